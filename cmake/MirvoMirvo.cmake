@@ -1,0 +1,78 @@
+# Helpers shared by every subsystem's CMakeLists.
+
+set(MM_WARNINGS -Wall -Wextra)
+
+# mm_add_library(<target> [GLOB <patterns>...] [PUBLIC_DEPS <targets>...])
+# One library per subsystem folder; sources are picked up from the folder.
+function(mm_add_library target)
+  cmake_parse_arguments(ARG "" "" "GLOB;PUBLIC_DEPS" ${ARGN})
+  if(NOT ARG_GLOB)
+    set(ARG_GLOB *.cpp *.h *.qrc)
+  endif()
+  set(patterns)
+  foreach(p IN LISTS ARG_GLOB)
+    list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${p}")
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A subsystem without code yet.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    if(ARG_PUBLIC_DEPS)
+      target_link_libraries(${target} INTERFACE ${ARG_PUBLIC_DEPS})
+    endif()
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_compile_options(${target} PRIVATE ${MM_WARNINGS})
+  target_compile_definitions(${target} PUBLIC MM_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+  if(ARG_PUBLIC_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS})
+  endif()
+endfunction()
+
+# mm_add_gtest(<subsystem> [DEPS <targets>...])
+# One GoogleTest executable per subsystem from tests/<subsystem>/*.cpp,
+# every test case registered in ctest with the subsystem as its label.
+function(mm_add_gtest subsystem)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  set(exe test_${subsystem})
+  add_executable(${exe} ${sources})
+  target_compile_options(${exe} PRIVATE ${MM_WARNINGS})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_test_main GTest::gtest GTest::gmock)
+  add_dependencies(${exe} mm_data)
+  gtest_discover_tests(${exe}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${subsystem}."
+    PROPERTIES LABELS ${subsystem}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+endfunction()
+
+# mm_add_qtest(<subsystem> [DEPS <targets>...])
+# Window tests with Qt Test from tests/<subsystem>/ui/*.cpp: one executable per subsystem,
+# one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER).
+function(mm_add_qtest subsystem)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(exe test_${subsystem}_ui)
+  add_executable(${exe} ${sources})
+  target_compile_options(${exe} PRIVATE ${MM_WARNINGS})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_qtest_main Qt6::Test Qt6::Widgets)
+  add_dependencies(${exe} mm_data)
+  foreach(src IN LISTS sources)
+    get_filename_component(name "${src}" NAME_WE)
+    add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})
+    set_tests_properties(${subsystem}_ui.${name} PROPERTIES LABELS ${subsystem}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+  endforeach()
+endfunction()

@@ -1,0 +1,21 @@
+#include "shell/message_box_fallback.h"
+#include "shell/splash_window.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("MirvoMirvo"));
+    QApplication::setApplicationName(QStringLiteral("MirvoMirvo"));
+    installiereStandardMeldungen();
+
+    // Everything after the program name is one path (or the browser switch), however
+    // the desktop split it at blanks.
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    auto *splash = new frmSplash(args.join(QLatin1Char(' ')));
+    splash->show();
+    return app.exec();
+}

@@ -1,0 +1,98 @@
+#include "platform/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace apppaths {
+namespace {
+
+QString withSlash(QString p)
+{
+    if (!p.endsWith(QLatin1Char('/')))
+        p += QLatin1Char('/');
+    return p;
+}
+
+QString &sessionFolderName()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+QString programFolder()
+{
+    QString dir = qEnvironmentVariable("MIRVOMIRVO_HOME");
+    if (dir.isEmpty()) {
+        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (base.isEmpty())
+            base = QDir::homePath() + QStringLiteral("/.local/share");
+        dir = base + QStringLiteral("/mirvomirvo");
+    }
+    dir = QDir::cleanPath(QDir(dir).absolutePath());
+    QDir().mkpath(dir);
+    return withSlash(dir);
+}
+
+QString dataFolder()
+{
+    const QString env = qEnvironmentVariable("MIRVOMIRVO_DATA");
+    if (!env.isEmpty() && QFileInfo(env).isDir())
+        return withSlash(QDir::cleanPath(env));
+    QStringList candidates;
+    if (QCoreApplication::instance()) {
+        const QString app = QCoreApplication::applicationDirPath();
+        candidates << app + QStringLiteral("/data") << app + QStringLiteral("/../share/mirvomirvo/data");
+    }
+    candidates << QStringLiteral(MM_SOURCE_DATA_DIR);
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isDir())
+            return withSlash(QDir::cleanPath(c));
+    }
+    return {};
+}
+
+void seedProgramFolder()
+{
+    const QString from = dataFolder();
+    if (from.isEmpty())
+        return;
+    const QString to = programFolder();
+    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString rel = QDir(from).relativeFilePath(src);
+        const QString dst = to + rel;
+        if (QFileInfo::exists(dst))
+            continue;
+        QDir().mkpath(QFileInfo(dst).absolutePath());
+        QFile::copy(src, dst);
+        // Files copied from a read-only installation stay writable for the user.
+        QFile(dst).setPermissions(QFile(dst).permissions() | QFileDevice::WriteOwner);
+    }
+}
+
+QString sessionTempFolder()
+{
+    QString &name = sessionFolderName();
+    if (name.isEmpty())
+        name = QStringLiteral("sitzung-%1").arg(QCoreApplication::applicationPid());
+    const QString dir = programFolder() + QStringLiteral("Temp/") + name + QLatin1Char('/');
+    QDir().mkpath(dir);
+    return dir;
+}
+
+void removeSessionTempFolder()
+{
+    const QString &name = sessionFolderName();
+    if (name.isEmpty())
+        return;
+    QDir(programFolder() + QStringLiteral("Temp/") + name).removeRecursively();
+}
+
+} // namespace apppaths

@@ -1,0 +1,30 @@
+#pragma once
+// Where the program keeps its files.
+//
+// The program folder holds everything the program writes for itself ("optionen",
+// "Temp", "Thumbnails", the templates, "testmodus.txt"). It is $XDG_DATA_HOME/mirvomirvo/,
+// or the folder named by MIRVOMIRVO_HOME. On first use it is seeded from the read-only
+// data folder installed beside the executable; existing files are never overwritten.
+
+#include <QString>
+
+namespace apppaths {
+
+// The program folder, ending with '/', created when missing.
+QString programFolder();
+
+// The read-only data folder the program folder is seeded from (MIRVOMIRVO_DATA,
+// data/ beside the executable, the installed share folder, or the source tree's data/).
+QString dataFolder();
+
+// Copies every file of the data folder that the program folder does not hold yet.
+void seedProgramFolder();
+
+// This process's own folder for temporary files below "Temp" in the program folder,
+// ending with '/', created on first use. Two running programs never share it.
+QString sessionTempFolder();
+
+// Removes this process's temporary folder with everything in it.
+void removeSessionTempFolder();
+
+} // namespace apppaths

@@ -1,0 +1,15 @@
+#pragma once
+// Windows-1252, the single-byte code page of the record files and generated HTML.
+
+#include <QByteArray>
+#include <QString>
+
+namespace cp1252 {
+
+// Text to Windows-1252 bytes; a character the code page cannot hold becomes '?'.
+QByteArray encode(const QString &text);
+// Windows-1252 bytes to text. Every byte maps to one character.
+QString decode(const char *data, qsizetype size);
+inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+
+} // namespace cp1252

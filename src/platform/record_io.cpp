@@ -1,0 +1,176 @@
+#include "platform/record_io.h"
+
+#include "platform/cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+void RecordWriter::putInt16(qint16 v)
+{
+    const auto u = quint16(v);
+    m_bytes.append(char(u & 0xFF));
+    m_bytes.append(char(u >> 8));
+}
+
+void RecordWriter::putInt32(qint32 v)
+{
+    const auto u = quint32(v);
+    for (int i = 0; i < 4; ++i)
+        m_bytes.append(char((u >> (8 * i)) & 0xFF));
+}
+
+void RecordWriter::putSingle(float v)
+{
+    quint32 u;
+    std::memcpy(&u, &v, 4);
+    putInt32(qint32(u));
+}
+
+void RecordWriter::putString(const QString &v)
+{
+    const QByteArray b = cp1252::encode(v);
+    if (b.size() > kMaxString) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("Ein Text ist zu lang (%1 Zeichen, höchstens %2).").arg(b.size()).arg(kMaxString);
+        putInt16(0);
+        return;
+    }
+    putInt16(qint16(quint16(b.size())));
+    m_bytes.append(b);
+}
+
+RecordReader::RecordReader(const QByteArray &bytes, Mode mode)
+    : m_bytes(bytes), m_mode(mode)
+{
+}
+
+void RecordReader::fail(const QString &why)
+{
+    if (m_error.isEmpty())
+        m_error = why;
+    m_pos = m_bytes.size();
+}
+
+bool RecordReader::take(qsizetype n, const char *&p)
+{
+    if (!ok())
+        return false;
+    if (remaining() < n) {
+        if (m_mode == Mode::Strict)
+            fail(QStringLiteral("Unerwartetes Dateiende"));
+        else
+            m_pos = m_bytes.size();
+        return false;
+    }
+    p = m_bytes.constData() + m_pos;
+    m_pos += n;
+    return true;
+}
+
+qint16 RecordReader::getInt16()
+{
+    const char *p = nullptr;
+    if (!take(2, p))
+        return 0;
+    return qint16(quint16(quint8(p[0]) | (quint16(quint8(p[1])) << 8)));
+}
+
+qint32 RecordReader::getInt32()
+{
+    const char *p = nullptr;
+    if (!take(4, p))
+        return 0;
+    quint32 u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= quint32(quint8(p[i])) << (8 * i);
+    return qint32(u);
+}
+
+float RecordReader::getSingle()
+{
+    const quint32 u = quint32(getInt32());
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+QString RecordReader::getString()
+{
+    const qsizetype start = m_pos;
+    const quint16 len = quint16(getInt16());
+    if (!ok() || m_pos == start)
+        return {};
+    const char *p = nullptr;
+    if (!take(len, p))
+        return {};
+    return cp1252::decode(p, len);
+}
+
+bool RecordReader::readArrayHeader(qint64 minElementSize, qint32 &count, qint32 &lower)
+{
+    if (!ok())
+        return false;
+    if (remaining() < 2) {
+        const char *p = nullptr;
+        take(2, p);
+        return false;
+    }
+    const qint16 dims = getInt16();
+    if (dims == 0)
+        return false;
+    if (dims != 1) {
+        fail(QStringLiteral("Ungültige Feldgröße in der Datei"));
+        return false;
+    }
+    const qsizetype headerStart = m_pos;
+    const quint32 n = quint32(getInt32());
+    const qint32 lo = getInt32();
+    if (!ok())
+        return false;
+    if (m_pos - headerStart < 8) // cut short in the up-to-end mode
+        return false;
+    const qint64 needed = qint64(n) * std::max<qint64>(minElementSize, 1);
+    if (n > 0x7FFFFFFFu || needed > remaining() || qint64(lo) + qint64(n) - 1 > 0x7FFFFFFF) {
+        fail(QStringLiteral("Ungültige Feldgröße in der Datei"));
+        return false;
+    }
+    count = qint32(n);
+    lower = lo;
+    return true;
+}
+
+namespace recordfile {
+
+bool readAll(const QString &path, QByteArray &bytes, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = path + QChar(13) + f.errorString();
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = path + QChar(13) + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        if (error)
+            *error = path + QChar(13) + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace recordfile

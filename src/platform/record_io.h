@@ -1,0 +1,244 @@
+#pragma once
+// The byte encoding of every record file the program keeps (albums, pages, templates,
+// options, undo steps, browser options): little-endian numbers, 16-bit flags,
+// strings with a 16-bit byte count in Windows-1252, dynamic arrays with a dimension
+// header, nested records inline, nothing between fields.
+//
+// A record type describes its fields once, in declaration order:
+//     template <class Ar> void fields(Ar &ar) { ar(Name); ar(Groesse); ar(Fett); }
+// and the same description encodes it (RecordWriter), decodes it (RecordReader) and
+// gives its smallest possible size on disk (RecordMinSize).
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+// A dynamic array with a lower bound that can also be "not dimensioned".
+template <class T>
+struct DynArray {
+    bool allocated = false;
+    qint32 lower = 0;
+    std::vector<T> items;
+
+    // Dimensions the array from lo to hi (inclusive); hi < lo gives an empty allocated array.
+    void redim(qint32 lo, qint32 hi)
+    {
+        allocated = true;
+        lower = lo;
+        items.assign(hi >= lo ? std::size_t(qint64(hi) - lo + 1) : 0, T{});
+    }
+    // Like redim, keeping the elements that stay inside the new bounds (lower bound unchanged).
+    void redimPreserve(qint32 hi)
+    {
+        if (!allocated) {
+            redim(0, hi);
+            return;
+        }
+        items.resize(hi >= lower ? std::size_t(qint64(hi) - lower + 1) : 0);
+    }
+    void clear()
+    {
+        allocated = false;
+        lower = 0;
+        items.clear();
+    }
+    qint32 lbound() const { return lower; }
+    qint32 ubound() const { return lower + qint32(items.size()) - 1; }
+    qsizetype count() const { return qsizetype(items.size()); }
+    bool contains(qint64 i) const { return allocated && i >= lower && i < qint64(lower) + qint64(items.size()); }
+    T &operator[](qint64 i) { return items[std::size_t(i - lower)]; }
+    const T &operator[](qint64 i) const { return items[std::size_t(i - lower)]; }
+    bool operator==(const DynArray &) const = default;
+};
+
+// The smallest number of bytes a value of a record type can take on disk
+// (every string empty, every dynamic array not dimensioned).
+class RecordMinSize {
+public:
+    qint64 size = 0;
+    void operator()(qint16 &) { size += 2; }
+    void operator()(qint32 &) { size += 4; }
+    void operator()(float &) { size += 4; }
+    void operator()(QString &) { size += 2; }
+    template <class T>
+    void operator()(DynArray<T> &) { size += 2; }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N> &a)
+    {
+        for (auto &e : a)
+            (*this)(e);
+    }
+    template <class R>
+    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
+
+    template <class T>
+    static qint64 of()
+    {
+        static const qint64 cached = [] {
+            RecordMinSize m;
+            T value{};
+            m(value);
+            return m.size;
+        }();
+        return cached;
+    }
+};
+
+class RecordWriter {
+public:
+    static constexpr int kMaxString = 65535;
+
+    void operator()(qint16 &v) { putInt16(v); }
+    void operator()(qint32 &v) { putInt32(v); }
+    void operator()(float &v) { putSingle(v); }
+    void operator()(QString &v) { putString(v); }
+    template <class T>
+    void operator()(DynArray<T> &a)
+    {
+        if (!a.allocated) {
+            putInt16(0);
+            return;
+        }
+        putInt16(1);
+        putInt32(qint32(a.items.size()));
+        putInt32(a.lower);
+        for (auto &e : a.items)
+            (*this)(e);
+    }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N> &a)
+    {
+        for (auto &e : a)
+            (*this)(e);
+    }
+    template <class R>
+    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
+
+    // Encodes a whole record; the record is not changed.
+    template <class R>
+    RecordWriter &write(const R &r)
+    {
+        (*this)(const_cast<R &>(r));
+        return *this;
+    }
+
+    void putInt16(qint16 v);
+    void putInt32(qint32 v);
+    void putSingle(float v);
+    void putString(const QString &v);
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QString m_error;
+};
+
+class RecordReader {
+public:
+    enum class Mode {
+        // Any shortfall is a read error.
+        Strict,
+        // Reads as far as the bytes go: a field not reached, or reached only in part,
+        // is zero, empty or not dimensioned. Impossible headers are still errors.
+        UpToEnd,
+    };
+
+    explicit RecordReader(const QByteArray &bytes, Mode mode = Mode::Strict);
+
+    void operator()(qint16 &v) { v = getInt16(); }
+    void operator()(qint32 &v) { v = getInt32(); }
+    void operator()(float &v) { v = getSingle(); }
+    void operator()(QString &v) { v = getString(); }
+    template <class T>
+    void operator()(DynArray<T> &a)
+    {
+        qint32 count = 0, lower = 0;
+        if (!readArrayHeader(RecordMinSize::of<T>(), count, lower)) {
+            a.clear();
+            return;
+        }
+        a.allocated = true;
+        a.lower = lower;
+        a.items.assign(std::size_t(count), T{});
+        for (auto &e : a.items)
+            (*this)(e);
+    }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N> &a)
+    {
+        for (auto &e : a)
+            (*this)(e);
+    }
+    template <class R>
+    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
+
+    // Decodes one record into r. In strict mode r is only changed when the record was
+    // read whole; returns false on a read error.
+    template <class R>
+    bool read(R &r)
+    {
+        if (m_mode == Mode::Strict) {
+            R tmp{};
+            (*this)(tmp);
+            if (!ok())
+                return false;
+            r = std::move(tmp);
+            return true;
+        }
+        (*this)(r);
+        return ok();
+    }
+
+    qint16 getInt16();
+    qint32 getInt32();
+    float getSingle();
+    QString getString();
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    qsizetype position() const { return m_pos; }
+    qsizetype remaining() const { return m_bytes.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+
+private:
+    bool take(qsizetype n, const char *&p);
+    bool readArrayHeader(qint64 minElementSize, qint32 &count, qint32 &lower);
+    void fail(const QString &why);
+
+    QByteArray m_bytes;
+    Mode m_mode;
+    qsizetype m_pos = 0;
+    QString m_error;
+};
+
+namespace recordfile {
+
+// Reads a whole file; false with a message "path<CR>reason" when it cannot be read.
+bool readAll(const QString &path, QByteArray &bytes, QString *error = nullptr);
+
+// Writes the bytes to a temporary file in the same folder and renames it over the old
+// file, so a failed write never destroys the only copy. False with "path<CR>reason".
+bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Encodes the records one after another and writes them as one file.
+template <class... R>
+bool save(const QString &path, QString *error, const R &...records)
+{
+    RecordWriter w;
+    (w.write(records), ...);
+    if (!w.ok()) {
+        if (error)
+            *error = path + QChar(13) + w.error();
+        return false;
+    }
+    return writeAll(path, w.bytes(), error);
+}
+
+} // namespace recordfile

@@ -1,0 +1,5 @@
+#include "shell/core/globals.h"
+
+QString AppPfad;
+bool NurExplorer = false;
+bool DebugLog = false;

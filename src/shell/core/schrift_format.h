@@ -1,0 +1,25 @@
+#pragma once
+// The font record used by the options record and by the album's text formats.
+
+#include <QString>
+
+struct SchriftFormat {
+    qint32 Farbe = 0; // &HBBGGRR
+    QString Name;
+    qint32 Groesse = 0;
+    qint16 Fett = 0; // flags: -1 true, 0 false
+    qint16 Kursiv = 0;
+    qint16 Unterstrichen = 0;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Farbe);
+        ar(Name);
+        ar(Groesse);
+        ar(Fett);
+        ar(Kursiv);
+        ar(Unterstrichen);
+    }
+    bool operator==(const SchriftFormat &) const = default;
+};

@@ -1,0 +1,26 @@
+#include "platform/cp1252.h"
+
+#include <gtest/gtest.h>
+
+TEST(Cp1252, UmlautsAndEuroRoundTrip)
+{
+    const QString text = QStringLiteral("Größe € Äpfel ß „Zitat“ – ok");
+    const QByteArray bytes = cp1252::encode(text);
+    EXPECT_EQ(bytes.size(), text.size());
+    EXPECT_EQ(quint8(bytes.at(text.indexOf(QChar(0x20AC)))), 0x80);
+    EXPECT_EQ(quint8(bytes.at(2)), 0xF6); // ö
+    EXPECT_EQ(cp1252::decode(bytes), text);
+}
+
+TEST(Cp1252, UnrepresentableCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(cp1252::encode(QStringLiteral("a\u4E2Db\U0001F600c")), QByteArray("a?b?c"));
+}
+
+TEST(Cp1252, EveryByteDecodesAndEncodesBack)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    EXPECT_EQ(cp1252::encode(cp1252::decode(all)), all);
+}

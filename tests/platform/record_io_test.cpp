@@ -1,0 +1,255 @@
+#include "platform/record_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(QByteArray(h).replace(' ', "").replace('|', ""));
+}
+
+struct Font {
+    qint32 Farbe = 0;
+    QString Name;
+    qint32 Groesse = 0;
+    qint16 Fett = 0, Kursiv = 0, Unterstrichen = 0;
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Farbe);
+        ar(Name);
+        ar(Groesse);
+        ar(Fett);
+        ar(Kursiv);
+        ar(Unterstrichen);
+    }
+    bool operator==(const Font &) const = default;
+};
+
+struct Entry {
+    qint32 Index = 0;
+    QString Art;
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Index);
+        ar(Art);
+    }
+    bool operator==(const Entry &) const = default;
+};
+
+struct Holder {
+    DynArray<Entry> Liste;
+    float Wert = 0;
+    std::array<qint16, 3> Fest{};
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Liste);
+        ar(Wert);
+        ar(Fest);
+    }
+    bool operator==(const Holder &) const = default;
+};
+
+} // namespace
+
+TEST(RecordIo, FontRecordEncodesToKnownBytes)
+{
+    Font f{0x800000, QStringLiteral("Arial"), 14, -1, 0, 0};
+    RecordWriter w;
+    w.write(f);
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.bytes(), hex("00 00 80 00 | 05 00 41 72 69 61 6C | 0E 00 00 00 | FF FF | 00 00 | 00 00"));
+    RecordReader r(w.bytes());
+    Font back;
+    ASSERT_TRUE(r.read(back));
+    EXPECT_EQ(back, f);
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(RecordIo, StackingListEncodesToKnownBytes)
+{
+    DynArray<Entry> list;
+    list.redim(0, 1);
+    list[1] = {1, QStringLiteral("bild")};
+    RecordWriter w;
+    w(list);
+    EXPECT_EQ(w.bytes(), hex("01 00 | 02 00 00 00 | 00 00 00 00 | 00 00 00 00 00 00 | 01 00 00 00 04 00 62 69 6C 64"));
+    RecordReader r(w.bytes());
+    DynArray<Entry> back;
+    r(back);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(back, list);
+}
+
+TEST(RecordIo, EmptyStringAndUndimensionedArrayRoundTrip)
+{
+    Holder h;
+    h.Wert = -1.25e-7f;
+    h.Fest = {1, -1, 300};
+    RecordWriter w;
+    w.write(h);
+    EXPECT_EQ(w.bytes().left(2), hex("00 00"));
+    EXPECT_EQ(w.bytes().size(), 2 + 4 + 6);
+    Holder back;
+    RecordReader r(w.bytes());
+    ASSERT_TRUE(r.read(back));
+    EXPECT_FALSE(back.Liste.allocated);
+    EXPECT_EQ(back, h);
+}
+
+TEST(RecordIo, SingleRoundTripsBitForBit)
+{
+    for (float v : {0.0f, -0.0f, 1.0f / 3.0f, 3.4e38f, 1e-45f}) {
+        RecordWriter w;
+        w.putSingle(v);
+        RecordReader r(w.bytes());
+        const float back = r.getSingle();
+        EXPECT_EQ(std::memcmp(&back, &v, 4), 0);
+    }
+}
+
+TEST(RecordIo, LowerBoundIsKept)
+{
+    DynArray<qint16> a;
+    a.redim(1, 3);
+    a[3] = 7;
+    RecordWriter w;
+    w(a);
+    RecordReader r(w.bytes());
+    DynArray<qint16> back;
+    r(back);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(back.lbound(), 1);
+    EXPECT_EQ(back.ubound(), 3);
+    EXPECT_EQ(back[3], 7);
+}
+
+TEST(RecordIo, StringLongerThanLimitIsRefused)
+{
+    RecordWriter w;
+    w.putString(QString(65536, QLatin1Char('x')));
+    EXPECT_FALSE(w.ok());
+    RecordWriter ok;
+    ok.putString(QString(65535, QLatin1Char('x')));
+    EXPECT_TRUE(ok.ok());
+    EXPECT_EQ(ok.bytes().size(), 65537);
+}
+
+TEST(RecordIo, EveryTruncationIsAReadError)
+{
+    Holder h;
+    h.Liste.redim(0, 2);
+    h.Liste[1] = {5, QStringLiteral("text")};
+    h.Liste[2] = {6, QStringLiteral("panorama")};
+    h.Wert = 2.5f;
+    RecordWriter w;
+    w.write(h);
+    const QByteArray full = w.bytes();
+    for (qsizetype cut = 0; cut < full.size(); ++cut) {
+        Holder back;
+        back.Wert = 99;
+        RecordReader r(full.left(cut));
+        EXPECT_FALSE(r.read(back)) << "cut at " << cut;
+        EXPECT_EQ(back.Wert, 99) << "a half-read record was handed on";
+    }
+}
+
+TEST(RecordIo, ImpossibleArrayHeadersAreReadErrors)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"two dimensions", hex("02 00 01 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00")},
+        {"huge count", hex("01 00 FF FF FF 7F 00 00 00 00") + QByteArray(64, '\0')},
+        {"count beyond data", hex("01 00 10 00 00 00 00 00 00 00") + QByteArray(20, '\0')},
+        {"negative dimension count", hex("FF FF")},
+        {"bound overflow", hex("01 00 02 00 00 00 FF FF FF 7F") + QByteArray(12, '\0')},
+    };
+    for (const Case &c : cases) {
+        for (auto mode : {RecordReader::Mode::Strict, RecordReader::Mode::UpToEnd}) {
+            RecordReader r(c.bytes, mode);
+            DynArray<Entry> a;
+            r(a);
+            EXPECT_FALSE(r.ok()) << c.name;
+            EXPECT_FALSE(a.allocated) << c.name;
+        }
+    }
+}
+
+TEST(RecordIo, StringRunningPastEndIsAReadError)
+{
+    RecordReader r(hex("10 00 41 42"));
+    EXPECT_TRUE(r.getString().isEmpty());
+    EXPECT_FALSE(r.ok());
+}
+
+TEST(RecordIo, UpToEndModeZeroesWhatItDoesNotReach)
+{
+    Font f{0x123456, QStringLiteral("Verdana"), 12, -1, -1, -1};
+    RecordWriter w;
+    w.write(f);
+    // Cut inside the size field: colour and name survive, the rest is zero.
+    RecordReader r(w.bytes().left(4 + 9 + 2), RecordReader::Mode::UpToEnd);
+    Font back;
+    EXPECT_TRUE(r.read(back));
+    EXPECT_EQ(back.Farbe, 0x123456);
+    EXPECT_EQ(back.Name, QStringLiteral("Verdana"));
+    EXPECT_EQ(back.Groesse, 0);
+    EXPECT_EQ(back.Fett, 0);
+}
+
+TEST(RecordFile, SaveReplacesTheFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.apg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    Entry e{3, QStringLiteral("text")};
+    QString error;
+    ASSERT_TRUE(recordfile::save(path, &error, e, e));
+    QByteArray bytes;
+    ASSERT_TRUE(recordfile::readAll(path, bytes));
+    EXPECT_EQ(bytes.size(), 2 * (4 + 2 + 4));
+    RecordReader r(bytes);
+    Entry a, b;
+    EXPECT_TRUE(r.read(a));
+    EXPECT_TRUE(r.read(b));
+    EXPECT_EQ(b, e);
+    // Nothing else is left behind in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(RecordFile, FailedWriteKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fehlt/album.apr"));
+    QString error;
+    EXPECT_FALSE(recordfile::save(path, &error, Entry{}));
+    EXPECT_TRUE(error.startsWith(path + QChar(13)));
+
+    const QString tooLong = dir.filePath(QStringLiteral("lang.apr"));
+    {
+        QFile f(tooLong);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    Entry big{1, QString(70000, QLatin1Char('y'))};
+    EXPECT_FALSE(recordfile::save(tooLong, &error, big));
+    QByteArray bytes;
+    ASSERT_TRUE(recordfile::readAll(tooLong, bytes));
+    EXPECT_EQ(bytes, QByteArray("alt"));
+}

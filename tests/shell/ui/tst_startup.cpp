@@ -1,0 +1,145 @@
+#include "browser/picture_browser.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "options/wizard_window.h"
+#include "platform/record_io.h"
+#include "shell/core/globals.h"
+#include "shell/core/program_options.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+class TstStartup : public QObject {
+    Q_OBJECT
+
+    // Closes the wizard's modal start screen as soon as it appears.
+    static void closeModalSoon()
+    {
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Optionen = ProgrammOptionen{};
+        NurExplorer = false;
+        AppPfad.clear();
+        testenv::freshProgramFolder();
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QDir(base + QStringLiteral("/applications")).removeRecursively();
+        QDir(base + QStringLiteral("/mime")).removeRecursively();
+    }
+
+    void startInEmptyProgramFolderCreatesOptionsAndWritesThemBack()
+    {
+        const QString home = qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        splash->Timer1->stop(); // the test drives the ticks itself
+        splash->Timer1_Timer();
+        QCOMPARE(splash->lblStatus->text(), QStringLiteral("Laden der Optionen ..."));
+        QVERIFY(QFileInfo::exists(home + QStringLiteral("optionen")));
+        QCOMPARE(QFileInfo(home + QStringLiteral("optionen")).size(), 0);
+        QCOMPARE(Optionen.Schritte.SchrittH, 200);
+        QCOMPARE(Optionen.Schritte.SchrittV, 600);
+        QCOMPARE(Optionen.HinweisAus.lbound(), 0);
+        QCOMPARE(Optionen.HinweisAus.ubound(), 20);
+
+        splash->Timer1_Timer();
+        QCOMPARE(AppPfad, home);
+        QVERIFY(!NurExplorer);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(QFileInfo::exists(base + QStringLiteral("/applications/mirvomirvo.desktop")));
+
+        closeModalSoon();
+        splash->Timer1_Timer();
+        QPointer<frmMDI> main = frmMDI::instanz();
+        QVERIFY(main);
+        QVERIFY(main->isVisible());
+        QTRY_VERIFY(!splash); // the main window's load closed the start-up window
+        QCOMPARE(Optionen.Sprache, QStringLiteral("deutsch"));
+        QVERIFY(QFileInfo(home + QStringLiteral("Temp")).isDir());
+
+        main->close();
+        QByteArray bytes;
+        QVERIFY(recordfile::readAll(home + QStringLiteral("optionen"), bytes));
+        QCOMPARE(bytes.size(), 164 + 7);
+        ProgrammOptionen back;
+        RecordReader r(bytes);
+        QVERIFY(r.read(back));
+        QCOMPARE(back.Sprache, QStringLiteral("deutsch"));
+        QCOMPARE(back.Schritte.SchrittV, 600);
+    }
+
+    void wizardStartScreenIsSkippedWhenSwitchedOff()
+    {
+        ProgrammOptionen stored;
+        stored.StartfensterAus = -1;
+        QVERIFY(SchreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        splash->Timer1->stop();
+        bool sawModal = false;
+        QTimer::singleShot(0, [&] { sawModal = QApplication::activeModalWidget() != nullptr; });
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1_Timer();
+        QVERIFY(frmMDI::instanz());
+        QTest::qWait(10);
+        QVERIFY(!sawModal);
+        frmMDI::instanz()->close();
+    }
+
+    void explorerSwitchStartsOnlyTheBrowser()
+    {
+        QPointer<frmSplash> splash = new frmSplash(QStringLiteral("  /mirvomirvoexplorer "));
+        splash->Timer1->stop();
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        QVERIFY(NurExplorer);
+        QCOMPARE(splash->lblStatus->text(), QStringLiteral("MirvoMirvo Explorer starten ..."));
+        QPointer<FrmBildviewer> browser = splash->Browser();
+        QVERIFY(browser && browser->isVisible());
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral("/applications/mirvomirvo.desktop")));
+        splash->Timer1_Timer();
+        QTRY_VERIFY(!splash);
+        QVERIFY(!browser.isNull());
+        // Closing the browser ends the run and keeps the options.
+        Optionen.BildOrdner = QStringLiteral("/fotos");
+        browser->close();
+        QVERIFY(QFileInfo(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen")).size() > 0);
+        NurExplorer = false;
+    }
+
+    void switchWithCapitalsIsNotRecognised()
+    {
+        QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/MirvoMirvoExplorer"));
+        splash->Timer1->stop();
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        QVERIFY(!NurExplorer);
+        QVERIFY(!splash->Browser());
+        splash->close();
+    }
+
+    void keyPressClosesTheStartupWindow()
+    {
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        splash->show();
+        QTest::keyClick(splash.data(), Qt::Key_A);
+        QTRY_VERIFY(!splash);
+    }
+};
+
+MM_QTEST_REGISTER(tst_startup, TstStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,596 @@
+#pragma once
+// The records of the album document: the album with its page list and text formats, the
+// file header, the page with its navigation part, and the element records of a page.
+// Each record lists its fields once (fields(ar)); the record encoding of platform/record_io.h
+// writes them in that order with nothing between them, so the order here is the file layout.
+
+#include "platform/record_io.h"
+#include "shell/core/schrift_format.h"
+
+#include <QString>
+
+#include <array>
+
+// ---------------------------------------------------------------------------------------------
+// The reserve block that ends most element records. Reserved fields are never read or set by
+// the program; they are kept, copied and written so that the layout on disk never changes.
+// Some records give the first strings a name and a use (see the accessors of each record).
+
+// The reserve block without its closing font (it ends the search-box record).
+struct ReserveTexteBlock {
+    DynArray<qint32> ReserveZahlen1;
+    DynArray<qint32> ReserveZahlen2;
+    QString ReserveText1;
+    QString ReserveText2;
+    QString ReserveText3;
+    QString ReserveText4;
+    QString ReserveText5;
+    QString ReserveText6;
+    QString ReserveText7;
+    DynArray<QString> ReserveTexte1;
+    DynArray<QString> ReserveTexte2;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(ReserveZahlen1);
+        ar(ReserveZahlen2);
+        ar(ReserveText1);
+        ar(ReserveText2);
+        ar(ReserveText3);
+        ar(ReserveText4);
+        ar(ReserveText5);
+        ar(ReserveText6);
+        ar(ReserveText7);
+        ar(ReserveTexte1);
+        ar(ReserveTexte2);
+    }
+    bool operator==(const ReserveTexteBlock &) const = default;
+};
+
+// The whole reserve block.
+struct ReserveBlock : ReserveTexteBlock {
+    SchriftFormat ReserveSchrift;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ReserveTexteBlock::fields(ar);
+        ar(ReserveSchrift);
+    }
+    bool operator==(const ReserveBlock &) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Album
+
+// The album's fonts and link colours.
+struct TextFormate {
+    QString ReserveText1;
+    QString ReserveText2;
+    SchriftFormat Ueberschrift; // headings of the generated pages
+    SchriftFormat Text;         // normal text, names under inserted pictures
+    qint16 ReserveZahl = 0;
+    qint16 LinkformatAktiv = 0; // flag: the link colours go into the pages' HTML
+    SchriftFormat Link;         // only Farbe is used
+    SchriftFormat LinkBesucht;  // only Farbe is used
+    SchriftFormat LinkAktiv;    // only Farbe is used
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(ReserveText1);
+        ar(ReserveText2);
+        ar(Ueberschrift);
+        ar(Text);
+        ar(ReserveZahl);
+        ar(LinkformatAktiv);
+        ar(Link);
+        ar(LinkBesucht);
+        ar(LinkAktiv);
+    }
+    bool operator==(const TextFormate &) const = default;
+};
+
+// One entry of the album's page list.
+struct Seiteneintrag {
+    QString Name;        // window caption, explorer node, base name of the page's HTML file
+    QString Datei;       // page file name with ".apg"; empty until first saved
+    QString Verzeichnis; // folder of the page file, ending with '/'; empty until first saved
+    qint16 Fensterindex = 0; // page slot while the page is open, else 0
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Name);
+        ar(Datei);
+        ar(Verzeichnis);
+        ar(Fensterindex);
+    }
+    bool operator==(const Seiteneintrag &) const = default;
+};
+
+// The header record before the data record of album, page and template files.
+struct Dateikopf {
+    QString Kennung; // kind and version line; the only field readers test
+    QString Kontakt; // the maker's contact line; written, never read
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Kennung);
+        ar(Kontakt);
+    }
+    bool operator==(const Dateikopf &) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Page and elements (positions and sizes in page pixels)
+
+// The navigation part of a page.
+struct NavigationTyp {
+    QString ButtonZurueck; // picture of the button to the previous page
+    QString ButtonInhalt;  // picture of the button to the contents page
+    QString ButtonVor;     // picture of the button to the next page
+    qint32 Weiterschaltzeit = 0; // seconds until the page moves on; 0 never, negative backwards
+    qint32 Reserve1 = 0;
+    qint32 Reserve2 = 0;
+    qint32 Reserve3 = 0;
+    qint32 Reserve4 = 0;
+    qint32 Reserve5 = 0;
+    qint32 Reserve6 = 0;
+    ReserveBlock Reserveblock;
+
+    // The frame string given to pictures inserted on this page in one go.
+    QString &Rahmenvorgabe() { return Reserveblock.ReserveText1; }
+    const QString &Rahmenvorgabe() const { return Reserveblock.ReserveText1; }
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(ButtonZurueck);
+        ar(ButtonInhalt);
+        ar(ButtonVor);
+        ar(Weiterschaltzeit);
+        ar(Reserve1);
+        ar(Reserve2);
+        ar(Reserve3);
+        ar(Reserve4);
+        ar(Reserve5);
+        ar(Reserve6);
+        ar(Reserveblock);
+    }
+    bool operator==(const NavigationTyp &) const = default;
+};
+
+// A picture element.
+struct BildTyp {
+    qint16 Top = 0;
+    qint16 Left = 0;
+    qint16 Width = 0;
+    qint16 Height = 0;
+    QString Datei;
+    qint16 Frei = 0; // flag: deleted, record free for the next picture of this page
+    qint16 Reserve1 = 0;
+    qint16 Reserve2 = 0;
+    qint16 Reserve3 = 0;
+    QString Link; // "<inhalt>", "<vor>", "<zurück>", "<vollbild>", a page name, a file or a URL
+    qint16 Proportional = 0; // flag: resizing keeps the aspect ratio
+    qint16 OriginalBreite = 0;
+    qint16 OriginalHoehe = 0;
+    qint32 Originalgroesse = 0; // flag (-1/0) in a Long: shown at its natural size
+    qint32 Ebene = 0;           // stacking position: index into the page's Ebenen
+    qint32 DarstellBreite = 0;
+    qint32 DarstellHoehe = 0;
+    qint32 LinkZiel = 0; // 0 same frame, 1 whole browser window, 2 new window
+    qint32 Reserve4 = 0;
+    qint32 Reserve5 = 0;
+    ReserveBlock Reserveblock;
+
+    QString &Rahmenstring() { return Reserveblock.ReserveText1; }
+    const QString &Rahmenstring() const { return Reserveblock.ReserveText1; }
+    QString &Effektstring() { return Reserveblock.ReserveText2; }
+    const QString &Effektstring() const { return Reserveblock.ReserveText2; }
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Top);
+        ar(Left);
+        ar(Width);
+        ar(Height);
+        ar(Datei);
+        ar(Frei);
+        ar(Reserve1);
+        ar(Reserve2);
+        ar(Reserve3);
+        ar(Link);
+        ar(Proportional);
+        ar(OriginalBreite);
+        ar(OriginalHoehe);
+        ar(Originalgroesse);
+        ar(Ebene);
+        ar(DarstellBreite);
+        ar(DarstellHoehe);
+        ar(LinkZiel);
+        ar(Reserve4);
+        ar(Reserve5);
+        ar(Reserveblock);
+    }
+    bool operator==(const BildTyp &) const = default;
+};
+
+// The fields that a text and a search box share, up to the reserve block.
+#define MM_TEXT_FIELDS_VOR_RESERVE(ar) \
+    ar(Top);                           \
+    ar(Left);                          \
+    ar(Width);                         \
+    ar(Height);                        \
+    ar(Text);                          \
+    ar(Frei);                          \
+    ar(Reserve1);                      \
+    ar(Reserve2);                      \
+    ar(Reserve3);                      \
+    ar(Schrift);                       \
+    ar(Link);                          \
+    ar(Ebene);                         \
+    ar(Groessenverhalten);             \
+    ar(UmbruchImWort);                 \
+    ar(LinkZiel);                      \
+    ar(Tagestipp);                     \
+    ar(Reserve4);                      \
+    ar(Reserve5)
+
+// A text element.
+struct TextTyp {
+    qint16 Top = 0;
+    qint16 Left = 0;
+    qint16 Width = 0;
+    qint16 Height = 0;
+    QString Text;
+    qint16 Frei = 0; // flag: deleted, record free for the next text of this page
+    qint16 Reserve1 = 0;
+    qint16 Reserve2 = 0;
+    qint16 Reserve3 = 0;
+    SchriftFormat Schrift;
+    QString Link;
+    qint32 Ebene = 0;
+    qint32 Groessenverhalten = 0; // 0 font kept, 1 font size follows the box, 2 wrapped to the box
+    qint32 UmbruchImWort = 0;     // 1: wrapping may break inside a word
+    qint32 LinkZiel = 0;
+    qint32 Tagestipp = 0; // text of the day: 0 off, 1 one line, 2 wrapped
+    qint32 Reserve4 = 0;
+    qint32 Reserve5 = 0;
+    ReserveBlock Reserveblock;
+
+    // The text as shown, with the line breaks of the wrapping.
+    QString &Anzeigetext() { return Reserveblock.ReserveText1; }
+    const QString &Anzeigetext() const { return Reserveblock.ReserveText1; }
+    // The texts of the day separated by ";", one per day of the month from the 1st on.
+    QString &Tippliste() { return Reserveblock.ReserveText2; }
+    const QString &Tippliste() const { return Reserveblock.ReserveText2; }
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_TEXT_FIELDS_VOR_RESERVE(ar);
+        ar(Reserveblock);
+    }
+    bool operator==(const TextTyp &) const = default;
+};
+
+// A search-box element: the fields of a text with the reserve block cut before its font.
+// A search box uses only Top, Left, Width, Height, Frei and Ebene; the rest is kept.
+struct SuchmaschineTyp {
+    qint16 Top = 0;
+    qint16 Left = 0;
+    qint16 Width = 0;
+    qint16 Height = 0;
+    QString Text;
+    qint16 Frei = 0;
+    qint16 Reserve1 = 0;
+    qint16 Reserve2 = 0;
+    qint16 Reserve3 = 0;
+    SchriftFormat Schrift;
+    QString Link;
+    qint32 Ebene = 0;
+    qint32 Groessenverhalten = 0;
+    qint32 UmbruchImWort = 0;
+    qint32 LinkZiel = 0;
+    qint32 Tagestipp = 0;
+    qint32 Reserve4 = 0;
+    qint32 Reserve5 = 0;
+    ReserveTexteBlock Reserveblock;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_TEXT_FIELDS_VOR_RESERVE(ar);
+        ar(Reserveblock);
+    }
+    bool operator==(const SuchmaschineTyp &) const = default;
+};
+
+#undef MM_TEXT_FIELDS_VOR_RESERVE
+
+// One picture of a panorama element with its hotspots (hotspot n = 1..9 uses element n - 1).
+struct PanoramaBildTyp {
+    QString Bilddatei;
+    QString AltBild;
+    std::array<qint16, 11> KoordinateA{};
+    std::array<qint16, 11> KoordinateB{};
+    std::array<qint16, 11> KoordinateC{};
+    std::array<qint16, 11> KoordinateD{};
+    std::array<qint16, 11> HotspotZiel{}; // number of the picture a hotspot leads to
+    qint16 X360 = 0;                      // flag: wraps around through 360 degrees
+    qint16 ReserveZahl = 0;
+    QString Zoomstart; // "Full", "Min" or a number
+    qint32 Viewerwert1 = 0;
+    qint32 Viewerwert2 = 0;
+    qint32 Viewerwert3 = 0;
+    qint32 Viewerwert4 = 0;
+    qint32 Reserve1 = 0;
+    qint32 Reserve2 = 0;
+    qint32 Reserve3 = 0;
+    qint32 Reserve4 = 0;
+    qint32 Reserve5 = 0;
+    qint32 Reserve6 = 0;
+    qint32 Reserve7 = 0;
+    ReserveBlock Reserveblock;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Bilddatei);
+        ar(AltBild);
+        ar(KoordinateA);
+        ar(KoordinateB);
+        ar(KoordinateC);
+        ar(KoordinateD);
+        ar(HotspotZiel);
+        ar(X360);
+        ar(ReserveZahl);
+        ar(Zoomstart);
+        ar(Viewerwert1);
+        ar(Viewerwert2);
+        ar(Viewerwert3);
+        ar(Viewerwert4);
+        ar(Reserve1);
+        ar(Reserve2);
+        ar(Reserve3);
+        ar(Reserve4);
+        ar(Reserve5);
+        ar(Reserve6);
+        ar(Reserve7);
+        ar(Reserveblock);
+    }
+    bool operator==(const PanoramaBildTyp &) const = default;
+};
+
+// A panorama element: always 21 pictures on disk, used or not.
+struct PanoramaTyp {
+    static constexpr int kBilder = 21;
+
+    qint16 Top = 0;
+    qint16 Left = 0;
+    qint16 Width = 0;
+    qint16 Height = 0;
+    qint16 Frei = 0; // flag: deleted, record free for the next panorama of this page
+    qint16 Reserve1 = 0;
+    qint16 Reserve2 = 0;
+    qint16 Reserve3 = 0;
+    qint16 BildAnzahl = 0;
+    qint16 BildIndex = 0;
+    std::array<PanoramaBildTyp, kBilder> Bilder{};
+    qint16 Reserve4 = 0;
+    qint32 Ebene = 0;
+    qint32 Reserve5 = 0;
+    qint32 Reserve6 = 0;
+    qint32 Reserve7 = 0;
+    qint32 Reserve8 = 0;
+    qint32 Reserve9 = 0;
+    qint32 Reserve10 = 0;
+    ReserveBlock Reserveblock;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Top);
+        ar(Left);
+        ar(Width);
+        ar(Height);
+        ar(Frei);
+        ar(Reserve1);
+        ar(Reserve2);
+        ar(Reserve3);
+        ar(BildAnzahl);
+        ar(BildIndex);
+        ar(Bilder);
+        ar(Reserve4);
+        ar(Ebene);
+        ar(Reserve5);
+        ar(Reserve6);
+        ar(Reserve7);
+        ar(Reserve8);
+        ar(Reserve9);
+        ar(Reserve10);
+        ar(Reserveblock);
+    }
+    bool operator==(const PanoramaTyp &) const = default;
+};
+
+// One entry of a page's stacking list: entry k is the element at stacking position k.
+struct EbenenEintrag {
+    qint32 Index = 0; // index of the element in the array of its kind
+    QString Art;      // "bild", "text", "panorama" or "suchmaschine"
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Index);
+        ar(Art);
+    }
+    bool operator==(const EbenenEintrag &) const = default;
+};
+
+// One page. Element 0 of every element array is a placeholder that no control shows.
+struct SeiteTyp {
+    QString Hintergrund;          // tiled background picture; a bare name lies in the program folder
+    qint32 Hintergrundfarbe = 0;  // &HBBGGRR, shown when the picture file is missing
+    NavigationTyp Navigation;
+    DynArray<PanoramaTyp> Panoramen;
+    DynArray<BildTyp> Bilder;
+    DynArray<TextTyp> Texte;
+    QString Musik; // ".mid" or ".wav"; empty for none
+    DynArray<EbenenEintrag> Ebenen;
+    DynArray<SuchmaschineTyp> Suchmaschinen;
+    QString Titel;
+    QString Beschreibung;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Hintergrund);
+        ar(Hintergrundfarbe);
+        ar(Navigation);
+        ar(Panoramen);
+        ar(Bilder);
+        ar(Texte);
+        ar(Musik);
+        ar(Ebenen);
+        ar(Suchmaschinen);
+        ar(Titel);
+        ar(Beschreibung);
+    }
+    bool operator==(const SeiteTyp &) const = default;
+};
+
+// The former page layout: the first seven fields of SeiteTyp.
+struct SeiteAltTyp {
+    QString Hintergrund;
+    qint32 Hintergrundfarbe = 0;
+    NavigationTyp Navigation;
+    DynArray<PanoramaTyp> Panoramen;
+    DynArray<BildTyp> Bilder;
+    DynArray<TextTyp> Texte;
+    QString Musik;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Hintergrund);
+        ar(Hintergrundfarbe);
+        ar(Navigation);
+        ar(Panoramen);
+        ar(Bilder);
+        ar(Texte);
+        ar(Musik);
+    }
+    bool operator==(const SeiteAltTyp &) const = default;
+};
+
+// The state of one page slot; kept only in memory.
+struct SeitenStatus {
+    qint16 Frei = 0;      // flag: -1 the slot is free, 0 it holds an open page
+    qint16 Geaendert = 0; // flag: the page changed since its page file was written
+    qint32 Reserve = 0;
+    bool operator==(const SeitenStatus &) const = default;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The album record. Flags hold -1 or 0, colours are &HBBGGRR.
+
+struct AlbumTyp {
+    QString Name;                  // main window caption, root of the album explorer
+    DynArray<Seiteneintrag> Seiten; // page i is element i; element 0 is a placeholder
+    qint16 Seitenanzahl = 0;
+    qint16 Geaendert = 0;          // the record or its page list changed since the file was written
+    QString Verzeichnis;           // folder of the album file, ending with '/'
+    QString Datei;                 // album file name with ".apr"; empty while never saved
+    ::TextFormate TextFormate;
+    SeiteTyp Seitenvorlage;   // every new page starts as a copy of it
+    SeiteTyp Umschlagvorlage; // cover template for the generated covers
+    qint16 NurDateienOhneRelBezug = 0;
+    QString RelPfad;
+    qint32 IndexBreite = 0;
+    qint32 IndexHoehe = 0;
+    qint32 IndexSpalten = 0;
+    QString HtmlZiel;
+    qint32 EinfHoehe = 0;
+    qint32 EinfBreite = 0;
+    qint32 EinfOriginalgroesse = 0; // flag in a Long
+    qint32 EinfAbstandX = 0;
+    qint32 EinfAbstandY = 0;
+    qint32 EinfSpalten = 0;
+    qint16 optWieAnsicht = 0;
+    qint16 NameUnten = 0;
+    qint16 optInReihen = 0;
+    qint16 optMaxBreite = 0;
+    qint32 EinfMaxBreite = 0;
+    qint16 LadenVerkleinert = 0;
+    qint16 HTMLverkleinern = 0;
+    qint16 VollbildNeuesFenster = 0;
+    qint16 EinfSeitenverhaeltnis = 0;
+    qint16 LinkAufVerkleinertes = 0;
+    qint32 HtmlJpegQualitaet = 0;
+    qint32 MailJpegQualitaet = 0;
+    qint16 StandardMailOeffnen = 0;
+    qint32 IndexJpegQualitaet = 0;
+    QString MailIgnorEndungen; // endings separated by ";"
+    qint32 MailIgnorGroesse = 0; // KB
+    QString AlbumBildOrdner;
+    QString ReserveText;
+    QString MailZiel;
+    qint32 MenueHintergrund = 0;
+    qint32 MenueText = 0;
+    qint32 MenueHover = 0;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(Name);
+        ar(Seiten);
+        ar(Seitenanzahl);
+        ar(Geaendert);
+        ar(Verzeichnis);
+        ar(Datei);
+        ar(TextFormate);
+        ar(Seitenvorlage);
+        ar(Umschlagvorlage);
+        ar(NurDateienOhneRelBezug);
+        ar(RelPfad);
+        ar(IndexBreite);
+        ar(IndexHoehe);
+        ar(IndexSpalten);
+        ar(HtmlZiel);
+        ar(EinfHoehe);
+        ar(EinfBreite);
+        ar(EinfOriginalgroesse);
+        ar(EinfAbstandX);
+        ar(EinfAbstandY);
+        ar(EinfSpalten);
+        ar(optWieAnsicht);
+        ar(NameUnten);
+        ar(optInReihen);
+        ar(optMaxBreite);
+        ar(EinfMaxBreite);
+        ar(LadenVerkleinert);
+        ar(HTMLverkleinern);
+        ar(VollbildNeuesFenster);
+        ar(EinfSeitenverhaeltnis);
+        ar(LinkAufVerkleinertes);
+        ar(HtmlJpegQualitaet);
+        ar(MailJpegQualitaet);
+        ar(StandardMailOeffnen);
+        ar(IndexJpegQualitaet);
+        ar(MailIgnorEndungen);
+        ar(MailIgnorGroesse);
+        ar(AlbumBildOrdner);
+        ar(ReserveText);
+        ar(MailZiel);
+        ar(MenueHintergrund);
+        ar(MenueText);
+        ar(MenueHover);
+    }
+    bool operator==(const AlbumTyp &) const = default;
+};

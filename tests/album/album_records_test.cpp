@@ -1,0 +1,221 @@
+#include "album/album_records.h"
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace {
+
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(QByteArray(h).replace(' ', "").replace('|', ""));
+}
+
+template <class R>
+QByteArray encode(const R &r)
+{
+    RecordWriter w;
+    w.write(r);
+    EXPECT_TRUE(w.ok()) << qPrintable(w.error());
+    return w.bytes();
+}
+
+// Gives every field of a record a value of its own: numbers count up, strings carry the count
+// and umlauts, every dynamic array gets two elements with a lower bound of 0.
+class Filler {
+public:
+    int n = 0;
+    void operator()(qint16 &v) { v = qint16(++n * 7 - 20000); }
+    void operator()(qint32 &v) { v = qint32(++n) * 100003 - 50000000; }
+    void operator()(float &v) { v = float(++n) + 0.25f; }
+    void operator()(QString &v) { v = QStringLiteral("Feld %1 äöüß ÄÖÜ €").arg(++n); }
+    template <class T>
+    void operator()(DynArray<T> &a)
+    {
+        a.redim(0, 1);
+        for (auto &e : a.items)
+            (*this)(e);
+    }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N> &a)
+    {
+        for (auto &e : a)
+            (*this)(e);
+    }
+    template <class R>
+    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
+};
+
+template <class R>
+R filled()
+{
+    R r{};
+    Filler f;
+    f(r);
+    return r;
+}
+
+template <class R>
+void expectRoundTrip()
+{
+    const R original = filled<R>();
+    const QByteArray bytes = encode(original);
+    RecordReader reader(bytes);
+    R back{};
+    ASSERT_TRUE(reader.read(back)) << qPrintable(reader.error());
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_TRUE(back == original);
+    EXPECT_EQ(encode(back), bytes);
+    EXPECT_FALSE(R{} == original);
+}
+
+template <class R>
+class RecordRoundTrip : public ::testing::Test {};
+
+using AllRecords = ::testing::Types<TextFormate, Seiteneintrag, Dateikopf, ReserveBlock, NavigationTyp, BildTyp,
+                                    TextTyp, SuchmaschineTyp, PanoramaBildTyp, PanoramaTyp, EbenenEintrag, SeiteTyp,
+                                    SeiteAltTyp, AlbumTyp>;
+TYPED_TEST_SUITE(RecordRoundTrip, AllRecords);
+
+TYPED_TEST(RecordRoundTrip, EveryFieldComesBackAndEncodesTheSameBytes)
+{
+    expectRoundTrip<TypeParam>();
+}
+
+TEST(RecordSizes, EmptyRecordsHaveTheSizesOfTheLayout)
+{
+    // Sums of the field sizes of the layout tables: a String or an undimensioned array is 2 bytes,
+    // Integer 2, Long 4, SchriftFormat 14 + 2.
+    const qint64 schrift = 4 + 2 + 4 + 2 + 2 + 2;
+    const qint64 reserve = 2 + 2 + 7 * 2 + 2 + 2 + schrift;
+    EXPECT_EQ(reserve, 38);
+    EXPECT_EQ(encode(ReserveBlock{}).size(), reserve);
+    EXPECT_EQ(encode(ReserveTexteBlock{}).size(), reserve - schrift);
+    EXPECT_EQ(encode(Seiteneintrag{}), QByteArray(8, '\0'));
+    EXPECT_EQ(encode(EbenenEintrag{}).size(), 4 + 2);
+    EXPECT_EQ(encode(NavigationTyp{}).size(), 3 * 2 + 4 + 6 * 4 + reserve);
+    EXPECT_EQ(encode(BildTyp{}).size(),
+              4 * 2 + 2 + 2 + 3 * 2 + 2 + 2 + 2 * 2 + 4 + 4 + 2 * 4 + 4 + 2 * 4 + reserve);
+    const qint64 text = 4 * 2 + 2 + 2 + 3 * 2 + schrift + 2 + 4 + 4 + 4 + 4 + 4 + 2 * 4;
+    EXPECT_EQ(encode(TextTyp{}).size(), text + reserve);
+    EXPECT_EQ(encode(SuchmaschineTyp{}).size(), text + reserve - schrift);
+    const qint64 panoBild = 2 + 2 + 5 * 22 + 2 + 2 + 2 + 4 * 4 + 7 * 4 + reserve;
+    EXPECT_EQ(panoBild, 202);
+    EXPECT_EQ(encode(PanoramaBildTyp{}).size(), panoBild);
+    EXPECT_EQ(encode(PanoramaTyp{}).size(), 4 * 2 + 2 + 3 * 2 + 2 + 2 + 21 * panoBild + 2 + 4 + 6 * 4 + reserve);
+    EXPECT_EQ(RecordMinSize::of<PanoramaTyp>(), encode(PanoramaTyp{}).size());
+}
+
+TEST(RecordLayout, FontAndStackingListAsDocumented)
+{
+    SchriftFormat f;
+    f.Farbe = 0x800000;
+    f.Name = QStringLiteral("Arial");
+    f.Groesse = 14;
+    f.Fett = -1;
+    EXPECT_EQ(encode(f), hex("00 00 80 00 | 05 00 41 72 69 61 6C | 0E 00 00 00 | FF FF | 00 00 | 00 00"));
+
+    DynArray<EbenenEintrag> ebenen;
+    ebenen.redim(0, 1);
+    ebenen[1] = {1, QStringLiteral("bild")};
+    RecordWriter w;
+    w(ebenen);
+    EXPECT_EQ(w.bytes(), hex("01 00 | 02 00 00 00 | 00 00 00 00 | 00 00 00 00 00 00 | 01 00 00 00 04 00 62 69 6C 64"));
+}
+
+TEST(RecordLayout, PictureFieldsStandInTheirOrder)
+{
+    BildTyp b;
+    b.Top = 1;
+    b.Left = 2;
+    b.Width = 3;
+    b.Height = 4;
+    b.Datei = QStringLiteral("ä");
+    b.Frei = -1;
+    b.Link = QStringLiteral("<vor>");
+    b.Proportional = -1;
+    b.OriginalBreite = 5;
+    b.OriginalHoehe = 6;
+    b.Originalgroesse = -1;
+    b.Ebene = 7;
+    b.DarstellBreite = 8;
+    b.DarstellHoehe = 9;
+    b.LinkZiel = 2;
+    b.Rahmenstring() = QStringLiteral("R");
+    b.Effektstring() = QStringLiteral("E");
+    b.Reserveblock.ReserveSchrift.Groesse = 10;
+    EXPECT_EQ(encode(b), hex("0100 0200 0300 0400 | 0100 E4 | FFFF | 0000 0000 0000 | 0500 3C766F723E | FFFF | 0500 0600"
+                             "| FFFFFFFF | 07000000 | 08000000 | 09000000 | 02000000 | 00000000 00000000"
+                             "| 0000 0000 | 0100 52 | 0100 45 | 0000 0000 0000 0000 0000 | 0000 0000"
+                             "| 00000000 0000 0A000000 0000 0000 0000"));
+}
+
+TEST(RecordLayout, TextAndSearchBoxShareTheirHead)
+{
+    TextTyp t = filled<TextTyp>();
+    SuchmaschineTyp s;
+    s.Top = t.Top;
+    s.Left = t.Left;
+    s.Width = t.Width;
+    s.Height = t.Height;
+    s.Text = t.Text;
+    s.Frei = t.Frei;
+    s.Reserve1 = t.Reserve1;
+    s.Reserve2 = t.Reserve2;
+    s.Reserve3 = t.Reserve3;
+    s.Schrift = t.Schrift;
+    s.Link = t.Link;
+    s.Ebene = t.Ebene;
+    s.Groessenverhalten = t.Groessenverhalten;
+    s.UmbruchImWort = t.UmbruchImWort;
+    s.LinkZiel = t.LinkZiel;
+    s.Tagestipp = t.Tagestipp;
+    s.Reserve4 = t.Reserve4;
+    s.Reserve5 = t.Reserve5;
+    static_cast<ReserveTexteBlock &>(s.Reserveblock) = static_cast<const ReserveTexteBlock &>(t.Reserveblock);
+    const QByteArray textBytes = encode(t);
+    const QByteArray boxBytes = encode(s);
+    EXPECT_EQ(textBytes.left(boxBytes.size()), boxBytes);
+    EXPECT_EQ(t.Anzeigetext(), t.Reserveblock.ReserveText1);
+    EXPECT_EQ(t.Tippliste(), t.Reserveblock.ReserveText2);
+}
+
+TEST(RecordLayout, FormerPageLayoutIsTheHeadOfAPage)
+{
+    SeiteTyp seite = filled<SeiteTyp>();
+    SeiteAltTyp alt;
+    alt.Hintergrund = seite.Hintergrund;
+    alt.Hintergrundfarbe = seite.Hintergrundfarbe;
+    alt.Navigation = seite.Navigation;
+    alt.Panoramen = seite.Panoramen;
+    alt.Bilder = seite.Bilder;
+    alt.Texte = seite.Texte;
+    alt.Musik = seite.Musik;
+    const QByteArray altBytes = encode(alt);
+    EXPECT_EQ(encode(seite).left(altBytes.size()), altBytes);
+
+    RecordReader r(altBytes);
+    SeiteAltTyp back;
+    ASSERT_TRUE(r.read(back));
+    EXPECT_TRUE(back == alt);
+}
+
+TEST(RecordLayout, AlbumStartsWithNameAndPageList)
+{
+    AlbumTyp a;
+    a.Name = QStringLiteral("Reise");
+    a.Seiten.redim(0, 1);
+    a.Seiten[1].Name = QStringLiteral("S");
+    a.Seiten[1].Fensterindex = 3;
+    a.Seitenanzahl = 1;
+    a.Geaendert = -1;
+    a.MenueHover = 0xFFFFFF;
+    const QByteArray bytes = encode(a);
+    EXPECT_TRUE(bytes.startsWith(hex("0500 5265697365 | 0100 02000000 00000000 | 0000 0000 0000 0000"
+                                     "| 0100 53 0000 0000 0300 | 0100 | FFFF")));
+    EXPECT_TRUE(bytes.endsWith(hex("00000000 00000000 FFFFFF00")));
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+#include "picture/dib_section.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+void cDIBSection::FreeDeleter::operator()(uchar *p) const noexcept
+{
+    std::free(p);
+}
+
+cDIBSection::cDIBSection(cDIBSection &&other) noexcept
+{
+    swap(other);
+}
+
+cDIBSection &cDIBSection::operator=(cDIBSection &&other) noexcept
+{
+    if (this != &other) {
+        cDIBSection gone(std::move(*this));
+        swap(other);
+    }
+    return *this;
+}
+
+void cDIBSection::swap(cDIBSection &other) noexcept
+{
+    std::swap(m_bits, other.m_bits);
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    std::swap(m_stride, other.m_stride);
+}
+
+cDIBSection cDIBSection::copy() const
+{
+    cDIBSection c;
+    if (isCreated() && c.Create(m_width, m_height))
+        std::memcpy(c.m_bits.get(), m_bits.get(), byteCount());
+    return c;
+}
+
+int cDIBSection::bytesPerScanLine(int width)
+{
+    if (width <= 0)
+        return 0;
+    const qint64 bytes = (qint64(width) * 3 + 3) & ~qint64(3);
+    return bytes > INT_MAX ? INT_MAX & ~3 : int(bytes);
+}
+
+bool cDIBSection::Create(int lWidth, int lHeight)
+{
+    ClearUp();
+    m_width = lWidth;
+    m_height = lHeight;
+    if (lWidth <= 0 || lHeight <= 0 || lWidth > (INT_MAX - 3) / 3)
+        return false;
+    const qint64 stride = bytesPerScanLine(lWidth);
+    if (stride > kMaxDibBytes / lHeight)
+        return false;
+    // calloc: a new picture is black, and large blocks come as zero pages from the system.
+    auto *p = static_cast<uchar *>(std::calloc(std::size_t(stride) * std::size_t(lHeight), 1));
+    if (!p)
+        return false;
+    m_bits.reset(p);
+    m_stride = int(stride);
+    return true;
+}
+
+void cDIBSection::ClearUp()
+{
+    m_bits.reset();
+    m_stride = 0;
+}
+
+// ---- window pictures ---------------------------------------------------------------------
+
+QImage cDIBSection::pictureTo() const
+{
+    if (!isCreated())
+        return QImage();
+    QImage img(m_width, m_height, QImage::Format_RGB32);
+    if (img.isNull())
+        return img;
+    for (int y = 0; y < m_height; ++y) {
+        const uchar *s = pixel(0, y);
+        auto *d = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < m_width; ++x, s += 3)
+            d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
+    }
+    return img;
+}
+
+QImage cDIBSection::Picture() const
+{
+    return pictureTo();
+}
+
+void cDIBSection::setPicture(const QImage &New_Picture)
+{
+    CreateFromPicture(New_Picture);
+}
+
+void cDIBSection::CreateFromPicture(const QImage &picThis)
+{
+    if (!Create(picThis.width(), picThis.height()))
+        return;
+    LoadPictureBlt(picThis, 0, 0, -1, -1);
+}
+
+void cDIBSection::CopyPicture(QImage &DestP) const
+{
+    DestP = pictureTo();
+}
+
+bool cDIBSection::CopyToClipboard(bool /*bAsDIB*/)
+{
+    if (!isCreated() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QImage img = pictureTo();
+    if (img.isNull())
+        return false;
+    clipboard->setImage(img);
+    return true;
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+namespace {
+
+// Clips a 1:1 copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
+// target of dw x dh. Returns false when nothing is left.
+bool clipBlt(int &sx, int &sy, int &dx, int &dy, int &w, int &h, int sw, int sh, int dw, int dh)
+{
+    if (w <= 0 || h <= 0)
+        return false;
+    qint64 x0 = sx, y0 = sy, x1 = dx, y1 = dy, ww = w, hh = h;
+    auto clipLow = [&](qint64 &a, qint64 &b, qint64 &len) {
+        const qint64 cut = std::max({qint64(0), -a, -b});
+        a += cut;
+        b += cut;
+        len -= cut;
+    };
+    clipLow(x0, x1, ww);
+    clipLow(y0, y1, hh);
+    ww = std::min({ww, qint64(sw) - x0, qint64(dw) - x1});
+    hh = std::min({hh, qint64(sh) - y0, qint64(dh) - y1});
+    if (ww <= 0 || hh <= 0)
+        return false;
+    sx = int(x0);
+    sy = int(y0);
+    dx = int(x1);
+    dy = int(y1);
+    w = int(ww);
+    h = int(hh);
+    return true;
+}
+
+// Source positions of a stretched copy along one axis: for the target offsets k = 0..|dn|-1
+// the source offset floor(k * |sn| / |dn|), stepping in the direction of the source size.
+// Returns -1 for target positions whose source lies outside 0..srcLimit-1.
+std::vector<int> stretchMap(int sStart, int sn, int dn, int srcLimit)
+{
+    const qint64 adn = std::abs(qint64(dn));
+    const qint64 asn = std::abs(qint64(sn));
+    std::vector<int> map(std::size_t(adn), -1);
+    const int dir = sn < 0 ? -1 : 1;
+    for (qint64 k = 0; k < adn; ++k) {
+        const qint64 s = qint64(sStart) + dir * (k * asn / adn);
+        if (s >= 0 && s < srcLimit)
+            map[std::size_t(k)] = int(s);
+    }
+    return map;
+}
+
+} // namespace
+
+void cDIBSection::LoadPictureBlt(const cDIBSection &src, int lSrcLeft, int lSrcTop, int lSrcWidth,
+                                 int lSrcHeight)
+{
+    if (lSrcWidth < 0)
+        lSrcWidth = m_width;
+    if (lSrcHeight < 0)
+        lSrcHeight = m_height;
+    src.PaintPicture(*this, 0, 0, lSrcWidth, lSrcHeight, lSrcLeft, lSrcTop);
+}
+
+void cDIBSection::LoadPictureBlt(const QImage &src, int lSrcLeft, int lSrcTop, int lSrcWidth,
+                                 int lSrcHeight)
+{
+    if (!isCreated() || src.isNull())
+        return;
+    if (lSrcWidth < 0)
+        lSrcWidth = m_width;
+    if (lSrcHeight < 0)
+        lSrcHeight = m_height;
+    int sx = lSrcLeft, sy = lSrcTop, dx = 0, dy = 0, w = lSrcWidth, h = lSrcHeight;
+    if (!clipBlt(sx, sy, dx, dy, w, h, src.width(), src.height(), m_width, m_height))
+        return;
+    QImage conv;
+    const QImage *img = &src;
+    if (src.format() != QImage::Format_RGB32 && src.format() != QImage::Format_ARGB32) {
+        conv = src.convertToFormat(QImage::Format_RGB32);
+        img = &conv;
+    }
+    for (int row = 0; row < h; ++row) {
+        const auto *s = reinterpret_cast<const QRgb *>(img->constScanLine(sy + row)) + sx;
+        uchar *d = pixel(dx, dy + row);
+        for (int x = 0; x < w; ++x, d += 3) {
+            const QRgb c = s[x];
+            d[0] = uchar(qBlue(c));
+            d[1] = uchar(qGreen(c));
+            d[2] = uchar(qRed(c));
+        }
+    }
+}
+
+void cDIBSection::PaintPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth,
+                               int lDestHeight, int lSrcLeft, int lSrcTop) const
+{
+    if (!isCreated() || !dest.isCreated())
+        return;
+    if (lDestWidth < 0)
+        lDestWidth = m_width;
+    if (lDestHeight < 0)
+        lDestHeight = m_height;
+    int sx = lSrcLeft, sy = lSrcTop, dx = lDestLeft, dy = lDestTop, w = lDestWidth, h = lDestHeight;
+    if (!clipBlt(sx, sy, dx, dy, w, h, m_width, m_height, dest.m_width, dest.m_height))
+        return;
+    const std::size_t bytes = std::size_t(w) * 3;
+    if (&dest == this && dy > sy) {
+        // Overlapping copy within one picture: go from the bottom up.
+        for (int row = h - 1; row >= 0; --row)
+            std::memmove(dest.pixel(dx, dy + row), pixel(sx, sy + row), bytes);
+    } else {
+        for (int row = 0; row < h; ++row)
+            std::memmove(dest.pixel(dx, dy + row), pixel(sx, sy + row), bytes);
+    }
+}
+
+void cDIBSection::PaintPicture(QPainter &dest, int lDestLeft, int lDestTop, int lDestWidth,
+                               int lDestHeight, int lSrcLeft, int lSrcTop) const
+{
+    if (!isCreated())
+        return;
+    if (lDestWidth < 0)
+        lDestWidth = m_width;
+    if (lDestHeight < 0)
+        lDestHeight = m_height;
+    int sx = lSrcLeft, sy = lSrcTop, dx = lDestLeft, dy = lDestTop, w = lDestWidth, h = lDestHeight;
+    // Only the source is clipped here; the painter clips its own device.
+    if (!clipBlt(sx, sy, dx, dy, w, h, m_width, m_height, INT_MAX / 2, INT_MAX / 2))
+        return;
+    cDIBSection part;
+    if (!part.Create(w, h))
+        return;
+    PaintPicture(part, 0, 0, w, h, sx, sy);
+    dest.drawImage(QPoint(dx, dy), part.pictureTo());
+}
+
+void cDIBSection::stretchInto(cDIBSection &dest, int dl, int dt, int dw, int dh, int sl, int st,
+                              int sw, int sh) const
+{
+    if (!isCreated() || !dest.isCreated() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return;
+    // Target positions, clipped to the target; each names its source column or row.
+    const int ddx = dw < 0 ? -1 : 1;
+    const int ddy = dh < 0 ? -1 : 1;
+    const std::vector<int> cols = stretchMap(sl, sw, dw, m_width);
+    const std::vector<int> rows = stretchMap(st, sh, dh, m_height);
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        const qint64 ty = qint64(dt) + ddy * qint64(j);
+        if (ty < 0 || ty >= dest.m_height || rows[j] < 0)
+            continue;
+        const uchar *srow = pixel(0, rows[j]);
+        uchar *drow = dest.pixel(0, int(ty));
+        for (std::size_t k = 0; k < cols.size(); ++k) {
+            const qint64 tx = qint64(dl) + ddx * qint64(k);
+            if (tx < 0 || tx >= dest.m_width || cols[k] < 0)
+                continue;
+            const uchar *s = srow + 3 * std::ptrdiff_t(cols[k]);
+            uchar *d = drow + 3 * std::ptrdiff_t(tx);
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+void cDIBSection::StretchPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth,
+                                 int lDestHeight, int lSrcLeft, int lSrcTop, int lSrcWidth,
+                                 int lSrcHeight) const
+{
+    if (&dest == this) {
+        // Drawing onto itself: read from a copy so no pixel is read after it was written.
+        const cDIBSection src = copy();
+        src.stretchInto(dest, lDestLeft, lDestTop, lDestWidth, lDestHeight, lSrcLeft, lSrcTop,
+                        lSrcWidth, lSrcHeight);
+        return;
+    }
+    stretchInto(dest, lDestLeft, lDestTop, lDestWidth, lDestHeight, lSrcLeft, lSrcTop, lSrcWidth,
+                lSrcHeight);
+}
+
+void cDIBSection::StretchPicture(QPainter &dest, int lDestLeft, int lDestTop, int lDestWidth,
+                                 int lDestHeight, int lSrcLeft, int lSrcTop, int lSrcWidth,
+                                 int lSrcHeight) const
+{
+    if (!isCreated() || lDestWidth == 0 || lDestHeight == 0 || lSrcWidth == 0 || lSrcHeight == 0)
+        return;
+    // Normalise the source to a rectangle read left to right and top to bottom; the mirrors
+    // it carries are drawn through the painter's transform.
+    const qint64 sx0 = lSrcWidth < 0 ? qint64(lSrcLeft) + lSrcWidth + 1 : lSrcLeft;
+    const qint64 sy0 = lSrcHeight < 0 ? qint64(lSrcTop) + lSrcHeight + 1 : lSrcTop;
+    const qint64 sw = std::abs(qint64(lSrcWidth)), sh = std::abs(qint64(lSrcHeight));
+    const qint64 cx0 = std::max<qint64>(sx0, 0), cy0 = std::max<qint64>(sy0, 0);
+    const qint64 cx1 = std::min<qint64>(sx0 + sw, m_width), cy1 = std::min<qint64>(sy0 + sh, m_height);
+    if (cx1 <= cx0 || cy1 <= cy0)
+        return;
+    cDIBSection part;
+    if (!part.Create(int(cx1 - cx0), int(cy1 - cy0)))
+        return;
+    PaintPicture(part, 0, 0, part.Width(), part.Height(), int(cx0), int(cy0));
+    QImage img = part.pictureTo();
+    const bool mirrorX = (lSrcWidth < 0) != (lDestWidth < 0);
+    const bool mirrorY = (lSrcHeight < 0) != (lDestHeight < 0);
+    if (mirrorX || mirrorY)
+        img = img.mirrored(mirrorX, mirrorY);
+    // Target rectangle of the whole (unclipped) source, normalised.
+    const double scaleX = double(std::abs(qint64(lDestWidth))) / double(sw);
+    const double scaleY = double(std::abs(qint64(lDestHeight))) / double(sh);
+    const double dx0 = lDestWidth < 0 ? double(lDestLeft) + lDestWidth + 1 : lDestLeft;
+    const double dy0 = lDestHeight < 0 ? double(lDestTop) + lDestHeight + 1 : lDestTop;
+    const double offX = mirrorX ? double(sx0 + sw - cx1) : double(cx0 - sx0);
+    const double offY = mirrorY ? double(sy0 + sh - cy1) : double(cy0 - sy0);
+    const QRectF target(dx0 + offX * scaleX, dy0 + offY * scaleY, img.width() * scaleX,
+                        img.height() * scaleY);
+    const bool smooth = dest.testRenderHint(QPainter::SmoothPixmapTransform);
+    dest.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    dest.drawImage(target, img);
+    dest.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+void cDIBSection::StretchLoadPicture(const cDIBSection &src, int lDestLeft, int lDestTop,
+                                     int lDestWidth, int lDestHeight, int lSrcLeft, int lSrcTop,
+                                     int lSrcWidth, int lSrcHeight)
+{
+    src.StretchPicture(*this, lDestLeft, lDestTop, lDestWidth, lDestHeight, lSrcLeft, lSrcTop,
+                       lSrcWidth, lSrcHeight);
+}
+
+void cDIBSection::StretchLoadPicture(const QImage &src, int lDestLeft, int lDestTop, int lDestWidth,
+                                     int lDestHeight, int lSrcLeft, int lSrcTop, int lSrcWidth,
+                                     int lSrcHeight)
+{
+    cDIBSection s;
+    s.CreateFromPicture(src);
+    s.StretchPicture(*this, lDestLeft, lDestTop, lDestWidth, lDestHeight, lSrcLeft, lSrcTop,
+                     lSrcWidth, lSrcHeight);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Number conversions shared by the picture operations.
+
+#include <climits>
+#include <cmath>
+
+namespace picmath {
+
+// Nearest integer, an exact half going to the even neighbour; clamped to the int range
+// (NaN gives 0).
+inline int Nearest(double v)
+{
+    if (!(v == v))
+        return 0;
+    const double r = std::nearbyint(v);
+    if (r >= double(INT_MAX))
+        return INT_MAX;
+    if (r <= double(INT_MIN))
+        return INT_MIN;
+    return int(r);
+}
+
+// Nearest for values known to lie well inside +-2^51 (pixel arithmetic): the same result as
+// Nearest, without a library call. Relies on the default rounding mode and on the compiler
+// keeping the two operations apart (no fast-math).
+inline double nearestSmall(double v)
+{
+    constexpr double magic = 6755399441055744.0; // 1.5 * 2^52
+    const double t = v + magic;
+    return t - magic;
+}
+
+// A channel value: Nearest(v) clamped to 0..255.
+inline unsigned char toByte(double v)
+{
+    const double r = nearestSmall(v);
+    return r <= 0.0 ? 0 : r >= 255.0 ? 255 : static_cast<unsigned char>(r);
+}
+
+} // namespace picmath

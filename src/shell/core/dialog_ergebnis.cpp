@@ -1,0 +1,3 @@
+#include "shell/core/dialog_ergebnis.h"
+
+int DialogErgebnis = 0;

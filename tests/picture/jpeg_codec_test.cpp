@@ -1,0 +1,233 @@
+#include "dib_test_util.h"
+
+#include "common/test_env.h"
+#include "picture/jpeg_codec.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace dibtest;
+
+namespace {
+
+QString tempDir()
+{
+    const QString dir = testenv::root() + QStringLiteral("jpeg/");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A grey JPEG written directly with the codec: one channel, value 10 + 2x + 3y.
+void writeGreyJpeg(const QString &path, int w, int h)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[std::size_t(x)] = JSAMPLE(10 + 2 * x + 3 * y);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::fclose(f);
+}
+
+// A smooth colour picture that JPEG keeps within a few levels.
+cDIBSection smooth(int w, int h)
+{
+    cDIBSection d;
+    d.Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            setPx(d, x, y, {uchar(2 * x), uchar(255 - 3 * y), uchar(60 + x + y)});
+    return d;
+}
+
+int maxDiff(const cDIBSection &a, const cDIBSection &b)
+{
+    int m = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            for (int c = 0; c < 3; ++c)
+                m = std::max(m, std::abs(int(a.pixel(x, y)[c]) - int(b.pixel(x, y)[c])));
+    return m;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(JpegCodec, FileEndingDecidesWhetherToTry)
+{
+    const QString dir = tempDir();
+    const cDIBSection pic = smooth(16, 8);
+    ASSERT_TRUE(SaveJpeg(pic, dir + "source.jpg", 90));
+    const QByteArray bytes = readAll(dir + "source.jpg");
+    struct Case {
+        const char *name;
+        bool accepted;
+    };
+    const Case cases[] = {{"a.jpg", true},   {"b.JPG", true},   {"c.Jpg", true},  {"d.jpeg", true},
+                          {"e.JPEG", true},  {"bildjpg", true}, {"f.jpe", false}, {"g.jfif", false},
+                          {"h.png", false},  {"i.jpg.bak", false}};
+    for (const Case &c : cases) {
+        const QString path = dir + QString::fromLatin1(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        cDIBSection d;
+        EXPECT_EQ(LoadJpeg(d, path), c.accepted) << c.name;
+        EXPECT_EQ(d.isCreated(), c.accepted) << c.name;
+    }
+}
+
+TEST(JpegCodec, GreyJpegGivesEqualChannels)
+{
+    const QString path = tempDir() + "grey.jpg";
+    writeGreyJpeg(path, 50, 20);
+    cDIBSection d;
+    ASSERT_TRUE(LoadJpeg(d, path));
+    ASSERT_EQ(d.Width(), 50);
+    ASSERT_EQ(d.Height(), 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const uchar *p = d.pixel(x, y);
+            ASSERT_EQ(p[0], p[1]);
+            ASSERT_EQ(p[1], p[2]);
+            ASSERT_NEAR(int(p[0]), 10 + 2 * x + 3 * y, 3) << x << "," << y;
+        }
+}
+
+TEST(JpegCodec, OddWidthRoundTripsWithoutShear)
+{
+    const QString path = tempDir() + "w101.jpg";
+    cDIBSection src = smooth(101, 37);
+    // Fill bytes marked: neither saving nor loading may take them for pixels.
+    for (int r = 0; r < src.Height(); ++r)
+        src.scanLine(r)[3 * 101] = 0xAB;
+    ASSERT_TRUE(SaveJpeg(src, path, 100));
+    cDIBSection back;
+    ASSERT_TRUE(LoadJpeg(back, path));
+    ASSERT_EQ(back.Width(), 101);
+    ASSERT_EQ(back.Height(), 37);
+    EXPECT_LE(maxDiff(src, back), 6);
+    EXPECT_TRUE(padIs(back, 0));
+}
+
+TEST(JpegCodec, FailedLoadLeavesBufferAsItWas)
+{
+    const QString dir = tempDir();
+    ASSERT_TRUE(SaveJpeg(smooth(200, 150), dir + "whole.jpg", 90));
+    const QByteArray bytes = readAll(dir + "whole.jpg");
+    auto write = [&](const QString &name, const QByteArray &data) {
+        QFile f(dir + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return dir + name;
+    };
+    const QString cases[] = {
+        dir + "missing.jpg",
+        write("half.jpg", bytes.left(bytes.size() / 2)),
+        write("header.jpg", bytes.left(200)),
+        write("nearlyall.jpg", bytes.left(bytes.size() - 10)),
+        write("empty.jpg", QByteArray()),
+        write("text.jpg", QByteArray("this is not a picture at all")),
+        write("garbage.jpg", QByteArray(1000, '\xff')),
+    };
+    for (const QString &path : cases) {
+        cDIBSection d = pattern(7, 3);
+        const uchar *before = d.DIBSectionBitsPtr();
+        EXPECT_FALSE(LoadJpeg(d, path)) << path.toStdString();
+        EXPECT_EQ(d.DIBSectionBitsPtr(), before);
+        EXPECT_EQ(d.Width(), 7);
+        EXPECT_EQ(px(d, 6, 2), code(6, 2));
+    }
+}
+
+TEST(JpegCodec, OverwriteKeepsTimesAndMode)
+{
+    const QString path = tempDir() + "keep.jpg";
+    ASSERT_TRUE(SaveJpeg(smooth(20, 20), path, 50));
+    const QByteArray oldBytes = readAll(path);
+    const QDateTime oldTime(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(f.setFileTime(oldTime, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setFileTime(oldTime.addDays(1), QFileDevice::FileAccessTime));
+    }
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+
+    ASSERT_TRUE(SaveJpeg(smooth(40, 30), path, 90));
+    const QFileInfo info(path); // before any read moves the access time
+    EXPECT_EQ(info.lastRead().toSecsSinceEpoch(), oldTime.addDays(1).toSecsSinceEpoch());
+    EXPECT_EQ(info.lastModified().toSecsSinceEpoch(), oldTime.toSecsSinceEpoch());
+    // Owner, group and others (the "user" flags describe whoever asks).
+    const int ownerGroupOther = 0x7077;
+    EXPECT_EQ(int(info.permissions()) & ownerGroupOther, int(mode) & ownerGroupOther);
+    EXPECT_NE(readAll(path), oldBytes);
+    cDIBSection back;
+    ASSERT_TRUE(LoadJpeg(back, path));
+    EXPECT_EQ(back.Width(), 40);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(tempDir()).entryList({"keep*"}, QDir::Files | QDir::Hidden).size(), 1);
+
+    // A new name gets the time of writing.
+    const QString fresh = tempDir() + "fresh.jpg";
+    ASSERT_TRUE(SaveJpeg(smooth(8, 8), fresh, 90));
+    EXPECT_LE(std::abs(QFileInfo(fresh).lastModified().secsTo(QDateTime::currentDateTime())), 60);
+}
+
+TEST(JpegCodec, RefusedSaveDoesNotTouchTheTarget)
+{
+    const QString path = tempDir() + "target.jpg";
+    ASSERT_TRUE(SaveJpeg(smooth(20, 20), path, 90));
+    const QByteArray before = readAll(path);
+    cDIBSection empty;
+    EXPECT_FALSE(SaveJpeg(empty, path, 90));
+    cDIBSection cleared = smooth(10, 10);
+    cleared.ClearUp();
+    EXPECT_FALSE(SaveJpeg(cleared, path, 90));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_FALSE(SaveJpeg(smooth(4, 4), tempDir() + "no/such/folder/x.jpg", 90));
+}
+
+TEST(JpegCodec, QualityReachesTheEncoder)
+{
+    cDIBSection d = pattern(160, 120); // sharp detail compresses very differently
+    const QString hi = tempDir() + "q90.jpg";
+    const QString lo = tempDir() + "q20.jpg";
+    ASSERT_TRUE(SaveJpeg(d, hi, 90));
+    ASSERT_TRUE(SaveJpeg(d, lo, 20));
+    EXPECT_GT(QFileInfo(hi).size(), 2 * QFileInfo(lo).size());
+}

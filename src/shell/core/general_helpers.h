@@ -1,8 +1,57 @@
 #pragma once
-// Small procedures that nearly every part of the program calls.
+// Small procedures that nearly every part of the program calls: file and folder tests,
+// splitting of paths and separated lists, cleaning numbers typed into text boxes, snapping to
+// the page grid, the bytes of a colour, and the test-mode log.
+//
+// Paths: '/' and '\' both separate folders (a path written on Windows is taken apart at its
+// backslashes); folders handed out end with '/'.
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // Appends one line (ending CR LF) to the test-mode log "Mirvot.txt" in the program folder.
 // Callers write only while DebugLog is set.
 void Protokoll(const QString &text);
+
+// The path with every backslash taken as a folder separator ('/').
+QString MitSchraegstrichen(const QString &Path);
+
+// True when a file or folder exists at Path (one trailing separator is ignored); with NurDatei
+// only files count. Never fails: every error of the file system gives false.
+bool ExistFileOrFolder(const QString &Path, bool NurDatei);
+
+// True when Path names an existing folder; empty or blank paths give false.
+bool ExistFolder(const QString &Path);
+
+// Splits a path into its folder (ending with '/') and its file name. An existing folder gives
+// the folder and an empty file name; a bare name gives an empty folder.
+void TeilePfad(const QString &Pfad, QString &Verzeichnis, QString &Datei);
+
+// The name without its extension (the text before the last "."); empty when there is no ".".
+QString OhneEndung(const QString &Dateiname);
+
+// Splits Text at any of the one-character separators (an empty separator is not used) and trims
+// the pieces of blanks. The pieces are Teile[0 .. Anzahl - 1]; Teile is grown when needed but
+// never cleared, so entries beyond the pieces keep their old values. The first character of the
+// text, and the first after each separator, is never a separator, nor is the last character of
+// the remaining text: no empty piece arises.
+void SplitByChars(QStringList &Teile, qint32 &Anzahl, const QString &Text, const QString &Trenner1,
+                  const QString &Trenner2 = QString(), const QString &Trenner3 = QString(),
+                  const QString &Trenner4 = QString(), const QString &Trenner5 = QString(),
+                  const QString &Trenner6 = QString(), const QString &Trenner7 = QString());
+
+// Cleans what was typed into a numeric text box (leading zeros, characters other than digits and
+// a leading minus) and keeps it within Min..Max, telling the user (when Melden) through Meldung.
+// An empty result becomes Min, or "0" when Min is the smallest Long (no lower limit).
+QString PruefeZahlEingabe(const QString &Text, qint32 Min, qint32 Max, bool Melden);
+
+// Snap a page coordinate to the grid of the options (RasterBreite, RasterHoehe) while grid use
+// (RasterBenutzen) is on; a point halfway between two grid lines goes to the lower one. A grid
+// step of 0 or less leaves the coordinate unchanged.
+qint32 RasterX(qint32 X);
+qint32 RasterY(qint32 Y);
+
+// The red (lowest), green and blue bytes of a colour &HBBGGRR.
+void FarbeZuRGB(qint32 Farbe, quint8 &R, quint8 &G, quint8 &B);
+void FarbeZuRGBVar(const QVariant &Farbe, quint8 &R, quint8 &G, quint8 &B);

@@ -1,0 +1,294 @@
+#include "album/album_model.h"
+
+#include "album/album_ui.h"
+#include "picture/picture_loading.h"
+#include "shell/core/general_helpers.h"
+#include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+template <class T>
+DynArray<T> nurPlatzhalter()
+{
+    DynArray<T> a;
+    a.redim(0, 0);
+    return a;
+}
+
+AlbumTyp neuesAlbum()
+{
+    AlbumTyp a;
+    a.Seiten.redim(0, 0);
+    return a;
+}
+
+// Finds the lowest deleted record (Frei set) from 1 on; grows the array otherwise.
+template <class T, class Wiederverwenden>
+int freierIndex(DynArray<T> &feld, Wiederverwenden wiederverwenden)
+{
+    if (!feld.allocated) {
+        feld.redim(0, 1);
+        return 1;
+    }
+    const qint64 n = feld.ubound();
+    for (qint64 i = 1; i <= n; ++i) {
+        if (feld[i].Frei != 0) {
+            feld[i].Frei = 0;
+            wiederverwenden(feld[i]);
+            return int(i);
+        }
+    }
+    feld.redimPreserve(qint32(n + 1));
+    return int(n + 1);
+}
+
+} // namespace
+
+AlbumTyp Album = neuesAlbum();
+DynArray<SeiteTyp> Seitendaten = nurPlatzhalter<SeiteTyp>();
+DynArray<SeitenStatus> SeitenStatusListe = nurPlatzhalter<SeitenStatus>();
+DynArray<SeitenfensterZustand> Seitenfenster = nurPlatzhalter<SeitenfensterZustand>();
+
+void SetzeSeitenslotsZurueck()
+{
+    Seitendaten = nurPlatzhalter<SeiteTyp>();
+    SeitenStatusListe = nurPlatzhalter<SeitenStatus>();
+    Seitenfenster = nurPlatzhalter<SeitenfensterZustand>();
+}
+
+int SlotAnzahl()
+{
+    return std::max(0, int(SeitenStatusListe.ubound()));
+}
+
+bool IstSlot(int Seite)
+{
+    return Seite >= 1 && Seite <= SlotAnzahl() && Seitendaten.contains(Seite) && Seitenfenster.contains(Seite);
+}
+
+int FindeFreienIndex()
+{
+    const int n = SlotAnzahl();
+    for (int s = 1; s <= n; ++s) {
+        if (SeitenStatusListe[s].Frei != 0) {
+            SeitenStatusListe[s].Frei = 0;
+            return s;
+        }
+    }
+    Seitendaten.redimPreserve(n + 1);
+    SeitenStatusListe.redimPreserve(n + 1);
+    Seitenfenster.redimPreserve(n + 1);
+    return n + 1;
+}
+
+bool IstGueltigerSeitenname(const QString &Name)
+{
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String(".."))
+        return false;
+    for (const QChar c : Name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+bool PruefeSeitenname(const QString &Name)
+{
+    if (IstGueltigerSeitenname(Name))
+        return true;
+    QString gezeigt = Name;
+    for (QChar &c : gezeigt) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    Meldung(QStringLiteral("Der Seitenname \"%1\" ist nicht zulässig.").arg(gezeigt) + QChar(13)
+                + QStringLiteral("Ein Seitenname darf nicht leer sein, nicht \".\" oder \"..\" lauten und kein \"/\", "
+                                 "\"\\\" oder Steuerzeichen enthalten."),
+            48, QStringLiteral("Warnung"));
+    return false;
+}
+
+void SetzeSeitentitel(int Seite, const QString &Caption)
+{
+    if (!IstSlot(Seite))
+        return;
+    Seitenfenster[Seite].Caption = Caption;
+    if (Seitenfenster[Seite].Fenster)
+        albumUi().SetzeSeitentitel(Seite, Caption);
+}
+
+int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
+{
+    if (!Name.isEmpty() && !PruefeSeitenname(Name))
+        return 0;
+    // Page counts and slot numbers are 16-bit values in the files and records.
+    if ((!SchonImAlbum && Album.Seitenanzahl >= std::numeric_limits<qint16>::max())
+        || SlotAnzahl() >= std::numeric_limits<qint16>::max()) {
+        Meldung(QStringLiteral("Das Album kann keine weitere Seite aufnehmen."), 48, QStringLiteral("Warnung"));
+        return 0;
+    }
+
+    const int s = FindeFreienIndex();
+    Seitendaten[s] = Album.Seitenvorlage;
+    Seitenfenster[s] = SeitenfensterZustand{};
+
+    if (!OhneFenster) {
+        QString fehler;
+        if (!albumUi().ErzeugeSeitenfenster(s, fehler)) {
+            albumUi().SchliesseStartfenster();
+            Meldung(QStringLiteral("Zu wenig Speicher um eine neue Seite zu laden!") + QChar(13)
+                        + QStringLiteral("Details: ") + fehler,
+                    16, QStringLiteral("Speicher"));
+            SeitenStatusListe[s].Frei = -1;
+            return 0;
+        }
+        Seitenfenster[s].Fenster = true;
+    }
+
+    QString caption = Name;
+    if (!SchonImAlbum) {
+        if (caption.isEmpty())
+            caption = EindeutigerSeitenname(QStringLiteral("Seite"));
+        Album.Seitenanzahl = qint16(Album.Seitenanzahl + 1);
+        Album.Seiten.redimPreserve(Album.Seitenanzahl);
+        Seiteneintrag &e = Album.Seiten[Album.Seitenanzahl];
+        e = Seiteneintrag{};
+        e.Name = caption;
+        e.Fensterindex = qint16(s);
+        if (Album.Seitenanzahl > 1)
+            Album.Geaendert = -1;
+    }
+    SetzeSeitentitel(s, caption);
+    if (!SchonImAlbum)
+        albumUi().AktualisiereAlbumExplorer();
+
+    if (!OhneFenster) {
+        albumUi().SetzeEntfernenTitel(s, caption + QStringLiteral(" entfernen"));
+        albumUi().NeuZeichnen(s);
+    }
+    return s;
+}
+
+bool SindSeitenOffen()
+{
+    const int n = SlotAnzahl();
+    for (int s = 1; s <= n; ++s) {
+        if (SeitenStatusListe[s].Frei != -1)
+            return true;
+    }
+    return false;
+}
+
+int FindeAlbumSeite(int Fensterindex, const QString &Name)
+{
+    if (Name.isEmpty() && Fensterindex == 0)
+        return 0;
+    for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
+        const Seiteneintrag &e = Album.Seiten[i];
+        if ((Fensterindex != 0 && e.Fensterindex == Fensterindex) || (!Name.isEmpty() && e.Name == Name))
+            return i;
+    }
+    return 0;
+}
+
+QString EindeutigerSeitenname(const QString &Basis)
+{
+    for (qint64 k = 1;; ++k) {
+        const QString kandidat = Basis + QString::number(k);
+        bool vergeben = false;
+        for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i) && !vergeben; ++i)
+            vergeben = Album.Seiten[i].Name == kandidat;
+        if (!vergeben)
+            return kandidat;
+    }
+}
+
+void SetzeSeitenHintergrund(int Seite, const QString &Datei)
+{
+    if (!IstSlot(Seite))
+        return;
+    const SeiteTyp &seite = Seitendaten[Seite];
+    QString datei = Datei.isEmpty() ? seite.Hintergrund : Datei;
+    datei = MitSchraegstrichen(datei);
+    if (!datei.contains(QLatin1Char('/')))
+        datei = AppPfad + datei;
+    QImage bild;
+    if (ExistFileOrFolder(datei, true))
+        bild = LadePicture(datei);
+    albumUi().ZeigeSeitenHintergrund(Seite, bild, seite.Hintergrundfarbe);
+}
+
+int FreierBildIndex(int Seite)
+{
+    if (!IstSlot(Seite))
+        return 0;
+    return freierIndex(Seitendaten[Seite].Bilder, [](BildTyp &b) { b.Datei.clear(); });
+}
+
+int FreierTextIndex(int Seite)
+{
+    if (!IstSlot(Seite))
+        return 0;
+    return freierIndex(Seitendaten[Seite].Texte, [](TextTyp &) {});
+}
+
+int FreierSuchmaschinenIndex(int Seite)
+{
+    if (!IstSlot(Seite))
+        return 0;
+    return freierIndex(Seitendaten[Seite].Suchmaschinen, [](SuchmaschineTyp &) {});
+}
+
+int FreierPanoramaIndex(int Seite)
+{
+    if (!IstSlot(Seite))
+        return 0;
+    return freierIndex(Seitendaten[Seite].Panoramen, [](PanoramaTyp &) {});
+}
+
+bool IstVorlagenfenster(int Seite)
+{
+    if (!IstSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
+        return false;
+    const QString c = Seitenfenster[Seite].Caption.toLower();
+    return c == SeitenvorlageCaption().toLower() || c == UmschlagvorlageCaption().toLower();
+}
+
+void VorlagenfensterZurueckschreiben(int Seite)
+{
+    if (!IstVorlagenfenster(Seite))
+        return;
+    if (Seitenfenster[Seite].Caption.toLower() == SeitenvorlageCaption().toLower())
+        Album.Seitenvorlage = Seitendaten[Seite];
+    else
+        Album.Umschlagvorlage = Seitendaten[Seite];
+}
+
+void SeitenfensterEntladen(int Seite)
+{
+    if (!IstSlot(Seite))
+        return;
+    SeitenStatusListe[Seite].Frei = -1;
+    Seitendaten[Seite].Hintergrund.clear();
+    Seitenfenster[Seite].Fenster = false;
+    for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
+        if (Album.Seiten[i].Fensterindex == Seite)
+            Album.Seiten[i].Fensterindex = 0;
+    }
+}
+
+void SchliesseSeite(int Seite)
+{
+    if (!IstSlot(Seite))
+        return;
+    VorlagenfensterZurueckschreiben(Seite);
+    if (Seitenfenster[Seite].Fenster)
+        albumUi().SchliesseSeitenfenster(Seite);
+    SeitenfensterEntladen(Seite);
+}

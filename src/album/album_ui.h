@@ -1,0 +1,66 @@
+#pragma once
+// What the album model needs of the windows: the page windows (one per page slot, the slot
+// being the window's tag), the main window's album explorer and recent-album menus, the start-up
+// window, the file dialogs and the unsaved-changes question. The window layer installs its
+// implementation at start-up; until then a default that shows nothing stands in (every window
+// "opens", every dialog is cancelled). Tests install a recorder.
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+
+class AlbumUi {
+public:
+    virtual ~AlbumUi();
+
+    // ---- page windows -------------------------------------------------------------------
+    // Creates and shows the page window of slot Seite (its tag becomes Seite). On failure
+    // returns false and describes the error in Fehler.
+    virtual bool ErzeugeSeitenfenster(int Seite, QString &Fehler);
+    // The window of slot Seite shows Caption as its title (the page's name).
+    virtual void SetzeSeitentitel(int Seite, const QString &Caption);
+    // The caption of the window's command that removes the page ("<name> entfernen").
+    virtual void SetzeEntfernenTitel(int Seite, const QString &Text);
+    // The window rebuilds its workspace from the page record of its slot.
+    virtual void NeuZeichnen(int Seite);
+    // Gives the window the focus; false when it cannot take it (a hidden window).
+    virtual bool FokussiereSeitenfenster(int Seite);
+    virtual void ZeigeSeitenfenster(int Seite);
+    // Destroys the window without any question; the model frees the slot itself.
+    virtual void SchliesseSeitenfenster(int Seite);
+    // The page's background: the picture to tile, or (a null picture) the colour &HBBGGRR.
+    virtual void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe);
+
+    // ---- main window ----------------------------------------------------------------------
+    virtual QString Hauptfenstertitel();
+    // Rebuilds the album explorer tree from the album's page list.
+    virtual void AktualisiereAlbumExplorer();
+    // Selects node Knoten of the explorer (1 the album, k + 1 page k).
+    virtual void WaehleExplorerKnoten(int Knoten);
+    // The recent albums, entries 1..10 (entry 0 stays empty; an empty entry hides its item),
+    // for the menus of the main window and of every page window.
+    virtual void ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles);
+    // Closes the start-up window when it is still showing, so a message is not hidden behind it.
+    virtual void SchliesseStartfenster();
+    // Hides the start-up window (test mode, new album).
+    virtual void VersteckeStartfenster();
+    // The hourglass pointer while a file is read.
+    virtual void SetzeWartecursor(bool An);
+
+    // ---- dialogs ----------------------------------------------------------------------------
+    // The open dialog with the album filter list ("Alle Dateien", "HTML Datei", "Text Dateien",
+    // "Album Seite (*.apg)" = 4, "Album Projekt (*.apr)" = 5, ...). The chosen path or "".
+    virtual QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei);
+    // The save dialog proposing Pfad (folder and name) with the filter entry FilterIndex.
+    // The chosen path as typed, or "".
+    virtual QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex);
+    // The unsaved-changes question: 6 save, 7 discard, 2 cancel; Vorgabe when closed without
+    // an answer.
+    virtual int FrmUngespFiles(int Vorgabe);
+};
+
+// The installed implementation (the default when none or nullptr was installed).
+AlbumUi &albumUi();
+// Installs the windows' implementation; the caller keeps ownership. nullptr restores the default.
+void setzeAlbumUi(AlbumUi *ui);

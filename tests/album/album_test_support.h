@@ -1,0 +1,151 @@
+#pragma once
+// A recorder in place of the windows, and a fixture that gives every test a fresh album model,
+// program folder and message recorder.
+
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "common/test_env.h"
+#include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+#include "shell/core/program_options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <set>
+
+struct AufgezeichneteMeldung {
+    QString text;
+    int style = 0;
+    QString title;
+};
+
+class RecorderUi : public AlbumUi {
+public:
+    QStringList calls;
+    std::map<int, QString> titel;         // window captions per slot
+    std::map<int, QString> entfernen;     // remove-command captions per slot
+    std::set<int> fenster;                // slots with a window
+    bool fensterFehler = false;           // creating a window fails
+    std::set<int> nichtFokussierbar;      // windows that cannot take the focus
+    std::deque<QString> oeffnenAntworten; // answers of the open dialog, then ""
+    std::deque<QString> speichernAntworten;
+    int ungespAntwort = -1; // -1: closed without an answer
+    std::array<QString, 11> recent;
+    int recentAufrufe = 0;
+    QImage hintergrundBild;
+    qint32 hintergrundFarbe = -1;
+
+    bool ErzeugeSeitenfenster(int Seite, QString &Fehler) override
+    {
+        calls << QStringLiteral("Erzeuge %1").arg(Seite);
+        if (fensterFehler) {
+            Fehler = QStringLiteral("kein Fenster");
+            return false;
+        }
+        fenster.insert(Seite);
+        return true;
+    }
+    void SetzeSeitentitel(int Seite, const QString &Caption) override
+    {
+        calls << QStringLiteral("Titel %1 %2").arg(Seite).arg(Caption);
+        titel[Seite] = Caption;
+    }
+    void SetzeEntfernenTitel(int Seite, const QString &Text) override { entfernen[Seite] = Text; }
+    void NeuZeichnen(int Seite) override { calls << QStringLiteral("NeuZeichnen %1").arg(Seite); }
+    bool FokussiereSeitenfenster(int Seite) override
+    {
+        calls << QStringLiteral("Fokus %1").arg(Seite);
+        return !nichtFokussierbar.count(Seite);
+    }
+    void ZeigeSeitenfenster(int Seite) override { calls << QStringLiteral("Zeige %1").arg(Seite); }
+    void SchliesseSeitenfenster(int Seite) override
+    {
+        calls << QStringLiteral("Schliesse %1").arg(Seite);
+        fenster.erase(Seite);
+    }
+    void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
+    {
+        calls << QStringLiteral("Hintergrund %1").arg(Seite);
+        hintergrundBild = Bild;
+        hintergrundFarbe = Farbe;
+    }
+    void AktualisiereAlbumExplorer() override { calls << QStringLiteral("Explorer"); }
+    void WaehleExplorerKnoten(int Knoten) override { calls << QStringLiteral("Knoten %1").arg(Knoten); }
+    void ZeigeRecentFiles(const std::array<QString, 11> &r) override
+    {
+        recent = r;
+        ++recentAufrufe;
+    }
+    void SchliesseStartfenster() override { calls << QStringLiteral("Startfenster zu"); }
+    QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei) override
+    {
+        calls << QStringLiteral("Oeffnen %1|%2|%3").arg(Startordner).arg(FilterIndex).arg(Datei);
+        if (oeffnenAntworten.empty())
+            return {};
+        const QString a = oeffnenAntworten.front();
+        oeffnenAntworten.pop_front();
+        return a;
+    }
+    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override
+    {
+        calls << QStringLiteral("Speichern %1|%2").arg(Pfad).arg(FilterIndex);
+        if (speichernAntworten.empty())
+            return {};
+        const QString a = speichernAntworten.front();
+        speichernAntworten.pop_front();
+        return a;
+    }
+    int FrmUngespFiles(int Vorgabe) override
+    {
+        calls << QStringLiteral("Ungespeichert");
+        return ungespAntwort < 0 ? Vorgabe : ungespAntwort;
+    }
+};
+
+class AlbumFixture : public ::testing::Test {
+protected:
+    RecorderUi ui;
+    std::vector<AufgezeichneteMeldung> meldungen;
+    std::deque<int> meldungsAntworten; // buttons pressed, then 0
+    QString prog;
+
+    void SetUp() override
+    {
+        prog = testenv::freshProgramFolder();
+        AppPfad = prog;
+        DebugLog = false;
+        Optionen = ProgrammOptionen{};
+        Album = AlbumTyp{};
+        Album.Seiten.redim(0, 0);
+        SetzeSeitenslotsZurueck();
+        setzeAlbumUi(&ui);
+        setzeMeldungsHandler([this](const QString &text, int style, const QString &title) {
+            meldungen.push_back({text, style, title});
+            if (meldungsAntworten.empty())
+                return 0;
+            const int a = meldungsAntworten.front();
+            meldungsAntworten.pop_front();
+            return a;
+        });
+    }
+    void TearDown() override
+    {
+        setzeAlbumUi(nullptr);
+        setzeMeldungsHandler({});
+    }
+
+    // Creates a file (and its folders) with the given content.
+    static void schreibe(const QString &path, const QByteArray &content = "x")
+    {
+        QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+        f.write(content);
+    }
+};

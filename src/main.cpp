@@ -1,4 +1,5 @@
-#include "shell/message_box_fallback.h"
+#include "shell/hint_dialog.h"
+#include "shell/message_box.h"
 #include "shell/splash_window.h"
 
 #include <QApplication>
@@ -9,7 +10,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MirvoMirvo"));
     QApplication::setApplicationName(QStringLiteral("MirvoMirvo"));
-    installiereStandardMeldungen();
+    installiereMeldungsfenster();
+    installiereHinweisfenster();
 
     // Everything after the program name is one path (or the browser switch), however
     // the desktop split it at blanks.

@@ -1,0 +1,221 @@
+#include "shell/button_faces.h"
+
+#include "shell/dialog_look.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kKappe = 20; // width of each end cap of a template
+const QColor kSchriftFarbe(0x20, 0x18, 0x08);
+
+// Without the template files the faces still have something to stand on.
+QImage ersatzVorlage(bool inaktiv)
+{
+    QImage img(86, 31, QImage::Format_ARGB32_Premultiplied);
+    img.fill(inaktiv ? QColor(0xd8, 0xd8, 0xd8) : QColor(0xe2, 0xcf, 0xa6));
+    QPainter p(&img);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    return img;
+}
+
+QImage vorlage(bool inaktiv)
+{
+    const QImage img = DialogBild(QLatin1String(inaktiv ? dialogbild::ButtonVorlageInaktiv : dialogbild::ButtonVorlage));
+    return img.isNull() ? ersatzVorlage(inaktiv) : img;
+}
+
+QImage leereFlaeche(QSize s)
+{
+    QImage img(s.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QFont fett(QFont f)
+{
+    f.setBold(true);
+    return f;
+}
+
+// Prints `text` with its top left corner at (x, y), as a picture box prints at its
+// current position.
+void drucke(QPainter &p, const QFont &f, double x, double y, const QString &text, const QColor &farbe)
+{
+    const QFontMetrics fm(f);
+    p.setFont(f);
+    p.setPen(farbe);
+    p.drawText(QPoint(RundePixel(x), RundePixel(y) + fm.ascent()), text);
+}
+
+} // namespace
+
+GrafikButton::GrafikButton(const QString &caption, QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setText(caption);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void GrafikButton::setPicture(const QPixmap &p)
+{
+    m_picture = p;
+    update();
+}
+
+void GrafikButton::setDisabledPicture(const QPixmap &p)
+{
+    m_disabled = p;
+    update();
+}
+
+void GrafikButton::setDownPicture(const QPixmap &p)
+{
+    m_down = p;
+    update();
+}
+
+QSize GrafikButton::sizeHint() const
+{
+    if (!m_picture.isNull())
+        return m_picture.deviceIndependentSize().toSize();
+    const QFontMetrics fm(font());
+    return QSize(fm.horizontalAdvance(text()) + 16, fm.height() + 12);
+}
+
+void GrafikButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QPixmap bild = m_picture;
+    if (!isEnabled() && !m_disabled.isNull())
+        bild = m_disabled;
+    else if (isEnabled() && isChecked() && !m_down.isNull())
+        bild = m_down;
+
+    if (bild.isNull()) {
+        QStyleOptionButton opt;
+        opt.initFrom(this);
+        opt.text = text();
+        opt.icon = icon();
+        opt.iconSize = iconSize();
+        if (isDown() || isChecked())
+            opt.state |= QStyle::State_Sunken;
+        else
+            opt.state |= QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
+        return;
+    }
+
+    const QSize bs = bild.deviceIndependentSize().toSize();
+    QPoint pos((width() - bs.width()) / 2, (height() - bs.height()) / 2);
+    if (isDown())
+        pos += QPoint(1, 1);
+    if (!text().isEmpty()) {
+        // A picture with a caption: the picture above, the caption at the bottom.
+        const QFontMetrics fm(font());
+        pos.setY(qMax(0, (height() - fm.height() - bs.height()) / 2));
+        p.drawPixmap(pos, bild);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(2, 0, -2, -2), Qt::AlignHCenter | Qt::AlignBottom, text());
+    } else {
+        p.drawPixmap(pos, bild);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect fr;
+        fr.initFrom(this);
+        fr.rect = rect().adjusted(5, 5, -5, -5);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fr, &p, this);
+    }
+}
+
+QCursor ButtonZeiger()
+{
+    return QCursor(Qt::PointingHandCursor);
+}
+
+QImage ZeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
+                            const QColor &farbe)
+{
+    QImage face = leereFlaeche(groesse);
+    QPainter p(&face);
+    const int w = face.width();
+    const int h = face.height();
+    const int tw = vorlage.width();
+    const int th = vorlage.height();
+    if (tw > 0 && th > 0) {
+        // The caps keep their width; only the middle is stretched sideways. Plain
+        // sampling, so the caps' pixels come over unchanged.
+        p.drawImage(QRect(0, 0, kKappe, h), vorlage, QRect(0, 0, kKappe, th));
+        if (w - 2 * kKappe > 0 && tw - 2 * kKappe > 0)
+            p.drawImage(QRect(kKappe, 0, w - 2 * kKappe, h), vorlage, QRect(kKappe, 0, tw - 2 * kKappe, th));
+        p.drawImage(QRect(w - kKappe, 0, kKappe, h), vorlage, QRect(tw - kKappe, 0, kKappe, th));
+    }
+    schrift = fett(schrift);
+    const QFontMetrics fm(schrift);
+    drucke(p, schrift, (w - fm.horizontalAdvance(caption)) / 2.0, (h - fm.height()) / 2.0, caption, farbe);
+    return face;
+}
+
+QImage ZeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const QString &caption)
+{
+    QImage face = leereFlaeche(vorlageInaktiv.size());
+    QPainter p(&face);
+    p.drawImage(0, 0, vorlageInaktiv);
+    schrift = fett(schrift);
+    const QFontMetrics fm(schrift);
+    const int cx = RundePixel((face.width() - fm.horizontalAdvance(caption)) / 2.0);
+    const int cy = RundePixel((face.height() - fm.height()) / 2.0);
+    drucke(p, schrift, cx + 1, cy + 1, caption, QColor(0xff, 0xff, 0xff));
+    drucke(p, schrift, cx, cy, caption, QColor(0x40, 0x40, 0x40));
+    return face;
+}
+
+QImage ZeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift, const QString &caption)
+{
+    QImage face = leereFlaeche(vorlageInaktiv.size());
+    QPainter p(&face);
+    p.drawImage(0, 0, vorlageInaktiv);
+    schrift = fett(schrift);
+    const QFontMetrics fm(schrift);
+    drucke(p, schrift, (buttonGroesse.width() - fm.horizontalAdvance(caption)) / 2.0,
+           (buttonGroesse.height() - fm.height()) / 2.0, caption, QColor(0, 0, 0));
+    return face;
+}
+
+void ZeichneButtons(QWidget *Formular)
+{
+    if (!Formular)
+        return;
+    // The faces' font: the button's face name at the dialogs' usual size.
+    const qreal punkt = DialogSchrift(8.25, true).pointSizeF();
+    const QImage aktiv = vorlage(false);
+    const QImage inaktiv = vorlage(true);
+    const auto buttons = Formular->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons) {
+        if (qobject_cast<QToolButton *>(b))
+            continue;
+        b->setCursor(ButtonZeiger());
+        auto *g = qobject_cast<GrafikButton *>(b);
+        if (!g || g->Tag == QLatin1String("ichnicht"))
+            continue;
+        const QString caption = g->text();
+        QFont schrift = g->font();
+        schrift.setPointSizeF(punkt);
+        const QImage flaeche = ZeichneButtonFlaeche(aktiv, g->size(), schrift, caption, kSchriftFarbe);
+        const QImage grau = ZeichneInaktivFlaeche(inaktiv, schrift, caption);
+        g->setText(QString());
+        g->setAccessibleName(caption);
+        g->setPicture(QPixmap::fromImage(flaeche));
+        g->setDisabledPicture(QPixmap::fromImage(grau));
+        if (g->istOptionsknopf())
+            g->setDownPicture(QPixmap::fromImage(grau));
+        if (g->Tag == QLatin1String("flach"))
+            g->setPicture(QPixmap::fromImage(ZeichneFlacheFlaeche(inaktiv, g->size(), schrift, caption)));
+        g->update();
+    }
+}

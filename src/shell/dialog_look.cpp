@@ -1,0 +1,54 @@
+#include "shell/dialog_look.h"
+
+#include "platform/app_paths.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QLabel>
+
+#include <cmath>
+
+QFont DialogSchrift(qreal punkt, bool fett, bool unterstrichen)
+{
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(punkt);
+    f.setBold(fett);
+    f.setUnderline(unterstrichen);
+    return f;
+}
+
+QImage DialogBild(const QString &name)
+{
+    static QHash<QString, QImage> cache;
+    const auto it = cache.constFind(name);
+    if (it != cache.constEnd())
+        return *it;
+    QImage img;
+    const QString ordner = apppaths::dataFolder();
+    if (!ordner.isEmpty())
+        img.load(ordner + QStringLiteral("Dialogbilder/") + name);
+    cache.insert(name, img);
+    return img;
+}
+
+int RundePixel(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QString AnzeigeZeilen(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void PasseBreiteAn(QLabel *label, int rechterRand)
+{
+    const QFontMetrics fm(label->font());
+    const int noetig = fm.horizontalAdvance(label->text()) + 2 * label->frameWidth() + 2;
+    if (noetig <= label->width())
+        return;
+    label->resize(qMax(label->width(), qMin(noetig, rechterRand - label->x())), label->height());
+}

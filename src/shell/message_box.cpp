@@ -1,0 +1,213 @@
+#include "shell/message_box.h"
+
+#include "shell/button_faces.h"
+#include "shell/core/meldung.h"
+#include "shell/dialog_look.h"
+#include "shell/tiling.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr int kButtonTop = 140;
+
+const std::array<const char *, 9> kWorte = {"ok", "abbrechen", "abbruch", "wiederholen", "ignorieren",
+                                            "ja", "nein", "ja alle", "nein alle"};
+
+QLabel *neuesIcon(QWidget *parent, const char *name, const char *bild, int top)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(20, top, 32, 32);
+    l->setPixmap(QPixmap::fromImage(DialogBild(QLatin1String(bild))));
+    return l;
+}
+
+} // namespace
+
+int MeldungsErgebnis(const QString &antwort)
+{
+    const QString w = antwort.toLower();
+    for (std::size_t i = 0; i < kWorte.size(); ++i) {
+        if (w == QLatin1String(kWorte[i]))
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+frmFrageJaNeinAlle::frmFrageJaNeinAlle(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmFrageJaNeinAlle"));
+    setWindowTitle(QStringLiteral("Frage"));
+    setFixedSize(385, 183);
+    setFont(DialogSchrift(8.25, true));
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(70, 14, 291, 113);
+    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1->setLineWidth(1);
+    Label1->setAutoFillBackground(true);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::Window, QColor(0xe0, 0xe0, 0xe0));
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    Label1->setPalette(pal);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setFont(DialogSchrift(8.25, true));
+
+    imgInfo = neuesIcon(this, "imgInfo", dialogbild::Info, 52);
+    imgCriticel = neuesIcon(this, "imgCriticel", dialogbild::Stopp, 54);
+    imgExclamation = neuesIcon(this, "imgExclamation", dialogbild::Achtung, 54);
+    imgFrage = neuesIcon(this, "imgFrage", dialogbild::Frage, 52);
+
+    cmdJa = neuerButton("cmdJa", QStringLiteral("Ja"), 10, QStringLiteral("ja"));
+    cmdJaAlle = neuerButton("cmdJaAlle", QStringLiteral("Ja Alle"), 104, QStringLiteral("ja alle"));
+    cmdNein = neuerButton("cmdNein", QStringLiteral("Nein"), 198, QStringLiteral("nein"));
+    cmdNeinAlle = neuerButton("cmdNeinAlle", QStringLiteral("Nein Alle"), 292, QStringLiteral("nein alle"));
+    cmdOK = neuerButton("cmdOK", QStringLiteral("OK"), 76, QStringLiteral("ok"));
+    cmdAbbrechen = neuerButton("cmdAbbrechen", QStringLiteral("Abbrechen"), 170, QStringLiteral("abbrechen"));
+    cmdAbbruch = neuerButton("cmdAbbruch", QStringLiteral("Abbruch"), 194, QStringLiteral("abbruch"));
+    cmdWiederholen = neuerButton("cmdWiederholen", QStringLiteral("Wiederholen"), 52, QStringLiteral("wiederholen"));
+    cmdIgnorieren = neuerButton("cmdIgnorieren", QStringLiteral("Ignorieren"), 44, QStringLiteral("ignorieren"));
+
+    // Form_Load
+    ZeichneButtons(this);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+GrafikButton *frmFrageJaNeinAlle::neuerButton(const char *name, const QString &caption, int left, const QString &wort)
+{
+    auto *b = new GrafikButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, kButtonTop, 81, 29);
+    b->setFont(DialogSchrift(8.25, true));
+    connect(b, &QAbstractButton::clicked, this, [this, wort] { antworte(wort); });
+    return b;
+}
+
+void frmFrageJaNeinAlle::antworte(const QString &wort)
+{
+    m_antwort = wort;
+    MeldungsAntwort = wort;
+    accept();
+}
+
+int frmFrageJaNeinAlle::Ergebnis() const
+{
+    return MeldungsErgebnis(m_antwort);
+}
+
+void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &Titel)
+{
+    m_antwort.clear();
+    QString t = Text;
+    t.replace(QLatin1Char('\\'), QStringLiteral("\\ "));
+    Label1->setText(QLatin1Char('\n') + AnzeigeZeilen(t));
+    setWindowTitle(Titel);
+
+    const std::array<GrafikButton *, 9> alle = {cmdJa, cmdJaAlle, cmdNein, cmdNeinAlle, cmdOK,
+                                                cmdAbbrechen, cmdAbbruch, cmdWiederholen, cmdIgnorieren};
+    for (GrafikButton *b : alle)
+        b->hide();
+    for (QLabel *l : {imgInfo, imgCriticel, imgExclamation, imgFrage})
+        l->hide();
+
+    // The icon is the style's bits 16 to 64, the button set its low four bits.
+    switch (Stil & 0x70) {
+    case 16: imgCriticel->show(); break;
+    case 32: imgFrage->show(); break;
+    case 48: imgExclamation->show(); break;
+    default: imgInfo->show(); break;
+    }
+
+    const float sw = float(width());
+    auto setzeLeft = [](GrafikButton *b, float left) { b->move(RundePixel(double(left)), kButtonTop); };
+    auto einer = [&](GrafikButton *a) {
+        a->show();
+        setzeLeft(a, (sw - float(a->width())) / 2.0f);
+    };
+    auto zwei = [&](GrafikButton *a, GrafikButton *b) {
+        a->show();
+        b->show();
+        const float la = (sw - (float(a->width()) + 1.1f * float(b->width()))) / 2.0f;
+        setzeLeft(a, la);
+        setzeLeft(b, la + 1.1f * float(a->width()));
+    };
+    auto drei = [&](GrafikButton *a, GrafikButton *b, GrafikButton *c) {
+        a->show();
+        b->show();
+        c->show();
+        // Both three-button rows are measured by the Wiederholen button.
+        const float la = (sw - 3.0f * 1.1f * float(cmdWiederholen->width())) / 2.0f;
+        const float lb = la + 1.1f * float(a->width());
+        const float lc = lb + 1.1f * float(b->width());
+        setzeLeft(a, la);
+        setzeLeft(b, lb);
+        setzeLeft(c, lc);
+    };
+
+    switch (Stil & 0x0f) {
+    case 1: zwei(cmdOK, cmdAbbrechen); break;
+    case 2: drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren); break;
+    case 3: drei(cmdJa, cmdNein, cmdAbbrechen); break;
+    case 4: zwei(cmdJa, cmdNein); break;
+    case 5: zwei(cmdWiederholen, cmdAbbrechen); break;
+    case 6:
+        // the four-button row stands at its design places
+        for (auto [b, left] : {std::pair{cmdJa, 10}, {cmdJaAlle, 104}, {cmdNein, 198}, {cmdNeinAlle, 292}}) {
+            b->move(left, kButtonTop);
+            b->show();
+        }
+        break;
+    default: einer(cmdOK); break; // 0, and every set the box does not know
+    }
+}
+
+void frmFrageJaNeinAlle::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    KachleFormHintergrund(this, DialogHintergrund());
+}
+
+void frmFrageJaNeinAlle::keyPressEvent(QKeyEvent *event)
+{
+    // Enter and Esc act on the Ignorieren button; while it is hidden they do nothing.
+    const int k = event->key();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
+            if (cmdIgnorieren->isVisible() && cmdIgnorieren->isEnabled())
+                cmdIgnorieren->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int ZeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel)
+{
+    MeldungsAntwort.clear();
+    frmFrageJaNeinAlle box;
+    box.Fuellen(Text, Stil, Titel);
+    box.exec();
+    // The answer of this box, whatever other boxes answered while it was open.
+    MeldungsAntwort = box.Antwort();
+    return box.Ergebnis();
+}
+
+void installiereMeldungsfenster()
+{
+    setzeMeldungsHandler(&ZeigeMeldungsfenster);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The program's message and question box: a modal window of the program's own look with
+// drawn button faces, a tiled background and German captions. Every call of Meldung shows
+// its own box once installed with installiereMeldungsfenster().
+
+#include <QDialog>
+
+class GrafikButton;
+class QLabel;
+
+class frmFrageJaNeinAlle : public QDialog {
+    Q_OBJECT
+public:
+    // The window in its design state: caption "Frage", all nine buttons and all four icons
+    // shown at their design places.
+    explicit frmFrageJaNeinAlle(QWidget *parent = nullptr);
+
+    // Fills the box for one message: text, title, icon and buttons chosen by `Stil`.
+    void Fuellen(const QString &Text, int Stil, const QString &Titel);
+
+    // The answer word of the button that closed this box ("" when none did).
+    QString Antwort() const { return m_antwort; }
+    // Its result code: 1 OK, 2 Abbrechen, 3 Abbruch, 4 Wiederholen, 5 Ignorieren, 6 Ja,
+    // 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 closed without a button.
+    int Ergebnis() const;
+
+    QLabel *Label1 = nullptr;
+    QLabel *imgInfo = nullptr;
+    QLabel *imgCriticel = nullptr;
+    QLabel *imgExclamation = nullptr;
+    QLabel *imgFrage = nullptr;
+    GrafikButton *cmdJa = nullptr;
+    GrafikButton *cmdJaAlle = nullptr;
+    GrafikButton *cmdNein = nullptr;
+    GrafikButton *cmdNeinAlle = nullptr;
+    GrafikButton *cmdOK = nullptr;
+    GrafikButton *cmdAbbrechen = nullptr;
+    GrafikButton *cmdAbbruch = nullptr;
+    GrafikButton *cmdWiederholen = nullptr;
+    GrafikButton *cmdIgnorieren = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    GrafikButton *neuerButton(const char *name, const QString &caption, int left, const QString &wort);
+    void antworte(const QString &wort);
+
+    QString m_antwort;
+};
+
+// The result code of an answer word (0 for any other word).
+int MeldungsErgebnis(const QString &antwort);
+
+// Shows one message box modally and returns its result code; sets MeldungsAntwort.
+int ZeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel);
+
+// Makes the box above the one that Meldung shows.
+void installiereMeldungsfenster();

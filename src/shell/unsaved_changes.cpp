@@ -1,0 +1,112 @@
+#include "shell/unsaved_changes.h"
+
+#include "shell/button_faces.h"
+#include "shell/core/dialog_ergebnis.h"
+#include "shell/dialog_look.h"
+#include "shell/tiling.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+
+QString UngespeicherteListe(const UngespeicherteDateien &dateien)
+{
+    QString t;
+    if (dateien.AlbumGeaendert)
+        t += QStringLiteral("  ") + dateien.AlbumName + QLatin1Char('\n');
+    for (const QString &seite : dateien.Seiten)
+        t += QStringLiteral("    ") + seite + QLatin1Char('\n');
+    return t;
+}
+
+FrmUngespFiles::FrmUngespFiles(const UngespeicherteDateien &dateien, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmUngespFiles"));
+    setWindowTitle(QStringLiteral("MirvoMirvo"));
+    setFixedSize(355, 207);
+    setFont(DialogSchrift(8.25, true));
+
+    Label2 = new QLabel(QStringLiteral("Änderungen an den folgenden Dateien speichern?"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(14, 10, 295, 21);
+    Label2->setFont(DialogSchrift(8.25, true));
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PasseBreiteAn(Label2, 351);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(10, 30, 249, 165);
+    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Label1->setLineWidth(1);
+    Label1->setAutoFillBackground(true);
+    QPalette pal = Label1->palette();
+    pal.setColor(QPalette::Window, QColor(0xff, 0xff, 0xff));
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    Label1->setPalette(pal);
+    Label1->setFont(DialogSchrift(9.75, true));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setTextFormat(Qt::PlainText);
+
+    auto neuerButton = [this](const char *name, const QString &caption, int top, int ergebnis) {
+        auto *b = new GrafikButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(272, top, 75, 29);
+        b->setFont(DialogSchrift(8.25, true));
+        connect(b, &QAbstractButton::clicked, this, [this, ergebnis] { antworte(ergebnis); });
+        return b;
+    };
+    Ja = neuerButton("Ja", QStringLiteral("Ja"), 31, 6);
+    Nein = neuerButton("Nein", QStringLiteral("Nein"), 67, 7);
+    Abbrechen = neuerButton("Abbrechen", QStringLiteral("Abbrechen"), 103, 2);
+
+    // Form_Load
+    ZeichneButtons(this);
+    Label1->setText(UngespeicherteListe(dateien));
+
+    if (parent)
+        move(parent->window()->geometry().center() - rect().center());
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void FrmUngespFiles::antworte(int ergebnis)
+{
+    m_ergebnis = ergebnis;
+    DialogErgebnis = ergebnis;
+    accept();
+}
+
+void FrmUngespFiles::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    KachleFormHintergrund(this, DialogHintergrund());
+}
+
+void FrmUngespFiles::keyPressEvent(QKeyEvent *event)
+{
+    // Enter answers "Ja"; there is no cancel button, so Esc does nothing.
+    const int k = event->key();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Ja->click();
+            event->accept();
+            return;
+        }
+        if (k == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int FrageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *parent)
+{
+    FrmUngespFiles dlg(dateien, parent);
+    dlg.exec();
+    DialogErgebnis = dlg.Ergebnis();
+    return DialogErgebnis;
+}

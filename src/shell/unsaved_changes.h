@@ -1,0 +1,50 @@
+#pragma once
+// The question put before an album with unsaved changes is given up: it lists the album
+// and its changed open pages and offers to save them ("Ja"), to discard them ("Nein") or
+// to cancel the whole action ("Abbrechen").
+
+#include <QDialog>
+#include <QStringList>
+
+class GrafikButton;
+class QLabel;
+
+// What the question lists: the album (when it is marked changed) and its changed open
+// pages in page-list order.
+struct UngespeicherteDateien {
+    bool AlbumGeaendert = false;
+    QString AlbumName;
+    QStringList Seiten;
+};
+
+// The list text: the album's name indented by two blanks, then each page indented by four,
+// one per line.
+QString UngespeicherteListe(const UngespeicherteDateien &dateien);
+
+class FrmUngespFiles : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmUngespFiles(const UngespeicherteDateien &dateien, QWidget *parent = nullptr);
+
+    // 6 save, 7 discard, 2 cancel; closing the window without a button means cancel.
+    int Ergebnis() const { return m_ergebnis; }
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    GrafikButton *Ja = nullptr;
+    GrafikButton *Nein = nullptr;
+    GrafikButton *Abbrechen = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void antworte(int ergebnis);
+
+    int m_ergebnis = 2;
+};
+
+// Asks the question modally and returns its answer (6, 7 or 2), which it also leaves in
+// DialogErgebnis.
+int FrageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *parent = nullptr);

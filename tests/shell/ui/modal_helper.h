@@ -1,0 +1,49 @@
+#pragma once
+// Acting on a modal window that a call under test opens and waits for.
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace modalhelper {
+
+// Calls `aktion` with the first modal window of type T other than `ausser` as soon as it
+// is open. A window that never appears fails the test after a few seconds; a window the
+// action left open is closed then, so a test never hangs.
+template <class T>
+void wennOffen(std::function<void(T *)> aktion, QWidget *ausser = nullptr)
+{
+    auto versuche = std::make_shared<int>(0);
+    QPointer<QWidget> ausgenommen(ausser);
+    auto schritt = std::make_shared<std::function<void()>>();
+    *schritt = [=]() {
+        T *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (w && w != ausgenommen && w->isVisible()) {
+            QPointer<T> p(w);
+            aktion(w);
+            QTimer::singleShot(5000, [p] {
+                if (p && p->isVisible()) {
+                    qWarning("modal window left open by the test; closing it");
+                    p->close();
+                }
+            });
+            *schritt = nullptr; // break the cycle
+            return;
+        }
+        if (++*versuche > 500) {
+            qWarning("modal window did not appear");
+            if (QWidget *m = QApplication::activeModalWidget())
+                m->close();
+            *schritt = nullptr;
+            return;
+        }
+        QTimer::singleShot(10, *schritt);
+    };
+    QTimer::singleShot(0, *schritt);
+}
+
+} // namespace modalhelper

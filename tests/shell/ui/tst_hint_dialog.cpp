@@ -1,0 +1,112 @@
+#include "common/qtest_registry.h"
+#include "modal_helper.h"
+#include "shell/button_faces.h"
+#include "shell/core/hinweis.h"
+#include "shell/core/program_options.h"
+#include "shell/hint_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+using modalhelper::wennOffen;
+
+class TstHintDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installiereHinweisfenster(); }
+    void cleanupTestCase() { setzeHinweisHandler({}); }
+
+    void init()
+    {
+        Optionen = ProgrammOptionen{};
+        WendeStartwerteAn(Optionen);
+    }
+
+    void showsTheHintAndTickingSwitchesItOff()
+    {
+        QString text;
+        QString nummer;
+        wennOffen<frmHinweis>([&](frmHinweis *dlg) {
+            text = dlg->lblHinweistext->text();
+            nummer = dlg->lblHinwnummer->text();
+            QVERIFY(!dlg->lblHinwnummer->isVisible());
+            QVERIFY(!dlg->chkNichtMehr->isChecked());
+            QTest::mouseClick(dlg->chkNichtMehr, Qt::LeftButton, {}, QPoint(6, 7));
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        });
+        ZeigeHinweis(HinweisMetafile);
+        QCOMPARE(nummer, QStringLiteral("2"));
+        QCOMPARE(text, HinweisText(2));
+        QCOMPARE(Optionen.HinweisAus[2], qint16(-1));
+
+        // switched off: the next call shows nothing
+        bool gezeigt = false;
+        setzeHinweisHandler([&](int, const QString &) { gezeigt = true; });
+        ZeigeHinweis(HinweisMetafile);
+        installiereHinweisfenster();
+        QVERIFY(!gezeigt);
+    }
+
+    void okWithoutTickSwitchesTheHintOn()
+    {
+        // a hint shown anyway (the flag is the caller's test) is switched on again
+        Optionen.HinweisAus[5] = -1;
+        wennOffen<frmHinweis>([](frmHinweis *dlg) { dlg->cmdOK->click(); });
+        ZeigeHinweisfenster(5, QStringLiteral("Fünf"));
+        QCOMPARE(Optionen.HinweisAus[5], qint16(0));
+    }
+
+    void closeBoxStoresNothing()
+    {
+        wennOffen<frmHinweis>([](frmHinweis *dlg) {
+            dlg->chkNichtMehr->setChecked(true);
+            dlg->close();
+        });
+        ZeigeHinweis(HinweisMetafile);
+        QCOMPARE(Optionen.HinweisAus[2], qint16(0));
+    }
+
+    void clickingTheLabelTogglesTheBox()
+    {
+        frmHinweis dlg;
+        dlg.show();
+        QTest::mouseClick(dlg.Label1, Qt::LeftButton);
+        QVERIFY(dlg.chkNichtMehr->isChecked());
+        QTest::mouseClick(dlg.Label1, Qt::LeftButton);
+        QVERIFY(!dlg.chkNichtMehr->isChecked());
+        QCOMPARE(dlg.Label1->text(), QStringLiteral("   Diesen Hinweis nicht mehr melden"));
+    }
+
+    void numberOutsideTheFlagsIsNotWritten()
+    {
+        const DynArray<qint16> vorher = Optionen.HinweisAus;
+        wennOffen<frmHinweis>([](frmHinweis *dlg) {
+            dlg->chkNichtMehr->setChecked(true);
+            dlg->cmdOK->click();
+        });
+        ZeigeHinweisfenster(99, QStringLiteral("x"));
+        QCOMPARE(Optionen.HinweisAus, vorher);
+    }
+
+    void busyPointerIsBackAfterTheHint()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Qt::CursorShape waehrend = Qt::BlankCursor;
+        wennOffen<frmHinweis>([&](frmHinweis *dlg) {
+            waehrend = QApplication::overrideCursor()->shape();
+            dlg->close();
+        });
+        ZeigeHinweis(HinweisMetafile);
+        QCOMPARE(waehrend, Qt::ArrowCursor);
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        QApplication::restoreOverrideCursor();
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+MM_QTEST_REGISTER(tst_hint_dialog, TstHintDialog)
+#include "tst_hint_dialog.moc"

@@ -1,0 +1,282 @@
+#include "common/qtest_registry.h"
+#include "modal_helper.h"
+#include "shell/button_faces.h"
+#include "shell/core/meldung.h"
+#include "shell/message_box.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <map>
+
+using modalhelper::wennOffen;
+
+namespace {
+
+struct Anblick {
+    QString titel;
+    QString text;
+    QStringList icons;
+    std::map<QString, QRect> buttons; // visible buttons by name
+};
+
+Anblick anblick(frmFrageJaNeinAlle *box)
+{
+    Anblick a;
+    a.titel = box->windowTitle();
+    a.text = box->Label1->text();
+    for (QLabel *l : {box->imgInfo, box->imgCriticel, box->imgExclamation, box->imgFrage}) {
+        if (l->isVisibleTo(box))
+            a.icons << l->objectName();
+    }
+    for (GrafikButton *b : box->findChildren<GrafikButton *>()) {
+        if (b->isVisibleTo(box))
+            a.buttons[b->objectName()] = b->geometry();
+    }
+    return a;
+}
+
+using Platz = std::map<QString, int>; // button name -> left
+
+} // namespace
+
+class TstMessageBox : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { installiereMeldungsfenster(); }
+    void cleanupTestCase() { setzeMeldungsHandler({}); }
+
+    void buttonsAndIconOfEachStyle_data()
+    {
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<Platz>("buttons");
+        const Platz ok{{"cmdOK", 152}};
+        const Platz okAbbrechen{{"cmdOK", 107}, {"cmdAbbrechen", 197}};
+        const Platz arI{{"cmdAbbruch", 59}, {"cmdWiederholen", 148}, {"cmdIgnorieren", 237}};
+        const Platz jnA{{"cmdJa", 59}, {"cmdNein", 148}, {"cmdAbbrechen", 237}};
+        const Platz jn{{"cmdJa", 107}, {"cmdNein", 197}};
+        const Platz wA{{"cmdWiederholen", 107}, {"cmdAbbrechen", 197}};
+        const Platz vier{{"cmdJa", 10}, {"cmdJaAlle", 104}, {"cmdNein", 198}, {"cmdNeinAlle", 292}};
+        QTest::newRow("0") << 0 << "imgInfo" << ok;
+        QTest::newRow("1") << 1 << "imgInfo" << okAbbrechen;
+        QTest::newRow("2") << 2 << "imgInfo" << arI;
+        QTest::newRow("3") << 3 << "imgInfo" << jnA;
+        QTest::newRow("4") << 4 << "imgInfo" << jn;
+        QTest::newRow("5") << 5 << "imgInfo" << wA;
+        QTest::newRow("6") << 6 << "imgInfo" << vier;
+        QTest::newRow("16") << 16 << "imgCriticel" << ok;
+        QTest::newRow("17") << 17 << "imgCriticel" << okAbbrechen;
+        QTest::newRow("19") << 19 << "imgCriticel" << jnA;
+        QTest::newRow("32") << 32 << "imgFrage" << ok;
+        QTest::newRow("35") << 35 << "imgFrage" << jnA;
+        QTest::newRow("36") << 36 << "imgFrage" << jn;
+        QTest::newRow("48") << 48 << "imgExclamation" << ok;
+        QTest::newRow("50") << 50 << "imgExclamation" << arI;
+        QTest::newRow("52") << 52 << "imgExclamation" << jn;
+        QTest::newRow("64") << 64 << "imgInfo" << ok;
+        QTest::newRow("65") << 65 << "imgInfo" << okAbbrechen;
+        QTest::newRow("68") << 68 << "imgInfo" << jn;
+        // further flags added to a style keep its buttons and icon; a set the box does not
+        // know shows OK, so no box is left without a way to answer
+        QTest::newRow("21 = 5 + 16") << 21 << "imgCriticel" << wA;
+        QTest::newRow("22 = 6 + 16") << 22 << "imgCriticel" << vier;
+        QTest::newRow("256") << 256 << "imgInfo" << ok;
+        QTest::newRow("292 = 36 + 256") << 292 << "imgFrage" << jn;
+        QTest::newRow("7") << 7 << "imgInfo" << ok;
+        QTest::newRow("15") << 15 << "imgInfo" << ok;
+        QTest::newRow("-1") << -1 << "imgInfo" << ok;
+    }
+
+    void buttonsAndIconOfEachStyle()
+    {
+        QFETCH(int, stil);
+        QFETCH(QString, icon);
+        QFETCH(Platz, buttons);
+        Anblick a;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+            a = anblick(box);
+            box->close();
+        });
+        const int r = Meldung(QStringLiteral("Text"), stil, QStringLiteral("Titel"));
+        QCOMPARE(r, 0);
+        QCOMPARE(a.titel, QStringLiteral("Titel"));
+        QCOMPARE(a.icons, QStringList{icon});
+        QCOMPARE(a.buttons.size(), buttons.size());
+        for (const auto &[name, left] : buttons) {
+            QVERIFY2(a.buttons.count(name), qPrintable(name));
+            QCOMPARE(a.buttons[name], QRect(left, 140, 81, 29));
+        }
+    }
+
+    void eachButtonReturnsItsCodeAndWord_data()
+    {
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("wort");
+        QTest::newRow("OK") << 0 << "cmdOK" << 1 << "ok";
+        QTest::newRow("Abbrechen") << 1 << "cmdAbbrechen" << 2 << "abbrechen";
+        QTest::newRow("Abbruch") << 2 << "cmdAbbruch" << 3 << "abbruch";
+        QTest::newRow("Wiederholen") << 5 << "cmdWiederholen" << 4 << "wiederholen";
+        QTest::newRow("Ignorieren") << 2 << "cmdIgnorieren" << 5 << "ignorieren";
+        QTest::newRow("Ja") << 36 << "cmdJa" << 6 << "ja";
+        QTest::newRow("Nein") << 3 << "cmdNein" << 7 << "nein";
+        QTest::newRow("Ja Alle") << 6 << "cmdJaAlle" << 8 << "ja alle";
+        QTest::newRow("Nein Alle") << 6 << "cmdNeinAlle" << 9 << "nein alle";
+    }
+
+    void eachButtonReturnsItsCodeAndWord()
+    {
+        QFETCH(int, stil);
+        QFETCH(QString, button);
+        QFETCH(int, code);
+        QFETCH(QString, wort);
+        bool gesehen = false;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+            gesehen = true;
+            auto *b = box->findChild<GrafikButton *>(button);
+            QVERIFY(b && b->isVisible());
+            QTest::mouseClick(b, Qt::LeftButton);
+        });
+        QCOMPARE(Meldung(QStringLiteral("Frage?"), stil, QStringLiteral("Titel")), code);
+        QVERIFY(gesehen);
+        QCOMPARE(MeldungsAntwort, wort);
+    }
+
+    void closeBoxAfterAnAnswerReturnsZero()
+    {
+        wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) { box->cmdNein->click(); });
+        QCOMPARE(Meldung(QStringLiteral("Erste"), 4, QString()), 7);
+        QCOMPARE(MeldungsAntwort, QStringLiteral("nein"));
+        wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) { box->close(); });
+        QCOMPARE(Meldung(QStringLiteral("Zweite"), 4, QString()), 0);
+        QCOMPARE(MeldungsAntwort, QString());
+    }
+
+    void enterAndEscPressIgnorieren_data()
+    {
+        QTest::addColumn<int>("taste");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void enterAndEscPressIgnorieren()
+    {
+        QFETCH(int, taste);
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) { QTest::keyClick(box, Qt::Key(taste)); });
+        QCOMPARE(Meldung(QStringLiteral("Fehler"), 2, QString()), 5);
+        QCOMPARE(MeldungsAntwort, QStringLiteral("ignorieren"));
+    }
+
+    void enterAndEscDoNothingWithoutIgnorieren()
+    {
+        bool nochOffen = false;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Escape);
+            nochOffen = box->isVisible();
+            box->close();
+        });
+        QCOMPARE(Meldung(QStringLiteral("Ja oder nein?"), 36, QString()), 0);
+        QVERIFY(nochOffen);
+    }
+
+    void textGetsAnEmptyFirstLineAndBreakablePaths_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::newRow("path") << "C:\\Bilder\\Urlaub" << "\nC:\\ Bilder\\ Urlaub";
+        QTest::newRow("plain") << "Kein Pfad" << "\nKein Pfad";
+        QTest::newRow("CR") << "/a/b.jpg\rDatei fehlt" << "\n/a/b.jpg\nDatei fehlt";
+        QTest::newRow("CR LF") << "eins\r\nzwei" << "\neins\nzwei";
+    }
+
+    void textGetsAnEmptyFirstLineAndBreakablePaths()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, gezeigt);
+        Anblick a;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+            a = anblick(box);
+            box->cmdOK->click();
+        });
+        QCOMPARE(Meldung(text, 0, QString()), 1);
+        QCOMPARE(a.text, gezeigt);
+        QCOMPARE(a.titel, QString());
+    }
+
+    void longTextNeverGrowsLabelOrWindow()
+    {
+        QRect label;
+        QSize fenster;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+            label = box->Label1->geometry();
+            fenster = box->size();
+            box->cmdOK->click();
+        });
+        Meldung(QStringLiteral("Sehr langer Text. ").repeated(200), 0, QStringLiteral("Lang"));
+        QCOMPARE(label, QRect(70, 14, 291, 113));
+        QCOMPARE(fenster, QSize(385, 183));
+    }
+
+    void nestedCallsGetTwoBoxesAndTwoAnswers()
+    {
+        int innen = -1;
+        QString innenWort;
+        QPointer<frmFrageJaNeinAlle> aussenBox;
+        QString aussenTextNachInnen;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *aussen) {
+            aussenBox = aussen;
+            // a timer asks while the first box is open
+            wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *b) { b->cmdJa->click(); }, aussen);
+            innen = Meldung(QStringLiteral("Innen"), 4, QStringLiteral("Zwei"));
+            innenWort = MeldungsAntwort;
+            aussenTextNachInnen = aussen->Label1->text();
+            QVERIFY(aussen->isVisible());
+            aussen->cmdNein->click();
+        });
+        const int r = Meldung(QStringLiteral("Aussen"), 3, QStringLiteral("Eins"));
+        QCOMPARE(innen, 6);
+        QCOMPARE(innenWort, QStringLiteral("ja"));
+        QCOMPARE(aussenTextNachInnen, QStringLiteral("\nAussen"));
+        QCOMPARE(r, 7);
+        QCOMPARE(MeldungsAntwort, QStringLiteral("nein"));
+    }
+
+    void outerBoxClosedAfterAnsweredInnerReturnsZero()
+    {
+        int innen = -1;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *aussen) {
+            wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *b) { b->cmdOK->click(); }, aussen);
+            innen = Meldung(QStringLiteral("Innen"), 0, QString());
+            aussen->close();
+        });
+        QCOMPARE(Meldung(QStringLiteral("Aussen"), 4, QString()), 0);
+        QCOMPARE(innen, 1);
+        QCOMPARE(MeldungsAntwort, QString());
+    }
+
+    void designStateWhenShownByAnotherWindow()
+    {
+        frmFrageJaNeinAlle box;
+        box.show();
+        const Anblick a = anblick(&box);
+        QCOMPARE(a.titel, QStringLiteral("Frage"));
+        QCOMPARE(a.icons.size(), 4);
+        const Platz design{{"cmdJa", 10},         {"cmdJaAlle", 104}, {"cmdNein", 198},
+                           {"cmdNeinAlle", 292},  {"cmdOK", 76},      {"cmdAbbrechen", 170},
+                           {"cmdAbbruch", 194},   {"cmdWiederholen", 52}, {"cmdIgnorieren", 44}};
+        QCOMPARE(a.buttons.size(), design.size());
+        for (const auto &[name, left] : design)
+            QCOMPARE(a.buttons.at(name).left(), left);
+        MeldungsAntwort.clear();
+        box.cmdJaAlle->click();
+        QCOMPARE(MeldungsAntwort, QStringLiteral("ja alle"));
+        QVERIFY(!box.isVisible());
+    }
+};
+
+MM_QTEST_REGISTER(tst_message_box, TstMessageBox)
+#include "tst_message_box.moc"

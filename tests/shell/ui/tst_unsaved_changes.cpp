@@ -1,0 +1,97 @@
+#include "common/qtest_registry.h"
+#include "modal_helper.h"
+#include "shell/button_faces.h"
+#include "shell/core/dialog_ergebnis.h"
+#include "shell/unsaved_changes.h"
+
+#include <QLabel>
+#include <QTest>
+
+using modalhelper::wennOffen;
+
+class TstUnsavedChanges : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsAlbumAndChangedPages_data()
+    {
+        QTest::addColumn<bool>("albumGeaendert");
+        QTest::addColumn<QStringList>("seiten");
+        QTest::addColumn<QString>("liste");
+        QTest::newRow("album and pages") << true << QStringList{"Seite1", "Urlaub 2"} << "  Album\n    Seite1\n    Urlaub 2\n";
+        QTest::newRow("album only") << true << QStringList{} << "  Album\n";
+        QTest::newRow("pages only") << false << QStringList{"Seite3"} << "    Seite3\n";
+        QTest::newRow("nothing") << false << QStringList{} << "";
+    }
+
+    void listsAlbumAndChangedPages()
+    {
+        QFETCH(bool, albumGeaendert);
+        QFETCH(QStringList, seiten);
+        QFETCH(QString, liste);
+        FrmUngespFiles dlg({albumGeaendert, QStringLiteral("Album"), seiten});
+        QCOMPARE(dlg.Label1->text(), liste);
+        QCOMPARE(dlg.Label2->text(), QStringLiteral("Änderungen an den folgenden Dateien speichern?"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("MirvoMirvo"));
+        QCOMPARE(dlg.size(), QSize(355, 207));
+        QCOMPARE(dlg.Label1->geometry(), QRect(10, 30, 249, 165));
+        QCOMPARE(dlg.Ja->geometry(), QRect(272, 31, 75, 29));
+        QCOMPARE(dlg.Nein->geometry(), QRect(272, 67, 75, 29));
+        QCOMPARE(dlg.Abbrechen->geometry(), QRect(272, 103, 75, 29));
+    }
+
+    void longListIsCutNotGrown()
+    {
+        QStringList viele;
+        for (int i = 1; i <= 60; ++i)
+            viele << QStringLiteral("Seite%1").arg(i);
+        FrmUngespFiles dlg({true, QStringLiteral("Album"), viele});
+        dlg.show();
+        QCOMPARE(dlg.Label1->geometry(), QRect(10, 30, 249, 165));
+        QCOMPARE(dlg.size(), QSize(355, 207));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("aktion");
+        QTest::addColumn<int>("ergebnis");
+        QTest::newRow("Ja") << "Ja" << 6;
+        QTest::newRow("Nein") << "Nein" << 7;
+        QTest::newRow("Abbrechen") << "Abbrechen" << 2;
+        QTest::newRow("Enter") << "enter" << 6;
+        QTest::newRow("close box") << "close" << 2;
+    }
+
+    void answers()
+    {
+        QFETCH(QString, aktion);
+        QFETCH(int, ergebnis);
+        // an earlier answer (or a caller's preset) never stands for closing the window
+        DialogErgebnis = 6;
+        wennOffen<FrmUngespFiles>([&](FrmUngespFiles *dlg) {
+            if (aktion == QLatin1String("enter"))
+                QTest::keyClick(dlg, Qt::Key_Return);
+            else if (aktion == QLatin1String("close"))
+                dlg->close();
+            else
+                QTest::mouseClick(dlg->findChild<GrafikButton *>(aktion), Qt::LeftButton);
+        });
+        QCOMPARE(FrageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), ergebnis);
+        QCOMPARE(DialogErgebnis, ergebnis);
+    }
+
+    void escDoesNothing()
+    {
+        bool nochOffen = false;
+        wennOffen<FrmUngespFiles>([&](FrmUngespFiles *dlg) {
+            QTest::keyClick(dlg, Qt::Key_Escape);
+            nochOffen = dlg->isVisible();
+            dlg->Nein->click();
+        });
+        QCOMPARE(FrageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), 7);
+        QVERIFY(nochOffen);
+    }
+};
+
+MM_QTEST_REGISTER(tst_unsaved_changes, TstUnsavedChanges)
+#include "tst_unsaved_changes.moc"

@@ -1,31 +1,48 @@
 #include "shell/tiling.h"
 
+#include "picture/picture_loading.h"
 #include "shell/core/tile_grid.h"
 #include "shell/dialog_look.h"
 
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
 
-// Paints the tiles of `raster` into a picture of the widget's size and makes it the
-// widget's background.
-void setzeGekachelt(QWidget *ziel, const QImage &bild, const KachelRaster &raster, const QColor *grund)
+constexpr char kGrundfarbe[] = "mmGrundfarbe";
+
+// The widget's own background colour, before a tiled picture took its place.
+QColor grundfarbe(QWidget *ziel)
+{
+    const QVariant v = ziel->property(kGrundfarbe);
+    if (v.isValid())
+        return v.value<QColor>();
+    const QColor c = ziel->palette().color(QPalette::Window);
+    ziel->setProperty(kGrundfarbe, c);
+    return c;
+}
+
+// Clears the widget to its own colour, paints the tiles of `raster` (positions inside its
+// border) over it and keeps the result as the widget's background.
+void setzeGekachelt(QWidget *ziel, const QImage &bild, const KachelRaster &raster)
 {
     const QSize s = ziel->size().expandedTo(QSize(1, 1));
+    const QRect innen = ziel->contentsRect();
     QPixmap flaeche(s);
-    flaeche.fill(grund ? *grund : ziel->palette().color(QPalette::Window));
-    {
+    flaeche.fill(grundfarbe(ziel));
+    if (!raster.leer()) {
         QPainter p(&flaeche);
+        p.setClipRect(innen);
         for (int y : raster.ys) {
-            if (y >= s.height())
+            if (y >= innen.height())
                 break;
             for (int x : raster.xs) {
-                if (x >= s.width())
+                if (x >= innen.width())
                     break;
-                p.drawImage(QPoint(x, y), bild);
+                p.drawImage(innen.topLeft() + QPoint(x, y), bild);
             }
         }
     }
@@ -40,8 +57,9 @@ void kachleUeberWidget(QWidget *ziel, const QImage &bild)
 {
     if (!ziel || bild.isNull())
         return;
-    const KachelRaster r = BerechneKachelRaster(ziel->size(), bild.size(), 0, KachelGrenze::FlaechePlusKachel);
-    setzeGekachelt(ziel, bild, r, nullptr);
+    const KachelRaster r =
+        BerechneKachelRaster(ziel->contentsRect().size(), bild.size(), 0, KachelGrenze::FlaechePlusKachel);
+    setzeGekachelt(ziel, bild, r);
 }
 
 } // namespace
@@ -59,4 +77,18 @@ void KachleFormHintergrund(QWidget *Formular, const QImage &Bild)
 void KachlePictureHintergrund(QWidget *Ziel, const QImage &Bild)
 {
     kachleUeberWidget(Ziel, Bild);
+}
+
+QPointer<QWidget> TexturVorschauZiel;
+
+void KachleTexturVorschau(const QString &Datei)
+{
+    QWidget *ziel = TexturVorschauZiel;
+    if (!ziel)
+        return;
+    const QImage bild = LadePicture(Datei);
+    KachelRaster r;
+    if (!bild.isNull())
+        r = BerechneKachelRaster(ziel->contentsRect().size(), bild.size(), 4, KachelGrenze::Flaeche);
+    setzeGekachelt(ziel, bild, r);
 }

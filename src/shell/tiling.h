@@ -4,6 +4,8 @@
 // while the widget repaints; call again after a resize.
 
 #include <QImage>
+#include <QPointer>
+#include <QString>
 
 class QWidget;
 
@@ -14,3 +16,11 @@ QImage DialogHintergrund();
 void KachleFormHintergrund(QWidget *Formular, const QImage &Bild);
 // The same over a picture box.
 void KachlePictureHintergrund(QWidget *Ziel, const QImage &Bild);
+
+// The picture box into which KachleTexturVorschau draws; the caller sets it first.
+extern QPointer<QWidget> TexturVorschauZiel;
+
+// Clears TexturVorschauZiel and tiles the picture of `Datei` over it with 4 pixels of
+// overlap. A picture that cannot be loaded, or one 4 pixels or less wide or high, leaves
+// the box cleared.
+void KachleTexturVorschau(const QString &Datei);

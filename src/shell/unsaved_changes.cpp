@@ -1,5 +1,6 @@
 #include "shell/unsaved_changes.h"
 
+#include "album/album_model.h"
 #include "shell/button_faces.h"
 #include "shell/core/dialog_ergebnis.h"
 #include "shell/dialog_look.h"
@@ -9,6 +10,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+
+UngespeicherteDateien UngespeicherteDateienDesAlbums()
+{
+    UngespeicherteDateien d;
+    d.AlbumGeaendert = Album.Geaendert != 0;
+    d.AlbumName = Album.Name;
+    for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
+        const Seiteneintrag &e = Album.Seiten[i];
+        if (e.Fensterindex != 0 && SeitenStatusListe.contains(e.Fensterindex)
+            && SeitenStatusListe[e.Fensterindex].Geaendert != 0)
+            d.Seiten << e.Name;
+    }
+    return d;
+}
 
 QString UngespeicherteListe(const UngespeicherteDateien &dateien)
 {
@@ -109,4 +124,9 @@ int FrageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *pa
     dlg.exec();
     DialogErgebnis = dlg.Ergebnis();
     return DialogErgebnis;
+}
+
+int FrageUngespeicherteDateien(QWidget *parent)
+{
+    return FrageUngespeicherteDateien(UngespeicherteDateienDesAlbums(), parent);
 }

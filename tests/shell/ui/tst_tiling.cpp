@@ -1,6 +1,8 @@
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "shell/tiling.h"
 
+#include <QFrame>
 #include <QTest>
 #include <QWidget>
 
@@ -53,6 +55,77 @@ private Q_SLOTS:
         KachleFormHintergrund(&w, QImage());
         KachleFormHintergrund(nullptr, muster(4, 4));
         QCOMPARE(w.palette(), vorher);
+    }
+
+    void texturePreviewOverlapsByFourPixels()
+    {
+        const QImage bild = muster(20, 20);
+        const QString datei = testenv::root() + QStringLiteral("textur.png");
+        QVERIFY(bild.save(datei));
+        QWidget box;
+        box.resize(100, 50);
+        TexturVorschauZiel = &box;
+        KachleTexturVorschau(datei);
+        const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // tiles at x = 0, 16, ..., 96 and y = 0, 16, 32, 48; a later tile covers the overlap
+        struct P { QPoint ziel; QPoint quelle; };
+        for (const P &p : {P{{15, 15}, {15, 15}}, P{{16, 3}, {0, 3}}, P{{19, 19}, {3, 3}}, P{{35, 3}, {3, 3}},
+                           P{{99, 49}, {3, 1}}, P{{95, 47}, {15, 15}}})
+            QCOMPARE(shot.pixel(p.ziel), bild.pixel(p.quelle));
+    }
+
+    void texturePreviewStartsInsideTheBorder()
+    {
+        const QImage bild = muster(20, 20);
+        const QString datei = testenv::root() + QStringLiteral("textur2.png");
+        QVERIFY(bild.save(datei));
+        QFrame box;
+        box.setFrameStyle(QFrame::Box | QFrame::Plain);
+        box.setLineWidth(2);
+        box.resize(60, 40);
+        TexturVorschauZiel = &box;
+        KachleTexturVorschau(datei);
+        const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.pixel(2, 2), bild.pixel(0, 0));
+        QCOMPARE(shot.pixel(2 + 17, 2 + 5), bild.pixel(1, 5));
+    }
+
+    void texturePreviewThatCannotAdvanceOrLoadIsCleared_data()
+    {
+        QTest::addColumn<QSize>("groesse");
+        QTest::newRow("missing file") << QSize();
+        QTest::newRow("4 wide") << QSize(4, 20);
+        QTest::newRow("3 high") << QSize(20, 3);
+    }
+
+    void texturePreviewThatCannotAdvanceOrLoadIsCleared()
+    {
+        QFETCH(QSize, groesse);
+        QString datei = testenv::root() + QStringLiteral("gibtsnicht.png");
+        if (groesse.isValid()) {
+            datei = testenv::root() + QStringLiteral("schmal.png");
+            QVERIFY(muster(groesse.width(), groesse.height()).save(datei));
+        }
+        QWidget box;
+        box.resize(40, 30);
+        QPalette pal = box.palette();
+        pal.setColor(QPalette::Window, QColor(10, 200, 30));
+        box.setPalette(pal);
+        TexturVorschauZiel = &box;
+        // first a texture, then the one that cannot be tiled: the box is cleared
+        const QString gut = testenv::root() + QStringLiteral("gut.png");
+        QVERIFY(muster(8, 8).save(gut));
+        KachleTexturVorschau(gut);
+        KachleTexturVorschau(datei);
+        const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QColor(shot.pixel(0, 0)), QColor(10, 200, 30));
+        QCOMPARE(QColor(shot.pixel(39, 29)), QColor(10, 200, 30));
+    }
+
+    void texturePreviewWithoutTargetDoesNothing()
+    {
+        TexturVorschauZiel = nullptr;
+        KachleTexturVorschau(testenv::root() + QStringLiteral("egal.png"));
     }
 
     void programBackgroundIsThere()

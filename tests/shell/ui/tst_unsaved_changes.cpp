@@ -1,3 +1,4 @@
+#include "album/album_model.h"
 #include "common/qtest_registry.h"
 #include "modal_helper.h"
 #include "shell/button_faces.h"
@@ -38,6 +39,37 @@ private Q_SLOTS:
         QCOMPARE(dlg.Ja->geometry(), QRect(272, 31, 75, 29));
         QCOMPARE(dlg.Nein->geometry(), QRect(272, 67, 75, 29));
         QCOMPARE(dlg.Abbrechen->geometry(), QRect(272, 103, 75, 29));
+    }
+
+    void listComesFromTheAlbumsChangedOpenPages()
+    {
+        // pages: 1 open and changed, 2 open and unchanged, 3 not open, 4 open and changed
+        Album = AlbumTyp{};
+        Album.Name = QStringLiteral("Urlaub");
+        Album.Geaendert = -1;
+        Album.Seitenanzahl = 4;
+        Album.Seiten.redim(0, 4);
+        const QStringList namen{QString(), "Strand", "Hafen", "Berge", "Abschied"};
+        const int fenster[] = {0, 2, 1, 0, 3};
+        for (int i = 1; i <= 4; ++i) {
+            Album.Seiten[i].Name = namen[i];
+            Album.Seiten[i].Fensterindex = qint16(fenster[i]);
+        }
+        SeitenStatusListe.redim(0, 3);
+        SeitenStatusListe[1].Geaendert = 0;
+        SeitenStatusListe[2].Geaendert = -1;
+        SeitenStatusListe[3].Geaendert = -1;
+        const UngespeicherteDateien d = UngespeicherteDateienDesAlbums();
+        QCOMPARE(UngespeicherteListe(d), QStringLiteral("  Urlaub\n    Strand\n    Abschied\n"));
+
+        Album.Geaendert = 0;
+        QCOMPARE(UngespeicherteListe(UngespeicherteDateienDesAlbums()), QStringLiteral("    Strand\n    Abschied\n"));
+
+        // a page entry naming a slot the arrays do not have is not listed
+        Album.Seiten[1].Fensterindex = 9;
+        QCOMPARE(UngespeicherteDateienDesAlbums().Seiten, QStringList{"Abschied"});
+        Album = AlbumTyp{};
+        SetzeSeitenslotsZurueck();
     }
 
     void longListIsCutNotGrown()

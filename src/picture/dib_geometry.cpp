@@ -55,7 +55,9 @@ void cDIBSection::effectVerkleinern(int vWidth, int vHeight, int xRand, int yRan
     const qint64 nw = qint64(vWidth) + 2 * qint64(xRand);
     const qint64 nh = qint64(vHeight) + 2 * qint64(yRand);
     cDIBSection out;
-    if (!fitsInt(nw) || !fitsInt(nh) || !out.Create(int(nw), int(nh)))
+    const bool margins = xRand > 0 || yRand > 0; // black margins need a cleared canvas
+    if (!fitsInt(nw) || !fitsInt(nh) ||
+        !(margins ? out.Create(int(nw), int(nh)) : out.createForOverwrite(int(nw), int(nh))))
         return;
     const double sx = double(W) / double(vWidth);
     const double sy = double(H) / double(vHeight);
@@ -155,21 +157,30 @@ void cDIBSection::effectBildDrehen90power(int Richtung, cDIBSection &destDib, Pi
         return;
     }
     const int W = m_width, H = m_height;
-    if (!isCreated() || !destDib.Create(H, W))
+    const bool turns = Richtung == 0 || Richtung == 1; // any other direction leaves it black
+    if (!isCreated() || !(turns ? destDib.createForOverwrite(H, W) : destDib.Create(H, W))) {
+        pProgress.set(100);
         return;
-    if (Richtung == 0 || Richtung == 1) {
+    }
+    if (turns) {
         // Blocks of source columns: each source row is read in one short run and written to
         // as many target rows, which keeps both sides in the cache on large pictures.
         constexpr int block = 16;
+        const std::ptrdiff_t step = Richtung == 0 ? 3 : -3;
         for (int x0 = 0; x0 < W; x0 += block) {
             const int x1 = std::min(W, x0 + block);
+            // Clockwise: source (x, r) goes to target (column r, memory row W-1-x);
+            // counter-clockwise: to target (column H-1-r, memory row x).
+            uchar *target[block];
+            for (int x = x0; x < x1; ++x)
+                target[x - x0] = Richtung == 0 ? destDib.scanLine(W - 1 - x)
+                                               : destDib.scanLine(x) + 3 * std::ptrdiff_t(H - 1);
+            const int n = x1 - x0;
             for (int r = 0; r < H; ++r) {
                 const uchar *s = scanLine(r) + 3 * std::ptrdiff_t(x0);
-                for (int x = x0; x < x1; ++x, s += 3) {
-                    // Clockwise: target (column r, memory row W-1-x); counter-clockwise:
-                    // target (column H-1-r, memory row x).
-                    uchar *d = Richtung == 0 ? destDib.scanLine(W - 1 - x) + 3 * std::ptrdiff_t(r)
-                                             : destDib.scanLine(x) + 3 * std::ptrdiff_t(H - 1 - r);
+                const std::ptrdiff_t off = step * r;
+                for (int k = 0; k < n; ++k, s += 3) {
+                    uchar *d = target[k] + off;
                     d[0] = s[0];
                     d[1] = s[1];
                     d[2] = s[2];
@@ -177,8 +188,6 @@ void cDIBSection::effectBildDrehen90power(int Richtung, cDIBSection &destDib, Pi
             }
             for (int x = x0; x < x1; ++x)
                 pProgress.set(W > 1 ? Nearest(double(3 * x) * 100.0 / double(3 * W - 3)) : 100);
-            if (pProgress.aborted())
-                break;
         }
     }
     pProgress.set(100);
@@ -193,12 +202,9 @@ void cDIBSection::effectBildDrehen90(int BW, int BH, int Richtung, PictureProgre
         pProgress.set(100);
         return;
     }
-    PictureProgress turnProgress;
-    turnProgress.step = pProgress.step;
-    turnProgress.abortFlag = pProgress.abortFlag;
     cDIBSection scratch;
-    effectBildDrehen90power(Richtung, scratch, turnProgress);
-    if (!scratch.isCreated() || pProgress.aborted()) {
+    effectBildDrehen90power(Richtung, scratch, pProgress);
+    if (!scratch.isCreated()) {
         pProgress.set(100);
         return;
     }
@@ -213,7 +219,7 @@ void cDIBSection::effectBildDrehen90(int BW, int BH, int Richtung, PictureProgre
 std::unique_ptr<cDIBSection> cDIBSection::Resample(int lNewHeight, int lNewWidth) const
 {
     auto out = std::make_unique<cDIBSection>();
-    if (!isCreated() || !out->Create(lNewWidth, lNewHeight))
+    if (!isCreated() || !out->createForOverwrite(lNewWidth, lNewHeight))
         return nullptr;
     if (lNewWidth == m_width && lNewHeight == m_height)
         PaintPicture(*out, 0, 0, m_width, m_height, 0, 0);

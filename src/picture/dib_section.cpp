@@ -9,10 +9,54 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
-void cDIBSection::FreeDeleter::operator()(uchar *p) const noexcept
+namespace {
+
+// One freed block of pixel memory kept for the next picture of about the same size.
+// Small blocks come cheaply from the allocator; only large ones are kept, up to a limit.
+constexpr std::size_t kKeepFrom = std::size_t(4) << 20;
+constexpr std::size_t kKeepUpTo = std::size_t(512) << 20;
+
+struct SpareBlock {
+    std::mutex lock;
+    uchar *block = nullptr;
+    std::size_t capacity = 0;
+};
+
+SpareBlock &spare()
 {
+    static SpareBlock *s = new SpareBlock; // never destroyed: freed pictures may outlive statics
+    return *s;
+}
+
+// A block of at least `bytes` bytes (and not much more) from the store, or nullptr.
+uchar *takeSpare(std::size_t bytes, std::size_t &capacity)
+{
+    if (bytes < kKeepFrom)
+        return nullptr;
+    SpareBlock &s = spare();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!s.block || s.capacity < bytes || s.capacity / 2 > bytes)
+        return nullptr;
+    uchar *p = s.block;
+    capacity = s.capacity;
+    s.block = nullptr;
+    s.capacity = 0;
+    return p;
+}
+
+} // namespace
+
+void dibdetail::PixelDeleter::operator()(uchar *p) const noexcept
+{
+    if (p && capacity >= kKeepFrom && capacity <= kKeepUpTo) {
+        SpareBlock &s = spare();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.block == nullptr || s.capacity < capacity)
+            std::swap(p, s.block), s.capacity = capacity;
+    }
     std::free(p);
 }
 
@@ -41,7 +85,7 @@ void cDIBSection::swap(cDIBSection &other) noexcept
 cDIBSection cDIBSection::copy() const
 {
     cDIBSection c;
-    if (isCreated() && c.Create(m_width, m_height))
+    if (isCreated() && c.createForOverwrite(m_width, m_height))
         std::memcpy(c.m_bits.get(), m_bits.get(), byteCount());
     return c;
 }
@@ -56,6 +100,16 @@ int cDIBSection::bytesPerScanLine(int width)
 
 bool cDIBSection::Create(int lWidth, int lHeight)
 {
+    return allocate(lWidth, lHeight, true);
+}
+
+bool cDIBSection::createForOverwrite(int lWidth, int lHeight)
+{
+    return allocate(lWidth, lHeight, false);
+}
+
+bool cDIBSection::allocate(int lWidth, int lHeight, bool zeroed)
+{
     ClearUp();
     m_width = lWidth;
     m_height = lHeight;
@@ -64,11 +118,24 @@ bool cDIBSection::Create(int lWidth, int lHeight)
     const qint64 stride = bytesPerScanLine(lWidth);
     if (stride > kMaxDibBytes / lHeight)
         return false;
-    // calloc: a new picture is black, and large blocks come as zero pages from the system.
-    auto *p = static_cast<uchar *>(std::calloc(std::size_t(stride) * std::size_t(lHeight), 1));
-    if (!p)
-        return false;
-    m_bits.reset(p);
+    const std::size_t bytes = std::size_t(stride) * std::size_t(lHeight);
+    std::size_t capacity = bytes;
+    uchar *p = takeSpare(bytes, capacity);
+    if (p) {
+        if (zeroed) {
+            std::memset(p, 0, bytes);
+        } else if (stride > 3 * qint64(lWidth)) {
+            for (int r = 0; r < lHeight; ++r)
+                std::memset(p + std::size_t(r) * std::size_t(stride) + 3 * std::size_t(lWidth), 0,
+                            std::size_t(stride) - 3 * std::size_t(lWidth));
+        }
+    } else {
+        // calloc: a new picture is black, and large blocks come as zero pages from the system.
+        p = static_cast<uchar *>(std::calloc(bytes, 1));
+        if (!p)
+            return false;
+    }
+    m_bits = std::unique_ptr<uchar, dibdetail::PixelDeleter>(p, dibdetail::PixelDeleter{capacity});
     m_stride = int(stride);
     return true;
 }

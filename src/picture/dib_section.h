@@ -43,6 +43,15 @@ struct PictureProgress {
     bool aborted() const { return abortFlag && *abortFlag; }
 };
 
+namespace dibdetail {
+// Gives large pixel blocks back to a one-block store, so that loading picture after picture
+// does not map fresh memory from the system each time.
+struct PixelDeleter {
+    std::size_t capacity = 0;
+    void operator()(uchar *p) const noexcept;
+};
+} // namespace dibdetail
+
 class cDIBSection
 {
 public:
@@ -62,6 +71,9 @@ public:
     // leaves the buffer empty when a side is 0 or less or the memory cannot be had. Width()
     // and Height() report the requested size even when creating failed.
     bool Create(int lWidth, int lHeight);
+    // As Create, for code that writes every pixel at once (decoders, turns, resampling): the
+    // pixel bytes are left undefined, the fill bytes are 0. Saves clearing the memory.
+    bool createForOverwrite(int lWidth, int lHeight);
     // Releases the pixels; Width() and Height() keep their values.
     void ClearUp();
     // True while the buffer holds pixels.
@@ -145,14 +157,12 @@ public:
     std::unique_ptr<cDIBSection> Resample(int lNewHeight, int lNewWidth) const;
 
 private:
-    struct FreeDeleter {
-        void operator()(uchar *p) const noexcept;
-    };
+    bool allocate(int lWidth, int lHeight, bool zeroed);
 
     void stretchInto(cDIBSection &dest, int dl, int dt, int dw, int dh, int sl, int st, int sw, int sh) const;
     void resampleInto(cDIBSection &dest) const;
 
-    std::unique_ptr<uchar, FreeDeleter> m_bits;
+    std::unique_ptr<uchar, dibdetail::PixelDeleter> m_bits;
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;

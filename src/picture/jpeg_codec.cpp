@@ -77,7 +77,7 @@ bool decodeInto(std::FILE *file, cDIBSection &out)
     jpeg_start_decompress(&cinfo);
     const int w = int(cinfo.output_width);
     const int h = int(cinfo.output_height);
-    if (cinfo.output_components != 3 || !out.Create(w, h)) {
+    if (cinfo.output_components != 3 || !out.createForOverwrite(w, h)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -294,3 +294,25 @@ TEST(DibSection, CopyToClipboardPutsACopyThere)
     cDIBSection empty;
     EXPECT_FALSE(empty.CopyToClipboard(false));
 }
+
+TEST(DibSection, ReusedMemoryIsClearedAgain)
+{
+    // Large blocks are kept for the next picture: a new picture must still be black, and a
+    // picture made for overwriting must still have clean fill bytes.
+    for (int round = 0; round < 2; ++round) {
+        {
+            cDIBSection big = pattern(1501, 1000);
+            ASSERT_TRUE(big.isCreated());
+        }
+        cDIBSection again;
+        if (round == 0) {
+            ASSERT_TRUE(again.Create(1501, 1000));
+            const uchar *p = again.DIBSectionBitsPtr();
+            for (std::size_t i = 0; i < again.byteCount(); ++i)
+                ASSERT_EQ(p[i], 0) << "byte " << i;
+        } else {
+            ASSERT_TRUE(again.createForOverwrite(1501, 1000));
+            EXPECT_TRUE(padIs(again, 0));
+        }
+    }
+}

@@ -1,0 +1,204 @@
+// Speed of the picture buffer's JPEG codec and geometry on a 6000 x 4000 picture, with
+// libjpeg-turbo's own decode and encode of the same file as the yardstick.
+
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr int kW = 6000;
+constexpr int kH = 4000;
+constexpr double kMegapixels = double(kW) * kH / 1e6;
+
+// A photograph-like picture: smooth gradients with some noise.
+const cDIBSection &photo()
+{
+    static cDIBSection pic = [] {
+        cDIBSection d;
+        d.Create(kW, kH);
+        std::mt19937 rng(42);
+        for (int y = 0; y < kH; ++y) {
+            uchar *p = d.pixel(0, y);
+            for (int x = 0; x < kW; ++x, p += 3) {
+                const int n = int(rng() % 24);
+                p[0] = uchar((x / 24 + n) & 0xff);
+                p[1] = uchar((y / 16 + n) & 0xff);
+                p[2] = uchar(((x + y) / 40 + n) & 0xff);
+            }
+        }
+        return d;
+    }();
+    return pic;
+}
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const QString &jpegFile()
+{
+    static const QString path = [] {
+        const QString p = workDir().filePath(QStringLiteral("bench.jpg"));
+        SaveJpeg(photo(), p, 90);
+        return p;
+    }();
+    return path;
+}
+
+void megapixels(benchmark::State &state)
+{
+    state.counters["MPix/s"] =
+        benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_LoadJpeg(benchmark::State &state)
+{
+    const QString path = jpegFile();
+    cDIBSection d;
+    for (auto _ : state) {
+        if (!LoadJpeg(d, path))
+            state.SkipWithError("LoadJpeg failed");
+        benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
+    }
+    megapixels(state);
+}
+
+// libjpeg-turbo's own decode of the same file into a top-down RGB buffer.
+void BM_LibjpegDecode(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(jpegFile());
+    std::vector<JSAMPLE> pixels(std::size_t(kW) * 3 * kH);
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(path.constData(), "rb");
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_stdio_src(&cinfo, f);
+        jpeg_read_header(&cinfo, TRUE);
+        jpeg_start_decompress(&cinfo);
+        const std::size_t stride = std::size_t(cinfo.output_width) * cinfo.output_components;
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[16];
+            const unsigned n = std::min(16u, cinfo.output_height - cinfo.output_scanline);
+            for (unsigned i = 0; i < n; ++i)
+                rows[i] = pixels.data() + (cinfo.output_scanline + i) * stride;
+            jpeg_read_scanlines(&cinfo, rows, n);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(f);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    megapixels(state);
+}
+
+void BM_SaveJpeg(benchmark::State &state)
+{
+    const QString path = workDir().filePath(QStringLiteral("save.jpg"));
+    for (auto _ : state) {
+        if (!SaveJpeg(photo(), path, 90))
+            state.SkipWithError("SaveJpeg failed");
+    }
+    megapixels(state);
+}
+
+// libjpeg-turbo's own encode at quality 90 from a top-down RGB buffer into a file.
+void BM_LibjpegEncode(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(workDir().filePath(QStringLiteral("plain.jpg")));
+    std::vector<JSAMPLE> pixels(std::size_t(kW) * 3 * kH);
+    const cDIBSection &src = photo();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 3; ++c)
+                pixels[(std::size_t(y) * kW + x) * 3 + c] = src.pixel(x, y)[2 - c];
+    for (auto _ : state) {
+        std::FILE *f = std::fopen(path.constData(), "wb");
+        jpeg_compress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_compress(&cinfo);
+        jpeg_stdio_dest(&cinfo, f);
+        cinfo.image_width = kW;
+        cinfo.image_height = kH;
+        cinfo.input_components = 3;
+        cinfo.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cinfo);
+        jpeg_set_quality(&cinfo, 90, TRUE);
+        jpeg_start_compress(&cinfo, TRUE);
+        while (cinfo.next_scanline < cinfo.image_height) {
+            JSAMPROW rows[16];
+            const unsigned n = std::min(16u, cinfo.image_height - cinfo.next_scanline);
+            for (unsigned i = 0; i < n; ++i)
+                rows[i] = pixels.data() + std::size_t(cinfo.next_scanline + i) * kW * 3;
+            jpeg_write_scanlines(&cinfo, rows, n);
+        }
+        jpeg_finish_compress(&cinfo);
+        jpeg_destroy_compress(&cinfo);
+        std::fclose(f);
+    }
+    megapixels(state);
+}
+
+void BM_FitTo800x600(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        cDIBSection d = photo().copy();
+        state.ResumeTiming();
+        d.effectFitTo(800, 600);
+        benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
+    }
+    megapixels(state);
+}
+
+void BM_Resample(benchmark::State &state)
+{
+    const int w = int(state.range(0));
+    const int h = int(state.range(1));
+    for (auto _ : state) {
+        auto r = photo().Resample(h, w);
+        benchmark::DoNotOptimize(r->DIBSectionBitsPtr());
+    }
+    megapixels(state);
+}
+
+void BM_BildDrehen90power(benchmark::State &state)
+{
+    cDIBSection src = photo().copy();
+    cDIBSection dest;
+    PictureProgress progress;
+    for (auto _ : state) {
+        src.effectBildDrehen90power(int(state.range(0)), dest, progress);
+        benchmark::DoNotOptimize(dest.DIBSectionBitsPtr());
+    }
+    megapixels(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FitTo800x600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Resample)->Args({3000, 2000})->Args({1600, 1200})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BildDrehen90power)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "modal_helper.h"
+#include "shell/folder_chooser.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTest>
+
+class TstFolderChooser : public QObject {
+    Q_OBJECT
+
+    QString m_root;
+
+    // Shows the chooser modally as the callers do, runs `action` on it, returns the result.
+    QString zeige(const QString &start, std::function<void(PfadSuchen *)> action)
+    {
+        PfadSuchenErgebnis = start;
+        bool gesehen = false;
+        modalhelper::wennOffen<PfadSuchen>([&](PfadSuchen *d) {
+            gesehen = true;
+            action(d);
+        });
+        PfadSuchen dlg;
+        dlg.exec();
+        return gesehen ? PfadSuchenErgebnis : QStringLiteral("<nie gezeigt>");
+    }
+
+    static int zeileVon(QListWidget *l, const QString &pfad)
+    {
+        for (int i = 0; i < l->count(); ++i) {
+            if (l->item(i)->data(Qt::UserRole).toString() == pfad)
+                return i;
+        }
+        return -1;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_root = QDir::cleanPath(testenv::root() + QStringLiteral("ordner"));
+        QDir(m_root).removeRecursively();
+        QVERIFY(QDir().mkpath(m_root + QStringLiteral("/Fotos/2002")));
+        QVERIFY(QDir().mkpath(m_root + QStringLiteral("/Fotos/2003")));
+        QVERIFY(QDir().mkpath(m_root + QStringLiteral("/Bilder")));
+    }
+
+    void windowAsDesigned()
+    {
+        PfadSuchenErgebnis = m_root;
+        PfadSuchen dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("MirvoMirvo Pfad wählen"));
+        QCOMPARE(dlg.size(), QSize(286, 431));
+        QCOMPARE(dlg.cmdNewDir->text(), QStringLiteral("neues Verzeichnis"));
+        QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void okWithoutChangeReturnsTheStartFolder()
+    {
+        const QString start = m_root + QStringLiteral("/Fotos/2002");
+        QString laufwerk;
+        const QString r = zeige(start, [&](PfadSuchen *d) {
+            laufwerk = d->Drive1->currentText();
+            QTest::mouseClick(d->OK, Qt::LeftButton);
+        });
+        QCOMPARE(r, start);
+        QCOMPARE(laufwerk, QStorageInfo(start).rootPath());
+        // A start folder written with a trailing '/' comes back without it.
+        QCOMPARE(zeige(start + QLatin1Char('/'), [](PfadSuchen *d) { d->OK_Click(); }), start);
+    }
+
+    void highlightedLineIsNotTheChosenFolder()
+    {
+        const QString fotos = m_root + QStringLiteral("/Fotos");
+        const QString r = zeige(fotos, [&](PfadSuchen *d) {
+            const int zeile = zeileVon(d->Dir1, fotos + QStringLiteral("/2003"));
+            QVERIFY(zeile >= 0);
+            QTest::mouseClick(d->Dir1->viewport(), Qt::LeftButton, {},
+                              d->Dir1->visualItemRect(d->Dir1->item(zeile)).center());
+            QCOMPARE(d->Dir1->currentRow(), zeile);
+            d->OK->click();
+        });
+        QCOMPARE(r, fotos);
+    }
+
+    void doubleClickOpensAFolderAndItsParentsStayListed()
+    {
+        const QString fotos = m_root + QStringLiteral("/Fotos");
+        const QString r = zeige(fotos, [&](PfadSuchen *d) {
+            QListWidget *l = d->Dir1;
+            QVERIFY(zeileVon(l, m_root) >= 0); // the parents
+            QVERIFY(zeileVon(l, QStringLiteral("/")) == 0);
+            QVERIFY(zeileVon(l, m_root + QStringLiteral("/Bilder")) < 0); // not a subfolder of Fotos
+            Q_EMIT l->itemDoubleClicked(l->item(zeileVon(l, fotos + QStringLiteral("/2003"))));
+            QCOMPARE(d->Dir1Path(), fotos + QStringLiteral("/2003"));
+            // Back up to a parent.
+            Q_EMIT l->itemDoubleClicked(l->item(zeileVon(l, m_root)));
+            QVERIFY(zeileVon(l, m_root + QStringLiteral("/Bilder")) >= 0);
+            d->OK->click();
+        });
+        QCOMPARE(r, m_root);
+    }
+
+    void rootKeepsItsSlash()
+    {
+        QCOMPARE(zeige(QStringLiteral("/"), [](PfadSuchen *d) { d->OK->click(); }), QStringLiteral("/"));
+    }
+
+    void enterMeansOkAndEscCancelWhereverTheFocusIs()
+    {
+        const QString start = m_root + QStringLiteral("/Bilder");
+        QCOMPARE(zeige(start,
+                       [](PfadSuchen *d) {
+                           d->txtNewDir->setFocus();
+                           QTest::keyClick(d->txtNewDir, Qt::Key_Return);
+                       }),
+                 start);
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(d->Dir1, Qt::Key_Enter); }), start);
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(d->Dir1, Qt::Key_Escape); }),
+                 QStringLiteral("cancel"));
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(d->cmdNewDir, Qt::Key_Escape); }),
+                 QStringLiteral("cancel"));
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { d->Abbrechen->click(); }), QStringLiteral("cancel"));
+    }
+
+    void closeBoxMeansCancel()
+    {
+        QCOMPARE(zeige(m_root, [](PfadSuchen *d) { d->close(); }), QStringLiteral("cancel"));
+    }
+
+    void newFolderIsMadeAndOpened()
+    {
+        const QString bilder = m_root + QStringLiteral("/Bilder");
+        const QString r = zeige(bilder, [&](PfadSuchen *d) {
+            d->txtNewDir->setText(QStringLiteral("Neu"));
+            d->cmdNewDir->click();
+            QCOMPARE(d->Dir1Path(), bilder + QStringLiteral("/Neu"));
+            QCOMPARE(d->txtNewDir->text(), QStringLiteral("Neu"));
+            d->OK->click();
+        });
+        QCOMPARE(r, bilder + QStringLiteral("/Neu"));
+        QVERIFY(QFileInfo(bilder + QStringLiteral("/Neu")).isDir());
+    }
+
+    void newFolderThatCannotBeMadeChangesNothing()
+    {
+        const QString bilder = m_root + QStringLiteral("/Bilder");
+        const QString r = zeige(bilder, [&](PfadSuchen *d) {
+            for (const QString &name : {QString(), QStringLiteral("fehlt/Neu")}) {
+                d->txtNewDir->setText(name);
+                d->cmdNewDir->click();
+                QCOMPARE(d->Dir1Path(), bilder);
+            }
+            d->OK->click();
+        });
+        QCOMPARE(r, bilder);
+        QVERIFY(!QFileInfo::exists(bilder + QStringLiteral("/fehlt")));
+        QCOMPARE(QDir(bilder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
+        // A name that exists opens that folder.
+        const QString r2 = zeige(m_root, [&](PfadSuchen *d) {
+            d->txtNewDir->setText(QStringLiteral("Fotos"));
+            d->cmdNewDir->click();
+            d->OK->click();
+        });
+        QCOMPARE(r2, m_root + QStringLiteral("/Fotos"));
+    }
+
+    void missingStartFolderOpensTheCurrentFolder()
+    {
+        for (const QString &start : {m_root + QStringLiteral("/gibtsnicht"), QString(), QStringLiteral("cancel")}) {
+            QCOMPARE(zeige(start, [](PfadSuchen *d) { d->OK->click(); }), QDir::cleanPath(QDir::currentPath()));
+        }
+    }
+
+    void driveThatCannotBeShownLeavesTheList()
+    {
+        const QString start = m_root + QStringLiteral("/Fotos");
+        const QString r = zeige(start, [&](PfadSuchen *d) {
+            d->Drive1->addItem(QStringLiteral("/kein-laufwerk"));
+            d->Drive1->setCurrentIndex(d->Drive1->count() - 1);
+            QCOMPARE(d->Dir1Path(), start);
+            d->Drive1->setCurrentIndex(d->Drive1->findText(QStringLiteral("/")));
+            QCOMPARE(d->Dir1Path(), QStringLiteral("/"));
+            d->OK->click();
+        });
+        QCOMPARE(r, QStringLiteral("/"));
+    }
+};
+
+MM_QTEST_REGISTER(tst_folder_chooser, TstFolderChooser)
+#include "tst_folder_chooser.moc"

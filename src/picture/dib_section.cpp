@@ -411,10 +411,9 @@ void cDIBSection::StretchPicture(QPainter &dest, int lDestLeft, int lDestTop, in
     const double offY = mirrorY ? double(sy0 + sh - cy1) : double(cy0 - sy0);
     const QRectF target(dx0 + offX * scaleX, dy0 + offY * scaleY, img.width() * scaleX,
                         img.height() * scaleY);
-    const bool smooth = dest.testRenderHint(QPainter::SmoothPixmapTransform);
+    // Colour-on-colour: no smoothing, and the painter keeps that mode afterwards.
     dest.setRenderHint(QPainter::SmoothPixmapTransform, false);
     dest.drawImage(target, img);
-    dest.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void cDIBSection::StretchLoadPicture(const cDIBSection &src, int lDestLeft, int lDestTop,

@@ -130,7 +130,7 @@ public:
     // Stretched copy in colour-on-colour mode (nearest neighbour, rows and columns dropped or
     // repeated, never blended). A negative width or height runs from its start position
     // leftward or upward, so a source of (W - 1, 0, -W, H) mirrors the picture left to right.
-    // dest may be this buffer itself.
+    // dest may be this buffer itself. A painter is left with smooth transformation off.
     void StretchPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
                         int lSrcLeft, int lSrcTop, int lSrcWidth, int lSrcHeight) const;
     void StretchPicture(QPainter &dest, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,

@@ -273,7 +273,7 @@ TEST(DibSection, PaintsOntoAPainter)
         QPainter p(&target);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         src.StretchPicture(p, 0, 0, 8, 6, 3, 0, -4, 3); // mirrored, twice the size
-        EXPECT_TRUE(p.testRenderHint(QPainter::SmoothPixmapTransform));
+        EXPECT_FALSE(p.testRenderHint(QPainter::SmoothPixmapTransform));
     }
     const QImage pic = src.pictureTo();
     EXPECT_EQ(target.pixel(0, 0), pic.pixel(3, 0));

@@ -4,8 +4,7 @@ namespace {
 
 using StackingList = StackingFixture;
 
-const QStringList kFuenf = {QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("p1"), QStringLiteral("s1"),
-                            QStringLiteral("b2")};
+const QStringList kFuenf = L("t1 b1 p1 s1 b2");
 
 TEST_F(StackingList, NeuAppendsInFrontOfEveryElement)
 {
@@ -25,10 +24,10 @@ TEST_F(StackingList, NeuAppendsInFrontOfEveryElement)
 
 TEST_F(StackingList, NeuOnAPageWithoutAListStartsAnEmptyOne)
 {
-    seite({QStringLiteral("b3")});
+    seite(L("b3"));
     Seitendaten[1].Ebenen.clear();
     setze(QStringLiteral("b3"), QStringLiteral("neu"));
-    EXPECT_EQ(liste(), QStringList{QStringLiteral("b3")});
+    EXPECT_EQ(liste(), L("b3"));
     EXPECT_EQ(ebene(QStringLiteral("b3")), 1);
 }
 
@@ -74,8 +73,8 @@ TEST_F(StackingList, LoeschenThenEinfuegenRestoresTheListFromEveryPosition)
 
 TEST_F(StackingList, LoeschenOfTheOnlyElementLeavesPositionZeroAlone)
 {
-    seite({QStringLiteral("t2")});
-    liste({QStringLiteral("t2")});
+    seite(L("t2"));
+    liste(L("t2"));
     setze(QStringLiteral("t2"), QStringLiteral("löschen"));
     EXPECT_EQ(liste(), QStringList{});
     EXPECT_EQ(Seitendaten[1].Ebenen.ubound(), 0);
@@ -84,7 +83,7 @@ TEST_F(StackingList, LoeschenOfTheOnlyElementLeavesPositionZeroAlone)
 
 TEST_F(StackingList, LoeschenOnAnEmptyListKeepsItEmpty)
 {
-    seite({QStringLiteral("b1")});
+    seite(L("b1"));
     ebene(QStringLiteral("b1")) = 3;
     setze(QStringLiteral("b1"), QStringLiteral("löschen"));
     EXPECT_EQ(liste(), QStringList{});
@@ -100,7 +99,7 @@ TEST_F(StackingList, LoeschenFindsTheElementWhenItsEbeneIsStale)
     liste(kFuenf);
     ebene(QStringLiteral("s1")) = 2;
     setze(QStringLiteral("s1"), QStringLiteral("löschen"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("p1"), QStringLiteral("b2")}));
+    EXPECT_EQ(liste(), L("t1 b1 p1 b2"));
     EXPECT_EQ(ebene(QStringLiteral("s1")), 4) << "keeps the position it was taken from";
     EXPECT_EQ(ebene(QStringLiteral("b2")), 4);
 
@@ -110,7 +109,7 @@ TEST_F(StackingList, LoeschenFindsTheElementWhenItsEbeneIsStale)
 
 TEST_F(StackingList, LoeschenOfAnElementNotListedChangesNothing)
 {
-    seite(kFuenf + QStringList{QStringLiteral("t2")});
+    seite(kFuenf + L("t2"));
     liste(kFuenf);
     ebene(QStringLiteral("t2")) = 2; // names b1's entry
     setze(QStringLiteral("t2"), QStringLiteral("löschen"));
@@ -122,11 +121,11 @@ TEST_F(StackingList, LoeschenOfAnElementNotListedChangesNothing)
 
 TEST_F(StackingList, EinfuegenMovesTheEntriesAboveUp)
 {
-    seite({QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("p1"), QStringLiteral("b2")});
-    liste({QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("p1")});
+    seite(L("t1 b1 p1 b2"));
+    liste(L("t1 b1 p1"));
     ebene(QStringLiteral("b2")) = 2;
     setze(QStringLiteral("b2"), QStringLiteral("einfügen"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b2"), QStringLiteral("b1"), QStringLiteral("p1")}));
+    EXPECT_EQ(liste(), L("t1 b2 b1 p1"));
     EXPECT_EQ(ebene(QStringLiteral("b1")), 3);
     EXPECT_EQ(ebene(QStringLiteral("p1")), 4);
     EXPECT_EQ(fenster.canvas, liste());
@@ -140,7 +139,7 @@ TEST_F(StackingList, EinfuegenClampsItsPosition)
         qint32 gespeichert;
         QStringList erwartet;
     };
-    const QStringList drei = {QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("p1")};
+    const QStringList drei = L("t1 b1 p1");
     const QString neu = QStringLiteral("s1");
     const Fall faelle[] = {
         {4, drei + QStringList{neu}},
@@ -162,11 +161,11 @@ TEST_F(StackingList, EinfuegenClampsItsPosition)
 
 TEST_F(StackingList, EinfuegenIntoAnEmptyListMakesTheOnlyEntry)
 {
-    seite({QStringLiteral("p2")});
+    seite(L("p2"));
     ebene(QStringLiteral("p2")) = 1;
     setze(QStringLiteral("p2"), QStringLiteral("einfügen"));
-    EXPECT_EQ(liste(), QStringList{QStringLiteral("p2")});
-    EXPECT_EQ(fenster.angehoben, QStringList{QStringLiteral("p2")});
+    EXPECT_EQ(liste(), L("p2"));
+    EXPECT_EQ(fenster.angehoben, L("p2"));
 }
 
 // Redo of an insertion can bring back an element whose entry was never taken out; it is not
@@ -175,8 +174,7 @@ TEST_F(StackingList, EinfuegenOfAnElementAlreadyListedKeepsTheListAndRestacks)
 {
     seite(kFuenf);
     liste(kFuenf);
-    fenster.canvas = {QStringLiteral("b2"), QStringLiteral("s1"), QStringLiteral("p1"), QStringLiteral("b1"),
-                      QStringLiteral("t1")};
+    fenster.canvas = L("b2 s1 p1 b1 t1");
     ebene(QStringLiteral("p1")) = 1;
     setze(QStringLiteral("p1"), QStringLiteral("einfügen"));
     EXPECT_EQ(liste(), kFuenf);
@@ -186,30 +184,30 @@ TEST_F(StackingList, EinfuegenOfAnElementAlreadyListedKeepsTheListAndRestacks)
 
 TEST_F(StackingList, KindAndActionWordsIgnoreCaseAndAreStoredInLowerCase)
 {
-    seite({QStringLiteral("b1"), QStringLiteral("t1"), QStringLiteral("s1")});
+    seite(L("b1 t1 s1"));
     SetzeEbene(1, 1, QStringLiteral("BILD"), QStringLiteral("NEU"));
     SetzeEbene(1, 1, QStringLiteral("Text"), QStringLiteral("Neu"));
     SetzeEbene(1, 1, QStringLiteral("SuchMaschine"), QStringLiteral("nEU"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("b1"), QStringLiteral("t1"), QStringLiteral("s1")}));
+    EXPECT_EQ(liste(), L("b1 t1 s1"));
 
     SetzeEbene(1, 1, QStringLiteral("Bild"), QStringLiteral("LÖSCHEN"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("s1")}));
+    EXPECT_EQ(liste(), L("t1 s1"));
     SetzeEbene(1, 1, QStringLiteral("bILD"), QStringLiteral("EinFügen"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("b1"), QStringLiteral("t1"), QStringLiteral("s1")}));
+    EXPECT_EQ(liste(), L("b1 t1 s1"));
     SetzeEbene(1, 1, QStringLiteral("TEXT"), QStringLiteral("GanzHinten"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("s1")}));
+    EXPECT_EQ(liste(), L("t1 b1 s1"));
     EXPECT_TRUE(invariantenGelten());
 }
 
 // Entries stored with a capitalised kind word (older pages) are found like lower-case ones.
 TEST_F(StackingList, EntriesWithCapitalisedKindWordsAreFound)
 {
-    seite({QStringLiteral("b1"), QStringLiteral("t1"), QStringLiteral("p1")});
-    liste({QStringLiteral("B1"), QStringLiteral("T1"), QStringLiteral("p1")});
+    seite(L("b1 t1 p1"));
+    liste(L("B1 T1 p1"));
     setze(QStringLiteral("t1"), QStringLiteral("neu"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("B1"), QStringLiteral("T1"), QStringLiteral("p1")}));
+    EXPECT_EQ(liste(), L("B1 T1 p1"));
     setze(QStringLiteral("b1"), QStringLiteral("löschen"));
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("T1"), QStringLiteral("p1")}));
+    EXPECT_EQ(liste(), L("T1 p1"));
     EXPECT_EQ(ebene(QStringLiteral("t1")), 1);
     EXPECT_EQ(ebene(QStringLiteral("p1")), 2);
 }
@@ -238,7 +236,7 @@ TEST_F(StackingList, CallsNamingNothingChangeOnlyTheChangedMark)
     };
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.was);
-        seite(kFuenf + QStringList{QStringLiteral("t2")});
+        seite(kFuenf + L("t2"));
         liste(kFuenf);
         ebene(QStringLiteral("t2")) = 3;
         const SeiteTyp vorher = Seitendaten[1];
@@ -270,12 +268,12 @@ TEST_F(StackingList, SlotsOutsideThePageSlotsAreLeftAlone)
 // A list that does not start at position 0 (only a damaged page file has one) is taken as empty.
 TEST_F(StackingList, AListNotStartingAtZeroIsTakenAsEmpty)
 {
-    seite({QStringLiteral("b1"), QStringLiteral("t1")});
+    seite(L("b1 t1"));
     DynArray<EbenenEintrag> &l = Seitendaten[1].Ebenen;
     l.redim(3, 4);
     l[3] = EbenenEintrag{1, QStringLiteral("text")};
     setze(QStringLiteral("b1"), QStringLiteral("neu"));
-    EXPECT_EQ(liste(), QStringList{QStringLiteral("b1")});
+    EXPECT_EQ(liste(), L("b1"));
     EXPECT_EQ(ebene(QStringLiteral("b1")), 1);
 }
 

@@ -19,39 +19,24 @@ struct Aufbau {
 // Lists that pass keep their entries; lists that do not are rebuilt by kind and index.
 TEST_F(StackingRebuild, TestsAndRebuildsTheList)
 {
-    const QStringList part = {QStringLiteral("t1"), QStringLiteral("t3"), QStringLiteral("b1"), QStringLiteral("s2")};
-    const QStringList partGeloescht = {QStringLiteral("t2"), QStringLiteral("s1")};
-    const QStringList gemischt = {QStringLiteral("s2"), QStringLiteral("b1"), QStringLiteral("t3"), QStringLiteral("t1")};
+    const QStringList part = L("t1 t3 b1 s2");
+    const QStringList partGeloescht = L("t2 s1");
+    const QStringList gemischt = L("s2 b1 t3 t1");
     const Aufbau faelle[] = {
         {"too short: only position 0", part, partGeloescht, {}, true, part},
-        {"too short: one entry missing", part, partGeloescht, {QStringLiteral("t1"), QStringLiteral("t3"), QStringLiteral("b1")},
-         true, part},
+        {"too short: one entry missing", part, partGeloescht, L("t1 t3 b1"), true, part},
         {"fits, in its own order", part, partGeloescht, gemischt, true, gemischt},
         {"fits with Ebene above the positions", part, partGeloescht, gemischt, false, gemischt},
-        {"a gap: a live element missing from a list long enough", part, partGeloescht,
-         {QStringLiteral("s2"), QStringLiteral("t2"), QStringLiteral("t3"), QStringLiteral("t1"), QStringLiteral("s1")}, true,
-         part},
-        {"a live element named twice", part, partGeloescht,
-         {QStringLiteral("s2"), QStringLiteral("b1"), QStringLiteral("t3"), QStringLiteral("b1"), QStringLiteral("t1")}, true,
-         part},
-        {"an index beyond its array", part, partGeloescht,
-         {QStringLiteral("s2"), QStringLiteral("b1"), QStringLiteral("t3"), QStringLiteral("t1"), QStringLiteral("p4")}, true,
-         part},
-        {"an entry naming the placeholder", part, partGeloescht,
-         {QStringLiteral("s2"), QStringLiteral("b1"), QStringLiteral("t3"), QStringLiteral("t1"), QStringLiteral("b0")}, true,
-         part},
-        {"a deleted element still named, positions fitting", part, partGeloescht,
-         {QStringLiteral("s2"), QStringLiteral("t2"), QStringLiteral("b1"), QStringLiteral("t3"), QStringLiteral("t1")}, true,
-         {QStringLiteral("s2"), QStringLiteral("t2"), QStringLiteral("b1"), QStringLiteral("t3"), QStringLiteral("t1")}},
-        {"unknown and capitalised kind words", part, partGeloescht,
-         {QStringLiteral("x1"), QStringLiteral("S2"), QStringLiteral("b1"), QStringLiteral("T3"), QStringLiteral("t1")}, true,
-         {QStringLiteral("x1"), QStringLiteral("S2"), QStringLiteral("b1"), QStringLiteral("T3"), QStringLiteral("t1")}},
-        {"no live elements, empty list", {}, {QStringLiteral("b1")}, {}, true, {}},
-        {"no live elements, a list of deleted ones", {}, {QStringLiteral("b1"), QStringLiteral("t1")},
-         {QStringLiteral("b1"), QStringLiteral("t1")}, true, {QStringLiteral("b1"), QStringLiteral("t1")}},
-        {"every kind, rebuilt in kind order", {QStringLiteral("s1"), QStringLiteral("p2"), QStringLiteral("b1"), QStringLiteral("t1")},
-         {QStringLiteral("p1")}, {QStringLiteral("p2"), QStringLiteral("s1")}, true,
-         {QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("p2"), QStringLiteral("s1")}},
+        {"a live element missing from a list long enough", part, partGeloescht, L("s2 t2 t3 t1 s1"), true, part},
+        {"a live element named twice", part, partGeloescht, L("s2 b1 t3 b1 t1"), true, part},
+        {"an index beyond its array", part, partGeloescht, L("s2 b1 t3 t1 p4"), true, part},
+        {"an entry naming the placeholder", part, partGeloescht, L("s2 b1 t3 t1 b0"), true, part},
+        {"a deleted element still named, positions fitting", part, partGeloescht, L("s2 t2 b1 t3 t1"), true,
+         L("s2 t2 b1 t3 t1")},
+        {"unknown and capitalised kind words", part, partGeloescht, L("x1 S2 b1 T3 t1"), true, L("x1 S2 b1 T3 t1")},
+        {"no live elements, empty list", {}, L("b1"), {}, true, {}},
+        {"no live elements, a list of deleted ones", {}, L("b1 t1"), L("b1 t1"), true, L("b1 t1")},
+        {"every kind, rebuilt in kind order", L("s1 p2 b1 t1"), L("p1"), L("p2 s1"), true, L("t1 b1 p2 s1")},
     };
     for (const Aufbau &f : faelle) {
         SCOPED_TRACE(f.was);
@@ -81,13 +66,13 @@ TEST_F(StackingRebuild, TestsAndRebuildsTheList)
 
 TEST_F(StackingRebuild, MissingArraysAreCreatedAndTheListIsBuilt)
 {
-    seite({QStringLiteral("b2"), QStringLiteral("p1")}, {QStringLiteral("b1")});
+    seite(L("b2 p1"), L("b1"));
     SeiteTyp &s = Seitendaten[1];
     s.Texte.clear();
     s.Suchmaschinen.clear();
     s.Ebenen.clear();
     BaueEbenenListe(1);
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("b2"), QStringLiteral("p1")}));
+    EXPECT_EQ(liste(), L("b2 p1"));
     ASSERT_TRUE(s.Texte.allocated);
     EXPECT_EQ(s.Texte.ubound(), 0);
     ASSERT_TRUE(s.Suchmaschinen.allocated);
@@ -96,11 +81,11 @@ TEST_F(StackingRebuild, MissingArraysAreCreatedAndTheListIsBuilt)
 
 TEST_F(StackingRebuild, TheSearchBoxArrayIsCreatedAlsoWhenTheListPasses)
 {
-    seite({QStringLiteral("t1")});
-    liste({QStringLiteral("t1")});
+    seite(L("t1"));
+    liste(L("t1"));
     Seitendaten[1].Suchmaschinen.clear();
     BaueEbenenListe(1);
-    EXPECT_EQ(liste(), QStringList{QStringLiteral("t1")});
+    EXPECT_EQ(liste(), L("t1"));
     ASSERT_TRUE(Seitendaten[1].Suchmaschinen.allocated);
     EXPECT_EQ(Seitendaten[1].Suchmaschinen.ubound(), 0);
 }
@@ -114,21 +99,21 @@ TEST_F(StackingRebuild, ArraysWithOtherLowerBoundsAreReadWithinTheirBounds)
     s.Texte.redim(-2, 1);
     liste({}, false);
     BaueEbenenListe(1);
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b2"), QStringLiteral("b3")}));
+    EXPECT_EQ(liste(), L("t1 b2 b3"));
 
     s.Ebenen.redim(1, 3);
     s.Ebenen[1] = EbenenEintrag{1, QStringLiteral("text")};
     s.Ebenen[2] = EbenenEintrag{2, QStringLiteral("bild")};
     s.Ebenen[3] = EbenenEintrag{3, QStringLiteral("bild")};
     BaueEbenenListe(1);
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b2"), QStringLiteral("b3")}));
+    EXPECT_EQ(liste(), L("t1 b2 b3"));
     EXPECT_TRUE(invariantenGelten());
 }
 
 TEST_F(StackingApply, RaisesTheControlsInListOrderAndWritesThePositions)
 {
-    const QStringList drei = {QStringLiteral("s1"), QStringLiteral("t2"), QStringLiteral("b1")};
-    seite({QStringLiteral("b1"), QStringLiteral("t2"), QStringLiteral("s1")});
+    const QStringList drei = L("s1 t2 b1");
+    seite(L("b1 t2 s1"));
     liste(drei, false);
     ebene(QStringLiteral("s1")) = 9;
     ebene(QStringLiteral("t2")) = 2;
@@ -143,22 +128,22 @@ TEST_F(StackingApply, AnEmptyOrMissingListIsRebuiltButNotApplied)
 {
     for (bool dimensioniert : {true, false}) {
         SCOPED_TRACE(dimensioniert);
-        seite({QStringLiteral("b1"), QStringLiteral("t1")});
+        seite(L("b1 t1"));
         if (!dimensioniert)
             Seitendaten[1].Ebenen.clear();
         ZeigeEbenen(1, 1);
-        EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b1")}));
+        EXPECT_EQ(liste(), L("t1 b1"));
         EXPECT_TRUE(fenster.angehoben.isEmpty());
     }
 }
 
 TEST_F(StackingApply, DeletedElementsAndUnknownKindsArePassedOver)
 {
-    seite({QStringLiteral("t1"), QStringLiteral("p1")}, {QStringLiteral("b1")});
-    liste({QStringLiteral("t1"), QStringLiteral("x3"), QStringLiteral("b1"), QStringLiteral("p1")});
+    seite(L("t1 p1"), L("b1"));
+    liste(L("t1 x3 b1 p1"));
     ebene(QStringLiteral("b1")) = 7;
     ZeigeEbenen(1, 1);
-    EXPECT_EQ(fenster.angehoben, (QStringList{QStringLiteral("t1"), QStringLiteral("p1")}));
+    EXPECT_EQ(fenster.angehoben, L("t1 p1"));
     EXPECT_EQ(ebene(QStringLiteral("b1")), 7);
     EXPECT_EQ(ebene(QStringLiteral("p1")), 4);
     EXPECT_EQ(liste().size(), 4);
@@ -166,11 +151,11 @@ TEST_F(StackingApply, DeletedElementsAndUnknownKindsArePassedOver)
 
 TEST_F(StackingApply, StartsAtTheGivenPosition)
 {
-    const QStringList vier = {QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("p1")};
+    const QStringList vier = L("t1 b1 b2 p1");
     seite(vier);
     liste(vier);
     ZeigeEbenen(1, 3);
-    EXPECT_EQ(fenster.angehoben, (QStringList{QStringLiteral("b2"), QStringLiteral("p1")}));
+    EXPECT_EQ(fenster.angehoben, L("b2 p1"));
     fenster.angehoben.clear();
     ZeigeEbenen(1, 5);
     EXPECT_TRUE(fenster.angehoben.isEmpty());
@@ -181,25 +166,25 @@ TEST_F(StackingApply, StartsAtTheGivenPosition)
 // rebuilt before the next position, which is then not applied.
 TEST_F(StackingApply, AControlNotLoadedStopsTheWalkAndRebuilds)
 {
-    seite({QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("t1")});
-    liste({QStringLiteral("b2"), QStringLiteral("b1"), QStringLiteral("t1")}, false);
+    seite(L("b1 b2 t1"));
+    liste(L("b2 b1 t1"), false);
     ebene(QStringLiteral("b1")) = 8;
     fenster.nichtGeladen.insert(QStringLiteral("b1"));
     ZeigeEbenen(1, 1);
-    EXPECT_EQ(fenster.angehoben, (QStringList{QStringLiteral("b2"), QStringLiteral("b1")}));
+    EXPECT_EQ(fenster.angehoben, L("b2 b1"));
     // b1 got 2 on the walk; the check then found b2 and b1 fitting and t1 lagging behind.
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b1"), QStringLiteral("b2")}));
+    EXPECT_EQ(liste(), L("t1 b1 b2"));
     EXPECT_TRUE(invariantenGelten());
 }
 
 TEST_F(StackingApply, AnEntryNamingNoElementIsRebuiltBeforeTheNextPosition)
 {
-    seite({QStringLiteral("b1"), QStringLiteral("t1")});
-    liste({QStringLiteral("b1"), QStringLiteral("b9"), QStringLiteral("t1")}, false);
+    seite(L("b1 t1"));
+    liste(L("b1 b9 t1"), false);
     ebene(QStringLiteral("t1")) = 3;
     ZeigeEbenen(1, 1);
-    EXPECT_EQ(fenster.angehoben, QStringList{QStringLiteral("b1")});
-    EXPECT_EQ(liste(), (QStringList{QStringLiteral("t1"), QStringLiteral("b1")}));
+    EXPECT_EQ(fenster.angehoben, L("b1"));
+    EXPECT_EQ(liste(), L("t1 b1"));
     EXPECT_TRUE(invariantenGelten());
 }
 
@@ -207,7 +192,7 @@ TEST_F(StackingApply, AnEntryNamingNoElementIsRebuiltBeforeTheNextPosition)
 // follow the list, so the page's HTML is written in its order.
 TEST_F(StackingApply, WithoutAWindowNothingIsRaised)
 {
-    const QStringList drei = {QStringLiteral("p1"), QStringLiteral("t1"), QStringLiteral("b1")};
+    const QStringList drei = L("p1 t1 b1");
     seite(drei);
     liste(drei, false);
     Seitenfenster[1].Fenster = false;

@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+// A list of elements written with spaces between them: L("t1 b2") is {"t1", "b2"}.
+inline QStringList L(const char *elemente)
+{
+    return QString::fromUtf8(elemente).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 // Stands in for the page window: keeps the canvas order of the controls (bottom to top) and
 // every raise in the order it came.
 class KontrollenRecorder : public EbenenFenster {

@@ -52,7 +52,9 @@ function(mm_add_gtest subsystem)
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${subsystem}."
     PROPERTIES LABELS ${subsystem}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+               # One variable only: a list here loses its separators on the way to ctest
+               # (the test main sets QT_QPA_PLATFORM itself).
+               ENVIRONMENT "MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
 endfunction()
 
 # mm_add_qtest(<subsystem> [DEPS <targets>...])

@@ -7,6 +7,7 @@
 #include "shell/core/meldung.h"
 
 #include <QChar>
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -199,12 +200,12 @@ int FindeAlbumSeite(int Fensterindex, const QString &Name)
 
 QString EindeutigerSeitenname(const QString &Basis)
 {
+    QSet<QString> namen;
+    for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i)
+        namen.insert(Album.Seiten[i].Name);
     for (qint64 k = 1;; ++k) {
         const QString kandidat = Basis + QString::number(k);
-        bool vergeben = false;
-        for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i) && !vergeben; ++i)
-            vergeben = Album.Seiten[i].Name == kandidat;
-        if (!vergeben)
+        if (!namen.contains(kandidat))
             return kandidat;
     }
 }

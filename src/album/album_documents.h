@@ -1,0 +1,62 @@
+#pragma once
+// The life cycle of the album document: a new album from the standard template, opening an
+// album and its pages, saving the pages and the album, moving pages in the page list.
+// Questions, dialogs and windows go through AlbumUi (album_ui.h) and Meldung.
+
+#include <QString>
+
+// ---- new album ------------------------------------------------------------------------------
+
+// The album defaults: both templates with the program folder's standard pictures and no
+// elements, the name "Album" without a file, fonts, link and menu colours, index, JPEG and insert
+// settings. Fields it does not name keep their values; pages, slots and windows are not touched.
+void LadeStandards();
+
+// Replaces the album by a new one made from the standard template "Album.vor" of the program
+// folder (or the defaults when it cannot be read), with one page "Seite1". Unsaved work is
+// saved, discarded or the whole action cancelled first, as the user answers.
+void AlbumNeu();
+
+// ---- opening --------------------------------------------------------------------------------
+
+// True while the album or any open page (not a template window) is marked changed.
+bool HatUngespeicherteAenderungen();
+
+// Replaces the open album by the album file Datei ("" asks for one). True when the file was read
+// and installed. A missing, unreadable, foreign or damaged file leaves the open album, its
+// windows, LetztesAlbum and the recent albums as they were.
+bool AlbumOeffnen(const QString &Datei);
+
+// Moves page Von to place Nach (both 1..Seitenanzahl) and marks the album changed.
+void VerschiebeSeite(int Von, int Nach);
+
+// Brings page Seite (1..Seitenanzahl) into a page slot, or adds a page file as a new page
+// (Seite 0). Pfad is the file to read ("" for the page's own file, or to ask for one when Seite
+// is 0); on return it holds the file that was read, or "" when an empty page was made instead.
+// With OhneFenster the record is loaded into a slot without a window.
+void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
+
+// The page texts given to a page whose title or description is empty.
+QString StandardTitel();
+QString StandardBeschreibung();
+
+// ---- saving ---------------------------------------------------------------------------------
+
+// Results of SpeicherDieseForm.
+inline constexpr int SpeichernErledigt = 0;      // saved, or nothing to save, or not to be saved
+inline constexpr int SpeichernAbgebrochen = -1;  // the user cancelled the question or the dialog
+inline constexpr int SpeichernFehlgeschlagen = -2; // the file could not be written (reported)
+
+// Saves the page of slot Seite into its page file: only when it changed, unless `unter` (save
+// under a new name). With Fragen the user is asked first. Asks for a file when `unter`, when the
+// page has no file yet, when its file vanished or when its stored name is not a plain ".apg"
+// file name.
+int SpeicherDieseForm(int Seite, bool Fragen, bool unter);
+
+// Saves every changed page and then, when the album is marked changed or SpeichernUnter is set,
+// the album file (asking for one when needed), then rewrites the search database. False when a
+// dialog was cancelled or a file could not be written.
+bool AlbumSpeichern(bool SpeichernUnter);
+
+// The path with the extension Endung (".apr") added when its file name has none.
+QString MitStandardEndung(const QString &Pfad, const QString &Endung);

@@ -1,0 +1,313 @@
+#include "album/album_files.h"
+
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "shell/core/general_helpers.h"
+#include "shell/core/meldung.h"
+#include "shell/core/program_options.h"
+
+#include <QChar>
+
+namespace {
+
+SeitenHtmlSchreiber &htmlSchreiber()
+{
+    static SeitenHtmlSchreiber s;
+    return s;
+}
+
+// Encodes the header and the record and writes them as the file; the error description on failure.
+template <class R>
+bool schreibeDokument(const QString &pfad, const QString &kennung, const R &record, QString &beschreibung)
+{
+    Dateikopf kopf;
+    kopf.Kennung = kennung;
+    kopf.Kontakt = KontaktZeile();
+    RecordWriter w;
+    w.write(kopf);
+    w.write(record);
+    if (!w.ok()) {
+        beschreibung = w.error();
+        return false;
+    }
+    QString fehler;
+    if (!recordfile::writeAll(pfad, w.bytes(), &fehler)) {
+        beschreibung = fehler.mid(pfad.size() + 1);
+        return false;
+    }
+    return true;
+}
+
+void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
+{
+    Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
+                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung),
+            16, QStringLiteral("Fehler"));
+}
+
+bool speicherSeite(const QString &Dateiname, int Seite)
+{
+    QString beschreibung;
+    if (!IstSlot(Seite) || !schreibeDokument(Dateiname, KennungSeite(), Seitendaten[Seite], beschreibung)) {
+        // The page message names the file only.
+        meldeSchreibfehler(Dateiname, QString());
+        return false;
+    }
+    const int k = FindeAlbumSeite(Seite, QString());
+    if (k > 0 && Album.Seiten[k].Fensterindex == Seite)
+        TeilePfad(Dateiname, Album.Seiten[k].Verzeichnis, Album.Seiten[k].Datei);
+    SeitenStatusListe[Seite].Geaendert = 0;
+    return true;
+}
+
+bool speicherAlbum(const QString &Dateiname)
+{
+    Optionen.LetztesAlbum = Dateiname;
+    if (Album.Geaendert != -1)
+        return true;
+    AlbumTyp neu = Album;
+    neu.Geaendert = 0;
+    TeilePfad(Dateiname, neu.Verzeichnis, neu.Datei);
+    neu.Name = neu.Datei.left(std::max<qsizetype>(0, neu.Datei.size() - 4));
+    QString beschreibung;
+    if (!schreibeDokument(Dateiname, KennungProjekt(), neu, beschreibung)) {
+        meldeSchreibfehler(Dateiname, beschreibung);
+        return false;
+    }
+    Album.Geaendert = 0;
+    Album.Verzeichnis = neu.Verzeichnis;
+    Album.Datei = neu.Datei;
+    Album.Name = neu.Name;
+    albumUi().AktualisiereAlbumExplorer();
+    return true;
+}
+
+bool speicherVorlage(const QString &Dateiname)
+{
+    QString beschreibung;
+    if (!schreibeDokument(Dateiname, KennungProjekt(), Vorlagenkopie(Album), beschreibung)) {
+        meldeSchreibfehler(Dateiname, beschreibung);
+        return false;
+    }
+    return true;
+}
+
+// Every dimensioned array of the album model starts at element 0.
+struct UntergrenzenPruefer {
+    bool ok = true;
+    void operator()(qint16 &) {}
+    void operator()(qint32 &) {}
+    void operator()(float &) {}
+    void operator()(QString &) {}
+    template <class T>
+    void operator()(DynArray<T> &a)
+    {
+        if (a.allocated && a.lower != 0)
+            ok = false;
+        for (auto &e : a.items) {
+            if (!ok)
+                return;
+            (*this)(e);
+        }
+    }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N> &a)
+    {
+        for (auto &e : a)
+            (*this)(e);
+    }
+    template <class R>
+    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
+};
+
+template <class R>
+bool grenzenOk(R &r)
+{
+    UntergrenzenPruefer p;
+    p(r);
+    return p.ok;
+}
+
+bool albumOk(AlbumTyp &a)
+{
+    if (!grenzenOk(a) || a.Seitenanzahl < 0 || !a.Seiten.allocated || a.Seiten.ubound() != a.Seitenanzahl)
+        return false;
+    for (qint32 i = 1; i <= a.Seitenanzahl; ++i) {
+        if (!IstGueltigerSeitenname(a.Seiten[i].Name))
+            return false;
+    }
+    return true;
+}
+
+// Reads the file, its header and checks the header line; the data follow at the reader's position.
+LeseErgebnis leseKopf(const QString &Datei, QByteArray &bytes, Dateikopf &kopf, qsizetype &position)
+{
+    LeseErgebnis e;
+    QString fehler;
+    if (!recordfile::readAll(Datei, bytes, &fehler)) {
+        e.fehler = LeseFehler::Oeffnen;
+        e.beschreibung = fehler.mid(Datei.size() + 1);
+        return e;
+    }
+    // Read as far as the bytes go, so that any file that is not ours (a text, a truncated header)
+    // ends up with a header line that is not accepted.
+    RecordReader r(bytes, RecordReader::Mode::UpToEnd);
+    if (!r.read(kopf)) {
+        e.fehler = LeseFehler::Kopf;
+        e.beschreibung = r.error();
+        return e;
+    }
+    position = r.position();
+    return e;
+}
+
+template <class R>
+LeseErgebnis leseDaten(const QByteArray &bytes, qsizetype position, R &record)
+{
+    LeseErgebnis e;
+    RecordReader r(bytes.mid(position));
+    if (!r.read(record)) {
+        e.fehler = LeseFehler::Datensatz;
+        e.beschreibung = r.error();
+    }
+    return e;
+}
+
+LeseErgebnis beschaedigt()
+{
+    LeseErgebnis e;
+    e.fehler = LeseFehler::Datensatz;
+    e.beschreibung = QStringLiteral("Die Datei ist beschädigt.");
+    return e;
+}
+
+} // namespace
+
+QString KennungSeite()
+{
+    return QStringLiteral("Album Seite: MirvoMirvo Pro, Version 1.0");
+}
+QString KennungSeiteAlt()
+{
+    return QStringLiteral("Album Seite: HTML-Zendrabuk Pro, Version 1.0");
+}
+QString KennungProjekt()
+{
+    return QStringLiteral("Album Projekt: MirvoMirvo Pro, Version 1.0");
+}
+QString KennungProjektAlt()
+{
+    return QStringLiteral("Album Projekt: HTML-Zendrabuk Pro, Version 1.0");
+}
+QString KontaktZeile()
+{
+    return QStringLiteral("MirvoMirvo - Fotoalben gestalten - www.mirvomirvo.example");
+}
+
+void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber)
+{
+    htmlSchreiber() = std::move(schreiber);
+}
+
+bool SpeicherDatei(const QString &Dateiname, int Seite)
+{
+    const QString endung = Dateiname.right(4).toLower();
+    if (endung == QLatin1String(".htm") || endung == QLatin1String("html"))
+        return htmlSchreiber() ? htmlSchreiber()(Dateiname, Seite) : false;
+    if (endung == QLatin1String(".apg"))
+        return speicherSeite(Dateiname, Seite);
+    if (endung == QLatin1String(".apr"))
+        return speicherAlbum(Dateiname);
+    if (endung == QLatin1String(".vor"))
+        return speicherVorlage(Dateiname);
+    return false;
+}
+
+AlbumTyp Vorlagenkopie(const AlbumTyp &album)
+{
+    AlbumTyp v = album;
+    v.Name.clear();
+    v.Datei.clear();
+    v.Verzeichnis.clear();
+    v.AlbumBildOrdner.clear();
+    v.ReserveText.clear();
+    v.MailZiel.clear();
+    v.HtmlZiel.clear();
+    v.Geaendert = -1;
+    v.Seitenanzahl = 0;
+    v.Seiten.redim(0, 0);
+    return v;
+}
+
+LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album)
+{
+    QByteArray bytes;
+    Dateikopf kopf;
+    qsizetype position = 0;
+    LeseErgebnis e = leseKopf(Datei, bytes, kopf, position);
+    if (!e.ok())
+        return e;
+    if (kopf.Kennung != KennungProjekt() && kopf.Kennung != KennungProjektAlt()) {
+        e.fehler = LeseFehler::Format;
+        return e;
+    }
+    AlbumTyp neu;
+    e = leseDaten(bytes, position, neu);
+    if (!e.ok())
+        return e;
+    if (!albumOk(neu))
+        return beschaedigt();
+    album = std::move(neu);
+    return e;
+}
+
+SeiteTyp KonvertiereAlteSeite(const SeiteAltTyp &alt)
+{
+    SeiteTyp s;
+    s.Hintergrund = alt.Hintergrund;
+    s.Hintergrundfarbe = alt.Hintergrundfarbe;
+    s.Navigation = alt.Navigation;
+    auto kopiere = [](auto &neu, const auto &vorher) {
+        const qint32 hoch = std::max<qint32>(vorher.allocated ? vorher.ubound() : 0, 0);
+        neu.redim(0, hoch);
+        for (qint32 i = 1; i <= hoch; ++i)
+            neu[i] = vorher[i];
+    };
+    kopiere(s.Panoramen, alt.Panoramen);
+    kopiere(s.Bilder, alt.Bilder);
+    kopiere(s.Texte, alt.Texte);
+    s.Musik = alt.Musik;
+    return s;
+}
+
+LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
+{
+    QByteArray bytes;
+    Dateikopf kopf;
+    qsizetype position = 0;
+    LeseErgebnis e = leseKopf(Datei, bytes, kopf, position);
+    if (!e.ok())
+        return e;
+    SeiteTyp neu;
+    if (kopf.Kennung == KennungSeite()) {
+        alt = false;
+        e = leseDaten(bytes, position, neu);
+    } else if (kopf.Kennung == KennungSeiteAlt()) {
+        alt = true;
+        SeiteAltTyp vorher;
+        e = leseDaten(bytes, position, vorher);
+        if (e.ok()) {
+            if (!grenzenOk(vorher))
+                return beschaedigt();
+            neu = KonvertiereAlteSeite(vorher);
+        }
+    } else {
+        e.fehler = LeseFehler::Format;
+    }
+    if (!e.ok())
+        return e;
+    if (!grenzenOk(neu))
+        return beschaedigt();
+    seite = std::move(neu);
+    return e;
+}

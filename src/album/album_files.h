@@ -1,0 +1,71 @@
+#pragma once
+// The album file (".apr"), the page file (".apg") and the template file (".vor"): each is the
+// header record Dateikopf followed directly by one data record. SpeicherDatei is the one writer
+// of these files (and, through an installable hook, of a page's HTML), chosen by the name's
+// extension; the readers here read a file into records of their own, so that a failed read
+// never touches the open album.
+
+#include "album/album_records.h"
+
+#include <QString>
+
+#include <functional>
+
+// Header lines.
+QString KennungSeite();       // "Album Seite: MirvoMirvo Pro, Version 1.0"
+QString KennungSeiteAlt();    // the former product's page line: the record is a SeiteAltTyp
+QString KennungProjekt();     // "Album Projekt: MirvoMirvo Pro, Version 1.0" (album and template)
+QString KennungProjektAlt();  // the former product's album line, same layout
+// The contact line written into every header.
+QString KontaktZeile();
+
+// Writes the file Dateiname by its last four characters in lower case:
+//  ".apg"          the page record of slot Seite; the page entry holding the slot then names the
+//                  file and the slot counts as unchanged;
+//  ".apr"          the album (only while it is marked changed; LetztesAlbum names the file in
+//                  every case); afterwards its folder, file and name are the file's and it
+//                  counts as unchanged;
+//  ".vor"          a template: the album without its pages and without its own paths;
+//  ".htm", "html"  the HTML of the page in slot Seite, through the installed page HTML writer.
+// Returns true when the file was written (or, for an unchanged album, had not to be). A failed
+// write is reported through Meldung and changes no flag; another extension writes nothing and
+// reports nothing, and returns false.
+bool SpeicherDatei(const QString &Dateiname, int Seite);
+
+// The page HTML writer behind SpeicherDatei's ".htm" branch (the HTML export installs it).
+// Without one the branch writes nothing and returns false.
+using SeitenHtmlSchreiber = std::function<bool(const QString &Dateiname, int Seite)>;
+void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber);
+
+// The template written from an album: pages, names, paths and output folders emptied,
+// marked changed; everything else kept.
+AlbumTyp Vorlagenkopie(const AlbumTyp &album);
+
+// ---- reading ----------------------------------------------------------------------------------
+
+enum class LeseFehler {
+    Keiner,
+    Oeffnen,     // the file cannot be opened or read
+    Kopf,        // the header cannot be read
+    Format,      // a header line the reader does not accept
+    Datensatz,   // the data record cannot be read or is damaged
+};
+
+struct LeseErgebnis {
+    LeseFehler fehler = LeseFehler::Keiner;
+    QString beschreibung; // the system's (or the reader's) description of the error
+    bool ok() const { return fehler == LeseFehler::Keiner; }
+};
+
+// Reads an album or template file into `album`; `album` is only written on success. The page
+// list must match the page count and hold names that can be file names; every array must
+// start at 0.
+LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album);
+
+// Reads a page file into `seite` (a page of the former layout is converted); `seite` is only
+// written on success. `alt` tells whether the file had the former layout.
+LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt);
+
+// The former page layout as a page: the common fields copied, the element arrays from 0 to the
+// former upper bound with the placeholder 0 left empty, no stacking list, no search boxes.
+SeiteTyp KonvertiereAlteSeite(const SeiteAltTyp &alt);

@@ -1,0 +1,258 @@
+#include "album/album_documents.h"
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "album/document_helpers.h"
+#include "album/path_repair.h"
+#include "album/recent_albums.h"
+#include "shell/core/dialog_ergebnis.h"
+#include "shell/core/general_helpers.h"
+#include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+#include "shell/core/program_options.h"
+
+#include <QChar>
+
+namespace {
+
+void log(const QString &zeile)
+{
+    if (DebugLog)
+        Protokoll(zeile);
+}
+
+bool endetAuf(const QString &Datei, QLatin1String ende)
+{
+    return Datei.right(ende.size()).toLower() == ende;
+}
+
+} // namespace
+
+QString MitSchraegstrichAmEnde(const QString &Ordner)
+{
+    if (Ordner.isEmpty() || Ordner.endsWith(QLatin1Char('/')) || Ordner.endsWith(QLatin1Char('\\')))
+        return Ordner;
+    return Ordner + QLatin1Char('/');
+}
+
+bool IstSichererSeitendateiname(const QString &Datei)
+{
+    if (Datei.contains(QLatin1Char('/')) || Datei.contains(QLatin1Char('\\')) || Datei.contains(QLatin1String("..")))
+        return false;
+    if (!Datei.endsWith(QLatin1String(".apg"), Qt::CaseInsensitive))
+        return false;
+    return IstGueltigerSeitenname(Datei.left(Datei.size() - 4));
+}
+
+bool HatUngespeicherteAenderungen()
+{
+    if (Album.Geaendert != 0)
+        return true;
+    for (int s = 1; s <= SlotAnzahl(); ++s) {
+        if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert != 0 && !IstVorlagenfenster(s))
+            return true;
+    }
+    return false;
+}
+
+void SchreibeVorlagenfensterZurueck()
+{
+    for (int s = 1; s <= SlotAnzahl(); ++s) {
+        if (!IstVorlagenfenster(s))
+            continue;
+        VorlagenfensterZurueckschreiben(s);
+        if (SeitenStatusListe[s].Geaendert != 0) {
+            Album.Geaendert = -1;
+            SeitenStatusListe[s].Geaendert = 0;
+        }
+    }
+}
+
+void SchliesseAlleSeiten()
+{
+    for (int s = 1; s <= SlotAnzahl(); ++s) {
+        if (SeitenStatusListe[s].Frei != 0)
+            continue;
+        SeitenStatusListe[s].Geaendert = 0;
+        SchliesseSeite(s);
+    }
+}
+
+bool KlaereUngespeicherteAenderungen()
+{
+    SchreibeVorlagenfensterZurueck();
+    DialogErgebnis = 6;
+    if (HatUngespeicherteAenderungen())
+        DialogErgebnis = albumUi().FrmUngespFiles(6);
+    if (DialogErgebnis == 2)
+        return false;
+    if (DialogErgebnis == 6 && !AlbumSpeichern(false)) {
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+                QStringLiteral("Abbruch"));
+        return false;
+    }
+    return true;
+}
+
+void KorrigiereVorlagenbilder(VorlagenProtokoll protokoll)
+{
+    struct Feld {
+        QString *pfad;
+        const char *ersatz;
+        const char *logNeu; // the new-album log line before this field, or nullptr
+    };
+    NavigationTyp &sn = Album.Seitenvorlage.Navigation;
+    NavigationTyp &un = Album.Umschlagvorlage.Navigation;
+    const Feld felder[] = {
+        {&Album.Seitenvorlage.Hintergrund, "Standard-Papier.jpg",
+         "Module 2 Album Neu - Startenkorrigieren der Pfade: Hintergrund "},
+        {&Album.Umschlagvorlage.Hintergrund, "Standard-Papier.jpg",
+         "Module 2 Album Neu - Startenkorrigieren der Pfade: Hintergrund "},
+        {&un.ButtonInhalt, "ButtonInhalt.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade: ButtonInhalt "},
+        {&un.ButtonZurueck, "ButtonZurück.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade: ButtonZurück "},
+        {&un.ButtonVor, "ButtonVor.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade: ButtonVor "},
+        {&sn.ButtonInhalt, "ButtonInhalt.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade: ButtonInhalt "},
+        {&sn.ButtonZurueck, "ButtonZurück.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade:  ButtonZurück"},
+        {&sn.ButtonVor, "ButtonVor.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade:  ButtonVor"},
+    };
+    if (protokoll == VorlagenProtokoll::AlbumOeffnen)
+        log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade"));
+    for (const Feld &f : felder) {
+        if (protokoll == VorlagenProtokoll::AlbumOeffnen)
+            log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade:") + *f.pfad);
+        else
+            log(QString::fromUtf8(f.logNeu));
+        if (f.pfad->isEmpty())
+            continue;
+        if (!korrigierePfad(*f.pfad))
+            *f.pfad = AppPfad + QString::fromUtf8(f.ersatz);
+    }
+    if (protokoll == VorlagenProtokoll::AlbumOeffnen)
+        log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade Ende"));
+}
+
+bool AlbumOeffnen(const QString &DateiArgument)
+{
+    QString Datei = DateiArgument;
+    log(QStringLiteral("Module 2 Album öffnen: Prüfen der Datei ") + Datei);
+    if (!Datei.isEmpty() && !ExistFileOrFolder(Datei, false)) {
+        albumUi().SchliesseStartfenster();
+        Meldung(QStringLiteral("Datei nicht vorhanden: ") + Datei, 16, QStringLiteral("Fehler"));
+        return false;
+    }
+
+    if (!KlaereUngespeicherteAenderungen())
+        return false;
+
+    if (Datei.isEmpty()) {
+        const QString start = Optionen.LetzterDateiOrdner.isEmpty() ? AppPfad : Optionen.LetzterDateiOrdner;
+        log(QStringLiteral("Module 2 Album Öffnen - GetOpenFileName: ") + start);
+        Datei = albumUi().ZeigeOeffnenDialog(start, 5, QString());
+        if (Datei.isEmpty())
+            return false;
+        QString ordner, name;
+        TeilePfad(Datei, ordner, name);
+        Optionen.LetzterDateiOrdner = ordner;
+    }
+
+    // The file is read whole into a record of its own before anything of the open album changes.
+    log(QStringLiteral("Module 2 Album Öffnen - Open: ") + Datei + QStringLiteral("For Binary"));
+    albumUi().SetzeWartecursor(true);
+    log(QStringLiteral("Module 2 Album Öffnen - Get Kopfdaten"));
+    AlbumTyp neu;
+    const LeseErgebnis gelesen = LeseAlbumDatei(Datei, neu);
+    albumUi().SetzeWartecursor(false);
+    switch (gelesen.fehler) {
+    case LeseFehler::Keiner:
+        break;
+    case LeseFehler::Oeffnen:
+        Meldung(QStringLiteral("Datei kann nicht geöffnet werden: ") + Datei + QChar(13) + gelesen.beschreibung, 0,
+                QString());
+        return false;
+    case LeseFehler::Format:
+        if (!endetAuf(Datei, QLatin1String("vor")))
+            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format"), 0,
+                    QStringLiteral("Fehler"));
+        return false;
+    case LeseFehler::Kopf:
+    case LeseFehler::Datensatz:
+        Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Datei + QChar(13) + gelesen.beschreibung, 0,
+                QString());
+        return false;
+    }
+    log(QStringLiteral("Module 2 Album Öffnen - Get Album"));
+
+    if (endetAuf(Datei, QLatin1String("apr")))
+        Optionen.LetztesAlbum = Datei;
+    if (!endetAuf(Datei, QLatin1String("vor")))
+        NeueRecentFile(Datei);
+
+    SchliesseAlleSeiten();
+    Album = std::move(neu);
+    Album.Geaendert = 0;
+    if (qint64(Album.MenueHintergrund) + Album.MenueHover + Album.MenueText == 0) {
+        Album.MenueHintergrund = 0x800000;
+        Album.MenueText = 0x00FFFF;
+        Album.MenueHover = 0xFFFFFF;
+    }
+    for (int i = 1; i <= Album.Seitenanzahl; ++i)
+        Album.Seiten[i].Fensterindex = 0;
+
+    const bool standardvorlage = endetAuf(Datei, QLatin1String("album.vor"));
+    if (standardvorlage) {
+        Album.Datei.clear();
+        Album.Name = QStringLiteral("Album");
+    } else {
+        TeilePfad(Datei, Album.Verzeichnis, Album.Datei);
+        Album.Name = Album.Datei.left(std::max<qsizetype>(0, Album.Datei.size() - 4));
+    }
+    log(QStringLiteral("Module 2 Album Öffnen - AktualisiereAlbumExplorer"));
+    albumUi().AktualisiereAlbumExplorer();
+
+    if (standardvorlage)
+        KorrigiereVorlagenbilder(VorlagenProtokoll::AlbumOeffnen);
+
+    // Page files that moved with the album folder.
+    log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade (Kopieretes Album) Start"));
+    QString bericht;
+    for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+        Seiteneintrag &e = Album.Seiten[i];
+        if (e.Datei.isEmpty() || ExistFileOrFolder(MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true))
+            continue;
+        if (ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
+            bericht += QChar(13) + QStringLiteral(" Datei ") + e.Verzeichnis + e.Datei + QStringLiteral(" im Verzeichnis ")
+                       + QChar(13) + Album.Verzeichnis + QStringLiteral("gefunden!");
+            e.Verzeichnis = Album.Verzeichnis;
+            Album.Geaendert = -1;
+        } else {
+            bericht += QChar(13) + QStringLiteral(" Datei ") + e.Verzeichnis + e.Datei + QStringLiteral(" nicht gefunden!");
+        }
+    }
+    if (!bericht.isEmpty())
+        Meldung(bericht, 16, QStringLiteral("Fehler beim laden aufgetreten!"));
+
+    if (Album.Seitenanzahl >= 1) {
+        log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));
+        QString pfad;
+        SeiteOeffnen(1, pfad, false);
+    }
+    log(QStringLiteral("Module 2 - Album öffnen - Ende"));
+    return true;
+}
+
+void VerschiebeSeite(int Von, int Nach)
+{
+    if (Von == Nach || Von < 1 || Nach < 1 || Von > Album.Seitenanzahl || Nach > Album.Seitenanzahl)
+        return;
+    if (Nach < Von) {
+        for (int i = Von; i >= Nach + 1; --i)
+            std::swap(Album.Seiten[i - 1], Album.Seiten[i]);
+    } else {
+        for (int i = Von; i <= Nach - 1; ++i)
+            std::swap(Album.Seiten[i], Album.Seiten[i + 1]);
+    }
+    Album.Geaendert = -1;
+    albumUi().AktualisiereAlbumExplorer();
+    albumUi().WaehleExplorerKnoten(Nach + 1);
+}

@@ -1,0 +1,146 @@
+#include "album/album_documents.h"
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "album/document_helpers.h"
+#include "album/recent_albums.h"
+#include "album/search_database.h"
+#include "shell/core/general_helpers.h"
+#include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+#include "shell/core/program_options.h"
+
+namespace {
+
+void log(const QString &zeile)
+{
+    if (DebugLog)
+        Protokoll(zeile);
+}
+
+} // namespace
+
+QString MitStandardEndung(const QString &Pfad, const QString &Endung)
+{
+    if (Pfad.isEmpty() || Pfad.endsWith(Endung, Qt::CaseInsensitive))
+        return Pfad;
+    return Pfad + Endung;
+}
+
+int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
+{
+    if (!IstSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
+        return SpeichernErledigt;
+    if (SeitenStatusListe[Seite].Geaendert == 0 && !unter)
+        return SpeichernErledigt;
+    const QString caption = Seitenfenster[Seite].Caption;
+    if (Fragen) {
+        const int antwort = Meldung(QStringLiteral("Der Inhalt in [") + caption + QStringLiteral("] wurde geändert.")
+                                        + QStringLiteral("\r\n") + QStringLiteral("Änderungen speichern?"),
+                                    51, albumUi().Hauptfenstertitel());
+        if (antwort == 7)
+            return SpeichernErledigt;
+        if (antwort != 6)
+            return SpeichernAbgebrochen;
+    }
+
+    const int k = FindeAlbumSeite(Seite, QString());
+    QString pfad;
+    bool fragen = unter || k == 0;
+    if (k > 0) {
+        const Seiteneintrag &e = Album.Seiten[k];
+        pfad = MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
+        // A name taken from an album file is written to only when it is a plain page file name.
+        fragen = fragen || !IstSichererSeitendateiname(e.Datei) || !ExistFileOrFolder(pfad, true);
+    }
+    if (fragen) {
+        QString ordner = k > 0 ? Album.Seiten[k].Verzeichnis : QString();
+        if (ordner.isEmpty())
+            ordner = Album.Verzeichnis;
+        if (ordner.isEmpty() && !Optionen.LetzterDateiOrdner.isEmpty())
+            ordner = MitSchraegstrichAmEnde(Optionen.LetzterDateiOrdner);
+        if (ordner.isEmpty())
+            ordner = AppPfad;
+        pfad = albumUi().ZeigeSpeichernDialog(MitSchraegstrichAmEnde(ordner) + caption, 4);
+        if (pfad.isEmpty())
+            return SpeichernAbgebrochen;
+        pfad = MitStandardEndung(pfad, QStringLiteral(".apg"));
+    }
+
+    QString ordner, datei;
+    TeilePfad(pfad, ordner, datei);
+    const QString name = datei.left(datei.size() - 4);
+    if (!PruefeSeitenname(name))
+        return SpeichernAbgebrochen;
+
+    const Seiteneintrag vorher = k > 0 ? Album.Seiten[k] : Seiteneintrag{};
+    if (!SpeicherDatei(pfad, Seite))
+        return SpeichernFehlgeschlagen;
+
+    if (k > 0) {
+        Seiteneintrag &e = Album.Seiten[k];
+        e.Name = name;
+        if (e.Name != vorher.Name || e.Datei != vorher.Datei || e.Verzeichnis != vorher.Verzeichnis)
+            Album.Geaendert = -1;
+        SetzeSeitentitel(Seite, name);
+        if (Seitenfenster[Seite].Fenster)
+            albumUi().SetzeEntfernenTitel(Seite, name + QStringLiteral(" entfernen"));
+        if (Album.Verzeichnis.isEmpty())
+            Album.Verzeichnis = e.Verzeichnis;
+        albumUi().AktualisiereAlbumExplorer();
+    }
+    return SpeichernErledigt;
+}
+
+bool AlbumSpeichern(bool SpeichernUnter)
+{
+    log(QStringLiteral("Module 2 Album Speichern: ") + (SpeichernUnter ? QStringLiteral("-1") : QStringLiteral("0")));
+
+    for (int i = 1; i <= SlotAnzahl(); ++i) {
+        if (SeitenStatusListe[i].Frei != 0 || IstVorlagenfenster(i))
+            continue;
+        if (Seitenfenster[i].Fenster)
+            albumUi().FokussiereSeitenfenster(i);
+        const int r = SpeicherDieseForm(i, false, false);
+        if (r == SpeichernAbgebrochen) {
+            Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+                    QStringLiteral("Abbruch"));
+            return false;
+        }
+        if (r == SpeichernFehlgeschlagen)
+            return false;
+    }
+    log(QStringLiteral("Module 2 Album Speichern - Speichern des Albums"));
+
+    bool ergebnis = true;
+    if (Album.Geaendert != 0 || SpeichernUnter) {
+        const QString eigene = MitSchraegstrichAmEnde(Album.Verzeichnis) + Album.Datei;
+        bool geschrieben = false;
+        if (SpeichernUnter || Album.Datei.isEmpty() || !ExistFileOrFolder(eigene, true)) {
+            QString vorschlag = Album.Verzeichnis + Album.Name;
+            if (!SpeichernUnter && Album.Verzeichnis.isEmpty())
+                vorschlag = AppPfad + Album.Name;
+            if (SpeichernUnter)
+                Album.Geaendert = -1;
+            const QString pfad = MitStandardEndung(albumUi().ZeigeSpeichernDialog(vorschlag, 5), QStringLiteral(".apr"));
+            if (pfad.isEmpty()) {
+                Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), 0,
+                        QStringLiteral("Abbruch"));
+                ergebnis = false;
+            } else {
+                geschrieben = SpeicherDatei(pfad, 0);
+                ergebnis = geschrieben;
+            }
+        } else {
+            geschrieben = SpeicherDatei(eigene, 0);
+            if (geschrieben)
+                NeueRecentFile(eigene);
+            ergebnis = geschrieben;
+        }
+        if (geschrieben && !Album.Verzeichnis.isEmpty())
+            ErzeugeSuchdatei(Album.Verzeichnis);
+    }
+    log(QStringLiteral("Module 2 Album Speichern - Ende"));
+    return ergebnis;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Steps shared by new, open and save of the album document.
+
+#include <QString>
+
+// The folder with a trailing '/' (empty stays empty).
+QString MitSchraegstrichAmEnde(const QString &Ordner);
+
+// A page file name stored in an album that a plain save may write to: a bare name (no '/',
+// '\' or "..") ending in ".apg" whose name part is a valid page name.
+bool IstSichererSeitendateiname(const QString &Datei);
+
+// Template windows give their records back to the album; a changed one marks the album changed.
+void SchreibeVorlagenfensterZurueck();
+
+// Closes every window and slot of the album without questions (template windows first give
+// their records back).
+void SchliesseAlleSeiten();
+
+// The unsaved-changes question and the save it may lead to. False when the user cancelled the
+// question or the save (the cancel message is shown); true when the album may be given up.
+bool KlaereUngespeicherteAenderungen();
+
+// Mends the eight template pictures of the album with the path repair; a picture it does not
+// find becomes the program folder's standard picture; empty fields stay empty.
+// The test-mode log lines differ between making a new album and opening the standard template.
+enum class VorlagenProtokoll { AlbumNeu, AlbumOeffnen };
+void KorrigiereVorlagenbilder(VorlagenProtokoll protokoll);

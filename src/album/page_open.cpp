@@ -1,0 +1,205 @@
+#include "album/album_documents.h"
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "album/document_helpers.h"
+#include "album/path_repair.h"
+#include "shell/core/general_helpers.h"
+#include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+
+#include <QChar>
+
+namespace {
+
+void setzeSeitentexte(SeiteTyp &seite)
+{
+    if (seite.Titel.isEmpty())
+        seite.Titel = StandardTitel();
+    if (seite.Beschreibung.isEmpty())
+        seite.Beschreibung = StandardBeschreibung();
+}
+
+// Mends the stored picture paths of a page that was just read (deleted elements included).
+void korrigiereBildpfade(SeiteTyp &seite, const QString &seitenOrdner)
+{
+    if (seite.Bilder.allocated) {
+        for (qint32 i = 1; i <= seite.Bilder.ubound(); ++i)
+            PruefeDateiPfad(seite.Bilder[i].Datei, seitenOrdner);
+    }
+    if (seite.Panoramen.allocated) {
+        for (qint32 i = 1; i <= seite.Panoramen.ubound(); ++i) {
+            PanoramaTyp &p = seite.Panoramen[i];
+            const int letztes = std::min<int>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
+            for (int j = 0; j <= letztes; ++j)
+                PruefeDateiPfad(p.Bilder[std::size_t(j)].Bilddatei, seitenOrdner);
+            // The viewer's current picture is not kept: it stands at the last one.
+            p.BildIndex = p.BildAnzahl;
+        }
+    }
+}
+
+// The page's own file (for a page of the list), asking the user when it is nowhere to be found.
+QString findeSeitendatei(Seiteneintrag &e)
+{
+    if (e.Datei.isEmpty())
+        return {};
+    const QString eigene = MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
+    if (ExistFileOrFolder(eigene, true))
+        return eigene;
+    if (!Album.Verzeichnis.isEmpty() && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
+        e.Verzeichnis = Album.Verzeichnis;
+        return Album.Verzeichnis + e.Datei;
+    }
+    const QChar cr(13);
+    const int antwort = Meldung(e.Name + QStringLiteral("wurde nicht im Verzeichnis: ") + cr + e.Verzeichnis + e.Datei + cr
+                                    + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
+                                    + cr + cr
+                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."),
+                                4, QStringLiteral("Warnung"));
+    if (antwort != 6)
+        return {};
+    if (Album.Verzeichnis.isEmpty())
+        return albumUi().ZeigeOeffnenDialog(AppPfad, 4, QString());
+    return albumUi().ZeigeOeffnenDialog(Album.Verzeichnis, 4, e.Name);
+}
+
+void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebnis &e, int style = 16,
+                     const QString &titel = QStringLiteral("Fehler"))
+{
+    Meldung(text + Pfad + QChar(13) + e.beschreibung, style, titel);
+}
+
+} // namespace
+
+QString StandardTitel()
+{
+    return QStringLiteral("MirvoMirvo Seite vom Album ") + Album.Name;
+}
+
+QString StandardBeschreibung()
+{
+    return QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. www.mirvomirvo.example");
+}
+
+void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
+{
+    if (Seite < 0 || Seite > Album.Seitenanzahl)
+        return;
+
+    // A page that is open already only comes to the front.
+    if (Seite > 0 && Album.Seiten[Seite].Fensterindex > 0) {
+        const int s = Album.Seiten[Seite].Fensterindex;
+        if (!albumUi().FokussiereSeitenfenster(s))
+            albumUi().ZeigeSeitenfenster(s);
+        return;
+    }
+
+    if (Seite > 0 && Pfad.isEmpty())
+        Pfad = findeSeitendatei(Album.Seiten[Seite]);
+
+    // A page without a file becomes an empty page from the page template.
+    if (Seite > 0 && Pfad.isEmpty()) {
+        Seiteneintrag &e = Album.Seiten[Seite];
+        const int s = NeueSeite(e.Name, true, OhneFenster);
+        if (s == 0)
+            return;
+        e.Datei.clear();
+        e.Verzeichnis.clear();
+        e.Fensterindex = qint16(s);
+        setzeSeitentexte(Seitendaten[s]);
+        return;
+    }
+
+    if (Seite == 0 && Pfad.isEmpty()) {
+        Pfad = albumUi().ZeigeOeffnenDialog(Album.Verzeichnis.isEmpty() ? AppPfad : Album.Verzeichnis, 4, QString());
+        if (Pfad.isEmpty())
+            return;
+        QString ordner, datei;
+        TeilePfad(Pfad, ordner, datei);
+        for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+            const Seiteneintrag &e = Album.Seiten[i];
+            if (Pfad == e.Verzeichnis + e.Datei) {
+                Meldung(QStringLiteral("Datei ") + QLatin1Char(' ') + Pfad + QLatin1Char(' ')
+                            + QStringLiteral(" besteht bereits im Album!"),
+                        48, QStringLiteral("Seite laden abgelehnt"));
+                return;
+            }
+            if (datei.toLower() == e.Datei.toLower() || datei.toLower() == (e.Name + QStringLiteral(".apg")).toLower()) {
+                Meldung(QStringLiteral("Eine Seite mit dem Namen ") + QLatin1Char(' ') + datei + QLatin1Char(' ')
+                            + QStringLiteral(" besteht bereits im Album!"),
+                        48, QStringLiteral("Seite laden abgelehnt"));
+                return;
+            }
+        }
+    }
+
+    // The whole file is read before a slot is taken, so a damaged file leaves no half-read page.
+    SeiteTyp gelesen;
+    bool alt = false;
+    const LeseErgebnis e = LeseSeitenDatei(Pfad, gelesen, alt);
+    switch (e.fehler) {
+    case LeseFehler::Keiner:
+        break;
+    case LeseFehler::Oeffnen:
+        meldeLesefehler(QStringLiteral("Datei kann nicht geöffnet werden: "), Pfad, e);
+        return;
+    case LeseFehler::Kopf:
+        meldeLesefehler(QStringLiteral("Fehler beim lesen der Datei: "), Pfad, e);
+        return;
+    case LeseFehler::Format:
+        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), 0, QString());
+        return;
+    case LeseFehler::Datensatz:
+        meldeLesefehler(alt ? QStringLiteral("Fehler beim lesen der Datei: ")
+                            : QStringLiteral("Datei kann nicht geöffnet werden: "),
+                        Pfad, e);
+        return;
+    }
+
+    QString ordner, datei;
+    TeilePfad(Pfad, ordner, datei);
+    int s = 0;
+    if (Seite == 0) {
+        const QString name = datei.left(std::max<qsizetype>(0, datei.size() - 4));
+        if (!PruefeSeitenname(name))
+            return;
+        s = NeueSeite(QString(), false, OhneFenster);
+        if (s == 0)
+            return;
+        Seiteneintrag &n = Album.Seiten[Album.Seitenanzahl];
+        n.Verzeichnis = ordner;
+        n.Datei = datei;
+        n.Name = name;
+        Album.Geaendert = -1;
+        SetzeSeitentitel(s, datei);
+        albumUi().AktualisiereAlbumExplorer();
+    } else {
+        Seiteneintrag &eintrag = Album.Seiten[Seite];
+        s = FindeFreienIndex();
+        Seitenfenster[s] = SeitenfensterZustand{};
+        if (!OhneFenster) {
+            QString fehler;
+            if (!albumUi().ErzeugeSeitenfenster(s, fehler)) {
+                SeitenStatusListe[s].Frei = -1;
+                Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Pfad + QChar(13) + fehler, 16,
+                        QStringLiteral("Fehler"));
+                return;
+            }
+            Seitenfenster[s].Fenster = true;
+            albumUi().SetzeEntfernenTitel(s, eintrag.Name + QStringLiteral(" entfernen"));
+        }
+        SetzeSeitentitel(s, eintrag.Name);
+        eintrag.Fensterindex = qint16(s);
+        SeitenStatusListe[s].Geaendert = 0;
+        eintrag.Verzeichnis = ordner;
+        eintrag.Datei = datei;
+    }
+
+    Seitendaten[s] = std::move(gelesen);
+    setzeSeitentexte(Seitendaten[s]);
+    korrigiereBildpfade(Seitendaten[s], ordner);
+    if (!OhneFenster)
+        albumUi().NeuZeichnen(s);
+}

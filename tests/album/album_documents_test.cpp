@@ -1,0 +1,809 @@
+#include "album_test_support.h"
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/recent_albums.h"
+#include "album/search_database.h"
+#include "platform/app_paths.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+QByteArray lies(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList recentListe()
+{
+    QSettings s(QStringLiteral("MirvoMirvo"), QStringLiteral("MirvoMirvo"));
+    s.beginGroup(QStringLiteral("Recent Files"));
+    QStringList l;
+    for (int i = 1; i <= 10; ++i)
+        l << s.value(QStringLiteral("RecentFile%1").arg(i)).toString();
+    return l;
+}
+
+// A folder nobody can write into, whoever runs the tests.
+QString schreibgeschuetzt(const QString &prog)
+{
+    const QString ordner = prog + QStringLiteral("nurlesen/");
+    QDir().mkpath(ordner);
+    QFile(ordner).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(ordner + QStringLiteral("probe"));
+    if (probe.open(QIODevice::WriteOnly)) { // permissions do not bind this user
+        probe.remove();
+        return QStringLiteral("/proc/");
+    }
+    return ordner;
+}
+
+class Documents : public AlbumFixture {
+protected:
+    QStringList suchdateien;
+
+    void SetUp() override
+    {
+        AlbumFixture::SetUp();
+        QSettings(QStringLiteral("MirvoMirvo"), QStringLiteral("MirvoMirvo")).remove(QStringLiteral("Recent Files"));
+        LadeStandards();
+        setzeSuchdateiErzeuger([this](const QString &o) { suchdateien << o; });
+    }
+    void TearDown() override
+    {
+        setzeSuchdateiErzeuger({});
+        QFile(prog + QStringLiteral("nurlesen")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        AlbumFixture::TearDown();
+    }
+
+    // Gives the page of slot s some content of its own and marks it changed.
+    static void fuelle(int s, const QString &text)
+    {
+        SeiteTyp &p = Seitendaten[s];
+        p.Titel = QStringLiteral("Titel ") + text;
+        p.Beschreibung = QStringLiteral("Über ") + text;
+        p.Hintergrundfarbe = 0x102030;
+        p.Texte.redim(0, 1);
+        p.Texte[1].Text = text;
+        p.Texte[1].Schrift.Name = QStringLiteral("Arial");
+        p.Texte[1].Tippliste() = QStringLiteral("a;b;ä");
+        p.Bilder.redim(0, 2);
+        p.Bilder[1].Datei = QStringLiteral("/nirgends/") + text + QStringLiteral(".jpg");
+        p.Bilder[2].Frei = -1;
+        p.Panoramen.redim(0, 1);
+        p.Panoramen[1].BildAnzahl = 2;
+        p.Panoramen[1].BildIndex = 2;
+        p.Panoramen[1].Bilder[1].KoordinateC[3] = 77;
+        p.Ebenen.redim(0, 2);
+        p.Ebenen[1] = {1, QStringLiteral("text")};
+        p.Ebenen[2] = {1, QStringLiteral("bild")};
+        SeitenStatusListe[s].Geaendert = -1;
+    }
+
+    // Makes and saves an album `name` with open pages `seiten` in `ordner` (ending with '/').
+    void gespeichertesAlbum(const QString &ordner, const QString &name, const QStringList &seiten)
+    {
+        QDir().mkpath(ordner);
+        for (const QString &seite : seiten) {
+            const int s = NeueSeite(seite, false);
+            ASSERT_GT(s, 0);
+            fuelle(s, seite);
+            ui.speichernAntworten.push_back(ordner + seite + QStringLiteral(".apg"));
+        }
+        Album.Geaendert = -1;
+        ui.speichernAntworten.push_back(ordner + name);
+        ASSERT_TRUE(AlbumSpeichern(false));
+        ASSERT_TRUE(ui.speichernAntworten.empty());
+    }
+
+    int meldungenMit(const QString &anfang) const
+    {
+        int n = 0;
+        for (const auto &m : meldungen)
+            n += m.text.startsWith(anfang);
+        return n;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// New album
+
+TEST_F(Documents, ANewAlbumComesFromTheStandardTemplate)
+{
+    schreibe(prog + QStringLiteral("Papier.jpg"));
+    Album.Seitenvorlage.Hintergrund = QStringLiteral("Papier.jpg");
+    Album.Seitenvorlage.Navigation.ButtonVor = QStringLiteral("/weg/Pfeil.jpg");
+    Album.Seitenvorlage.Navigation.ButtonInhalt.clear();
+    Album.Umschlagvorlage.Hintergrund = QStringLiteral("/weg/Umschlag.jpg");
+    Album.Seitenvorlage.Texte.redim(0, 1);
+    Album.Seitenvorlage.Texte[1].Text = QStringLiteral("Vorlagentext");
+    Album.Seitenvorlage.Titel = QStringLiteral("Vorlage");
+    Album.MailJpegQualitaet = 33;
+    ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("Album.vor"), 0));
+    LadeStandards();
+
+    AlbumNeu();
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_EQ(Album.Name, QStringLiteral("Album"));
+    EXPECT_TRUE(Album.Datei.isEmpty());
+    EXPECT_EQ(Album.MailJpegQualitaet, 33);
+    ASSERT_EQ(Album.Seitenanzahl, 1);
+    EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("Seite1"));
+    EXPECT_EQ(Album.Seiten[1].Fensterindex, 1);
+    EXPECT_EQ(Album.Geaendert, 0);
+    EXPECT_EQ(SlotAnzahl(), 1);
+    EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
+    EXPECT_EQ(Seitendaten[1].Texte[1].Text, QStringLiteral("Vorlagentext"));
+    EXPECT_EQ(Seitendaten[1].Hintergrund, prog + QStringLiteral("Papier.jpg"));
+    EXPECT_EQ(Seitendaten[1].Navigation.ButtonVor, prog + QStringLiteral("ButtonVor.jpg"));
+    EXPECT_TRUE(Seitendaten[1].Navigation.ButtonInhalt.isEmpty());
+    EXPECT_EQ(Album.Umschlagvorlage.Hintergrund, prog + QStringLiteral("Standard-Papier.jpg"));
+    EXPECT_TRUE(Optionen.LetztesAlbum.isEmpty());
+    EXPECT_TRUE(recentListe().join(QString()).isEmpty());
+    EXPECT_EQ(ui.calls.last(), QStringLiteral("Explorer"));
+}
+
+TEST_F(Documents, WithoutTheTemplateTheDefaultsApply)
+{
+    Album.NameUnten = -1;
+    AlbumNeu();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("Album.vor"));
+    EXPECT_EQ(Album.Name, QStringLiteral("Album"));
+    EXPECT_EQ(Album.NameUnten, -1);
+    ASSERT_EQ(Album.Seitenanzahl, 1);
+    EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("Seite1"));
+    EXPECT_EQ(Seitendaten[1].Hintergrund, prog + QStringLiteral("Standard-Papier.jpg"));
+    EXPECT_EQ(Album.Umschlagvorlage.Hintergrund, prog + QStringLiteral("Standard-Umschlag.jpg"));
+    EXPECT_EQ(Album.Seitenvorlage.Navigation.ButtonZurueck, prog + QStringLiteral("ButtonZurück.jpg"));
+    EXPECT_EQ(Album.TextFormate.Text.Groesse, 12);
+    EXPECT_EQ(Album.TextFormate.Text.Name, QStringLiteral("Arial"));
+    EXPECT_EQ(Album.TextFormate.Text.Fett, -1);
+    EXPECT_EQ(Album.MenueHintergrund, 0xA00000);
+    EXPECT_EQ(Album.Geaendert, 0);
+}
+
+TEST_F(Documents, TheShippedTemplateAndPicturesMakeTheFirstAlbum)
+{
+    if (qEnvironmentVariable("MIRVOMIRVO_DATA").isEmpty())
+        GTEST_SKIP() << "only run through ctest, which names the data folder";
+    apppaths::seedProgramFolder();
+    AlbumNeu();
+    EXPECT_TRUE(meldungen.empty());
+    ASSERT_EQ(Album.Seitenanzahl, 1);
+    EXPECT_EQ(Seitendaten[1].Hintergrund, prog + QStringLiteral("Standard-Papier.jpg"));
+    EXPECT_EQ(Album.Umschlagvorlage.Hintergrund, prog + QStringLiteral("Standard-Umschlag.jpg"));
+    EXPECT_EQ(Seitendaten[1].Navigation.ButtonZurueck, prog + QStringLiteral("ButtonZurück.jpg"));
+    SetzeSeitenHintergrund(1);
+    EXPECT_FALSE(ui.hintergrundBild.isNull());
+}
+
+TEST_F(Documents, CancellingTheQuestionKeepsEverything)
+{
+    NeueSeite(QString(), false);
+    NeueSeite(QString(), false);
+    ASSERT_EQ(Album.Geaendert, -1);
+    const AlbumTyp vorher = Album;
+    ui.ungespAntwort = 2;
+    AlbumNeu();
+    EXPECT_TRUE(Album == vorher);
+    EXPECT_EQ(ui.fenster.size(), 2u);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
+    EXPECT_FALSE(AlbumOeffnen(QString()));
+    EXPECT_TRUE(Album == vorher);
+}
+
+TEST_F(Documents, AnUnchangedAlbumIsGivenUpWithoutAQuestion)
+{
+    const int s = NeueSeite(QString(), false);
+    Album.Geaendert = 0;
+    AlbumNeu();
+    EXPECT_FALSE(ui.calls.contains(QStringLiteral("Ungespeichert")));
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Schliesse %1").arg(s)));
+    EXPECT_EQ(Album.Seitenanzahl, 1);
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("Album.apr")));
+}
+
+TEST_F(Documents, AChangedPageAloneIsUnsavedWork)
+{
+    const int s = NeueSeite(QString(), false);
+    Album.Geaendert = 0;
+    fuelle(s, QStringLiteral("nur"));
+    EXPECT_TRUE(HatUngespeicherteAenderungen());
+    ui.speichernAntworten = {prog + QStringLiteral("nur.apg"), prog + QStringLiteral("Album.apr")};
+    AlbumNeu(); // the question is closed without an answer: save
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
+    SeiteTyp gelesen;
+    bool alt = false;
+    ASSERT_TRUE(LeseSeitenDatei(prog + QStringLiteral("nur.apg"), gelesen, alt).ok());
+    EXPECT_EQ(gelesen.Texte[1].Text, QStringLiteral("nur"));
+    // The page's new file changed the page list, so the album was written too.
+    AlbumTyp a;
+    ASSERT_TRUE(LeseAlbumDatei(prog + QStringLiteral("Album.apr"), a).ok());
+    EXPECT_EQ(a.Seiten[1].Datei, QStringLiteral("nur.apg"));
+}
+
+TEST_F(Documents, TemplateWindowsAreCopiedBackAndClosed)
+{
+    NeueSeite(QString(), false);
+    const int t = FindeFreienIndex();
+    Seitendaten[t] = Album.Seitenvorlage;
+    Seitendaten[t].Musik = QStringLiteral("/neu.mid");
+    SeitenStatusListe[t].Geaendert = -1;
+    Seitenfenster[t].Caption = SeitenvorlageCaption();
+    Seitenfenster[t].Fenster = true;
+    Album.Geaendert = 0;
+    ui.ungespAntwort = 2;
+    AlbumNeu();
+    EXPECT_EQ(Album.Seitenvorlage.Musik, QStringLiteral("/neu.mid"));
+    EXPECT_EQ(Album.Geaendert, -1);
+
+    ui.ungespAntwort = 7;
+    AlbumNeu();
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Schliesse %1").arg(t)));
+    EXPECT_EQ(SlotAnzahl(), 1);
+    EXPECT_FALSE(IstVorlagenfenster(1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save and open
+
+TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
+{
+    const QString ordner = prog + QStringLiteral("Reise/");
+    gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang"), QStringLiteral("Meer")});
+    const QString albumDatei = ordner + QStringLiteral("Reise.apr");
+    EXPECT_EQ(Album.Name, QStringLiteral("Reise"));
+    EXPECT_EQ(Album.Verzeichnis, ordner);
+    EXPECT_EQ(Album.Geaendert, 0);
+    EXPECT_EQ(Album.Seiten[2].Datei, QStringLiteral("Meer.apg"));
+    EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
+    EXPECT_EQ(SeitenStatusListe[2].Geaendert, 0);
+    EXPECT_EQ(suchdateien, QStringList{ordner});
+    EXPECT_TRUE(recentListe().join(QString()).isEmpty()); // a save through the dialog
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + ordner + QStringLiteral("Album|5")));
+
+    const AlbumTyp albumVorher = Album;
+    const SeiteTyp seite1 = Seitendaten[1], seite2 = Seitendaten[2];
+    const QByteArray albumBytes = lies(albumDatei);
+    const QByteArray seite1Bytes = lies(ordner + QStringLiteral("Anfang.apg"));
+    const QByteArray seite2Bytes = lies(ordner + QStringLiteral("Meer.apg"));
+
+    ASSERT_TRUE(AlbumOeffnen(albumDatei));
+    EXPECT_TRUE(meldungen.empty());
+    AlbumTyp erwartet = albumVorher;
+    erwartet.Seiten[1].Fensterindex = 1; // page 1 opens again
+    erwartet.Seiten[2].Fensterindex = 0;
+    EXPECT_TRUE(Album == erwartet);
+    EXPECT_TRUE(Seitendaten[1] == seite1);
+    EXPECT_EQ(Optionen.LetztesAlbum, albumDatei);
+    EXPECT_EQ(recentListe().first(), albumDatei);
+    QString pfad;
+    SeiteOeffnen(2, pfad, false);
+    EXPECT_EQ(pfad, ordner + QStringLiteral("Meer.apg"));
+    ASSERT_EQ(Album.Seiten[2].Fensterindex, 2);
+    EXPECT_TRUE(Seitendaten[2] == seite2);
+
+    // Writing them again gives the same bytes.
+    Album.Geaendert = -1;
+    SeitenStatusListe[1].Geaendert = -1;
+    SeitenStatusListe[2].Geaendert = -1;
+    ASSERT_TRUE(AlbumSpeichern(false));
+    EXPECT_TRUE(ui.speichernAntworten.empty());
+    EXPECT_EQ(lies(albumDatei), albumBytes);
+    EXPECT_EQ(lies(ordner + QStringLiteral("Anfang.apg")), seite1Bytes);
+    EXPECT_EQ(lies(ordner + QStringLiteral("Meer.apg")), seite2Bytes);
+    EXPECT_EQ(recentListe().first(), albumDatei);
+}
+
+TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
+{
+    const QString ordner = schreibgeschuetzt(prog);
+    const int s = NeueSeite(QString(), false);
+    fuelle(s, QStringLiteral("x"));
+    Album.Geaendert = -1;
+    ui.speichernAntworten = {ordner + QStringLiteral("Seite1.apg")};
+    EXPECT_FALSE(AlbumSpeichern(false));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg"));
+    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
+    EXPECT_TRUE(suchdateien.isEmpty());
+
+    // The page can be written, the album cannot.
+    meldungen.clear();
+    ui.speichernAntworten = {prog + QStringLiteral("Seite1.apg"), ordner + QStringLiteral("Album.apr")};
+    EXPECT_FALSE(AlbumSpeichern(false));
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_TRUE(Album.Datei.isEmpty());
+    EXPECT_EQ(meldungenMit(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Album.apr")), 1);
+    EXPECT_TRUE(suchdateien.isEmpty());
+
+    // A new album or another one is not made over the unsaved album.
+    meldungen.clear();
+    ui.speichernAntworten = {ordner + QStringLiteral("Album.apr")};
+    const AlbumTyp vorher = Album;
+    AlbumNeu();
+    EXPECT_TRUE(Album == vorher);
+    EXPECT_EQ(meldungenMit(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen")), 1);
+    EXPECT_EQ(ui.fenster.size(), 1u);
+}
+
+TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
+{
+    const QString ordner = prog + QStringLiteral("A/");
+    gespeichertesAlbum(ordner, QStringLiteral("A"), {QStringLiteral("Eins")});
+    const QString andere = prog + QStringLiteral("B.apr");
+    schreibe(andere, lies(ordner + QStringLiteral("A.apr")).chopped(7));
+    ASSERT_TRUE(AlbumOeffnen(ordner + QStringLiteral("A.apr")));
+    const AlbumTyp vorher = Album;
+    const auto recentVorher = recentListe();
+    const auto fensterVorher = ui.fenster;
+    Optionen.LetztesAlbum = QStringLiteral("bleibt");
+    meldungen.clear();
+
+    EXPECT_FALSE(AlbumOeffnen(andere));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht gelesen werden: ") + andere + QChar(13)));
+    EXPECT_EQ(meldungen[0].style, 0);
+    EXPECT_TRUE(meldungen[0].title.isEmpty());
+
+    const QString text = prog + QStringLiteral("Text.apr");
+    schreibe(text, "Dies ist nur ein Text, kein Album.");
+    EXPECT_FALSE(AlbumOeffnen(text));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Datei: ") + QChar(13) + text + QStringLiteral(" hat ein ungültiges Format"));
+    EXPECT_EQ(meldungen[1].title, QStringLiteral("Fehler"));
+
+    schreibe(prog + QStringLiteral("fremd.vor"), "kein Album");
+    EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fremd.vor")));
+    EXPECT_EQ(meldungen.size(), 2u); // a foreign template is refused silently
+
+    EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fehlt.apr")));
+    EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("fehlt.apr"));
+    EXPECT_EQ(meldungen.back().style, 16);
+
+    EXPECT_TRUE(Album == vorher);
+    EXPECT_EQ(ui.fenster, fensterVorher);
+    EXPECT_EQ(SeitenStatusListe[1].Frei, 0);
+    EXPECT_EQ(recentListe(), recentVorher);
+    EXPECT_EQ(Optionen.LetztesAlbum, QStringLiteral("bleibt"));
+}
+
+TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
+{
+    const QString alt = prog + QStringLiteral("Alt/");
+    gespeichertesAlbum(alt, QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")});
+    const QString neu = prog + QStringLiteral("Neu/");
+    QDir().mkpath(neu);
+    for (const char *d : {"Reise.apr", "Eins.apg", "Zwei.apg"})
+        ASSERT_TRUE(QFile::copy(alt + QLatin1String(d), neu + QLatin1String(d)));
+    ASSERT_TRUE(QDir(alt).removeRecursively());
+    const SeiteTyp eins = Seitendaten[1];
+    meldungen.clear();
+
+    ASSERT_TRUE(AlbumOeffnen(neu + QStringLiteral("Reise.apr")));
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, cr + QStringLiteral(" Datei ") + alt + QStringLiteral("Eins.apg im Verzeichnis ") + cr + neu
+                                     + QStringLiteral("gefunden!") + cr + QStringLiteral(" Datei ") + alt
+                                     + QStringLiteral("Zwei.apg im Verzeichnis ") + cr + neu + QStringLiteral("gefunden!") + cr
+                                     + QStringLiteral(" Datei ") + alt + QStringLiteral("Drei.apg nicht gefunden!"));
+    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler beim laden aufgetreten!"));
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_EQ(Album.Seiten[1].Verzeichnis, neu);
+    EXPECT_EQ(Album.Seiten[2].Verzeichnis, neu);
+    EXPECT_EQ(Album.Seiten[3].Verzeichnis, alt);
+    ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
+    EXPECT_TRUE(Seitendaten[1] == eins);
+}
+
+TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)
+{
+    Album.MenueHintergrund = Album.MenueText = Album.MenueHover = 0;
+    Album.Geaendert = -1;
+    ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("farblos.apr"), 0));
+    ASSERT_TRUE(AlbumOeffnen(prog + QStringLiteral("farblos.apr")));
+    EXPECT_EQ(Album.MenueHintergrund, 0x800000);
+    EXPECT_EQ(Album.MenueText, 0x00FFFF);
+    EXPECT_EQ(Album.MenueHover, 0xFFFFFF);
+    EXPECT_TRUE(ui.fenster.empty()); // an album without pages opens no page
+}
+
+TEST_F(Documents, AnAlbumOfTheFormerProductOpens)
+{
+    Album.Name = QStringLiteral("X");
+    Album.Seiten.redim(0, 1);
+    Album.Seitenanzahl = 1;
+    Album.Seiten[1].Name = QStringLiteral("P");
+    const QString p = prog + QStringLiteral("alt.apr");
+    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{KennungProjektAlt(), QString()}, Album));
+    Album = AlbumTyp{};
+    Album.Seiten.redim(0, 0);
+    ASSERT_TRUE(AlbumOeffnen(p));
+    EXPECT_EQ(Album.Name, QStringLiteral("alt"));
+    EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("P"));
+    EXPECT_EQ(Album.Seiten[1].Fensterindex, 1); // never saved: an empty page
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening pages
+
+TEST_F(Documents, APageInTheFormerLayoutOpens)
+{
+    SeiteAltTyp alt;
+    alt.Hintergrund = QStringLiteral("/alt/papier.jpg");
+    alt.Bilder.redim(0, 1);
+    alt.Bilder[1].Datei = QStringLiteral("C:\\Fotos\\bild.jpg");
+    alt.Texte.redim(0, 1);
+    alt.Texte[1].Text = QStringLiteral("früher");
+    alt.Panoramen.redim(0, 0);
+    QDir().mkpath(prog + QStringLiteral("Fotos"));
+    schreibe(prog + QStringLiteral("Fotos/bild.jpg"));
+    ASSERT_TRUE(recordfile::save(prog + QStringLiteral("Fotos/Alt.apg"), nullptr, Dateikopf{KennungSeiteAlt(), QString()}, alt));
+    Album.Name = QStringLiteral("Reise");
+    Album.Seitenanzahl = 1;
+    Album.Seiten.redim(0, 1);
+    Album.Seiten[1] = {QStringLiteral("Alt"), QStringLiteral("Alt.apg"), prog + QStringLiteral("Fotos/"), 0};
+
+    QString pfad;
+    SeiteOeffnen(1, pfad, false);
+    EXPECT_TRUE(meldungen.empty());
+    const int s = Album.Seiten[1].Fensterindex;
+    ASSERT_GT(s, 0);
+    const SeiteTyp &p = Seitendaten[s];
+    EXPECT_EQ(p.Texte[1].Text, QStringLiteral("früher"));
+    EXPECT_EQ(p.Bilder[1].Datei, prog + QStringLiteral("Fotos/bild.jpg")); // found in the page's folder
+    EXPECT_FALSE(p.Ebenen.allocated);
+    EXPECT_FALSE(p.Suchmaschinen.allocated);
+    EXPECT_EQ(p.Titel, QStringLiteral("MirvoMirvo Seite vom Album Reise"));
+    EXPECT_EQ(p.Beschreibung, StandardBeschreibung());
+    EXPECT_TRUE(StandardBeschreibung().startsWith(QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. ")));
+    EXPECT_EQ(ui.titel[s], QStringLiteral("Alt"));
+    EXPECT_EQ(ui.entfernen[s], QStringLiteral("Alt entfernen"));
+    EXPECT_EQ(ui.calls.last(), QStringLiteral("NeuZeichnen %1").arg(s));
+}
+
+TEST_F(Documents, AnOpenPageOnlyComesToTheFront)
+{
+    const int s = NeueSeite(QString(), false);
+    Seitendaten[s].Musik = QStringLiteral("ungespeichert");
+    ui.calls.clear();
+    QString pfad;
+    SeiteOeffnen(1, pfad, false);
+    EXPECT_EQ(ui.calls, QStringList{QStringLiteral("Fokus 1")});
+    ui.nichtFokussierbar.insert(s);
+    SeiteOeffnen(1, pfad, false);
+    EXPECT_EQ(ui.calls.last(), QStringLiteral("Zeige 1"));
+    EXPECT_EQ(Seitendaten[s].Musik, QStringLiteral("ungespeichert"));
+}
+
+TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
+{
+    Album.Seitenvorlage.Texte.redim(0, 1);
+    Album.Seitenvorlage.Texte[1].Text = QStringLiteral("aus der Vorlage");
+    Album.Seitenanzahl = 2;
+    Album.Seiten.redim(0, 2);
+    Album.Seiten[1] = {QStringLiteral("Weg"), QStringLiteral("Weg.apg"), prog + QStringLiteral("alt/"), 0};
+    Album.Seiten[2] = {QStringLiteral("Neu"), QString(), QString(), 0};
+
+    meldungsAntworten = {7};
+    QString pfad;
+    SeiteOeffnen(1, pfad, false);
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Wegwurde nicht im Verzeichnis: ") + cr + prog + QStringLiteral("alt/Weg.apg")
+                                     + cr + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
+                                     + cr + cr + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."));
+    EXPECT_EQ(meldungen[0].style, 4);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
+    EXPECT_TRUE(pfad.isEmpty());
+    const int s = Album.Seiten[1].Fensterindex;
+    ASSERT_GT(s, 0);
+    EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
+    EXPECT_TRUE(Album.Seiten[1].Verzeichnis.isEmpty());
+    EXPECT_EQ(Seitendaten[s].Texte[1].Text, QStringLiteral("aus der Vorlage"));
+    EXPECT_EQ(Seitendaten[s].Titel, StandardTitel());
+    EXPECT_EQ(Album.Seitenanzahl, 2);
+
+    // A page never saved opens empty without a question, and without a window when asked so.
+    SeiteOeffnen(2, pfad, true);
+    EXPECT_EQ(meldungen.size(), 1u);
+    const int t = Album.Seiten[2].Fensterindex;
+    ASSERT_GT(t, 0);
+    EXPECT_FALSE(ui.fenster.count(t));
+}
+
+TEST_F(Documents, SearchingForAMissingPageFileReadsTheChosenOne)
+{
+    const int s = NeueSeite(QStringLiteral("Gefunden"), false);
+    fuelle(s, QStringLiteral("gefunden"));
+    ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("woanders.apg"), s));
+    const SeiteTyp gespeichert = Seitendaten[s];
+    SchliesseSeite(s);
+    Album.Seiten[1].Verzeichnis = prog + QStringLiteral("weg/");
+    Album.Verzeichnis = prog + QStringLiteral("album/");
+    meldungsAntworten = {6};
+    ui.oeffnenAntworten = {prog + QStringLiteral("woanders.apg")};
+    QString pfad;
+    SeiteOeffnen(1, pfad, false);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Oeffnen ") + prog + QStringLiteral("album/|4|Gefunden")));
+    EXPECT_EQ(pfad, prog + QStringLiteral("woanders.apg"));
+    EXPECT_EQ(Album.Seiten[1].Verzeichnis, prog);
+    ASSERT_GT(Album.Seiten[1].Fensterindex, 0);
+    EXPECT_TRUE(Seitendaten[Album.Seiten[1].Fensterindex] == gespeichert);
+}
+
+TEST_F(Documents, AddingAPageFileAsANewPage)
+{
+    const int s = NeueSeite(QStringLiteral("Seite2"), false);
+    fuelle(s, QStringLiteral("zwei"));
+    ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("Seite2.apg"), s));
+    schreibe(prog + QStringLiteral("x/SEITE2.APG"), lies(prog + QStringLiteral("Seite2.apg")));
+    ASSERT_TRUE(QFile::copy(prog + QStringLiteral("Seite2.apg"), prog + QStringLiteral("Reise.apg")));
+    Album.Geaendert = 0;
+
+    QString pfad;
+    ui.oeffnenAntworten = {prog + QStringLiteral("Seite2.apg")};
+    SeiteOeffnen(0, pfad, false);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei  ") + prog + QStringLiteral("Seite2.apg  besteht bereits im Album!"));
+    EXPECT_EQ(meldungen[0].style, 48);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Seite laden abgelehnt"));
+
+    pfad.clear();
+    ui.oeffnenAntworten = {prog + QStringLiteral("x/SEITE2.APG")};
+    SeiteOeffnen(0, pfad, false);
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Eine Seite mit dem Namen  SEITE2.APG  besteht bereits im Album!"));
+    EXPECT_EQ(Album.Seitenanzahl, 1);
+
+    pfad.clear();
+    ui.oeffnenAntworten = {prog + QStringLiteral("Reise.apg")};
+    SeiteOeffnen(0, pfad, false);
+    EXPECT_EQ(meldungen.size(), 2u);
+    ASSERT_EQ(Album.Seitenanzahl, 2);
+    const Seiteneintrag &n = Album.Seiten[2];
+    EXPECT_EQ(n.Name, QStringLiteral("Reise"));
+    EXPECT_EQ(n.Datei, QStringLiteral("Reise.apg"));
+    EXPECT_EQ(n.Verzeichnis, prog);
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_EQ(ui.titel[n.Fensterindex], QStringLiteral("Reise.apg"));
+    EXPECT_EQ(Seitendaten[n.Fensterindex].Texte[1].Text, QStringLiteral("zwei"));
+}
+
+TEST_F(Documents, ADamagedPageFileTakesNoSlot)
+{
+    const int s = NeueSeite(QStringLiteral("Kaputt"), false);
+    fuelle(s, QStringLiteral("kaputt"));
+    const QString datei = prog + QStringLiteral("Kaputt.apg");
+    ASSERT_TRUE(SpeicherDatei(datei, s));
+    SchliesseSeite(s);
+    schreibe(datei, lies(datei).chopped(10));
+    const int slotZahl = SlotAnzahl();
+
+    QString pfad;
+    SeiteOeffnen(1, pfad, false);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht geöffnet werden: ") + datei + QChar(13)));
+    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(Album.Seiten[1].Fensterindex, 0);
+    EXPECT_EQ(Album.Seiten[1].Datei, QStringLiteral("Kaputt.apg"));
+    EXPECT_FALSE(SindSeitenOffen());
+    EXPECT_EQ(SlotAnzahl(), slotZahl);
+
+    schreibe(datei, QByteArray("\x03\x00" "abc", 5));
+    SeiteOeffnen(1, pfad, false);
+    EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei hat ein ungültiges Format:"));
+    EXPECT_EQ(meldungen.back().style, 0);
+    EXPECT_FALSE(SindSeitenOffen());
+
+    // A window that cannot be made stops the opening as well.
+    ui.fensterFehler = true;
+    QFile::remove(datei);
+    Album.Seiten[1].Datei.clear();
+    SeiteOeffnen(1, pfad, false);
+    EXPECT_EQ(Album.Seiten[1].Fensterindex, 0);
+    EXPECT_FALSE(SindSeitenOffen());
+}
+
+TEST_F(Documents, PanoramaPicturesAreRepairedAndTheViewerStandsAtTheLast)
+{
+    const int s = NeueSeite(QStringLiteral("Pano"), false);
+    SeiteTyp &p = Seitendaten[s];
+    p.Titel = QStringLiteral("eigener Titel");
+    p.Panoramen.redim(0, 2);
+    p.Panoramen[1].BildAnzahl = 3;
+    p.Panoramen[1].BildIndex = 1;
+    p.Panoramen[1].Bilder[3].Bilddatei = QStringLiteral("/weg/p3.jpg");
+    p.Panoramen[2].BildAnzahl = 300; // more than the 21 pictures a panorama holds
+    ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("Pano.apg"), s));
+    schreibe(prog + QStringLiteral("p3.jpg"));
+    SchliesseSeite(s);
+
+    QString pfad;
+    SeiteOeffnen(1, pfad, true);
+    const int t = Album.Seiten[1].Fensterindex;
+    ASSERT_GT(t, 0);
+    EXPECT_FALSE(ui.fenster.count(t));
+    const SeiteTyp &q = Seitendaten[t];
+    EXPECT_EQ(q.Panoramen[1].BildIndex, 3);
+    EXPECT_EQ(q.Panoramen[1].Bilder[3].Bilddatei, prog + QStringLiteral("p3.jpg"));
+    EXPECT_EQ(q.Panoramen[2].BildIndex, 300);
+    EXPECT_EQ(q.Titel, QStringLiteral("eigener Titel"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+TEST_F(Documents, AnUnchangedAlbumWritesNothing)
+{
+    NeueSeite(QString(), false);
+    Album.Geaendert = 0;
+    EXPECT_TRUE(AlbumSpeichern(false));
+    EXPECT_FALSE(ui.calls.join(QString()).contains(QStringLiteral("Speichern")));
+    EXPECT_TRUE(suchdateien.isEmpty());
+    EXPECT_TRUE(QDir(prog).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Documents, SaveAsAsksEvenForAnUnchangedAlbum)
+{
+    Album.Name = QStringLiteral("Fest");
+    Album.Geaendert = 0;
+    EXPECT_FALSE(AlbumSpeichern(true));
+    EXPECT_EQ(meldungen.back().text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
+    EXPECT_EQ(meldungen.back().title, QStringLiteral("Abbruch"));
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern Fest|5")));
+
+    ui.speichernAntworten = {prog + QStringLiteral("Fest")}; // typed without extension
+    EXPECT_TRUE(AlbumSpeichern(true));
+    EXPECT_TRUE(QFileInfo::exists(prog + QStringLiteral("Fest.apr")));
+    EXPECT_EQ(Album.Datei, QStringLiteral("Fest.apr"));
+    EXPECT_EQ(Album.Geaendert, 0);
+    EXPECT_EQ(suchdateien, QStringList{prog});
+}
+
+TEST_F(Documents, ACancelledPageDialogKeepsTheEarlierPagesSaved)
+{
+    const int a = NeueSeite(QStringLiteral("A"), false);
+    const int b = NeueSeite(QStringLiteral("B"), false);
+    fuelle(a, QStringLiteral("A"));
+    fuelle(b, QStringLiteral("B"));
+    ui.speichernAntworten = {prog + QStringLiteral("A.apg")};
+    EXPECT_FALSE(AlbumSpeichern(false));
+    EXPECT_EQ(meldungen.back().text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
+    EXPECT_EQ(SeitenStatusListe[a].Geaendert, 0);
+    EXPECT_EQ(SeitenStatusListe[b].Geaendert, -1);
+    EXPECT_TRUE(QFileInfo::exists(prog + QStringLiteral("A.apg")));
+    EXPECT_TRUE(QDir(prog).entryList({QStringLiteral("*.apr")}).isEmpty());
+    EXPECT_TRUE(suchdateien.isEmpty());
+}
+
+TEST_F(Documents, APageFileNamedInAnAlbumIsWrittenOnlyAsAPlainPageName)
+{
+    // An album from elsewhere names files outside its folder: a plain save asks instead.
+    const QString fremd = prog + QStringLiteral("fremd.txt");
+    schreibe(fremd, "fremd");
+    schreibe(prog + QStringLiteral("x.apg"), "alt");
+    struct Fall {
+        QString verzeichnis, datei;
+        bool fragt;
+    } faelle[] = {
+        {prog, QStringLiteral("fremd.txt"), true},
+        {prog + QStringLiteral("sub/"), QStringLiteral("../x.apg"), true},
+        {QString(), fremd, true},
+        {prog, QStringLiteral("x.apg"), false},
+    };
+    for (const auto &f : faelle) {
+        Album = AlbumTyp{};
+        Album.Seiten.redim(0, 0);
+        SetzeSeitenslotsZurueck();
+        const int s = NeueSeite(QStringLiteral("x"), false);
+        Album.Seiten[1].Verzeichnis = f.verzeichnis;
+        Album.Seiten[1].Datei = f.datei;
+        SeitenStatusListe[s].Geaendert = -1;
+        ui.calls.clear();
+        EXPECT_EQ(SpeicherDieseForm(s, false, false), f.fragt ? SpeichernAbgebrochen : SpeichernErledigt) << qPrintable(f.datei);
+        EXPECT_EQ(ui.calls.join(QLatin1Char(' ')).contains(QStringLiteral("Speichern ")), f.fragt) << qPrintable(f.datei);
+    }
+    EXPECT_EQ(lies(fremd), QByteArray("fremd"));
+    EXPECT_NE(lies(prog + QStringLiteral("x.apg")), QByteArray("alt"));
+}
+
+TEST_F(Documents, SavingAPageAsksWhenToldAndNamesThePageAfterItsFile)
+{
+    const int s = NeueSeite(QString(), false);
+    Optionen.LetzterDateiOrdner = prog + QStringLiteral("zuletzt");
+    fuelle(s, QStringLiteral("x"));
+    Album.Geaendert = 0;
+
+    meldungsAntworten = {2};
+    EXPECT_EQ(SpeicherDieseForm(s, true, false), SpeichernAbgebrochen);
+    EXPECT_EQ(meldungen.back().text, QStringLiteral("Der Inhalt in [Seite1] wurde geändert.\r\nÄnderungen speichern?"));
+    EXPECT_EQ(meldungen.back().style, 51);
+    EXPECT_EQ(meldungen.back().title, QStringLiteral("MirvoMirvo"));
+    meldungsAntworten = {7};
+    EXPECT_EQ(SpeicherDieseForm(s, true, false), SpeichernErledigt);
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+
+    ui.speichernAntworten = {prog + QStringLiteral("Strand")};
+    EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernErledigt);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + prog + QStringLiteral("zuletzt/Seite1|4")));
+    EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("Strand"));
+    EXPECT_EQ(Album.Seiten[1].Datei, QStringLiteral("Strand.apg"));
+    EXPECT_EQ(ui.titel[s], QStringLiteral("Strand"));
+    EXPECT_EQ(ui.entfernen[s], QStringLiteral("Strand entfernen"));
+    EXPECT_EQ(Album.Verzeichnis, prog);
+    EXPECT_EQ(Album.Geaendert, -1); // the page list changed
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
+
+    // Unchanged: nothing to do, unless saving under a new name.
+    EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernErledigt);
+    ui.speichernAntworten = {prog + QStringLiteral("..apg")};
+    meldungen.clear();
+    EXPECT_EQ(SpeicherDieseForm(s, false, true), SpeichernAbgebrochen);
+    EXPECT_EQ(meldungen.size(), 1u); // "." cannot be a page name
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("..apg")));
+}
+
+TEST_F(Documents, TemplateWindowsAreNeitherFocusedNorSaved)
+{
+    const int t = FindeFreienIndex();
+    Seitendaten[t] = Album.Umschlagvorlage;
+    Seitenfenster[t].Caption = QStringLiteral("umschlagvorlage");
+    Seitenfenster[t].Fenster = true;
+    SeitenStatusListe[t].Geaendert = -1;
+    Album.Geaendert = 0;
+    EXPECT_TRUE(AlbumSpeichern(false));
+    EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(Documents, MovingPages)
+{
+    struct Fall {
+        int von, nach;
+        QString erwartet;
+        int knoten;
+    } faelle[] = {
+        {1, 4, QStringLiteral("BCDAE"), 5}, {4, 1, QStringLiteral("DABCE"), 2}, {5, 1, QStringLiteral("EABCD"), 2},
+        {2, 6, QStringLiteral("ABCDE"), 0}, {0, 2, QStringLiteral("ABCDE"), 0}, {3, 3, QStringLiteral("ABCDE"), 0},
+    };
+    for (const auto &f : faelle) {
+        Album.Seitenanzahl = 5;
+        Album.Seiten.redim(0, 5);
+        for (int i = 1; i <= 5; ++i)
+            Album.Seiten[i] = {QString(QChar('A' + i - 1)), QString(), QString(), qint16(i * 10)};
+        Album.Geaendert = 0;
+        ui.calls.clear();
+        VerschiebeSeite(f.von, f.nach);
+        QString reihe;
+        for (int i = 1; i <= 5; ++i) {
+            reihe += Album.Seiten[i].Name;
+            EXPECT_EQ(Album.Seiten[i].Fensterindex, (Album.Seiten[i].Name.at(0).unicode() - 'A' + 1) * 10);
+        }
+        EXPECT_EQ(reihe, f.erwartet) << f.von << "->" << f.nach;
+        EXPECT_EQ(Album.Geaendert, f.knoten ? -1 : 0);
+        if (f.knoten)
+            EXPECT_EQ(ui.calls.last(), QStringLiteral("Knoten %1").arg(f.knoten));
+        else
+            EXPECT_TRUE(ui.calls.isEmpty());
+    }
+}
+
+TEST_F(Documents, DefaultExtensions)
+{
+    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.apr"));
+    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise.APR"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.APR"));
+    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise.txt"), QStringLiteral(".apg")), QStringLiteral("/a/Reise.txt.apg"));
+    EXPECT_EQ(MitStandardEndung(QString(), QStringLiteral(".apg")), QString());
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+#include "album_test_support.h"
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QByteArray lies(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class AlbumFiles : public AlbumFixture {
+protected:
+    void SetUp() override
+    {
+        AlbumFixture::SetUp();
+        LadeStandards();
+        setzeSeitenHtmlSchreiber({});
+    }
+    void TearDown() override
+    {
+        setzeSeitenHtmlSchreiber({});
+        AlbumFixture::TearDown();
+    }
+};
+
+TEST_F(AlbumFiles, TheWriterIsChosenByTheExtensionInAnyCase)
+{
+    const int s = NeueSeite(QString(), false);
+    SeitenStatusListe[s].Geaendert = -1;
+    Album.Geaendert = -1;
+    struct Fall {
+        QString name;
+        bool ergebnis;
+        bool datei;
+    } faelle[] = {
+        {QStringLiteral("a.APG"), true, true},     {QStringLiteral("b.Apr"), true, true},
+        {QStringLiteral("c.VOR"), true, true},     {QStringLiteral("d.txt"), false, false},
+        {QStringLiteral("e.htm"), false, false},   {QStringLiteral("f.HTML"), false, false},
+        {QStringLiteral("apg"), false, false},
+    };
+    for (const auto &f : faelle) {
+        Album.Geaendert = -1;
+        EXPECT_EQ(SpeicherDatei(prog + f.name, s), f.ergebnis) << qPrintable(f.name);
+        EXPECT_EQ(QFileInfo::exists(prog + f.name), f.datei) << qPrintable(f.name);
+    }
+    EXPECT_TRUE(meldungen.empty());
+
+    QStringList html;
+    setzeSeitenHtmlSchreiber([&html](const QString &name, int seite) {
+        html << QStringLiteral("%1 %2").arg(name).arg(seite);
+        return true;
+    });
+    EXPECT_TRUE(SpeicherDatei(prog + QStringLiteral("x.html"), s));
+    EXPECT_TRUE(SpeicherDatei(prog + QStringLiteral("y.HTM"), s));
+    EXPECT_EQ(html, (QStringList{prog + QStringLiteral("x.html 1"), prog + QStringLiteral("y.HTM 1")}));
+}
+
+TEST_F(AlbumFiles, SavingTheAlbumNamesItAfterItsFile)
+{
+    Album.Geaendert = -1;
+    QDir().mkpath(prog + QStringLiteral("Alben"));
+    const QString pfad = prog + QStringLiteral("Alben/Reise.apr");
+    ASSERT_TRUE(SpeicherDatei(pfad, 0));
+    EXPECT_EQ(Album.Verzeichnis, prog + QStringLiteral("Alben/"));
+    EXPECT_EQ(Album.Datei, QStringLiteral("Reise.apr"));
+    EXPECT_EQ(Album.Name, QStringLiteral("Reise"));
+    EXPECT_EQ(Album.Geaendert, 0);
+    EXPECT_EQ(Optionen.LetztesAlbum, pfad);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Explorer")));
+
+    AlbumTyp gelesen;
+    ASSERT_TRUE(LeseAlbumDatei(pfad, gelesen).ok());
+    EXPECT_TRUE(gelesen == Album);
+    const QByteArray bytes = lies(pfad);
+    EXPECT_TRUE(bytes.startsWith("\x2a\x00" "Album Projekt: MirvoMirvo Pro, Version 1.0"));
+}
+
+TEST_F(AlbumFiles, AnUnchangedAlbumIsNotWrittenButBecomesTheLastAlbum)
+{
+    const QString pfad = prog + QStringLiteral("alt.apr");
+    schreibe(pfad, "bleibt");
+    Album.Geaendert = 0;
+    EXPECT_TRUE(SpeicherDatei(pfad, 0));
+    EXPECT_EQ(lies(pfad), QByteArray("bleibt"));
+    EXPECT_EQ(Optionen.LetztesAlbum, pfad);
+}
+
+TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
+{
+    Album.Seitenvorlage.Bilder.redim(0, 1);
+    Album.Seitenvorlage.Bilder[1].Datei = QStringLiteral("/b/bild.jpg");
+    Album.Seitenvorlage.Texte.redim(0, 1);
+    Album.Seitenvorlage.Texte[1].Text = QStringLiteral("Überschrift");
+    for (int i = 0; i < 12; ++i)
+        NeueSeite(QString(), false);
+    Album.Name = QStringLiteral("Reise");
+    Album.Datei = QStringLiteral("Reise.apr");
+    Album.Verzeichnis = prog;
+    Album.AlbumBildOrdner = QStringLiteral("/bilder/");
+    Album.MailZiel = QStringLiteral("/mail/");
+    Album.HtmlZiel = QStringLiteral("/html/");
+    Album.ReserveText = QStringLiteral("r");
+    Album.RelPfad = QStringLiteral("/rel/");
+    Album.MailIgnorEndungen = QStringLiteral("avi;mid");
+    Album.Geaendert = 0;
+    const AlbumTyp vorher = Album;
+
+    const QString pfad = prog + QStringLiteral("Reise.vor");
+    ASSERT_TRUE(SpeicherDatei(pfad, 0));
+    EXPECT_TRUE(Album == vorher);
+
+    AlbumTyp v;
+    ASSERT_TRUE(LeseAlbumDatei(pfad, v).ok());
+    EXPECT_EQ(v.Seitenanzahl, 0);
+    EXPECT_EQ(v.Seiten.count(), 1);
+    EXPECT_EQ(v.Seiten.lbound(), 0);
+    EXPECT_EQ(v.Geaendert, -1);
+    for (const QString *leer : {&v.Name, &v.Datei, &v.Verzeichnis, &v.AlbumBildOrdner, &v.MailZiel, &v.HtmlZiel, &v.ReserveText})
+        EXPECT_TRUE(leer->isEmpty());
+    EXPECT_EQ(v.RelPfad, QStringLiteral("/rel/"));
+    EXPECT_EQ(v.MailIgnorEndungen, QStringLiteral("avi;mid"));
+    EXPECT_TRUE(v.Seitenvorlage == vorher.Seitenvorlage);
+    EXPECT_TRUE(v.TextFormate == vorher.TextFormate);
+    EXPECT_TRUE(Vorlagenkopie(Album) == v);
+}
+
+TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
+{
+    NeueSeite(QString(), false);
+    const int s = NeueSeite(QString(), false);
+    SeitenStatusListe[s].Geaendert = -1;
+    Seitendaten[s].Titel = QStringLiteral("Grüße");
+    const QString pfad = prog + QStringLiteral("Seite2.apg");
+    ASSERT_TRUE(SpeicherDatei(pfad, s));
+    EXPECT_EQ(Album.Seiten[2].Verzeichnis, prog);
+    EXPECT_EQ(Album.Seiten[2].Datei, QStringLiteral("Seite2.apg"));
+    EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
+
+    SeiteTyp gelesen;
+    bool alt = true;
+    ASSERT_TRUE(LeseSeitenDatei(pfad, gelesen, alt).ok());
+    EXPECT_FALSE(alt);
+    EXPECT_TRUE(gelesen == Seitendaten[s]);
+
+    // A slot that no entry names: the file is written, the list stays.
+    const int t = FindeFreienIndex();
+    const auto liste = Album.Seiten;
+    ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("frei.apg"), t));
+    EXPECT_TRUE(Album.Seiten == liste);
+}
+
+// A folder nobody can write into, whoever runs the tests.
+QString schreibgeschuetzterOrdner(const QString &prog)
+{
+    const QString ordner = prog + QStringLiteral("schreibgeschuetzt/");
+    QDir().mkpath(ordner);
+    QFile(ordner).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(ordner + QStringLiteral("probe"));
+    if (probe.open(QIODevice::WriteOnly)) { // permissions do not bind this user
+        probe.remove();
+        return QStringLiteral("/proc/");
+    }
+    return ordner;
+}
+
+TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
+{
+    const QString ordner = schreibgeschuetzterOrdner(prog);
+    const int s = NeueSeite(QString(), false);
+    SeitenStatusListe[s].Geaendert = -1;
+    Album.Geaendert = -1;
+    Album.Name = QStringLiteral("Alt");
+
+    EXPECT_FALSE(SpeicherDatei(ordner + QStringLiteral("Seite1.apg"), s));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg"));
+    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+    EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
+
+    EXPECT_FALSE(SpeicherDatei(ordner + QStringLiteral("Album.apr"), 0));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_TRUE(meldungen[1].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
+                                             + QStringLiteral("Album.apr") + QChar(13)));
+    EXPECT_GT(meldungen[1].text.size(), (QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Album.apr")).size() + 1);
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_EQ(Album.Name, QStringLiteral("Alt"));
+    EXPECT_TRUE(Album.Datei.isEmpty());
+
+    EXPECT_FALSE(SpeicherDatei(ordner + QStringLiteral("Vorlage.vor"), 0));
+    EXPECT_EQ(meldungen.size(), 3u);
+    QFile(prog + QStringLiteral("schreibgeschuetzt")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
+{
+    Album.Geaendert = -1;
+    const QString gut = prog + QStringLiteral("gut.apr");
+    ASSERT_TRUE(SpeicherDatei(gut, 0));
+    const QByteArray bytes = lies(gut);
+
+    AlbumTyp a;
+    a.Name = QStringLiteral("unberührt");
+    const AlbumTyp unberuehrt = a;
+    struct Fall {
+        QByteArray inhalt;
+        LeseFehler erwartet;
+    } faelle[] = {
+        {bytes.left(bytes.size() - 1), LeseFehler::Datensatz},
+        {bytes.left(150), LeseFehler::Datensatz},
+        {bytes.left(50), LeseFehler::Datensatz}, // cut inside the contact line
+        {bytes.left(30), LeseFehler::Format},
+        {bytes.left(3), LeseFehler::Format},
+        {QByteArray(), LeseFehler::Format},
+        {QByteArray("Dies ist ein Text."), LeseFehler::Format},
+        {QByteArray("\x05\x00Hallo\x00\x00weiter", 15), LeseFehler::Format},
+    };
+    for (const auto &f : faelle) {
+        const QString p = prog + QStringLiteral("test.apr");
+        schreibe(p, f.inhalt);
+        const LeseErgebnis e = LeseAlbumDatei(p, a);
+        EXPECT_EQ(int(e.fehler), int(f.erwartet)) << f.inhalt.size();
+        EXPECT_TRUE(a == unberuehrt);
+    }
+    EXPECT_EQ(int(LeseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));
+
+    // A page count that does not match the list, a page name that cannot be a file name,
+    // an array that does not start at 0.
+    auto beschaedigt = [&](auto aendern) {
+        AlbumTyp x = Album;
+        x.Seiten.redim(0, 1);
+        x.Seiten[1].Name = QStringLiteral("S");
+        x.Seitenanzahl = 1;
+        aendern(x);
+        Dateikopf kopf{KennungProjekt(), KontaktZeile()};
+        const QString p = prog + QStringLiteral("kaputt.apr");
+        EXPECT_TRUE(recordfile::save(p, nullptr, kopf, x));
+        return int(LeseAlbumDatei(p, a).fehler);
+    };
+    EXPECT_EQ(beschaedigt([](AlbumTyp &) {}), int(LeseFehler::Keiner));
+    a = unberuehrt;
+    EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seitenanzahl = 5; }), int(LeseFehler::Datensatz));
+    EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seiten[1].Name = QStringLiteral("../x"); }), int(LeseFehler::Datensatz));
+    EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seiten[1].Name.clear(); }), int(LeseFehler::Datensatz));
+    EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seitenvorlage.Bilder.lower = 3; }), int(LeseFehler::Datensatz));
+    EXPECT_TRUE(a == unberuehrt);
+}
+
+TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
+{
+    SeiteAltTyp alt;
+    alt.Hintergrund = QStringLiteral("/alt/papier.jpg");
+    alt.Hintergrundfarbe = 0x123456;
+    alt.Navigation.ButtonVor = QStringLiteral("/alt/vor.jpg");
+    alt.Bilder.redim(0, 2);
+    alt.Bilder[0].Datei = QStringLiteral("platzhalter");
+    alt.Bilder[2].Datei = QStringLiteral("/alt/b2.jpg");
+    alt.Texte.redim(0, 1);
+    alt.Texte[1].Text = QStringLiteral("Text eins");
+    alt.Panoramen.redim(0, 0);
+    alt.Musik = QStringLiteral("/alt/m.mid");
+    const QString p = prog + QStringLiteral("alt.apg");
+    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{KennungSeiteAlt(), QString()}, alt));
+
+    SeiteTyp s;
+    bool istAlt = false;
+    ASSERT_TRUE(LeseSeitenDatei(p, s, istAlt).ok());
+    EXPECT_TRUE(istAlt);
+    EXPECT_EQ(s.Hintergrund, alt.Hintergrund);
+    EXPECT_EQ(s.Hintergrundfarbe, 0x123456);
+    EXPECT_TRUE(s.Navigation == alt.Navigation);
+    EXPECT_EQ(s.Bilder.ubound(), 2);
+    EXPECT_TRUE(s.Bilder[0].Datei.isEmpty());
+    EXPECT_EQ(s.Bilder[2].Datei, QStringLiteral("/alt/b2.jpg"));
+    EXPECT_EQ(s.Texte[1].Text, QStringLiteral("Text eins"));
+    EXPECT_EQ(s.Panoramen.count(), 1);
+    EXPECT_EQ(s.Musik, QStringLiteral("/alt/m.mid"));
+    EXPECT_FALSE(s.Ebenen.allocated);
+    EXPECT_FALSE(s.Suchmaschinen.allocated);
+    EXPECT_TRUE(s.Titel.isEmpty());
+
+    schreibe(p, lies(p).left(60)); // past the header, inside the record
+    SeiteTyp unberuehrt;
+    EXPECT_EQ(int(LeseSeitenDatei(p, unberuehrt, istAlt).fehler), int(LeseFehler::Datensatz));
+    EXPECT_TRUE(unberuehrt == SeiteTyp{});
+}
+
+TEST_F(AlbumFiles, TheShippedStandardTemplateIsTheWritersDefaults)
+{
+    const QString daten = qEnvironmentVariable("MIRVOMIRVO_DATA");
+    if (daten.isEmpty())
+        GTEST_SKIP() << "only run through ctest, which names the data folder";
+    const QByteArray geliefert = lies(daten + QStringLiteral("/Album.vor"));
+    ASSERT_FALSE(geliefert.isEmpty());
+
+    AppPfad.clear();
+    Album = AlbumTyp{};
+    Album.Seiten.redim(0, 0);
+    LadeStandards();
+    const QString neu = prog + QStringLiteral("neu.vor");
+    ASSERT_TRUE(SpeicherDatei(neu, 0));
+    EXPECT_EQ(lies(neu), geliefert);
+
+    AlbumTyp v;
+    ASSERT_TRUE(LeseAlbumDatei(daten + QStringLiteral("/Album.vor"), v).ok());
+    EXPECT_EQ(v.Seitenvorlage.Hintergrund, QStringLiteral("Standard-Papier.jpg"));
+    EXPECT_EQ(v.Umschlagvorlage.Navigation.ButtonZurueck, QStringLiteral("ButtonZurück.jpg"));
+    for (const char *bild : {"Standard-Papier.jpg", "Standard-Umschlag.jpg", "ButtonInhalt.jpg", "ButtonZurück.jpg",
+                             "ButtonVor.jpg"})
+        EXPECT_FALSE(QImage(daten + QLatin1Char('/') + QString::fromUtf8(bild)).isNull()) << bild;
+}
+
+} // namespace

@@ -18,12 +18,14 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
 
 class QImage;
 class QPainter;
+class PictureRandom;
 
 // Progress of a long picture operation: the operation writes the percentage into `value`
 // (through set()) after each step of its outer loop; `step`, when set, is called then, so the
@@ -156,6 +158,50 @@ public:
     // picture bilinearly resampled; nullptr when it cannot be made.
     std::unique_ptr<cDIBSection> Resample(int lNewHeight, int lNewWidth) const;
 
+    // ---- colour and tone effects (dib_effects_colour.cpp) --------------------------------
+    // Point operations in place. The effects with a progress set it to 0 on entry and to 100
+    // at the end; those that report per row or column call its step after each one.
+    // Fills the picture with one colour (red in bits 0-7, green 8-15, blue 16-23).
+    void effectFarbflaeche(qint32 Farbe);
+    // Random noise: grey pixels (bGray) or random green and red over a blue of 0. The second
+    // form seeds the program's random source from the time of day and draws from it.
+    void effectRandomiseBits(PictureProgress &pProgress, bool bGray, PictureRandom &zufall);
+    void effectRandomiseBits(PictureProgress &pProgress, bool bGray);
+    void effectGrayBits(PictureProgress &pProgress);
+    void effectKontrastBits(int konWert, PictureProgress &pProgress);
+    void effectBrightnessBits(int BriWert, PictureProgress &pProgress);
+    // Saturation by CWert percent of the pixels whose channel set Farbe (1 to 7: blue 1,
+    // green 2, red 4) stands out.
+    void effectFarbeSaturation(int CWert, int Farbe, PictureProgress &pProgress);
+    void effectInvert();
+    // Black grid points every Rasterbreite columns and Rasterhoehe rows.
+    void effectGrid(int Rasterbreite, int Rasterhoehe);
+
+    // ---- relief, frame and distortion effects (dib_effects_relief.cpp) -------------------
+    void effectEmbossBits(PictureProgress &pProgress);
+    void effectSchaerfenBits(PictureProgress &pProgress);
+    // 3 x 3 sharpening; the larger Factor, the weaker. Factor -8 leaves the picture unchanged.
+    void effectSchaerfen2(PictureProgress &pProgress, int Factor);
+    // Three-dimensional frame of Breite pixels (0 counts as 1) drawn into the picture's edges.
+    void effectRahmen(int BriWert, int DrkWert, int Breite, int Typ, PictureProgress &pProgress);
+    // Bevelled button edge of Breite pixels (0 or less counts as 1).
+    void effectButtonize(int BriWert, int DrkWert, int Breite, PictureProgress &pProgress);
+    // The picture upside down with a wave, as a reflection on water.
+    void effectWaves(int RipWertH, int prozwert, PictureProgress &pProgress);
+    void effectRippleBits(int RipWertH, int RipWertV, PictureProgress &pProgress);
+    // Mixes pic2 into the picture, faktor percent of this picture, matched from the bottom-left
+    // corner; only the part both pictures cover changes. The table of a factor is kept with the
+    // buffer; building it for a new factor sounds the beep (picture/picture_beep.h).
+    void effectAlphaBlending(int faktor, const QImage &pic2, PictureProgress &pProgress);
+    void effectAlphaBlending(int faktor, const cDIBSection &pic2, PictureProgress &pProgress);
+
+    // ---- noise reduction (noise_reduction.cpp) -------------------------------------------
+    // Replaces inner pixels that differ from their neighbours by more than Schwellwertunten and
+    // less than SchwellwertOben with a mean of neighbours (Methode 1 to 4); Testb paints them
+    // green instead. A negative Radius counts as 0.
+    void EffectReduceNoise(PictureProgress &pProgress, int Radius, int Schwellwertunten,
+                           int SchwellwertOben, int Methode, bool Testb);
+
 private:
     bool allocate(int lWidth, int lHeight, bool zeroed);
 
@@ -166,6 +212,10 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;
+    // The blending table of effectAlphaBlending and the factor it was built for; kept while
+    // the object lives, also when the picture is re-created.
+    std::unique_ptr<std::array<uchar, 256 * 256>> m_blendTable;
+    int m_blendFactor = 0;
 };
 
 // Largest pixel memory a buffer may take, in bytes.

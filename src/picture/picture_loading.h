@@ -1,9 +1,34 @@
 #pragma once
-// Loading a picture file for showing it in a window.
+// Loading picture files by their ending: the lower-cased last four characters of the name
+// choose the decoder, never the content. A stored path whose file is missing is repaired
+// first (PruefeDateiPfad).
+//
+//   ".gif"                          no decoder: a placeholder of the GIF's size (CImageInfo)
+//   ".tif", "tiff", ".mng"          FreeImage, first page of a multipage file
+//   ".jpg", "jpeg"                  LoadJpeg; when that fails, the system loader
+//   ".png", "wbmp", ".pbm", ".pgm", ".ppm", "mraw", ".psd", "jbig", ".jbg", ".ras", ".iff",
+//   ".lbm", ".cut"                  FreeImage, one picture
+//   ".bmp", ".ico"                  the system loader (Qt's readers)
+//   ".wmf", ".emf"                  no decoder here: the metafile hint, then no picture
+//   ".tga", ".pcx"                  the program's own readers (LadeBilddatei)
+// LadePicture and LadeBildInDib try FreeImage once more on any file that gave no picture,
+// whatever its ending (so TGA and PCX files come from FreeImage there).
 
 #include <QImage>
 #include <QString>
 
-// The picture of the file Datei at its own size. A moved file is looked for first
-// (PruefeDateiPfad); a missing file or an empty name gives a null picture, without an error.
+class cDIBSection;
+
+// The picture of the file Datei at its own size; a null picture when the file is missing or
+// cannot be decoded (never an error).
 QImage LadePicture(const QString &Datei);
+
+// The same into a picture buffer, without the window picture's copy. False, and Dib
+// unchanged, when there is no picture.
+bool LadeBildInDib(cDIBSection &Dib, const QString &Datei);
+
+// Puts the picture of the file into Ziel (a picture box's picture). With Breite and Hoehe
+// both above 0 the picture is scaled to Breite x Hoehe without keeping its proportions; with
+// either 0 it keeps its own size. Modus has no effect. True when the picture was put into
+// Ziel; false otherwise (Ziel may have been cleared by then). Negative sizes give false.
+bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int Modus = 0);

@@ -1,0 +1,364 @@
+// Neighbourhood and displacement effects of the picture buffer: relief, two sharpenings, the
+// three-dimensional frame, the button edge, the water reflection, the ripple and the blend
+// with a second picture.
+
+#include "picture/dib_section.h"
+#include "picture/picture_beep.h"
+#include "picture/picture_math.h"
+#include "picture/picture_parallel.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using picmath::Nearest;
+
+namespace {
+
+// Pixel columns of the two column-wise effects are worked in blocks: each memory row is then
+// touched in one short run, while the order within a row and the progress stay column-wise.
+constexpr int kColumnBlock = 256;
+
+// Progress after byte column c of a column-wise effect: c * 100 \ (3W - 3).
+void columnProgress(PictureProgress &pProgress, int x0, int x1, int W)
+{
+    const qint64 last = qint64(W) * 3 - 3;
+    for (qint64 c = qint64(x0) * 3; c < qint64(x1) * 3; ++c)
+        pProgress.set(last > 0 ? int(c * 100 / last) : 100);
+}
+
+// The frame profile (2 x 21 single-precision values), scaled by the strengths.
+using Profile = std::array<std::array<float, 21>, 2>;
+
+Profile frameProfile(int BriWert, int DrkWert)
+{
+    static constexpr float base[21] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 9, 8, 6.5f, 5, 3, 0.01f, -1.5f, -3, -4, -5, -6, -7};
+    Profile p;
+    for (int k = 0; k < 21; ++k) {
+        p[0][std::size_t(k)] = base[k];
+        p[1][std::size_t(k)] = base[20 - k];
+    }
+    const double light = (double(BriWert) - 50.0) / 50.0 + 1.0;
+    const double dark = (double(DrkWert) - 50.0) / 50.0 + 1.0;
+    for (auto &side : p)
+        for (int k = 1; k < 21; ++k) {
+            float &v = side[std::size_t(k)];
+            v = float(double(v) * (v >= 0 ? light : dark));
+        }
+    return p;
+}
+
+// Brightens or darkens one pixel by factor f (already 0 or more, not 1): dark channels are first
+// raised to 75 so that the relief shows on them too.
+inline void scalePixel(uchar *p, double f)
+{
+    for (int ch = 0; ch < 3; ++ch) {
+        const int v = std::max<int>(p[ch], 75);
+        p[ch] = uchar(std::min(255.0, picmath::nearestSmall(double(v) * f)));
+    }
+}
+
+// Row and pixel factors of the frame and the button edge. The side borders of a corner square
+// are mitred: a pixel belongs to the side when it lies nearer to that side's edge.
+struct BorderGeometry {
+    double b, xr, yt;
+    int W, H;
+
+    bool bottom(int r) const { return b > r; }
+    bool top(int r) const { return r > yt; }
+    bool left(int x, int r) const { return b > x && x < std::abs(H - 1 - r) && x < r; }
+    bool right(int x, int r) const
+    {
+        return x > xr && std::abs(W - 1 - x) < r && double(x) - xr >= double(r) - yt;
+    }
+    // Columns that can belong to a side border: [0, leftEnd) and [rightStart, W).
+    int leftEnd() const { return int(std::clamp(std::ceil(b), 0.0, double(W))); }
+    int rightStart() const { return int(std::clamp(std::floor(xr) + 1.0, 0.0, double(W))); }
+};
+
+} // namespace
+
+void cDIBSection::effectEmbossBits(PictureProgress &pProgress)
+{
+    pProgress.set(0);
+    const int W = m_width, H = m_height;
+    // Pixels 1 to W - 2 of memory rows 0 to H - 2, each against the pixel one to the right and
+    // one row up, which is read before it changes (a later column or a later row of the block).
+    if (isCreated() && W >= 3 && H >= 2) {
+        for (int x0 = 1; x0 <= W - 2; x0 += kColumnBlock) {
+            const int x1 = std::min(W - 1, x0 + kColumnBlock);
+            const std::size_t c0 = std::size_t(x0) * 3, c1 = std::size_t(x1) * 3;
+            for (int r = 0; r <= H - 2; ++r) {
+                uchar *p = scanLine(r);
+                const uchar *up = scanLine(r + 1) + 3;
+                for (std::size_t c = c0; c < c1; ++c)
+                    p[c] = uchar(std::min(255, std::abs(int(p[c]) - int(up[c]) + 128)));
+            }
+            columnProgress(pProgress, x0, x1, W);
+        }
+    }
+    pProgress.set(100);
+}
+
+void cDIBSection::effectSchaerfenBits(PictureProgress &pProgress)
+{
+    pProgress.set(0);
+    const int W = m_width, H = m_height;
+    // Pixels 1 to W - 2 of every row, left to right, each against its already sharpened left
+    // neighbour.
+    if (isCreated() && W >= 3) {
+        for (int x0 = 1; x0 <= W - 2; x0 += kColumnBlock) {
+            const int x1 = std::min(W - 1, x0 + kColumnBlock);
+            const std::size_t c0 = std::size_t(x0) * 3, c1 = std::size_t(x1) * 3;
+            for (int r = 0; r < H; ++r) {
+                uchar *p = scanLine(r);
+                for (std::size_t c = c0; c < c1; ++c)
+                    p[c] = picmath::toByte(double(int(p[c]) - int(p[c - 3])) * 0.5 + double(p[c]));
+            }
+            columnProgress(pProgress, x0, x1, W);
+        }
+    }
+    pProgress.set(100);
+}
+
+void cDIBSection::effectSchaerfen2(PictureProgress &pProgress, int Factor)
+{
+    pProgress.set(0);
+    const int W = m_width, H = m_height;
+    const qint64 divisor = qint64(Factor) + 8;
+    // A divisor of 0 has no sharpening to give: the picture stays as it is.
+    if (isCreated() && divisor != 0 && W >= 4 && H >= 4) {
+        const double centreWeight = double(qint64(Factor) + 24);
+        const double d = double(divisor);
+        const std::ptrdiff_t stride = m_stride;
+        for (int r = 2; r <= H - 2; ++r) {
+            uchar *row = scanLine(r);
+            for (int x = 2; x <= W - 2; ++x) {
+                uchar *p = row + 3 * std::ptrdiff_t(x);
+                for (int ch = 0; ch < 3; ++ch) {
+                    const uchar *q = p + ch;
+                    const int S = q[-stride - 3] + q[-stride] + q[-stride + 3] + q[-3] + q[3] +
+                                  q[stride - 3] + q[stride] + q[stride + 3];
+                    // Exact integer numerator; the quotient, truncated toward zero, is exact in
+                    // double wherever it matters (|quotient| well below 2^20).
+                    const double num = centreWeight * double(*q) - 2.0 * double(S);
+                    const double v = std::trunc(num / d);
+                    p[ch] = uchar(std::clamp(v, 0.0, 255.0));
+                }
+            }
+            pProgress.set(int(qint64(r) * 100 / H));
+        }
+    }
+    pProgress.set(100);
+}
+
+void cDIBSection::effectRahmen(int BriWert, int DrkWert, int Breite, int /*Typ*/, PictureProgress &pProgress)
+{
+    pProgress.value = 0;
+    const int W = m_width, H = m_height;
+    if (!isCreated()) {
+        pProgress.value = 100;
+        return;
+    }
+    const Profile P = frameProfile(BriWert, DrkWert);
+    const double b = Breite == 0 ? 1.0 : double(Breite);
+    const BorderGeometry g{b, double(W) - 1.0 - b, double(H) - 1.0 - b, W, H};
+    const float nearlyOne = 1.00001f;
+    // k for a distance d from the inner edge (0 < d <= b inside the frame).
+    auto index = [b](double d) { return std::clamp(Nearest(std::abs(d / b * 20.0)), 0, 20); };
+    const int leftEnd = g.leftEnd(), rightStart = g.rightStart();
+
+    for (int r = 0; r < H; ++r) {
+        float F = 1.0f;
+        if (g.bottom(r)) {
+            F = float(double(P[0][std::size_t(index(b - r))]) / 10.0 + 1.0);
+            if (F < 0)
+                F = 0;
+            if (F == 1.0f)
+                F = nearlyOne;
+        }
+        if (g.top(r)) {
+            F = float(double(P[1][std::size_t(index(double(r) - g.yt))]) / 10.0 + 1.0);
+            if (F == 1.0f)
+                F = nearlyOne;
+        }
+        uchar *row = scanLine(r);
+        auto doPixel = [&](int x) {
+            float f = F;
+            if (g.left(x, r))
+                f = float(double(P[1][std::size_t(index(double(x) - b))]) / 10.0 + 1.0);
+            if (g.right(x, r))
+                f = float(double(P[0][std::size_t(index(double(x) - g.xr))]) / 10.0 + 1.0);
+            if (f < 0)
+                f = 0;
+            if (f == 1.0f)
+                return;
+            scalePixel(row + 3 * std::ptrdiff_t(x), double(f));
+        };
+        if (F != 1.0f) {
+            for (int x = 0; x < W; ++x)
+                doPixel(x);
+        } else {
+            // Outside the top and bottom borders only the side borders can change.
+            for (int x = 0; x < leftEnd; ++x)
+                doPixel(x);
+            for (int x = std::max(leftEnd, rightStart); x < W; ++x)
+                doPixel(x);
+        }
+        pProgress.value = int(qint64(r) * 100 / H);
+    }
+    pProgress.value = 100;
+}
+
+void cDIBSection::effectButtonize(int BriWert, int DrkWert, int Breite, PictureProgress &pProgress)
+{
+    pProgress.set(0);
+    const int W = m_width, H = m_height;
+    if (!isCreated()) {
+        pProgress.set(100);
+        return;
+    }
+    // A width below 1 would give the slopes no length: it counts as 1.
+    const double b = Breite < 1 ? 1.0 : double(Breite);
+    const double L = double(BriWert) / 2.0 / b;
+    const double D = double(DrkWert) / 10.0 / b;
+    const BorderGeometry g{b, double(W) - 1.0 - b, double(H) - 1.0 - b, W, H};
+    const int leftEnd = g.leftEnd(), rightStart = g.rightStart();
+
+    for (int r = 0; r < H; ++r) {
+        double F = 1.0;
+        bool border = false;
+        if (g.bottom(r)) {
+            F = std::max(0.0, 1.0 - std::abs(b - r) * D);
+            border = true;
+        }
+        if (g.top(r)) {
+            F = std::abs(double(r) - g.yt) * L / 3.0 + 1.0;
+            border = true;
+        }
+        uchar *row = scanLine(r);
+        auto doPixel = [&](int x) {
+            double f = F;
+            if (g.left(x, r))
+                f = std::abs(double(x) - b) * L / 3.0 + 1.0;
+            if (g.right(x, r))
+                f = 1.0 - std::abs(double(x) - g.xr) * D;
+            if (f < 0)
+                f = 0;
+            if (f == 1.0)
+                return;
+            scalePixel(row + 3 * std::ptrdiff_t(x), f);
+        };
+        if (border) {
+            for (int x = 0; x < W; ++x)
+                doPixel(x);
+        } else {
+            for (int x = 0; x < leftEnd; ++x)
+                doPixel(x);
+            for (int x = std::max(leftEnd, rightStart); x < W; ++x)
+                doPixel(x);
+        }
+        pProgress.set(int(qint64(r) * 100 / H));
+    }
+    pProgress.set(100);
+}
+
+void cDIBSection::effectWaves(int RipWertH, int /*prozwert*/, PictureProgress &pProgress)
+{
+    pProgress.value = 0;
+    const int H = m_height;
+    if (isCreated()) {
+        const double phi = double(RipWertH) * 6.28318530718 / 12.0;
+        const double a = double(H) / 14.0;
+        std::vector<int> T(std::size_t(H), 0);
+        for (int i = 0; i < H; ++i) {
+            const double q = a * double(H - i);
+            const double d = std::floor(a * double(i + 28) * std::sin(q / double(i + 1) + phi) / double(H));
+            T[std::size_t(H - 1 - i)] = std::clamp(Nearest(double(i) + d), 0, H - 1);
+        }
+        const cDIBSection src = copy();
+        if (src.isCreated()) {
+            const std::size_t bytes = std::size_t(m_width) * 3;
+            for (int r = 0; r < H; ++r)
+                std::memcpy(scanLine(r), src.scanLine(T[std::size_t(r)]), bytes);
+        }
+    }
+    pProgress.value = 100;
+}
+
+void cDIBSection::effectRippleBits(int RipWertH, int RipWertV, PictureProgress &pProgress)
+{
+    pProgress.value = 0;
+    const int W = m_width, H = m_height;
+    if (isCreated()) {
+        std::vector<int> T(static_cast<std::size_t>(H));
+        for (int i = 0; i < H; ++i)
+            T[std::size_t(i)] = std::clamp(Nearest(double(i) + double(RipWertH) * std::sin(double(i) / 10.0)), 0, H - 1);
+        const int lastC = 3 * W - 3;
+        std::vector<int> U(static_cast<std::size_t>(W) * 3);
+        for (int c = 0; c <= lastC; c += 3) {
+            const qint64 s = Nearest(std::sin(double(c) / 3.0 / 10.0) * double(RipWertV));
+            const int t = int(std::clamp<qint64>(qint64(c) + 3 * s, 0, lastC));
+            U[std::size_t(c)] = t;
+            U[std::size_t(c) + 1] = t + 1;
+            U[std::size_t(c) + 2] = t + 2;
+        }
+        const cDIBSection src = copy();
+        if (src.isCreated()) {
+            const std::size_t bytes = std::size_t(W) * 3;
+            picpar::forEachRow(0, H, W, [&](int r) {
+                uchar *d = scanLine(r);
+                const uchar *s = src.scanLine(T[std::size_t(r)]);
+                for (std::size_t c = 0; c < bytes; ++c)
+                    d[c] = s[U[c]];
+            });
+        }
+    }
+    pProgress.value = 100;
+}
+
+void cDIBSection::effectAlphaBlending(int faktor, const QImage &pic2, PictureProgress &pProgress)
+{
+    cDIBSection other;
+    other.CreateFromPicture(pic2);
+    effectAlphaBlending(faktor, other, pProgress);
+}
+
+void cDIBSection::effectAlphaBlending(int faktor, const cDIBSection &pic2, PictureProgress &pProgress)
+{
+    pProgress.value = 0;
+    if (faktor <= 0)
+        faktor = 50;
+    if (faktor >= 100)
+        faktor = 100;
+    if (!m_blendTable || m_blendFactor != faktor) {
+        Piep();
+        if (!m_blendTable)
+            m_blendTable = std::make_unique<std::array<uchar, 256 * 256>>();
+        m_blendFactor = faktor;
+        auto &t = *m_blendTable;
+        for (int i = 0; i < 256; ++i)
+            for (int j = 0; j < 256; ++j)
+                t[std::size_t(i) * 256 + std::size_t(j)] =
+                    uchar(Nearest(double((100 - faktor) * j + faktor * i) / 100.0));
+    }
+    // Only where both pictures have pixels, matched from the bottom-left corner.
+    if (isCreated() && pic2.isCreated()) {
+        const auto &t = *m_blendTable;
+        const int w = std::min(m_width, pic2.Width());
+        const int h = std::min(m_height, pic2.Height());
+        const std::size_t bytes = std::size_t(w) * 3;
+        picpar::forEachRow(0, h, w, [&](int r) {
+            uchar *p = scanLine(r);
+            const uchar *q = pic2.scanLine(r);
+            for (std::size_t c = 0; c < bytes; ++c)
+                p[c] = t[std::size_t(p[c]) * 256 + q[c]];
+        });
+    }
+    pProgress.value = 100;
+}

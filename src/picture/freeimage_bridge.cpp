@@ -1,0 +1,324 @@
+#include "picture/freeimage_bridge.h"
+
+#include "picture/dib_section.h"
+#include "picture/picture_limits.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+thread_local QString FreeImageFehler;
+
+void FiBitmapDeleter::operator()(FIBITMAP *dib) const noexcept
+{
+    if (dib)
+        FreeImage_Unload(dib);
+}
+
+void FiMultiBitmapDeleter::operator()(FIMULTIBITMAP *multi) const noexcept
+{
+    if (multi)
+        FreeImage_CloseMultiBitmap(multi, 0);
+}
+
+void SetzeFreeImageFehler(const QString &Text, bool nurWennLeer)
+{
+    if (!nurWennLeer || FreeImageFehler.isEmpty())
+        FreeImageFehler = Text;
+}
+
+namespace {
+
+void DLL_CALLCONV FreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
+{
+    FreeImageFehler = message ? QString::fromLocal8Bit(message) : QString();
+}
+
+bool fail(const char *text)
+{
+    SetzeFreeImageFehler(QString::fromLatin1(text));
+    return false;
+}
+
+struct MemoryDeleter {
+    void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
+};
+
+// The bitmap as a standard 24-bit bitmap: the same one when it is one already, else a
+// converted copy held by `holder`. Null when the library cannot convert it.
+FIBITMAP *as24Bits(FIBITMAP *dib, FiBitmap &holder)
+{
+    FiBitmap standard;
+    FIBITMAP *src = dib;
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
+    if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
+        standard.reset(FreeImage_ConvertToStandardType(dib, TRUE));
+        src = standard.get();
+        if (!src)
+            return nullptr;
+    }
+    if (FreeImage_GetImageType(src) == FIT_BITMAP && FreeImage_GetBPP(src) == 24) {
+        if (standard)
+            holder = std::move(standard);
+        return src;
+    }
+    holder.reset(FreeImage_ConvertTo24Bits(src));
+    return holder.get();
+}
+
+// Copies `height` rows of `width` pixels, given as bottom-up 24-bit rows of `pitch` bytes,
+// to (x, y) of the buffer, clipped to it.
+void copyRows24(const uchar *bits, int pitch, int srcWidth, int srcHeight, cDIBSection &dest, int x, int y,
+                int width, int height)
+{
+    width = std::min(width, srcWidth);
+    height = std::min(height, srcHeight);
+    const int x0 = std::max(0, -x);
+    const int x1 = int(std::min<qint64>(width, qint64(dest.Width()) - x));
+    if (x1 <= x0)
+        return;
+    for (int py = 0; py < height; ++py) {
+        const qint64 ty = qint64(y) + py;
+        if (ty < 0 || ty >= dest.Height())
+            continue;
+        const uchar *s = bits + std::ptrdiff_t(srcHeight - 1 - py) * pitch + 3 * std::ptrdiff_t(x0);
+        std::memcpy(dest.pixel(int(x + x0), int(ty)), s, std::size_t(x1 - x0) * 3);
+    }
+}
+
+} // namespace
+
+void StarteFreeImage()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        FreeImage_Initialise(FALSE);
+        FreeImage_SetOutputMessage(FreeImageMessage);
+    });
+}
+
+int freeImageDateiTyp(const QString &Datei)
+{
+    StarteFreeImage();
+    if (!QFileInfo(Datei).isFile())
+        return FIF_UNKNOWN;
+    return FreeImage_GetFileType(QFile::encodeName(Datei).constData(), 16);
+}
+
+FiBitmap freeImageLade(const QString &Datei)
+{
+    FreeImageFehler.clear();
+    const int fif = freeImageDateiTyp(Datei);
+    if (fif == FIF_UNKNOWN)
+        return nullptr;
+    const QByteArray name = QFile::encodeName(Datei);
+    const auto format = FREE_IMAGE_FORMAT(fif);
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        FiBitmap header(FreeImage_Load(format, name.constData(), FIF_LOAD_NOPIXELS));
+        if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
+            return nullptr;
+    }
+    FiBitmap dib(FreeImage_Load(format, name.constData(), 0));
+    if (!dib || !FreeImage_HasPixels(dib.get()) ||
+        !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
+        return nullptr;
+    return dib;
+}
+
+bool FreeImage_RenderDIB(FIBITMAP *dib, cDIBSection &hdc, int x, int y, int width, int height)
+{
+    FreeImageFehler.clear();
+    if (!dib)
+        return fail("[FreeImage_RenderDIB] No DIB specified to render");
+    if (!hdc.isCreated())
+        return fail("[FreeImage_RenderDIB] DC specified was invalid");
+    if (!FreeImage_HasPixels(dib))
+        return fail("[FreeImage_RenderDIB] Could not get the DIB's bits");
+    if (width <= 0)
+        width = int(FreeImage_GetWidth(dib));
+    if (width < 1)
+        return fail("[FreeImage_RenderDIB] Could not get the bitmap's width");
+    if (height <= 0)
+        height = int(FreeImage_GetHeight(dib));
+    if (height < 1)
+        return fail("[FreeImage_RenderDIB] Could not get the bitmap's height");
+    FiBitmap holder;
+    FIBITMAP *src = as24Bits(dib, holder);
+    if (!src || !FreeImage_GetBits(src))
+        return fail("[FreeImage_RenderDIB] Could not get the DIB's bits");
+    copyRows24(FreeImage_GetBits(src), int(FreeImage_GetPitch(src)), int(FreeImage_GetWidth(src)),
+               int(FreeImage_GetHeight(src)), hdc, x, y, width, height);
+    return true;
+}
+
+bool FreeImage_BMP_From_DIB(FIBITMAP *dib, cDIBSection &target)
+{
+    target.ClearUp();
+    FreeImageFehler.clear();
+    if (!dib)
+        return fail("[FreeImage_BMP_From_DIB] No DIB specified to convert");
+    const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
+    if (!FreeImage_HasPixels(dib))
+        return fail("[FreeImage_BMP_From_DIB] FreeImage_GetBits failed to get the DIB's bits");
+    if (!pictureSizeAllowed(w, h) || !target.createForOverwrite(int(w), int(h)))
+        return fail("[FreeImage_BMP_From_DIB] CreateDIBitmap failed to create the BITMAP from the DIB");
+    if (!FreeImage_RenderDIB(dib, target, 0, 0, -1, -1)) {
+        target.ClearUp();
+        return false;
+    }
+    return true;
+}
+
+bool FreeImage_DIB_From_BMP(const cDIBSection &bitmap, FiBitmap &target)
+{
+    target.reset();
+    FreeImageFehler.clear();
+    if (!bitmap.isCreated())
+        return fail("[FreeImage_DIB_From_BMP] No bitmap specified to convert");
+    StarteFreeImage();
+    const int w = bitmap.Width(), h = bitmap.Height();
+    FiBitmap dib(FreeImage_Allocate(w, h, 32, 0, 0, 0));
+    if (!dib)
+        return fail("[FreeImage_DIB_From_BMP] FreeImage_Allocate failed to create a DIB to work with");
+    for (int r = 0; r < h; ++r) {
+        const uchar *s = bitmap.scanLine(r);
+        BYTE *d = FreeImage_GetScanLine(dib.get(), r);
+        for (int x = 0; x < w; ++x, s += 3, d += 4) {
+            d[FI_RGBA_BLUE] = s[0];
+            d[FI_RGBA_GREEN] = s[1];
+            d[FI_RGBA_RED] = s[2];
+            d[FI_RGBA_ALPHA] = 0xff;
+        }
+    }
+    target = std::move(dib);
+    return true;
+}
+
+int FreeImage_GetBitmapWidth(const cDIBSection &bitmap)
+{
+    FreeImageFehler.clear();
+    if (!bitmap.isCreated()) {
+        fail("[FreeImage_GetBitmapWidth] No bitmap specified to get the info for");
+        return 0;
+    }
+    return bitmap.Width();
+}
+
+int FreeImage_GetBitmapHeight(const cDIBSection &bitmap)
+{
+    FreeImageFehler.clear();
+    if (!bitmap.isCreated()) {
+        fail("[FreeImage_GetBitmapHeight] No bitmap specified to get the info for");
+        return 0;
+    }
+    return bitmap.Height();
+}
+
+bool FreeImage_RenderBitmap(const cDIBSection &bitmap, cDIBSection &hdc, int x, int y, int width, int height,
+                            bool invert)
+{
+    FreeImageFehler.clear();
+    if (!bitmap.isCreated())
+        return fail("[FreeImage_RenderBitmap] No bitmap specified to render");
+    if (!hdc.isCreated())
+        return fail("[FreeImage_RenderBitmap] DC specified is not valid");
+    if (width <= 0)
+        width = FreeImage_GetBitmapWidth(bitmap);
+    if (height <= 0)
+        height = FreeImage_GetBitmapHeight(bitmap);
+    if (&bitmap == &hdc) {
+        const cDIBSection copy = bitmap.copy();
+        return FreeImage_RenderBitmap(copy, hdc, x, y, width, height, invert);
+    }
+    bitmap.PaintPicture(hdc, x, y, width, height, 0, 0);
+    if (invert) {
+        const int x0 = std::max(0, x), y0 = std::max(0, y);
+        const int x1 = int(std::min<qint64>({qint64(x) + width, qint64(x) + bitmap.Width(), hdc.Width()}));
+        const int y1 = int(std::min<qint64>({qint64(y) + height, qint64(y) + bitmap.Height(), hdc.Height()}));
+        for (int py = y0; py < y1; ++py) {
+            uchar *d = hdc.pixel(x0, py);
+            for (int b = 0; b < 3 * (x1 - x0); ++b)
+                d[b] = uchar(~d[b]);
+        }
+    }
+    return true;
+}
+
+bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> &pages, int &count)
+{
+    pages.clear();
+    count = 0;
+    FreeImageFehler.clear();
+    const QString name = FileName.trimmed();
+    if (name.isEmpty())
+        return fail("[FreeImage_MultiPage_Load] No file specified to load");
+    if (!QFileInfo(name).isFile())
+        return fail("[FreeImage_MultiPage_Load] File not found");
+    const int fif = freeImageDateiTyp(name);
+    if (fif == FIF_UNKNOWN)
+        return fail("[FreeImage_MultiPage_Load] Unable to determine the file type of the specified multipage bitmap");
+    const auto format = FREE_IMAGE_FORMAT(fif);
+    const QByteArray file = QFile::encodeName(name);
+    FiMultiBitmap multi(FreeImage_OpenMultiBitmap(format, file.constData(), FALSE, TRUE, FALSE, 0));
+    if (!multi)
+        return fail("[FreeImage_MultiPage_Load] FreeImage_OpenMultiBitmap failed to open the file");
+    const int pageCount = FreeImage_GetPageCount(multi.get());
+    if (pageCount < 1)
+        return fail("[FreeImage_MultiPage_Load] FreeImage_GetPageCount failed to get the number of images in the file");
+
+    // The pages' sizes are read without their pixels first, where the format allows it.
+    FiMultiBitmap headers;
+    if (FreeImage_FIFSupportsNoPixels(format))
+        headers.reset(FreeImage_OpenMultiBitmap(format, file.constData(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS));
+
+    for (int p = 0; p < pageCount && count == 0; ++p) {
+        if (headers) {
+            FIBITMAP *h = FreeImage_LockPage(headers.get(), p);
+            if (!h)
+                continue;
+            const bool allowed = pictureSizeAllowed(FreeImage_GetWidth(h), FreeImage_GetHeight(h));
+            FreeImage_UnlockPage(headers.get(), h, FALSE);
+            if (!allowed)
+                continue;
+        }
+        FIBITMAP *page = FreeImage_LockPage(multi.get(), p);
+        if (!page)
+            continue;
+        cDIBSection converted;
+        const bool ok = FreeImage_BMP_From_DIB(page, converted);
+        FreeImage_UnlockPage(multi.get(), page, FALSE);
+        if (ok) {
+            pages.push_back(std::move(converted));
+            count = 1;
+        }
+    }
+    return count > 0;
+}
+
+bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format)
+{
+    FreeImageFehler.clear();
+    FiBitmap dib32;
+    if (!FreeImage_DIB_From_BMP(Dib, dib32))
+        return false;
+    FiBitmap dib24(FreeImage_ConvertTo24Bits(dib32.get()));
+    if (!dib24)
+        return false;
+    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
+    if (!memory || !FreeImage_SaveToMemory(FREE_IMAGE_FORMAT(format), dib24.get(), memory.get(), 0))
+        return false;
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data)
+        return false;
+    QSaveFile out(Datei);
+    out.setDirectWriteFallback(false);
+    return out.open(QIODevice::WriteOnly) &&
+           out.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size) && out.commit();
+}

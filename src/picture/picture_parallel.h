@@ -1,0 +1,25 @@
+#pragma once
+// Row-parallel work for the picture effects whose result is a pure function of pixels that no
+// other row writes: the rows are shared out over several threads, and the result is the same
+// byte for byte as when one thread does them all in order.
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace picpar {
+
+// Threads a picture operation may use (at least 1).
+int threadCount();
+// 0 restores the default (as many as the machine has); 1 keeps all work on the calling thread.
+void setThreadCount(int count);
+
+// Calls rowFn(r) once for every r in [begin, end). Several rows may run at the same time, so
+// rowFn may write only what belongs to row r and may read only what no row writes. The work goes
+// in bands of rows; after each band the calling thread calls rowDone(r) for every row of the
+// band in ascending order (progress display). pixelsPerRow sizes the bands; small pictures stay
+// on the calling thread.
+void forEachRow(int begin, int end, qint64 pixelsPerRow, const std::function<void(int)> &rowFn,
+                const std::function<void(int)> &rowDone = {});
+
+} // namespace picpar

@@ -1,0 +1,68 @@
+#include "picture/picture_saving.h"
+
+#include "picture/dib_section.h"
+#include "picture/freeimage_bridge.h"
+#include "picture/jpeg_codec.h"
+
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kFormatPng = 13;  // the library's number for PNG
+constexpr int kFormatTiff = 18; // and for TIFF
+
+bool speichereBmp(const QImage &img, const QString &Datei)
+{
+    if (img.isNull())
+        return false;
+    QSaveFile out(Datei);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&out, "bmp");
+    // 24 bits a pixel: the writer keeps no alpha for an opaque format.
+    return writer.write(img.convertToFormat(QImage::Format_RGB32)) && out.commit();
+}
+
+bool speichere(const cDIBSection &Dib, const QImage *bild, const QString &Datei, int Qualitaet)
+{
+    const QString e = Datei.right(4).toLower();
+    if (e == QLatin1String(".jpg") || e == QLatin1String("jpeg"))
+        return SaveJpeg(Dib, Datei, Qualitaet);
+    if (e == QLatin1String(".bmp"))
+        return speichereBmp(bild ? *bild : Dib.pictureTo(), Datei);
+    if (e == QLatin1String(".png"))
+        return freeImageSpeichere(Dib, Datei, kFormatPng);
+    if (e == QLatin1String(".tif") || e == QLatin1String("tiff"))
+        return freeImageSpeichere(Dib, Datei, kFormatTiff);
+    return false;
+}
+
+bool bekannteEndung(const QString &Datei)
+{
+    const QString e = Datei.right(4).toLower();
+    return e == QLatin1String(".jpg") || e == QLatin1String("jpeg") || e == QLatin1String(".bmp") ||
+           e == QLatin1String(".png") || e == QLatin1String(".tif") || e == QLatin1String("tiff");
+}
+
+} // namespace
+
+bool SpeicherBilddatei(const QImage &Bild, const QString &Datei, int Qualitaet)
+{
+    if (Bild.isNull() || !bekannteEndung(Datei))
+        return false;
+    if (Datei.right(4).toLower() == QLatin1String(".bmp"))
+        return speichereBmp(Bild, Datei);
+    cDIBSection dib;
+    dib.CreateFromPicture(Bild);
+    return dib.isCreated() && speichere(dib, &Bild, Datei, Qualitaet);
+}
+
+bool SpeicherDib(const cDIBSection &Dib, const QString &Datei, int Qualitaet)
+{
+    if (!Dib.isCreated())
+        return false;
+    return speichere(Dib, nullptr, Datei, Qualitaet);
+}

@@ -1,0 +1,206 @@
+#include "picture/tga_reader.h"
+
+#include "picture/picture_limits.h"
+#include "picture/window_picture.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kHeaderSize = 18;
+constexpr qint64 kMaxFile = (qint64(1) << 30) + 1024 * 1024;
+
+int u16(const std::array<uchar, 18> &h, int i)
+{
+    return int(h[std::size_t(i)]) | (int(h[std::size_t(i + 1)]) << 8);
+}
+
+int s16(const std::array<uchar, 18> &h, int i)
+{
+    return int(qint16(quint16(u16(h, i))));
+}
+
+// Run-length packets into `out` (already zero): a header byte of 128 or more repeats the next
+// pixel (header - 127) times, a smaller one copies (header + 1) pixels. Stops when the output
+// is full or the input ends; nothing is read past the input.
+void decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
+{
+    const qint64 total = qint64(out.size());
+    qint64 i = 0, o = 0;
+    while (o < total && i < n) {
+        const uchar hdr = in[i++];
+        if (hdr >= 128) {
+            if (n - i < p)
+                break;
+            const qint64 count = std::min<qint64>(hdr - 127, (total - o) / p);
+            for (qint64 k = 0; k < count; ++k, o += p)
+                std::memcpy(out.data() + o, in + i, std::size_t(p));
+            i += p;
+        } else {
+            const qint64 bytes = std::min<qint64>({qint64(hdr + 1) * p, total - o, (n - i) / p * p});
+            std::memcpy(out.data() + o, in + i, std::size_t(bytes));
+            o += bytes;
+            i += qint64(hdr + 1) * p;
+        }
+    }
+}
+
+} // namespace
+
+bool TgaReader::LoadTGA(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFile) {
+        loadFromData(QByteArray());
+        return false;
+    }
+    return loadFromData(f.readAll());
+}
+
+bool TgaReader::IsTGA() const
+{
+    const uchar type = m_header[2];
+    const uchar depth = m_header[16];
+    const bool typeOk = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11 ||
+                        type == 32 || type == 33;
+    return typeOk && (depth == 8 || depth == 16 || depth == 24 || depth == 32);
+}
+
+int TgaReader::TGAWidth() const
+{
+    return m_scaleMode == 0 ? m_width : m_scaleMode == 1 ? m_twipsWidth : 0;
+}
+
+int TgaReader::TGAHeight() const
+{
+    return m_scaleMode == 0 ? m_height : m_scaleMode == 1 ? m_twipsHeight : 0;
+}
+
+void TgaReader::DrawTGA(QImage &PicObj) const
+{
+    m_bitmap.DrawBitmap(m_width, m_height, PicObj, m_autoscale);
+}
+
+QImage TgaReader::picture() const
+{
+    return hasPicture() ? bitmap().pictureTo() : QImage();
+}
+
+bool TgaReader::loadFromData(const QByteArray &data)
+{
+    m_bitmap.clear();
+    m_header.fill(0);
+    m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
+    if (data.size() < kHeaderSize)
+        return false;
+    std::memcpy(m_header.data(), data.constData(), kHeaderSize);
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+    const qint64 size = data.size();
+
+    const int idLength = m_header[0];
+    const int imageType = m_header[2];
+    const int cmapLength = s16(m_header, 5);
+    const int cmapDepth = m_header[7];
+    const int w = s16(m_header, 12);
+    const int h = s16(m_header, 14);
+    const int depth = m_header[16];
+    const int topDown = (m_header[17] & 0x20) ? 1 : 0;
+    m_width = w;
+    m_height = h;
+    const auto twips = PixelsToTwips(w, h);
+    m_twipsWidth = twips.first;
+    m_twipsHeight = twips.second;
+
+    if (w < 1 || w > 32767 || h < 1 || h > 32767 || !pictureSizeAllowed(w, h))
+        return false;
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        return false;
+    if (imageType == 32 || imageType == 33) // compressed kinds this reader does not decode
+        return false;
+
+    // Image ID, then the colour map.
+    qint64 offset = kHeaderSize + idLength;
+    if (cmapLength < 0 || cmapLength > 256)
+        return false;
+    std::array<uchar, 768> palette{};
+    if (cmapLength > 0) {
+        if (cmapDepth != 15 && cmapDepth != 16 && cmapDepth != 24 && cmapDepth != 32)
+            return false;
+        const int entry = (cmapDepth + 7) / 8;
+        const qint64 mapBytes = qint64(cmapLength) * entry;
+        if (size - offset < mapBytes)
+            return false;
+        const uchar *m = bytes + offset;
+        for (int k = 0; k < cmapLength; ++k, m += entry) {
+            uchar r, g, b;
+            if (entry == 2) {
+                const unsigned v = unsigned(m[0]) | (unsigned(m[1]) << 8);
+                auto expand = [](unsigned c) { return uchar((c << 3) | (c >> 2)); };
+                r = expand((v >> 10) & 31);
+                g = expand((v >> 5) & 31);
+                b = expand(v & 31);
+            } else {
+                b = m[0];
+                g = m[1];
+                r = m[2];
+            }
+            palette[std::size_t(3 * k)] = r;
+            palette[std::size_t(3 * k + 1)] = g;
+            palette[std::size_t(3 * k + 2)] = b;
+        }
+        offset += mapBytes;
+    } else if (depth == 8 && (imageType == 3 || imageType == 11)) {
+        // Grey pictures carry no colour map: their values are grey levels.
+        for (int i = 0; i < 256; ++i)
+            palette[std::size_t(3 * i)] = palette[std::size_t(3 * i + 1)] = palette[std::size_t(3 * i + 2)] = uchar(i);
+    }
+    if (offset > size)
+        return false;
+
+    const int p = depth / 8;
+    const qint64 pixelBytes = qint64(w) * h * p;
+    const uchar *pix = bytes + offset;
+    std::vector<uchar> decoded;
+    if (imageType == 9 || imageType == 10 || imageType == 11) {
+        decoded.assign(std::size_t(pixelBytes), 0); // data that end early leave the rest black
+        decodeRle(pix, size - offset, p, decoded);
+        pix = decoded.data();
+    } else if (size - offset < pixelBytes) {
+        return false; // raw pixel data shorter than the picture
+    }
+
+    const int topDownFlag = topDown;
+    switch (depth) {
+    case 8:
+    case 16: {
+        const qint64 dibRow = CBitmap::rowLength(depth, w);
+        std::vector<uchar> rows(std::size_t(dibRow * h), 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(rows.data() + std::ptrdiff_t(y) * dibRow, pix + std::ptrdiff_t(y) * w * p,
+                        std::size_t(w) * std::size_t(p));
+        if (depth == 8) {
+            m_bitmap.SetPalette256(palette);
+            return m_bitmap.MakeBitmap8(rows, w, h, topDownFlag);
+        }
+        return m_bitmap.MakeBitmap16(rows, w, h, topDownFlag);
+    }
+    default: {
+        // 24 and 32 bits: blue, green, red of each pixel, the fourth byte 0.
+        std::vector<uchar> rows(std::size_t(qint64(w) * h * 4));
+        const qint64 n = qint64(w) * h;
+        for (qint64 i = 0; i < n; ++i) {
+            const uchar *s = pix + i * p;
+            uchar *d = rows.data() + i * 4;
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+            d[3] = 0;
+        }
+        return m_bitmap.MakeBitmap32(rows, w, h, topDownFlag);
+    }
+    }
+}

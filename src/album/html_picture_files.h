@@ -1,0 +1,50 @@
+#pragma once
+// The files a generated HTML page refers to (element pictures, background, button pictures,
+// sound, linked files): what the page writes as the reference, and the file work it takes.
+//
+// A file is either
+//  - prepared: redrawn at its shown size with its frame and effect (ErzeugeBilddatei) into the
+//    page's folder as "MMThumb" followed by its name in lower case. Every different rendering of
+//    a picture (another size, frame or effect, or another source of the same name) written into
+//    one folder gets a copy of its own: the first keeps that name, the others get "_2", "_3" ...
+//    before the extension;
+//  - copied next to the page under its own name in lower case (asking before a copy of another
+//    length is overwritten);
+//  - or referred to by a path relative to the page, when the album allows it and the file lies
+//    in the album's base folder.
+// References always use '/'.
+
+#include <QString>
+
+#include <optional>
+
+// Every reference handed out, each followed by ";" (read by the mail archive of the HTML album).
+extern QString GeschriebeneDateien;
+// The answers "Ja Alle" and "Nein Alle" to the overwrite question, kept for the rest of a run.
+extern bool KopierenJaAlle;
+extern bool KopierenNeinAlle;
+
+// The reference for the file Quelle (a path, or a bare name of a file in the program folder)
+// on the page written to Ziel (empty: the album's folder stands in for it):
+//  - Verkleinern: the album's shrink option for this kind of file;
+//  - Breite, Hoehe: the size the page shows the file at (-1 in either: no copy is prepared);
+//  - OriginalBreite, OriginalHoehe: the file's own size (0 when unknown);
+//  - NurName: hand out the name of the prepared copy without writing it;
+//  - Rahmen, Effekt: the picture's frame and effect strings, or empty.
+// "" for an empty Quelle (nothing else happens). std::nullopt when a file cannot be copied;
+// Fehler then holds the description and nothing is listed.
+std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
+                                     qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
+                                     const QString &Rahmen, const QString &Effekt, QString *Fehler = nullptr);
+
+// Forgets the answers "Ja Alle" and "Nein Alle" (before a page is saved, at the start of an
+// HTML album run).
+void SetzeKopierAntwortenZurueck();
+
+// Forgets which prepared copies were written into which folder (at the start of an HTML album
+// run), so the copies of the run take their names afresh.
+void VergissVorbereiteteKopien();
+
+// Copies Quelle to Ziel through a temporary file, replacing an existing Ziel only once the copy
+// is complete. False with a description in Fehler.
+bool KopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler);

@@ -1,0 +1,56 @@
+#pragma once
+// Values of the album model as text for generated HTML pages: colours, display texts, the
+// targets of links, the file name of a page, and the escaping of texts that go into attribute
+// values and JavaScript strings.
+
+#include <QString>
+
+#include <optional>
+
+// A colour &HBBGGRR as six upper-case hex digits in the order red, green, blue ("FF0000" for
+// &HFF); the highest byte is ignored. The caller writes the "#".
+QString HtmlFarbe(qint32 Farbe);
+
+// A display text for a page: every CR LF becomes "<br>", every blank "&nbsp;"; nothing else is
+// changed, so markup that the user wrote into a text passes through.
+QString TextZuHtml(const QString &Text);
+
+// The file name of a page's HTML: the page's name followed by ".htm". A name that the album
+// model refuses as a page name (IstGueltigerSeitenname) gives "", so it never reaches the disk.
+// The page links and the writer of the HTML album both go through it.
+QString HtmlSeitendatei(const QString &Name);
+
+// The reference written into an href for the link Text as the user entered it for a text, a
+// picture or the navigation bar of the page in slot Seite, written to the file Dateiname:
+//   ""            ""
+//   "<inhalt>"    "Inhalt.htm"
+//   "<vor>"       the next page's file (after the last page the first one; for a page that is
+//                 not in the page list the second page's, "" when there is none)
+//   "<zurück>"    the previous page's file (before the first page the last one; "" for a page
+//                 that is not in the page list)
+//   "<vollbild>"  the prepared copy of picture Index of the page (HtmlDateiPfad, name only)
+//   a page name   that page's file
+//   a file path   (an absolute path, or one holding '\') the file copied next to the page
+//   anything else the text itself (web addresses, mail links, ...)
+// Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and
+// OriginalHoehe are the picture's sizes for "<vollbild>". std::nullopt when a linked file cannot
+// be copied; Fehler then holds the description.
+std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index,
+                                qint32 Breite, qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe,
+                                QString *Fehler = nullptr);
+
+// A value for a double-quoted attribute: every double quote becomes "&quot;".
+QString HtmlAttributwert(const QString &Text);
+
+// A text for a JavaScript string in single or double quotes: backslash, both quotes, CR, LF and
+// "</" are written as escapes; any other text is unchanged.
+QString JsZeichenkette(const QString &Text);
+
+// The number at the start of a text, as the album's number fields have always been read:
+// leading blanks skipped, an optional sign, digits with "." as decimal point and an optional
+// exponent; 0 when the text does not start with a number.
+double ZahlAmAnfang(const QString &Text);
+
+// A number written back as text: decimal with a point, a leading blank when it is not negative
+// (" 100", "-20", " 0.5").
+QString ZahlMitVorzeichenstelle(double Zahl);

@@ -1,0 +1,176 @@
+#include "shell/common_dialogs.h"
+
+#include "browser/picture_browser.h"
+#include "shell/core/dialog_filter.h"
+#include "shell/core/program_options.h"
+#include "shell/file_dialog.h"
+#include "shell/main_window.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+
+#include <cmath>
+
+CommonDialog CMDialog1;
+
+namespace {
+
+// Folder part (ending with '/') and file name of a path; an existing folder has no file name.
+void teilePfad(const QString &pfad, QString &verzeichnis, QString &datei)
+{
+    if (QFileInfo(pfad).isDir()) {
+        datei.clear();
+        verzeichnis = pfad.endsWith(QLatin1Char('/')) ? pfad : pfad + QLatin1Char('/');
+        return;
+    }
+    const qsizetype k = std::max(pfad.lastIndexOf(QLatin1Char('/')), pfad.lastIndexOf(QLatin1Char('\\')));
+    verzeichnis = pfad.left(k + 1);
+    datei = pfad.mid(k + 1);
+}
+
+bool zeigeDateiDialog(CommonDialog &d, bool speichern)
+{
+    FileDialogRequest req;
+    req.save = speichern;
+    req.owner = dialogBesitzer();
+    req.title = d.DialogTitle;
+    req.startFolder = d.InitDir;
+    req.fileName = d.FileName;
+    req.filter = parseDialogFilter(d.Filter);
+    req.filterIndex = d.FilterIndex;
+    req.flags = d.Flags;
+    const FileDialogResult res = runFileDialog(req);
+    if (!res.chosen)
+        return false;
+    d.FileName = res.files.front();
+    if (res.filterIndex > 0)
+        d.FilterIndex = res.filterIndex;
+    return true;
+}
+
+qint32 zuLong(double v)
+{
+    return qint32(std::nearbyint(v)); // halves to the even neighbour
+}
+
+} // namespace
+
+bool CommonDialog::ShowOpen()
+{
+    return zeigeDateiDialog(*this, false);
+}
+
+bool CommonDialog::ShowSave()
+{
+    return zeigeDateiDialog(*this, true);
+}
+
+QWidget *dialogBesitzer()
+{
+    return frmMDI::instanz();
+}
+
+QString WaehleMediendatei()
+{
+    QString ergebnis;
+    if (Optionen.StandardDialog == 0) {
+        GewaehlteDatei.clear();
+        // A window of its own, so that a browser already open beside the album stays as it is.
+        auto *auswahl = new FrmBildviewer(dialogBesitzer());
+        auswahl->ZeigeModal();
+        delete auswahl;
+        ergebnis = GewaehlteDatei;
+    } else {
+        CMDialog1.FileName.clear();
+        CMDialog1.Filter = dialogfilter::mediaList();
+        CMDialog1.FilterIndex = 2;
+        CMDialog1.Flags = ofn::HideReadOnly;
+        if (CMDialog1.ShowOpen())
+            ergebnis = CMDialog1.FileName;
+    }
+    if (!ergebnis.isEmpty()) {
+        QString ordner, datei;
+        teilePfad(ergebnis, ordner, datei);
+        Optionen.BildOrdner = ordner;
+    }
+    return ergebnis;
+}
+
+QString ZeigeSpeichernDialog(const QString &Pfad, qint16 FilterIndex)
+{
+    QString ordner, datei;
+    teilePfad(Pfad, ordner, datei);
+    CMDialog1.InitDir = ordner;
+    CMDialog1.FileName = datei;
+    QString liste;
+    int eintrag = 0;
+    if (saveDialogFilter(FilterIndex, liste, eintrag)) {
+        CMDialog1.Filter = liste;
+        CMDialog1.FilterIndex = eintrag;
+    }
+    CMDialog1.Flags = ofn::OverwritePrompt | ofn::HideReadOnly;
+    return CMDialog1.ShowSave() ? CMDialog1.FileName : QString();
+}
+
+QString ZeigeOeffnenDialog(const QString &Startordner, qint16 FilterIndex, const QString &Datei)
+{
+    CMDialog1.InitDir = Startordner;
+    CMDialog1.FileName = Datei;
+    CMDialog1.Filter = dialogfilter::albumList();
+    CMDialog1.FilterIndex = FilterIndex;
+    return CMDialog1.ShowOpen() ? CMDialog1.FileName : QString();
+}
+
+QString ZeigeMusikDialog(const QString &Startordner, qint16 FilterIndex)
+{
+    CMDialog1.InitDir = Startordner;
+    CMDialog1.FileName.clear();
+    CMDialog1.Filter = dialogfilter::musicList();
+    CMDialog1.FilterIndex = FilterIndex;
+    return CMDialog1.ShowOpen() ? CMDialog1.FileName : QString();
+}
+
+void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
+{
+    QFont start;
+    if (!Schriftwerte.Name.isEmpty())
+        start.setFamily(Schriftwerte.Name);
+    if (Schriftwerte.Groesse > 0)
+        start.setPointSizeF(Schriftwerte.Groesse);
+    start.setBold(Schriftwerte.Fett != 0);
+    start.setItalic(Schriftwerte.Kursiv != 0);
+    start.setUnderline(Schriftwerte.Unterstrichen != 0);
+
+    QFontDialog dlg(start, dialogBesitzer());
+    // Name, size and style only: the effects (underline, strike-out) are not offered.
+    for (QCheckBox *effekt : dlg.findChildren<QCheckBox *>()) {
+        if (auto *gruppe = qobject_cast<QGroupBox *>(effekt->parentWidget()))
+            gruppe->hide();
+        else
+            effekt->hide();
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const QFont f = dlg.selectedFont();
+    Schriftwerte.Fett = f.bold() ? -1 : 0;
+    Schriftwerte.Kursiv = f.italic() ? -1 : 0;
+    Schriftwerte.Name = f.family();
+    if (f.pointSizeF() > 0)
+        Schriftwerte.Groesse = zuLong(f.pointSizeF());
+}
+
+qint32 ZeigeFarbDialog(qint32 &Farbe)
+{
+    const QColor start(Farbe & 0xFF, (Farbe >> 8) & 0xFF, (Farbe >> 16) & 0xFF);
+    QColorDialog dlg(start, dialogBesitzer());
+    if (dlg.exec() != QDialog::Accepted)
+        return Farbe;
+    const QColor c = dlg.selectedColor();
+    if (!c.isValid())
+        return Farbe;
+    Farbe = qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
+    return Farbe;
+}

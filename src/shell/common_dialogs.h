@@ -1,0 +1,55 @@
+#pragma once
+// The common dialogs of the main window: open, save, music, font, colour, and the picture
+// chooser. They all run on one dialog object that keeps its settings (start folder, filter
+// list and entry, flags, file name) from one use to the next; the main window owns them.
+
+#include "shell/core/schrift_format.h"
+
+#include <QString>
+
+class QWidget;
+
+// The shared dialog object.
+struct CommonDialog {
+    QString InitDir;
+    QString FileName;  // the proposed name; after a choice the chosen path
+    QString Filter;    // description and pattern alternately, separated by "|"
+    qint32 FilterIndex = 0; // from 1
+    qint32 Flags = 0;  // ofn bits (file_dialog.h)
+    QString DialogTitle;
+
+    // Show the open or save dialog; true when the user chose a file (then FileName holds it).
+    bool ShowOpen();
+    bool ShowSave();
+};
+
+// The main window's dialog object.
+extern CommonDialog CMDialog1;
+
+// The window that owns the common dialogs: the main window while it exists.
+QWidget *dialogBesitzer();
+
+// Asks for a picture or media file: the picture browser as chooser, or with the option
+// StandardDialog the open dialog with the media list. Returns the folder with '/' and one
+// name or several joined by ";", or "" when nothing was chosen; then stores the folder in
+// Optionen.BildOrdner.
+QString WaehleMediendatei();
+
+// Save dialog starting at `Pfad` (folder and proposed name), with the filter list chosen by
+// `FilterIndex` (see saveDialogFilter); asks before overwriting. The chosen path or "".
+QString ZeigeSpeichernDialog(const QString &Pfad, qint16 FilterIndex);
+
+// Open dialog with the album list, entry `FilterIndex`, in `Startordner` with the proposed
+// name `Datei`. The chosen path or "".
+QString ZeigeOeffnenDialog(const QString &Startordner, qint16 FilterIndex, const QString &Datei);
+
+// Open dialog for background music. The chosen path or "".
+QString ZeigeMusikDialog(const QString &Startordner, qint16 FilterIndex);
+
+// Font dialog for name, size, bold and italic; a choice writes them back (the size to the
+// nearest whole point), colour and underline stay. A cancel leaves the record as it was.
+void ZeigeSchriftDialog(SchriftFormat &Schriftwerte);
+
+// Colour dialog starting at `Farbe` (&HBBGGRR). A choice is written to Farbe and returned;
+// a cancel returns Farbe unchanged.
+qint32 ZeigeFarbDialog(qint32 &Farbe);

@@ -38,6 +38,10 @@ int AlbumUi::FrmUngespFiles(int Vorgabe)
 {
     return Vorgabe;
 }
+int AlbumUi::FrageKopieUeberschreiben(const QString &, const QString &)
+{
+    return 0;
+}
 
 namespace {
 AlbumUi *&installed()

@@ -58,6 +58,13 @@ public:
     // The unsaved-changes question: 6 save, 7 discard, 2 cancel; Vorgabe when closed without
     // an answer.
     virtual int FrmUngespFiles(int Vorgabe);
+
+    // ---- questions of the HTML writer ------------------------------------------------------
+    // Asks whether an existing copy of another size beside an HTML page is to be overwritten:
+    // the message box with Text, the buttons Ja, Nein, Ja Alle, Nein Alle (style 6) and Titel.
+    // Returns 6 Ja, 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 when closed. The default asks nothing and
+    // answers 0 (the copy is kept).
+    virtual int FrageKopieUeberschreiben(const QString &Text, const QString &Titel);
 };
 
 // The installed implementation (the default when none or nullptr was installed).

@@ -1,28 +1,50 @@
 #include "shell/main_window.h"
 
+#include "album/album_documents.h"
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "album/recent_albums.h"
+#include "browser/picture_browser.h"
+#include "editing/tool_window.h"
+#include "editing/window_pictures.h"
+#include "pagewindow/page_window.h"
 #include "platform/app_paths.h"
+#include "shell/core/dialog_ergebnis.h"
+#include "shell/core/general_helpers.h"
 #include "shell/core/globals.h"
+#include "shell/core/meldung.h"
 #include "shell/core/program_options.h"
+#include "shell/main_window_ui.h"
 #include "shell/splash_window.h"
+#include "shell/unsaved_changes.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDatabase>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
 
 namespace {
 frmMDI *g_instanz = nullptr;
+
+void log(const QString &zeile)
+{
+    if (DebugLog)
+        Protokoll(zeile);
 }
+} // namespace
 
 frmMDI *frmMDI::instanz()
 {
     return g_instanz;
-}
-
-frmMDI::~frmMDI()
-{
-    if (g_instanz == this)
-        g_instanz = nullptr;
 }
 
 frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
@@ -32,26 +54,272 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     g_instanz = this;
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("MirvoMirvo"));
+    setWindowIcon(QIcon(QPixmap::fromImage(Fensterbild(QStringLiteral("Programm")))));
+
+    m_flaeche = new QWidget(this);
+    m_flaeche->setObjectName(QStringLiteral("MDIClient"));
+    setCentralWidget(m_flaeche);
+    m_mdi = new QMdiArea(m_flaeche);
+    m_mdi->setBackground(QColor(0x40, 0x40, 0x40));
+    m_flaeche->installEventFilter(this);
+
+    baueMenues();
+    baueToolbar();
+    baueStatusleiste();
+    baueExplorer();
+
+    // Centred on the screen when restored.
     resize(1024, 720);
-    m_mdi = new QMdiArea(this);
-    setCentralWidget(m_mdi);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_ui = std::make_unique<HauptfensterUi>(this);
+    setzeAlbumUi(m_ui.get());
+}
+
+frmMDI::~frmMDI()
+{
+    if (g_instanz == this)
+        g_instanz = nullptr;
+    setzeAlbumUi(nullptr);
+    delete m_tools;
+    delete m_browser;
+}
+
+frmSplash *frmMDI::Startfenster() const
+{
+    return m_splash;
+}
+
+void frmMDI::status(const QString &text)
+{
+    if (m_splash)
+        m_splash->ZeigeStatus(text);
 }
 
 void frmMDI::Form_Load(frmSplash *splash)
 {
-    if (AppPfad.isEmpty())
-        AppPfad = apppaths::programFolder();
-    DebugLog = QFileInfo::exists(AppPfad + QStringLiteral("testmodus.txt"));
+    m_splash = splash;
+    DebugLog = ExistFileOrFolder(AppPfad.isEmpty() ? apppaths::programFolder() + QStringLiteral("testmodus.txt")
+                                                   : AppPfad + QStringLiteral("testmodus.txt"),
+                                 false);
+    status(QStringLiteral("MDI am laden ..."));
+    status(QStringLiteral("IDE = ") + (ImIDE ? QStringLiteral("Wahr") : QStringLiteral("Falsch")));
+    status(QStringLiteral("Pfade prüfen ..."));
+    AppPfad = apppaths::programFolder();
+    status(QStringLiteral("Optionen laden ..."));
+
+    status(QStringLiteral("Fonts laden ..."));
+    // The font box lists the screen fonts in alphabetical order; "Arial" is chosen when there is one.
+    status(QStringLiteral("Standardfont: Arial"));
+    CmbFonts->setCurrentIndex(CmbFonts->findText(QStringLiteral("Arial"), Qt::MatchFixedString));
+    if (CmbFonts->currentText() != QStringLiteral("Arial"))
+        CmbFonts->setCurrentIndex(-1);
+
+    status(QStringLiteral("Fontgrößen laden ..."));
+    CmbFontSize->clear();
+    for (int g : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        CmbFontSize->addItem(QString::number(g));
+    CmbFontSize->setEditText(QStringLiteral("10"));
+
+    status(QStringLiteral("Standardalbum = Album"));
+    Album.Name = QStringLiteral("Album");
+    setWindowTitle(QStringLiteral("MirvoMirvo [") + Album.Name + QLatin1Char(']'));
+
+    status(QStringLiteral("Zeigen MDI ..."));
+    showMaximized();
+    status(QStringLiteral("Ins Verzeichnis ..."));
+    QDir::setCurrent(AppPfad);
+    status(QStringLiteral("Splash entfernen ..."));
+
+    status(QStringLiteral("Komando auswerten ..."));
+    const QString pfad = m_befehlszeile.trimmed();
+    if (!pfad.isEmpty() && ExistFileOrFolder(pfad, true)) {
+        const QString endung = pfad.right(3).toLower();
+        if (endung == QStringLiteral("apr")) {
+            log(QStringLiteral("MDILoad case apr Command=") + pfad);
+            AlbumNeu();
+            AlbumOeffnen(pfad);
+        } else if (endung == QStringLiteral("apg")) {
+            log(QStringLiteral("MDILoad case apg Command=") + pfad);
+            AlbumNeu();
+            // The new album's empty page gives way to the page file.
+            RufeSeitenfenster("mnuSeiteEntfernen_Click");
+            QString seite = pfad;
+            SeiteOeffnen(0, seite, false);
+        } else {
+            log(QStringLiteral("MDILoad case else"));
+            AlbumNeu();
+        }
+    } else {
+        log(QStringLiteral("MDILoad Command=") + QLatin1Char('"') + QStringLiteral(" -> Album Neu"));
+        AlbumNeu();
+    }
+
+    // The tool window's grid buttons show the options (creating the window, not showing it).
+    mdiTools *tools = Werkzeugfenster();
+    if (QAction *b = tools->Button(QStringLiteral("UseGrid")))
+        b->setChecked(Optionen.RasterBenutzen != 0);
+    if (QAction *b = tools->Button(QStringLiteral("ShowGrid")))
+        b->setChecked(Optionen.RasterZeigen != 0);
+
+    status(QStringLiteral("Recent Files ..."));
+    AktualisiereRecentMenue();
+    status(QStringLiteral("Find Direction ..."));
+    status(QStringLiteral("Aktivate Language ..."));
     if (Optionen.Sprache.isEmpty())
         Optionen.Sprache = QStringLiteral("deutsch");
+    Sprachumschaltung();
+
     QDir().mkpath(AppPfad + QStringLiteral("Temp"));
-    if (splash)
-        splash->close();
+    if (m_splash)
+        m_splash->close();
+    m_splash = nullptr;
+}
+
+QWidget *frmMDI::AktivesSeitenfenster() const
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub)
+        sub = m_mdi->currentSubWindow();
+    if (!sub) {
+        const auto liste = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!liste.isEmpty())
+            sub = liste.last();
+    }
+    return sub ? sub->widget() : nullptr;
+}
+
+bool frmMDI::RufeSeitenfenster(const char *Befehl)
+{
+    QWidget *w = AktivesSeitenfenster();
+    if (!w || w->metaObject()->indexOfMethod(QByteArray(Befehl) + "()") < 0)
+        return false;
+    return QMetaObject::invokeMethod(w, Befehl, Qt::DirectConnection);
+}
+
+void frmMDI::enableAll(bool Enabled)
+{
+    for (frmNotePad *w : AlleSeitenfenster()) {
+        if (IstSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
+            w->setEnabled(Enabled);
+    }
+    Toolbar1->setEnabled(Enabled);
+    Picture1->setEnabled(Enabled);
+    PicStatusbar->setEnabled(Enabled);
+}
+
+void frmMDI::Hilfe_Click()
+{
+    const QString datei = AppPfad + QStringLiteral("MirvoMirvo.chm");
+    if (QFileInfo(datei).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
+        return;
+    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), 64, QStringLiteral("Hilfe"));
+}
+
+bool frmMDI::MDIForm_QueryUnload()
+{
+    if (Album.Geaendert == 0)
+        return true;
+    DialogErgebnis = m_ui->FrmUngespFiles(2);
+    switch (DialogErgebnis) {
+    case 2:
+        return false;
+    case 7:
+        for (frmNotePad *w : AlleSeitenfenster()) {
+            if (IstSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
+                w->verhinderSpeichernBeimUnload = -1;
+        }
+        return true;
+    case 6:
+        if (AlbumSpeichern(false))
+            return true;
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+                QStringLiteral("Abbruch"));
+        return false;
+    default:
+        return true;
+    }
+}
+
+void frmMDI::MDIForm_Unload()
+{
+    if (m_entladen)
+        return;
+    m_entladen = true;
+    SchreibeOptionen(OptionenDatei(), Optionen);
+    // The undo step files of this run lie in its own folder below "Temp".
+    apppaths::removeSessionTempFolder();
+    if (SindSeitenOffen())
+        return;
+    if (m_tools)
+        m_tools->close();
+    if (m_browser)
+        m_browser->hide();
+    QCoreApplication::quit();
 }
 
 void frmMDI::closeEvent(QCloseEvent *event)
 {
-    SchreibeOptionen(OptionenDatei(), Optionen);
-    apppaths::removeSessionTempFolder();
+    if (!m_entladen) {
+        if (!MDIForm_QueryUnload()) {
+            event->ignore();
+            return;
+        }
+        // Each page window decides for itself; one that refuses keeps them all open.
+        const QList<frmNotePad *> fenster = AlleSeitenfenster();
+        for (frmNotePad *w : fenster) {
+            if (!w->Form_QueryUnload()) {
+                event->ignore();
+                return;
+            }
+        }
+        for (frmNotePad *w : fenster) {
+            w->Form_Unload();
+            if (QWidget *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+                sub->close();
+            else
+                w->close();
+        }
+        MDIForm_Unload();
+    }
     event->accept();
+}
+
+void frmMDI::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+}
+
+void frmMDI::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        PicStatusbar_Resize();
+}
+
+void frmMDI::legeFlaechenAus()
+{
+    QRect r = m_flaeche->rect();
+    const int breite = std::min(m_explorerbreite, std::max(0, r.width()));
+    Picture1->setGeometry(r.left(), r.top(), breite, r.height());
+    r.setLeft(r.left() + breite);
+    m_mdi->setGeometry(r);
+}
+
+bool frmMDI::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_flaeche && event->type() == QEvent::Resize)
+        legeFlaechenAus();
+    if (toolbarEreignis(watched, event) || statusEreignis(watched, event) || explorerEreignis(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+mdiTools *frmMDI::Werkzeugfenster()
+{
+    // A floating tool window of its own, created on first use and kept until the main window goes.
+    if (!m_tools)
+        m_tools = new mdiTools(nullptr);
+    return m_tools;
 }

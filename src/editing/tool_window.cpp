@@ -1,0 +1,252 @@
+#include "editing/tool_window.h"
+
+#include "editing/window_pictures.h"
+#include "shell/core/program_options.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cmath>
+
+qint32 AndockRand = 0;
+
+namespace {
+
+constexpr int TwipsJePixel = 15;
+
+int twipsZuPixel(int twips)
+{
+    return int(std::nearbyint(double(twips) / TwipsJePixel));
+}
+
+// The tool bar's place in the floating window: left 100, top 300 twips.
+const QPoint ToolbarImFenster(twipsZuPixel(100), twipsZuPixel(300));
+
+} // namespace
+
+DockHalter::DockHalter(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("picDocked"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(pal);
+    hide();
+}
+
+void DockHalter::Ausrichten(int Seite, int Dicke)
+{
+    m_seite = Seite;
+    m_dicke = Dicke;
+    Q_EMIT ausrichtungGeaendert();
+}
+
+void DockHalter::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A docked tool bar runs along the whole edge.
+    for (QToolBar *t : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+        if (m_seite == 3 || m_seite == 4)
+            t->resize(t->width(), std::max(0, height() - t->y()));
+        else if (m_seite == 1 || m_seite == 2)
+            t->resize(std::max(t->sizeHint().width(), 0), t->height());
+    }
+}
+
+mdiTools::mdiTools(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("mdiTools"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(pal);
+
+    lblTitel = new QLabel(QStringLiteral("Tool"), this);
+    lblTitel->setObjectName(QStringLiteral("lblTitel"));
+    lblTitel->setAutoFillBackground(true);
+    QPalette tp = lblTitel->palette();
+    tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    tp.setColor(QPalette::WindowText, Qt::white);
+    lblTitel->setPalette(tp);
+    lblTitel->installEventFilter(this);
+
+    tbrToolBar = new QToolBar(this);
+    tbrToolBar->setObjectName(QStringLiteral("tbrToolBar"));
+    tbrToolBar->setIconSize(QSize(16, 16));
+    tbrToolBar->setMovable(false);
+    tbrToolBar->setFloatable(false);
+    struct Knopf {
+        const char *key;
+        const char *tip;
+        qint16 *option;
+    };
+    const Knopf knoepfe[] = {
+        {"ShowGrid", "Raster anzeigen", &Optionen.RasterZeigen},
+        {"UseGrid", "Raster benutzen", &Optionen.RasterBenutzen},
+    };
+    for (const Knopf &k : knoepfe) {
+        QAction *a = tbrToolBar->addAction(QIcon(QPixmap::fromImage(Fensterbild(QString::fromLatin1(k.key)))),
+                                           QString::fromUtf8(k.tip));
+        a->setObjectName(QString::fromLatin1(k.key));
+        a->setCheckable(true);
+        qint16 *option = k.option;
+        connect(a, &QAction::toggled, this, [option](bool an) { *option = an ? -1 : 0; });
+    }
+
+    const int b = ButtonGroesse();
+    AndockRand = b * TwipsJePixel;
+    NimmToolbarZurueck();
+    lblTitel->setGeometry(0, 0, width(), twipsZuPixel(225));
+
+    // Loading the window: it counts as shown and stands where it was left.
+    Optionen.ToolsSichtbar = -1;
+    move(twipsZuPixel(Optionen.ToolsLinks), twipsZuPixel(Optionen.ToolsOben));
+}
+
+mdiTools::~mdiTools()
+{
+    Optionen.ToolsSichtbar = 0;
+}
+
+QAction *mdiTools::Button(const QString &Key) const
+{
+    for (QAction *a : tbrToolBar->actions()) {
+        if (a->objectName() == Key)
+            return a;
+    }
+    return nullptr;
+}
+
+int mdiTools::ButtonGroesse() const
+{
+    const QList<QAction *> aktionen = tbrToolBar->actions();
+    if (!aktionen.isEmpty()) {
+        if (QWidget *w = tbrToolBar->widgetForAction(aktionen.first()))
+            return std::max(w->sizeHint().width(), w->sizeHint().height());
+    }
+    return tbrToolBar->iconSize().width() + 8;
+}
+
+void mdiTools::NimmToolbarZurueck()
+{
+    const int b = ButtonGroesse();
+    tbrToolBar->setParent(this);
+    tbrToolBar->setOrientation(Qt::Horizontal);
+    tbrToolBar->setGeometry(QRect(ToolbarImFenster, QSize(2 * b, b)));
+    tbrToolBar->show();
+    setFixedSize(ToolbarImFenster.x() * 2 + 2 * b, ToolbarImFenster.y() + b + ToolbarImFenster.x());
+    lblTitel->setGeometry(0, 0, width(), twipsZuPixel(225));
+}
+
+bool mdiTools::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblTitel) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *me = static_cast<QMouseEvent *>(event);
+            m_ziehen = true;
+            m_ziehAbstand = me->globalPosition().toPoint() - frameGeometry().topLeft();
+            Q_EMIT gezogen(0, me->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            if (!m_ziehen)
+                break;
+            auto *me = static_cast<QMouseEvent *>(event);
+            move(me->globalPosition().toPoint() - m_ziehAbstand);
+            Q_EMIT gezogen(1, me->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            if (!m_ziehen)
+                break;
+            m_ziehen = false;
+            auto *me = static_cast<QMouseEvent *>(event);
+            Q_EMIT gezogen(2, me->globalPosition().toPoint());
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void mdiTools::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (isVisible()) {
+        Optionen.ToolsLinks = x() * TwipsJePixel;
+        Optionen.ToolsOben = y() * TwipsJePixel;
+    }
+}
+
+void SetDockPosition(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qint32 /*AndockRand*/, mdiTools *Fenster,
+                     int x, int y)
+{
+    if (!picDocked || !Toolbar)
+        return;
+    // One button: the tool window's measure, or the tool bar's own.
+    int b = Toolbar->iconSize().width() + 8;
+    if (!Toolbar->actions().isEmpty()) {
+        if (QWidget *w = Toolbar->widgetForAction(Toolbar->actions().first()))
+            b = std::max(w->sizeHint().width(), w->sizeHint().height());
+    }
+    const int n = int(Toolbar->actions().size());
+
+    if (Seite == 3 || Seite == 4) {
+        Optionen.ToolsFrei = 0;
+        Optionen.ToolsDockSeite = Seite;
+        Toolbar->setParent(picDocked);
+        Toolbar->setOrientation(Qt::Vertical);
+        picDocked->Ausrichten(Seite, b + 10);
+        const int oben = twipsZuPixel(400);
+        Toolbar->setGeometry(5, oben, b, std::max(b, picDocked->height() - oben));
+        Toolbar->show();
+        picDocked->show();
+        return;
+    }
+    if (Seite == 1 || Seite == 2) {
+        Optionen.ToolsFrei = 0;
+        Optionen.ToolsDockSeite = Seite;
+        Toolbar->setParent(picDocked);
+        Toolbar->setOrientation(Qt::Horizontal);
+        picDocked->Ausrichten(Seite, b + 4);
+        Toolbar->setGeometry(40, Seite == 1 ? 4 : 2, std::max(b * n, Toolbar->sizeHint().width()), b);
+        Toolbar->show();
+        picDocked->show();
+        return;
+    }
+
+    Optionen.ToolsFrei = -1;
+    if (Fenster) {
+        Fenster->NimmToolbarZurueck();
+        QPoint ecke = Fenster->pos();
+        if (x > 0)
+            ecke.setX(x - 17);
+        if (y > 0)
+            ecke.setY(y - 13);
+        Fenster->move(ecke);
+    }
+    picDocked->hide();
+    if (Fenster)
+        Fenster->show();
+}
+
+void DockTools(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qint32 AndockRand, mdiTools *Fenster)
+{
+    if (Fenster)
+        Fenster->hide();
+    if (Toolbar && picDocked) {
+        Toolbar->setParent(picDocked);
+        Toolbar->move(twipsZuPixel(100), twipsZuPixel(100));
+        picDocked->show();
+    }
+    SetDockPosition(picDocked, Toolbar, Seite, AndockRand, nullptr, 0, 0);
+}

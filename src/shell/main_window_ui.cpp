@@ -1,0 +1,146 @@
+#include "shell/main_window_ui.h"
+
+#include "pagewindow/page_window.h"
+#include "shell/common_dialogs.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+#include "shell/unsaved_changes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+HauptfensterUi::HauptfensterUi(frmMDI *hauptfenster)
+    : m_hauptfenster(hauptfenster)
+{
+}
+
+frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
+{
+    auto *fenster = new frmNotePad(Seite, Rolle);
+    QMdiSubWindow *sub = m_hauptfenster->mdiArea()->addSubWindow(fenster);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    m_hauptfenster->mdiArea()->setActiveSubWindow(sub);
+    return fenster;
+}
+
+bool HauptfensterUi::ErzeugeSeitenfenster(int Seite, QString &)
+{
+    ErzeugeFenster(Seite, Fensterrolle::Seite);
+    return true;
+}
+
+void HauptfensterUi::SetzeSeitentitel(int Seite, const QString &Caption)
+{
+    if (frmNotePad *w = SeitenfensterVon(Seite))
+        w->setWindowTitle(Caption);
+}
+
+void HauptfensterUi::SetzeEntfernenTitel(int Seite, const QString &Text)
+{
+    if (frmNotePad *w = SeitenfensterVon(Seite))
+        w->mnuSeiteEntfernen->setText(Text);
+}
+
+void HauptfensterUi::NeuZeichnen(int Seite)
+{
+    if (frmNotePad *w = SeitenfensterVon(Seite))
+        w->NeuZeichnen();
+}
+
+bool HauptfensterUi::FokussiereSeitenfenster(int Seite)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    auto *sub = w ? qobject_cast<QMdiSubWindow *>(w->parentWidget()) : nullptr;
+    if (!sub || sub->isHidden())
+        return false;
+    m_hauptfenster->mdiArea()->setActiveSubWindow(sub);
+    w->setFocus();
+    return true;
+}
+
+void HauptfensterUi::ZeigeSeitenfenster(int Seite)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    if (!w)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        sub->show();
+        m_hauptfenster->mdiArea()->setActiveSubWindow(sub);
+    }
+    w->show();
+}
+
+void HauptfensterUi::SchliesseSeitenfenster(int Seite)
+{
+    if (frmNotePad *w = SeitenfensterVon(Seite))
+        w->SchliesseOhneFrage();
+}
+
+void HauptfensterUi::ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe)
+{
+    if (frmNotePad *w = SeitenfensterVon(Seite))
+        w->ZeigeHintergrund(Bild, Farbe);
+}
+
+QString HauptfensterUi::Hauptfenstertitel()
+{
+    return m_hauptfenster->windowTitle();
+}
+
+void HauptfensterUi::AktualisiereAlbumExplorer()
+{
+    m_hauptfenster->AktualisiereAlbumExplorer();
+}
+
+void HauptfensterUi::WaehleExplorerKnoten(int Knoten)
+{
+    m_hauptfenster->WaehleExplorerKnoten(Knoten);
+}
+
+void HauptfensterUi::ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles)
+{
+    m_hauptfenster->ZeigeRecentFiles(RecentFiles);
+    for (frmNotePad *w : AlleSeitenfenster())
+        w->ZeigeRecentFiles(RecentFiles);
+}
+
+void HauptfensterUi::SchliesseStartfenster()
+{
+    if (frmSplash *s = m_hauptfenster->Startfenster())
+        s->close();
+}
+
+void HauptfensterUi::VersteckeStartfenster()
+{
+    if (frmSplash *s = m_hauptfenster->Startfenster())
+        s->hide();
+}
+
+void HauptfensterUi::SetzeWartecursor(bool An)
+{
+    if (An == m_wartecursor)
+        return;
+    m_wartecursor = An;
+    if (An)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString HauptfensterUi::ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei)
+{
+    return ::ZeigeOeffnenDialog(Startordner, qint16(FilterIndex), Datei);
+}
+
+QString HauptfensterUi::ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex)
+{
+    return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
+}
+
+int HauptfensterUi::FrmUngespFiles(int)
+{
+    return FrageUngespeicherteDateien(m_hauptfenster);
+}

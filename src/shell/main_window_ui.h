@@ -1,0 +1,41 @@
+#pragma once
+// The windows' side of the album model: page windows in the main window's page area, the
+// album explorer, the recent-album menus, the start-up window and the dialogs.
+
+#include "album/album_ui.h"
+
+class frmMDI;
+class frmNotePad;
+enum class Fensterrolle;
+
+class HauptfensterUi : public AlbumUi {
+public:
+    explicit HauptfensterUi(frmMDI *hauptfenster);
+
+    // A page window for slot Seite in the page area, shown; a template window for Rolle.
+    frmNotePad *ErzeugeFenster(int Seite, Fensterrolle Rolle);
+
+    bool ErzeugeSeitenfenster(int Seite, QString &Fehler) override;
+    void SetzeSeitentitel(int Seite, const QString &Caption) override;
+    void SetzeEntfernenTitel(int Seite, const QString &Text) override;
+    void NeuZeichnen(int Seite) override;
+    bool FokussiereSeitenfenster(int Seite) override;
+    void ZeigeSeitenfenster(int Seite) override;
+    void SchliesseSeitenfenster(int Seite) override;
+    void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override;
+    QString Hauptfenstertitel() override;
+    void AktualisiereAlbumExplorer() override;
+    void WaehleExplorerKnoten(int Knoten) override;
+    void ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles) override;
+    void SchliesseStartfenster() override;
+    void VersteckeStartfenster() override;
+    void SetzeWartecursor(bool An) override;
+    QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei) override;
+    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override;
+    // The question's answer; closing it means cancel (2).
+    int FrmUngespFiles(int Vorgabe) override;
+
+private:
+    frmMDI *m_hauptfenster;
+    bool m_wartecursor = false;
+};

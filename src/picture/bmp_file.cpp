@@ -53,14 +53,20 @@ bool cDib::CreateFromFile(const QString &FileName)
     const QByteArray head = f.read(14);
     if (head.size() < 14)
         return nichtUnterstuetzt(FileName);
+    const std::array<uchar, 14> oldFileHeader = m_fileHeader;
     std::memcpy(m_fileHeader.data(), head.constData(), 14);
     if (Filetype() != 19778)
         return nichtUnterstuetzt(FileName);
 
-    // The info header and the places of the parts must fit the file.
+    // The info header and the places of the parts must fit the file. A file refused from
+    // here on leaves the object as it was, its file header included.
+    auto refuse = [&] {
+        m_fileHeader = oldFileHeader;
+        return nichtUnterstuetzt(FileName);
+    };
     const QByteArray infoHead = f.read(40);
     if (infoHead.size() < 40)
-        return nichtUnterstuetzt(FileName);
+        return refuse();
     std::array<uchar, 40> ih{};
     std::memcpy(ih.data(), infoHead.constData(), 40);
     const qint64 offset = quint32(s32(m_fileHeader.data(), 10));
@@ -70,28 +76,28 @@ bool cDib::CreateFromFile(const QString &FileName)
     const qint32 compression = s32(ih.data(), 16);
     qint64 imageSize = quint32(s32(ih.data(), 20));
     if (offset < 54 || offset > fileSize)
-        return nichtUnterstuetzt(FileName);
+        return refuse();
     if (imageSize == 0) {
         // Allowed for uncompressed bitmaps: the size follows from width, height and depth.
         const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 ||
                                 bitCount == 24 || bitCount == 32;
         if (compression != 0 || !knownDepth || width <= 0 || height == 0)
-            return nichtUnterstuetzt(FileName);
+            return refuse();
         const qint64 rowBytes = (qint64(width) * bitCount + 31) / 32 * 4;
         if (std::abs(qint64(height)) > (fileSize - offset) / rowBytes)
-            return nichtUnterstuetzt(FileName);
+            return refuse();
         imageSize = rowBytes * std::abs(qint64(height));
         put32(ih.data(), 20, quint32(std::min<qint64>(imageSize, 0x7fffffff)));
     }
     if (imageSize > fileSize - offset)
-        return nichtUnterstuetzt(FileName);
+        return refuse();
 
     QByteArray infoBlock = infoHead + f.read(offset - 54);
     if (!f.seek(offset))
-        return nichtUnterstuetzt(FileName);
+        return refuse();
     QByteArray bits = f.read(imageSize);
     if (infoBlock.size() != offset - 14 || bits.size() != imageSize)
-        return nichtUnterstuetzt(FileName);
+        return refuse();
     m_infoHeader = ih;
     m_info = std::move(infoBlock);
     m_bits = std::move(bits);

@@ -46,6 +46,21 @@ bool fail(const char *text)
     return false;
 }
 
+// A page of a multipage file, locked while this lives and unlocked unchanged after.
+struct LockedPage {
+    LockedPage(FIMULTIBITMAP *multi, int index) : multi(multi), page(FreeImage_LockPage(multi, index)) {}
+    ~LockedPage()
+    {
+        if (page)
+            FreeImage_UnlockPage(multi, page, FALSE);
+    }
+    LockedPage(const LockedPage &) = delete;
+    LockedPage &operator=(const LockedPage &) = delete;
+
+    FIMULTIBITMAP *multi;
+    FIBITMAP *page;
+};
+
 struct MemoryDeleter {
     void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
 };
@@ -279,24 +294,18 @@ bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> 
 
     for (int p = 0; p < pageCount && count == 0; ++p) {
         if (headers) {
-            FIBITMAP *h = FreeImage_LockPage(headers.get(), p);
-            if (!h)
-                continue;
-            const bool allowed = pictureSizeAllowed(FreeImage_GetWidth(h), FreeImage_GetHeight(h));
-            FreeImage_UnlockPage(headers.get(), h, FALSE);
-            if (!allowed)
+            const LockedPage h(headers.get(), p);
+            if (!h.page || !pictureSizeAllowed(FreeImage_GetWidth(h.page), FreeImage_GetHeight(h.page)))
                 continue;
         }
-        FIBITMAP *page = FreeImage_LockPage(multi.get(), p);
-        if (!page)
-            continue;
         cDIBSection converted;
-        const bool ok = FreeImage_BMP_From_DIB(page, converted);
-        FreeImage_UnlockPage(multi.get(), page, FALSE);
-        if (ok) {
-            pages.push_back(std::move(converted));
-            count = 1;
+        {
+            const LockedPage page(multi.get(), p);
+            if (!page.page || !FreeImage_BMP_From_DIB(page.page, converted))
+                continue;
         }
+        pages.push_back(std::move(converted));
+        count = 1;
     }
     return count > 0;
 }

@@ -1,12 +1,16 @@
 #include "picture/gif_writer.h"
 
+#include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 
 #include <QImage>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace {
@@ -77,9 +81,18 @@ bool GIF::SaveGIF(const QImage &Pic, const QString &sFileName, bool UseTrans, qi
         bool &busy;
         ~Release() { busy = false; }
     } release{m_busy};
+    try {
+        return save(Pic, sFileName, UseTrans, TransColor);
+    } catch (const std::bad_alloc &) {
+        return false; // not enough memory for the indices of a large picture
+    }
+}
+
+bool GIF::save(const QImage &Pic, const QString &sFileName, bool UseTrans, qint32 TransColor)
+{
 
     const int w = Pic.width(), h = Pic.height();
-    if (Pic.isNull() || w > 65535 || h > 65535)
+    if (Pic.isNull() || w > 65535 || h > 65535 || !pictureSizeAllowed(w, h))
         return false;
 
     // Palette indices, top row first, and the colour table.

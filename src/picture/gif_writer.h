@@ -18,13 +18,16 @@ public:
     // of red, green and blue, entry 25 * blue + 5 * green + red level; the rest black).
     // TransColor is red + 256 * green + 65536 * blue; the first entry of that colour (else
     // entry 0) is the transparent one. The old file stays until the new one is complete.
-    // False when a save already runs on this object, for an empty picture or one wider or
-    // taller than 65,535 pixels, and when the file could not be written.
+    // False when a save already runs on this object, for an empty picture, one wider or
+    // taller than 65,535 pixels or above the pixel limit (picture_limits.h), and when the
+    // file could not be written.
     bool SaveGIF(const QImage &Pic, const QString &sFileName, bool UseTrans = false, qint32 TransColor = 0);
 
     // Called after every tenth row with the percentage of rows written.
     std::function<void(int prozent)> Progress;
 
 private:
+    bool save(const QImage &Pic, const QString &sFileName, bool UseTrans, qint32 TransColor);
+
     bool m_busy = false;
 };

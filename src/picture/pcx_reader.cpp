@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -51,8 +52,14 @@ std::vector<uchar> decodeRle(const uchar *in, qint64 n, qint64 limit)
 bool PcxReader::LoadPCX(const QString &FileName)
 {
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDecoded + 1024 * 1024) {
+    if (!f.open(QIODevice::ReadOnly)) {
         loadFromData(QByteArray());
+        m_fehler = QStringLiteral("[LoadPCX] Cannot open the file: ") + f.errorString();
+        return false;
+    }
+    if (f.size() > kMaxDecoded + 1024 * 1024) {
+        loadFromData(QByteArray());
+        m_fehler = QStringLiteral("[LoadPCX] The file is too large");
         return false;
     }
     return loadFromData(f.readAll());
@@ -89,11 +96,27 @@ QImage PcxReader::picture() const
 
 bool PcxReader::loadFromData(const QByteArray &data)
 {
+    try {
+        return decode(data);
+    } catch (const std::bad_alloc &) {
+        m_bitmap.clear();
+        m_fehler = QStringLiteral("[LoadPCX] Not enough memory for the picture");
+        return false;
+    }
+}
+
+bool PcxReader::decode(const QByteArray &data)
+{
     m_bitmap.clear();
     m_header.fill(0);
     m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
-    if (data.size() < kHeaderSize)
+    m_fehler.clear();
+    auto refuse = [this](const char *text) {
+        m_fehler = QStringLiteral("[LoadPCX] ") + QLatin1String(text);
         return false;
+    };
+    if (data.size() < kHeaderSize)
+        return refuse("The file is shorter than its 128-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
 
     const int w = s16(m_header, 8) - s16(m_header, 4) + 1;
@@ -104,7 +127,7 @@ bool PcxReader::loadFromData(const QByteArray &data)
     m_twipsWidth = twips.first;
     m_twipsHeight = twips.second;
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
-        return false;
+        return refuse("Width or height outside 1 to 32,767");
 
     const int bpp = m_header[3];
     const int planes = m_header[65];
@@ -121,23 +144,23 @@ bool PcxReader::loadFromData(const QByteArray &data)
     else if (bpp == 8 && planes == 3)
         kind = TrueColour;
     else
-        return false;
+        return refuse("Unsupported bits per pixel and planes");
 
     // Bytes of one plane of a scan line that the picture needs.
     const int rowBytes = (kind == Mono || kind == Planes16) ? (w + 7) / 8 : kind == Packed16 ? (w + 1) / 2 : w;
     if (bpl < rowBytes)
-        return false;
+        return refuse("Bytes per line shorter than a row of the picture");
     const int packedRow = ((w + 1) / 2 + 1) / 2 * 2; // 4-bit rows: (w + 1) \ 2 raised to even
     const int w4 = (w + 3) / 4 * 4;
     if (!pictureSizeAllowed(kind == Planes16 ? w4 : w, h))
-        return false;
+        return refuse("The picture is too large");
     // Decoded bytes of one scan line; packed 16-colour lines are taken to be exactly the
     // packed row length long. Run-length output stops at planes x bytes-per-line x height.
     const qint64 stride = kind == Packed16 ? packedRow : qint64(planes) * bpl;
     const qint64 needed = stride * h;
     const qint64 limit = std::max(needed, qint64(planes) * bpl * h);
     if (limit > kMaxDecoded)
-        return false;
+        return refuse("The picture is too large");
 
     // The pixel data: everything after the header, run-length decoded as one stream.
     const auto *raw = reinterpret_cast<const uchar *>(data.constData()) + kHeaderSize;
@@ -151,7 +174,8 @@ bool PcxReader::loadFromData(const QByteArray &data)
         pixSize = qint64(decoded.size());
     }
     if (pixSize < needed)
-        return false;
+        return refuse("The pixel data end before the last row");
+    auto made = [&](bool ok) { return ok || refuse("Not enough memory for the picture"); };
 
     // Scan lines top-down in the layout the bitmap expects: each row cut or padded to the
     // bitmap's row length.
@@ -168,12 +192,12 @@ bool PcxReader::loadFromData(const QByteArray &data)
     case Mono: {
         m_bitmap.SetPaletteMono();
         const auto rows = repack(1, w, bpl, rowBytes);
-        return m_bitmap.MakeBitmap1(rows, w, h, 1);
+        return made(m_bitmap.MakeBitmap1(rows, w, h, 1));
     }
     case Packed16: {
         m_bitmap.SetPalette16(std::span<const uchar>(m_header.data() + 16, 48));
         const auto rows = repack(4, w, packedRow, rowBytes);
-        return m_bitmap.MakeBitmap4(rows, w, h, 1);
+        return made(m_bitmap.MakeBitmap4(rows, w, h, 1));
     }
     case Planes16: {
         m_bitmap.SetPalette16(std::span<const uchar>(m_header.data() + 16, 48));
@@ -198,7 +222,7 @@ bool PcxReader::loadFromData(const QByteArray &data)
                 }
             }
         }
-        return m_bitmap.MakeBitmap4(rows, w4, h, 1);
+        return made(m_bitmap.MakeBitmap4(rows, w4, h, 1));
     }
     case Colours256: {
         // The palette follows a marker byte 12 at the end of the file, when the file is long
@@ -214,7 +238,7 @@ bool PcxReader::loadFromData(const QByteArray &data)
         }
         m_bitmap.SetPalette256(palette);
         const auto rows = repack(8, w, bpl, w);
-        return m_bitmap.MakeBitmap8(rows, w, h, 1);
+        return made(m_bitmap.MakeBitmap8(rows, w, h, 1));
     }
     case TrueColour: {
         std::vector<uchar> rows(std::size_t(qint64(w) * 4 * h));
@@ -228,7 +252,7 @@ bool PcxReader::loadFromData(const QByteArray &data)
                 d[3] = 0;
             }
         }
-        return m_bitmap.MakeBitmap32(rows, w, h, 1);
+        return made(m_bitmap.MakeBitmap32(rows, w, h, 1));
     }
     }
     return false;

@@ -21,6 +21,8 @@ public:
     // IsPCX() before showing the picture.
     bool LoadPCX(const QString &FileName);
     bool loadFromData(const QByteArray &data);
+    // Why the last load made no picture (empty after a load that made one).
+    const QString &Fehler() const { return m_fehler; }
 
     // Unit of PCXWidth and PCXHeight: 0 pixels, 1 twips (the start value). Writing a value
     // above 0 stores 1; 0 or a negative value is stored as it is (and the sizes then read 0
@@ -48,7 +50,10 @@ public:
     int pixelHeight() const { return m_height; }
 
 private:
+    bool decode(const QByteArray &data);
+
     std::array<uchar, 128> m_header{};
+    QString m_fehler;
     int m_width = 0;
     int m_height = 0;
     int m_twipsWidth = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -54,8 +55,14 @@ void decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
 bool TgaReader::LoadTGA(const QString &FileName)
 {
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFile) {
+    if (!f.open(QIODevice::ReadOnly)) {
         loadFromData(QByteArray());
+        m_fehler = QStringLiteral("[LoadTGA] Cannot open the file: ") + f.errorString();
+        return false;
+    }
+    if (f.size() > kMaxFile) {
+        loadFromData(QByteArray());
+        m_fehler = QStringLiteral("[LoadTGA] The file is too large");
         return false;
     }
     return loadFromData(f.readAll());
@@ -92,11 +99,27 @@ QImage TgaReader::picture() const
 
 bool TgaReader::loadFromData(const QByteArray &data)
 {
+    try {
+        return decode(data);
+    } catch (const std::bad_alloc &) {
+        m_bitmap.clear();
+        m_fehler = QStringLiteral("[LoadTGA] Not enough memory for the picture");
+        return false;
+    }
+}
+
+bool TgaReader::decode(const QByteArray &data)
+{
     m_bitmap.clear();
     m_header.fill(0);
     m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
-    if (data.size() < kHeaderSize)
+    m_fehler.clear();
+    auto refuse = [this](const char *text) {
+        m_fehler = QStringLiteral("[LoadTGA] ") + QLatin1String(text);
         return false;
+    };
+    if (data.size() < kHeaderSize)
+        return refuse("The file is shorter than its 18-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qint64 size = data.size();
@@ -115,25 +138,27 @@ bool TgaReader::loadFromData(const QByteArray &data)
     m_twipsWidth = twips.first;
     m_twipsHeight = twips.second;
 
-    if (w < 1 || w > 32767 || h < 1 || h > 32767 || !pictureSizeAllowed(w, h))
-        return false;
+    if (w < 1 || w > 32767 || h < 1 || h > 32767)
+        return refuse("Width or height outside 1 to 32,767");
+    if (!pictureSizeAllowed(w, h))
+        return refuse("The picture is too large");
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        return false;
+        return refuse("Unsupported pixel depth");
     if (imageType == 32 || imageType == 33) // compressed kinds this reader does not decode
-        return false;
+        return refuse("Unsupported image type");
 
     // Image ID, then the colour map.
     qint64 offset = kHeaderSize + idLength;
     if (cmapLength < 0 || cmapLength > 256)
-        return false;
+        return refuse("Colour-map length outside 0 to 256");
     std::array<uchar, 768> palette{};
     if (cmapLength > 0) {
         if (cmapDepth != 15 && cmapDepth != 16 && cmapDepth != 24 && cmapDepth != 32)
-            return false;
+            return refuse("Unsupported colour-map depth");
         const int entry = (cmapDepth + 7) / 8;
         const qint64 mapBytes = qint64(cmapLength) * entry;
         if (size - offset < mapBytes)
-            return false;
+            return refuse("The colour map ends after the file");
         const uchar *m = bytes + offset;
         for (int k = 0; k < cmapLength; ++k, m += entry) {
             uchar r, g, b;
@@ -159,7 +184,7 @@ bool TgaReader::loadFromData(const QByteArray &data)
             palette[std::size_t(3 * i)] = palette[std::size_t(3 * i + 1)] = palette[std::size_t(3 * i + 2)] = uchar(i);
     }
     if (offset > size)
-        return false;
+        return refuse("The image identification ends after the file");
 
     const int p = depth / 8;
     const qint64 pixelBytes = qint64(w) * h * p;
@@ -170,8 +195,9 @@ bool TgaReader::loadFromData(const QByteArray &data)
         decodeRle(pix, size - offset, p, decoded);
         pix = decoded.data();
     } else if (size - offset < pixelBytes) {
-        return false; // raw pixel data shorter than the picture
+        return refuse("The pixel data end before the last row");
     }
+    auto made = [&](bool ok) { return ok || refuse("Not enough memory for the picture"); };
 
     const int topDownFlag = topDown;
     switch (depth) {
@@ -184,9 +210,9 @@ bool TgaReader::loadFromData(const QByteArray &data)
                         std::size_t(w) * std::size_t(p));
         if (depth == 8) {
             m_bitmap.SetPalette256(palette);
-            return m_bitmap.MakeBitmap8(rows, w, h, topDownFlag);
+            return made(m_bitmap.MakeBitmap8(rows, w, h, topDownFlag));
         }
-        return m_bitmap.MakeBitmap16(rows, w, h, topDownFlag);
+        return made(m_bitmap.MakeBitmap16(rows, w, h, topDownFlag));
     }
     default: {
         // 24 and 32 bits: blue, green, red of each pixel, the fourth byte 0.
@@ -200,7 +226,7 @@ bool TgaReader::loadFromData(const QByteArray &data)
             d[2] = s[2];
             d[3] = 0;
         }
-        return m_bitmap.MakeBitmap32(rows, w, h, topDownFlag);
+        return made(m_bitmap.MakeBitmap32(rows, w, h, topDownFlag));
     }
     }
 }

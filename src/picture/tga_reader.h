@@ -21,6 +21,8 @@ public:
     // header that was read. The caller tests IsTGA() before showing the picture.
     bool LoadTGA(const QString &FileName);
     bool loadFromData(const QByteArray &data);
+    // Why the last load made no picture (empty after a load that made one).
+    const QString &Fehler() const { return m_fehler; }
 
     void DrawTGA(QImage &PicObj) const;
     // Unit of TGAWidth and TGAHeight: 0 pixels, 1 twips (the start value); as for PCX.
@@ -41,7 +43,10 @@ public:
     int pixelHeight() const { return m_height; }
 
 private:
+    bool decode(const QByteArray &data);
+
     std::array<uchar, 18> m_header{};
+    QString m_fehler;
     int m_width = 0;
     int m_height = 0;
     int m_twipsWidth = 0;

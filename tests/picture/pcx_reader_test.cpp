@@ -314,6 +314,7 @@ TEST(PcxReader, HostileFilesAreRefused)
     {
         PcxReader ok;
         ASSERT_TRUE(ok.loadFromData(good));
+        EXPECT_TRUE(ok.Fehler().isEmpty());
     }
     std::vector<std::pair<const char *, QByteArray>> hostile;
     for (int cut : {0, 1, 60, 127, 128, 129, 150})
@@ -345,6 +346,7 @@ TEST(PcxReader, HostileFilesAreRefused)
         PcxReader r;
         EXPECT_FALSE(r.loadFromData(file)) << name;
         EXPECT_FALSE(r.hasPicture()) << name;
+        EXPECT_TRUE(r.Fehler().startsWith(QStringLiteral("[LoadPCX] "))) << name;
         QImage box(3, 3, QImage::Format_RGB32);
         box.fill(Qt::red);
         r.setAutoscale(false);
@@ -362,4 +364,10 @@ TEST(PcxReader, FailedLoadForgetsTheEarlierPicture)
     EXPECT_FALSE(r.loadFromData(QByteArray(50, '\0')));
     EXPECT_FALSE(r.hasPicture());
     EXPECT_FALSE(r.LoadPCX(QStringLiteral("/no/such/file.pcx")));
+    EXPECT_TRUE(r.Fehler().startsWith(QStringLiteral("[LoadPCX] Cannot open the file"))) << r.Fehler().toStdString();
+    // The texts say what was wrong.
+    EXPECT_FALSE(r.loadFromData(QByteArray(127, '\x0A')));
+    EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadPCX] The file is shorter than its 128-byte header"));
+    EXPECT_FALSE(r.loadFromData(header(sized(4, 4, 8, 1, 4)) + rle(std::vector<uchar>(15, 100))));
+    EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadPCX] The pixel data end before the last row"));
 }

@@ -475,8 +475,9 @@ TEST(PictureFiles, SavingByEnding)
             EXPECT_EQ(back.Height(), 13) << ending;
             EXPECT_EQ(FreeImage_GetBPP(dib.get()), 24u) << ending;
             const QString lower = QString::fromLatin1(ending).toLower();
-            if (!lower.endsWith("jpg") && !lower.endsWith("jpeg"))
+            if (!lower.endsWith("jpg") && !lower.endsWith("jpeg")) {
                 EXPECT_TRUE(matchesCode(back, 21, 13)) << ending;
+            }
         }
     }
     for (const char *ending : {".gif", ".pcx", ".xyz"}) {
@@ -526,4 +527,173 @@ TEST(PictureFiles, BridgeWrappers)
     EXPECT_EQ(FreeImageFehler, QStringLiteral("[FreeImage_RenderBitmap] DC specified is not valid"));
     EXPECT_EQ(FreeImage_GetBitmapWidth(pic), 5);
     EXPECT_EQ(FreeImage_GetBitmapHeight(cDIBSection()), 0);
+}
+
+namespace {
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void putBe32(QByteArray &b, quint32 v)
+{
+    for (int i = 3; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 255));
+}
+
+void pngChunk(QByteArray &png, const char *type, const QByteArray &payload)
+{
+    putBe32(png, quint32(payload.size()));
+    const QByteArray body = QByteArray(type, 4) + payload;
+    png += body;
+    putBe32(png, crc32(body));
+}
+
+// A PNG whose header (with correct checksums) announces w x h pixels, but with a few bytes of
+// image data only.
+QByteArray pngClaiming(quint32 w, quint32 h)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    putBe32(ihdr, w);
+    putBe32(ihdr, h);
+    ihdr.append(char(8)); // bit depth
+    ihdr.append(char(2)); // RGB
+    ihdr.append(QByteArray(3, '\0'));
+    pngChunk(png, "IHDR", ihdr);
+    pngChunk(png, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+    pngChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Truncated files of every format the loaders read: each gives no picture or a picture of the
+// file's own size, never a crash or a read past the data (run under AddressSanitizer in CI).
+TEST(PictureFiles, TruncatedFilesOfEveryFormat)
+{
+    struct Sample {
+        const char *ending;
+        QByteArray bytes;
+        int headerSize; // cut at or below this, the file cannot give a picture
+        QSize size;
+    };
+    std::vector<Sample> samples;
+    const int w = 37, h = 23;
+    samples.push_back({".png", fileBytes(writePng("whole.png", w, h)), 33, {w, h}});
+    {
+        const QString tif = dir() + "whole.tif";
+        FiBitmap dib = codedBitmap(w, h);
+        ASSERT_TRUE(FreeImage_Save(FIF_TIFF, dib.get(), name8(tif).constData(), 0));
+        samples.push_back({".tif", fileBytes(tif), 8, {w, h}});
+        const QString ppm = dir() + "whole.ppm";
+        ASSERT_TRUE(FreeImage_Save(FIF_PPMRAW, dib.get(), name8(ppm).constData(), 0));
+        samples.push_back({".ppm", fileBytes(ppm), 2, {w, h}});
+    }
+    {
+        const QString jpg = dir() + "whole.jpg";
+        ASSERT_TRUE(SaveJpeg(pattern(w, h), jpg, 90));
+        samples.push_back({".jpg", fileBytes(jpg), 2, {w, h}});
+    }
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(qRgb(5, 6, 7));
+        ASSERT_TRUE(img.save(dir() + "whole.bmp", "BMP"));
+        // The codec library reads a bitmap or a PCX whose header is whole as a black picture.
+        samples.push_back({".bmp", fileBytes(dir() + "whole.bmp"), 53, {w, h}});
+        ASSERT_TRUE(img.save(dir() + "whole.ico", "ICO"));
+        samples.push_back({".ico", fileBytes(dir() + "whole.ico"), 6, {w, h}});
+    }
+    {
+        QByteArray tga(18, '\0');
+        tga[2] = 10; // run-length true colour
+        tga[12] = char(w);
+        tga[14] = char(h);
+        tga[16] = 24;
+        for (int i = 0; i < w * h; i += 128) {
+            const int n = std::min(128, w * h - i);
+            tga.append(char(0x80 + n - 1));
+            tga.append(QByteArray("\x10\x20\x30", 3));
+        }
+        samples.push_back({".tga", tga, 17, {w, h}}); // missing runs leave black
+        QByteArray pcx(128, '\0');
+        pcx[0] = 10;
+        pcx[1] = 5;
+        pcx[2] = 1;
+        pcx[3] = 8;
+        pcx[8] = char(w - 1);
+        pcx[10] = char(h - 1);
+        pcx[65] = 1;
+        pcx[66] = char(w + 1);
+        for (int y = 0; y < h; ++y) {
+            pcx.append(char(0xC0 + w + 1));
+            pcx.append(char(y * 9));
+        }
+        pcx.append(char(12));
+        for (int i = 0; i < 768; ++i)
+            pcx.append(char(i % 256));
+        samples.push_back({".pcx", pcx, 127, {w, h}});
+    }
+
+    for (const Sample &s : samples) {
+        const int n = int(s.bytes.size());
+        for (int cut : {0, 1, 2, 5, 8, 17, 18, 33, 54, 100, 128, 129, n / 2, n - 20, n - 1, n}) {
+            if (cut < 0 || cut > n)
+                continue;
+            const QString path = dir() + "cut" + s.ending;
+            writeBytes("cut" + QString::fromLatin1(s.ending), s.bytes.left(cut));
+            QImage box;
+            const bool ok = LadeBilddatei(box, path, 0, 0, 0);
+            const QImage pic = LadePicture(path);
+            const std::string where = std::string(s.ending) + " cut at " + std::to_string(cut);
+            if (cut <= s.headerSize) {
+                EXPECT_FALSE(ok) << where;
+                EXPECT_TRUE(box.isNull()) << where;
+                EXPECT_TRUE(pic.isNull()) << where;
+            }
+            if (ok) {
+                EXPECT_EQ(box.size(), s.size) << where;
+            }
+            if (!pic.isNull()) {
+                EXPECT_EQ(pic.size(), s.size) << where;
+            }
+            if (cut == n) {
+                EXPECT_TRUE(ok) << where;
+                EXPECT_FALSE(pic.isNull()) << where;
+            }
+        }
+    }
+
+    // GIF headers of every length give the placeholder (a whole one when the size is missing).
+    const QByteArray gif = gifHeader(w, h);
+    for (int cut = 0; cut <= 12; ++cut) {
+        const QString path = writeBytes("cut.gif", gif.left(cut));
+        const QSize expected = cut >= 9 ? QSize(w, h) : QSize(256, 256); // byte 9 is 0 here
+        EXPECT_EQ(LadePicture(path).size(), expected) << cut;
+    }
+}
+
+TEST(PictureFiles, PicturesAboveThePixelLimitAreRefused)
+{
+    // Announced sizes that would need gigabytes: refused from the header, before any pixel
+    // memory is taken.
+    for (const auto &[cw, ch] : {std::pair<quint32, quint32>{20000, 20000}, {0x7FFFFFFF, 1}, {1, 100000001}}) {
+        const QString png = writeBytes("claims.png", pngClaiming(cw, ch));
+        QImage box;
+        EXPECT_FALSE(LadeBilddatei(box, png, 0, 0, 0)) << cw << "x" << ch;
+        EXPECT_TRUE(LadePicture(png).isNull()) << cw << "x" << ch;
+    }
 }

@@ -225,6 +225,21 @@ TEST(TgaReader, HostileFilesAreRefused)
         TgaReader r;
         EXPECT_FALSE(r.loadFromData(file)) << name;
         EXPECT_FALSE(r.hasPicture()) << name;
+        EXPECT_TRUE(r.Fehler().startsWith(QStringLiteral("[LoadTGA] "))) << name;
+    }
+    {
+        TgaReader r;
+        TgaHeader big = sized(2, 2, 8, 1);
+        big.cmapLength = 200;
+        big.cmapDepth = 24;
+        EXPECT_FALSE(r.loadFromData(header(big) + QByteArray(100, '\x01')));
+        EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadTGA] The colour map ends after the file"));
+        EXPECT_FALSE(r.loadFromData(good.left(30)));
+        EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadTGA] The pixel data end before the last row"));
+        ASSERT_TRUE(r.loadFromData(good));
+        EXPECT_TRUE(r.Fehler().isEmpty());
+        EXPECT_FALSE(r.LoadTGA(QStringLiteral("/no/such/file.tga")));
+        EXPECT_FALSE(r.Fehler().isEmpty());
     }
     // Run-length data that run past the end of the file stop there: no read beyond it.
     TgaReader run;

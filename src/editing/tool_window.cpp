@@ -4,6 +4,9 @@
 #include "shell/core/program_options.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -36,6 +39,33 @@ DockHalter::DockHalter(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
+
+    lblDocked = new QLabel(QStringLiteral("Tool"), this);
+    lblDocked->setObjectName(QStringLiteral("lblDocked"));
+    lblDocked->setAutoFillBackground(true);
+    QPalette tp = lblDocked->palette();
+    tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    tp.setColor(QPalette::WindowText, Qt::white);
+    lblDocked->setPalette(tp);
+    const QImage zeiger = Fensterbild(QStringLiteral("FensterFrei"));
+    if (!zeiger.isNull())
+        lblDocked->setCursor(QCursor(QPixmap::fromImage(zeiger)));
+
+    imgDockedXButton = new QLabel(this);
+    imgDockedXButton->setObjectName(QStringLiteral("imgDockedXButton"));
+    imgDockedXButton->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
+    imgDockedXButton->setFixedSize(12, 12);
+
+    const std::pair<QFrame **, QColor> linien[] = {{&Line1, QColor(0xFF, 0xFF, 0xFF)}, {&Line2, QColor(0x80, 0x80, 0x80)}};
+    for (const auto &[linie, farbe] : linien) {
+        *linie = new QFrame(this);
+        (*linie)->setAutoFillBackground(true);
+        QPalette lp = (*linie)->palette();
+        lp.setColor(QPalette::Window, farbe);
+        (*linie)->setPalette(lp);
+    }
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line2->setObjectName(QStringLiteral("Line2"));
     hide();
 }
 
@@ -44,6 +74,42 @@ void DockHalter::Ausrichten(int Seite, int Dicke)
     m_seite = Seite;
     m_dicke = Dicke;
     Q_EMIT ausrichtungGeaendert();
+    picDocked_Resize();
+}
+
+void DockHalter::LegeAus(QRect &Flaeche)
+{
+    if (isHidden() || m_seite < 1 || m_seite > 4)
+        return;
+    const int d = std::max(0, m_dicke);
+    QRect r = Flaeche;
+    switch (m_seite) {
+    case 1:
+        r.setHeight(std::min(d, Flaeche.height()));
+        Flaeche.setTop(r.bottom() + 1);
+        break;
+    case 2:
+        r.setTop(std::max(Flaeche.top(), Flaeche.bottom() + 1 - d));
+        Flaeche.setBottom(r.top() - 1);
+        break;
+    case 3:
+        r.setWidth(std::min(d, Flaeche.width()));
+        Flaeche.setLeft(r.right() + 1);
+        break;
+    default:
+        r.setLeft(std::max(Flaeche.left(), Flaeche.right() + 1 - d));
+        Flaeche.setRight(r.left() - 1);
+        break;
+    }
+    setGeometry(r);
+}
+
+bool DockHalter::event(QEvent *event)
+{
+    const bool r = QWidget::event(event);
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        Q_EMIT ausrichtungGeaendert();
+    return r;
 }
 
 void DockHalter::resizeEvent(QResizeEvent *event)
@@ -56,6 +122,43 @@ void DockHalter::resizeEvent(QResizeEvent *event)
         else if (m_seite == 1 || m_seite == 2)
             t->resize(std::max(t->sizeHint().width(), 0), t->height());
     }
+    picDocked_Resize();
+}
+
+void DockHalter::picDocked_Resize()
+{
+    const int w = width();
+    const int h = height();
+    const int bild = imgDockedXButton->width();
+    if (m_seite == 1 || m_seite == 2) {
+        lblDocked->setGeometry(2, 2, 35, 15);
+        imgDockedXButton->move(lblDocked->x() + lblDocked->width() - bild, 4);
+    } else {
+        lblDocked->setGeometry(2, 0, w, 15);
+        imgDockedXButton->move(w - bild, lblDocked->y() + 2);
+    }
+    switch (m_seite) {
+    case 1:
+        Line2->setGeometry(1, 1, w, 1);
+        Line1->setGeometry(1, 2, w, 1);
+        break;
+    case 2:
+        Line2->setGeometry(1, h - 2, w, 1);
+        Line1->setGeometry(1, h - 1, w, 1);
+        break;
+    case 3:
+        lblDocked->move(3, lblDocked->y());
+        Line2->setGeometry(1, 1, 1, h);
+        Line1->setGeometry(2, 1, 1, h);
+        break;
+    default:
+        break;
+    }
+    const bool linien = m_seite >= 1 && m_seite <= 3;
+    Line1->setVisible(linien);
+    Line2->setVisible(linien);
+    lblDocked->raise();
+    imgDockedXButton->raise();
 }
 
 mdiTools::mdiTools(QWidget *parent)

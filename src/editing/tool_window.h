@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QToolBar;
 
@@ -14,12 +15,17 @@ class QToolBar;
 extern qint32 AndockRand;
 
 // The main window's holder for the docked tool bar (picDocked): aligned to one edge of the
-// main window, as thick as the docking made it. The main window lays out its other areas
-// around it.
+// main window, as thick as the docking made it, with a title "Tool" to drag it by, a close
+// image and two edge lines. The main window lays out its other areas around it.
 class DockHalter : public QWidget {
     Q_OBJECT
 public:
     explicit DockHalter(QWidget *parent = nullptr);
+
+    QLabel *lblDocked = nullptr;        // the title
+    QLabel *imgDockedXButton = nullptr; // the close image, 12 x 12 pixels
+    QFrame *Line1 = nullptr;            // white line
+    QFrame *Line2 = nullptr;            // grey line
 
     // 0 none, 1 top, 2 bottom, 3 left, 4 right.
     int Ausrichtung() const { return m_seite; }
@@ -27,11 +33,21 @@ public:
     int Dicke() const { return m_dicke; }
     void Ausrichten(int Seite, int Dicke);
 
+    // While shown: takes its edge of Flaeche (the main window's page area) and leaves the rest
+    // in Flaeche. Hidden it takes nothing.
+    void LegeAus(QRect &Flaeche);
+
 Q_SIGNALS:
+    // The side, the thickness or the visibility changed: the main window lays itself out again.
     void ausrichtungGeaendert();
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Title, close image and lines for the side.
+    void picDocked_Resize();
 
 private:
     int m_seite = 4;

@@ -3,18 +3,31 @@
 
 #include "shell/main_window.h"
 
+#include "album/album_documents.h"
 #include "album/album_model.h"
+#include "album/album_ui.h"
 #include "album/recent_albums.h"
 #include "editing/window_pictures.h"
+#include "pagewindow/page_window.h"
+#include "pagewindow/play_mode.h"
 #include "shell/core/general_helpers.h"
 #include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+#include "shell/main_window_ui.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -55,6 +68,72 @@ void zeigeZustand(QTreeWidgetItem *k)
         k->setIcon(0, bild(k->isExpanded() ? "Vorlagen" : "VorlagenZu"));
 }
 
+// The names of the generated special pages, which no page may take or give up.
+bool IstSonderseite(const QString &Name)
+{
+    return Name == QLatin1String("Umschlag Hinten") || Name == QLatin1String("Umschlag Vorne")
+        || Name == QLatin1String("Inhalt") || Name == QLatin1String("Vorlage");
+}
+
+// True when both paths name the same existing file (a name differing only in letter case on
+// a file system that ignores case, for instance).
+bool gleicheDatei(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// Renames Alt to Neu without ever replacing another file. The failure is reported.
+bool benenneUm(const QString &Alt, const QString &Neu)
+{
+    QFile f(Alt);
+    if (f.rename(Neu))
+        return true;
+    Meldung(Alt + QChar(13) + f.errorString(), 16, QStringLiteral("Fehler"));
+    return false;
+}
+
+// A new label is taken only when the explorer accepts it; a refused one keeps the old text.
+class ExplorerDelegate : public QStyledItemDelegate {
+public:
+    ExplorerDelegate(frmMDI *hauptfenster, QTreeWidget *baum)
+        : QStyledItemDelegate(baum)
+        , m_hauptfenster(hauptfenster)
+        , m_baum(baum)
+    {
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        // A message shown while the edit ends takes the focus from the editor, which would end
+        // the same edit a second time.
+        if (m_pruefen)
+            return;
+        auto *zeile = qobject_cast<QLineEdit *>(editor);
+        if (!zeile)
+            return;
+        QTreeWidgetItem *k = m_baum->itemFromIndex(index);
+        if (!k)
+            return;
+        if (m_baum->currentItem() != k)
+            m_baum->setCurrentItem(k);
+        QString neu = zeile->text();
+        int cancel = 0;
+        m_pruefen = true;
+        m_hauptfenster->AlbumExplorer_AfterLabelEdit(cancel, neu);
+        m_pruefen = false;
+        if (cancel == 0)
+            model->setData(index, neu, Qt::EditRole);
+    }
+
+private:
+    frmMDI *m_hauptfenster;
+    QTreeWidget *m_baum;
+    mutable bool m_pruefen = false;
+};
+
 } // namespace
 
 void frmMDI::baueExplorer()
@@ -93,6 +172,7 @@ void frmMDI::baueExplorer()
         a->setToolTip(QString::fromUtf8(tipp));
         a->setEnabled(false);
     }
+    connect(TbarAlbumExpl, &QToolBar::actionTriggered, this, [this](QAction *a) { TbarAlbumExpl_ButtonClick(a); });
 
     AlbumExplorer = new QTreeWidget(Picture1);
     AlbumExplorer->setObjectName(QStringLiteral("AlbumExplorer"));
@@ -100,8 +180,13 @@ void frmMDI::baueExplorer()
     AlbumExplorer->setRootIsDecorated(true);
     AlbumExplorer->setIconSize(QSize(16, 16));
     AlbumExplorer->setGeometry(0, 40, 134, 200);
+    // Labels are edited as in a classic tree: a click on the selected node or F2.
+    AlbumExplorer->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    AlbumExplorer->setItemDelegate(new ExplorerDelegate(this, AlbumExplorer));
     connect(AlbumExplorer, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *k) { zeigeZustand(k); });
     connect(AlbumExplorer, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *k) { zeigeZustand(k); });
+    connect(AlbumExplorer, &QTreeWidget::itemDoubleClicked, this, [this] { AlbumExplorer_DblClick(); });
+    connect(AlbumExplorer, &QTreeWidget::currentItemChanged, this, [this] { CheckExplorerMenu(); });
 
     lblSizeAexplorer = new QLabel(Picture1);
     lblSizeAexplorer->setObjectName(QStringLiteral("lblSizeAexplorer"));
@@ -119,12 +204,38 @@ void frmMDI::baueExplorer()
     });
 
     Picture1->installEventFilter(this);
+    imgAexplorerXButton->installEventFilter(this);
+    lblSizeAexplorer->installEventFilter(this);
 }
 
 bool frmMDI::explorerEreignis(QObject *watched, QEvent *event)
 {
     if (watched == Picture1 && event->type() == QEvent::Resize)
         Picture1_Resize();
+    if (watched == imgAexplorerXButton && event->type() == QEvent::MouseButtonRelease) {
+        imgAexplorerXButton_Click();
+        return true;
+    }
+    if (watched == lblSizeAexplorer) {
+        // The splitter: the width follows the cursor from the press to the release.
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_splitterStart = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            m_splitterBreite = Picture1->width();
+            return true;
+        case QEvent::MouseMove:
+            if (m_splitterBreite >= 0) {
+                const int x = static_cast<QMouseEvent *>(event)->globalPosition().toPoint().x();
+                SetzeExplorerbreite(std::max(5, x - m_splitterStart.x() + m_splitterBreite));
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_splitterBreite = -1;
+            return true;
+        default:
+            break;
+        }
+    }
     return false;
 }
 
@@ -155,6 +266,11 @@ void frmMDI::SetzeExplorerbreite(int Pixel)
     legeFlaechenAus();
 }
 
+void frmMDI::imgAexplorerXButton_Click()
+{
+    SetzeExplorerbreite(5);
+}
+
 void frmMDI::mnuAlbumExplorer_Click()
 {
     // 2010 twips.
@@ -178,12 +294,16 @@ void frmMDI::AktualisiereAlbumExplorer()
     AlbumExplorer->clear();
     log(QStringLiteral("Knoten definieren"));
     log(QStringLiteral("Knoten Album Zu"));
+    // The album's and the pages' names can be edited; "Vorlagen" and its entries cannot.
     QTreeWidgetItem *album = knoten(Album.Name, Knotenrolle::Album, "AlbumZu");
+    album->setFlags(album->flags() | Qt::ItemIsEditable);
     AlbumExplorer->addTopLevelItem(album);
     for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
         if (DebugLog)
             Protokoll(QStringLiteral("Module 1 - AktualisiereAlbumExplorer - Seite") + Album.Seiten[i].Name);
-        album->addChild(knoten(Album.Seiten[i].Name, Knotenrolle::Seite, "Seite", i));
+        QTreeWidgetItem *seite = knoten(Album.Seiten[i].Name, Knotenrolle::Seite, "Seite", i);
+        seite->setFlags(seite->flags() | Qt::ItemIsEditable);
+        album->addChild(seite);
     }
     album->setExpanded(true);
     zeigeZustand(album);
@@ -205,4 +325,241 @@ void frmMDI::WaehleExplorerKnoten(int Knoten)
     QTreeWidgetItem *k = Knoten == 1 ? album : album->child(Knoten - 2);
     if (k)
         AlbumExplorer->setCurrentItem(k);
+}
+
+void frmMDI::CheckExplorerMenu()
+{
+    const QTreeWidgetItem *k = AlbumExplorer->currentItem();
+    const QList<QAction *> knoepfe = TbarAlbumExpl->actions();
+    const auto setze = [&](bool an) {
+        for (QAction *a : knoepfe)
+            a->setEnabled(an);
+    };
+    if (!k || !k->parent()) {
+        setze(false);
+        return;
+    }
+    if (Rolle(k->parent()) == Knotenrolle::Album)
+        setze(true);
+    // The template entries leave the buttons as they are.
+}
+
+void frmMDI::TbarAlbumExpl_ButtonClick(QAction *Button)
+{
+    AlbumExplorer->setFocus();
+    const QTreeWidgetItem *k = AlbumExplorer->currentItem();
+    const int p = Seitennummer(k);
+    if (p <= 0)
+        return;
+    const QString beschreibung = Beschreibung(Button).toLower();
+    const int n = Album.Seitenanzahl;
+    int ziel = 0;
+    if (beschreibung == QLatin1String("explup")) {
+        ziel = p >= 2 ? p - 1 : n;
+    } else if (beschreibung == QLatin1String("expldown")) {
+        if (p > n)
+            return;
+        ziel = p < n ? p + 1 : 1;
+    } else {
+        return;
+    }
+    VerschiebeSeite(p, ziel);
+}
+
+void frmMDI::GeheZuSeite(const QString &Name, int Versatz)
+{
+    const int n = Album.Seitenanzahl;
+    for (int i = 1; i <= n; ++i) {
+        if (!Album.Seiten.contains(i) || Album.Seiten[i].Name.compare(Name, Qt::CaseInsensitive) != 0)
+            continue;
+        int t = i + Versatz;
+        if (Versatz == 0)
+            t = i;
+        else if (t > n)
+            t -= n;
+        else if (t <= 0)
+            t += n;
+        // Opening a page may have shortened the list (a page that could not be read).
+        if (t < 1 || t > Album.Seitenanzahl)
+            continue;
+        WaehleExplorerKnoten(t + 1);
+        AlbumExplorer_DblClick();
+    }
+}
+
+void frmMDI::AlbumExplorer_DblClick()
+{
+    if (!PruefeSystemressourcen())
+        return;
+    QTreeWidgetItem *k = AlbumExplorer->currentItem();
+    if (!k)
+        return;
+    const Knotenrolle rolle = Rolle(k);
+    switch (rolle) {
+    case Knotenrolle::Vorlagen: // the tree itself opens and closes it
+    case Knotenrolle::Album:
+        return;
+    case Knotenrolle::Seitenvorlage:
+    case Knotenrolle::Umschlagvorlage: {
+        const bool seitenvorlage = rolle == Knotenrolle::Seitenvorlage;
+        const QString caption = seitenvorlage ? SeitenvorlageCaption() : UmschlagvorlageCaption();
+        // A template that is open already comes to the front.
+        for (int s = 1; s <= SlotAnzahl(); ++s) {
+            if (SeitenStatusListe[s].Frei != -1 && Seitenfenster[s].Caption == caption) {
+                if (frmNotePad *w = SeitenfensterVon(s))
+                    w->mnuSeiteEntfernen->setEnabled(false);
+                if (!albumUi().FokussiereSeitenfenster(s))
+                    albumUi().ZeigeSeitenfenster(s);
+                return;
+            }
+        }
+        const int s = FindeFreienIndex();
+        Seitendaten[s] = seitenvorlage ? Album.Seitenvorlage : Album.Umschlagvorlage;
+        Seitenfenster[s] = SeitenfensterZustand{};
+        frmNotePad *w = m_ui->ErzeugeFenster(s, seitenvorlage ? Fensterrolle::Seitenvorlage : Fensterrolle::Umschlagvorlage);
+        Seitenfenster[s].Fenster = true;
+        SetzeSeitentitel(s, caption);
+        w->mnuSeiteEntfernen->setEnabled(false);
+        SeitenStatusListe[s].Geaendert = 0;
+        albumUi().ZeigeSeitenfenster(s);
+        w->NeuZeichnen();
+        return;
+    }
+    case Knotenrolle::Allgemein:
+        if (ZeigeOptionenfenster)
+            ZeigeOptionenfenster(0, 0, true);
+        return;
+    case Knotenrolle::Seite:
+        break;
+    }
+
+    const int p = Seitennummer(k);
+    CheckExplorerMenu();
+    if (p < 1 || p > Album.Seitenanzahl)
+        return;
+    if (Spielmodus) {
+        // In play mode only the page shown stays open, and every page with unsaved changes.
+        for (int s = 1; s <= SlotAnzahl(); ++s) {
+            if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert == 0)
+                SchliesseSeite(s);
+        }
+    }
+    QString pfad;
+    SeiteOeffnen(p, pfad, false);
+}
+
+void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
+{
+    QTreeWidgetItem *k = AlbumExplorer->currentItem();
+    if (!k)
+        return;
+    const QString alt = k->text(0);
+    const QString neu = NewString;
+    const Knotenrolle rolle = Rolle(k);
+    if (rolle != Knotenrolle::Album && rolle != Knotenrolle::Seite) {
+        Cancel = -1; // the template entries keep their names
+        return;
+    }
+    if (IstSonderseite(neu) || IstSonderseite(alt)) {
+        Meldung(QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"), 48, QStringLiteral("Hinweis"));
+        Cancel = -1;
+        return;
+    }
+
+    if (rolle == Knotenrolle::Album) {
+        if (neu == Album.Name)
+            return;
+        // The name becomes the album file's name: it follows the rules of page names.
+        if (!PruefeSeitenname(neu)) {
+            Cancel = -1;
+            return;
+        }
+        const QString datei = Album.Verzeichnis + Album.Datei;
+        if (Album.Datei.isEmpty() || !ExistFileOrFolder(datei, false)) {
+            Album.Verzeichnis.clear();
+            Album.Datei.clear();
+            Album.Name = neu;
+            Album.Geaendert = -1;
+            return;
+        }
+        const QString ziel = Album.Verzeichnis + neu + QStringLiteral(".apr");
+        if (!gleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
+            const int antwort = Meldung(QStringLiteral("Album existiert mit dem Namen ") + neu
+                                            + QStringLiteral("in dem gleichen Verzeichnis bereits") + QChar(13) + QChar(13)
+                                            + QStringLiteral("Soll diese Datei überschrieben werden"),
+                                        4, QStringLiteral("Warnung"));
+            // Only Ja gives the other file up; closing the question means Nein.
+            if (antwort != 6) {
+                Cancel = -1;
+                return;
+            }
+            QFile andere(ziel);
+            if (!andere.remove()) {
+                Meldung(ziel + QChar(13) + andere.errorString(), 16, QStringLiteral("Fehler"));
+                Cancel = -1;
+                return;
+            }
+        }
+        if (!gleicheDatei(datei, ziel) || datei != ziel) {
+            if (!benenneUm(datei, ziel)) {
+                Cancel = -1;
+                return;
+            }
+        }
+        Album.Datei = neu + QStringLiteral(".apr");
+        Album.Name = neu;
+        return;
+    }
+
+    // A page.
+    const int p = Seitennummer(k);
+    if (p < 1 || p > Album.Seitenanzahl) {
+        Cancel = -1;
+        return;
+    }
+    for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+        if (Album.Seiten[i].Name != neu)
+            continue;
+        if (i == p)
+            return;
+        Meldung(QStringLiteral("Name darf nur einmal vorkommen"), 0, QStringLiteral("Ungültiger Name"));
+        NewString = Album.Seiten[p].Name;
+        return;
+    }
+    if (!PruefeSeitenname(neu)) {
+        Cancel = -1;
+        return;
+    }
+
+    Seiteneintrag &e = Album.Seiten[p];
+    const QString datei = e.Verzeichnis + e.Datei;
+    const bool gespeichert = !e.Datei.isEmpty() && ExistFileOrFolder(datei, true);
+    if (gespeichert) {
+        // The file keeps its folder; another file of the new name is never replaced.
+        const QString ziel = e.Verzeichnis + neu + QStringLiteral(".apg");
+        if (!gleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
+            Meldung(QStringLiteral("Eine Datei mit dem Namen ") + neu + QStringLiteral(".apg")
+                        + QStringLiteral(" besteht bereits in dem gleichen Verzeichnis.") + QChar(13)
+                        + QStringLiteral("Die Seite wird nicht umbenannt."),
+                    48, QStringLiteral("Warnung"));
+            Cancel = -1;
+            return;
+        }
+        if (datei != ziel && !benenneUm(datei, ziel)) {
+            Cancel = -1;
+            return;
+        }
+    }
+
+    e.Name = neu;
+    Album.Geaendert = -1;
+    const int s = e.Fensterindex;
+    if (s > 0 && IstSlot(s)) {
+        SetzeSeitentitel(s, neu);
+        albumUi().SetzeEntfernenTitel(s, neu + QStringLiteral(" entfernen"));
+    }
+    // A page without its file is written under the new name at the next save.
+    if (!gespeichert && s > 0 && IstSlot(s))
+        SeitenStatusListe[s].Geaendert = -1;
+    e.Datei = neu + QStringLiteral(".apg");
 }

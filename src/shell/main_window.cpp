@@ -67,6 +67,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     baueToolbar();
     baueStatusleiste();
     baueExplorer();
+    baueDockhalter();
 
     // Centred on the screen when restored.
     resize(1024, 720);
@@ -289,6 +290,10 @@ void frmMDI::closeEvent(QCloseEvent *event)
 void frmMDI::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    if (m_ersteGroesse) {
+        m_ersteGroesse = false;
+        ersteGroesseWerkzeug();
+    }
 }
 
 void frmMDI::changeEvent(QEvent *event)
@@ -301,6 +306,8 @@ void frmMDI::changeEvent(QEvent *event)
 void frmMDI::legeFlaechenAus()
 {
     QRect r = m_flaeche->rect();
+    if (picDocked)
+        picDocked->LegeAus(r);
     const int breite = std::min(m_explorerbreite, std::max(0, r.width()));
     Picture1->setGeometry(r.left(), r.top(), breite, r.height());
     r.setLeft(r.left() + breite);
@@ -311,7 +318,8 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_flaeche && event->type() == QEvent::Resize)
         legeFlaechenAus();
-    if (toolbarEreignis(watched, event) || statusEreignis(watched, event) || explorerEreignis(watched, event))
+    if (toolbarEreignis(watched, event) || statusEreignis(watched, event) || explorerEreignis(watched, event)
+        || dockEreignis(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

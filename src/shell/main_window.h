@@ -4,6 +4,7 @@
 // gauges on the left, the holder of the docked tool window, and the status bar.
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QPointer>
 
 #include <array>
@@ -164,10 +165,37 @@ public:
     // The node's role and, for a page, its page number.
     static Knotenrolle Rolle(const QTreeWidgetItem *Knoten);
     static int Seitennummer(const QTreeWidgetItem *Knoten);
+    // Opens what the selected node stands for (a page, a template window, the options).
+    void AlbumExplorer_DblClick();
+    // Enables the two move buttons for a selected page, disables them for a root node.
+    void CheckExplorerMenu();
+    // Checks and applies the new label NewString of the selected node (the album or a page,
+    // renaming its file); Cancel -1 keeps the old label, a changed NewString is shown instead.
+    void AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString);
+    // The move buttons ("ExplUp", "ExplDown") move the selected page, around the list's ends.
+    void TbarAlbumExpl_ButtonClick(QAction *Button);
+    // Opens the page called Name (any letter case), or the one Versatz places after it.
+    void GeheZuSeite(const QString &Name, int Versatz);
+    // Collapses the pane to a thin strip.
+    void imgAexplorerXButton_Click();
 
     // ---- tool window ------------------------------------------------------------------------
     // The tool window, created on first use without being shown.
     mdiTools *Werkzeugfenster();
+    // The holder of the docked tool bar at one edge of the page area.
+    DockHalter *picDocked = nullptr;
+    // The dock side a drop at Punkt (pixels of the page area) chooses: 1 top, 2 bottom,
+    // 3 left, 4 right, 0 floating.
+    int Andockzone(QPoint Punkt) const;
+    // Dragging the docked tool bar by its title: start, over the page area, drop (the cursor's
+    // screen position), and the end of a drag that left the main window.
+    void lblDocked_MouseDown();
+    void MDIForm_DragOver(QPoint Bildschirmpunkt);
+    void MDIForm_DragDrop(QPoint Bildschirmpunkt);
+    void lblDocked_DblClick();
+    void picDocked_DblClick();
+    void imgDockedXButton_Click();
+    bool DockZiehen() const { return m_dockZiehen; }
 
     // Enables or disables the page windows, the main tool bar, the explorer pane and the status bar.
     void enableAll(bool Enabled);
@@ -231,6 +259,10 @@ private:
     bool statusEreignis(QObject *watched, QEvent *event);
     bool explorerEreignis(QObject *watched, QEvent *event);
     bool toolbarEreignis(QObject *watched, QEvent *event);
+    bool dockEreignis(QObject *watched, QEvent *event);
+    void baueDockhalter();
+    // At the first resize: shows the tool window and docks it where the options say.
+    void ersteGroesseWerkzeug();
     void Picture1_Resize();
     void status(const QString &text);
     void zeigeBrowser();
@@ -245,6 +277,9 @@ private:
     std::array<QAction *, 26> m_buttons{};
     qint32 m_schriftfarbe = 0;
     int m_explorerbreite = 139;
+    QPoint m_splitterStart;      // the cursor at the splitter's press
+    int m_splitterBreite = -1;   // the pane's width at the press; -1: no drag
+    bool m_dockZiehen = false;   // the docked tool bar is being dragged
     bool m_ersteGroesse = true;
     bool m_entladen = false;
     bool m_groesseGetippt = false;

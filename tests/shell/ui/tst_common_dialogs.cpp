@@ -1,0 +1,347 @@
+#include "browser/picture_browser.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "modal_helper.h"
+#include "shell/common_dialogs.h"
+#include "shell/core/dialog_filter.h"
+#include "shell/core/program_options.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using modalhelper::wennOffen;
+
+namespace {
+
+// What an open file dialog shows.
+struct Anblick {
+    QString ordner;
+    QString name;
+    QStringList filter;
+    QString eintrag; // the entry shown as selected
+    bool fragtVorUeberschreiben = false;
+    bool gesehen = false;
+};
+
+QLineEdit *namensfeld(QFileDialog *d)
+{
+    return d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// Shows a file dialog through `aufruf`, notes what it shows, then types `eingabe` and accepts
+// (or cancels when `eingabe` is null).
+QString dateiDialog(const std::function<QString()> &aufruf, const QString &eingabe, Anblick *anblick = nullptr)
+{
+    wennOffen<QFileDialog>([=](QFileDialog *d) {
+        if (anblick) {
+            anblick->gesehen = true;
+            anblick->ordner = d->directory().absolutePath();
+            anblick->name = namensfeld(d) ? namensfeld(d)->text() : QStringLiteral("<kein Feld>");
+            anblick->filter = d->nameFilters();
+            anblick->eintrag = d->selectedNameFilter();
+            anblick->fragtVorUeberschreiben = !d->testOption(QFileDialog::DontConfirmOverwrite);
+        }
+        if (eingabe.isNull()) {
+            d->reject();
+        } else {
+            // Typing replaces the highlighted file, as it does when the name field has the
+            // focus (it need not have it on the offscreen platform).
+            if (auto *liste = d->findChild<QListView *>(QStringLiteral("listView")))
+                liste->selectionModel()->clearSelection();
+            namensfeld(d)->setText(eingabe);
+            // A question the dialog asks on accepting (overwrite, missing file) is a failure
+            // here: answer it so the test goes on and reports it.
+            QTimer::singleShot(2000, [] {
+                if (auto *frage = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    qWarning() << "unexpected question:" << frage->text();
+                    frage->reject();
+                }
+            });
+            QMetaObject::invokeMethod(d, "accept");
+        }
+    });
+    return aufruf();
+}
+
+QString gezeigt(const QString &list, int entry)
+{
+    return qtFilterWithoutDetails(toQtNameFilters(parseDialogFilter(list))[entry - 1]);
+}
+
+} // namespace
+
+class TstCommonDialogs : public QObject {
+    Q_OBJECT
+
+    QString m_dir;
+
+    void datei(const QString &name)
+    {
+        QFile f(m_dir + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    void init()
+    {
+        Optionen = ProgrammOptionen{};
+        CMDialog1 = CommonDialog{};
+        GewaehlteDatei.clear();
+        m_dir = QDir::cleanPath(testenv::root() + QStringLiteral("dialoge")) + QLatin1Char('/');
+        QDir(m_dir).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir + QStringLiteral("Alben")));
+    }
+
+    void saveDialogOpensAtThePathWithItsNameAndEntry()
+    {
+        Anblick a;
+        const QString r = dateiDialog(
+            [&] { return ZeigeSpeichernDialog(m_dir + QStringLiteral("Alben/Urlaub.apr"), 5); },
+            QStringLiteral("Neu"), &a);
+        QVERIFY(a.gesehen);
+        QCOMPARE(a.ordner + QLatin1Char('/'), m_dir + QStringLiteral("Alben/"));
+        QCOMPARE(a.name, QStringLiteral("Urlaub.apr"));
+        QCOMPARE(a.filter, toQtNameFilters(parseDialogFilter(dialogfilter::albumList())));
+        QCOMPARE(a.eintrag, QStringLiteral("Album Projekt (*.apr)"));
+        QVERIFY(a.fragtVorUeberschreiben);
+        // No default extension: a name typed without one comes back without one.
+        QCOMPARE(r, m_dir + QStringLiteral("Alben/Neu"));
+    }
+
+    void saveDialogFilterIndexTable()
+    {
+        struct Fall {
+            qint16 index;
+            QString liste;
+            int eintrag;
+        };
+        const Fall faelle[] = {{4, dialogfilter::albumList(), 4},
+                               {6, dialogfilter::albumList(), 6},
+                               {11, dialogfilter::pictureList(), 1},
+                               {12, dialogfilter::pictureList(), 2},
+                               {13, dialogfilter::pictureList(), 3},
+                               {14, dialogfilter::templateExportList(), 1}};
+        for (const Fall &f : faelle) {
+            Anblick a;
+            QCOMPARE(dateiDialog([&] { return ZeigeSpeichernDialog(m_dir + QStringLiteral("x"), f.index); }, QString(),
+                                 &a),
+                     QString());
+            QCOMPARE(a.filter, toQtNameFilters(parseDialogFilter(f.liste)));
+            QCOMPARE(a.eintrag, gezeigt(f.liste, f.eintrag));
+        }
+        // 10 and 15 set nothing: the picture list and its entry of the previous use stay.
+        dateiDialog([&] { return ZeigeSpeichernDialog(m_dir + QStringLiteral("x"), 12); }, QString());
+        for (const qint16 index : {qint16(10), qint16(15)}) {
+            Anblick a;
+            dateiDialog([&] { return ZeigeSpeichernDialog(m_dir + QStringLiteral("x"), index); }, QString(), &a);
+            QCOMPARE(a.filter, toQtNameFilters(parseDialogFilter(dialogfilter::pictureList())));
+            QCOMPARE(a.eintrag, QStringLiteral("JPEG Bild (*.jpg;*.jpeg)"));
+        }
+    }
+
+    void openAndMusicDialogsReturnTheChosenPath()
+    {
+        datei(QStringLiteral("seite.apg"));
+        datei(QStringLiteral("lied.mid"));
+        Anblick a;
+        QCOMPARE(dateiDialog([&] { return ZeigeOeffnenDialog(m_dir, 4, QStringLiteral("seite.apg")); },
+                             QStringLiteral("seite.apg"), &a),
+                 m_dir + QStringLiteral("seite.apg"));
+        QCOMPARE(a.ordner + QLatin1Char('/'), m_dir);
+        QCOMPARE(a.name, QStringLiteral("seite.apg"));
+        QCOMPARE(a.eintrag, QStringLiteral("Album Seite (*.apg)"));
+
+        Anblick m;
+        QCOMPARE(dateiDialog([&] { return ZeigeMusikDialog(m_dir, 2); }, QStringLiteral("lied.mid"), &m),
+                 m_dir + QStringLiteral("lied.mid"));
+        QCOMPARE(m.name, QString());
+        QCOMPARE(m.filter, toQtNameFilters(parseDialogFilter(dialogfilter::musicList())));
+        QCOMPARE(m.eintrag, QStringLiteral("Musik (*.mid;*.wav)"));
+    }
+
+    void cancelGivesEmptyWhicheverDialogCameBefore()
+    {
+        datei(QStringLiteral("a.apr"));
+        datei(QStringLiteral("b.jpg"));
+        Optionen.StandardDialog = 1;
+        const QList<std::function<QString()>> dialoge = {
+            [&] { return ZeigeSpeichernDialog(m_dir + QStringLiteral("a.apr"), 5); },
+            [&] { return ZeigeOeffnenDialog(m_dir, 5, QString()); },
+            [&] { return ZeigeMusikDialog(m_dir, 1); },
+            [&] { return WaehleMediendatei(); },
+        };
+        for (const auto &vorher : dialoge) {
+            for (const auto &dialog : dialoge) {
+                // A choice first, so the dialog object holds a file name.
+                QCOMPARE(dateiDialog(vorher, m_dir + QStringLiteral("neu.jpg")), m_dir + QStringLiteral("neu.jpg"));
+                QCOMPARE(dateiDialog(dialog, QString()), QString());
+            }
+        }
+    }
+
+    void mediaOpenDialogWithTheStandardDialogOption()
+    {
+        datei(QStringLiteral("bild.jpg"));
+        Optionen.StandardDialog = 1;
+        CMDialog1.InitDir = m_dir;
+        Anblick a;
+        QCOMPARE(dateiDialog([] { return WaehleMediendatei(); }, QStringLiteral("bild.jpg"), &a),
+                 m_dir + QStringLiteral("bild.jpg"));
+        QCOMPARE(a.name, QString());
+        QCOMPARE(a.eintrag, QStringLiteral("Medien Dateien (*.bmp;*.gif;*.jpg;*.jpeg)"));
+        QCOMPARE(a.ordner + QLatin1Char('/'), m_dir); // where the dialog object last pointed
+        QCOMPARE(Optionen.BildOrdner, m_dir);
+    }
+
+    void pictureBrowserAsChooser()
+    {
+        struct Fall {
+            QString ordner;
+            std::function<void(FrmBildviewer *)> aktion;
+            QString ergebnis;
+            QString bildOrdner;
+        };
+        const QString ohneSchraegstrich = QDir::cleanPath(m_dir);
+        const Fall faelle[] = {
+            {ohneSchraegstrich,
+             [](FrmBildviewer *b) {
+                 b->txtDateiname->setText(QStringLiteral("a.jpg;b.jpg"));
+                 QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
+             },
+             m_dir + QStringLiteral("a.jpg;b.jpg"), m_dir},
+            {m_dir,
+             [](FrmBildviewer *b) {
+                 b->txtDateiname->setText(QStringLiteral("c.jpg"));
+                 b->cmdOeffnen->click();
+             },
+             m_dir + QStringLiteral("c.jpg"), m_dir},
+            {QStringLiteral("/"),
+             [](FrmBildviewer *b) {
+                 b->txtDateiname->setText(QStringLiteral("a.jpg"));
+                 b->cmdOeffnen->click();
+             },
+             QStringLiteral("/a.jpg"), QStringLiteral("/")},
+            {m_dir,
+             [](FrmBildviewer *b) {
+                 b->txtDateiname->setText(QStringLiteral("a.jpg"));
+                 b->cmdAbbrechen->click();
+             },
+             QString(), m_dir},
+            {m_dir,
+             [](FrmBildviewer *b) {
+                 b->txtDateiname->setText(QStringLiteral("a.jpg"));
+                 b->close();
+             },
+             QString(), m_dir},
+        };
+        for (const Fall &f : faelle) {
+            Optionen.BildOrdner = f.ordner;
+            GewaehlteDatei = QStringLiteral("alt");
+            bool gesehen = false;
+            wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+                gesehen = true;
+                f.aktion(b);
+            });
+            QCOMPARE(WaehleMediendatei(), f.ergebnis);
+            QVERIFY(gesehen);
+            QCOMPARE(Optionen.BildOrdner, f.bildOrdner);
+        }
+    }
+
+    void chooserBesideAnOpenBrowserIsAWindowOfItsOwn()
+    {
+        Optionen.BildOrdner = m_dir;
+        FrmBildviewer offen;
+        offen.show();
+        FrmBildviewer *gezeigtesFenster = nullptr;
+        wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+            gezeigtesFenster = b;
+            b->txtDateiname->setText(QStringLiteral("x.jpg"));
+            b->cmdOeffnen->click();
+        });
+        QCOMPARE(WaehleMediendatei(), m_dir + QStringLiteral("x.jpg"));
+        QVERIFY(gezeigtesFenster && gezeigtesFenster != &offen);
+        QVERIFY(offen.isVisible());
+    }
+
+    void fontDialogKeepsColourAndUnderline()
+    {
+        SchriftFormat s;
+        s.Farbe = 0x800000;
+        s.Name = QStringLiteral("Liberation Sans");
+        s.Groesse = 11;
+        s.Unterstrichen = -1;
+        bool effekteVerborgen = false;
+        QFont start;
+        wennOffen<QFontDialog>([&](QFontDialog *d) {
+            start = d->currentFont();
+            effekteVerborgen = true;
+            for (QCheckBox *c : d->findChildren<QCheckBox *>())
+                effekteVerborgen = effekteVerborgen && !c->isVisible();
+            QFont f(QStringLiteral("Liberation Serif"));
+            f.setPointSize(14);
+            f.setBold(true);
+            f.setItalic(true);
+            d->setCurrentFont(f);
+            d->accept();
+        });
+        ZeigeSchriftDialog(s);
+        QCOMPARE(start.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(start.pointSize(), 11);
+        QVERIFY(effekteVerborgen);
+        QCOMPARE(s.Name, QStringLiteral("Liberation Serif"));
+        QCOMPARE(s.Groesse, 14);
+        QCOMPARE(s.Fett, qint16(-1));
+        QCOMPARE(s.Kursiv, qint16(-1));
+        QCOMPARE(s.Farbe, 0x800000);
+        QCOMPARE(s.Unterstrichen, qint16(-1));
+
+        const SchriftFormat vorher = s;
+        wennOffen<QFontDialog>([](QFontDialog *d) {
+            d->setCurrentFont(QFont(QStringLiteral("Liberation Mono"), 30));
+            d->reject();
+        });
+        ZeigeSchriftDialog(s);
+        QVERIFY(s == vorher);
+    }
+
+    void colourDialogCancelReturnsTheColourGiven()
+    {
+        qint32 farbe = 0x00FFFF;
+        QColor start;
+        wennOffen<QColorDialog>([&](QColorDialog *d) {
+            start = d->currentColor();
+            d->setCurrentColor(Qt::blue);
+            d->reject();
+        });
+        QCOMPARE(ZeigeFarbDialog(farbe), 0x00FFFF);
+        QCOMPARE(farbe, 0x00FFFF);
+        QCOMPARE(start, QColor(255, 255, 0)); // &H00FFFF is yellow: red and green
+
+        wennOffen<QColorDialog>([](QColorDialog *d) {
+            d->setCurrentColor(QColor(0x12, 0x34, 0x56));
+            d->accept();
+        });
+        QCOMPARE(ZeigeFarbDialog(farbe), 0x563412);
+        QCOMPARE(farbe, 0x563412);
+    }
+};
+
+MM_QTEST_REGISTER(tst_common_dialogs, TstCommonDialogs)
+#include "tst_common_dialogs.moc"

@@ -1,3 +1,4 @@
+#include "album/page_html.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/splash_window.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("MirvoMirvo"));
     installiereMeldungsfenster();
     installiereHinweisfenster();
+    InstalliereSeitenHtmlSchreiber();
 
     // Everything after the program name is one path (or the browser switch), however
     // the desktop split it at blanks.

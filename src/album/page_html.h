@@ -18,6 +18,9 @@
 // Sets the album's HtmlZiel to the page's folder. True when the file was written.
 bool SchreibeSeitenHtml(const QString &Dateiname, int Seite);
 
+// Makes SchreibeSeitenHtml the writer behind SpeicherDatei's ".htm" and "html" branch.
+void InstalliereSeitenHtmlSchreiber();
+
 // The search form of a search box whose first row is Oben pixels high (less 30, at least 0) and
 // whose first cell is Links pixels wide: its lines joined by CR LF, without one after the last.
 QString Suchformular(qint32 Oben, qint32 Links);

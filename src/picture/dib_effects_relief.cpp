@@ -6,6 +6,7 @@
 #include "picture/picture_beep.h"
 #include "picture/picture_math.h"
 #include "picture/picture_parallel.h"
+#include "picture/sharpen_table.h"
 
 #include <QImage>
 
@@ -112,13 +113,18 @@ void cDIBSection::effectSchaerfenBits(PictureProgress &pProgress)
     // Pixels 1 to W - 2 of every row, left to right, each against its already sharpened left
     // neighbour.
     if (isCreated() && W >= 3) {
+        // Nearest((c - left) * 0.5 + c), clamped, for every pair of values.
+        std::vector<uchar> table(256 * 256);
+        for (int c = 0; c < 256; ++c)
+            for (int left = 0; left < 256; ++left)
+                table[std::size_t(c) * 256 + std::size_t(left)] = picmath::toByte(double(c - left) * 0.5 + double(c));
         for (int x0 = 1; x0 <= W - 2; x0 += kColumnBlock) {
             const int x1 = std::min(W - 1, x0 + kColumnBlock);
             const std::size_t c0 = std::size_t(x0) * 3, c1 = std::size_t(x1) * 3;
             for (int r = 0; r < H; ++r) {
                 uchar *p = scanLine(r);
                 for (std::size_t c = c0; c < c1; ++c)
-                    p[c] = picmath::toByte(double(int(p[c]) - int(p[c - 3])) * 0.5 + double(p[c]));
+                    p[c] = table[std::size_t(p[c]) * 256 + p[c - 3]];
             }
             columnProgress(pProgress, x0, x1, W);
         }
@@ -133,8 +139,7 @@ void cDIBSection::effectSchaerfen2(PictureProgress &pProgress, int Factor)
     const qint64 divisor = qint64(Factor) + 8;
     // A divisor of 0 has no sharpening to give: the picture stays as it is.
     if (isCreated() && divisor != 0 && W >= 4 && H >= 4) {
-        const double centreWeight = double(qint64(Factor) + 24);
-        const double d = double(divisor);
+        const SharpenTable table(qint64(Factor) + 24, 2, divisor);
         const std::ptrdiff_t stride = m_stride;
         for (int r = 2; r <= H - 2; ++r) {
             uchar *row = scanLine(r);
@@ -144,11 +149,7 @@ void cDIBSection::effectSchaerfen2(PictureProgress &pProgress, int Factor)
                     const uchar *q = p + ch;
                     const int S = q[-stride - 3] + q[-stride] + q[-stride + 3] + q[-3] + q[3] +
                                   q[stride - 3] + q[stride] + q[stride + 3];
-                    // Exact integer numerator; the quotient, truncated toward zero, is exact in
-                    // double wherever it matters (|quotient| well below 2^20).
-                    const double num = centreWeight * double(*q) - 2.0 * double(S);
-                    const double v = std::trunc(num / d);
-                    p[ch] = uchar(std::clamp(v, 0.0, 255.0));
+                    p[ch] = table(*q, S);
                 }
             }
             pProgress.set(int(qint64(r) * 100 / H));

@@ -8,6 +8,7 @@
 #include "picture/filter_module_internal.h"
 #include "picture/picture_math.h"
 #include "picture/picture_random.h"
+#include "picture/sharpen_table.h"
 
 #include <algorithm>
 #include <array>
@@ -106,14 +107,6 @@ inline void setGrey(uchar *d, uchar v)
     d[2] = v;
 }
 
-// (dividend) \ (divisor) in double, truncated toward zero; exact wherever the clamped result
-// depends on it (the numerators are exact integers, the quotients small).
-inline qint64 truncDiv(double num, double divisor)
-{
-    const double q = std::trunc(num / divisor);
-    return qint64(std::clamp(q, -1.0e9, 1.0e9));
-}
-
 // Error diffusion (21 to 23).
 struct DiffusionTarget {
     int dx;
@@ -174,8 +167,8 @@ void FilterSharpen(FilterRun &run, int Param)
         run.finish();
         return;
     }
-    const double w = double(qint64(Param) + 24), d = double(divisor);
-    inPlace3x3(run, [&](int c, int S8) { return truncDiv(w * c - 2.0 * S8, d); });
+    const SharpenTable table(qint64(Param) + 24, 2, divisor);
+    inPlace3x3(run, [&](int c, int S8) { return table(c, S8); });
 }
 
 void FilterSharpenMore(FilterRun &run, int Param)
@@ -185,8 +178,8 @@ void FilterSharpenMore(FilterRun &run, int Param)
         run.finish();
         return;
     }
-    const double w = double(qint64(Param) + 9), d = double(divisor);
-    inPlace3x3(run, [&](int c, int S8) { return truncDiv(w * c - double(S8), d); });
+    const SharpenTable table(qint64(Param) + 9, 1, divisor);
+    inPlace3x3(run, [&](int c, int S8) { return table(c, S8); });
 }
 
 void FilterInvert(FilterRun &run)

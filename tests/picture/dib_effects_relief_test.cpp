@@ -143,6 +143,35 @@ TEST(DibReliefEffects, Sharpen2FlatAndExtremeFactors)
     EXPECT_TRUE(same(spot, before));
 }
 
+TEST(DibReliefEffects, Sharpen2MatchesItsKernelInPlace)
+{
+    // Against the kernel worked pixel by pixel in 64-bit integers, bottom row first, the
+    // neighbours below and to the left taken with their new values.
+    for (int factor : {0, 3, -7, -9, -300, 1000, INT_MAX, INT_MIN}) {
+        cDIBSection d = pattern(19, 13);
+        cDIBSection expected = d.copy();
+        const qint64 a = qint64(factor) + 24, div = qint64(factor) + 8;
+        for (int r = 2; r <= 13 - 2; ++r)
+            for (int x = 2; x <= 19 - 2; ++x) {
+                const Bgr c = at(expected, x, r);
+                Bgr v = c;
+                for (int ch = 0; ch < 3; ++ch) {
+                    auto channel = [&](int xx, int rr) { return int(at(expected, xx, rr)[std::size_t(ch)]); };
+                    qint64 S = 0;
+                    for (int dr = -1; dr <= 1; ++dr)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (dx || dr)
+                                S += channel(x + dx, r + dr);
+                    v[std::size_t(ch)] = uchar(std::clamp<qint64>((a * channel(x, r) - 2 * S) / div, 0, 255));
+                }
+                setAt(expected, x, r, v);
+            }
+        PictureProgress p;
+        d.effectSchaerfen2(p, factor);
+        EXPECT_TRUE(same(d, expected)) << factor;
+    }
+}
+
 struct FrameCase {
     int bri, drk, breite;
     int x, r;

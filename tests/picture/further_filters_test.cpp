@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <vector>
@@ -150,6 +151,43 @@ TEST(FurtherFilters, KernelsAtOnePixel)
     for (const Case &c : cases) {
         const int expected = c.value < 0 ? 0 : c.value > 255 ? 255 : c.value;
         EXPECT_EQ(qBlue(run(c.nr, img, c.param).pixel(1, 1)), expected) << "filter " << c.nr << " Param " << c.param;
+    }
+}
+
+TEST(FurtherFilters, SharpeningsMatchTheirKernelInPlace)
+{
+    // Filters 1 and 6 against the kernel worked pixel by pixel in 64-bit integers, the neighbours
+    // above and to the left taken with their new values.
+    const QImage in = noisy(23, 17);
+    struct Case {
+        int nr, param;
+        qint64 a, m, d;
+    } cases[] = {
+        {1, 0, 24, 2, 8},   {1, 12, 36, 2, 20},  {1, -7, 17, 2, 1},  {1, -9, 15, 2, -1},
+        {1, -200, -176, 2, -192}, {1, INT_MAX, qint64(INT_MAX) + 24, 2, qint64(INT_MAX) + 8},
+        {6, 0, 9, 1, 1},    {6, 2, 11, 1, 3},    {6, -2, 7, 1, -1},  {6, INT_MIN, qint64(INT_MIN) + 9, 1, qint64(INT_MIN) + 1},
+    };
+    for (const Case &c : cases) {
+        QImage expected = in.copy();
+        for (int y = 1; y < in.height() - 1; ++y)
+            for (int x = 1; x < in.width() - 1; ++x) {
+                int v[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    auto channel = [&](int xx, int yy) {
+                        const QRgb p = expected.pixel(xx, yy);
+                        return ch == 0 ? qBlue(p) : ch == 1 ? qGreen(p) : qRed(p);
+                    };
+                    qint64 S8 = 0;
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (dx || dy)
+                                S8 += channel(x + dx, y + dy);
+                    const qint64 q = (c.a * channel(x, y) - c.m * S8) / c.d;
+                    v[ch] = int(std::clamp<qint64>(q, 0, 255));
+                }
+                expected.setPixel(x, y, qRgb(v[2], v[1], v[0]));
+            }
+        EXPECT_EQ(run(c.nr, in, c.param), expected) << "filter " << c.nr << " Param " << c.param;
     }
 }
 

@@ -574,4 +574,74 @@ TEST_F(PageHtml, AFileThatCannotBeCopiedIsReportedAndLeftOut)
     EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
 }
 
+TEST_F(PageHtml, FullPicturesInANewWindowBringTheirScriptAndViewer)
+{
+    Album.VollbildNeuesFenster = -1;
+    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
+    schreibe(aus + QStringLiteral("orbikbilder.js"), "schon da");
+    const int s = seite(QStringLiteral("Seite1"));
+    QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n<script language=\"JavaScript1.1\" type=\"text/javascript\" "
+                              "src=\"orbikbilder.js\">\r\n</script>\r\n\r\n</head>"))
+        << zeige(html);
+    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_EQ(lies(aus + QStringLiteral("orbikbilder.js")), QByteArray("schon da"));
+    EXPECT_TRUE(meldungen.empty());
+
+    // A script the program folder lacks is reported at the first checkpoint; the page is written.
+    QFile::remove(aus + QStringLiteral("orbikbilder.js"));
+    html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("src=\"orbikbilder.js\">"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("orbikbilder.js"))) << qPrintable(meldungen[0].text);
+}
+
+TEST_F(PageHtml, FailedFrameReferencesLeaveTheirLinesEmpty)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Hintergrund = quellen + QStringLiteral("kein-papier.jpg");
+    Seitendaten[s].Musik = quellen + QStringLiteral("kein-lied.mid");
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n\r\n\r\n</head>\r\n<body leftmargin=0 topmargin=3> \r\n\r\n"))
+        << zeige(html);
+    EXPECT_TRUE(html.contains("</P>\r\n\r\n\r\n</body>"));
+    // The sound is reported twice (second and fourth checkpoints); the background's error falls
+    // before the search boxes, which clear it.
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_TRUE(meldungen[1].text.contains(QStringLiteral("kein-lied.mid")));
+}
+
+TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Titel = QStringLiteral("Preis 5 € → \"gut\"");
+    TextTyp &t = neuerText(s, 1);
+    t.Text = QStringLiteral("x");
+    t.Schrift.Name = QStringLiteral("Arial\"><script>alert(1)</script>");
+    t.Link = QStringLiteral("javascript:alert(\"x\")");
+    BildTyp &b = neuesBild(s, 2);
+    b.Datei = quellen + QStringLiteral("a\"b.gif");
+    schreibe(b.Datei, "GIF89a");
+    b.Effektstring() = QStringLiteral("Pano,2\"5,1\"0,");
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("bild"), 1}});
+    SeiteTyp &p = Seitendaten[s];
+    p.Panoramen.redim(0, 2);
+    p.Panoramen[1].BildAnzahl = -1;
+    p.Panoramen[2].BildAnzahl = 99;
+    p.Panoramen[2].Bilder[0].AltBild = QStringLiteral("\"alt\"");
+
+    const QByteArray html = seiteSchreiben(s);
+    // Windows-1252 text: the euro sign is its byte, an arrow it cannot hold a '?'.
+    EXPECT_TRUE(html.contains("<title>Preis 5 \x80 ? \"gut\"</title>")) << zeige(html);
+    EXPECT_TRUE(html.contains("font-family:Arial&quot;><script>alert(1)</script>;\">"));
+    EXPECT_TRUE(html.contains("<a href=\"javascript:alert(&quot;x&quot;)\">"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=speed VALUE=\"2&quot;5\">\r\n<PARAM NAME=anzahl VALUE=\"1&quot;0\">"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=picture VALUE=\"MMThumba&quot;b.gif\">"));
+    // No pictures below 0; at most the 21 pictures a panorama holds.
+    EXPECT_TRUE(html.contains("orbivu.class\" width=0 height=0>\r\n</applet></div>"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=URL20 VALUE="));
+    EXPECT_FALSE(html.contains("URL21"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=URL0 VALUE=\",&quot;alt&quot;,0,0, 0,"));
+}
+
 } // namespace

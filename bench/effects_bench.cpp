@@ -3,50 +3,26 @@
 // against ImageMagick's `convert -resize 800x600` and libvips' `vipsthumbnail -s 800x600` of the
 // same file in the same run (both tools are looked up on the PATH; a missing one is skipped).
 
+#include "bench_pictures.h"
+
 #include "picture/dib_section.h"
 #include "picture/filter_module.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_random.h"
 #include "picture/resized_copies.h"
 
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <functional>
-#include <random>
 
 namespace {
 
-constexpr int kW = 6000;
-constexpr int kH = 4000;
-constexpr double kMegapixels = double(kW) * kH / 1e6;
-
-// A photograph-like picture: smooth gradients with some noise.
-const cDIBSection &photo()
-{
-    static cDIBSection pic = [] {
-        cDIBSection d;
-        d.Create(kW, kH);
-        std::mt19937 rng(42);
-        for (int y = 0; y < kH; ++y) {
-            uchar *p = d.pixel(0, y);
-            for (int x = 0; x < kW; ++x, p += 3) {
-                const int n = int(rng() % 24);
-                p[0] = uchar((x / 24 + n) & 0xff);
-                p[1] = uchar((y / 16 + n) & 0xff);
-                p[2] = uchar(((x + y) / 40 + n) & 0xff);
-            }
-        }
-        return d;
-    }();
-    return pic;
-}
+using namespace benchpic;
 
 // The same picture as a 32-bit window picture for the filter module.
 const QImage &photoImage()
@@ -63,27 +39,6 @@ const QImage &photoImage()
         return i;
     }();
     return img;
-}
-
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-const QString &jpegFile()
-{
-    static const QString path = [] {
-        const QString p = workDir().filePath(QStringLiteral("photo.jpg"));
-        SaveJpeg(photo(), p, 90);
-        return p;
-    }();
-    return path;
-}
-
-void megapixels(benchmark::State &state)
-{
-    state.counters["MPix/s"] = benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 using Effect = std::function<void(cDIBSection &, PictureProgress &)>;

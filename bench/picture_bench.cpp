@@ -1,70 +1,25 @@
 // Speed of the picture buffer's JPEG codec and geometry on a 6000 x 4000 picture, with
 // libjpeg-turbo's own decode and encode of the same file as the yardstick.
 
+#include "bench_pictures.h"
+
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include <jpeglib.h>
 
 namespace {
 
-constexpr int kW = 6000;
-constexpr int kH = 4000;
-constexpr double kMegapixels = double(kW) * kH / 1e6;
-
-// A photograph-like picture: smooth gradients with some noise.
-const cDIBSection &photo()
-{
-    static cDIBSection pic = [] {
-        cDIBSection d;
-        d.Create(kW, kH);
-        std::mt19937 rng(42);
-        for (int y = 0; y < kH; ++y) {
-            uchar *p = d.pixel(0, y);
-            for (int x = 0; x < kW; ++x, p += 3) {
-                const int n = int(rng() % 24);
-                p[0] = uchar((x / 24 + n) & 0xff);
-                p[1] = uchar((y / 16 + n) & 0xff);
-                p[2] = uchar(((x + y) / 40 + n) & 0xff);
-            }
-        }
-        return d;
-    }();
-    return pic;
-}
-
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-const QString &jpegFile()
-{
-    static const QString path = [] {
-        const QString p = workDir().filePath(QStringLiteral("bench.jpg"));
-        SaveJpeg(photo(), p, 90);
-        return p;
-    }();
-    return path;
-}
-
-void megapixels(benchmark::State &state)
-{
-    state.counters["MPix/s"] =
-        benchmark::Counter(kMegapixels, benchmark::Counter::kIsIterationInvariantRate);
-}
+using namespace benchpic;
 
 void BM_LoadJpeg(benchmark::State &state)
 {

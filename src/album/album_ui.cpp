@@ -1,5 +1,7 @@
 #include "album/album_ui.h"
 
+#include "shell/core/meldung.h"
+
 AlbumUi::~AlbumUi() = default;
 
 bool AlbumUi::ErzeugeSeitenfenster(int, QString &)
@@ -38,9 +40,9 @@ int AlbumUi::FrmUngespFiles(int Vorgabe)
 {
     return Vorgabe;
 }
-int AlbumUi::FrageKopieUeberschreiben(const QString &, const QString &)
+int AlbumUi::FrageKopieUeberschreiben(const QString &Text, const QString &Titel)
 {
-    return 0;
+    return Meldung(Text, 6, Titel);
 }
 
 namespace {

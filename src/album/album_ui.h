@@ -62,8 +62,8 @@ public:
     // ---- questions of the HTML writer ------------------------------------------------------
     // Asks whether an existing copy of another size beside an HTML page is to be overwritten:
     // the message box with Text, the buttons Ja, Nein, Ja Alle, Nein Alle (style 6) and Titel.
-    // Returns 6 Ja, 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 when closed. The default asks nothing and
-    // answers 0 (the copy is kept).
+    // Returns 6 Ja, 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 when closed. The default asks through the
+    // program's message box (Meldung).
     virtual int FrageKopieUeberschreiben(const QString &Text, const QString &Titel);
 };
 

@@ -324,4 +324,18 @@ TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
     EXPECT_EQ(GeschriebeneDateien, QStringLiteral("weg.gif;"));
 }
 
+TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)
+{
+    setzeAlbumUi(nullptr);
+    schreibe(prog + QStringLiteral("q/a.txt"), "neu-lang");
+    schreibe(aus + QStringLiteral("a.txt"), "alt");
+    meldungsAntworten = {8};
+    EXPECT_EQ(ref(prog + QStringLiteral("q/a.txt")), QStringLiteral("a.txt"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].style, 6);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
+    EXPECT_TRUE(KopierenJaAlle);
+    EXPECT_EQ(lies(aus + QStringLiteral("a.txt")), QByteArray("neu-lang"));
+}
+
 } // namespace

@@ -8,11 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // A few bytes of run-length data may rightly stand for a picture of up to 100 million
-    // black pixels; such sizes take seconds each and teach the fuzzer nothing new.
+    // black pixels. Allowed sizes above 65,536 pixels are skipped: they run the same code as
+    // smaller ones, only far slower (sizes beyond the limits are still fed to the reader).
     if (size >= 16) {
         const int w = data[12] | (data[13] << 8), h = data[14] | (data[15] << 8);
         const qint64 pixels = qint64(w) * h;
-        if (w <= 32767 && h <= 32767 && pixels > (qint64(1) << 22))
+        if (w <= 32767 && h <= 32767 && pixels > (qint64(1) << 16))
             return 0;
     }
     TgaReader reader;

@@ -697,3 +697,37 @@ TEST(PictureFiles, PicturesAboveThePixelLimitAreRefused)
         EXPECT_TRUE(LadePicture(png).isNull()) << cw << "x" << ch;
     }
 }
+
+TEST(PictureFiles, LadePictureReadsTgaAndPcxThroughTheCodecLibrary)
+{
+    // The own readers serve LadeBilddatei; LadePicture takes these files from the codec
+    // library's retry.
+    QByteArray tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 6;
+    tga[14] = 4;
+    tga[16] = 24;
+    for (int i = 0; i < 6 * 4; ++i)
+        tga += QByteArray("\x10\x20\x30", 3);
+    const QImage t = LadePicture(writeBytes("retry.tga", tga));
+    ASSERT_EQ(t.size(), QSize(6, 4));
+    EXPECT_EQ(pixelOf(t, 5, 3), (Bgr{0x10, 0x20, 0x30}));
+
+    QByteArray pcx(128, '\0');
+    pcx[0] = 10;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    pcx[8] = 4;
+    pcx[10] = 2;
+    pcx[65] = 3;
+    pcx[66] = 6;
+    for (int y = 0; y < 3; ++y)
+        for (int plane = 0; plane < 3; ++plane) {
+            pcx.append(char(0xC6));
+            pcx.append(char(40 + 20 * plane));
+        }
+    const QImage p = LadePicture(writeBytes("retry.pcx", pcx));
+    ASSERT_EQ(p.size(), QSize(5, 3));
+    EXPECT_EQ(pixelOf(p, 4, 2), (Bgr{80, 60, 40}));
+}

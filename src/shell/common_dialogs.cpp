@@ -2,13 +2,13 @@
 
 #include "browser/picture_browser.h"
 #include "shell/core/dialog_filter.h"
+#include "shell/core/general_helpers.h"
 #include "shell/core/program_options.h"
 #include "shell/file_dialog.h"
 #include "shell/main_window.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 
@@ -17,19 +17,6 @@
 CommonDialog CMDialog1;
 
 namespace {
-
-// Folder part (ending with '/') and file name of a path; an existing folder has no file name.
-void teilePfad(const QString &pfad, QString &verzeichnis, QString &datei)
-{
-    if (QFileInfo(pfad).isDir()) {
-        datei.clear();
-        verzeichnis = pfad.endsWith(QLatin1Char('/')) ? pfad : pfad + QLatin1Char('/');
-        return;
-    }
-    const qsizetype k = std::max(pfad.lastIndexOf(QLatin1Char('/')), pfad.lastIndexOf(QLatin1Char('\\')));
-    verzeichnis = pfad.left(k + 1);
-    datei = pfad.mid(k + 1);
-}
 
 bool zeigeDateiDialog(CommonDialog &d, bool speichern)
 {
@@ -93,7 +80,7 @@ QString WaehleMediendatei()
     }
     if (!ergebnis.isEmpty()) {
         QString ordner, datei;
-        teilePfad(ergebnis, ordner, datei);
+        TeilePfad(ergebnis, ordner, datei);
         Optionen.BildOrdner = ordner;
     }
     return ergebnis;
@@ -102,7 +89,7 @@ QString WaehleMediendatei()
 QString ZeigeSpeichernDialog(const QString &Pfad, qint16 FilterIndex)
 {
     QString ordner, datei;
-    teilePfad(Pfad, ordner, datei);
+    TeilePfad(Pfad, ordner, datei);
     CMDialog1.InitDir = ordner;
     CMDialog1.FileName = datei;
     QString liste;

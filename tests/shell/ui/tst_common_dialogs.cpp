@@ -1,6 +1,7 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "file_dialog_driver.h"
 #include "modal_helper.h"
 #include "shell/common_dialogs.h"
 #include "shell/core/dialog_filter.h"
@@ -13,11 +14,8 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
-#include <QListView>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 using modalhelper::wennOffen;
 
@@ -54,20 +52,7 @@ QString dateiDialog(const std::function<QString()> &aufruf, const QString &einga
         if (eingabe.isNull()) {
             d->reject();
         } else {
-            // Typing replaces the highlighted file, as it does when the name field has the
-            // focus (it need not have it on the offscreen platform).
-            if (auto *liste = d->findChild<QListView *>(QStringLiteral("listView")))
-                liste->selectionModel()->clearSelection();
-            namensfeld(d)->setText(eingabe);
-            // A question the dialog asks on accepting (overwrite, missing file) is a failure
-            // here: answer it so the test goes on and reports it.
-            QTimer::singleShot(2000, [] {
-                if (auto *frage = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                    qWarning() << "unexpected question:" << frage->text();
-                    frage->reject();
-                }
-            });
-            QMetaObject::invokeMethod(d, "accept");
+            modalhelper::tippeUndNimmAn(d, eingabe);
         }
     });
     return aufruf();

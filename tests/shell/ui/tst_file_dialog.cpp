@@ -1,5 +1,6 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "file_dialog_driver.h"
 #include "modal_helper.h"
 #include "shell/core/dialog_filter.h"
 #include "shell/core/shell_helpers.h"
@@ -8,12 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QListView>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 using modalhelper::wennOffen;
 
@@ -50,16 +47,7 @@ void naechsterDialog(const QString &eingabe, Anblick *anblick = nullptr, int ein
         }
         if (eintrag > 0)
             d->selectNameFilter(d->nameFilters().value(eintrag - 1));
-        if (auto *liste = d->findChild<QListView *>(QStringLiteral("listView")))
-            liste->selectionModel()->clearSelection();
-        d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(eingabe);
-        QTimer::singleShot(2000, [] {
-            if (auto *frage = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                qWarning() << "unexpected question:" << frage->text();
-                frage->reject();
-            }
-        });
-        QMetaObject::invokeMethod(d, "accept");
+        modalhelper::tippeUndNimmAn(d, eingabe);
     });
 }
 

@@ -184,8 +184,8 @@ public:
     mdiTools *Werkzeugfenster();
     // The holder of the docked tool bar at one edge of the page area.
     DockHalter *picDocked = nullptr;
-    // The dock side a drop at Punkt (pixels of the page area) chooses: 1 top, 2 bottom,
-    // 3 left, 4 right, 0 floating.
+    // The dock side a drop at Punkt (pixels of the page area, mdiArea()) chooses: 1 top,
+    // 2 bottom, 3 left, 4 right, 0 floating.
     int Andockzone(QPoint Punkt) const;
     // Dragging the docked tool bar by its title: start, over the page area, drop (the cursor's
     // screen position), and the end of a drag that left the main window.

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMouseEvent>
 #include <QToolBar>
 
@@ -100,8 +101,8 @@ int frmMDI::Andockzone(QPoint Punkt) const
     const qint64 r = AndockRand;
     const qint64 x = qint64(Punkt.x()) * TwipsJePixel;
     const qint64 y = qint64(Punkt.y()) * TwipsJePixel;
-    const qint64 w = qint64(m_flaeche->width()) * TwipsJePixel;
-    const qint64 h = qint64(m_flaeche->height()) * TwipsJePixel;
+    const qint64 w = qint64(m_mdi->width()) * TwipsJePixel;
+    const qint64 h = qint64(m_mdi->height()) * TwipsJePixel;
     if (x < r)
         return 3;
     if (x > w - r)
@@ -126,9 +127,9 @@ void frmMDI::MDIForm_DragOver(QPoint Bildschirmpunkt)
 {
     if (!m_dockZiehen)
         return;
-    const QPoint p = m_flaeche->mapFromGlobal(Bildschirmpunkt);
+    const QPoint p = m_mdi->mapFromGlobal(Bildschirmpunkt);
     // Outside the page area nothing would take the drop: the pointer stays as it is.
-    if (!m_flaeche->rect().contains(p))
+    if (!m_mdi->rect().contains(p))
         return;
     QApplication::changeOverrideCursor(zonenzeiger(Andockzone(p)));
 }
@@ -140,9 +141,10 @@ void frmMDI::MDIForm_DragDrop(QPoint Bildschirmpunkt)
     m_dockZiehen = false;
     QApplication::restoreOverrideCursor();
     enableAll(true);
-    const QPoint p = m_flaeche->mapFromGlobal(Bildschirmpunkt);
-    // A drop outside the page area leaves the tool bar where it is.
-    if (!m_flaeche->rect().contains(p))
+    const QPoint p = m_mdi->mapFromGlobal(Bildschirmpunkt);
+    // A drop outside the page area (on the explorer, the holder, the tool bar, the status bar,
+    // another window) leaves the tool bar where it is.
+    if (!m_mdi->rect().contains(p))
         return;
     mdiTools *tools = Werkzeugfenster();
     qint32 seite = Andockzone(p);

@@ -75,7 +75,7 @@ void cDIBSection::effectRandomiseBits(PictureProgress &pProgress, bool bGray, Pi
         for (int r = 0; r < H; ++r) {
             uchar *p = scanLine(r);
             for (int x = 0; x < W; ++x, p += 3) {
-                const uchar v = uchar(Nearest(double(zufall.next()) * 255.0));
+                const uchar v = uchar(picmath::nearestSmall(double(zufall.next()) * 255.0));
                 p[0] = v;
                 p[1] = v;
                 p[2] = v;
@@ -93,8 +93,8 @@ void cDIBSection::effectRandomiseBits(PictureProgress &pProgress, bool bGray, Pi
                 uchar *p = scanLine(r) + 3 * std::ptrdiff_t(x0);
                 for (int x = x0; x < x1; ++x, p += 3) {
                     p[0] = 0;
-                    p[1] = uchar(Nearest(double(zufall.next()) * 255.0));
-                    p[2] = uchar(Nearest(double(zufall.next()) * 255.0));
+                    p[1] = uchar(picmath::nearestSmall(double(zufall.next()) * 255.0));
+                    p[2] = uchar(picmath::nearestSmall(double(zufall.next()) * 255.0));
                 }
             }
             for (int x = x0; x < x1; ++x)

@@ -208,8 +208,8 @@ void FilterDiffuse(FilterRun &run, int Param)
         for (int x = 0; x < run.W; ++x, d += 4) {
             const float u = rnd.next();
             const float v = rnd.next();
-            qint64 dx = Nearest(double(Param) * double(u) - double(half));
-            qint64 dy = Nearest(double(Param) * double(v) - double(half));
+            qint64 dx = qint64(picmath::nearestSmall(double(Param) * double(u) - double(half)));
+            qint64 dy = qint64(picmath::nearestSmall(double(Param) * double(v) - double(half)));
             if (x + dx < 0 || x + dx >= run.W)
                 dx = 0;
             if (y + dy < 0 || y + dy >= run.H)
@@ -505,37 +505,65 @@ void FilterDitherStucki(FilterRun &run, int Param)
                    3, 3);
 }
 
+namespace {
+
+// Mean and deviation of the 3 x 3 box centred on each column of one row, per channel: every
+// quadrant of the Kuwahara window is such a box, and each box serves two pixels of a row.
+struct BoxStats {
+    std::vector<uchar> mean;
+    std::vector<int> dev;
+
+    void compute(const FilterRun &run, int centreRow)
+    {
+        const std::ptrdiff_t s = run.stride;
+        mean.assign(std::size_t(run.W) * 3, 0);
+        dev.assign(std::size_t(run.W) * 3, 0);
+        const uchar *row = run.sourceRow(centreRow);
+        for (int cx = 1; cx <= run.W - 2; ++cx) {
+            for (int ch = 0; ch < 3; ++ch) {
+                const uchar *w = row + 4 * std::ptrdiff_t(cx) + ch - s - 4;
+                int sum = 0;
+                for (int j = 0; j < 3; ++j)
+                    sum += w[j * s] + w[j * s + 4] + w[j * s + 8];
+                const int m = sum / 9;
+                int d = 0;
+                for (int j = 0; j < 3; ++j)
+                    d += std::abs(w[j * s] - m) + std::abs(w[j * s + 4] - m) + std::abs(w[j * s + 8] - m);
+                mean[std::size_t(cx) * 3 + std::size_t(ch)] = uchar(m);
+                dev[std::size_t(cx) * 3 + std::size_t(ch)] = d;
+            }
+        }
+    }
+};
+
+} // namespace
+
 void FilterKuwahara(FilterRun &run)
 {
     if (run.W >= 5 && run.H >= 5) {
-        const std::ptrdiff_t s = run.stride;
-        // Top-left corner of each quadrant relative to the pixel: up-left, up-right, down-left,
-        // down-right.
-        const std::ptrdiff_t corner[4] = {-2 * s - 8, -2 * s, -8, 0};
         run.parallelRows(2, run.H - 2, [&](int y) {
-            const uchar *src = run.sourceRow(y);
+            // The quadrants above the pixel are the boxes centred on row y - 1, those below on
+            // row y + 1; left and right are the boxes centred on columns x - 1 and x + 1.
+            BoxStats above, below;
+            above.compute(run, y - 1);
+            below.compute(run, y + 1);
             uchar *dst = run.workRow(y);
             for (int x = 2; x <= run.W - 3; ++x) {
-                const std::ptrdiff_t o = 4 * std::ptrdiff_t(x);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const uchar *q = src + o + ch;
-                    int best = 99999, value = q[0];
-                    for (std::ptrdiff_t c : corner) {
-                        const uchar *w = q + c;
-                        int sum = 0;
-                        for (int j = 0; j < 3; ++j)
-                            sum += w[j * s] + w[j * s + 4] + w[j * s + 8];
-                        const int mean = sum / 9;
-                        int dev = 0;
-                        for (int j = 0; j < 3; ++j)
-                            dev += std::abs(w[j * s] - mean) + std::abs(w[j * s + 4] - mean) +
-                                   std::abs(w[j * s + 8] - mean);
-                        if (dev < best) {
-                            best = dev;
-                            value = mean;
+                const std::size_t l = std::size_t(x - 1) * 3, r = std::size_t(x + 1) * 3;
+                for (std::size_t ch = 0; ch < 3; ++ch) {
+                    // Up-left, up-right, down-left, down-right; on equal deviations the earlier
+                    // one stays.
+                    const BoxStats *box[4] = {&above, &above, &below, &below};
+                    const std::size_t at[4] = {l + ch, r + ch, l + ch, r + ch};
+                    int best = 99999, value = 0;
+                    for (int q = 0; q < 4; ++q) {
+                        const int d = box[q]->dev[at[q]];
+                        if (d < best) {
+                            best = d;
+                            value = box[q]->mean[at[q]];
                         }
                     }
-                    dst[o + ch] = uchar(value);
+                    dst[4 * std::ptrdiff_t(x) + std::ptrdiff_t(ch)] = uchar(value);
                 }
             }
         });

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -299,6 +300,49 @@ TEST(FurtherFilters, Kuwahara)
                                     {10, 10, 200, 200, 200},
                                     {10, 10, 200, 200, 200}});
     EXPECT_EQ(qBlue(run(24, step2).pixel(2, 2)), 200);
+}
+
+TEST(FurtherFilters, KuwaharaTakesTheCalmestQuadrantFirstOnTies)
+{
+    // Against the quadrants worked pixel by pixel: on a noisy picture and on one of only three
+    // values, where many deviations tie and the earlier quadrant (up-left, up-right, down-left,
+    // down-right) must win.
+    QImage ties(19, 13, QImage::Format_RGB32);
+    for (int y = 0; y < ties.height(); ++y)
+        for (int x = 0; x < ties.width(); ++x)
+            ties.setPixel(x, y, qRgb((x * 7 + y * 3) % 3 * 9, (x * y + x) % 3 * 40, (x + 2 * y) % 3));
+    for (const QImage &in : {noisy(21, 16), ties}) {
+        QImage expected = in.copy();
+        auto channel = [&in](int x, int y, int ch) {
+            const QRgb p = in.pixel(x, y);
+            return ch == 0 ? qBlue(p) : ch == 1 ? qGreen(p) : qRed(p);
+        };
+        for (int y = 2; y <= in.height() - 3; ++y)
+            for (int x = 2; x <= in.width() - 3; ++x) {
+                int v[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int left[4] = {x - 2, x, x - 2, x};
+                    const int top[4] = {y - 2, y - 2, y, y};
+                    int best = 99999;
+                    for (int q = 0; q < 4; ++q) {
+                        int sum = 0;
+                        for (int j = 0; j < 3; ++j)
+                            for (int i = 0; i < 3; ++i)
+                                sum += channel(left[q] + i, top[q] + j, ch);
+                        int dev = 0;
+                        for (int j = 0; j < 3; ++j)
+                            for (int i = 0; i < 3; ++i)
+                                dev += std::abs(channel(left[q] + i, top[q] + j, ch) - sum / 9);
+                        if (dev < best) {
+                            best = dev;
+                            v[ch] = sum / 9;
+                        }
+                    }
+                }
+                expected.setPixel(x, y, qRgb(v[2], v[1], v[0]));
+            }
+        EXPECT_EQ(run(24, in), expected);
+    }
 }
 
 TEST(FurtherFilters, AutoLevels)

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -355,8 +356,12 @@ bool frmMDI::toolbarEreignis(QObject *watched, QEvent *event)
 {
     if (CmbFontSize && watched == CmbFontSize->lineEdit() && event->type() == QEvent::KeyPress) {
         const int taste = static_cast<QKeyEvent *>(event)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter)
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+            // The box reports a typed size that matches an entry as chosen while it handles
+            // this key; a size it does not know reports nothing, so the mark ends with the key.
             m_groesseGetippt = true;
+            QTimer::singleShot(0, this, [this] { m_groesseGetippt = false; });
+        }
     }
     return false;
 }

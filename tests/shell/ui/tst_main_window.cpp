@@ -31,6 +31,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -63,6 +64,20 @@ QString home()
 }
 
 } // namespace
+
+// Stands in for the active page window: records which of its commands the main window calls.
+class Seitenattrappe : public QWidget {
+    Q_OBJECT
+public:
+    QStringList aufrufe;
+public Q_SLOTS:
+    void Font_Change() { aufrufe << QStringLiteral("Font_Change"); }
+    void mnuECopy_Click() { aufrufe << QStringLiteral("mnuECopy_Click"); }
+    void mnuEDelete_Click() { aufrufe << QStringLiteral("mnuEDelete_Click"); }
+    void mnuEPaste_Click() { aufrufe << QStringLiteral("mnuEPaste_Click"); }
+    void MachUndo() { aufrufe << QStringLiteral("MachUndo"); }
+    void MachRedo() { aufrufe << QStringLiteral("MachRedo"); }
+};
 
 class TstMainWindow : public QObject {
     Q_OBJECT
@@ -646,6 +661,92 @@ private Q_SLOTS:
         m->Button(19)->trigger();
         QCOMPARE(m->Schriftfarbe(), 0x563412);
         QCOMPARE(m->PicFontColor->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+    }
+
+    void toolBarButtonsCallTheActivePageWindow_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("aufrufe");
+        QTest::newRow("cut") << 6 << QStringList{"mnuECopy_Click", "mnuEDelete_Click"};
+        QTest::newRow("copy") << 7 << QStringList{"mnuECopy_Click"};
+        QTest::newRow("paste") << 8 << QStringList{"mnuEPaste_Click"};
+        QTest::newRow("delete") << 9 << QStringList{"mnuEDelete_Click"};
+        QTest::newRow("undo") << 11 << QStringList{"MachUndo"};
+        QTest::newRow("redo") << 12 << QStringList{"MachRedo"};
+        QTest::newRow("bold") << 14 << QStringList{"Font_Change"};
+        QTest::newRow("italic") << 15 << QStringList{"Font_Change"};
+        QTest::newRow("underline") << 16 << QStringList{"Font_Change"};
+    }
+
+    void toolBarButtonsCallTheActivePageWindow()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, aufrufe);
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        auto *seite = new Seitenattrappe;
+        m->mdiArea()->setActiveSubWindow(m->mdiArea()->addSubWindow(seite));
+        seite->show();
+        QCOMPARE(m->AktivesSeitenfenster(), seite);
+        m->Button(index)->setEnabled(true);
+        m->Button(index)->trigger();
+        QCOMPARE(seite->aufrufe, aufrufe);
+        if (m->Button(index)->isCheckable())
+            QVERIFY(m->Button(index)->isChecked()); // the page reads the new pressed state
+    }
+
+    void fontBoxesApplyOnlyAChoiceFromTheList()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        auto *seite = new Seitenattrappe;
+        m->mdiArea()->setActiveSubWindow(m->mdiArea()->addSubWindow(seite));
+        seite->show();
+
+        m->CmbFonts->activated(0);
+        QCOMPARE(seite->aufrufe, QStringList{"Font_Change"});
+        m->CmbFontSize->activated(4);
+        QCOMPARE(seite->aufrufe.size(), 2);
+
+        // Typing a size and pressing Enter applies nothing, whether or not the list holds it.
+        m->activateWindow();
+        m->CmbFontSize->setFocus();
+        for (const char *getippt : {"12", "13"}) {
+            m->CmbFontSize->lineEdit()->selectAll();
+            QTest::keyClicks(m->CmbFontSize->lineEdit(), QString::fromLatin1(getippt));
+            QTest::keyClick(m->CmbFontSize->lineEdit(), Qt::Key_Return);
+            QCOMPARE(seite->aufrufe.size(), 2);
+            QCOMPARE(m->CmbFontSize->currentText(), QString::fromLatin1(getippt));
+        }
+        // The next choice from the list applies again.
+        QTest::qWait(1);
+        m->CmbFontSize->activated(2);
+        QCOMPARE(seite->aufrufe.size(), 3);
+
+        // The colour button applies the strip's colour even when the dialog is cancelled.
+        wennOffen<QColorDialog>([](QColorDialog *d) { d->reject(); });
+        m->Button(19)->trigger();
+        QCOMPARE(seite->aufrufe.size(), 4);
+        QCOMPARE(seite->aufrufe.last(), QStringLiteral("Font_Change"));
+    }
+
+    void explorerButtonOpensThePictureBrowserModally()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        Optionen.ExplorerAufruf = 2;
+        bool modal = false;
+        wennOffen<FrmBildviewer>([&modal](FrmBildviewer *b) {
+            modal = b->isModal() || b->windowModality() != Qt::NonModal;
+            QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
+            b->close();
+        });
+        m->Button(24)->trigger();
+        QVERIFY(modal);
+        QCOMPARE(Optionen.ExplorerAufruf, 1);
     }
 
     void pageCommandsWithoutAPageWindowDoNothing()

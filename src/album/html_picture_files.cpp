@@ -215,7 +215,19 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
             w.rahmen = Rahmen;
             w.effekt = Effekt;
             ref = nameZumSchreiben(ausgabe, kopie, w);
-            ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt);
+            if (!ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt)) {
+                // The copy was not made (the message has been shown): nothing may refer to it, and a
+                // later page asking for the same rendering tries again.
+                for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+                    if (n == ref)
+                        k.geschrieben = false;
+                }
+                if (Fehler)
+                    *Fehler = QFileInfo(lesen).isFile()
+                        ? QStringLiteral("Die Datei ") + ausgabe + ref + QStringLiteral(" kann nicht geschrieben werden")
+                        : QStringLiteral("Datei nicht gefunden: ") + lesen;
+                return std::nullopt;
+            }
         } else {
             const bool bekannt = Breite != -1 && Hoehe != -1;
             ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Breite, Hoehe);

@@ -324,6 +324,27 @@ TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
     EXPECT_EQ(GeschriebeneDateien, QStringLiteral("weg.gif;"));
 }
 
+TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
+{
+    const QString jpg = bild(QStringLiteral("Foto.jpg"), 80, 60, "JPG");
+    // The copy cannot be written (a folder stands in its place): nothing may refer to it.
+    ASSERT_TRUE(QDir().mkpath(aus + QStringLiteral("MMThumbfoto.jpg")));
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60),
+              QStringLiteral("<Fehler: Die Datei ") + aus + QStringLiteral("MMThumbfoto.jpg kann nicht geschrieben werden>"));
+    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
+    EXPECT_EQ(meldungen.size(), 1u);
+
+    // Once the way is clear, the same rendering is made under the same name.
+    ASSERT_TRUE(QDir(aus + QStringLiteral("MMThumbfoto.jpg")).removeRecursively());
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbfoto.jpg")).size(), QSize(20, 15));
+
+    // A source that is gone is reported as such.
+    EXPECT_EQ(ref(prog + QStringLiteral("weg.jpg"), true, 20, 15, 80, 60),
+              QStringLiteral("<Fehler: Datei nicht gefunden: ") + prog + QStringLiteral("weg.jpg>"));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("MMThumbfoto.jpg;"));
+}
+
 TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)
 {
     setzeAlbumUi(nullptr);

@@ -1,4 +1,5 @@
 #include "album/page_html.h"
+#include "picture/picture_beep.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/splash_window.h"
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     installiereMeldungsfenster();
     installiereHinweisfenster();
     InstalliereSeitenHtmlSchreiber();
+    setzePiepHandler([] { QApplication::beep(); });
 
     // Everything after the program name is one path (or the browser switch), however
     // the desktop split it at blanks.

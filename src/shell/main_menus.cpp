@@ -274,6 +274,8 @@ void frmMDI::baueToolbar()
         PicFontColor->setObjectName(QStringLiteral("PicFontColor"));
         PicFontColor->setAttribute(Qt::WA_TransparentForMouseEvents);
         PicFontColor->setAutoFillBackground(true);
+        // Its own role: a tool button's children would fill with the button colour.
+        PicFontColor->setBackgroundRole(QPalette::Window);
         PicFontColor->setGeometry((farbknopf->sizeHint().width() - 18) / 2, 16, 18, 4);
     }
     SetzeSchriftfarbe(0);

@@ -21,6 +21,9 @@ frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
     auto *fenster = new frmNotePad(Seite, Rolle);
     QMdiSubWindow *sub = m_hauptfenster->mdiArea()->addSubWindow(fenster);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A new page window opens at a working size, not at the few pixels its empty layout asks for.
+    const QSize flaeche = m_hauptfenster->mdiArea()->viewport()->size();
+    sub->resize(QSize(640, 480).boundedTo(flaeche).expandedTo(sub->minimumSizeHint()));
     sub->show();
     m_hauptfenster->mdiArea()->setActiveSubWindow(sub);
     return fenster;

@@ -559,6 +559,11 @@ private Q_SLOTS:
         QCOMPARE(m->PicFontColor->size(), QSize(18, 4));
         QCOMPARE(m->Schriftfarbe(), 0);
         QCOMPARE(m->PicFontColor->palette().color(QPalette::Window), QColor(Qt::black));
+        // The strip shows over the colour button.
+        const QPoint mitte = m->PicFontColor->mapTo(m->Toolbar1, m->PicFontColor->rect().center());
+        QCOMPARE(m->Toolbar1->grab().toImage().pixelColor(mitte), QColor(Qt::black));
+        m->SetzeSchriftfarbe(0x00FF00);
+        QCOMPARE(m->Toolbar1->grab().toImage().pixelColor(mitte), QColor(Qt::green));
     }
 
     void fontBoxesStartWithArialAndTen()

@@ -257,15 +257,14 @@ bool IstVorlagenfenster(int Seite)
 {
     if (!IstSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
         return false;
-    const QString c = Seitenfenster[Seite].Caption.toLower();
-    return c == SeitenvorlageCaption().toLower() || c == UmschlagvorlageCaption().toLower();
+    return Seitenfenster[Seite].Rolle != Fensterrolle::Seite;
 }
 
 void VorlagenfensterZurueckschreiben(int Seite)
 {
     if (!IstVorlagenfenster(Seite))
         return;
-    if (Seitenfenster[Seite].Caption.toLower() == SeitenvorlageCaption().toLower())
+    if (Seitenfenster[Seite].Rolle == Fensterrolle::Seitenvorlage)
         Album.Seitenvorlage = Seitendaten[Seite];
     else
         Album.Umschlagvorlage = Seitendaten[Seite];

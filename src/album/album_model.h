@@ -16,10 +16,19 @@
 // The open album.
 extern AlbumTyp Album;
 
+// What a slot's window edits. A window is told by this role, never by its caption: a page may
+// well be called "SeitenVorlage".
+enum class Fensterrolle {
+    Seite,           // a page of the album's page list
+    Seitenvorlage,   // the album's page template
+    Umschlagvorlage, // the album's cover template
+};
+
 // What the model knows of the page window of a slot.
 struct SeitenfensterZustand {
     QString Caption;      // the page's name, or "SeitenVorlage" / "UmschlagVorlage"
     bool Fenster = false; // a window shows the slot (false: free, or loaded without a window)
+    Fensterrolle Rolle = Fensterrolle::Seite;
     bool operator==(const SeitenfensterZustand &) const = default;
 };
 
@@ -27,7 +36,7 @@ extern DynArray<SeiteTyp> Seitendaten;
 extern DynArray<SeitenStatus> SeitenStatusListe;
 extern DynArray<SeitenfensterZustand> Seitenfenster;
 
-// Captions of the windows that edit the album's templates (recognised in lower case).
+// Captions of the windows that edit the album's templates.
 inline QString SeitenvorlageCaption() { return QStringLiteral("SeitenVorlage"); }
 inline QString UmschlagvorlageCaption() { return QStringLiteral("UmschlagVorlage"); }
 

@@ -4,6 +4,8 @@
 // gives its slot back when it closes. A window also edits the album's page or cover template;
 // its role says which, never its caption.
 
+#include "album/album_model.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -15,12 +17,6 @@ class QAction;
 class QMenu;
 class QMenuBar;
 
-// What a page window edits.
-enum class Fensterrolle {
-    Seite,           // a page of the album's page list
-    Seitenvorlage,   // the album's page template
-    Umschlagvorlage, // the album's cover template
-};
 
 // The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.

@@ -403,9 +403,10 @@ void frmMDI::AlbumExplorer_DblClick()
     case Knotenrolle::Umschlagvorlage: {
         const bool seitenvorlage = rolle == Knotenrolle::Seitenvorlage;
         const QString caption = seitenvorlage ? SeitenvorlageCaption() : UmschlagvorlageCaption();
+        const Fensterrolle fensterrolle = seitenvorlage ? Fensterrolle::Seitenvorlage : Fensterrolle::Umschlagvorlage;
         // A template that is open already comes to the front.
         for (int s = 1; s <= SlotAnzahl(); ++s) {
-            if (SeitenStatusListe[s].Frei != -1 && Seitenfenster[s].Caption == caption) {
+            if (SeitenStatusListe[s].Frei != -1 && Seitenfenster[s].Rolle == fensterrolle) {
                 if (frmNotePad *w = SeitenfensterVon(s))
                     w->mnuSeiteEntfernen->setEnabled(false);
                 if (!albumUi().FokussiereSeitenfenster(s))
@@ -416,7 +417,7 @@ void frmMDI::AlbumExplorer_DblClick()
         const int s = FindeFreienIndex();
         Seitendaten[s] = seitenvorlage ? Album.Seitenvorlage : Album.Umschlagvorlage;
         Seitenfenster[s] = SeitenfensterZustand{};
-        frmNotePad *w = m_ui->ErzeugeFenster(s, seitenvorlage ? Fensterrolle::Seitenvorlage : Fensterrolle::Umschlagvorlage);
+        frmNotePad *w = m_ui->ErzeugeFenster(s, fensterrolle);
         Seitenfenster[s].Fenster = true;
         SetzeSeitentitel(s, caption);
         w->mnuSeiteEntfernen->setEnabled(false);

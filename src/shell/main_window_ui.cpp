@@ -18,6 +18,8 @@ HauptfensterUi::HauptfensterUi(frmMDI *hauptfenster)
 
 frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
 {
+    if (IstSlot(Seite))
+        Seitenfenster[Seite].Rolle = Rolle;
     auto *fenster = new frmNotePad(Seite, Rolle);
     QMdiSubWindow *sub = m_hauptfenster->mdiArea()->addSubWindow(fenster);
     sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -234,6 +234,7 @@ TEST_F(Documents, TemplateWindowsAreCopiedBackAndClosed)
     Seitendaten[t].Musik = QStringLiteral("/neu.mid");
     SeitenStatusListe[t].Geaendert = -1;
     Seitenfenster[t].Caption = SeitenvorlageCaption();
+    Seitenfenster[t].Rolle = Fensterrolle::Seitenvorlage;
     Seitenfenster[t].Fenster = true;
     Album.Geaendert = 0;
     ui.ungespAntwort = 2;
@@ -759,6 +760,7 @@ TEST_F(Documents, TemplateWindowsAreNeitherFocusedNorSaved)
     const int t = FindeFreienIndex();
     Seitendaten[t] = Album.Umschlagvorlage;
     Seitenfenster[t].Caption = QStringLiteral("umschlagvorlage");
+    Seitenfenster[t].Rolle = Fensterrolle::Umschlagvorlage;
     Seitenfenster[t].Fenster = true;
     SeitenStatusListe[t].Geaendert = -1;
     Album.Geaendert = 0;

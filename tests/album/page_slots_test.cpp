@@ -171,6 +171,7 @@ TEST_F(PageSlots, ClosingATemplateWindowGivesItsRecordBack)
     Seitendaten[s] = Album.Umschlagvorlage;
     Seitendaten[s].Hintergrund = QStringLiteral("/neu.jpg");
     Seitenfenster[s].Caption = UmschlagvorlageCaption();
+    Seitenfenster[s].Rolle = Fensterrolle::Umschlagvorlage;
     Seitenfenster[s].Fenster = true;
     EXPECT_TRUE(IstVorlagenfenster(s));
     SchliesseSeite(s);

@@ -45,6 +45,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <deque>
 
@@ -380,6 +382,58 @@ private Q_SLOTS:
         QCOMPARE(meldungen.back().text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
         QCOMPARE(meldungen.back().style, 0);
         QCOMPARE(meldungen.back().title, QStringLiteral("Abbruch"));
+    }
+
+    void aPageCalledSeitenVorlageIsAPage()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        const int s = NeueSeite(QStringLiteral("SeitenVorlage"), false);
+        QVERIFY(s > 0);
+        QVERIFY(!IstVorlagenfenster(s));
+
+        // The explorer's page-template node opens the template, not the page of that name.
+        QTreeWidgetItem *knoten = nullptr;
+        for (QTreeWidgetItemIterator it(m->AlbumExplorer); *it; ++it) {
+            if (frmMDI::Rolle(*it) == Knotenrolle::Seitenvorlage)
+                knoten = *it;
+        }
+        QVERIFY(knoten);
+        m->AlbumExplorer->setCurrentItem(knoten);
+        m->AlbumExplorer_DblClick();
+        QList<frmNotePad *> vorlagen;
+        for (frmNotePad *w : AlleSeitenfenster()) {
+            if (w->IstVorlage())
+                vorlagen << w;
+        }
+        QCOMPARE(vorlagen.size(), 1);
+        QCOMPARE(vorlagen[0]->Rolle(), Fensterrolle::Seitenvorlage);
+        QVERIFY(vorlagen[0]->Tag() != s);
+        QVERIFY(IstVorlagenfenster(vorlagen[0]->Tag()));
+
+        // Saving the album writes the page; the template stays out of it.
+        const QString ordner = testenv::root() + QStringLiteral("Vorlagenname/");
+        QDir().mkpath(ordner);
+        AlbumUi *vorher = &albumUi();
+        struct Dateiwahl : AlbumUi {
+            QString ordner;
+            QString ZeigeSpeichernDialog(const QString &Pfad, int) override
+            {
+                return ordner + QFileInfo(Pfad).fileName();
+            }
+        } ui;
+        ui.ordner = ordner;
+        setzeAlbumUi(&ui);
+        SeitenStatusListe[s].Geaendert = -1;
+        SeitenStatusListe[vorlagen[0]->Tag()].Geaendert = -1;
+        Album.Geaendert = -1;
+        const bool gespeichert = AlbumSpeichern(false);
+        setzeAlbumUi(vorher);
+        QVERIFY(gespeichert);
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("SeitenVorlage.apg")));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+        QCOMPARE(QDir(ordner).entryList({QStringLiteral("*.apg")}, QDir::Files), QStringList{"SeitenVorlage.apg"});
     }
 
     // ---- menus and language ---------------------------------------------------------------

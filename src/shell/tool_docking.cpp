@@ -47,18 +47,19 @@ bool frmMDI::dockEreignis(QObject *watched, QEvent *event)
         return false;
     const QEvent::Type typ = event->type();
     if (watched == picDocked->lblDocked) {
-        auto *me = static_cast<QMouseEvent *>(event);
+        // Only the mouse cases below read the event as a mouse event.
+        const auto punkt = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
         switch (typ) {
         case QEvent::MouseButtonPress:
             lblDocked_MouseDown();
             return true;
         case QEvent::MouseMove:
             if (m_dockZiehen)
-                MDIForm_DragOver(me->globalPosition().toPoint());
+                MDIForm_DragOver(punkt());
             return true;
         case QEvent::MouseButtonRelease:
             if (m_dockZiehen)
-                MDIForm_DragDrop(me->globalPosition().toPoint());
+                MDIForm_DragDrop(punkt());
             return true;
         case QEvent::MouseButtonDblClick:
             lblDocked_DblClick();

@@ -26,6 +26,12 @@ frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
     // A new page window opens at a working size, not at the few pixels its empty layout asks for.
     const QSize flaeche = m_hauptfenster->mdiArea()->viewport()->size();
     sub->resize(QSize(640, 480).boundedTo(flaeche).expandedTo(sub->minimumSizeHint()));
+    // Cascaded below and right of the windows already open, starting again at the corner
+    // when the next step would leave the area.
+    constexpr int stufe = 24;
+    const int schon = int(m_hauptfenster->mdiArea()->subWindowList().size()) - 1;
+    const int platz = std::max(1, std::min((flaeche.width() - sub->width()) / stufe, (flaeche.height() - sub->height()) / stufe) + 1);
+    sub->move(QPoint(stufe, stufe) * (schon % platz));
     sub->show();
     m_hauptfenster->mdiArea()->setActiveSubWindow(sub);
     return fenster;

@@ -2,6 +2,7 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "album/recent_albums.h"
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -12,6 +13,7 @@
 #include "pagewindow/play_mode.h"
 #include "platform/app_paths.h"
 #include "platform/record_io.h"
+#include "shell/about_box.h"
 #include "shell/button_faces.h"
 #include "shell/core/globals.h"
 #include "shell/core/meldung.h"
@@ -255,6 +257,11 @@ private Q_SLOTS:
         QVERIFY(Album.Seiten[1].Fensterindex > 0);
         QCOMPARE(Optionen.LetztesAlbum, datei);
         QVERIFY(meldungen.empty());
+        // The album is the first recent album of the file menu.
+        QVERIFY(main->mnuRecentFile[0]->isVisible());
+        QVERIFY(main->mnuRecentFile[1]->isVisible());
+        QCOMPARE(main->mnuRecentFile[1]->text(), KuerzePfad(datei));
+        QVERIFY(!main->mnuRecentFile[2]->isVisible());
         // The caption keeps the name the load gave it.
         QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
     }
@@ -543,6 +550,76 @@ private Q_SLOTS:
         Optionen.ToolsDockSeite = 0;
         m->mnuWerkzeug->trigger();
         QVERIFY(tools->isVisible());
+    }
+
+    void commandsOfOtherWindowsWaitForThemAndHtmlPlainRunIsNeverForMail()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        for (QAction *a : {m->mnuGenerieren, m->mnuHTMLGenerieren, m->mnuHtmlAlbumForMail, m->mnuVorlagen,
+                           m->mnuOptionen, m->mnuLanguage})
+            QVERIFY(!a->isEnabled());
+
+        QList<bool> laeufe;
+        QList<QList<int>> optionen;
+        int spezial = 0;
+        m->ZeigeHtmlGenerator = [&laeufe](bool FuerMail) { laeufe << FuerMail; };
+        m->ZeigeOptionenfenster = [&optionen](int Karte, int Unterkarte, bool Modal) {
+            optionen << QList<int>{Karte, Unterkarte, int(Modal)};
+        };
+        m->SpezialseitenGenerieren = [&spezial] { ++spezial; };
+        m->AktualisiereZusatzmenues();
+        m->mnuHtmlAlbumForMail->trigger();
+        m->mnuHTMLGenerieren->trigger(); // after a mail run: a plain run all the same
+        m->mnuGenerieren->trigger();
+        m->mnuVorlagen->trigger();
+        m->mnuOptionen->trigger();
+        m->mnuLanguage->trigger();
+        QCOMPARE(laeufe, (QList<bool>{true, false}));
+        QCOMPARE(spezial, 1);
+        QCOMPARE(optionen, (QList<QList<int>>{{4, 0, 0}, {0, 0, 0}, {3, 3, 0}}));
+    }
+
+    void helpInfoAndWizardCommands()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        // No help file ships: the command says so.
+        m->Hilfe->trigger();
+        QCOMPARE(meldungen.size(), std::size_t(1));
+        QCOMPARE(meldungen[0].style, 64);
+        QVERIFY(meldungen[0].text.contains(QStringLiteral("Hilfe")));
+
+        bool info = false;
+        wennOffen<frmAbout>([&info](frmAbout *d) {
+            info = d->isModal();
+            d->reject();
+        });
+        m->mnuInfo->trigger();
+        QVERIFY(info);
+
+        for (QAction *a : {m->mnuWizzard, m->Button(25)}) {
+            bool wizard = false;
+            wennOffen<frmWizzard>([&wizard](frmWizzard *d) {
+                wizard = d->isModal();
+                d->reject();
+            });
+            a->trigger();
+            QVERIFY(wizard);
+        }
+    }
+
+    void ramGaugeClickRefreshesTheGauges()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        m->lblRAM->setText(QString());
+        QTest::mouseClick(m->lblRAM, Qt::LeftButton);
+        QVERIFY(m->lblRAM->text().endsWith(QStringLiteral(" MB")));
+        QCOMPARE(m->lblRAM->text(), QString::number(Systemressourcen.RamFrei) + QStringLiteral(" MB"));
     }
 
     // ---- tool bar -------------------------------------------------------------------------

@@ -281,13 +281,24 @@ bool mdiTools::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void mdiTools::merkeOrt()
+{
+    Optionen.ToolsLinks = x() * TwipsJePixel;
+    Optionen.ToolsOben = y() * TwipsJePixel;
+}
+
 void mdiTools::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    if (isVisible()) {
-        Optionen.ToolsLinks = x() * TwipsJePixel;
-        Optionen.ToolsOben = y() * TwipsJePixel;
-    }
+    if (isVisible())
+        merkeOrt();
+}
+
+void mdiTools::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window placed while hidden (floated out at the cursor) keeps that place too.
+    merkeOrt();
 }
 
 void SetDockPosition(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qint32 /*AndockRand*/, mdiTools *Fenster,

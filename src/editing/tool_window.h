@@ -49,7 +49,6 @@ private:
     // Title, close image and lines for the side.
     void picDocked_Resize();
 
-private:
     int m_seite = 4;
     int m_dicke = 0;
 };
@@ -78,8 +77,12 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Keeps the window's place on the screen in ToolsLinks, ToolsOben.
+    void merkeOrt();
+
     QPoint m_ziehAbstand;
     bool m_ziehen = false;
 };

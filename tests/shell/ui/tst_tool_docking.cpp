@@ -384,6 +384,30 @@ private Q_SLOTS:
         starte();
         pruefeAngedockt(3);
     }
+
+    void floatingPlaceIsKeptAfterRestart()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsDockSeite = 2;
+        starte();
+        const QPoint mitte(flaeche()->width() / 2 + 7, flaeche()->height() / 2 + 3);
+        ziehe(mitte);
+        const QPoint ort = tools()->pos();
+        QCOMPARE(ort, global(mitte) - QPoint(17, 13));
+        QCOMPARE(Optionen.ToolsLinks, ort.x() * 15);
+        QCOMPARE(Optionen.ToolsOben, ort.y() * 15);
+        m_main->close();
+        delete m_main;
+
+        Optionen = ProgrammOptionen{};
+        QVERIFY(LeseOptionen(OptionenDatei(), Optionen));
+        QCOMPARE(Optionen.ToolsFrei, qint16(-1));
+        QCOMPARE(Optionen.ToolsDockSeite, 2);
+        starte();
+        QVERIFY(tools()->isVisible());
+        QVERIFY(!halter()->isVisible());
+        QCOMPARE(tools()->pos(), ort);
+    }
 };
 
 MM_QTEST_REGISTER(tst_tool_docking, TstToolDocking)

@@ -1,8 +1,7 @@
 #pragma once
 // Number conversions shared by the picture operations.
 
-#include <climits>
-#include <cmath>
+#include "platform/rounding.h"
 
 namespace picmath {
 
@@ -10,14 +9,7 @@ namespace picmath {
 // (NaN gives 0).
 inline int Nearest(double v)
 {
-    if (!(v == v))
-        return 0;
-    const double r = std::nearbyint(v);
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return int(r);
+    return RundeGerade(v);
 }
 
 // Nearest for values known to lie well inside +-2^51 (pixel arithmetic): the same result as

@@ -1,5 +1,6 @@
 #include "shell/common_dialogs.h"
 
+#include "platform/rounding.h"
 #include "browser/picture_browser.h"
 #include "shell/core/dialog_filter.h"
 #include "shell/core/general_helpers.h"
@@ -36,11 +37,6 @@ bool zeigeDateiDialog(CommonDialog &d, bool speichern)
     if (res.filterIndex > 0)
         d.FilterIndex = res.filterIndex;
     return true;
-}
-
-qint32 zuLong(double v)
-{
-    return qint32(std::nearbyint(v)); // halves to the even neighbour
 }
 
 } // namespace
@@ -146,7 +142,7 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
     Schriftwerte.Kursiv = f.italic() ? -1 : 0;
     Schriftwerte.Name = f.family();
     if (f.pointSizeF() > 0)
-        Schriftwerte.Groesse = zuLong(f.pointSizeF());
+        Schriftwerte.Groesse = RundeGerade(f.pointSizeF());
 }
 
 qint32 ZeigeFarbDialog(qint32 &Farbe)

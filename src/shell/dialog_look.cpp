@@ -1,5 +1,6 @@
 #include "shell/dialog_look.h"
 
+#include "platform/rounding.h"
 #include "platform/app_paths.h"
 
 #include <QFontMetrics>
@@ -34,7 +35,7 @@ QImage DialogBild(const QString &name)
 
 int RundePixel(double v)
 {
-    return int(std::nearbyint(v));
+    return RundeGerade(v);
 }
 
 QString AnzeigeZeilen(QString text)

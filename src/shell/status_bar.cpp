@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 
+#include "platform/rounding.h"
 #include "platform/system_memory.h"
 #include "shell/core/meldung.h"
 
@@ -38,11 +39,6 @@ qint32 ressource(int art)
 {
     // Linux reports no GDI, USER or system resources: they count as all free.
     return quelle() ? quelle()(art) : 100;
-}
-
-qint32 runde(double v)
-{
-    return qint32(std::nearbyint(v));
 }
 
 void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe)
@@ -171,7 +167,7 @@ void frmMDI::PicStatusbar_Resize()
     const int sw = PicStatusbar->width();
     QLabel *l0 = lblStatus[0];
     QLabel *l1 = lblStatus[1];
-    const int breite0 = sw > 220 ? 180 : std::max(0, runde((sw - l0->x()) / 2.0));
+    const int breite0 = sw > 220 ? 180 : std::max(0, RundeGerade((sw - l0->x()) / 2.0));
     l0->setGeometry(l0->x(), 2, breite0, 18);
     const int links1 = l0->x() + breite0 + 2;
     l1->setGeometry(links1, 2, std::max(0, sw - links1), 18);
@@ -205,18 +201,18 @@ void frmMDI::ZeigeSystemstatus(qint64 PhysGesamt, qint64 PhysFrei, qint64 Auslag
         // No memory of a kind (no swap): an empty bar instead of a division by zero.
         if (gesamt <= 0)
             return 0;
-        return std::clamp(runde(double(frei) * w / double(gesamt)), 0, w);
+        return std::clamp(RundeGerade(double(frei) * w / double(gesamt)), 0, w);
     };
     auto setzeBalken = [](QFrame *f, int breite, const QColor &farbe) {
         f->resize(breite, f->height());
         faerbe(f, QPalette::Window, farbe);
     };
 
-    Systemressourcen.RamFrei = runde(double(PhysFrei) / 1024.0 / 1024.0);
+    Systemressourcen.RamFrei = RundeGerade(double(PhysFrei) / 1024.0 / 1024.0);
     setzeBalken(shpRAM, anteil(PhysFrei, PhysGesamt), PhysFrei / 1024 >= RamSchwelle ? Dunkelblau : Rot);
     lblRAM->setText(QString::number(Systemressourcen.RamFrei) + QStringLiteral(" MB"));
 
-    Systemressourcen.AuslagerungFrei = runde(double(AuslagerungFrei) / 1024.0 / 1024.0);
+    Systemressourcen.AuslagerungFrei = RundeGerade(double(AuslagerungFrei) / 1024.0 / 1024.0);
     setzeBalken(shpAUSL, anteil(AuslagerungFrei, AuslagerungGesamt),
                 AuslagerungFrei / 1024 >= AuslagerungSchwelle ? Dunkelblau : Rot);
     lblAUSL->setText(QString::number(Systemressourcen.AuslagerungFrei) + QStringLiteral(" MB"));
@@ -230,7 +226,7 @@ void frmMDI::ZeigeSystemstatus(qint64 PhysGesamt, qint64 PhysFrei, qint64 Auslag
     for (int i = 0; i < 3; ++i) {
         const qint32 p = werte[i];
         auto [bar, label] = reihen[i];
-        setzeBalken(bar, std::clamp(runde(double(p) * w / 100.0), 0, w), p > 14 ? Dunkelblau : Rot);
+        setzeBalken(bar, std::clamp(RundeGerade(double(p) * w / 100.0), 0, w), p > 14 ? Dunkelblau : Rot);
         label->setText(QString::number(p) + QStringLiteral(" %"));
         faerbe(label, QPalette::WindowText, p > 14 ? QColor(Qt::white) : Rot);
     }
@@ -264,5 +260,5 @@ void frmMDI::SpeicherFreigeben(qint32 MB)
 void frmMDI::lblRAM_Click()
 {
     const SystemMemory m = readSystemMemory();
-    SpeicherFreigeben(runde(double(m.totalBytes) / 1024.0 / 1024.0));
+    SpeicherFreigeben(RundeGerade(double(m.totalBytes) / 1024.0 / 1024.0));
 }

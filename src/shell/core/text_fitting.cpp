@@ -1,5 +1,7 @@
 #include "shell/core/text_fitting.h"
 
+#include "platform/rounding.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QStringList>
@@ -46,19 +48,6 @@ QString einheitlicheZeilen(QString text)
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-// The nearest Long, halves to the even neighbour, kept within the Long range.
-qint32 alsLong(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double r = std::nearbyint(v);
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return qint32(r);
 }
 
 // a * b / c with the product in 64 bits; 0 when c is 0.
@@ -235,37 +224,37 @@ QString BerechneProportional(qint32 Breite, qint32 Hoehe, qint32 BildBreite, qin
         break;
     case 0:
         if (r > 1) {
-            W = alsLong(double(B) * r);
+            W = RundeGerade(double(B) * r);
             H = Hoehe;
             if (W >= A) {
-                H = alsLong(produktDurch(A, B, W));
+                H = RundeGerade(produktDurch(A, B, W));
                 W = Breite;
             }
         } else {
-            H = alsLong(double(A) / r);
+            H = RundeGerade(double(A) / r);
             W = Breite;
             if (H > B) {
-                W = alsLong(produktDurch(A, B, H));
+                W = RundeGerade(produktDurch(A, B, H));
                 H = Hoehe;
             }
         }
         break;
     case 1:
         W = Breite;
-        H = alsLong(double(A) / r);
+        H = RundeGerade(double(A) / r);
         break;
     case 2:
         H = Hoehe;
-        W = alsLong(double(B) * r);
+        W = RundeGerade(double(B) * r);
         break;
     case 3: {
         // r >= A / B; a box height of 0 makes A / B infinite (or undefined for A = 0).
         const bool breiter = B != 0 ? r >= double(A) / double(B) : A < 0;
         if (breiter) {
-            W = alsLong(double(B) * r);
+            W = RundeGerade(double(B) * r);
             H = Hoehe;
         } else {
-            H = alsLong(double(A) / r);
+            H = RundeGerade(double(A) / r);
             W = Breite;
         }
         break;
@@ -275,17 +264,17 @@ QString BerechneProportional(qint32 Breite, qint32 Hoehe, qint32 BildBreite, qin
     }
     if (NurVerkleinern != 0) {
         if (W > C) {
-            H = alsLong(produktDurch(H, C, W));
+            H = RundeGerade(produktDurch(H, C, W));
             W = qint32(C);
         }
         if (H > D) {
-            W = alsLong(produktDurch(W, D, H));
+            W = RundeGerade(produktDurch(W, D, H));
             H = qint32(D);
         }
     }
     NeueBreite = W;
     NeueHoehe = H;
-    AbstandX = alsLong((double(A) - W) / 2.0);
-    AbstandY = alsLong((double(B) - H) / 2.0);
+    AbstandX = RundeGerade((double(A) - W) / 2.0);
+    AbstandY = RundeGerade((double(B) - H) / 2.0);
     return QStringLiteral("OK");
 }

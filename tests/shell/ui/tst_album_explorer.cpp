@@ -204,6 +204,20 @@ private Q_SLOTS:
         QVERIFY(!(album->icon(0).isNull()));
     }
 
+    void testModeLogsTheRebuild()
+    {
+        dreiSeiten(2);
+        QFile::remove(AppPfad + QStringLiteral("Mirvot.txt"));
+        DebugLog = true;
+        m_main->AktualisiereAlbumExplorer();
+        DebugLog = false;
+        const QString p = QStringLiteral("Module 1 - AktualisiereAlbumExplorer - ");
+        const QStringList erwartet{p + "Start", p + "Knoten definieren", p + "Knoten Album Zu", p + "SeiteSeite1",
+                                   p + "SeiteSeite2", p + "Knoten Vorlagen", p + "Ende"};
+        QCOMPARE(QString::fromLatin1(lies(AppPfad + QStringLiteral("Mirvot.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+                 erwartet);
+    }
+
     void renamingSavedPageRenamesItsFile()
     {
         dreiSeiten();

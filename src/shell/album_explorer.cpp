@@ -107,10 +107,6 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        // A message shown while the edit ends takes the focus from the editor, which would end
-        // the same edit a second time.
-        if (m_pruefen)
-            return;
         auto *zeile = qobject_cast<QLineEdit *>(editor);
         if (!zeile)
             return;
@@ -120,18 +116,17 @@ public:
         if (m_baum->currentItem() != k)
             m_baum->setCurrentItem(k);
         QString neu = zeile->text();
+        // The editor may be gone after a message box; the node is held by a lasting index.
+        const QPersistentModelIndex knoten(index);
         int cancel = 0;
-        m_pruefen = true;
         m_hauptfenster->AlbumExplorer_AfterLabelEdit(cancel, neu);
-        m_pruefen = false;
-        if (cancel == 0)
-            model->setData(index, neu, Qt::EditRole);
+        if (cancel == 0 && knoten.isValid())
+            model->setData(knoten, neu, Qt::EditRole);
     }
 
 private:
     frmMDI *m_hauptfenster;
     QTreeWidget *m_baum;
-    mutable bool m_pruefen = false;
 };
 
 } // namespace

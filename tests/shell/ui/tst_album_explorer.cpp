@@ -9,8 +9,12 @@
 #include "shell/core/meldung.h"
 #include "shell/core/program_options.h"
 #include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "modal_helper.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -312,6 +316,23 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(0));
         QVERIFY(QFile::exists(m_ordner + QStringLiteral("Seite2.apg")));
         QCOMPARE(QDir(m_ordner).entryList(QDir::Files).size(), 4);
+    }
+
+    void refusalShownInTheMessageBoxEndsTheEditOnce()
+    {
+        dreiSeiten();
+        installiereMeldungsfenster();
+        int gezeigt = 0;
+        modalhelper::wennOffen<QDialog>([&](QDialog *d) {
+            ++gezeigt;
+            d->close();
+        });
+        bearbeite(seitenKnoten(2), QStringLiteral("Seite1"));
+        QTRY_COMPARE(gezeigt, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(seitenKnoten(2)->text(0), QStringLiteral("Seite2"));
+        QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Seite2"));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void reservedOldNameCannotBeChanged()

@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -592,6 +593,32 @@ private Q_SLOTS:
         QCOMPARE(m_main->mdiArea()->subWindowList().size(), qsizetype(1));
         QCOMPARE(aktiverTitel(), geoeffnet);
         QCOMPARE(baum()->currentItem()->text(0), geoeffnet);
+    }
+
+    void goToPageHandlesEveryMatchingPage()
+    {
+        dreiSeiten();
+        Album.Seiten[1].Name = QStringLiteral("reise");
+        Album.Seiten[3].Name = QStringLiteral("Reise");
+        for (int p = 1; p <= 3; ++p)
+            SchliesseSeite(Album.Seiten[p].Fensterindex);
+        m_main->AktualisiereAlbumExplorer();
+        m_main->GeheZuSeite(QStringLiteral("REISE"), 0);
+        QVERIFY(Album.Seiten[1].Fensterindex > 0);
+        QCOMPARE(int(Album.Seiten[2].Fensterindex), 0);
+        QVERIFY(Album.Seiten[3].Fensterindex > 0);
+        QCOMPARE(aktiverTitel(), QStringLiteral("Reise"));
+    }
+
+    void hiddenButtonRebuildsTheTree()
+    {
+        dreiSeiten(2);
+        m_main->AktualisiereAlbumExplorer();
+        Album.Name = QStringLiteral("Neu");
+        Album.Seiten[2].Name = QStringLiteral("Zwei");
+        m_main->Akt->click();
+        QCOMPARE(albumKnoten()->text(0), QStringLiteral("Neu"));
+        QCOMPARE(seitenKnoten(2)->text(0), QStringLiteral("Zwei"));
     }
 
     void goToUnknownPageDoesNothing()

@@ -479,22 +479,14 @@ void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
             return;
         }
         const QString ziel = Album.Verzeichnis + neu + QStringLiteral(".apr");
+        // Another album file of the new name is never replaced.
         if (!gleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
-            const int antwort = Meldung(QStringLiteral("Album existiert mit dem Namen ") + neu
-                                            + QStringLiteral("in dem gleichen Verzeichnis bereits") + QChar(13) + QChar(13)
-                                            + QStringLiteral("Soll diese Datei überschrieben werden"),
-                                        4, QStringLiteral("Warnung"));
-            // Only Ja gives the other file up; closing the question means Nein.
-            if (antwort != 6) {
-                Cancel = -1;
-                return;
-            }
-            QFile andere(ziel);
-            if (!andere.remove()) {
-                Meldung(ziel + QChar(13) + andere.errorString(), 16, QStringLiteral("Fehler"));
-                Cancel = -1;
-                return;
-            }
+            Meldung(QStringLiteral("Album existiert mit dem Namen ") + neu
+                        + QStringLiteral(" in dem gleichen Verzeichnis bereits.") + QChar(13)
+                        + QStringLiteral("Das Album wird nicht umbenannt."),
+                    48, QStringLiteral("Warnung"));
+            Cancel = -1;
+            return;
         }
         if (!gleicheDatei(datei, ziel) || datei != ziel) {
             if (!benenneUm(datei, ziel)) {

@@ -365,18 +365,15 @@ private Q_SLOTS:
     void renamingSavedAlbum_data()
     {
         QTest::addColumn<bool>("andereDatei"); // "Ferien.apr" exists already
-        QTest::addColumn<int>("antwort");      // the answer to the overwrite question
         QTest::addColumn<bool>("umbenannt");
-        QTest::newRow("free name") << false << 0 << true;
-        QTest::newRow("existing, Ja") << true << 6 << true;
-        QTest::newRow("existing, Nein") << true << 7 << false;
-        QTest::newRow("existing, closed") << true << 0 << false;
+        QTest::newRow("free name") << false << true;
+        // Another album's file is never replaced, whatever a question would have been answered.
+        QTest::newRow("existing") << true << false;
     }
 
     void renamingSavedAlbum()
     {
         QFETCH(bool, andereDatei);
-        QFETCH(int, antwort);
         QFETCH(bool, umbenannt);
         dreiSeiten(2);
         speichere();
@@ -384,13 +381,13 @@ private Q_SLOTS:
         const QByteArray inhalt = lies(m_ordner + QStringLiteral("Test.apr"));
         if (andereDatei)
             schreibe(m_ordner + QStringLiteral("Ferien.apr"), "anderes Album");
-        m_antworten.push_back(antwort);
+        m_antworten.push_back(6);
 
         bearbeite(albumKnoten(), QStringLiteral("Ferien"));
 
         QCOMPARE(m_meldungen.size(), andereDatei ? 1 : 0);
         if (andereDatei) {
-            QCOMPARE(m_meldungen[0].style, 4);
+            QCOMPARE(m_meldungen[0].style, 48);
             QCOMPARE(m_meldungen[0].titel, QStringLiteral("Warnung"));
             QVERIFY(m_meldungen[0].text.startsWith(QStringLiteral("Album existiert mit dem Namen Ferien")));
         }

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace apppaths {
@@ -93,6 +94,20 @@ void removeSessionTempFolder()
     if (name.isEmpty())
         return;
     QDir(programFolder() + QStringLiteral("Temp/") + name).removeRecursively();
+}
+
+QImage dataPicture(const QString &relativePath)
+{
+    static QHash<QString, QImage> cache;
+    const auto it = cache.constFind(relativePath);
+    if (it != cache.constEnd())
+        return *it;
+    QImage bild;
+    const QString ordner = dataFolder();
+    if (!ordner.isEmpty())
+        bild.load(ordner + relativePath);
+    cache.insert(relativePath, bild);
+    return bild;
 }
 
 } // namespace apppaths

@@ -6,6 +6,7 @@
 // or the folder named by MIRVOMIRVO_HOME. On first use it is seeded from the read-only
 // data folder installed beside the executable; existing files are never overwritten.
 
+#include <QImage>
 #include <QString>
 
 namespace apppaths {
@@ -16,6 +17,10 @@ QString programFolder();
 // The read-only data folder the program folder is seeded from (MIRVOMIRVO_DATA,
 // data/ beside the executable, the installed share folder, or the source tree's data/).
 QString dataFolder();
+
+// A picture of the data folder (a path relative to it), loaded once and kept for the rest of
+// the run; a null image when it is missing or unreadable. For the window thread only.
+QImage dataPicture(const QString &relativePath);
 
 // Copies every file of the data folder that the program folder does not hold yet.
 void seedProgramFolder();

@@ -4,7 +4,6 @@
 #include "platform/app_paths.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 
 #include <cmath>
@@ -21,16 +20,7 @@ QFont DialogSchrift(qreal punkt, bool fett, bool unterstrichen)
 
 QImage DialogBild(const QString &name)
 {
-    static QHash<QString, QImage> cache;
-    const auto it = cache.constFind(name);
-    if (it != cache.constEnd())
-        return *it;
-    QImage img;
-    const QString ordner = apppaths::dataFolder();
-    if (!ordner.isEmpty())
-        img.load(ordner + QStringLiteral("Dialogbilder/") + name);
-    cache.insert(name, img);
-    return img;
+    return apppaths::dataPicture(QStringLiteral("Dialogbilder/") + name);
 }
 
 int RundePixel(double v)

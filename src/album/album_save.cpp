@@ -117,7 +117,10 @@ bool AlbumSpeichern(bool SpeichernUnter)
     if (Album.Geaendert != 0 || SpeichernUnter) {
         const QString eigene = MitSchraegstrichAmEnde(Album.Verzeichnis) + Album.Datei;
         bool geschrieben = false;
-        if (SpeichernUnter || Album.Datei.isEmpty() || !ExistFileOrFolder(eigene, true)) {
+        // Only an album file takes the album: an album read from a template file (".vor") would
+        // otherwise be written back as a template, without its pages.
+        const bool albumdatei = Album.Datei.endsWith(QLatin1String(".apr"), Qt::CaseInsensitive);
+        if (SpeichernUnter || !albumdatei || !ExistFileOrFolder(eigene, true)) {
             QString vorschlag = Album.Verzeichnis + Album.Name;
             if (!SpeichernUnter && Album.Verzeichnis.isEmpty())
                 vorschlag = AppPfad + Album.Name;

@@ -672,6 +672,36 @@ TEST_F(Documents, SaveAsAsksEvenForAnUnchangedAlbum)
     EXPECT_EQ(suchdateien, QStringList{prog});
 }
 
+TEST_F(Documents, AnAlbumOpenedFromATemplateFileIsSavedIntoAnAlbumFile)
+{
+    // A template of the catalogue, opened as an album: its file name is the template's.
+    Album.Name = QStringLiteral("Hochzeit");
+    const QString vorlage = prog + QStringLiteral("Hochzeit.vor");
+    ASSERT_TRUE(SpeicherDatei(vorlage, 0));
+    const QByteArray vorlagenBytes = lies(vorlage);
+    ASSERT_TRUE(AlbumOeffnen(vorlage));
+    ASSERT_EQ(Album.Datei, QStringLiteral("Hochzeit.vor"));
+
+    const int s = NeueSeite(QStringLiteral("Kirche"), false);
+    ASSERT_GT(s, 0);
+    fuelle(s, QStringLiteral("Kirche"));
+    Album.Geaendert = -1;
+    ui.calls.clear();
+    ui.speichernAntworten = {prog + QStringLiteral("Kirche.apg"), prog + QStringLiteral("Hochzeit")};
+    EXPECT_TRUE(AlbumSpeichern(false));
+
+    // The plain save asks for an album file instead of writing the pages away into a template.
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + prog + QStringLiteral("Hochzeit|5")));
+    EXPECT_TRUE(ui.speichernAntworten.empty());
+    EXPECT_EQ(lies(vorlage), vorlagenBytes);
+    AlbumTyp gelesen;
+    ASSERT_TRUE(LeseAlbumDatei(prog + QStringLiteral("Hochzeit.apr"), gelesen).ok());
+    ASSERT_EQ(gelesen.Seitenanzahl, 1);
+    EXPECT_EQ(gelesen.Seiten[1].Name, QStringLiteral("Kirche"));
+    EXPECT_EQ(Album.Datei, QStringLiteral("Hochzeit.apr"));
+    EXPECT_EQ(Album.Geaendert, 0);
+}
+
 TEST_F(Documents, ACancelledPageDialogKeepsTheEarlierPagesSaved)
 {
     const int a = NeueSeite(QStringLiteral("A"), false);

@@ -522,21 +522,20 @@ void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
     Seiteneintrag &e = Album.Seiten[p];
     const QString datei = e.Verzeichnis + e.Datei;
     const bool gespeichert = !e.Datei.isEmpty() && ExistFileOrFolder(datei, true);
-    if (gespeichert) {
-        // The file keeps its folder; another file of the new name is never replaced.
-        const QString ziel = e.Verzeichnis + neu + QStringLiteral(".apg");
-        if (!gleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
-            Meldung(QStringLiteral("Eine Datei mit dem Namen ") + neu + QStringLiteral(".apg")
-                        + QStringLiteral(" besteht bereits in dem gleichen Verzeichnis.") + QChar(13)
-                        + QStringLiteral("Die Seite wird nicht umbenannt."),
-                    48, QStringLiteral("Warnung"));
-            Cancel = -1;
-            return;
-        }
-        if (datei != ziel && !benenneUm(datei, ziel)) {
-            Cancel = -1;
-            return;
-        }
+    // The file keeps its folder; another file of the new name is never replaced, neither now
+    // nor by the next save of a page whose own file is gone.
+    const QString ziel = e.Verzeichnis + neu + QStringLiteral(".apg");
+    if (!(gespeichert && gleicheDatei(datei, ziel)) && ExistFileOrFolder(ziel, false)) {
+        Meldung(QStringLiteral("Eine Datei mit dem Namen ") + neu + QStringLiteral(".apg")
+                    + QStringLiteral(" besteht bereits in dem gleichen Verzeichnis.") + QChar(13)
+                    + QStringLiteral("Die Seite wird nicht umbenannt."),
+                48, QStringLiteral("Warnung"));
+        Cancel = -1;
+        return;
+    }
+    if (gespeichert && datei != ziel && !benenneUm(datei, ziel)) {
+        Cancel = -1;
+        return;
     }
 
     e.Name = neu;

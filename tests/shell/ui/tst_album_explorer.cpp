@@ -1,6 +1,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "album/album_ui.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "pagewindow/page_window.h"
@@ -283,6 +284,34 @@ private Q_SLOTS:
         QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Seite1.apg"));
         QCOMPARE(Album.Geaendert, qint16(0));
         QCOMPARE(lies(m_ordner + QStringLiteral("Seite1.apg")), inhalt);
+        QCOMPARE(lies(m_ordner + QStringLiteral("Fremd.apg")), QByteArray("fremde Datei"));
+    }
+
+    void renamingAPageWhoseFileVanishedOntoAnExistingFileIsRefused()
+    {
+        dreiSeiten();
+        speichere();
+        const int s = Album.Seiten[1].Fensterindex;
+        QVERIFY(QFile::remove(m_ordner + QStringLiteral("Seite1.apg")));
+        schreibe(m_ordner + QStringLiteral("Fremd.apg"), "fremde Datei");
+        Album.Geaendert = 0;
+
+        QCOMPARE(benenne(seitenKnoten(1), QStringLiteral("Fremd")), QStringLiteral("Seite1"));
+        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen[0].titel, QStringLiteral("Warnung"));
+        QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
+        QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Seite1.apg"));
+
+        // The next save of the page never writes over the other file (its own is gone: it asks).
+        struct OhneDialog : AlbumUi {
+            QString ZeigeSpeichernDialog(const QString &, int) override { return {}; }
+        } ui;
+        AlbumUi *vorher = &albumUi();
+        setzeAlbumUi(&ui);
+        SeitenStatusListe[s].Geaendert = -1;
+        const int r = SpeicherDieseForm(s, false, false);
+        setzeAlbumUi(vorher);
+        QCOMPARE(r, SpeichernAbgebrochen);
         QCOMPARE(lies(m_ordner + QStringLiteral("Fremd.apg")), QByteArray("fremde Datei"));
     }
 

@@ -176,6 +176,12 @@ bool frmNotePad::Form_QueryUnload()
                 Album.Seitenvorlage = Seitendaten[m_tag];
             else
                 Album.Umschlagvorlage = Seitendaten[m_tag];
+            // Once the window is gone its changes live in the album alone: the album keeps them
+            // as unsaved work, so that no later save or close passes them by.
+            if (SeitenStatusListe[m_tag].Geaendert != 0) {
+                Album.Geaendert = -1;
+                SeitenStatusListe[m_tag].Geaendert = 0;
+            }
         }
         return true;
     }

@@ -3,6 +3,7 @@
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "album/document_helpers.h"
 #include "album/recent_albums.h"
 #include "browser/picture_browser.h"
 #include "editing/tool_window.h"
@@ -220,6 +221,8 @@ void frmMDI::Hilfe_Click()
 
 bool frmMDI::MDIForm_QueryUnload()
 {
+    // Changes made in the template windows belong to the album and are asked about with it.
+    SchreibeVorlagenfensterZurueck();
     if (Album.Geaendert == 0)
         return true;
     DialogErgebnis = m_ui->FrmUngespFiles(2);

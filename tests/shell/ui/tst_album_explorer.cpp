@@ -11,6 +11,8 @@
 #include "shell/core/program_options.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
+#include "shell/unsaved_changes.h"
+#include "shell/button_faces.h"
 #include "modal_helper.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 #include <QTreeWidget>
 
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -535,6 +538,51 @@ private Q_SLOTS:
         m_main->AlbumExplorer_DblClick();
         QCOMPARE(fensterMitTitel(QStringLiteral("UmschlagVorlage")).size(), 1);
         QCOMPARE(fensterMitTitel(QStringLiteral("SeitenVorlage")).size(), 1);
+    }
+
+    void closingAChangedTemplateWindowLeavesTheAlbumChanged()
+    {
+        dreiSeiten(1);
+        Album.Geaendert = 0;
+        SeitenStatusListe[Album.Seiten[1].Fensterindex].Geaendert = 0;
+        baum()->setCurrentItem(vorlagenKnoten()->child(1));
+        m_main->AlbumExplorer_DblClick();
+        const QList<QMdiSubWindow *> subs = fensterMitTitel(QStringLiteral("SeitenVorlage"));
+        QCOMPARE(subs.size(), 1);
+        const int t = qobject_cast<frmNotePad *>(subs[0]->widget())->Tag();
+        // The template is edited in its window, then the window is closed.
+        Seitendaten[t].Hintergrundfarbe = 0x445566;
+        SeitenStatusListe[t].Geaendert = -1;
+        QVERIFY(subs[0]->close());
+        QCOMPARE(Album.Seitenvorlage.Hintergrundfarbe, 0x445566);
+        // The change now lives in the album alone: a later save or close must not pass it by.
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QVERIFY(HatUngespeicherteAenderungen());
+    }
+
+    void closingTheMainWindowAsksAboutAChangedTemplateWindow()
+    {
+        dreiSeiten(1);
+        Album.Geaendert = 0;
+        SeitenStatusListe[Album.Seiten[1].Fensterindex].Geaendert = 0;
+        baum()->setCurrentItem(vorlagenKnoten()->child(2));
+        m_main->AlbumExplorer_DblClick();
+        const QList<QMdiSubWindow *> subs = fensterMitTitel(QStringLiteral("UmschlagVorlage"));
+        QCOMPARE(subs.size(), 1);
+        const int t = qobject_cast<frmNotePad *>(subs[0]->widget())->Tag();
+        Seitendaten[t].Hintergrundfarbe = 0x778899;
+        SeitenStatusListe[t].Geaendert = -1;
+
+        auto gefragt = std::make_shared<bool>(false);
+        modalhelper::wennOffen<FrmUngespFiles>([gefragt](FrmUngespFiles *d) {
+            *gefragt = true;
+            d->Abbrechen->click();
+        });
+        m_main->close();
+        QVERIFY(*gefragt);
+        QVERIFY(m_main && m_main->isVisible());
+        QCOMPARE(Album.Umschlagvorlage.Hintergrundfarbe, 0x778899);
+        QCOMPARE(Album.Geaendert, qint16(-1));
     }
 
     void doubleClickOnGeneralShowsOptionsModally()

@@ -471,7 +471,9 @@ void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
             return;
         }
         const QString datei = Album.Verzeichnis + Album.Datei;
-        if (Album.Datei.isEmpty() || !ExistFileOrFolder(datei, false)) {
+        // Only an album file is renamed: an album read from a template file leaves the template
+        // where it is and gets a file of its own at the next save.
+        if (!Album.Datei.endsWith(QLatin1String(".apr"), Qt::CaseInsensitive) || !ExistFileOrFolder(datei, false)) {
             Album.Verzeichnis.clear();
             Album.Datei.clear();
             Album.Name = neu;

@@ -394,6 +394,22 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(-1));
     }
 
+    void renamingAnAlbumReadFromATemplateLeavesTheTemplateFile()
+    {
+        dreiSeiten(1);
+        schreibe(m_ordner + QStringLiteral("Hochzeit.vor"), "Vorlage");
+        Album.Verzeichnis = m_ordner;
+        Album.Datei = QStringLiteral("Hochzeit.vor"); // as the album reader names a template file
+        Album.Name = QStringLiteral("Hochzeit");
+        Album.Geaendert = 0;
+        QCOMPARE(benenne(albumKnoten(), QStringLiteral("Ferien")), QStringLiteral("Ferien"));
+        QCOMPARE(lies(m_ordner + QStringLiteral("Hochzeit.vor")), QByteArray("Vorlage"));
+        QVERIFY(!QFile::exists(m_ordner + QStringLiteral("Ferien.apr")));
+        QCOMPARE(Album.Name, QStringLiteral("Ferien"));
+        QVERIFY(Album.Datei.isEmpty());
+        QCOMPARE(Album.Geaendert, qint16(-1));
+    }
+
     void renamingSavedAlbum_data()
     {
         QTest::addColumn<bool>("andereDatei"); // "Ferien.apr" exists already

@@ -1,0 +1,472 @@
+// One album from start to end, through the program's own windows: the first start with an empty
+// program folder, new pages from the tool bar and the album menu, saving through the real save
+// dialogs into a folder and under a name with blanks and umlauts, closing, starting again with
+// the album on the command line, renaming a page in the album explorer, saving and opening the
+// album again through the open command.
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "album/page_html.h"
+#include "album/recent_albums.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "elements/core/stacking_list.h"
+#include "file_dialog_driver.h"
+#include "options/wizard_window.h"
+#include "pagewindow/page_window.h"
+#include "shell/core/globals.h"
+#include "shell/core/meldung.h"
+#include "shell/core/program_options.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace {
+
+QString home()
+{
+    return qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
+}
+
+QStringList dateienIn(const QString &ordner)
+{
+    QStringList namen = QDir(ordner).entryList(QDir::Files);
+    namen.sort();
+    return namen;
+}
+
+} // namespace
+
+// Runs a helper that checks with QVERIFY and ends the test when it failed.
+#define MM_SCHRITT(aufruf)                 \
+    do {                                   \
+        aufruf;                            \
+        if (QTest::currentTestFailed())    \
+            return;                        \
+    } while (false)
+
+class TstSmokeAlbum : public QObject {
+    Q_OBJECT
+
+    struct Gemeldet {
+        QString text;
+        int style;
+        QString titel;
+    };
+    std::vector<Gemeldet> m_meldungen;
+
+    // What the user types into the next file dialogs, in turn; what the dialogs showed.
+    std::deque<QString> m_eingaben;
+    QStringList m_vorschlaege; // folder '/' proposed name of each dialog that came
+    QStringList m_unerwartet;  // modal windows nobody expected (closed at once)
+    int m_assistenten = 0;     // start screens of the wizard that came up (closed)
+    QTimer m_waechter;
+
+    // Answers the modal windows of the program as a user would: a file dialog gets the next
+    // input; the wizard's start screen is closed; anything else is noted and closed.
+    void pruefeModal()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("mm_beantwortet").toBool())
+            return;
+        w->setProperty("mm_beantwortet", true);
+        if (auto *d = qobject_cast<QFileDialog *>(w)) {
+            const auto *feld = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            m_vorschlaege << d->directory().absolutePath() + QLatin1Char('/') + (feld ? feld->text() : QString());
+            if (m_eingaben.empty()) {
+                m_unerwartet << QStringLiteral("file dialog ") + d->windowTitle();
+                d->reject();
+                return;
+            }
+            const QString eingabe = m_eingaben.front();
+            m_eingaben.pop_front();
+            // The proposal as it stands is taken with an empty input.
+            modalhelper::tippeUndNimmAn(d, eingabe.isEmpty() && feld ? feld->text() : eingabe);
+            return;
+        }
+        if (auto *wizard = qobject_cast<frmWizzard *>(w)) {
+            ++m_assistenten;
+            wizard->reject();
+            return;
+        }
+        m_unerwartet << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    }
+
+    // Runs the start-up's three ticks with the command line and returns the main window.
+    static frmMDI *starte(const QString &befehl)
+    {
+        QPointer<frmSplash> splash = new frmSplash(befehl);
+        splash->Timer1->stop(); // the test drives the ticks itself
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1_Timer();
+        return frmMDI::instanz();
+    }
+
+    // Ends the program's main window with the user's close. Nothing may be left to save.
+    void beende(QPointer<frmMDI> &main)
+    {
+        QVERIFY(main);
+        QVERIFY(!HatUngespeicherteAenderungen());
+        main->mnuFExit->trigger();
+        QTRY_VERIFY(!main);
+        QVERIFY(AlleSeitenfenster().isEmpty());
+        QVERIFY(m_meldungen.empty());
+        QVERIFY2(m_unerwartet.isEmpty(), qPrintable(m_unerwartet.join(QStringLiteral(", "))));
+    }
+
+    // What a new process starts with: the globals of the program as they are before its start.
+    static void neuerProzess()
+    {
+        Optionen = ProgrammOptionen{};
+        AppPfad.clear();
+        Album = AlbumTyp{};
+        SetzeSeitenslotsZurueck();
+    }
+
+    // The page entries as "name|file" in list order.
+    static QStringList seitenliste()
+    {
+        QStringList r;
+        for (int i = 1; i <= Album.Seitenanzahl; ++i)
+            r << Album.Seiten[i].Name + QLatin1Char('|') + Album.Seiten[i].Datei;
+        return r;
+    }
+
+    static QStringList explorerSeiten(frmMDI *main)
+    {
+        QStringList r;
+        QTreeWidgetItem *album = main->AlbumExplorer->topLevelItem(0);
+        for (int i = 0; album && i < album->childCount(); ++i)
+            r << album->child(i)->text(0);
+        return r;
+    }
+
+    static QStringList fenstertitel()
+    {
+        QStringList r;
+        for (frmNotePad *w : AlleSeitenfenster())
+            r << w->windowTitle();
+        r.sort();
+        return r;
+    }
+    // Double-clicks the explorer node of page p, as the user opens a page.
+    static void doppelklick(frmMDI *main, int p)
+    {
+        QTreeWidget *baum = main->AlbumExplorer;
+        QTreeWidgetItem *knoten = baum->topLevelItem(0)->child(p - 1);
+        QVERIFY(knoten);
+        baum->scrollToItem(knoten);
+        const QPoint punkt = baum->visualItemRect(knoten).center();
+        QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, punkt);
+        QTest::mouseDClick(baum->viewport(), Qt::LeftButton, {}, punkt);
+        QCoreApplication::processEvents();
+        QVERIFY(Album.Seiten[p].Fensterindex > 0);
+    }
+
+    // Renames page p through the explorer's label editor, as the user does.
+    static void benenne(frmMDI *main, int p, const QString &name)
+    {
+        QTreeWidget *baum = main->AlbumExplorer;
+        QTreeWidgetItem *knoten = baum->topLevelItem(0)->child(p - 1);
+        QVERIFY(knoten);
+        baum->setCurrentItem(knoten);
+        baum->editItem(knoten);
+        QLineEdit *zeile = nullptr;
+        for (QLineEdit *e : baum->findChildren<QLineEdit *>()) {
+            if (e->isVisible())
+                zeile = e;
+        }
+        QVERIFY(zeile);
+        zeile->setText(name);
+        QTest::keyClick(zeile, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(baum->topLevelItem(0)->child(p - 1)->text(0), name);
+        QCOMPARE(Album.Seiten[p].Name, name);
+    }
+
+    static int slotVon(int seite) { return Album.Seiten[seite].Fensterindex; }
+
+    void meldungenUndFensterLeer()
+    {
+        QVERIFY(m_meldungen.empty());
+        QVERIFY2(m_unerwartet.isEmpty(), qPrintable(m_unerwartet.join(QStringLiteral(", "))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        connect(&m_waechter, &QTimer::timeout, this, &TstSmokeAlbum::pruefeModal);
+        m_waechter.start(10);
+    }
+
+    void cleanupTestCase()
+    {
+        m_waechter.stop();
+        if (QPointer<frmMDI> main = frmMDI::instanz()) {
+            Album.Geaendert = 0;
+            for (int s = 1; s <= SlotAnzahl(); ++s)
+                SeitenStatusListe[s].Geaendert = 0;
+            main->close();
+            QTRY_VERIFY(!main);
+        }
+        setzeMeldungsHandler({});
+        setzeSeitenHtmlSchreiber({});
+    }
+
+    void albumFromStartToEnd()
+    {
+        neuerProzess();
+        testenv::freshProgramFolder();
+        setzeMeldungsHandler([this](const QString &text, int style, const QString &titel) {
+            m_meldungen.push_back({text, style, titel});
+            qWarning() << "message:" << text << style << titel;
+            return 0;
+        });
+        setzeRessourcenQuelle({});
+        InstalliereSeitenHtmlSchreiber(); // as the program's start does
+
+        const QString ordner = testenv::root() + QStringLiteral("Fotos Übersee/");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+        const QString bildordner = testenv::root() + QStringLiteral("Bilder vom Meer/");
+        QVERIFY(QDir().mkpath(bildordner));
+        const QString bilddatei = bildordner + QStringLiteral("Möwe am Strand.jpg");
+        {
+            QImage bild(64, 48, QImage::Format_RGB32);
+            bild.fill(QColor(30, 120, 200));
+            QVERIFY(bild.save(bilddatei, "JPG"));
+        }
+
+        // ---- 1. the first start: the program folder is seeded and a new album shows ------------
+        QPointer<frmMDI> main = starte(QString());
+        QVERIFY(main);
+        QCOMPARE(m_assistenten, 1); // the wizard greets the first start
+        QVERIFY(QFileInfo::exists(home() + QStringLiteral("Album.vor")));
+        QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
+        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(Album.Name, QStringLiteral("Album"));
+        QCOMPARE(seitenliste(), QStringList{QStringLiteral("Seite1|")});
+        QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
+        QCOMPARE(explorerSeiten(main), QStringList{QStringLiteral("Seite1")});
+        QCOMPARE(main->AlbumExplorer->topLevelItem(0)->text(0), QStringLiteral("Album"));
+        QVERIFY(!HatUngespeicherteAenderungen());
+        // The page comes from the standard template: its background is the program folder's paper.
+        QCOMPARE(QFileInfo(Seitendaten[slotVon(1)].Hintergrund).fileName(), QStringLiteral("Standard-Papier.jpg"));
+        MM_SCHRITT(meldungenUndFensterLeer());
+
+        // ---- 2. two new pages: the tool bar's button and the album menu's command -------------
+        QAction *neueSeite = main->Button(1);
+        QCOMPARE(frmMDI::Beschreibung(neueSeite), QStringLiteral("Neu Seite"));
+        neueSeite->trigger();
+        QVERIFY(neueSeite->isEnabled());
+        main->mnuFNew->trigger();
+        QCOMPARE(seitenliste(), (QStringList{"Seite1|", "Seite2|", "Seite3|"}));
+        QCOMPARE(fenstertitel(), (QStringList{"Seite1", "Seite2", "Seite3"}));
+        QCOMPARE(explorerSeiten(main), (QStringList{"Seite1", "Seite2", "Seite3"}));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        for (int p = 1; p <= 3; ++p)
+            QVERIFY(SeitenfensterVon(slotVon(p)));
+
+        // The page window cannot place elements yet: the records are filled as its insert
+        // would fill them, and the stacking list takes them in (which marks the page changed).
+        {
+            const int s = slotVon(2);
+            const int b = FreierBildIndex(s);
+            QVERIFY(b > 0);
+            BildTyp &bild = Seitendaten[s].Bilder[b];
+            bild.Datei = bilddatei;
+            bild.Left = 40;
+            bild.Top = 30;
+            bild.Width = 64;
+            bild.Height = 48;
+            bild.OriginalBreite = 64;
+            bild.OriginalHoehe = 48;
+            bild.Proportional = -1;
+            bild.Link = QStringLiteral("<vor>");
+            SetzeEbene(s, b, QStringLiteral("bild"), QStringLiteral("neu"));
+            const int t = FreierTextIndex(s);
+            QVERIFY(t > 0);
+            TextTyp &text = Seitendaten[s].Texte[t];
+            text.Text = QStringLiteral("Grüße vom \"Meer\" – schön!");
+            text.Left = 40;
+            text.Top = 100;
+            text.Width = 200;
+            text.Height = 40;
+            text.Schrift.Name = QStringLiteral("Arial");
+            text.Schrift.Groesse = 12;
+            text.Schrift.Fett = -1;
+            SetzeEbene(s, t, QStringLiteral("text"), QStringLiteral("neu"));
+            QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+
+            const int s1 = slotVon(1);
+            const int t1 = FreierTextIndex(s1);
+            QVERIFY(t1 > 0);
+            Seitendaten[s1].Texte[t1].Text = QStringLiteral("Reise nach Köln");
+            Seitendaten[s1].Texte[t1].Width = 150;
+            Seitendaten[s1].Texte[t1].Height = 30;
+            SetzeEbene(s1, t1, QStringLiteral("text"), QStringLiteral("neu"));
+            QCOMPARE(SeitenStatusListe[s1].Geaendert, qint16(-1));
+            // Seite3 stays as it came: an unchanged page that was never saved.
+            QCOMPARE(SeitenStatusListe[slotVon(3)].Geaendert, qint16(0));
+        }
+        const SeiteTyp seite1 = Seitendaten[slotVon(1)];
+        const SeiteTyp seite2 = Seitendaten[slotVon(2)];
+
+        // ---- 3. saving through the save button and the real save dialogs ----------------------
+        // Seite1 is typed with its folder; Seite2 takes the proposal, which must now lie in that
+        // folder; the album gets a name with blanks and an umlaut, typed without a folder.
+        m_eingaben = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
+        QAction *speichern = main->Button(4);
+        QCOMPARE(frmMDI::Beschreibung(speichern), QStringLiteral("Save Album"));
+        speichern->trigger();
+        QVERIFY(m_eingaben.empty());
+        QCOMPARE(m_vorschlaege.size(), 3);
+        QCOMPARE(m_vorschlaege[1], ordner + QStringLiteral("Seite2"));
+        QCOMPARE(m_vorschlaege[2], ordner + QStringLiteral("Album"));
+        MM_SCHRITT(meldungenUndFensterLeer());
+        const QString albumdatei = ordner + QStringLiteral("Reise nach Köln.apr");
+        QCOMPARE(Album.Verzeichnis, ordner);
+        QCOMPARE(Album.Datei, QStringLiteral("Reise nach Köln.apr"));
+        QCOMPARE(Album.Name, QStringLiteral("Reise nach Köln"));
+        QVERIFY(!HatUngespeicherteAenderungen());
+
+        // ---- 4. the files on disk ------------------------------------------------------------
+        // The pages with content have their page files; the untouched new page has none yet
+        // (it opens again as an empty page of its name). The plain save writes no page HTML.
+        QCOMPARE(dateienIn(ordner), (QStringList{"Reise nach Köln.apr", "Seite1.apg", "Seite2.apg"}));
+        {
+            AlbumTyp gelesen;
+            QVERIFY(LeseAlbumDatei(albumdatei, gelesen).ok());
+            QCOMPARE(gelesen.Seitenanzahl, qint16(3));
+            QCOMPARE(gelesen.Seiten[2].Datei, QStringLiteral("Seite2.apg"));
+            QCOMPARE(gelesen.Seiten[2].Verzeichnis, ordner);
+            QCOMPARE(gelesen.Seiten[3].Name, QStringLiteral("Seite3"));
+            SeiteTyp seite;
+            bool alt = true;
+            QVERIFY(LeseSeitenDatei(ordner + QStringLiteral("Seite2.apg"), seite, alt).ok());
+            QVERIFY(!alt);
+            QCOMPARE(seite, seite2);
+        }
+
+        // ---- 5. closing asks nothing; a new start with the album on the command line ---------
+        MM_SCHRITT(beende(main));
+        neuerProzess();
+        main = starte(albumdatei);
+        QVERIFY(main);
+        MM_SCHRITT(meldungenUndFensterLeer());
+        QCOMPARE(Album.Name, QStringLiteral("Reise nach Köln"));
+        QCOMPARE(Album.Verzeichnis, ordner);
+        QCOMPARE(Optionen.LetztesAlbum, albumdatei);
+        QCOMPARE(seitenliste(), (QStringList{"Seite1|Seite1.apg", "Seite2|Seite2.apg", "Seite3|"}));
+        QCOMPARE(explorerSeiten(main), (QStringList{"Seite1", "Seite2", "Seite3"}));
+        QCOMPARE(main->AlbumExplorer->topLevelItem(0)->text(0), QStringLiteral("Reise nach Köln"));
+        // Opening shows the first page; the others open from the explorer with a double click.
+        QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
+        MM_SCHRITT(doppelklick(main, 2));
+        MM_SCHRITT(doppelklick(main, 3));
+        MM_SCHRITT(meldungenUndFensterLeer());
+        QCOMPARE(fenstertitel(), (QStringList{"Seite1", "Seite2", "Seite3"}));
+        // Every window shows the paper of the template behind its page.
+        for (frmNotePad *w : AlleSeitenfenster())
+            QVERIFY(!w->PicWorkspace->BackPic.isNull());
+        QCOMPARE(Seitendaten[slotVon(2)].Bilder, seite2.Bilder);
+        QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
+        QCOMPARE(Seitendaten[slotVon(2)].Ebenen, seite2.Ebenen);
+        QCOMPARE(Seitendaten[slotVon(1)].Texte, seite1.Texte);
+        QCOMPARE(Seitendaten[slotVon(2)].Bilder[1].Datei, bilddatei);
+        QCOMPARE(Seitendaten[slotVon(3)].Bilder, Album.Seitenvorlage.Bilder);
+        QCOMPARE(Seitendaten[slotVon(3)].Texte, Album.Seitenvorlage.Texte);
+        QVERIFY(!HatUngespeicherteAenderungen());
+
+        // The reopened page with its picture and text goes through the page HTML writer.
+        {
+            const QString htmlordner = ordner + QStringLiteral("Seiten im Netz/");
+            QVERIFY(QDir().mkpath(htmlordner));
+            const QString html = htmlordner + QStringLiteral("Seite2.htm");
+            QVERIFY(SpeicherDatei(html, slotVon(2)));
+            QFile f(html);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray inhalt = f.readAll();
+            // Windows-1252 text; the picture is prepared beside the page and linked to the next page.
+            QVERIFY(inhalt.contains("Gr\xfc\xdf" "e&nbsp;vom&nbsp;\"Meer\"&nbsp;\x96&nbsp;sch\xf6n!"));
+            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p><img src=\"MMThumbm\xf6we am strand.jpg\""));
+            QVERIFY(QFileInfo::exists(htmlordner + QStringLiteral("MMThumbmöwe am strand.jpg")));
+            MM_SCHRITT(meldungenUndFensterLeer());
+        }
+
+        // ---- 6. pages renamed in the album explorer, saved, opened again ----------------------
+        // The saved page's file is renamed with it; the never saved one gets its name for the
+        // next save.
+        MM_SCHRITT(benenne(main, 2, QStringLiteral("Möwen am Strand")));
+        MM_SCHRITT(benenne(main, 3, QStringLiteral("Abend in Köln")));
+        MM_SCHRITT(meldungenUndFensterLeer());
+        QCOMPARE(explorerSeiten(main), (QStringList{"Seite1", "Möwen am Strand", "Abend in Köln"}));
+        QCOMPARE(fenstertitel(), (QStringList{"Abend in Köln", "Möwen am Strand", "Seite1"}));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(SeitenStatusListe[slotVon(2)].Geaendert, qint16(0));
+        QCOMPARE(SeitenStatusListe[slotVon(3)].Geaendert, qint16(-1));
+        QCOMPARE(dateienIn(ordner), (QStringList{"Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg"}));
+
+        // The plain save writes the album to its own file; the renamed new page asks for its
+        // file, proposed in the album's folder under its new name.
+        m_eingaben = {QString()};
+        main->mnuSpeicherAlbum->trigger();
+        QVERIFY(m_eingaben.empty());
+        QCOMPARE(m_vorschlaege.size(), 4);
+        QCOMPARE(m_vorschlaege[3], ordner + QStringLiteral("Abend in Köln"));
+        MM_SCHRITT(meldungenUndFensterLeer());
+        QVERIFY(!HatUngespeicherteAenderungen());
+        QCOMPARE(main->mnuRecentFile[1]->text(), KuerzePfad(albumdatei));
+
+        // Opened again through the open command (nothing to save, so nothing is asked). No
+        // album was chosen in a dialog yet: the dialog starts in the program folder.
+        m_eingaben = {albumdatei};
+        main->mnuOeffneAlbum->trigger();
+        QVERIFY(m_eingaben.empty());
+        QCOMPARE(m_vorschlaege.size(), 5);
+        QCOMPARE(m_vorschlaege[4], home());
+        QCOMPARE(Optionen.LetzterDateiOrdner, ordner);
+        MM_SCHRITT(meldungenUndFensterLeer());
+        QCOMPARE(Album.Name, QStringLiteral("Reise nach Köln"));
+        QCOMPARE(seitenliste(), (QStringList{"Seite1|Seite1.apg", "Möwen am Strand|Möwen am Strand.apg",
+                                             "Abend in Köln|Abend in Köln.apg"}));
+        QCOMPARE(explorerSeiten(main), (QStringList{"Seite1", "Möwen am Strand", "Abend in Köln"}));
+        QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
+        MM_SCHRITT(doppelklick(main, 2));
+        MM_SCHRITT(doppelklick(main, 3));
+        MM_SCHRITT(meldungenUndFensterLeer());
+        QCOMPARE(fenstertitel(), (QStringList{"Abend in Köln", "Möwen am Strand", "Seite1"}));
+        QCOMPARE(SeitenfensterVon(slotVon(2))->mnuSeiteEntfernen->text(), QStringLiteral("Möwen am Strand entfernen"));
+        QCOMPARE(Seitendaten[slotVon(2)].Bilder, seite2.Bilder);
+        QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
+        // No file of the former names is left behind.
+        QCOMPARE(dateienIn(ordner),
+                 (QStringList{"Abend in Köln.apg", "Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg"}));
+        QVERIFY(!HatUngespeicherteAenderungen());
+        MM_SCHRITT(beende(main));
+    }
+};
+
+MM_QTEST_REGISTER(tst_smoke_album, TstSmokeAlbum)
+#include "tst_smoke_album.moc"

@@ -437,7 +437,12 @@ private Q_SLOTS:
         QCOMPARE(m_vorschlaege[3], ordner + QStringLiteral("Abend in Köln"));
         MM_SCHRITT(meldungenUndFensterLeer());
         QVERIFY(!HatUngespeicherteAenderungen());
+        // The album leads the recent albums of the main window and of every page window.
         QCOMPARE(main->mnuRecentFile[1]->text(), KuerzePfad(albumdatei));
+        for (frmNotePad *w : AlleSeitenfenster()) {
+            QVERIFY(w->mnuRecentFile[1]->isVisible());
+            QCOMPARE(w->mnuRecentFile[1]->text(), KuerzePfad(albumdatei));
+        }
 
         // Opened again through the open command (nothing to save, so nothing is asked). No
         // album was chosen in a dialog yet: the dialog starts in the program folder.

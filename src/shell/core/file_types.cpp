@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -69,13 +71,22 @@ QStringList existingMimeTypes(const QByteArray &desktop)
 
 void refreshDesktopDatabases(const QString &base)
 {
-    // Run directly, never through a shell; missing tools are simply skipped.
-    const QString mime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-    if (!mime.isEmpty())
-        QProcess::startDetached(mime, {base + QStringLiteral("/mime")});
-    const QString desk = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!desk.isEmpty())
-        QProcess::startDetached(desk, {base + QStringLiteral("/applications")});
+    // Both file types are registered one after the other at start-up; two tools rewriting the same
+    // cache at once trip over each other. One refresh per folder, once the event loop runs.
+    static QSet<QString> pending;
+    if (pending.contains(base))
+        return;
+    pending.insert(base);
+    QTimer::singleShot(0, [base] {
+        pending.remove(base);
+        // Run directly, never through a shell; missing tools are simply skipped.
+        const QString mime = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (!mime.isEmpty())
+            QProcess::startDetached(mime, {base + QStringLiteral("/mime")});
+        const QString desk = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+        if (!desk.isEmpty())
+            QProcess::startDetached(desk, {base + QStringLiteral("/applications")});
+    });
 }
 
 } // namespace

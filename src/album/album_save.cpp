@@ -11,12 +11,26 @@
 #include "shell/core/meldung.h"
 #include "shell/core/program_options.h"
 
+#include <QChar>
+
 namespace {
 
 void log(const QString &zeile)
 {
     if (DebugLog)
         Protokoll(zeile);
+}
+
+// The save dialog asks before replacing the file as typed; the file that the default extension
+// added afterwards names is asked about here. False: it is not to be replaced.
+bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
+{
+    if (Pfad == Gewaehlt || !ExistFileOrFolder(Pfad, false))
+        return true;
+    return Meldung(QStringLiteral("Die Datei ") + Pfad + QStringLiteral(" besteht bereits.") + QChar(13)
+                       + QStringLiteral("Soll sie ersetzt werden?"),
+                   52, QStringLiteral("Warnung"))
+           == 6;
 }
 
 } // namespace
@@ -62,10 +76,12 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
             ordner = MitSchraegstrichAmEnde(Optionen.LetzterDateiOrdner);
         if (ordner.isEmpty())
             ordner = AppPfad;
-        pfad = albumUi().ZeigeSpeichernDialog(MitSchraegstrichAmEnde(ordner) + caption, 4);
-        if (pfad.isEmpty())
+        const QString gewaehlt = albumUi().ZeigeSpeichernDialog(MitSchraegstrichAmEnde(ordner) + caption, 4);
+        if (gewaehlt.isEmpty())
             return SpeichernAbgebrochen;
-        pfad = MitStandardEndung(pfad, QStringLiteral(".apg"));
+        pfad = MitStandardEndung(gewaehlt, QStringLiteral(".apg"));
+        if (!darfErsetzen(gewaehlt, pfad))
+            return SpeichernAbgebrochen;
     }
 
     QString ordner, datei;
@@ -126,8 +142,9 @@ bool AlbumSpeichern(bool SpeichernUnter)
                 vorschlag = AppPfad + Album.Name;
             if (SpeichernUnter)
                 Album.Geaendert = -1;
-            const QString pfad = MitStandardEndung(albumUi().ZeigeSpeichernDialog(vorschlag, 5), QStringLiteral(".apr"));
-            if (pfad.isEmpty()) {
+            const QString gewaehlt = albumUi().ZeigeSpeichernDialog(vorschlag, 5);
+            const QString pfad = MitStandardEndung(gewaehlt, QStringLiteral(".apr"));
+            if (pfad.isEmpty() || !darfErsetzen(gewaehlt, pfad)) {
                 Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), 0,
                         QStringLiteral("Abbruch"));
                 ergebnis = false;

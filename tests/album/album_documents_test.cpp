@@ -702,6 +702,56 @@ TEST_F(Documents, AnAlbumOpenedFromATemplateFileIsSavedIntoAnAlbumFile)
     EXPECT_EQ(Album.Geaendert, 0);
 }
 
+TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
+{
+    // The dialog asked about "Seite1" as typed; "Seite1.apg" is another album's page.
+    const int s = NeueSeite(QString(), false);
+    fuelle(s, QStringLiteral("neu"));
+    schreibe(prog + QStringLiteral("Seite1.apg"), "fremde Seite");
+    schreibe(prog + QStringLiteral("Album.apr"), "fremdes Album");
+    const QString frage = QStringLiteral("Die Datei ") + prog + QStringLiteral("Seite1.apg besteht bereits.")
+                          + QChar(13) + QStringLiteral("Soll sie ersetzt werden?");
+
+    // No: nothing is written and the page stays changed.
+    ui.speichernAntworten = {prog + QStringLiteral("Seite1")};
+    meldungsAntworten = {7};
+    EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernAbgebrochen);
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_EQ(meldungen.back().text, frage);
+    EXPECT_EQ(meldungen.back().style, 52);
+    EXPECT_EQ(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+
+    // The album file likewise; the save counts as cancelled.
+    SeitenStatusListe[s].Geaendert = 0;
+    Album.Geaendert = -1;
+    meldungen.clear();
+    ui.speichernAntworten = {prog + QStringLiteral("Album")};
+    meldungsAntworten = {7};
+    EXPECT_FALSE(AlbumSpeichern(false));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Die Datei ") + prog + QStringLiteral("Album.apr besteht bereits.")
+                                     + QChar(13) + QStringLiteral("Soll sie ersetzt werden?"));
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
+    EXPECT_EQ(lies(prog + QStringLiteral("Album.apr")), QByteArray("fremdes Album"));
+    EXPECT_EQ(Album.Geaendert, -1);
+
+    // Yes: the page file is replaced.
+    SeitenStatusListe[s].Geaendert = -1;
+    ui.speichernAntworten = {prog + QStringLiteral("Seite1")};
+    meldungsAntworten = {6};
+    EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernErledigt);
+    EXPECT_NE(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
+
+    // A name typed with its extension was asked about by the dialog: no second question.
+    SeitenStatusListe[s].Geaendert = -1;
+    meldungen.clear();
+    ui.speichernAntworten = {prog + QStringLiteral("Seite1.apg")};
+    EXPECT_EQ(SpeicherDieseForm(s, false, true), SpeichernErledigt);
+    EXPECT_TRUE(meldungen.empty());
+}
+
 TEST_F(Documents, ACancelledPageDialogKeepsTheEarlierPagesSaved)
 {
     const int a = NeueSeite(QStringLiteral("A"), false);

@@ -270,6 +270,8 @@ void frmMDI::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
+        // Asked about and left unsaved on purpose, or nothing to ask about.
+        const bool albumGefragt = Album.Geaendert != 0;
         // Each page window decides for itself; one that refuses keeps them all open.
         const QList<frmNotePad *> fenster = AlleSeitenfenster();
         for (frmNotePad *w : fenster) {
@@ -277,6 +279,12 @@ void frmMDI::closeEvent(QCloseEvent *event)
                 event->ignore();
                 return;
             }
+        }
+        // A page saved just now under a new name or file changed the album's page list: without
+        // the album written too, the album would not find the page's file next time.
+        if (!albumGefragt && Album.Geaendert != 0 && !MDIForm_QueryUnload()) {
+            event->ignore();
+            return;
         }
         for (frmNotePad *w : fenster) {
             w->Form_Unload();

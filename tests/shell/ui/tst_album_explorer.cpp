@@ -13,6 +13,7 @@
 #include "shell/message_box.h"
 #include "shell/unsaved_changes.h"
 #include "shell/button_faces.h"
+#include "file_dialog_driver.h"
 #include "modal_helper.h"
 
 #include <QAction>
@@ -598,6 +599,33 @@ private Q_SLOTS:
         QVERIFY(*gefragt);
         QVERIFY(m_main && m_main->isVisible());
         QCOMPARE(Album.Umschlagvorlage.Hintergrundfarbe, 0x778899);
+        QCOMPARE(Album.Geaendert, qint16(-1));
+    }
+
+    void closingAsksAboutTheAlbumWhenSavingAPageChangedItsPageList()
+    {
+        dreiSeiten(2);
+        speichere();
+        Album.Geaendert = 0;
+        // The page's file went away; saving the changed page at close asks for a new one.
+        QVERIFY(QFile::remove(m_ordner + QStringLiteral("Seite2.apg")));
+        SeitenStatusListe[Album.Seiten[2].Fensterindex].Geaendert = -1;
+        m_antworten.push_back(6); // "Änderungen speichern?" Ja
+        const QString neu = m_ordner + QStringLiteral("Hafen.apg");
+        modalhelper::wennOffen<QFileDialog>([neu](QFileDialog *d) { modalhelper::tippeUndNimmAn(d, neu); });
+        auto gefragt = std::make_shared<bool>(false);
+        modalhelper::wennOffen<FrmUngespFiles>([gefragt](FrmUngespFiles *d) {
+            *gefragt = true;
+            d->Abbrechen->click();
+        });
+
+        m_main->close();
+
+        QVERIFY(QFile::exists(neu));
+        QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Hafen"));
+        // The album now names another file for the page: it is asked about, not dropped.
+        QVERIFY(*gefragt);
+        QVERIFY(m_main && m_main->isVisible());
         QCOMPARE(Album.Geaendert, qint16(-1));
     }
 

@@ -82,6 +82,16 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
         pfad = MitStandardEndung(gewaehlt, QStringLiteral(".apg"));
         if (!darfErsetzen(gewaehlt, pfad))
             return SpeichernAbgebrochen;
+        // Two pages of one album never share a file: saving one would replace the other.
+        for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+            const Seiteneintrag &a = Album.Seiten[i];
+            if (i == k || a.Datei.isEmpty() || !GleicheDatei(MitSchraegstrichAmEnde(a.Verzeichnis) + a.Datei, pfad))
+                continue;
+            Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" gehört schon zur Seite [") + a.Name
+                        + QStringLiteral("] dieses Albums.") + QChar(13) + QStringLiteral("Die Seite wird nicht gespeichert."),
+                    48, QStringLiteral("Warnung"));
+            return SpeichernAbgebrochen;
+        }
     }
 
     QString ordner, datei;

@@ -75,16 +75,6 @@ bool IstSonderseite(const QString &Name)
         || Name == QLatin1String("Inhalt") || Name == QLatin1String("Vorlage");
 }
 
-// True when both paths name the same existing file (a name differing only in letter case on
-// a file system that ignores case, for instance).
-bool gleicheDatei(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
 // Renames Alt to Neu without ever replacing another file. The failure is reported.
 bool benenneUm(const QString &Alt, const QString &Neu)
 {
@@ -482,7 +472,7 @@ void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
         }
         const QString ziel = Album.Verzeichnis + neu + QStringLiteral(".apr");
         // Another album file of the new name is never replaced.
-        if (!gleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
+        if (!GleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
             Meldung(QStringLiteral("Album existiert mit dem Namen ") + neu
                         + QStringLiteral(" in dem gleichen Verzeichnis bereits.") + QChar(13)
                         + QStringLiteral("Das Album wird nicht umbenannt."),
@@ -490,7 +480,7 @@ void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
             Cancel = -1;
             return;
         }
-        if (!gleicheDatei(datei, ziel) || datei != ziel) {
+        if (!GleicheDatei(datei, ziel) || datei != ziel) {
             if (!benenneUm(datei, ziel)) {
                 Cancel = -1;
                 return;
@@ -527,7 +517,7 @@ void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
     // The file keeps its folder; another file of the new name is never replaced, neither now
     // nor by the next save of a page whose own file is gone.
     const QString ziel = e.Verzeichnis + neu + QStringLiteral(".apg");
-    if (!(gespeichert && gleicheDatei(datei, ziel)) && ExistFileOrFolder(ziel, false)) {
+    if (!(gespeichert && GleicheDatei(datei, ziel)) && ExistFileOrFolder(ziel, false)) {
         Meldung(QStringLiteral("Eine Datei mit dem Namen ") + neu + QStringLiteral(".apg")
                     + QStringLiteral(" besteht bereits in dem gleichen Verzeichnis.") + QChar(13)
                     + QStringLiteral("Die Seite wird nicht umbenannt."),

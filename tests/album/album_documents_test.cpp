@@ -752,6 +752,34 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
     EXPECT_TRUE(meldungen.empty());
 }
 
+TEST_F(Documents, TwoPagesOfOneAlbumNeverShareAFile)
+{
+    const int a = NeueSeite(QStringLiteral("A"), false);
+    const int b = NeueSeite(QStringLiteral("B"), false);
+    fuelle(a, QStringLiteral("A"));
+    ui.speichernAntworten = {prog + QStringLiteral("A.apg")};
+    ASSERT_EQ(SpeicherDieseForm(a, false, true), SpeichernErledigt);
+    const QByteArray seiteA = lies(prog + QStringLiteral("A.apg"));
+
+    // Page B saved as A's file, even with the replace question answered yes and the path
+    // written another way: refused, A's file stays A's.
+    fuelle(b, QStringLiteral("B"));
+    for (const QString &gewaehlt : {prog + QStringLiteral("A.apg"), prog + QStringLiteral("sub/../A")}) {
+        meldungen.clear();
+        ui.speichernAntworten = {gewaehlt};
+        meldungsAntworten = {6, 6};
+        EXPECT_EQ(SpeicherDieseForm(b, false, true), SpeichernAbgebrochen) << qPrintable(gewaehlt);
+        ASSERT_FALSE(meldungen.empty());
+        EXPECT_TRUE(meldungen.back().text.contains(QStringLiteral("gehört schon zur Seite [A] dieses Albums")));
+        EXPECT_EQ(lies(prog + QStringLiteral("A.apg")), seiteA);
+        EXPECT_EQ(SeitenStatusListe[b].Geaendert, -1);
+    }
+
+    // A page saved again under its own file is no clash.
+    ui.speichernAntworten = {prog + QStringLiteral("A.apg")};
+    EXPECT_EQ(SpeicherDieseForm(a, false, true), SpeichernErledigt);
+}
+
 TEST_F(Documents, ACancelledPageDialogKeepsTheEarlierPagesSaved)
 {
     const int a = NeueSeite(QStringLiteral("A"), false);

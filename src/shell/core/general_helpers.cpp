@@ -6,6 +6,7 @@
 #include "shell/core/meldung.h"
 #include "shell/core/program_options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -80,6 +81,16 @@ bool ExistFileOrFolder(const QString &Path, bool NurDatei)
     if (NurDatei)
         return fi.isFile();
     return fi.exists();
+}
+
+bool GleicheDatei(const QString &A, const QString &B)
+{
+    const QString a = QDir::cleanPath(MitSchraegstrichen(A));
+    const QString b = QDir::cleanPath(MitSchraegstrichen(B));
+    if (a == b)
+        return true;
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 bool ExistFolder(const QString &Path)

@@ -21,6 +21,10 @@ QString MitSchraegstrichen(const QString &Path);
 // only files count. Never fails: every error of the file system gives false.
 bool ExistFileOrFolder(const QString &Path, bool NurDatei);
 
+// True when the two paths name one file: the same text (after separators are made '/' and
+// "." and ".." resolved), or two existing paths that lead to one file through links.
+bool GleicheDatei(const QString &A, const QString &B);
+
 // True when Path names an existing folder; empty or blank paths give false.
 bool ExistFolder(const QString &Path);
 

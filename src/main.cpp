@@ -5,6 +5,7 @@
 #include "shell/splash_window.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 int main(int argc, char *argv[])
@@ -21,7 +22,11 @@ int main(int argc, char *argv[])
     // the desktop split it at blanks.
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    auto *splash = new frmSplash(args.join(QLatin1Char(' ')));
+    QString befehl = args.join(QLatin1Char(' '));
+    // A file named relative to where the program was started, as a terminal user gives it.
+    if (!befehl.isEmpty() && !befehl.startsWith(QLatin1Char('/')) && QFileInfo(befehl).isFile())
+        befehl = QFileInfo(befehl).absoluteFilePath();
+    auto *splash = new frmSplash(befehl);
     splash->show();
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,19 +233,30 @@ bool clipBlt(int &sx, int &sy, int &dx, int &dy, int &w, int &h, int sw, int sh,
     return true;
 }
 
-// Source positions of a stretched copy along one axis: for the target offsets k = 0..|dn|-1
+// The target offsets k of a stretched copy along one axis (0 <= k < |dn|, target position
+// dStart + k or dStart - k for a negative dn) that land inside 0..destLimit-1: [first, end).
+std::pair<qint64, qint64> targetRange(int dStart, int dn, int destLimit)
+{
+    const qint64 adn = std::abs(qint64(dn));
+    const qint64 lo = dn < 0 ? qint64(dStart) - destLimit + 1 : -qint64(dStart);
+    const qint64 hi = dn < 0 ? qint64(dStart) + 1 : qint64(destLimit) - dStart;
+    const qint64 first = std::max<qint64>(lo, 0);
+    return {first, std::max(first, std::min(hi, adn))};
+}
+
+// Source positions of a stretched copy along one axis: for the target offsets k = first..end-1
 // the source offset floor(k * |sn| / |dn|), stepping in the direction of the source size.
 // Returns -1 for target positions whose source lies outside 0..srcLimit-1.
-std::vector<int> stretchMap(int sStart, int sn, int dn, int srcLimit)
+std::vector<int> stretchMap(int sStart, int sn, int dn, int srcLimit, qint64 first, qint64 end)
 {
     const qint64 adn = std::abs(qint64(dn));
     const qint64 asn = std::abs(qint64(sn));
-    std::vector<int> map(std::size_t(adn), -1);
+    std::vector<int> map(std::size_t(end - first), -1);
     const int dir = sn < 0 ? -1 : 1;
-    for (qint64 k = 0; k < adn; ++k) {
+    for (qint64 k = first; k < end; ++k) {
         const qint64 s = qint64(sStart) + dir * (k * asn / adn);
         if (s >= 0 && s < srcLimit)
-            map[std::size_t(k)] = int(s);
+            map[std::size_t(k - first)] = int(s);
     }
     return map;
 }
@@ -339,19 +351,22 @@ void cDIBSection::stretchInto(cDIBSection &dest, int dl, int dt, int dw, int dh,
 {
     if (!isCreated() || !dest.isCreated() || dw == 0 || dh == 0 || sw == 0 || sh == 0)
         return;
-    // Target positions, clipped to the target; each names its source column or row.
+    // Target positions, clipped to the target; each names its source column or row. Only the
+    // positions inside the target are mapped, however large the rectangle asked for.
     const int ddx = dw < 0 ? -1 : 1;
     const int ddy = dh < 0 ? -1 : 1;
-    const std::vector<int> cols = stretchMap(sl, sw, dw, m_width);
-    const std::vector<int> rows = stretchMap(st, sh, dh, m_height);
+    const auto [x0, x1] = targetRange(dl, dw, dest.m_width);
+    const auto [y0, y1] = targetRange(dt, dh, dest.m_height);
+    const std::vector<int> cols = stretchMap(sl, sw, dw, m_width, x0, x1);
+    const std::vector<int> rows = stretchMap(st, sh, dh, m_height, y0, y1);
     for (std::size_t j = 0; j < rows.size(); ++j) {
-        const qint64 ty = qint64(dt) + ddy * qint64(j);
+        const qint64 ty = qint64(dt) + ddy * (y0 + qint64(j));
         if (ty < 0 || ty >= dest.m_height || rows[j] < 0)
             continue;
         const uchar *srow = pixel(0, rows[j]);
         uchar *drow = dest.pixel(0, int(ty));
         for (std::size_t k = 0; k < cols.size(); ++k) {
-            const qint64 tx = qint64(dl) + ddx * qint64(k);
+            const qint64 tx = qint64(dl) + ddx * (x0 + qint64(k));
             if (tx < 0 || tx >= dest.m_width || cols[k] < 0)
                 continue;
             const uchar *s = srow + 3 * std::ptrdiff_t(cols[k]);

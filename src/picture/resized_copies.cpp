@@ -4,13 +4,17 @@
 #include "picture/dib_tiling.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_limits.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
 
 #include "shell/core/general_helpers.h"
 #include "shell/core/meldung.h"
 
+#include <QChar>
+
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using picmath::Nearest;
@@ -33,19 +37,38 @@ void drawLake(const cDIBSection &src, cDIBSection &dest, int left, int top, int 
     src.StretchPicture(dest, left, top, width, height, 0, 0, src.Width(), rows);
 }
 
-// The picture inside a frame of width R of a W x H copy.
-void drawFramed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &effekt, int R)
+// True when the panorama src, fitted to the given height, stays within the pixel limit.
+bool panoramaFits(const cDIBSection &src, int hoehe)
+{
+    const double breite = std::ceil(double(src.Width()) * double(hoehe) / double(src.Height()));
+    return breite <= double(kMaxPicturePixels) && pictureSizeAllowed(qint64(breite), hoehe);
+}
+
+// The picture inside a frame of width R of a W x H copy; false when the copy would exceed the
+// pixel limit.
+bool drawFramed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &effekt, int R)
 {
     const int W = arbeit.Width(), H = arbeit.Height();
+    // A frame width far below 0 puts the picture's rectangle far outside the copy; beyond a
+    // billion pixels the part inside looks the same, and the rectangle's size still fits an int
+    // (the copy is at most 100 million pixels wide or high).
+    R = std::max(R, -1'000'000'000);
     const qint64 iw64 = qint64(W) - 2 * qint64(R), ih64 = qint64(H) - 2 * qint64(R);
     // Nothing is left inside the frame.
     if (!src.isCreated() || iw64 < 1 || ih64 < 1)
-        return;
+        return true;
     const int iw = int(iw64), ih = int(ih64);
     if (const std::optional<double> see = effekt.lakeProzent()) {
         drawLake(src, arbeit, R, R, iw, Nearest(double(ih) / 2.0 + 2.0), *see);
     } else if (effekt.isPano()) {
+        if (!panoramaFits(src, ih))
+            return false;
         src.effectFitTo(100'000'000, ih);
+        // The panorama, repeated side by side when narrower than the window, and the copy
+        // widened to hold it.
+        const qint64 reihe = src.Width() < iw ? qint64(src.Width()) * (iw / src.Width() + 1) : src.Width();
+        if (!pictureSizeAllowed(reihe, src.Height()) || !pictureSizeAllowed(std::max(qint64(W), 2 * qint64(R) + reihe), H))
+            return false;
         if (src.Width() < iw)
             src.effectKachelnSelbst(iw / src.Width(), 0);
         const int sw = src.Width(), sh = src.Height();
@@ -57,17 +80,21 @@ void drawFramed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &effek
     } else {
         src.StretchPicture(arbeit, R, R, iw, ih, 0, 0, src.Width(), src.Height());
     }
+    return true;
 }
 
-void drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &effekt)
+// False when the copy would exceed the pixel limit.
+bool drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &effekt)
 {
     if (!src.isCreated())
-        return;
+        return true;
     const int W = arbeit.Width(), H = arbeit.Height();
     if (const std::optional<double> see = effekt.lakeProzent()) {
         drawLake(src, arbeit, 0, 0, W, Nearest(double(H) / 2.0 + 2.0), *see);
     } else if (effekt.isPano()) {
         // The whole panorama at the copy's height; the width asked for plays no part.
+        if (!panoramaFits(src, H))
+            return false;
         src.effectFitTo(100'000'000, H);
         cDIBSection pano;
         if (pano.Create(src.Width(), src.Height())) {
@@ -77,6 +104,7 @@ void drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &eff
     } else {
         src.StretchPicture(arbeit, 0, 0, W, H, 0, 0, src.Width(), src.Height());
     }
+    return true;
 }
 
 } // namespace
@@ -101,9 +129,13 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
         H = src.isCreated() ? src.Height() : 0;
     }
 
+    // A size from a page record may ask for any number of pixels: a copy beyond the limit every
+    // picture is held to is not made.
+    bool zuGross = W > 0 && H > 0 && !pictureSizeAllowed(W, H);
+
     // The working picture of this copy.
     cDIBSection arbeit;
-    if (arbeit.Create(W, H)) {
+    if (!zuGross && arbeit.Create(W, H)) {
         if (rahmen.Rahmen) {
             if (rahmen.Textur.isEmpty())
                 arbeit.effectFarbflaeche(rahmen.Farbe);
@@ -111,10 +143,16 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
                 KachleBildInDib(arbeit, rahmen.Textur);
             PictureProgress fortschritt;
             arbeit.effectRahmen(rahmen.Licht, rahmen.Schatten, rahmen.Breite, 1, fortschritt);
-            drawFramed(src, arbeit, effekt, rahmen.Breite);
+            zuGross = !drawFramed(src, arbeit, effekt, rahmen.Breite);
         } else {
-            drawUnframed(src, arbeit, effekt);
+            zuGross = !drawUnframed(src, arbeit, effekt);
         }
+    }
+    if (zuGross) {
+        Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!") + QChar(13)
+                    + QStringLiteral("Das Bild ist zu groß."),
+                16, QStringLiteral("Fehler"));
+        return false;
     }
 
     if (!SaveJpeg(arbeit, Ziel, Qualitaet)) {

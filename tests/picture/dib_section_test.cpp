@@ -255,6 +255,23 @@ TEST(DibSection, StretchSamplesNearestNeighbour)
     EXPECT_EQ(px(out, 2, 0), (Bgr{0, 0, 0}));
 }
 
+TEST(DibSection, StretchFarBeyondTheTargetWorksOnlyOnWhatIsInside)
+{
+    // Target rectangles of two billion pixels each way, the target holding only 10 x 10 of them.
+    cDIBSection src = pattern(2, 2);
+    cDIBSection d;
+    ASSERT_TRUE(d.Create(10, 10));
+    src.StretchPicture(d, -1'000'000'000 + 5, -1'000'000'000 + 5, 2'000'000'000, 2'000'000'000, 0, 0, 2, 2);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            ASSERT_EQ(px(d, x, y), code(x < 5 ? 0 : 1, y < 5 ? 0 : 1)) << x << ", " << y;
+    // Mirrored: target column 1,000,000,000 - k shows source column k / 1,000,000,000.
+    src.StretchPicture(d, 1'000'000'000, 0, -2'000'000'000, 10, 0, 0, 2, 2);
+    EXPECT_EQ(px(d, 0, 0), code(1, 0));
+    for (int x = 1; x < 10; ++x)
+        ASSERT_EQ(px(d, x, 0), code(0, 0)) << x;
+}
+
 TEST(DibSection, PaintsOntoAPainter)
 {
     cDIBSection src = pattern(4, 3);

@@ -284,3 +284,49 @@ TEST_F(ResizedCopies, HostileFrameAndSizes)
     copy(src, 100, -1, QString(), QStringLiteral("Pano,50,2,"), false);
     EXPECT_EQ(messages.size(), 2u);
 }
+
+TEST_F(ResizedCopies, CopiesBeyondThePixelLimitAreRefused)
+{
+    const QString photo = source(QStringLiteral("photo.jpg"), 80, 60, [](int, int) { return green; });
+    const QString pano = source(QStringLiteral("pano.jpg"), 300, 10, [](int, int) { return green; });
+    const QString tooBig = QChar(13) + QStringLiteral("Das Bild ist zu groß.");
+    struct Case {
+        QString src;
+        int hoehe, breite;
+        QString rahmen, effekt;
+    } cases[] = {
+        {photo, 12000, 12000, QString(), QString()}, // 144 million pixels asked for
+        {photo, 12000, 12000, QStringLiteral("10,50,50,255,None,1,"), QString()},
+        {photo, 1, 200'000'000, QString(), QString()},
+        {pano, 2000, 10, QString(), QStringLiteral("Pano,50,2,")}, // the panorama at 60,000 x 2,000
+        {pano, 2020, 30, QStringLiteral("10,50,50,255,None,1,"), QStringLiteral("Pano,50,2,")},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        const QString ziel = dir + QStringLiteral("big.jpg");
+        qint32 q = 80;
+        EXPECT_FALSE(ErzeugeBilddatei(c.src, ziel, c.hoehe, c.breite, q, 0, c.rahmen, c.effekt))
+            << c.hoehe << " x " << c.breite << " " << c.effekt.toStdString();
+        EXPECT_FALSE(QFile::exists(ziel));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Speichern des Bildes ") + ziel + QStringLiteral(" mißlungen!") + tooBig);
+        EXPECT_EQ(messages[0].style, 16);
+    }
+    // A panorama within the limit is still written whole.
+    messages.clear();
+    EXPECT_EQ(copy(pano, 100, 10, QString(), QStringLiteral("Pano,50,2,")).size(), QSize(3000, 100));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ResizedCopies, FarNegativeFrameWidthStaysSmall)
+{
+    // A frame width far below 0 puts the picture's rectangle far outside the copy; only the part
+    // inside the copy is worked on (the middle of the picture, stretched).
+    const QString src = source(QStringLiteral("photo.png"), 80, 60, [](int, int) { return green; });
+    for (const char *rahmen : {"-1000000000,50,50,255,None,1,", "-2147483648,50,50,255,None,1,"}) {
+        const QImage out = copy(src, 100, 120, QLatin1String(rahmen), QString());
+        ASSERT_EQ(out.size(), QSize(120, 100)) << rahmen;
+        EXPECT_TRUE(near(out.pixel(60, 50), green)) << rahmen;
+    }
+    EXPECT_TRUE(messages.empty());
+}

@@ -18,4 +18,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_retu
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure -j "$jobs" "$@"
+# A test that hangs (a window waiting for an answer) fails after two minutes instead of
+# holding the whole run.
+ctest --output-on-failure --timeout 120 -j "$jobs" "$@"

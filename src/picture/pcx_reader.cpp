@@ -3,11 +3,8 @@
 #include "picture/picture_limits.h"
 #include "picture/window_picture.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
@@ -49,42 +46,11 @@ std::vector<uchar> decodeRle(const uchar *in, qint64 n, qint64 limit)
 
 } // namespace
 
-bool PcxReader::LoadPCX(const QString &FileName)
-{
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        loadFromData(QByteArray());
-        m_fehler = QStringLiteral("[LoadPCX] Cannot open the file: ") + f.errorString();
-        return false;
-    }
-    if (f.size() > kMaxDecoded + 1024 * 1024) {
-        loadFromData(QByteArray());
-        m_fehler = QStringLiteral("[LoadPCX] The file is too large");
-        return false;
-    }
-    return loadFromData(f.readAll());
-}
-
 bool PcxReader::IsPCX() const
 {
     const uchar version = m_header[1];
     return m_header[0] == 10 && m_header[2] < 2 &&
            (version == 0 || version == 2 || version == 3 || version == 5);
-}
-
-int PcxReader::PCXWidth() const
-{
-    return m_scaleMode == 0 ? m_width : m_scaleMode == 1 ? m_twipsWidth : 0;
-}
-
-int PcxReader::PCXHeight() const
-{
-    return m_scaleMode == 0 ? m_height : m_scaleMode == 1 ? m_twipsHeight : 0;
-}
-
-void PcxReader::DrawPCX(QImage &PicObj) const
-{
-    m_bitmap.DrawBitmap(m_width, m_height, PicObj, m_autoscale);
 }
 
 QImage PcxReader::picture() const
@@ -94,38 +60,17 @@ QImage PcxReader::picture() const
     return hDCToPicture(bitmap(), 0, 0, m_width, m_height);
 }
 
-bool PcxReader::loadFromData(const QByteArray &data)
-{
-    try {
-        return decode(data);
-    } catch (const std::bad_alloc &) {
-        m_bitmap.clear();
-        m_fehler = QStringLiteral("[LoadPCX] Not enough memory for the picture");
-        return false;
-    }
-}
-
 bool PcxReader::decode(const QByteArray &data)
 {
-    m_bitmap.clear();
+    beginne();
     m_header.fill(0);
-    m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
-    m_fehler.clear();
-    auto refuse = [this](const char *text) {
-        m_fehler = QStringLiteral("[LoadPCX] ") + QLatin1String(text);
-        return false;
-    };
     if (data.size() < kHeaderSize)
         return refuse("The file is shorter than its 128-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
 
     const int w = s16(m_header, 8) - s16(m_header, 4) + 1;
     const int h = s16(m_header, 10) - s16(m_header, 6) + 1;
-    m_width = w;
-    m_height = h;
-    const auto twips = PixelsToTwips(w, h);
-    m_twipsWidth = twips.first;
-    m_twipsHeight = twips.second;
+    setzeGroesse(w, h);
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
         return refuse("Width or height outside 1 to 32,767");
 

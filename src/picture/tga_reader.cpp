@@ -1,19 +1,14 @@
 #include "picture/tga_reader.h"
 
 #include "picture/picture_limits.h"
-#include "picture/window_picture.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace {
 
 constexpr int kHeaderSize = 18;
-constexpr qint64 kMaxFile = (qint64(1) << 30) + 1024 * 1024;
 
 int u16(const std::array<uchar, 18> &h, int i)
 {
@@ -52,22 +47,6 @@ void decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
 
 } // namespace
 
-bool TgaReader::LoadTGA(const QString &FileName)
-{
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        loadFromData(QByteArray());
-        m_fehler = QStringLiteral("[LoadTGA] Cannot open the file: ") + f.errorString();
-        return false;
-    }
-    if (f.size() > kMaxFile) {
-        loadFromData(QByteArray());
-        m_fehler = QStringLiteral("[LoadTGA] The file is too large");
-        return false;
-    }
-    return loadFromData(f.readAll());
-}
-
 bool TgaReader::IsTGA() const
 {
     const uchar type = m_header[2];
@@ -77,47 +56,15 @@ bool TgaReader::IsTGA() const
     return typeOk && (depth == 8 || depth == 16 || depth == 24 || depth == 32);
 }
 
-int TgaReader::TGAWidth() const
-{
-    return m_scaleMode == 0 ? m_width : m_scaleMode == 1 ? m_twipsWidth : 0;
-}
-
-int TgaReader::TGAHeight() const
-{
-    return m_scaleMode == 0 ? m_height : m_scaleMode == 1 ? m_twipsHeight : 0;
-}
-
-void TgaReader::DrawTGA(QImage &PicObj) const
-{
-    m_bitmap.DrawBitmap(m_width, m_height, PicObj, m_autoscale);
-}
-
 QImage TgaReader::picture() const
 {
     return hasPicture() ? bitmap().pictureTo() : QImage();
 }
 
-bool TgaReader::loadFromData(const QByteArray &data)
-{
-    try {
-        return decode(data);
-    } catch (const std::bad_alloc &) {
-        m_bitmap.clear();
-        m_fehler = QStringLiteral("[LoadTGA] Not enough memory for the picture");
-        return false;
-    }
-}
-
 bool TgaReader::decode(const QByteArray &data)
 {
-    m_bitmap.clear();
+    beginne();
     m_header.fill(0);
-    m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
-    m_fehler.clear();
-    auto refuse = [this](const char *text) {
-        m_fehler = QStringLiteral("[LoadTGA] ") + QLatin1String(text);
-        return false;
-    };
     if (data.size() < kHeaderSize)
         return refuse("The file is shorter than its 18-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
@@ -132,11 +79,7 @@ bool TgaReader::decode(const QByteArray &data)
     const int h = s16(m_header, 14);
     const int depth = m_header[16];
     const int topDown = (m_header[17] & 0x20) ? 1 : 0;
-    m_width = w;
-    m_height = h;
-    const auto twips = PixelsToTwips(w, h);
-    m_twipsWidth = twips.first;
-    m_twipsHeight = twips.second;
+    setzeGroesse(w, h);
 
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
         return refuse("Width or height outside 1 to 32,767");

@@ -1,0 +1,78 @@
+#include "picture/picture_file_reader.h"
+
+#include "picture/window_picture.h"
+
+#include <QFile>
+
+#include <new>
+
+namespace {
+
+// The largest decoded picture data a reader accepts, and a file holding it with some room.
+constexpr qint64 kMaxFile = (qint64(1) << 30) + 1024 * 1024;
+
+} // namespace
+
+bool PictureFileReader::ladeDatei(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ladeDaten(QByteArray());
+        m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] Cannot open the file: ") + f.errorString();
+        return false;
+    }
+    if (f.size() > kMaxFile) {
+        ladeDaten(QByteArray());
+        m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] The file is too large");
+        return false;
+    }
+    return ladeDaten(f.readAll());
+}
+
+bool PictureFileReader::ladeDaten(const QByteArray &data)
+{
+    try {
+        return decode(data);
+    } catch (const std::bad_alloc &) {
+        m_bitmap.clear();
+        m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] Not enough memory for the picture");
+        return false;
+    }
+}
+
+void PictureFileReader::beginne()
+{
+    m_bitmap.clear();
+    m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
+    m_fehler.clear();
+}
+
+bool PictureFileReader::refuse(const char *text)
+{
+    m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] ") + QLatin1String(text);
+    return false;
+}
+
+void PictureFileReader::setzeGroesse(int Breite, int Hoehe)
+{
+    m_width = Breite;
+    m_height = Hoehe;
+    const auto twips = PixelsToTwips(Breite, Hoehe);
+    m_twipsWidth = twips.first;
+    m_twipsHeight = twips.second;
+}
+
+int PictureFileReader::breiteInEinheit() const
+{
+    return m_scaleMode == 0 ? m_width : m_scaleMode == 1 ? m_twipsWidth : 0;
+}
+
+int PictureFileReader::hoeheInEinheit() const
+{
+    return m_scaleMode == 0 ? m_height : m_scaleMode == 1 ? m_twipsHeight : 0;
+}
+
+void PictureFileReader::zeichne(QImage &PicObj) const
+{
+    m_bitmap.DrawBitmap(m_width, m_height, PicObj, m_autoscale);
+}

@@ -28,7 +28,6 @@ function(mm_add_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_options(${target} PRIVATE ${MM_WARNINGS})
-  target_compile_definitions(${target} PUBLIC MM_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   if(ARG_PUBLIC_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS})
   endif()
@@ -77,4 +76,55 @@ function(mm_add_qtest subsystem)
     set_tests_properties(${subsystem}_ui.${name} PROPERTIES LABELS ${subsystem}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
   endforeach()
+endfunction()
+
+# mm_check_layers(<dir>...)
+# The subsystem folders below src/ in layer order, lowest first; the library of folder "a/b" is
+# mm_a_b. Fails the configuration when a library links one listed after it, and the build when a
+# file of a folder includes a header of a folder listed after it.
+function(mm_check_layers)
+  set(layers ${ARGN})
+  list(LENGTH layers count)
+  set(index 0)
+  foreach(dir IN LISTS layers)
+    string(REPLACE "/" "_" name "${dir}")
+    set(target mm_${name})
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "mm_check_layers: ${dir} has no library ${target}")
+    endif()
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${target} LINK_LIBRARIES)
+    endif()
+    foreach(link IN LISTS links)
+      set(other 0)
+      foreach(upper IN LISTS layers)
+        string(REPLACE "/" "_" upper_name "${upper}")
+        if(link STREQUAL "mm_${upper_name}" AND other GREATER index)
+          message(FATAL_ERROR "${target} links ${link}, which lies above it: a lower library must not "
+                              "use a higher one (install a function from above instead)")
+        endif()
+        math(EXPR other "${other} + 1")
+      endforeach()
+    endforeach()
+    math(EXPR index "${index} + 1")
+  endforeach()
+
+  # Includes are checked at build time, so that an include added later fails the next build.
+  set(sources)
+  foreach(dir IN LISTS layers)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp" "${CMAKE_SOURCE_DIR}/src/${dir}/*.h")
+    list(APPEND sources ${found})
+  endforeach()
+  string(REPLACE ";" "," layer_arg "${layers}")
+  set(stamp "${CMAKE_BINARY_DIR}/mm_layers.stamp")
+  add_custom_command(
+    OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} "-DLAYERS=${layer_arg}" "-DSRC=${CMAKE_SOURCE_DIR}/src" "-DSTAMP=${stamp}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake"
+    DEPENDS ${sources} "${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake"
+    COMMENT "Checking that no library includes a higher one")
+  add_custom_target(mm_layer_check ALL DEPENDS "${stamp}")
 endfunction()

@@ -1,7 +1,4 @@
-#include "album/page_html.h"
-#include "picture/picture_beep.h"
-#include "shell/hint_dialog.h"
-#include "shell/message_box.h"
+#include "shell/program_services.h"
 #include "shell/splash_window.h"
 
 #include <QApplication>
@@ -13,10 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MirvoMirvo"));
     QApplication::setApplicationName(QStringLiteral("MirvoMirvo"));
-    installiereMeldungsfenster();
-    installiereHinweisfenster();
-    InstalliereSeitenHtmlSchreiber();
-    setzePiepHandler([] { QApplication::beep(); });
+    installiereProgrammdienste();
 
     // Everything after the program name is one path (or the browser switch), however
     // the desktop split it at blanks.

@@ -2,9 +2,9 @@
 
 #include "album/album_model.h"
 #include "album/album_ui.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/meldung.h"
-#include "shell/core/program_options.h"
+#include "base/general_helpers.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
 
 #include <QChar>
 
@@ -207,6 +207,25 @@ QString KontaktZeile()
 void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber)
 {
     htmlSchreiber() = std::move(schreiber);
+}
+
+namespace {
+SuchdateiErzeuger &suchdateiErzeuger()
+{
+    static SuchdateiErzeuger e;
+    return e;
+}
+} // namespace
+
+void ErzeugeSuchdatei(const QString &Ordner)
+{
+    if (suchdateiErzeuger())
+        suchdateiErzeuger()(Ordner);
+}
+
+void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger)
+{
+    suchdateiErzeuger() = std::move(erzeuger);
 }
 
 bool SpeicherDatei(const QString &Dateiname, int Seite)

@@ -37,6 +37,13 @@ bool SpeicherDatei(const QString &Dateiname, int Seite);
 using SeitenHtmlSchreiber = std::function<bool(const QString &Dateiname, int Seite)>;
 void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber);
 
+// Rewrites the search database "daten.js" of the HTML album in Ordner (ending with '/') from the
+// album's page files; called after the album is saved. The HTML export installs the writer;
+// without one nothing is written.
+void ErzeugeSuchdatei(const QString &Ordner);
+using SuchdateiErzeuger = std::function<void(const QString &Ordner)>;
+void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger);
+
 // The template written from an album: pages, names, paths and output folders emptied,
 // marked changed; everything else kept.
 AlbumTyp Vorlagenkopie(const AlbumTyp &album);

@@ -2,9 +2,9 @@
 
 #include "album/album_ui.h"
 #include "picture/picture_loading.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
 
 #include <QChar>
 #include <QSet>

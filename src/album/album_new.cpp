@@ -3,8 +3,8 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "album/document_helpers.h"
 #include "album/path_repair.h"
 #include "album/recent_albums.h"
-#include "shell/core/dialog_ergebnis.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
-#include "shell/core/program_options.h"
+#include "base/dialog_ergebnis.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
 
 #include <QChar>
 

@@ -5,11 +5,10 @@
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "album/recent_albums.h"
-#include "album/search_database.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
-#include "shell/core/program_options.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
 
 #include <QChar>
 

@@ -1,6 +1,6 @@
 #include "album/album_ui.h"
 
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 AlbumUi::~AlbumUi() = default;
 

@@ -1,8 +1,10 @@
 #include "album/path_repair.h"
 
+#include "picture/picture_loading.h"
+
 #include "album/album_model.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
 
 namespace {
 
@@ -136,4 +138,9 @@ bool korrigierePfad(QString &Pfad)
     if (DebugLog)
         Protokoll(QStringLiteral("Module 2 - korrigierePfad - Ende (Datei fehlt):") + Pfad);
     return false;
+}
+
+void installiereBildpfadReparatur()
+{
+    setzeBildpfadReparatur([](QString &Pfad) { return PruefeDateiPfad(Pfad); });
 }

@@ -29,3 +29,6 @@ bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner = QString());
 // ending ".jpeg" exchanged for ".jpg" or ".jpg" for ".jpeg"; last F in the program folder
 // (a ".jpg"/".jpeg" name only in its exchanged form).
 bool korrigierePfad(QString &Pfad);
+
+// Makes PruefeDateiPfad the repair of picture loading (setzeBildpfadReparatur).
+void installiereBildpfadReparatur();

@@ -1,7 +1,7 @@
 #include "album/recent_albums.h"
 
 #include "album/album_ui.h"
-#include "shell/core/general_helpers.h"
+#include "base/general_helpers.h"
 
 #include <QSettings>
 

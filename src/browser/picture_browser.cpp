@@ -1,7 +1,7 @@
 #include "browser/picture_browser.h"
 
-#include "shell/core/globals.h"
-#include "shell/core/program_options.h"
+#include "base/globals.h"
+#include "base/program_options.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "editing/tool_window.h"
 
-#include "editing/window_pictures.h"
-#include "shell/core/program_options.h"
+#include "base/data_pictures.h"
+#include "base/program_options.h"
 
 #include <QAction>
 #include <QCursor>

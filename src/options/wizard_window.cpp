@@ -1,6 +1,6 @@
 #include "options/wizard_window.h"
 
-#include "shell/core/program_options.h"
+#include "base/program_options.h"
 
 #include <QCheckBox>
 #include <QLabel>

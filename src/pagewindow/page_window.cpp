@@ -4,7 +4,7 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "picture/bmp_file.h"
 
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "picture/picture_parallel.h"
 #include "picture/picture_random.h"
 
-#include "shell/core/general_helpers.h"
+#include "base/general_helpers.h"
 
 #include <algorithm>
 #include <array>

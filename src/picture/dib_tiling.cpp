@@ -2,7 +2,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
-#include "shell/core/tile_grid.h"
+#include "base/tile_grid.h"
 
 namespace {
 

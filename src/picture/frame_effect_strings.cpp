@@ -1,6 +1,6 @@
 #include "picture/frame_effect_strings.h"
 
-#include "shell/core/general_helpers.h"
+#include "base/general_helpers.h"
 
 #include <QLocale>
 

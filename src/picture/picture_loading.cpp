@@ -1,6 +1,5 @@
 #include "picture/picture_loading.h"
 
-#include "album/path_repair.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/gif_placeholder.h"
@@ -10,10 +9,10 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/tga_reader.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
-#include "shell/core/hinweis.h"
-#include "shell/core/meldung.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/hinweis.h"
+#include "base/meldung.h"
 
 #include <QImageReader>
 
@@ -21,6 +20,23 @@
 #include <vector>
 
 namespace {
+
+BildpfadReparatur &reparatur()
+{
+    static BildpfadReparatur r;
+    return r;
+}
+
+// The stored path made usable: repaired when a repair is installed, else only its separators.
+bool findeBilddatei(QString &pfad)
+{
+    if (pfad.isEmpty())
+        return false;
+    if (reparatur())
+        return reparatur()(pfad);
+    pfad = MitSchraegstrichen(pfad);
+    return ExistFileOrFolder(pfad, true);
+}
 
 QString endung(const QString &pfad)
 {
@@ -164,7 +180,7 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
 bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
 {
     QString pfad = Datei;
-    if (pfad.isEmpty() || !PruefeDateiPfad(pfad))
+    if (!findeBilddatei(pfad))
         return false;
     const QString e = endung(pfad);
     cDIBSection out;
@@ -205,7 +221,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     if (Breite < 0 || Hoehe < 0)
         return false;
     QString pfad = Datei;
-    if (pfad.isEmpty() || !PruefeDateiPfad(pfad))
+    if (!findeBilddatei(pfad))
         return false;
     const QString e = endung(pfad);
     const bool angefragt = Breite > 0 && Hoehe > 0;
@@ -309,4 +325,9 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     }
 
     return false;
+}
+
+void setzeBildpfadReparatur(BildpfadReparatur r)
+{
+    reparatur() = std::move(r);
 }

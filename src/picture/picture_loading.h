@@ -1,7 +1,7 @@
 #pragma once
 // Loading picture files by their ending: the lower-cased last four characters of the name
 // choose the decoder, never the content. A stored path whose file is missing is repaired
-// first (PruefeDateiPfad).
+// first through the installed path repair (see setzeBildpfadReparatur).
 //
 //   ".gif"                          no decoder: a placeholder of the GIF's size (CImageInfo)
 //   ".tif", "tiff", ".mng"          FreeImage, first page of a multipage file
@@ -16,6 +16,8 @@
 
 #include <QImage>
 #include <QString>
+
+#include <functional>
 
 class cDIBSection;
 
@@ -32,3 +34,9 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei);
 // either 0 it keeps its own size. Modus has no effect. True when the picture was put into
 // Ziel; false otherwise (Ziel may have been cleared by then). Negative sizes give false.
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int Modus = 0);
+
+// Mends a stored picture path whose file is missing: true when a file exists at Pfad afterwards,
+// which then names it. The album model installs its repair at start-up (it knows the album's
+// folders); without one a path counts as it stands, backslashes taken as separators.
+using BildpfadReparatur = std::function<bool(QString &Pfad)>;
+void setzeBildpfadReparatur(BildpfadReparatur reparatur);

@@ -8,8 +8,8 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
 
-#include "shell/core/general_helpers.h"
-#include "shell/core/meldung.h"
+#include "base/general_helpers.h"
+#include "base/meldung.h"
 
 #include <QChar>
 

@@ -50,7 +50,9 @@ QString dataFolder()
         const QString app = QCoreApplication::applicationDirPath();
         candidates << app + QStringLiteral("/data") << app + QStringLiteral("/../share/mirvomirvo/data");
     }
+#ifdef MM_SOURCE_DATA_DIR
     candidates << QStringLiteral(MM_SOURCE_DATA_DIR);
+#endif
     for (const QString &c : candidates) {
         if (QFileInfo(c).isDir())
             return withSlash(QDir::cleanPath(c));

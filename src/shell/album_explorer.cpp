@@ -7,12 +7,12 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
-#include "editing/window_pictures.h"
+#include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
 #include "shell/main_window_ui.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 
 #include "platform/rounding.h"
 #include "browser/picture_browser.h"
-#include "shell/core/dialog_filter.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/program_options.h"
+#include "base/dialog_filter.h"
+#include "base/general_helpers.h"
+#include "base/program_options.h"
 #include "shell/file_dialog.h"
 #include "shell/main_window.h"
 

@@ -3,7 +3,7 @@
 // chooser. They all run on one dialog object that keeps its settings (start folder, filter
 // list and entry, flags, file name) from one use to the next; the main window owns them.
 
-#include "shell/core/schrift_format.h"
+#include "base/schrift_format.h"
 
 #include <QString>
 

@@ -1,7 +1,6 @@
 #include "shell/dialog_look.h"
 
 #include "platform/rounding.h"
-#include "platform/app_paths.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,11 +15,6 @@ QFont DialogSchrift(qreal punkt, bool fett, bool unterstrichen)
     f.setBold(fett);
     f.setUnderline(unterstrichen);
     return f;
-}
-
-QImage DialogBild(const QString &name)
-{
-    return apppaths::dataPicture(QStringLiteral("Dialogbilder/") + name);
 }
 
 int RundePixel(double v)

@@ -1,6 +1,6 @@
 #include "shell/file_dialog.h"
 
-#include "shell/core/shell_helpers.h"
+#include "base/shell_helpers.h"
 
 #include <QDir>
 #include <QFileDialog>

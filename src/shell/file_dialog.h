@@ -2,7 +2,7 @@
 // The open and save dialogs: one runner over QFileDialog that the common dialogs and
 // cFileDlg share, and cFileDlg, the small dialog class of the tools.
 
-#include "shell/core/dialog_filter.h"
+#include "base/dialog_filter.h"
 
 #include <QList>
 #include <QPointer>

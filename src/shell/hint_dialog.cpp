@@ -1,8 +1,8 @@
 #include "shell/hint_dialog.h"
 
 #include "shell/button_faces.h"
-#include "shell/core/hinweis.h"
-#include "shell/core/program_options.h"
+#include "base/hinweis.h"
+#include "base/program_options.h"
 #include "shell/dialog_look.h"
 #include "shell/tiling.h"
 

@@ -7,14 +7,14 @@
 #include "album/recent_albums.h"
 #include "browser/picture_browser.h"
 #include "editing/tool_window.h"
-#include "editing/window_pictures.h"
+#include "base/data_pictures.h"
 #include "options/wizard_window.h"
 #include "pagewindow/play_mode.h"
 #include "shell/about_box.h"
 #include "shell/common_dialogs.h"
-#include "shell/core/general_helpers.h"
-#include "shell/core/globals.h"
-#include "shell/core/program_options.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/program_options.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "shell/message_box.h"
 
 #include "shell/button_faces.h"
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 #include "shell/dialog_look.h"
 #include "shell/tiling.h"
 

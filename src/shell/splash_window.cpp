@@ -4,9 +4,9 @@
 #include "options/wizard_window.h"
 #include "platform/app_paths.h"
 #include "platform/system_memory.h"
-#include "shell/core/file_types.h"
-#include "shell/core/globals.h"
-#include "shell/core/program_options.h"
+#include "base/file_types.h"
+#include "base/globals.h"
+#include "base/program_options.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "platform/rounding.h"
 #include "platform/system_memory.h"
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "shell/tiling.h"
 
 #include "picture/picture_loading.h"
-#include "shell/core/tile_grid.h"
+#include "base/tile_grid.h"
 #include "shell/dialog_look.h"
 
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "shell/main_window.h"
 
 #include "editing/tool_window.h"
-#include "editing/window_pictures.h"
-#include "shell/core/program_options.h"
+#include "base/data_pictures.h"
+#include "base/program_options.h"
 
 #include <QApplication>
 #include <QCursor>

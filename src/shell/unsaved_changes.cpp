@@ -2,7 +2,7 @@
 
 #include "album/album_model.h"
 #include "shell/button_faces.h"
-#include "shell/core/dialog_ergebnis.h"
+#include "base/dialog_ergebnis.h"
 #include "shell/dialog_look.h"
 #include "shell/tiling.h"
 

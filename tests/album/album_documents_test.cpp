@@ -3,7 +3,6 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/recent_albums.h"
-#include "album/search_database.h"
 #include "platform/app_paths.h"
 
 #include <QFileInfo>

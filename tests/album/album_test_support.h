@@ -4,10 +4,8 @@
 
 #include "album/album_model.h"
 #include "album/album_ui.h"
-#include "common/test_env.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
-#include "shell/core/program_options.h"
+#include "album/path_repair.h"
+#include "common/base_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +16,6 @@
 #include <deque>
 #include <map>
 #include <set>
-
-struct AufgezeichneteMeldung {
-    QString text;
-    int style = 0;
-    QString title;
-};
 
 class RecorderUi : public AlbumUi {
 public:
@@ -108,44 +100,22 @@ public:
     }
 };
 
-class AlbumFixture : public ::testing::Test {
+class AlbumFixture : public BaseFixture {
 protected:
     RecorderUi ui;
-    std::vector<AufgezeichneteMeldung> meldungen;
-    std::deque<int> meldungsAntworten; // buttons pressed, then 0
-    QString prog;
 
     void SetUp() override
     {
-        prog = testenv::freshProgramFolder();
-        AppPfad = prog;
-        DebugLog = false;
-        Optionen = ProgrammOptionen{};
+        BaseFixture::SetUp();
         Album = AlbumTyp{};
         Album.Seiten.redim(0, 0);
         SetzeSeitenslotsZurueck();
         setzeAlbumUi(&ui);
-        setzeMeldungsHandler([this](const QString &text, int style, const QString &title) {
-            meldungen.push_back({text, style, title});
-            if (meldungsAntworten.empty())
-                return 0;
-            const int a = meldungsAntworten.front();
-            meldungsAntworten.pop_front();
-            return a;
-        });
+        installiereBildpfadReparatur(); // as the program's start does
     }
     void TearDown() override
     {
         setzeAlbumUi(nullptr);
-        setzeMeldungsHandler({});
-    }
-
-    // Creates a file (and its folders) with the given content.
-    static void schreibe(const QString &path, const QByteArray &content = "x")
-    {
-        QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
-        f.write(content);
+        BaseFixture::TearDown();
     }
 };

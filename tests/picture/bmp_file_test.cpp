@@ -2,7 +2,7 @@
 
 #include "common/test_env.h"
 #include "picture/bmp_file.h"
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 #include <QDir>
 #include <QFile>

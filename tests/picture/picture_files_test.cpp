@@ -8,8 +8,8 @@
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
-#include "shell/core/hinweis.h"
-#include "shell/core/program_options.h"
+#include "base/hinweis.h"
+#include "base/program_options.h"
 
 #include <QDir>
 #include <QFile>

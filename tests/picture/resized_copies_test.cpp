@@ -3,7 +3,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/resized_copies.h"
 
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
+#include "base/globals.h"
+#include "base/meldung.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "common/qtest_registry.h"
 #include "shell/about_box.h"
 #include "shell/button_faces.h"
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 
 #include <QLabel>
 #include <QTest>

@@ -4,8 +4,8 @@
 #include "file_dialog_driver.h"
 #include "modal_helper.h"
 #include "shell/common_dialogs.h"
-#include "shell/core/dialog_filter.h"
-#include "shell/core/program_options.h"
+#include "base/dialog_filter.h"
+#include "base/program_options.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -2,8 +2,8 @@
 #include "common/test_env.h"
 #include "file_dialog_driver.h"
 #include "modal_helper.h"
-#include "shell/core/dialog_filter.h"
-#include "shell/core/shell_helpers.h"
+#include "base/dialog_filter.h"
+#include "base/shell_helpers.h"
 #include "shell/file_dialog.h"
 
 #include <QDir>

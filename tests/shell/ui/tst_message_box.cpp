@@ -1,7 +1,7 @@
 #include "common/qtest_registry.h"
 #include "modal_helper.h"
 #include "shell/button_faces.h"
-#include "shell/core/meldung.h"
+#include "base/meldung.h"
 #include "shell/message_box.h"
 
 #include <QLabel>

@@ -4,10 +4,11 @@
 // the album on the command line, renaming a page in the album explorer, saving and opening the
 // album again through the open command.
 
+#include "album/path_repair.h"
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
-#include "album/page_html.h"
+#include "htmlexport/page_html.h"
 #include "album/recent_albums.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -15,9 +16,9 @@
 #include "file_dialog_driver.h"
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
-#include "shell/core/program_options.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 
@@ -244,7 +245,8 @@ private Q_SLOTS:
             return 0;
         });
         setzeRessourcenQuelle({});
-        InstalliereSeitenHtmlSchreiber(); // as the program's start does
+        installiereSeitenHtmlSchreiber(); // as the program's start does
+        installiereBildpfadReparatur();
 
         const QString ordner = testenv::root() + QStringLiteral("Fotos Übersee/");
         QDir(ordner).removeRecursively();

@@ -3,8 +3,8 @@
 #include "common/test_env.h"
 #include "options/wizard_window.h"
 #include "platform/record_io.h"
-#include "shell/core/globals.h"
-#include "shell/core/program_options.h"
+#include "base/globals.h"
+#include "base/program_options.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 

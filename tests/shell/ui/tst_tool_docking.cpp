@@ -3,11 +3,11 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "editing/tool_window.h"
-#include "editing/window_pictures.h"
+#include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
-#include "shell/core/globals.h"
-#include "shell/core/meldung.h"
-#include "shell/core/program_options.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
 #include "shell/main_window.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "common/qtest_registry.h"
 #include "modal_helper.h"
 #include "shell/button_faces.h"
-#include "shell/core/dialog_ergebnis.h"
+#include "base/dialog_ergebnis.h"
 #include "shell/unsaved_changes.h"
 
 #include <QLabel>

@@ -1,0 +1,3 @@
+#include "base/dialog_ergebnis.h"
+
+int DialogErgebnis = 0;

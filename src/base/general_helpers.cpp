@@ -1,0 +1,227 @@
+#include "base/general_helpers.h"
+
+#include "platform/app_paths.h"
+#include "platform/cp1252.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+void Protokoll(const QString &text)
+{
+    const QByteArray path = QFile::encodeName(apppaths::programFolder() + QStringLiteral("Mirvot.txt"));
+    // Appending never follows a symbolic link planted in place of the log.
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    QByteArray line = cp1252::encode(text);
+    line.append("\r\n", 2);
+    const char *p = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n <= 0)
+            break;
+        p += n;
+        left -= n;
+    }
+    ::close(fd);
+}
+
+namespace {
+
+// Trims blanks (only the blank character) at both ends.
+QString ohneBlanks(const QString &s)
+{
+    qsizetype a = 0, e = s.size();
+    while (a < e && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (e > a && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(a, e - a);
+}
+
+qint32 rasterSnap(qint32 v, qint32 g)
+{
+    if (!Optionen.RasterBenutzen || g <= 0)
+        return v;
+    qint64 rest = qint64(v) % g;
+    if (rest < 0)
+        rest += g;
+    const qint64 r = rest > g - rest ? qint64(v) + (g - rest) : qint64(v) - rest;
+    return qint32(std::clamp<qint64>(r, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+} // namespace
+
+QString MitSchraegstrichen(const QString &Path)
+{
+    QString p = Path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+bool ExistFileOrFolder(const QString &Path, bool NurDatei)
+{
+    QString p = MitSchraegstrichen(Path);
+    if (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    if (p.isEmpty())
+        return false;
+    const QFileInfo fi(p);
+    if (NurDatei)
+        return fi.isFile();
+    return fi.exists();
+}
+
+bool GleicheDatei(const QString &A, const QString &B)
+{
+    const QString a = QDir::cleanPath(MitSchraegstrichen(A));
+    const QString b = QDir::cleanPath(MitSchraegstrichen(B));
+    if (a == b)
+        return true;
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+bool ExistFolder(const QString &Path)
+{
+    if (Path.trimmed().isEmpty())
+        return false;
+    const QFileInfo fi(MitSchraegstrichen(Path));
+    if (!fi.exists()) {
+        if (DebugLog)
+            Protokoll(QStringLiteral("ModAllthe Best - Existfolder -  j = GetAttr(Path) ")
+                      + QStringLiteral("Datei oder Verzeichnis nicht gefunden") + QStringLiteral(" Pfad:") + Path
+                      + QStringLiteral("Ergebnis:") + QStringLiteral(" 0"));
+        return false;
+    }
+    return fi.isDir();
+}
+
+void TeilePfad(const QString &Pfad, QString &Verzeichnis, QString &Datei)
+{
+    const QString p = MitSchraegstrichen(Pfad);
+    if (ExistFolder(p)) {
+        Datei.clear();
+        Verzeichnis = p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
+        return;
+    }
+    const qsizetype k = p.lastIndexOf(QLatin1Char('/'));
+    if (k >= 0) {
+        Datei = p.mid(k + 1);
+        Verzeichnis = p.left(k + 1);
+    } else {
+        Verzeichnis.clear();
+        Datei = p;
+    }
+}
+
+QString OhneEndung(const QString &Dateiname)
+{
+    const qsizetype k = Dateiname.lastIndexOf(QLatin1Char('.'));
+    return k >= 0 ? Dateiname.left(k) : QString();
+}
+
+void SplitByChars(QStringList &Teile, qint32 &Anzahl, const QString &Text, const QString &Trenner1,
+                  const QString &Trenner2, const QString &Trenner3, const QString &Trenner4,
+                  const QString &Trenner5, const QString &Trenner6, const QString &Trenner7)
+{
+    const QString *trenner[] = {&Trenner1, &Trenner2, &Trenner3, &Trenner4, &Trenner5, &Trenner6, &Trenner7};
+    auto istTrenner = [&](QChar c) {
+        for (const QString *t : trenner) {
+            if (t->size() == 1 && t->at(0) == c)
+                return true;
+        }
+        return false;
+    };
+    auto setze = [&Teile](qint32 n, const QString &teil) {
+        while (Teile.size() <= n)
+            Teile.append(QString());
+        Teile[n] = teil;
+    };
+
+    qint32 n = -1;
+    qsizetype start = 0; // the remaining text is Text.mid(start)
+    qsizetype p = 1;     // 0-based offset within the remaining text
+    while (Text.size() - start > p + 1) {
+        if (istTrenner(Text.at(start + p))) {
+            setze(++n, ohneBlanks(Text.mid(start, p)));
+            start += p + 1;
+            p = 1;
+        } else {
+            ++p;
+        }
+    }
+    if (start < Text.size())
+        setze(++n, ohneBlanks(Text.mid(start)));
+    Anzahl = n + 1;
+}
+
+QString PruefeZahlEingabe(const QString &Text, qint32 Min, qint32 Max, bool Melden)
+{
+    QString s = ohneBlanks(Text);
+    while (s.startsWith(QLatin1Char('0')))
+        s.remove(0, 1);
+    for (qsizetype i = 0; i < s.size();) {
+        const QChar c = s.at(i);
+        const bool ziffer = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (ziffer || (c == QLatin1Char('-') && i == 0))
+            ++i;
+        else
+            s.remove(i, 1);
+    }
+    auto wert = [](const QString &t) {
+        if (t.isEmpty() || t == QLatin1String("-"))
+            return 0.0;
+        return t.toDouble();
+    };
+    if (wert(s) > Max) {
+        s = QString::number(Max);
+        if (Melden)
+            Meldung(QStringLiteral("Maximale Eingabe bis %1 möglich").arg(Max), 64, QStringLiteral("Eingabe"));
+    }
+    if (wert(s) < Min) {
+        s = QString::number(Min);
+        if (Melden)
+            Meldung(QStringLiteral("Minimale Eingabe ab %1 möglich").arg(Min), 64, QStringLiteral("Eingabe"));
+    }
+    if (s.isEmpty())
+        s = Min == std::numeric_limits<qint32>::min() ? QStringLiteral("0") : QString::number(Min);
+    return s;
+}
+
+qint32 RasterX(qint32 X)
+{
+    return rasterSnap(X, Optionen.RasterBreite);
+}
+
+qint32 RasterY(qint32 Y)
+{
+    return rasterSnap(Y, Optionen.RasterHoehe);
+}
+
+void FarbeZuRGB(qint32 Farbe, quint8 &R, quint8 &G, quint8 &B)
+{
+    const quint32 f = quint32(Farbe);
+    R = quint8(f & 0xFF);
+    G = quint8((f >> 8) & 0xFF);
+    B = quint8((f >> 16) & 0xFF);
+}
+
+void FarbeZuRGBVar(const QVariant &Farbe, quint8 &R, quint8 &G, quint8 &B)
+{
+    const qint64 f = Farbe.toLongLong();
+    B = quint8((f & 0xFF0000) / 0x10000);
+    G = quint8((f & 0xFF00) / 0x100);
+    R = quint8(f & 0xFF);
+}

@@ -1,0 +1,5 @@
+#include "base/globals.h"
+
+QString AppPfad;
+bool NurExplorer = false;
+bool DebugLog = false;

@@ -1,0 +1,126 @@
+#pragma once
+// The program's own settings, kept in the record file "optionen" in the program folder.
+
+#include "platform/record_io.h"
+#include "base/schrift_format.h"
+
+#include <QString>
+
+struct SchrittWerte {
+    qint32 ReserveB = 0;
+    qint32 ReserveC = 0;
+    qint32 SchrittH = 0; // page window "+"/"-" step of the horizontal scroll range
+    qint32 SchrittV = 0; // the same for the vertical range
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(ReserveB);
+        ar(ReserveC);
+        ar(SchrittH);
+        ar(SchrittV);
+    }
+    bool operator==(const SchrittWerte &) const = default;
+};
+
+struct ProgrammOptionen {
+    qint16 ReserveA = 0;
+    qint16 StandardDialog = 0;
+    SchrittWerte Schritte;
+    QString LetzterDateiOrdner;
+    QString BildOrdner;
+    qint16 LiveMove = 0;
+    qint16 ToolsSichtbar = 0;
+    qint16 ToolsFrei = 0;
+    qint16 HintergrundKopieren = 0;
+    qint16 ButtonsKopieren = 0;
+    qint16 SpeicherBeimStart = 0;
+    qint16 StartfensterAus = 0;
+    qint16 ReserveD = 0;
+    DynArray<qint16> HinweisAus; // per hint number 1..20: do not show again
+    DynArray<qint16> ReserveListe;
+    qint32 ToolsLinks = 0; // twips
+    qint32 ToolsOben = 0;
+    qint32 ToolsDockSeite = 0; // 0 floating, 1 top, 2 bottom, 3 left, 4 right
+    qint32 ExplorerAufruf = 0;
+    qint32 RasterBreite = 0;
+    qint32 RasterHoehe = 0;
+    qint32 ReserveE = 0;
+    DynArray<qint32> ReserveZahlen1;
+    DynArray<qint32> ReserveZahlen2;
+    QString ButtonMerker1;
+    QString ButtonMerker2;
+    QString ButtonMerker3;
+    QString ExplorerModus;
+    QString WizardDesign;
+    QString LetztesAlbum;
+    QString Sprache;
+    DynArray<QString> ReserveTexte1;
+    DynArray<QString> ReserveTexte2;
+    SchriftFormat ReserveSchrift;
+    qint16 RasterBenutzen = 0;
+    qint16 RasterZeigen = 0;
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        ar(ReserveA);
+        ar(StandardDialog);
+        ar(Schritte);
+        ar(LetzterDateiOrdner);
+        ar(BildOrdner);
+        ar(LiveMove);
+        ar(ToolsSichtbar);
+        ar(ToolsFrei);
+        ar(HintergrundKopieren);
+        ar(ButtonsKopieren);
+        ar(SpeicherBeimStart);
+        ar(StartfensterAus);
+        ar(ReserveD);
+        ar(HinweisAus);
+        ar(ReserveListe);
+        ar(ToolsLinks);
+        ar(ToolsOben);
+        ar(ToolsDockSeite);
+        ar(ExplorerAufruf);
+        ar(RasterBreite);
+        ar(RasterHoehe);
+        ar(ReserveE);
+        ar(ReserveZahlen1);
+        ar(ReserveZahlen2);
+        ar(ButtonMerker1);
+        ar(ButtonMerker2);
+        ar(ButtonMerker3);
+        ar(ExplorerModus);
+        ar(WizardDesign);
+        ar(LetztesAlbum);
+        ar(Sprache);
+        ar(ReserveTexte1);
+        ar(ReserveTexte2);
+        ar(ReserveSchrift);
+        ar(RasterBenutzen);
+        ar(RasterZeigen);
+    }
+    bool operator==(const ProgrammOptionen &) const = default;
+};
+
+// The one options record of the run.
+extern ProgrammOptionen Optionen;
+
+// The path of the options file in the program folder.
+QString OptionenDatei();
+
+// Reads the options file into `o` at start: the file is created empty when missing and read
+// as far as it goes; a field it does not reach is zero, empty or not dimensioned. When the
+// file cannot be opened or read, or holds an impossible array header, the fields read so
+// far stay and the tool window gets its defaults (docked right, visible, not floating).
+// In every case the start defaults follow (see ApplyStartDefaults). Never shows a message.
+// Returns false when a read error occurred.
+bool LeseOptionen(const QString &path, ProgrammOptionen &o);
+
+// Steps, hint flags: SchrittV 600 and SchrittH 200 when 0; HinweisAus dimensioned 0..20
+// (all false) unless it was dimensioned, in which case its element 0 is cleared.
+void WendeStartwerteAn(ProgrammOptionen &o);
+
+// Writes the whole record to the file; errors are ignored (returns false on failure).
+bool SchreibeOptionen(const QString &path, const ProgrammOptionen &o);

@@ -1,0 +1,686 @@
+#include "htmlexport/page_html.h"
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/html_values.h"
+#include "elements/core/stacking_list.h"
+#include "picture/frame_effect_strings.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_math.h"
+#include "platform/cp1252.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+
+#include <QChar>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QLatin1String CRLF("\r\n");
+const QLatin1Char Q('"');
+
+QString zahl(qint64 n)
+{
+    return QString::number(n);
+}
+
+// The div that places an element: "<div style="position:absolute; top:T...">" and CR LF.
+QString positionsDiv(qint32 top, qint32 left, const QString &breite, qint32 hoehe)
+{
+    return QStringLiteral("<div style=") + Q + QStringLiteral("position:absolute; top:") + zahl(top)
+        + QStringLiteral("px; left:") + zahl(left) + QStringLiteral("px; width:") + breite
+        + QStringLiteral("px; height:") + zahl(hoehe) + QStringLiteral("px") + Q + QLatin1Char('>') + CRLF;
+}
+
+// The target attribute of a link by the element's LinkZiel field.
+QString zielAttribut(qint32 linkZiel)
+{
+    if (linkZiel == 1)
+        return QStringLiteral(" Target=") + Q + QStringLiteral("_top") + Q;
+    if (linkZiel == 2)
+        return QStringLiteral(" Target=") + Q + QStringLiteral("_blank") + Q;
+    return {};
+}
+
+// The working state of one page while its HTML is written.
+struct Lauf {
+    QString dateiname; // as the caller gave it, for the messages
+    QString pfad;      // the HTML file, with '/'
+    QString ordner;    // the page's folder, ending with '/'
+    int seite = 0;
+
+    QStringList bloecke; // the element blocks by stacking position; entry 0 is never printed
+    QString tagestippScript;
+    QString suchkopf;
+    QString bodyTag;
+    QString linkAuf;
+    QString linkZu;
+    qint32 knopfhoehe = 0;
+
+    bool fehlerOffen = false;
+    QString fehler;
+
+    SeiteTyp &page() { return Seitendaten[seite]; }
+
+    void setzeFehler(const QString &beschreibung)
+    {
+        fehlerOffen = true;
+        fehler = beschreibung;
+    }
+    void loescheFehler()
+    {
+        fehlerOffen = false;
+        fehler.clear();
+    }
+    // Reports the pending error, if any, and clears it.
+    void pruefpunkt()
+    {
+        if (!fehlerOffen)
+            return;
+        const QChar cr(13);
+        Meldung(QStringLiteral("Fehler beim generieren der HTML Datei: ") + cr + dateiname + cr + fehler, 0, QString());
+        loescheFehler();
+    }
+
+    // Stores a finished block at stacking position ebene.
+    bool speichere(qint32 ebene, const QString &block)
+    {
+        if (ebene < 0 || ebene >= bloecke.size()) {
+            setzeFehler(QStringLiteral("Index außerhalb des gültigen Bereichs"));
+            return false;
+        }
+        bloecke[ebene] = block;
+        return true;
+    }
+
+    // A file of the program folder copied into the page's folder unless the folder holds one.
+    void kopiereProgrammdatei(const QString &name)
+    {
+        const QString ziel = ordner + name;
+        if (ExistFileOrFolder(ziel, false))
+            return;
+        QString f;
+        if (!KopiereDateiSicher(AppPfad + name, ziel, f))
+            setzeFehler(f);
+    }
+
+    // The reference of a file of the frame (background, sound, button pictures).
+    std::optional<QString> rahmenRef(const QString &quelle)
+    {
+        QString f;
+        std::optional<QString> r = HtmlDateiPfad(quelle, pfad, false, 0, 0, 0, 0, false, QString(), QString(), &f);
+        if (!r)
+            setzeFehler(f);
+        return r;
+    }
+
+    // The href of a page link of the frame ("<vor>", "<zurück>", "<inhalt>"); these never fail.
+    QString seitenLink(const QString &platzhalter)
+    {
+        return LinkZiel(platzhalter, pfad, seite, 0, 0, 0, 0, 0).value_or(QString());
+    }
+
+    // Sets the link opening and closing for an element's link. A link whose file cannot be
+    // copied gives no link at all.
+    void setzeLink(const QString &link, qint32 linkZiel, int index, qint32 b, qint32 h, qint32 ob, qint32 oh)
+    {
+        linkAuf.clear();
+        linkZu.clear();
+        if (link.isEmpty())
+            return;
+        QString f;
+        const std::optional<QString> ziel = LinkZiel(link, pfad, seite, index, b, h, ob, oh, &f);
+        if (!ziel) {
+            setzeFehler(f);
+            return;
+        }
+        linkAuf = QStringLiteral("<a href=") + Q + HtmlAttributwert(*ziel) + Q + zielAttribut(linkZiel) + QLatin1Char('>');
+        linkZu = QStringLiteral("</a>");
+    }
+};
+
+// ---- texts -------------------------------------------------------------------------------------
+
+void textBlock(Lauf &l, int i)
+{
+    TextTyp &t = l.page().Texte[i];
+    const SchriftFormat &s = t.Schrift;
+
+    QString span = QStringLiteral("<span style=") + Q + QStringLiteral("Color:#") + HtmlFarbe(s.Farbe)
+        + QStringLiteral("; ");
+    if (s.Fett)
+        span += QStringLiteral("font-weight:bold; ");
+    if (s.Kursiv)
+        span += QStringLiteral("font-style:italic; ");
+    if (s.Unterstrichen)
+        span += QStringLiteral("text-decoration:underline; ");
+    span += QStringLiteral(" font-size:") + zahl(s.Groesse) + QStringLiteral("pt; ") + QStringLiteral("font-family:")
+        + HtmlAttributwert(s.Name) + QLatin1Char(';') + Q + QLatin1Char('>');
+
+    l.setzeLink(t.Link, t.LinkZiel, 0, 0, 0, 0, 0);
+
+    if (t.Tagestipp != 0) {
+        QString liste = t.Tippliste();
+        liste.remove(QLatin1Char('\n'));
+        liste.remove(QLatin1Char('\r'));
+        QStringList teile;
+        qint32 anzahl = 0;
+        if (!liste.isEmpty())
+            SplitByChars(teile, anzahl, liste, QStringLiteral(";"));
+        const QString n = zahl(i);
+        l.tagestippScript += CRLF + QStringLiteral("var msg") + n + QStringLiteral(" = new Array();");
+        for (qint32 j = 0; j <= 30 && j < anzahl; ++j) {
+            l.tagestippScript += CRLF + QStringLiteral("msg") + n + QLatin1Char('[') + zahl(j + 1)
+                + QStringLiteral("] = ") + Q + JsZeichenkette(teile.at(j)) + Q + QLatin1Char(';');
+        }
+        l.tagestippScript += CRLF + QStringLiteral("function Tip") + n + QStringLiteral("_des_Tages() {document.write(msg")
+            + n + QStringLiteral("[today]);}");
+    }
+
+    if (t.Anzeigetext().isEmpty())
+        t.Anzeigetext() = t.Text;
+
+    QString innen;
+    const QString aufruf = QStringLiteral("<script>Tip") + zahl(i) + QStringLiteral("_des_Tages();</script>");
+    if (t.Tagestipp == 0)
+        innen = QStringLiteral("<nobr>") + TextZuHtml(t.Anzeigetext()) + QStringLiteral("</nobr>");
+    else if (t.Tagestipp == 1)
+        innen = QStringLiteral("<nobr>") + aufruf + QStringLiteral("</nobr>");
+    else
+        innen = aufruf;
+
+    const QString breite = QString::number(double(t.Width) * 1.2, 'g', 15);
+    const QString block = span + positionsDiv(t.Top, t.Left, breite, t.Height) + QStringLiteral("<p>") + l.linkAuf
+        + innen + l.linkZu + QStringLiteral("</p>") + CRLF + QStringLiteral("</div>") + QStringLiteral("</span>") + CRLF;
+    l.speichere(t.Ebene, block);
+}
+
+// ---- pictures ----------------------------------------------------------------------------------
+
+QString param(const QString &name, const QString &wert, bool mitZeilenende = true)
+{
+    return QStringLiteral("<PARAM NAME=") + name + QStringLiteral(" VALUE=") + Q + HtmlAttributwert(wert) + Q
+        + QLatin1Char('>') + (mitZeilenende ? QString(CRLF) : QString());
+}
+
+// The rain or snow count: density x width x height / 1000 / d, d 1 for "Snow" and 11 otherwise,
+// rounded half to even; none when it does not fit into 32 bits.
+std::optional<qint32> regenAnzahl(const QString &name, const QString &dichte, qint32 breite, qint32 hoehe)
+{
+    const double d = name == QLatin1String("Snow") ? 1.0 : 11.0;
+    const double n = ZahlAmAnfang(dichte) * double(breite) * double(hoehe) / 1000.0 / d;
+    const double r = std::nearbyint(n); // halves to the even neighbour
+    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return qint32(r);
+}
+
+// A picture with a live effect played by an applet; false when its effect has no applet.
+bool effektBlock(Lauf &l, int i)
+{
+    BildTyp &b = l.page().Bilder[i];
+    const QStringList effekt = frameEffectFields(b.Effektstring());
+    const QStringList rahmen = frameEffectFields(b.Rahmenstring());
+    const QString name = effekt.at(0).toLower();
+
+    QString klasse;
+    if (name == QLatin1String("lake"))
+        klasse = QStringLiteral("mmlake.class");
+    else if (name == QLatin1String("rain") || name == QLatin1String("snow"))
+        klasse = QStringLiteral("mmrain.class");
+    else if (name == QLatin1String("pano"))
+        klasse = QStringLiteral("mmpano.class");
+    else
+        return false;
+
+    l.kopiereProgrammdatei(klasse);
+
+    QString params = param(QStringLiteral("speed"), effekt.at(1));
+    const bool regen = klasse == QLatin1String("mmrain.class");
+    if (regen && name == QLatin1String("snow"))
+        params += param(QStringLiteral("snowmodus"), QStringLiteral("1"));
+    if (HatRahmen(b.Rahmenstring()))
+        params += param(QStringLiteral("rahmenbreite"), rahmen.at(0));
+    if (regen) {
+        const std::optional<qint32> n = regenAnzahl(effekt.at(0), effekt.at(2), b.Width, b.Height);
+        if (n)
+            params += param(QStringLiteral("anzahl"), zahl(*n));
+        else
+            l.setzeFehler(QStringLiteral("Überlauf"));
+    } else if (name == QLatin1String("pano")) {
+        params += param(QStringLiteral("anzahl"), effekt.at(2));
+    }
+    if (!b.Link.isEmpty()) {
+        QString f;
+        const std::optional<QString> url =
+            LinkZiel(b.Link, l.pfad, l.seite, i, b.Width, b.Height, b.OriginalBreite, b.OriginalHoehe, &f);
+        if (url)
+            params += param(QStringLiteral("URL"), *url);
+        else
+            l.setzeFehler(f);
+        QString ziel = QStringLiteral("_self");
+        if (b.LinkZiel == 1)
+            ziel = QStringLiteral("_top");
+        else if (b.LinkZiel == 2)
+            ziel = QStringLiteral("_blank");
+        params += param(QStringLiteral("target"), ziel);
+    }
+    QString f;
+    const std::optional<QString> bild =
+        HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height, b.OriginalBreite,
+                      b.OriginalHoehe, false, b.Rahmenstring(), b.Effektstring(), &f);
+    if (bild)
+        params += param(QStringLiteral("picture"), *bild, false);
+    else
+        l.setzeFehler(f);
+
+    const QString block = positionsDiv(b.Top, b.Left, zahl(b.Width), b.Height) + QStringLiteral("<applet CODE=") + Q
+        + klasse + Q + QStringLiteral(" width=") + zahl(b.Width) + QLatin1Char(' ') + QStringLiteral("height=")
+        + zahl(b.Height) + QLatin1Char('>') + CRLF + params + CRLF + QStringLiteral("</applet>")
+        + QStringLiteral("</div>") + CRLF;
+    l.speichere(b.Ebene, block);
+    return true;
+}
+
+// A plain picture, with its link.
+void bildBlock(Lauf &l, int i)
+{
+    BildTyp &b = l.page().Bilder[i];
+    l.setzeLink(b.Link, b.LinkZiel, i, b.Width, b.Height, b.OriginalBreite, b.OriginalHoehe);
+
+    QString f;
+    const std::optional<QString> ref = HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height,
+                                                     b.OriginalBreite, b.OriginalHoehe, false, b.Rahmenstring(),
+                                                     QString(), &f);
+    if (!ref) {
+        l.setzeFehler(f);
+        return;
+    }
+    const QString block = positionsDiv(b.Top, b.Left, zahl(b.Width), b.Height) + l.linkAuf
+        + QStringLiteral("<p><img src=") + Q + HtmlAttributwert(*ref) + Q + QStringLiteral(" width=") + Q
+        + zahl(b.Width) + Q + QStringLiteral(" height=") + Q + zahl(b.Height) + Q + QStringLiteral(" border=0></p>")
+        + l.linkZu + CRLF + QStringLiteral("</div>") + CRLF;
+    l.speichere(b.Ebene, block);
+}
+
+// ---- search boxes ------------------------------------------------------------------------------
+
+// The search script of the program folder copied into the page's folder, the first "<body>" of
+// each line replaced by the page's body tag. Lines end at CR (an LF after it is dropped); each is
+// written with CR LF.
+void kopiereSuchskript(Lauf &l)
+{
+    QFile ein(AppPfad + QStringLiteral("suchscr.js"));
+    if (!ein.open(QIODevice::ReadOnly)) {
+        l.setzeFehler(QStringLiteral("Datei nicht gefunden: ") + ein.fileName());
+        return;
+    }
+    const QByteArray quelle = ein.readAll();
+    const QByteArray body = cp1252::encode(l.bodyTag);
+    QByteArray aus;
+    qsizetype pos = 0;
+    while (pos < quelle.size()) {
+        qsizetype ende = quelle.indexOf('\r', pos);
+        if (ende < 0)
+            ende = quelle.size();
+        QByteArray zeile = quelle.mid(pos, ende - pos);
+        const qsizetype b = zeile.indexOf("<body>");
+        if (b >= 0)
+            zeile.replace(b, 6, body);
+        aus += zeile;
+        aus += "\r\n";
+        pos = ende + 1;
+        if (ende < quelle.size() && pos < quelle.size() && quelle.at(pos) == '\n')
+            ++pos;
+    }
+    QSaveFile ziel(l.ordner + QStringLiteral("suchscr.js"));
+    if (!ziel.open(QIODevice::WriteOnly) || ziel.write(aus) != aus.size() || !ziel.commit())
+        l.setzeFehler(QStringLiteral("Die Datei ") + ziel.fileName() + QStringLiteral(" kann nicht geschrieben werden: ")
+                      + ziel.errorString());
+}
+
+void suchmaschinenBloecke(Lauf &l)
+{
+    l.loescheFehler();
+    const DynArray<SuchmaschineTyp> &boxen = l.page().Suchmaschinen;
+    const qint32 n = boxen.allocated ? boxen.ubound() : 0;
+    for (qint32 i = 1; i <= n; ++i) {
+        // The search database is written from the page files; the page record is taken afresh
+        // after it.
+        if (!l.page().Suchmaschinen.contains(i) || l.page().Suchmaschinen[i].Frei)
+            continue;
+        const QString skript = QStringLiteral("<script language=") + Q + QStringLiteral("JavaScript1.1") + Q
+            + QStringLiteral(" type=") + Q + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q;
+        l.suchkopf = skript + QStringLiteral("suchscr.js") + Q + QStringLiteral("></script>") + skript
+            + QStringLiteral("daten.js") + Q + QStringLiteral("></script>");
+        ErzeugeSuchdatei(l.ordner);
+        kopiereSuchskript(l);
+        // The contents button's height in hundredths of a millimetre, over 15 twips to a pixel.
+        l.loescheFehler();
+        const QImage knopf = LadePicture(l.page().Navigation.ButtonInhalt);
+        if (!knopf.isNull())
+            l.knopfhoehe = picmath::Nearest(double(knopf.height()) * 2540.0 / 1440.0);
+        l.loescheFehler();
+        const SuchmaschineTyp &s = l.page().Suchmaschinen[i];
+        l.speichere(s.Ebene, Suchformular(qint32(s.Top) - l.knopfhoehe + 32, s.Left));
+    }
+    l.pruefpunkt();
+}
+
+// ---- panoramas ---------------------------------------------------------------------------------
+
+void panoramaBloecke(Lauf &l)
+{
+    SeiteTyp &seite = l.page();
+    if (!seite.Panoramen.allocated)
+        return;
+    for (qint32 i = 1; i <= seite.Panoramen.ubound(); ++i) {
+        l.kopiereProgrammdatei(QStringLiteral("orbivu.class"));
+        PanoramaTyp &p = seite.Panoramen[i];
+        if (p.Frei)
+            continue;
+        QString params;
+        const qint32 letztes = std::min<qint32>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
+        for (qint32 j = 0; j <= letztes; ++j) {
+            PanoramaBildTyp &b = p.Bilder[std::size_t(j)];
+            const QString alt = b.AltBild.isEmpty() ? QStringLiteral("alt.gif") : b.AltBild;
+            QString f;
+            const std::optional<QString> ref = HtmlDateiPfad(b.Bilddatei, l.pfad, Album.HTMLverkleinern != 0, 0, 0, 0,
+                                                             0, false, QString(), QString(), &f);
+            if (!ref)
+                l.setzeFehler(f);
+            params += CRLF + QStringLiteral("<PARAM NAME=URL") + zahl(j) + QStringLiteral(" VALUE=") + Q
+                + HtmlAttributwert(ref.value_or(QString())) + QLatin1Char(',') + HtmlAttributwert(alt) + QLatin1Char(',')
+                + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
+            if (b.Zoomstart != QLatin1String("Full") && b.Zoomstart != QLatin1String("Min"))
+                b.Zoomstart = ZahlMitVorzeichenstelle(ZahlAmAnfang(b.Zoomstart));
+            QStringList werte;
+            werte << HtmlAttributwert(b.Zoomstart) << zahl(b.Viewerwert1) << zahl(b.Viewerwert2)
+                  << zahl(b.Viewerwert3) << zahl(b.Viewerwert4) << QStringLiteral("0");
+            for (std::size_t k = 0; k <= 9; ++k) {
+                werte << zahl(b.KoordinateA[k]) << zahl(b.KoordinateB[k]) << zahl(b.KoordinateC[k])
+                      << zahl(b.KoordinateD[k]) << zahl(b.HotspotZiel[k]);
+            }
+            for (int k = 0; k < 5; ++k)
+                werte << QStringLiteral("0");
+            params += werte.join(QLatin1Char(',')) + Q + QLatin1Char('>');
+        }
+        const QString block = positionsDiv(p.Top, p.Left, zahl(p.Width), p.Height) + QStringLiteral("<applet CODE=")
+            + Q + QStringLiteral("orbivu.class") + Q + QStringLiteral(" width=") + zahl(p.Width) + QLatin1Char(' ')
+            + QStringLiteral("height=") + zahl(p.Height) + QLatin1Char('>') + params + CRLF
+            + QStringLiteral("</applet>") + QStringLiteral("</div>") + CRLF;
+        l.speichere(p.Ebene, block);
+    }
+}
+
+// ---- the document ------------------------------------------------------------------------------
+
+// The first page of the list named exactly "Inhalt" whose slot state (by list position) is in
+// use; a position without a slot state counts as found.
+bool hatInhaltsseite()
+{
+    for (qint32 k = 1; k <= Album.Seitenanzahl && Album.Seiten.contains(k); ++k) {
+        if (Album.Seiten[k].Name != QLatin1String("Inhalt"))
+            continue;
+        if (!SeitenStatusListe.contains(k) || SeitenStatusListe[k].Frei == 0)
+            return true;
+    }
+    return false;
+}
+
+QString knopfZeile(const QString &href, const QString &bildRef, const QString &alt)
+{
+    return QStringLiteral("<a href=") + Q + HtmlAttributwert(href) + Q + QStringLiteral(" Target=") + Q
+        + QStringLiteral("_self") + Q + QLatin1Char('>') + QStringLiteral("<img src=") + Q + HtmlAttributwert(bildRef) + Q
+        + QStringLiteral(" BORDER = 0 ALT=") + Q + alt + Q + QLatin1Char('>') + QStringLiteral("</a>");
+}
+
+} // namespace
+
+bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
+{
+    Lauf l;
+    l.dateiname = Dateiname;
+    l.pfad = MitSchraegstrichen(Dateiname);
+    l.seite = Seite;
+    QString datei;
+    TeilePfad(l.pfad, l.ordner, datei);
+
+    if (!IstSlot(Seite)) {
+        l.setzeFehler(QStringLiteral("Die Seite ist nicht geladen."));
+        l.pruefpunkt();
+        return false;
+    }
+
+    BaueEbenenListe(Seite);
+    SeiteTyp &vorher = l.page();
+    if (!vorher.Ebenen.allocated) {
+        ZeigeEbenen(Seite, 1);
+    }
+    if (vorher.Ebenen.allocated)
+        l.bloecke = QStringList(qsizetype(std::max(0, vorher.Ebenen.ubound() + 1)), QString());
+
+    Album.HtmlZiel = l.ordner;
+
+    // The file is written whole at the end; opening it now tells at once when it cannot be.
+    QSaveFile aus(l.pfad);
+    if (datei.isEmpty() || !aus.open(QIODevice::WriteOnly)) {
+        l.setzeFehler(datei.isEmpty() ? QStringLiteral("Kein Dateiname") : aus.errorString());
+        l.pruefpunkt();
+        return false;
+    }
+
+    // The body tag.
+    l.bodyTag = QStringLiteral("<body");
+    if (!vorher.Hintergrund.isEmpty()) {
+        if (const std::optional<QString> ref = l.rahmenRef(vorher.Hintergrund))
+            l.bodyTag += QStringLiteral(" background=") + Q + HtmlAttributwert(*ref) + Q;
+    } else {
+        l.bodyTag += QStringLiteral(" bgcolor=#") + HtmlFarbe(vorher.Hintergrundfarbe);
+    }
+    const ::TextFormate &tf = Album.TextFormate;
+    if (tf.LinkformatAktiv) {
+        l.bodyTag += QStringLiteral(" link=#") + HtmlFarbe(tf.Link.Farbe) + QStringLiteral(" vlink=#")
+            + HtmlFarbe(tf.LinkBesucht.Farbe) + QStringLiteral(" alink=#") + HtmlFarbe(tf.LinkAktiv.Farbe);
+    }
+    l.bodyTag += QStringLiteral(" leftmargin=0 topmargin=3") + QStringLiteral("> ");
+
+    // The element blocks, kind by kind.
+    if (vorher.Texte.allocated) {
+        for (qint32 i = 1; i <= vorher.Texte.ubound(); ++i) {
+            if (!vorher.Texte[i].Frei)
+                textBlock(l, i);
+        }
+    }
+    if (vorher.Bilder.allocated) {
+        for (qint32 i = 1; i <= vorher.Bilder.ubound(); ++i) {
+            if (!vorher.Bilder[i].Frei && !effektBlock(l, i))
+                bildBlock(l, i);
+        }
+    }
+    suchmaschinenBloecke(l);
+    panoramaBloecke(l);
+    const SeiteTyp &seite = l.page();
+
+    // The document.
+    QString doc;
+    auto zeile = [&doc](const QString &s) { doc += s + CRLF; };
+
+    zeile(QStringLiteral("<!Generiert von MirvoMirvo Ver.1.0 Beta>"));
+    zeile(QStringLiteral("<html>") + CRLF + QStringLiteral("<head>"));
+    zeile(QStringLiteral("<title>") + seite.Titel + QStringLiteral("</title>"));
+    if (!l.tagestippScript.isEmpty()) {
+        zeile(QStringLiteral("<SCRIPT LANGUAGE=") + Q + QStringLiteral("JavaScript") + Q + QLatin1Char('>'));
+        zeile(QStringLiteral("<!-- Anfang"));
+        zeile(QStringLiteral("Stamp = new Date();"));
+        zeile(QStringLiteral("today = Stamp.getDate();"));
+        zeile(l.tagestippScript);
+        zeile(QStringLiteral("// Ende -->"));
+        zeile(QStringLiteral("</script>"));
+    }
+    if (Album.VollbildNeuesFenster) {
+        zeile(QStringLiteral("<script language=") + Q + QStringLiteral("JavaScript1.1") + Q + QStringLiteral(" type=") + Q
+              + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q + QStringLiteral("orbikbilder.js") + Q
+              + QLatin1Char('>'));
+        zeile(QStringLiteral("</script>"));
+        l.kopiereProgrammdatei(QStringLiteral("orbivu.class"));
+        l.kopiereProgrammdatei(QStringLiteral("orbikbilder.js"));
+    }
+    zeile(l.suchkopf);
+    l.pruefpunkt();
+
+    if (!seite.Musik.isEmpty()) {
+        QString z;
+        if (const std::optional<QString> ref = l.rahmenRef(seite.Musik))
+            z = QStringLiteral("<bgsound src=") + Q + HtmlAttributwert(*ref) + Q + QStringLiteral(" loop=infinite>") + CRLF;
+        zeile(z);
+    }
+    const qint32 weiter = seite.Navigation.Weiterschaltzeit;
+    if (weiter != 0) {
+        const QString ziel = l.seitenLink(weiter > 0 ? QStringLiteral("<vor>") : QStringLiteral("<zurück>"));
+        zeile(QStringLiteral("<meta http-equiv=") + Q + QStringLiteral("refresh") + Q + QStringLiteral(" content=") + Q
+              + zahl(std::abs(qint64(weiter))) + QStringLiteral("; URL=") + HtmlAttributwert(ziel) + Q + QLatin1Char('>'));
+    }
+    zeile(QStringLiteral("</head>"));
+    zeile(l.bodyTag + CRLF);
+    l.pruefpunkt();
+
+    zeile(QStringLiteral("<P ALIGN=CENTER>"));
+    const NavigationTyp &nav = seite.Navigation;
+    if (!nav.ButtonZurueck.isEmpty()) {
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonZurueck))
+            zeile(knopfZeile(l.seitenLink(QStringLiteral("<zurück>")), *ref, QStringLiteral("Zurück")));
+    }
+    if (!nav.ButtonInhalt.isEmpty() && hatInhaltsseite()) {
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonInhalt))
+            zeile(knopfZeile(l.seitenLink(QStringLiteral("<inhalt>")), *ref, QStringLiteral("Inhalt")));
+    }
+    if (!nav.ButtonVor.isEmpty()) {
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonVor))
+            zeile(knopfZeile(l.seitenLink(QStringLiteral("<vor>")), *ref, QStringLiteral("Vor")));
+    }
+    zeile(QStringLiteral("</P>") + CRLF);
+    l.pruefpunkt();
+
+    if (!seite.Musik.isEmpty()) {
+        QString z;
+        if (const std::optional<QString> ref = l.rahmenRef(seite.Musik))
+            z = QStringLiteral("<embed src=") + Q + HtmlAttributwert(*ref) + Q
+                + QStringLiteral(" WIDTH=1 HEIGHT=1 autostart=true hidden=true>") + CRLF;
+        zeile(z);
+    }
+    l.pruefpunkt();
+
+    for (qsizetype k = 1; k < l.bloecke.size(); ++k)
+        zeile(l.bloecke.at(k));
+    zeile(QStringLiteral("</body>"));
+    zeile(QStringLiteral("</html>"));
+
+    const QByteArray bytes = cp1252::encode(doc);
+    bool ok = aus.write(bytes) == bytes.size() && aus.commit();
+    if (!ok) {
+        l.setzeFehler(aus.errorString());
+        aus.cancelWriting();
+    }
+    l.pruefpunkt();
+    return ok;
+}
+
+void installiereSeitenHtmlSchreiber()
+{
+    setzeSeitenHtmlSchreiber(&SchreibeSeitenHtml);
+}
+
+QString Suchformular(qint32 Oben, qint32 Links)
+{
+    const qint32 h = std::max<qint32>(Oben - 30, 0);
+    const QString H = zahl(h);
+    QStringList z;
+    auto e = [](int blanks, const QString &s) { return QString(blanks, QLatin1Char(' ')) + s; };
+    const QString td0 = e(4, QStringLiteral("<td width=0 height=0>"));
+    const QString tdZu = e(4, QStringLiteral("</td>"));
+
+    z << e(0, QStringLiteral("<form name=") + Q + QStringLiteral("mf") + Q + QLatin1Char('>'))
+      << e(0, QStringLiteral("<table border=0 cellspacing=0 cellpadding=0 bordercolor=") + Q + QStringLiteral("#000000") + Q
+                  + QLatin1Char('>'))
+      << e(2, QStringLiteral("<tr>")) << e(4, QStringLiteral("<td width=") + zahl(Links) + QStringLiteral(" height=") + H + QLatin1Char('>'))
+      << tdZu << e(4, QStringLiteral("<td width=70 height=") + H + QLatin1Char('>')) << tdZu
+      << e(4, QStringLiteral("<td width=100 height=") + H + QLatin1Char('>')) << tdZu
+      << e(4, QStringLiteral("<td width=60 height=") + H + QLatin1Char('>')) << tdZu
+      << e(4, QStringLiteral("<td width=100 height=") + H + QLatin1Char('>')) << tdZu << e(2, QStringLiteral("</tr>"));
+
+    // Second row: the search field.
+    z << e(2, QStringLiteral("<tr>")) << td0 << tdZu << e(4, QStringLiteral("<td colspan=4 >"))
+      << e(8, QStringLiteral("<input type=") + Q + QStringLiteral("text") + Q + QStringLiteral(" name=") + Q
+                  + QStringLiteral("eingabe") + Q + QStringLiteral(" size=") + Q + QStringLiteral("60") + Q
+                  + QStringLiteral(" >"))
+      << tdZu << e(4, QStringLiteral("<td width=70 height=20>")) << tdZu << e(4, QStringLiteral("<td width=100 height=20>"))
+      << tdZu << e(4, QStringLiteral("<td width=100 height=10>")) << tdZu << e(2, QStringLiteral("</tr>"));
+
+    QStringList abstand;
+    abstand << e(2, QStringLiteral("<tr>")) << td0 << tdZu << e(4, QStringLiteral("<td width=70 height=10>")) << tdZu
+            << e(4, QStringLiteral("<td width=100 height=10>")) << tdZu << e(4, QStringLiteral("<td width=60 height=10>"))
+            << tdZu << e(4, QStringLiteral("<td width=100 height=10>")) << tdZu << e(2, QStringLiteral("</tr>"));
+    z << abstand;
+
+    // Fourth row: the buttons.
+    z << e(2, QStringLiteral("<tr>")) << td0 << tdZu << e(4, QStringLiteral("<td colspan=2>"))
+      << e(7, QStringLiteral("<input type=") + Q + QStringLiteral("button") + Q + QStringLiteral(" value=") + Q
+                  + QStringLiteral("      Suche starten      ") + Q + QStringLiteral(" onClick=") + Q
+                  + QStringLiteral("suche(document.mf.eingabe.value)") + Q + QLatin1Char('>'))
+      << tdZu << e(4, QStringLiteral("<td colspan=2>"))
+      << e(5, QStringLiteral("<input type=") + Q + QStringLiteral("button") + Q + QStringLiteral(" value=") + Q
+                  + QStringLiteral("    Eingabe löschen    ") + Q + QString(20, QLatin1Char(' ')) + QStringLiteral("onClick=")
+                  + Q + QStringLiteral("document.mf.eingabe.value='';document.mf.eingabe.focus()") + Q + QLatin1Char('>'))
+      << tdZu << e(0, QStringLiteral("<td width=100 height=20>")) << tdZu << e(4, QStringLiteral("<td width=100 height=20>"))
+      << tdZu << e(4, QStringLiteral("<td width=100 height=10>")) << tdZu << e(2, QStringLiteral("</tr>"));
+    z << abstand;
+
+    // Sixth to eighth rows: the search options.
+    auto checkbox = [](const QString &name, const QString &wert, const QString &rest) {
+        return QStringLiteral("<input type=") + QString(Q) + QStringLiteral("checkbox") + Q + QStringLiteral(" name=") + Q
+            + name + Q + QStringLiteral(" value=") + Q + wert + Q + rest;
+    };
+    auto radio = [](const QString &vorName, const QString &wert, const QString &rest) {
+        return QStringLiteral("<input type=radio ") + vorName + QStringLiteral("name=") + Q + QStringLiteral("r") + Q
+            + QStringLiteral(" value=") + Q + wert + Q + rest;
+    };
+    struct Reihe {
+        int oeffnenBlanks;
+        QString zelle1, zelle2, zelle3;
+        int schlussBlanks;
+    };
+    const Reihe reihen[] = {
+        {2, checkbox(QStringLiteral("Bilder"), QStringLiteral("Bilder"), QStringLiteral(" checked > Bilder")),
+         checkbox(QStringLiteral("lc"), QStringLiteral("gross/klein"), QStringLiteral("> Gro&szlig;-/Kleinschreibung")),
+         radio(QStringLiteral("checked "), QStringLiteral("und"), QStringLiteral("> UND (alle Begriffe)")), 0},
+        {0, checkbox(QStringLiteral("kw"), QStringLiteral("Text"), QStringLiteral(" checked> Text")),
+         checkbox(QStringLiteral("wa"), QStringLiteral("wortanfaenge"), QStringLiteral(" checked> Nur Wortanf&auml;nge suchen")),
+         radio(QString(), QStringLiteral("oder"), QStringLiteral("> ODER (ein Begriff)")), 4},
+        {2, checkbox(QStringLiteral("url"), QStringLiteral("Name"), QStringLiteral(" checked> Name")),
+         checkbox(QStringLiteral("we"), QStringLiteral("wortende"), QStringLiteral("> Nur Wortende suchen")),
+         radio(QString(), QStringLiteral("nicht"), QStringLiteral("> NICHT (kein Begriff)")), 4},
+    };
+    const QString fontAuf = e(6, QStringLiteral("<font face=") + Q + QStringLiteral("Arial,Helvetica,Sans-Serif") + Q
+                                     + QStringLiteral(" size=") + Q + QStringLiteral("-1") + Q + QStringLiteral("><b>"));
+    const QString fontZu = e(6, QStringLiteral("</b></font>"));
+    for (const Reihe &r : reihen) {
+        z << e(r.oeffnenBlanks, QStringLiteral("<tr>")) << td0 << tdZu;
+        z << e(4, QStringLiteral("<td width=70 height=10>")) << fontAuf << e(8, r.zelle1) << fontZu << tdZu;
+        z << e(4, QStringLiteral("<td colspan=2>")) << fontAuf << e(8, r.zelle2) << fontZu << tdZu;
+        z << e(4, QStringLiteral("<td colspan=2>")) << fontAuf << e(8, r.zelle3) << fontZu << tdZu;
+        z << e(4, QStringLiteral("<td width=100 height=10>")) << e(r.schlussBlanks, QStringLiteral("</td>"))
+          << e(2, QStringLiteral("</tr>"));
+    }
+    z << QStringLiteral("</table></form>");
+    return z.join(CRLF);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The HTML of one album page: a fixed document frame (head with title, texts of the day,
+// scripts, sound and timed advance; body with background, link colours and the navigation bar)
+// around one block per element of the page, printed in stacking order so that later elements
+// lie above earlier ones. Texts become positioned paragraphs, pictures positioned images or
+// applets for their live effects, search boxes the search form, panoramas the panorama applet.
+//
+// The text is Windows-1252, every written item followed by CR LF. Failing steps (a file that
+// cannot be copied, a position outside the stacking list) are left out and the rest is written;
+// their errors are reported through Meldung at fixed points of the run. The file appears whole
+// or not at all.
+
+#include <QString>
+
+// Writes the HTML of the page in slot Seite to Dateiname, replacing an existing file. The files
+// the page refers to are copied or prepared beside it (html_picture_files.h), and the scripts and
+// applet classes it needs are copied from the program folder when the page's folder lacks them.
+// Sets the album's HtmlZiel to the page's folder. True when the file was written.
+bool SchreibeSeitenHtml(const QString &Dateiname, int Seite);
+
+// Makes SchreibeSeitenHtml the writer behind SpeicherDatei's ".htm" and "html" branch.
+void installiereSeitenHtmlSchreiber();
+
+// The search form of a search box whose first row is Oben pixels high (less 30, at least 0) and
+// whose first cell is Links pixels wide: its lines joined by CR LF, without one after the last.
+QString Suchformular(qint32 Oben, qint32 Links);

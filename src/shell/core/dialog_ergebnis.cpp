@@ -1,3 +1,0 @@
-#include "shell/core/dialog_ergebnis.h"
-
-int DialogErgebnis = 0;

@@ -1,5 +1,0 @@
-#include "shell/core/globals.h"
-
-QString AppPfad;
-bool NurExplorer = false;
-bool DebugLog = false;

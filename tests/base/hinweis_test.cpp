@@ -1,0 +1,61 @@
+#include "base/hinweis.h"
+#include "base/program_options.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class HinweisTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Optionen = ProgrammOptionen{};
+        WendeStartwerteAn(Optionen);
+        setzeHinweisHandler([this](int n, const QString &t) { gezeigt.emplace_back(n, t); });
+    }
+    void TearDown() override { setzeHinweisHandler({}); }
+
+    std::vector<std::pair<int, QString>> gezeigt;
+};
+
+} // namespace
+
+TEST_F(HinweisTest, ShownWhileSwitchedOnWithTheProgramsOwnText)
+{
+    ZeigeHinweis(HinweisMetafile);
+    ASSERT_EQ(gezeigt.size(), 1u);
+    EXPECT_EQ(gezeigt[0].first, 2);
+    EXPECT_EQ(gezeigt[0].second, QStringLiteral("Das Format wmf oder emf wird von Netscape nicht unterstützt \n\n"
+                                                "Wir empfehlen die Verwendung von JPEG oder PNG Bildern."));
+}
+
+TEST_F(HinweisTest, SwitchedOffHintIsNotShown)
+{
+    Optionen.HinweisAus[2] = -1;
+    ZeigeHinweis(2);
+    EXPECT_TRUE(gezeigt.empty());
+    // another hint is not affected
+    ZeigeHinweis(3, QStringLiteral("drei"));
+    ASSERT_EQ(gezeigt.size(), 1u);
+    EXPECT_EQ(gezeigt[0], std::make_pair(3, QStringLiteral("drei")));
+}
+
+TEST_F(HinweisTest, NumberOutsideTheFlagsIsShownAndNeverReadOutOfBounds)
+{
+    Optionen.HinweisAus.clear();
+    ZeigeHinweis(2);
+    ZeigeHinweis(-1, QStringLiteral("x"));
+    ZeigeHinweis(1000, QStringLiteral("y"));
+    EXPECT_EQ(gezeigt.size(), 3u);
+    EXPECT_FALSE(HinweisAbgeschaltet(21));
+}
+
+TEST_F(HinweisTest, WithoutHandlerNothingHappens)
+{
+    setzeHinweisHandler({});
+    ZeigeHinweis(2);
+    EXPECT_TRUE(gezeigt.empty());
+}

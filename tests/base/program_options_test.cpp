@@ -1,0 +1,143 @@
+#include "common/test_env.h"
+#include "base/program_options.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray encode(const ProgrammOptionen &o)
+{
+    RecordWriter w;
+    w.write(o);
+    return w.bytes();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(ProgramOptions, EmptyRecordWithHintFlagsIs164Bytes)
+{
+    ProgrammOptionen o;
+    o.HinweisAus.redim(0, 20);
+    const QByteArray bytes = encode(o);
+    EXPECT_EQ(bytes.size(), 164);
+    ProgrammOptionen back;
+    RecordReader r(bytes);
+    ASSERT_TRUE(r.read(back));
+    EXPECT_EQ(back, o);
+}
+
+TEST(ProgramOptions, MissingFileIsCreatedEmptyAndGetsStartDefaults)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    ProgrammOptionen o;
+    EXPECT_TRUE(LeseOptionen(path, o));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(o.Schritte.SchrittH, 200);
+    EXPECT_EQ(o.Schritte.SchrittV, 600);
+    EXPECT_EQ(o.HinweisAus.lbound(), 0);
+    EXPECT_EQ(o.HinweisAus.ubound(), 20);
+    EXPECT_EQ(o.ToolsDockSeite, 0);
+    EXPECT_EQ(o.ToolsSichtbar, 0);
+}
+
+TEST(ProgramOptions, StoredValuesWinOverStartDefaults)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    ProgrammOptionen stored;
+    stored.Schritte.SchrittH = 50;
+    stored.HinweisAus.redim(0, 20);
+    stored.HinweisAus[2] = -1;
+    stored.HinweisAus[0] = -1;
+    stored.Sprache = QStringLiteral("englisch");
+    stored.RasterZeigen = -1;
+    writeFile(path, encode(stored));
+    ProgrammOptionen o;
+    EXPECT_TRUE(LeseOptionen(path, o));
+    EXPECT_EQ(o.Schritte.SchrittH, 50);
+    EXPECT_EQ(o.Schritte.SchrittV, 600);
+    EXPECT_EQ(o.HinweisAus[2], -1);
+    EXPECT_EQ(o.HinweisAus[0], 0);
+    EXPECT_EQ(o.Sprache, QStringLiteral("englisch"));
+    EXPECT_EQ(o.RasterZeigen, -1);
+}
+
+TEST(ProgramOptions, HintFlagsWithOtherBoundsAreDimensionedAnew)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    ProgrammOptionen stored;
+    stored.HinweisAus.redim(1, 20);
+    stored.HinweisAus[2] = -1;
+    writeFile(path, encode(stored));
+    ProgrammOptionen o;
+    LeseOptionen(path, o);
+    EXPECT_EQ(o.HinweisAus.lbound(), 0);
+    EXPECT_EQ(o.HinweisAus.ubound(), 20);
+    EXPECT_EQ(o.HinweisAus[2], 0);
+}
+
+TEST(ProgramOptions, FileCutShortReadsAsFarAsItGoes)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    ProgrammOptionen stored;
+    stored.Schritte.SchrittH = 123;
+    stored.LetzterDateiOrdner = QStringLiteral("/home/fotos/Urlaub");
+    stored.BildOrdner = QStringLiteral("/home/fotos/Bilder");
+    stored.Sprache = QStringLiteral("englisch");
+    const QByteArray full = encode(stored);
+    // Cut inside BildOrdner: LetzterDateiOrdner survives, BildOrdner and everything after is empty.
+    const int cut = 2 + 2 + 16 + 2 + stored.LetzterDateiOrdner.size() + 2 + 5;
+    writeFile(path, full.left(cut));
+    ProgrammOptionen o;
+    EXPECT_TRUE(LeseOptionen(path, o));
+    EXPECT_EQ(o.Schritte.SchrittH, 123);
+    EXPECT_EQ(o.LetzterDateiOrdner, stored.LetzterDateiOrdner);
+    EXPECT_TRUE(o.BildOrdner.isEmpty());
+    EXPECT_TRUE(o.Sprache.isEmpty());
+    EXPECT_EQ(o.ToolsDockSeite, 0);
+    EXPECT_EQ(o.HinweisAus.ubound(), 20);
+}
+
+TEST(ProgramOptions, LyingCountIsAReadErrorWithToolDefaults)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    ProgrammOptionen stored;
+    stored.LiveMove = -1;
+    QByteArray bytes = encode(stored);
+    // HinweisAus sits after 2+2+16+2+2+7*2+2 bytes; claim 0x7FFFFFFF elements there.
+    const int at = 2 + 2 + 16 + 2 + 2 + 8 * 2;
+    bytes.truncate(at);
+    bytes += QByteArray::fromHex("0100FFFFFF7F00000000") + QByteArray(40, '\0');
+    writeFile(path, bytes);
+    ProgrammOptionen o;
+    EXPECT_FALSE(LeseOptionen(path, o));
+    EXPECT_EQ(o.LiveMove, -1);
+    EXPECT_EQ(o.ToolsDockSeite, 4);
+    EXPECT_EQ(o.ToolsSichtbar, -1);
+    EXPECT_EQ(o.ToolsFrei, 0);
+    EXPECT_EQ(o.HinweisAus.ubound(), 20);
+}
+
+TEST(ProgramOptions, WritingReplacesALongerOldFile)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    writeFile(path, QByteArray(500, 'z'));
+    ProgrammOptionen o;
+    o.HinweisAus.redim(0, 20);
+    ASSERT_TRUE(SchreibeOptionen(path, o));
+    EXPECT_EQ(QFileInfo(path).size(), 164);
+    ProgrammOptionen back;
+    LeseOptionen(path, back);
+    WendeStartwerteAn(o);
+    EXPECT_EQ(back, o);
+}

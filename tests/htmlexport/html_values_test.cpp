@@ -1,0 +1,362 @@
+#include "html_test_support.h"
+
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/html_values.h"
+
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+QByteArray lies(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(HtmlValues, HtmlFarbeWritesRedGreenBlue)
+{
+    const struct {
+        qint32 farbe;
+        const char *text;
+    } faelle[] = {
+        {0xFF, "FF0000"},         {0xFF00, "00FF00"},   {0xFF0000, "0000FF"},
+        {0x800000, "000080"},     {0x030201, "010203"}, {0, "000000"},
+        {qint32(0xFF000000), "000000"}, {0x7F0A0B0C, "0C0B0A"}, {-1, "FFFFFF"},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(HtmlFarbe(f.farbe), QLatin1String(f.text)) << f.farbe;
+}
+
+TEST(HtmlValues, TextZuHtmlKeepsLineBreaksAndBlanksOnly)
+{
+    const struct {
+        const char *ein;
+        const char *aus;
+    } faelle[] = {
+        {"", ""},
+        {"a  b", "a&nbsp;&nbsp;b"},
+        {"zwei\r\nZeilen\r\n", "zwei<br>Zeilen<br>"},
+        {"nur\rCR und\nLF", "nur\rCR&nbsp;und\nLF"},
+        {"<b>&\"'</b>", "<b>&\"'</b>"},
+        {"\r\r\n\n", "\r<br>\n"},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(TextZuHtml(QString::fromLatin1(f.ein)), QString::fromLatin1(f.aus)) << f.ein;
+}
+
+TEST(HtmlValues, EscapesForAttributesAndScriptStrings)
+{
+    EXPECT_EQ(HtmlAttributwert(QStringLiteral("a \"b\" <c> & 'd'")), QStringLiteral("a &quot;b&quot; <c> & 'd'"));
+    EXPECT_EQ(JsZeichenkette(QStringLiteral("gewöhnlicher Text <b>")), QStringLiteral("gewöhnlicher Text <b>"));
+    EXPECT_EQ(JsZeichenkette(QStringLiteral("\\ \" ' \r \n </script> <")),
+              QStringLiteral("\\\\ \\\" \\' \\r \\n <\\/script> <"));
+}
+
+TEST(HtmlValues, NumbersAreReadAndWrittenLikeTheAlbumsNumberFields)
+{
+    const struct {
+        const char *text;
+        double wert;
+        const char *zurueck;
+    } faelle[] = {
+        {"100", 100, " 100"}, {" 100", 100, " 100"}, {"-20", -20, "-20"}, {"Max", 0, " 0"},
+        {"full", 0, " 0"},    {"1.5x", 1.5, " 1.5"}, {"", 0, " 0"},       {"2e3", 2000, " 2000"},
+        {"+7", 7, " 7"},      {".5", 0.5, " 0.5"},   {"1e", 1, " 1"},
+    };
+    for (const auto &f : faelle) {
+        EXPECT_DOUBLE_EQ(ZahlAmAnfang(QString::fromLatin1(f.text)), f.wert) << f.text;
+        EXPECT_EQ(ZahlMitVorzeichenstelle(ZahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
+            << f.text;
+    }
+}
+
+class HtmlLinks : public AlbumFixture {
+protected:
+    FrageUi frageUi;
+    QString aus;
+
+    void SetUp() override
+    {
+        AlbumFixture::SetUp();
+        setzeAlbumUi(&frageUi);
+        SetzeKopierAntwortenZurueck();
+        VergissVorbereiteteKopien();
+        GeschriebeneDateien.clear();
+        aus = prog + QStringLiteral("html/");
+        QDir().mkpath(aus);
+    }
+    QString link(const QString &text, int seite, int index = 0)
+    {
+        QString fehler;
+        const std::optional<QString> r = LinkZiel(text, aus + QStringLiteral("p.htm"), seite, index, 0, 0, 0, 0, &fehler);
+        return r ? *r : QStringLiteral("<Fehler: ") + fehler + QLatin1Char('>');
+    }
+};
+
+TEST_F(HtmlLinks, PlaceholdersPageNamesAndOtherTexts)
+{
+    const int a = NeueSeite(QStringLiteral("Anfang"), false, true);
+    const int b = NeueSeite(QStringLiteral("Mitte"), false, true);
+    const int c = NeueSeite(QStringLiteral("Ende"), false, true);
+    const int frei = NeueSeite(QString(), true, true); // a slot that no page entry names
+    const struct {
+        const char *text;
+        int seite;
+        const char *ziel;
+    } faelle[] = {
+        {"", a, ""},
+        {"<inhalt>", b, "Inhalt.htm"},
+        {"<vor>", a, "Mitte.htm"},
+        {"<vor>", c, "Anfang.htm"},
+        {"<vor>", frei, "Mitte.htm"},
+        {"<zurück>", b, "Anfang.htm"},
+        {"<zurück>", a, "Ende.htm"},
+        {"<zurück>", frei, ""},
+        {"<Vor>", a, "<Vor>"},
+        {"<vollbild>", a, ""},
+        {"Mitte", a, "Mitte.htm"},
+        {"mitte", a, "mitte"},
+        {"Inhalt", a, "Inhalt"},
+        {"Mitte.htm", a, "Mitte.htm"},
+        {"http://www.example.org/a b", a, "http://www.example.org/a b"},
+        {"mailto:x@example.org", a, "mailto:x@example.org"},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(link(QString::fromUtf8(f.text), f.seite), QString::fromUtf8(f.ziel)) << f.text << " " << f.seite;
+    EXPECT_TRUE(frageUi.fragen.isEmpty());
+}
+
+TEST_F(HtmlLinks, WithOnePageNextAndBackLeadToItselfAndShortListsHaveNoSecondPage)
+{
+    const int frei = NeueSeite(QString(), true, true);
+    EXPECT_EQ(link(QStringLiteral("<vor>"), frei), QString());
+    const int s = NeueSeite(QStringLiteral("Allein"), false, true);
+    EXPECT_EQ(link(QStringLiteral("<vor>"), s), QStringLiteral("Allein.htm"));
+    EXPECT_EQ(link(QStringLiteral("<zurück>"), s), QStringLiteral("Allein.htm"));
+    EXPECT_EQ(link(QStringLiteral("<vor>"), frei), QString());
+}
+
+TEST_F(HtmlLinks, LinkedFilesAreCopiedBesideThePage)
+{
+    const int s = NeueSeite(QStringLiteral("Seite1"), false, true);
+    schreibe(prog + QStringLiteral("docs/Preise.PDF"), "pdf");
+    EXPECT_EQ(link(prog + QStringLiteral("docs/Preise.PDF"), s), QStringLiteral("preise.pdf"));
+    EXPECT_EQ(lies(aus + QStringLiteral("preise.pdf")), QByteArray("pdf"));
+    // A path written on Windows is a path too; a missing file cannot be linked.
+    EXPECT_TRUE(link(QStringLiteral("C:\\nirgends\\x.pdf"), s).startsWith(QStringLiteral("<Fehler: ")));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("preise.pdf;"));
+
+    // The full picture of picture element 1: its name only, nothing written.
+    SeiteTyp &p = Seitendaten[s];
+    p.Bilder.redim(0, 1);
+    p.Bilder[1].Datei = prog + QStringLiteral("Foto.jpg");
+    Album.LinkAufVerkleinertes = -1;
+    EXPECT_EQ(link(QStringLiteral("<vollbild>"), s, 1), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
+}
+
+TEST_F(HtmlLinks, PageFilesComeFromOneFunction)
+{
+    EXPECT_EQ(HtmlSeitendatei(QStringLiteral("Seite 1")), QStringLiteral("Seite 1.htm"));
+    EXPECT_EQ(HtmlSeitendatei(QStringLiteral("../../etc/x")), QString());
+    EXPECT_EQ(HtmlSeitendatei(QStringLiteral("a\\b")), QString());
+    EXPECT_EQ(HtmlSeitendatei(QString()), QString());
+}
+
+// ---- picture files ----------------------------------------------------------------------------
+
+class HtmlFiles : public HtmlLinks {
+protected:
+    QString ref(const QString &quelle, bool verkleinern = false, qint32 b = 0, qint32 h = 0, qint32 ob = 0,
+                qint32 oh = 0, bool nurName = false, const QString &rahmen = QString(), const QString &effekt = QString())
+    {
+        QString fehler;
+        const std::optional<QString> r =
+            HtmlDateiPfad(quelle, aus + QStringLiteral("p.htm"), verkleinern, b, h, ob, oh, nurName, rahmen, effekt, &fehler);
+        return r ? *r : QStringLiteral("<Fehler: ") + fehler + QLatin1Char('>');
+    }
+    QString bild(const QString &name, int w, int h, const char *format = nullptr)
+    {
+        const QString pfad = prog + name;
+        QDir().mkpath(pfad.left(pfad.lastIndexOf(QLatin1Char('/'))));
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        EXPECT_TRUE(img.save(pfad, format));
+        return pfad;
+    }
+};
+
+TEST_F(HtmlFiles, AnEmptySourceGivesNothing)
+{
+    EXPECT_EQ(ref(QString(), true), QString());
+    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
+}
+
+TEST_F(HtmlFiles, ShrunkJpegsAndFramedOrEffectPicturesArePrepared)
+{
+    Album.HtmlJpegQualitaet = 0;
+    const QString jpg = bild(QStringLiteral("bilder/Foto.JPG"), 80, 60, "JPG");
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbfoto.jpg")).size(), QSize(20, 15));
+    EXPECT_EQ(Album.HtmlJpegQualitaet, 90);
+    // Shown larger than its own size: not shrunk, copied under its own name.
+    EXPECT_EQ(ref(jpg, true, 100, 75, 80, 60), QStringLiteral("foto.jpg"));
+    // All sizes 0: prepared at its own size, a rendering of its own.
+    EXPECT_EQ(ref(jpg, true), QStringLiteral("MMThumbfoto_2.jpg"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbfoto_2.jpg")).size(), QSize(80, 60));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbfoto.jpg")).size(), QSize(20, 15));
+
+    const QString png = bild(QStringLiteral("bilder/Grafik.png"), 40, 30);
+    EXPECT_EQ(ref(png, true, 20, 15, 40, 30), QStringLiteral("grafik.png"));
+    EXPECT_EQ(ref(png, false, 20, 15, 40, 30, false, QStringLiteral("2,50,50,0,None,1,")), QStringLiteral("MMThumbgrafik.png"));
+    EXPECT_EQ(ref(png, false, 20, 15, 40, 30, false, QStringLiteral("2,50,50,0,None,0,")), QStringLiteral("grafik.png"));
+    EXPECT_EQ(GeschriebeneDateien,
+              QStringLiteral("MMThumbfoto.jpg;foto.jpg;MMThumbfoto_2.jpg;grafik.png;MMThumbgrafik.png;grafik.png;"));
+}
+
+TEST_F(HtmlFiles, EveryRenderingInAFolderGetsItsOwnCopy)
+{
+    const QString a = bild(QStringLiteral("a/Bild.jpg"), 80, 60, "JPG");
+    const QString b = bild(QStringLiteral("b/Bild.jpg"), 60, 80, "JPG");
+    EXPECT_EQ(ref(a, true, 20, 15, 80, 60), QStringLiteral("MMThumbbild.jpg"));
+    EXPECT_EQ(ref(a, true, 40, 30, 80, 60), QStringLiteral("MMThumbbild_2.jpg"));
+    EXPECT_EQ(ref(b, true, 30, 40, 60, 80), QStringLiteral("MMThumbbild_3.jpg"));
+    EXPECT_EQ(ref(a, true, 20, 15, 80, 60), QStringLiteral("MMThumbbild.jpg"));
+    EXPECT_EQ(ref(a, false, 20, 15, 80, 60, false, QString(), QStringLiteral("Lake,40,50,")),
+              QStringLiteral("MMThumbbild_4.jpg"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbbild.jpg")).size(), QSize(20, 15));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbbild_2.jpg")).size(), QSize(40, 30));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbbild_3.jpg")).size(), QSize(30, 40));
+}
+
+TEST_F(HtmlFiles, NameOnlyOrNoSizeWritesNoCopy)
+{
+    const QString jpg = bild(QStringLiteral("Foto.jpg"), 80, 60, "JPG");
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60, true), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_EQ(ref(jpg, true, -1, 0, 0, 0), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("MMThumbfoto.jpg;MMThumbfoto.jpg;"));
+    // The copy written later for that size takes the name handed out.
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
+}
+
+TEST_F(HtmlFiles, FilesInTheBaseFolderAreReferredToRelatively)
+{
+    Album.NurDateienOhneRelBezug = -1;
+    Album.RelPfad = prog;
+    schreibe(prog + QStringLiteral("Pics/A.gif"));
+    schreibe(aus + QStringLiteral("bilder/B.gif"));
+    EXPECT_EQ(ref(prog + QStringLiteral("Pics/A.gif")), QStringLiteral("../Pics/A.gif"));
+    EXPECT_EQ(ref(aus + QStringLiteral("bilder/B.gif")), QStringLiteral("bilder/B.gif"));
+    EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("a.gif")));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("../Pics/A.gif;bilder/B.gif;"));
+
+    // Outside the base folder, or without relative references, files are copied.
+    Album.RelPfad = prog + QStringLiteral("html/");
+    EXPECT_EQ(ref(prog + QStringLiteral("Pics/A.gif")), QStringLiteral("a.gif"));
+    Album.NurDateienOhneRelBezug = 0;
+    EXPECT_EQ(ref(aus + QStringLiteral("bilder/B.gif")), QStringLiteral("b.gif"));
+}
+
+TEST_F(HtmlFiles, BareNamesComeFromTheProgramFolderAndAnEmptyTargetMeansTheAlbumFolder)
+{
+    schreibe(prog + QStringLiteral("Standard-Papier.jpg"), "papier");
+    Album.Verzeichnis = prog + QStringLiteral("album/");
+    QDir().mkpath(Album.Verzeichnis);
+    const std::optional<QString> r = HtmlDateiPfad(QStringLiteral("Standard-Papier.jpg"), QString(), false, 0, 0, 0, 0,
+                                                   false, QString(), QString());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(*r, QStringLiteral("standard-papier.jpg"));
+    EXPECT_EQ(lies(Album.Verzeichnis + QStringLiteral("standard-papier.jpg")), QByteArray("papier"));
+}
+
+TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
+{
+    const QString q = prog + QStringLiteral("q/");
+    for (const char *n : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"}) {
+        schreibe(q + QLatin1String(n), "neu-lang");
+        schreibe(aus + QLatin1String(n), "alt");
+    }
+    schreibe(q + QStringLiteral("gleich.txt"), "111");
+    schreibe(aus + QStringLiteral("gleich.txt"), "222");
+
+    // Same length: neither asked nor copied.
+    EXPECT_EQ(ref(q + QStringLiteral("gleich.txt")), QStringLiteral("gleich.txt"));
+    EXPECT_EQ(lies(aus + QStringLiteral("gleich.txt")), QByteArray("222"));
+    EXPECT_TRUE(frageUi.fragen.isEmpty());
+
+    frageUi.antworten = {7, 6, 9};
+    EXPECT_EQ(ref(q + QStringLiteral("a.txt")), QStringLiteral("a.txt"));
+    EXPECT_EQ(lies(aus + QStringLiteral("a.txt")), QByteArray("alt"));
+    ASSERT_EQ(frageUi.fragen.size(), 1);
+    EXPECT_EQ(frageUi.fragen[0], QStringLiteral("Warnung|Datei:\r") + aus
+                                     + QStringLiteral("a.txt\rbesteht bereits, aber in anderer Größe\rSoll sie überschrieben werden?"));
+    ref(q + QStringLiteral("b.txt"));
+    EXPECT_EQ(lies(aus + QStringLiteral("b.txt")), QByteArray("neu-lang"));
+    ref(q + QStringLiteral("c.txt")); // Nein Alle
+    ref(q + QStringLiteral("d.txt"));
+    EXPECT_EQ(frageUi.fragen.size(), 3);
+    EXPECT_EQ(lies(aus + QStringLiteral("c.txt")), QByteArray("alt"));
+    EXPECT_EQ(lies(aus + QStringLiteral("d.txt")), QByteArray("alt"));
+
+    SetzeKopierAntwortenZurueck();
+    frageUi.antworten = {8};
+    ref(q + QStringLiteral("e.txt")); // Ja Alle
+    ref(q + QStringLiteral("f.txt"));
+    EXPECT_EQ(frageUi.fragen.size(), 4);
+    EXPECT_EQ(lies(aus + QStringLiteral("e.txt")), QByteArray("neu-lang"));
+    EXPECT_EQ(lies(aus + QStringLiteral("f.txt")), QByteArray("neu-lang"));
+}
+
+TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
+{
+    schreibe(aus + QStringLiteral("weg.gif"), "alt");
+    EXPECT_EQ(ref(prog + QStringLiteral("weg.gif")), QStringLiteral("weg.gif"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei: ") + prog + QStringLiteral("weg.gif wurde nicht gefunden"));
+    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler aufgetreten"));
+
+    // Nothing to copy and nothing there: the reference fails and is not listed.
+    EXPECT_TRUE(ref(prog + QStringLiteral("nie.gif")).startsWith(QStringLiteral("<Fehler: ")));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("weg.gif;"));
+}
+
+TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
+{
+    const QString jpg = bild(QStringLiteral("Foto.jpg"), 80, 60, "JPG");
+    // The copy cannot be written (a folder stands in its place): nothing may refer to it.
+    ASSERT_TRUE(QDir().mkpath(aus + QStringLiteral("MMThumbfoto.jpg")));
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60),
+              QStringLiteral("<Fehler: Die Datei ") + aus + QStringLiteral("MMThumbfoto.jpg kann nicht geschrieben werden>"));
+    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
+    EXPECT_EQ(meldungen.size(), 1u);
+
+    // Once the way is clear, the same rendering is made under the same name.
+    ASSERT_TRUE(QDir(aus + QStringLiteral("MMThumbfoto.jpg")).removeRecursively());
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbfoto.jpg")).size(), QSize(20, 15));
+
+    // A source that is gone is reported as such.
+    EXPECT_EQ(ref(prog + QStringLiteral("weg.jpg"), true, 20, 15, 80, 60),
+              QStringLiteral("<Fehler: Datei nicht gefunden: ") + prog + QStringLiteral("weg.jpg>"));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("MMThumbfoto.jpg;"));
+}
+
+TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)
+{
+    setzeAlbumUi(nullptr);
+    schreibe(prog + QStringLiteral("q/a.txt"), "neu-lang");
+    schreibe(aus + QStringLiteral("a.txt"), "alt");
+    meldungsAntworten = {8};
+    EXPECT_EQ(ref(prog + QStringLiteral("q/a.txt")), QStringLiteral("a.txt"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].style, 6);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
+    EXPECT_TRUE(KopierenJaAlle);
+    EXPECT_EQ(lies(aus + QStringLiteral("a.txt")), QByteArray("neu-lang"));
+}
+
+} // namespace

@@ -1,0 +1,646 @@
+#include "html_test_support.h"
+
+#include "album/album_files.h"
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/page_html.h"
+#include "platform/cp1252.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+QByteArray lies(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray golden(const char *name)
+{
+    const QByteArray b = lies(QStringLiteral(MM_HTML_GOLDEN_DIR) + QLatin1String(name));
+    EXPECT_FALSE(b.isEmpty()) << name;
+    return b;
+}
+
+// Shows the bytes with CR and LF visible, for failure messages.
+std::string zeige(const QByteArray &b)
+{
+    QByteArray s = b;
+    s.replace("\r", "\\r").replace("\n", "\\n\n");
+    return s.toStdString();
+}
+
+class PageHtml : public AlbumFixture {
+protected:
+    FrageUi frageUi;
+    QString quellen; // pictures and files the pages refer to
+    QString aus;     // the output folder of the HTML pages
+    QStringList suchdateien;
+
+    void SetUp() override
+    {
+        AlbumFixture::SetUp();
+        setzeAlbumUi(&frageUi);
+        installiereSeitenHtmlSchreiber();
+        SetzeKopierAntwortenZurueck();
+        VergissVorbereiteteKopien();
+        GeschriebeneDateien.clear();
+        quellen = prog + QStringLiteral("quellen/");
+        aus = prog + QStringLiteral("html/");
+        QDir().mkpath(quellen);
+        QDir().mkpath(aus);
+        setzeSuchdateiErzeuger([this](const QString &ordner) { suchdateien << ordner; });
+    }
+    void TearDown() override
+    {
+        setzeSuchdateiErzeuger({});
+        setzeSeitenHtmlSchreiber({});
+        AlbumFixture::TearDown();
+    }
+
+    // A page without a window at the end of the page list.
+    int seite(const QString &name)
+    {
+        const int s = NeueSeite(name, false, true);
+        EXPECT_GT(s, 0);
+        SeiteTyp &p = Seitendaten[s];
+        p = SeiteTyp{};
+        p.Titel = name;
+        p.Hintergrundfarbe = 0xFFFFFF;
+        return s;
+    }
+
+    static QString bild(const QString &pfad, int w, int h, const char *format = nullptr)
+    {
+        QDir().mkpath(pfad.left(pfad.lastIndexOf(QLatin1Char('/'))));
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        EXPECT_TRUE(img.save(pfad, format)) << qPrintable(pfad);
+        return pfad;
+    }
+
+    static TextTyp &neuerText(int s, qint32 ebene)
+    {
+        SeiteTyp &p = Seitendaten[s];
+        const int i = p.Texte.allocated ? p.Texte.ubound() + 1 : 1;
+        p.Texte.redimPreserve(i);
+        TextTyp &t = p.Texte[i];
+        t.Ebene = ebene;
+        t.Schrift.Name = QStringLiteral("Arial");
+        t.Schrift.Groesse = 12;
+        return t;
+    }
+    static BildTyp &neuesBild(int s, qint32 ebene)
+    {
+        SeiteTyp &p = Seitendaten[s];
+        const int i = p.Bilder.allocated ? p.Bilder.ubound() + 1 : 1;
+        p.Bilder.redimPreserve(i);
+        BildTyp &b = p.Bilder[i];
+        b.Ebene = ebene;
+        return b;
+    }
+    static void stapel(int s, const QList<QPair<QString, int>> &eintraege)
+    {
+        SeiteTyp &p = Seitendaten[s];
+        p.Ebenen.redim(0, qint32(eintraege.size()));
+        for (qsizetype k = 0; k < eintraege.size(); ++k) {
+            p.Ebenen[k + 1].Art = eintraege[k].first;
+            p.Ebenen[k + 1].Index = eintraege[k].second;
+        }
+    }
+
+    QByteArray seiteSchreiben(int s, const QString &name = QStringLiteral("seite.htm"))
+    {
+        EXPECT_TRUE(SpeicherDatei(aus + name, s));
+        return lies(aus + name);
+    }
+};
+
+// The frame around the blocks of a page with one block.
+TEST_F(PageHtml, TheExamplePageIsWrittenByteForByte)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    seite(QStringLiteral("Seite2"));
+    SeiteTyp &p = Seitendaten[s];
+    p.Titel = QStringLiteral("Beispiel");
+    p.Navigation.ButtonZurueck = quellen + QStringLiteral("Zurueck.GIF");
+    schreibe(p.Navigation.ButtonZurueck, "GIF89a");
+    TextTyp &t = neuerText(s, 1);
+    t.Top = 10;
+    t.Left = 20;
+    t.Width = 100;
+    t.Height = 30;
+    t.Text = QStringLiteral("Hallo Welt");
+    stapel(s, {{QStringLiteral("text"), 1}});
+
+    const QByteArray html = seiteSchreiben(s, QStringLiteral("Seite1.htm"));
+    EXPECT_EQ(html, golden("beispielseite.htm")) << zeige(html);
+    // The text record keeps the shown text it was given; the button picture lies beside the page.
+    EXPECT_EQ(Seitendaten[s].Texte[1].Anzeigetext(), QStringLiteral("Hallo Welt"));
+    EXPECT_EQ(lies(aus + QStringLiteral("zurueck.gif")), QByteArray("GIF89a"));
+    EXPECT_EQ(Album.HtmlZiel, aus);
+    EXPECT_TRUE(meldungen.empty());
+
+    // Written again, the page gives the same bytes.
+    EXPECT_EQ(seiteSchreiben(s, QStringLiteral("Seite1.htm")), html);
+    EXPECT_TRUE(frageUi.fragen.isEmpty());
+}
+
+TEST_F(PageHtml, FrameAttributesFollowThePageAndTheAlbum)
+{
+    const int a = seite(QStringLiteral("Erste"));
+    const int b = seite(QStringLiteral("Mitte"));
+    seite(QStringLiteral("Letzte"));
+    Album.TextFormate.LinkformatAktiv = -1;
+    Album.TextFormate.Link.Farbe = 0x800000;
+    Album.TextFormate.LinkBesucht.Farbe = 0x0000FF;
+    Album.TextFormate.LinkAktiv.Farbe = 0x0A0B0C;
+    Seitendaten[a].Hintergrundfarbe = 0x030201;
+    Seitendaten[a].Navigation.Weiterschaltzeit = -5;
+    QByteArray html = seiteSchreiben(a);
+    EXPECT_TRUE(html.contains("<body bgcolor=#010203 link=#000080 vlink=#FF0000 alink=#0C0B0A leftmargin=0 topmargin=3> \r\n\r\n"))
+        << zeige(html);
+    // Back from the first page wraps around to the last.
+    EXPECT_TRUE(html.contains("\r\n<meta http-equiv=\"refresh\" content=\"5; URL=Letzte.htm\">\r\n</head>\r\n")) << zeige(html);
+    EXPECT_TRUE(html.contains("<P ALIGN=CENTER>\r\n</P>\r\n\r\n"));
+
+    Seitendaten[b].Hintergrund = quellen + QStringLiteral("Papier.png");
+    bild(Seitendaten[b].Hintergrund, 4, 4);
+    Seitendaten[b].Navigation.Weiterschaltzeit = 7;
+    Seitendaten[b].Musik = quellen + QStringLiteral("Lied.MID");
+    schreibe(Seitendaten[b].Musik, "MThd");
+    Album.TextFormate.LinkformatAktiv = 0;
+    html = seiteSchreiben(b);
+    EXPECT_TRUE(html.contains("<body background=\"papier.png\" leftmargin=0 topmargin=3> \r\n")) << zeige(html);
+    EXPECT_FALSE(html.contains("bgcolor"));
+    EXPECT_TRUE(html.contains("<bgsound src=\"lied.mid\" loop=infinite>\r\n\r\n<meta http-equiv=\"refresh\" content=\"7; URL=Letzte.htm\">"))
+        << zeige(html);
+    EXPECT_TRUE(html.contains("</P>\r\n\r\n<embed src=\"lied.mid\" WIDTH=1 HEIGHT=1 autostart=true hidden=true>\r\n\r\n"));
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(PageHtml, TheContentsButtonNeedsAPageNamedExactlyInhalt)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Navigation.ButtonInhalt = quellen + QStringLiteral("inhalt.gif");
+    Seitendaten[s].Navigation.ButtonVor = quellen + QStringLiteral("vor.gif");
+    schreibe(Seitendaten[s].Navigation.ButtonInhalt);
+    schreibe(Seitendaten[s].Navigation.ButtonVor);
+    seite(QStringLiteral("inhalt"));
+    QByteArray html = seiteSchreiben(s);
+    EXPECT_FALSE(html.contains("ALT=\"Inhalt\""));
+    // A single other page: next leads there.
+    EXPECT_TRUE(html.contains("<a href=\"inhalt.htm\" Target=\"_self\"><img src=\"vor.gif\" BORDER = 0 ALT=\"Vor\"></a>\r\n"));
+
+    seite(QStringLiteral("Inhalt"));
+    html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<P ALIGN=CENTER>\r\n<a href=\"Inhalt.htm\" Target=\"_self\"><img src=\"inhalt.gif\" "
+                              "BORDER = 0 ALT=\"Inhalt\"></a>\r\n<a href=\"inhalt.htm\""))
+        << zeige(html);
+}
+
+TEST_F(PageHtml, BlocksArePrintedInStackingOrderWhateverTheirKind)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    TextTyp &t = neuerText(s, 3);
+    t.Text = QStringLiteral("oben");
+    TextTyp &weg = neuerText(s, 0);
+    weg.Text = QStringLiteral("geloescht");
+    weg.Frei = -1;
+    BildTyp &b = neuesBild(s, 2);
+    b.Datei = quellen + QStringLiteral("mitte.gif");
+    schreibe(b.Datei, "GIF89a");
+    SeiteTyp &p = Seitendaten[s];
+    p.Panoramen.redim(0, 1);
+    p.Panoramen[1].Ebene = 1;
+    p.Panoramen[1].Width = 10;
+    stapel(s, {{QStringLiteral("panorama"), 1}, {QStringLiteral("bild"), 1}, {QStringLiteral("text"), 1}});
+
+    const QByteArray html = seiteSchreiben(s);
+    const qsizetype pano = html.indexOf("orbivu.class\" width=10");
+    const qsizetype bild = html.indexOf("<img src=\"mitte.gif\"");
+    const qsizetype text = html.indexOf("<nobr>oben</nobr>");
+    ASSERT_GE(pano, 0);
+    EXPECT_LT(pano, bild);
+    EXPECT_LT(bild, text);
+    EXPECT_FALSE(html.contains("geloescht"));
+    EXPECT_TRUE(html.endsWith("</span>\r\n\r\n</body>\r\n</html>\r\n")) << zeige(html);
+}
+
+TEST_F(PageHtml, TextsCarryTheirFontLinkAndShownText)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    seite(QStringLiteral("Seite2"));
+    TextTyp &t = neuerText(s, 1);
+    t.Top = 5;
+    t.Left = -7;
+    t.Width = 33;
+    t.Height = 9;
+    t.Schrift = SchriftFormat{0xFF, QStringLiteral("Times \"New\""), 10, -1, -1, -1};
+    t.Link = QStringLiteral("<vor>");
+    t.LinkZiel = 2;
+    t.Text = QStringLiteral("nicht gezeigt");
+    t.Anzeigetext() = QStringLiteral("<b>A & B</b>\r\nzwei  Zeilen");
+    TextTyp &u = neuerText(s, 2);
+    u.Link = QStringLiteral("http://x.example/?a=\"1\"");
+    u.LinkZiel = 1;
+    u.Text = QStringLiteral("x");
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("text"), 2}});
+
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains(
+        "<span style=\"Color:#FF0000; font-weight:bold; font-style:italic; text-decoration:underline;  font-size:10pt; "
+        "font-family:Times &quot;New&quot;;\"><div style=\"position:absolute; top:5px; left:-7px; width:39.6px; "
+        "height:9px\">\r\n<p><a href=\"Seite2.htm\" Target=\"_blank\"><nobr><b>A&nbsp;&&nbsp;B</b><br>zwei&nbsp;&nbsp;"
+        "Zeilen</nobr></a></p>\r\n</div></span>\r\n"))
+        << zeige(html);
+    EXPECT_TRUE(html.contains("<p><a href=\"http://x.example/?a=&quot;1&quot;\" Target=\"_top\"><nobr>x</nobr></a></p>"))
+        << zeige(html);
+}
+
+TEST_F(PageHtml, TextsOfTheDayAreValidJavaScript)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    TextTyp &t = neuerText(s, 1);
+    t.Tagestipp = 1;
+    t.Tippliste() = QStringLiteral(" Er sagte \"Hallo\" ;\r\n C:\\Bilder\\ ;Ende</script> und 'so'");
+    TextTyp &u = neuerText(s, 2);
+    u.Tagestipp = 2;
+    QStringList viele;
+    for (int k = 1; k <= 40; ++k)
+        viele << QStringLiteral("Tag %1").arg(k);
+    u.Tippliste() = viele.join(QLatin1Char(';'));
+    TextTyp &v = neuerText(s, 3);
+    v.Tagestipp = 1;
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("text"), 2}, {QStringLiteral("text"), 3}});
+
+    const QByteArray html = seiteSchreiben(s);
+    QByteArray erwartet = golden("tagestipp.txt");
+    // The golden file holds text 1 alone; texts 2 and 3 follow it in the same script.
+    erwartet.chop(int(strlen("// Ende -->\r\n</script>\r\n")));
+    ASSERT_TRUE(html.contains(erwartet)) << zeige(html);
+    EXPECT_TRUE(html.contains("msg2[31] = \"Tag 31\";\r\nfunction Tip2_des_Tages()"));
+    EXPECT_FALSE(html.contains("Tag 32"));
+    EXPECT_TRUE(html.contains("function Tip2_des_Tages() {document.write(msg2[today]);}\r\nvar msg3 = new Array();\r\n"
+                              "function Tip3_des_Tages() {document.write(msg3[today]);}\r\n// Ende -->\r\n</script>\r\n"));
+    EXPECT_TRUE(html.contains("<p><nobr><script>Tip1_des_Tages();</script></nobr></p>"));
+    EXPECT_TRUE(html.contains("<p><script>Tip2_des_Tages();</script></p>"));
+
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    const qsizetype von = html.indexOf("<!-- Anfang\r\n") + 13;
+    const qsizetype bis = html.indexOf("// Ende -->");
+    QByteArray skript = "var document = {write: function (s) { console.log(s); }};\n";
+    skript += "var Stamp, today;\n" + html.mid(von, bis - von) + "\n";
+    skript += "for (var d = 1; d <= 3; ++d) { today = d; Tip1_des_Tages(); }\ntoday = 31; Tip2_des_Tages();\n";
+    const QString datei = prog + QStringLiteral("tipp.js");
+    schreibe(datei, skript);
+    QProcess p;
+    p.start(node, {datei});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray("Er sagte \"Hallo\"\nC:\\Bilder\\\nEnde</script> und 'so'\nTag 31\n"));
+}
+
+TEST_F(PageHtml, RainSnowAndPanoPicturesBecomeApplets)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    schreibe(prog + QStringLiteral("mmrain.class"), "rain");
+    schreibe(prog + QStringLiteral("mmpano.class"), "pano");
+    schreibe(aus + QStringLiteral("mmpano.class"), "schon da");
+    Album.HtmlJpegQualitaet = 0;
+
+    BildTyp &r = neuesBild(s, 1);
+    r.Top = 20;
+    r.Left = -95;
+    r.Width = 300;
+    r.Height = 200;
+    r.Datei = bild(quellen + QStringLiteral("Regen.JPG"), 60, 40, "JPG");
+    r.Effektstring() = QStringLiteral("Rain,30,50,0,0,0");
+    BildTyp &w = neuesBild(s, 2);
+    w.Width = 300;
+    w.Height = 200;
+    w.Datei = bild(quellen + QStringLiteral("Schnee.png"), 30, 20);
+    w.Effektstring() = QStringLiteral("Snow,30,50,0,0,0");
+    BildTyp &p = neuesBild(s, 3);
+    p.Top = 5;
+    p.Left = 6;
+    p.Width = 400;
+    p.Height = 100;
+    p.Datei = bild(quellen + QStringLiteral("weit.jpg"), 80, 20, "JPG");
+    p.Effektstring() = QStringLiteral("Pano,25,10,");
+    p.Rahmenstring() = QStringLiteral("8,50,50,0,None,1,");
+    p.Link = QStringLiteral("http://www.example.org/");
+    p.LinkZiel = 2;
+    stapel(s, {{QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}, {QStringLiteral("bild"), 3}});
+
+    const QByteArray html = seiteSchreiben(s);
+    for (const char *g : {"regen.txt", "schnee.txt", "pano.txt"}) {
+        const QByteArray block = golden(g);
+        EXPECT_TRUE(html.contains(block + "\r\n")) << g << "\n" << zeige(html);
+    }
+    // The prepared copies have the shown size; the class files are copied once and never replaced.
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbregen.jpg")).size(), QSize(300, 200));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbschnee.png")).size(), QSize(300, 200));
+    EXPECT_EQ(Album.HtmlJpegQualitaet, 90);
+    EXPECT_EQ(lies(aus + QStringLiteral("mmrain.class")), QByteArray("rain"));
+    EXPECT_EQ(lies(aus + QStringLiteral("mmpano.class")), QByteArray("schon da"));
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(PageHtml, EffectNamesChooseTheAppletAfterTrimmingAndLowerCasing)
+{
+    struct Fall {
+        const char *effekt;
+        const char *rahmen;
+        const char *enthalten; // "" for a plain picture
+        const char *fehlt;
+    } faelle[] = {
+        {" lake ,40,50,0,0,0", "8,1,1,0,None,1,",
+         "<applet CODE=\"mmlake.class\" width=50 height=40>\r\n<PARAM NAME=speed VALUE=\"40\">\r\n"
+         "<PARAM NAME=rahmenbreite VALUE=\"8\">\r\n<PARAM NAME=URL VALUE=",
+         "anzahl"},
+        {"LAKE,40", "8,1,1,0,None,0", "<applet CODE=\"mmlake.class\"", "rahmenbreite"},
+        {"snow,30,50", "", "<PARAM NAME=snowmodus VALUE=\"1\">\r\n<PARAM NAME=anzahl VALUE=\"9\">", "URL"},
+        {"Rain,30,viel", "", "<PARAM NAME=anzahl VALUE=\"0\">", "snowmodus"},
+        {"UnderWater,3,3", "", "", "applet"},
+        {"Lake2,3,3", "", "", "applet"},
+        {"None", "", "", "applet"},
+        {"", "", "", "applet"},
+    };
+    for (const Fall &f : faelle) {
+        SetUp();
+        const int s = seite(QStringLiteral("Seite1"));
+        BildTyp &b = neuesBild(s, 1);
+        b.Width = 50;
+        b.Height = 40;
+        b.Datei = quellen + QStringLiteral("a.png");
+        schreibe(b.Datei, "png");
+        b.Effektstring() = QString::fromLatin1(f.effekt);
+        b.Rahmenstring() = QString::fromLatin1(f.rahmen);
+        b.Link = QStringLiteral("x.htm");
+        b.LinkZiel = 5;
+        if (QByteArray(f.fehlt) == "URL")
+            b.Link.clear();
+        stapel(s, {{QStringLiteral("bild"), 1}});
+        const QByteArray html = seiteSchreiben(s);
+        if (*f.enthalten)
+            EXPECT_TRUE(html.contains(f.enthalten)) << f.effekt << "\n" << zeige(html);
+        else
+            EXPECT_TRUE(html.contains("<a href=\"x.htm\"><p><img src=\"a.png\" width=\"50\" height=\"40\" border=0></p></a>"))
+                << f.effekt << "\n" << zeige(html);
+        EXPECT_FALSE(html.contains(f.fehlt)) << f.effekt;
+        if (*f.enthalten && b.Link.size()) {
+            EXPECT_TRUE(html.contains("<PARAM NAME=URL VALUE=\"x.htm\">\r\n<PARAM NAME=target VALUE=\"_self\">\r\n"));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(PageHtml, PlainPicturesCarryTheirLinkAndPreparedCopy)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    BildTyp &b = neuesBild(s, 1);
+    b.Top = 20;
+    b.Left = 40;
+    b.Width = 20;
+    b.Height = 15;
+    b.Datei = bild(quellen + QStringLiteral("Rahmen.PNG"), 40, 30);
+    b.Rahmenstring() = QStringLiteral("2,50,50,0,None,1,");
+    b.Link = QStringLiteral("<vollbild>");
+    b.LinkZiel = 2;
+    BildTyp &c = neuesBild(s, 2);
+    c.Datei = quellen + QStringLiteral("ohne.gif");
+    schreibe(c.Datei, "GIF89a");
+    c.LinkZiel = 1;
+    stapel(s, {{QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}});
+
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<div style=\"position:absolute; top:20px; left:40px; width:20px; height:15px\">\r\n"
+                              "<a href=\"rahmen.png\" Target=\"_blank\"><p><img src=\"MMThumbrahmen.png\" "
+                              "width=\"20\" height=\"15\" border=0></p></a>\r\n</div>\r\n"))
+        << zeige(html);
+    EXPECT_TRUE(html.contains("<p><img src=\"ohne.gif\" width=\"0\" height=\"0\" border=0></p>\r\n</div>\r\n"));
+    EXPECT_FALSE(html.contains("_top"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbrahmen.png")).size(), QSize(20, 15));
+}
+
+TEST_F(PageHtml, TheSearchBoxWritesItsFormScriptsAndDatabase)
+{
+    EXPECT_EQ(Suchformular(181, 40).toUtf8(), cp1252::decode(golden("suchformular.txt")).toUtf8());
+    EXPECT_TRUE(Suchformular(10, -3).startsWith(QStringLiteral("<form name=\"mf\">\r\n<table border=0 cellspacing=0 "
+                                                               "cellpadding=0 bordercolor=\"#000000\">\r\n  <tr>\r\n"
+                                                               "    <td width=-3 height=0>\r\n")));
+
+    schreibe(prog + QStringLiteral("suchscr.js"), "a<body>b<body>\r\n<BODY><body>\r\nx\ry\nz<body>");
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &p = Seitendaten[s];
+    p.Navigation.ButtonInhalt = bild(quellen + QStringLiteral("inhalt.png"), 10, 30);
+    p.Suchmaschinen.redim(0, 2);
+    p.Suchmaschinen[1].Top = 200;
+    p.Suchmaschinen[1].Left = 40;
+    p.Suchmaschinen[1].Ebene = 1;
+    p.Suchmaschinen[2].Frei = -1;
+    stapel(s, {{QStringLiteral("suchmaschine"), 1}});
+
+    const QByteArray html = seiteSchreiben(s);
+    // Top 200 less the 30-pixel contents button (53) plus 32 gives Oben 179, the first row 149 high.
+    EXPECT_TRUE(html.contains("\r\n" + cp1252::encode(Suchformular(179, 40)) + "\r\n</body>")) << zeige(html);
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n<script language=\"JavaScript1.1\" type=\"text/javascript\" "
+                              "src=\"suchscr.js\"></script><script language=\"JavaScript1.1\" type=\"text/javascript\" "
+                              "src=\"daten.js\"></script>\r\n</head>"));
+    EXPECT_EQ(lies(aus + QStringLiteral("suchscr.js")),
+              QByteArray("a<body bgcolor=#FFFFFF leftmargin=0 topmargin=3> b<body>\r\n<BODY><body bgcolor=#FFFFFF "
+                         "leftmargin=0 topmargin=3> \r\nx\r\ny\nz<body bgcolor=#FFFFFF leftmargin=0 topmargin=3> \r\n"));
+    EXPECT_EQ(suchdateien, QStringList{aus});
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(PageHtml, APageWithoutSearchBoxesWritesNoSearchFiles)
+{
+    schreibe(prog + QStringLiteral("suchscr.js"), "<body>");
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Suchmaschinen.redim(0, 1);
+    Seitendaten[s].Suchmaschinen[1].Frei = -1;
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n\r\n</head>"));
+    EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("suchscr.js")));
+    EXPECT_TRUE(suchdateien.isEmpty());
+}
+
+TEST_F(PageHtml, PanoramasListSixtyFiveValuesPerPicture)
+{
+    Album.NurDateienOhneRelBezug = -1;
+    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &seite = Seitendaten[s];
+    seite.Panoramen.redim(0, 2);
+    PanoramaTyp &p = seite.Panoramen[1];
+    p.Top = 30;
+    p.Left = 40;
+    p.Width = 500;
+    p.Height = 250;
+    p.Ebene = 1;
+    p.BildAnzahl = 1;
+    PanoramaBildTyp &a = p.Bilder[0];
+    a.Bilddatei = aus + QStringLiteral("pano1.png");
+    schreibe(a.Bilddatei, "png");
+    a.X360 = -1;
+    a.Zoomstart = QStringLiteral("Full");
+    a.KoordinateA[0] = 10;
+    a.KoordinateB[0] = 20;
+    a.KoordinateC[0] = 30;
+    a.KoordinateD[0] = 40;
+    a.HotspotZiel[0] = 1;
+    a.KoordinateA[10] = 99; // element 10 is never written
+    PanoramaBildTyp &b = p.Bilder[1];
+    b.Bilddatei = aus + QStringLiteral("unter/pano2.png");
+    schreibe(b.Bilddatei, "png");
+    b.AltBild = QStringLiteral("alt2.gif");
+    b.ReserveZahl = 3;
+    b.Zoomstart = QStringLiteral("200");
+    b.Viewerwert1 = 1;
+    b.Viewerwert2 = 2;
+    b.Viewerwert3 = 3;
+    b.Viewerwert4 = 4;
+    b.KoordinateA[0] = -5;
+    b.KoordinateB[0] = 6;
+    b.KoordinateC[0] = 7;
+    b.KoordinateD[0] = 8;
+    b.HotspotZiel[0] = -1;
+    b.KoordinateA[8] = 1;
+    b.KoordinateB[8] = 2;
+    b.KoordinateC[8] = 3;
+    b.KoordinateD[8] = 4;
+    seite.Panoramen[2].Frei = -1;
+    seite.Panoramen[2].Bilder[0].Zoomstart = QStringLiteral("7");
+    stapel(s, {{QStringLiteral("panorama"), 1}});
+
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains(golden("panorama.txt") + "\r\n")) << zeige(html);
+    const qsizetype von = html.indexOf("URL1 VALUE=\"") + 12;
+    EXPECT_EQ(html.mid(von, html.indexOf('"', von) - von).count(','), 64);
+    // The start zoom is normalised in the record; a deleted panorama is left alone.
+    EXPECT_EQ(Seitendaten[s].Panoramen[1].Bilder[1].Zoomstart, QStringLiteral(" 200"));
+    EXPECT_EQ(Seitendaten[s].Panoramen[2].Bilder[0].Zoomstart, QStringLiteral("7"));
+    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_EQ(seiteSchreiben(s), html);
+}
+
+TEST_F(PageHtml, AFolderThatCannotBeWrittenGivesTheCheckpointMessageAndNoFile)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    neuerText(s, 1).Text = QStringLiteral("x");
+    const QString ziel = prog + QStringLiteral("fehlt/auch/Seite1.htm");
+    EXPECT_FALSE(SpeicherDatei(ziel, s));
+    EXPECT_FALSE(QFileInfo::exists(ziel));
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("fehlt")));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim generieren der HTML Datei: \r") + ziel + QLatin1Char('\r')))
+        << qPrintable(meldungen[0].text);
+    EXPECT_EQ(meldungen[0].style, 0);
+    EXPECT_TRUE(meldungen[0].title.isEmpty());
+}
+
+TEST_F(PageHtml, AFileThatCannotBeCopiedIsReportedAndLeftOut)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    TextTyp &t = neuerText(s, 1);
+    t.Text = QStringLiteral("verlinkt");
+    t.Link = quellen + QStringLiteral("fehlt.pdf");
+    BildTyp &b = neuesBild(s, 2);
+    b.Datei = quellen + QStringLiteral("fehlt.gif");
+    BildTyp &c = neuesBild(s, 3);
+    c.Datei = quellen + QStringLiteral("da.gif");
+    schreibe(c.Datei, "GIF89a");
+    c.Link = quellen + QStringLiteral("auch-fehlt.pdf");
+    Seitendaten[s].Navigation.ButtonVor = quellen + QStringLiteral("vor-fehlt.gif");
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}});
+
+    const QByteArray html = seiteSchreiben(s);
+    // No link, and no picture whose file is missing; the rest of the page is written.
+    EXPECT_FALSE(html.contains("<a href"));
+    EXPECT_FALSE(html.contains("</a>"));
+    EXPECT_TRUE(html.contains("<p><nobr>verlinkt</nobr></p>"));
+    EXPECT_FALSE(html.contains("fehlt.gif"));
+    EXPECT_TRUE(html.contains("<p><img src=\"da.gif\""));
+    // Errors of the element loops are not reported; the button's at the third checkpoint is.
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
+}
+
+TEST_F(PageHtml, FullPicturesInANewWindowBringTheirScriptAndViewer)
+{
+    Album.VollbildNeuesFenster = -1;
+    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
+    schreibe(aus + QStringLiteral("orbikbilder.js"), "schon da");
+    const int s = seite(QStringLiteral("Seite1"));
+    QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n<script language=\"JavaScript1.1\" type=\"text/javascript\" "
+                              "src=\"orbikbilder.js\">\r\n</script>\r\n\r\n</head>"))
+        << zeige(html);
+    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_EQ(lies(aus + QStringLiteral("orbikbilder.js")), QByteArray("schon da"));
+    EXPECT_TRUE(meldungen.empty());
+
+    // A script the program folder lacks is reported at the first checkpoint; the page is written.
+    QFile::remove(aus + QStringLiteral("orbikbilder.js"));
+    html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("src=\"orbikbilder.js\">"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("orbikbilder.js"))) << qPrintable(meldungen[0].text);
+}
+
+TEST_F(PageHtml, FailedFrameReferencesLeaveTheirLinesEmpty)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Hintergrund = quellen + QStringLiteral("kein-papier.jpg");
+    Seitendaten[s].Musik = quellen + QStringLiteral("kein-lied.mid");
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n\r\n\r\n</head>\r\n<body leftmargin=0 topmargin=3> \r\n\r\n"))
+        << zeige(html);
+    EXPECT_TRUE(html.contains("</P>\r\n\r\n\r\n</body>"));
+    // The sound is reported twice (second and fourth checkpoints); the background's error falls
+    // before the search boxes, which clear it.
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_TRUE(meldungen[1].text.contains(QStringLiteral("kein-lied.mid")));
+}
+
+TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Titel = QStringLiteral("Preis 5 € → \"gut\"");
+    TextTyp &t = neuerText(s, 1);
+    t.Text = QStringLiteral("x");
+    t.Schrift.Name = QStringLiteral("Arial\"><script>alert(1)</script>");
+    t.Link = QStringLiteral("javascript:alert(\"x\")");
+    BildTyp &b = neuesBild(s, 2);
+    b.Datei = quellen + QStringLiteral("a\"b.gif");
+    schreibe(b.Datei, "GIF89a");
+    b.Effektstring() = QStringLiteral("Pano,2\"5,1\"0,");
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("bild"), 1}});
+    SeiteTyp &p = Seitendaten[s];
+    p.Panoramen.redim(0, 2);
+    p.Panoramen[1].BildAnzahl = -1;
+    p.Panoramen[2].BildAnzahl = 99;
+    p.Panoramen[2].Bilder[0].AltBild = QStringLiteral("\"alt\"");
+
+    const QByteArray html = seiteSchreiben(s);
+    // Windows-1252 text: the euro sign is its byte, an arrow it cannot hold a '?'.
+    EXPECT_TRUE(html.contains("<title>Preis 5 \x80 ? \"gut\"</title>")) << zeige(html);
+    EXPECT_TRUE(html.contains("font-family:Arial&quot;><script>alert(1)</script>;\">"));
+    EXPECT_TRUE(html.contains("<a href=\"javascript:alert(&quot;x&quot;)\">"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=speed VALUE=\"2&quot;5\">\r\n<PARAM NAME=anzahl VALUE=\"1&quot;0\">"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=picture VALUE=\"MMThumba&quot;b.gif\">"));
+    // No pictures below 0; at most the 21 pictures a panorama holds.
+    EXPECT_TRUE(html.contains("orbivu.class\" width=0 height=0>\r\n</applet></div>"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=URL20 VALUE="));
+    EXPECT_FALSE(html.contains("URL21"));
+    EXPECT_TRUE(html.contains("<PARAM NAME=URL0 VALUE=\",&quot;alt&quot;,0,0, 0,"));
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 // its role says which, never its caption.
 
 #include "album/album_model.h"
+#include "pagewindow/recent_albums_menu.h"
 
 #include <QImage>
 #include <QList>
@@ -50,7 +51,6 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
     QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
-    std::array<QAction *, 11> mnuRecentFile{}; // 0 the separator, 1..10 the recent albums
     Seitenarbeitsflaeche *PicWorkspace = nullptr;
 
     // While -1, closing the window asks nothing and saves nothing.
@@ -88,6 +88,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
     bool m_entladen = false;

@@ -63,6 +63,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     m_flaeche->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_flaeche);
     m_mdi = new QMdiArea(m_flaeche);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(0x40, 0x40, 0x40));
     m_flaeche->installEventFilter(this);
 

@@ -236,7 +236,7 @@ private Q_SLOTS:
         frmNotePad *w = SeitenfensterVon(s);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Strand"));
-        QCOMPARE(w->mnuSeiteEntfernen->text(), QStringLiteral("Strand entfernen"));
+        QCOMPARE(benannt<QAction>(w, QStringLiteral("mnuSeiteEntfernen"))->text(), QStringLiteral("Strand entfernen"));
     }
 
     void renamingUnsavedPageMarksItsSlotChanged()
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(fensterMitTitel(QStringLiteral("SeitenVorlage")).size(), 1);
         auto *w = qobject_cast<frmNotePad *>(fensterMitTitel(QStringLiteral("SeitenVorlage"))[0]->widget());
         QVERIFY(w);
-        QVERIFY(!w->mnuSeiteEntfernen->isEnabled());
+        QVERIFY(!benannt<QAction>(w, QStringLiteral("mnuSeiteEntfernen"))->isEnabled());
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(0));
         QCOMPARE(Seitendaten[w->Tag()].Hintergrundfarbe, 0x112233);
 

@@ -468,7 +468,7 @@ private Q_SLOTS:
         MM_SCHRITT(doppelklick(main, 3));
         MM_SCHRITT(meldungenUndFensterLeer());
         QCOMPARE(fenstertitel(), (QStringList{"Abend in Köln", "Möwen am Strand", "Seite1"}));
-        QCOMPARE(SeitenfensterVon(slotVon(2))->mnuSeiteEntfernen->text(), QStringLiteral("Möwen am Strand entfernen"));
+        QCOMPARE(benannt<QAction>(SeitenfensterVon(slotVon(2)), QStringLiteral("mnuSeiteEntfernen"))->text(), QStringLiteral("Möwen am Strand entfernen"));
         QCOMPARE(Seitendaten[slotVon(2)].Bilder, seite2.Bilder);
         QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
         // No file of the former names is left behind.

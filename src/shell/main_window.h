@@ -40,11 +40,10 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
 
     // ---- the panes --------------------------------------------------------------------------
-    MainMenuBar *mainMenuBar() const { return m_menues; }
+    // The main tool bar, whose buttons other parts address by number.
     MainToolBar *mainToolBar() const { return m_toolbar; }
     AlbumExplorerPane *explorerPane() const { return m_explorer; }
     ResourceGauges *resourceGauges() const { return m_gauges; }
-    MainStatusBar *mainStatusBar() const { return m_status; }
     ToolDocking *toolDocking() const { return m_docking; }
 
     // ---- menus ------------------------------------------------------------------------------

@@ -105,10 +105,9 @@ class TstMainWindow : public QObject {
     std::deque<int> &antworten = rekorder.antworten; // the answers, in turn (0 when none is left)
 
     // The main window's menu item or tool-bar button ("Toolbar1_<number>") of that name.
-    static QAction *befehl(frmMDI *m, const char *name)
+    static QAction *befehl(frmMDI *m, const QString &name)
     {
-        const QString n = QString::fromLatin1(name);
-        return benannt<QAction>(n.startsWith(QLatin1String("Toolbar1_")) ? static_cast<QObject *>(m) : m->menuBar(), n);
+        return benannt<QAction>(name.startsWith(QLatin1String("Toolbar1_")) ? static_cast<QObject *>(m) : m->menuBar(), name);
     }
     template <class T>
     static T *teil(frmMDI *m, const char *name)
@@ -505,6 +504,7 @@ private Q_SLOTS:
         for (const char *name : {"mnuOeffneAlbum", "Toolbar1_3", "mnuFOpen", "mnuSpeichernUnterAlbum"})
             befehl(m, name)->trigger();
         QCOMPARE(ui.dialoge, (QStringList{"open 5", "open 5", "open 4", "save 5"}));
+        QVERIFY(!meldungen.empty());
         QCOMPARE(meldungen.back().text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
         // Saving writes the album's own file without a dialog, from the menu and the tool bar.
         for (const char *name : {"mnuSpeicherAlbum", "Toolbar1_4"}) {
@@ -531,7 +531,7 @@ private Q_SLOTS:
         QVERIFY(m);
         QVERIFY(!befehl(m, "mnuSpezial")->isVisible());
         for (int i = 0; i <= 10; ++i)
-            QVERIFY(!befehl(m, QStringLiteral("mnuRecentFile%1").arg(i).toLatin1().constData())->isVisible());
+            QVERIFY(!befehl(m, QStringLiteral("mnuRecentFile%1").arg(i))->isVisible());
         QCOMPARE(befehl(m, "mnuFNew")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     }
 

@@ -225,6 +225,9 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error = nullptr);
 
 // Writes the bytes to a temporary file in the same folder and renames it over the old
 // file, so a failed write never destroys the only copy. False with "path<CR>reason".
+// For the user's own documents: a symbolic link at path is followed, so an album opened
+// through a link the user made is saved where it lives. Files an export creates are written
+// through SafeSaveFile (safe_file.h), which never follows one.
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Encodes the records one after another and writes them as one file.

@@ -8,6 +8,9 @@ namespace cp1252 {
 
 // Text to Windows-1252 bytes; a character the code page cannot hold becomes '?'.
 QByteArray encode(const QString &text);
+// Text to Windows-1252 bytes for HTML: a character the code page cannot hold becomes a numeric
+// character reference, "&#937;" for the Greek capital omega.
+QByteArray encodeHtml(const QString &text);
 // Windows-1252 bytes to text. Every byte maps to one character.
 QString decode(const char *data, qsizetype size);
 inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }

@@ -24,3 +24,10 @@ TEST(Cp1252, EveryByteDecodesAndEncodesBack)
         all.append(char(i));
     EXPECT_EQ(cp1252::encode(cp1252::decode(all)), all);
 }
+
+TEST(Cp1252, HtmlTextKeepsUnrepresentableCharactersAsReferences)
+{
+    EXPECT_EQ(cp1252::encodeHtml(QStringLiteral("Ω ä € \u2192 \U0001F600 &amp;")),
+              QByteArray("&#937; \xE4 \x80 &#8594; &#128512; &amp;"));
+    EXPECT_EQ(cp1252::encodeHtml(QString(QChar(0)) + QLatin1Char('x')), QByteArray("\0x", 2));
+}

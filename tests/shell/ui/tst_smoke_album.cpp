@@ -414,9 +414,10 @@ private Q_SLOTS:
             QFile f(html);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray inhalt = f.readAll();
-            // Windows-1252 text; the picture is prepared beside the page and linked to the next page.
+            // Windows-1252 text; the picture is prepared beside the page and linked to the next page,
+            // its name percent-encoded as UTF-8.
             QVERIFY(inhalt.contains("Gr\xfc\xdf" "e&nbsp;vom&nbsp;\"Meer\"&nbsp;\x96&nbsp;sch\xf6n!"));
-            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p><img src=\"MMThumbm\xf6we am strand.jpg\""));
+            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p><img src=\"MMThumbm%C3%B6we am strand.jpg\""));
             QVERIFY(QFileInfo::exists(htmlordner + QStringLiteral("MMThumbmöwe am strand.jpg")));
             MM_SCHRITT(meldungenUndFensterLeer());
         }

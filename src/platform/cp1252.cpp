@@ -28,6 +28,11 @@ char toByte(char32_t c)
     return 0;
 }
 
+bool holdable(char32_t c)
+{
+    return c == 0 || toByte(c) != 0;
+}
+
 template <class Ersatz>
 QByteArray encodeWith(const QString &text, Ersatz ersatz)
 {
@@ -35,9 +40,8 @@ QByteArray encodeWith(const QString &text, Ersatz ersatz)
     out.reserve(text.size());
     const auto ucs4 = text.toUcs4();
     for (char32_t c : ucs4) {
-        const char b = toByte(c);
-        if (b != 0 || c == 0)
-            out.append(b);
+        if (holdable(c))
+            out.append(toByte(c));
         else
             ersatz(out, c);
     }
@@ -58,6 +62,30 @@ QByteArray encodeHtml(const QString &text)
         out.append(QByteArray::number(quint32(c)));
         out.append(';');
     });
+}
+
+bool canEncode(const QString &text)
+{
+    for (const QChar c : text) {
+        // Surrogates belong to characters beyond the code page in any case.
+        if (c.isSurrogate() || !holdable(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+QString unencodable(const QString &text)
+{
+    QString out;
+    const auto ucs4 = text.toUcs4();
+    for (char32_t c : ucs4) {
+        if (holdable(c))
+            continue;
+        const QString zeichen = QString::fromUcs4(&c, 1);
+        if (!out.contains(zeichen))
+            out += zeichen;
+    }
+    return out;
 }
 
 QString decode(const char *data, qsizetype size)

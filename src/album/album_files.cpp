@@ -92,45 +92,38 @@ bool speicherVorlage(const QString &Dateiname)
     return true;
 }
 
-// Every dimensioned array of the album model starts at element 0.
-struct UntergrenzenPruefer {
-    bool ok = true;
-    void operator()(qint16 &) {}
-    void operator()(qint32 &) {}
-    void operator()(float &) {}
-    void operator()(QString &) {}
-    template <class T>
-    void operator()(DynArray<T> &a)
-    {
-        if (a.allocated && a.lower != 0)
-            ok = false;
-        for (auto &e : a.items) {
-            if (!ok)
-                return;
-            (*this)(e);
-        }
-    }
-    template <class T, std::size_t N>
-    void operator()(std::array<T, N> &a)
-    {
-        for (auto &e : a)
-            (*this)(e);
-    }
-    template <class R>
-    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
-};
-
-template <class R>
-bool grenzenOk(R &r)
+// Element 0 of an element array (and of the page list) is the placeholder that nothing shows.
+// An array stored with no element at all holds just the placeholder, so that the next element
+// takes index 1; otherwise the array must start at 0, since the program indexes it. Reserved
+// arrays are never indexed: they keep the bounds they were stored with.
+template <class T>
+bool ordneFeld(DynArray<T> &a)
 {
-    UntergrenzenPruefer p;
-    p(r);
-    return p.ok;
+    if (!a.allocated)
+        return true;
+    if (a.items.empty()) {
+        a.redim(0, 0);
+        return true;
+    }
+    return a.lower == 0;
+}
+
+bool ordneSeite(SeiteTyp &s)
+{
+    return ordneFeld(s.Panoramen) && ordneFeld(s.Bilder) && ordneFeld(s.Texte) && ordneFeld(s.Ebenen)
+           && ordneFeld(s.Suchmaschinen);
+}
+
+bool ordneSeite(SeiteAltTyp &s)
+{
+    return ordneFeld(s.Panoramen) && ordneFeld(s.Bilder) && ordneFeld(s.Texte);
 }
 
 bool albumOk(AlbumTyp &a)
 {
-    if (!grenzenOk(a) || a.Seitenanzahl < 0 || !a.Seiten.allocated || a.Seiten.ubound() != a.Seitenanzahl)
+    if (!ordneFeld(a.Seiten) || !ordneSeite(a.Seitenvorlage) || !ordneSeite(a.Umschlagvorlage))
+        return false;
+    if (a.Seitenanzahl < 0 || !a.Seiten.allocated || a.Seiten.ubound() != a.Seitenanzahl)
         return false;
     for (qint32 i = 1; i <= a.Seitenanzahl; ++i) {
         if (!IstGueltigerSeitenname(a.Seiten[i].Name))
@@ -316,7 +309,7 @@ LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
         SeiteAltTyp vorher;
         e = leseDaten(bytes, position, vorher);
         if (e.ok()) {
-            if (!grenzenOk(vorher))
+            if (!ordneSeite(vorher))
                 return beschaedigt();
             neu = KonvertiereAlteSeite(vorher);
         }
@@ -325,7 +318,7 @@ LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
     }
     if (!e.ok())
         return e;
-    if (!grenzenOk(neu))
+    if (!ordneSeite(neu))
         return beschaedigt();
     seite = std::move(neu);
     return e;

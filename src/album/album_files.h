@@ -65,12 +65,14 @@ struct LeseErgebnis {
 };
 
 // Reads an album or template file into `album`; `album` is only written on success. The page
-// list must match the page count and hold names that can be file names; every array must
-// start at 0.
+// list must match the page count and hold names that can be file names; the page list and the
+// element arrays of the templates must start at 0, and one stored without any element holds
+// just the placeholder 0. Reserved arrays keep the bounds they were stored with.
 LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album);
 
 // Reads a page file into `seite` (a page of the former layout is converted); `seite` is only
-// written on success. `alt` tells whether the file had the former layout.
+// written on success. `alt` tells whether the file had the former layout. The element arrays
+// follow the rules of the templates in LeseAlbumDatei.
 LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt);
 
 // The former page layout as a page: the common fields copied, the element arrays from 0 to the

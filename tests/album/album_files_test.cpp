@@ -318,3 +318,102 @@ TEST_F(AlbumFiles, TheShippedStandardTemplateIsTheWritersDefaults)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Array bounds as stored
+
+TEST_F(AlbumFiles, AnElementArrayStoredWithoutElementsHoldsJustThePlaceholder)
+{
+    // One case per kind: how its array is emptied and how its next element is allocated.
+    struct Fall {
+        const char *art;
+        void (*leeren)(SeiteTyp &);
+        qint64 (*anzahl)(const SeiteTyp &);
+        int (*frei)(int);
+    } faelle[] = {
+        {"Bilder", [](SeiteTyp &p) { p.Bilder.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Bilder.count()); }, FreierBildIndex},
+        {"Texte", [](SeiteTyp &p) { p.Texte.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Texte.count()); }, FreierTextIndex},
+        {"Panoramen", [](SeiteTyp &p) { p.Panoramen.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Panoramen.count()); }, FreierPanoramaIndex},
+        {"Suchmaschinen", [](SeiteTyp &p) { p.Suchmaschinen.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Suchmaschinen.count()); }, FreierSuchmaschinenIndex},
+    };
+    const QString seitendatei = prog + QStringLiteral("leer.apg");
+    const QString albumdatei = prog + QStringLiteral("leer.apr");
+    for (const auto &f : faelle) {
+        // A page file.
+        SeiteTyp p = Album.Seitenvorlage;
+        f.leeren(p);
+        ASSERT_EQ(f.anzahl(p), 0) << f.art;
+        ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, p));
+        SeiteTyp gelesen;
+        bool alt = true;
+        ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok()) << f.art;
+        EXPECT_EQ(f.anzahl(gelesen), 1) << f.art;
+        const int s = FindeFreienIndex();
+        Seitendaten[s] = gelesen;
+        EXPECT_EQ(f.frei(s), 1) << f.art;
+        EXPECT_EQ(f.anzahl(Seitendaten[s]), 2) << f.art;
+
+        // The page template of an album file: every new page is a copy of it.
+        AlbumTyp a = Album;
+        a.Seiten.redim(0, 0);
+        a.Seitenanzahl = 0;
+        f.leeren(a.Seitenvorlage);
+        ASSERT_TRUE(recordfile::save(albumdatei, nullptr, Dateikopf{KennungProjekt(), QString()}, a));
+        AlbumTyp album;
+        ASSERT_TRUE(LeseAlbumDatei(albumdatei, album).ok()) << f.art;
+        EXPECT_EQ(f.anzahl(album.Seitenvorlage), 1) << f.art;
+
+        // An array emptied in memory does not hand out the placeholder either.
+        f.leeren(Seitendaten[s]);
+        EXPECT_EQ(f.frei(s), 1) << f.art;
+    }
+}
+
+TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
+{
+    // Reserved arrays that another program dimensioned with other lower bounds.
+    const int s = FindeFreienIndex();
+    SeiteTyp &p = Seitendaten[s];
+    p = Album.Seitenvorlage;
+    p.Navigation.Reserveblock.ReserveTexte1.redim(-2, -1);
+    p.Navigation.Reserveblock.ReserveTexte1[-2] = QStringLiteral("minus zwei");
+    p.Bilder.redim(0, 1);
+    p.Bilder[1].Reserveblock.ReserveZahlen1.redim(5, 6);
+    p.Bilder[1].Reserveblock.ReserveZahlen1[6] = 66;
+    p.Texte.redim(0, 1);
+    p.Texte[1].Reserveblock.ReserveZahlen2.redim(1, 1);
+    const SeiteTyp original = p;
+    const QString seitendatei = prog + QStringLiteral("reserve.apg");
+    ASSERT_TRUE(SpeicherDatei(seitendatei, s));
+    const QByteArray seitenbytes = lies(seitendatei);
+
+    SeiteTyp gelesen;
+    bool alt = true;
+    ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok());
+    EXPECT_TRUE(gelesen == original);
+    EXPECT_EQ(gelesen.Bilder[1].Reserveblock.ReserveZahlen1.lbound(), 5);
+    p = gelesen;
+    ASSERT_TRUE(SpeicherDatei(seitendatei, s));
+    EXPECT_EQ(lies(seitendatei), seitenbytes);
+
+    // The album file likewise, its templates and their elements included.
+    Album.Seitenvorlage = original;
+    Album.Umschlagvorlage.Navigation.Reserveblock.ReserveZahlen2.redim(7, 9);
+    Album.Geaendert = -1;
+    const QString albumdatei = prog + QStringLiteral("Reserve.apr");
+    ASSERT_TRUE(SpeicherDatei(albumdatei, 0));
+    const QByteArray albumbytes = lies(albumdatei);
+    AlbumTyp album;
+    ASSERT_TRUE(LeseAlbumDatei(albumdatei, album).ok());
+    EXPECT_TRUE(album.Seitenvorlage == original);
+    Album = album;
+    Album.Geaendert = -1;
+    ASSERT_TRUE(SpeicherDatei(albumdatei, 0));
+    EXPECT_EQ(lies(albumdatei), albumbytes);
+
+    // An array the program indexes must still start at 0.
+    SeiteTyp falsch = original;
+    falsch.Texte.lower = 1;
+    ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, falsch));
+    EXPECT_EQ(int(LeseSeitenDatei(seitendatei, gelesen, alt).fehler), int(LeseFehler::Datensatz));
+}

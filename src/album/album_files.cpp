@@ -3,10 +3,12 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/general_helpers.h"
+#include "base/lost_characters.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
 
 #include <QChar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,6 +40,45 @@ bool schreibeDokument(const QString &pfad, const QString &kennung, const R &reco
     return true;
 }
 
+// Asks before texts of the record lose characters in the file; Beschreibe turns a field's path
+// into the words the user is told. False: declined.
+template <class R, class Beschreibe>
+bool zeichenBleiben(const QString &pfad, const R &record, Beschreibe beschreibe)
+{
+    auto verluste = RecordEncodingCheck::of(record);
+    for (auto &v : verluste)
+        v.field = beschreibe(v.field);
+    return schreibenTrotzZeichenverlust(pfad, verluste);
+}
+
+// The name of the page in slot Seite as the user knows it.
+QString seitenBezeichnung(int Seite)
+{
+    if (IstVorlagenfenster(Seite))
+        return Seitenfenster[Seite].Rolle == Fensterrolle::Seitenvorlage ? QStringLiteral("Seitenvorlage")
+                                                                         : QStringLiteral("Umschlagvorlage");
+    const int k = FindeAlbumSeite(Seite, QString());
+    return QStringLiteral("Seite [") + (k > 0 ? Album.Seiten[k].Name : Seitenfenster[Seite].Caption) + QLatin1Char(']');
+}
+
+// A field of the album record: the page list names its page, the templates are pages of their own.
+QString albumfeldText(const AlbumTyp &album, const QString &feld)
+{
+    for (const char *vorlage : {"Seitenvorlage", "Umschlagvorlage"}) {
+        const QString anfang = QLatin1String(vorlage) + QLatin1Char('.');
+        if (feld.startsWith(anfang))
+            return QLatin1String(vorlage) + QStringLiteral(", ") + SeitenfeldText(feld.mid(anfang.size()));
+    }
+    static const QRegularExpression eintrag(QStringLiteral("^Seiten\\((\\d+)\\)\\.(.*)$"));
+    const auto m = eintrag.match(feld);
+    if (m.hasMatch()) {
+        const int i = m.captured(1).toInt();
+        const QString name = album.Seiten.contains(i) ? album.Seiten[i].Name : QString();
+        return QStringLiteral("Seitenliste, Seite [") + name + QStringLiteral("], ") + m.captured(2);
+    }
+    return QStringLiteral("Album, ") + feld;
+}
+
 void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
 {
     Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
@@ -47,6 +88,12 @@ void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
 
 bool speicherSeite(const QString &Dateiname, int Seite)
 {
+    if (IstSlot(Seite)) {
+        const QString seite = seitenBezeichnung(Seite);
+        if (!zeichenBleiben(Dateiname, Seitendaten[Seite],
+                            [&](const QString &f) { return seite + QStringLiteral(", ") + SeitenfeldText(f); }))
+            return false;
+    }
     QString beschreibung;
     if (!IstSlot(Seite) || !schreibeDokument(Dateiname, KennungSeite(), Seitendaten[Seite], beschreibung)) {
         // The page message names the file only.
@@ -69,6 +116,8 @@ bool speicherAlbum(const QString &Dateiname)
     neu.Geaendert = 0;
     TeilePfad(Dateiname, neu.Verzeichnis, neu.Datei);
     neu.Name = neu.Datei.left(std::max<qsizetype>(0, neu.Datei.size() - 4));
+    if (!zeichenBleiben(Dateiname, neu, [&](const QString &f) { return albumfeldText(neu, f); }))
+        return false;
     QString beschreibung;
     if (!schreibeDokument(Dateiname, KennungProjekt(), neu, beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
@@ -84,8 +133,11 @@ bool speicherAlbum(const QString &Dateiname)
 
 bool speicherVorlage(const QString &Dateiname)
 {
+    const AlbumTyp vorlage = Vorlagenkopie(Album);
+    if (!zeichenBleiben(Dateiname, vorlage, [&](const QString &f) { return albumfeldText(vorlage, f); }))
+        return false;
     QString beschreibung;
-    if (!schreibeDokument(Dateiname, KennungProjekt(), Vorlagenkopie(Album), beschreibung)) {
+    if (!schreibeDokument(Dateiname, KennungProjekt(), vorlage, beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
         return false;
     }
@@ -233,6 +285,50 @@ bool SpeicherDatei(const QString &Dateiname, int Seite)
     if (endung == QLatin1String(".vor"))
         return speicherVorlage(Dateiname);
     return false;
+}
+
+QString SeitenfeldText(const QString &Feld)
+{
+    // The element arrays by the name of one element.
+    static const std::pair<const char *, const char *> arten[] = {
+        {"Panoramen", "Panorama"}, {"Bilder", "Bild"}, {"Texte", "Text"}, {"Ebenen", "Ebene"}, {"Suchmaschinen", "Suchbox"},
+    };
+    // Reserved strings that a record gives a use, by the path of their record.
+    static const std::pair<const char *, const char *> namen[] = {
+        {"Navigation.Reserveblock.ReserveText1", "Rahmenvorgabe"},
+        {"Bilder.Reserveblock.ReserveText1", "Rahmenstring"},
+        {"Bilder.Reserveblock.ReserveText2", "Effektstring"},
+        {"Texte.Reserveblock.ReserveText1", "Anzeigetext"},
+        {"Texte.Reserveblock.ReserveText2", "Tippliste"},
+    };
+    static const QRegularExpression index(QStringLiteral("\\(-?\\d+\\)"));
+    QString ohneIndex = Feld;
+    ohneIndex.remove(index);
+    QStringList teile = Feld.split(QLatin1Char('.'));
+    for (const auto &[pfad, name] : namen) {
+        if (ohneIndex == QLatin1String(pfad)) {
+            teile = {teile.front(), QLatin1String(name)};
+            break;
+        }
+    }
+    static const QRegularExpression element(QStringLiteral("^(\\w+)\\((-?\\d+)\\)$"));
+    QStringList text;
+    for (const QString &teil : std::as_const(teile)) {
+        if (teil == QLatin1String("Reserveblock"))
+            continue;
+        QString wort = teil;
+        const auto m = element.match(teil);
+        if (m.hasMatch()) {
+            for (const auto &[feld, einzahl] : arten) {
+                if (m.captured(1) == QLatin1String(feld)) {
+                    wort = QLatin1String(einzahl) + QLatin1Char(' ') + m.captured(2);
+                    break;
+                }
+            }
+        }
+        text << wort;
+    }
+    return text.join(QStringLiteral(", "));
 }
 
 AlbumTyp Vorlagenkopie(const AlbumTyp &album)

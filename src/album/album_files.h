@@ -29,7 +29,9 @@ QString KontaktZeile();
 //  ".htm", "html"  the HTML of the page in slot Seite, through the installed page HTML writer.
 // Returns true when the file was written (or, for an unchanged album, had not to be). A failed
 // write is reported through Meldung and changes no flag; another extension writes nothing and
-// reports nothing, and returns false.
+// reports nothing, and returns false. Before a record file is written with texts that
+// Windows-1252 cannot hold, the user is told which field of which page loses which characters;
+// declining writes nothing, changes no flag and returns false.
 bool SpeicherDatei(const QString &Dateiname, int Seite);
 
 // The page HTML writer behind SpeicherDatei's ".htm" branch (the HTML export installs it).
@@ -47,6 +49,10 @@ void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger);
 // The template written from an album: pages, names, paths and output folders emptied,
 // marked changed; everything else kept.
 AlbumTyp Vorlagenkopie(const AlbumTyp &album);
+
+// A field of a page record as the user is told about it: "Texte(3).Reserveblock.ReserveText2"
+// becomes "Text 3, Tippliste".
+QString SeitenfeldText(const QString &Feld);
 
 // ---- reading ----------------------------------------------------------------------------------
 

@@ -122,5 +122,7 @@ bool LeseOptionen(const QString &path, ProgrammOptionen &o);
 // (all false) unless it was dimensioned, in which case its element 0 is cleared.
 void WendeStartwerteAn(ProgrammOptionen &o);
 
-// Writes the whole record to the file; errors are ignored (returns false on failure).
+// Writes the whole record to the file; errors are ignored (returns false on failure). A text
+// that Windows-1252 cannot hold (a folder name in another script) is asked about first; when
+// the user declines, the file is left as it was and the result is false.
 bool SchreibeOptionen(const QString &path, const ProgrammOptionen &o);

@@ -417,3 +417,98 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, falsch));
     EXPECT_EQ(int(LeseSeitenDatei(seitendatei, gelesen, alt).fehler), int(LeseFehler::Datensatz));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Characters that Windows-1252 cannot hold
+
+TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
+{
+    const int s = NeueSeite(QStringLiteral("Strand"), false);
+    ASSERT_GT(s, 0);
+    SeiteTyp &p = Seitendaten[s];
+    p.Titel = QStringLiteral("Meer Ω");
+    p.Texte.redim(0, 2);
+    p.Texte[2].Text = QStringLiteral("照片 und 照");
+    p.Texte[2].Tippliste() = QStringLiteral("ΩΩ;€");
+    p.Bilder.redim(0, 1);
+    p.Bilder[1].Rahmenstring() = QStringLiteral("Größe € „ok“"); // Windows-1252 holds all of it
+    SeitenStatusListe[s].Geaendert = -1;
+    const QString seitendatei = prog + QStringLiteral("Strand.apg");
+
+    // Declined: nothing is written and nothing counts as saved.
+    meldungsAntworten = {7};
+    EXPECT_FALSE(SpeicherDatei(seitendatei, s));
+    EXPECT_FALSE(QFileInfo::exists(seitendatei));
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+    EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].style, 52);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Nicht alle Zeichen können in der Datei ") + seitendatei
+                                     + QStringLiteral(" gespeichert werden.") + cr
+                                     + QStringLiteral("Diese Zeichen werden als \"?\" gespeichert und gehen verloren:") + cr
+                                     + cr + QStringLiteral("Seite [Strand], Text 2, Text: \"照片\"")
+                                     + cr + QStringLiteral("Seite [Strand], Text 2, Tippliste: \"Ω\"")
+                                     + cr + QStringLiteral("Seite [Strand], Titel: \"Ω\"")
+                                     + cr + cr + QStringLiteral("Trotzdem speichern?"));
+
+    // Accepted: written with '?' as before.
+    meldungen.clear();
+    meldungsAntworten = {6};
+    EXPECT_TRUE(SpeicherDatei(seitendatei, s));
+    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
+    SeiteTyp gelesen;
+    bool alt = true;
+    ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok());
+    EXPECT_EQ(gelesen.Titel, QStringLiteral("Meer ?"));
+    EXPECT_EQ(gelesen.Bilder[1].Rahmenstring(), p.Bilder[1].Rahmenstring());
+
+    // The album file names its page list and templates; a text without loss asks nothing.
+    Album.Seiten[1].Name = QStringLiteral("Ωmega");
+    Album.Umschlagvorlage.Navigation.Rahmenvorgabe() = QStringLiteral("→");
+    Album.Geaendert = -1;
+    const QString albumdatei = prog + QStringLiteral("Reise.apr");
+    meldungen.clear();
+    meldungsAntworten = {7};
+    EXPECT_FALSE(SpeicherDatei(albumdatei, 0));
+    EXPECT_FALSE(QFileInfo::exists(albumdatei));
+    EXPECT_EQ(Album.Geaendert, -1);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(cr + QStringLiteral("Seitenliste, Seite [Ωmega], Name: \"Ω\"") + cr));
+    EXPECT_TRUE(meldungen[0].text.contains(cr + QStringLiteral("Umschlagvorlage, Navigation, Rahmenvorgabe: \"→\"") + cr));
+    // A template file is the same album without its page list.
+    meldungen.clear();
+    meldungsAntworten = {7};
+    EXPECT_FALSE(SpeicherDatei(prog + QStringLiteral("Reise.vor"), 0));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("Seitenliste")));
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("Umschlagvorlage, Navigation, Rahmenvorgabe")));
+
+    Album.Seiten[1].Name = QStringLiteral("Strand");
+    Album.Umschlagvorlage.Navigation.Rahmenvorgabe().clear();
+    meldungen.clear();
+    EXPECT_TRUE(SpeicherDatei(albumdatei, 0));
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(AlbumFiles, FieldsAreNamedAsTheUserKnowsThem)
+{
+    struct Fall {
+        const char *feld, *text;
+    } faelle[] = {
+        {"Titel", "Titel"},
+        {"Bilder(2).Datei", "Bild 2, Datei"},
+        {"Bilder(2).Reserveblock.ReserveText1", "Bild 2, Rahmenstring"},
+        {"Bilder(2).Reserveblock.ReserveText2", "Bild 2, Effektstring"},
+        {"Bilder(2).Reserveblock.ReserveText3", "Bild 2, ReserveText3"},
+        {"Texte(1).Reserveblock.ReserveText1", "Text 1, Anzeigetext"},
+        {"Texte(1).Schrift.Name", "Text 1, Schrift, Name"},
+        {"Navigation.Reserveblock.ReserveText1", "Navigation, Rahmenvorgabe"},
+        {"Panoramen(3).Bilder(20).Reserveblock.ReserveText1", "Panorama 3, Bild 20, ReserveText1"},
+        {"Suchmaschinen(1).Reserveblock.ReserveTexte1(-4)", "Suchbox 1, ReserveTexte1(-4)"},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(SeitenfeldText(QLatin1String(f.feld)), QString::fromUtf8(f.text)) << f.feld;
+}

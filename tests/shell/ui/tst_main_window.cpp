@@ -450,6 +450,7 @@ private Q_SLOTS:
         SeitenStatusListe[s].Geaendert = -1;
         SeitenStatusListe[vorlagen[0]->Tag()].Geaendert = -1;
         Album.Geaendert = -1;
+        antworten = {7}; // the untouched Seite1 stays without a file
         const bool gespeichert = AlbumSpeichern(false);
         setzeAlbumUi(vorher);
         QVERIFY(gespeichert);

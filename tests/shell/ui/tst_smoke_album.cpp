@@ -76,6 +76,7 @@ class TstSmokeAlbum : public QObject {
         QString titel;
     };
     std::vector<Gemeldet> m_meldungen;
+    std::deque<int> m_antworten; // the buttons the user presses in the next messages, then none
 
     // What the user types into the next file dialogs, in turn; what the dialogs showed.
     std::deque<QString> m_eingaben;
@@ -246,7 +247,11 @@ private Q_SLOTS:
         setzeMeldungsHandler([this](const QString &text, int style, const QString &titel) {
             m_meldungen.push_back({text, style, titel});
             qWarning() << "message:" << text << style << titel;
-            return 0;
+            if (m_antworten.empty())
+                return 0;
+            const int a = m_antworten.front();
+            m_antworten.pop_front();
+            return a;
         });
         setzeRessourcenQuelle({});
         installiereSeitenHtmlSchreiber(); // as the program's start does
@@ -342,11 +347,17 @@ private Q_SLOTS:
         // ---- 3. saving through the save button and the real save dialogs ----------------------
         // Seite1 is typed with its folder; Seite2 takes the proposal, which must now lie in that
         // folder; the album gets a name with blanks and an umlaut, typed without a folder.
+        // The untouched Seite3 has no file: the save names it and the user leaves it so.
         m_eingaben = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
+        m_antworten = {7};
         QAction *speichern = benannt<QAction>(main, QStringLiteral("Toolbar1_4"));
         QCOMPARE(MainToolBar::description(speichern), QStringLiteral("Save Album"));
         speichern->trigger();
         QVERIFY(m_eingaben.empty());
+        QCOMPARE(m_meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen[0].text.contains(QStringLiteral("\r[Seite3]\r")));
+        QCOMPARE(m_meldungen[0].style, 51);
+        m_meldungen.clear();
         QCOMPARE(m_vorschlaege.size(), 3);
         QCOMPARE(m_vorschlaege[1], ordner + QStringLiteral("Seite2"));
         QCOMPARE(m_vorschlaege[2], ordner + QStringLiteral("Album"));

@@ -1,0 +1,181 @@
+#include "playmode/effect_control.h"
+
+#include "picture/picture_limits.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+EffectControl::EffectControl(QWidget *parent) : QWidget(parent)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &EffectControl::tick);
+}
+
+EffectControl::~EffectControl() = default;
+
+void EffectControl::setAnimationOn(bool on)
+{
+    if (on == m_animationOn)
+        return;
+    m_animationOn = on;
+    m_restartPending = on;
+    m_frameDirty = true;
+    updateTimer();
+    update();
+}
+
+void EffectControl::setFrameWidth(qint32 width)
+{
+    width = std::max<qint32>(width, 0);
+    if (width == m_frameWidth)
+        return;
+    m_frameWidth = width;
+    m_sourceDirty = true;
+    update();
+}
+
+void EffectControl::setPicture(const QImage &picture)
+{
+    m_picture = pictureSizeAllowed(picture.width(), picture.height()) ? picture : QImage();
+    m_sourceDirty = true;
+    updateTimer();
+    update();
+}
+
+QRect EffectControl::innerRect() const
+{
+    const qint64 f = m_frameWidth;
+    if (2 * f >= width() || 2 * f >= height())
+        return {};
+    return rect().adjusted(int(f), int(f), -int(f), -int(f));
+}
+
+QImage EffectControl::prepareSource(const QImage &picture, const QSize &size) const
+{
+    if (picture.isNull() || !pictureSizeAllowed(size.width(), size.height()))
+        return {};
+    if (picture.size() == size)
+        return picture.convertToFormat(QImage::Format_RGB32);
+    // As a picture control stretches its picture: nearest neighbour, no blending.
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
+void EffectControl::renderStill(QImage &frame)
+{
+    frame = m_source;
+}
+
+void EffectControl::ensureSource()
+{
+    // Hidden controls get their resize events late or more than once: the size itself counts.
+    if (m_sourceDirty || m_sourceFor != size()) {
+        m_sourceDirty = false;
+        m_sourceFor = size();
+        m_source = prepareSource(m_picture, m_sourceFor);
+        sourceChanged();
+        m_restartPending = m_animationOn;
+        m_frameDirty = true;
+    }
+    if (m_restartPending && !m_source.isNull()) {
+        m_restartPending = false;
+        restart();
+        m_frameDirty = true;
+    }
+}
+
+void EffectControl::tick()
+{
+    if (!m_animationOn)
+        return;
+    ensureSource();
+    if (m_source.isNull())
+        return;
+    if (advance()) {
+        m_frameDirty = true;
+        update();
+    }
+}
+
+QImage EffectControl::frame()
+{
+    ensureSource();
+    if (m_source.isNull()) {
+        m_frame = QImage();
+        return m_frame;
+    }
+    if (m_frameDirty || m_frame.size() != size()) {
+        if (m_animationOn) {
+            if (m_frame.size() != size() || m_frame.format() != QImage::Format_RGB32)
+                m_frame = QImage(size(), QImage::Format_RGB32);
+            if (m_frame.isNull())
+                return m_frame;
+            render(m_frame);
+        } else {
+            renderStill(m_frame);
+        }
+        m_frameDirty = false;
+    }
+    return m_frame;
+}
+
+void EffectControl::valuesChanged(bool restartAnimation)
+{
+    if (restartAnimation && m_animationOn)
+        m_restartPending = true;
+    if (m_animationOn) {
+        m_frameDirty = true;
+        update();
+    }
+    updateTimer();
+}
+
+void EffectControl::updateTimer()
+{
+    if (m_animationOn && isVisible() && !m_picture.isNull()) {
+        const int interval = std::max(1, tickInterval());
+        if (m_timer.interval() != interval)
+            m_timer.setInterval(interval);
+        if (!m_timer.isActive())
+            m_timer.start();
+    } else {
+        m_timer.stop();
+    }
+}
+
+void EffectControl::paintEvent(QPaintEvent *)
+{
+    const QImage f = frame();
+    if (f.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, f);
+}
+
+void EffectControl::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateTimer();
+}
+
+void EffectControl::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    updateTimer();
+}
+
+void EffectControl::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void EffectControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        clicked();
+}

@@ -3,14 +3,22 @@
 #include "picture/picture_limits.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 
 EffectControl::EffectControl(QWidget *parent) : QWidget(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &EffectControl::tick);
+    m_paintLater.setSingleShot(true);
+    m_paintLater.setTimerType(Qt::PreciseTimer);
+    connect(&m_paintLater, &QTimer::timeout, this, [this] {
+        update(m_paintArea);
+        m_paintArea = QRect();
+    });
 }
 
 EffectControl::~EffectControl() = default;
@@ -40,6 +48,8 @@ void EffectControl::setPicture(const QImage &picture)
 {
     m_picture = pictureSizeAllowed(picture.width(), picture.height()) ? picture : QImage();
     m_sourceDirty = true;
+    // A picture covers the whole control: nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_picture.isNull());
     updateTimer();
     update();
 }
@@ -52,6 +62,29 @@ QRect EffectControl::innerRect() const
     return rect().adjusted(int(f), int(f), -int(f), -int(f));
 }
 
+void EffectControl::copyBand(QImage &frame, const QImage &picture) const
+{
+    const QRect inner = innerRect();
+    const int w = frame.width();
+    const int copy = std::min(w, picture.width());
+    auto part = [&](int y, int from, int to) {
+        QRgb *d = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        const QRgb *s = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        const int end = std::min(to, copy);
+        if (end > from)
+            std::memcpy(d + from, s + from, std::size_t(end - from) * sizeof(QRgb));
+        std::fill(d + std::max(from, end), d + to, qRgb(0, 0, 0));
+    };
+    for (int y = 0; y < frame.height(); ++y) {
+        if (inner.isEmpty() || y < inner.top() || y > inner.bottom()) {
+            part(y, 0, w);
+        } else {
+            part(y, 0, inner.left());
+            part(y, inner.right() + 1, w);
+        }
+    }
+}
+
 QImage EffectControl::prepareSource(const QImage &picture, const QSize &size) const
 {
     if (picture.isNull() || !pictureSizeAllowed(size.width(), size.height()))
@@ -62,7 +95,7 @@ QImage EffectControl::prepareSource(const QImage &picture, const QSize &size) co
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
-void EffectControl::renderStill(QImage &frame)
+void EffectControl::drawStill(QImage &frame)
 {
     frame = m_source;
 }
@@ -74,6 +107,8 @@ void EffectControl::ensureSource()
         m_sourceDirty = false;
         m_sourceFor = size();
         m_source = prepareSource(m_picture, m_sourceFor);
+        m_frameAnimated = false;
+        setAttribute(Qt::WA_OpaquePaintEvent, !m_source.isNull());
         sourceChanged();
         m_restartPending = m_animationOn;
         m_frameDirty = true;
@@ -94,7 +129,19 @@ void EffectControl::tick()
         return;
     if (advance()) {
         m_frameDirty = true;
-        update();
+        requestPaint(changingArea());
+    }
+}
+
+void EffectControl::requestPaint(const QRect &area)
+{
+    const qint64 since = m_sincePaint.isValid() ? m_sincePaint.elapsed() : kMinPaintMs;
+    if (since >= kMinPaintMs && !m_paintLater.isActive()) {
+        update(area);
+    } else {
+        m_paintArea |= area;
+        if (!m_paintLater.isActive())
+            m_paintLater.start(int(std::max<qint64>(kMinPaintMs - since, 0)));
     }
 }
 
@@ -107,13 +154,17 @@ QImage EffectControl::frame()
     }
     if (m_frameDirty || m_frame.size() != size()) {
         if (m_animationOn) {
-            if (m_frame.size() != size() || m_frame.format() != QImage::Format_RGB32)
+            if (m_frame.size() != size() || m_frame.format() != QImage::Format_RGB32) {
                 m_frame = QImage(size(), QImage::Format_RGB32);
+                m_frameAnimated = false;
+            }
             if (m_frame.isNull())
                 return m_frame;
-            render(m_frame);
+            drawFrame(m_frame, m_frameAnimated);
+            m_frameAnimated = true;
         } else {
-            renderStill(m_frame);
+            drawStill(m_frame);
+            m_frameAnimated = false;
         }
         m_frameDirty = false;
     }
@@ -144,13 +195,16 @@ void EffectControl::updateTimer()
     }
 }
 
-void EffectControl::paintEvent(QPaintEvent *)
+void EffectControl::paintEvent(QPaintEvent *event)
 {
+    m_sincePaint.start();
     const QImage f = frame();
     if (f.isNull())
         return;
+    // Only what needs painting: a lake repaints its water alone.
+    const QRect area = event->rect() & f.rect();
     QPainter p(this);
-    p.drawImage(0, 0, f);
+    p.drawImage(area.topLeft(), f, area);
 }
 
 void EffectControl::showEvent(QShowEvent *event)

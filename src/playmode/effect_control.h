@@ -12,12 +12,14 @@
 //
 // Each control steps its animation with a timer of its own, which runs only while the control
 // is visible, `AnimationOn` is true and there is a picture. tick() is that step; tests and the
-// benchmark call it directly. A frame is drawn when the control is painted, so steps between
-// two paints cost next to nothing.
+// benchmark call it directly. A frame is drawn when the control is painted, and the control
+// asks for a paint at most every kMinPaintMs milliseconds (about as often as a screen shows a
+// new picture), so faster steps move the animation on without costing a frame each.
 //
 // A picture beyond the picture library's size limit is refused as if none was given. Without a
 // picture the control paints nothing: whatever lies behind it shows through.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTimer>
@@ -53,6 +55,8 @@ public:
     virtual int tickInterval() const = 0;
     // True while the control's timer runs.
     bool isTimerRunning() const { return m_timer.isActive(); }
+
+    static constexpr int kMinPaintMs = 15;
     // The picture the control paints at present, at the control's size; null when it paints
     // nothing (no picture, or an empty rectangle).
     QImage frame();
@@ -65,6 +69,10 @@ protected:
     // The area inside the frame band, in control pixels (empty when the band covers all).
     QRect innerRect() const;
 
+    // Writes the pixels of frame outside innerRect() (all of them when it is empty) from
+    // picture, which has the frame's height; black where picture is narrower than the frame.
+    void copyBand(QImage &frame, const QImage &picture) const;
+
     // Makes the working copy of picture for a control of size; null when it cannot be made.
     virtual QImage prepareSource(const QImage &picture, const QSize &size) const;
     // Called after the working copy changed (it may be null), to derive what the frames need.
@@ -73,11 +81,15 @@ protected:
     virtual void restart() = 0;
     // One step; true when the picture changes with it.
     virtual bool advance() = 0;
-    // Draws the current state into frame, which has the control's size and Format_RGB32 and
-    // holds the frame drawn last (or undefined pixels); every pixel must be written.
-    virtual void render(QImage &frame) = 0;
+    // Draws the current state into frame, which has the control's size and Format_RGB32. When
+    // keepsLast is true it holds the frame this function drew last from the same working copy,
+    // so what never moves (the frame band, the lake's upper half) is already in place;
+    // otherwise its pixels are undefined and every one must be written.
+    virtual void drawFrame(QImage &frame, bool keepsLast) = 0;
+    // The part of the control a step can change; all of it unless a control knows better.
+    virtual QRect changingArea() const { return rect(); }
     // Draws the still picture shown while AnimationOn is false; the working copy by default.
-    virtual void renderStill(QImage &frame);
+    virtual void drawStill(QImage &frame);
     // A click with the left button inside the control.
     virtual void clicked() {}
 
@@ -95,6 +107,7 @@ protected:
 private:
     void ensureSource();
     void updateTimer();
+    void requestPaint(const QRect &area);
 
     bool m_animationOn = false;
     qint32 m_frameWidth = 0;
@@ -107,6 +120,10 @@ private:
     bool m_sourceDirty = true;
     bool m_restartPending = false;
     bool m_frameDirty = true;
+    bool m_frameAnimated = false; // m_frame was drawn by drawFrame from m_source
     bool m_pressed = false;
     QTimer m_timer;
+    QTimer m_paintLater;
+    QRect m_paintArea; // what m_paintLater is to repaint
+    QElapsedTimer m_sincePaint;
 };

@@ -81,37 +81,33 @@ bool EffektPanoLauf::advance()
     return step != 0;
 }
 
-void EffektPanoLauf::render(QImage &frame)
+void EffektPanoLauf::drawFrame(QImage &frame, bool keepsLast)
 {
-    draw(frame, m_offset);
+    draw(frame, m_offset, !keepsLast);
 }
 
-void EffektPanoLauf::renderStill(QImage &frame)
+void EffektPanoLauf::drawStill(QImage &frame)
 {
     if (frame.size() != size() || frame.format() != QImage::Format_RGB32)
         frame = QImage(size(), QImage::Format_RGB32);
     if (!frame.isNull())
-        draw(frame, 0);
+        draw(frame, 0, true);
 }
 
-void EffektPanoLauf::draw(QImage &frame, qint64 offset) const
+void EffektPanoLauf::draw(QImage &frame, qint64 offset, bool withBand) const
 {
-    const QImage &src = source();
-    // The frame band as the picture has it; black where the picture is narrower.
-    const int copy = std::min(frame.width(), src.width());
-    for (int y = 0; y < frame.height(); ++y) {
-        QRgb *d = reinterpret_cast<QRgb *>(frame.scanLine(y));
-        std::memcpy(d, src.constScanLine(y), std::size_t(copy) * sizeof(QRgb));
-        std::fill(d + copy, d + frame.width(), qRgb(0, 0, 0));
-    }
+    if (withBand)
+        copyBand(frame, source());
     const QRect inner = innerRect();
     const int sw = m_strip.width();
     if (inner.isEmpty() || sw <= 0)
         return;
     const int start = int(offset % sw);
+    uchar *const bits = frame.bits();
+    const qsizetype line = frame.bytesPerLine();
     for (int y = 0; y < inner.height(); ++y) {
         const QRgb *s = reinterpret_cast<const QRgb *>(m_strip.constScanLine(y));
-        QRgb *d = reinterpret_cast<QRgb *>(frame.scanLine(inner.top() + y)) + inner.left();
+        QRgb *d = reinterpret_cast<QRgb *>(bits + (inner.top() + y) * line) + inner.left();
         int x = 0;
         int col = start;
         while (x < inner.width()) {

@@ -39,11 +39,11 @@ protected:
     void sourceChanged() override;
     void restart() override;
     bool advance() override;
-    void render(QImage &frame) override;
-    void renderStill(QImage &frame) override;
+    void drawFrame(QImage &frame, bool keepsLast) override;
+    void drawStill(QImage &frame) override;
 
 private:
-    void draw(QImage &frame, qint64 offset) const;
+    void draw(QImage &frame, qint64 offset, bool withBand) const;
 
     qint32 m_speedDelay = 10;
     qint32 m_startSpeed = 10;

@@ -39,9 +39,17 @@ inline QRgb halfLight(QRgb p)
 
 } // namespace
 
-EffektRegen::EffektRegen(QWidget *parent) : EffectControl(parent), m_random(kSeed) {}
+EffektRegen::EffektRegen(QWidget *parent) : EffectControl(parent) {}
 
 EffektRegen::~EffektRegen() = default;
+
+float EffektRegen::random()
+{
+    m_random ^= m_random << 13;
+    m_random ^= m_random >> 17;
+    m_random ^= m_random << 5;
+    return float(m_random >> 8) * (1.0f / 16777216.0f);
+}
 
 void EffektRegen::setSnow(bool snow)
 {
@@ -80,12 +88,12 @@ int EffektRegen::strokeLength(const Particle &p) const
 
 void EffektRegen::placeAtTop(Particle &p, float width)
 {
-    p.x = m_random.next() * width;
+    p.x = random() * width;
 }
 
 void EffektRegen::restart()
 {
-    m_random.seed(kSeed);
+    m_random = kSeed;
     m_particles.clear();
     const QRect inner = innerRect();
     if (inner.isEmpty())
@@ -96,17 +104,17 @@ void EffektRegen::restart()
     const float w = float(inner.width());
     const float h = float(inner.height());
     for (Particle &p : m_particles) {
-        p.x = m_random.next() * w;
-        p.y = m_random.next() * h;
+        p.x = random() * w;
+        p.y = random() * h;
         if (m_snow) {
-            const float r = m_random.next();
+            const float r = random();
             p.size = quint8(r < 0.5f ? 1 : r < 0.85f ? 2 : 3);
-            p.speed = 0.6f + 0.2f * float(p.size - 1) + 0.4f * m_random.next();
-            p.sway = 0.5f + 2.5f * m_random.next();
-            p.turn = quint16(m_random.next() * kSwaySteps);
+            p.speed = 0.6f + 0.2f * float(p.size - 1) + 0.4f * random();
+            p.sway = 0.5f + 2.5f * random();
+            p.turn = quint16(random() * kSwaySteps);
         } else {
-            p.size = quint8(m_random.next() * 4);
-            p.speed = 0.6f + 0.8f * m_random.next();
+            p.size = quint8(random() * 4);
+            p.speed = 0.6f + 0.8f * random();
             p.sway = 0;
             p.turn = 0;
         }
@@ -138,7 +146,7 @@ bool EffektRegen::advance()
     return true;
 }
 
-void EffektRegen::render(QImage &frame)
+void EffektRegen::drawFrame(QImage &frame, bool /*keepsLast*/)
 {
     std::memcpy(frame.bits(), source().constBits(), std::size_t(frame.sizeInBytes()));
     const QRect inner = innerRect();
@@ -154,6 +162,8 @@ void EffektRegen::drawRain(QImage &frame, const QRect &inner) const
 {
     const int w = inner.width();
     const int h = inner.height();
+    uchar *const bits = frame.bits();
+    const qsizetype line = frame.bytesPerLine();
     for (const Particle &p : m_particles) {
         const int length = strokeLength(p);
         const int head = int(std::floor(p.y));
@@ -168,7 +178,7 @@ void EffektRegen::drawRain(QImage &frame, const QRect &inner) const
                 x += w;
             if (x < 0 || x >= w)
                 continue;
-            QRgb *px = reinterpret_cast<QRgb *>(frame.scanLine(inner.top() + y)) + inner.left() + x;
+            QRgb *px = reinterpret_cast<QRgb *>(bits + (inner.top() + y) * line) + inner.left() + x;
             *px = halfLight(*px);
         }
     }
@@ -179,6 +189,8 @@ void EffektRegen::drawSnow(QImage &frame, const QRect &inner) const
     const auto &sway = swayTable();
     const int w = inner.width();
     const int h = inner.height();
+    uchar *const bits = frame.bits();
+    const qsizetype line = frame.bytesPerLine();
     // Flakes drifting over a side edge come in at the other.
     auto put = [&](int x, int y) {
         if (y < 0 || y >= h)
@@ -186,7 +198,7 @@ void EffektRegen::drawSnow(QImage &frame, const QRect &inner) const
         x %= w;
         if (x < 0)
             x += w;
-        reinterpret_cast<QRgb *>(frame.scanLine(inner.top() + y))[inner.left() + x] = kWhite;
+        reinterpret_cast<QRgb *>(bits + (inner.top() + y) * line)[inner.left() + x] = kWhite;
     };
     for (const Particle &p : m_particles) {
         // One sway from side to side for every 128 pixels of fall.

@@ -17,7 +17,6 @@
 // A left click on the control emits rainclick with ElementIndex; the page window holding the
 // control connects it to its own rainclick, which follows the picture's link.
 
-#include "picture/picture_random.h"
 #include "playmode/effect_control.h"
 
 #include <vector>
@@ -50,7 +49,7 @@ Q_SIGNALS:
 protected:
     void restart() override;
     bool advance() override;
-    void render(QImage &frame) override;
+    void drawFrame(QImage &frame, bool keepsLast) override;
     void clicked() override;
 
 private:
@@ -73,5 +72,8 @@ private:
     qint32 m_anzahl = 0;
     qint32 m_speed = 50;
     std::vector<Particle> m_particles;
-    PictureRandom m_random;
+    // The particles' own random source (xorshift), small and fast: a start makes up to one
+    // particle for every four pixels.
+    float random();
+    quint32 m_random = 0;
 };

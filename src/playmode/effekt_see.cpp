@@ -42,6 +42,15 @@ void EffektSee::sourceChanged()
     m_mirrored.LoadPictureBlt(source(), inner.left(), inner.top() + up - down, inner.width(), down);
 }
 
+QRect EffektSee::changingArea() const
+{
+    const QRect inner = innerRect();
+    if (inner.isEmpty())
+        return {};
+    const int top = inner.top() + upperRows(inner.height());
+    return QRect(inner.left(), top, inner.width(), inner.bottom() + 1 - top);
+}
+
 void EffektSee::restart()
 {
     m_progress = 0;
@@ -60,18 +69,27 @@ bool EffektSee::advance()
     return true;
 }
 
-void EffektSee::render(QImage &frame)
+void EffektSee::drawFrame(QImage &frame, bool keepsLast)
 {
     const QImage &src = source();
-    std::memcpy(frame.bits(), src.constBits(), std::size_t(frame.sizeInBytes()));
-    if (!m_mirrored.isCreated() || !m_water.isCreated())
+    if (!m_mirrored.isCreated() || !m_water.isCreated()) {
+        std::memcpy(frame.bits(), src.constBits(), std::size_t(frame.sizeInBytes()));
         return;
+    }
+    const QRect inner = innerRect();
+    const int top = inner.top() + upperRows(inner.height());
+    if (!keepsLast) {
+        // The band and the upper half never change.
+        copyBand(frame, src);
+        for (int y = inner.top(); y < top; ++y)
+            std::memcpy(reinterpret_cast<QRgb *>(frame.scanLine(y)) + inner.left(),
+                        reinterpret_cast<const QRgb *>(src.constScanLine(y)) + inner.left(),
+                        std::size_t(inner.width()) * sizeof(QRgb));
+    }
     std::memcpy(m_water.DIBSectionBitsPtr(), m_mirrored.DIBSectionBitsPtr(), m_mirrored.byteCount());
     PictureProgress progress;
     m_water.effectWaves(m_phase, 0, progress);
 
-    const QRect inner = innerRect();
-    const int top = inner.top() + upperRows(inner.height());
     for (int y = 0; y < m_water.Height(); ++y) {
         const uchar *s = m_water.pixel(0, y);
         QRgb *d = reinterpret_cast<QRgb *>(frame.scanLine(top + y)) + inner.left();

@@ -29,9 +29,10 @@ public:
 
 protected:
     void sourceChanged() override;
+    QRect changingArea() const override;
     void restart() override;
     bool advance() override;
-    void render(QImage &frame) override;
+    void drawFrame(QImage &frame, bool keepsLast) override;
 
 private:
     qint32 m_speed = 40;

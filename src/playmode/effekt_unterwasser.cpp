@@ -52,10 +52,11 @@ bool EffektUnterwasser::advance()
     return frames > 1 && m_wavehigh != 0;
 }
 
-void EffektUnterwasser::render(QImage &frame)
+void EffektUnterwasser::drawFrame(QImage &frame, bool keepsLast)
 {
     const QImage &src = source();
-    std::memcpy(frame.bits(), src.constBits(), std::size_t(frame.sizeInBytes()));
+    if (!keepsLast)
+        copyBand(frame, src);
     const QRect inner = innerRect();
     if (inner.isEmpty())
         return;
@@ -63,10 +64,13 @@ void EffektUnterwasser::render(QImage &frame)
     const double length = double(std::max<qint32>(m_waveWidth, 1)) * kRowsPerWaveWidth;
     const double phase = double(m_frameNo) / double(std::max<qint32>(m_speedFrames, 1));
     const double high = std::clamp<double>(m_wavehigh, -(w - 1), w - 1);
+    uchar *const bits = frame.bits();
+    const qsizetype line = frame.bytesPerLine();
+    const qsizetype srcLine = src.bytesPerLine();
     for (int y = 0; y < inner.height(); ++y) {
         const int shift = int(std::lround(high * std::sin(2.0 * M_PI * (double(y) / length + phase))));
-        const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(inner.top() + y)) + inner.left();
-        QRgb *d = reinterpret_cast<QRgb *>(frame.scanLine(inner.top() + y)) + inner.left();
+        const QRgb *s = reinterpret_cast<const QRgb *>(src.constBits() + (inner.top() + y) * srcLine) + inner.left();
+        QRgb *d = reinterpret_cast<QRgb *>(bits + (inner.top() + y) * line) + inner.left();
         // d[x] = s[x - shift], the edge pixel where that lies outside.
         if (shift >= 0) {
             std::memcpy(d + shift, s, std::size_t(w - shift) * sizeof(QRgb));

@@ -48,7 +48,7 @@ Q_SIGNALS:
 protected:
     void restart() override;
     bool advance() override;
-    void render(QImage &frame) override;
+    void drawFrame(QImage &frame, bool keepsLast) override;
     void clicked() override;
 
 private:

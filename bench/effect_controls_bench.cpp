@@ -1,9 +1,14 @@
-// The live effect controls over a 1600 x 1200 picture:
-//  - Frame/<control>: one animation step and the frame it paints (the control painted into a
+// The live effect controls over a 1600 x 1200 picture with a frame band of 15 pixels:
+//  - frame/<control>: one animation step and the frame it paints (the control painted into a
 //    picture of its size, as into a window's backing store); the goal is under 16 ms.
-//  - FourControlsRunning: lake, snow, underwater and panorama animating on their own timers for
+//  - start/<control>: switching the animation on, up to the first frame painted.
+//  - fourControlsRunning: lake, snow, underwater and panorama animating on their own timers for
 //    two seconds, with a heartbeat timer every 5 ms measuring the longest time the event loop
-//    did not come round (goal: no stall over 50 ms), and how many frames each control painted.
+//    did not come round (goal: no stall over 50 ms): longest_gap_ms over the whole run,
+//    start_ms for switching all four on at once, longest_running_gap_ms once they run, and
+//    longest_gap_cpu_ms the processor time this thread spent in the longest gap (the wall
+//    clock also counts time other programs had the processor). paints_* count the frames
+//    each control painted.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "playmode/effekt_pano_lauf.h"
@@ -20,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <string>
 #include <map>
 #include <memory>
 #include <random>
@@ -111,15 +117,16 @@ void frame(benchmark::State &state, Kind k)
     }
 }
 
+// Switching the animation on: the control starts afresh and paints its first frame.
 void start(benchmark::State &state, Kind k)
 {
     auto c = make(k);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     c->render(&target);
     for (auto _ : state) {
+        state.PauseTiming();
         c->setAnimationOn(false);
         c->render(&target);
-        state.PauseTiming();
         state.ResumeTiming();
         c->setAnimationOn(true);
         c->render(&target);
@@ -145,18 +152,26 @@ qint64 threadCpuNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// Counts the paints of the controls it watches.
+// Counts and times the paints of the controls it watches.
 class PaintCounter : public QObject
 {
 public:
     std::map<QObject *, int> paints;
+    std::map<QObject *, qint64> longestNs;
+    bool running = false; // from the first frames on, not counting them
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint)
-            ++paints[o];
-        return false;
+        if (e->type() != QEvent::Paint)
+            return false;
+        ++paints[o];
+        QElapsedTimer t;
+        t.start();
+        o->event(e); // the paint itself, timed
+        if (running)
+            longestNs[o] = std::max(longestNs[o], t.nsecsElapsed());
+        return true;
     }
 };
 
@@ -223,7 +238,7 @@ void fourControlsRunning(benchmark::State &state)
             for (EffectControl *c : controls)
                 c->setAnimationOn(true);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-            window.repaint();
+            counter.running = true;
             startGap = clock.nsecsElapsed() - before;
         });
         heartbeat.start();
@@ -237,9 +252,11 @@ void fourControlsRunning(benchmark::State &state)
         state.counters["longest_gap_cpu_ms"] = double(longestCpu) / 1e6;
         state.counters["longest_running_gap_ms"] = double(longestRunning) / 1e6;
         state.counters["beats"] = beats;
-        const char *names[] = {"paints_lake", "paints_snow", "paints_underwater", "paints_pano"};
-        for (int k = 0; k < controls.size(); ++k)
-            state.counters[names[k]] = counter.paints[controls[k]];
+        const char *names[] = {"lake", "snow", "underwater", "pano"};
+        for (int k = 0; k < controls.size(); ++k) {
+            state.counters[std::string("paints_") + names[k]] = counter.paints[controls[k]];
+            state.counters[std::string("longest_running_paint_ms_") + names[k]] = double(counter.longestNs[controls[k]]) / 1e6;
+        }
     }
 }
 

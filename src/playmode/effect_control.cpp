@@ -97,7 +97,7 @@ QImage EffectControl::prepareSource(const QImage &picture, const QSize &size) co
 
 void EffectControl::drawStill(QImage &frame)
 {
-    frame = m_source;
+    std::memcpy(frame.bits(), m_source.constBits(), std::size_t(frame.sizeInBytes()));
 }
 
 void EffectControl::ensureSource()
@@ -108,7 +108,13 @@ void EffectControl::ensureSource()
         m_sourceFor = size();
         m_source = prepareSource(m_picture, m_sourceFor);
         m_frameAnimated = false;
-        setAttribute(Qt::WA_OpaquePaintEvent, !m_source.isNull());
+        const bool opaque = !m_source.isNull();
+        if (opaque != testAttribute(Qt::WA_OpaquePaintEvent)) {
+            setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+            // A picture that cannot be shown at this size: let what lies behind show again.
+            if (!opaque)
+                update();
+        }
         sourceChanged();
         m_restartPending = m_animationOn;
         m_frameDirty = true;
@@ -153,13 +159,15 @@ QImage EffectControl::frame()
         return m_frame;
     }
     if (m_frameDirty || m_frame.size() != size()) {
+        // One buffer for the still and the moving frames, so starting the animation takes no
+        // new memory.
+        if (m_frame.size() != size() || m_frame.format() != QImage::Format_RGB32) {
+            m_frame = QImage(size(), QImage::Format_RGB32);
+            m_frameAnimated = false;
+        }
+        if (m_frame.isNull())
+            return m_frame;
         if (m_animationOn) {
-            if (m_frame.size() != size() || m_frame.format() != QImage::Format_RGB32) {
-                m_frame = QImage(size(), QImage::Format_RGB32);
-                m_frameAnimated = false;
-            }
-            if (m_frame.isNull())
-                return m_frame;
             drawFrame(m_frame, m_frameAnimated);
             m_frameAnimated = true;
         } else {

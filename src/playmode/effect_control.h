@@ -88,7 +88,8 @@ protected:
     virtual void drawFrame(QImage &frame, bool keepsLast) = 0;
     // The part of the control a step can change; all of it unless a control knows better.
     virtual QRect changingArea() const { return rect(); }
-    // Draws the still picture shown while AnimationOn is false; the working copy by default.
+    // Draws the still picture shown while AnimationOn is false into frame (sized as for
+    // drawFrame); the working copy by default.
     virtual void drawStill(QImage &frame);
     // A click with the left button inside the control.
     virtual void clicked() {}

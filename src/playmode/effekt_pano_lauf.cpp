@@ -88,10 +88,7 @@ void EffektPanoLauf::drawFrame(QImage &frame, bool keepsLast)
 
 void EffektPanoLauf::drawStill(QImage &frame)
 {
-    if (frame.size() != size() || frame.format() != QImage::Format_RGB32)
-        frame = QImage(size(), QImage::Format_RGB32);
-    if (!frame.isNull())
-        draw(frame, 0, true);
+    draw(frame, 0, true);
 }
 
 void EffektPanoLauf::draw(QImage &frame, qint64 offset, bool withBand) const

@@ -158,18 +158,22 @@ private Q_SLOTS:
         const QImage bild = muster();
         auto c = make(kind, bild);
         fastest(*c);
-        c->setFrameWidth(10);
         c->setAnimationOn(true);
-        const QRect innen(10, 10, kW - 20, kH - 20);
         bool innenBewegt = false;
-        for (int i = 0; i < 30; ++i) {
-            const QImage s = shot(*c);
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x)
-                    if (!innen.contains(x, y) && s.pixel(x, y) != bild.pixel(x, y))
-                        QFAIL(qPrintable(QStringLiteral("band pixel %1,%2 changed at step %3").arg(x).arg(y).arg(i)));
-            innenBewegt = innenBewegt || !sameIn(s, bild, innen);
-            c->tick();
+        // A band made wider while the animation runs is kept as well.
+        for (int band : {10, 22}) {
+            c->setFrameWidth(band);
+            const QRect innen(band, band, kW - 2 * band, kH - 2 * band);
+            for (int i = 0; i < 30; ++i) {
+                const QImage s = shot(*c);
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        if (!innen.contains(x, y) && s.pixel(x, y) != bild.pixel(x, y))
+                            QFAIL(qPrintable(QStringLiteral("band %1: pixel %2,%3 changed at step %4")
+                                                 .arg(band).arg(x).arg(y).arg(i)));
+                innenBewegt = innenBewegt || !sameIn(s, bild, innen);
+                c->tick();
+            }
         }
         QVERIFY(innenBewegt);
     }
@@ -285,6 +289,22 @@ private Q_SLOTS:
         QVERIFY(c->frame().isNull());
         QCOMPARE(shot(seite).pixel(60, 60), qRgb(255, 0, 0));
         c.reset();
+    }
+
+    void aPictureBeyondTheSizeLimitIsRefused()
+    {
+        // 10001 x 10000 pixels is over the picture library's limit (one bit a pixel here).
+        QImage riesig(10001, 10000, QImage::Format_Mono);
+        QVERIFY(!riesig.isNull());
+        riesig.fill(1);
+        auto c = make(Kind::Lake, riesig);
+        QVERIFY(c->Picture().isNull());
+        c->setAnimationOn(true);
+        c->tick();
+        QVERIFY(c->frame().isNull());
+        // A picture within the limit is taken again.
+        c->setPicture(muster());
+        QCOMPARE(c->Picture().size(), QSize(kW, kH));
     }
 
     void timerRunsOnlyWhileVisibleAndOn()

@@ -160,10 +160,10 @@ void cDIBSection::effectSchaerfen2(PictureProgress &pProgress, int Factor)
 
 void cDIBSection::effectRahmen(int BriWert, int DrkWert, int Breite, int /*Typ*/, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     const int W = m_width, H = m_height;
     if (!isCreated()) {
-        pProgress.value = 100;
+        pProgress.setWithoutStep(100);
         return;
     }
     const Profile P = frameProfile(BriWert, DrkWert);
@@ -211,9 +211,9 @@ void cDIBSection::effectRahmen(int BriWert, int DrkWert, int Breite, int /*Typ*/
             for (int x = std::max(leftEnd, rightStart); x < W; ++x)
                 doPixel(x);
         }
-        pProgress.value = int(qint64(r) * 100 / H);
+        pProgress.setWithoutStep(int(qint64(r) * 100 / H));
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }
 
 void cDIBSection::effectButtonize(int BriWert, int DrkWert, int Breite, PictureProgress &pProgress)
@@ -271,7 +271,7 @@ void cDIBSection::effectButtonize(int BriWert, int DrkWert, int Breite, PictureP
 
 void cDIBSection::effectWaves(int RipWertH, int /*prozwert*/, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     const int H = m_height;
     if (isCreated()) {
         const double phi = double(RipWertH) * 6.28318530718 / 12.0;
@@ -289,12 +289,12 @@ void cDIBSection::effectWaves(int RipWertH, int /*prozwert*/, PictureProgress &p
                 std::memcpy(scanLine(r), src.scanLine(T[std::size_t(r)]), bytes);
         }
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }
 
 void cDIBSection::effectRippleBits(int RipWertH, int RipWertV, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     const int W = m_width, H = m_height;
     if (isCreated()) {
         std::vector<int> T(static_cast<std::size_t>(H));
@@ -320,7 +320,7 @@ void cDIBSection::effectRippleBits(int RipWertH, int RipWertV, PictureProgress &
             });
         }
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }
 
 void cDIBSection::effectAlphaBlending(int faktor, const QImage &pic2, PictureProgress &pProgress)
@@ -332,7 +332,7 @@ void cDIBSection::effectAlphaBlending(int faktor, const QImage &pic2, PicturePro
 
 void cDIBSection::effectAlphaBlending(int faktor, const cDIBSection &pic2, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     if (faktor <= 0)
         faktor = 50;
     if (faktor >= 100)
@@ -361,5 +361,5 @@ void cDIBSection::effectAlphaBlending(int faktor, const cDIBSection &pic2, Pictu
                 p[c] = t[std::size_t(p[c]) * 256 + q[c]];
         });
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }

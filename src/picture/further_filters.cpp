@@ -195,8 +195,8 @@ void FilterInvert(FilterRun &run)
                 d[2] = uchar(255 - d[2]);
             }
         },
-        [&](int y) { run.progress->value = int(qint64(y + 1) * 100 / run.H); });
-    run.progress->value = 100;
+        [&](int y) { run.progress->setWithoutStep(int(qint64(y + 1) * 100 / run.H)); });
+    run.progress->setWithoutStep(100);
 }
 
 void FilterDiffuse(FilterRun &run, int Param)

@@ -76,7 +76,7 @@ TEST(DibColourEffects, GreyIsTheNearestChannelMean)
         d.effectGrayBits(log.p);
         EXPECT_EQ(px(d, 2, 1), (Bgr{c.out, c.out, c.out}));
         EXPECT_TRUE(padIs(d, 0xAB));
-        EXPECT_EQ(log.p.value, 100);
+        EXPECT_EQ(log.p.value(), 100);
     }
 }
 
@@ -101,7 +101,7 @@ TEST(DibColourEffects, ContrastTable)
         d.effectKontrastBits(c.konWert, p);
         for (std::size_t i = 0; i < c.in.size(); ++i)
             EXPECT_EQ(px(d, int(i), 0)[0], c.out[i]) << "konWert " << c.konWert << " value " << c.in[i];
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -123,7 +123,7 @@ TEST(DibColourEffects, BrightnessTable)
         d.effectBrightnessBits(c.BriWert, p);
         for (std::size_t i = 0; i < c.in.size(); ++i)
             EXPECT_EQ(px(d, int(i), 0)[0], c.out[i]) << "BriWert " << c.BriWert << " value " << c.in[i];
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -169,7 +169,7 @@ TEST(DibColourEffects, SaturationByChannelSet)
         PictureProgress p;
         d.effectFarbeSaturation(c.CWert, c.Farbe, p);
         EXPECT_EQ(px(d, 1, 1), c.out) << "CWert " << c.CWert << " Farbe " << c.Farbe;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -180,7 +180,7 @@ TEST(DibColourEffects, RandomiseBits)
     PictureProgress p;
     a.effectRandomiseBits(p, false, r1);
     b.effectRandomiseBits(p, false, r2);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     int distinct = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace dibtest;
@@ -57,7 +58,7 @@ TEST(DibReliefEffects, EmbossFlatBecomes128)
     cDIBSection d = filled(6, 5, grey(77));
     PictureProgress p;
     d.effectEmbossBits(p);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     for (int r = 0; r < 5; ++r)
         for (int x = 0; x < 6; ++x) {
             const bool processed = r <= 3 && x >= 1 && x <= 4;
@@ -94,7 +95,7 @@ TEST(DibReliefEffects, SharpenAgainstSharpenedLeftNeighbour)
     for (int r = 0; r < 2; ++r)
         for (int x = 0; x < 8; ++x)
             EXPECT_EQ(at(d, x, r), grey(expected[x])) << x;
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
 
     cDIBSection flat = filled(5, 3, grey(90));
     flat.effectSchaerfenBits(p);
@@ -122,7 +123,7 @@ TEST(DibReliefEffects, Sharpen2RunsInPlaceAndTruncates)
         EXPECT_EQ(at(d, 1, r), grey(100));
         EXPECT_EQ(at(d, 5, r), grey(100));
     }
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
 }
 
 TEST(DibReliefEffects, Sharpen2FlatAndExtremeFactors)
@@ -133,7 +134,7 @@ TEST(DibReliefEffects, Sharpen2FlatAndExtremeFactors)
         PictureProgress p;
         d.effectSchaerfen2(p, factor);
         EXPECT_TRUE(same(d, filled(7, 7, grey(140)))) << factor;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
     cDIBSection spot = filled(7, 7, grey(100));
     setAt(spot, 3, 3, grey(50));
@@ -205,7 +206,7 @@ TEST(DibReliefEffects, FrameProfileAndMitredCorners)
         d.effectRahmen(c.bri, c.drk, c.breite, 1, p);
         EXPECT_EQ(at(d, c.x, c.r), grey(c.expected))
             << "bri " << c.bri << " drk " << c.drk << " width " << c.breite << " at " << c.x << "," << c.r;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -247,7 +248,7 @@ TEST(DibReliefEffects, Buttonize)
         for (int r = 1; r < 19; ++r)
             EXPECT_EQ(at(d, 19, r), grey(0)) << breite << " r " << r;
         EXPECT_EQ(at(d, 10, 10), grey(200));
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
     // Width 0 and below count as 1.
     cDIBSection a = filled(20, 20, grey(100)), b = filled(20, 20, grey(100)), c = filled(20, 20, grey(100));
@@ -278,7 +279,7 @@ TEST(DibReliefEffects, WavesTurnThePictureUpsideDown)
                 setPx(d, x, y, y < 70 ? Bgr{0, 0, 255} : Bgr{255, 0, 0});
         PictureProgress p;
         d.effectWaves(phase, 99, p);
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
         for (int y : {0, 1, 2, 30})
             EXPECT_EQ(px(d, 5, y), (Bgr{255, 0, 0})) << "phase " << phase << " row " << y;
         for (int y : {139, 138, 110})
@@ -308,7 +309,7 @@ TEST(DibReliefEffects, Ripple)
     PictureProgress p;
     d.effectRippleBits(0, 0, p);
     EXPECT_TRUE(same(d, before));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
 
     // Rows coded by memory row, columns by column.
     cDIBSection e;
@@ -342,7 +343,7 @@ TEST(DibReliefEffects, AlphaBlending)
     d.effectAlphaBlending(50, orig, p);
     EXPECT_TRUE(same(d, orig));
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     d.effectAlphaBlending(0, orig.pictureTo(), p); // 0 counts as 50: same table, no beep
     EXPECT_TRUE(same(d, orig));
     EXPECT_EQ(beeps, 1);
@@ -384,5 +385,28 @@ TEST(DibReliefEffects, AlphaBlendingOnlyWhereBothPicturesHavePixels)
     e.effectAlphaBlending(50, cDIBSection(), p);
     e.effectAlphaBlending(50, QImage(), p);
     EXPECT_TRUE(same(e, filled(4, 4, grey(100))));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
+}
+
+TEST(DibReliefEffects, FrameWavesRippleAndBlendingRunWithoutSteps)
+{
+    // These effects never let the window layer in: the progress ends at 100 without a step.
+    const cDIBSection partner = pattern(12, 9);
+    const std::vector<std::pair<const char *, std::function<void(cDIBSection &, PictureProgress &)>>> effects = {
+        {"frame", [](cDIBSection &d, PictureProgress &p) { d.effectRahmen(50, 50, 3, 1, p); }},
+        {"waves", [](cDIBSection &d, PictureProgress &p) { d.effectWaves(3, 0, p); }},
+        {"ripple", [](cDIBSection &d, PictureProgress &p) { d.effectRippleBits(4, 3, p); }},
+        {"blend", [&partner](cDIBSection &d, PictureProgress &p) { d.effectAlphaBlending(30, partner, p); }},
+    };
+    setzePiepHandler([] {});
+    for (const auto &[name, effect] : effects) {
+        cDIBSection d = pattern(12, 9);
+        int steps = 0;
+        PictureProgress p;
+        p.step = [&steps](int) { ++steps; };
+        effect(d, p);
+        EXPECT_EQ(steps, 0) << name;
+        EXPECT_EQ(p.value(), 100) << name;
+    }
+    setzePiepHandler({});
 }

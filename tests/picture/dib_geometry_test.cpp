@@ -188,29 +188,29 @@ TEST(DibGeometry, KachelMirrorTile)
             ASSERT_EQ(px(d, x, H + y), code(x, H - 1 - y));             // upside down
             ASSERT_EQ(px(d, W + x, H + y), code(W - 1 - x, H - 1 - y)); // turned by half
         }
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), 0);
     EXPECT_TRUE(padIs(d, 0));
 
     // Sub-method 1 keeps the size: the tile stretched into W x H.
     cDIBSection k = pattern(W, H);
-    p.value = -7;
+    p.setWithoutStep(-7);
     k.effectKachel(0, 1, p);
     ASSERT_EQ(k.Width(), W);
     ASSERT_EQ(k.Height(), H);
     EXPECT_EQ(px(k, 0, 0), code(0, 0));
     EXPECT_EQ(px(k, 1, 1), code(2, 2));
     EXPECT_EQ(px(k, W - 1, H - 1), code(W - 1 - (2 * (W - 1) - W), H - 1 - (2 * (H - 1) - H)));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     EXPECT_TRUE(padIs(k, 0xAB));
 
     for (const auto &m : {std::array<int, 2>{1, 0}, std::array<int, 2>{0, 2}}) {
         cDIBSection e = pattern(W, H);
-        p.value = -7;
+        p.setWithoutStep(-7);
         e.effectKachel(m[0], m[1], p);
         EXPECT_TRUE(samePicture(e, pattern(W, H)));
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -238,7 +238,7 @@ TEST(DibGeometry, QuarterTurnIntoAnotherBuffer)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 2; ++x)
             EXPECT_EQ(px(cw, x, y), cwRows[y][x]);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 50, 100, 100}));
 
     cDIBSection ccw;
@@ -287,7 +287,7 @@ TEST(DibGeometry, QuarterTurnInPlaceForSquares)
     sq.effectBildDrehen90power(1, expected, p);
     sq.effectBildDrehen90(9, 9, 1, p);
     EXPECT_TRUE(samePicture(sq, expected));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     EXPECT_TRUE(padIs(sq, 0xAB));
 
     cDIBSection notSquare = pattern(9, 5);

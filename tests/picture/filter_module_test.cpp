@@ -111,10 +111,10 @@ TEST(FilterModule, SmallPicturesAndProgress)
         for (const QImage &img : {noisy(7, 2), noisy(2, 7)}) {
             QImage copy = img;
             PictureProgress p;
-            p.value = -1;
+            p.setWithoutStep(-1);
             ApplyFilter(nr, copy, 0, p);
             EXPECT_EQ(copy, img);
-            EXPECT_EQ(p.value, 100);
+            EXPECT_EQ(p.value(), 100);
         }
     }
     QImage one = greyImage({{100}});
@@ -135,6 +135,11 @@ TEST(FilterModule, SmallPicturesAndProgress)
     seen.clear();
     ApplyFilter(14, tall, 20, p);
     EXPECT_EQ(seen.front(), 12);
+    // Invert reports per row without a step.
+    seen.clear();
+    ApplyFilter(2, tall, 0, p);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(p.value(), 100);
 }
 
 TEST(FilterModule, FourthByteAndOtherFormatsSurvive)
@@ -160,10 +165,10 @@ TEST(FilterModule, UnknownNumbersAndNullPictures)
         QImage img = noisy(6, 6);
         const QImage before = img;
         PictureProgress p;
-        p.value = 42;
+        p.setWithoutStep(42);
         ApplyFilter(nr, img, 0, p);
         EXPECT_EQ(img, before);
-        EXPECT_EQ(p.value, 42);
+        EXPECT_EQ(p.value(), 42);
     }
     QImage null;
     PictureProgress p;
@@ -177,7 +182,7 @@ TEST(FilterModule, NestedCallIsRefused)
     QImage inner = noisy(6, 6);
     const QImage innerBefore = inner;
     PictureProgress innerProgress;
-    innerProgress.value = 7;
+    innerProgress.setWithoutStep(7);
     int nested = 0;
     PictureProgress p;
     p.step = [&](int) {
@@ -187,12 +192,12 @@ TEST(FilterModule, NestedCallIsRefused)
     ApplyFilter(3, outer, 0, p);
     EXPECT_GT(nested, 0);
     EXPECT_EQ(inner, innerBefore);
-    EXPECT_EQ(innerProgress.value, 7);
+    EXPECT_EQ(innerProgress.value(), 7);
     EXPECT_EQ(outer, run(3, spot5x5())); // the first run completed normally
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     // The busy flag was released: the next call runs.
     ApplyFilter(3, inner, 0, innerProgress);
-    EXPECT_EQ(innerProgress.value, 100);
+    EXPECT_EQ(innerProgress.value(), 100);
 }
 
 TEST(FilterModule, DivisorsOfZeroLeaveThePicture)
@@ -206,7 +211,7 @@ TEST(FilterModule, DivisorsOfZeroLeaveThePicture)
         QImage img = in;
         ApplyFilter(c.nr, img, c.param, p);
         EXPECT_EQ(img, in) << "filter " << c.nr << " Param " << c.param;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
     // Nothing stays refused afterwards.
     QImage img = spot5x5();

@@ -74,7 +74,7 @@ TEST(NoiseReduction, OneColourStays)
                 d.EffectReduceNoise(p, 0, lower, 200, m, mark);
                 EXPECT_TRUE(same(d, before)) << "method " << m;
                 EXPECT_TRUE(padIs(d, 0xAB));
-                EXPECT_EQ(p.value, 100);
+                EXPECT_EQ(p.value(), 100);
             }
 }
 
@@ -261,6 +261,6 @@ TEST(NoiseReduction, BordersOtherMethodsAndTinyPictures)
         PictureProgress p;
         d.EffectReduceNoise(p, 0, 0, 256, 2, false);
         EXPECT_TRUE(same(d, before));
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }

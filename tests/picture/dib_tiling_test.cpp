@@ -1,5 +1,6 @@
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 #include "common/test_env.h"
-#include "dib_test_util.h"
 #include "picture/dib_tiling.h"
 
 #include <QFile>
@@ -52,13 +53,11 @@ TEST_P(KachleBildInDibTest, EveryPixelComesFromItsTile)
     ASSERT_TRUE(ziel.Create(f.zielW, f.zielH));
     dibtest::fillPattern(ziel);
     KachleBildInDib(ziel, datei);
-    for (int y = 0; y < f.zielH; ++y)
-        for (int x = 0; x < f.zielW; ++x)
-            ASSERT_EQ(px(ziel, x, y), kachelFarbe(x % f.kachelW, y % f.kachelH)) << x << "," << y;
+    EXPECT_SAME_PICTURE(ziel, dibtest::pictureOf(f.zielW, f.zielH, [&f](int x, int y) {
+                            return kachelFarbe(x % f.kachelW, y % f.kachelH);
+                        }));
     // the fill bytes at the row ends stay untouched
-    for (int r = 0; r < ziel.Height(); ++r)
-        for (int c = 3 * ziel.Width(); c < ziel.BytesPerScanLine(); ++c)
-            ASSERT_EQ(ziel.scanLine(r)[c], 0xAB);
+    EXPECT_TRUE(dibtest::padIs(ziel, 0xAB));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiling, KachleBildInDibTest,

@@ -1,5 +1,6 @@
 #include "album_test_support.h"
 
+#include "common/record_compare.h"
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/recent_albums.h"
@@ -188,11 +189,11 @@ TEST_F(Documents, CancellingTheQuestionKeepsEverything)
     const AlbumTyp vorher = Album;
     ui.ungespAntwort = 2;
     AlbumNeu();
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster.size(), 2u);
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
     EXPECT_FALSE(AlbumOeffnen(QString()));
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
 }
 
 TEST_F(Documents, AnUnchangedAlbumIsGivenUpWithoutAQuestion)
@@ -277,15 +278,15 @@ TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
     AlbumTyp erwartet = albumVorher;
     erwartet.Seiten[1].Fensterindex = 1; // page 1 opens again
     erwartet.Seiten[2].Fensterindex = 0;
-    EXPECT_TRUE(Album == erwartet);
-    EXPECT_TRUE(Seitendaten[1] == seite1);
+    EXPECT_SAME_RECORD(Album, erwartet);
+    EXPECT_SAME_RECORD(Seitendaten[1], seite1);
     EXPECT_EQ(Optionen.LetztesAlbum, albumDatei);
     EXPECT_EQ(recentListe().first(), albumDatei);
     QString pfad;
     SeiteOeffnen(2, pfad, false);
     EXPECT_EQ(pfad, ordner + QStringLiteral("Meer.apg"));
     ASSERT_EQ(Album.Seiten[2].Fensterindex, 2);
-    EXPECT_TRUE(Seitendaten[2] == seite2);
+    EXPECT_SAME_RECORD(Seitendaten[2], seite2);
 
     // Writing them again gives the same bytes.
     Album.Geaendert = -1;
@@ -330,7 +331,7 @@ TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
     ui.speichernAntworten = {ordner + QStringLiteral("Album.apr")};
     const AlbumTyp vorher = Album;
     AlbumNeu();
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(meldungenMit(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen")), 1);
     EXPECT_EQ(ui.fenster.size(), 1u);
 }
@@ -369,7 +370,7 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("fehlt.apr"));
     EXPECT_EQ(meldungen.back().style, 16);
 
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster, fensterVorher);
     EXPECT_EQ(SeitenStatusListe[1].Frei, 0);
     EXPECT_EQ(recentListe(), recentVorher);
@@ -402,7 +403,7 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     EXPECT_EQ(Album.Seiten[2].Verzeichnis, neu);
     EXPECT_EQ(Album.Seiten[3].Verzeichnis, alt);
     ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
-    EXPECT_TRUE(Seitendaten[1] == eins);
+    EXPECT_SAME_RECORD(Seitendaten[1], eins);
 }
 
 TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)
@@ -538,7 +539,7 @@ TEST_F(Documents, SearchingForAMissingPageFileReadsTheChosenOne)
     EXPECT_EQ(pfad, prog + QStringLiteral("woanders.apg"));
     EXPECT_EQ(Album.Seiten[1].Verzeichnis, prog);
     ASSERT_GT(Album.Seiten[1].Fensterindex, 0);
-    EXPECT_TRUE(Seitendaten[Album.Seiten[1].Fensterindex] == gespeichert);
+    EXPECT_SAME_RECORD(Seitendaten[Album.Seiten[1].Fensterindex], gespeichert);
 }
 
 TEST_F(Documents, AddingAPageFileAsANewPage)

@@ -2,6 +2,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "common/record_compare.h"
 
 #include <QFileInfo>
 
@@ -75,7 +76,7 @@ TEST_F(AlbumFiles, SavingTheAlbumNamesItAfterItsFile)
 
     AlbumTyp gelesen;
     ASSERT_TRUE(LeseAlbumDatei(pfad, gelesen).ok());
-    EXPECT_TRUE(gelesen == Album);
+    EXPECT_SAME_RECORD(gelesen, Album);
     const QByteArray bytes = lies(pfad);
     EXPECT_TRUE(bytes.startsWith("\x2a\x00" "Album Projekt: MirvoMirvo Pro, Version 1.0"));
 }
@@ -112,7 +113,7 @@ TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
 
     const QString pfad = prog + QStringLiteral("Reise.vor");
     ASSERT_TRUE(SpeicherDatei(pfad, 0));
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
 
     AlbumTyp v;
     ASSERT_TRUE(LeseAlbumDatei(pfad, v).ok());
@@ -124,9 +125,9 @@ TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
         EXPECT_TRUE(leer->isEmpty());
     EXPECT_EQ(v.RelPfad, QStringLiteral("/rel/"));
     EXPECT_EQ(v.MailIgnorEndungen, QStringLiteral("avi;mid"));
-    EXPECT_TRUE(v.Seitenvorlage == vorher.Seitenvorlage);
-    EXPECT_TRUE(v.TextFormate == vorher.TextFormate);
-    EXPECT_TRUE(Vorlagenkopie(Album) == v);
+    EXPECT_SAME_RECORD(v.Seitenvorlage, vorher.Seitenvorlage);
+    EXPECT_SAME_RECORD(v.TextFormate, vorher.TextFormate);
+    EXPECT_SAME_RECORD(Vorlagenkopie(Album), v);
 }
 
 TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
@@ -146,13 +147,13 @@ TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
     bool alt = true;
     ASSERT_TRUE(LeseSeitenDatei(pfad, gelesen, alt).ok());
     EXPECT_FALSE(alt);
-    EXPECT_TRUE(gelesen == Seitendaten[s]);
+    EXPECT_SAME_RECORD(gelesen, Seitendaten[s]);
 
     // A slot that no entry names: the file is written, the list stays.
     const int t = FindeFreienIndex();
     const auto liste = Album.Seiten;
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("frei.apg"), t));
-    EXPECT_TRUE(Album.Seiten == liste);
+    EXPECT_SAME_RECORD(Album.Seiten, liste);
 }
 
 // A folder nobody can write into, whoever runs the tests.
@@ -227,7 +228,7 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
         schreibe(p, f.inhalt);
         const LeseErgebnis e = LeseAlbumDatei(p, a);
         EXPECT_EQ(int(e.fehler), int(f.erwartet)) << f.inhalt.size();
-        EXPECT_TRUE(a == unberuehrt);
+        EXPECT_SAME_RECORD(a, unberuehrt);
     }
     EXPECT_EQ(int(LeseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));
 
@@ -250,7 +251,7 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
     EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seiten[1].Name = QStringLiteral("../x"); }), int(LeseFehler::Datensatz));
     EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seiten[1].Name.clear(); }), int(LeseFehler::Datensatz));
     EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seitenvorlage.Bilder.lower = 3; }), int(LeseFehler::Datensatz));
-    EXPECT_TRUE(a == unberuehrt);
+    EXPECT_SAME_RECORD(a, unberuehrt);
 }
 
 TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
@@ -275,7 +276,7 @@ TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
     EXPECT_TRUE(istAlt);
     EXPECT_EQ(s.Hintergrund, alt.Hintergrund);
     EXPECT_EQ(s.Hintergrundfarbe, 0x123456);
-    EXPECT_TRUE(s.Navigation == alt.Navigation);
+    EXPECT_SAME_RECORD(s.Navigation, alt.Navigation);
     EXPECT_EQ(s.Bilder.ubound(), 2);
     EXPECT_TRUE(s.Bilder[0].Datei.isEmpty());
     EXPECT_EQ(s.Bilder[2].Datei, QStringLiteral("/alt/b2.jpg"));
@@ -289,7 +290,7 @@ TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
     schreibe(p, lies(p).left(60)); // past the header, inside the record
     SeiteTyp unberuehrt;
     EXPECT_EQ(int(LeseSeitenDatei(p, unberuehrt, istAlt).fehler), int(LeseFehler::Datensatz));
-    EXPECT_TRUE(unberuehrt == SeiteTyp{});
+    EXPECT_SAME_RECORD(unberuehrt, SeiteTyp{});
 }
 
 TEST_F(AlbumFiles, TheShippedStandardTemplateIsTheWritersDefaults)

@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "common/record_compare.h"
 
 #include <QImage>
 
@@ -46,7 +47,7 @@ TEST_F(PageSlots, NeueSeiteCopiesTheTemplateAndNamesThePage)
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
     EXPECT_EQ(Album.Geaendert, 0);
-    EXPECT_TRUE(Seitendaten[1] == Album.Seitenvorlage);
+    EXPECT_SAME_RECORD(Seitendaten[1], Album.Seitenvorlage);
     EXPECT_EQ(ui.titel[1], QStringLiteral("Seite1"));
     EXPECT_EQ(ui.entfernen[1], QStringLiteral("Seite1 entfernen"));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Explorer")));
@@ -198,7 +199,7 @@ TEST_F(PageSlots, ElementAllocationReusesDeletedRecords)
     EXPECT_EQ(p.Texte[2].Frei, 0);
     EXPECT_EQ(FreierTextIndex(s), 3);
     EXPECT_EQ(p.Texte.ubound(), 3);
-    EXPECT_TRUE(p.Texte[3] == TextTyp{});
+    EXPECT_SAME_RECORD(p.Texte[3], TextTyp{});
 
     EXPECT_EQ(FreierBildIndex(s), 2);
     EXPECT_TRUE(p.Bilder[2].Datei.isEmpty());

@@ -1,3 +1,4 @@
+#include "common/record_compare.h"
 #include "common/test_env.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
@@ -34,7 +35,7 @@ TEST(ProgramOptions, EmptyRecordWithHintFlagsIs164Bytes)
     ProgrammOptionen back;
     RecordReader r(bytes);
     ASSERT_TRUE(r.read(back));
-    EXPECT_EQ(back, o);
+    EXPECT_SAME_RECORD(back, o);
 }
 
 TEST(ProgramOptions, MissingFileIsCreatedEmptyAndGetsStartDefaults)
@@ -140,7 +141,7 @@ TEST(ProgramOptions, WritingReplacesALongerOldFile)
     ProgrammOptionen back;
     LeseOptionen(path, back);
     WendeStartwerteAn(o);
-    EXPECT_EQ(back, o);
+    EXPECT_SAME_RECORD(back, o);
 }
 
 TEST(ProgramOptions, AFolderNameTheCodePageCannotHoldIsAskedAbout)

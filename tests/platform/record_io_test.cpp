@@ -1,3 +1,4 @@
+#include "common/record_compare.h"
 #include "platform/record_io.h"
 
 #include <QDir>
@@ -23,12 +24,12 @@ struct Font {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Farbe);
-        ar(Name);
-        ar(Groesse);
-        ar(Fett);
-        ar(Kursiv);
-        ar(Unterstrichen);
+        MM_FIELD(ar, Farbe);
+        MM_FIELD(ar, Name);
+        MM_FIELD(ar, Groesse);
+        MM_FIELD(ar, Fett);
+        MM_FIELD(ar, Kursiv);
+        MM_FIELD(ar, Unterstrichen);
     }
     bool operator==(const Font &) const = default;
 };
@@ -39,8 +40,8 @@ struct Entry {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Index);
-        ar(Art);
+        MM_FIELD(ar, Index);
+        MM_FIELD(ar, Art);
     }
     bool operator==(const Entry &) const = default;
 };
@@ -52,9 +53,9 @@ struct Holder {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Liste);
-        ar(Wert);
-        ar(Fest);
+        MM_FIELD(ar, Liste);
+        MM_FIELD(ar, Wert);
+        MM_FIELD(ar, Fest);
     }
     bool operator==(const Holder &) const = default;
 };
@@ -97,7 +98,7 @@ TEST(RecordIo, FontRecordEncodesToKnownBytes)
     RecordReader r(w.bytes());
     Font back;
     ASSERT_TRUE(r.read(back));
-    EXPECT_EQ(back, f);
+    EXPECT_SAME_RECORD(back, f);
     EXPECT_TRUE(r.atEnd());
 }
 
@@ -113,7 +114,7 @@ TEST(RecordIo, StackingListEncodesToKnownBytes)
     DynArray<Entry> back;
     r(back);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(back, list);
+    EXPECT_SAME_RECORD(back, list);
 }
 
 TEST(RecordIo, EmptyStringAndUndimensionedArrayRoundTrip)
@@ -129,7 +130,7 @@ TEST(RecordIo, EmptyStringAndUndimensionedArrayRoundTrip)
     RecordReader r(w.bytes());
     ASSERT_TRUE(r.read(back));
     EXPECT_FALSE(back.Liste.allocated);
-    EXPECT_EQ(back, h);
+    EXPECT_SAME_RECORD(back, h);
 }
 
 TEST(RecordIo, SingleRoundTripsBitForBit)

@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "common/picture_fixtures.h"
 #include "common/record_compare.h"
 
 #include <QImage>
@@ -219,9 +220,7 @@ TEST_F(PageSlots, ElementAllocationReusesDeletedRecords)
 
 TEST_F(PageSlots, BackgroundShowsThePictureOrTheColour)
 {
-    QImage bild(3, 2, QImage::Format_RGB32);
-    bild.fill(Qt::red);
-    ASSERT_TRUE(bild.save(prog + QStringLiteral("Papier.png")));
+    dibtest::savedPicture(prog + QStringLiteral("Papier.png"), dibtest::uniformImage(3, 2, qRgb(255, 0, 0)));
     const int s = FindeFreienIndex();
     Seitendaten[s].Hintergrundfarbe = 0xC0C0C0;
 

@@ -4,7 +4,11 @@
 
 #include "picture/dib_section.h"
 
+#include <QDir>
 #include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -159,6 +163,15 @@ inline QImage uniformImage(int w, int h, QRgb c)
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
     return img;
+}
+
+// Saves the picture (its folder made when missing; the format from the ending unless given) and
+// returns the path.
+inline QString savedPicture(const QString &path, const QImage &img, const char *format = nullptr)
+{
+    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    EXPECT_TRUE(img.save(path, format)) << qPrintable(path);
+    return path;
 }
 
 } // namespace dibtest

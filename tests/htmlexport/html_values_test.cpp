@@ -1,5 +1,6 @@
 #include "html_test_support.h"
 
+#include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 
@@ -207,12 +208,7 @@ protected:
     }
     QString bild(const QString &name, int w, int h, const char *format = nullptr)
     {
-        const QString pfad = prog + name;
-        QDir().mkpath(pfad.left(pfad.lastIndexOf(QLatin1Char('/'))));
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        EXPECT_TRUE(img.save(pfad, format));
-        return pfad;
+        return dibtest::savedPicture(prog + name, dibtest::uniformImage(w, h, qRgb(0, 0, 255)), format);
     }
 };
 

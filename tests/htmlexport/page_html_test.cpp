@@ -2,6 +2,7 @@
 
 #include "album/album_files.h"
 #include "common/chromium.h"
+#include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
 #include "platform/cp1252.h"
@@ -76,11 +77,7 @@ protected:
 
     static QString bild(const QString &pfad, int w, int h, const char *format = nullptr)
     {
-        QDir().mkpath(pfad.left(pfad.lastIndexOf(QLatin1Char('/'))));
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::darkGreen);
-        EXPECT_TRUE(img.save(pfad, format)) << qPrintable(pfad);
-        return pfad;
+        return dibtest::savedPicture(pfad, dibtest::uniformImage(w, h, qRgb(0, 128, 0)), format);
     }
 
     static TextTyp &neuerText(int s, qint32 ebene)

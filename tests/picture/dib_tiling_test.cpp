@@ -22,9 +22,7 @@ QString speichereKachel(int w, int h, const QString &name)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb(x * 9 + 3, y * 11 + 5, (x + y) * 5));
-    const QString pfad = testenv::root() + name;
-    img.save(pfad, "PNG");
-    return pfad;
+    return dibtest::savedPicture(testenv::root() + name, img, "PNG");
 }
 
 dibtest::Bgr kachelFarbe(int x, int y)

@@ -156,10 +156,9 @@ TEST(PictureFiles, EveryEndingReachesItsDecoder)
     EXPECT_EQ(jbox.size(), QSize(40, 30));
     EXPECT_EQ(LadePicture(jpg).size(), QSize(40, 30));
     // Bitmaps and icons through the system loader.
-    QImage source(7, 5, QImage::Format_RGB32);
-    source.fill(qRgb(10, 200, 30));
-    ASSERT_TRUE(source.save(dir() + "plain.bmp", "BMP"));
-    ASSERT_TRUE(source.save(dir() + "plain.ico", "ICO"));
+    const QImage source = uniformImage(7, 5, qRgb(10, 200, 30));
+    savedPicture(dir() + "plain.bmp", source, "BMP");
+    savedPicture(dir() + "plain.ico", source, "ICO");
     for (const char *file : {"plain.bmp", "plain.ico"}) {
         QImage box;
         EXPECT_TRUE(LadeBilddatei(box, dir() + file, 0, 0, 0)) << file;
@@ -275,9 +274,7 @@ TEST(PictureFiles, ThreePageTiffGivesItsFirstPage)
 
 TEST(PictureFiles, BitmapNamedJpgLoadsThroughTheFallback)
 {
-    QImage source(6, 4, QImage::Format_RGB32);
-    source.fill(qRgb(1, 2, 3));
-    ASSERT_TRUE(source.save(dir() + "really_a_bitmap.jpg", "BMP"));
+    savedPicture(dir() + "really_a_bitmap.jpg", uniformImage(6, 4, qRgb(1, 2, 3)), "BMP");
     cDIBSection d;
     EXPECT_FALSE(LoadJpeg(d, dir() + "really_a_bitmap.jpg"));
     QImage box;

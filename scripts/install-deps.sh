@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   shared-mime-info desktop-file-utils xdg-utils
   nodejs
+  xvfb xauth
 )
 
 missing=()

@@ -116,14 +116,7 @@ void frmNotePad::baueMenues()
     mnuSeiteEntfernen->setObjectName(QStringLiteral("mnuSeiteEntfernen"));
     mnuSeiteEntfernen->setEnabled(!IstVorlage());
     connect(mnuSeiteEntfernen, &QAction::triggered, this, &frmNotePad::mnuSeiteEntfernen_Click);
-    for (int i = 0; i <= 10; ++i) {
-        QAction *a = i == 0 ? mnuFile->addSeparator() : mnuFile->addAction(QStringLiteral("RecentFile%1").arg(i));
-        a->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i));
-        a->setVisible(false);
-        if (i > 0)
-            connect(a, &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
-        mnuRecentFile[std::size_t(i)] = a;
-    }
+    m_recentFiles.build(mnuFile, [this](int i) { mnuRecentFile_Click(i); });
 
     // The commands that need a selection start disabled and follow it.
     mnuEdit = Menueleiste->addMenu(QStringLiteral("&Bearbeiten"));
@@ -488,14 +481,7 @@ int frmNotePad::SpeicherDieseForm(bool Fragen, bool unter)
 
 void frmNotePad::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
-    for (int i = 1; i <= 10; ++i) {
-        if (Dateien[std::size_t(i)].isEmpty())
-            continue;
-        mnuRecentFile[0]->setVisible(true);
-        QAction *a = mnuRecentFile[std::size_t(i)];
-        a->setText(KuerzePfad(Dateien[std::size_t(i)]));
-        a->setVisible(true);
-    }
+    m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Keep);
 }
 
 void frmNotePad::mnuRecentFile_Click(int Index)

@@ -12,6 +12,7 @@
 
 #include "album/album_model.h"
 #include "elements/control_array.h"
+#include "pagewindow/recent_albums_menu.h"
 #include "picture/dib_section.h"
 
 #include <QImage>
@@ -114,7 +115,6 @@ public:
     QMenu *mnuFile = nullptr;
     QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
     QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
-    std::array<QAction *, 11> mnuRecentFile{}; // 0 the separator, 1..10 the recent albums
     QMenu *mnuEdit = nullptr;
     QAction *mnuECut = nullptr;    // "&Ausschneiden"
     QAction *mnuECopy = nullptr;   // "&Kopieren"
@@ -259,6 +259,7 @@ private:
     bool istMinimiert() const;
     void folgeUnterfenster();
 
+    RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
     bool m_entladen = false;

@@ -1,6 +1,7 @@
 #include "shell/main_window_ui.h"
 
 #include "pagewindow/page_window.h"
+#include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
@@ -101,7 +102,7 @@ void HauptfensterUi::AktualisiereAlbumExplorer()
 
 void HauptfensterUi::WaehleExplorerKnoten(int Knoten)
 {
-    m_hauptfenster->WaehleExplorerKnoten(Knoten);
+    m_hauptfenster->explorerPane()->selectNode(Knoten);
 }
 
 void HauptfensterUi::ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles)

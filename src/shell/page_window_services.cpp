@@ -1,18 +1,29 @@
 // The main window's services to the page windows (pagewindow/main_window_services.h).
 
 #include "pagewindow/main_window_services.h"
+#include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QFontComboBox>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
+
+MainToolBar *leiste()
+{
+    const frmMDI *m = frmMDI::instanz();
+    return m ? m->mainToolBar() : nullptr;
+}
+
+QAction *knopf(int Nummer)
+{
+    const MainToolBar *t = leiste();
+    return t ? t->Button(Nummer) : nullptr;
+}
 
 class Dienste : public Hauptfensterdienste {
 public:
@@ -38,51 +49,44 @@ public:
     }
     void SetzeStatustext(const QString &Text) override
     {
-        if (frmMDI *m = frmMDI::instanz(); m && m->lblStatus[0]) {
-            m->lblStatus[0]->setText(Text);
-            m->lblStatus[0]->repaint();
-        }
+        // A value outside the progress bar's range leaves the progress as it is.
+        if (frmMDI *m = frmMDI::instanz())
+            m->ZeigeStatus(Text, -1, 0);
     }
     qint32 Schriftfarbe() override
     {
-        const frmMDI *m = frmMDI::instanz();
-        return m ? m->Schriftfarbe() : 0;
+        const MainToolBar *t = leiste();
+        return t ? t->fontColour() : 0;
     }
     void SetzeSchriftfarbe(qint32 Farbe) override
     {
-        if (frmMDI *m = frmMDI::instanz())
-            m->SetzeSchriftfarbe(Farbe);
+        if (MainToolBar *t = leiste())
+            t->setFontColour(Farbe);
     }
     QString Schriftgroesse() override
     {
-        const frmMDI *m = frmMDI::instanz();
-        return m && m->CmbFontSize ? m->CmbFontSize->currentText() : QString();
+        const MainToolBar *t = leiste();
+        return t ? t->fontSize() : QString();
     }
     void SetzeSchriftgroesse(const QString &Text) override
     {
-        if (frmMDI *m = frmMDI::instanz(); m && m->CmbFontSize)
-            m->CmbFontSize->setEditText(Text);
+        if (MainToolBar *t = leiste())
+            t->setFontSize(Text);
     }
     QString Schriftname() override
     {
-        const frmMDI *m = frmMDI::instanz();
-        return m && m->CmbFonts ? m->CmbFonts->currentText() : QString();
+        const MainToolBar *t = leiste();
+        return t ? t->fontName() : QString();
     }
     bool SetzeSchriftname(const QString &Name) override
     {
-        frmMDI *m = frmMDI::instanz();
-        if (!m || !m->CmbFonts)
-            return false;
-        const int i = m->CmbFonts->findText(Name, Qt::MatchFixedString);
-        if (i < 0)
-            return false;
-        m->CmbFonts->setCurrentIndex(i); // chosen in code: the box's click does not run
-        return true;
+        MainToolBar *t = leiste();
+        return t && t->chooseFont(Name);
     }
     void WaehleExplorerKnoten(int Knoten) override
     {
         if (frmMDI *m = frmMDI::instanz())
-            m->WaehleExplorerKnoten(Knoten);
+            m->explorerPane()->selectNode(Knoten);
     }
     QWidget *AktivesKind() override
     {
@@ -95,13 +99,6 @@ public:
         return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
     }
     QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
-
-private:
-    static QAction *knopf(int Nummer)
-    {
-        const frmMDI *m = frmMDI::instanz();
-        return m ? m->Button(Nummer) : nullptr;
-    }
 };
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "dib_test_util.h"
 
 #include "common/test_env.h"
+#include "picture/bmp_file.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/gif_placeholder.h"
+#include "picture/gif_writer.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
@@ -13,12 +15,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace dibtest;
@@ -730,4 +734,54 @@ TEST(PictureFiles, LadePictureReadsTgaAndPcxThroughTheCodecLibrary)
     const QImage p = LadePicture(writeBytes("retry.pcx", pcx));
     ASSERT_EQ(p.size(), QSize(5, 3));
     EXPECT_EQ(pixelOf(p, 4, 2), (Bgr{80, 60, 40}));
+}
+
+// A picture written over a symbolic link planted under its name replaces the link with the
+// picture; the file the link pointed to keeps its bytes.
+TEST(PictureFiles, NoWriterFollowsAPlantedLink)
+{
+    const cDIBSection pic = pattern(9, 7);
+    const QImage window = pic.pictureTo();
+    const QString bmp = dir() + "quelle.bmp";
+    ASSERT_TRUE(SpeicherDib(pic, bmp, 90));
+    cDib dib;
+    ASSERT_TRUE(dib.CreateFromFile(bmp));
+
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> schreibe;
+    } schreiber[] = {
+        {"dib.jpg", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"dib.png", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"dib.tif", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"dib.bmp", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"box.bmp", [&](const QString &p) { return SpeicherBilddatei(window, p, 90); }},
+        {"box.png", [&](const QString &p) { return SpeicherBilddatei(window, p, 90); }},
+        {"save.jpg", [&](const QString &p) { return SaveJpeg(pic, p, 80); }},
+        {"gif.gif", [&](const QString &p) { return GIF().SaveGIF(window, p); }},
+        {"cdib.bmp", [&](const QString &p) { return dib.WriteToFile(p); }},
+    };
+    const QString draussen = testenv::root() + QStringLiteral("draussen/");
+    QDir().mkpath(draussen);
+    for (const auto &s : schreiber) {
+        const QString ziel = draussen + QLatin1String(s.name);
+        QFile z(ziel);
+        ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+        z.write("nicht anfassen");
+        z.close();
+        const QString link = dir() + "link-" + QLatin1String(s.name);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(ziel, link));
+
+        EXPECT_TRUE(s.schreibe(link)) << s.name;
+        QFile nachher(ziel);
+        ASSERT_TRUE(nachher.open(QIODevice::ReadOnly));
+        EXPECT_EQ(nachher.readAll(), QByteArray("nicht anfassen")) << s.name;
+        const QFileInfo geschrieben(link);
+        EXPECT_TRUE(geschrieben.isFile() && !geschrieben.isSymLink()) << s.name;
+        EXPECT_GT(geschrieben.size(), 20) << s.name;
+    }
+    // Nothing is left behind but the pictures.
+    for (const QString &n : QDir(dir()).entryList(QDir::Hidden | QDir::Files))
+        EXPECT_FALSE(n.endsWith(QLatin1String(".tmp"))) << qPrintable(n);
 }

@@ -59,6 +59,32 @@ struct Holder {
     bool operator==(const Holder &) const = default;
 };
 
+struct Named {
+    QString Art;
+    qint16 Zahl = 0;
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_FIELD(ar, Art);
+        MM_FIELD(ar, Zahl);
+    }
+};
+
+struct NamedHolder {
+    QString Titel;
+    DynArray<Named> Liste;
+    std::array<Named, 2> Fest{};
+    Named Einzeln;
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_FIELD(ar, Titel);
+        MM_FIELD(ar, Liste);
+        MM_FIELD(ar, Fest);
+        MM_FIELD(ar, Einzeln);
+    }
+};
+
 } // namespace
 
 TEST(RecordIo, FontRecordEncodesToKnownBytes)
@@ -252,4 +278,35 @@ TEST(RecordFile, FailedWriteKeepsTheOldFileAndSaysWhy)
     QByteArray bytes;
     ASSERT_TRUE(recordfile::readAll(tooLong, bytes));
     EXPECT_EQ(bytes, QByteArray("alt"));
+}
+
+TEST(RecordIo, EncodingCheckNamesEveryTextThatLosesCharacters)
+{
+    NamedHolder h;
+    h.Titel = QStringLiteral("Ωmega Ω");
+    h.Liste.redim(3, 5);
+    h.Liste[4].Art = QStringLiteral("照片");
+    h.Liste[5].Art = QStringLiteral("Größe €"); // all of it fits
+    h.Fest[1].Art = QStringLiteral("a\U0001F600");
+    h.Einzeln.Art = QStringLiteral("→");
+    using Loss = RecordEncodingCheck::Loss;
+    const std::vector<Loss> erwartet = {
+        {QStringLiteral("Titel"), QStringLiteral("Ω")},
+        {QStringLiteral("Liste(4).Art"), QStringLiteral("照片")},
+        {QStringLiteral("Fest(1).Art"), QStringLiteral("\U0001F600")},
+        {QStringLiteral("Einzeln.Art"), QStringLiteral("→")},
+    };
+    EXPECT_EQ(RecordEncodingCheck::of(h), erwartet);
+
+    // The writer is not told the names and encodes the same bytes as without them.
+    RecordWriter w;
+    w.write(h);
+    ASSERT_TRUE(w.ok());
+    RecordReader r(w.bytes());
+    NamedHolder back;
+    ASSERT_TRUE(r.read(back));
+    EXPECT_EQ(back.Titel, QStringLiteral("?mega ?"));
+    EXPECT_EQ(back.Liste.lbound(), 3);
+    EXPECT_EQ(back.Liste[5].Art, h.Liste[5].Art);
+    EXPECT_TRUE(RecordEncodingCheck::of(back).empty());
 }

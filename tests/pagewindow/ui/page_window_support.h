@@ -6,9 +6,9 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/globals.h"
-#include "base/meldung.h"
 #include "base/program_options.h"
-#include "common/test_env.h"
+#include "common/message_recorder.h"
+#include "common/window_test_state.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
@@ -19,7 +19,6 @@
 #include <QTest>
 
 #include <map>
-#include <memory>
 
 // A picture file of one colour in the program folder; its full path.
 inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
@@ -60,24 +59,22 @@ struct Seitenumgebung {
     DiensteRecorder dienste;
     HintergrundUi ui;
     QStringList musik; // the files handed to the music player, "" for stop
+    Meldungsrekorder meldungen;
 
     void init()
     {
         dienste = DiensteRecorder{};
         ui.hintergruende.clear();
         musik.clear();
-        AppPfad = testenv::freshProgramFolder();
-        Optionen = ProgrammOptionen{};
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        // The steps as the start-up leaves them.
         Optionen.Schritte.SchrittH = 200;
         Optionen.Schritte.SchrittV = 600;
-        Spielmodus = false;
-        Album = AlbumTyp{};
         Album.Seiten.redim(0, 0);
-        SetzeSeitenslotsZurueck();
         setzeHauptfensterdienste(&dienste);
         setzeAlbumUi(&ui);
         setzeMusikspieler([this](const QString &Datei) { musik << Datei; });
-        setzeMeldungsHandler([](const QString &, int, const QString &) { return 0; });
+        meldungen.installiere();
     }
 
     void cleanup()
@@ -89,10 +86,8 @@ struct Seitenumgebung {
         setzeHauptfensterdienste(nullptr);
         setzeAlbumUi(nullptr);
         setzeMusikspieler({});
-        setzeMeldungsHandler({});
-        SetzeSeitenslotsZurueck();
-        Album = AlbumTyp{};
-        Spielmodus = false;
+        Meldungsrekorder::entferne();
+        fenstertest::setzeProgrammZurueck();
     }
 
     // A slot holding Seite, marked as shown by a window.

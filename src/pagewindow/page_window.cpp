@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -587,7 +588,12 @@ void frmNotePad::folgeUnterfenster()
         if (zuletztAktiviert() == this)
             return;
         zuletztAktiviert() = this;
-        Form_Activate();
+        // The activation runs once the command that brought the window up has finished: a new
+        // page's window comes up before the page has its entry in the album's list.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_entladen)
+                Form_Activate();
+        });
     });
 }
 

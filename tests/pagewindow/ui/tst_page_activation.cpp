@@ -137,17 +137,18 @@ private Q_SLOTS:
         dienste.knoten.clear();
 
         bereich.setActiveSubWindow(sa);
-        QCOMPARE(dienste.knoten, QList<int>{2});
+        QTRY_COMPARE(dienste.knoten, QList<int>{2});
         // Laid out to the area it fills.
         QCOMPARE(fa->PicWorkspace->size(), fa->Formflaeche->size());
         QVERIFY(fa->Formflaeche->width() > 600);
 
         bereich.setActiveSubWindow(nullptr);
         bereich.setActiveSubWindow(sa);
+        QTest::qWait(20);
         QCOMPARE(dienste.knoten, QList<int>{2});
 
         bereich.setActiveSubWindow(sb);
-        QCOMPARE(dienste.knoten, (QList<int>{2, 3}));
+        QTRY_COMPARE(dienste.knoten, (QList<int>{2, 3}));
         setzeHauptfensterdienste(&u.dienste);
     }
 };

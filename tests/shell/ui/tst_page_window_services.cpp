@@ -101,8 +101,10 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<QMdiSubWindow *>(aktiv->parentWidget())->isMaximized());
         QCOMPARE(d.Caption(), QStringLiteral("MirvoMirvo [Album]"));
 
-        d.WaehleExplorerKnoten(2);
+        // Its activation selects its node, once the page is in the album's list.
         auto *baum = benannt<QTreeWidget>(m_main, QStringLiteral("AlbumExplorer"));
+        QTRY_VERIFY(baum->currentItem() && baum->currentItem()->text(0) == QStringLiteral("Hafen"));
+        d.WaehleExplorerKnoten(2);
         QVERIFY(baum->currentItem());
         QCOMPARE(baum->currentItem()->text(0), QStringLiteral("Seite1"));
     }

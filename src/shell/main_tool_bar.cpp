@@ -153,6 +153,30 @@ void MainToolBar::selectFont(const QString &Name)
         CmbFonts->setCurrentIndex(-1);
 }
 
+QString MainToolBar::fontName() const
+{
+    return CmbFonts->currentText();
+}
+
+bool MainToolBar::chooseFont(const QString &Name)
+{
+    const int i = CmbFonts->findText(Name, Qt::MatchFixedString);
+    if (i < 0)
+        return false;
+    CmbFonts->setCurrentIndex(i);
+    return true;
+}
+
+QString MainToolBar::fontSize() const
+{
+    return CmbFontSize->currentText();
+}
+
+void MainToolBar::setFontSize(const QString &Text)
+{
+    CmbFontSize->setEditText(Text);
+}
+
 void MainToolBar::fillFontSizes()
 {
     CmbFontSize->clear();

@@ -28,6 +28,12 @@ public:
     void selectFont(const QString &Name);
     // The size box gets its list of sizes and the text "10".
     void fillFontSizes();
+    // The texts of the font boxes. chooseFont selects the font of that name as a program does,
+    // without reporting it as chosen; a name the list lacks leaves the box and gives false.
+    QString fontName() const;
+    bool chooseFont(const QString &Name);
+    QString fontSize() const;
+    void setFontSize(const QString &Text);
 
 Q_SIGNALS:
     // A button was clicked (a check button has toggled already).

@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
         QVERIFY(!sichtbareFenster().contains(QStringLiteral("frmSplash")));
-        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
@@ -277,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(befehl(main, "mnuRecentFile1")->text(), KuerzePfad(datei));
         QVERIFY(!befehl(main, "mnuRecentFile2")->isVisible());
         // The caption keeps the name the load gave it.
-        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
     }
 
     void commandLineNamingAPageInCapitalsOpensItAsTheOnlyPage()

@@ -8,6 +8,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "album/album_ui.h"
 #include "htmlexport/page_html.h"
 #include "album/recent_albums.h"
 #include "common/named_child.h"
@@ -275,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(m_assistenten, 1); // the wizard greets the first start
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("Album.vor")));
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
-        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(seitenliste(), QStringList{QStringLiteral("Seite1|")});
         QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(fenstertitel(), (QStringList{"Seite1", "Seite2", "Seite3"}));
         // Every window shows the paper of the template behind its page.
         for (frmNotePad *w : AlleSeitenfenster())
-            QVERIFY(!w->PicWorkspace->BackPic.isNull());
+            QVERIFY(w->BackPic().isCreated());
         QCOMPARE(Seitendaten[slotVon(2)].Bilder, seite2.Bilder);
         QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
         QCOMPARE(Seitendaten[slotVon(2)].Ebenen, seite2.Ebenen);

@@ -171,6 +171,9 @@ void frmMDI::Form_Load(frmSplash *splash)
             AlbumNeu();
         }
     } else {
+        // A named file that is not there is said once; a folder is no file to open.
+        if (!pfad.isEmpty() && !ExistFileOrFolder(pfad, false))
+            Meldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), 16, QStringLiteral("Fehler"));
         log(QStringLiteral("MDILoad Command=") + QLatin1Char('"') + QStringLiteral(" -> Album Neu"));
         AlbumNeu();
     }

@@ -300,14 +300,17 @@ private Q_SLOTS:
     void commandLineNamingNoFileGivesANewAlbum_data()
     {
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("folder") << testenv::root();
-        QTest::newRow("missing file") << testenv::root() + QStringLiteral("fehlt.apr");
-        QTest::newRow("other file") << testenv::root() + QStringLiteral("notiz.txt");
+        QTest::addColumn<QString>("meldung"); // the one message, or none
+        const QString fehlt = testenv::root() + QStringLiteral("fehlt.apr");
+        QTest::newRow("folder") << testenv::root() << QString();
+        QTest::newRow("missing file") << fehlt << QStringLiteral("Datei ") + fehlt + QStringLiteral(" nicht gefunden!");
+        QTest::newRow("other file") << testenv::root() + QStringLiteral("notiz.txt") << QString();
     }
 
     void commandLineNamingNoFileGivesANewAlbum()
     {
         QFETCH(QString, befehl);
+        QFETCH(QString, meldung);
         ohneStartfenster();
         QFile notiz(testenv::root() + QStringLiteral("notiz.txt"));
         QVERIFY(notiz.open(QIODevice::WriteOnly));
@@ -317,7 +320,14 @@ private Q_SLOTS:
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
-        QVERIFY(meldungen.empty());
+        if (meldung.isEmpty()) {
+            QVERIFY(meldungen.empty());
+        } else {
+            QCOMPARE(meldungen.size(), std::size_t(1));
+            QCOMPARE(meldungen[0].text, meldung);
+            QCOMPARE(meldungen[0].style, 16);
+            QCOMPARE(meldungen[0].title, QStringLiteral("Fehler"));
+        }
     }
 
     void explorerSwitchShowsOnlyTheBrowser()

@@ -1,14 +1,20 @@
+#include "album/album_model.h"
 #include "browser/picture_browser.h"
+#include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
+#include "modal_helper.h"
 #include "options/wizard_window.h"
 #include "platform/record_io.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "shell/main_window.h"
+#include "shell/button_faces.h"
+#include "shell/message_box.h"
 #include "shell/splash_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +34,14 @@ class TstStartup : public QObject {
             if (QWidget *w = QApplication::activeModalWidget())
                 w->close();
         });
+    }
+
+    // The options of a start without the wizard's start screen.
+    static void ohneStartfenster()
+    {
+        ProgrammOptionen stored;
+        stored.StartfensterAus = -1;
+        QVERIFY(SchreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
     }
 
 private Q_SLOTS:
@@ -127,6 +141,110 @@ private Q_SLOTS:
         QVERIFY(!NurExplorer);
         QVERIFY(!splash->Browser());
         splash->close();
+    }
+
+    void messageDuringTheStartIsTheActiveVisibleWindow()
+    {
+        ohneStartfenster();
+        const QString datei = QDir::tempPath() + QStringLiteral("/mm startup kaputt.apr");
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Das ist kein Album");
+        f.close();
+        installiereMeldungsfenster();
+
+        QPointer<frmSplash> splash = new frmSplash(datei);
+        splash->Timer1->stop();
+        splash->show();
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        QVERIFY(splash->isVisible());
+
+        // Every box of the start (the new album's missing template, then the damaged album).
+        QStringList texte;
+        int aktiv = 0;
+        int sichtbar = 0;
+        QStringList darueber; // visible windows that stay on top of every other
+        std::function<void(frmFrageJaNeinAlle *)> antworte = [&](frmFrageJaNeinAlle *box) {
+            texte << box->Label1->text();
+            sichtbar += box->isVisible() ? 1 : 0;
+            aktiv += QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 2000) ? 1 : 0;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w != box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                    darueber << w->objectName();
+            }
+            if (!texte.last().contains(QStringLiteral("hat ein ungültiges Format")))
+                modalhelper::wennOffen<frmFrageJaNeinAlle>(antworte, box);
+            box->cmdOK->click();
+        };
+        modalhelper::wennOffen<frmFrageJaNeinAlle>(antworte);
+        splash->Timer1_Timer(); // the main window's load opens the album
+        setzeMeldungsHandler({});
+        QFile::remove(datei);
+
+        QVERIFY(!texte.isEmpty());
+        QVERIFY(texte.last().contains(QStringLiteral("hat ein ungültiges Format")));
+        QCOMPARE(sichtbar, texte.size());
+        QCOMPARE(aktiv, texte.size());
+        QCOMPARE(darueber, QStringList());
+        QTRY_VERIFY(!splash);
+        QVERIFY(frmMDI::instanz());
+        frmMDI::instanz()->close();
+    }
+
+    void startupWindowComesBackAfterAModalWindow()
+    {
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        splash->Timer1->stop();
+        splash->show();
+        bool verdeckt = true;
+        QTimer::singleShot(0, [&] {
+            verdeckt = splash->isVisible();
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QDialog frage;
+        frage.exec();
+        QVERIFY(!verdeckt);
+        QVERIFY(splash->isVisible());
+        splash->close();
+    }
+
+    void missingFileOnTheCommandLineIsSaidOnceThenANewAlbum()
+    {
+        ohneStartfenster();
+        const QString datei = QDir::tempPath() + QStringLiteral("/gibt es nicht.apr");
+        Meldungsrekorder rekorder;
+        rekorder.installiere();
+        QPointer<frmSplash> splash = new frmSplash(datei);
+        splash->Timer1->stop();
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1_Timer();
+        Meldungsrekorder::entferne();
+        QCOMPARE(rekorder.meldungen.size(), std::size_t(1));
+        QCOMPARE(rekorder.meldungen[0].text, QStringLiteral("Datei ") + datei + QStringLiteral(" nicht gefunden!"));
+        QCOMPARE(rekorder.meldungen[0].style, 16);
+        QCOMPARE(rekorder.meldungen[0].title, QStringLiteral("Fehler"));
+        QCOMPARE(Album.Name, QStringLiteral("Album"));
+        QCOMPARE(Album.Datei, QString());
+        QVERIFY(frmMDI::instanz());
+        frmMDI::instanz()->close();
+    }
+
+    void folderOnTheCommandLineGivesANewAlbumWithoutAWord()
+    {
+        ohneStartfenster();
+        Meldungsrekorder rekorder;
+        rekorder.installiere();
+        QPointer<frmSplash> splash = new frmSplash(QDir::tempPath());
+        splash->Timer1->stop();
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1_Timer();
+        Meldungsrekorder::entferne();
+        QCOMPARE(rekorder.meldungen.size(), std::size_t(0));
+        QCOMPARE(Album.Name, QStringLiteral("Album"));
+        QVERIFY(frmMDI::instanz());
+        frmMDI::instanz()->close();
     }
 
     void keyPressClosesTheStartupWindow()

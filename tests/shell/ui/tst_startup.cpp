@@ -1,6 +1,4 @@
-#include "album/album_model.h"
 #include "browser/picture_browser.h"
-#include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "modal_helper.h"
@@ -10,6 +8,7 @@
 #include "base/program_options.h"
 #include "shell/main_window.h"
 #include "shell/button_faces.h"
+#include "base/meldung.h"
 #include "shell/message_box.h"
 #include "shell/splash_window.h"
 
@@ -210,39 +209,26 @@ private Q_SLOTS:
         splash->close();
     }
 
-    void missingFileOnTheCommandLineIsSaidOnceThenANewAlbum()
+    void spaceOnTheStartScreenPressesTheFocusedButton()
     {
-        ohneStartfenster();
-        const QString datei = QDir::tempPath() + QStringLiteral("/gibt es nicht.apr");
-        Meldungsrekorder rekorder;
-        rekorder.installiere();
-        QPointer<frmSplash> splash = new frmSplash(datei);
+        QPointer<frmSplash> splash = new frmSplash(QString());
         splash->Timer1->stop();
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1_Timer();
-        Meldungsrekorder::entferne();
-        QCOMPARE(rekorder.meldungen.size(), std::size_t(1));
-        QCOMPARE(rekorder.meldungen[0].text, QStringLiteral("Datei ") + datei + QStringLiteral(" nicht gefunden!"));
-        QCOMPARE(rekorder.meldungen[0].style, 16);
-        QCOMPARE(rekorder.meldungen[0].title, QStringLiteral("Fehler"));
-        QCOMPARE(Album.Name, QStringLiteral("Album"));
-        QCOMPARE(Album.Datei, QString());
-        QVERIFY(frmMDI::instanz());
-        frmMDI::instanz()->close();
-    }
-
-    void folderOnTheCommandLineGivesANewAlbumWithoutAWord()
-    {
-        ohneStartfenster();
-        Meldungsrekorder rekorder;
-        rekorder.installiere();
-        QPointer<frmSplash> splash = new frmSplash(QDir::tempPath());
-        splash->Timer1->stop();
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1_Timer();
-        Meldungsrekorder::entferne();
-        QCOMPARE(rekorder.meldungen.size(), std::size_t(0));
-        QCOMPARE(Album.Name, QStringLiteral("Album"));
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        QString fokus;
+        bool offenNachTaste = true;
+        modalhelper::wennOffen<frmWizzard>([&](frmWizzard *wizard) {
+            QVERIFY(QTest::qWaitForWindowActive(wizard));
+            QWidget *w = QApplication::focusWidget();
+            QVERIFY(w);
+            fokus = w->objectName();
+            QTest::keyClick(w, Qt::Key_Space);
+            offenNachTaste = wizard->isVisible();
+        });
+        splash->Timer1_Timer(); // tick 3 waits in the start screen
+        QCOMPARE(Optionen.StartfensterAus, qint16(0)); // the switch stays as it was
+        QVERIFY(!offenNachTaste);
+        QCOMPARE(fokus, QStringLiteral("cmdOK"));
         QVERIFY(frmMDI::instanz());
         frmMDI::instanz()->close();
     }

@@ -134,7 +134,7 @@ void frmMDI::Form_Load(frmSplash *splash)
     status(QStringLiteral("Optionen laden ..."));
 
     status(QStringLiteral("Fonts laden ..."));
-    // "Arial" is chosen when there is one.
+    // The font box shows the family that draws "Arial" (its substitute where no Arial is installed).
     status(QStringLiteral("Standardfont: Arial"));
     m_toolbar->selectFont(QStringLiteral("Arial"));
 

@@ -681,10 +681,10 @@ private Q_SLOTS:
         QVERIFY(groesse->isEditable());
         QVERIFY(!schriften->isEditable());
         QVERIFY(schriften->count() > 0);
-        if (QFontDatabase::families().contains(QStringLiteral("Arial")))
-            QCOMPARE(schriften->currentText(), QStringLiteral("Arial"));
-        else
-            QCOMPARE(schriften->currentIndex(), -1);
+        // Without an "Arial" the box shows the family that stands in for it (fonts-liberation2).
+        const bool arial = QFontDatabase::families().contains(QStringLiteral("Arial"));
+        QCOMPARE(schriften->currentText(), arial ? QStringLiteral("Arial") : QStringLiteral("Liberation Sans"));
+        QCOMPARE(m->mainToolBar()->fontName(), QStringLiteral("Arial"));
         // Sorted like a sorted list box.
         QStringList namen;
         for (int i = 0; i < schriften->count(); ++i)
@@ -800,6 +800,25 @@ private Q_SLOTS:
         QCOMPARE(seite->aufrufe, aufrufe);
         if (knopf(m, index)->isCheckable())
             QVERIFY(knopf(m, index)->isChecked()); // the page reads the new pressed state
+    }
+
+    void theFontNameChangesOnlyWhenAnotherFontIsPicked()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        auto *schriften = teil<QFontComboBox>(m, "CmbFonts");
+        MainToolBar *leiste = m->mainToolBar();
+        leiste->selectFont(QStringLiteral("Times New Roman"));
+        QCOMPARE(schriften->currentText(), QStringLiteral("Liberation Serif"));
+        // Choosing the family already shown keeps the record's name.
+        schriften->activated(schriften->currentIndex());
+        QCOMPARE(leiste->fontName(), QStringLiteral("Times New Roman"));
+        const int mono = schriften->findText(QStringLiteral("Liberation Mono"));
+        QVERIFY(mono >= 0);
+        schriften->setCurrentIndex(mono);
+        schriften->activated(mono);
+        QCOMPARE(leiste->fontName(), QStringLiteral("Liberation Mono"));
     }
 
     void fontBoxesApplyOnlyAChoiceFromTheList()

@@ -19,6 +19,7 @@
 #include "shell/main_menus.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window_ui.h"
+#include "shell/qt_language.h"
 #include "shell/resource_gauges.h"
 #include "shell/splash_window.h"
 #include "shell/status_bar.h"
@@ -360,6 +361,9 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 void frmMDI::Sprachumschaltung()
 {
     m_menues->applyLanguage();
+    // Qt's own dialogs follow the menu language, and stay as they are where the menus do.
+    if (Optionen.Sprache == QLatin1String("deutsch") || Optionen.Sprache == QLatin1String("englisch"))
+        setzeQtSprache(Optionen.Sprache);
 }
 
 void frmMDI::AktualisiereZusatzmenues()

@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -46,6 +47,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
@@ -498,6 +500,61 @@ private Q_SLOTS:
         Optionen.Sprache = QStringLiteral("deutsch");
         m->Sprachumschaltung();
         QCOMPARE(captions(), deutsch);
+    }
+
+    void qtsOwnDialogsSpeakTheMenuLanguage()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        // The buttons of the save dialog that "Album speichern unter..." shows.
+        const auto knoepfe = [&m, this] {
+            QStringList texte;
+            modalhelper::wennOffen<QFileDialog>([&texte](QFileDialog *d) {
+                for (const QPushButton *b : d->findChildren<QPushButton *>()) {
+                    if (b->isVisible())
+                        texte << b->text();
+                }
+                d->reject();
+            });
+            antworten = {7}; // the page never saved stays so
+            befehl(m, "mnuSpeichernUnterAlbum")->trigger();
+            return texte;
+        };
+        QVERIFY2(knoepfe().contains(QStringLiteral("Abbrechen")), "German by default");
+        Optionen.Sprache = QStringLiteral("englisch");
+        m->Sprachumschaltung();
+        QVERIFY(knoepfe().contains(QStringLiteral("Cancel")));
+        // A value that is no language changes the menus not, nor Qt's texts.
+        Optionen.Sprache = QStringLiteral("Deutsch");
+        m->Sprachumschaltung();
+        QVERIFY(knoepfe().contains(QStringLiteral("Cancel")));
+        Optionen.Sprache = QStringLiteral("deutsch");
+        m->Sprachumschaltung();
+        QVERIFY(knoepfe().contains(QStringLiteral("Abbrechen")));
+    }
+
+    void aFailedWriteSaysWhichFileAndWhyInTheProgramsLanguage()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        meldungen.clear();
+        const QString ordner = testenv::root() + QStringLiteral("gibt es nicht/");
+        const int s = Album.Seiten[1].Fensterindex;
+        SeitenStatusListe[s].Geaendert = -1;
+        Album.Geaendert = -1;
+        QVERIFY(!SpeicherDatei(ordner + QStringLiteral("Seite1.apg"), s));
+        QVERIFY(!SpeicherDatei(ordner + QStringLiteral("Album.apr"), 0));
+        QCOMPARE(meldungen.size(), std::size_t(2));
+        // Qt's reason for a missing folder, in German.
+        const QString grund = QStringLiteral("Die Datei oder das Verzeichnis konnte nicht gefunden werden");
+        for (const auto &[meldung, datei] : {std::pair{meldungen[0], QStringLiteral("Seite1.apg")},
+                                             std::pair{meldungen[1], QStringLiteral("Album.apr")}}) {
+            QCOMPARE(meldung.text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + datei + QChar(13) + grund);
+            QCOMPARE(meldung.style, 16);
+            QCOMPARE(meldung.title, QStringLiteral("Fehler"));
+        }
     }
 
     void fileMenuAndToolBarRunTheAlbumCommands()

@@ -664,7 +664,8 @@ TEST_F(Documents, SaveAsAsksEvenForAnUnchangedAlbum)
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
     EXPECT_EQ(meldungen.back().title, QStringLiteral("Abbruch"));
     EXPECT_EQ(Album.Geaendert, -1);
-    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern Fest|5")));
+    // An album never saved is proposed in the user's pictures folder (here: home, which has none).
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + QDir::homePath() + QStringLiteral("/Fest|5")));
 
     ui.speichernAntworten = {prog + QStringLiteral("Fest")}; // typed without extension
     EXPECT_TRUE(AlbumSpeichern(true));

@@ -48,6 +48,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
@@ -532,6 +533,34 @@ private Q_SLOTS:
         Optionen.Sprache = QStringLiteral("deutsch");
         m->Sprachumschaltung();
         QVERIFY(knoepfe().contains(QStringLiteral("Abbrechen")));
+    }
+
+    void aNewAlbumIsProposedInThePicturesFolder()
+    {
+        ohneStartfenster();
+        const QString bilder = testenv::root() + QStringLiteral("home/Meine Bilder");
+        QVERIFY(QDir().mkpath(bilder));
+        QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"$HOME/Meine Bilder\"\n");
+        dirs.close();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        const auto aufraeumen = qScopeGuard([&dirs] { dirs.remove(); });
+        Album.Geaendert = -1;
+        // The album's page first (asked to save it too), then the album without it.
+        for (const auto &[antwort, vorschlag] : {std::pair{6, QStringLiteral("Seite1")}, std::pair{7, QStringLiteral("Album")}}) {
+            antworten = {antwort};
+            QString ordner, name;
+            modalhelper::wennOffen<QFileDialog>([&](QFileDialog *d) {
+                ordner = d->directory().absolutePath();
+                name = d->selectedFiles().value(0);
+                d->reject();
+            });
+            befehl(m, "mnuSpeicherAlbum")->trigger();
+            QCOMPARE(ordner, bilder);
+            QCOMPARE(name, bilder + QLatin1Char('/') + vorschlag);
+        }
     }
 
     void aFailedWriteSaysWhichFileAndWhyInTheProgramsLanguage()

@@ -26,7 +26,6 @@ frmSplash::frmSplash(const QString &Befehlszeile, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(492, 283);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -85,10 +84,13 @@ void frmSplash::kommeZurueck()
     m_modaleFenster.removeAll(nullptr);
     if (!m_beiseite || !m_modaleFenster.isEmpty())
         return;
-    // The start goes on and reports its steps here again.
+    // The start goes on and reports its steps here again, without taking the keys from the
+    // window that has them now.
     m_beiseite = false;
-    if (m_zaehler <= 200)
+    if (m_zaehler <= 200) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
         show();
+    }
 }
 
 void frmSplash::ZeigeStatus(const QString &text)

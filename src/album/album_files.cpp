@@ -82,8 +82,7 @@ QString albumfeldText(const AlbumTyp &album, const QString &feld)
 void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
 {
     Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
-                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung),
-            16, QStringLiteral("Fehler"));
+                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung), meldung::Kritisch, QStringLiteral("Fehler"));
 }
 
 bool speicherSeite(const QString &Dateiname, int Seite)

@@ -111,8 +111,7 @@ bool PruefeSeitenname(const QString &Name)
     }
     Meldung(QStringLiteral("Der Seitenname \"%1\" ist nicht zulässig.").arg(gezeigt) + QChar(13)
                 + QStringLiteral("Ein Seitenname darf nicht leer sein, nicht \".\" oder \"..\" lauten und kein \"/\", "
-                                 "\"\\\" oder Steuerzeichen enthalten."),
-            48, QStringLiteral("Warnung"));
+                                 "\"\\\" oder Steuerzeichen enthalten."), meldung::Ausruf, QStringLiteral("Warnung"));
     return false;
 }
 
@@ -132,7 +131,7 @@ int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
     // Page counts and slot numbers are 16-bit values in the files and records.
     if ((!SchonImAlbum && Album.Seitenanzahl >= std::numeric_limits<qint16>::max())
         || SlotAnzahl() >= std::numeric_limits<qint16>::max()) {
-        Meldung(QStringLiteral("Das Album kann keine weitere Seite aufnehmen."), 48, QStringLiteral("Warnung"));
+        Meldung(QStringLiteral("Das Album kann keine weitere Seite aufnehmen."), meldung::Ausruf, QStringLiteral("Warnung"));
         return 0;
     }
 
@@ -145,8 +144,7 @@ int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
         if (!albumUi().ErzeugeSeitenfenster(s, fehler)) {
             albumUi().SchliesseStartfenster();
             Meldung(QStringLiteral("Zu wenig Speicher um eine neue Seite zu laden!") + QChar(13)
-                        + QStringLiteral("Details: ") + fehler,
-                    16, QStringLiteral("Speicher"));
+                        + QStringLiteral("Details: ") + fehler, meldung::Kritisch, QStringLiteral("Speicher"));
             SeitenStatusListe[s].Frei = -1;
             return 0;
         }

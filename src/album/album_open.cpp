@@ -85,10 +85,10 @@ bool KlaereUngespeicherteAenderungen()
     DialogErgebnis = 6;
     if (HatUngespeicherteAenderungen())
         DialogErgebnis = albumUi().FrmUngespFiles(6);
-    if (DialogErgebnis == 2)
+    if (DialogErgebnis == meldung::Abbrechen)
         return false;
-    if (DialogErgebnis == 6 && !AlbumSpeichern(false)) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+    if (DialogErgebnis == meldung::Ja && !AlbumSpeichern(false)) {
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return false;
     }
@@ -138,7 +138,7 @@ bool AlbumOeffnen(const QString &DateiArgument)
     log(QStringLiteral("Module 2 Album öffnen: Prüfen der Datei ") + Datei);
     if (!Datei.isEmpty() && !ExistFileOrFolder(Datei, false)) {
         albumUi().SchliesseStartfenster();
-        Meldung(QStringLiteral("Datei nicht vorhanden: ") + Datei, 16, QStringLiteral("Fehler"));
+        Meldung(QStringLiteral("Datei nicht vorhanden: ") + Datei, meldung::Kritisch, QStringLiteral("Fehler"));
         return false;
     }
 
@@ -167,17 +167,17 @@ bool AlbumOeffnen(const QString &DateiArgument)
     case LeseFehler::Keiner:
         break;
     case LeseFehler::Oeffnen:
-        Meldung(QStringLiteral("Datei kann nicht geöffnet werden: ") + Datei + QChar(13) + gelesen.beschreibung, 0,
+        Meldung(QStringLiteral("Datei kann nicht geöffnet werden: ") + Datei + QChar(13) + gelesen.beschreibung, meldung::NurOk,
                 QString());
         return false;
     case LeseFehler::Format:
         if (!endetAuf(Datei, QLatin1String("vor")))
-            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format"), 0,
+            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format"), meldung::NurOk,
                     QStringLiteral("Fehler"));
         return false;
     case LeseFehler::Kopf:
     case LeseFehler::Datensatz:
-        Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Datei + QChar(13) + gelesen.beschreibung, 0,
+        Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Datei + QChar(13) + gelesen.beschreibung, meldung::NurOk,
                 QString());
         return false;
     }
@@ -230,7 +230,7 @@ bool AlbumOeffnen(const QString &DateiArgument)
         }
     }
     if (!bericht.isEmpty())
-        Meldung(bericht, 16, QStringLiteral("Fehler beim laden aufgetreten!"));
+        Meldung(bericht, meldung::Kritisch, QStringLiteral("Fehler beim laden aufgetreten!"));
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));

@@ -29,8 +29,7 @@ bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
     if (Pfad == Gewaehlt || !ExistFileOrFolder(Pfad, false))
         return true;
     return Meldung(QStringLiteral("Die Datei ") + Pfad + QStringLiteral(" besteht bereits.") + QChar(13)
-                       + QStringLiteral("Soll sie ersetzt werden?"),
-                   52, QStringLiteral("Warnung"))
+                       + QStringLiteral("Soll sie ersetzt werden?"), meldung::JaNein | meldung::Ausruf, QStringLiteral("Warnung"))
            == 6;
 }
 
@@ -39,7 +38,7 @@ bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
 bool seitenSpeichernWeiter(int Ergebnis)
 {
     if (Ergebnis == SpeichernAbgebrochen) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return false;
     }
@@ -97,10 +96,10 @@ bool klaereSeitenOhneDatei()
         text += cr + QStringLiteral("... und %1 weitere Seiten").arg(ohne.size() - kNamen);
     text += QString(2, cr) + QStringLiteral("Sollen diese Seiten jetzt gespeichert werden?") + QString(2, cr)
             + QStringLiteral("Hinweis: wenn Sie nein wählen, wird das Album ohne die Dateien dieser Seiten gespeichert.");
-    const int antwort = Meldung(text, 51, albumUi().Hauptfenstertitel());
-    if (antwort == 7)
+    const int antwort = Meldung(text, meldung::JaNeinAbbrechen | meldung::Ausruf, albumUi().Hauptfenstertitel());
+    if (antwort == meldung::Nein)
         return true;
-    if (antwort != 6)
+    if (antwort != meldung::Ja)
         return seitenSpeichernWeiter(SpeichernAbgebrochen);
     for (int k : std::as_const(ohne)) {
         if (!seitenSpeichernWeiter(speichereSeitenOhneDatei(k)))
@@ -127,11 +126,10 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
     const QString caption = Seitenfenster[Seite].Caption;
     if (Fragen) {
         const int antwort = Meldung(QStringLiteral("Der Inhalt in [") + caption + QStringLiteral("] wurde geändert.")
-                                        + QStringLiteral("\r\n") + QStringLiteral("Änderungen speichern?"),
-                                    51, albumUi().Hauptfenstertitel());
-        if (antwort == 7)
+                                        + QStringLiteral("\r\n") + QStringLiteral("Änderungen speichern?"), meldung::JaNeinAbbrechen | meldung::Ausruf, albumUi().Hauptfenstertitel());
+        if (antwort == meldung::Nein)
             return SpeichernErledigt;
-        if (antwort != 6)
+        if (antwort != meldung::Ja)
             return SpeichernAbgebrochen;
     }
 
@@ -166,8 +164,7 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
             if (i == k || a.Datei.isEmpty() || !GleicheDatei(MitSchraegstrichAmEnde(a.Verzeichnis) + a.Datei, pfad))
                 continue;
             Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" gehört schon zur Seite [") + a.Name
-                        + QStringLiteral("] dieses Albums.") + QChar(13) + QStringLiteral("Die Seite wird nicht gespeichert."),
-                    48, QStringLiteral("Warnung"));
+                        + QStringLiteral("] dieses Albums.") + QChar(13) + QStringLiteral("Die Seite wird nicht gespeichert."), meldung::Ausruf, QStringLiteral("Warnung"));
             return SpeichernAbgebrochen;
         }
     }
@@ -231,7 +228,7 @@ bool AlbumSpeichern(bool SpeichernUnter)
             const QString gewaehlt = albumUi().ZeigeSpeichernDialog(vorschlag, 5);
             const QString pfad = MitStandardEndung(gewaehlt, QStringLiteral(".apr"));
             if (pfad.isEmpty() || !darfErsetzen(gewaehlt, pfad)) {
-                Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), 0,
+                Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), meldung::NurOk,
                         QStringLiteral("Abbruch"));
                 ergebnis = false;
             } else {

@@ -42,7 +42,7 @@ int AlbumUi::FrmUngespFiles(int Vorgabe)
 }
 int AlbumUi::FrageKopieUeberschreiben(const QString &Text, const QString &Titel)
 {
-    return Meldung(Text, 6, Titel);
+    return Meldung(Text, meldung::JaNeinAlle, Titel);
 }
 
 namespace {

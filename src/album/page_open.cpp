@@ -48,9 +48,8 @@ QString findeSeitendatei(Seiteneintrag &e)
     const int antwort = Meldung(e.Name + QStringLiteral("wurde nicht im Verzeichnis: ") + cr + e.Verzeichnis + e.Datei + cr
                                     + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
                                     + cr + cr
-                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."),
-                                4, QStringLiteral("Warnung"));
-    if (antwort != 6)
+                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."), meldung::JaNein, QStringLiteral("Warnung"));
+    if (antwort != meldung::Ja)
         return {};
     if (Album.Verzeichnis.isEmpty())
         return albumUi().ZeigeOeffnenDialog(AppPfad, 4, QString());
@@ -122,14 +121,12 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
             const Seiteneintrag &e = Album.Seiten[i];
             if (Pfad == e.Verzeichnis + e.Datei) {
                 Meldung(QStringLiteral("Datei ") + QLatin1Char(' ') + Pfad + QLatin1Char(' ')
-                            + QStringLiteral(" besteht bereits im Album!"),
-                        48, QStringLiteral("Seite laden abgelehnt"));
+                            + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
                 return;
             }
             if (datei.toLower() == e.Datei.toLower() || datei.toLower() == (e.Name + QStringLiteral(".apg")).toLower()) {
                 Meldung(QStringLiteral("Eine Seite mit dem Namen ") + QLatin1Char(' ') + datei + QLatin1Char(' ')
-                            + QStringLiteral(" besteht bereits im Album!"),
-                        48, QStringLiteral("Seite laden abgelehnt"));
+                            + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
                 return;
             }
         }
@@ -149,7 +146,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         meldeLesefehler(QStringLiteral("Fehler beim lesen der Datei: "), Pfad, e);
         return;
     case LeseFehler::Format:
-        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), 0, QString());
+        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), meldung::NurOk, QString());
         return;
     case LeseFehler::Datensatz:
         meldeLesefehler(alt ? QStringLiteral("Fehler beim lesen der Datei: ")
@@ -183,7 +180,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
             QString fehler;
             if (!albumUi().ErzeugeSeitenfenster(s, fehler)) {
                 SeitenStatusListe[s].Frei = -1;
-                Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Pfad + QChar(13) + fehler, 16,
+                Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Pfad + QChar(13) + fehler, meldung::Kritisch,
                         QStringLiteral("Fehler"));
                 return;
             }

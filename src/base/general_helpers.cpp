@@ -188,12 +188,12 @@ QString PruefeZahlEingabe(const QString &Text, qint32 Min, qint32 Max, bool Meld
     if (wert(s) > Max) {
         s = QString::number(Max);
         if (Melden)
-            Meldung(QStringLiteral("Maximale Eingabe bis %1 möglich").arg(Max), 64, QStringLiteral("Eingabe"));
+            Meldung(QStringLiteral("Maximale Eingabe bis %1 möglich").arg(Max), meldung::Information, QStringLiteral("Eingabe"));
     }
     if (wert(s) < Min) {
         s = QString::number(Min);
         if (Melden)
-            Meldung(QStringLiteral("Minimale Eingabe ab %1 möglich").arg(Min), 64, QStringLiteral("Eingabe"));
+            Meldung(QStringLiteral("Minimale Eingabe ab %1 möglich").arg(Min), meldung::Information, QStringLiteral("Eingabe"));
     }
     if (s.isEmpty())
         s = Min == std::numeric_limits<qint32>::min() ? QStringLiteral("0") : QString::number(Min);

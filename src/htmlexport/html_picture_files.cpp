@@ -185,7 +185,7 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
 {
     if (!QFileInfo(lesen).isFile()) {
         if (istEchteDatei(ausgabe + name)) {
-            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), 16,
+            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), meldung::Kritisch,
                     QStringLiteral("Fehler aufgetreten"));
             return name;
         }
@@ -220,11 +220,11 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
             kopieren = true;
         } else {
             const int antwort = albumUi().FrageKopieUeberschreiben(ueberschreibFrage(ziel), QStringLiteral("Warnung"));
-            if (antwort == 8)
+            if (antwort == meldung::JaAlle)
                 KopierenJaAlle = true;
-            else if (antwort == 9)
+            else if (antwort == meldung::NeinAlle)
                 KopierenNeinAlle = true;
-            kopieren = antwort == 6 || antwort == 8;
+            kopieren = antwort == meldung::Ja || antwort == meldung::JaAlle;
         }
         if (kopieren && !KopiereDateiSicher(lesen, ziel, fehler))
             return std::nullopt;

@@ -88,7 +88,7 @@ struct Lauf {
         if (!fehlerOffen)
             return;
         const QChar cr(13);
-        Meldung(QStringLiteral("Fehler beim generieren der HTML Datei: ") + cr + dateiname + cr + fehler, 0, QString());
+        Meldung(QStringLiteral("Fehler beim generieren der HTML Datei: ") + cr + dateiname + cr + fehler, meldung::NurOk, QString());
         loescheFehler();
     }
 

@@ -503,7 +503,7 @@ void frmNotePad::mnuSeiteEntfernen_Click()
         return;
     const int r = SpeicherDieseForm(true, false);
     if (r == SpeichernAbgebrochen) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return;
     }

@@ -167,8 +167,7 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
     if (img.isNull()) {
         Meldung(QStringLiteral("Fehler beim laden eines Bildes: ") + pfad + QStringLiteral("\n\nBeschreibung: ") +
                     QStringLiteral("Nicht genügend Speicher für das Bild") + QStringLiteral("\n\nQuelle: ") +
-                    QStringLiteral("LadeBilddatei"),
-                0, QString());
+                    QStringLiteral("LadeBilddatei"), meldung::NurOk, QString());
         return false;
     }
     Ziel = std::move(img);

@@ -103,7 +103,7 @@ frmAbout::frmAbout(QWidget *parent)
 
 void frmAbout::StartSysInfo()
 {
-    Meldung(QStringLiteral("Systeminformationen sind momentan nicht verfügbar"), 0, QString());
+    Meldung(QStringLiteral("Systeminformationen sind momentan nicht verfügbar"), meldung::NurOk, QString());
 }
 
 void frmAbout::paintEvent(QPaintEvent *event)

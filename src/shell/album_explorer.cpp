@@ -84,7 +84,7 @@ bool benenneUm(const QString &Alt, const QString &Neu)
     QFile f(Alt);
     if (f.rename(Neu))
         return true;
-    Meldung(Alt + QChar(13) + f.errorString(), 16, QStringLiteral("Fehler"));
+    Meldung(Alt + QChar(13) + f.errorString(), meldung::Kritisch, QStringLiteral("Fehler"));
     return false;
 }
 
@@ -375,7 +375,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
         return;
     }
     if (IstSonderseite(neu) || IstSonderseite(alt)) {
-        Meldung(QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"), 48, QStringLiteral("Hinweis"));
+        Meldung(QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"), meldung::Ausruf, QStringLiteral("Hinweis"));
         Cancel = -1;
         return;
     }
@@ -403,8 +403,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
         if (!GleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
             Meldung(QStringLiteral("Album existiert mit dem Namen ") + neu
                         + QStringLiteral(" in dem gleichen Verzeichnis bereits.") + QChar(13)
-                        + QStringLiteral("Das Album wird nicht umbenannt."),
-                    48, QStringLiteral("Warnung"));
+                        + QStringLiteral("Das Album wird nicht umbenannt."), meldung::Ausruf, QStringLiteral("Warnung"));
             Cancel = -1;
             return;
         }
@@ -430,7 +429,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
             continue;
         if (i == p)
             return;
-        Meldung(QStringLiteral("Name darf nur einmal vorkommen"), 0, QStringLiteral("Ungültiger Name"));
+        Meldung(QStringLiteral("Name darf nur einmal vorkommen"), meldung::NurOk, QStringLiteral("Ungültiger Name"));
         NewString = Album.Seiten[p].Name;
         return;
     }
@@ -448,8 +447,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
     if (!(gespeichert && GleicheDatei(datei, ziel)) && ExistFileOrFolder(ziel, false)) {
         Meldung(QStringLiteral("Eine Datei mit dem Namen ") + neu + QStringLiteral(".apg")
                     + QStringLiteral(" besteht bereits in dem gleichen Verzeichnis.") + QChar(13)
-                    + QStringLiteral("Die Seite wird nicht umbenannt."),
-                48, QStringLiteral("Warnung"));
+                    + QStringLiteral("Die Seite wird nicht umbenannt."), meldung::Ausruf, QStringLiteral("Warnung"));
         Cancel = -1;
         return;
     }

@@ -174,7 +174,7 @@ void frmMDI::Form_Load(frmSplash *splash)
     } else {
         // A named file that is not there is said once; a folder is no file to open.
         if (!pfad.isEmpty() && !ExistFileOrFolder(pfad, false))
-            Meldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), 16, QStringLiteral("Fehler"));
+            Meldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), meldung::Kritisch, QStringLiteral("Fehler"));
         log(QStringLiteral("MDILoad Command=") + QLatin1Char('"') + QStringLiteral(" -> Album Neu"));
         AlbumNeu();
     }
@@ -237,7 +237,7 @@ void frmMDI::Hilfe_Click()
     const QString datei = AppPfad + QStringLiteral("MirvoMirvo.chm");
     if (QFileInfo(datei).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
         return;
-    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), 64, QStringLiteral("Hilfe"));
+    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), meldung::Information, QStringLiteral("Hilfe"));
 }
 
 bool frmMDI::MDIForm_QueryUnload()
@@ -259,7 +259,7 @@ bool frmMDI::MDIForm_QueryUnload()
     case 6:
         if (AlbumSpeichern(false))
             return true;
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return false;
     default:

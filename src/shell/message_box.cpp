@@ -126,9 +126,9 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
 
     // The icon is the style's bits 16 to 64, the button set its low four bits.
     switch (Stil & 0x70) {
-    case 16: imgCriticel->show(); break;
-    case 32: imgFrage->show(); break;
-    case 48: imgExclamation->show(); break;
+    case meldung::Kritisch: imgCriticel->show(); break;
+    case meldung::Frage: imgFrage->show(); break;
+    case meldung::Ausruf: imgExclamation->show(); break;
     default: imgInfo->show(); break;
     }
 
@@ -159,12 +159,12 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
     };
 
     switch (Stil & 0x0f) {
-    case 1: zwei(cmdOK, cmdAbbrechen); break;
-    case 2: drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren); break;
-    case 3: drei(cmdJa, cmdNein, cmdAbbrechen); break;
-    case 4: zwei(cmdJa, cmdNein); break;
-    case 5: zwei(cmdWiederholen, cmdAbbrechen); break;
-    case 6:
+    case meldung::OkAbbrechen: zwei(cmdOK, cmdAbbrechen); break;
+    case meldung::AbbruchWiederholenIgnorieren: drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren); break;
+    case meldung::JaNeinAbbrechen: drei(cmdJa, cmdNein, cmdAbbrechen); break;
+    case meldung::JaNein: zwei(cmdJa, cmdNein); break;
+    case meldung::WiederholenAbbrechen: zwei(cmdWiederholen, cmdAbbrechen); break;
+    case meldung::JaNeinAlle:
         // the four-button row stands at its design places
         for (auto [b, left] : {std::pair{cmdJa, 10}, {cmdJaAlle, 104}, {cmdNein, 198}, {cmdNeinAlle, 292}}) {
             b->move(left, kButtonTop);

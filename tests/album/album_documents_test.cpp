@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "base/meldung.h"
 
 #include "common/record_compare.h"
 #include "album/album_documents.h"
@@ -312,7 +313,7 @@ TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
     // The file and the reason.
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
                                              + QStringLiteral("Seite1.apg") + QChar(13)));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_EQ(Album.Geaendert, -1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
@@ -354,7 +355,7 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
     EXPECT_FALSE(AlbumOeffnen(andere));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht gelesen werden: ") + andere + QChar(13)));
-    EXPECT_EQ(meldungen[0].style, 0);
+    EXPECT_EQ(meldungen[0].style, meldung::NurOk);
     EXPECT_TRUE(meldungen[0].title.isEmpty());
 
     const QString text = prog + QStringLiteral("Text.apr");
@@ -370,7 +371,7 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
 
     EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fehlt.apr")));
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("fehlt.apr"));
-    EXPECT_EQ(meldungen.back().style, 16);
+    EXPECT_EQ(meldungen.back().style, meldung::Kritisch);
 
     EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster, fensterVorher);
@@ -398,7 +399,7 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
                                      + QStringLiteral("gefunden!") + cr + QStringLiteral(" Datei ") + alt
                                      + QStringLiteral("Zwei.apg im Verzeichnis ") + cr + neu + QStringLiteral("gefunden!") + cr
                                      + QStringLiteral(" Datei ") + alt + QStringLiteral("Drei.apg nicht gefunden!"));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler beim laden aufgetreten!"));
     EXPECT_EQ(Album.Geaendert, -1);
     EXPECT_EQ(Album.Seiten[1].Verzeichnis, neu);
@@ -497,7 +498,7 @@ TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
     Album.Seiten[1] = {QStringLiteral("Weg"), QStringLiteral("Weg.apg"), prog + QStringLiteral("alt/"), 0};
     Album.Seiten[2] = {QStringLiteral("Neu"), QString(), QString(), 0};
 
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     QString pfad;
     SeiteOeffnen(1, pfad, false);
     ASSERT_EQ(meldungen.size(), 1u);
@@ -505,7 +506,7 @@ TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Wegwurde nicht im Verzeichnis: ") + cr + prog + QStringLiteral("alt/Weg.apg")
                                      + cr + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
                                      + cr + cr + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."));
-    EXPECT_EQ(meldungen[0].style, 4);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNein);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_TRUE(pfad.isEmpty());
     const int s = Album.Seiten[1].Fensterindex;
@@ -533,7 +534,7 @@ TEST_F(Documents, SearchingForAMissingPageFileReadsTheChosenOne)
     SchliesseSeite(s);
     Album.Seiten[1].Verzeichnis = prog + QStringLiteral("weg/");
     Album.Verzeichnis = prog + QStringLiteral("album/");
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     ui.oeffnenAntworten = {prog + QStringLiteral("woanders.apg")};
     QString pfad;
     SeiteOeffnen(1, pfad, false);
@@ -558,7 +559,7 @@ TEST_F(Documents, AddingAPageFileAsANewPage)
     SeiteOeffnen(0, pfad, false);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei  ") + prog + QStringLiteral("Seite2.apg  besteht bereits im Album!"));
-    EXPECT_EQ(meldungen[0].style, 48);
+    EXPECT_EQ(meldungen[0].style, meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Seite laden abgelehnt"));
 
     pfad.clear();
@@ -596,7 +597,7 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
     SeiteOeffnen(1, pfad, false);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht geöffnet werden: ") + datei + QChar(13)));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 0);
     EXPECT_EQ(Album.Seiten[1].Datei, QStringLiteral("Kaputt.apg"));
     EXPECT_FALSE(SindSeitenOffen());
@@ -605,7 +606,7 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
     schreibe(datei, QByteArray("\x03\x00" "abc", 5));
     SeiteOeffnen(1, pfad, false);
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei hat ein ungültiges Format:"));
-    EXPECT_EQ(meldungen.back().style, 0);
+    EXPECT_EQ(meldungen.back().style, meldung::NurOk);
     EXPECT_FALSE(SindSeitenOffen());
 
     // A window that cannot be made stops the opening as well.
@@ -717,11 +718,11 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
 
     // No: nothing is written and the page stays changed.
     ui.speichernAntworten = {prog + QStringLiteral("Seite1")};
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernAbgebrochen);
     ASSERT_FALSE(meldungen.empty());
     EXPECT_EQ(meldungen.back().text, frage);
-    EXPECT_EQ(meldungen.back().style, 52);
+    EXPECT_EQ(meldungen.back().style, meldung::JaNein | meldung::Ausruf);
     EXPECT_EQ(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
 
@@ -731,7 +732,7 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
     Album.Geaendert = -1;
     meldungen.clear();
     ui.speichernAntworten = {prog + QStringLiteral("Album")};
-    meldungsAntworten = {7, 7};
+    meldungsAntworten = {meldung::Nein, meldung::Nein};
     EXPECT_FALSE(AlbumSpeichern(false));
     ASSERT_EQ(meldungen.size(), 3u);
     EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("[Seite1]")));
@@ -744,7 +745,7 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
     // Yes: the page file is replaced.
     SeitenStatusListe[s].Geaendert = -1;
     ui.speichernAntworten = {prog + QStringLiteral("Seite1")};
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernErledigt);
     EXPECT_NE(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
@@ -772,7 +773,7 @@ TEST_F(Documents, TwoPagesOfOneAlbumNeverShareAFile)
     for (const QString &gewaehlt : {prog + QStringLiteral("A.apg"), prog + QStringLiteral("sub/../A")}) {
         meldungen.clear();
         ui.speichernAntworten = {gewaehlt};
-        meldungsAntworten = {6, 6};
+        meldungsAntworten = {meldung::Ja, meldung::Ja};
         EXPECT_EQ(SpeicherDieseForm(b, false, true), SpeichernAbgebrochen) << qPrintable(gewaehlt);
         ASSERT_FALSE(meldungen.empty());
         EXPECT_TRUE(meldungen.back().text.contains(QStringLiteral("gehört schon zur Seite [A] dieses Albums")));
@@ -820,7 +821,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     const QChar cr(13);
 
     // Abbrechen: nothing is written and the album stays changed.
-    meldungsAntworten = {2};
+    meldungsAntworten = {meldung::Abbrechen};
     EXPECT_FALSE(AlbumSpeichern(false));
     ASSERT_EQ(meldungen.size(), 2u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Seiten des Albums wurden noch nicht gespeichert:") + cr + cr
@@ -828,7 +829,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
                                      + QStringLiteral("Sollen diese Seiten jetzt gespeichert werden?") + cr + cr
                                      + QStringLiteral("Hinweis: wenn Sie nein wählen, wird das Album ohne die Dateien "
                                                       "dieser Seiten gespeichert."));
-    EXPECT_EQ(meldungen[0].style, 51);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
     EXPECT_EQ(meldungen[1].text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
     EXPECT_EQ(lies(albumDatei), albumVorher);
     EXPECT_EQ(Album.Geaendert, -1);
@@ -836,7 +837,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
 
     // Nein: the album is written as it always was, the two pages still without their files.
     meldungen.clear();
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_TRUE(AlbumSpeichern(false));
     EXPECT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(Album.Geaendert, 0);
@@ -851,7 +852,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     Album.Geaendert = -1;
     meldungen.clear();
     ui.calls.clear();
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     ui.speichernAntworten = {ordner + QStringLiteral("Zweite Seite"), ordner + QStringLiteral("Seite3")};
     EXPECT_TRUE(AlbumSpeichern(false));
     EXPECT_TRUE(ui.speichernAntworten.empty());
@@ -922,12 +923,12 @@ TEST_F(Documents, SavingAPageAsksWhenToldAndNamesThePageAfterItsFile)
     fuelle(s, QStringLiteral("x"));
     Album.Geaendert = 0;
 
-    meldungsAntworten = {2};
+    meldungsAntworten = {meldung::Abbrechen};
     EXPECT_EQ(SpeicherDieseForm(s, true, false), SpeichernAbgebrochen);
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Der Inhalt in [Seite1] wurde geändert.\r\nÄnderungen speichern?"));
-    EXPECT_EQ(meldungen.back().style, 51);
+    EXPECT_EQ(meldungen.back().style, meldung::JaNeinAbbrechen | meldung::Ausruf);
     EXPECT_EQ(meldungen.back().title, QStringLiteral("MirvoMirvo"));
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_EQ(SpeicherDieseForm(s, true, false), SpeichernErledigt);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
 

@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "base/meldung.h"
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
@@ -184,7 +185,7 @@ TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
                                              + QStringLiteral("Seite1.apg") + QChar(13)));
     EXPECT_GT(meldungen[0].text.size(), (QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg")).size() + 1);
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
@@ -440,13 +441,13 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     const QString seitendatei = prog + QStringLiteral("Strand.apg");
 
     // Declined: nothing is written and nothing counts as saved.
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_FALSE(SpeicherDatei(seitendatei, s));
     EXPECT_FALSE(QFileInfo::exists(seitendatei));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].style, 52);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNein | meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
     const QChar cr(13);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Nicht alle Zeichen können in der Datei ") + seitendatei
@@ -459,7 +460,7 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
 
     // Accepted: written with '?' as before.
     meldungen.clear();
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     EXPECT_TRUE(SpeicherDatei(seitendatei, s));
     EXPECT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
@@ -475,7 +476,7 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     Album.Geaendert = -1;
     const QString albumdatei = prog + QStringLiteral("Reise.apr");
     meldungen.clear();
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_FALSE(SpeicherDatei(albumdatei, 0));
     EXPECT_FALSE(QFileInfo::exists(albumdatei));
     EXPECT_EQ(Album.Geaendert, -1);
@@ -484,7 +485,7 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     EXPECT_TRUE(meldungen[0].text.contains(cr + QStringLiteral("Umschlagvorlage, Navigation, Rahmenvorgabe: \"→\"") + cr));
     // A template file is the same album without its page list.
     meldungen.clear();
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_FALSE(SpeicherDatei(prog + QStringLiteral("Reise.vor"), 0));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("Seitenliste")));

@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "base/meldung.h"
 #include "common/picture_fixtures.h"
 #include "common/record_compare.h"
 
@@ -90,7 +91,7 @@ TEST_F(PageSlots, NeueSeiteWhoseWindowFailsFreesTheSlotAndKeepsTheList)
     EXPECT_EQ(SeitenStatusListe[1].Frei, -1);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Zu wenig Speicher um eine neue Seite zu laden!\rDetails: kein Fenster"));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Speicher"));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Startfenster zu")));
     ui.fensterFehler = false;

@@ -397,7 +397,7 @@ private Q_SLOTS:
         bearbeite(seitenKnoten(3), QStringLiteral("Register"));
         QCOMPARE(m_meldungen.size(), std::size_t(1));
         QCOMPARE(m_meldungen[0].text, QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"));
-        QCOMPARE(m_meldungen[0].style, 48);
+        QCOMPARE(m_meldungen[0].style, meldung::Ausruf);
         QCOMPARE(seitenKnoten(3)->text(0), QStringLiteral("Inhalt"));
         QCOMPARE(Album.Seiten[3].Name, QStringLiteral("Inhalt"));
     }
@@ -456,7 +456,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_meldungen.size(), std::size_t(andereDatei ? 1 : 0));
         if (andereDatei) {
-            QCOMPARE(m_meldungen[0].style, 48);
+            QCOMPARE(m_meldungen[0].style, meldung::Ausruf);
             QCOMPARE(m_meldungen[0].title, QStringLiteral("Warnung"));
             QVERIFY(m_meldungen[0].text.startsWith(QStringLiteral("Album existiert mit dem Namen Ferien")));
         }

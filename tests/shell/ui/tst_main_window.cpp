@@ -328,7 +328,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(meldungen.size(), std::size_t(1));
             QCOMPARE(meldungen[0].text, meldung);
-            QCOMPARE(meldungen[0].style, 16);
+            QCOMPARE(meldungen[0].style, meldung::Kritisch);
             QCOMPARE(meldungen[0].title, QStringLiteral("Fehler"));
         }
     }
@@ -362,13 +362,13 @@ private Q_SLOTS:
 
         // Only the page changed: the page window asks for itself; cancelling keeps everything open.
         SeitenStatusListe[slot].Geaendert = -1;
-        antworten = {2};
+        antworten = {meldung::Abbrechen};
         befehl(main, "mnuFExit")->trigger();
         QVERIFY(main && main->isVisible());
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen[0].text,
                  QStringLiteral("Der Inhalt in [Seite1] wurde geändert.\r\nÄnderungen speichern?"));
-        QCOMPARE(meldungen[0].style, 51);
+        QCOMPARE(meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
         QCOMPARE(meldungen[0].title, QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(AlleSeitenfenster().size(), 1);
 
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(main && main->isVisible());
         QVERIFY(!meldungen.empty());
         QCOMPARE(meldungen.back().text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
-        QCOMPARE(meldungen.back().style, 0);
+        QCOMPARE(meldungen.back().style, meldung::NurOk);
         QCOMPARE(meldungen.back().title, QStringLiteral("Abbruch"));
     }
 
@@ -463,7 +463,7 @@ private Q_SLOTS:
         SeitenStatusListe[s].Geaendert = -1;
         SeitenStatusListe[vorlagen[0]->Tag()].Geaendert = -1;
         Album.Geaendert = -1;
-        antworten = {7}; // the untouched Seite1 stays without a file
+        antworten = {meldung::Nein}; // the untouched Seite1 stays without a file
         const bool gespeichert = AlbumSpeichern(false);
         setzeAlbumUi(vorher);
         QVERIFY(gespeichert);
@@ -518,7 +518,7 @@ private Q_SLOTS:
                 }
                 d->reject();
             });
-            antworten = {7}; // the page never saved stays so
+            antworten = {meldung::Nein}; // the page never saved stays so
             befehl(m, "mnuSpeichernUnterAlbum")->trigger();
             return texte;
         };
@@ -581,7 +581,7 @@ private Q_SLOTS:
         for (const auto &[meldung, datei] : {std::pair{meldungen[0], QStringLiteral("Seite1.apg")},
                                              std::pair{meldungen[1], QStringLiteral("Album.apr")}}) {
             QCOMPARE(meldung.text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + datei + QChar(13) + grund);
-            QCOMPARE(meldung.style, 16);
+            QCOMPARE(meldung.style, meldung::Kritisch);
             QCOMPARE(meldung.title, QStringLiteral("Fehler"));
         }
     }
@@ -684,7 +684,7 @@ private Q_SLOTS:
         // No help file ships: the command says so.
         befehl(m, "Hilfe")->trigger();
         QCOMPARE(meldungen.size(), std::size_t(1));
-        QCOMPARE(meldungen[0].style, 64);
+        QCOMPARE(meldungen[0].style, meldung::Information);
         QVERIFY(meldungen[0].text.contains(QStringLiteral("Hilfe")));
 
         bool info = false;
@@ -789,15 +789,15 @@ private Q_SLOTS:
         QAction *neu = knopf(m, 1);
         setzeRessourcenQuelle([](int art) { return art == 1 ? 14 : 100; });
 
-        antworten = {3}; // Abbruch
+        antworten = {meldung::Abbruch}; // Abbruch
         neu->trigger();
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen[0].title, QStringLiteral("Warnung: Systemressourcen"));
-        QCOMPARE(meldungen[0].style, 2);
+        QCOMPARE(meldungen[0].style, meldung::AbbruchWiederholenIgnorieren);
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QVERIFY(neu->isEnabled());
 
-        antworten = {5}; // Ignorieren
+        antworten = {meldung::Ignorieren}; // Ignorieren
         neu->trigger();
         QCOMPARE(Album.Seitenanzahl, qint16(2));
         QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Seite2"));
@@ -805,7 +805,7 @@ private Q_SLOTS:
         QVERIFY(neu->isEnabled());
 
         // The menu command checks the same way.
-        antworten = {3};
+        antworten = {meldung::Abbruch};
         befehl(m, "mnuFNew")->trigger();
         QCOMPARE(Album.Seitenanzahl, qint16(2));
         setzeRessourcenQuelle({});
@@ -1146,15 +1146,15 @@ private Q_SLOTS:
                              + QStringLiteral("- Beenden Sie andere Anwendungen") + cr
                              + QStringLiteral("- Schliessen Sie Seiten des Albums") + cr
                              + QStringLiteral("- Kaufen Sie sich einen besseren PC?") + cr + cr;
-        antworten = {4, 4, 5}; // Wiederholen twice, then Ignorieren
+        antworten = {meldung::Wiederholen, meldung::Wiederholen, meldung::Ignorieren}; // Wiederholen twice, then Ignorieren
         QVERIFY(m->PruefeSystemressourcen());
         QCOMPARE(meldungen.size(), std::size_t(3));
         QCOMPARE(meldungen[0].text, text);
-        QCOMPARE(meldungen[0].style, 2);
+        QCOMPARE(meldungen[0].style, meldung::AbbruchWiederholenIgnorieren);
         QCOMPARE(meldungen[0].title, QStringLiteral("Warnung: Systemressourcen"));
 
         meldungen.clear();
-        antworten = {3};
+        antworten = {meldung::Abbruch};
         QVERIFY(!m->PruefeSystemressourcen());
         QCOMPARE(meldungen.size(), std::size_t(1));
 
@@ -1165,7 +1165,7 @@ private Q_SLOTS:
 
         // Retrying once the resources recovered goes on without another question.
         meldungen.clear();
-        antworten = {4};
+        antworten = {meldung::Wiederholen};
         setzeRessourcenQuelle([&gdi, this](int art) {
             if (art == 1 && !meldungen.empty())
                 gdi = 15;

@@ -350,14 +350,14 @@ private Q_SLOTS:
         // folder; the album gets a name with blanks and an umlaut, typed without a folder.
         // The untouched Seite3 has no file: the save names it and the user leaves it so.
         m_eingaben = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
-        m_antworten = {7};
+        m_antworten = {meldung::Nein};
         QAction *speichern = benannt<QAction>(main, QStringLiteral("Toolbar1_4"));
         QCOMPARE(MainToolBar::description(speichern), QStringLiteral("Save Album"));
         speichern->trigger();
         QVERIFY(m_eingaben.empty());
         QCOMPARE(m_meldungen.size(), size_t(1));
         QVERIFY(m_meldungen[0].text.contains(QStringLiteral("\r[Seite3]\r")));
-        QCOMPARE(m_meldungen[0].style, 51);
+        QCOMPARE(m_meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
         m_meldungen.clear();
         QCOMPARE(m_vorschlaege.size(), 3);
         QCOMPARE(m_vorschlaege[1], ordner + QStringLiteral("Seite2"));

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QString>
 
+// Reads a picture file whole into data, refusing files beyond the largest picture's data (a
+// little over 1 GiB). False with the reason in fehler (prefixed "[name] ") otherwise.
+bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler);
+
 class PictureFileReader
 {
 public:

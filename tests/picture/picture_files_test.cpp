@@ -612,7 +612,6 @@ TEST(PictureFiles, TruncatedFilesOfEveryFormat)
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(qRgb(5, 6, 7));
         ASSERT_TRUE(img.save(dir() + "whole.bmp", "BMP"));
-        // The codec library reads a bitmap or a PCX whose header is whole as a black picture.
         samples.push_back({".bmp", fileBytes(dir() + "whole.bmp"), 53, {w, h}});
         ASSERT_TRUE(img.save(dir() + "whole.ico", "ICO"));
         samples.push_back({".ico", fileBytes(dir() + "whole.ico"), 6, {w, h}});
@@ -698,10 +697,9 @@ TEST(PictureFiles, PicturesAboveThePixelLimitAreRefused)
     }
 }
 
-TEST(PictureFiles, LadePictureReadsTgaAndPcxThroughTheCodecLibrary)
+TEST(PictureFiles, LadePictureReadsTgaAndPcxWithTheOwnReaders)
 {
-    // The own readers serve LadeBilddatei; LadePicture takes these files from the codec
-    // library's retry.
+    // LadePicture, too, reads these files with the program's own readers.
     QByteArray tga(18, '\0');
     tga[2] = 2;
     tga[12] = 6;

@@ -219,11 +219,11 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
         return true;
     }
 
+    // Rows are padded to four bytes; the last row's padding may be missing.
     const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    if (rowBytes * height > available)
-        return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)")
-                          .arg(available)
-                          .arg(rowBytes * height));
+    const qint64 needed = rowBytes * (height - 1) + (width * bits + 7) / 8;
+    if (needed > available)
+        return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)").arg(available).arg(needed));
     cDIBSection picture;
     if (!picture.createForOverwrite(w, h))
         return refuse(QStringLiteral("Not enough memory for the picture"));

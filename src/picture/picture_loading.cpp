@@ -71,9 +71,20 @@ bool fehlschlag(const QString &text)
     return false;
 }
 
-// A reader's picture at the size its header gives (a four-plane PCX bitmap may be wider).
-bool ausLeser(const PictureFileReader &reader, cDIBSection &out)
+// Why a reader gave no picture: its own reason, or that the header is not one it takes.
+bool leserFehler(const PictureFileReader &reader, const char *name)
 {
+    return fehlschlag(reader.Fehler().isEmpty()
+                          ? QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] Not a header the reader takes")
+                          : reader.Fehler());
+}
+
+// A reader's picture at the size its header gives (a four-plane PCX bitmap may be wider), when
+// its header is one it takes (kopfOk).
+bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out)
+{
+    if (!kopfOk || !reader.hasPicture())
+        return leserFehler(reader, name);
     cDIBSection picture;
     if (!picture.Create(reader.pixelWidth(), reader.pixelHeight()))
         return fehlschlag(QStringLiteral("Not enough memory for the picture"));
@@ -85,25 +96,15 @@ bool ausLeser(const PictureFileReader &reader, cDIBSection &out)
 bool tgaLesen(const QString &pfad, cDIBSection &out)
 {
     TgaReader tga;
-    tga.setAutoscale(false);
     tga.LoadTGA(pfad);
-    if (!tga.IsTGA())
-        return fehlschlag(tga.Fehler().isEmpty() ? QStringLiteral("[LoadTGA] Not a TGA header the reader takes") : tga.Fehler());
-    if (!tga.hasPicture())
-        return fehlschlag(tga.Fehler());
-    return ausLeser(tga, out);
+    return ausLeser(tga, tga.IsTGA(), "LoadTGA", out);
 }
 
 bool pcxLesen(const QString &pfad, cDIBSection &out)
 {
     PcxReader pcx;
-    pcx.setAutoscale(false);
     pcx.LoadPCX(pfad);
-    if (!pcx.IsPCX())
-        return fehlschlag(pcx.Fehler().isEmpty() ? QStringLiteral("[LoadPCX] Not a PCX header the reader takes") : pcx.Fehler());
-    if (!pcx.hasPicture())
-        return fehlschlag(pcx.Fehler());
-    return ausLeser(pcx, out);
+    return ausLeser(pcx, pcx.IsPCX(), "LoadPCX", out);
 }
 
 // A bitmap or an icon through the program's own decoder.
@@ -373,8 +374,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         tga.setAutoscale(false);
         tga.LoadTGA(pfad);
         if (!tga.IsTGA() || !tga.hasPicture())
-            return fehlschlag(tga.Fehler().isEmpty() ? QStringLiteral("[LoadTGA] Not a TGA header the reader takes")
-                                                     : tga.Fehler());
+            return leserFehler(tga, "LoadTGA");
         // A requested size is not applied to TGA pictures: nothing is shown then.
         if (angefragt)
             return fehlschlag(QStringLiteral("A TGA picture is shown at its own size only"));
@@ -392,8 +392,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         pcx.LoadPCX(pfad);
         // Always shown at its own size.
         if (!pcx.IsPCX() || !pcx.hasPicture())
-            return fehlschlag(pcx.Fehler().isEmpty() ? QStringLiteral("[LoadPCX] Not a PCX header the reader takes")
-                                                     : pcx.Fehler());
+            return leserFehler(pcx, "LoadPCX");
         QImage box(pcx.pixelWidth(), pcx.pixelHeight(), QImage::Format_RGB32);
         pcx.DrawPCX(box);
         if (box.isNull())

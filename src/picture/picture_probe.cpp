@@ -93,7 +93,7 @@ void probeGif(const Source &s, PictureProbe &p)
     while (s.has(at, 1)) {
         const int block = s.u8(at);
         if (block == 0x2C) {
-            if (!s.has(at, 10))
+            if (!s.has(at, 9))
                 break;
             const qint64 fw = s.le16(at + 5), fh = s.le16(at + 7);
             if (sw == 0 && sh == 0)

@@ -4,15 +4,13 @@
 // the file is called.
 
 #include "dib_test_util.h"
+#include "picture_bytes.h"
 
-#include "common/test_env.h"
 #include "picture/jpeg_codec.h"
 #include "picture/pcx_reader.h"
 #include "picture/picture_loading.h"
 #include "picture/tga_reader.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -25,41 +23,13 @@
 #include <jpeglib.h>
 
 using namespace dibtest;
+using namespace picbytes;
 
 namespace {
 
-QString dir()
-{
-    const QString d = testenv::root() + QStringLiteral("hostile/");
-    QDir().mkpath(d);
-    return d;
-}
-
 QString writeFile(const QString &name, const QByteArray &data)
 {
-    const QString path = dir() + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-    return path;
-}
-
-void le16(QByteArray &b, int v)
-{
-    b.append(char(v & 255));
-    b.append(char((v >> 8) & 255));
-}
-
-void le32(QByteArray &b, qint64 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.append(char((v >> (8 * i)) & 255));
-}
-
-void be32(QByteArray &b, quint32 v)
-{
-    for (int i = 3; i >= 0; --i)
-        b.append(char((v >> (8 * i)) & 255));
+    return writeTestFile(QStringLiteral("hostile"), name, data);
 }
 
 // ---- TGA --------------------------------------------------------------------------------
@@ -208,10 +178,11 @@ QByteArray icoFile(int entryW, int entryH, qint64 size, qint64 offset, const QBy
 // ---- JPEG -------------------------------------------------------------------------------
 
 // A JPEG of the picture in memory: baseline, progressive, or sequential with one scan per
-// component.
+// component; `tweak` may change the settings before the data are written.
 enum class JpegKind { Baseline, Progressive, ScanPerComponent };
 
-QByteArray jpegBytes(const cDIBSection &pic, JpegKind kind, int quality = 90)
+QByteArray jpegBytes(const cDIBSection &pic, JpegKind kind, int quality = 90,
+                     const std::function<void(jpeg_compress_struct &)> &tweak = {})
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr err;
@@ -230,17 +201,13 @@ QByteArray jpegBytes(const cDIBSection &pic, JpegKind kind, int quality = 90)
     if (kind == JpegKind::Progressive)
         jpeg_simple_progression(&cinfo);
     if (kind == JpegKind::ScanPerComponent) {
-        for (int c = 0; c < 3; ++c) {
-            scans[c].comps_in_scan = 1;
-            scans[c].component_index[0] = c;
-            scans[c].Ss = 0;
-            scans[c].Se = 63;
-            scans[c].Ah = 0;
-            scans[c].Al = 0;
-        }
+        for (int c = 0; c < 3; ++c)
+            scans[c] = {1, {c, 0, 0, 0}, 0, 63, 0, 0};
         cinfo.scan_info = scans;
         cinfo.num_scans = 3;
     }
+    if (tweak)
+        tweak(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pic.pixel(0, int(cinfo.next_scanline)));
@@ -518,6 +485,11 @@ std::vector<QString> namesFor(const char *ending)
     return endings;
 }
 
+void PrintTo(const Hostile &h, std::ostream *os)
+{
+    *os << h.name;
+}
+
 class HostilePicture : public testing::TestWithParam<Hostile>
 {
 };
@@ -687,6 +659,11 @@ bool samePixels(const QImage &a, const QImage &b)
            a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
+void PrintTo(const Valid &v, std::ostream *os)
+{
+    *os << v.name;
+}
+
 class ValidOwnFormat : public testing::TestWithParam<Valid>
 {
 };
@@ -715,3 +692,52 @@ TEST_P(ValidOwnFormat, GivesTheOwnReadersPixelsUnderEveryName)
 
 INSTANTIATE_TEST_SUITE_P(Files, ValidOwnFormat, testing::ValuesIn(validTgaAndPcx()),
                          [](const testing::TestParamInfo<Valid> &info) { return info.param.name; });
+
+// Whole files of the kinds the damage tests cut still load: the strict reading refuses only
+// missing or damaged data.
+TEST(JpegDamage, WholeFilesOfEveryKindStillLoad)
+{
+    cDIBSection flat;
+    ASSERT_TRUE(flat.Create(1024, 1024));
+    flat.effectFarbflaeche(0x4080C0);
+    // The densest a Huffman-coded file can be: every coefficient but the DC ones zero, one DC
+    // scan at full precision, optimised code tables (one bit for a DC difference of 0).
+    static jpeg_scan_info dense[4];
+    dense[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+    for (int c = 0; c < 3; ++c)
+        dense[c + 1] = {1, {c, 0, 0, 0}, 1, 63, 0, 0};
+    const QByteArray densest = jpegBytes(flat, JpegKind::Baseline, 75, [](jpeg_compress_struct &cinfo) {
+        cinfo.scan_info = dense;
+        cinfo.num_scans = 4;
+        cinfo.optimize_coding = TRUE;
+    });
+    EXPECT_GT(1024 * 1024 / densest.size(), kJpegPixelsPerByte / 2); // close to the bound
+    const QByteArray withEnd = jpegBytes(pattern(160, 120), JpegKind::Baseline);
+
+    struct Kind {
+        const char *what;
+        QByteArray data;
+        int w, h;
+    };
+    const std::vector<Kind> kinds = {
+        {"progressive", jpegBytes(pattern(160, 120), JpegKind::Progressive), 160, 120},
+        {"one scan a component", jpegBytes(pattern(160, 120), JpegKind::ScanPerComponent), 160, 120},
+        {"densest Huffman coding", densest, 1024, 1024},
+        // Arithmetic coding has no bound of pixels a byte: this one is far denser.
+        {"arithmetic coding", jpegBytes(flat, JpegKind::Baseline, 75, [](jpeg_compress_struct &c) { c.arith_code = TRUE; }),
+         1024, 1024},
+        {"restart markers", jpegBytes(pattern(160, 120), JpegKind::Baseline, 90,
+                                      [](jpeg_compress_struct &c) { c.restart_interval = 1; }),
+         160, 120},
+        {"stray bytes before the end marker", withEnd.left(withEnd.size() - 2) + QByteArray(3, '\0') + kEndOfImage,
+         160, 120},
+    };
+    for (const Kind &k : kinds) {
+        const QString path = writeFile(QStringLiteral("whole.jpg"), k.data);
+        cDIBSection d;
+        EXPECT_TRUE(LoadJpeg(d, path)) << k.what;
+        EXPECT_EQ(d.Width(), k.w) << k.what;
+        EXPECT_EQ(d.Height(), k.h) << k.what;
+        EXPECT_FALSE(LadePicture(path).isNull()) << k.what << ": " << letzterLadefehler().toStdString();
+    }
+}

@@ -27,9 +27,14 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
         return false;
     }
     try {
-        data = f.readAll();
+        data = f.read(kMaxFile + 1); // a file that grows while it is read is not read without end
     } catch (const std::bad_alloc &) {
         fehler = prefix + QStringLiteral("Not enough memory for the file");
+        return false;
+    }
+    if (data.size() > kMaxFile) {
+        data.clear();
+        fehler = prefix + QStringLiteral("The file is too large");
         return false;
     }
     if (f.error() != QFileDevice::NoError) {

@@ -36,8 +36,8 @@ protected:
     // Ladename names the reader in its messages ("LoadPCX").
     explicit PictureFileReader(const char *Ladename) : m_ladename(QLatin1String(Ladename)) {}
     virtual ~PictureFileReader() = default;
-    PictureFileReader(const PictureFileReader &) = default;
-    PictureFileReader &operator=(const PictureFileReader &) = default;
+    PictureFileReader(const PictureFileReader &) = delete; // the picture buffer is not copied
+    PictureFileReader &operator=(const PictureFileReader &) = delete;
 
     // Reads the file whole (files beyond the largest picture's data are refused) and decodes it.
     bool ladeDatei(const QString &FileName);

@@ -16,6 +16,7 @@
 #include "base/hinweis.h"
 #include "base/meldung.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -38,6 +39,13 @@ bool findeBilddatei(QString &pfad)
         return reparatur()(pfad);
     pfad = MitSchraegstrichen(pfad);
     return ExistFileOrFolder(pfad, true);
+}
+
+// A path that names something other than a regular file (a folder, a pipe that would block
+// the read, a device without end) holds no picture.
+bool istDatei(const QString &pfad)
+{
+    return QFileInfo(pfad).isFile();
 }
 
 QString endung(const QString &pfad)
@@ -164,9 +172,10 @@ bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, bool ersteS
 
 // Decodes the file by what it holds, whatever its name: the program's own readers for JPEG,
 // BMP, ICO, PCX and TGA; Qt's reader for GIF; the codec library for the formats it is given
-// (PNG, TIFF, MNG, Netpbm, PSD, Sun raster, IFF), and only after the probe has named the
+// (PNG, TIFF, MNG, Netpbm, Sun raster), and only after the probe has named the
 // format and passed its declared size. Content the probe cannot name goes to the TGA or PCX
-// reader when the name ends so (TGA has no signature); otherwise nowhere.
+// reader when the name ends so (TGA has no signature); otherwise nowhere. PSD and IFF files
+// are recognised and refused (see PictureProbe::freeImageFormat).
 bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
 {
     const PictureProbe probe = probePictureFile(pfad);
@@ -189,7 +198,12 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
         if (e == QLatin1String(".pcx"))
             return pcxLesen(pfad, out);
         return fehlschlag(QStringLiteral("No picture format this program reads"));
-    default: return bibliothekLesen(pfad, probe, ersteSeite, out);
+    default:
+        if (probe.freeImageFormat < 0)
+            return fehlschlag(QStringLiteral("[%1] Files of this format are not read: no reader here is safe for "
+                                             "damaged ones")
+                                  .arg(pictureKindName(probe.kind)));
+        return bibliothekLesen(pfad, probe, ersteSeite, out);
     }
 }
 
@@ -260,6 +274,8 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
     QString pfad = Datei;
     if (!findeBilddatei(pfad))
         return fehlschlag(QStringLiteral("File not found: ") + Datei);
+    if (!istDatei(pfad))
+        return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
     const QString e = endung(pfad);
     cDIBSection out;
     bool ok = false;
@@ -297,6 +313,8 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     QString pfad = Datei;
     if (!findeBilddatei(pfad))
         return fehlschlag(QStringLiteral("File not found: ") + Datei);
+    if (!istDatei(pfad))
+        return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
     const QString e = endung(pfad);
     const bool angefragt = Breite > 0 && Hoehe > 0;
 

@@ -18,9 +18,10 @@
 // By content: JPEG through LoadJpeg's decoder; BMP and ICO through the program's own bitmap
 // decoder (bmp_reader.h); PCX and TGA through the program's own readers (also content the
 // probe cannot name, when the name ends in ".tga" or ".pcx"); GIF through Qt's reader; PNG,
-// TIFF, MNG, Netpbm, PSD, Sun raster and IFF through the codec library, which is told the
-// format the probe found and gets the file only when the declared size is allowed. Anything
-// else gives no picture. PCX and TGA files thus never reach a foreign decoder.
+// TIFF, MNG, Netpbm and Sun raster through the codec library, which is told the format the
+// probe found and gets the file only when the declared size is allowed. PSD and IFF files are
+// refused (the library's readers of them are not safe for damaged files); anything else gives
+// no picture. PCX and TGA files thus never reach a foreign decoder.
 
 #include <QImage>
 #include <QString>

@@ -295,13 +295,13 @@ PictureProbe probe(const Source &s)
         is(PictureKind::Tiff, FIF_TIFF);
         probeTiff(s, p);
     } else if (s.startsWith("8BPS", 4)) {
-        is(PictureKind::Psd, FIF_PSD);
+        is(PictureKind::Psd);
         probePsd(s, p);
     } else if (s.startsWith("\x59\xA6\x6A\x95", 4)) {
         is(PictureKind::Ras, FIF_RAS);
         probeRas(s, p);
     } else if (s.startsWith("FORM", 4) && (s.head.mid(8, 4) == "ILBM" || s.head.mid(8, 4) == "PBM ")) {
-        is(PictureKind::Iff, FIF_IFF);
+        is(PictureKind::Iff);
         probeIff(s, p);
     } else if (s.u8(0) == 'P' && s.u8(1) >= '1' && s.u8(1) <= '6' &&
                (s.u8(2) == ' ' || s.u8(2) == '\t' || s.u8(2) == '\r' || s.u8(2) == '\n' || s.u8(2) == '#')) {

@@ -445,6 +445,36 @@ std::vector<Hostile> hostileFiles()
                         return icoFile(0, 0, dib.size(), 22, dib);
                     }});
 
+    // Formats whose readers in the codec library are not safe for damaged files. A 13 x 7
+    // Photoshop picture whose first run-length row claims 30 bytes (the library copied a
+    // negative length there).
+    list.push_back({"PsdRowLongerThanItsData", ".psd", [] {
+                        return QByteArray::fromHex(
+                            "3842505300010000000000000003000000070000000d0008000300000000000000363842494d03ed00000000"
+                            "0010004800000001000100480000000100013842494d03ef00000000000e0000000000000000000000640000"
+                            "0000000800000000000000000001001e000e000e000e000e000e00020002000200020002000200020002000e"
+                            "000e000e000e000e000e000e0c00060c12181e242a30363c42480c00050a0f14191e23282d32373c0c000408"
+                            "0c1014181c2024282c300c000306090c0f1215181b1e21240c00020406080a0c0e10121416180c0001020304"
+                            "05060708090a0b0cf400f4b4f496f478f45af43cf41ef4000c001326394c5f728598abbed1e40c001326394c"
+                            "5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f72"
+                            "8598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e4");
+                    },
+                    "[PSD] Files of this format are not read"});
+    // An IFF picture whose colour-map chunk runs past the end of the file (the library's
+    // reader went on reading for ever).
+    list.push_back({"IffColourMapPastTheEnd", ".iff", [] {
+                        QByteArray b("FORM");
+                        be32(b, 58);
+                        b += "ILBMBMHD";
+                        be32(b, 20);
+                        b += QByteArray("\x00\x04\x00\x02\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x0A\x0B\x00\x04\x00\x02",
+                                        20);
+                        b += "CMAP";
+                        be32(b, 58);
+                        return b + QByteArray("\x50\x00\x50\x00", 4);
+                    },
+                    "[IFF] Files of this format are not read"});
+
     // Formats of the codec library with headers that lie.
     list.push_back({"PpmDeclaring10000x10000", ".ppm", [] {
                         return QByteArray("P6\n10000 10000\n255\n") + QByteArray(64, '\x21');

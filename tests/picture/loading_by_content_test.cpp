@@ -8,7 +8,10 @@
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_loading.h"
 
+#include <QFileInfo>
 #include <QImage>
+
+#include <sys/stat.h>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -119,4 +122,24 @@ TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)
 
     EXPECT_TRUE(LadePicture(testenv::root() + QStringLiteral("content/none.png")).isNull());
     EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("File not found: ")));
+}
+
+TEST(LoadingByContent, PathsThatAreNoFilesGiveNoPicture)
+{
+    // A named pipe would block the first read until something writes to it; a folder has no
+    // bytes at all. Refused also where an installed path repair lets any existing path pass.
+    setzeBildpfadReparatur([](QString &pfad) { return QFileInfo::exists(pfad); });
+    const QString pipe = writeFile(QStringLiteral("pipe.tga"), QByteArray());
+    QFile::remove(pipe);
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = writeFile(QStringLiteral("folder.png"), QByteArray());
+    QFile::remove(folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &path : {pipe, folder}) {
+        EXPECT_TRUE(LadePicture(path).isNull()) << path.toStdString();
+        EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("Not a regular file: "))) << path.toStdString();
+        QImage box;
+        EXPECT_FALSE(LadeBilddatei(box, path, 0, 0, 0)) << path.toStdString();
+    }
+    setzeBildpfadReparatur(nullptr);
 }

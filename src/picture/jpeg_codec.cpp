@@ -102,7 +102,10 @@ bool decodeInto(std::FILE *file, qint64 fileSize, cDIBSection &out, JpegError &e
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGR; // grey pictures come out with equal channels
+    // Grey pictures come out with equal channels. Four-channel files (CMYK, YCCK) are turned
+    // into colours here, a row at a time.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     w64 = cinfo.image_width;
     h64 = cinfo.image_height;
     const bool tooLarge = !pictureSizeAllowed(w64, h64);
@@ -120,21 +123,46 @@ bool decodeInto(std::FILE *file, qint64 fileSize, cDIBSection &out, JpegError &e
     }
     const int w = int(cinfo.output_width);
     const int h = int(cinfo.output_height);
-    if (cinfo.output_components != 3 || !out.createForOverwrite(w, h)) {
-        why = cinfo.output_components != 3 ? Refusal::Codec : Refusal::Memory;
+    if (cinfo.output_components != (cmyk ? 4 : 3)) {
         std::snprintf(err.message, sizeof err.message, "%s", "Unsupported colour components");
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    if (!out.createForOverwrite(w, h)) {
+        why = Refusal::Memory;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     // Rows arrive top first; the buffer holds them bottom-up.
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[16];
-        const int y = int(cinfo.output_scanline);
-        const int n = std::min(16, h - y);
-        for (int i = 0; i < n; ++i)
-            rows[i] = out.scanLine(h - 1 - (y + i));
-        if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
-            break;
+    if (cmyk) {
+        // Adobe's programs store the inks inverted (255: no ink), others as they are.
+        const bool inverted = cinfo.saw_Adobe_marker;
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    JDIMENSION(w) * 4, 1);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int y = int(cinfo.output_scanline);
+            if (jpeg_read_scanlines(&cinfo, row, 1) == 0)
+                break;
+            const JSAMPLE *s = row[0];
+            uchar *d = out.scanLine(h - 1 - y);
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                const int c = inverted ? s[0] : 255 - s[0], m = inverted ? s[1] : 255 - s[1];
+                const int yellow = inverted ? s[2] : 255 - s[2], k = inverted ? s[3] : 255 - s[3];
+                d[0] = uchar(yellow * k / 255);
+                d[1] = uchar(m * k / 255);
+                d[2] = uchar(c * k / 255);
+            }
+        }
+    } else {
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[16];
+            const int y = int(cinfo.output_scanline);
+            const int n = std::min(16, h - y);
+            for (int i = 0; i < n; ++i)
+                rows[i] = out.scanLine(h - 1 - (y + i));
+            if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
+                break;
+        }
     }
     const bool complete = cinfo.output_scanline == cinfo.output_height;
     if (complete)

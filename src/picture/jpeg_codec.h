@@ -7,7 +7,7 @@
 class cDIBSection;
 
 // Decodes the JPEG file Datei into Dib: 24 bits, bottom-up, blue-green-red, a grey picture
-// as equal channels. Only names ending in "jpg" or "jpeg" (any letter case) are tried.
+// as equal channels, a four-channel (CMYK) picture converted to colours. Only names ending in "jpg" or "jpeg" (any letter case) are tried.
 // Returns false for a missing, unreadable, broken or truncated file; Dib is then unchanged.
 // A file counts as broken when the codec warns of damaged or missing data (data that end early
 // or stop at a marker, bad codes), when a colour component or, in a progressive file, a

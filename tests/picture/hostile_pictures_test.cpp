@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -770,4 +772,50 @@ TEST(JpegDamage, WholeFilesOfEveryKindStillLoad)
         EXPECT_EQ(d.Height(), k.h) << k.what;
         EXPECT_FALSE(LadePicture(path).isNull()) << k.what << ": " << letzterLadefehler().toStdString();
     }
+}
+
+// Four-channel files as Adobe's programs write them (inks inverted): LoadJpeg turns them into
+// colours, as the system loader did when it was their way in.
+TEST(JpegDamage, CmykFilesLoadAsColours)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = 16;
+    cinfo.image_height = 8;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(16 * 4);
+    for (int x = 0; x < 16; ++x) {
+        const JSAMPLE cmyk[4] = {255, 128, 0, JSAMPLE(x < 8 ? 255 : 128)};
+        std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const QString path = writeFile(QStringLiteral("cmyk.jpg"), QByteArray(reinterpret_cast<const char *>(mem), qsizetype(size)));
+    std::free(mem);
+
+    cDIBSection d;
+    ASSERT_TRUE(LoadJpeg(d, path));
+    ASSERT_EQ(d.Width(), 16);
+    auto near = [](const Bgr &a, const Bgr &b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(px(d, 2, 3), Bgr{0, 128, 255}));
+    EXPECT_TRUE(near(px(d, 13, 3), Bgr{0, 64, 128}));
+    EXPECT_FALSE(LadePicture(path).isNull());
 }

@@ -3,6 +3,7 @@
 // folder for the file under test, and the number of pixels an input declares, so that inputs
 // that are merely slow (a few bytes may rightly stand for a large picture) can be skipped.
 
+#include "picture/image_info.h"
 #include "picture/picture_probe.h"
 
 #include "base/hinweis.h"
@@ -72,9 +73,14 @@ inline qint64 s32(const QByteArray &b, qint64 i)
 }
 
 // The pixels the input declares, as far as the decoder it reaches would take them (0 when it
-// says nothing or a bound of its own keeps it small, as JPEG's pixels a byte).
+// says nothing or a bound of its own keeps it small, as JPEG's pixels a byte); a GIF's
+// placeholder takes the size the header probe CImageInfo reads.
 inline qint64 declaredPixels(const QByteArray &b)
 {
+    CImageInfo info;
+    info.readFromBytes(b);
+    if (info.ImageType() == CImageInfo::Gif)
+        return qint64(info.Width()) * info.Height();
     const PictureProbe p = probePictureData(b);
     auto abs = [](qint64 v) { return v < 0 ? -v : v; };
     switch (p.kind) {

@@ -27,7 +27,9 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
         return false;
     }
     try {
-        data = f.read(kMaxFile + 1); // a file that grows while it is read is not read without end
+        // What the file holds now and one byte more, so that a file that grows while it is read
+        // is not read without end (read() takes the memory for the whole count first).
+        data = f.read(f.size() + 1);
     } catch (const std::bad_alloc &) {
         fehler = prefix + QStringLiteral("Not enough memory for the file");
         return false;

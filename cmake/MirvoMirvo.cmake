@@ -2,6 +2,40 @@
 
 set(MM_WARNINGS -Wall -Wextra)
 
+# Precompiled Qt headers, made once for code without windows and once for window code and
+# reused by every library and test (mm_pch_targets below creates the two owners).
+set(MM_PCH_GUI <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QImage> <QList> <QString> <QStringList>
+    <QVariant> <algorithm> <functional> <memory> <vector>)
+set(MM_PCH_WIDGETS ${MM_PCH_GUI} <QAction> <QApplication> <QLabel> <QMenu> <QPainter> <QPushButton>
+    <QTimer> <QWidget>)
+
+function(mm_pch_targets)
+  file(WRITE "${CMAKE_BINARY_DIR}/mm_pch.cpp" "// The owner of the shared precompiled headers.\n")
+  add_library(mm_pch_gui STATIC "${CMAKE_BINARY_DIR}/mm_pch.cpp")
+  target_link_libraries(mm_pch_gui PUBLIC Qt6::Core Qt6::Gui)
+  target_compile_options(mm_pch_gui PRIVATE ${MM_WARNINGS})
+  target_precompile_headers(mm_pch_gui PRIVATE ${MM_PCH_GUI})
+  add_library(mm_pch_widgets STATIC "${CMAKE_BINARY_DIR}/mm_pch.cpp")
+  target_link_libraries(mm_pch_widgets PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_compile_options(mm_pch_widgets PRIVATE ${MM_WARNINGS})
+  target_precompile_headers(mm_pch_widgets PRIVATE ${MM_PCH_WIDGETS})
+endfunction()
+
+# Gives target the shared precompiled headers that fit what it links.
+function(mm_precompile target)
+  set(widgets OFF)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "Widgets|mm_shell|mm_pagewindow|mm_editing|mm_browser|mm_options|Qt6::Test")
+      set(widgets ON)
+    endif()
+  endforeach()
+  if(widgets)
+    target_precompile_headers(${target} REUSE_FROM mm_pch_widgets)
+  else()
+    target_precompile_headers(${target} REUSE_FROM mm_pch_gui)
+  endif()
+endfunction()
+
 # mm_add_library(<target> [GLOB <patterns>...] [PUBLIC_DEPS <targets>...])
 # One library per subsystem folder; sources are picked up from the folder.
 function(mm_add_library target)
@@ -28,6 +62,7 @@ function(mm_add_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_options(${target} PRIVATE ${MM_WARNINGS})
+  mm_precompile(${target} ${ARG_PUBLIC_DEPS})
   if(ARG_PUBLIC_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS})
   endif()
@@ -46,6 +81,7 @@ function(mm_add_gtest subsystem)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${MM_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_test_main GTest::gtest GTest::gmock)
+  mm_precompile(${exe} ${ARG_DEPS})
   add_dependencies(${exe} mm_data)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
@@ -69,6 +105,7 @@ function(mm_add_qtest subsystem)
   add_executable(${exe} ${sources})
   target_compile_options(${exe} PRIVATE ${MM_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_qtest_main Qt6::Test Qt6::Widgets)
+  mm_precompile(${exe} Qt6::Widgets)
   add_dependencies(${exe} mm_data)
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)

@@ -54,8 +54,11 @@ inline constexpr int SpeichernFehlgeschlagen = -2; // the file could not be writ
 int SpeicherDieseForm(int Seite, bool Fragen, bool unter);
 
 // Saves every changed page and then, when the album is marked changed or SpeichernUnter is set,
-// the album file (asking for one when needed), then rewrites the search database. False when a
-// dialog was cancelled or a file could not be written.
+// the album file (asking for one when needed), then rewrites the search database. Before the
+// album file is written, the pages without a file of their own (never saved, or renamed before
+// their first save) are named in one question: Ja saves them (asking for their files), Nein
+// leaves them without one, Abbrechen stops the save. False when a dialog or that question was
+// cancelled or a file could not be written.
 bool AlbumSpeichern(bool SpeichernUnter);
 
 // The path with the extension Endung (".apr") added when its file name has none.

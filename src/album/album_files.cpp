@@ -3,10 +3,12 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/general_helpers.h"
+#include "base/lost_characters.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
 
 #include <QChar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -38,6 +40,45 @@ bool schreibeDokument(const QString &pfad, const QString &kennung, const R &reco
     return true;
 }
 
+// Asks before texts of the record lose characters in the file; Beschreibe turns a field's path
+// into the words the user is told. False: declined.
+template <class R, class Beschreibe>
+bool zeichenBleiben(const QString &pfad, const R &record, Beschreibe beschreibe)
+{
+    auto verluste = RecordEncodingCheck::of(record);
+    for (auto &v : verluste)
+        v.field = beschreibe(v.field);
+    return schreibenTrotzZeichenverlust(pfad, verluste);
+}
+
+// The name of the page in slot Seite as the user knows it.
+QString seitenBezeichnung(int Seite)
+{
+    if (IstVorlagenfenster(Seite))
+        return Seitenfenster[Seite].Rolle == Fensterrolle::Seitenvorlage ? QStringLiteral("Seitenvorlage")
+                                                                         : QStringLiteral("Umschlagvorlage");
+    const int k = FindeAlbumSeite(Seite, QString());
+    return QStringLiteral("Seite [") + (k > 0 ? Album.Seiten[k].Name : Seitenfenster[Seite].Caption) + QLatin1Char(']');
+}
+
+// A field of the album record: the page list names its page, the templates are pages of their own.
+QString albumfeldText(const AlbumTyp &album, const QString &feld)
+{
+    for (const char *vorlage : {"Seitenvorlage", "Umschlagvorlage"}) {
+        const QString anfang = QLatin1String(vorlage) + QLatin1Char('.');
+        if (feld.startsWith(anfang))
+            return QLatin1String(vorlage) + QStringLiteral(", ") + SeitenfeldText(feld.mid(anfang.size()));
+    }
+    static const QRegularExpression eintrag(QStringLiteral("^Seiten\\((\\d+)\\)\\.(.*)$"));
+    const auto m = eintrag.match(feld);
+    if (m.hasMatch()) {
+        const int i = m.captured(1).toInt();
+        const QString name = album.Seiten.contains(i) ? album.Seiten[i].Name : QString();
+        return QStringLiteral("Seitenliste, Seite [") + name + QStringLiteral("], ") + m.captured(2);
+    }
+    return QStringLiteral("Album, ") + feld;
+}
+
 void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
 {
     Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
@@ -47,6 +88,12 @@ void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
 
 bool speicherSeite(const QString &Dateiname, int Seite)
 {
+    if (IstSlot(Seite)) {
+        const QString seite = seitenBezeichnung(Seite);
+        if (!zeichenBleiben(Dateiname, Seitendaten[Seite],
+                            [&](const QString &f) { return seite + QStringLiteral(", ") + SeitenfeldText(f); }))
+            return false;
+    }
     QString beschreibung;
     if (!IstSlot(Seite) || !schreibeDokument(Dateiname, KennungSeite(), Seitendaten[Seite], beschreibung)) {
         // The page message names the file only.
@@ -69,6 +116,8 @@ bool speicherAlbum(const QString &Dateiname)
     neu.Geaendert = 0;
     TeilePfad(Dateiname, neu.Verzeichnis, neu.Datei);
     neu.Name = neu.Datei.left(std::max<qsizetype>(0, neu.Datei.size() - 4));
+    if (!zeichenBleiben(Dateiname, neu, [&](const QString &f) { return albumfeldText(neu, f); }))
+        return false;
     QString beschreibung;
     if (!schreibeDokument(Dateiname, KennungProjekt(), neu, beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
@@ -84,53 +133,49 @@ bool speicherAlbum(const QString &Dateiname)
 
 bool speicherVorlage(const QString &Dateiname)
 {
+    const AlbumTyp vorlage = Vorlagenkopie(Album);
+    if (!zeichenBleiben(Dateiname, vorlage, [&](const QString &f) { return albumfeldText(vorlage, f); }))
+        return false;
     QString beschreibung;
-    if (!schreibeDokument(Dateiname, KennungProjekt(), Vorlagenkopie(Album), beschreibung)) {
+    if (!schreibeDokument(Dateiname, KennungProjekt(), vorlage, beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
         return false;
     }
     return true;
 }
 
-// Every dimensioned array of the album model starts at element 0.
-struct UntergrenzenPruefer {
-    bool ok = true;
-    void operator()(qint16 &) {}
-    void operator()(qint32 &) {}
-    void operator()(float &) {}
-    void operator()(QString &) {}
-    template <class T>
-    void operator()(DynArray<T> &a)
-    {
-        if (a.allocated && a.lower != 0)
-            ok = false;
-        for (auto &e : a.items) {
-            if (!ok)
-                return;
-            (*this)(e);
-        }
-    }
-    template <class T, std::size_t N>
-    void operator()(std::array<T, N> &a)
-    {
-        for (auto &e : a)
-            (*this)(e);
-    }
-    template <class R>
-    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
-};
-
-template <class R>
-bool grenzenOk(R &r)
+// Element 0 of an element array (and of the page list) is the placeholder that nothing shows.
+// An array stored with no element at all holds just the placeholder, so that the next element
+// takes index 1; otherwise the array must start at 0, since the program indexes it. Reserved
+// arrays are never indexed: they keep the bounds they were stored with.
+template <class T>
+bool ordneFeld(DynArray<T> &a)
 {
-    UntergrenzenPruefer p;
-    p(r);
-    return p.ok;
+    if (!a.allocated)
+        return true;
+    if (a.items.empty()) {
+        a.redim(0, 0);
+        return true;
+    }
+    return a.lower == 0;
+}
+
+bool ordneSeite(SeiteTyp &s)
+{
+    return ordneFeld(s.Panoramen) && ordneFeld(s.Bilder) && ordneFeld(s.Texte) && ordneFeld(s.Ebenen)
+           && ordneFeld(s.Suchmaschinen);
+}
+
+bool ordneSeite(SeiteAltTyp &s)
+{
+    return ordneFeld(s.Panoramen) && ordneFeld(s.Bilder) && ordneFeld(s.Texte);
 }
 
 bool albumOk(AlbumTyp &a)
 {
-    if (!grenzenOk(a) || a.Seitenanzahl < 0 || !a.Seiten.allocated || a.Seiten.ubound() != a.Seitenanzahl)
+    if (!ordneFeld(a.Seiten) || !ordneSeite(a.Seitenvorlage) || !ordneSeite(a.Umschlagvorlage))
+        return false;
+    if (a.Seitenanzahl < 0 || !a.Seiten.allocated || a.Seiten.ubound() != a.Seitenanzahl)
         return false;
     for (qint32 i = 1; i <= a.Seitenanzahl; ++i) {
         if (!IstGueltigerSeitenname(a.Seiten[i].Name))
@@ -242,6 +287,50 @@ bool SpeicherDatei(const QString &Dateiname, int Seite)
     return false;
 }
 
+QString SeitenfeldText(const QString &Feld)
+{
+    // The element arrays by the name of one element.
+    static const std::pair<const char *, const char *> arten[] = {
+        {"Panoramen", "Panorama"}, {"Bilder", "Bild"}, {"Texte", "Text"}, {"Ebenen", "Ebene"}, {"Suchmaschinen", "Suchbox"},
+    };
+    // Reserved strings that a record gives a use, by the path of their record.
+    static const std::pair<const char *, const char *> namen[] = {
+        {"Navigation.Reserveblock.ReserveText1", "Rahmenvorgabe"},
+        {"Bilder.Reserveblock.ReserveText1", "Rahmenstring"},
+        {"Bilder.Reserveblock.ReserveText2", "Effektstring"},
+        {"Texte.Reserveblock.ReserveText1", "Anzeigetext"},
+        {"Texte.Reserveblock.ReserveText2", "Tippliste"},
+    };
+    static const QRegularExpression index(QStringLiteral("\\(-?\\d+\\)"));
+    QString ohneIndex = Feld;
+    ohneIndex.remove(index);
+    QStringList teile = Feld.split(QLatin1Char('.'));
+    for (const auto &[pfad, name] : namen) {
+        if (ohneIndex == QLatin1String(pfad)) {
+            teile = {teile.front(), QLatin1String(name)};
+            break;
+        }
+    }
+    static const QRegularExpression element(QStringLiteral("^(\\w+)\\((-?\\d+)\\)$"));
+    QStringList text;
+    for (const QString &teil : std::as_const(teile)) {
+        if (teil == QLatin1String("Reserveblock"))
+            continue;
+        QString wort = teil;
+        const auto m = element.match(teil);
+        if (m.hasMatch()) {
+            for (const auto &[feld, einzahl] : arten) {
+                if (m.captured(1) == QLatin1String(feld)) {
+                    wort = QLatin1String(einzahl) + QLatin1Char(' ') + m.captured(2);
+                    break;
+                }
+            }
+        }
+        text << wort;
+    }
+    return text.join(QStringLiteral(", "));
+}
+
 AlbumTyp Vorlagenkopie(const AlbumTyp &album)
 {
     AlbumTyp v = album;
@@ -316,7 +405,7 @@ LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
         SeiteAltTyp vorher;
         e = leseDaten(bytes, position, vorher);
         if (e.ok()) {
-            if (!grenzenOk(vorher))
+            if (!ordneSeite(vorher))
                 return beschaedigt();
             neu = KonvertiereAlteSeite(vorher);
         }
@@ -325,7 +414,7 @@ LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
     }
     if (!e.ok())
         return e;
-    if (!grenzenOk(neu))
+    if (!ordneSeite(neu))
         return beschaedigt();
     seite = std::move(neu);
     return e;

@@ -29,7 +29,9 @@ QString KontaktZeile();
 //  ".htm", "html"  the HTML of the page in slot Seite, through the installed page HTML writer.
 // Returns true when the file was written (or, for an unchanged album, had not to be). A failed
 // write is reported through Meldung and changes no flag; another extension writes nothing and
-// reports nothing, and returns false.
+// reports nothing, and returns false. Before a record file is written with texts that
+// Windows-1252 cannot hold, the user is told which field of which page loses which characters;
+// declining writes nothing, changes no flag and returns false.
 bool SpeicherDatei(const QString &Dateiname, int Seite);
 
 // The page HTML writer behind SpeicherDatei's ".htm" branch (the HTML export installs it).
@@ -48,6 +50,10 @@ void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger);
 // marked changed; everything else kept.
 AlbumTyp Vorlagenkopie(const AlbumTyp &album);
 
+// A field of a page record as the user is told about it: "Texte(3).Reserveblock.ReserveText2"
+// becomes "Text 3, Tippliste".
+QString SeitenfeldText(const QString &Feld);
+
 // ---- reading ----------------------------------------------------------------------------------
 
 enum class LeseFehler {
@@ -65,12 +71,14 @@ struct LeseErgebnis {
 };
 
 // Reads an album or template file into `album`; `album` is only written on success. The page
-// list must match the page count and hold names that can be file names; every array must
-// start at 0.
+// list must match the page count and hold names that can be file names; the page list and the
+// element arrays of the templates must start at 0, and one stored without any element holds
+// just the placeholder 0. Reserved arrays keep the bounds they were stored with.
 LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album);
 
 // Reads a page file into `seite` (a page of the former layout is converted); `seite` is only
-// written on success. `alt` tells whether the file had the former layout.
+// written on success. `alt` tells whether the file had the former layout. The element arrays
+// follow the rules of the templates in LeseAlbumDatei.
 LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt);
 
 // The former page layout as a page: the common fields copied, the element arrays from 0 to the

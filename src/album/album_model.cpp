@@ -29,11 +29,12 @@ AlbumTyp neuesAlbum()
     return a;
 }
 
-// Finds the lowest deleted record (Frei set) from 1 on; grows the array otherwise.
+// Finds the lowest deleted record (Frei set) from 1 on; grows the array otherwise. Index 0 is
+// the placeholder and is never handed out, also not from an array without any element.
 template <class T, class Wiederverwenden>
 int freierIndex(DynArray<T> &feld, Wiederverwenden wiederverwenden)
 {
-    if (!feld.allocated) {
+    if (!feld.allocated || feld.items.empty()) {
         feld.redim(0, 1);
         return 1;
     }

@@ -33,17 +33,17 @@ struct ReserveTexteBlock {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(ReserveZahlen1);
-        ar(ReserveZahlen2);
-        ar(ReserveText1);
-        ar(ReserveText2);
-        ar(ReserveText3);
-        ar(ReserveText4);
-        ar(ReserveText5);
-        ar(ReserveText6);
-        ar(ReserveText7);
-        ar(ReserveTexte1);
-        ar(ReserveTexte2);
+        MM_FIELD(ar, ReserveZahlen1);
+        MM_FIELD(ar, ReserveZahlen2);
+        MM_FIELD(ar, ReserveText1);
+        MM_FIELD(ar, ReserveText2);
+        MM_FIELD(ar, ReserveText3);
+        MM_FIELD(ar, ReserveText4);
+        MM_FIELD(ar, ReserveText5);
+        MM_FIELD(ar, ReserveText6);
+        MM_FIELD(ar, ReserveText7);
+        MM_FIELD(ar, ReserveTexte1);
+        MM_FIELD(ar, ReserveTexte2);
     }
     bool operator==(const ReserveTexteBlock &) const = default;
 };
@@ -56,7 +56,7 @@ struct ReserveBlock : ReserveTexteBlock {
     void fields(Ar &ar)
     {
         ReserveTexteBlock::fields(ar);
-        ar(ReserveSchrift);
+        MM_FIELD(ar, ReserveSchrift);
     }
     bool operator==(const ReserveBlock &) const = default;
 };
@@ -79,15 +79,15 @@ struct TextFormate {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(ReserveText1);
-        ar(ReserveText2);
-        ar(Ueberschrift);
-        ar(Text);
-        ar(ReserveZahl);
-        ar(LinkformatAktiv);
-        ar(Link);
-        ar(LinkBesucht);
-        ar(LinkAktiv);
+        MM_FIELD(ar, ReserveText1);
+        MM_FIELD(ar, ReserveText2);
+        MM_FIELD(ar, Ueberschrift);
+        MM_FIELD(ar, Text);
+        MM_FIELD(ar, ReserveZahl);
+        MM_FIELD(ar, LinkformatAktiv);
+        MM_FIELD(ar, Link);
+        MM_FIELD(ar, LinkBesucht);
+        MM_FIELD(ar, LinkAktiv);
     }
     bool operator==(const TextFormate &) const = default;
 };
@@ -102,10 +102,10 @@ struct Seiteneintrag {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Name);
-        ar(Datei);
-        ar(Verzeichnis);
-        ar(Fensterindex);
+        MM_FIELD(ar, Name);
+        MM_FIELD(ar, Datei);
+        MM_FIELD(ar, Verzeichnis);
+        MM_FIELD(ar, Fensterindex);
     }
     bool operator==(const Seiteneintrag &) const = default;
 };
@@ -118,8 +118,8 @@ struct Dateikopf {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Kennung);
-        ar(Kontakt);
+        MM_FIELD(ar, Kennung);
+        MM_FIELD(ar, Kontakt);
     }
     bool operator==(const Dateikopf &) const = default;
 };
@@ -148,17 +148,17 @@ struct NavigationTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(ButtonZurueck);
-        ar(ButtonInhalt);
-        ar(ButtonVor);
-        ar(Weiterschaltzeit);
-        ar(Reserve1);
-        ar(Reserve2);
-        ar(Reserve3);
-        ar(Reserve4);
-        ar(Reserve5);
-        ar(Reserve6);
-        ar(Reserveblock);
+        MM_FIELD(ar, ButtonZurueck);
+        MM_FIELD(ar, ButtonInhalt);
+        MM_FIELD(ar, ButtonVor);
+        MM_FIELD(ar, Weiterschaltzeit);
+        MM_FIELD(ar, Reserve1);
+        MM_FIELD(ar, Reserve2);
+        MM_FIELD(ar, Reserve3);
+        MM_FIELD(ar, Reserve4);
+        MM_FIELD(ar, Reserve5);
+        MM_FIELD(ar, Reserve6);
+        MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const NavigationTyp &) const = default;
 };
@@ -195,51 +195,51 @@ struct BildTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Top);
-        ar(Left);
-        ar(Width);
-        ar(Height);
-        ar(Datei);
-        ar(Frei);
-        ar(Reserve1);
-        ar(Reserve2);
-        ar(Reserve3);
-        ar(Link);
-        ar(Proportional);
-        ar(OriginalBreite);
-        ar(OriginalHoehe);
-        ar(Originalgroesse);
-        ar(Ebene);
-        ar(DarstellBreite);
-        ar(DarstellHoehe);
-        ar(LinkZiel);
-        ar(Reserve4);
-        ar(Reserve5);
-        ar(Reserveblock);
+        MM_FIELD(ar, Top);
+        MM_FIELD(ar, Left);
+        MM_FIELD(ar, Width);
+        MM_FIELD(ar, Height);
+        MM_FIELD(ar, Datei);
+        MM_FIELD(ar, Frei);
+        MM_FIELD(ar, Reserve1);
+        MM_FIELD(ar, Reserve2);
+        MM_FIELD(ar, Reserve3);
+        MM_FIELD(ar, Link);
+        MM_FIELD(ar, Proportional);
+        MM_FIELD(ar, OriginalBreite);
+        MM_FIELD(ar, OriginalHoehe);
+        MM_FIELD(ar, Originalgroesse);
+        MM_FIELD(ar, Ebene);
+        MM_FIELD(ar, DarstellBreite);
+        MM_FIELD(ar, DarstellHoehe);
+        MM_FIELD(ar, LinkZiel);
+        MM_FIELD(ar, Reserve4);
+        MM_FIELD(ar, Reserve5);
+        MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const BildTyp &) const = default;
 };
 
 // The fields that a text and a search box share, up to the reserve block.
-#define MM_TEXT_FIELDS_VOR_RESERVE(ar) \
-    ar(Top);                           \
-    ar(Left);                          \
-    ar(Width);                         \
-    ar(Height);                        \
-    ar(Text);                          \
-    ar(Frei);                          \
-    ar(Reserve1);                      \
-    ar(Reserve2);                      \
-    ar(Reserve3);                      \
-    ar(Schrift);                       \
-    ar(Link);                          \
-    ar(Ebene);                         \
-    ar(Groessenverhalten);             \
-    ar(UmbruchImWort);                 \
-    ar(LinkZiel);                      \
-    ar(Tagestipp);                     \
-    ar(Reserve4);                      \
-    ar(Reserve5)
+#define MM_TEXT_FIELDS_VOR_RESERVE(ar)   \
+    MM_FIELD(ar, Top);                   \
+    MM_FIELD(ar, Left);                  \
+    MM_FIELD(ar, Width);                 \
+    MM_FIELD(ar, Height);                \
+    MM_FIELD(ar, Text);                  \
+    MM_FIELD(ar, Frei);                  \
+    MM_FIELD(ar, Reserve1);              \
+    MM_FIELD(ar, Reserve2);              \
+    MM_FIELD(ar, Reserve3);              \
+    MM_FIELD(ar, Schrift);               \
+    MM_FIELD(ar, Link);                  \
+    MM_FIELD(ar, Ebene);                 \
+    MM_FIELD(ar, Groessenverhalten);     \
+    MM_FIELD(ar, UmbruchImWort);         \
+    MM_FIELD(ar, LinkZiel);              \
+    MM_FIELD(ar, Tagestipp);             \
+    MM_FIELD(ar, Reserve4);              \
+    MM_FIELD(ar, Reserve5)
 
 // A text element.
 struct TextTyp {
@@ -274,7 +274,7 @@ struct TextTyp {
     void fields(Ar &ar)
     {
         MM_TEXT_FIELDS_VOR_RESERVE(ar);
-        ar(Reserveblock);
+        MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const TextTyp &) const = default;
 };
@@ -306,7 +306,7 @@ struct SuchmaschineTyp {
     void fields(Ar &ar)
     {
         MM_TEXT_FIELDS_VOR_RESERVE(ar);
-        ar(Reserveblock);
+        MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const SuchmaschineTyp &) const = default;
 };
@@ -341,28 +341,28 @@ struct PanoramaBildTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Bilddatei);
-        ar(AltBild);
-        ar(KoordinateA);
-        ar(KoordinateB);
-        ar(KoordinateC);
-        ar(KoordinateD);
-        ar(HotspotZiel);
-        ar(X360);
-        ar(ReserveZahl);
-        ar(Zoomstart);
-        ar(Viewerwert1);
-        ar(Viewerwert2);
-        ar(Viewerwert3);
-        ar(Viewerwert4);
-        ar(Reserve1);
-        ar(Reserve2);
-        ar(Reserve3);
-        ar(Reserve4);
-        ar(Reserve5);
-        ar(Reserve6);
-        ar(Reserve7);
-        ar(Reserveblock);
+        MM_FIELD(ar, Bilddatei);
+        MM_FIELD(ar, AltBild);
+        MM_FIELD(ar, KoordinateA);
+        MM_FIELD(ar, KoordinateB);
+        MM_FIELD(ar, KoordinateC);
+        MM_FIELD(ar, KoordinateD);
+        MM_FIELD(ar, HotspotZiel);
+        MM_FIELD(ar, X360);
+        MM_FIELD(ar, ReserveZahl);
+        MM_FIELD(ar, Zoomstart);
+        MM_FIELD(ar, Viewerwert1);
+        MM_FIELD(ar, Viewerwert2);
+        MM_FIELD(ar, Viewerwert3);
+        MM_FIELD(ar, Viewerwert4);
+        MM_FIELD(ar, Reserve1);
+        MM_FIELD(ar, Reserve2);
+        MM_FIELD(ar, Reserve3);
+        MM_FIELD(ar, Reserve4);
+        MM_FIELD(ar, Reserve5);
+        MM_FIELD(ar, Reserve6);
+        MM_FIELD(ar, Reserve7);
+        MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const PanoramaBildTyp &) const = default;
 };
@@ -395,26 +395,26 @@ struct PanoramaTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Top);
-        ar(Left);
-        ar(Width);
-        ar(Height);
-        ar(Frei);
-        ar(Reserve1);
-        ar(Reserve2);
-        ar(Reserve3);
-        ar(BildAnzahl);
-        ar(BildIndex);
-        ar(Bilder);
-        ar(Reserve4);
-        ar(Ebene);
-        ar(Reserve5);
-        ar(Reserve6);
-        ar(Reserve7);
-        ar(Reserve8);
-        ar(Reserve9);
-        ar(Reserve10);
-        ar(Reserveblock);
+        MM_FIELD(ar, Top);
+        MM_FIELD(ar, Left);
+        MM_FIELD(ar, Width);
+        MM_FIELD(ar, Height);
+        MM_FIELD(ar, Frei);
+        MM_FIELD(ar, Reserve1);
+        MM_FIELD(ar, Reserve2);
+        MM_FIELD(ar, Reserve3);
+        MM_FIELD(ar, BildAnzahl);
+        MM_FIELD(ar, BildIndex);
+        MM_FIELD(ar, Bilder);
+        MM_FIELD(ar, Reserve4);
+        MM_FIELD(ar, Ebene);
+        MM_FIELD(ar, Reserve5);
+        MM_FIELD(ar, Reserve6);
+        MM_FIELD(ar, Reserve7);
+        MM_FIELD(ar, Reserve8);
+        MM_FIELD(ar, Reserve9);
+        MM_FIELD(ar, Reserve10);
+        MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const PanoramaTyp &) const = default;
 };
@@ -427,8 +427,8 @@ struct EbenenEintrag {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Index);
-        ar(Art);
+        MM_FIELD(ar, Index);
+        MM_FIELD(ar, Art);
     }
     bool operator==(const EbenenEintrag &) const = default;
 };
@@ -450,17 +450,17 @@ struct SeiteTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Hintergrund);
-        ar(Hintergrundfarbe);
-        ar(Navigation);
-        ar(Panoramen);
-        ar(Bilder);
-        ar(Texte);
-        ar(Musik);
-        ar(Ebenen);
-        ar(Suchmaschinen);
-        ar(Titel);
-        ar(Beschreibung);
+        MM_FIELD(ar, Hintergrund);
+        MM_FIELD(ar, Hintergrundfarbe);
+        MM_FIELD(ar, Navigation);
+        MM_FIELD(ar, Panoramen);
+        MM_FIELD(ar, Bilder);
+        MM_FIELD(ar, Texte);
+        MM_FIELD(ar, Musik);
+        MM_FIELD(ar, Ebenen);
+        MM_FIELD(ar, Suchmaschinen);
+        MM_FIELD(ar, Titel);
+        MM_FIELD(ar, Beschreibung);
     }
     bool operator==(const SeiteTyp &) const = default;
 };
@@ -478,13 +478,13 @@ struct SeiteAltTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Hintergrund);
-        ar(Hintergrundfarbe);
-        ar(Navigation);
-        ar(Panoramen);
-        ar(Bilder);
-        ar(Texte);
-        ar(Musik);
+        MM_FIELD(ar, Hintergrund);
+        MM_FIELD(ar, Hintergrundfarbe);
+        MM_FIELD(ar, Navigation);
+        MM_FIELD(ar, Panoramen);
+        MM_FIELD(ar, Bilder);
+        MM_FIELD(ar, Texte);
+        MM_FIELD(ar, Musik);
     }
     bool operator==(const SeiteAltTyp &) const = default;
 };
@@ -548,49 +548,49 @@ struct AlbumTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Name);
-        ar(Seiten);
-        ar(Seitenanzahl);
-        ar(Geaendert);
-        ar(Verzeichnis);
-        ar(Datei);
-        ar(TextFormate);
-        ar(Seitenvorlage);
-        ar(Umschlagvorlage);
-        ar(NurDateienOhneRelBezug);
-        ar(RelPfad);
-        ar(IndexBreite);
-        ar(IndexHoehe);
-        ar(IndexSpalten);
-        ar(HtmlZiel);
-        ar(EinfHoehe);
-        ar(EinfBreite);
-        ar(EinfOriginalgroesse);
-        ar(EinfAbstandX);
-        ar(EinfAbstandY);
-        ar(EinfSpalten);
-        ar(optWieAnsicht);
-        ar(NameUnten);
-        ar(optInReihen);
-        ar(optMaxBreite);
-        ar(EinfMaxBreite);
-        ar(LadenVerkleinert);
-        ar(HTMLverkleinern);
-        ar(VollbildNeuesFenster);
-        ar(EinfSeitenverhaeltnis);
-        ar(LinkAufVerkleinertes);
-        ar(HtmlJpegQualitaet);
-        ar(MailJpegQualitaet);
-        ar(StandardMailOeffnen);
-        ar(IndexJpegQualitaet);
-        ar(MailIgnorEndungen);
-        ar(MailIgnorGroesse);
-        ar(AlbumBildOrdner);
-        ar(ReserveText);
-        ar(MailZiel);
-        ar(MenueHintergrund);
-        ar(MenueText);
-        ar(MenueHover);
+        MM_FIELD(ar, Name);
+        MM_FIELD(ar, Seiten);
+        MM_FIELD(ar, Seitenanzahl);
+        MM_FIELD(ar, Geaendert);
+        MM_FIELD(ar, Verzeichnis);
+        MM_FIELD(ar, Datei);
+        MM_FIELD(ar, TextFormate);
+        MM_FIELD(ar, Seitenvorlage);
+        MM_FIELD(ar, Umschlagvorlage);
+        MM_FIELD(ar, NurDateienOhneRelBezug);
+        MM_FIELD(ar, RelPfad);
+        MM_FIELD(ar, IndexBreite);
+        MM_FIELD(ar, IndexHoehe);
+        MM_FIELD(ar, IndexSpalten);
+        MM_FIELD(ar, HtmlZiel);
+        MM_FIELD(ar, EinfHoehe);
+        MM_FIELD(ar, EinfBreite);
+        MM_FIELD(ar, EinfOriginalgroesse);
+        MM_FIELD(ar, EinfAbstandX);
+        MM_FIELD(ar, EinfAbstandY);
+        MM_FIELD(ar, EinfSpalten);
+        MM_FIELD(ar, optWieAnsicht);
+        MM_FIELD(ar, NameUnten);
+        MM_FIELD(ar, optInReihen);
+        MM_FIELD(ar, optMaxBreite);
+        MM_FIELD(ar, EinfMaxBreite);
+        MM_FIELD(ar, LadenVerkleinert);
+        MM_FIELD(ar, HTMLverkleinern);
+        MM_FIELD(ar, VollbildNeuesFenster);
+        MM_FIELD(ar, EinfSeitenverhaeltnis);
+        MM_FIELD(ar, LinkAufVerkleinertes);
+        MM_FIELD(ar, HtmlJpegQualitaet);
+        MM_FIELD(ar, MailJpegQualitaet);
+        MM_FIELD(ar, StandardMailOeffnen);
+        MM_FIELD(ar, IndexJpegQualitaet);
+        MM_FIELD(ar, MailIgnorEndungen);
+        MM_FIELD(ar, MailIgnorGroesse);
+        MM_FIELD(ar, AlbumBildOrdner);
+        MM_FIELD(ar, ReserveText);
+        MM_FIELD(ar, MailZiel);
+        MM_FIELD(ar, MenueHintergrund);
+        MM_FIELD(ar, MenueText);
+        MM_FIELD(ar, MenueHover);
     }
     bool operator==(const AlbumTyp &) const = default;
 };

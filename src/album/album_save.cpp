@@ -11,6 +11,7 @@
 #include "base/program_options.h"
 
 #include <QChar>
+#include <QList>
 
 namespace {
 
@@ -30,6 +31,81 @@ bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
                        + QStringLiteral("Soll sie ersetzt werden?"),
                    52, QStringLiteral("Warnung"))
            == 6;
+}
+
+// The message after a page's file dialog or the question below was cancelled; false when the
+// save of the album is to stop there.
+bool seitenSpeichernWeiter(int Ergebnis)
+{
+    if (Ergebnis == SpeichernAbgebrochen) {
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+                QStringLiteral("Abbruch"));
+        return false;
+    }
+    return Ergebnis != SpeichernFehlgeschlagen;
+}
+
+// True when the page of the entry has been written to its own file.
+bool hatSeitendatei(const Seiteneintrag &e)
+{
+    return !e.Datei.isEmpty() && !e.Verzeichnis.isEmpty()
+           && ExistFileOrFolder(MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true);
+}
+
+// Saves the page of entry k through the page save, asking for its file. A page that is not open
+// is loaded into a slot without a window for it (a page never saved is the page template).
+int speichereSeitenOhneDatei(int k)
+{
+    int s = Album.Seiten[k].Fensterindex;
+    const bool offen = s > 0 && IstSlot(s) && SeitenStatusListe[s].Frei == 0;
+    if (offen) {
+        if (Seitenfenster[s].Fenster)
+            albumUi().FokussiereSeitenfenster(s);
+    } else {
+        s = NeueSeite(Album.Seiten[k].Name, true, true);
+        if (s == 0)
+            return SpeichernFehlgeschlagen; // reported by NeueSeite
+        Album.Seiten[k].Fensterindex = qint16(s);
+        SetzeSeitentexte(Seitendaten[s]);
+    }
+    const int r = SpeicherDieseForm(s, false, true);
+    if (!offen)
+        SeitenfensterEntladen(s);
+    return r;
+}
+
+// Before the album file is written: the pages that have no file of their own yet (never saved,
+// or renamed before their first save) are named in one question. Ja saves them one after the
+// other, Nein leaves them without a file, Abbrechen stops. False: the save of the album stops.
+bool klaereSeitenOhneDatei()
+{
+    QList<int> ohne;
+    for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+        if (!hatSeitendatei(Album.Seiten[i]))
+            ohne << i;
+    }
+    if (ohne.isEmpty())
+        return true;
+
+    constexpr int kNamen = 12;
+    const QChar cr(13);
+    QString text = QStringLiteral("Diese Seiten des Albums wurden noch nicht gespeichert:") + cr;
+    for (int j = 0; j < ohne.size() && j < kNamen; ++j)
+        text += cr + QLatin1Char('[') + Album.Seiten[ohne[j]].Name + QLatin1Char(']');
+    if (ohne.size() > kNamen)
+        text += cr + QStringLiteral("... und %1 weitere Seiten").arg(ohne.size() - kNamen);
+    text += QString(2, cr) + QStringLiteral("Sollen diese Seiten jetzt gespeichert werden?") + QString(2, cr)
+            + QStringLiteral("Hinweis: wenn Sie nein wählen, wird das Album ohne die Dateien dieser Seiten gespeichert.");
+    const int antwort = Meldung(text, 51, albumUi().Hauptfenstertitel());
+    if (antwort == 7)
+        return true;
+    if (antwort != 6)
+        return seitenSpeichernWeiter(SpeichernAbgebrochen);
+    for (int k : std::as_const(ohne)) {
+        if (!seitenSpeichernWeiter(speichereSeitenOhneDatei(k)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -127,19 +203,16 @@ bool AlbumSpeichern(bool SpeichernUnter)
             continue;
         if (Seitenfenster[i].Fenster)
             albumUi().FokussiereSeitenfenster(i);
-        const int r = SpeicherDieseForm(i, false, false);
-        if (r == SpeichernAbgebrochen) {
-            Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
-                    QStringLiteral("Abbruch"));
-            return false;
-        }
-        if (r == SpeichernFehlgeschlagen)
+        if (!seitenSpeichernWeiter(SpeicherDieseForm(i, false, false)))
             return false;
     }
     log(QStringLiteral("Module 2 Album Speichern - Speichern des Albums"));
 
     bool ergebnis = true;
     if (Album.Geaendert != 0 || SpeichernUnter) {
+        // The album file never names a page file that was not written unless the user was told.
+        if (!klaereSeitenOhneDatei())
+            return false;
         const QString eigene = MitSchraegstrichAmEnde(Album.Verzeichnis) + Album.Datei;
         bool geschrieben = false;
         // Only an album file takes the album: an album read from a template file (".vor") would

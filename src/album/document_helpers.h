@@ -3,12 +3,17 @@
 
 #include <QString>
 
+struct SeiteTyp;
+
 // The folder with a trailing '/' (empty stays empty).
 QString MitSchraegstrichAmEnde(const QString &Ordner);
 
 // A page file name stored in an album that a plain save may write to: a bare name (no '/',
 // '\' or "..") ending in ".apg" whose name part is a valid page name.
 bool IstSichererSeitendateiname(const QString &Datei);
+
+// Gives a page read or made from the template the default title and description where empty.
+void SetzeSeitentexte(SeiteTyp &seite);
 
 // Template windows give their records back to the album; a changed one marks the album changed.
 void SchreibeVorlagenfensterZurueck();

@@ -13,14 +13,6 @@
 
 namespace {
 
-void setzeSeitentexte(SeiteTyp &seite)
-{
-    if (seite.Titel.isEmpty())
-        seite.Titel = StandardTitel();
-    if (seite.Beschreibung.isEmpty())
-        seite.Beschreibung = StandardBeschreibung();
-}
-
 // Mends the stored picture paths of a page that was just read (deleted elements included).
 void korrigiereBildpfade(SeiteTyp &seite, const QString &seitenOrdner)
 {
@@ -73,6 +65,14 @@ void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebni
 
 } // namespace
 
+void SetzeSeitentexte(SeiteTyp &seite)
+{
+    if (seite.Titel.isEmpty())
+        seite.Titel = StandardTitel();
+    if (seite.Beschreibung.isEmpty())
+        seite.Beschreibung = StandardBeschreibung();
+}
+
 QString StandardTitel()
 {
     return QStringLiteral("MirvoMirvo Seite vom Album ") + Album.Name;
@@ -108,7 +108,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         e.Datei.clear();
         e.Verzeichnis.clear();
         e.Fensterindex = qint16(s);
-        setzeSeitentexte(Seitendaten[s]);
+        SetzeSeitentexte(Seitendaten[s]);
         return;
     }
 
@@ -198,7 +198,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     }
 
     Seitendaten[s] = std::move(gelesen);
-    setzeSeitentexte(Seitendaten[s]);
+    SetzeSeitentexte(Seitendaten[s]);
     korrigiereBildpfade(Seitendaten[s], ordner);
     if (!OhneFenster)
         albumUi().NeuZeichnen(s);

@@ -1,5 +1,6 @@
 #include "base/program_options.h"
 
+#include "base/lost_characters.h"
 #include "platform/app_paths.h"
 
 #include <QFile>
@@ -52,5 +53,10 @@ void WendeStartwerteAn(ProgrammOptionen &o)
 
 bool SchreibeOptionen(const QString &path, const ProgrammOptionen &o)
 {
+    auto verluste = RecordEncodingCheck::of(o);
+    for (auto &v : verluste)
+        v.field = QStringLiteral("Optionen, ") + v.field;
+    if (!schreibenTrotzZeichenverlust(path, verluste))
+        return false;
     return recordfile::save(path, nullptr, o);
 }

@@ -15,10 +15,10 @@ struct SchrittWerte {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(ReserveB);
-        ar(ReserveC);
-        ar(SchrittH);
-        ar(SchrittV);
+        MM_FIELD(ar, ReserveB);
+        MM_FIELD(ar, ReserveC);
+        MM_FIELD(ar, SchrittH);
+        MM_FIELD(ar, SchrittV);
     }
     bool operator==(const SchrittWerte &) const = default;
 };
@@ -64,42 +64,42 @@ struct ProgrammOptionen {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(ReserveA);
-        ar(StandardDialog);
-        ar(Schritte);
-        ar(LetzterDateiOrdner);
-        ar(BildOrdner);
-        ar(LiveMove);
-        ar(ToolsSichtbar);
-        ar(ToolsFrei);
-        ar(HintergrundKopieren);
-        ar(ButtonsKopieren);
-        ar(SpeicherBeimStart);
-        ar(StartfensterAus);
-        ar(ReserveD);
-        ar(HinweisAus);
-        ar(ReserveListe);
-        ar(ToolsLinks);
-        ar(ToolsOben);
-        ar(ToolsDockSeite);
-        ar(ExplorerAufruf);
-        ar(RasterBreite);
-        ar(RasterHoehe);
-        ar(ReserveE);
-        ar(ReserveZahlen1);
-        ar(ReserveZahlen2);
-        ar(ButtonMerker1);
-        ar(ButtonMerker2);
-        ar(ButtonMerker3);
-        ar(ExplorerModus);
-        ar(WizardDesign);
-        ar(LetztesAlbum);
-        ar(Sprache);
-        ar(ReserveTexte1);
-        ar(ReserveTexte2);
-        ar(ReserveSchrift);
-        ar(RasterBenutzen);
-        ar(RasterZeigen);
+        MM_FIELD(ar, ReserveA);
+        MM_FIELD(ar, StandardDialog);
+        MM_FIELD(ar, Schritte);
+        MM_FIELD(ar, LetzterDateiOrdner);
+        MM_FIELD(ar, BildOrdner);
+        MM_FIELD(ar, LiveMove);
+        MM_FIELD(ar, ToolsSichtbar);
+        MM_FIELD(ar, ToolsFrei);
+        MM_FIELD(ar, HintergrundKopieren);
+        MM_FIELD(ar, ButtonsKopieren);
+        MM_FIELD(ar, SpeicherBeimStart);
+        MM_FIELD(ar, StartfensterAus);
+        MM_FIELD(ar, ReserveD);
+        MM_FIELD(ar, HinweisAus);
+        MM_FIELD(ar, ReserveListe);
+        MM_FIELD(ar, ToolsLinks);
+        MM_FIELD(ar, ToolsOben);
+        MM_FIELD(ar, ToolsDockSeite);
+        MM_FIELD(ar, ExplorerAufruf);
+        MM_FIELD(ar, RasterBreite);
+        MM_FIELD(ar, RasterHoehe);
+        MM_FIELD(ar, ReserveE);
+        MM_FIELD(ar, ReserveZahlen1);
+        MM_FIELD(ar, ReserveZahlen2);
+        MM_FIELD(ar, ButtonMerker1);
+        MM_FIELD(ar, ButtonMerker2);
+        MM_FIELD(ar, ButtonMerker3);
+        MM_FIELD(ar, ExplorerModus);
+        MM_FIELD(ar, WizardDesign);
+        MM_FIELD(ar, LetztesAlbum);
+        MM_FIELD(ar, Sprache);
+        MM_FIELD(ar, ReserveTexte1);
+        MM_FIELD(ar, ReserveTexte2);
+        MM_FIELD(ar, ReserveSchrift);
+        MM_FIELD(ar, RasterBenutzen);
+        MM_FIELD(ar, RasterZeigen);
     }
     bool operator==(const ProgrammOptionen &) const = default;
 };
@@ -122,5 +122,7 @@ bool LeseOptionen(const QString &path, ProgrammOptionen &o);
 // (all false) unless it was dimensioned, in which case its element 0 is cleared.
 void WendeStartwerteAn(ProgrammOptionen &o);
 
-// Writes the whole record to the file; errors are ignored (returns false on failure).
+// Writes the whole record to the file; errors are ignored (returns false on failure). A text
+// that Windows-1252 cannot hold (a folder name in another script) is asked about first; when
+// the user declines, the file is left as it was and the result is false.
 bool SchreibeOptionen(const QString &path, const ProgrammOptionen &o);

@@ -1,6 +1,8 @@
 #pragma once
 // The font record used by the options record and by the album's text formats.
 
+#include "platform/record_io.h"
+
 #include <QString>
 
 struct SchriftFormat {
@@ -14,12 +16,12 @@ struct SchriftFormat {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Farbe);
-        ar(Name);
-        ar(Groesse);
-        ar(Fett);
-        ar(Kursiv);
-        ar(Unterstrichen);
+        MM_FIELD(ar, Farbe);
+        MM_FIELD(ar, Name);
+        MM_FIELD(ar, Groesse);
+        MM_FIELD(ar, Fett);
+        MM_FIELD(ar, Kursiv);
+        MM_FIELD(ar, Unterstrichen);
     }
     bool operator==(const SchriftFormat &) const = default;
 };

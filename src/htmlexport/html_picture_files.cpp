@@ -2,8 +2,10 @@
 
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "htmlexport/html_values.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/resized_copies.h"
+#include "platform/safe_file.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -11,7 +13,7 @@
 #include <QChar>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
 #include <QSet>
 
 #include <map>
@@ -39,6 +41,7 @@ struct Wiedergabe {
 struct KopienImOrdner {
     std::vector<std::pair<QString, Wiedergabe>> kopien; // in the order they were named
     QSet<QString> namen;
+    QHash<QString, QString> einfacheKopien; // the name of a plain copy -> the file copied to it
 };
 
 std::map<QString, KopienImOrdner> &vorbereiteteKopien()
@@ -47,20 +50,23 @@ std::map<QString, KopienImOrdner> &vorbereiteteKopien()
     return k;
 }
 
+// "stem_k.ext" for k >= 2, the name itself for k 1.
+QString nummerierterName(const QString &basis, qint64 k)
+{
+    if (k < 2)
+        return basis;
+    const qsizetype punkt = basis.lastIndexOf(QLatin1Char('.'));
+    const QString stamm = punkt > 0 ? basis.left(punkt) : basis;
+    const QString endung = punkt > 0 ? basis.mid(punkt) : QString();
+    return stamm + QLatin1Char('_') + QString::number(k) + endung;
+}
+
 // The first name of "basis", "stem_2.ext", "stem_3.ext" ... that the folder does not use yet.
 QString freierName(KopienImOrdner &o, const QString &basis)
 {
     QString name = basis;
-    if (o.namen.contains(name)) {
-        const qsizetype punkt = basis.lastIndexOf(QLatin1Char('.'));
-        const QString stamm = punkt > 0 ? basis.left(punkt) : basis;
-        const QString endung = punkt > 0 ? basis.mid(punkt) : QString();
-        for (qint64 k = 2;; ++k) {
-            name = stamm + QLatin1Char('_') + QString::number(k) + endung;
-            if (!o.namen.contains(name))
-                break;
-        }
-    }
+    for (qint64 k = 2; o.namen.contains(name); ++k)
+        name = nummerierterName(basis, k);
     return name;
 }
 
@@ -138,11 +144,93 @@ bool gleichLang(const QString &a, const QString &b)
     return QFileInfo(a).size() == QFileInfo(b).size();
 }
 
+// True when both files hold the same bytes.
+bool gleicherInhalt(const QString &a, const QString &b)
+{
+    if (!gleichLang(a, b))
+        return false;
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (true) {
+        const QByteArray ba = fa.read(1 << 16);
+        const QByteArray bb = fb.read(1 << 16);
+        if (ba != bb)
+            return false;
+        if (ba.isEmpty())
+            return fa.error() == QFileDevice::NoError && fb.error() == QFileDevice::NoError;
+    }
+}
+
 QString ueberschreibFrage(const QString &ziel)
 {
     const QChar cr(13);
     return QStringLiteral("Datei:") + cr + ziel + cr + QStringLiteral("besteht bereits, aber in anderer Größe") + cr
         + QStringLiteral("Soll sie überschrieben werden?");
+}
+
+// The name of the plain copy of the file lesen (Quelle as the caller gave it) in the folder
+// ausgabe. Tried in turn are the source's name, then "_2", "_3" ... before the extension:
+//  - a name another file was copied to in this folder (since VergissVorbereiteteKopien) is
+//    shared when it holds the same bytes and passed over otherwise; so is one taken by a folder;
+//  - nothing under the name, or a symbolic link (which the copy replaces): the copy is made;
+//  - a file with the same bytes: it is the copy;
+//  - an earlier copy of this same file that has changed since, or a file of another length
+//    under the source's own name: the overwrite question decides whether it is replaced or kept;
+//  - any other file with other bytes (of the same length, or under a numbered name): passed over.
+// A missing source is reported when a file of its name lies in the folder, which is then named;
+// otherwise the copy fails. std::nullopt with the description in fehler when a copy fails.
+std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle, const QString &ausgabe,
+                                     const QString &name, QString &fehler)
+{
+    if (!QFileInfo(lesen).isFile()) {
+        if (istEchteDatei(ausgabe + name)) {
+            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), 16,
+                    QStringLiteral("Fehler aufgetreten"));
+            return name;
+        }
+        fehler = QStringLiteral("Datei nicht gefunden: ") + lesen;
+        return std::nullopt;
+    }
+    QHash<QString, QString> &kopien = vorbereiteteKopien()[ausgabe].einfacheKopien;
+    for (qint64 k = 1;; ++k) {
+        const QString kandidat = nummerierterName(name, k);
+        const QString ziel = ausgabe + kandidat;
+        const auto vorher = kopien.constFind(kandidat);
+        const bool eigene = vorher != kopien.constEnd() && *vorher == lesen;
+        if (vorher != kopien.constEnd() && !eigene) {
+            // Another file's copy: shared only while it holds the same bytes.
+            if (istEchteDatei(ziel) && gleicherInhalt(lesen, ziel))
+                return kandidat;
+            continue;
+        }
+        const QFileInfo da(ziel);
+        bool kopieren = false;
+        if (da.isSymLink() || !da.exists()) {
+            kopieren = true;
+        } else if (!da.isFile()) {
+            continue;
+        } else if (gleicherInhalt(lesen, ziel)) {
+            // The copy is there already.
+        } else if (!eigene && (k > 1 || gleichLang(lesen, ziel))) {
+            continue;
+        } else if (KopierenNeinAlle) {
+            // The copy is kept.
+        } else if (KopierenJaAlle) {
+            kopieren = true;
+        } else {
+            const int antwort = albumUi().FrageKopieUeberschreiben(ueberschreibFrage(ziel), QStringLiteral("Warnung"));
+            if (antwort == 8)
+                KopierenJaAlle = true;
+            else if (antwort == 9)
+                KopierenNeinAlle = true;
+            kopieren = antwort == 6 || antwort == 8;
+        }
+        if (kopieren && !KopiereDateiSicher(lesen, ziel, fehler))
+            return std::nullopt;
+        kopien.insert(kandidat, lesen);
+        return kandidat;
+    }
 }
 
 } // namespace
@@ -154,7 +242,7 @@ bool KopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
         Fehler = QStringLiteral("Datei nicht gefunden: ") + Quelle;
         return false;
     }
-    QSaveFile aus(Ziel);
+    SafeSaveFile aus(Ziel);
     auto schreibfehler = [&] {
         Fehler = QStringLiteral("Die Datei ") + Ziel + QStringLiteral(" kann nicht geschrieben werden: ") + aus.errorString();
         aus.cancelWriting();
@@ -177,6 +265,24 @@ bool KopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
     return true;
 }
 
+bool istEchteDatei(const QString &Pfad)
+{
+    const QFileInfo fi(Pfad);
+    return fi.isFile() && !fi.isSymLink();
+}
+
+void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
+{
+    const QString p = MitSchraegstrichen(Pfad);
+    if (!QFileInfo(p).isSymLink()) {
+        TeilePfad(p, Ordner, Datei);
+        return;
+    }
+    const qsizetype k = p.lastIndexOf(QLatin1Char('/'));
+    Ordner = p.left(k + 1);
+    Datei = p.mid(k + 1);
+}
+
 std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
                                      qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
                                      const QString &Rahmen, const QString &Effekt, QString *Fehler)
@@ -190,7 +296,7 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     name = name.toLower();
 
     QString ausgabe, zielName;
-    TeilePfad(Ziel.isEmpty() ? Album.Verzeichnis : Ziel, ausgabe, zielName);
+    teileSeitenpfad(Ziel.isEmpty() ? Album.Verzeichnis : Ziel, ausgabe, zielName);
     const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : MitSchraegstrichen(Album.RelPfad);
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');
@@ -233,39 +339,20 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
             ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Breite, Hoehe);
         }
     } else if (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0) {
-        const QString ziel = ausgabe + name;
         QString fehler;
-        bool ok = true;
-        if (!ExistFileOrFolder(ziel, false)) {
-            ok = KopiereDateiSicher(lesen, ziel, fehler);
-        } else if (!ExistFileOrFolder(lesen, false)) {
-            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), 16,
-                    QStringLiteral("Fehler aufgetreten"));
-        } else if (gleichLang(lesen, ziel) || KopierenNeinAlle) {
-            // The copy is kept; contents are not compared.
-        } else if (KopierenJaAlle) {
-            ok = KopiereDateiSicher(lesen, ziel, fehler);
-        } else {
-            const int antwort = albumUi().FrageKopieUeberschreiben(ueberschreibFrage(ziel), QStringLiteral("Warnung"));
-            if (antwort == 8)
-                KopierenJaAlle = true;
-            else if (antwort == 9)
-                KopierenNeinAlle = true;
-            if (antwort == 6 || antwort == 8)
-                ok = KopiereDateiSicher(lesen, ziel, fehler);
-        }
-        if (!ok) {
+        const std::optional<QString> kopie = einfacheKopie(lesen, Quelle, ausgabe, name, fehler);
+        if (!kopie) {
             if (Fehler)
                 *Fehler = fehler;
             return std::nullopt;
         }
-        ref = name;
+        ref = *kopie;
     } else {
         ref = relativerPfad(quelle, ausgabe);
     }
 
     GeschriebeneDateien += ref + QLatin1Char(';');
-    return ref;
+    return urlReferenz(ref);
 }
 
 void SetzeKopierAntwortenZurueck()

@@ -8,17 +8,22 @@
 //    a picture (another size, frame or effect, or another source of the same name) written into
 //    one folder gets a copy of its own: the first keeps that name, the others get "_2", "_3" ...
 //    before the extension;
-//  - copied next to the page under its own name in lower case (asking before a copy of another
-//    length is overwritten);
+//  - copied next to the page under its own name in lower case; a file of that name is taken as
+//    the copy only when it holds the same bytes, a file of another length is replaced or kept as
+//    the overwrite question decides, and otherwise the copy gets the next name ending in "_2",
+//    "_3" ... (two different files of one name each keep their own copy);
 //  - or referred to by a path relative to the page, when the album allows it and the file lies
 //    in the album's base folder.
-// References always use '/'.
+// References always use '/' and are percent-encoded (urlReferenz, html_values.h). Every file is
+// written through a temporary file renamed over its name: a symbolic link planted under the
+// name of a copy is replaced by the copy, and never written through.
 
 #include <QString>
 
 #include <optional>
 
-// Every reference handed out, each followed by ";" (read by the mail archive of the HTML album).
+// Every reference handed out, each followed by ";" (read by the mail archive of the HTML album),
+// as a path relative to the page's folder, not percent-encoded.
 extern QString GeschriebeneDateien;
 // The answers "Ja Alle" and "Nein Alle" to the overwrite question, kept for the rest of a run.
 extern bool KopierenJaAlle;
@@ -41,10 +46,19 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
 // HTML album run).
 void SetzeKopierAntwortenZurueck();
 
-// Forgets which prepared copies were written into which folder (at the start of an HTML album
-// run), so the copies of the run take their names afresh.
+// Forgets which prepared and plain copies were written into which folder (at the start of an
+// HTML album run), so the copies of the run take their names afresh.
 void VergissVorbereiteteKopien();
 
-// Copies Quelle to Ziel through a temporary file, replacing an existing Ziel only once the copy
-// is complete. False with a description in Fehler.
+// Copies Quelle to Ziel through a temporary file, replacing an existing Ziel (a symbolic link
+// itself, never what it points to) only once the copy is complete. False with a description in
+// Fehler.
 bool KopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler);
+
+// True when Pfad names a regular file itself, not a symbolic link.
+bool istEchteDatei(const QString &Pfad);
+
+// The folder (ending with '/') and the file name of a page about to be written, as TeilePfad
+// gives them, except that a symbolic link under the page's name (even one to a folder) counts as
+// the file that the page replaces.
+void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei);

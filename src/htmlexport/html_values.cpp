@@ -18,7 +18,7 @@ QString dateiDerSeite(int k)
 {
     if (k < 1 || k > Album.Seitenanzahl || !Album.Seiten.contains(k))
         return {};
-    return HtmlSeitendatei(Album.Seiten[k].Name);
+    return urlReferenz(HtmlSeitendatei(Album.Seiten[k].Name));
 }
 
 // A link to a file: a path with a folder, written on this machine or on Windows.
@@ -80,7 +80,7 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
     }
     for (int k = 1; k <= n && Album.Seiten.contains(k); ++k) {
         if (Album.Seiten[k].Name == Text)
-            return HtmlSeitendatei(Text);
+            return urlReferenz(HtmlSeitendatei(Text));
     }
     if (istDateipfad(Text)) {
         const std::optional<QString> ref =
@@ -91,6 +91,25 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
             return ref;
     }
     return Text;
+}
+
+QString urlReferenz(const QString &Pfad)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = Pfad.toUtf8();
+    QString t;
+    t.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || b < 0x20 || b == 0x7F || b == '%' || b == '#' || b == '?' || b == '&' || b == '\\') {
+            t += QLatin1Char('%');
+            t += QLatin1Char(kHex[b >> 4]);
+            t += QLatin1Char(kHex[b & 15]);
+        } else {
+            t += QLatin1Char(c);
+        }
+    }
+    return t;
 }
 
 QString HtmlAttributwert(const QString &Text)

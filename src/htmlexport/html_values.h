@@ -32,12 +32,19 @@ QString HtmlSeitendatei(const QString &Name);
 //   a page name   that page's file
 //   a file path   (an absolute path, or one holding '\') the file copied next to the page
 //   anything else the text itself (web addresses, mail links, ...)
+// Page files and copied files are given as urlReferenz; the text itself is left as entered.
 // Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and
 // OriginalHoehe are the picture's sizes for "<vollbild>". std::nullopt when a linked file cannot
 // be copied; Fehler then holds the description.
 std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index,
                                 qint32 Breite, qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe,
                                 QString *Fehler = nullptr);
+
+// A file path relative to a page as the page refers to it: the path in UTF-8, every byte that is
+// not ASCII, every control character and the characters % # ? & \ percent-encoded ("%E7%85%A7"),
+// as browsers read file and http URLs; '/' and the rest stay. "照片.png" gives
+// "%E7%85%A7%E7%89%87.png", so the page finds the file whatever code page it is read in.
+QString urlReferenz(const QString &Pfad);
 
 // A value for a double-quoted attribute: every double quote becomes "&quot;".
 QString HtmlAttributwert(const QString &Text);

@@ -9,14 +9,15 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
 #include "platform/cp1252.h"
+#include "platform/safe_file.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
 
 #include <QChar>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -102,11 +103,13 @@ struct Lauf {
         return true;
     }
 
-    // A file of the program folder copied into the page's folder unless the folder holds one.
+    // A file of the program folder copied into the page's folder unless the folder holds one; a
+    // symbolic link of that name is replaced by the copy.
     void kopiereProgrammdatei(const QString &name)
     {
         const QString ziel = ordner + name;
-        if (ExistFileOrFolder(ziel, false))
+        const QFileInfo da(ziel);
+        if (da.exists() && !da.isSymLink())
             return;
         QString f;
         if (!KopiereDateiSicher(AppPfad + name, ziel, f))
@@ -315,8 +318,8 @@ void bildBlock(Lauf &l, int i)
 // ---- search boxes ------------------------------------------------------------------------------
 
 // The search script of the program folder copied into the page's folder, the first "<body>" of
-// each line replaced by the page's body tag. Lines end at CR (an LF after it is dropped); each is
-// written with CR LF.
+// each line replaced by the page's body tag, escaped for the JavaScript string that holds it.
+// Lines end at CR (an LF after it is dropped); each is written with CR LF.
 void kopiereSuchskript(Lauf &l)
 {
     QFile ein(AppPfad + QStringLiteral("suchscr.js"));
@@ -325,7 +328,7 @@ void kopiereSuchskript(Lauf &l)
         return;
     }
     const QByteArray quelle = ein.readAll();
-    const QByteArray body = cp1252::encode(l.bodyTag);
+    const QByteArray body = cp1252::encodeHtml(JsZeichenkette(l.bodyTag));
     QByteArray aus;
     qsizetype pos = 0;
     while (pos < quelle.size()) {
@@ -342,10 +345,10 @@ void kopiereSuchskript(Lauf &l)
         if (ende < quelle.size() && pos < quelle.size() && quelle.at(pos) == '\n')
             ++pos;
     }
-    QSaveFile ziel(l.ordner + QStringLiteral("suchscr.js"));
-    if (!ziel.open(QIODevice::WriteOnly) || ziel.write(aus) != aus.size() || !ziel.commit())
-        l.setzeFehler(QStringLiteral("Die Datei ") + ziel.fileName() + QStringLiteral(" kann nicht geschrieben werden: ")
-                      + ziel.errorString());
+    const QString ziel = l.ordner + QStringLiteral("suchscr.js");
+    QString fehler;
+    if (!writeFileSafely(ziel, aus, &fehler))
+        l.setzeFehler(QStringLiteral("Die Datei ") + ziel + QStringLiteral(" kann nicht geschrieben werden: ") + fehler);
 }
 
 void suchmaschinenBloecke(Lauf &l)
@@ -453,7 +456,7 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
     l.pfad = MitSchraegstrichen(Dateiname);
     l.seite = Seite;
     QString datei;
-    TeilePfad(l.pfad, l.ordner, datei);
+    teileSeitenpfad(l.pfad, l.ordner, datei);
 
     if (!IstSlot(Seite)) {
         l.setzeFehler(QStringLiteral("Die Seite ist nicht geladen."));
@@ -472,7 +475,7 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
     Album.HtmlZiel = l.ordner;
 
     // The file is written whole at the end; opening it now tells at once when it cannot be.
-    QSaveFile aus(l.pfad);
+    SafeSaveFile aus(l.pfad);
     if (datei.isEmpty() || !aus.open(QIODevice::WriteOnly)) {
         l.setzeFehler(datei.isEmpty() ? QStringLiteral("Kein Dateiname") : aus.errorString());
         l.pruefpunkt();
@@ -585,7 +588,8 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
     zeile(QStringLiteral("</body>"));
     zeile(QStringLiteral("</html>"));
 
-    const QByteArray bytes = cp1252::encode(doc);
+    // Characters the code page cannot hold become numeric character references.
+    const QByteArray bytes = cp1252::encodeHtml(doc);
     bool ok = aus.write(bytes) == bytes.size() && aus.commit();
     if (!ok) {
         l.setzeFehler(aus.errorString());

@@ -5,10 +5,13 @@
 // lie above earlier ones. Texts become positioned paragraphs, pictures positioned images or
 // applets for their live effects, search boxes the search form, panoramas the panorama applet.
 //
-// The text is Windows-1252, every written item followed by CR LF. Failing steps (a file that
-// cannot be copied, a position outside the stacking list) are left out and the rest is written;
-// their errors are reported through Meldung at fixed points of the run. The file appears whole
-// or not at all.
+// The text is Windows-1252, every written item followed by CR LF; a character the code page
+// cannot hold is written as a numeric character reference, and file references are
+// percent-encoded. Failing steps (a file that cannot be copied, a position outside the stacking
+// list) are left out and the rest is written; their errors are reported through Meldung at fixed
+// points of the run. The file appears whole or not at all. No file the writer makes follows a
+// symbolic link: a link standing under the name of the page, a copy or a script is replaced by
+// the file, and nothing is written outside the page's folder.
 
 #include <QString>
 

@@ -5,16 +5,28 @@
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
 #include "base/meldung.h"
+#include "base/program_options.h"
+#include "elements/input_codes.h"
+#include "elements/selection_handle.h"
+#include "pagewindow/main_window_services.h"
+#include "pagewindow/navigation_button.h"
+#include "pagewindow/play_mode.h"
+#include "pagewindow/workspace_geometry.h"
+#include "picture/picture_loading.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 QString EinfuegeModus;
 
@@ -26,43 +38,76 @@ QMap<int, QPointer<frmNotePad>> &fenster()
     return f;
 }
 
+// The page window that became the active child last: activating it again (when the main
+// window comes back to the front) is no new activation.
+QPointer<frmNotePad> &zuletztAktiviert()
+{
+    static QPointer<frmNotePad> w;
+    return w;
+}
+
 QColor alsFarbe(qint32 bgr)
 {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+// Thickness of the scroll bars; size of the "-" and "+" buttons.
+constexpr int scrollbarDicke = 17;
+
+QPushButton *schrittknopf(const QString &Name, const QString &Text, QSize Groesse, QWidget *parent)
+{
+    auto *b = new QPushButton(Text, parent);
+    b->setObjectName(Name);
+    b->setFixedSize(Groesse);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    b->setCursor(zeigerform(1));
+    return b;
+}
+
+// An element control with the template's settings until the element kinds bring their own.
+QWidget *elementvorlage(QWidget *Eltern, const QString &Name)
+{
+    auto *w = new QWidget(Eltern);
+    w->setObjectName(Name);
+    w->setCursor(zeigerform(1));
+    return w;
+}
+
 } // namespace
-
-Seitenarbeitsflaeche::Seitenarbeitsflaeche(QWidget *parent)
-    : QWidget(parent)
-    , Farbe(Qt::white)
-{
-    setObjectName(QStringLiteral("PicWorkspace"));
-}
-
-void Seitenarbeitsflaeche::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (BackPic.isNull())
-        p.fillRect(rect(), Farbe);
-    else
-        p.drawTiledPixmap(rect(), QPixmap::fromImage(BackPic));
-}
 
 frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     : QWidget(parent)
     , m_tag(Slot)
     , m_rolle(Rolle)
+    , m_arbeitsflaechenfarbe(0xC0C0C0)
 {
     setObjectName(QStringLiteral("frmNotePad"));
+    setWindowTitle(QStringLiteral("Seite"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(640, 480);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Menueleiste = new QMenuBar(this);
+    baueMenues();
     layout->setMenuBar(Menueleiste);
+    baueSteuerelemente();
+    layout->addWidget(Formflaeche, 1);
+
+    if (m_tag > 0)
+        fenster().insert(m_tag, this);
+    Form_Load();
+}
+
+frmNotePad::~frmNotePad()
+{
+    Form_Unload();
+}
+
+void frmNotePad::baueMenues()
+{
+    Menueleiste = new QMenuBar(this);
     mnuFile = Menueleiste->addMenu(QStringLiteral("&Datei"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFOpen = mnuFile->addAction(QStringLiteral("Vorh. Seite Hinzu&fügen..."));
@@ -72,38 +117,359 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     mnuSeiteEntfernen->setObjectName(QStringLiteral("mnuSeiteEntfernen"));
     mnuSeiteEntfernen->setEnabled(!IstVorlage());
     connect(mnuSeiteEntfernen, &QAction::triggered, this, &frmNotePad::mnuSeiteEntfernen_Click);
-    for (int i = 0; i <= 10; ++i) {
-        QAction *a = i == 0 ? mnuFile->addSeparator() : mnuFile->addAction(QStringLiteral("RecentFile%1").arg(i));
-        a->setObjectName(QStringLiteral("mnuRecentFile%1").arg(i));
-        a->setVisible(false);
-        if (i > 0)
-            connect(a, &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
-        mnuRecentFile[std::size_t(i)] = a;
-    }
+    m_recentFiles.build(mnuFile, [this](int i) { mnuRecentFile_Click(i); });
 
-    PicWorkspace = new Seitenarbeitsflaeche(this);
-    layout->addWidget(PicWorkspace, 1);
-
-    if (m_tag > 0)
-        fenster().insert(m_tag, this);
+    // The commands that need a selection start disabled and follow it.
+    mnuEdit = Menueleiste->addMenu(QStringLiteral("&Bearbeiten"));
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    auto befehl = [this](const char *name, const QString &text) {
+        QAction *a = mnuEdit->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setEnabled(false);
+        return a;
+    };
+    mnuECut = befehl("mnuECut", QStringLiteral("&Ausschneiden"));
+    mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"));
+    mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"));
+    mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"));
 }
 
-frmNotePad::~frmNotePad()
+void frmNotePad::baueSteuerelemente()
 {
-    Form_Unload();
+    Formflaeche = new QWidget(this);
+    Formflaeche->setObjectName(QStringLiteral("Formflaeche"));
+    Formflaeche->setAutoFillBackground(true);
+    QPalette pal = Formflaeche->palette();
+    pal.setColor(QPalette::Window, alsFarbe(0x404040));
+    Formflaeche->setPalette(pal);
+    Formflaeche->installEventFilter(this);
+
+    PicWorkspace = new Arbeitsflaeche(this, Formflaeche);
+    PicWorkspace->installEventFilter(this);
+
+    // On the workspace, from the bottom up: the navigation buttons, the element controls, the
+    // feedback frames, the handles.
+    PicZurueck = new Navigationsbild(QStringLiteral("PicZurueck"), PicWorkspace);
+    PicInhalt = new Navigationsbild(QStringLiteral("PicInhalt"), PicWorkspace);
+    PicVor = new Navigationsbild(QStringLiteral("PicVor"), PicWorkspace);
+    Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Image1")); });
+    Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Label1")); });
+    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Orbik1")); });
+    Suchmaschine.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Suchmaschine")); });
+    Rueckmeldung = new Rahmenebene(PicWorkspace);
+    // Pointers of the handles: diagonals at the corners, the edges' directions, the move
+    // pointer in the centre.
+    constexpr std::array<int, 9> zeiger{8, 7, 6, 9, 8, 7, 6, 9, 5};
+    for (int i = 0; i < 9; ++i) {
+        auto *h = new Anwahl(i, PicWorkspace);
+        h->SetzeMousePointer(zeiger[std::size_t(i)]);
+        h->hide();
+        connect(h, &Anwahl::MouseDown, this, &frmNotePad::Fokus_MouseDown);
+        connect(h, &Anwahl::MouseMove, this, &frmNotePad::Fokus_MouseMove);
+        connect(h, &Anwahl::MouseUp, this, &frmNotePad::Fokus_MouseUp);
+        connect(h, &Anwahl::KeyDown, this, &frmNotePad::Fokus_KeyDown);
+        connect(h, &Anwahl::DblClick, this, &frmNotePad::Fokus_DblClick);
+        Fokus[std::size_t(i)] = h;
+    }
+
+    VScroll1 = new QScrollBar(Qt::Vertical, Formflaeche);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    HScroll1 = new QScrollBar(Qt::Horizontal, Formflaeche);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    for (QScrollBar *s : {VScroll1, HScroll1}) {
+        s->setRange(0, 0);
+        s->setSingleStep(20);
+        s->setFocusPolicy(Qt::StrongFocus);
+        s->setCursor(zeigerform(1));
+    }
+    VScroll1->resize(scrollbarDicke, 100);
+    HScroll1->resize(100, scrollbarDicke);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &frmNotePad::HScroll1_Change);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &frmNotePad::VScroll1_Change);
+
+    cmdVminus = schrittknopf(QStringLiteral("cmdVminus"), QStringLiteral("-"), QSize(16, 17), Formflaeche);
+    cmdVplus = schrittknopf(QStringLiteral("cmdVplus"), QStringLiteral("+"), QSize(16, 16), Formflaeche);
+    cmdHminus = schrittknopf(QStringLiteral("cmdHminus"), QStringLiteral("-"), QSize(17, 16), Formflaeche);
+    cmdHplus = schrittknopf(QStringLiteral("cmdHplus"), QStringLiteral("+"), QSize(17, 16), Formflaeche);
+    connect(cmdVminus, &QPushButton::clicked, this, &frmNotePad::cmdVminus_Click);
+    connect(cmdVplus, &QPushButton::clicked, this, &frmNotePad::cmdVplus_Click);
+    connect(cmdHminus, &QPushButton::clicked, this, &frmNotePad::cmdHminus_Click);
+    connect(cmdHplus, &QPushButton::clicked, this, &frmNotePad::cmdHplus_Click);
+
+    // The scroll bars and the buttons cover the workspace's right and bottom strips.
+    PicWorkspace->lower();
+    SetzeMousePointer(0);
+}
+
+// ---- form -------------------------------------------------------------------------------------
+
+void frmNotePad::Form_Load()
+{
+    Auswahl.redim(0, 0);
+    AuswahlRahmen = Rechteck{};
+    AuswahlSperre = 0;
+    KlickSperre = 0;
+    FokusNr = 0;
+    PicWorkspace->move(0, 0);
+    m_undoAktuell = 0;
+    m_undoAeltester = 0;
+    m_undoNeuester = 0;
+    HintergrundGesetzt = 0;
+}
+
+void frmNotePad::Form_Activate()
+{
+    setzeAuswahlbefehle(FokusNr != 0);
+    ToolUndoRedo();
+    // The page's node in the album explorer (node 1 is the album); a template window is named
+    // by no page entry and selects nothing.
+    if (m_tag != 0) {
+        for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
+            if (Album.Seiten[i].Fensterindex == m_tag)
+                hauptfenster().WaehleExplorerKnoten(i + 1);
+        }
+    }
+    // The page's music plays in play mode; editing stops any music.
+    if (!Spielmodus)
+        SpieleHintergrundmusik(QString());
+    else if (IstSlot(m_tag))
+        SpieleHintergrundmusik(Seitendaten[m_tag].Musik);
+    // The paste command follows the element clipboard once there is one; until then it stays
+    // as it is.
+    Form_Resize();
+}
+
+bool frmNotePad::istMinimiert() const
+{
+    if (const auto *sub = qobject_cast<const QMdiSubWindow *>(parentWidget()))
+        return sub->isMinimized();
+    return window()->isMinimized();
+}
+
+void frmNotePad::Form_Resize()
+{
+    if (!isVisible())
+        return;
+    const auto *aktiv = qobject_cast<const frmNotePad *>(hauptfenster().AktivesKind());
+    if (!aktiv || aktiv->Tag() != m_tag)
+        return;
+    if (m_tag == 0)
+        return;
+    if (istMinimiert() || Formflaeche->height() == 0)
+        return;
+
+    const int W = Formflaeche->width();
+    const int H = Formflaeche->height();
+    const int b = cmdHminus->height();
+    // Each step on its own: a step that cannot be done is left and the next one runs.
+    [&] {
+        VScroll1->move(W - VScroll1->width(), 0);
+        if (H - 3 * b < 0)
+            return;
+        VScroll1->resize(VScroll1->width(), H - 3 * b);
+        if (H - 50 >= 1 && H - 50 <= GroessterScrollbereich)
+            VScroll1->setPageStep(H - 50);
+    }();
+    [&] {
+        HScroll1->move(0, H - HScroll1->height());
+        if (W - 3 * b < 0)
+            return;
+        HScroll1->resize(W - 3 * b, HScroll1->height());
+        if (W - 50 >= 1 && W - 50 <= GroessterScrollbereich)
+            HScroll1->setPageStep(W - 50);
+    }();
+    cmdVminus->move(VScroll1->x(), VScroll1->height());
+    cmdVplus->move(VScroll1->x(), VScroll1->height() + cmdVminus->height());
+    cmdHminus->move(HScroll1->width(), HScroll1->y());
+    cmdHplus->move(HScroll1->width() + cmdHminus->width(), HScroll1->y());
+    passeArbeitsflaecheAn();
+    if (!HintergrundGesetzt) {
+        HintergrundGesetzt = -1;
+        SetzeSeitenHintergrund(m_tag);
+    }
+    const std::array<int, 3> links = NavigationsLinks(W, PicZurueck->width(), PicInhalt->width(), PicVor->width());
+    PicZurueck->move(links[0], 2);
+    PicInhalt->move(links[1], 2);
+    PicVor->move(links[2], 2);
+    // No element control keeps the keyboard.
+    VScroll1->setFocus();
+    HScroll1->setFocus();
+}
+
+void frmNotePad::passeArbeitsflaecheAn()
+{
+    PicWorkspace->resize(Formflaeche->width() - PicWorkspace->x(), Formflaeche->height() - PicWorkspace->y());
+}
+
+void frmNotePad::aendereScrollbereich(QScrollBar *Leiste, int Max)
+{
+    // Only a changed range re-fits the workspace.
+    if (Max == Leiste->maximum())
+        return;
+    Leiste->setMaximum(Max);
+    passeArbeitsflaecheAn();
+}
+
+void frmNotePad::cmdHplus_Click()
+{
+    aendereScrollbereich(HScroll1, ScrollbereichPlus(HScroll1->maximum(), Optionen.Schritte.SchrittH, 8));
+}
+
+void frmNotePad::cmdHminus_Click()
+{
+    aendereScrollbereich(HScroll1, ScrollbereichMinus(HScroll1->maximum(), Optionen.Schritte.SchrittH));
+}
+
+void frmNotePad::cmdVplus_Click()
+{
+    aendereScrollbereich(VScroll1, ScrollbereichPlus(VScroll1->maximum(), Optionen.Schritte.SchrittV, 28));
+}
+
+void frmNotePad::cmdVminus_Click()
+{
+    aendereScrollbereich(VScroll1, ScrollbereichMinus(VScroll1->maximum(), Optionen.Schritte.SchrittV));
+}
+
+void frmNotePad::HScroll1_Change()
+{
+    PicWorkspace->move(-HScroll1->value(), PicWorkspace->y());
+    passeArbeitsflaecheAn();
+}
+
+void frmNotePad::VScroll1_Change()
+{
+    PicWorkspace->move(PicWorkspace->x(), -VScroll1->value());
+    PicWorkspace->resize(Formflaeche->width() - VScroll1->width() - PicWorkspace->x(),
+                         Formflaeche->height() - HScroll1->height() - PicWorkspace->y());
+}
+
+void frmNotePad::SetzeMousePointer(int Zeiger)
+{
+    m_zeiger = Zeiger;
+    // The workspace shows the form's pointer; the scroll bars, buttons, elements and handles
+    // keep their own.
+    Formflaeche->setCursor(zeigerform(Zeiger));
+}
+
+void frmNotePad::setzeAuswahlbefehle(bool Enabled)
+{
+    mnuECut->setEnabled(Enabled);
+    mnuECopy->setEnabled(Enabled);
+    mnuEDelete->setEnabled(Enabled);
+    for (int b : {6, 7, 9})
+        hauptfenster().SetzeToolbarEnabled(b, Enabled);
+}
+
+void frmNotePad::ToolUndoRedo()
+{
+    // No step of this window can be undone or redone yet: the undo steps come with the
+    // editing commands.
+    hauptfenster().SetzeToolbarEnabled(11, false);
+    hauptfenster().SetzeToolbarEnabled(12, false);
+}
+
+// ---- workspace --------------------------------------------------------------------------------
+
+void frmNotePad::PicWorkspace_Click()
+{
+    if (KlickSperre) {
+        KlickSperre = 0;
+        return;
+    }
+    FokusNr = 0;
+    for (Anwahl *h : Fokus)
+        h->hide();
+    setzeAuswahlbefehle(false);
+}
+
+void frmNotePad::PicWorkspace_MouseDown(int, int, qreal, qreal)
+{
+    // Placing new elements and the rubber band begin here.
+}
+
+void frmNotePad::PicWorkspace_MouseMove(int, int, qreal, qreal) {}
+
+void frmNotePad::PicWorkspace_MouseUp(int, int, qreal, qreal) {}
+
+void frmNotePad::Fokus_MouseDown(int, int, int, qreal, qreal, QPointF)
+{
+    // The handle drag: press here, moves and release below.
+}
+
+void frmNotePad::Fokus_MouseMove(int, int, int, qreal, qreal, QPointF) {}
+
+void frmNotePad::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF) {}
+
+void frmNotePad::Fokus_KeyDown(int, int, int) {}
+
+void frmNotePad::Fokus_DblClick(int) {}
+
+void frmNotePad::ZOrder(QWidget *Steuerelement)
+{
+    Steuerelement->raise();
+    Rueckmeldung->raise();
+    for (Anwahl *h : Fokus)
+        h->raise();
+}
+
+void frmNotePad::ButtonInDenVordergrund()
+{
+    ZOrder(PicVor);
+    ZOrder(PicInhalt);
+    ZOrder(PicZurueck);
+}
+
+// ---- page ---------------------------------------------------------------------------------------
+
+void frmNotePad::ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad)
+{
+    if (Pfad.isEmpty()) {
+        Bild->hide();
+        return;
+    }
+    Bild->SetzeBild(LadePicture(Pfad));
+    Bild->show();
 }
 
 void frmNotePad::NeuZeichnen()
 {
-    SetzeSeitenHintergrund(m_tag);
+    PicWorkspace_Click();
+    if (IstSlot(m_tag)) {
+        const SeiteTyp &seite = Seitendaten[m_tag];
+        QPalette pal = Formflaeche->palette();
+        pal.setColor(QPalette::Window, alsFarbe(seite.Hintergrundfarbe));
+        Formflaeche->setPalette(pal);
+        // The element controls come with their kinds; without elements the ranges are one
+        // step each.
+        VScroll1->setMaximum(Scrollbereich(Optionen.Schritte.SchrittV));
+        HScroll1->setMaximum(Scrollbereich(Optionen.Schritte.SchrittH));
+        ladeNavigationsbild(PicInhalt, seite.Navigation.ButtonInhalt);
+        ladeNavigationsbild(PicVor, seite.Navigation.ButtonVor);
+        ladeNavigationsbild(PicZurueck, seite.Navigation.ButtonZurueck);
+    }
+    HintergrundGesetzt = 0;
+    Form_Resize();
     AktualisiereRecentMenue();
-    PicWorkspace->update();
 }
 
 void frmNotePad::ZeigeHintergrund(const QImage &Bild, qint32 Farbe)
 {
-    PicWorkspace->BackPic = Bild;
-    PicWorkspace->Farbe = alsFarbe(Farbe);
+    passeArbeitsflaecheAn();
+    if (m_tag == 0)
+        return;
+    if (!Bild.isNull()) {
+        m_backPic.CreateFromPicture(Bild);
+        bereiteBackPicVor();
+    } else {
+        m_arbeitsflaechenfarbe = Farbe;
+    }
+    PicWorkspace->update();
+}
+
+void frmNotePad::LeereBackPic()
+{
+    m_backPic.ClearUp();
+    m_backPixmap = QPixmap();
     PicWorkspace->update();
 }
 
@@ -116,14 +482,7 @@ int frmNotePad::SpeicherDieseForm(bool Fragen, bool unter)
 
 void frmNotePad::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
-    for (int i = 1; i <= 10; ++i) {
-        if (Dateien[std::size_t(i)].isEmpty())
-            continue;
-        mnuRecentFile[0]->setVisible(true);
-        QAction *a = mnuRecentFile[std::size_t(i)];
-        a->setText(KuerzePfad(Dateien[std::size_t(i)]));
-        a->setVisible(true);
-    }
+    m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Keep);
 }
 
 void frmNotePad::mnuRecentFile_Click(int Index)
@@ -196,6 +555,7 @@ void frmNotePad::Form_Unload()
     if (m_entladen)
         return;
     m_entladen = true;
+    HintergrundGesetzt = 0;
     if (m_tag > 0) {
         auto &f = fenster();
         const auto it = f.find(m_tag);
@@ -215,6 +575,53 @@ void frmNotePad::SchliesseOhneFrage()
     w->close();
 }
 
+// ---- events -------------------------------------------------------------------------------------
+
+void frmNotePad::folgeUnterfenster()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub)
+        return;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates alt, Qt::WindowStates neu) {
+        if (alt.testFlag(Qt::WindowActive) || !neu.testFlag(Qt::WindowActive) || m_entladen)
+            return;
+        if (zuletztAktiviert() == this)
+            return;
+        zuletztAktiviert() = this;
+        // The activation runs once the command that brought the window up has finished: a new
+        // page's window comes up before the page has its entry in the album's list.
+        QTimer::singleShot(0, this, [this] {
+            if (!m_entladen)
+                Form_Activate();
+        });
+    });
+}
+
+bool frmNotePad::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        folgeUnterfenster();
+    return QWidget::event(event);
+}
+
+bool frmNotePad::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Formflaeche && event->type() == QEvent::Resize) {
+        Form_Resize();
+    } else if (watched == PicWorkspace) {
+        if (event->type() == QEvent::Resize) {
+            Rueckmeldung->setGeometry(PicWorkspace->rect());
+        } else if (event->type() == QEvent::Wheel) {
+            // The wheel over the page scrolls it (with Shift, or a sideways wheel, across).
+            auto *rad = static_cast<QWheelEvent *>(event);
+            const bool quer = rad->modifiers().testFlag(Qt::ShiftModifier) || rad->angleDelta().x() != 0;
+            QCoreApplication::sendEvent(quer ? HScroll1 : VScroll1, event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmNotePad::closeEvent(QCloseEvent *event)
 {
     if (!Form_QueryUnload()) {
@@ -225,15 +632,13 @@ void frmNotePad::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmNotePad::resizeEvent(QResizeEvent *event)
+void frmNotePad::showEvent(QShowEvent *event)
 {
-    QWidget::resizeEvent(event);
-    // The first resize shows the page's background.
-    if (m_ersteGroesse && m_tag > 0) {
-        m_ersteGroesse = false;
-        SetzeSeitenHintergrund(m_tag);
-    }
+    QWidget::showEvent(event);
+    Form_Resize();
 }
+
+// ---- all page windows ---------------------------------------------------------------------------
 
 frmNotePad *SeitenfensterVon(int Seite)
 {
@@ -250,4 +655,15 @@ QList<frmNotePad *> AlleSeitenfenster()
             liste.append(p.data());
     }
     return liste;
+}
+
+void SetzMousePointerAlle(int Zeiger)
+{
+    const int n = SlotAnzahl();
+    for (int i = 1; i <= n; ++i) {
+        if (SeitenStatusListe[i].Frei == -1)
+            continue;
+        if (frmNotePad *w = SeitenfensterVon(i))
+            w->SetzeMousePointer(Zeiger);
+    }
 }

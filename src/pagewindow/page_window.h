@@ -1,38 +1,102 @@
 #pragma once
-// The page window: a child window of the main window showing one page slot. Its tag is the
-// slot number; it shows the page's background, saves the page through the album writer and
-// gives its slot back when it closes. A window also edits the album's page or cover template;
-// its role says which, never its caption.
+// The page window: a child window of the main window in which one page slot is edited. Its tag
+// is the slot number. Its workspace (the page canvas) is placed by hand at minus the scroll
+// values, with the tiled background and the grid painted on it; the page's elements and the
+// three navigation buttons lie on the workspace, the nine selection handles and the feedback
+// frames above them. Around the workspace stand two scroll bars with a "-" and a "+" button
+// each. A window also edits the album's page or cover template; its role says which, never its
+// caption.
+//
+// The window's event handlers are named as the form's events and are also called directly as
+// procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "elements/control_array.h"
+#include "pagewindow/recent_albums_menu.h"
+#include "picture/dib_section.h"
 
 #include <QImage>
 #include <QList>
+#include <QPixmap>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
+class Anwahl;
+class Navigationsbild;
 class QAction;
 class QMenu;
 class QMenuBar;
-
+class QPainter;
+class QPushButton;
+class QScrollBar;
+class frmNotePad;
 
 // The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
 extern QString EinfuegeModus;
 
-// The workspace: the page's background picture tiled over it, or its colour.
-class Seitenarbeitsflaeche : public QWidget {
+// A rectangle of workspace pixels as the selection keeps it.
+struct Rechteck {
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Width = 0;
+    qint32 Height = 0;
+    bool operator==(const Rechteck &) const = default;
+};
+
+// One entry of a page window's selection list: the element (index and kind word) and the
+// bounds of its control when the current handle drag started.
+struct AuswahlEintrag {
+    qint32 Nr = 0;
+    QString Typ;
+    qint32 Left = 0;
+    qint32 Top = 0;
+    qint32 Width = 0;
+    qint32 Height = 0;
+};
+
+// The workspace: the page canvas. It keeps no picture of its own; the window paints the
+// background and the grid into the part to be repainted, and receives its mouse events.
+class Arbeitsflaeche : public QWidget {
     Q_OBJECT
 public:
-    explicit Seitenarbeitsflaeche(QWidget *parent = nullptr);
-
-    QImage BackPic; // the background picture; null: the colour alone
-    QColor Farbe;
+    Arbeitsflaeche(frmNotePad *Fenster, QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    frmNotePad *m_fenster;
+    Qt::MouseButtons m_gedrueckt;
+};
+
+// The feedback frames of the workspace (rubber band, insert rectangle, drag frame): one
+// outline, 2 pixels wide, that inverts what lies under it. It lies above every element and
+// below the handles and lets the mouse through. Drawing the frame at a new place erases the old
+// one; clearing it erases it.
+class Rahmenebene : public QWidget {
+    Q_OBJECT
+public:
+    explicit Rahmenebene(QWidget *parent);
+
+    // The outline from (Left, Top) to (Left + Width, Top + Height) in workspace pixels.
+    void ZeigeRahmen(const Rechteck &Rahmen);
+    void LoescheRahmen();
+    std::optional<Rechteck> Rahmen() const { return m_rahmen; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    static QRect flaeche(const Rechteck &r);
+    std::optional<Rechteck> m_rahmen;
 };
 
 class frmNotePad : public QWidget {
@@ -46,20 +110,106 @@ public:
     Fensterrolle Rolle() const { return m_rolle; }
     bool IstVorlage() const { return m_rolle != Fensterrolle::Seite; }
 
+    // ---- menus ------------------------------------------------------------------------------
     QMenuBar *Menueleiste = nullptr;
     QMenu *mnuFile = nullptr;
     QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
     QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
-    std::array<QAction *, 11> mnuRecentFile{}; // 0 the separator, 1..10 the recent albums
-    Seitenarbeitsflaeche *PicWorkspace = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuECut = nullptr;    // "&Ausschneiden"
+    QAction *mnuECopy = nullptr;   // "&Kopieren"
+    QAction *mnuEPaste = nullptr;  // "&Einfügen"
+    QAction *mnuEDelete = nullptr; // "&Löschen"
 
+    // ---- controls ---------------------------------------------------------------------------
+    // The form's inner area: its width and height are the window's inner width W and height H.
+    QWidget *Formflaeche = nullptr;
+    Arbeitsflaeche *PicWorkspace = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QPushButton *cmdHminus = nullptr;
+    QPushButton *cmdHplus = nullptr;
+    QPushButton *cmdVminus = nullptr;
+    QPushButton *cmdVplus = nullptr;
+    Navigationsbild *PicZurueck = nullptr;
+    Navigationsbild *PicInhalt = nullptr;
+    Navigationsbild *PicVor = nullptr;
+    // The nine selection handles: 0 top left, 1 top middle, 2 top right, 3 right middle,
+    // 4 bottom right, 5 bottom middle, 6 bottom left, 7 left middle, 8 centre.
+    std::array<Anwahl *, 9> Fokus{};
+    // The feedback frames.
+    Rahmenebene *Rueckmeldung = nullptr;
+    // The element controls by kind: item i shows element i of Bilder, Texte, Panoramen and
+    // Suchmaschinen of the page record; item 0 is the hidden template.
+    Steuerelementfeld<QWidget> Image1;
+    Steuerelementfeld<QWidget> Label1;
+    Steuerelementfeld<QWidget> Orbik1;
+    Steuerelementfeld<QWidget> Suchmaschine;
+
+    // ---- public state -----------------------------------------------------------------------
+    // Kind word and index of the focus element; FokusNr 0: none.
+    QString FokusTyp;
+    qint16 FokusNr = 0;
     // While -1, closing the window asks nothing and saves nothing.
     int verhinderSpeichernBeimUnload = 0;
+    // The cached background tile; empty until the page's background is applied or painted.
+    const cDIBSection &BackPic() const { return m_backPic; }
+    // Empties the cache, so that the next repaint builds it again from the page record.
+    void LeereBackPic();
 
-    // Rebuilds the workspace from the page record of the slot and refreshes the recent albums.
+    // ---- form ---------------------------------------------------------------------------------
+    // Loading: empty selection, workspace at (0, 0), undo positions 0.
+    void Form_Load();
+    // Each time the window becomes the active child: the selection commands, the undo buttons,
+    // the page's explorer node, the page's music in play mode, then the layout.
+    void Form_Activate();
+    // Lays out scroll bars, buttons, workspace and navigation buttons, applying the background
+    // once after loading and after each rebuild. Only for the visible, active, not minimised
+    // window of a page slot.
+    void Form_Resize();
+    void cmdHminus_Click();
+    void cmdHplus_Click();
+    void cmdVminus_Click();
+    void cmdVplus_Click();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    // The pointer over the window, a standard pointer number: 0 the default, 1 the arrow,
+    // 2 the cross-hair of the insert tools, 99 the pointing hand.
+    int MousePointer() const { return m_zeiger; }
+    void SetzeMousePointer(int Zeiger);
+
+    // ---- workspace ------------------------------------------------------------------------
+    // Paints the background (tiles or colour) and the grid into Bereich of the workspace.
+    void PicWorkspace_Paint(QPainter &p, const QRect &Bereich);
+    // A click on the free workspace: deselects (unless a rubber band has just selected).
+    void PicWorkspace_Click();
+    // Press, move and release on the free workspace (buttons and keys as masks, the point in
+    // workspace pixels): placing new elements and the rubber band.
+    void PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y);
+    void PicWorkspace_MouseMove(int Button, int Shift, qreal X, qreal Y);
+    void PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y);
+    // The handles' events: dragging, keys and double click on the selection.
+    void Fokus_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Fokus_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Fokus_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Fokus_KeyDown(int Index, int KeyCode, int Shift);
+    void Fokus_DblClick(int Index);
+    // Brings a control of the workspace in front of every element; the frames and the handles
+    // stay above it.
+    void ZOrder(QWidget *Steuerelement);
+    // Brings the three navigation buttons in front of every element.
+    void ButtonInDenVordergrund();
+
+    // ---- page -------------------------------------------------------------------------------
+    // Rebuilds the window from the page record of its slot: deselects, takes the page's
+    // colour, sets the scroll ranges, loads the navigation buttons and lays out again, applying
+    // the background.
     void NeuZeichnen();
-    // Shows the background: the picture to tile, or (a null picture) the colour &HBBGGRR.
+    // The page's background as the album applies it: the picture as loaded, or (a null
+    // picture) the colour &HBBGGRR.
     void ZeigeHintergrund(const QImage &Bild, qint32 Farbe);
+    // Sets the main window's undo and redo buttons from this window's undo steps.
+    void ToolUndoRedo();
     // Saves the page into its page file (asking first with Fragen, for a new file with unter).
     // 0 done or nothing to do, -1 cancelled, -2 the file could not be written.
     int SpeicherDieseForm(bool Fragen, bool unter);
@@ -84,18 +234,62 @@ public Q_SLOTS:
     void mnuRecentFile_Click(int Index);
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void baueMenues();
+    void baueSteuerelemente();
+    // The workspace reaches the window's right and bottom edges: width W - left, height H - top.
+    void passeArbeitsflaecheAn();
+    // Gives the scroll bar the range Max ("+" and "-"), re-fitting the workspace when it changed.
+    void aendereScrollbereich(QScrollBar *Leiste, int Max);
+    // Enables or disables cut, copy and delete (menu and main tool bar).
+    void setzeAuswahlbefehle(bool Enabled);
+    // Fills the tile cache from the page record (the page colour when the picture is missing
+    // or cannot be read) and makes it ready for the screen.
+    void fuelleBackPic(const SeiteTyp &Seite);
+    void bereiteBackPicVor();
+    // The background of Bereich (colour and tiles); false when no grid goes over it.
+    bool maleHintergrund(QPainter &p, const QRect &Bereich);
+    // The navigation button's picture from Pfad; an empty path hides the button.
+    static void ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad);
+    bool istMinimiert() const;
+    void folgeUnterfenster();
+
+    RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
     bool m_entladen = false;
     bool m_ohneFrage = false;
-    bool m_ersteGroesse = true;
+    int m_zeiger = 0;
+
+    // The selection (kept by the selection handling).
+    DynArray<AuswahlEintrag> Auswahl;
+    Rechteck AuswahlRahmen;
+    qint16 AuswahlSperre = 0;
+    qint16 KlickSperre = 0;
+
+    // The undo positions: current, oldest, newest step.
+    qint32 m_undoAktuell = 0;
+    qint32 m_undoAeltester = 0;
+    qint32 m_undoNeuester = 0;
+
+    // The page background has been applied since loading or the last rebuild.
+    qint16 HintergrundGesetzt = 0;
+    cDIBSection m_backPic;
+    QPixmap m_backPixmap;          // m_backPic ready for the screen
+    qint32 m_arbeitsflaechenfarbe; // the workspace's colour (&HBBGGRR)
+    QImage m_malpuffer;            // the part being repainted, while grid points go over it
 };
 
 // The page window of slot Seite, or null.
 frmNotePad *SeitenfensterVon(int Seite);
 // Every page window that exists, in slot order.
 QList<frmNotePad *> AlleSeitenfenster();
+
+// Gives every open page window the pointer Zeiger (see frmNotePad::SetzeMousePointer). Slots
+// that are free or hold a page without a window are passed over; no window is created.
+void SetzMousePointerAlle(int Zeiger);

@@ -2,9 +2,28 @@
 
 bool Spielmodus = false;
 
+namespace {
+Musikspieler &musikspieler()
+{
+    static Musikspieler spieler;
+    return spieler;
+}
+} // namespace
+
 void SchalteSpielmodus(bool An)
 {
     // The page windows read the flag; live effects, texts of the day, timed advance and
     // background music follow it once pages show their elements.
     Spielmodus = An;
+}
+
+void SpieleHintergrundmusik(const QString &Datei)
+{
+    if (musikspieler())
+        musikspieler()(Datei);
+}
+
+void setzeMusikspieler(Musikspieler Spieler)
+{
+    musikspieler() = std::move(Spieler);
 }

@@ -1,8 +1,19 @@
 #pragma once
 // Play mode: the album plays inside the program instead of being edited.
 
+#include <QString>
+
+#include <functional>
+
 // True while play mode is on.
 extern bool Spielmodus;
 
 // Switches play mode on or off for every open page window.
 void SchalteSpielmodus(bool An);
+
+// Plays the background music file Datei; "" stops the music. Play mode installs the player;
+// until then nothing sounds.
+void SpieleHintergrundmusik(const QString &Datei);
+using Musikspieler = std::function<void(const QString &Datei)>;
+// Installs the player; an empty function removes it.
+void setzeMusikspieler(Musikspieler Spieler);

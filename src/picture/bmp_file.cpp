@@ -1,10 +1,10 @@
 #include "picture/bmp_file.h"
 
 #include "base/meldung.h"
+#include "platform/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,8 +125,7 @@ bool cDib::CreateFromPackedDIBPointer(const void *pDIB, std::size_t size)
 
 bool cDib::WriteToFile(const QString &FileName) const
 {
-    QSaveFile out(FileName);
-    out.setDirectWriteFallback(false);
+    SafeSaveFile out(FileName);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     const bool written = out.write(reinterpret_cast<const char *>(m_fileHeader.data()), 14) == 14 &&

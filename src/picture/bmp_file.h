@@ -19,7 +19,8 @@ public:
     // of `size` bytes. False, without a message, below 16 bits a pixel, for an image size
     // below 1, or when the image size does not fit into `size`.
     bool CreateFromPackedDIBPointer(const void *pDIB, std::size_t size);
-    // Writes the bitmap as a BMP file; the old file stays until the new one is complete.
+    // Writes the bitmap as a BMP file; the old file stays until the new one is complete, and a
+    // link at the name is replaced, never written through.
     // False when it could not be written.
     bool WriteToFile(const QString &FileName) const;
 

@@ -7,6 +7,7 @@
 #include "picture/picture_math.h"
 #include "picture/picture_parallel.h"
 #include "picture/sharpen_table.h"
+#include "picture/window3x3.h"
 
 #include <QImage>
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using picmath::Nearest;
@@ -82,6 +84,46 @@ struct BorderGeometry {
     int rightStart() const { return int(std::clamp(std::floor(xr) + 1.0, 0.0, double(W))); }
 };
 
+// The row walk of the frame and the button edge. rowFactor(r) gives the factor of memory row r and
+// whether the row lies in the bottom or top border; leftFactor(x) and rightFactor(x) give the
+// factor of a pixel in column x of a side border, which takes the place of the row's. A factor
+// below 0 counts as 0, one of exactly 1 leaves the pixel. report(percent) after each row.
+template <class RowFactor, class LeftFactor, class RightFactor, class Report>
+void walkBorder(cDIBSection &dib, const BorderGeometry &g, RowFactor rowFactor, LeftFactor leftFactor,
+                RightFactor rightFactor, Report report)
+{
+    using Factor = decltype(rowFactor(0).first);
+    const int leftEnd = g.leftEnd(), rightStart = g.rightStart();
+    for (int r = 0; r < g.H; ++r) {
+        const auto rowValue = rowFactor(r);
+        const Factor F = rowValue.first;
+        uchar *row = dib.scanLine(r);
+        auto doPixel = [&](int x) {
+            Factor f = F;
+            if (g.left(x, r))
+                f = leftFactor(x);
+            if (g.right(x, r))
+                f = rightFactor(x);
+            if (f < 0)
+                f = 0;
+            if (f == Factor(1))
+                return;
+            scalePixel(row + 3 * std::ptrdiff_t(x), double(f));
+        };
+        if (rowValue.second) {
+            for (int x = 0; x < g.W; ++x)
+                doPixel(x);
+        } else {
+            // Outside the top and bottom borders only the side borders can change.
+            for (int x = 0; x < leftEnd; ++x)
+                doPixel(x);
+            for (int x = std::max(leftEnd, rightStart); x < g.W; ++x)
+                doPixel(x);
+        }
+        report(int(qint64(r) * 100 / g.H));
+    }
+}
+
 } // namespace
 
 void cDIBSection::effectEmbossBits(PictureProgress &pProgress)
@@ -141,29 +183,21 @@ void cDIBSection::effectSchaerfen2(PictureProgress &pProgress, int Factor)
     if (isCreated() && divisor != 0 && W >= 4 && H >= 4) {
         const SharpenTable table(qint64(Factor) + 24, 2, divisor);
         const std::ptrdiff_t stride = m_stride;
-        for (int r = 2; r <= H - 2; ++r) {
-            uchar *row = scanLine(r);
-            for (int x = 2; x <= W - 2; ++x) {
-                uchar *p = row + 3 * std::ptrdiff_t(x);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const uchar *q = p + ch;
-                    const int S = q[-stride - 3] + q[-stride] + q[-stride + 3] + q[-3] + q[3] +
-                                  q[stride - 3] + q[stride] + q[stride + 3];
-                    p[ch] = table(*q, S);
-                }
-            }
-            pProgress.set(int(qint64(r) * 100 / H));
-        }
+        // Memory rows 2 to H - 2 and columns 2 to W - 2, bottom row first.
+        window3x3::inPlace<3>(
+            scanLine(0), stride, 2, H - 2, 2, W - 2,
+            [&table, stride](const uchar *q) { return table(*q, window3x3::sum8<3>(q, stride)); },
+            [&pProgress, H](int r) { pProgress.set(int(qint64(r) * 100 / H)); });
     }
     pProgress.set(100);
 }
 
 void cDIBSection::effectRahmen(int BriWert, int DrkWert, int Breite, int /*Typ*/, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     const int W = m_width, H = m_height;
     if (!isCreated()) {
-        pProgress.value = 100;
+        pProgress.setWithoutStep(100);
         return;
     }
     const Profile P = frameProfile(BriWert, DrkWert);
@@ -171,49 +205,30 @@ void cDIBSection::effectRahmen(int BriWert, int DrkWert, int Breite, int /*Typ*/
     const BorderGeometry g{b, double(W) - 1.0 - b, double(H) - 1.0 - b, W, H};
     const float nearlyOne = 1.00001f;
     // k for a distance d from the inner edge (0 < d <= b inside the frame).
-    auto index = [b](double d) { return std::clamp(Nearest(std::abs(d / b * 20.0)), 0, 20); };
-    const int leftEnd = g.leftEnd(), rightStart = g.rightStart();
+    auto index = [b](double d) { return std::size_t(std::clamp(Nearest(std::abs(d / b * 20.0)), 0, 20)); };
+    auto profile = [&P, index](int side, double d) { return float(double(P[side][index(d)]) / 10.0 + 1.0); };
 
-    for (int r = 0; r < H; ++r) {
-        float F = 1.0f;
-        if (g.bottom(r)) {
-            F = float(double(P[0][std::size_t(index(b - r))]) / 10.0 + 1.0);
-            if (F < 0)
-                F = 0;
-            if (F == 1.0f)
-                F = nearlyOne;
-        }
-        if (g.top(r)) {
-            F = float(double(P[1][std::size_t(index(double(r) - g.yt))]) / 10.0 + 1.0);
-            if (F == 1.0f)
-                F = nearlyOne;
-        }
-        uchar *row = scanLine(r);
-        auto doPixel = [&](int x) {
-            float f = F;
-            if (g.left(x, r))
-                f = float(double(P[1][std::size_t(index(double(x) - b))]) / 10.0 + 1.0);
-            if (g.right(x, r))
-                f = float(double(P[0][std::size_t(index(double(x) - g.xr))]) / 10.0 + 1.0);
-            if (f < 0)
-                f = 0;
-            if (f == 1.0f)
-                return;
-            scalePixel(row + 3 * std::ptrdiff_t(x), double(f));
-        };
-        if (F != 1.0f) {
-            for (int x = 0; x < W; ++x)
-                doPixel(x);
-        } else {
-            // Outside the top and bottom borders only the side borders can change.
-            for (int x = 0; x < leftEnd; ++x)
-                doPixel(x);
-            for (int x = std::max(leftEnd, rightStart); x < W; ++x)
-                doPixel(x);
-        }
-        pProgress.value = int(qint64(r) * 100 / H);
-    }
-    pProgress.value = 100;
+    walkBorder(
+        *this, g,
+        [&](int r) {
+            float F = 1.0f;
+            if (g.bottom(r)) {
+                F = profile(0, b - r);
+                if (F < 0)
+                    F = 0;
+                if (F == 1.0f)
+                    F = nearlyOne;
+            }
+            if (g.top(r)) {
+                F = profile(1, double(r) - g.yt);
+                if (F == 1.0f)
+                    F = nearlyOne;
+            }
+            return std::pair{F, g.bottom(r) || g.top(r)};
+        },
+        [&](int x) { return profile(1, double(x) - b); }, [&](int x) { return profile(0, double(x) - g.xr); },
+        [&pProgress](int percent) { pProgress.setWithoutStep(percent); });
+    pProgress.setWithoutStep(100);
 }
 
 void cDIBSection::effectButtonize(int BriWert, int DrkWert, int Breite, PictureProgress &pProgress)
@@ -229,49 +244,25 @@ void cDIBSection::effectButtonize(int BriWert, int DrkWert, int Breite, PictureP
     const double L = double(BriWert) / 2.0 / b;
     const double D = double(DrkWert) / 10.0 / b;
     const BorderGeometry g{b, double(W) - 1.0 - b, double(H) - 1.0 - b, W, H};
-    const int leftEnd = g.leftEnd(), rightStart = g.rightStart();
 
-    for (int r = 0; r < H; ++r) {
-        double F = 1.0;
-        bool border = false;
-        if (g.bottom(r)) {
-            F = std::max(0.0, 1.0 - std::abs(b - r) * D);
-            border = true;
-        }
-        if (g.top(r)) {
-            F = std::abs(double(r) - g.yt) * L / 3.0 + 1.0;
-            border = true;
-        }
-        uchar *row = scanLine(r);
-        auto doPixel = [&](int x) {
-            double f = F;
-            if (g.left(x, r))
-                f = std::abs(double(x) - b) * L / 3.0 + 1.0;
-            if (g.right(x, r))
-                f = 1.0 - std::abs(double(x) - g.xr) * D;
-            if (f < 0)
-                f = 0;
-            if (f == 1.0)
-                return;
-            scalePixel(row + 3 * std::ptrdiff_t(x), f);
-        };
-        if (border) {
-            for (int x = 0; x < W; ++x)
-                doPixel(x);
-        } else {
-            for (int x = 0; x < leftEnd; ++x)
-                doPixel(x);
-            for (int x = std::max(leftEnd, rightStart); x < W; ++x)
-                doPixel(x);
-        }
-        pProgress.set(int(qint64(r) * 100 / H));
-    }
+    walkBorder(
+        *this, g,
+        [&](int r) {
+            double F = 1.0;
+            if (g.bottom(r))
+                F = std::max(0.0, 1.0 - std::abs(b - r) * D);
+            if (g.top(r))
+                F = std::abs(double(r) - g.yt) * L / 3.0 + 1.0;
+            return std::pair{F, g.bottom(r) || g.top(r)};
+        },
+        [&](int x) { return std::abs(double(x) - b) * L / 3.0 + 1.0; },
+        [&](int x) { return 1.0 - std::abs(double(x) - g.xr) * D; }, [&pProgress](int percent) { pProgress.set(percent); });
     pProgress.set(100);
 }
 
 void cDIBSection::effectWaves(int RipWertH, int /*prozwert*/, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     const int H = m_height;
     if (isCreated()) {
         const double phi = double(RipWertH) * 6.28318530718 / 12.0;
@@ -289,12 +280,12 @@ void cDIBSection::effectWaves(int RipWertH, int /*prozwert*/, PictureProgress &p
                 std::memcpy(scanLine(r), src.scanLine(T[std::size_t(r)]), bytes);
         }
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }
 
 void cDIBSection::effectRippleBits(int RipWertH, int RipWertV, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     const int W = m_width, H = m_height;
     if (isCreated()) {
         std::vector<int> T(static_cast<std::size_t>(H));
@@ -320,7 +311,7 @@ void cDIBSection::effectRippleBits(int RipWertH, int RipWertV, PictureProgress &
             });
         }
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }
 
 void cDIBSection::effectAlphaBlending(int faktor, const QImage &pic2, PictureProgress &pProgress)
@@ -332,7 +323,7 @@ void cDIBSection::effectAlphaBlending(int faktor, const QImage &pic2, PicturePro
 
 void cDIBSection::effectAlphaBlending(int faktor, const cDIBSection &pic2, PictureProgress &pProgress)
 {
-    pProgress.value = 0;
+    pProgress.setWithoutStep(0);
     if (faktor <= 0)
         faktor = 50;
     if (faktor >= 100)
@@ -361,5 +352,5 @@ void cDIBSection::effectAlphaBlending(int faktor, const cDIBSection &pic2, Pictu
                 p[c] = t[std::size_t(p[c]) * 256 + q[c]];
         });
     }
-    pProgress.value = 100;
+    pProgress.setWithoutStep(100);
 }

@@ -27,22 +27,29 @@ class QImage;
 class QPainter;
 class PictureRandom;
 
-// Progress of a long picture operation: the operation writes the percentage into `value`
-// (through set()) after each step of its outer loop; `step`, when set, is called then, so the
-// window layer can repaint its progress display. The picture code itself pumps no events.
-// An operation that can stop early tests aborted() after each step.
-struct PictureProgress {
-    int value = 0;
+// Progress of a long picture operation: the operation reports the percentage through set()
+// after each step of its outer loop; `step`, when set, is called then, so the window layer can
+// repaint its progress display. The picture code itself pumps no events. Operations that run
+// without letting the window layer in report through setWithoutStep(). An operation that can
+// stop early tests aborted() after each step.
+class PictureProgress
+{
+public:
     std::function<void(int percent)> step;
     const bool *abortFlag = nullptr;
 
+    int value() const { return m_value; }
     void set(int percent)
     {
-        value = percent;
+        m_value = percent;
         if (step)
             step(percent);
     }
+    void setWithoutStep(int percent) { m_value = percent; }
     bool aborted() const { return abortFlag && *abortFlag; }
+
+private:
+    int m_value = 0;
 };
 
 namespace dibdetail {

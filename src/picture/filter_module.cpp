@@ -33,42 +33,15 @@ bool readsSource(int nr)
 // Blur (3): the mean of the 8 neighbours, in place.
 void FilterBlur(FilterRun &run)
 {
-    if (run.interiorExists()) {
-        const std::ptrdiff_t s = run.stride;
-        for (int y = 1; y <= run.H - 2; ++y) {
-            uchar *row = run.workRow(y);
-            for (int x = 1; x <= run.W - 2; ++x) {
-                uchar *p = row + 4 * std::ptrdiff_t(x);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const uchar *q = p + ch;
-                    const int S8 = q[-s - 4] + q[-s] + q[-s + 4] + q[-4] + q[4] + q[s - 4] + q[s] + q[s + 4];
-                    p[ch] = uchar(S8 / 8);
-                }
-            }
-            run.rowDone(y);
-        }
-    }
-    run.finish();
+    const std::ptrdiff_t s = run.stride;
+    inPlace3x3(run, [s](const uchar *q) { return uchar(window3x3::sum8<4>(q, s) / 8); });
 }
 
 // Soften (5): the pixel and its 4 direct neighbours, in place.
 void FilterSoften(FilterRun &run)
 {
-    if (run.interiorExists()) {
-        const std::ptrdiff_t s = run.stride;
-        for (int y = 1; y <= run.H - 2; ++y) {
-            uchar *row = run.workRow(y);
-            for (int x = 1; x <= run.W - 2; ++x) {
-                uchar *p = row + 4 * std::ptrdiff_t(x);
-                for (int ch = 0; ch < 3; ++ch) {
-                    const uchar *q = p + ch;
-                    p[ch] = uchar((q[0] + q[-4] + q[4] + q[-s] + q[s]) / 5);
-                }
-            }
-            run.rowDone(y);
-        }
-    }
-    run.finish();
+    const std::ptrdiff_t s = run.stride;
+    inPlace3x3(run, [s](const uchar *q) { return uchar((q[0] + q[-4] + q[4] + q[-s] + q[s]) / 5); });
 }
 
 // Brightness (14): every channel through a table of i * f, f = (Param + 100) / 100 in single

@@ -23,7 +23,7 @@
 
 class QImage;
 class PictureRandom;
-struct PictureProgress;
+class PictureProgress;
 
 // Applies filter FilterNr to the picture. Only one run exists at a time: a call made while
 // another run is going on (from a progress step, say) returns at once without touching its

@@ -3,6 +3,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_parallel.h"
+#include "picture/window3x3.h"
 
 #include <QtGlobal>
 
@@ -49,6 +50,16 @@ struct FilterRun {
         picpar::forEachRow(y0, y1, W, rowFn, [this, from, span](int y) { rowDone(y, from, span); });
     }
 };
+
+// A 3 x 3 window in place over the interior (rows and columns 1 to size - 2): value(q) is the new
+// value of the channel at q, its neighbours at q +- 4 and q +- stride; progress after each row.
+template <class F>
+void inPlace3x3(FilterRun &run, F value)
+{
+    if (run.interiorExists())
+        window3x3::inPlace<4>(run.work, run.stride, 1, run.H - 2, 1, run.W - 2, value, [&run](int y) { run.rowDone(y); });
+    run.finish();
+}
 
 // Sum of (blue + green + red) \ 3 over every pixel of SourceBits, \ the number of pixels.
 int meanGrey(const FilterRun &run);

@@ -2,10 +2,10 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
+#include "platform/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <FreeImage.h>
 
@@ -357,8 +357,7 @@ bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format
     DWORD size = 0;
     if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data)
         return false;
-    QSaveFile out(Datei);
-    out.setDirectWriteFallback(false);
+    SafeSaveFile out(Datei);
     return out.open(QIODevice::WriteOnly) &&
            out.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size) && out.commit();
 }

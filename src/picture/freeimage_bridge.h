@@ -86,5 +86,6 @@ bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> 
 bool FreeImage_MultiPage_Load(const QString &FileName, int format, std::vector<cDIBSection> &pages, int &count);
 
 // Writes the buffer through the library: format 13 (PNG) or 18 (TIFF), 24 bits a pixel. An
-// existing file is replaced only once the new one is complete. True when written.
+// existing file (or a link at the name, which is not followed) is replaced only once the new
+// one is complete. True when written.
 bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format);

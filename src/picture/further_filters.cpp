@@ -45,26 +45,7 @@ std::array<int, 3> colourParts(int Param)
 // Channel sum over the 8 neighbours of the value at q (one channel, rows `s` bytes apart).
 inline int sum8(const uchar *q, std::ptrdiff_t s)
 {
-    return q[-s - 4] + q[-s] + q[-s + 4] + q[-4] + q[4] + q[s - 4] + q[s] + q[s + 4];
-}
-
-// A 3 x 3 filter in place over the interior: value(centre, S8) per channel, clamped.
-template <class F>
-void inPlace3x3(FilterRun &run, F value)
-{
-    if (run.interiorExists()) {
-        const std::ptrdiff_t s = run.stride;
-        for (int y = 1; y <= run.H - 2; ++y) {
-            uchar *row = run.workRow(y);
-            for (int x = 1; x <= run.W - 2; ++x) {
-                uchar *p = row + 4 * std::ptrdiff_t(x);
-                for (int ch = 0; ch < 3; ++ch)
-                    p[ch] = clampByte(value(int(p[ch]), sum8(p + ch, s)));
-            }
-            run.rowDone(y);
-        }
-    }
-    run.finish();
+    return window3x3::sum8<4>(q, s);
 }
 
 // A 3 x 3 filter on the source copy over the interior: value(q, stride, channel) reads the
@@ -168,7 +149,8 @@ void FilterSharpen(FilterRun &run, int Param)
         return;
     }
     const SharpenTable table(qint64(Param) + 24, 2, divisor);
-    inPlace3x3(run, [&](int c, int S8) { return table(c, S8); });
+    const std::ptrdiff_t s = run.stride;
+    inPlace3x3(run, [&table, s](const uchar *q) { return table(*q, sum8(q, s)); });
 }
 
 void FilterSharpenMore(FilterRun &run, int Param)
@@ -179,7 +161,8 @@ void FilterSharpenMore(FilterRun &run, int Param)
         return;
     }
     const SharpenTable table(qint64(Param) + 9, 1, divisor);
-    inPlace3x3(run, [&](int c, int S8) { return table(c, S8); });
+    const std::ptrdiff_t s = run.stride;
+    inPlace3x3(run, [&table, s](const uchar *q) { return table(*q, sum8(q, s)); });
 }
 
 void FilterInvert(FilterRun &run)
@@ -195,8 +178,8 @@ void FilterInvert(FilterRun &run)
                 d[2] = uchar(255 - d[2]);
             }
         },
-        [&](int y) { run.progress->value = int(qint64(y + 1) * 100 / run.H); });
-    run.progress->value = 100;
+        [&](int y) { run.progress->setWithoutStep(int(qint64(y + 1) * 100 / run.H)); });
+    run.progress->setWithoutStep(100);
 }
 
 void FilterDiffuse(FilterRun &run, int Param)

@@ -2,9 +2,9 @@
 
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "platform/safe_file.h"
 
 #include <QImage>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -191,7 +191,6 @@ bool GIF::save(const QImage &Pic, const QString &sFileName, bool UseTrans, qint3
     out.append(char(0));
     out.append(char(59));
 
-    QSaveFile file(sFileName);
-    file.setDirectWriteFallback(false);
+    SafeSaveFile file(sFileName);
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.commit();
 }

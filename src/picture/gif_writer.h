@@ -17,7 +17,8 @@ public:
     // any other is mapped to a fixed table of 125 colours (the levels 0, 64, 128, 192 and 255
     // of red, green and blue, entry 25 * blue + 5 * green + red level; the rest black).
     // TransColor is red + 256 * green + 65536 * blue; the first entry of that colour (else
-    // entry 0) is the transparent one. The old file stays until the new one is complete.
+    // entry 0) is the transparent one. The old file stays until the new one is complete;
+    // a link at the name is replaced, never written through.
     // False when a save already runs on this object, for an empty picture, one wider or
     // taller than 65,535 pixels or above the pixel limit (picture_limits.h), and when the
     // file could not be written.

@@ -2,11 +2,11 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
+#include "platform/safe_file.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <csetjmp>
@@ -307,14 +307,15 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)
 {
     if (!Dib.isCreated() || Datei.isEmpty())
         return false;
+    // Times and permissions of a file being replaced; a link standing there is replaced by the
+    // new file, and what it points to is neither written nor looked at.
     const QFileInfo old(Datei);
-    const bool existed = old.exists() && old.isFile();
+    const bool existed = old.isFile() && !old.isSymLink();
     const QDateTime modified = existed ? old.lastModified() : QDateTime();
     const QDateTime accessed = existed ? old.lastRead() : QDateTime();
     const QFileDevice::Permissions permissions = existed ? old.permissions() : QFileDevice::Permissions();
 
-    QSaveFile out(Datei);
-    out.setDirectWriteFallback(false);
+    SafeSaveFile out(Datei);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     auto dest = std::make_unique<DeviceDest>();

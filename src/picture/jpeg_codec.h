@@ -30,5 +30,6 @@ inline constexpr qint64 kJpegPixelsPerByte = 512;
 
 // Encodes Dib into the JPEG file Datei at the quality Qualitaet (1 to 100). An existing file
 // is replaced only once the new one is complete, and keeps its modification and access times
-// and its permission bits. An empty buffer is refused before the file is touched.
+// and its permission bits; a symbolic link at Datei is replaced, never written through
+// (platform/safe_file.h). An empty buffer is refused before the file is touched.
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet);

@@ -3,10 +3,10 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/jpeg_codec.h"
+#include "platform/safe_file.h"
 
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -17,8 +17,7 @@ bool speichereBmp(const QImage &img, const QString &Datei)
 {
     if (img.isNull())
         return false;
-    QSaveFile out(Datei);
-    out.setDirectWriteFallback(false);
+    SafeSaveFile out(Datei);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&out, "bmp");

@@ -2,7 +2,8 @@
 // Saving a picture by the ending of the file name (its lower-cased last four characters):
 // ".jpg"/"jpeg" as JPEG at the quality, ".bmp" as a Windows bitmap, ".png" and ".tif"/"tiff"
 // as 24-bit PNG and TIFF through FreeImage. Any other ending writes nothing and gives false.
-// An existing file is replaced only once the new one is complete.
+// An existing file is replaced only once the new one is complete; a symbolic link at the name
+// is replaced by the file, never written through (platform/safe_file.h).
 
 #include <QString>
 

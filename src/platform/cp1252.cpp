@@ -16,6 +16,7 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The byte of c, or 0 when the code page cannot hold it (NUL itself is not asked for).
 char toByte(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -24,18 +25,66 @@ char toByte(char32_t c)
         if (kHigh[i] == c)
             return char(0x80 + i);
     }
-    return '?';
+    return 0;
+}
+
+bool holdable(char32_t c)
+{
+    return c == 0 || toByte(c) != 0;
+}
+
+template <class Ersatz>
+QByteArray encodeWith(const QString &text, Ersatz ersatz)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const auto ucs4 = text.toUcs4();
+    for (char32_t c : ucs4) {
+        if (holdable(c))
+            out.append(toByte(c));
+        else
+            ersatz(out, c);
+    }
+    return out;
 }
 
 } // namespace
 
 QByteArray encode(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    return encodeWith(text, [](QByteArray &out, char32_t) { out.append('?'); });
+}
+
+QByteArray encodeHtml(const QString &text)
+{
+    return encodeWith(text, [](QByteArray &out, char32_t c) {
+        out.append("&#");
+        out.append(QByteArray::number(quint32(c)));
+        out.append(';');
+    });
+}
+
+bool canEncode(const QString &text)
+{
+    for (const QChar c : text) {
+        // Surrogates belong to characters beyond the code page in any case.
+        if (c.isSurrogate() || !holdable(c.unicode()))
+            return false;
+    }
+    return true;
+}
+
+QString unencodable(const QString &text)
+{
+    QString out;
     const auto ucs4 = text.toUcs4();
-    for (char32_t c : ucs4)
-        out.append(toByte(c));
+    for (char32_t c : ucs4) {
+        if (holdable(c))
+            continue;
+        const QString zeichen = QString::fromUcs4(&c, 1);
+        if (!out.contains(zeichen))
+            out += zeichen;
+    }
     return out;
 }
 

@@ -43,6 +43,13 @@ void RecordWriter::putString(const QString &v)
     m_bytes.append(b);
 }
 
+void RecordEncodingCheck::operator()(QString &v)
+{
+    if (cp1252::canEncode(v))
+        return;
+    m_losses.push_back({m_path, cp1252::unencodable(v)});
+}
+
 RecordReader::RecordReader(const QByteArray &bytes, Mode mode)
     : m_bytes(bytes), m_mode(mode)
 {

@@ -4,10 +4,12 @@
 // strings with a 16-bit byte count in Windows-1252, dynamic arrays with a dimension
 // header, nested records inline, nothing between fields.
 //
-// A record type describes its fields once, in declaration order:
-//     template <class Ar> void fields(Ar &ar) { ar(Name); ar(Groesse); ar(Fett); }
-// and the same description encodes it (RecordWriter), decodes it (RecordReader) and
-// gives its smallest possible size on disk (RecordMinSize).
+// A record type describes its fields once, in declaration order, each with its name:
+//     template <class Ar> void fields(Ar &ar) { MM_FIELD(ar, Name); MM_FIELD(ar, Groesse); }
+// and the same description encodes it (RecordWriter), decodes it (RecordReader), gives its
+// smallest possible size on disk (RecordMinSize) and finds the texts that the code page
+// cannot hold (RecordEncodingCheck). Only an archive that asks for a field's name (a call
+// operator taking the field and its name) is given it.
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +18,17 @@
 #include <cstdint>
 #include <type_traits>
 #include <vector>
+
+// Hands a field of a record to an archive, together with its name when the archive takes one.
+template <class Ar, class T>
+void recordField(Ar &ar, T &field, const char *name)
+{
+    if constexpr (requires { ar(field, name); })
+        ar(field, name);
+    else
+        ar(field);
+}
+#define MM_FIELD(ar, field) recordField(ar, field, #field)
 
 // A dynamic array with a lower bound that can also be "not dimensioned".
 template <class T>
@@ -218,6 +231,69 @@ private:
     QString m_error;
 };
 
+// The text fields of a record that Windows-1252 cannot hold whole: a writer turns each such
+// character into '?', so a save asks first (see the callers of `of`). Each loss names the
+// field by its path in the record, the names of its fields joined by '.' and array elements
+// by their index: "Texte(3).Reserveblock.ReserveText1".
+class RecordEncodingCheck {
+public:
+    struct Loss {
+        QString field;
+        QString characters; // each lost character once, in order of appearance
+        bool operator==(const Loss &) const = default;
+    };
+
+    template <class R>
+    static std::vector<Loss> of(const R &r)
+    {
+        RecordEncodingCheck check;
+        check(const_cast<R &>(r));
+        return std::move(check.m_losses);
+    }
+
+    void operator()(qint16 &) {}
+    void operator()(qint32 &) {}
+    void operator()(float &) {}
+    void operator()(QString &v);
+    template <class T>
+    void operator()(T &v, const char *name)
+    {
+        const qsizetype length = m_path.size();
+        if (!m_path.isEmpty())
+            m_path += QLatin1Char('.');
+        m_path += QLatin1String(name);
+        (*this)(v);
+        m_path.truncate(length);
+    }
+    template <class T>
+    void operator()(DynArray<T> &a)
+    {
+        for (std::size_t i = 0; i < a.items.size(); ++i)
+            element(a.items[i], qint64(a.lower) + qint64(i));
+    }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N> &a)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            element(a[i], qint64(i));
+    }
+    template <class R>
+    auto operator()(R &r) -> decltype(r.fields(*this), void()) { r.fields(*this); }
+
+private:
+    template <class T>
+    void element(T &v, qint64 index)
+    {
+        const qsizetype length = m_path.size();
+        m_path += QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+        (*this)(v);
+        m_path.truncate(length);
+    }
+
+    QString m_path;
+    std::vector<Loss> m_losses;
+};
+
 namespace recordfile {
 
 // Reads a whole file; false with a message "path<CR>reason" when it cannot be read.
@@ -225,6 +301,9 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error = nullptr);
 
 // Writes the bytes to a temporary file in the same folder and renames it over the old
 // file, so a failed write never destroys the only copy. False with "path<CR>reason".
+// For the user's own documents: a symbolic link at path is followed, so an album opened
+// through a link the user made is saved where it lives. Files an export creates are written
+// through SafeSaveFile (safe_file.h), which never follows one.
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Encodes the records one after another and writes them as one file.

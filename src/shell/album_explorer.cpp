@@ -1,28 +1,18 @@
-// The album explorer pane at the left of the main window: the tree of the album's pages and
-// templates, with the resource gauges at its bottom.
-
-#include "shell/main_window.h"
+#include "shell/album_explorer.h"
 
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
 #include "base/data_pictures.h"
-#include "pagewindow/page_window.h"
-#include "pagewindow/play_mode.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
-#include "shell/main_window_ui.h"
+#include "shell/dialog_look.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
-#include <QFrame>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -61,7 +51,7 @@ QTreeWidgetItem *knoten(const QString &text, Knotenrolle rolle, const char *bild
 // The pictures of the two roots follow their state.
 void zeigeZustand(QTreeWidgetItem *k)
 {
-    const Knotenrolle r = frmMDI::Rolle(k);
+    const Knotenrolle r = AlbumExplorerPane::Rolle(k);
     if (r == Knotenrolle::Album)
         k->setIcon(0, bild(k->isExpanded() ? "Album" : "AlbumZu"));
     else if (r == Knotenrolle::Vorlagen)
@@ -88,9 +78,9 @@ bool benenneUm(const QString &Alt, const QString &Neu)
 // A new label is taken only when the explorer accepts it; a refused one keeps the old text.
 class ExplorerDelegate : public QStyledItemDelegate {
 public:
-    ExplorerDelegate(frmMDI *hauptfenster, QTreeWidget *baum)
+    ExplorerDelegate(AlbumExplorerPane *explorer, QTreeWidget *baum)
         : QStyledItemDelegate(baum)
-        , m_hauptfenster(hauptfenster)
+        , m_explorer(explorer)
         , m_baum(baum)
     {
     }
@@ -109,28 +99,26 @@ public:
         // The editor may be gone after a message box; the node is held by a lasting index.
         const QPersistentModelIndex knoten(index);
         int cancel = 0;
-        m_hauptfenster->AlbumExplorer_AfterLabelEdit(cancel, neu);
+        m_explorer->applyLabelEdit(cancel, neu);
         if (cancel == 0 && knoten.isValid())
             model->setData(knoten, neu, Qt::EditRole);
     }
 
 private:
-    frmMDI *m_hauptfenster;
+    AlbumExplorerPane *m_explorer;
     QTreeWidget *m_baum;
 };
 
 } // namespace
 
-void frmMDI::baueExplorer()
+AlbumExplorerPane::AlbumExplorerPane(QWidget *parent)
+    : QWidget(parent)
 {
-    Picture1 = new QWidget(m_flaeche);
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setAutoFillBackground(true);
-    QPalette pal = Picture1->palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    Picture1->setPalette(pal);
+    setObjectName(QStringLiteral("Picture1"));
+    setAutoFillBackground(true);
+    faerbe(this, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
 
-    lblAExplorer = new QLabel(QStringLiteral("  Album Explorer"), Picture1);
+    lblAExplorer = new QLabel(QStringLiteral("  Album Explorer"), this);
     lblAExplorer->setObjectName(QStringLiteral("lblAExplorer"));
     lblAExplorer->setAutoFillBackground(true);
     QPalette tp = lblAExplorer->palette();
@@ -139,13 +127,13 @@ void frmMDI::baueExplorer()
     lblAExplorer->setPalette(tp);
     lblAExplorer->setGeometry(0, 0, 134, 15);
 
-    imgAexplorerXButton = new QLabel(Picture1);
+    imgAexplorerXButton = new QLabel(this);
     imgAexplorerXButton->setObjectName(QStringLiteral("imgAexplorerXButton"));
     imgAexplorerXButton->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
     imgAexplorerXButton->setToolTip(QStringLiteral("Album Explorer schließen"));
     imgAexplorerXButton->setGeometry(120, 1, 12, 12);
 
-    TbarAlbumExpl = new QToolBar(Picture1);
+    TbarAlbumExpl = new QToolBar(this);
     TbarAlbumExpl->setObjectName(QStringLiteral("TbarAlbumExpl"));
     TbarAlbumExpl->setIconSize(QSize(16, 16));
     TbarAlbumExpl->setGeometry(0, 16, 134, 24);
@@ -157,9 +145,9 @@ void frmMDI::baueExplorer()
         a->setToolTip(QString::fromUtf8(tipp));
         a->setEnabled(false);
     }
-    connect(TbarAlbumExpl, &QToolBar::actionTriggered, this, [this](QAction *a) { TbarAlbumExpl_ButtonClick(a); });
+    connect(TbarAlbumExpl, &QToolBar::actionTriggered, this, &AlbumExplorerPane::moveButtonClicked);
 
-    AlbumExplorer = new QTreeWidget(Picture1);
+    AlbumExplorer = new QTreeWidget(this);
     AlbumExplorer->setObjectName(QStringLiteral("AlbumExplorer"));
     AlbumExplorer->setHeaderHidden(true);
     AlbumExplorer->setRootIsDecorated(true);
@@ -170,35 +158,37 @@ void frmMDI::baueExplorer()
     AlbumExplorer->setItemDelegate(new ExplorerDelegate(this, AlbumExplorer));
     connect(AlbumExplorer, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *k) { zeigeZustand(k); });
     connect(AlbumExplorer, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *k) { zeigeZustand(k); });
-    connect(AlbumExplorer, &QTreeWidget::itemDoubleClicked, this, [this] { AlbumExplorer_DblClick(); });
-    connect(AlbumExplorer, &QTreeWidget::currentItemChanged, this, [this] { CheckExplorerMenu(); });
+    connect(AlbumExplorer, &QTreeWidget::itemDoubleClicked, this, &AlbumExplorerPane::nodeActivated);
+    connect(AlbumExplorer, &QTreeWidget::currentItemChanged, this, &AlbumExplorerPane::checkMoveButtons);
 
-    lblSizeAexplorer = new QLabel(Picture1);
+    lblSizeAexplorer = new QLabel(this);
     lblSizeAexplorer->setObjectName(QStringLiteral("lblSizeAexplorer"));
     lblSizeAexplorer->setCursor(Qt::SizeHorCursor);
     lblSizeAexplorer->hide();
 
-    baueSysinfo();
-
-    Akt = new QPushButton(Picture1);
+    Akt = new QPushButton(this);
     Akt->setObjectName(QStringLiteral("Akt"));
     Akt->hide();
     connect(Akt, &QPushButton::clicked, this, [this] {
-        AktualisiereAlbumExplorer();
+        rebuild();
         AktualisiereRecentMenue();
     });
 
-    Picture1->installEventFilter(this);
     imgAexplorerXButton->installEventFilter(this);
     lblSizeAexplorer->installEventFilter(this);
 }
 
-bool frmMDI::explorerEreignis(QObject *watched, QEvent *event)
+void AlbumExplorerPane::setGauges(QWidget *gauges)
 {
-    if (watched == Picture1 && event->type() == QEvent::Resize)
-        Picture1_Resize();
+    m_gauges = gauges;
+    if (m_gauges && m_gauges->parentWidget() != this)
+        m_gauges->setParent(this);
+}
+
+bool AlbumExplorerPane::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == imgAexplorerXButton && event->type() == QEvent::MouseButtonRelease) {
-        imgAexplorerXButton_Click();
+        collapse();
         return true;
     }
     if (watched == lblSizeAexplorer) {
@@ -206,12 +196,12 @@ bool frmMDI::explorerEreignis(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             m_splitterStart = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            m_splitterBreite = Picture1->width();
+            m_splitterBreite = width();
             return true;
         case QEvent::MouseMove:
             if (m_splitterBreite >= 0) {
                 const int x = static_cast<QMouseEvent *>(event)->globalPosition().toPoint().x();
-                SetzeExplorerbreite(std::max(5, x - m_splitterStart.x() + m_splitterBreite));
+                setPreferredWidth(std::max(5, x - m_splitterStart.x() + m_splitterBreite));
             }
             return true;
         case QEvent::MouseButtonRelease:
@@ -221,19 +211,22 @@ bool frmMDI::explorerEreignis(QObject *watched, QEvent *event)
             break;
         }
     }
-    return false;
+    return QWidget::eventFilter(watched, event);
 }
 
-void frmMDI::Picture1_Resize()
+void AlbumExplorerPane::resizeEvent(QResizeEvent *event)
 {
-    const int w = Picture1->width();
-    const int h = Picture1->height();
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
     if (h <= 0)
         return;
     const int baumTop = AlbumExplorer->y();
     const int baumBreite = std::max(0, w - 5);
-    AlbumExplorer->resize(baumBreite, std::max(0, h - 10 - baumTop - frmSysinfo->height()));
-    frmSysinfo->setGeometry(frmSysinfo->x(), h - frmSysinfo->height(), baumBreite, frmSysinfo->height());
+    const int unten = m_gauges ? m_gauges->height() : 0;
+    AlbumExplorer->resize(baumBreite, std::max(0, h - 10 - baumTop - unten));
+    if (m_gauges)
+        m_gauges->setGeometry(m_gauges->x(), h - unten, baumBreite, unten);
     TbarAlbumExpl->resize(baumBreite, TbarAlbumExpl->height());
     lblAExplorer->resize(baumBreite, lblAExplorer->height());
     imgAexplorerXButton->move(lblAExplorer->x() + lblAExplorer->width() - imgAexplorerXButton->width() - 2,
@@ -245,35 +238,35 @@ void frmMDI::Picture1_Resize()
     imgAexplorerXButton->raise();
 }
 
-void frmMDI::SetzeExplorerbreite(int Pixel)
+void AlbumExplorerPane::setPreferredWidth(int Pixel)
 {
-    m_explorerbreite = std::max(0, Pixel);
-    legeFlaechenAus();
+    m_breite = std::max(0, Pixel);
+    Q_EMIT preferredWidthChanged();
 }
 
-void frmMDI::imgAexplorerXButton_Click()
+void AlbumExplorerPane::collapse()
 {
-    SetzeExplorerbreite(5);
+    setPreferredWidth(5);
 }
 
-void frmMDI::mnuAlbumExplorer_Click()
+void AlbumExplorerPane::restore()
 {
     // 2010 twips.
-    Picture1->show();
-    SetzeExplorerbreite(int(std::nearbyint(2010.0 / 15.0)));
+    show();
+    setPreferredWidth(int(std::nearbyint(2010.0 / 15.0)));
 }
 
-Knotenrolle frmMDI::Rolle(const QTreeWidgetItem *Knoten)
+Knotenrolle AlbumExplorerPane::Rolle(const QTreeWidgetItem *Knoten)
 {
     return Knoten ? Knotenrolle(Knoten->data(0, RolleDaten).toInt()) : Knotenrolle::Album;
 }
 
-int frmMDI::Seitennummer(const QTreeWidgetItem *Knoten)
+int AlbumExplorerPane::Seitennummer(const QTreeWidgetItem *Knoten)
 {
     return Knoten && Rolle(Knoten) == Knotenrolle::Seite ? Knoten->data(0, SeiteDaten).toInt() : 0;
 }
 
-void frmMDI::AktualisiereAlbumExplorer()
+void AlbumExplorerPane::rebuild()
 {
     log(QStringLiteral("Start"));
     AlbumExplorer->clear();
@@ -302,7 +295,7 @@ void frmMDI::AktualisiereAlbumExplorer()
     log(QStringLiteral("Ende"));
 }
 
-void frmMDI::WaehleExplorerKnoten(int Knoten)
+void AlbumExplorerPane::selectNode(int Knoten)
 {
     QTreeWidgetItem *album = AlbumExplorer->topLevelItem(0);
     if (!album)
@@ -312,7 +305,12 @@ void frmMDI::WaehleExplorerKnoten(int Knoten)
         AlbumExplorer->setCurrentItem(k);
 }
 
-void frmMDI::CheckExplorerMenu()
+QTreeWidgetItem *AlbumExplorerPane::selectedNode() const
+{
+    return AlbumExplorer->currentItem();
+}
+
+void AlbumExplorerPane::checkMoveButtons()
 {
     const QTreeWidgetItem *k = AlbumExplorer->currentItem();
     const QList<QAction *> knoepfe = TbarAlbumExpl->actions();
@@ -329,14 +327,14 @@ void frmMDI::CheckExplorerMenu()
     // The template entries leave the buttons as they are.
 }
 
-void frmMDI::TbarAlbumExpl_ButtonClick(QAction *Button)
+void AlbumExplorerPane::moveButtonClicked(QAction *Button)
 {
     AlbumExplorer->setFocus();
     const QTreeWidgetItem *k = AlbumExplorer->currentItem();
     const int p = Seitennummer(k);
-    if (p <= 0)
+    if (p <= 0 || !Button)
         return;
-    const QString beschreibung = Beschreibung(Button).toLower();
+    const QString beschreibung = Button->property("Description").toString().toLower();
     const int n = Album.Seitenanzahl;
     int ziel = 0;
     if (beschreibung == QLatin1String("explup")) {
@@ -351,90 +349,7 @@ void frmMDI::TbarAlbumExpl_ButtonClick(QAction *Button)
     VerschiebeSeite(p, ziel);
 }
 
-void frmMDI::GeheZuSeite(const QString &Name, int Versatz)
-{
-    const int n = Album.Seitenanzahl;
-    for (int i = 1; i <= n; ++i) {
-        if (!Album.Seiten.contains(i) || Album.Seiten[i].Name.compare(Name, Qt::CaseInsensitive) != 0)
-            continue;
-        int t = i + Versatz;
-        if (Versatz == 0)
-            t = i;
-        else if (t > n)
-            t -= n;
-        else if (t <= 0)
-            t += n;
-        // Opening a page may have shortened the list (a page that could not be read).
-        if (t < 1 || t > Album.Seitenanzahl)
-            continue;
-        WaehleExplorerKnoten(t + 1);
-        AlbumExplorer_DblClick();
-    }
-}
-
-void frmMDI::AlbumExplorer_DblClick()
-{
-    if (!PruefeSystemressourcen())
-        return;
-    QTreeWidgetItem *k = AlbumExplorer->currentItem();
-    if (!k)
-        return;
-    const Knotenrolle rolle = Rolle(k);
-    switch (rolle) {
-    case Knotenrolle::Vorlagen: // the tree itself opens and closes it
-    case Knotenrolle::Album:
-        return;
-    case Knotenrolle::Seitenvorlage:
-    case Knotenrolle::Umschlagvorlage: {
-        const bool seitenvorlage = rolle == Knotenrolle::Seitenvorlage;
-        const QString caption = seitenvorlage ? SeitenvorlageCaption() : UmschlagvorlageCaption();
-        const Fensterrolle fensterrolle = seitenvorlage ? Fensterrolle::Seitenvorlage : Fensterrolle::Umschlagvorlage;
-        // A template that is open already comes to the front.
-        for (int s = 1; s <= SlotAnzahl(); ++s) {
-            if (SeitenStatusListe[s].Frei != -1 && Seitenfenster[s].Rolle == fensterrolle) {
-                if (frmNotePad *w = SeitenfensterVon(s))
-                    w->mnuSeiteEntfernen->setEnabled(false);
-                if (!albumUi().FokussiereSeitenfenster(s))
-                    albumUi().ZeigeSeitenfenster(s);
-                return;
-            }
-        }
-        const int s = FindeFreienIndex();
-        Seitendaten[s] = seitenvorlage ? Album.Seitenvorlage : Album.Umschlagvorlage;
-        Seitenfenster[s] = SeitenfensterZustand{};
-        frmNotePad *w = m_ui->ErzeugeFenster(s, fensterrolle);
-        Seitenfenster[s].Fenster = true;
-        SetzeSeitentitel(s, caption);
-        w->mnuSeiteEntfernen->setEnabled(false);
-        SeitenStatusListe[s].Geaendert = 0;
-        albumUi().ZeigeSeitenfenster(s);
-        w->NeuZeichnen();
-        return;
-    }
-    case Knotenrolle::Allgemein:
-        if (ZeigeOptionenfenster)
-            ZeigeOptionenfenster(0, 0, true);
-        return;
-    case Knotenrolle::Seite:
-        break;
-    }
-
-    const int p = Seitennummer(k);
-    CheckExplorerMenu();
-    if (p < 1 || p > Album.Seitenanzahl)
-        return;
-    if (Spielmodus) {
-        // In play mode only the page shown stays open, and every page with unsaved changes.
-        for (int s = 1; s <= SlotAnzahl(); ++s) {
-            if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert == 0)
-                SchliesseSeite(s);
-        }
-    }
-    QString pfad;
-    SeiteOeffnen(p, pfad, false);
-}
-
-void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
+void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
 {
     QTreeWidgetItem *k = AlbumExplorer->currentItem();
     if (!k)

@@ -37,3 +37,10 @@ void PasseBreiteAn(QLabel *label, int rechterRand)
         return;
     label->resize(qMax(label->width(), qMin(noetig, rechterRand - label->x())), label->height());
 }
+
+void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe)
+{
+    QPalette pal = w->palette();
+    pal.setColor(rolle, farbe);
+    w->setPalette(pal);
+}

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 
 // The dialogs' "MS Sans Serif": the desktop's sans-serif face at `punkt` points.
@@ -18,6 +19,11 @@ int RundePixel(double v);
 QString AnzeigeZeilen(QString text);
 
 class QLabel;
+class QWidget;
+
+// Sets one colour of the widget's palette.
+void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe);
+
 // A one-line label whose text is wider in the desktop's face than the label was drawn for
 // is widened to its text, as far as `rechterRand` (a position in its parent).
 void PasseBreiteAn(QLabel *label, int rechterRand);

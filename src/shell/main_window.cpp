@@ -15,8 +15,14 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "shell/album_explorer.h"
+#include "shell/main_menus.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window_ui.h"
+#include "shell/resource_gauges.h"
 #include "shell/splash_window.h"
+#include "shell/status_bar.h"
+#include "shell/tool_docking.h"
 #include "shell/unsaved_changes.h"
 
 #include <QApplication>
@@ -24,13 +30,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontComboBox>
-#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QUrl>
 
 namespace {
@@ -61,14 +63,32 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     m_flaeche->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(m_flaeche);
     m_mdi = new QMdiArea(m_flaeche);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(QColor(0x40, 0x40, 0x40));
     m_flaeche->installEventFilter(this);
 
-    baueMenues();
-    baueToolbar();
-    baueStatusleiste();
-    baueExplorer();
-    baueDockhalter();
+    m_menues = new MainMenuBar(this);
+    setMenuBar(m_menues);
+    AktualisiereZusatzmenues();
+
+    m_toolbar = new MainToolBar(this);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    connect(m_toolbar, &MainToolBar::buttonClicked, this, &frmMDI::Toolbar1_ButtonClick);
+    connect(m_toolbar, &MainToolBar::fontChosen, this, &frmMDI::CmbFonts_Click);
+    connect(m_toolbar, &MainToolBar::fontSizeChosen, this, &frmMDI::CmbFontSize_Click);
+
+    m_status = new MainStatusBar(this);
+    setStatusBar(m_status);
+
+    m_explorer = new AlbumExplorerPane(m_flaeche);
+    m_gauges = new ResourceGauges(m_explorer);
+    m_explorer->setGauges(m_gauges);
+    connect(m_explorer, &AlbumExplorerPane::nodeActivated, this, &frmMDI::AlbumExplorer_DblClick);
+    connect(m_explorer, &AlbumExplorerPane::preferredWidthChanged, this, &frmMDI::legeFlaechenAus);
+
+    m_docking = new ToolDocking(m_flaeche, m_mdi, this);
+    connect(m_docking, &ToolDocking::enableAllRequested, this, &frmMDI::enableAll);
+    connect(m_docking, &ToolDocking::layoutChanged, this, &frmMDI::legeFlaechenAus);
 
     // Centred on the screen when restored.
     resize(1024, 720);
@@ -84,7 +104,9 @@ frmMDI::~frmMDI()
     if (g_instanz == this)
         g_instanz = nullptr;
     setzeAlbumUi(nullptr);
-    delete m_tools;
+    // The tool window goes first, while its tool bar may still sit in the holder.
+    delete m_docking;
+    m_docking = nullptr;
     delete m_browser;
 }
 
@@ -112,17 +134,12 @@ void frmMDI::Form_Load(frmSplash *splash)
     status(QStringLiteral("Optionen laden ..."));
 
     status(QStringLiteral("Fonts laden ..."));
-    // The font box lists the screen fonts in alphabetical order; "Arial" is chosen when there is one.
+    // "Arial" is chosen when there is one.
     status(QStringLiteral("Standardfont: Arial"));
-    CmbFonts->setCurrentIndex(CmbFonts->findText(QStringLiteral("Arial"), Qt::MatchFixedString));
-    if (CmbFonts->currentText() != QStringLiteral("Arial"))
-        CmbFonts->setCurrentIndex(-1);
+    m_toolbar->selectFont(QStringLiteral("Arial"));
 
     status(QStringLiteral("Fontgrößen laden ..."));
-    CmbFontSize->clear();
-    for (int g : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-        CmbFontSize->addItem(QString::number(g));
-    CmbFontSize->setEditText(QStringLiteral("10"));
+    m_toolbar->fillFontSizes();
 
     status(QStringLiteral("Standardalbum = Album"));
     Album.Name = QStringLiteral("Album");
@@ -206,9 +223,9 @@ void frmMDI::enableAll(bool Enabled)
         if (IstSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
             w->setEnabled(Enabled);
     }
-    Toolbar1->setEnabled(Enabled);
-    Picture1->setEnabled(Enabled);
-    PicStatusbar->setEnabled(Enabled);
+    m_toolbar->setEnabled(Enabled);
+    m_explorer->setEnabled(Enabled);
+    m_status->setEnabled(Enabled);
 }
 
 void frmMDI::Hilfe_Click()
@@ -256,8 +273,8 @@ void frmMDI::MDIForm_Unload()
     apppaths::removeSessionTempFolder();
     if (SindSeitenOffen())
         return;
-    if (m_tools)
-        m_tools->close();
+    if (mdiTools *tools = m_docking->toolWindowIfCreated())
+        tools->close();
     if (m_browser)
         m_browser->hide();
     QCoreApplication::quit();
@@ -303,7 +320,7 @@ void frmMDI::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (m_ersteGroesse) {
         m_ersteGroesse = false;
-        ersteGroesseWerkzeug();
+        m_docking->dockAsTheOptionsSay();
     }
 }
 
@@ -316,11 +333,14 @@ void frmMDI::changeEvent(QEvent *event)
 
 void frmMDI::legeFlaechenAus()
 {
+    // Not before every pane is there.
+    if (!m_explorer || !m_docking)
+        return;
     QRect r = m_flaeche->rect();
-    if (picDocked)
-        picDocked->LegeAus(r);
-    const int breite = std::min(m_explorerbreite, std::max(0, r.width()));
-    Picture1->setGeometry(r.left(), r.top(), breite, r.height());
+    if (DockHalter *halter = m_docking->holder())
+        halter->LegeAus(r);
+    const int breite = std::min(m_explorer->preferredWidth(), std::max(0, r.width()));
+    m_explorer->setGeometry(r.left(), r.top(), breite, r.height());
     r.setLeft(r.left() + breite);
     m_mdi->setGeometry(r);
 }
@@ -329,16 +349,118 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_flaeche && event->type() == QEvent::Resize)
         legeFlaechenAus();
-    if (toolbarEreignis(watched, event) || statusEreignis(watched, event) || explorerEreignis(watched, event)
-        || dockEreignis(watched, event))
-        return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- the panes' events given by name ----------------------------------------------------------
+
+void frmMDI::Sprachumschaltung()
+{
+    m_menues->applyLanguage();
+}
+
+void frmMDI::AktualisiereZusatzmenues()
+{
+    m_menues->enableWindowCommands(bool(SpezialseitenGenerieren), bool(ZeigeHtmlGenerator), bool(ZeigeOptionenfenster));
+}
+
+void frmMDI::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
+{
+    m_menues->showRecentFiles(Dateien);
+}
+
+void frmMDI::ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max)
+{
+    m_status->showStatus(Text, Wert, Max);
+}
+
+void frmMDI::PicStatusbar_Resize()
+{
+    if (m_status)
+        m_status->layOut();
+}
+
+void frmMDI::tmrSystemstatus_Timer()
+{
+    m_gauges->refresh();
+}
+
+bool frmMDI::PruefeSystemressourcen()
+{
+    return m_gauges->check();
+}
+
+void frmMDI::SpeicherFreigeben(qint32 MB)
+{
+    m_gauges->releaseMemory(MB);
+}
+
+void frmMDI::lblRAM_Click()
+{
+    m_gauges->ramClicked();
+}
+
+void frmMDI::AktualisiereAlbumExplorer()
+{
+    m_explorer->rebuild();
+}
+
+void frmMDI::CheckExplorerMenu()
+{
+    m_explorer->checkMoveButtons();
+}
+
+void frmMDI::AlbumExplorer_AfterLabelEdit(int &Cancel, QString &NewString)
+{
+    m_explorer->applyLabelEdit(Cancel, NewString);
+}
+
+void frmMDI::TbarAlbumExpl_ButtonClick(QAction *Button)
+{
+    m_explorer->moveButtonClicked(Button);
+}
+
+void frmMDI::imgAexplorerXButton_Click()
+{
+    m_explorer->collapse();
+}
+
+void frmMDI::mnuAlbumExplorer_Click()
+{
+    m_explorer->restore();
 }
 
 mdiTools *frmMDI::Werkzeugfenster()
 {
-    // A floating tool window of its own, created on first use and kept until the main window goes.
-    if (!m_tools)
-        m_tools = new mdiTools(nullptr);
-    return m_tools;
+    return m_docking->toolWindow();
+}
+
+void frmMDI::lblDocked_MouseDown()
+{
+    m_docking->startDrag();
+}
+
+void frmMDI::MDIForm_DragOver(QPoint Bildschirmpunkt)
+{
+    m_docking->dragOver(Bildschirmpunkt);
+}
+
+void frmMDI::MDIForm_DragDrop(QPoint Bildschirmpunkt)
+{
+    m_docking->drop(Bildschirmpunkt);
+}
+
+void frmMDI::lblDocked_DblClick()
+{
+    m_docking->titleDoubleClicked();
+}
+
+void frmMDI::picDocked_DblClick()
+{
+    m_docking->holderDoubleClicked();
+}
+
+void frmMDI::imgDockedXButton_Click()
+{
+    m_docking->closeClicked();
 }

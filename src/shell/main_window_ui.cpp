@@ -1,8 +1,10 @@
 #include "shell/main_window_ui.h"
 
 #include "pagewindow/page_window.h"
+#include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
 #include "shell/main_window.h"
+#include "shell/program_services.h"
 #include "shell/splash_window.h"
 #include "shell/unsaved_changes.h"
 
@@ -23,16 +25,8 @@ frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
     auto *fenster = new frmNotePad(Seite, Rolle);
     QMdiSubWindow *sub = m_hauptfenster->mdiArea()->addSubWindow(fenster);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A new page window opens at a working size, not at the few pixels its empty layout asks for.
-    const QSize flaeche = m_hauptfenster->mdiArea()->viewport()->size();
-    sub->resize(QSize(640, 480).boundedTo(flaeche).expandedTo(sub->minimumSizeHint()));
-    // Cascaded below and right of the windows already open, starting again at the corner
-    // when the next step would leave the area.
-    constexpr int stufe = 24;
-    const int schon = int(m_hauptfenster->mdiArea()->subWindowList().size()) - 1;
-    const int platz = std::max(1, std::min((flaeche.width() - sub->width()) / stufe, (flaeche.height() - sub->height()) / stufe) + 1);
-    sub->move(QPoint(stufe, stufe) * (schon % platz));
-    sub->show();
+    // Page windows open maximised.
+    sub->showMaximized();
     m_hauptfenster->mdiArea()->setActiveSubWindow(sub);
     return fenster;
 }
@@ -98,7 +92,7 @@ void HauptfensterUi::ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint3
 
 QString HauptfensterUi::Hauptfenstertitel()
 {
-    return m_hauptfenster->windowTitle();
+    return hauptfensterCaption();
 }
 
 void HauptfensterUi::AktualisiereAlbumExplorer()
@@ -108,7 +102,7 @@ void HauptfensterUi::AktualisiereAlbumExplorer()
 
 void HauptfensterUi::WaehleExplorerKnoten(int Knoten)
 {
-    m_hauptfenster->WaehleExplorerKnoten(Knoten);
+    m_hauptfenster->explorerPane()->selectNode(Knoten);
 }
 
 void HauptfensterUi::ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles)

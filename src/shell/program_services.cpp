@@ -14,5 +14,6 @@ void installiereProgrammdienste()
     installiereHinweisfenster();
     installiereSeitenHtmlSchreiber();
     installiereBildpfadReparatur();
+    installiereSeitenfensterdienste();
     setzePiepHandler([] { QApplication::beep(); });
 }

@@ -3,4 +3,12 @@
 // message box, the hint window, the beep of the picture effects, the page HTML writer behind the
 // album's save and the album's repair of moved picture paths.
 
+#include <QString>
+
 void installiereProgrammdienste();
+
+// The main window's services to the page windows (shell/page_window_services.cpp).
+void installiereSeitenfensterdienste();
+// The main window's own caption: while a page window is maximised, the title bar shows the
+// page's caption beside it ("MirvoMirvo [Album] - [Seite1]"), which is left out here.
+QString hauptfensterCaption();

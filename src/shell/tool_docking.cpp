@@ -1,18 +1,13 @@
-// The main window's side of the tool window: the holder at one of its edges where the tool bar
-// docks, dragging the docked tool bar by its title to another edge or out into its window,
-// undocking by a double click and closing it.
+#include "shell/tool_docking.h"
 
-#include "shell/main_window.h"
-
-#include "editing/tool_window.h"
 #include "base/data_pictures.h"
 #include "base/program_options.h"
+#include "editing/tool_window.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMouseEvent>
 #include <QToolBar>
 
@@ -32,78 +27,103 @@ QCursor zonenzeiger(int zone)
 
 } // namespace
 
-void frmMDI::baueDockhalter()
+ToolDocking::ToolDocking(QWidget *Flaeche, QWidget *Seiten, QObject *parent)
+    : QObject(parent)
+    , m_halter(new DockHalter(Flaeche))
+    , m_seiten(Seiten)
 {
-    picDocked = new DockHalter(m_flaeche);
-    connect(picDocked, &DockHalter::ausrichtungGeaendert, this, [this] { legeFlaechenAus(); });
-    picDocked->installEventFilter(this);
-    picDocked->lblDocked->installEventFilter(this);
-    picDocked->imgDockedXButton->installEventFilter(this);
+    connect(m_halter, &DockHalter::ausrichtungGeaendert, this, &ToolDocking::layoutChanged);
+    m_halter->installEventFilter(this);
+    m_halter->lblDocked->installEventFilter(this);
+    m_halter->imgDockedXButton->installEventFilter(this);
 }
 
-bool frmMDI::dockEreignis(QObject *watched, QEvent *event)
+ToolDocking::~ToolDocking()
 {
-    if (!picDocked)
+    delete m_tools;
+}
+
+DockHalter *ToolDocking::holder() const
+{
+    return m_halter;
+}
+
+mdiTools *ToolDocking::toolWindowIfCreated() const
+{
+    return m_tools;
+}
+
+mdiTools *ToolDocking::toolWindow()
+{
+    // A floating tool window of its own, created on first use and kept until the main window goes.
+    if (!m_tools)
+        m_tools = new mdiTools(nullptr);
+    return m_tools;
+}
+
+bool ToolDocking::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_halter)
         return false;
     const QEvent::Type typ = event->type();
-    if (watched == picDocked->lblDocked) {
+    if (watched == m_halter->lblDocked) {
         // Only the mouse cases below read the event as a mouse event.
         const auto punkt = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
         switch (typ) {
         case QEvent::MouseButtonPress:
-            lblDocked_MouseDown();
+            startDrag();
             return true;
         case QEvent::MouseMove:
-            if (m_dockZiehen)
-                MDIForm_DragOver(punkt());
+            if (m_ziehen)
+                dragOver(punkt());
             return true;
         case QEvent::MouseButtonRelease:
-            if (m_dockZiehen)
-                MDIForm_DragDrop(punkt());
+            if (m_ziehen)
+                drop(punkt());
             return true;
         case QEvent::MouseButtonDblClick:
-            lblDocked_DblClick();
+            titleDoubleClicked();
             return true;
         case QEvent::Hide:
             // A drag whose title vanished still ends with every window enabled.
-            if (m_dockZiehen) {
-                m_dockZiehen = false;
+            if (m_ziehen) {
+                m_ziehen = false;
                 QApplication::restoreOverrideCursor();
-                enableAll(true);
+                Q_EMIT enableAllRequested(true);
             }
             return false;
         default:
             return false;
         }
     }
-    if (watched == picDocked->imgDockedXButton && typ == QEvent::MouseButtonRelease) {
-        imgDockedXButton_Click();
+    if (watched == m_halter->imgDockedXButton && typ == QEvent::MouseButtonRelease) {
+        closeClicked();
         return true;
     }
-    if (watched == picDocked && typ == QEvent::MouseButtonDblClick) {
-        picDocked_DblClick();
+    if (watched == m_halter && typ == QEvent::MouseButtonDblClick) {
+        holderDoubleClicked();
         return true;
     }
     return false;
 }
 
-void frmMDI::ersteGroesseWerkzeug()
+void ToolDocking::dockAsTheOptionsSay()
 {
     if (Optionen.ToolsSichtbar != 0)
-        Werkzeugfenster()->show();
+        toolWindow()->show();
     if (Optionen.ToolsFrei == 0 && Optionen.ToolsDockSeite != 0) {
-        mdiTools *tools = Werkzeugfenster();
-        DockTools(picDocked, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools);
+        mdiTools *tools = toolWindow();
+        DockTools(m_halter, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools);
     }
 }
 
-int frmMDI::Andockzone(QPoint Punkt) const
+int ToolDocking::dockZone(QPoint Punkt) const
 {
     const qint64 r = AndockRand;
     const qint64 x = qint64(Punkt.x()) * TwipsJePixel;
     const qint64 y = qint64(Punkt.y()) * TwipsJePixel;
-    const qint64 w = qint64(m_mdi->width()) * TwipsJePixel;
-    const qint64 h = qint64(m_mdi->height()) * TwipsJePixel;
+    const qint64 w = qint64(m_seiten->width()) * TwipsJePixel;
+    const qint64 h = qint64(m_seiten->height()) * TwipsJePixel;
     if (x < r)
         return 3;
     if (x > w - r)
@@ -115,64 +135,64 @@ int frmMDI::Andockzone(QPoint Punkt) const
     return 0;
 }
 
-void frmMDI::lblDocked_MouseDown()
+void ToolDocking::startDrag()
 {
-    if (m_dockZiehen)
+    if (m_ziehen)
         return;
-    m_dockZiehen = true;
+    m_ziehen = true;
     QApplication::setOverrideCursor(zonenzeiger(1));
-    enableAll(false);
+    Q_EMIT enableAllRequested(false);
 }
 
-void frmMDI::MDIForm_DragOver(QPoint Bildschirmpunkt)
+void ToolDocking::dragOver(QPoint Bildschirmpunkt)
 {
-    if (!m_dockZiehen)
+    if (!m_ziehen)
         return;
-    const QPoint p = m_mdi->mapFromGlobal(Bildschirmpunkt);
+    const QPoint p = m_seiten->mapFromGlobal(Bildschirmpunkt);
     // Outside the page area nothing would take the drop: the pointer stays as it is.
-    if (!m_mdi->rect().contains(p))
+    if (!m_seiten->rect().contains(p))
         return;
-    QApplication::changeOverrideCursor(zonenzeiger(Andockzone(p)));
+    QApplication::changeOverrideCursor(zonenzeiger(dockZone(p)));
 }
 
-void frmMDI::MDIForm_DragDrop(QPoint Bildschirmpunkt)
+void ToolDocking::drop(QPoint Bildschirmpunkt)
 {
-    if (!m_dockZiehen)
+    if (!m_ziehen)
         return;
-    m_dockZiehen = false;
+    m_ziehen = false;
     QApplication::restoreOverrideCursor();
-    enableAll(true);
-    const QPoint p = m_mdi->mapFromGlobal(Bildschirmpunkt);
+    Q_EMIT enableAllRequested(true);
+    const QPoint p = m_seiten->mapFromGlobal(Bildschirmpunkt);
     // A drop outside the page area (on the explorer, the holder, the tool bar, the status bar,
     // another window) leaves the tool bar where it is.
-    if (!m_mdi->rect().contains(p))
+    if (!m_seiten->rect().contains(p))
         return;
-    mdiTools *tools = Werkzeugfenster();
-    qint32 seite = Andockzone(p);
+    mdiTools *tools = toolWindow();
+    qint32 seite = dockZone(p);
     if (seite != 0) {
-        SetDockPosition(picDocked, tools->tbrToolBar, seite, AndockRand, nullptr, 0, 0);
+        SetDockPosition(m_halter, tools->tbrToolBar, seite, AndockRand, nullptr, 0, 0);
         return;
     }
-    SetDockPosition(picDocked, tools->tbrToolBar, seite, AndockRand, tools, Bildschirmpunkt.x(), Bildschirmpunkt.y());
+    SetDockPosition(m_halter, tools->tbrToolBar, seite, AndockRand, tools, Bildschirmpunkt.x(), Bildschirmpunkt.y());
 }
 
-void frmMDI::lblDocked_DblClick()
+void ToolDocking::titleDoubleClicked()
 {
-    enableAll(true);
-    picDocked_DblClick();
+    Q_EMIT enableAllRequested(true);
+    holderDoubleClicked();
 }
 
-void frmMDI::picDocked_DblClick()
+void ToolDocking::holderDoubleClicked()
 {
-    mdiTools *tools = Werkzeugfenster();
+    mdiTools *tools = toolWindow();
     qint32 seite = 0;
-    SetDockPosition(picDocked, tools->tbrToolBar, seite, AndockRand, tools, 0, 0);
+    SetDockPosition(m_halter, tools->tbrToolBar, seite, AndockRand, tools, 0, 0);
 }
 
-void frmMDI::imgDockedXButton_Click()
+void ToolDocking::closeClicked()
 {
-    mdiTools *tools = Werkzeugfenster();
+    mdiTools *tools = toolWindow();
     Optionen.ToolsDockSeite = 0;
-    SetDockPosition(picDocked, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools, 0, 0);
+    SetDockPosition(m_halter, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools, 0, 0);
     tools->hide();
 }

@@ -1,5 +1,6 @@
 #include "album_test_support.h"
 
+#include "common/record_compare.h"
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/recent_albums.h"
@@ -188,11 +189,11 @@ TEST_F(Documents, CancellingTheQuestionKeepsEverything)
     const AlbumTyp vorher = Album;
     ui.ungespAntwort = 2;
     AlbumNeu();
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster.size(), 2u);
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
     EXPECT_FALSE(AlbumOeffnen(QString()));
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
 }
 
 TEST_F(Documents, AnUnchangedAlbumIsGivenUpWithoutAQuestion)
@@ -277,15 +278,15 @@ TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
     AlbumTyp erwartet = albumVorher;
     erwartet.Seiten[1].Fensterindex = 1; // page 1 opens again
     erwartet.Seiten[2].Fensterindex = 0;
-    EXPECT_TRUE(Album == erwartet);
-    EXPECT_TRUE(Seitendaten[1] == seite1);
+    EXPECT_SAME_RECORD(Album, erwartet);
+    EXPECT_SAME_RECORD(Seitendaten[1], seite1);
     EXPECT_EQ(Optionen.LetztesAlbum, albumDatei);
     EXPECT_EQ(recentListe().first(), albumDatei);
     QString pfad;
     SeiteOeffnen(2, pfad, false);
     EXPECT_EQ(pfad, ordner + QStringLiteral("Meer.apg"));
     ASSERT_EQ(Album.Seiten[2].Fensterindex, 2);
-    EXPECT_TRUE(Seitendaten[2] == seite2);
+    EXPECT_SAME_RECORD(Seitendaten[2], seite2);
 
     // Writing them again gives the same bytes.
     Album.Geaendert = -1;
@@ -330,7 +331,7 @@ TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
     ui.speichernAntworten = {ordner + QStringLiteral("Album.apr")};
     const AlbumTyp vorher = Album;
     AlbumNeu();
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(meldungenMit(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen")), 1);
     EXPECT_EQ(ui.fenster.size(), 1u);
 }
@@ -369,7 +370,7 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("fehlt.apr"));
     EXPECT_EQ(meldungen.back().style, 16);
 
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster, fensterVorher);
     EXPECT_EQ(SeitenStatusListe[1].Frei, 0);
     EXPECT_EQ(recentListe(), recentVorher);
@@ -402,7 +403,7 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     EXPECT_EQ(Album.Seiten[2].Verzeichnis, neu);
     EXPECT_EQ(Album.Seiten[3].Verzeichnis, alt);
     ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
-    EXPECT_TRUE(Seitendaten[1] == eins);
+    EXPECT_SAME_RECORD(Seitendaten[1], eins);
 }
 
 TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)
@@ -538,7 +539,7 @@ TEST_F(Documents, SearchingForAMissingPageFileReadsTheChosenOne)
     EXPECT_EQ(pfad, prog + QStringLiteral("woanders.apg"));
     EXPECT_EQ(Album.Seiten[1].Verzeichnis, prog);
     ASSERT_GT(Album.Seiten[1].Fensterindex, 0);
-    EXPECT_TRUE(Seitendaten[Album.Seiten[1].Fensterindex] == gespeichert);
+    EXPECT_SAME_RECORD(Seitendaten[Album.Seiten[1].Fensterindex], gespeichert);
 }
 
 TEST_F(Documents, AddingAPageFileAsANewPage)
@@ -721,17 +722,19 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
     EXPECT_EQ(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
 
-    // The album file likewise; the save counts as cancelled.
+    // The album file likewise; the save counts as cancelled. (The page, still without a file,
+    // is left so first.)
     SeitenStatusListe[s].Geaendert = 0;
     Album.Geaendert = -1;
     meldungen.clear();
     ui.speichernAntworten = {prog + QStringLiteral("Album")};
-    meldungsAntworten = {7};
+    meldungsAntworten = {7, 7};
     EXPECT_FALSE(AlbumSpeichern(false));
-    ASSERT_EQ(meldungen.size(), 2u);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Die Datei ") + prog + QStringLiteral("Album.apr besteht bereits.")
+    ASSERT_EQ(meldungen.size(), 3u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("[Seite1]")));
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Die Datei ") + prog + QStringLiteral("Album.apr besteht bereits.")
                                      + QChar(13) + QStringLiteral("Soll sie ersetzt werden?"));
-    EXPECT_EQ(meldungen[1].text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
+    EXPECT_EQ(meldungen[2].text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
     EXPECT_EQ(lies(prog + QStringLiteral("Album.apr")), QByteArray("fremdes Album"));
     EXPECT_EQ(Album.Geaendert, -1);
 
@@ -793,6 +796,89 @@ TEST_F(Documents, ACancelledPageDialogKeepsTheEarlierPagesSaved)
     EXPECT_TRUE(QFileInfo::exists(prog + QStringLiteral("A.apg")));
     EXPECT_TRUE(QDir(prog).entryList({QStringLiteral("*.apr")}).isEmpty());
     EXPECT_TRUE(suchdateien.isEmpty());
+}
+
+TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
+{
+    const QString ordner = prog + QStringLiteral("Reise/");
+    gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang")});
+    const QString albumDatei = ordner + QStringLiteral("Reise.apr");
+    // A page closed before it was ever saved and then renamed in the explorer, which names the
+    // file it is to get; and a page that is open and untouched.
+    SchliesseSeite(NeueSeite(QStringLiteral("Seite2"), false));
+    Album.Seiten[2].Name = QStringLiteral("Zweite Seite");
+    Album.Seiten[2].Datei = QStringLiteral("Zweite Seite.apg");
+    const int dritte = NeueSeite(QStringLiteral("Seite3"), false);
+    ASSERT_GT(dritte, 0);
+    ASSERT_EQ(SeitenStatusListe[dritte].Geaendert, 0);
+    Album.Geaendert = -1;
+    const QByteArray albumVorher = lies(albumDatei);
+    ui.calls.clear();
+    const QChar cr(13);
+
+    // Abbrechen: nothing is written and the album stays changed.
+    meldungsAntworten = {2};
+    EXPECT_FALSE(AlbumSpeichern(false));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Seiten des Albums wurden noch nicht gespeichert:") + cr + cr
+                                     + QStringLiteral("[Zweite Seite]") + cr + QStringLiteral("[Seite3]") + cr + cr
+                                     + QStringLiteral("Sollen diese Seiten jetzt gespeichert werden?") + cr + cr
+                                     + QStringLiteral("Hinweis: wenn Sie nein wählen, wird das Album ohne die Dateien "
+                                                      "dieser Seiten gespeichert."));
+    EXPECT_EQ(meldungen[0].style, 51);
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
+    EXPECT_EQ(lies(albumDatei), albumVorher);
+    EXPECT_EQ(Album.Geaendert, -1);
+    EXPECT_FALSE(ui.calls.join(QLatin1Char(' ')).contains(QStringLiteral("Speichern ")));
+
+    // Nein: the album is written as it always was, the two pages still without their files.
+    meldungen.clear();
+    meldungsAntworten = {7};
+    EXPECT_TRUE(AlbumSpeichern(false));
+    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(Album.Geaendert, 0);
+    AlbumTyp gelesen;
+    ASSERT_TRUE(LeseAlbumDatei(albumDatei, gelesen).ok());
+    EXPECT_EQ(gelesen.Seitenanzahl, 3);
+    EXPECT_EQ(gelesen.Seiten[2].Datei, QStringLiteral("Zweite Seite.apg"));
+    EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Zweite Seite.apg")));
+
+    // Ja: each goes through the page save and its file dialog; the closed page is saved from a
+    // slot without a window, which is free again afterwards.
+    Album.Geaendert = -1;
+    meldungen.clear();
+    ui.calls.clear();
+    meldungsAntworten = {6};
+    ui.speichernAntworten = {ordner + QStringLiteral("Zweite Seite"), ordner + QStringLiteral("Seite3")};
+    EXPECT_TRUE(AlbumSpeichern(false));
+    EXPECT_TRUE(ui.speichernAntworten.empty());
+    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + ordner + QStringLiteral("Zweite Seite|4")));
+    EXPECT_FALSE(ui.calls.join(QLatin1Char(' ')).contains(QStringLiteral("Erzeuge")));
+    int belegt = 0;
+    for (int s = 1; s <= SlotAnzahl(); ++s)
+        belegt += SeitenStatusListe[s].Frei == 0;
+    EXPECT_EQ(belegt, 2); // Anfang and Seite3
+    EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
+    EXPECT_EQ(Album.Seiten[3].Fensterindex, dritte);
+    EXPECT_EQ(SeitenStatusListe[dritte].Geaendert, 0);
+    ASSERT_TRUE(LeseAlbumDatei(albumDatei, gelesen).ok());
+    EXPECT_EQ(gelesen.Seiten[2].Verzeichnis, ordner);
+    EXPECT_EQ(gelesen.Seiten[3].Datei, QStringLiteral("Seite3.apg"));
+    EXPECT_EQ(gelesen.Seiten[3].Verzeichnis, ordner);
+    SeiteTyp zweite;
+    bool alt = true;
+    ASSERT_TRUE(LeseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
+    EXPECT_TRUE(zweite.Texte == Album.Seitenvorlage.Texte); // a page never saved is the page template
+    EXPECT_EQ(zweite.Titel, StandardTitel());
+
+    // Opened again, every page file is found; with all pages saved nothing is asked.
+    meldungen.clear();
+    ASSERT_TRUE(AlbumOeffnen(albumDatei));
+    EXPECT_TRUE(meldungen.empty());
+    Album.Geaendert = -1;
+    EXPECT_TRUE(AlbumSpeichern(false));
+    EXPECT_TRUE(meldungen.empty());
 }
 
 TEST_F(Documents, APageFileNamedInAnAlbumIsWrittenOnlyAsAPlainPageName)

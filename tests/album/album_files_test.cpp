@@ -2,6 +2,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "common/record_compare.h"
 
 #include <QFileInfo>
 
@@ -75,7 +76,7 @@ TEST_F(AlbumFiles, SavingTheAlbumNamesItAfterItsFile)
 
     AlbumTyp gelesen;
     ASSERT_TRUE(LeseAlbumDatei(pfad, gelesen).ok());
-    EXPECT_TRUE(gelesen == Album);
+    EXPECT_SAME_RECORD(gelesen, Album);
     const QByteArray bytes = lies(pfad);
     EXPECT_TRUE(bytes.startsWith("\x2a\x00" "Album Projekt: MirvoMirvo Pro, Version 1.0"));
 }
@@ -112,7 +113,7 @@ TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
 
     const QString pfad = prog + QStringLiteral("Reise.vor");
     ASSERT_TRUE(SpeicherDatei(pfad, 0));
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
 
     AlbumTyp v;
     ASSERT_TRUE(LeseAlbumDatei(pfad, v).ok());
@@ -124,9 +125,9 @@ TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
         EXPECT_TRUE(leer->isEmpty());
     EXPECT_EQ(v.RelPfad, QStringLiteral("/rel/"));
     EXPECT_EQ(v.MailIgnorEndungen, QStringLiteral("avi;mid"));
-    EXPECT_TRUE(v.Seitenvorlage == vorher.Seitenvorlage);
-    EXPECT_TRUE(v.TextFormate == vorher.TextFormate);
-    EXPECT_TRUE(Vorlagenkopie(Album) == v);
+    EXPECT_SAME_RECORD(v.Seitenvorlage, vorher.Seitenvorlage);
+    EXPECT_SAME_RECORD(v.TextFormate, vorher.TextFormate);
+    EXPECT_SAME_RECORD(Vorlagenkopie(Album), v);
 }
 
 TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
@@ -146,13 +147,13 @@ TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
     bool alt = true;
     ASSERT_TRUE(LeseSeitenDatei(pfad, gelesen, alt).ok());
     EXPECT_FALSE(alt);
-    EXPECT_TRUE(gelesen == Seitendaten[s]);
+    EXPECT_SAME_RECORD(gelesen, Seitendaten[s]);
 
     // A slot that no entry names: the file is written, the list stays.
     const int t = FindeFreienIndex();
     const auto liste = Album.Seiten;
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("frei.apg"), t));
-    EXPECT_TRUE(Album.Seiten == liste);
+    EXPECT_SAME_RECORD(Album.Seiten, liste);
 }
 
 // A folder nobody can write into, whoever runs the tests.
@@ -227,7 +228,7 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
         schreibe(p, f.inhalt);
         const LeseErgebnis e = LeseAlbumDatei(p, a);
         EXPECT_EQ(int(e.fehler), int(f.erwartet)) << f.inhalt.size();
-        EXPECT_TRUE(a == unberuehrt);
+        EXPECT_SAME_RECORD(a, unberuehrt);
     }
     EXPECT_EQ(int(LeseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));
 
@@ -250,7 +251,7 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
     EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seiten[1].Name = QStringLiteral("../x"); }), int(LeseFehler::Datensatz));
     EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seiten[1].Name.clear(); }), int(LeseFehler::Datensatz));
     EXPECT_EQ(beschaedigt([](AlbumTyp &x) { x.Seitenvorlage.Bilder.lower = 3; }), int(LeseFehler::Datensatz));
-    EXPECT_TRUE(a == unberuehrt);
+    EXPECT_SAME_RECORD(a, unberuehrt);
 }
 
 TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
@@ -275,7 +276,7 @@ TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
     EXPECT_TRUE(istAlt);
     EXPECT_EQ(s.Hintergrund, alt.Hintergrund);
     EXPECT_EQ(s.Hintergrundfarbe, 0x123456);
-    EXPECT_TRUE(s.Navigation == alt.Navigation);
+    EXPECT_SAME_RECORD(s.Navigation, alt.Navigation);
     EXPECT_EQ(s.Bilder.ubound(), 2);
     EXPECT_TRUE(s.Bilder[0].Datei.isEmpty());
     EXPECT_EQ(s.Bilder[2].Datei, QStringLiteral("/alt/b2.jpg"));
@@ -289,7 +290,7 @@ TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
     schreibe(p, lies(p).left(60)); // past the header, inside the record
     SeiteTyp unberuehrt;
     EXPECT_EQ(int(LeseSeitenDatei(p, unberuehrt, istAlt).fehler), int(LeseFehler::Datensatz));
-    EXPECT_TRUE(unberuehrt == SeiteTyp{});
+    EXPECT_SAME_RECORD(unberuehrt, SeiteTyp{});
 }
 
 TEST_F(AlbumFiles, TheShippedStandardTemplateIsTheWritersDefaults)
@@ -318,3 +319,197 @@ TEST_F(AlbumFiles, TheShippedStandardTemplateIsTheWritersDefaults)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Array bounds as stored
+
+TEST_F(AlbumFiles, AnElementArrayStoredWithoutElementsHoldsJustThePlaceholder)
+{
+    // One case per kind: how its array is emptied and how its next element is allocated.
+    struct Fall {
+        const char *art;
+        void (*leeren)(SeiteTyp &);
+        qint64 (*anzahl)(const SeiteTyp &);
+        int (*frei)(int);
+    } faelle[] = {
+        {"Bilder", [](SeiteTyp &p) { p.Bilder.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Bilder.count()); }, FreierBildIndex},
+        {"Texte", [](SeiteTyp &p) { p.Texte.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Texte.count()); }, FreierTextIndex},
+        {"Panoramen", [](SeiteTyp &p) { p.Panoramen.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Panoramen.count()); }, FreierPanoramaIndex},
+        {"Suchmaschinen", [](SeiteTyp &p) { p.Suchmaschinen.redim(0, -1); }, [](const SeiteTyp &p) { return qint64(p.Suchmaschinen.count()); }, FreierSuchmaschinenIndex},
+    };
+    const QString seitendatei = prog + QStringLiteral("leer.apg");
+    const QString albumdatei = prog + QStringLiteral("leer.apr");
+    for (const auto &f : faelle) {
+        // A page file.
+        SeiteTyp p = Album.Seitenvorlage;
+        f.leeren(p);
+        ASSERT_EQ(f.anzahl(p), 0) << f.art;
+        ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, p));
+        SeiteTyp gelesen;
+        bool alt = true;
+        ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok()) << f.art;
+        EXPECT_EQ(f.anzahl(gelesen), 1) << f.art;
+        const int s = FindeFreienIndex();
+        Seitendaten[s] = gelesen;
+        EXPECT_EQ(f.frei(s), 1) << f.art;
+        EXPECT_EQ(f.anzahl(Seitendaten[s]), 2) << f.art;
+
+        // The page template of an album file: every new page is a copy of it.
+        AlbumTyp a = Album;
+        a.Seiten.redim(0, 0);
+        a.Seitenanzahl = 0;
+        f.leeren(a.Seitenvorlage);
+        ASSERT_TRUE(recordfile::save(albumdatei, nullptr, Dateikopf{KennungProjekt(), QString()}, a));
+        AlbumTyp album;
+        ASSERT_TRUE(LeseAlbumDatei(albumdatei, album).ok()) << f.art;
+        EXPECT_EQ(f.anzahl(album.Seitenvorlage), 1) << f.art;
+
+        // An array emptied in memory does not hand out the placeholder either.
+        f.leeren(Seitendaten[s]);
+        EXPECT_EQ(f.frei(s), 1) << f.art;
+    }
+}
+
+TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
+{
+    // Reserved arrays that another program dimensioned with other lower bounds.
+    const int s = FindeFreienIndex();
+    SeiteTyp &p = Seitendaten[s];
+    p = Album.Seitenvorlage;
+    p.Navigation.Reserveblock.ReserveTexte1.redim(-2, -1);
+    p.Navigation.Reserveblock.ReserveTexte1[-2] = QStringLiteral("minus zwei");
+    p.Bilder.redim(0, 1);
+    p.Bilder[1].Reserveblock.ReserveZahlen1.redim(5, 6);
+    p.Bilder[1].Reserveblock.ReserveZahlen1[6] = 66;
+    p.Texte.redim(0, 1);
+    p.Texte[1].Reserveblock.ReserveZahlen2.redim(1, 1);
+    const SeiteTyp original = p;
+    const QString seitendatei = prog + QStringLiteral("reserve.apg");
+    ASSERT_TRUE(SpeicherDatei(seitendatei, s));
+    const QByteArray seitenbytes = lies(seitendatei);
+
+    SeiteTyp gelesen;
+    bool alt = true;
+    ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok());
+    EXPECT_TRUE(gelesen == original);
+    EXPECT_EQ(gelesen.Bilder[1].Reserveblock.ReserveZahlen1.lbound(), 5);
+    p = gelesen;
+    ASSERT_TRUE(SpeicherDatei(seitendatei, s));
+    EXPECT_EQ(lies(seitendatei), seitenbytes);
+
+    // The album file likewise, its templates and their elements included.
+    Album.Seitenvorlage = original;
+    Album.Umschlagvorlage.Navigation.Reserveblock.ReserveZahlen2.redim(7, 9);
+    Album.Geaendert = -1;
+    const QString albumdatei = prog + QStringLiteral("Reserve.apr");
+    ASSERT_TRUE(SpeicherDatei(albumdatei, 0));
+    const QByteArray albumbytes = lies(albumdatei);
+    AlbumTyp album;
+    ASSERT_TRUE(LeseAlbumDatei(albumdatei, album).ok());
+    EXPECT_TRUE(album.Seitenvorlage == original);
+    Album = album;
+    Album.Geaendert = -1;
+    ASSERT_TRUE(SpeicherDatei(albumdatei, 0));
+    EXPECT_EQ(lies(albumdatei), albumbytes);
+
+    // An array the program indexes must still start at 0.
+    SeiteTyp falsch = original;
+    falsch.Texte.lower = 1;
+    ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, falsch));
+    EXPECT_EQ(int(LeseSeitenDatei(seitendatei, gelesen, alt).fehler), int(LeseFehler::Datensatz));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters that Windows-1252 cannot hold
+
+TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
+{
+    const int s = NeueSeite(QStringLiteral("Strand"), false);
+    ASSERT_GT(s, 0);
+    SeiteTyp &p = Seitendaten[s];
+    p.Titel = QStringLiteral("Meer Ω");
+    p.Texte.redim(0, 2);
+    p.Texte[2].Text = QStringLiteral("照片 und 照");
+    p.Texte[2].Tippliste() = QStringLiteral("ΩΩ;€");
+    p.Bilder.redim(0, 1);
+    p.Bilder[1].Rahmenstring() = QStringLiteral("Größe € „ok“"); // Windows-1252 holds all of it
+    SeitenStatusListe[s].Geaendert = -1;
+    const QString seitendatei = prog + QStringLiteral("Strand.apg");
+
+    // Declined: nothing is written and nothing counts as saved.
+    meldungsAntworten = {7};
+    EXPECT_FALSE(SpeicherDatei(seitendatei, s));
+    EXPECT_FALSE(QFileInfo::exists(seitendatei));
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+    EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].style, 52);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Nicht alle Zeichen können in der Datei ") + seitendatei
+                                     + QStringLiteral(" gespeichert werden.") + cr
+                                     + QStringLiteral("Diese Zeichen werden als \"?\" gespeichert und gehen verloren:") + cr
+                                     + cr + QStringLiteral("Seite [Strand], Text 2, Text: \"照片\"")
+                                     + cr + QStringLiteral("Seite [Strand], Text 2, Tippliste: \"Ω\"")
+                                     + cr + QStringLiteral("Seite [Strand], Titel: \"Ω\"")
+                                     + cr + cr + QStringLiteral("Trotzdem speichern?"));
+
+    // Accepted: written with '?' as before.
+    meldungen.clear();
+    meldungsAntworten = {6};
+    EXPECT_TRUE(SpeicherDatei(seitendatei, s));
+    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
+    SeiteTyp gelesen;
+    bool alt = true;
+    ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok());
+    EXPECT_EQ(gelesen.Titel, QStringLiteral("Meer ?"));
+    EXPECT_EQ(gelesen.Bilder[1].Rahmenstring(), p.Bilder[1].Rahmenstring());
+
+    // The album file names its page list and templates; a text without loss asks nothing.
+    Album.Seiten[1].Name = QStringLiteral("Ωmega");
+    Album.Umschlagvorlage.Navigation.Rahmenvorgabe() = QStringLiteral("→");
+    Album.Geaendert = -1;
+    const QString albumdatei = prog + QStringLiteral("Reise.apr");
+    meldungen.clear();
+    meldungsAntworten = {7};
+    EXPECT_FALSE(SpeicherDatei(albumdatei, 0));
+    EXPECT_FALSE(QFileInfo::exists(albumdatei));
+    EXPECT_EQ(Album.Geaendert, -1);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(cr + QStringLiteral("Seitenliste, Seite [Ωmega], Name: \"Ω\"") + cr));
+    EXPECT_TRUE(meldungen[0].text.contains(cr + QStringLiteral("Umschlagvorlage, Navigation, Rahmenvorgabe: \"→\"") + cr));
+    // A template file is the same album without its page list.
+    meldungen.clear();
+    meldungsAntworten = {7};
+    EXPECT_FALSE(SpeicherDatei(prog + QStringLiteral("Reise.vor"), 0));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("Seitenliste")));
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("Umschlagvorlage, Navigation, Rahmenvorgabe")));
+
+    Album.Seiten[1].Name = QStringLiteral("Strand");
+    Album.Umschlagvorlage.Navigation.Rahmenvorgabe().clear();
+    meldungen.clear();
+    EXPECT_TRUE(SpeicherDatei(albumdatei, 0));
+    EXPECT_TRUE(meldungen.empty());
+}
+
+TEST_F(AlbumFiles, FieldsAreNamedAsTheUserKnowsThem)
+{
+    struct Fall {
+        const char *feld, *text;
+    } faelle[] = {
+        {"Titel", "Titel"},
+        {"Bilder(2).Datei", "Bild 2, Datei"},
+        {"Bilder(2).Reserveblock.ReserveText1", "Bild 2, Rahmenstring"},
+        {"Bilder(2).Reserveblock.ReserveText2", "Bild 2, Effektstring"},
+        {"Bilder(2).Reserveblock.ReserveText3", "Bild 2, ReserveText3"},
+        {"Texte(1).Reserveblock.ReserveText1", "Text 1, Anzeigetext"},
+        {"Texte(1).Schrift.Name", "Text 1, Schrift, Name"},
+        {"Navigation.Reserveblock.ReserveText1", "Navigation, Rahmenvorgabe"},
+        {"Panoramen(3).Bilder(20).Reserveblock.ReserveText1", "Panorama 3, Bild 20, ReserveText1"},
+        {"Suchmaschinen(1).Reserveblock.ReserveTexte1(-4)", "Suchbox 1, ReserveTexte1(-4)"},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(SeitenfeldText(QLatin1String(f.feld)), QString::fromUtf8(f.text)) << f.feld;
+}

@@ -1,9 +1,12 @@
 #include "album/album_records.h"
+#include "common/record_compare.h"
 
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -66,7 +69,7 @@ void expectRoundTrip()
     R back{};
     ASSERT_TRUE(reader.read(back)) << qPrintable(reader.error());
     EXPECT_TRUE(reader.atEnd());
-    EXPECT_TRUE(back == original);
+    EXPECT_SAME_RECORD(back, original);
     EXPECT_EQ(encode(back), bytes);
     EXPECT_FALSE(R{} == original);
 }
@@ -199,7 +202,7 @@ TEST(RecordLayout, FormerPageLayoutIsTheHeadOfAPage)
     RecordReader r(altBytes);
     SeiteAltTyp back;
     ASSERT_TRUE(r.read(back));
-    EXPECT_TRUE(back == alt);
+    EXPECT_SAME_RECORD(back, alt);
 }
 
 TEST(RecordLayout, AlbumStartsWithNameAndPageList)
@@ -219,3 +222,33 @@ TEST(RecordLayout, AlbumStartsWithNameAndPageList)
 }
 
 } // namespace
+
+TEST(RecordCompare, NamesTheFirstDifferingFieldByItsPath)
+{
+    // Changes deep inside the album record, through a dynamic array, the text fields shared with
+    // the search box and a fixed array; the comparison names the first in file order.
+    const AlbumTyp original = filled<AlbumTyp>();
+    struct Case {
+        std::function<void(AlbumTyp &)> change;
+        const char *path;
+    } cases[] = {
+        {[](AlbumTyp &a) { a.Seitenvorlage.Bilder[1].Reserveblock.ReserveText1 = QStringLiteral("Rahmen"); },
+         "Seitenvorlage.Bilder[1].Reserveblock.ReserveText1: actual \"Rahmen\", expected \"Feld "},
+        {[](AlbumTyp &a) { a.Umschlagvorlage.Suchmaschinen[0].UmbruchImWort = 7; },
+         "Umschlagvorlage.Suchmaschinen[0].UmbruchImWort: actual 7, expected "},
+        {[](AlbumTyp &a) { a.Seitenvorlage.Panoramen[1].Bilder[20].HotspotZiel[10] = 3; },
+         "Seitenvorlage.Panoramen[1].Bilder[20].HotspotZiel[10]: actual 3, expected "},
+        {[](AlbumTyp &a) { a.Seitenvorlage.Texte.redimPreserve(2); },
+         "Seitenvorlage.Texte: actual dimensioned 0 to 2, expected dimensioned 0 to 1"},
+        {[](AlbumTyp &a) { a.MenueHover = 0; }, "MenueHover: actual 0, expected "},
+    };
+    for (const Case &c : cases) {
+        AlbumTyp changed = original;
+        c.change(changed);
+        const ::testing::AssertionResult r = recordtest::sameRecord("changed", "original", changed, original);
+        EXPECT_FALSE(r) << c.path;
+        EXPECT_NE(std::string(r.message()).find(std::string("first differing field ") + c.path), std::string::npos)
+            << r.message();
+    }
+    EXPECT_SAME_RECORD(AlbumTyp(original), original);
+}

@@ -1,4 +1,6 @@
 #include "album_test_support.h"
+#include "common/picture_fixtures.h"
+#include "common/record_compare.h"
 
 #include <QImage>
 
@@ -46,7 +48,7 @@ TEST_F(PageSlots, NeueSeiteCopiesTheTemplateAndNamesThePage)
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
     EXPECT_EQ(Album.Geaendert, 0);
-    EXPECT_TRUE(Seitendaten[1] == Album.Seitenvorlage);
+    EXPECT_SAME_RECORD(Seitendaten[1], Album.Seitenvorlage);
     EXPECT_EQ(ui.titel[1], QStringLiteral("Seite1"));
     EXPECT_EQ(ui.entfernen[1], QStringLiteral("Seite1 entfernen"));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Explorer")));
@@ -198,7 +200,7 @@ TEST_F(PageSlots, ElementAllocationReusesDeletedRecords)
     EXPECT_EQ(p.Texte[2].Frei, 0);
     EXPECT_EQ(FreierTextIndex(s), 3);
     EXPECT_EQ(p.Texte.ubound(), 3);
-    EXPECT_TRUE(p.Texte[3] == TextTyp{});
+    EXPECT_SAME_RECORD(p.Texte[3], TextTyp{});
 
     EXPECT_EQ(FreierBildIndex(s), 2);
     EXPECT_TRUE(p.Bilder[2].Datei.isEmpty());
@@ -218,9 +220,7 @@ TEST_F(PageSlots, ElementAllocationReusesDeletedRecords)
 
 TEST_F(PageSlots, BackgroundShowsThePictureOrTheColour)
 {
-    QImage bild(3, 2, QImage::Format_RGB32);
-    bild.fill(Qt::red);
-    ASSERT_TRUE(bild.save(prog + QStringLiteral("Papier.png")));
+    dibtest::savedPicture(prog + QStringLiteral("Papier.png"), dibtest::uniformImage(3, 2, qRgb(255, 0, 0)));
     const int s = FindeFreienIndex();
     Seitendaten[s].Hintergrundfarbe = 0xC0C0C0;
 

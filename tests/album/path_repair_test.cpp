@@ -1,6 +1,7 @@
 #include "album_test_support.h"
 
 #include "album/path_repair.h"
+#include "common/picture_fixtures.h"
 #include "picture/picture_loading.h"
 
 namespace {
@@ -119,10 +120,7 @@ TEST_F(PathRepair, KorrigierePfadLogsInTestMode)
 
 TEST_F(PathRepair, LadePictureRepairsAndGivesNullForMissingFiles)
 {
-    QImage bild(4, 5, QImage::Format_RGB32);
-    bild.fill(Qt::blue);
-    QDir().mkpath(prog + QStringLiteral("Album"));
-    ASSERT_TRUE(bild.save(prog + QStringLiteral("Album/b.png")));
+    dibtest::savedPicture(prog + QStringLiteral("Album/b.png"), dibtest::uniformImage(4, 5, qRgb(0, 0, 255)));
     Album.Verzeichnis = prog + QStringLiteral("Album/");
     EXPECT_EQ(LadePicture(QStringLiteral("C:\\Alt\\b.png")).size(), QSize(4, 5));
     EXPECT_TRUE(LadePicture(QStringLiteral("/weg/c.png")).isNull());

@@ -1,4 +1,6 @@
+#include "common/record_compare.h"
 #include "common/test_env.h"
+#include "base/meldung.h"
 #include "base/program_options.h"
 
 #include <QFile>
@@ -33,7 +35,7 @@ TEST(ProgramOptions, EmptyRecordWithHintFlagsIs164Bytes)
     ProgrammOptionen back;
     RecordReader r(bytes);
     ASSERT_TRUE(r.read(back));
-    EXPECT_EQ(back, o);
+    EXPECT_SAME_RECORD(back, o);
 }
 
 TEST(ProgramOptions, MissingFileIsCreatedEmptyAndGetsStartDefaults)
@@ -139,5 +141,35 @@ TEST(ProgramOptions, WritingReplacesALongerOldFile)
     ProgrammOptionen back;
     LeseOptionen(path, back);
     WendeStartwerteAn(o);
-    EXPECT_EQ(back, o);
+    EXPECT_SAME_RECORD(back, o);
+}
+
+TEST(ProgramOptions, AFolderNameTheCodePageCannotHoldIsAskedAbout)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    writeFile(path, "alt");
+    ProgrammOptionen o;
+    o.LetztesAlbum = QStringLiteral("/home/u/照片/Reise.apr");
+    o.BildOrdner = QStringLiteral("/home/u/Bilder/");
+    QStringList texte;
+    int antwort = 7;
+    setzeMeldungsHandler([&](const QString &text, int, const QString &) {
+        texte << text;
+        return antwort;
+    });
+    EXPECT_FALSE(SchreibeOptionen(path, o));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("alt"));
+    f.close();
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].contains(QChar(13) + QStringLiteral("Optionen, LetztesAlbum: \"照片\"") + QChar(13)));
+    EXPECT_FALSE(texte[0].contains(QStringLiteral("BildOrdner")));
+
+    antwort = 6;
+    EXPECT_TRUE(SchreibeOptionen(path, o));
+    ProgrammOptionen back;
+    LeseOptionen(path, back);
+    EXPECT_EQ(back.LetztesAlbum, QStringLiteral("/home/u/?\?/Reise.apr"));
+    setzeMeldungsHandler({});
 }

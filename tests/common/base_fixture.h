@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "common/message_recorder.h"
 #include "common/test_env.h"
 
 #include <QDir>
@@ -15,16 +16,11 @@
 #include <deque>
 #include <vector>
 
-struct AufgezeichneteMeldung {
-    QString text;
-    int style = 0;
-    QString title;
-};
-
 class BaseFixture : public ::testing::Test {
 protected:
-    std::vector<AufgezeichneteMeldung> meldungen;
-    std::deque<int> meldungsAntworten; // buttons pressed, then 0
+    Meldungsrekorder rekorder;
+    std::vector<AufgezeichneteMeldung> &meldungen = rekorder.meldungen;
+    std::deque<int> &meldungsAntworten = rekorder.antworten; // buttons pressed, then 0
     QString prog;
 
     void SetUp() override
@@ -33,16 +29,9 @@ protected:
         AppPfad = prog;
         DebugLog = false;
         Optionen = ProgrammOptionen{};
-        setzeMeldungsHandler([this](const QString &text, int style, const QString &title) {
-            meldungen.push_back({text, style, title});
-            if (meldungsAntworten.empty())
-                return 0;
-            const int a = meldungsAntworten.front();
-            meldungsAntworten.pop_front();
-            return a;
-        });
+        rekorder.installiere();
     }
-    void TearDown() override { setzeMeldungsHandler({}); }
+    void TearDown() override { Meldungsrekorder::entferne(); }
 
     // Creates a file (and its folders) with the given content.
     static void schreibe(const QString &path, const QByteArray &content = "x")

@@ -1,4 +1,5 @@
 #include "stacking_test_support.h"
+#include "common/record_compare.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ TEST_F(StackingList, CallsNamingNothingChangeOnlyTheChangedMark)
         ebene(QStringLiteral("t2")) = 3;
         const SeiteTyp vorher = Seitendaten[1];
         SetzeEbene(1, f.element, f.art, f.aktion);
-        EXPECT_TRUE(Seitendaten[1] == vorher);
+        EXPECT_SAME_RECORD(Seitendaten[1], vorher);
         EXPECT_TRUE(geaendert());
         EXPECT_TRUE(fenster.angehoben.isEmpty());
     }
@@ -260,7 +261,7 @@ TEST_F(StackingList, SlotsOutsideThePageSlotsAreLeftAlone)
     }
     EXPECT_EQ(Seitendaten.ubound(), 1);
     EXPECT_EQ(SeitenStatusListe.ubound(), 1);
-    EXPECT_TRUE(Seitendaten[1] == vorher);
+    EXPECT_SAME_RECORD(Seitendaten[1], vorher);
     EXPECT_FALSE(geaendert());
     EXPECT_TRUE(fenster.angehoben.isEmpty());
 }

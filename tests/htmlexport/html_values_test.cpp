@@ -1,5 +1,6 @@
 #include "html_test_support.h"
 
+#include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 
@@ -51,6 +52,24 @@ TEST(HtmlValues, EscapesForAttributesAndScriptStrings)
     EXPECT_EQ(JsZeichenkette(QStringLiteral("gewöhnlicher Text <b>")), QStringLiteral("gewöhnlicher Text <b>"));
     EXPECT_EQ(JsZeichenkette(QStringLiteral("\\ \" ' \r \n </script> <")),
               QStringLiteral("\\\\ \\\" \\' \\r \\n <\\/script> <"));
+}
+
+TEST(HtmlValues, FileReferencesArePercentEncodedAsUtf8)
+{
+    const struct {
+        const char *pfad;
+        const char *ref;
+    } faelle[] = {
+        {"bild.jpg", "bild.jpg"},
+        {"../Pics/A b.jpg", "../Pics/A b.jpg"},
+        {"照片.png", "%E7%85%A7%E7%89%87.png"},
+        {"möwe.jpg", "m%C3%B6we.jpg"},
+        {"50% #1?&x\\y.gif", "50%25 %231%3F%26x%5Cy.gif"},
+        {"a\"b'c(d)~.gif", "a\"b'c(d)~.gif"},
+        {"tab\tlf\n\x7f.gif", "tab%09lf%0A%7F.gif"},
+    };
+    for (const auto &f : faelle)
+        EXPECT_EQ(urlReferenz(QString::fromUtf8(f.pfad)), QString::fromLatin1(f.ref)) << f.pfad;
 }
 
 TEST(HtmlValues, NumbersAreReadAndWrittenLikeTheAlbumsNumberFields)
@@ -127,6 +146,17 @@ TEST_F(HtmlLinks, PlaceholdersPageNamesAndOtherTexts)
     EXPECT_TRUE(frageUi.fragen.isEmpty());
 }
 
+TEST_F(HtmlLinks, PageFilesAreReferredToPercentEncoded)
+{
+    const int a = NeueSeite(QStringLiteral("Über Ω"), false, true);
+    const int b = NeueSeite(QStringLiteral("Zweite & letzte"), false, true);
+    EXPECT_EQ(link(QStringLiteral("<vor>"), a), QStringLiteral("Zweite %26 letzte.htm"));
+    EXPECT_EQ(link(QStringLiteral("<zurück>"), b), QStringLiteral("%C3%9Cber %CE%A9.htm"));
+    EXPECT_EQ(link(QStringLiteral("Über Ω"), b), QStringLiteral("%C3%9Cber %CE%A9.htm"));
+    // What names no page stays as entered.
+    EXPECT_EQ(link(QStringLiteral("http://example.org/Ω?a=1&b=2"), a), QStringLiteral("http://example.org/Ω?a=1&b=2"));
+}
+
 TEST_F(HtmlLinks, WithOnePageNextAndBackLeadToItselfAndShortListsHaveNoSecondPage)
 {
     const int frei = NeueSeite(QString(), true, true);
@@ -178,12 +208,7 @@ protected:
     }
     QString bild(const QString &name, int w, int h, const char *format = nullptr)
     {
-        const QString pfad = prog + name;
-        QDir().mkpath(pfad.left(pfad.lastIndexOf(QLatin1Char('/'))));
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::blue);
-        EXPECT_TRUE(img.save(pfad, format));
-        return pfad;
+        return dibtest::savedPicture(prog + name, dibtest::uniformImage(w, h, qRgb(0, 0, 255)), format);
     }
 };
 
@@ -282,9 +307,11 @@ TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
     schreibe(q + QStringLiteral("gleich.txt"), "111");
     schreibe(aus + QStringLiteral("gleich.txt"), "222");
 
-    // Same length: neither asked nor copied.
-    EXPECT_EQ(ref(q + QStringLiteral("gleich.txt")), QStringLiteral("gleich.txt"));
+    // Same length, other bytes: not asked, and the file there is left alone; the copy takes the
+    // next name.
+    EXPECT_EQ(ref(q + QStringLiteral("gleich.txt")), QStringLiteral("gleich_2.txt"));
     EXPECT_EQ(lies(aus + QStringLiteral("gleich.txt")), QByteArray("222"));
+    EXPECT_EQ(lies(aus + QStringLiteral("gleich_2.txt")), QByteArray("111"));
     EXPECT_TRUE(frageUi.fragen.isEmpty());
 
     frageUi.antworten = {7, 6, 9};
@@ -308,6 +335,53 @@ TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
     EXPECT_EQ(frageUi.fragen.size(), 4);
     EXPECT_EQ(lies(aus + QStringLiteral("e.txt")), QByteArray("neu-lang"));
     EXPECT_EQ(lies(aus + QStringLiteral("f.txt")), QByteArray("neu-lang"));
+}
+
+TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
+{
+    schreibe(prog + QStringLiteral("a/Bild.gif"), "AAAA");
+    schreibe(prog + QStringLiteral("b/bild.gif"), "BBBB");
+    schreibe(prog + QStringLiteral("c/bild.gif"), "AAAA");
+    schreibe(prog + QStringLiteral("d/bild.gif"), "viel laenger");
+    EXPECT_EQ(ref(prog + QStringLiteral("a/Bild.gif")), QStringLiteral("bild.gif"));
+    EXPECT_EQ(ref(prog + QStringLiteral("b/bild.gif")), QStringLiteral("bild_2.gif"));
+    // The same bytes share one copy; a file of another length does not replace another's copy.
+    EXPECT_EQ(ref(prog + QStringLiteral("c/bild.gif")), QStringLiteral("bild.gif"));
+    EXPECT_EQ(ref(prog + QStringLiteral("d/bild.gif")), QStringLiteral("bild_3.gif"));
+    EXPECT_EQ(ref(prog + QStringLiteral("b/bild.gif")), QStringLiteral("bild_2.gif"));
+    EXPECT_EQ(lies(aus + QStringLiteral("bild.gif")), QByteArray("AAAA"));
+    EXPECT_EQ(lies(aus + QStringLiteral("bild_2.gif")), QByteArray("BBBB"));
+    EXPECT_EQ(lies(aus + QStringLiteral("bild_3.gif")), QByteArray("viel laenger"));
+    EXPECT_TRUE(frageUi.fragen.isEmpty());
+
+    // In a later run the copies are found by their bytes; a numbered copy of another file is
+    // never asked for.
+    VergissVorbereiteteKopien();
+    schreibe(prog + QStringLiteral("e/bild.gif"), "CCCC");
+    EXPECT_EQ(ref(prog + QStringLiteral("b/bild.gif")), QStringLiteral("bild_2.gif"));
+    EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
+    EXPECT_EQ(lies(aus + QStringLiteral("bild_4.gif")), QByteArray("CCCC"));
+    EXPECT_TRUE(frageUi.fragen.isEmpty());
+
+    // A file whose own copy has changed since is asked for, even at the same length.
+    schreibe(prog + QStringLiteral("e/bild.gif"), "DDDD");
+    frageUi.antworten = {6};
+    EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
+    EXPECT_EQ(frageUi.fragen.size(), 1);
+    EXPECT_EQ(lies(aus + QStringLiteral("bild_4.gif")), QByteArray("DDDD"));
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("bild.gif;bild_2.gif;bild.gif;bild_3.gif;bild_2.gif;bild_2.gif;bild_4.gif;"
+                                                  "bild_4.gif;"));
+}
+
+TEST_F(HtmlFiles, NamesOutsideTheCodePageAreReferredToPercentEncoded)
+{
+    schreibe(prog + QStringLiteral("q/照片.PNG"), "png");
+    EXPECT_EQ(ref(prog + QStringLiteral("q/照片.PNG")), QStringLiteral("%E7%85%A7%E7%89%87.png"));
+    EXPECT_EQ(lies(aus + QStringLiteral("照片.png")), QByteArray("png"));
+    EXPECT_EQ(ref(prog + QStringLiteral("q/照片.PNG"), true, 10, 10, 0, 0, true, QStringLiteral("2,50,50,0,None,1,")),
+              QStringLiteral("MMThumb%E7%85%A7%E7%89%87.png"));
+    // The list of written files holds the files' paths.
+    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("照片.png;MMThumb照片.png;"));
 }
 
 TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)

@@ -1,6 +1,8 @@
 #include "html_test_support.h"
 
 #include "album/album_files.h"
+#include "common/chromium.h"
+#include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
 #include "platform/cp1252.h"
@@ -75,11 +77,7 @@ protected:
 
     static QString bild(const QString &pfad, int w, int h, const char *format = nullptr)
     {
-        QDir().mkpath(pfad.left(pfad.lastIndexOf(QLatin1Char('/'))));
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::darkGreen);
-        EXPECT_TRUE(img.save(pfad, format)) << qPrintable(pfad);
-        return pfad;
+        return dibtest::savedPicture(pfad, dibtest::uniformImage(w, h, qRgb(0, 128, 0)), format);
     }
 
     static TextTyp &neuerText(int s, qint32 ebene)
@@ -630,8 +628,8 @@ TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)
     p.Panoramen[2].Bilder[0].AltBild = QStringLiteral("\"alt\"");
 
     const QByteArray html = seiteSchreiben(s);
-    // Windows-1252 text: the euro sign is its byte, an arrow it cannot hold a '?'.
-    EXPECT_TRUE(html.contains("<title>Preis 5 \x80 ? \"gut\"</title>")) << zeige(html);
+    // Windows-1252 text: the euro sign is its byte, an arrow it cannot hold a character reference.
+    EXPECT_TRUE(html.contains("<title>Preis 5 \x80 &#8594; \"gut\"</title>")) << zeige(html);
     EXPECT_TRUE(html.contains("font-family:Arial&quot;><script>alert(1)</script>;\">"));
     EXPECT_TRUE(html.contains("<a href=\"javascript:alert(&quot;x&quot;)\">"));
     EXPECT_TRUE(html.contains("<PARAM NAME=speed VALUE=\"2&quot;5\">\r\n<PARAM NAME=anzahl VALUE=\"1&quot;0\">"));
@@ -641,6 +639,155 @@ TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)
     EXPECT_TRUE(html.contains("<PARAM NAME=URL20 VALUE="));
     EXPECT_FALSE(html.contains("URL21"));
     EXPECT_TRUE(html.contains("<PARAM NAME=URL0 VALUE=\",&quot;alt&quot;,0,0, 0,"));
+}
+
+// Links planted in the output folder under the names of the page and of every file it brings
+// are replaced by regular files; the files they point to stay as they were, and nothing is
+// written outside the page's folder.
+TEST_F(PageHtml, PlantedLinksAreReplacedAndTheirTargetsKept)
+{
+    Album.VollbildNeuesFenster = -1;
+    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
+    schreibe(prog + QStringLiteral("orbikbilder.js"), "bilder");
+    schreibe(prog + QStringLiteral("suchscr.js"), "var k = '<body>';");
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &p = Seitendaten[s];
+    p.Hintergrund = bild(quellen + QStringLiteral("Papier.png"), 4, 4);
+    p.Suchmaschinen.redim(0, 1);
+    p.Suchmaschinen[1].Ebene = 3;
+    BildTyp &r = neuesBild(s, 1);
+    r.Width = 20;
+    r.Height = 15;
+    r.Datei = bild(quellen + QStringLiteral("Rahmen.png"), 40, 30);
+    r.Rahmenstring() = QStringLiteral("2,50,50,0,None,1,");
+    BildTyp &g = neuesBild(s, 2);
+    g.Datei = quellen + QStringLiteral("gleich.gif");
+    schreibe(g.Datei, "GIF89a gleich");
+    g.Link = quellen + QStringLiteral("Preise.pdf");
+    schreibe(g.Link, "pdf");
+    stapel(s, {{QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}, {QStringLiteral("suchmaschine"), 1}});
+
+    // Each link points to a file of its own outside the folder; one of them holds the very bytes
+    // of the file that is copied, one points nowhere, one to a folder.
+    const QString draussen = prog + QStringLiteral("draussen/");
+    const QStringList namen = {QStringLiteral("Seite1.htm"), QStringLiteral("papier.png"),
+                               QStringLiteral("MMThumbrahmen.png"), QStringLiteral("gleich.gif"),
+                               QStringLiteral("preise.pdf"), QStringLiteral("suchscr.js"),
+                               QStringLiteral("orbivu.class"), QStringLiteral("orbikbilder.js")};
+    QHash<QString, QByteArray> vorher;
+    for (const QString &n : namen) {
+        const QByteArray inhalt = n == QLatin1String("gleich.gif") ? QByteArray("GIF89a gleich") : "geheim " + n.toUtf8();
+        schreibe(draussen + n, inhalt);
+        vorher.insert(n, inhalt);
+        ASSERT_TRUE(QFile::link(draussen + n, aus + n));
+    }
+    ASSERT_TRUE(QFile::link(draussen + QStringLiteral("nirgends.htm"), aus + QStringLiteral("Seite2.htm")));
+    ASSERT_TRUE(QFile::link(draussen, aus + QStringLiteral("Seite3.htm")));
+    const QStringList draussenVorher = QDir(draussen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const QByteArray html = seiteSchreiben(s, QStringLiteral("Seite1.htm"));
+    EXPECT_TRUE(html.contains("<body background=\"papier.png\"")) << zeige(html);
+    EXPECT_TRUE(html.contains("<img src=\"MMThumbrahmen.png\""));
+    EXPECT_TRUE(html.contains("<a href=\"preise.pdf\"><p><img src=\"gleich.gif\""));
+    EXPECT_EQ(seiteSchreiben(s, QStringLiteral("Seite2.htm")), html);
+    EXPECT_EQ(seiteSchreiben(s, QStringLiteral("Seite3.htm")), html);
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+
+    for (const QString &n : namen) {
+        QFile z(draussen + n);
+        ASSERT_TRUE(z.open(QIODevice::ReadOnly)) << qPrintable(n);
+        EXPECT_EQ(z.readAll(), vorher.value(n)) << qPrintable(n);
+    }
+    EXPECT_EQ(QDir(draussen).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), draussenVorher);
+    for (const QString &n : QDir(aus).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QFileInfo fi(aus + n);
+        EXPECT_TRUE(fi.isFile() && !fi.isSymLink()) << qPrintable(n);
+    }
+    EXPECT_EQ(lies(aus + QStringLiteral("gleich.gif")), QByteArray("GIF89a gleich"));
+    EXPECT_EQ(lies(aus + QStringLiteral("preise.pdf")), QByteArray("pdf"));
+    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_EQ(lies(aus + QStringLiteral("orbikbilder.js")), QByteArray("bilder"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbrahmen.png")).size(), QSize(20, 15));
+    EXPECT_TRUE(lies(aus + QStringLiteral("suchscr.js")).startsWith("var k = '<body background="));
+}
+
+// The page's body tag stands in a JavaScript string of the search script: a background named
+// with a quote must not end the string.
+TEST_F(PageHtml, TheSearchScriptTakesTheBodyTagAsAScriptString)
+{
+    schreibe(prog + QStringLiteral("suchscr.js"),
+             "var kopf1 = '<body>';\r\nvar kopf2 = \"<body>\";\r\nconsole.log(kopf1);\r\nconsole.log(kopf2);\r\n");
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &p = Seitendaten[s];
+    p.Hintergrund = quellen + QStringLiteral("O'ne Bild.jpg");
+    schreibe(p.Hintergrund, "jpg");
+    p.Suchmaschinen.redim(0, 1);
+    p.Suchmaschinen[1].Ebene = 1;
+    stapel(s, {{QStringLiteral("suchmaschine"), 1}});
+    const QByteArray html = seiteSchreiben(s);
+    const QByteArray tag = "<body background=\"o'ne bild.jpg\" leftmargin=0 topmargin=3> ";
+    ASSERT_TRUE(html.contains(tag)) << zeige(html);
+
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        GTEST_SKIP() << "node is not installed (scripts/install-deps.sh installs it)";
+    QProcess n;
+    n.start(node, {aus + QStringLiteral("suchscr.js")});
+    ASSERT_TRUE(n.waitForFinished(30000));
+    EXPECT_EQ(n.exitCode(), 0) << n.readAllStandardError().toStdString();
+    EXPECT_EQ(n.readAllStandardOutput(), tag + "\n" + tag + "\n");
+}
+
+// A page whose files and texts the code page cannot hold, read by a real browser: every
+// picture is found, and the texts show as written.
+TEST_F(PageHtml, ABrowserFindsFilesNamedOutsideTheCodePage)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &p = Seitendaten[s];
+    p.Titel = QStringLiteral("Ω – 照片");
+    p.Hintergrund = bild(quellen + QStringLiteral("背景.png"), 6, 6);
+    TextTyp &t = neuerText(s, 1);
+    t.Text = QStringLiteral("Grüße → 照片");
+    BildTyp &a = neuesBild(s, 2);
+    a.Width = 7;
+    a.Height = 5;
+    a.Datei = bild(quellen + QStringLiteral("照片.png"), 7, 5);
+    BildTyp &b = neuesBild(s, 3);
+    b.Width = 9;
+    b.Height = 8;
+    b.Datei = bild(quellen + QStringLiteral("Möwe #1.png"), 18, 16);
+    b.Rahmenstring() = QStringLiteral("2,50,50,0,None,1,");
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}});
+
+    QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>&#937; \x96 &#29031;&#29255;</title>")) << zeige(html);
+    EXPECT_TRUE(html.contains("<img src=\"%E7%85%A7%E7%89%87.png\"")) << zeige(html);
+    EXPECT_TRUE(html.contains("<img src=\"MMThumbm%C3%B6we %231.png\""));
+    EXPECT_TRUE(html.contains("<body background=\"%E8%83%8C%E6%99%AF.png\""));
+    EXPECT_TRUE(QFileInfo(aus + QStringLiteral("照片.png")).isFile());
+    EXPECT_TRUE(QFileInfo(aus + QStringLiteral("MMThumbmöwe #1.png")).isFile());
+    EXPECT_TRUE(meldungen.empty());
+
+    if (testenv::chromium().isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    // A probe run after loading writes the pictures' widths into the page.
+    const QByteArray probe =
+        "<script>addEventListener('load', function () {"
+        " var w = []; for (var i = 0; i < document.images.length; ++i) w.push(document.images[i].naturalWidth);"
+        " document.body.setAttribute('data-breiten', w.join(','));"
+        " var h = new Image(); h.onload = function () { document.body.setAttribute('data-hintergrund', h.naturalWidth); };"
+        " h.onerror = function () { document.body.setAttribute('data-hintergrund', 'fehlt'); };"
+        " h.src = document.body.background; });</script>\r\n";
+    html.insert(html.lastIndexOf("</body>"), probe);
+    const QString pruefseite = aus + QStringLiteral("pruefung.htm");
+    schreibe(pruefseite, html);
+    QString fehler;
+    const std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler);
+    ASSERT_TRUE(dom) << qPrintable(fehler);
+    EXPECT_TRUE(dom->contains("data-breiten=\"7,9\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains("data-hintergrund=\"6\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains(QStringLiteral("<title>Ω – 照片</title>").toUtf8())) << dom->toStdString();
+    EXPECT_TRUE(dom->contains(QStringLiteral("Grüße&nbsp;→&nbsp;照片").toUtf8())) << dom->toStdString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // A BMP file held in memory: reading, the packed form, writing, and files that lie.
 
-#include "common/test_env.h"
+#include "common/test_files.h"
 #include "picture/bmp_file.h"
 #include "base/meldung.h"
 
@@ -16,9 +16,7 @@ namespace {
 
 QString path(const std::string &name)
 {
-    const QString d = testenv::root() + QStringLiteral("bmpfile/");
-    QDir().mkpath(d);
-    return d + QString::fromStdString(name);
+    return testfiles::folder(QStringLiteral("bmpfile")) + QString::fromStdString(name);
 }
 
 void put16(QByteArray &b, int at, int v)
@@ -62,16 +60,7 @@ QByteArray bmp(int w, int h, int bits, int colours, qint64 imageSize = -1)
 
 QString write(const std::string &name, const QByteArray &data)
 {
-    QFile f(path(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    return f.fileName();
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testfiles::writeFile(path(name), data);
 }
 
 struct Message {
@@ -132,7 +121,7 @@ TEST(BmpFile, ReadsTheThreePartsAndWritesThemBack)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(d.PointerToBitmapInfo()), 40), file24.mid(14, 40));
     // Written back: the same bytes, without what followed the pixels.
     ASSERT_TRUE(d.WriteToFile(path("true_copy.bmp")));
-    EXPECT_EQ(readAll(path("true_copy.bmp")), file24);
+    EXPECT_EQ(testfiles::readFile(path("true_copy.bmp")), file24);
 
     // 8 bits with a full colour table (pixel offset 1078): 1064 bytes of info block.
     const QByteArray file8 = bmp(7, 2, 8, 256);
@@ -142,7 +131,7 @@ TEST(BmpFile, ReadsTheThreePartsAndWritesThemBack)
     EXPECT_EQ(d.ClrUsed(), 256);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(d.PointerToBitmapInfo()), 1064), file8.mid(14, 1064));
     ASSERT_TRUE(d.WriteToFile(path("palette_copy.bmp")));
-    EXPECT_EQ(readAll(path("palette_copy.bmp")), file8);
+    EXPECT_EQ(testfiles::readFile(path("palette_copy.bmp")), file8);
 
     // An image size of 0 (allowed for uncompressed bitmaps) is worked out from the size.
     const QByteArray zero = bmp(6, -4, 24, 0, 0);
@@ -241,7 +230,7 @@ TEST(BmpFile, PackedBitmaps)
     EXPECT_EQ(d.BitOffset(), 54);
     EXPECT_EQ(d.SizeBitmapInfo(), 40);
     ASSERT_TRUE(d.WriteToFile(path("packed.bmp")));
-    const QByteArray written = readAll(path("packed.bmp"));
+    const QByteArray written = testfiles::readFile(path("packed.bmp"));
     ASSERT_EQ(written.size(), 70);
     EXPECT_EQ(written.mid(14), packed);
 

@@ -2,8 +2,9 @@
 // colours, icons give their first picture, and a file cut anywhere is refused or decodes to
 // the same picture (never one with undefined pixels).
 
-#include "dib_test_util.h"
 #include "picture_bytes.h"
+
+#include "common/picture_fixtures.h"
 
 #include "picture/bmp_reader.h"
 

@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include "picture/picture_random.h"
 
@@ -10,27 +11,10 @@ using namespace dibtest;
 
 namespace {
 
-cDIBSection filled(int w, int h, Bgr c)
-{
-    cDIBSection d;
-    d.Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            setPx(d, x, y, c);
-    for (int r = 0; r < h; ++r)
-        for (int c2 = 3 * w; c2 < d.BytesPerScanLine(); ++c2)
-            d.scanLine(r)[c2] = 0xAB;
-    return d;
-}
-
 // One row of pixels whose channels run through the given values (blue, green and red equal).
 cDIBSection greyRow(const std::vector<int> &values)
 {
-    cDIBSection d;
-    d.Create(int(values.size()), 1);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        setPx(d, int(i), 0, {uchar(values[i]), uchar(values[i]), uchar(values[i])});
-    return d;
+    return pictureOf(int(values.size()), 1, [&values](int x, int) { return grey(values[std::size_t(x)]); });
 }
 
 // Records every progress value an effect reports.
@@ -56,9 +40,7 @@ TEST(DibColourEffects, FarbflaecheWritesBlueGreenRed)
 {
     cDIBSection d = pattern(5, 3);
     d.effectFarbflaeche(255); // pure red
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(px(d, x, y), (Bgr{0, 0, 255}));
+    EXPECT_SAME_PICTURE(d, filled(5, 3, Bgr{0, 0, 255}));
     EXPECT_TRUE(padIs(d, 0xAB));
     d.effectFarbflaeche(0x7F123456); // bits 24 to 31 are ignored
     EXPECT_EQ(px(d, 4, 2), (Bgr{0x12, 0x34, 0x56}));
@@ -76,7 +58,7 @@ TEST(DibColourEffects, GreyIsTheNearestChannelMean)
         d.effectGrayBits(log.p);
         EXPECT_EQ(px(d, 2, 1), (Bgr{c.out, c.out, c.out}));
         EXPECT_TRUE(padIs(d, 0xAB));
-        EXPECT_EQ(log.p.value, 100);
+        EXPECT_EQ(log.p.value(), 100);
     }
 }
 
@@ -101,7 +83,7 @@ TEST(DibColourEffects, ContrastTable)
         d.effectKontrastBits(c.konWert, p);
         for (std::size_t i = 0; i < c.in.size(); ++i)
             EXPECT_EQ(px(d, int(i), 0)[0], c.out[i]) << "konWert " << c.konWert << " value " << c.in[i];
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -123,7 +105,7 @@ TEST(DibColourEffects, BrightnessTable)
         d.effectBrightnessBits(c.BriWert, p);
         for (std::size_t i = 0; i < c.in.size(); ++i)
             EXPECT_EQ(px(d, int(i), 0)[0], c.out[i]) << "BriWert " << c.BriWert << " value " << c.in[i];
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -169,7 +151,7 @@ TEST(DibColourEffects, SaturationByChannelSet)
         PictureProgress p;
         d.effectFarbeSaturation(c.CWert, c.Farbe, p);
         EXPECT_EQ(px(d, 1, 1), c.out) << "CWert " << c.CWert << " Farbe " << c.Farbe;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -180,12 +162,12 @@ TEST(DibColourEffects, RandomiseBits)
     PictureProgress p;
     a.effectRandomiseBits(p, false, r1);
     b.effectRandomiseBits(p, false, r2);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
+    EXPECT_SAME_PICTURE(a, b); // the caller's source decides
     int distinct = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             EXPECT_EQ(px(a, x, y)[0], 0);
-            EXPECT_EQ(px(a, x, y), px(b, x, y)); // the caller's source decides
             distinct += px(a, x, y)[1] != px(a, x, y)[2];
         }
     EXPECT_GT(distinct, 1000);
@@ -232,21 +214,14 @@ TEST(DibColourEffects, GridMarksPointsOnly)
     const Bgr white{255, 255, 255};
     cDIBSection d = filled(25, 25, white);
     d.effectGrid(10, 10);
-    int marked = 0;
-    for (int r = 0; r < 25; ++r)
-        for (int x = 0; x < 25; ++x) {
-            const bool expect = (r == 10 || r == 20) && (x == 4 || x == 14 || x == 24);
-            const uchar *p = d.scanLine(r) + 3 * x;
-            EXPECT_EQ(p[0] == 0, expect) << x << "," << r;
-            marked += p[0] == 0;
-        }
-    EXPECT_EQ(marked, 6);
+    // Black points in memory rows 10 and 20 (picture rows 14 and 4), columns 4, 14 and 24.
+    EXPECT_SAME_PICTURE(d, pictureOf(25, 25, [&white](int x, int y) {
+                            return (y == 4 || y == 14) && (x == 4 || x == 14 || x == 24) ? Bgr{0, 0, 0} : white;
+                        }));
 
     // A step below 1 marks nothing.
     cDIBSection e = filled(5, 5, white);
     e.effectGrid(0, 2);
     e.effectGrid(2, -1);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(px(e, x, y), white);
+    EXPECT_SAME_PICTURE(e, filled(5, 5, white));
 }

@@ -1,35 +1,15 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include "picture/picture_parallel.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
 using namespace dibtest;
-
-namespace {
-
-cDIBSection noisy(int w, int h)
-{
-    cDIBSection d = pattern(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            setPx(d, x, y, {uchar((x * 37 + y * 91 + x * y * 13) & 255), uchar((x * x * 7 + y * 3) & 255),
-                            uchar((y * y * 11 + x * 5 + 40) & 255)});
-    return d;
-}
-
-bool sameBytes(const cDIBSection &a, const cDIBSection &b)
-{
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.DIBSectionBitsPtr(), b.DIBSectionBitsPtr(), a.byteCount()) == 0;
-}
-
-} // namespace
 
 TEST(DibEffectsParallel, RowsSharedOverThreadsGiveTheSameBytes)
 {
@@ -63,7 +43,8 @@ TEST(DibEffectsParallel, RowsSharedOverThreadsGiveTheSameBytes)
         };
         effect(shared, p);
         picpar::setThreadCount(0);
-        EXPECT_TRUE(sameBytes(single, shared)) << name;
+        EXPECT_SAME_PICTURE(shared, single) << name;
+        EXPECT_TRUE(padIs(shared, 0xAB)) << name;
         EXPECT_FALSE(otherThread) << name;
         for (std::size_t i = 1; i < seen.size(); ++i)
             EXPECT_LE(seen[i - 1], seen[i]) << name;

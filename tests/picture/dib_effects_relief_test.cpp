@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include "picture/picture_beep.h"
 
@@ -7,62 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace dibtest;
-
-namespace {
-
-cDIBSection filled(int w, int h, Bgr c)
-{
-    cDIBSection d;
-    d.Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            setPx(d, x, y, c);
-    return d;
-}
-
-Bgr grey(int v)
-{
-    return {uchar(v), uchar(v), uchar(v)};
-}
-
-// The pixel in column x of memory row r (0 = bottom row).
-Bgr at(const cDIBSection &d, int x, int r)
-{
-    return px(d, x, d.Height() - 1 - r);
-}
-
-void setAt(cDIBSection &d, int x, int r, Bgr c)
-{
-    setPx(d, x, d.Height() - 1 - r, c);
-}
-
-bool same(const cDIBSection &a, const cDIBSection &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (px(a, x, y) != px(b, x, y))
-                return false;
-    return true;
-}
-
-} // namespace
 
 TEST(DibReliefEffects, EmbossFlatBecomes128)
 {
     cDIBSection d = filled(6, 5, grey(77));
     PictureProgress p;
     d.effectEmbossBits(p);
-    EXPECT_EQ(p.value, 100);
-    for (int r = 0; r < 5; ++r)
-        for (int x = 0; x < 6; ++x) {
-            const bool processed = r <= 3 && x >= 1 && x <= 4;
-            EXPECT_EQ(at(d, x, r), grey(processed ? 128 : 77)) << x << "," << r;
-        }
+    EXPECT_EQ(p.value(), 100);
+    // Memory rows 0 to 3 (picture rows 1 to 4), columns 1 to 4.
+    EXPECT_SAME_PICTURE(d, pictureOf(6, 5, [](int x, int y) { return grey(y >= 1 && x >= 1 && x <= 4 ? 128 : 77); }));
 }
 
 TEST(DibReliefEffects, EmbossAgainstUpperRightNeighbour)
@@ -91,14 +49,12 @@ TEST(DibReliefEffects, SharpenAgainstSharpenedLeftNeighbour)
     PictureProgress p;
     d.effectSchaerfenBits(p);
     const int expected[8] = {100, 100, 250, 175, 212, 194, 203, 200};
-    for (int r = 0; r < 2; ++r)
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(at(d, x, r), grey(expected[x])) << x;
-    EXPECT_EQ(p.value, 100);
+    EXPECT_SAME_PICTURE(d, pictureOf(8, 2, [&expected](int x, int) { return grey(expected[x]); }));
+    EXPECT_EQ(p.value(), 100);
 
     cDIBSection flat = filled(5, 3, grey(90));
     flat.effectSchaerfenBits(p);
-    EXPECT_TRUE(same(flat, filled(5, 3, grey(90))));
+    EXPECT_SAME_PICTURE(flat, filled(5, 3, grey(90)));
 }
 
 TEST(DibReliefEffects, Sharpen2RunsInPlaceAndTruncates)
@@ -122,7 +78,7 @@ TEST(DibReliefEffects, Sharpen2RunsInPlaceAndTruncates)
         EXPECT_EQ(at(d, 1, r), grey(100));
         EXPECT_EQ(at(d, 5, r), grey(100));
     }
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
 }
 
 TEST(DibReliefEffects, Sharpen2FlatAndExtremeFactors)
@@ -132,15 +88,15 @@ TEST(DibReliefEffects, Sharpen2FlatAndExtremeFactors)
         cDIBSection d = filled(7, 7, grey(140));
         PictureProgress p;
         d.effectSchaerfen2(p, factor);
-        EXPECT_TRUE(same(d, filled(7, 7, grey(140)))) << factor;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_SAME_PICTURE(d, filled(7, 7, grey(140))) << factor;
+        EXPECT_EQ(p.value(), 100);
     }
     cDIBSection spot = filled(7, 7, grey(100));
     setAt(spot, 3, 3, grey(50));
     const cDIBSection before = spot.copy();
     PictureProgress p;
     spot.effectSchaerfen2(p, -8);
-    EXPECT_TRUE(same(spot, before));
+    EXPECT_SAME_PICTURE(spot, before);
 }
 
 TEST(DibReliefEffects, Sharpen2MatchesItsKernelInPlace)
@@ -168,7 +124,7 @@ TEST(DibReliefEffects, Sharpen2MatchesItsKernelInPlace)
             }
         PictureProgress p;
         d.effectSchaerfen2(p, factor);
-        EXPECT_TRUE(same(d, expected)) << factor;
+        EXPECT_SAME_PICTURE(d, expected) << factor;
     }
 }
 
@@ -205,7 +161,7 @@ TEST(DibReliefEffects, FrameProfileAndMitredCorners)
         d.effectRahmen(c.bri, c.drk, c.breite, 1, p);
         EXPECT_EQ(at(d, c.x, c.r), grey(c.expected))
             << "bri " << c.bri << " drk " << c.drk << " width " << c.breite << " at " << c.x << "," << c.r;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -247,7 +203,7 @@ TEST(DibReliefEffects, Buttonize)
         for (int r = 1; r < 19; ++r)
             EXPECT_EQ(at(d, 19, r), grey(0)) << breite << " r " << r;
         EXPECT_EQ(at(d, 10, 10), grey(200));
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
     }
     // Width 0 and below count as 1.
     cDIBSection a = filled(20, 20, grey(100)), b = filled(20, 20, grey(100)), c = filled(20, 20, grey(100));
@@ -255,8 +211,8 @@ TEST(DibReliefEffects, Buttonize)
     a.effectButtonize(40, 5, 1, p);
     b.effectButtonize(40, 5, 0, p);
     c.effectButtonize(40, 5, -7, p);
-    EXPECT_TRUE(same(a, b));
-    EXPECT_TRUE(same(a, c));
+    EXPECT_SAME_PICTURE(a, b);
+    EXPECT_SAME_PICTURE(a, c);
 
     // Linear ramps: light 6 over 5 pixels gives the top row 1 + 5 * 0.6 / 3 = 2.
     cDIBSection d = filled(20, 20, grey(100));
@@ -271,34 +227,26 @@ TEST(DibReliefEffects, Buttonize)
 TEST(DibReliefEffects, WavesTurnThePictureUpsideDown)
 {
     for (int phase : {0, 3, 11, -40}) {
-        cDIBSection d;
-        d.Create(30, 140);
-        for (int y = 0; y < 140; ++y)
-            for (int x = 0; x < 30; ++x)
-                setPx(d, x, y, y < 70 ? Bgr{0, 0, 255} : Bgr{255, 0, 0});
+        cDIBSection d = pictureOf(30, 140, [](int, int y) { return y < 70 ? Bgr{0, 0, 255} : Bgr{255, 0, 0}; });
         PictureProgress p;
         d.effectWaves(phase, 99, p);
-        EXPECT_EQ(p.value, 100);
+        EXPECT_EQ(p.value(), 100);
         for (int y : {0, 1, 2, 30})
             EXPECT_EQ(px(d, 5, y), (Bgr{255, 0, 0})) << "phase " << phase << " row " << y;
         for (int y : {139, 138, 110})
             EXPECT_EQ(px(d, 5, y), (Bgr{0, 0, 255})) << "phase " << phase << " row " << y;
     }
     // The row table, worked by hand for a 28-row picture without phase.
-    cDIBSection d;
-    d.Create(2, 28);
-    for (int r = 0; r < 28; ++r)
-        for (int x = 0; x < 2; ++x)
-            setAt(d, x, r, grey(r));
+    cDIBSection d = pictureOf(2, 28, [](int, int y) { return grey(27 - y); }); // memory row r holds r
     PictureProgress p;
     d.effectWaves(0, 0, p);
+    // Picture row i holds memory row t(i) of before, whose value is t(i).
     const double a = 28.0 / 14.0;
-    for (int i = 0; i < 28; ++i) {
-        const double q = a * (28 - i);
-        const double dd = std::floor(a * (i + 28) * std::sin(q / (i + 1)) / 28.0);
-        const int t = std::clamp(int(std::nearbyint(i + dd)), 0, 27);
-        EXPECT_EQ(at(d, 1, 27 - i), grey(t)) << i;
-    }
+    EXPECT_SAME_PICTURE(d, pictureOf(2, 28, [a](int, int i) {
+                            const double q = a * (28 - i);
+                            const double dd = std::floor(a * (i + 28) * std::sin(q / (i + 1)) / 28.0);
+                            return grey(std::clamp(int(std::nearbyint(i + dd)), 0, 27));
+                        }));
 }
 
 TEST(DibReliefEffects, Ripple)
@@ -307,15 +255,11 @@ TEST(DibReliefEffects, Ripple)
     const cDIBSection before = d.copy();
     PictureProgress p;
     d.effectRippleBits(0, 0, p);
-    EXPECT_TRUE(same(d, before));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_SAME_PICTURE(d, before);
+    EXPECT_EQ(p.value(), 100);
 
     // Rows coded by memory row, columns by column.
-    cDIBSection e;
-    e.Create(20, 60);
-    for (int r = 0; r < 60; ++r)
-        for (int x = 0; x < 20; ++x)
-            setAt(e, x, r, {uchar(x), uchar(r), 0});
+    cDIBSection e = pictureOf(20, 60, [](int x, int y) { return Bgr{uchar(x), uchar(59 - y), 0}; });
     e.effectRippleBits(5, 3, p);
     // Row 16: 16 + 5 sin(1.6) = 21.0; row 47: 47 + 5 sin(4.7) = 42.0; row 0 stays.
     // Column 16: 3 sin(1.6) = 3.0 -> 19; column 19 would go to 22, limited to 19.
@@ -340,16 +284,16 @@ TEST(DibReliefEffects, AlphaBlending)
     const cDIBSection orig = d.copy();
     PictureProgress p;
     d.effectAlphaBlending(50, orig, p);
-    EXPECT_TRUE(same(d, orig));
+    EXPECT_SAME_PICTURE(d, orig);
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     d.effectAlphaBlending(0, orig.pictureTo(), p); // 0 counts as 50: same table, no beep
-    EXPECT_TRUE(same(d, orig));
+    EXPECT_SAME_PICTURE(d, orig);
     EXPECT_EQ(beeps, 1);
 
     cDIBSection black = filled(6, 5, grey(0));
     d.effectAlphaBlending(100, black, p); // all of this picture
-    EXPECT_TRUE(same(d, orig));
+    EXPECT_SAME_PICTURE(d, orig);
     EXPECT_EQ(beeps, 2);
     d.effectAlphaBlending(250, black, p);
     EXPECT_EQ(beeps, 2);
@@ -376,13 +320,35 @@ TEST(DibReliefEffects, AlphaBlendingOnlyWhereBothPicturesHavePixels)
     const cDIBSection small = filled(2, 3, grey(200));
     PictureProgress p;
     d.effectAlphaBlending(50, small, p);
-    for (int r = 0; r < 4; ++r)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(at(d, x, r), grey(x < 2 && r < 3 ? 150 : 100)) << x << "," << r;
+    // Columns 0 and 1 of memory rows 0 to 2 (picture rows 1 to 3) are mixed.
+    EXPECT_SAME_PICTURE(d, pictureOf(4, 4, [](int x, int y) { return grey(x < 2 && y >= 1 ? 150 : 100); }));
 
     cDIBSection e = filled(4, 4, grey(100));
     e.effectAlphaBlending(50, cDIBSection(), p);
     e.effectAlphaBlending(50, QImage(), p);
-    EXPECT_TRUE(same(e, filled(4, 4, grey(100))));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_SAME_PICTURE(e, filled(4, 4, grey(100)));
+    EXPECT_EQ(p.value(), 100);
+}
+
+TEST(DibReliefEffects, FrameWavesRippleAndBlendingRunWithoutSteps)
+{
+    // These effects never let the window layer in: the progress ends at 100 without a step.
+    const cDIBSection partner = pattern(12, 9);
+    const std::vector<std::pair<const char *, std::function<void(cDIBSection &, PictureProgress &)>>> effects = {
+        {"frame", [](cDIBSection &d, PictureProgress &p) { d.effectRahmen(50, 50, 3, 1, p); }},
+        {"waves", [](cDIBSection &d, PictureProgress &p) { d.effectWaves(3, 0, p); }},
+        {"ripple", [](cDIBSection &d, PictureProgress &p) { d.effectRippleBits(4, 3, p); }},
+        {"blend", [&partner](cDIBSection &d, PictureProgress &p) { d.effectAlphaBlending(30, partner, p); }},
+    };
+    setzePiepHandler([] {});
+    for (const auto &[name, effect] : effects) {
+        cDIBSection d = pattern(12, 9);
+        int steps = 0;
+        PictureProgress p;
+        p.step = [&steps](int) { ++steps; };
+        effect(d, p);
+        EXPECT_EQ(steps, 0) << name;
+        EXPECT_EQ(p.value(), 100) << name;
+    }
+    setzePiepHandler({});
 }

@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +11,6 @@ using namespace dibtest;
 namespace {
 
 const Bgr black{0, 0, 0};
-
-bool samePicture(const cDIBSection &a, const cDIBSection &b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (px(a, x, y) != px(b, x, y))
-                return false;
-    return true;
-}
 
 } // namespace
 
@@ -70,20 +60,11 @@ TEST(DibGeometry, VerkleinernWithMargins)
     ASSERT_EQ(d.Width(), 120);
     ASSERT_EQ(d.Height(), 110);
     // The bottom reduced row comes from the source's bottom row: memory row i from memory
-    // row Nearest(2i), so picture row y from source row 2y + 1.
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x)
-            ASSERT_EQ(px(d, 10 + x, 5 + y), code(2 * x, 2 * y + 1)) << x << "," << y;
-    for (int x = 0; x < 120; ++x) {
-        EXPECT_EQ(px(d, x, 0), black);
-        EXPECT_EQ(px(d, x, 4), black);
-        EXPECT_EQ(px(d, x, 105), black);
-        EXPECT_EQ(px(d, x, 109), black);
-    }
-    for (int y = 0; y < 110; ++y) {
-        EXPECT_EQ(px(d, 9, y), black);
-        EXPECT_EQ(px(d, 110, y), black);
-    }
+    // row Nearest(2i), so picture row y from source row 2y + 1. Black margins around it.
+    EXPECT_SAME_PICTURE(d, pictureOf(120, 110, [](int x, int y) {
+                            const bool inside = x >= 10 && x < 110 && y >= 5 && y < 105;
+                            return inside ? code(2 * (x - 10), 2 * (y - 5) + 1) : black;
+                        }));
     EXPECT_TRUE(padIs(d, 0));
 }
 
@@ -97,12 +78,12 @@ TEST(DibGeometry, VerkleinernLeavesPictureWhenItCannot)
         d.effectVerkleinern(c[0], c[1], c[2], c[3]);
         EXPECT_EQ(d.DIBSectionBitsPtr(), before);
         EXPECT_EQ(d.Width(), 200);
-        EXPECT_TRUE(samePicture(d, pattern(200, 200)));
+        EXPECT_SAME_PICTURE(d, pattern(200, 200));
         EXPECT_TRUE(padIs(d, 0xAB));
     }
     cDIBSection same = pattern(31, 17);
     same.effectVerkleinern(31, 17, 0, 0);
-    EXPECT_TRUE(samePicture(same, pattern(31, 17)));
+    EXPECT_SAME_PICTURE(same, pattern(31, 17));
 }
 
 TEST(DibGeometry, CutCases)
@@ -123,7 +104,7 @@ TEST(DibGeometry, CutCases)
         cDIBSection e = pattern(20, 5);
         e.effectCut(c[0], c[1], c[2], c[3]);
         EXPECT_TRUE(e.isCreated());
-        EXPECT_TRUE(samePicture(e, pattern(20, 5))) << c[0] << "," << c[1] << "," << c[2] << "," << c[3];
+        EXPECT_SAME_PICTURE(e, pattern(20, 5)) << c[0] << "," << c[1] << "," << c[2] << "," << c[3];
         EXPECT_TRUE(padIs(e, 0xAB));
     }
 }
@@ -134,17 +115,16 @@ TEST(DibGeometry, ErweiternAddsBlackStrips)
     d.effectErweitern(1, 2, 3, 4);
     ASSERT_EQ(d.Width(), 14);
     ASSERT_EQ(d.Height(), 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 14; ++x) {
-            const bool inside = x >= 1 && x < 11 && y >= 2 && y < 12;
-            ASSERT_EQ(px(d, x, y), inside ? code(x - 1, y - 2) : black) << x << "," << y;
-        }
+    EXPECT_SAME_PICTURE(d, pictureOf(14, 16, [](int x, int y) {
+                            const bool inside = x >= 1 && x < 11 && y >= 2 && y < 12;
+                            return inside ? code(x - 1, y - 2) : black;
+                        }));
     EXPECT_TRUE(padIs(d, 0));
 
     for (const auto &c : {std::array<int, 4>{-1, 0, 0, 0}, std::array<int, 4>{0, 0, INT_MAX, 0}}) {
         cDIBSection e = pattern(10, 10);
         e.effectErweitern(c[0], c[1], c[2], c[3]);
-        EXPECT_TRUE(samePicture(e, pattern(10, 10)));
+        EXPECT_SAME_PICTURE(e, pattern(10, 10));
     }
 }
 
@@ -154,15 +134,13 @@ TEST(DibGeometry, KachelnSelbstRepeats)
     d.effectKachelnSelbst(2, 1);
     ASSERT_EQ(d.Width(), 30);
     ASSERT_EQ(d.Height(), 20);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x)
-            ASSERT_EQ(px(d, x, y), code(x % 10, y % 10));
+    EXPECT_SAME_PICTURE(d, pictureOf(30, 20, [](int x, int y) { return code(x % 10, y % 10); }));
     EXPECT_TRUE(padIs(d, 0));
 
     for (const auto &c : {std::array<int, 2>{0, 0}, std::array<int, 2>{-1, 2}, std::array<int, 2>{1, -5}}) {
         cDIBSection e = pattern(10, 10);
         e.effectKachelnSelbst(c[0], c[1]);
-        EXPECT_TRUE(samePicture(e, pattern(10, 10)));
+        EXPECT_SAME_PICTURE(e, pattern(10, 10));
     }
     cDIBSection row = pattern(4, 3);
     row.effectKachelnSelbst(0, 2);
@@ -181,36 +159,33 @@ TEST(DibGeometry, KachelMirrorTile)
     d.effectKachel(0, 0, p);
     ASSERT_EQ(d.Width(), 2 * W);
     ASSERT_EQ(d.Height(), 2 * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            ASSERT_EQ(px(d, x, y), code(x, y));
-            ASSERT_EQ(px(d, W + x, y), code(W - 1 - x, y));             // mirrored left-right
-            ASSERT_EQ(px(d, x, H + y), code(x, H - 1 - y));             // upside down
-            ASSERT_EQ(px(d, W + x, H + y), code(W - 1 - x, H - 1 - y)); // turned by half
-        }
-    EXPECT_EQ(p.value, 100);
+    // Top right mirrored left to right, bottom left upside down, bottom right turned by half.
+    EXPECT_SAME_PICTURE(d, pictureOf(2 * W, 2 * H, [](int x, int y) {
+                            return code(x < W ? x : 2 * W - 1 - x, y < H ? y : 2 * H - 1 - y);
+                        }));
+    EXPECT_EQ(p.value(), 100);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.front(), 0);
     EXPECT_TRUE(padIs(d, 0));
 
     // Sub-method 1 keeps the size: the tile stretched into W x H.
     cDIBSection k = pattern(W, H);
-    p.value = -7;
+    p.setWithoutStep(-7);
     k.effectKachel(0, 1, p);
     ASSERT_EQ(k.Width(), W);
     ASSERT_EQ(k.Height(), H);
     EXPECT_EQ(px(k, 0, 0), code(0, 0));
     EXPECT_EQ(px(k, 1, 1), code(2, 2));
     EXPECT_EQ(px(k, W - 1, H - 1), code(W - 1 - (2 * (W - 1) - W), H - 1 - (2 * (H - 1) - H)));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_EQ(p.value(), 100);
     EXPECT_TRUE(padIs(k, 0xAB));
 
     for (const auto &m : {std::array<int, 2>{1, 0}, std::array<int, 2>{0, 2}}) {
         cDIBSection e = pattern(W, H);
-        p.value = -7;
+        p.setWithoutStep(-7);
         e.effectKachel(m[0], m[1], p);
-        EXPECT_TRUE(samePicture(e, pattern(W, H)));
-        EXPECT_EQ(p.value, 100);
+        EXPECT_SAME_PICTURE(e, pattern(W, H));
+        EXPECT_EQ(p.value(), 100);
     }
 }
 
@@ -235,26 +210,19 @@ TEST(DibGeometry, QuarterTurnIntoAnotherBuffer)
     ASSERT_EQ(cw.Width(), 2);
     ASSERT_EQ(cw.Height(), 3);
     const Bgr cwRows[3][2] = {{d, a}, {e, b}, {f, c}};
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 2; ++x)
-            EXPECT_EQ(px(cw, x, y), cwRows[y][x]);
-    EXPECT_EQ(p.value, 100);
+    EXPECT_SAME_PICTURE(cw, pictureOf(2, 3, [&cwRows](int x, int y) { return cwRows[y][x]; }));
+    EXPECT_EQ(p.value(), 100);
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 50, 100, 100}));
 
     cDIBSection ccw;
     src.effectBildDrehen90power(1, ccw, p);
     const Bgr ccwRows[3][2] = {{c, f}, {b, e}, {a, d}};
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 2; ++x)
-            EXPECT_EQ(px(ccw, x, y), ccwRows[y][x]);
+    EXPECT_SAME_PICTURE(ccw, pictureOf(2, 3, [&ccwRows](int x, int y) { return ccwRows[y][x]; }));
 
     // A 2 x 3 picture turns by the same rule: turning back gives the original.
     cDIBSection back;
     cw.effectBildDrehen90power(1, back, p);
-    ASSERT_EQ(back.Width(), 3);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(px(back, x, y), px(src, x, y));
+    EXPECT_SAME_PICTURE(back, src);
 
     // Another direction: a black target of the turned size.
     cDIBSection other;
@@ -267,16 +235,15 @@ TEST(DibGeometry, QuarterTurnIntoAnotherBuffer)
     cDIBSection big = pattern(37, 23);
     cDIBSection t;
     big.effectBildDrehen90power(0, t, p);
-    for (int y = 0; y < 23; ++y)
-        for (int x = 0; x < 37; ++x)
-            ASSERT_EQ(px(t, 22 - y, x), code(x, y));
+    // Source pixel (x, y) lands at (22 - y, x).
+    EXPECT_SAME_PICTURE(t, pictureOf(23, 37, [](int x, int y) { return code(y, 22 - x); }));
     EXPECT_TRUE(padIs(t, 0));
     EXPECT_TRUE(padIs(big, 0xAB));
 
     // The source as its own target.
     cDIBSection self = pattern(37, 23);
     self.effectBildDrehen90power(0, self, p);
-    EXPECT_TRUE(samePicture(self, t));
+    EXPECT_SAME_PICTURE(self, t);
 }
 
 TEST(DibGeometry, QuarterTurnInPlaceForSquares)
@@ -286,13 +253,13 @@ TEST(DibGeometry, QuarterTurnInPlaceForSquares)
     cDIBSection expected;
     sq.effectBildDrehen90power(1, expected, p);
     sq.effectBildDrehen90(9, 9, 1, p);
-    EXPECT_TRUE(samePicture(sq, expected));
-    EXPECT_EQ(p.value, 100);
+    EXPECT_SAME_PICTURE(sq, expected);
+    EXPECT_EQ(p.value(), 100);
     EXPECT_TRUE(padIs(sq, 0xAB));
 
     cDIBSection notSquare = pattern(9, 5);
     notSquare.effectBildDrehen90(9, 5, 0, p);
-    EXPECT_TRUE(samePicture(notSquare, pattern(9, 5)));
+    EXPECT_SAME_PICTURE(notSquare, pattern(9, 5));
 }
 
 TEST(DibGeometry, ResampleOwnSizeIsIdentical)
@@ -300,7 +267,7 @@ TEST(DibGeometry, ResampleOwnSizeIsIdentical)
     cDIBSection d = pattern(33, 21);
     auto r = d.Resample(21, 33);
     ASSERT_TRUE(r);
-    EXPECT_TRUE(samePicture(*r, d));
+    EXPECT_SAME_PICTURE(*r, d);
     EXPECT_NE(r->DIBSectionBitsPtr(), d.DIBSectionBitsPtr());
     EXPECT_TRUE(padIs(*r, 0));
 }

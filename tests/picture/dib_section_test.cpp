@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -100,19 +101,10 @@ TEST(DibSection, WindowPictureRoundTrip)
 {
     cDIBSection d = pattern(7, 5);
     const QImage img = d.Picture();
-    ASSERT_EQ(img.size(), QSize(7, 5));
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) {
-            const Bgr c = code(x, y);
-            ASSERT_EQ(img.pixel(x, y), qRgb(c[2], c[1], c[0]));
-        }
+    EXPECT_SAME_PICTURE(img, pattern(7, 5));
     cDIBSection back;
     back.CreateFromPicture(img);
-    ASSERT_EQ(back.Width(), 7);
-    ASSERT_EQ(back.Height(), 5);
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x)
-            ASSERT_EQ(px(back, x, y), code(x, y));
+    EXPECT_SAME_PICTURE(back, pattern(7, 5));
     EXPECT_TRUE(padIs(back, 0));
 
     // Other formats are converted; two copies are independent.
@@ -144,18 +136,11 @@ TEST(DibSection, CopyAndMove)
 TEST(DibSection, PaintPictureCopiesAndClips)
 {
     cDIBSection src = pattern(6, 4);
-    cDIBSection dst;
-    ASSERT_TRUE(dst.Create(6, 4));
-    fillPattern(dst); // pads 0xAB
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
-            setPx(dst, x, y, {0, 0, 0});
+    cDIBSection dst = filled(6, 4, {0, 0, 0}); // pads 0xAB
 
     // Whole picture, negative sizes standing for the buffer's.
     src.PaintPicture(dst, 0, 0, -1, -1, 0, 0);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x)
-            ASSERT_EQ(px(dst, x, y), code(x, y));
+    EXPECT_SAME_PICTURE(dst, src);
 
     // Width 0 copies nothing.
     cDIBSection empty;
@@ -210,20 +195,14 @@ TEST(DibSection, StretchWithNegativeSizesMirrors)
     fillPattern(d);
 
     src.StretchPicture(d, 0, 0, W, H, W - 1, 0, -W, H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            ASSERT_EQ(px(d, x, y), code(W - 1 - x, y));
+    EXPECT_SAME_PICTURE(d, pictureOf(W, H, [](int x, int y) { return code(W - 1 - x, y); }));
 
     src.StretchPicture(d, 0, 0, W, H, 0, H - 1, W, -H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            ASSERT_EQ(px(d, x, y), code(x, H - 1 - y));
+    EXPECT_SAME_PICTURE(d, pictureOf(W, H, [](int x, int y) { return code(x, H - 1 - y); }));
 
     // A negative target size mirrors too; both negative give the picture as it is.
     src.StretchPicture(d, W - 1, H - 1, -W, -H, W - 1, H - 1, -W, -H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            ASSERT_EQ(px(d, x, y), code(x, y));
+    EXPECT_SAME_PICTURE(d, src);
     EXPECT_TRUE(padIs(d, 0xAB));
 
     // Mirroring a picture onto itself.
@@ -239,9 +218,7 @@ TEST(DibSection, StretchSamplesNearestNeighbour)
     cDIBSection big;
     ASSERT_TRUE(big.Create(8, 4));
     src.StretchPicture(big, 0, 0, 8, 4, 0, 0, 4, 2);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x)
-            ASSERT_EQ(px(big, x, y), code(x / 2, y / 2));
+    EXPECT_SAME_PICTURE(big, pictureOf(8, 4, [](int x, int y) { return code(x / 2, y / 2); }));
     cDIBSection small;
     ASSERT_TRUE(small.Create(2, 1));
     src.StretchPicture(small, 0, 0, 2, 1, 0, 0, 4, 2);
@@ -262,9 +239,7 @@ TEST(DibSection, StretchFarBeyondTheTargetWorksOnlyOnWhatIsInside)
     cDIBSection d;
     ASSERT_TRUE(d.Create(10, 10));
     src.StretchPicture(d, -1'000'000'000 + 5, -1'000'000'000 + 5, 2'000'000'000, 2'000'000'000, 0, 0, 2, 2);
-    for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-            ASSERT_EQ(px(d, x, y), code(x < 5 ? 0 : 1, y < 5 ? 0 : 1)) << x << ", " << y;
+    EXPECT_SAME_PICTURE(d, pictureOf(10, 10, [](int x, int y) { return code(x < 5 ? 0 : 1, y < 5 ? 0 : 1); }));
     // Mirrored: target column 1,000,000,000 - k shows source column k / 1,000,000,000.
     src.StretchPicture(d, 1'000'000'000, 0, -2'000'000'000, 10, 0, 0, 2, 2);
     EXPECT_EQ(px(d, 0, 0), code(1, 0));

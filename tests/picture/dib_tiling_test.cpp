@@ -1,5 +1,6 @@
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 #include "common/test_env.h"
-#include "dib_test_util.h"
 #include "picture/dib_tiling.h"
 
 #include <QFile>
@@ -21,9 +22,7 @@ QString speichereKachel(int w, int h, const QString &name)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, qRgb(x * 9 + 3, y * 11 + 5, (x + y) * 5));
-    const QString pfad = testenv::root() + name;
-    img.save(pfad, "PNG");
-    return pfad;
+    return dibtest::savedPicture(testenv::root() + name, img, "PNG");
 }
 
 dibtest::Bgr kachelFarbe(int x, int y)
@@ -52,13 +51,11 @@ TEST_P(KachleBildInDibTest, EveryPixelComesFromItsTile)
     ASSERT_TRUE(ziel.Create(f.zielW, f.zielH));
     dibtest::fillPattern(ziel);
     KachleBildInDib(ziel, datei);
-    for (int y = 0; y < f.zielH; ++y)
-        for (int x = 0; x < f.zielW; ++x)
-            ASSERT_EQ(px(ziel, x, y), kachelFarbe(x % f.kachelW, y % f.kachelH)) << x << "," << y;
+    EXPECT_SAME_PICTURE(ziel, dibtest::pictureOf(f.zielW, f.zielH, [&f](int x, int y) {
+                            return kachelFarbe(x % f.kachelW, y % f.kachelH);
+                        }));
     // the fill bytes at the row ends stay untouched
-    for (int r = 0; r < ziel.Height(); ++r)
-        for (int c = 3 * ziel.Width(); c < ziel.BytesPerScanLine(); ++c)
-            ASSERT_EQ(ziel.scanLine(r)[c], 0xAB);
+    EXPECT_TRUE(dibtest::padIs(ziel, 0xAB));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiling, KachleBildInDibTest,

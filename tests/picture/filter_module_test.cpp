@@ -1,3 +1,5 @@
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 #include "picture/dib_section.h"
 #include "picture/filter_module.h"
 #include "picture/picture_parallel.h"
@@ -7,49 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <vector>
 
+using dibtest::greyImage;
+using dibtest::noisyImage;
+
 namespace {
-
-// A grey picture from rows of values (blue, green and red equal, fourth byte 0xff).
-QImage greyImage(std::initializer_list<std::initializer_list<int>> rows)
-{
-    const int h = int(rows.size());
-    const int w = int(rows.begin()->size());
-    QImage img(w, h, QImage::Format_RGB32);
-    int y = 0;
-    for (const auto &row : rows) {
-        int x = 0;
-        for (int v : row)
-            img.setPixel(x++, y, qRgb(v, v, v));
-        ++y;
-    }
-    return img;
-}
-
-// An irregular colour picture.
-QImage noisy(int w, int h, QImage::Format format = QImage::Format_RGB32)
-{
-    QImage img(w, h, format);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgba((x * 37 + y * 91 + x * y * 13) & 255, (x * x * 7 + y * 3) & 255,
-                                     (y * y * 11 + x * 5 + 40) & 255, format == QImage::Format_ARGB32 ? (x * 9 + y) & 255 : 255));
-    return img;
-}
 
 int blueAt(const QImage &img, int x, int y)
 {
     return qBlue(img.pixel(x, y));
-}
-
-std::vector<int> blueRow(const QImage &img, int y)
-{
-    std::vector<int> v;
-    for (int x = 0; x < img.width(); ++x)
-        v.push_back(blueAt(img, x, y));
-    return v;
 }
 
 QImage run(int nr, QImage img, int param = 0)
@@ -69,21 +38,21 @@ QImage spot5x5()
 
 TEST(FilterModule, BlurOfOneWhitePixel)
 {
-    const QImage out = run(3, spot5x5());
-    const std::vector<std::vector<int>> expected = {
-        {0, 0, 0, 0, 0}, {0, 31, 35, 36, 0}, {0, 40, 17, 11, 0}, {0, 7, 9, 4, 0}, {0, 0, 0, 0, 0}};
-    for (int y = 0; y < 5; ++y)
-        EXPECT_EQ(blueRow(out, y), expected[std::size_t(y)]) << "row " << y + 1;
-    EXPECT_EQ(out.pixel(2, 1), qRgb(35, 35, 35));
+    EXPECT_SAME_PICTURE(run(3, spot5x5()), greyImage({{0, 0, 0, 0, 0},
+                                                      {0, 31, 35, 36, 0},
+                                                      {0, 40, 17, 11, 0},
+                                                      {0, 7, 9, 4, 0},
+                                                      {0, 0, 0, 0, 0}}));
 }
 
 TEST(FilterModule, SoftenOfOneWhitePixel)
 {
-    const QImage out = run(5, spot5x5(), 77); // the parameter has no effect
-    const std::vector<std::vector<int>> expected = {
-        {0, 0, 0, 0, 0}, {0, 0, 51, 10, 0}, {0, 51, 71, 16, 0}, {0, 10, 16, 6, 0}, {0, 0, 0, 0, 0}};
-    for (int y = 0; y < 5; ++y)
-        EXPECT_EQ(blueRow(out, y), expected[std::size_t(y)]) << "row " << y + 1;
+    // The parameter has no effect.
+    EXPECT_SAME_PICTURE(run(5, spot5x5(), 77), greyImage({{0, 0, 0, 0, 0},
+                                                          {0, 0, 51, 10, 0},
+                                                          {0, 51, 71, 16, 0},
+                                                          {0, 10, 16, 6, 0},
+                                                          {0, 0, 0, 0, 0}}));
 }
 
 TEST(FilterModule, BrightnessTable)
@@ -108,13 +77,13 @@ TEST(FilterModule, BrightnessTable)
 TEST(FilterModule, SmallPicturesAndProgress)
 {
     for (int nr : {3, 5}) {
-        for (const QImage &img : {noisy(7, 2), noisy(2, 7)}) {
+        for (const QImage &img : {noisyImage(7, 2), noisyImage(2, 7)}) {
             QImage copy = img;
             PictureProgress p;
-            p.value = -1;
+            p.setWithoutStep(-1);
             ApplyFilter(nr, copy, 0, p);
-            EXPECT_EQ(copy, img);
-            EXPECT_EQ(p.value, 100);
+            EXPECT_SAME_PICTURE(copy, img);
+            EXPECT_EQ(p.value(), 100);
         }
     }
     QImage one = greyImage({{100}});
@@ -126,7 +95,7 @@ TEST(FilterModule, SmallPicturesAndProgress)
     EXPECT_EQ(seen.back(), 100);
 
     // Interior filters report 2 * 100 \ H first; brightness 100 \ H.
-    QImage tall = noisy(5, 8);
+    QImage tall = noisyImage(5, 8);
     seen.clear();
     ApplyFilter(3, tall, 0, p);
     ASSERT_FALSE(seen.empty());
@@ -135,12 +104,17 @@ TEST(FilterModule, SmallPicturesAndProgress)
     seen.clear();
     ApplyFilter(14, tall, 20, p);
     EXPECT_EQ(seen.front(), 12);
+    // Invert reports per row without a step.
+    seen.clear();
+    ApplyFilter(2, tall, 0, p);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(p.value(), 100);
 }
 
 TEST(FilterModule, FourthByteAndOtherFormatsSurvive)
 {
     for (int nr = 1; nr <= 31; ++nr) {
-        const QImage in = noisy(9, 8, QImage::Format_ARGB32);
+        const QImage in = noisyImage(9, 8, QImage::Format_ARGB32);
         const QImage out = run(nr, in, nr == 16 ? 3 : 40);
         ASSERT_EQ(out.format(), QImage::Format_ARGB32);
         for (int y = 0; y < 8; ++y)
@@ -148,22 +122,22 @@ TEST(FilterModule, FourthByteAndOtherFormatsSurvive)
                 EXPECT_EQ(qAlpha(out.pixel(x, y)), qAlpha(in.pixel(x, y))) << "filter " << nr;
     }
     // A 24-bit picture is worked as the 32-bit one and keeps its format.
-    const QImage rgb = noisy(9, 8).convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = noisyImage(9, 8).convertToFormat(QImage::Format_RGB888);
     const QImage out = run(3, rgb);
     EXPECT_EQ(out.format(), QImage::Format_RGB888);
-    EXPECT_EQ(out.convertToFormat(QImage::Format_RGB32), run(3, noisy(9, 8)));
+    EXPECT_SAME_PICTURE(out.convertToFormat(QImage::Format_RGB32), run(3, noisyImage(9, 8)));
 }
 
 TEST(FilterModule, UnknownNumbersAndNullPictures)
 {
     for (int nr : {0, 32, -1}) {
-        QImage img = noisy(6, 6);
+        QImage img = noisyImage(6, 6);
         const QImage before = img;
         PictureProgress p;
-        p.value = 42;
+        p.setWithoutStep(42);
         ApplyFilter(nr, img, 0, p);
-        EXPECT_EQ(img, before);
-        EXPECT_EQ(p.value, 42);
+        EXPECT_SAME_PICTURE(img, before);
+        EXPECT_EQ(p.value(), 42);
     }
     QImage null;
     PictureProgress p;
@@ -174,10 +148,10 @@ TEST(FilterModule, UnknownNumbersAndNullPictures)
 TEST(FilterModule, NestedCallIsRefused)
 {
     QImage outer = spot5x5();
-    QImage inner = noisy(6, 6);
+    QImage inner = noisyImage(6, 6);
     const QImage innerBefore = inner;
     PictureProgress innerProgress;
-    innerProgress.value = 7;
+    innerProgress.setWithoutStep(7);
     int nested = 0;
     PictureProgress p;
     p.step = [&](int) {
@@ -186,13 +160,13 @@ TEST(FilterModule, NestedCallIsRefused)
     };
     ApplyFilter(3, outer, 0, p);
     EXPECT_GT(nested, 0);
-    EXPECT_EQ(inner, innerBefore);
-    EXPECT_EQ(innerProgress.value, 7);
-    EXPECT_EQ(outer, run(3, spot5x5())); // the first run completed normally
-    EXPECT_EQ(p.value, 100);
+    EXPECT_SAME_PICTURE(inner, innerBefore);
+    EXPECT_EQ(innerProgress.value(), 7);
+    EXPECT_SAME_PICTURE(outer, run(3, spot5x5())); // the first run completed normally
+    EXPECT_EQ(p.value(), 100);
     // The busy flag was released: the next call runs.
     ApplyFilter(3, inner, 0, innerProgress);
-    EXPECT_EQ(innerProgress.value, 100);
+    EXPECT_EQ(innerProgress.value(), 100);
 }
 
 TEST(FilterModule, DivisorsOfZeroLeaveThePicture)
@@ -201,12 +175,12 @@ TEST(FilterModule, DivisorsOfZeroLeaveThePicture)
         int nr, param;
     } cases[] = {{1, -8}, {6, -1}, {15, 0}, {21, 0}, {22, 0}, {23, 0}, {31, 0}, {31, -50}};
     for (const Case &c : cases) {
-        const QImage in = noisy(8, 7);
+        const QImage in = noisyImage(8, 7);
         PictureProgress p;
         QImage img = in;
         ApplyFilter(c.nr, img, c.param, p);
-        EXPECT_EQ(img, in) << "filter " << c.nr << " Param " << c.param;
-        EXPECT_EQ(p.value, 100);
+        EXPECT_SAME_PICTURE(img, in) << "filter " << c.nr << " Param " << c.param;
+        EXPECT_EQ(p.value(), 100);
     }
     // Nothing stays refused afterwards.
     QImage img = spot5x5();
@@ -218,7 +192,7 @@ TEST(FilterModule, DivisorsOfZeroLeaveThePicture)
 TEST(FilterModule, RowsSharedOverThreadsGiveTheSameBytes)
 {
     // Large enough to be shared out.
-    const QImage in = noisy(520, 512);
+    const QImage in = noisyImage(520, 512);
     for (int nr = 1; nr <= 31; ++nr) {
         const bool colourParam = (nr >= 7 && nr <= 11) || nr == 18;
         const int param = colourParam ? 0x406080 : nr == 16 ? 2 : 40;
@@ -227,6 +201,6 @@ TEST(FilterModule, RowsSharedOverThreadsGiveTheSameBytes)
         picpar::setThreadCount(8);
         const QImage shared = run(nr, in, param);
         picpar::setThreadCount(0);
-        EXPECT_EQ(single, shared) << "filter " << nr;
+        EXPECT_SAME_PICTURE(shared, single) << "filter " << nr;
     }
 }

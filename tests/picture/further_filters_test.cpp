@@ -1,3 +1,5 @@
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 #include "picture/dib_section.h"
 #include "picture/filter_module.h"
 #include "picture/picture_random.h"
@@ -9,42 +11,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <initializer_list>
 #include <vector>
 
+using dibtest::greyImage;
+using dibtest::noisyImage;
+using dibtest::uniformImage;
+
 namespace {
-
-QImage greyImage(std::initializer_list<std::initializer_list<int>> rows)
-{
-    const int h = int(rows.size());
-    const int w = int(rows.begin()->size());
-    QImage img(w, h, QImage::Format_RGB32);
-    int y = 0;
-    for (const auto &row : rows) {
-        int x = 0;
-        for (int v : row)
-            img.setPixel(x++, y, qRgb(v, v, v));
-        ++y;
-    }
-    return img;
-}
-
-QImage uniform(int w, int h, QRgb c)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
-
-QImage noisy(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb((x * 37 + y * 91 + x * y * 13) & 255, (x * x * 7 + y * 3) & 255,
-                                    (y * y * 11 + x * 5 + 40) & 255));
-    return img;
-}
 
 QImage run(int nr, QImage img, int param = 0, quint32 seed = 3)
 {
@@ -83,7 +56,7 @@ TEST(FurtherFilters, SplitColor)
 
 TEST(FurtherFilters, BordersStay)
 {
-    const QImage in = noisy(9, 7);
+    const QImage in = noisyImage(9, 7);
     for (int nr : {1, 3, 5, 6, 7, 9, 11, 13, 25, 26, 27}) {
         const QImage out = run(nr, in, 20);
         for (int x = 0; x < 9; ++x) {
@@ -94,7 +67,7 @@ TEST(FurtherFilters, BordersStay)
             EXPECT_EQ(out.pixel(0, y), in.pixel(0, y)) << "filter " << nr;
             EXPECT_EQ(out.pixel(8, y), in.pixel(8, y)) << "filter " << nr;
         }
-        EXPECT_NE(out, in) << "filter " << nr;
+        EXPECT_FALSE(picturetest::samePixels(out, in)) << "filter " << nr;
     }
     for (int nr : {8, 10}) {
         const QImage out = run(nr, in, 0x808080);
@@ -108,7 +81,7 @@ TEST(FurtherFilters, BordersStay)
 
 TEST(FurtherFilters, LinearKernelsOnAFlatPicture)
 {
-    const QImage flat = uniform(5, 5, qRgb(100, 100, 100));
+    const QImage flat = uniformImage(5, 5, qRgb(100, 100, 100));
     struct Case {
         int nr, param;
         QRgb centre;
@@ -159,7 +132,7 @@ TEST(FurtherFilters, SharpeningsMatchTheirKernelInPlace)
 {
     // Filters 1 and 6 against the kernel worked pixel by pixel in 64-bit integers, the neighbours
     // above and to the left taken with their new values.
-    const QImage in = noisy(23, 17);
+    const QImage in = noisyImage(23, 17);
     struct Case {
         int nr, param;
         qint64 a, m, d;
@@ -188,7 +161,7 @@ TEST(FurtherFilters, SharpeningsMatchTheirKernelInPlace)
                 }
                 expected.setPixel(x, y, qRgb(v[2], v[1], v[0]));
             }
-        EXPECT_EQ(run(c.nr, in, c.param), expected) << "filter " << c.nr << " Param " << c.param;
+        EXPECT_SAME_PICTURE(run(c.nr, in, c.param), expected) << "filter " << c.nr << " Param " << c.param;
     }
 }
 
@@ -227,7 +200,7 @@ TEST(FurtherFilters, PointFilters)
     EXPECT_EQ(run(30, px, 100).pixel(0, 0), qRgb(40, 20, 0));
     // Gamma: 100 leaves, 200 brightens the mid-tones.
     const QImage mid = greyImage({{0, 64, 128, 255}});
-    EXPECT_EQ(run(31, mid, 100), mid);
+    EXPECT_SAME_PICTURE(run(31, mid, 100), mid);
     const QImage g = run(31, mid, 200);
     EXPECT_EQ(qBlue(g.pixel(0, 0)), 0);
     EXPECT_EQ(qBlue(g.pixel(2, 0)), 181); // sqrt(128 / 255) * 255 = 180.7
@@ -237,23 +210,16 @@ TEST(FurtherFilters, PointFilters)
 TEST(FurtherFilters, Mosaic)
 {
     const QImage img = greyImage({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}});
-    const QImage out = run(15, img, 2);
-    const int expected[3][3] = {{30, 30, 45}, {30, 30, 45}, {75, 75, 90}};
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(qBlue(out.pixel(x, y)), expected[y][x]) << x << "," << y;
-    EXPECT_EQ(run(15, img, 1), img);
-    const QImage black = run(15, img, -3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(black.pixel(x, y), qRgb(0, 0, 0));
+    EXPECT_SAME_PICTURE(run(15, img, 2), greyImage({{30, 30, 45}, {30, 30, 45}, {75, 75, 90}}));
+    EXPECT_SAME_PICTURE(run(15, img, 1), img);
+    EXPECT_SAME_PICTURE(run(15, img, -3), uniformImage(3, 3, qRgb(0, 0, 0)));
     // A block larger than the picture: one mean for all.
     EXPECT_EQ(run(15, img, INT_MAX).pixel(0, 0), qRgb(50, 50, 50));
 }
 
 TEST(FurtherFilters, OrderedDitherOfGrey100)
 {
-    const QImage out = run(20, uniform(8, 8, qRgb(100, 100, 100)));
+    const QImage out = run(20, uniformImage(8, 8, qRgb(100, 100, 100)));
     const char *rows[4] = {"WBWBWBWB", "BWBBBWBB", "WBWBWBWB", "BWBWBWBW"};
     for (int y = 0; y < 8; ++y)
         EXPECT_EQ(blackWhite(out, y), rows[y % 4]) << "row " << y;
@@ -261,14 +227,14 @@ TEST(FurtherFilters, OrderedDitherOfGrey100)
 
 TEST(FurtherFilters, ErrorDiffusionRowOfGrey100)
 {
-    const QImage row = uniform(10, 1, qRgb(100, 100, 100));
+    const QImage row = uniformImage(10, 1, qRgb(100, 100, 100));
     EXPECT_EQ(blackWhite(run(21, row, 10), 0), "WBWBWBWBWB");
     EXPECT_EQ(blackWhite(run(22, row, 10), 0), "WBBWBWBWBB");
     EXPECT_EQ(blackWhite(run(23, row, 10), 0), "WBBWBWBWBW");
     EXPECT_EQ(blackWhite(run(19, row), 0), "WBWBWBWBWB");
     // Larger pictures: only black and white, spread over the rows below too.
     for (int nr : {19, 21, 22, 23}) {
-        const QImage out = run(nr, noisy(12, 9), 10);
+        const QImage out = run(nr, noisyImage(12, 9), 10);
         int white = 0;
         for (int y = 0; y < 9; ++y)
             for (char c : blackWhite(out, y)) {
@@ -282,10 +248,10 @@ TEST(FurtherFilters, ErrorDiffusionRowOfGrey100)
 
 TEST(FurtherFilters, Kuwahara)
 {
-    const QImage flat = uniform(7, 7, qRgb(90, 60, 30));
-    EXPECT_EQ(run(24, flat), flat);
-    const QImage narrow = noisy(4, 9);
-    EXPECT_EQ(run(24, narrow), narrow);
+    const QImage flat = uniformImage(7, 7, qRgb(90, 60, 30));
+    EXPECT_SAME_PICTURE(run(24, flat), flat);
+    const QImage narrow = noisyImage(4, 9);
+    EXPECT_SAME_PICTURE(run(24, narrow), narrow);
     // A step: the pixel at the edge takes the mean of its calmest quadrant.
     const QImage step = greyImage({{10, 10, 10, 200, 200},
                                    {10, 10, 10, 200, 200},
@@ -311,7 +277,7 @@ TEST(FurtherFilters, KuwaharaTakesTheCalmestQuadrantFirstOnTies)
     for (int y = 0; y < ties.height(); ++y)
         for (int x = 0; x < ties.width(); ++x)
             ties.setPixel(x, y, qRgb((x * 7 + y * 3) % 3 * 9, (x * y + x) % 3 * 40, (x + 2 * y) % 3));
-    for (const QImage &in : {noisy(21, 16), ties}) {
+    for (const QImage &in : {noisyImage(21, 16), ties}) {
         QImage expected = in.copy();
         auto channel = [&in](int x, int y, int ch) {
             const QRgb p = in.pixel(x, y);
@@ -341,7 +307,7 @@ TEST(FurtherFilters, KuwaharaTakesTheCalmestQuadrantFirstOnTies)
                 }
                 expected.setPixel(x, y, qRgb(v[2], v[1], v[0]));
             }
-        EXPECT_EQ(run(24, in), expected);
+        EXPECT_SAME_PICTURE(run(24, in), expected);
     }
 }
 
@@ -364,11 +330,11 @@ TEST(FurtherFilters, AutoLevels)
 TEST(FurtherFilters, ContrastSpillsAndUsesA64BitMean)
 {
     // Param 0 leaves the picture.
-    const QImage img = noisy(6, 5);
-    EXPECT_EQ(run(17, img, 0), img);
+    const QImage img = noisyImage(6, 5);
+    EXPECT_SAME_PICTURE(run(17, img, 0), img);
     // Mean grey 100: with f = 2, red 220 becomes 340; half of the excess (42) goes into each of
     // the others before red is cut to 255.
-    QImage px = uniform(4, 1, qRgb(100, 100, 100));
+    QImage px = uniformImage(4, 1, qRgb(100, 100, 100));
     px.setPixel(0, 0, qRgb(220, 40, 40)); // grey 100
     const QImage out = run(17, px, 100);
     // Blue and green: (40 - 100) * 2 + 100 = -20 each; red 340. Blue -20 spills -10 into green
@@ -378,7 +344,7 @@ TEST(FurtherFilters, ContrastSpillsAndUsesA64BitMean)
     EXPECT_EQ(out.pixel(1, 0), qRgb(100, 100, 100));
 
     // More light than 32 bits can sum (4000 x 2200 x 250 > 2^31).
-    QImage big = uniform(4000, 2200, qRgb(250, 250, 250));
+    QImage big = uniformImage(4000, 2200, qRgb(250, 250, 250));
     big.setPixel(0, 0, qRgb(240, 240, 240));
     PictureProgress p;
     ApplyFilter(17, big, 100, p);
@@ -389,11 +355,11 @@ TEST(FurtherFilters, ContrastSpillsAndUsesA64BitMean)
 
 TEST(FurtherFilters, RandomFiltersDrawFromTheCallersSource)
 {
-    const QImage img = noisy(20, 15);
-    EXPECT_EQ(run(29, img, 30, 5), run(29, img, 30, 5));
-    EXPECT_NE(run(29, img, 30, 5), run(29, img, 30, 6));
-    EXPECT_EQ(run(4, img, 6, 5), run(4, img, 6, 5));
-    EXPECT_NE(run(4, img, 6, 5), img);
+    const QImage img = noisyImage(20, 15);
+    EXPECT_SAME_PICTURE(run(29, img, 30, 5), run(29, img, 30, 5));
+    EXPECT_FALSE(picturetest::samePixels(run(29, img, 30, 5), run(29, img, 30, 6)));
+    EXPECT_SAME_PICTURE(run(4, img, 6, 5), run(4, img, 6, 5));
+    EXPECT_FALSE(picturetest::samePixels(run(4, img, 6, 5), img));
     // Amplitude 0: each channel v or v + 1 (Nearest(u + v)).
     const QImage n = run(29, img, 0, 9);
     for (int y = 0; y < 15; ++y)
@@ -402,7 +368,7 @@ TEST(FurtherFilters, RandomFiltersDrawFromTheCallersSource)
             EXPECT_TRUE(d == 0 || d == 1);
         }
     // Distance 0 moves nothing.
-    EXPECT_EQ(run(4, img, 0), img);
+    EXPECT_SAME_PICTURE(run(4, img, 0), img);
     // Huge values stay inside the picture.
     run(4, img, INT_MAX);
     run(29, img, INT_MAX);

@@ -1,7 +1,7 @@
 // The GIF writer: file layout, the fixed 125-colour table, 9-bit LZW codes, transparency,
 // and files that a decoder reads back to the same indices.
 
-#include "common/test_env.h"
+#include "common/test_files.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/gif_writer.h"
 
@@ -18,15 +18,7 @@ namespace {
 
 QString path(const char *name)
 {
-    const QString d = testenv::root() + QStringLiteral("gif/");
-    QDir().mkpath(d);
-    return d + QLatin1String(name);
-}
-
-QByteArray readAll(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testfiles::folder(QStringLiteral("gif")) + QLatin1String(name);
 }
 
 int u8(const QByteArray &b, qsizetype i)
@@ -97,7 +89,7 @@ TEST(GifWriter, TwoRedPixelsByteForByte)
     GIF gif;
     const QString file = path("red.gif");
     ASSERT_TRUE(gif.SaveGIF(solid(2, 1, qRgb(255, 0, 0)), file));
-    const QByteArray b = readAll(file);
+    const QByteArray b = testfiles::readFile(file);
     EXPECT_TRUE(b.startsWith("GIF87a"));
     // Logical screen: 2 x 1, flags 247, background 0, aspect 0.
     EXPECT_EQ(b.mid(6, 7), QByteArray("\x02\x00\x01\x00\xF7\x00\x00", 7));
@@ -129,17 +121,17 @@ TEST(GifWriter, Transparency)
     const QString file = path("trans.gif");
     // Green level 2 (128) is entry 10.
     ASSERT_TRUE(gif.SaveGIF(solid(3, 2, qRgb(0, 128, 0)), file, true, 128 << 8));
-    QByteArray b = readAll(file);
+    QByteArray b = testfiles::readFile(file);
     EXPECT_TRUE(b.startsWith("GIF89a"));
     EXPECT_EQ(b.mid(13 + 768, 8), QByteArray("\x21\xF9\x04\x09\x00\x00\x0A\x00", 8));
     EXPECT_EQ(u8(b, 13 + 768 + 8), 44);
     // A colour that no entry holds: entry 0 is the transparent one.
     ASSERT_TRUE(gif.SaveGIF(solid(3, 2, qRgb(0, 128, 0)), file, true, 0x123456));
-    b = readAll(file);
+    b = testfiles::readFile(file);
     EXPECT_EQ(u8(b, 13 + 768 + 6), 0);
     // Without transparency no extension is written, whatever the colour.
     ASSERT_TRUE(gif.SaveGIF(solid(3, 2, qRgb(0, 128, 0)), file, false, 128 << 8));
-    b = readAll(file);
+    b = testfiles::readFile(file);
     EXPECT_TRUE(b.startsWith("GIF87a"));
     EXPECT_EQ(u8(b, 13 + 768), 44);
 }
@@ -153,7 +145,7 @@ TEST(GifWriter, OnePixelWideRowsAreClearAndIndex)
     img.setPixel(0, 1, qRgb(0, 0, 0));       // 0
     img.setPixel(0, 2, qRgb(60, 70, 200));   // levels 1, 1, 3: 75 + 5 + 1
     ASSERT_TRUE(gif.SaveGIF(img, file));
-    EXPECT_EQ(codes(readAll(file), false), (std::vector<int>{256, 124, 256, 0, 256, 81, 257}));
+    EXPECT_EQ(codes(testfiles::readFile(file), false), (std::vector<int>{256, 124, 256, 0, 256, 81, 257}));
 }
 
 TEST(GifWriter, FullDictionaryStartsAgain)
@@ -171,7 +163,7 @@ TEST(GifWriter, FullDictionaryStartsAgain)
     GIF gif;
     const QString file = path("dictionary.gif");
     ASSERT_TRUE(gif.SaveGIF(img, file));
-    const std::vector<int> c = codes(readAll(file), false);
+    const std::vector<int> c = codes(testfiles::readFile(file), false);
     ASSERT_GE(c.size(), 256u);
     EXPECT_EQ(c[0], 256);
     // Codes 1..254 are single pixels (no string repeats), then the clear code.
@@ -211,7 +203,7 @@ TEST(GifWriter, EightBitPicturesKeepTableAndIndices)
     ASSERT_TRUE(gif.SaveGIF(img, file));
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
 
-    const QByteArray b = readAll(file);
+    const QByteArray b = testfiles::readFile(file);
     EXPECT_EQ(b.mid(13 + 3 * 7, 3), QByteArray("\xF8\x07\x23", 3));
     int dw = 0, dh = 0;
     const std::vector<int> back = decodedIndices(file, dw, dh);
@@ -272,7 +264,7 @@ TEST(GifWriter, FailuresAndTheBusyFlag)
     // A failed save keeps the old file.
     const QString keep = path("keep.gif");
     ASSERT_TRUE(gif.SaveGIF(solid(5, 5, qRgb(255, 0, 0)), keep));
-    const QByteArray before = readAll(keep);
+    const QByteArray before = testfiles::readFile(keep);
     EXPECT_FALSE(gif.SaveGIF(QImage(), keep));
-    EXPECT_EQ(readAll(keep), before);
+    EXPECT_EQ(testfiles::readFile(keep), before);
 }

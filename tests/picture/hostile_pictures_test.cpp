@@ -3,8 +3,11 @@
 // PCX and TGA files that the program's own readers take give those readers' pixels whatever
 // the file is called.
 
-#include "dib_test_util.h"
 #include "picture_bytes.h"
+
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
 
 #include "picture/jpeg_codec.h"
 #include "picture/pcx_reader.h"
@@ -31,7 +34,7 @@ namespace {
 
 QString writeFile(const QString &name, const QByteArray &data)
 {
-    return writeTestFile(QStringLiteral("hostile"), name, data);
+    return testfiles::writeFile(testfiles::folder(QStringLiteral("hostile")) + name, data);
 }
 
 // ---- TGA --------------------------------------------------------------------------------
@@ -685,12 +688,6 @@ QImage ownReaderPicture(const Valid &v)
     return r.IsPCX() ? r.picture() : QImage();
 }
 
-bool samePixels(const QImage &a, const QImage &b)
-{
-    return !a.isNull() && a.size() == b.size() &&
-           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
-}
-
 void PrintTo(const Valid &v, std::ostream *os)
 {
     *os << v.name;
@@ -710,15 +707,15 @@ TEST_P(ValidOwnFormat, GivesTheOwnReadersPixelsUnderEveryName)
     for (const QString &ending : namesFor(v.ending)) {
         SCOPED_TRACE(ending.toStdString());
         const QString path = writeFile(QString::fromStdString(v.name) + ending, v.data);
-        EXPECT_TRUE(samePixels(LadePicture(path), expected));
+        EXPECT_SAME_PICTURE(LadePicture(path), expected);
         cDIBSection dib;
         ASSERT_TRUE(LadeBildInDib(dib, path));
-        EXPECT_TRUE(samePixels(dib.pictureTo(), expected));
+        EXPECT_SAME_PICTURE(dib, expected);
         if (ending == QLatin1String(".xyz"))
             continue; // not in LadeBilddatei's table
         QImage box;
         EXPECT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_TRUE(samePixels(box, expected));
+        EXPECT_SAME_PICTURE(box, expected);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "common/test_env.h"
+#include "common/test_files.h"
 #include "picture/image_info.h"
 
 #include <QDir>
@@ -8,42 +8,34 @@
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray b;
-    for (int v : list)
-        b.append(char(v));
-    return b;
-}
-
 QByteArray png(quint32 w, quint32 h, int bitDepth, int colourType)
 {
-    QByteArray b = bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    QByteArray b = testfiles::bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
     for (quint32 v : {w, h})
-        b += bytes({int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)});
-    b += bytes({bitDepth, colourType, 0, 0, 0});
+        b += testfiles::bytes({int(v >> 24), int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)});
+    b += testfiles::bytes({bitDepth, colourType, 0, 0, 0});
     return b;
 }
 
 QByteArray bmp(qint32 w, qint32 h, int bits)
 {
-    QByteArray b = bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0});
+    QByteArray b = testfiles::bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0});
     for (qint32 v : {w, h}) {
         const quint32 u = quint32(v);
-        b += bytes({int(u & 255), int((u >> 8) & 255), int((u >> 16) & 255), int(u >> 24)});
+        b += testfiles::bytes({int(u & 255), int((u >> 8) & 255), int((u >> 16) & 255), int(u >> 24)});
     }
-    b += bytes({1, 0, bits, 0});
+    b += testfiles::bytes({1, 0, bits, 0});
     return b;
 }
 
 // Start marker, then the given segments, then a frame header of the marker code.
 QByteArray jpeg(int frameCode, int w, int h, int components, const QByteArray &before = {})
 {
-    QByteArray b = before + bytes({0xFF, 0xD8});
-    b += bytes({0xFF, 0xE0, 0, 16}) + QByteArray(14, 'a'); // APP0
-    b += bytes({0xFF, 0xE1, 0, 8}) + QByteArray(6, 'b');   // APP1
-    b += bytes({0xFF, 0xDB, 0, 4, 0, 0});                  // a table
-    b += bytes({0xFF, frameCode, 0, 17, 8, h >> 8, h & 255, w >> 8, w & 255, components});
+    QByteArray b = before + testfiles::bytes({0xFF, 0xD8});
+    b += testfiles::bytes({0xFF, 0xE0, 0, 16}) + QByteArray(14, 'a'); // APP0
+    b += testfiles::bytes({0xFF, 0xE1, 0, 8}) + QByteArray(6, 'b');   // APP1
+    b += testfiles::bytes({0xFF, 0xDB, 0, 4, 0, 0});                  // a table
+    b += testfiles::bytes({0xFF, frameCode, 0, 17, 8, h >> 8, h & 255, w >> 8, w & 255, components});
     return b;
 }
 
@@ -66,8 +58,8 @@ TEST(ImageInfo, HeadersOfTheFourKinds)
         {"png grey", png(3, 4, 1, 0), 3, 3, 4, 1},
         {"png wide", png(70000, 10, 8, 2), 3, 70000, 10, 24}, // the whole 32-bit width
         {"png colour type 5", png(3, 4, 8, 5), 0, 0, 0, 0},
-        {"gif f7", bytes({'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0xC8, 0x00, 0xF7}), 1, 300, 200, 8},
-        {"gif 80", bytes({'G', 'I', 'F', '8', '7', 'a', 5, 0, 6, 0, 0x80}), 1, 5, 6, 1},
+        {"gif f7", testfiles::bytes({'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0xC8, 0x00, 0xF7}), 1, 300, 200, 8},
+        {"gif 80", testfiles::bytes({'G', 'I', 'F', '8', '7', 'a', 5, 0, 6, 0, 0x80}), 1, 5, 6, 1},
         {"bmp", bmp(123, 45, 24), 4, 123, 45, 24},
         {"bmp top-down", bmp(100, -100, 8), 4, 100, 100, 8}, // its absolute height
         {"bmp large", bmp(70000, 80000, 32), 4, 70000, 80000, 32},
@@ -93,8 +85,8 @@ TEST(ImageInfo, FrameBeyondTheSearchIsNotFound)
 {
     QByteArray far = jpeg(0xC0, 10, 10, 3);
     // A long segment pushes the frame past the first 65,525 bytes.
-    QByteArray longSeg = bytes({0xFF, 0xD8, 0xFF, 0xE2, 0xFF, 0xF0}) + QByteArray(0xFFF0, 'z');
-    far = longSeg + bytes({0xFF, 0xC0, 0, 17, 8, 0, 10, 0, 10, 3});
+    QByteArray longSeg = testfiles::bytes({0xFF, 0xD8, 0xFF, 0xE2, 0xFF, 0xF0}) + QByteArray(0xFFF0, 'z');
+    far = longSeg + testfiles::bytes({0xFF, 0xC0, 0, 17, 8, 0, 10, 0, 10, 3});
     CImageInfo info;
     info.readFromBytes(far);
     EXPECT_EQ(info.ImageType(), 0);
@@ -107,7 +99,7 @@ TEST(ImageInfo, FilesAndReset)
     QDir().mkpath(dir);
     QFile f(dir + "a.gif");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes({'G', 'I', 'F', '8', '9', 'a', 10, 0, 20, 0, 0xF7}));
+    f.write(testfiles::bytes({'G', 'I', 'F', '8', '9', 'a', 10, 0, 20, 0, 0xF7}));
     f.close();
     CImageInfo info;
     info.ReadImageInfo(dir + "a.gif");

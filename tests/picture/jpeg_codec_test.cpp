@@ -1,6 +1,6 @@
-#include "dib_test_util.h"
+#include "common/picture_fixtures.h"
 
-#include "common/test_env.h"
+#include "common/test_files.h"
 #include "picture/jpeg_codec.h"
 
 #include <QDateTime>
@@ -22,9 +22,7 @@ namespace {
 
 QString tempDir()
 {
-    const QString dir = testenv::root() + QStringLiteral("jpeg/");
-    QDir().mkpath(dir);
-    return dir;
+    return testfiles::folder(QStringLiteral("jpeg"));
 }
 
 // A grey JPEG written directly with the codec: one channel, value 10 + 2x + 3y.
@@ -59,12 +57,7 @@ void writeGreyJpeg(const QString &path, int w, int h)
 // A smooth colour picture that JPEG keeps within a few levels.
 cDIBSection smooth(int w, int h)
 {
-    cDIBSection d;
-    d.Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            setPx(d, x, y, {uchar(2 * x), uchar(255 - 3 * y), uchar(60 + x + y)});
-    return d;
+    return pictureOf(w, h, [](int x, int y) { return Bgr{uchar(2 * x), uchar(255 - 3 * y), uchar(60 + x + y)}; });
 }
 
 int maxDiff(const cDIBSection &a, const cDIBSection &b)
@@ -77,12 +70,6 @@ int maxDiff(const cDIBSection &a, const cDIBSection &b)
     return m;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(JpegCodec, FileEndingDecidesWhetherToTry)
@@ -90,7 +77,7 @@ TEST(JpegCodec, FileEndingDecidesWhetherToTry)
     const QString dir = tempDir();
     const cDIBSection pic = smooth(16, 8);
     ASSERT_TRUE(SaveJpeg(pic, dir + "source.jpg", 90));
-    const QByteArray bytes = readAll(dir + "source.jpg");
+    const QByteArray bytes = testfiles::readFile(dir + "source.jpg");
     struct Case {
         const char *name;
         bool accepted;
@@ -147,7 +134,7 @@ TEST(JpegCodec, FailedLoadLeavesBufferAsItWas)
 {
     const QString dir = tempDir();
     ASSERT_TRUE(SaveJpeg(smooth(200, 150), dir + "whole.jpg", 90));
-    const QByteArray bytes = readAll(dir + "whole.jpg");
+    const QByteArray bytes = testfiles::readFile(dir + "whole.jpg");
     auto write = [&](const QString &name, const QByteArray &data) {
         QFile f(dir + name);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -177,7 +164,7 @@ TEST(JpegCodec, OverwriteKeepsTimesAndMode)
 {
     const QString path = tempDir() + "keep.jpg";
     ASSERT_TRUE(SaveJpeg(smooth(20, 20), path, 50));
-    const QByteArray oldBytes = readAll(path);
+    const QByteArray oldBytes = testfiles::readFile(path);
     const QDateTime oldTime(QDate(2001, 2, 3), QTime(4, 5, 6));
     {
         QFile f(path);
@@ -195,7 +182,7 @@ TEST(JpegCodec, OverwriteKeepsTimesAndMode)
     // Owner, group and others (the "user" flags describe whoever asks).
     const int ownerGroupOther = 0x7077;
     EXPECT_EQ(int(info.permissions()) & ownerGroupOther, int(mode) & ownerGroupOther);
-    EXPECT_NE(readAll(path), oldBytes);
+    EXPECT_NE(testfiles::readFile(path), oldBytes);
     cDIBSection back;
     ASSERT_TRUE(LoadJpeg(back, path));
     EXPECT_EQ(back.Width(), 40);
@@ -212,13 +199,13 @@ TEST(JpegCodec, RefusedSaveDoesNotTouchTheTarget)
 {
     const QString path = tempDir() + "target.jpg";
     ASSERT_TRUE(SaveJpeg(smooth(20, 20), path, 90));
-    const QByteArray before = readAll(path);
+    const QByteArray before = testfiles::readFile(path);
     cDIBSection empty;
     EXPECT_FALSE(SaveJpeg(empty, path, 90));
     cDIBSection cleared = smooth(10, 10);
     cleared.ClearUp();
     EXPECT_FALSE(SaveJpeg(cleared, path, 90));
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(testfiles::readFile(path), before);
     EXPECT_FALSE(SaveJpeg(smooth(4, 4), tempDir() + "no/such/folder/x.jpg", 90));
 }
 

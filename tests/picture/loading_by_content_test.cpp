@@ -2,8 +2,8 @@
 // format's decoder, a format no decoder here is given reaches none, and every refusal leaves
 // its reason.
 
-#include "dib_test_util.h"
-#include "picture_bytes.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
 
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_loading.h"
@@ -17,19 +17,12 @@
 #include <gtest/gtest.h>
 
 using namespace dibtest;
-using namespace picbytes;
 
 namespace {
 
 QString writeFile(const QString &name, const QByteArray &data)
 {
-    return writeTestFile(QStringLiteral("content"), name, data);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return testfiles::writeFile(testfiles::folder(QStringLiteral("content")) + name, data);
 }
 
 // A file the codec library writes, with pixel (x, y) = code(x, y) where the format keeps it.
@@ -49,7 +42,7 @@ QByteArray libraryFile(FREE_IMAGE_FORMAT format, int w, int h, const char *name)
     FiBitmap saved(format == FIF_GIF ? FreeImage_ColorQuantize(dib.get(), FIQ_WUQUANT) : FreeImage_Clone(dib.get()));
     const QString path = writeFile(QLatin1String(name), QByteArray());
     EXPECT_TRUE(FreeImage_Save(format, saved.get(), QFile::encodeName(path).constData(), 0)) << name;
-    return fileBytes(path);
+    return testfiles::readFile(path);
 }
 
 QByteArray tga24(int w, int h)
@@ -67,12 +60,6 @@ QByteArray tga24(int w, int h)
     return b;
 }
 
-Bgr pixelOf(const QImage &img, int x, int y)
-{
-    const QRgb c = img.pixel(x, y);
-    return {uchar(qBlue(c)), uchar(qGreen(c)), uchar(qRed(c))};
-}
-
 } // namespace
 
 TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
@@ -82,7 +69,7 @@ TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
     const QString png = writeFile(QStringLiteral("picture.tga"), libraryFile(FIF_PNG, 9, 6, "source.png"));
     const QImage pic = LadePicture(png);
     ASSERT_EQ(pic.size(), QSize(9, 6));
-    EXPECT_EQ(pixelOf(pic, 8, 5), code(8, 5));
+    EXPECT_EQ(bgrOf(pic, 8, 5), code(8, 5));
     EXPECT_TRUE(letzterLadefehler().isEmpty());
     QImage box;
     EXPECT_FALSE(LadeBilddatei(box, png, 0, 0, 0));
@@ -91,7 +78,7 @@ TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
     // A TIFF named like a PNG, a GIF named like a JPEG (Qt's GIF reader).
     const QString tif = writeFile(QStringLiteral("pages.png"), libraryFile(FIF_TIFF, 9, 6, "source.tif"));
     ASSERT_TRUE(LadeBilddatei(box, tif, 0, 0, 0)) << letzterLadefehler().toStdString();
-    EXPECT_EQ(pixelOf(box, 3, 4), code(3, 4));
+    EXPECT_EQ(bgrOf(box, 3, 4), code(3, 4));
     const QString gif = writeFile(QStringLiteral("animation.jpg"), libraryFile(FIF_GIF, 9, 6, "source.gif"));
     ASSERT_TRUE(LadeBilddatei(box, gif, 0, 0, 0)) << letzterLadefehler().toStdString();
     EXPECT_EQ(box.size(), QSize(9, 6));
@@ -101,8 +88,8 @@ TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
     const QString tga = writeFile(QStringLiteral("screen.png"), tga24(7, 5));
     ASSERT_TRUE(LadeBilddatei(box, tga, 14, 10, 0)) << letzterLadefehler().toStdString();
     ASSERT_EQ(box.size(), QSize(14, 10));
-    EXPECT_EQ(pixelOf(box, 13, 9), code(6, 4));
-    EXPECT_EQ(pixelOf(box, 2, 0), code(1, 0));
+    EXPECT_EQ(bgrOf(box, 13, 9), code(6, 4));
+    EXPECT_EQ(bgrOf(box, 2, 0), code(1, 0));
 }
 
 TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)

@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,49 +9,8 @@ using namespace dibtest;
 
 namespace {
 
-cDIBSection filled(int w, int h, Bgr c)
-{
-    cDIBSection d;
-    d.Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            setPx(d, x, y, c);
-    return d;
-}
-
-// The pixel in column x of memory row r (0 = bottom row).
-Bgr at(const cDIBSection &d, int x, int r)
-{
-    return px(d, x, d.Height() - 1 - r);
-}
-
-void setAt(cDIBSection &d, int x, int r, Bgr c)
-{
-    setPx(d, x, d.Height() - 1 - r, c);
-}
-
-bool same(const cDIBSection &a, const cDIBSection &b)
-{
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (px(a, x, y) != px(b, x, y))
-                return false;
-    return a.Width() == b.Width() && a.Height() == b.Height();
-}
-
 const Bgr bg{100, 100, 100};
 const Bgr green{0, 255, 0};
-
-// A picture whose pixels differ irregularly from their neighbours.
-cDIBSection noisy(int w, int h)
-{
-    cDIBSection d = pattern(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            setPx(d, x, y, {uchar((x * 37 + y * 91 + x * y * 13) & 255), uchar((x * x * 7 + y * 3) & 255),
-                            uchar((y * y * 11 + x * 5 + 40) & 255)});
-    return d;
-}
 
 // A 7 x 7 background with a spot at (3, 3) that differs by d in blue.
 cDIBSection spotted(int d)
@@ -72,9 +32,9 @@ TEST(NoiseReduction, OneColourStays)
                 const cDIBSection before = d.copy();
                 PictureProgress p;
                 d.EffectReduceNoise(p, 0, lower, 200, m, mark);
-                EXPECT_TRUE(same(d, before)) << "method " << m;
+                EXPECT_SAME_PICTURE(d, before) << "method " << m;
                 EXPECT_TRUE(padIs(d, 0xAB));
-                EXPECT_EQ(p.value, 100);
+                EXPECT_EQ(p.value(), 100);
             }
 }
 
@@ -217,11 +177,11 @@ TEST(NoiseReduction, NegativeRadiusWorksAsZero)
         PictureProgress p;
         a.EffectReduceNoise(p, -5, 3, 40, m, false);
         b.EffectReduceNoise(p, 0, 3, 40, m, false);
-        EXPECT_TRUE(same(a, b));
+        EXPECT_SAME_PICTURE(a, b);
         // A flat picture has no qualifying neighbour anywhere and stays.
         cDIBSection flat = filled(6, 6, bg);
         flat.EffectReduceNoise(p, INT_MIN, 0, 40, m, false);
-        EXPECT_TRUE(same(flat, filled(6, 6, bg)));
+        EXPECT_SAME_PICTURE(flat, filled(6, 6, bg));
     }
 }
 
@@ -240,7 +200,7 @@ TEST(NoiseReduction, BordersOtherMethodsAndTinyPictures)
             EXPECT_EQ(at(d, 0, r), at(before, 0, r));
             EXPECT_EQ(at(d, 10, r), at(before, 10, r));
         }
-        EXPECT_FALSE(same(d, before));
+        EXPECT_FALSE(picturetest::samePixels(d, before));
         EXPECT_TRUE(padIs(d, 0xAB));
     }
     for (int m : {0, 5, -1}) {
@@ -250,7 +210,7 @@ TEST(NoiseReduction, BordersOtherMethodsAndTinyPictures)
         PictureProgress p;
         p.step = [&seen](int v) { seen.push_back(v); };
         d.EffectReduceNoise(p, 0, 0, 256, m, false);
-        EXPECT_TRUE(same(d, before));
+        EXPECT_SAME_PICTURE(d, before);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.front(), 0);
         EXPECT_EQ(seen.back(), 100);
@@ -260,7 +220,7 @@ TEST(NoiseReduction, BordersOtherMethodsAndTinyPictures)
         const cDIBSection before = d.copy();
         PictureProgress p;
         d.EffectReduceNoise(p, 0, 0, 256, 2, false);
-        EXPECT_TRUE(same(d, before));
-        EXPECT_EQ(p.value, 100);
+        EXPECT_SAME_PICTURE(d, before);
+        EXPECT_EQ(p.value(), 100);
     }
 }

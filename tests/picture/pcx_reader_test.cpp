@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
 
 #include "picture/pcx_reader.h"
 
@@ -128,11 +129,9 @@ TEST(PcxReader, Colours256WithPaletteRawAndRunLength)
         EXPECT_TRUE(r.IsPCX());
         EXPECT_EQ(r.Compressed(), encoding == 1);
         EXPECT_EQ(r.Bpp(), 8);
-        ASSERT_EQ(r.bitmap().Width(), w);
-        ASSERT_EQ(r.bitmap().Height(), h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                ASSERT_EQ(px(r.bitmap(), x, y), fromPalette(data[std::size_t(y * bpl + x)])) << x << "," << y;
+        EXPECT_SAME_PICTURE(r.bitmap(), pictureOf(w, h, [&data](int x, int y) {
+                                return fromPalette(data[std::size_t(y * bpl + x)]);
+                            })) << "encoding " << encoding;
     }
 }
 
@@ -234,11 +233,10 @@ TEST(PcxReader, TrueColourInThreePlanes)
         hd.encoding = encoding;
         PcxReader r;
         ASSERT_TRUE(r.loadFromData(header(hd) + (encoding ? rle(data) : raw(data))));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uchar red = uchar(10 * x + y), green = uchar(10 * x + 100 + y), blue = uchar(10 * x + 200 + y);
-                ASSERT_EQ(px(r.bitmap(), x, y), (Bgr{blue, green, red})) << x << "," << y;
-            }
+        // Plane 0 red, 1 green, 2 blue.
+        EXPECT_SAME_PICTURE(r.bitmap(), pictureOf(w, h, [](int x, int y) {
+                                return Bgr{uchar(10 * x + 200 + y), uchar(10 * x + 100 + y), uchar(10 * x + y)};
+                            })) << "encoding " << encoding;
     }
 }
 

@@ -1,10 +1,13 @@
 // Loading and saving picture files by their ending, over small files the tests write.
 
-#include "dib_test_util.h"
-
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
 #include "common/test_env.h"
+#include "picture/bmp_file.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/gif_placeholder.h"
+#include "picture/gif_writer.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
@@ -13,12 +16,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace dibtest;
@@ -27,9 +32,7 @@ namespace {
 
 QString dir()
 {
-    const QString d = testenv::root() + QStringLiteral("files/");
-    QDir().mkpath(d);
-    return d;
+    return testfiles::folder(QStringLiteral("files"));
 }
 
 QByteArray name8(const QString &path)
@@ -68,24 +71,6 @@ QString writePng(const QString &file, int w, int h)
     return path;
 }
 
-bool matchesCode(const cDIBSection &d, int w, int h)
-{
-    if (d.Width() != w || d.Height() != h)
-        return false;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (px(d, x, y) != code(x, y))
-                return false;
-    return true;
-}
-
-bool matchesCode(const QImage &img, int w, int h)
-{
-    cDIBSection d;
-    d.CreateFromPicture(img);
-    return matchesCode(d, w, h);
-}
-
 // A three-page TIFF: page p is filled with the grey 50 + 50 p and is 10 + p pixels wide.
 QString writeThreePageTiff(const QString &file)
 {
@@ -108,11 +93,7 @@ QString writeThreePageTiff(const QString &file)
 
 QString writeBytes(const QString &file, const QByteArray &data)
 {
-    const QString path = dir() + file;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    return path;
+    return testfiles::writeFile(dir() + file, data);
 }
 
 QByteArray gifHeader(int w, int h)
@@ -125,12 +106,6 @@ QByteArray gifHeader(int w, int h)
     b.append(char(0xF7));
     b.append(QByteArray(20, '\0'));
     return b;
-}
-
-Bgr pixelOf(const QImage &img, int x, int y)
-{
-    const QRgb c = img.pixel(x, y);
-    return {uchar(qBlue(c)), uchar(qGreen(c)), uchar(qRed(c))};
 }
 
 class HintRecorder
@@ -156,8 +131,8 @@ TEST(PictureFiles, EveryEndingReachesItsDecoder)
         copyFile(png, path);
         QImage box;
         EXPECT_TRUE(LadeBilddatei(box, path, 0, 0, 0)) << ending;
-        EXPECT_TRUE(matchesCode(box, 12, 9)) << ending;
-        EXPECT_TRUE(matchesCode(LadePicture(path), 12, 9)) << ending;
+        EXPECT_SAME_PICTURE(box, pattern(12, 9)) << ending;
+        EXPECT_SAME_PICTURE(LadePicture(path), pattern(12, 9)) << ending;
     }
     // Multipage endings: the first page of a TIFF (also under ".mng").
     const QString tif = writeThreePageTiff("three.tif");
@@ -168,7 +143,7 @@ TEST(PictureFiles, EveryEndingReachesItsDecoder)
         QImage box;
         EXPECT_TRUE(LadeBilddatei(box, path, 0, 0, 0)) << ending;
         EXPECT_EQ(box.size(), QSize(10, 6)) << ending;
-        EXPECT_EQ(pixelOf(box, 3, 3), (Bgr{50, 50, 50})) << ending;
+        EXPECT_EQ(bgrOf(box, 3, 3), (Bgr{50, 50, 50})) << ending;
         const QImage pic = LadePicture(path);
         EXPECT_EQ(pic.size(), QSize(10, 6)) << ending;
     }
@@ -181,15 +156,14 @@ TEST(PictureFiles, EveryEndingReachesItsDecoder)
     EXPECT_EQ(jbox.size(), QSize(40, 30));
     EXPECT_EQ(LadePicture(jpg).size(), QSize(40, 30));
     // Bitmaps and icons through the system loader.
-    QImage source(7, 5, QImage::Format_RGB32);
-    source.fill(qRgb(10, 200, 30));
-    ASSERT_TRUE(source.save(dir() + "plain.bmp", "BMP"));
-    ASSERT_TRUE(source.save(dir() + "plain.ico", "ICO"));
+    const QImage source = uniformImage(7, 5, qRgb(10, 200, 30));
+    savedPicture(dir() + "plain.bmp", source, "BMP");
+    savedPicture(dir() + "plain.ico", source, "ICO");
     for (const char *file : {"plain.bmp", "plain.ico"}) {
         QImage box;
         EXPECT_TRUE(LadeBilddatei(box, dir() + file, 0, 0, 0)) << file;
         EXPECT_EQ(box.size(), QSize(7, 5)) << file;
-        EXPECT_EQ(pixelOf(box, 6, 4), (Bgr{30, 200, 10})) << file;
+        EXPECT_EQ(bgrOf(box, 6, 4), (Bgr{30, 200, 10})) << file;
         EXPECT_EQ(LadePicture(dir() + file).size(), QSize(7, 5)) << file;
     }
     // An ending outside the table: LadeBilddatei refuses, LadePicture asks the codec library.
@@ -198,7 +172,7 @@ TEST(PictureFiles, EveryEndingReachesItsDecoder)
     QImage obox;
     EXPECT_FALSE(LadeBilddatei(obox, other, 0, 0, 0));
     EXPECT_TRUE(obox.isNull());
-    EXPECT_TRUE(matchesCode(LadePicture(other), 12, 9));
+    EXPECT_SAME_PICTURE(LadePicture(other), pattern(12, 9));
 }
 
 TEST(PictureFiles, LibraryPicturesBecome24Bits)
@@ -221,8 +195,8 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         QImage box;
         ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
         // Scan line 0 is the bottom row: index 80 there, 220 in the top row.
-        EXPECT_EQ(pixelOf(box, 2, 1), (Bgr{80 / 2, 255 - 80, 80}));
-        EXPECT_EQ(pixelOf(box, 3, 0), (Bgr{220 / 2, 255 - 220, 220}));
+        EXPECT_EQ(bgrOf(box, 2, 1), (Bgr{80 / 2, 255 - 80, 80}));
+        EXPECT_EQ(bgrOf(box, 3, 0), (Bgr{220 / 2, 255 - 220, 220}));
     }
     // A 16-bit-a-channel PNG: the high byte of each channel.
     {
@@ -234,8 +208,8 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         ASSERT_TRUE(FreeImage_Save(FIF_PNG, dib.get(), name8(path).constData(), 0));
         QImage box;
         ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_EQ(pixelOf(box, 0, 0), (Bgr{0x00, 0xFF, 0x12}));
-        EXPECT_EQ(pixelOf(box, 2, 0), (Bgr{0x00, 0xFF, 0x36}));
+        EXPECT_EQ(bgrOf(box, 0, 0), (Bgr{0x00, 0xFF, 0x12}));
+        EXPECT_EQ(bgrOf(box, 2, 0), (Bgr{0x00, 0xFF, 0x36}));
     }
     // A grey TIFF.
     {
@@ -249,7 +223,7 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         ASSERT_TRUE(FreeImage_Save(FIF_TIFF, dib.get(), name8(path).constData(), 0));
         QImage box;
         ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_EQ(pixelOf(box, 2, 0), (Bgr{127, 127, 127}));
+        EXPECT_EQ(bgrOf(box, 2, 0), (Bgr{127, 127, 127}));
     }
     // An RGBA PNG: the colour channels, the alpha dropped.
     {
@@ -300,9 +274,7 @@ TEST(PictureFiles, ThreePageTiffGivesItsFirstPage)
 
 TEST(PictureFiles, BitmapNamedJpgLoadsThroughTheFallback)
 {
-    QImage source(6, 4, QImage::Format_RGB32);
-    source.fill(qRgb(1, 2, 3));
-    ASSERT_TRUE(source.save(dir() + "really_a_bitmap.jpg", "BMP"));
+    savedPicture(dir() + "really_a_bitmap.jpg", uniformImage(6, 4, qRgb(1, 2, 3)), "BMP");
     cDIBSection d;
     EXPECT_FALSE(LoadJpeg(d, dir() + "really_a_bitmap.jpg"));
     QImage box;
@@ -325,23 +297,23 @@ TEST(PictureFiles, GifPlaceholder)
     const QString small = writeBytes("small.gif", gifHeader(120, 80));
     const QImage pic = LadePicture(small);
     ASSERT_EQ(pic.size(), QSize(120, 80));
-    EXPECT_EQ(pixelOf(pic, 119, 79), px(ph, 119, 79));
-    EXPECT_EQ(pixelOf(pic, 37, 30), px(ph, 37, 30));
+    EXPECT_EQ(bgrOf(pic, 119, 79), px(ph, 119, 79));
+    EXPECT_EQ(bgrOf(pic, 37, 30), px(ph, 37, 30));
     QImage box;
     ASSERT_TRUE(LadeBilddatei(box, small, 0, 0, 0));
     ASSERT_EQ(box.size(), QSize(120, 80));
-    EXPECT_EQ(pixelOf(box, 119, 79), px(ph, 119 * 256 / 120, 79 * 256 / 80));
+    EXPECT_EQ(bgrOf(box, 119, 79), px(ph, 119 * 256 / 120, 79 * 256 / 80));
 
     // 250 x 200 (exactly 50,000 pixels): the top-left 200 x 200 stretched, in both.
     const QString edge = writeBytes("edge.gif", gifHeader(250, 200));
     const QImage e1 = LadePicture(edge);
     ASSERT_EQ(e1.size(), QSize(250, 200));
-    EXPECT_EQ(pixelOf(e1, 249, 199), px(ph, 249 * 200 / 250, 199));
+    EXPECT_EQ(bgrOf(e1, 249, 199), px(ph, 249 * 200 / 250, 199));
     ASSERT_TRUE(LadeBilddatei(box, edge, 0, 0, 0));
-    EXPECT_EQ(pixelOf(box, 249, 199), px(ph, 249 * 200 / 250, 199));
+    EXPECT_EQ(bgrOf(box, 249, 199), px(ph, 249 * 200 / 250, 199));
     // 249 x 200 (49,800): not that branch; LadePicture at 1:1, black beyond the placeholder.
     const QImage e2 = LadePicture(writeBytes("below.gif", gifHeader(249, 200)));
-    EXPECT_EQ(pixelOf(e2, 248, 199), px(ph, 248, 199));
+    EXPECT_EQ(bgrOf(e2, 248, 199), px(ph, 248, 199));
 
     // A header that cannot be read: the whole placeholder, or a box of 0 x 0.
     const QString broken = writeBytes("broken.gif", QByteArray("GIF"));
@@ -364,10 +336,10 @@ TEST(PictureFiles, RequestedSizes)
     QImage box;
     ASSERT_TRUE(LadeBilddatei(box, png, 20, 15, 0));
     EXPECT_EQ(box.size(), QSize(20, 15));
-    EXPECT_EQ(pixelOf(box, 0, 14), code(0, 59));   // reduction: bottom row from the bottom row
+    EXPECT_EQ(bgrOf(box, 0, 14), code(0, 59));   // reduction: bottom row from the bottom row
     ASSERT_TRUE(LadeBilddatei(box, png, 100, 10, 0));
     EXPECT_EQ(box.size(), QSize(100, 10));
-    EXPECT_EQ(pixelOf(box, 99, 0), code(79, 0)); // stretch
+    EXPECT_EQ(bgrOf(box, 99, 0), code(79, 0)); // stretch
     EXPECT_FALSE(LadeBilddatei(box, png, -3, 10, 0));
 
     // A JPEG far larger than the box goes through a third; one not ten times larger directly.
@@ -392,7 +364,7 @@ TEST(PictureFiles, OwnReadersInLadeBilddatei)
     QImage box;
     ASSERT_TRUE(LadeBilddatei(box, tgaPath, 0, 0, 0));
     EXPECT_EQ(box.size(), QSize(6, 4));
-    EXPECT_EQ(pixelOf(box, 5, 3), (Bgr{0x40, 0x40, 0x40}));
+    EXPECT_EQ(bgrOf(box, 5, 3), (Bgr{0x40, 0x40, 0x40}));
     // A requested size is not applied to TGA pictures: false, the box untouched.
     QImage untouched(2, 2, QImage::Format_RGB32);
     untouched.fill(Qt::red);
@@ -414,7 +386,7 @@ TEST(PictureFiles, OwnReadersInLadeBilddatei)
     // A requested size is ignored for PCX pictures.
     ASSERT_TRUE(LadeBilddatei(box, pcxPath, 50, 50, 0));
     EXPECT_EQ(box.size(), QSize(5, 3));
-    EXPECT_EQ(pixelOf(box, 4, 2), (Bgr{0x21, 0x21, 0x21}));
+    EXPECT_EQ(bgrOf(box, 4, 2), (Bgr{0x21, 0x21, 0x21}));
 
     // A header the reader does not accept: false.
     pcx[1] = 4;
@@ -476,7 +448,7 @@ TEST(PictureFiles, SavingByEnding)
             EXPECT_EQ(FreeImage_GetBPP(dib.get()), 24u) << ending;
             const QString lower = QString::fromLatin1(ending).toLower();
             if (!lower.endsWith("jpg") && !lower.endsWith("jpeg")) {
-                EXPECT_TRUE(matchesCode(back, 21, 13)) << ending;
+                EXPECT_SAME_PICTURE(back, pattern(21, 13)) << ending;
             }
         }
     }
@@ -511,7 +483,7 @@ TEST(PictureFiles, BridgeWrappers)
     EXPECT_EQ(FreeImage_GetHeight(dib.get()), 4u);
     cDIBSection back;
     ASSERT_TRUE(FreeImage_BMP_From_DIB(dib.get(), back));
-    EXPECT_TRUE(matchesCode(back, 5, 4));
+    EXPECT_SAME_PICTURE(back, pattern(5, 4));
     EXPECT_FALSE(FreeImage_DIB_From_BMP(cDIBSection(), dib));
     EXPECT_FALSE(dib);
 
@@ -573,12 +545,6 @@ QByteArray pngClaiming(quint32 w, quint32 h)
     return png;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Truncated files of every format the loaders read: each gives no picture or a picture of the
@@ -593,28 +559,28 @@ TEST(PictureFiles, TruncatedFilesOfEveryFormat)
     };
     std::vector<Sample> samples;
     const int w = 37, h = 23;
-    samples.push_back({".png", fileBytes(writePng("whole.png", w, h)), 33, {w, h}});
+    samples.push_back({".png", testfiles::readFile(writePng("whole.png", w, h)), 33, {w, h}});
     {
         const QString tif = dir() + "whole.tif";
         FiBitmap dib = codedBitmap(w, h);
         ASSERT_TRUE(FreeImage_Save(FIF_TIFF, dib.get(), name8(tif).constData(), 0));
-        samples.push_back({".tif", fileBytes(tif), 8, {w, h}});
+        samples.push_back({".tif", testfiles::readFile(tif), 8, {w, h}});
         const QString ppm = dir() + "whole.ppm";
         ASSERT_TRUE(FreeImage_Save(FIF_PPMRAW, dib.get(), name8(ppm).constData(), 0));
-        samples.push_back({".ppm", fileBytes(ppm), 2, {w, h}});
+        samples.push_back({".ppm", testfiles::readFile(ppm), 2, {w, h}});
     }
     {
         const QString jpg = dir() + "whole.jpg";
         ASSERT_TRUE(SaveJpeg(pattern(w, h), jpg, 90));
-        samples.push_back({".jpg", fileBytes(jpg), 2, {w, h}});
+        samples.push_back({".jpg", testfiles::readFile(jpg), 2, {w, h}});
     }
     {
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(qRgb(5, 6, 7));
         ASSERT_TRUE(img.save(dir() + "whole.bmp", "BMP"));
-        samples.push_back({".bmp", fileBytes(dir() + "whole.bmp"), 53, {w, h}});
+        samples.push_back({".bmp", testfiles::readFile(dir() + "whole.bmp"), 53, {w, h}});
         ASSERT_TRUE(img.save(dir() + "whole.ico", "ICO"));
-        samples.push_back({".ico", fileBytes(dir() + "whole.ico"), 6, {w, h}});
+        samples.push_back({".ico", testfiles::readFile(dir() + "whole.ico"), 6, {w, h}});
     }
     {
         QByteArray tga(18, '\0');
@@ -709,7 +675,7 @@ TEST(PictureFiles, LadePictureReadsTgaAndPcxWithTheOwnReaders)
         tga += QByteArray("\x10\x20\x30", 3);
     const QImage t = LadePicture(writeBytes("retry.tga", tga));
     ASSERT_EQ(t.size(), QSize(6, 4));
-    EXPECT_EQ(pixelOf(t, 5, 3), (Bgr{0x10, 0x20, 0x30}));
+    EXPECT_EQ(bgrOf(t, 5, 3), (Bgr{0x10, 0x20, 0x30}));
 
     QByteArray pcx(128, '\0');
     pcx[0] = 10;
@@ -727,5 +693,55 @@ TEST(PictureFiles, LadePictureReadsTgaAndPcxWithTheOwnReaders)
         }
     const QImage p = LadePicture(writeBytes("retry.pcx", pcx));
     ASSERT_EQ(p.size(), QSize(5, 3));
-    EXPECT_EQ(pixelOf(p, 4, 2), (Bgr{80, 60, 40}));
+    EXPECT_EQ(bgrOf(p, 4, 2), (Bgr{80, 60, 40}));
+}
+
+// A picture written over a symbolic link planted under its name replaces the link with the
+// picture; the file the link pointed to keeps its bytes.
+TEST(PictureFiles, NoWriterFollowsAPlantedLink)
+{
+    const cDIBSection pic = pattern(9, 7);
+    const QImage window = pic.pictureTo();
+    const QString bmp = dir() + "quelle.bmp";
+    ASSERT_TRUE(SpeicherDib(pic, bmp, 90));
+    cDib dib;
+    ASSERT_TRUE(dib.CreateFromFile(bmp));
+
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> schreibe;
+    } schreiber[] = {
+        {"dib.jpg", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"dib.png", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"dib.tif", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"dib.bmp", [&](const QString &p) { return SpeicherDib(pic, p, 90); }},
+        {"box.bmp", [&](const QString &p) { return SpeicherBilddatei(window, p, 90); }},
+        {"box.png", [&](const QString &p) { return SpeicherBilddatei(window, p, 90); }},
+        {"save.jpg", [&](const QString &p) { return SaveJpeg(pic, p, 80); }},
+        {"gif.gif", [&](const QString &p) { return GIF().SaveGIF(window, p); }},
+        {"cdib.bmp", [&](const QString &p) { return dib.WriteToFile(p); }},
+    };
+    const QString draussen = testenv::root() + QStringLiteral("draussen/");
+    QDir().mkpath(draussen);
+    for (const auto &s : schreiber) {
+        const QString ziel = draussen + QLatin1String(s.name);
+        QFile z(ziel);
+        ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+        z.write("nicht anfassen");
+        z.close();
+        const QString link = dir() + "link-" + QLatin1String(s.name);
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(ziel, link));
+
+        EXPECT_TRUE(s.schreibe(link)) << s.name;
+        QFile nachher(ziel);
+        ASSERT_TRUE(nachher.open(QIODevice::ReadOnly));
+        EXPECT_EQ(nachher.readAll(), QByteArray("nicht anfassen")) << s.name;
+        const QFileInfo geschrieben(link);
+        EXPECT_TRUE(geschrieben.isFile() && !geschrieben.isSymLink()) << s.name;
+        EXPECT_GT(geschrieben.size(), 20) << s.name;
+    }
+    // Nothing is left behind but the pictures.
+    for (const QString &n : QDir(dir()).entryList(QDir::Hidden | QDir::Files))
+        EXPECT_FALSE(n.endsWith(QLatin1String(".tmp"))) << qPrintable(n);
 }

@@ -2,6 +2,8 @@
 // from their decoder.
 
 #include "picture_bytes.h"
+
+#include "common/test_files.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_probe.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 QString writeFile(const QString &name, const QByteArray &data)
 {
-    return writeTestFile(QStringLiteral("probe"), name, data);
+    return testfiles::writeFile(testfiles::folder(QStringLiteral("probe")) + name, data);
 }
 
 QByteArray tga(int idLength, int cmapType, int type, int w, int h, int depth, int cmapDepth = 0)

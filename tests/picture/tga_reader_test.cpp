@@ -1,4 +1,5 @@
-#include "dib_test_util.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
 
 #include "picture/tga_reader.h"
 
@@ -37,14 +38,6 @@ QByteArray header(const TgaHeader &h)
     return b;
 }
 
-QByteArray bytes(std::initializer_list<int> list)
-{
-    QByteArray b;
-    for (int v : list)
-        b.append(char(v));
-    return b;
-}
-
 TgaHeader sized(int w, int h, int depth, int type = 2)
 {
     TgaHeader t;
@@ -61,7 +54,7 @@ TEST(TgaReader, TrueColourPixels)
 {
     // 2 x 2, 24 bits, bottom row first: (10,20,30) (1,2,3) / (4,5,6) (7,8,9).
     TgaReader r;
-    ASSERT_TRUE(r.loadFromData(header(sized(2, 2, 24)) + bytes({10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9})));
+    ASSERT_TRUE(r.loadFromData(header(sized(2, 2, 24)) + testfiles::bytes({10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9})));
     EXPECT_TRUE(r.IsTGA());
     EXPECT_EQ(r.Bpp(), 24);
     EXPECT_EQ(px(r.bitmap(), 0, 1), (Bgr{10, 20, 30})); // blue 10, green 20, red 30; bottom-left
@@ -69,13 +62,13 @@ TEST(TgaReader, TrueColourPixels)
 
     // 32 bits: the fourth byte never reaches the picture.
     TgaReader a;
-    ASSERT_TRUE(a.loadFromData(header(sized(1, 1, 32)) + bytes({10, 20, 30, 200})));
+    ASSERT_TRUE(a.loadFromData(header(sized(1, 1, 32)) + testfiles::bytes({10, 20, 30, 200})));
     EXPECT_EQ(px(a.bitmap(), 0, 0), (Bgr{10, 20, 30}));
 }
 
 TEST(TgaReader, RowOrderFollowsDescriptorBitFive)
 {
-    const QByteArray pixels = bytes({1, 1, 1, 2, 2, 2}); // 1 x 2: first stored row, second
+    const QByteArray pixels = testfiles::bytes({1, 1, 1, 2, 2, 2}); // 1 x 2: first stored row, second
     for (auto [descriptor, firstAtTop] : {std::pair{0x20, true}, std::pair{0x00, false}, std::pair{0x10, false}}) {
         TgaHeader h = sized(1, 2, 24);
         h.descriptor = descriptor;
@@ -94,7 +87,7 @@ TEST(TgaReader, ColourMappedPictures)
     h.cmapLength = 2;
     h.cmapDepth = 24;
     TgaReader r;
-    ASSERT_TRUE(r.loadFromData(header(h) + bytes({1, 2, 3, 40, 50, 60}) + bytes({0, 1, 7})));
+    ASSERT_TRUE(r.loadFromData(header(h) + testfiles::bytes({1, 2, 3, 40, 50, 60}) + testfiles::bytes({0, 1, 7})));
     EXPECT_EQ(px(r.bitmap(), 0, 0), (Bgr{1, 2, 3}));
     EXPECT_EQ(px(r.bitmap(), 1, 0), (Bgr{40, 50, 60}));
     EXPECT_EQ(px(r.bitmap(), 2, 0), (Bgr{0, 0, 0}));
@@ -103,12 +96,12 @@ TEST(TgaReader, ColourMappedPictures)
     h.cmapDepth = 16;
     h.cmapLength = 1;
     TgaReader s;
-    ASSERT_TRUE(s.loadFromData(header(h) + bytes({0x1F, 0x7C}) + bytes({0, 0, 0})));
+    ASSERT_TRUE(s.loadFromData(header(h) + testfiles::bytes({0x1F, 0x7C}) + testfiles::bytes({0, 0, 0})));
     EXPECT_EQ(px(s.bitmap(), 0, 0), (Bgr{255, 0, 255})); // blue 31, green 0, red 31
 
     // A grey picture without a map shows its values as greys.
     TgaReader g;
-    ASSERT_TRUE(g.loadFromData(header(sized(2, 1, 8, 3)) + bytes({0, 200})));
+    ASSERT_TRUE(g.loadFromData(header(sized(2, 1, 8, 3)) + testfiles::bytes({0, 200})));
     EXPECT_EQ(px(g.bitmap(), 1, 0), (Bgr{200, 200, 200}));
 }
 
@@ -116,7 +109,7 @@ TEST(TgaReader, SixteenBitPixels)
 {
     // Three pixels: red, green, blue at full strength; bit 15 is not read.
     TgaReader r;
-    ASSERT_TRUE(r.loadFromData(header(sized(3, 1, 16)) + bytes({0x00, 0xFC, 0xE0, 0x03, 0x1F, 0x80})));
+    ASSERT_TRUE(r.loadFromData(header(sized(3, 1, 16)) + testfiles::bytes({0x00, 0xFC, 0xE0, 0x03, 0x1F, 0x80})));
     EXPECT_EQ(px(r.bitmap(), 0, 0), (Bgr{0, 0, 255}));
     EXPECT_EQ(px(r.bitmap(), 1, 0), (Bgr{0, 255, 0}));
     EXPECT_EQ(px(r.bitmap(), 2, 0), (Bgr{255, 0, 0}));
@@ -126,9 +119,9 @@ TEST(TgaReader, RunLengthPackets)
 {
     // 0x80: one pixel repeated once; 0xFF: 128 times; 0x00: one raw pixel; 0x7F: 128 raw.
     const int w = 258;
-    QByteArray data = bytes({0x80, 1, 1, 1, 0xFF, 2, 2, 2, 0x00, 3, 3, 3, 0x7F});
+    QByteArray data = testfiles::bytes({0x80, 1, 1, 1, 0xFF, 2, 2, 2, 0x00, 3, 3, 3, 0x7F});
     for (int i = 0; i < 128; ++i)
-        data += bytes({4, 4, uchar(i)});
+        data += testfiles::bytes({4, 4, uchar(i)});
     TgaReader r;
     ASSERT_TRUE(r.loadFromData(header(sized(w, 1, 24, 10)) + data));
     EXPECT_TRUE(r.Compressed());
@@ -141,7 +134,7 @@ TEST(TgaReader, RunLengthPackets)
 
     // Packets cross row ends; data that end early leave the rest black.
     TgaReader c;
-    ASSERT_TRUE(c.loadFromData(header(sized(2, 2, 24, 10)) + bytes({0x82, 9, 9, 9})));
+    ASSERT_TRUE(c.loadFromData(header(sized(2, 2, 24, 10)) + testfiles::bytes({0x82, 9, 9, 9})));
     EXPECT_EQ(px(c.bitmap(), 0, 1)[0], 9);
     EXPECT_EQ(px(c.bitmap(), 1, 1)[0], 9);
     EXPECT_EQ(px(c.bitmap(), 0, 0)[0], 9);
@@ -149,7 +142,7 @@ TEST(TgaReader, RunLengthPackets)
 
     // A run longer than the picture is cut at its end.
     TgaReader l;
-    ASSERT_TRUE(l.loadFromData(header(sized(2, 1, 8, 9)) + bytes({0xFF, 5})));
+    ASSERT_TRUE(l.loadFromData(header(sized(2, 1, 8, 9)) + testfiles::bytes({0xFF, 5})));
     EXPECT_EQ(l.bitmap().Width(), 2);
 }
 
@@ -162,7 +155,7 @@ TEST(TgaReader, IdFieldAndColourMapOfTrueColourAreSkipped)
     h.cmapDepth = 32;
     h.xOrigin = 100;
     TgaReader r;
-    ASSERT_TRUE(r.loadFromData(header(h) + QByteArray("IDIDI") + QByteArray(8, '\x7f') + bytes({11, 22, 33})));
+    ASSERT_TRUE(r.loadFromData(header(h) + QByteArray("IDIDI") + QByteArray(8, '\x7f') + testfiles::bytes({11, 22, 33})));
     EXPECT_EQ(px(r.bitmap(), 0, 0), (Bgr{11, 22, 33}));
     r.setScaleMode(0);
     EXPECT_EQ(r.TGAWidth(), 1); // the origin plays no part
@@ -243,10 +236,10 @@ TEST(TgaReader, HostileFilesAreRefused)
     }
     // Run-length data that run past the end of the file stop there: no read beyond it.
     TgaReader run;
-    ASSERT_TRUE(run.loadFromData(header(sized(300, 2, 32, 10)) + bytes({0x7F, 1, 2, 3, 4, 5})));
+    ASSERT_TRUE(run.loadFromData(header(sized(300, 2, 32, 10)) + testfiles::bytes({0x7F, 1, 2, 3, 4, 5})));
     EXPECT_EQ(px(run.bitmap(), 0, 1), (Bgr{1, 2, 3}));
     EXPECT_EQ(px(run.bitmap(), 1, 1), (Bgr{0, 0, 0}));
     TgaReader partialRun;
-    ASSERT_TRUE(partialRun.loadFromData(header(sized(3, 1, 24, 10)) + bytes({0x81, 1, 2})));
+    ASSERT_TRUE(partialRun.loadFromData(header(sized(3, 1, 24, 10)) + testfiles::bytes({0x81, 1, 2})));
     EXPECT_EQ(px(partialRun.bitmap(), 0, 0), (Bgr{0, 0, 0}));
 }

@@ -1,4 +1,4 @@
-#include "dib_test_util.h"
+#include "common/picture_fixtures.h"
 
 #include "picture/window_picture.h"
 

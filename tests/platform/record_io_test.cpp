@@ -1,3 +1,4 @@
+#include "common/record_compare.h"
 #include "platform/record_io.h"
 
 #include <QDir>
@@ -23,12 +24,12 @@ struct Font {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Farbe);
-        ar(Name);
-        ar(Groesse);
-        ar(Fett);
-        ar(Kursiv);
-        ar(Unterstrichen);
+        MM_FIELD(ar, Farbe);
+        MM_FIELD(ar, Name);
+        MM_FIELD(ar, Groesse);
+        MM_FIELD(ar, Fett);
+        MM_FIELD(ar, Kursiv);
+        MM_FIELD(ar, Unterstrichen);
     }
     bool operator==(const Font &) const = default;
 };
@@ -39,8 +40,8 @@ struct Entry {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Index);
-        ar(Art);
+        MM_FIELD(ar, Index);
+        MM_FIELD(ar, Art);
     }
     bool operator==(const Entry &) const = default;
 };
@@ -52,11 +53,37 @@ struct Holder {
     template <class Ar>
     void fields(Ar &ar)
     {
-        ar(Liste);
-        ar(Wert);
-        ar(Fest);
+        MM_FIELD(ar, Liste);
+        MM_FIELD(ar, Wert);
+        MM_FIELD(ar, Fest);
     }
     bool operator==(const Holder &) const = default;
+};
+
+struct Named {
+    QString Art;
+    qint16 Zahl = 0;
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_FIELD(ar, Art);
+        MM_FIELD(ar, Zahl);
+    }
+};
+
+struct NamedHolder {
+    QString Titel;
+    DynArray<Named> Liste;
+    std::array<Named, 2> Fest{};
+    Named Einzeln;
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_FIELD(ar, Titel);
+        MM_FIELD(ar, Liste);
+        MM_FIELD(ar, Fest);
+        MM_FIELD(ar, Einzeln);
+    }
 };
 
 } // namespace
@@ -71,7 +98,7 @@ TEST(RecordIo, FontRecordEncodesToKnownBytes)
     RecordReader r(w.bytes());
     Font back;
     ASSERT_TRUE(r.read(back));
-    EXPECT_EQ(back, f);
+    EXPECT_SAME_RECORD(back, f);
     EXPECT_TRUE(r.atEnd());
 }
 
@@ -87,7 +114,7 @@ TEST(RecordIo, StackingListEncodesToKnownBytes)
     DynArray<Entry> back;
     r(back);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(back, list);
+    EXPECT_SAME_RECORD(back, list);
 }
 
 TEST(RecordIo, EmptyStringAndUndimensionedArrayRoundTrip)
@@ -103,7 +130,7 @@ TEST(RecordIo, EmptyStringAndUndimensionedArrayRoundTrip)
     RecordReader r(w.bytes());
     ASSERT_TRUE(r.read(back));
     EXPECT_FALSE(back.Liste.allocated);
-    EXPECT_EQ(back, h);
+    EXPECT_SAME_RECORD(back, h);
 }
 
 TEST(RecordIo, SingleRoundTripsBitForBit)
@@ -252,4 +279,35 @@ TEST(RecordFile, FailedWriteKeepsTheOldFileAndSaysWhy)
     QByteArray bytes;
     ASSERT_TRUE(recordfile::readAll(tooLong, bytes));
     EXPECT_EQ(bytes, QByteArray("alt"));
+}
+
+TEST(RecordIo, EncodingCheckNamesEveryTextThatLosesCharacters)
+{
+    NamedHolder h;
+    h.Titel = QStringLiteral("Ωmega Ω");
+    h.Liste.redim(3, 5);
+    h.Liste[4].Art = QStringLiteral("照片");
+    h.Liste[5].Art = QStringLiteral("Größe €"); // all of it fits
+    h.Fest[1].Art = QStringLiteral("a\U0001F600");
+    h.Einzeln.Art = QStringLiteral("→");
+    using Loss = RecordEncodingCheck::Loss;
+    const std::vector<Loss> erwartet = {
+        {QStringLiteral("Titel"), QStringLiteral("Ω")},
+        {QStringLiteral("Liste(4).Art"), QStringLiteral("照片")},
+        {QStringLiteral("Fest(1).Art"), QStringLiteral("\U0001F600")},
+        {QStringLiteral("Einzeln.Art"), QStringLiteral("→")},
+    };
+    EXPECT_EQ(RecordEncodingCheck::of(h), erwartet);
+
+    // The writer is not told the names and encodes the same bytes as without them.
+    RecordWriter w;
+    w.write(h);
+    ASSERT_TRUE(w.ok());
+    RecordReader r(w.bytes());
+    NamedHolder back;
+    ASSERT_TRUE(r.read(back));
+    EXPECT_EQ(back.Titel, QStringLiteral("?mega ?"));
+    EXPECT_EQ(back.Liste.lbound(), 3);
+    EXPECT_EQ(back.Liste[5].Art, h.Liste[5].Art);
+    EXPECT_TRUE(RecordEncodingCheck::of(back).empty());
 }

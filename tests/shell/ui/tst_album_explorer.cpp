@@ -2,13 +2,17 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "common/window_test_state.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "shell/album_explorer.h"
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/unsaved_changes.h"
@@ -36,12 +40,6 @@
 
 namespace {
 
-struct Nachricht {
-    QString text;
-    int style = 0;
-    QString titel;
-};
-
 QByteArray lies(const QString &pfad)
 {
     QFile f(pfad);
@@ -62,10 +60,12 @@ class TstAlbumExplorer : public QObject {
 
     QPointer<frmMDI> m_main;
     QString m_ordner; // the album's folder, ending with '/'
-    QList<Nachricht> m_meldungen;
-    std::deque<int> m_antworten; // answers of the message box, then 0
+    Meldungsrekorder m_rekorder;
+    std::vector<AufgezeichneteMeldung> &m_meldungen = m_rekorder.meldungen;
+    std::deque<int> &m_antworten = m_rekorder.antworten; // answers of the message box, then 0
 
-    QTreeWidget *baum() const { return m_main->AlbumExplorer; }
+    QTreeWidget *baum() const { return benannt<QTreeWidget>(m_main, QStringLiteral("AlbumExplorer")); }
+    QToolBar *knopfleiste() const { return benannt<QToolBar>(m_main, QStringLiteral("TbarAlbumExpl")); }
     QTreeWidgetItem *albumKnoten() const { return baum()->topLevelItem(0); }
     QTreeWidgetItem *seitenKnoten(int p) const { return albumKnoten()->child(p - 1); }
     QTreeWidgetItem *vorlagenKnoten() const { return baum()->topLevelItem(1); }
@@ -138,24 +138,11 @@ class TstAlbumExplorer : public QObject {
 private Q_SLOTS:
     void init()
     {
-        Optionen = ProgrammOptionen{};
-        Spielmodus = false;
-        AppPfad = testenv::freshProgramFolder();
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_rekorder.installiere();
         m_ordner = testenv::root() + QStringLiteral("album/");
         QDir(m_ordner).removeRecursively();
         QVERIFY(QDir().mkpath(m_ordner));
-        m_meldungen.clear();
-        m_antworten.clear();
-        setzeMeldungsHandler([this](const QString &text, int style, const QString &titel) {
-            m_meldungen.append({text, style, titel});
-            if (m_antworten.empty())
-                return 0;
-            const int a = m_antworten.front();
-            m_antworten.pop_front();
-            return a;
-        });
-        Album = AlbumTyp{};
-        SetzeSeitenslotsZurueck();
         m_main = new frmMDI(QString());
         m_main->resize(900, 700);
         m_main->show();
@@ -164,10 +151,8 @@ private Q_SLOTS:
     void cleanup()
     {
         delete m_main;
-        SetzeSeitenslotsZurueck();
-        Album = AlbumTyp{};
-        Spielmodus = false;
-        setzeMeldungsHandler({});
+        fenstertest::setzeProgrammZurueck();
+        Meldungsrekorder::entferne();
     }
 
     void treeShowsAlbumPagesAndTemplates_data()
@@ -191,13 +176,13 @@ private Q_SLOTS:
         QCOMPARE(baum()->topLevelItemCount(), 2);
         QTreeWidgetItem *album = albumKnoten();
         QCOMPARE(album->text(0), QStringLiteral("Urlaub"));
-        QCOMPARE(frmMDI::Rolle(album), Knotenrolle::Album);
+        QCOMPARE(AlbumExplorerPane::Rolle(album), Knotenrolle::Album);
         QVERIFY(album->isExpanded());
         QCOMPARE(album->childCount(), seiten);
         for (int p = 1; p <= seiten; ++p) {
             QCOMPARE(seitenKnoten(p)->text(0), QStringLiteral("Seite%1").arg(p));
-            QCOMPARE(frmMDI::Rolle(seitenKnoten(p)), Knotenrolle::Seite);
-            QCOMPARE(frmMDI::Seitennummer(seitenKnoten(p)), p);
+            QCOMPARE(AlbumExplorerPane::Rolle(seitenKnoten(p)), Knotenrolle::Seite);
+            QCOMPARE(AlbumExplorerPane::Seitennummer(seitenKnoten(p)), p);
         }
         QTreeWidgetItem *vorlagen = vorlagenKnoten();
         QCOMPARE(vorlagen->text(0), QStringLiteral("Vorlagen"));
@@ -206,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(vorlagen->child(0)->text(0), QStringLiteral("Allgemein"));
         QCOMPARE(vorlagen->child(1)->text(0), QStringLiteral("Seitenvorlage"));
         QCOMPARE(vorlagen->child(2)->text(0), QStringLiteral("Umschlagvorlage"));
-        QCOMPARE(frmMDI::Rolle(vorlagen->child(2)), Knotenrolle::Umschlagvorlage);
+        QCOMPARE(AlbumExplorerPane::Rolle(vorlagen->child(2)), Knotenrolle::Umschlagvorlage);
         // Only the album and the pages can be renamed.
         QVERIFY(album->flags() & Qt::ItemIsEditable);
         QVERIFY(!(vorlagen->flags() & Qt::ItemIsEditable));
@@ -239,7 +224,7 @@ private Q_SLOTS:
 
         bearbeite(seitenKnoten(2), QStringLiteral("Strand"));
 
-        QVERIFY(m_meldungen.isEmpty());
+        QVERIFY(m_meldungen.empty());
         QCOMPARE(seitenKnoten(2)->text(0), QStringLiteral("Strand"));
         QVERIFY(!QFile::exists(m_ordner + QStringLiteral("Seite2.apg")));
         QCOMPARE(lies(m_ordner + QStringLiteral("Strand.apg")), inhalt);
@@ -251,7 +236,7 @@ private Q_SLOTS:
         frmNotePad *w = SeitenfensterVon(s);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Strand"));
-        QCOMPARE(w->mnuSeiteEntfernen->text(), QStringLiteral("Strand entfernen"));
+        QCOMPARE(benannt<QAction>(w, QStringLiteral("mnuSeiteEntfernen"))->text(), QStringLiteral("Strand entfernen"));
     }
 
     void renamingUnsavedPageMarksItsSlotChanged()
@@ -268,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(int(Album.Seiten[2].Fensterindex), 0);
         QCOMPARE(benenne(seitenKnoten(2), QStringLiteral("Zu")), QStringLiteral("Zu"));
         QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Zu"));
-        QVERIFY(m_meldungen.isEmpty());
+        QVERIFY(m_meldungen.empty());
     }
 
     void renamingOntoExistingFileIsRefused()
@@ -281,8 +266,8 @@ private Q_SLOTS:
 
         bearbeite(seitenKnoten(1), QStringLiteral("Fremd"));
 
-        QCOMPARE(m_meldungen.size(), 1);
-        QCOMPARE(m_meldungen[0].titel, QStringLiteral("Warnung"));
+        QCOMPARE(m_meldungen.size(), std::size_t(1));
+        QCOMPARE(m_meldungen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(seitenKnoten(1)->text(0), QStringLiteral("Seite1"));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
         QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Seite1.apg"));
@@ -301,8 +286,8 @@ private Q_SLOTS:
         Album.Geaendert = 0;
 
         QCOMPARE(benenne(seitenKnoten(1), QStringLiteral("Fremd")), QStringLiteral("Seite1"));
-        QCOMPARE(m_meldungen.size(), 1);
-        QCOMPARE(m_meldungen[0].titel, QStringLiteral("Warnung"));
+        QCOMPARE(m_meldungen.size(), std::size_t(1));
+        QCOMPARE(m_meldungen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
         QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Seite1.apg"));
 
@@ -341,9 +326,9 @@ private Q_SLOTS:
         speichere();
         Album.Geaendert = 0;
         QCOMPARE(benenne(seitenKnoten(2), neu), gezeigt);
-        QCOMPARE(m_meldungen.size(), meldung.isEmpty() ? 0 : 1);
+        QCOMPARE(m_meldungen.size(), std::size_t(meldung.isEmpty() ? 0 : 1));
         if (!meldung.isEmpty())
-            QCOMPARE(m_meldungen[0].titel, meldung);
+            QCOMPARE(m_meldungen[0].title, meldung);
         if (meldung == QLatin1String("Ungültiger Name"))
             QCOMPARE(m_meldungen[0].text, QStringLiteral("Name darf nur einmal vorkommen"));
         QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Seite2"));
@@ -375,7 +360,7 @@ private Q_SLOTS:
         Album.Seiten[3].Name = QStringLiteral("Inhalt");
         m_main->AktualisiereAlbumExplorer();
         bearbeite(seitenKnoten(3), QStringLiteral("Register"));
-        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen.size(), std::size_t(1));
         QCOMPARE(m_meldungen[0].text, QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"));
         QCOMPARE(m_meldungen[0].style, 48);
         QCOMPARE(seitenKnoten(3)->text(0), QStringLiteral("Inhalt"));
@@ -434,10 +419,10 @@ private Q_SLOTS:
 
         bearbeite(albumKnoten(), QStringLiteral("Ferien"));
 
-        QCOMPARE(m_meldungen.size(), andereDatei ? 1 : 0);
+        QCOMPARE(m_meldungen.size(), std::size_t(andereDatei ? 1 : 0));
         if (andereDatei) {
             QCOMPARE(m_meldungen[0].style, 48);
-            QCOMPARE(m_meldungen[0].titel, QStringLiteral("Warnung"));
+            QCOMPARE(m_meldungen[0].title, QStringLiteral("Warnung"));
             QVERIFY(m_meldungen[0].text.startsWith(QStringLiteral("Album existiert mit dem Namen Ferien")));
         }
         QCOMPARE(Album.Geaendert, qint16(0));
@@ -478,7 +463,7 @@ private Q_SLOTS:
         Album.Geaendert = 0;
         m_main->AktualisiereAlbumExplorer();
         baum()->setCurrentItem(seitenKnoten(seite));
-        QAction *a = m_main->TbarAlbumExpl->findChild<QAction *>(knopf);
+        QAction *a = benannt<QAction>(knopfleiste(), knopf);
         QVERIFY(a);
         QVERIFY(a->isEnabled());
         a->trigger();
@@ -497,7 +482,7 @@ private Q_SLOTS:
     {
         dreiSeiten();
         m_main->AktualisiereAlbumExplorer();
-        const QList<QAction *> knoepfe = m_main->TbarAlbumExpl->actions();
+        const QList<QAction *> knoepfe = knopfleiste()->actions();
         QCOMPARE(knoepfe.size(), 2);
         const auto an = [&] { return knoepfe[0]->isEnabled() && knoepfe[1]->isEnabled(); };
         const auto aus = [&] { return !knoepfe[0]->isEnabled() && !knoepfe[1]->isEnabled(); };
@@ -534,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(fensterMitTitel(QStringLiteral("SeitenVorlage")).size(), 1);
         auto *w = qobject_cast<frmNotePad *>(fensterMitTitel(QStringLiteral("SeitenVorlage"))[0]->widget());
         QVERIFY(w);
-        QVERIFY(!w->mnuSeiteEntfernen->isEnabled());
+        QVERIFY(!benannt<QAction>(w, QStringLiteral("mnuSeiteEntfernen"))->isEnabled());
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(0));
         QCOMPARE(Seitendaten[w->Tag()].Hintergrundfarbe, 0x112233);
 
@@ -734,7 +719,7 @@ private Q_SLOTS:
         m_main->AktualisiereAlbumExplorer();
         Album.Name = QStringLiteral("Neu");
         Album.Seiten[2].Name = QStringLiteral("Zwei");
-        m_main->Akt->click();
+        benannt<QPushButton>(m_main, QStringLiteral("Akt"))->click();
         QCOMPARE(albumKnoten()->text(0), QStringLiteral("Neu"));
         QCOMPARE(seitenKnoten(2)->text(0), QStringLiteral("Zwei"));
     }
@@ -751,14 +736,14 @@ private Q_SLOTS:
     void paneCollapsesRestoresAndFollowsTheSplitter()
     {
         dreiSeiten(1);
-        QWidget *pane = m_main->Picture1;
-        QTest::mouseClick(m_main->imgAexplorerXButton, Qt::LeftButton);
+        auto *pane = benannt<QWidget>(m_main, QStringLiteral("Picture1"));
+        QTest::mouseClick(benannt<QLabel>(pane, QStringLiteral("imgAexplorerXButton")), Qt::LeftButton);
         QCOMPARE(pane->width(), 5);
         QVERIFY(pane->isVisible());
         m_main->mnuAlbumExplorer_Click();
         QCOMPARE(pane->width(), 134); // 2010 twips
 
-        QLabel *splitter = m_main->lblSizeAexplorer;
+        auto *splitter = benannt<QLabel>(pane, QStringLiteral("lblSizeAexplorer"));
         QVERIFY(splitter->isVisible());
         const QPoint start(2, 50);
         QTest::mousePress(splitter, Qt::LeftButton, {}, start);

@@ -1,5 +1,6 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
+#include "common/window_test_state.h"
 #include "common/test_env.h"
 #include "file_dialog_driver.h"
 #include "modal_helper.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Optionen = ProgrammOptionen{};
+        fenstertest::setzeProgrammZurueck();
         CMDialog1 = CommonDialog{};
         GewaehlteDatei.clear();
         m_dir = QDir::cleanPath(testenv::root() + QStringLiteral("dialoge")) + QLatin1Char('/');

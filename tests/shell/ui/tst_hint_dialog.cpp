@@ -1,4 +1,5 @@
 #include "common/qtest_registry.h"
+#include "common/window_test_state.h"
 #include "modal_helper.h"
 #include "shell/button_faces.h"
 #include "base/hinweis.h"
@@ -21,7 +22,7 @@ private Q_SLOTS:
 
     void init()
     {
-        Optionen = ProgrammOptionen{};
+        fenstertest::setzeProgrammZurueck();
         WendeStartwerteAn(Optionen);
     }
 

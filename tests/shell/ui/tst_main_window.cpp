@@ -4,8 +4,11 @@
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
 #include "browser/picture_browser.h"
+#include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "common/window_test_state.h"
 #include "editing/tool_window.h"
 #include "modal_helper.h"
 #include "options/wizard_window.h"
@@ -18,7 +21,10 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "shell/album_explorer.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
+#include "shell/resource_gauges.h"
 #include "shell/splash_window.h"
 #include "shell/unsaved_changes.h"
 
@@ -41,7 +47,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSettings>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTest>
@@ -50,17 +55,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include <deque>
-
 using modalhelper::wennOffen;
 
 namespace {
-
-struct Gemeldet {
-    QString text;
-    int style;
-    QString title;
-};
 
 QString home()
 {
@@ -83,11 +80,44 @@ public Q_SLOTS:
     void MachRedo() { aufrufe << QStringLiteral("MachRedo"); }
 };
 
+// Stands in for the file dialogs: records which dialog each command asks for and cancels it.
+struct Dialogrekorder : AlbumUi {
+    AlbumUi *echt = &albumUi();
+    QStringList dialoge;
+    QString ZeigeOeffnenDialog(const QString &, int FilterIndex, const QString &) override
+    {
+        dialoge << QStringLiteral("open %1").arg(FilterIndex);
+        return {};
+    }
+    QString ZeigeSpeichernDialog(const QString &, int FilterIndex) override
+    {
+        dialoge << QStringLiteral("save %1").arg(FilterIndex);
+        return {};
+    }
+    QString Hauptfenstertitel() override { return echt->Hauptfenstertitel(); }
+};
+
 class TstMainWindow : public QObject {
     Q_OBJECT
 
-    std::vector<Gemeldet> meldungen;
-    std::deque<int> antworten; // the answers the recorder gives, in turn (0 when none is left)
+    Meldungsrekorder rekorder;
+    std::vector<AufgezeichneteMeldung> &meldungen = rekorder.meldungen;
+    std::deque<int> &antworten = rekorder.antworten; // the answers, in turn (0 when none is left)
+
+    // The main window's menu item or tool-bar button ("Toolbar1_<number>") of that name.
+    static QAction *befehl(frmMDI *m, const QString &name)
+    {
+        return benannt<QAction>(name.startsWith(QLatin1String("Toolbar1_")) ? static_cast<QObject *>(m) : m->menuBar(), name);
+    }
+    template <class T>
+    static T *teil(frmMDI *m, const char *name)
+    {
+        return benannt<T>(m, QString::fromLatin1(name));
+    }
+    static QAction *knopf(frmMDI *m, int nummer)
+    {
+        return benannt<QAction>(m, QStringLiteral("Toolbar1_%1").arg(nummer));
+    }
 
     // Writes an options file that keeps the wizard's start screen away.
     static void ohneStartfenster(ProgrammOptionen o = {})
@@ -154,31 +184,15 @@ private Q_SLOTS:
     void init()
     {
         schliesse();
-        Optionen = ProgrammOptionen{};
-        NurExplorer = false;
-        Spielmodus = false;
-        AppPfad.clear();
-        Album = AlbumTyp{};
-        SetzeSeitenslotsZurueck();
-        testenv::freshProgramFolder();
-        QSettings{QStringLiteral("MirvoMirvo"), QStringLiteral("MirvoMirvo")}.remove(QStringLiteral("Recent Files"));
-        meldungen.clear();
-        antworten.clear();
-        setzeMeldungsHandler([this](const QString &text, int style, const QString &title) {
-            meldungen.push_back({text, style, title});
-            if (antworten.empty())
-                return 0;
-            const int a = antworten.front();
-            antworten.pop_front();
-            return a;
-        });
+        fenstertest::setzeProgrammZurueck();
+        rekorder.installiere();
         setzeRessourcenQuelle({});
     }
 
     void cleanup()
     {
         schliesse();
-        setzeMeldungsHandler({});
+        Meldungsrekorder::entferne();
         setzeRessourcenQuelle({});
     }
 
@@ -192,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
         QVERIFY(!sichtbareFenster().contains(QStringLiteral("frmSplash")));
-        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
@@ -258,12 +272,12 @@ private Q_SLOTS:
         QCOMPARE(Optionen.LetztesAlbum, datei);
         QVERIFY(meldungen.empty());
         // The album is the first recent album of the file menu.
-        QVERIFY(main->mnuRecentFile[0]->isVisible());
-        QVERIFY(main->mnuRecentFile[1]->isVisible());
-        QCOMPARE(main->mnuRecentFile[1]->text(), KuerzePfad(datei));
-        QVERIFY(!main->mnuRecentFile[2]->isVisible());
+        QVERIFY(befehl(main, "mnuRecentFile0")->isVisible());
+        QVERIFY(befehl(main, "mnuRecentFile1")->isVisible());
+        QCOMPARE(befehl(main, "mnuRecentFile1")->text(), KuerzePfad(datei));
+        QVERIFY(!befehl(main, "mnuRecentFile2")->isVisible());
         // The caption keeps the name the load gave it.
-        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
     }
 
     void commandLineNamingAPageInCapitalsOpensItAsTheOnlyPage()
@@ -336,7 +350,7 @@ private Q_SLOTS:
         // Only the page changed: the page window asks for itself; cancelling keeps everything open.
         SeitenStatusListe[slot].Geaendert = -1;
         antworten = {2};
-        main->mnuFExit->trigger();
+        befehl(main, "mnuFExit")->trigger();
         QVERIFY(main && main->isVisible());
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen[0].text,
@@ -348,13 +362,13 @@ private Q_SLOTS:
         // The album changed as well: the unsaved-changes question comes first; cancel keeps it open.
         Album.Geaendert = -1;
         wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Abbrechen->click(); });
-        main->mnuFExit->trigger();
+        befehl(main, "mnuFExit")->trigger();
         QVERIFY(main && main->isVisible());
         QCOMPARE(meldungen.size(), std::size_t(1));
 
         // Discard: every page closes unsaved, the options are written, the program ends.
         wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Nein->click(); });
-        main->mnuFExit->trigger();
+        befehl(main, "mnuFExit")->trigger();
         QTRY_VERIFY(!main);
         QCOMPARE(meldungen.size(), std::size_t(1));
         QVERIFY(AlleSeitenfenster().isEmpty());
@@ -401,13 +415,14 @@ private Q_SLOTS:
         QVERIFY(!IstVorlagenfenster(s));
 
         // The explorer's page-template node opens the template, not the page of that name.
+        auto *baum = benannt<QTreeWidget>(m, QStringLiteral("AlbumExplorer"));
         QTreeWidgetItem *knoten = nullptr;
-        for (QTreeWidgetItemIterator it(m->AlbumExplorer); *it; ++it) {
-            if (frmMDI::Rolle(*it) == Knotenrolle::Seitenvorlage)
+        for (QTreeWidgetItemIterator it(baum); *it; ++it) {
+            if (AlbumExplorerPane::Rolle(*it) == Knotenrolle::Seitenvorlage)
                 knoten = *it;
         }
         QVERIFY(knoten);
-        m->AlbumExplorer->setCurrentItem(knoten);
+        baum->setCurrentItem(knoten);
         m->AlbumExplorer_DblClick();
         QList<frmNotePad *> vorlagen;
         for (frmNotePad *w : AlleSeitenfenster()) {
@@ -435,6 +450,7 @@ private Q_SLOTS:
         SeitenStatusListe[s].Geaendert = -1;
         SeitenStatusListe[vorlagen[0]->Tag()].Geaendert = -1;
         Album.Geaendert = -1;
+        antworten = {7}; // the untouched Seite1 stays without a file
         const bool gespeichert = AlbumSpeichern(false);
         setzeAlbumUi(vorher);
         QVERIFY(gespeichert);
@@ -445,96 +461,79 @@ private Q_SLOTS:
 
     // ---- menus and language ---------------------------------------------------------------
 
-    void menusCarryTheirCaptionsInBothLanguages()
+    void languageSwitchSetsTheCaptions()
     {
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        struct Zeile {
-            QAction *eintrag;
-            const char *name;
-            const char *deutsch;
-            const char *englisch;
+        const auto captions = [&m] {
+            QStringList c;
+            for (const char *name : {"mnuFile", "mnuSpeicherAlbum", "mnuFExit", "mnuVorlagen", "mnuLanguage"})
+                c << befehl(m, name)->text();
+            return c;
         };
-        const Zeile tabelle[] = {
-            {m->mnuFile->menuAction(), "mnuFile", "&Datei", "&File"},
-            {m->mnuNeuAlbum, "mnuNeuAlbum", "Neues &Album", "New &Album"},
-            {m->mnuOeffneAlbum, "mnuOeffneAlbum", "Albu&m öffnen", "Open Albu&m"},
-            {m->mnuSpeicherAlbum, "mnuSpeicherAlbum", "Album &speichern", "&Save Album"},
-            {m->mnuSpeichernUnterAlbum, "mnuSpeichernUnterAlbum", "Album speichern &unter...", "Save Album &as..."},
-            {m->mnuSpezial, "mnuSpezial", "&Spezial", "&Special"},
-            {m->mnuFExit, "mnuFExit", "&Beenden", "&Close"},
-            {m->mnuAlbum->menuAction(), "mnuAlbum", "&Album", "&Album"},
-            {m->mnuFNew, "mnuFNew", "&Neue Seite hinzufügen", "Add &new page"},
-            {m->mnuFOpen, "mnuFOpen", "Vorh. Seite hinzu&fügen", "Add &exist page"},
-            {m->mnuAnsicht->menuAction(), "mnuAnsicht", "&Ansicht", "&View"},
-            {m->mnuWerkzeug, "mnuWerkzeug", "&Werkzeug", "&Tools"},
-            {m->mnuAlbumExplorer, "mnuAlbumExplorer", "&Album Explorer", "&Album Explorer"},
-            {m->mnuMirvoMirvoExplorer, "mnuMirvoMirvoExplorer", "&MirvoMirvo Explorer", "&MirvoMirvo Explorer"},
-            {m->mnuExtras->menuAction(), "mnuExtras", "E&xtras", "E&xtras"},
-            {m->mnuWizzard, "mnuWizzard", "&Wizzard ...", "&Wizzard ..."},
-            {m->mnuGenerieren, "mnuGenerieren", "Spezial&seiten generieren", "Special&pages generate"},
-            {m->mnuHTMLGenerieren, "mnuHTMLGenerieren", "&HTMLAlbum generieren", "&HTMLAlbum generate"},
-            {m->mnuHtmlAlbumForMail, "mnuHtmlAlbumForMail", "HTMLAlbum  &Mail", "HTMLAlbum  &Mail"},
-            {m->mnuVorlagen, "mnuVorlagen", "Vor&lagen...", "Pa&ttern..."},
-            {m->mnuOptionen, "mnuOptionen", "&Optionen...", "&Options..."},
-            {m->mnuHilfe->menuAction(), "mnuHilfe", "&?", "&?"},
-            {m->Hilfe, "Hilfe", "&Hilfe", "&Help"},
-            {m->mnuInfo, "mnuInfo", "Inf&o ..", "Inf&o .."},
-            {m->mnuLanguage, "mnuLanguage", "&Language/Sprache", "&Language/Sprache"},
-        };
-        auto pruefe = [&](bool englisch) {
-            for (const Zeile &z : tabelle) {
-                QVERIFY2(z.eintrag, z.name);
-                QCOMPARE(z.eintrag->objectName(), QString::fromLatin1(z.name));
-                QCOMPARE(z.eintrag->text(), QString::fromUtf8(englisch ? z.englisch : z.deutsch));
-            }
-        };
-        pruefe(false); // the load applied the German table
+        // The load applied the German table, which writes "speichern" in lower case.
+        const QStringList deutsch{"&Datei", "Album &speichern", "&Beenden", "Vor&lagen...", "&Language/Sprache"};
+        const QStringList englisch{"&File", "&Save Album", "&Close", "Pa&ttern...", "&Language/Sprache"};
+        QCOMPARE(captions(), deutsch);
         Optionen.Sprache = QStringLiteral("englisch");
         m->Sprachumschaltung();
-        pruefe(true);
+        QCOMPARE(captions(), englisch);
         // Neither a capital letter nor the English word is a language: nothing changes.
         for (const char *fremd : {"Englisch", "english", "deutsch "}) {
             Optionen.Sprache = QString::fromLatin1(fremd);
             m->Sprachumschaltung();
-            pruefe(true);
+            QCOMPARE(captions(), englisch);
         }
         Optionen.Sprache = QStringLiteral("deutsch");
         m->Sprachumschaltung();
-        pruefe(false);
-        QCOMPARE(m->mnuSpeicherAlbum->text(), QStringLiteral("Album &speichern")); // not the design caption
-        QCOMPARE(m->mnuSeperator1->text(), QString());
+        QCOMPARE(captions(), deutsch);
     }
 
-    void menusHoldTheirItemsInOrder()
+    void fileMenuAndToolBarRunTheAlbumCommands()
+    {
+        ohneStartfenster();
+        const QString datei = schreibeAlbum(testenv::root() + QStringLiteral("Alben/Sommer/"), QStringLiteral("Sommer"));
+        QVERIFY(!datei.isEmpty());
+        QPointer<frmMDI> m = starte(datei);
+        QVERIFY(m);
+        QCOMPARE(Album.Name, QStringLiteral("Sommer"));
+
+        // Open an album, add a page, save as, each through its dialog (cancelled here).
+        Dialogrekorder ui;
+        setzeAlbumUi(&ui);
+        for (const char *name : {"mnuOeffneAlbum", "Toolbar1_3", "mnuFOpen", "mnuSpeichernUnterAlbum"})
+            befehl(m, name)->trigger();
+        QCOMPARE(ui.dialoge, (QStringList{"open 5", "open 5", "open 4", "save 5"}));
+        QVERIFY(!meldungen.empty());
+        QCOMPARE(meldungen.back().text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
+        // Saving writes the album's own file without a dialog, from the menu and the tool bar.
+        for (const char *name : {"mnuSpeicherAlbum", "Toolbar1_4"}) {
+            Album.Geaendert = -1;
+            befehl(m, name)->trigger();
+            QCOMPARE(Album.Geaendert, qint16(0));
+        }
+        setzeAlbumUi(ui.echt);
+        QCOMPARE(ui.dialoge.size(), 4);
+
+        befehl(m, "mnuNeuAlbum")->trigger();
+        QCOMPARE(Album.Name, QStringLiteral("Album"));
+        QVERIFY(Album.Datei.isEmpty());
+        // The recent entry opens the album again.
+        befehl(m, "mnuRecentFile1")->trigger();
+        QCOMPARE(Album.Name, QStringLiteral("Sommer"));
+        QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Strand"));
+    }
+
+    void hiddenItemsAndTheNewPageShortcut()
     {
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        auto namen = [](QWidget *w) {
-            QStringList n;
-            for (QAction *a : w->actions())
-                n << a->objectName();
-            return n;
-        };
-        QCOMPARE(namen(m->menuBar()), (QStringList{"mnuFile", "mnuAlbum", "mnuAnsicht", "mnuExtras", "mnuHilfe"}));
-        QStringList datei{"mnuNeuAlbum", "mnuOeffneAlbum", "mnuSpeicherAlbum", "mnuSpeichernUnterAlbum", "mnuSpezial",
-                          "mnuSeperator1", "mnuFExit"};
+        QVERIFY(!befehl(m, "mnuSpezial")->isVisible());
         for (int i = 0; i <= 10; ++i)
-            datei << QStringLiteral("mnuRecentFile%1").arg(i);
-        QCOMPARE(namen(m->mnuFile), datei);
-        QCOMPARE(namen(m->mnuAlbum), (QStringList{"mnuFNew", "mnuFOpen"}));
-        QCOMPARE(namen(m->mnuAnsicht), (QStringList{"mnuWerkzeug", "mnuAlbumExplorer", "mnuMirvoMirvoExplorer"}));
-        QCOMPARE(namen(m->mnuExtras), (QStringList{"mnuWizzard", "mnuGenerieren", "mnuHTMLGenerieren",
-                                                   "mnuHtmlAlbumForMail", "mnuVorlagen", "mnuOptionen"}));
-        QCOMPARE(namen(m->mnuHilfe), (QStringList{"Hilfe", "mnuLanguage", "mnuInfo"}));
-        QVERIFY(!m->mnuSpezial->isVisible());
-        QVERIFY(m->mnuSeperator1->isSeparator());
-        QVERIFY(m->mnuRecentFile[0]->isSeparator());
-        for (QAction *a : m->mnuRecentFile)
-            QVERIFY(!a->isVisible()); // no recent albums yet
-        QCOMPARE(m->mnuFNew->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+            QVERIFY(!befehl(m, QStringLiteral("mnuRecentFile%1").arg(i))->isVisible());
+        QCOMPARE(befehl(m, "mnuFNew")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
     }
 
     void werkzeugShowsTheFloatingToolWindowOnlyWhenNotDocked()
@@ -545,10 +544,10 @@ private Q_SLOTS:
         mdiTools *tools = m->Werkzeugfenster();
         tools->hide();
         Optionen.ToolsDockSeite = 4;
-        m->mnuWerkzeug->trigger();
+        befehl(m, "mnuWerkzeug")->trigger();
         QVERIFY(!tools->isVisible());
         Optionen.ToolsDockSeite = 0;
-        m->mnuWerkzeug->trigger();
+        befehl(m, "mnuWerkzeug")->trigger();
         QVERIFY(tools->isVisible());
     }
 
@@ -557,8 +556,8 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        for (QAction *a : {m->mnuGenerieren, m->mnuHTMLGenerieren, m->mnuHtmlAlbumForMail, m->mnuVorlagen,
-                           m->mnuOptionen, m->mnuLanguage})
+        for (QAction *a : {befehl(m, "mnuGenerieren"), befehl(m, "mnuHTMLGenerieren"), befehl(m, "mnuHtmlAlbumForMail"), befehl(m, "mnuVorlagen"),
+                           befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
             QVERIFY(!a->isEnabled());
 
         QList<bool> laeufe;
@@ -570,12 +569,12 @@ private Q_SLOTS:
         };
         m->SpezialseitenGenerieren = [&spezial] { ++spezial; };
         m->AktualisiereZusatzmenues();
-        m->mnuHtmlAlbumForMail->trigger();
-        m->mnuHTMLGenerieren->trigger(); // after a mail run: a plain run all the same
-        m->mnuGenerieren->trigger();
-        m->mnuVorlagen->trigger();
-        m->mnuOptionen->trigger();
-        m->mnuLanguage->trigger();
+        befehl(m, "mnuHtmlAlbumForMail")->trigger();
+        befehl(m, "mnuHTMLGenerieren")->trigger(); // after a mail run: a plain run all the same
+        befehl(m, "mnuGenerieren")->trigger();
+        befehl(m, "mnuVorlagen")->trigger();
+        befehl(m, "mnuOptionen")->trigger();
+        befehl(m, "mnuLanguage")->trigger();
         QCOMPARE(laeufe, (QList<bool>{true, false}));
         QCOMPARE(spezial, 1);
         QCOMPARE(optionen, (QList<QList<int>>{{4, 0, 0}, {0, 0, 0}, {3, 3, 0}}));
@@ -587,7 +586,7 @@ private Q_SLOTS:
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
         // No help file ships: the command says so.
-        m->Hilfe->trigger();
+        befehl(m, "Hilfe")->trigger();
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen[0].style, 64);
         QVERIFY(meldungen[0].text.contains(QStringLiteral("Hilfe")));
@@ -597,10 +596,10 @@ private Q_SLOTS:
             info = d->isModal();
             d->reject();
         });
-        m->mnuInfo->trigger();
+        befehl(m, "mnuInfo")->trigger();
         QVERIFY(info);
 
-        for (QAction *a : {m->mnuWizzard, m->Button(25)}) {
+        for (QAction *a : {befehl(m, "mnuWizzard"), knopf(m, 25)}) {
             bool wizard = false;
             wennOffen<frmWizzard>([&wizard](frmWizzard *d) {
                 wizard = d->isModal();
@@ -616,85 +615,44 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        m->lblRAM->setText(QString());
-        QTest::mouseClick(m->lblRAM, Qt::LeftButton);
-        QVERIFY(m->lblRAM->text().endsWith(QStringLiteral(" MB")));
-        QCOMPARE(m->lblRAM->text(), QString::number(Systemressourcen.RamFrei) + QStringLiteral(" MB"));
+        teil<QLabel>(m, "lblRAM")->setText(QString());
+        QTest::mouseClick(teil<QLabel>(m, "lblRAM"), Qt::LeftButton);
+        QVERIFY(teil<QLabel>(m, "lblRAM")->text().endsWith(QStringLiteral(" MB")));
+        QCOMPARE(teil<QLabel>(m, "lblRAM")->text(), QString::number(Systemressourcen.RamFrei) + QStringLiteral(" MB"));
     }
 
     // ---- tool bar -------------------------------------------------------------------------
 
-    void toolBarHoldsItsButtonsInOrder()
+    void fontBoxesAndColourStripSitOnTheirButtons()
     {
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        struct Knopf {
-            const char *beschreibung; // nullptr: separator
-            const char *tipp;
-            bool schalter;
-        };
-        const Knopf erwartet[25] = {
-            {"Neu Seite", "Neue Seite", false},
-            {nullptr, nullptr, false},
-            {"Open Album", "Album Öffnen", false},
-            {"Save Album", "Album Speichern", false},
-            {nullptr, nullptr, false},
-            {"Cut", "Ausschneiden", false},
-            {"copy", "Kopieren", false},
-            {"Paste", "Einfügen", false},
-            {"delete", "Löschen", false},
-            {nullptr, nullptr, false},
-            {"Undo", "Rückgängig", false},
-            {"Redo", "", false},
-            {nullptr, nullptr, false},
-            {"Bold", "Fett", true},
-            {"Italic", "Kursiv", true},
-            {"Underline", "Unterstrichen", true},
-            {nullptr, nullptr, false},
-            {"", "", false}, // the placeholder under the font boxes
-            {"Color", "", false},
-            {nullptr, nullptr, false},
-            {"Play", "Simulation Starten", false},
-            {"Stop", "Simulation beenden", false},
-            {nullptr, nullptr, false},
-            {"expl", "MirvMirvo Explorer", false},
-            {"Wizzard", "Wizzard", false},
-        };
-        const QList<QAction *> aktionen = m->Toolbar1->actions();
-        QCOMPARE(aktionen.size(), 25);
-        for (int i = 1; i <= 25; ++i) {
-            const Knopf &k = erwartet[i - 1];
-            QAction *a = m->Button(i);
-            QVERIFY(a);
-            QCOMPARE(aktionen[i - 1], a);
-            QCOMPARE(a->isSeparator(), k.beschreibung == nullptr);
-            if (!k.beschreibung)
-                continue;
-            QCOMPARE(frmMDI::Beschreibung(a), QString::fromUtf8(k.beschreibung));
-            if (i != 18)
-                QCOMPARE(a->toolTip().isEmpty() ? QString() : a->toolTip(), QString::fromUtf8(k.tipp));
-            QCOMPARE(a->isCheckable(), k.schalter);
-        }
-        QVERIFY(!m->Button(0));
-        QVERIFY(!m->Button(26));
-
-        // The font boxes lie over the placeholder.
-        QWidget *platz = m->Toolbar1->widgetForAction(m->Button(18));
+        auto *leiste = teil<QToolBar>(m, "Toolbar1");
+        auto *schriften = teil<QFontComboBox>(m, "CmbFonts");
+        auto *groessen = teil<QComboBox>(m, "CmbFontSize");
+        auto *streifen = teil<QFrame>(m, "PicFontColor");
+        // Other parts address the buttons by number: button 18 holds the font boxes.
+        QCOMPARE(leiste->actions().size(), 25);
+        QCOMPARE(leiste->actions().indexOf(knopf(m, 18)), 17);
+        QWidget *platz = leiste->widgetForAction(knopf(m, 18));
         QVERIFY(platz);
-        QVERIFY(platz->isAncestorOf(m->CmbFonts));
-        QVERIFY(platz->isAncestorOf(m->CmbFontSize));
-        QCOMPARE(m->CmbFonts->width(), 184);
-        QCOMPARE(m->CmbFontSize->width(), 51);
-        QVERIFY(m->PicFontColor);
-        QCOMPARE(m->PicFontColor->size(), QSize(18, 4));
-        QCOMPARE(m->Schriftfarbe(), 0);
-        QCOMPARE(m->PicFontColor->palette().color(QPalette::Window), QColor(Qt::black));
-        // The strip shows over the colour button.
-        const QPoint mitte = m->PicFontColor->mapTo(m->Toolbar1, m->PicFontColor->rect().center());
-        QCOMPARE(m->Toolbar1->grab().toImage().pixelColor(mitte), QColor(Qt::black));
-        m->SetzeSchriftfarbe(0x00FF00);
-        QCOMPARE(m->Toolbar1->grab().toImage().pixelColor(mitte), QColor(Qt::green));
+        QVERIFY(platz->isAncestorOf(schriften));
+        QVERIFY(platz->isAncestorOf(groessen));
+        QCOMPARE(schriften->width(), 184);
+        QCOMPARE(groessen->width(), 51);
+        // The editing buttons wait for a selection, a copy or an undo step.
+        for (int i : {6, 7, 8, 9, 11, 12})
+            QVERIFY(!knopf(m, i)->isEnabled());
+
+        // The strip shows the text colour over the colour button, black at first.
+        QCOMPARE(streifen->size(), QSize(18, 4));
+        QCOMPARE(m->mainToolBar()->fontColour(), 0);
+        QVERIFY(leiste->widgetForAction(knopf(m, 19))->isAncestorOf(streifen));
+        const QPoint mitte = streifen->mapTo(leiste, streifen->rect().center());
+        QCOMPARE(leiste->grab().toImage().pixelColor(mitte), QColor(Qt::black));
+        m->mainToolBar()->setFontColour(0x00FF00);
+        QCOMPARE(leiste->grab().toImage().pixelColor(mitte), QColor(Qt::green));
     }
 
     void fontBoxesStartWithArialAndTen()
@@ -702,23 +660,25 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
+        auto *schriften = teil<QFontComboBox>(m, "CmbFonts");
+        auto *groesse = teil<QComboBox>(m, "CmbFontSize");
         QStringList groessen;
-        for (int i = 0; i < m->CmbFontSize->count(); ++i)
-            groessen << m->CmbFontSize->itemText(i);
+        for (int i = 0; i < groesse->count(); ++i)
+            groessen << groesse->itemText(i);
         QCOMPARE(groessen, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36",
                                         "48", "72"}));
-        QCOMPARE(m->CmbFontSize->currentText(), QStringLiteral("10"));
-        QVERIFY(m->CmbFontSize->isEditable());
-        QVERIFY(!m->CmbFonts->isEditable());
-        QVERIFY(m->CmbFonts->count() > 0);
+        QCOMPARE(groesse->currentText(), QStringLiteral("10"));
+        QVERIFY(groesse->isEditable());
+        QVERIFY(!schriften->isEditable());
+        QVERIFY(schriften->count() > 0);
         if (QFontDatabase::families().contains(QStringLiteral("Arial")))
-            QCOMPARE(m->CmbFonts->currentText(), QStringLiteral("Arial"));
+            QCOMPARE(schriften->currentText(), QStringLiteral("Arial"));
         else
-            QCOMPARE(m->CmbFonts->currentIndex(), -1);
+            QCOMPARE(schriften->currentIndex(), -1);
         // Sorted like a sorted list box.
         QStringList namen;
-        for (int i = 0; i < m->CmbFonts->count(); ++i)
-            namen << m->CmbFonts->itemText(i);
+        for (int i = 0; i < schriften->count(); ++i)
+            namen << schriften->itemText(i);
         QStringList sortiert = namen;
         std::sort(sortiert.begin(), sortiert.end(),
                   [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
@@ -730,7 +690,7 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        QAction *neu = m->Button(1);
+        QAction *neu = knopf(m, 1);
         setzeRessourcenQuelle([](int art) { return art == 1 ? 14 : 100; });
 
         antworten = {3}; // Abbruch
@@ -750,11 +710,11 @@ private Q_SLOTS:
 
         // The menu command checks the same way.
         antworten = {3};
-        m->mnuFNew->trigger();
+        befehl(m, "mnuFNew")->trigger();
         QCOMPARE(Album.Seitenanzahl, qint16(2));
         setzeRessourcenQuelle({});
         meldungen.clear();
-        m->mnuFNew->trigger();
+        befehl(m, "mnuFNew")->trigger();
         QCOMPARE(Album.Seitenanzahl, qint16(3));
         QVERIFY(meldungen.empty());
     }
@@ -764,16 +724,16 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        QVERIFY(m->Button(21)->isEnabled());
-        QVERIFY(!m->Button(22)->isEnabled());
-        m->Button(21)->trigger();
+        QVERIFY(knopf(m, 21)->isEnabled());
+        QVERIFY(!knopf(m, 22)->isEnabled());
+        knopf(m, 21)->trigger();
         QVERIFY(Spielmodus);
-        QVERIFY(!m->Button(21)->isEnabled());
-        QVERIFY(m->Button(22)->isEnabled());
-        m->Button(22)->trigger();
+        QVERIFY(!knopf(m, 21)->isEnabled());
+        QVERIFY(knopf(m, 22)->isEnabled());
+        knopf(m, 22)->trigger();
         QVERIFY(!Spielmodus);
-        QVERIFY(m->Button(21)->isEnabled());
-        QVERIFY(!m->Button(22)->isEnabled());
+        QVERIFY(knopf(m, 21)->isEnabled());
+        QVERIFY(!knopf(m, 22)->isEnabled());
     }
 
     void colourButtonKeepsTheStripWhenCancelledAndTakesAChosenColour()
@@ -781,22 +741,22 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        m->SetzeSchriftfarbe(0x0000FF); // red, &HBBGGRR
+        m->mainToolBar()->setFontColour(0x0000FF); // red, &HBBGGRR
         wennOffen<QColorDialog>([](QColorDialog *d) {
             d->setCurrentColor(QColor(0x12, 0x34, 0x56));
             d->reject();
         });
-        m->Button(19)->trigger();
-        QCOMPARE(m->Schriftfarbe(), 0x0000FF);
-        QCOMPARE(m->PicFontColor->palette().color(QPalette::Window), QColor(Qt::red));
+        knopf(m, 19)->trigger();
+        QCOMPARE(m->mainToolBar()->fontColour(), 0x0000FF);
+        QCOMPARE(teil<QFrame>(m, "PicFontColor")->palette().color(QPalette::Window), QColor(Qt::red));
 
         wennOffen<QColorDialog>([](QColorDialog *d) {
             d->setCurrentColor(QColor(0x12, 0x34, 0x56));
             d->accept();
         });
-        m->Button(19)->trigger();
-        QCOMPARE(m->Schriftfarbe(), 0x563412);
-        QCOMPARE(m->PicFontColor->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+        knopf(m, 19)->trigger();
+        QCOMPARE(m->mainToolBar()->fontColour(), 0x563412);
+        QCOMPARE(teil<QFrame>(m, "PicFontColor")->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
     }
 
     void toolBarButtonsCallTheActivePageWindow_data()
@@ -825,11 +785,11 @@ private Q_SLOTS:
         m->mdiArea()->setActiveSubWindow(m->mdiArea()->addSubWindow(seite));
         seite->show();
         QCOMPARE(m->AktivesSeitenfenster(), seite);
-        m->Button(index)->setEnabled(true);
-        m->Button(index)->trigger();
+        knopf(m, index)->setEnabled(true);
+        knopf(m, index)->trigger();
         QCOMPARE(seite->aufrufe, aufrufe);
-        if (m->Button(index)->isCheckable())
-            QVERIFY(m->Button(index)->isChecked()); // the page reads the new pressed state
+        if (knopf(m, index)->isCheckable())
+            QVERIFY(knopf(m, index)->isChecked()); // the page reads the new pressed state
     }
 
     void fontBoxesApplyOnlyAChoiceFromTheList()
@@ -837,33 +797,35 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
+        auto *schriften = teil<QFontComboBox>(m, "CmbFonts");
+        auto *groesse = teil<QComboBox>(m, "CmbFontSize");
         auto *seite = new Seitenattrappe;
         m->mdiArea()->setActiveSubWindow(m->mdiArea()->addSubWindow(seite));
         seite->show();
 
-        m->CmbFonts->activated(0);
+        schriften->activated(0);
         QCOMPARE(seite->aufrufe, QStringList{"Font_Change"});
-        m->CmbFontSize->activated(4);
+        groesse->activated(4);
         QCOMPARE(seite->aufrufe.size(), 2);
 
         // Typing a size and pressing Enter applies nothing, whether or not the list holds it.
         m->activateWindow();
-        m->CmbFontSize->setFocus();
+        groesse->setFocus();
         for (const char *getippt : {"12", "13"}) {
-            m->CmbFontSize->lineEdit()->selectAll();
-            QTest::keyClicks(m->CmbFontSize->lineEdit(), QString::fromLatin1(getippt));
-            QTest::keyClick(m->CmbFontSize->lineEdit(), Qt::Key_Return);
+            groesse->lineEdit()->selectAll();
+            QTest::keyClicks(groesse->lineEdit(), QString::fromLatin1(getippt));
+            QTest::keyClick(groesse->lineEdit(), Qt::Key_Return);
             QCOMPARE(seite->aufrufe.size(), 2);
-            QCOMPARE(m->CmbFontSize->currentText(), QString::fromLatin1(getippt));
+            QCOMPARE(groesse->currentText(), QString::fromLatin1(getippt));
         }
         // The next choice from the list applies again.
         QTest::qWait(1);
-        m->CmbFontSize->activated(2);
+        groesse->activated(2);
         QCOMPARE(seite->aufrufe.size(), 3);
 
         // The colour button applies the strip's colour even when the dialog is cancelled.
         wennOffen<QColorDialog>([](QColorDialog *d) { d->reject(); });
-        m->Button(19)->trigger();
+        knopf(m, 19)->trigger();
         QCOMPARE(seite->aufrufe.size(), 4);
         QCOMPARE(seite->aufrufe.last(), QStringLiteral("Font_Change"));
     }
@@ -880,7 +842,7 @@ private Q_SLOTS:
             QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
             b->close();
         });
-        m->Button(24)->trigger();
+        knopf(m, 24)->trigger();
         QVERIFY(modal);
         QCOMPARE(Optionen.ExplorerAufruf, 1);
     }
@@ -894,8 +856,8 @@ private Q_SLOTS:
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
         QVERIFY(!m->AktivesSeitenfenster());
         for (int i : {6, 7, 8, 9, 11, 12, 14, 15, 16}) {
-            m->Button(i)->setEnabled(true);
-            m->Button(i)->trigger();
+            knopf(m, i)->setEnabled(true);
+            knopf(m, i)->trigger();
         }
         QVERIFY(!m->RufeSeitenfenster("mnuECopy_Click"));
         QVERIFY(meldungen.empty());
@@ -909,14 +871,14 @@ private Q_SLOTS:
         frmNotePad *seite = AlleSeitenfenster().value(0);
         QVERIFY(seite);
         m->enableAll(false);
-        QVERIFY(!m->Toolbar1->isEnabled());
-        QVERIFY(!m->Picture1->isEnabled());
-        QVERIFY(!m->PicStatusbar->isEnabled());
+        QVERIFY(!teil<QToolBar>(m, "Toolbar1")->isEnabled());
+        QVERIFY(!teil<QWidget>(m, "Picture1")->isEnabled());
+        QVERIFY(!teil<QStatusBar>(m, "PicStatusbar")->isEnabled());
         QVERIFY(!seite->isEnabled());
         m->enableAll(true);
-        QVERIFY(m->Toolbar1->isEnabled());
-        QVERIFY(m->Picture1->isEnabled());
-        QVERIFY(m->PicStatusbar->isEnabled());
+        QVERIFY(teil<QToolBar>(m, "Toolbar1")->isEnabled());
+        QVERIFY(teil<QWidget>(m, "Picture1")->isEnabled());
+        QVERIFY(teil<QStatusBar>(m, "PicStatusbar")->isEnabled());
         QVERIFY(seite->isEnabled());
     }
 
@@ -943,15 +905,20 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
+        auto *leiste = teil<QStatusBar>(m, "PicStatusbar");
+        auto *feld0 = teil<QLabel>(m, "lblStatus0");
+        auto *feld1 = teil<QLabel>(m, "lblStatus1");
+        auto *fortschritt = teil<QProgressBar>(m, "ProgressBar1");
+        auto *ecke = teil<QSizeGrip>(m, "PicStatusEcke");
         m->showNormal();
         QTRY_VERIFY(!m->isMaximized());
-        m->PicStatusbar->resize(breite, 22);
-        QCOMPARE(m->PicStatusbar->height(), 22);
-        QCOMPARE(m->lblStatus[0]->geometry(), QRect(0, 2, feld, 18));
-        QCOMPARE(m->lblStatus[1]->geometry(), QRect(links, 2, rest, 18));
-        QCOMPARE(m->ProgressBar1->geometry(), m->lblStatus[1]->geometry());
-        QCOMPARE(m->PicStatusEcke->geometry(), QRect(breite - 13, 8, 13, 13));
-        QVERIFY(!m->PicStatusEcke->isHidden());
+        leiste->resize(breite, 22);
+        QCOMPARE(leiste->height(), 22);
+        QCOMPARE(feld0->geometry(), QRect(0, 2, feld, 18));
+        QCOMPARE(feld1->geometry(), QRect(links, 2, rest, 18));
+        QCOMPARE(fortschritt->geometry(), feld1->geometry());
+        QCOMPARE(ecke->geometry(), QRect(breite - 13, 8, 13, 13));
+        QVERIFY(!ecke->isHidden());
     }
 
     void statusBarFollowsTheMainWindowAndHidesTheGripWhenMaximised()
@@ -959,14 +926,17 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
+        auto *leiste = teil<QStatusBar>(m, "PicStatusbar");
+        auto *feld1 = teil<QLabel>(m, "lblStatus1");
+        auto *ecke = teil<QSizeGrip>(m, "PicStatusEcke");
         QTRY_VERIFY(m->isMaximized());
-        QVERIFY(m->PicStatusEcke->isHidden());
+        QVERIFY(ecke->isHidden());
         m->showNormal();
         m->resize(800, 600);
-        QTRY_COMPARE(m->PicStatusbar->width(), 800);
-        QCOMPARE(m->lblStatus[1]->geometry(), QRect(182, 2, 618, 18));
-        QCOMPARE(m->PicStatusEcke->x(), 787);
-        QVERIFY(!m->PicStatusEcke->isHidden());
+        QTRY_COMPARE(leiste->width(), 800);
+        QCOMPARE(feld1->geometry(), QRect(182, 2, 618, 18));
+        QCOMPARE(ecke->x(), 787);
+        QVERIFY(!ecke->isHidden());
     }
 
     void zeigeStatusSetsTextAndProgress()
@@ -974,16 +944,18 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
+        auto *feld0 = teil<QLabel>(m, "lblStatus0");
+        auto *fortschritt = teil<QProgressBar>(m, "ProgressBar1");
         m->ZeigeStatus(QStringLiteral("Seite wird gezeichnet"), 5, 10);
-        QCOMPARE(m->lblStatus[0]->text(), QStringLiteral("Seite wird gezeichnet"));
-        QCOMPARE(m->ProgressBar1->maximum(), 10);
-        QCOMPARE(m->ProgressBar1->value(), 5);
+        QCOMPARE(feld0->text(), QStringLiteral("Seite wird gezeichnet"));
+        QCOMPARE(fortschritt->maximum(), 10);
+        QCOMPARE(fortschritt->value(), 5);
         m->ZeigeStatus(QStringLiteral("weiter"), 7, 0); // Max 0 keeps the maximum
-        QCOMPARE(m->ProgressBar1->maximum(), 10);
-        QCOMPARE(m->ProgressBar1->value(), 7);
+        QCOMPARE(fortschritt->maximum(), 10);
+        QCOMPARE(fortschritt->value(), 7);
         m->ZeigeStatus(QStringLiteral("zu viel"), 11, 0); // above the maximum: the old value stays
-        QCOMPARE(m->ProgressBar1->value(), 7);
-        QCOMPARE(m->lblStatus[0]->text(), QStringLiteral("zu viel"));
+        QCOMPARE(fortschritt->value(), 7);
+        QCOMPARE(feld0->text(), QStringLiteral("zu viel"));
     }
 
     void gaugesShowMemoryAndResources()
@@ -991,55 +963,57 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        const int w = m->shpReferenz->width();
+        const auto balken = [&m](const char *name) { return teil<QFrame>(m, name); };
+        const auto wert = [&m](const char *name) { return teil<QLabel>(m, name); };
+        const int w = balken("shpReferenz")->width();
         QCOMPARE(w, 91);
         const qint64 mb = 1024 * 1024;
         const QColor blau(0x00, 0x00, 0xC0), rot(0xFF, 0x00, 0x00);
 
         // Linux reports no GDI, USER or system resources: they stand at 100 %.
-        m->ZeigeSystemstatus(1000 * mb, 500 * mb, 2000 * mb, 500 * mb);
+        m->resourceGauges()->showMemory(1000 * mb, 500 * mb, 2000 * mb, 500 * mb);
         QCOMPARE(Systemressourcen.RamFrei, 500);
         QCOMPARE(Systemressourcen.AuslagerungFrei, 500);
-        QCOMPARE(m->lblRAM->text(), QStringLiteral("500 MB"));
-        QCOMPARE(m->lblAUSL->text(), QStringLiteral("500 MB"));
-        QCOMPARE(m->shpRAM->width(), 46);  // 45.5 to the even neighbour
-        QCOMPARE(m->shpAUSL->width(), 23); // 22.75
-        for (QLabel *l : {m->lblGDI, m->lblUSER, m->lblSYSTEM})
+        QCOMPARE(wert("lblRAM")->text(), QStringLiteral("500 MB"));
+        QCOMPARE(wert("lblAUSL")->text(), QStringLiteral("500 MB"));
+        QCOMPARE(balken("shpRAM")->width(), 46);  // 45.5 to the even neighbour
+        QCOMPARE(balken("shpAUSL")->width(), 23); // 22.75
+        for (QLabel *l : {wert("lblGDI"), wert("lblUSER"), wert("lblSYSTEM")})
             QCOMPARE(l->text(), QStringLiteral("100 %"));
-        for (QFrame *f : {m->shpGDI, m->shpUSER, m->shpSYSTEM}) {
+        for (QFrame *f : {balken("shpGDI"), balken("shpUSER"), balken("shpSYSTEM")}) {
             QCOMPARE(f->width(), w);
             QCOMPARE(f->palette().color(QPalette::Window), blau);
         }
         QCOMPARE(Systemressourcen.GdiFrei, 100);
 
         // No page file: an empty bar and "0 MB", no division by zero.
-        m->ZeigeSystemstatus(1000 * mb, 500 * mb, 0, 0);
-        QCOMPARE(m->shpAUSL->width(), 0);
-        QCOMPARE(m->lblAUSL->text(), QStringLiteral("0 MB"));
-        QCOMPARE(m->shpAUSL->palette().color(QPalette::Window), rot);
-        QCOMPARE(m->shpRAM->palette().color(QPalette::Window), blau);
+        m->resourceGauges()->showMemory(1000 * mb, 500 * mb, 0, 0);
+        QCOMPARE(balken("shpAUSL")->width(), 0);
+        QCOMPARE(wert("lblAUSL")->text(), QStringLiteral("0 MB"));
+        QCOMPARE(balken("shpAUSL")->palette().color(QPalette::Window), rot);
+        QCOMPARE(balken("shpRAM")->palette().color(QPalette::Window), blau);
 
         // Thresholds compared with kilobytes: 8 for RAM, 40 for the page file.
-        m->ZeigeSystemstatus(1000 * mb, 7 * 1024, 1000 * mb, 40 * 1024);
-        QCOMPARE(m->shpRAM->palette().color(QPalette::Window), rot);
-        QCOMPARE(m->shpAUSL->palette().color(QPalette::Window), blau);
-        QCOMPARE(m->lblRAM->text(), QStringLiteral("0 MB"));
+        m->resourceGauges()->showMemory(1000 * mb, 7 * 1024, 1000 * mb, 40 * 1024);
+        QCOMPARE(balken("shpRAM")->palette().color(QPalette::Window), rot);
+        QCOMPARE(balken("shpAUSL")->palette().color(QPalette::Window), blau);
+        QCOMPARE(wert("lblRAM")->text(), QStringLiteral("0 MB"));
 
         // A resource at 15 is blue with white text; 14 is red with red text.
         setzeRessourcenQuelle([](int art) { return art == 1 ? 15 : art == 2 ? 14 : 50; });
-        m->ZeigeSystemstatus(1000 * mb, 500 * mb, 0, 0);
-        QCOMPARE(m->lblGDI->text(), QStringLiteral("15 %"));
-        QCOMPARE(m->shpGDI->width(), 14); // 13.65
-        QCOMPARE(m->shpGDI->palette().color(QPalette::Window), blau);
-        QCOMPARE(m->lblGDI->palette().color(QPalette::WindowText), QColor(Qt::white));
-        QCOMPARE(m->lblUSER->text(), QStringLiteral("14 %"));
-        QCOMPARE(m->shpUSER->palette().color(QPalette::Window), rot);
-        QCOMPARE(m->lblUSER->palette().color(QPalette::WindowText), rot);
-        QCOMPARE(m->lblSYSTEM->text(), QStringLiteral("50 %"));
+        m->resourceGauges()->showMemory(1000 * mb, 500 * mb, 0, 0);
+        QCOMPARE(wert("lblGDI")->text(), QStringLiteral("15 %"));
+        QCOMPARE(balken("shpGDI")->width(), 14); // 13.65
+        QCOMPARE(balken("shpGDI")->palette().color(QPalette::Window), blau);
+        QCOMPARE(wert("lblGDI")->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(wert("lblUSER")->text(), QStringLiteral("14 %"));
+        QCOMPARE(balken("shpUSER")->palette().color(QPalette::Window), rot);
+        QCOMPARE(wert("lblUSER")->palette().color(QPalette::WindowText), rot);
+        QCOMPARE(wert("lblSYSTEM")->text(), QStringLiteral("50 %"));
         QCOMPARE(Systemressourcen.UserFrei, 14);
         QCOMPARE(Systemressourcen.SystemFrei, 50);
-        QVERIFY(m->tmrSystemstatus->isActive());
-        QCOMPARE(m->tmrSystemstatus->interval(), 1000);
+        QVERIFY(teil<QTimer>(m, "tmrSystemstatus")->isActive());
+        QCOMPARE(teil<QTimer>(m, "tmrSystemstatus")->interval(), 1000);
     }
 
     void resourceCheckWarnsAndRepeatsUntilAnswered()

@@ -8,10 +8,13 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "album/album_ui.h"
 #include "htmlexport/page_html.h"
 #include "album/recent_albums.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "common/window_test_state.h"
 #include "elements/core/stacking_list.h"
 #include "file_dialog_driver.h"
 #include "options/wizard_window.h"
@@ -19,7 +22,9 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
+#include "shell/resource_gauges.h"
 #include "shell/splash_window.h"
 
 #include <QAction>
@@ -31,6 +36,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +77,7 @@ class TstSmokeAlbum : public QObject {
         QString titel;
     };
     std::vector<Gemeldet> m_meldungen;
+    std::deque<int> m_antworten; // the buttons the user presses in the next messages, then none
 
     // What the user types into the next file dialogs, in turn; what the dialogs showed.
     std::deque<QString> m_eingaben;
@@ -128,7 +135,7 @@ class TstSmokeAlbum : public QObject {
     {
         QVERIFY(main);
         QVERIFY(!HatUngespeicherteAenderungen());
-        main->mnuFExit->trigger();
+        benannt<QAction>(main->menuBar(), QStringLiteral("mnuFExit"))->trigger();
         QTRY_VERIFY(!main);
         QVERIFY(AlleSeitenfenster().isEmpty());
         QVERIFY(m_meldungen.empty());
@@ -156,7 +163,7 @@ class TstSmokeAlbum : public QObject {
     static QStringList explorerSeiten(frmMDI *main)
     {
         QStringList r;
-        QTreeWidgetItem *album = main->AlbumExplorer->topLevelItem(0);
+        QTreeWidgetItem *album = benannt<QTreeWidget>(main, QStringLiteral("AlbumExplorer"))->topLevelItem(0);
         for (int i = 0; album && i < album->childCount(); ++i)
             r << album->child(i)->text(0);
         return r;
@@ -173,7 +180,7 @@ class TstSmokeAlbum : public QObject {
     // Double-clicks the explorer node of page p, as the user opens a page.
     static void doppelklick(frmMDI *main, int p)
     {
-        QTreeWidget *baum = main->AlbumExplorer;
+        QTreeWidget *baum = benannt<QTreeWidget>(main, QStringLiteral("AlbumExplorer"));
         QTreeWidgetItem *knoten = baum->topLevelItem(0)->child(p - 1);
         QVERIFY(knoten);
         baum->scrollToItem(knoten);
@@ -187,7 +194,7 @@ class TstSmokeAlbum : public QObject {
     // Renames page p through the explorer's label editor, as the user does.
     static void benenne(frmMDI *main, int p, const QString &name)
     {
-        QTreeWidget *baum = main->AlbumExplorer;
+        QTreeWidget *baum = benannt<QTreeWidget>(main, QStringLiteral("AlbumExplorer"));
         QTreeWidgetItem *knoten = baum->topLevelItem(0)->child(p - 1);
         QVERIFY(knoten);
         baum->setCurrentItem(knoten);
@@ -237,12 +244,15 @@ private Q_SLOTS:
 
     void albumFromStartToEnd()
     {
-        neuerProzess();
-        testenv::freshProgramFolder();
+        fenstertest::setzeProgrammZurueck();
         setzeMeldungsHandler([this](const QString &text, int style, const QString &titel) {
             m_meldungen.push_back({text, style, titel});
             qWarning() << "message:" << text << style << titel;
-            return 0;
+            if (m_antworten.empty())
+                return 0;
+            const int a = m_antworten.front();
+            m_antworten.pop_front();
+            return a;
         });
         setzeRessourcenQuelle({});
         installiereSeitenHtmlSchreiber(); // as the program's start does
@@ -266,23 +276,23 @@ private Q_SLOTS:
         QCOMPARE(m_assistenten, 1); // the wizard greets the first start
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("Album.vor")));
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
-        QCOMPARE(main->windowTitle(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(seitenliste(), QStringList{QStringLiteral("Seite1|")});
         QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
         QCOMPARE(explorerSeiten(main), QStringList{QStringLiteral("Seite1")});
-        QCOMPARE(main->AlbumExplorer->topLevelItem(0)->text(0), QStringLiteral("Album"));
+        QCOMPARE(benannt<QTreeWidget>(main, QStringLiteral("AlbumExplorer"))->topLevelItem(0)->text(0), QStringLiteral("Album"));
         QVERIFY(!HatUngespeicherteAenderungen());
         // The page comes from the standard template: its background is the program folder's paper.
         QCOMPARE(QFileInfo(Seitendaten[slotVon(1)].Hintergrund).fileName(), QStringLiteral("Standard-Papier.jpg"));
         MM_SCHRITT(meldungenUndFensterLeer());
 
         // ---- 2. two new pages: the tool bar's button and the album menu's command -------------
-        QAction *neueSeite = main->Button(1);
-        QCOMPARE(frmMDI::Beschreibung(neueSeite), QStringLiteral("Neu Seite"));
+        QAction *neueSeite = benannt<QAction>(main, QStringLiteral("Toolbar1_1"));
+        QCOMPARE(MainToolBar::description(neueSeite), QStringLiteral("Neu Seite"));
         neueSeite->trigger();
         QVERIFY(neueSeite->isEnabled());
-        main->mnuFNew->trigger();
+        benannt<QAction>(main->menuBar(), QStringLiteral("mnuFNew"))->trigger();
         QCOMPARE(seitenliste(), (QStringList{"Seite1|", "Seite2|", "Seite3|"}));
         QCOMPARE(fenstertitel(), (QStringList{"Seite1", "Seite2", "Seite3"}));
         QCOMPARE(explorerSeiten(main), (QStringList{"Seite1", "Seite2", "Seite3"}));
@@ -338,11 +348,17 @@ private Q_SLOTS:
         // ---- 3. saving through the save button and the real save dialogs ----------------------
         // Seite1 is typed with its folder; Seite2 takes the proposal, which must now lie in that
         // folder; the album gets a name with blanks and an umlaut, typed without a folder.
+        // The untouched Seite3 has no file: the save names it and the user leaves it so.
         m_eingaben = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
-        QAction *speichern = main->Button(4);
-        QCOMPARE(frmMDI::Beschreibung(speichern), QStringLiteral("Save Album"));
+        m_antworten = {7};
+        QAction *speichern = benannt<QAction>(main, QStringLiteral("Toolbar1_4"));
+        QCOMPARE(MainToolBar::description(speichern), QStringLiteral("Save Album"));
         speichern->trigger();
         QVERIFY(m_eingaben.empty());
+        QCOMPARE(m_meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen[0].text.contains(QStringLiteral("\r[Seite3]\r")));
+        QCOMPARE(m_meldungen[0].style, 51);
+        m_meldungen.clear();
         QCOMPARE(m_vorschlaege.size(), 3);
         QCOMPARE(m_vorschlaege[1], ordner + QStringLiteral("Seite2"));
         QCOMPARE(m_vorschlaege[2], ordner + QStringLiteral("Album"));
@@ -382,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(Optionen.LetztesAlbum, albumdatei);
         QCOMPARE(seitenliste(), (QStringList{"Seite1|Seite1.apg", "Seite2|Seite2.apg", "Seite3|"}));
         QCOMPARE(explorerSeiten(main), (QStringList{"Seite1", "Seite2", "Seite3"}));
-        QCOMPARE(main->AlbumExplorer->topLevelItem(0)->text(0), QStringLiteral("Reise nach Köln"));
+        QCOMPARE(benannt<QTreeWidget>(main, QStringLiteral("AlbumExplorer"))->topLevelItem(0)->text(0), QStringLiteral("Reise nach Köln"));
         // Opening shows the first page; the others open from the explorer with a double click.
         QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
         MM_SCHRITT(doppelklick(main, 2));
@@ -391,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(fenstertitel(), (QStringList{"Seite1", "Seite2", "Seite3"}));
         // Every window shows the paper of the template behind its page.
         for (frmNotePad *w : AlleSeitenfenster())
-            QVERIFY(!w->PicWorkspace->BackPic.isNull());
+            QVERIFY(w->BackPic().isCreated());
         QCOMPARE(Seitendaten[slotVon(2)].Bilder, seite2.Bilder);
         QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
         QCOMPARE(Seitendaten[slotVon(2)].Ebenen, seite2.Ebenen);
@@ -410,9 +426,10 @@ private Q_SLOTS:
             QFile f(html);
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray inhalt = f.readAll();
-            // Windows-1252 text; the picture is prepared beside the page and linked to the next page.
+            // Windows-1252 text; the picture is prepared beside the page and linked to the next page,
+            // its name percent-encoded as UTF-8.
             QVERIFY(inhalt.contains("Gr\xfc\xdf" "e&nbsp;vom&nbsp;\"Meer\"&nbsp;\x96&nbsp;sch\xf6n!"));
-            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p><img src=\"MMThumbm\xf6we am strand.jpg\""));
+            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p><img src=\"MMThumbm%C3%B6we am strand.jpg\""));
             QVERIFY(QFileInfo::exists(htmlordner + QStringLiteral("MMThumbmöwe am strand.jpg")));
             MM_SCHRITT(meldungenUndFensterLeer());
         }
@@ -433,23 +450,23 @@ private Q_SLOTS:
         // The plain save writes the album to its own file; the renamed new page asks for its
         // file, proposed in the album's folder under its new name.
         m_eingaben = {QString()};
-        main->mnuSpeicherAlbum->trigger();
+        benannt<QAction>(main->menuBar(), QStringLiteral("mnuSpeicherAlbum"))->trigger();
         QVERIFY(m_eingaben.empty());
         QCOMPARE(m_vorschlaege.size(), 4);
         QCOMPARE(m_vorschlaege[3], ordner + QStringLiteral("Abend in Köln"));
         MM_SCHRITT(meldungenUndFensterLeer());
         QVERIFY(!HatUngespeicherteAenderungen());
         // The album leads the recent albums of the main window and of every page window.
-        QCOMPARE(main->mnuRecentFile[1]->text(), KuerzePfad(albumdatei));
+        QCOMPARE(benannt<QAction>(main->menuBar(), QStringLiteral("mnuRecentFile1"))->text(), KuerzePfad(albumdatei));
         for (frmNotePad *w : AlleSeitenfenster()) {
-            QVERIFY(w->mnuRecentFile[1]->isVisible());
-            QCOMPARE(w->mnuRecentFile[1]->text(), KuerzePfad(albumdatei));
+            QVERIFY(benannt<QAction>(w, QStringLiteral("mnuRecentFile1"))->isVisible());
+            QCOMPARE(benannt<QAction>(w, QStringLiteral("mnuRecentFile1"))->text(), KuerzePfad(albumdatei));
         }
 
         // Opened again through the open command (nothing to save, so nothing is asked). No
         // album was chosen in a dialog yet: the dialog starts in the program folder.
         m_eingaben = {albumdatei};
-        main->mnuOeffneAlbum->trigger();
+        benannt<QAction>(main->menuBar(), QStringLiteral("mnuOeffneAlbum"))->trigger();
         QVERIFY(m_eingaben.empty());
         QCOMPARE(m_vorschlaege.size(), 5);
         QCOMPARE(m_vorschlaege[4], home());
@@ -464,7 +481,7 @@ private Q_SLOTS:
         MM_SCHRITT(doppelklick(main, 3));
         MM_SCHRITT(meldungenUndFensterLeer());
         QCOMPARE(fenstertitel(), (QStringList{"Abend in Köln", "Möwen am Strand", "Seite1"}));
-        QCOMPARE(SeitenfensterVon(slotVon(2))->mnuSeiteEntfernen->text(), QStringLiteral("Möwen am Strand entfernen"));
+        QCOMPARE(benannt<QAction>(SeitenfensterVon(slotVon(2)), QStringLiteral("mnuSeiteEntfernen"))->text(), QStringLiteral("Möwen am Strand entfernen"));
         QCOMPARE(Seitendaten[slotVon(2)].Bilder, seite2.Bilder);
         QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
         // No file of the former names is left behind.

@@ -1,6 +1,6 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
-#include "common/test_env.h"
+#include "common/window_test_state.h"
 #include "options/wizard_window.h"
 #include "platform/record_io.h"
 #include "base/globals.h"
@@ -33,10 +33,7 @@ class TstStartup : public QObject {
 private Q_SLOTS:
     void init()
     {
-        Optionen = ProgrammOptionen{};
-        NurExplorer = false;
-        AppPfad.clear();
-        testenv::freshProgramFolder();
+        fenstertest::setzeProgrammZurueck();
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         QDir(base + QStringLiteral("/applications")).removeRecursively();
         QDir(base + QStringLiteral("/mime")).removeRecursively();

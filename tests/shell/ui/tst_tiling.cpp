@@ -124,8 +124,29 @@ private Q_SLOTS:
 
     void texturePreviewWithoutTargetDoesNothing()
     {
+        // The box tiled before keeps its tiles once the target is cleared, and a deleted box is
+        // no target.
+        const QString erste = testenv::root() + QStringLiteral("erste.png");
+        const QString zweite = testenv::root() + QStringLiteral("zweite.png");
+        QVERIFY(muster(20, 20).save(erste));
+        QImage rot(24, 24, QImage::Format_RGB32);
+        rot.fill(Qt::red);
+        QVERIFY(rot.save(zweite));
+        QWidget box;
+        box.resize(60, 40);
+        TexturVorschauZiel = &box;
+        KachleTexturVorschau(erste);
+        const QImage vorher = box.grab().toImage();
         TexturVorschauZiel = nullptr;
-        KachleTexturVorschau(testenv::root() + QStringLiteral("egal.png"));
+        KachleTexturVorschau(zweite);
+        QCOMPARE(box.grab().toImage(), vorher);
+        {
+            QWidget weg;
+            TexturVorschauZiel = &weg;
+        }
+        QVERIFY(TexturVorschauZiel.isNull());
+        KachleTexturVorschau(zweite);
+        QCOMPARE(box.grab().toImage(), vorher);
     }
 
     void programBackgroundIsThere()

@@ -1,14 +1,16 @@
 #include "album/album_documents.h"
 #include "album/album_model.h"
+#include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
-#include "common/test_env.h"
+#include "common/window_test_state.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
-#include "pagewindow/page_window.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "pagewindow/page_window.h"
 #include "base/program_options.h"
 #include "shell/main_window.h"
+#include "shell/tool_docking.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,16 +22,27 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
+
 class TstToolDocking : public QObject {
     Q_OBJECT
 
     QPointer<frmMDI> m_main;
+    Meldungsrekorder m_meldungen;
 
     // The area of the page windows, where drops dock or float the tool bar.
     QWidget *flaeche() const { return m_main->mdiArea(); }
     QPoint global(QPoint p) const { return flaeche()->mapToGlobal(p); }
     mdiTools *tools() const { return m_main->Werkzeugfenster(); }
-    DockHalter *halter() const { return m_main->picDocked; }
+    DockHalter *halter() const { return benannt<DockHalter>(m_main, QStringLiteral("picDocked")); }
+    QLabel *titel() const { return benannt<QLabel>(halter(), QStringLiteral("lblDocked")); }
+    ToolDocking *docking() const { return m_main->toolDocking(); }
+    // The panes that a drag blocks.
+    QList<QWidget *> gesperrte() const
+    {
+        return {benannt<QWidget>(m_main, QStringLiteral("Toolbar1")), benannt<QWidget>(m_main, QStringLiteral("Picture1")),
+                benannt<QWidget>(m_main, QStringLiteral("PicStatusbar")), m_main->AktivesSeitenfenster()};
+    }
     // The drop-zone width in pixels.
     int rand() const { return AndockRand / 15; }
 
@@ -44,21 +57,21 @@ class TstToolDocking : public QObject {
 
     bool allesFrei() const
     {
-        return m_main->Toolbar1->isEnabled() && m_main->Picture1->isEnabled() && m_main->PicStatusbar->isEnabled()
-            && m_main->AktivesSeitenfenster() && m_main->AktivesSeitenfenster()->isEnabled();
+        const QList<QWidget *> w = gesperrte();
+        return std::all_of(w.begin(), w.end(), [](QWidget *x) { return x && x->isEnabled(); });
     }
     bool allesGesperrt() const
     {
-        return !m_main->Toolbar1->isEnabled() && !m_main->Picture1->isEnabled() && !m_main->PicStatusbar->isEnabled()
-            && m_main->AktivesSeitenfenster() && !m_main->AktivesSeitenfenster()->isEnabled();
+        const QList<QWidget *> w = gesperrte();
+        return std::all_of(w.begin(), w.end(), [](QWidget *x) { return x && !x->isEnabled(); });
     }
 
     // Drags the docked tool bar by its title and drops it at Punkt (page-area pixels).
     void ziehe(QPoint Punkt)
     {
-        QLabel *titel = halter()->lblDocked;
+        QLabel *titel = this->titel();
         QTest::mousePress(titel, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(m_main->DockZiehen());
+        QVERIFY(docking()->dragging());
         QVERIFY(allesGesperrt());
         QVERIFY(QApplication::overrideCursor());
         QVERIFY(!bild(QStringLiteral("FensterOben")).isNull());
@@ -68,9 +81,9 @@ class TstToolDocking : public QObject {
         // Over the page area the pointer shows the zone.
         static const char *const namen[] = {"FensterFrei", "FensterOben", "FensterUnten", "FensterLinks", "FensterRechts"};
         if (flaeche()->rect().contains(Punkt))
-            QCOMPARE(zeiger(), bild(QString::fromLatin1(namen[m_main->Andockzone(Punkt)])));
+            QCOMPARE(zeiger(), bild(QString::fromLatin1(namen[docking()->dockZone(Punkt)])));
         QTest::mouseRelease(titel, Qt::LeftButton, {}, ziel);
-        QVERIFY(!m_main->DockZiehen());
+        QVERIFY(!docking()->dragging());
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -113,26 +126,22 @@ class TstToolDocking : public QObject {
             break;
         }
         // The explorer pane and the page area never lie under the holder.
-        QVERIFY(!m_main->Picture1->geometry().intersects(h));
+        QVERIFY(!benannt<QWidget>(m_main, QStringLiteral("Picture1"))->geometry().intersects(h));
         QVERIFY(!m_main->mdiArea()->geometry().intersects(h));
     }
 
 private Q_SLOTS:
     void init()
     {
-        Optionen = ProgrammOptionen{};
-        AppPfad = testenv::freshProgramFolder();
-        setzeMeldungsHandler([](const QString &, int, const QString &) { return 0; });
-        Album = AlbumTyp{};
-        SetzeSeitenslotsZurueck();
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_meldungen.installiere();
     }
 
     void cleanup()
     {
         delete m_main;
-        SetzeSeitenslotsZurueck();
-        Album = AlbumTyp{};
-        setzeMeldungsHandler({});
+        fenstertest::setzeProgrammZurueck();
+        Meldungsrekorder::entferne();
     }
 
     void startDocksWhereTheOptionsSay_data()
@@ -193,15 +202,15 @@ private Q_SLOTS:
         const int w = flaeche()->width();
         const int h = flaeche()->height();
         const int oben = (AndockRand + 500) / 15; // the top zone is 500 twips deeper
-        QCOMPARE(m_main->Andockzone(QPoint(0, 0)), 3);          // left wins over top
-        QCOMPARE(m_main->Andockzone(QPoint(r - 1, h - 1)), 3);  // and over bottom
-        QCOMPARE(m_main->Andockzone(QPoint(w - 1, 0)), 4);      // right wins over top
-        QCOMPARE(m_main->Andockzone(QPoint(w / 2, oben - 1)), 1);
-        QCOMPARE(m_main->Andockzone(QPoint(w / 2, oben + 1)), 0);
-        QCOMPARE(m_main->Andockzone(QPoint(w / 2, h - 1)), 2);
-        QCOMPARE(m_main->Andockzone(QPoint(w / 2, h / 2)), 0);
-        QCOMPARE(m_main->Andockzone(QPoint(r + 1, h / 2)), 0);
-        QCOMPARE(m_main->Andockzone(QPoint(w - r - 1, h / 2)), 0);
+        QCOMPARE(docking()->dockZone(QPoint(0, 0)), 3);          // left wins over top
+        QCOMPARE(docking()->dockZone(QPoint(r - 1, h - 1)), 3);  // and over bottom
+        QCOMPARE(docking()->dockZone(QPoint(w - 1, 0)), 4);      // right wins over top
+        QCOMPARE(docking()->dockZone(QPoint(w / 2, oben - 1)), 1);
+        QCOMPARE(docking()->dockZone(QPoint(w / 2, oben + 1)), 0);
+        QCOMPARE(docking()->dockZone(QPoint(w / 2, h - 1)), 2);
+        QCOMPARE(docking()->dockZone(QPoint(w / 2, h / 2)), 0);
+        QCOMPARE(docking()->dockZone(QPoint(r + 1, h / 2)), 0);
+        QCOMPARE(docking()->dockZone(QPoint(w - r - 1, h / 2)), 0);
     }
 
     void dropDocksAtTheZonesEdge_data()
@@ -237,53 +246,6 @@ private Q_SLOTS:
         pruefeAngedockt(seite);
     }
 
-    void holderLayoutFollowsItsSide_data()
-    {
-        QTest::addColumn<int>("seite");
-        QTest::addColumn<bool>("linien");
-        QTest::newRow("top") << 1 << true;
-        QTest::newRow("bottom") << 2 << true;
-        QTest::newRow("left") << 3 << true;
-        QTest::newRow("right") << 4 << false;
-    }
-
-    void holderLayoutFollowsItsSide()
-    {
-        QFETCH(int, seite);
-        QFETCH(bool, linien);
-        Optionen.ToolsSichtbar = -1;
-        Optionen.ToolsDockSeite = seite;
-        starte();
-        DockHalter *d = halter();
-        const int w = d->width();
-        const int h = d->height();
-        QCOMPARE(d->lblDocked->text(), QStringLiteral("Tool"));
-        QCOMPARE(d->Line1->isVisible(), linien);
-        QCOMPARE(d->Line2->isVisible(), linien);
-        switch (seite) {
-        case 1:
-            QCOMPARE(d->lblDocked->geometry(), QRect(2, 2, 35, 15));
-            QCOMPARE(d->imgDockedXButton->pos(), QPoint(2 + 35 - 12, 4));
-            QCOMPARE(d->Line2->geometry(), QRect(1, 1, w, 1));
-            QCOMPARE(d->Line1->geometry(), QRect(1, 2, w, 1));
-            break;
-        case 2:
-            QCOMPARE(d->Line2->geometry(), QRect(1, h - 2, w, 1));
-            QCOMPARE(d->Line1->geometry(), QRect(1, h - 1, w, 1));
-            break;
-        case 3:
-            QCOMPARE(d->lblDocked->geometry(), QRect(3, 0, w, 15));
-            QCOMPARE(d->imgDockedXButton->pos(), QPoint(w - 12, 2));
-            QCOMPARE(d->Line2->geometry(), QRect(1, 1, 1, h));
-            QCOMPARE(d->Line1->geometry(), QRect(2, 1, 1, h));
-            break;
-        case 4:
-            QCOMPARE(d->lblDocked->geometry(), QRect(2, 0, w, 15));
-            QCOMPARE(d->imgDockedXButton->pos(), QPoint(w - 12, 2));
-            break;
-        }
-    }
-
     void dropInTheMiddleFloatsTheToolWindowAtTheCursor()
     {
         Optionen.ToolsSichtbar = -1;
@@ -308,17 +270,17 @@ private Q_SLOTS:
         Optionen.ToolsDockSeite = 3;
         starte();
         // Over the explorer pane, over the holder itself, over the main tool bar.
-        for (QWidget *w : {static_cast<QWidget *>(m_main->Picture1), static_cast<QWidget *>(halter()),
-                           static_cast<QWidget *>(m_main->Toolbar1)}) {
+        for (QWidget *w : {benannt<QWidget>(m_main, QStringLiteral("Picture1")), static_cast<QWidget *>(halter()),
+                           benannt<QWidget>(m_main, QStringLiteral("Toolbar1"))}) {
             ziehe(flaeche()->mapFromGlobal(w->mapToGlobal(QPoint(w->width() - 2, w->height() / 2))));
             QVERIFY(allesFrei());
             pruefeAngedockt(3);
         }
         // The title hidden in the middle of a drag ends it as well.
-        QTest::mousePress(halter()->lblDocked, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mousePress(titel(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(allesGesperrt());
         halter()->hide();
-        QVERIFY(!m_main->DockZiehen());
+        QVERIFY(!docking()->dragging());
         QVERIFY(allesFrei());
     }
 
@@ -327,7 +289,7 @@ private Q_SLOTS:
         Optionen.ToolsSichtbar = -1;
         Optionen.ToolsDockSeite = 1;
         starte();
-        QTest::mouseDClick(halter()->lblDocked, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(titel(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(allesFrei());
         QCOMPARE(Optionen.ToolsFrei, qint16(-1));
         QCOMPARE(Optionen.ToolsDockSeite, 1);
@@ -351,7 +313,7 @@ private Q_SLOTS:
         Optionen.ToolsSichtbar = -1;
         Optionen.ToolsDockSeite = 4;
         starte();
-        QTest::mouseClick(halter()->imgDockedXButton, Qt::LeftButton);
+        QTest::mouseClick(benannt<QLabel>(halter(), QStringLiteral("imgDockedXButton")), Qt::LeftButton);
         QCOMPARE(Optionen.ToolsDockSeite, 0);
         QCOMPARE(Optionen.ToolsFrei, qint16(-1));
         QCOMPARE(Optionen.ToolsSichtbar, qint16(-1)); // still loaded

@@ -1,0 +1,97 @@
+#include "elements/selection_handle.h"
+
+#include "elements/input_codes.h"
+#include "platform/rounding.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+Anwahl::Anwahl(int Index, QWidget *parent)
+    : QWidget(parent)
+    , m_index(Index)
+{
+    setObjectName(QStringLiteral("Fokus%1").arg(Index));
+    setFixedSize(Groesse, Groesse);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(zeigerform(m_zeiger));
+}
+
+void Anwahl::SetzeMousePointer(int Zeiger)
+{
+    m_zeiger = Zeiger;
+    setCursor(zeigerform(Zeiger));
+}
+
+void Anwahl::setVisible(bool visible)
+{
+    // Hiding the widget that holds the mouse would end the gesture: the moves and the release
+    // would go nowhere. So a pressed handle stays in place, drawn as nothing, until the release.
+    if (!visible && m_gedrueckt != Qt::NoButton && !isHidden()) {
+        if (!m_verborgen) {
+            m_verborgen = true;
+            update();
+        }
+        return;
+    }
+    if (m_verborgen) {
+        m_verborgen = false;
+        update();
+    }
+    QWidget::setVisible(visible);
+}
+
+void Anwahl::Platziere(qreal Left, qreal Top)
+{
+    move(RundeGerade(Left), RundeGerade(Top));
+}
+
+void Anwahl::paintEvent(QPaintEvent *)
+{
+    if (m_verborgen)
+        return;
+    QPainter p(this);
+    // A black square with a white rim, seen on light and on dark pages.
+    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect().adjusted(1, 1, -1, -1), Qt::black);
+}
+
+void Anwahl::mousePressEvent(QMouseEvent *event)
+{
+    m_gedrueckt |= event->button();
+    const QPointF p = event->position();
+    Q_EMIT MouseDown(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
+                     event->globalPosition());
+}
+
+void Anwahl::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    Q_EMIT MouseMove(m_index, mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y(),
+                     event->globalPosition());
+}
+
+void Anwahl::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_gedrueckt &= ~event->button();
+    const QPointF p = event->position();
+    Q_EMIT MouseUp(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
+                   event->globalPosition());
+    // The handle was hidden while the button was held: now it goes.
+    if (m_gedrueckt == Qt::NoButton && m_verborgen)
+        setVisible(false);
+}
+
+void Anwahl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is reported as the double click alone; its release
+    // follows as a release.
+    m_gedrueckt |= event->button();
+    Q_EMIT DblClick(m_index);
+}
+
+void Anwahl::keyPressEvent(QKeyEvent *event)
+{
+    Q_EMIT KeyDown(m_index, tastencode(event->key()), umschaltMaske(event->modifiers()));
+    event->accept();
+}

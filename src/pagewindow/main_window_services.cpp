@@ -1,0 +1,96 @@
+#include "pagewindow/main_window_services.h"
+
+#include "pagewindow/page_window.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+Hauptfensterdienste *g_dienste = nullptr;
+} // namespace
+
+Hauptfensterdienste::~Hauptfensterdienste() = default;
+
+bool Hauptfensterdienste::ToolbarEnabled(int)
+{
+    return false;
+}
+
+void Hauptfensterdienste::SetzeToolbarEnabled(int, bool) {}
+
+int Hauptfensterdienste::ToolbarValue(int)
+{
+    return 0;
+}
+
+void Hauptfensterdienste::SetzeToolbarValue(int, int) {}
+
+void Hauptfensterdienste::SetzeStatustext(const QString &) {}
+
+qint32 Hauptfensterdienste::Schriftfarbe()
+{
+    return 0;
+}
+
+void Hauptfensterdienste::SetzeSchriftfarbe(qint32) {}
+
+QString Hauptfensterdienste::Schriftgroesse()
+{
+    return {};
+}
+
+void Hauptfensterdienste::SetzeSchriftgroesse(const QString &) {}
+
+QString Hauptfensterdienste::Schriftname()
+{
+    return {};
+}
+
+bool Hauptfensterdienste::SetzeSchriftname(const QString &)
+{
+    return false;
+}
+
+void Hauptfensterdienste::WaehleExplorerKnoten(int) {}
+
+QWidget *Hauptfensterdienste::AktivesKind()
+{
+    // The page windows live in one window area: its active child, else the one last active.
+    for (frmNotePad *w : AlleSeitenfenster()) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+        if (!area)
+            continue;
+        QMdiSubWindow *aktiv = area->activeSubWindow();
+        if (!aktiv)
+            aktiv = area->currentSubWindow();
+        return aktiv ? aktiv->widget() : nullptr;
+    }
+    return nullptr;
+}
+
+QString Hauptfensterdienste::Caption()
+{
+    return {};
+}
+
+QString Hauptfensterdienste::ZeigeSpeichernDialog(const QString &, int)
+{
+    return {};
+}
+
+QString Hauptfensterdienste::WaehleMediendatei()
+{
+    return {};
+}
+
+Hauptfensterdienste &hauptfenster()
+{
+    static Hauptfensterdienste standard;
+    return g_dienste ? *g_dienste : standard;
+}
+
+void setzeHauptfensterdienste(Hauptfensterdienste *Dienste)
+{
+    g_dienste = Dienste;
+}

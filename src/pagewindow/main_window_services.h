@@ -1,0 +1,64 @@
+#pragma once
+// What the page windows use of the main window: the main tool bar's buttons by number, the
+// first field of the status bar, the font boxes and the font colour, the album explorer's
+// node selection, the active child window, the main window's caption, and the common dialogs
+// (save dialog, picture and media chooser). The page windows lie below the main window, so the
+// main window installs its implementation at start-up; tests install a recorder.
+//
+// Until one is installed, a default stands in: the buttons are disabled and released, the
+// status, font and explorer calls change nothing, the dialogs are cancelled, and the active
+// child is read from the window area the page windows live in.
+
+#include <QString>
+
+class QWidget;
+
+class Hauptfensterdienste {
+public:
+    virtual ~Hauptfensterdienste();
+
+    // ---- main tool bar, buttons by number (6 cut, 7 copy, 8 paste, 9 delete, 11 undo,
+    // 12 redo, 14 bold, 15 italic, 16 underline, 22 stop play mode) --------------------------
+    virtual bool ToolbarEnabled(int Nummer);
+    virtual void SetzeToolbarEnabled(int Nummer, bool Enabled);
+    // 1 pressed, 0 released.
+    virtual int ToolbarValue(int Nummer);
+    virtual void SetzeToolbarValue(int Nummer, int Value);
+
+    // ---- status bar -----------------------------------------------------------------------
+    // The first status field shows Text and is repainted at once.
+    virtual void SetzeStatustext(const QString &Text);
+
+    // ---- font controls ----------------------------------------------------------------------
+    virtual qint32 Schriftfarbe(); // &HBBGGRR
+    virtual void SetzeSchriftfarbe(qint32 Farbe);
+    virtual QString Schriftgroesse();
+    virtual void SetzeSchriftgroesse(const QString &Text);
+    virtual QString Schriftname();
+    // Chooses Name in the list of font names without running the font command; false, and the
+    // box as it was, when the list does not hold the name.
+    virtual bool SetzeSchriftname(const QString &Name);
+
+    // ---- album explorer -------------------------------------------------------------------
+    // Node Knoten (1 the album, k + 1 page k) becomes the selected node.
+    virtual void WaehleExplorerKnoten(int Knoten);
+
+    // ---- windows ----------------------------------------------------------------------------
+    // The active child window of the main window (the one last active while the main window
+    // itself is not), or null.
+    virtual QWidget *AktivesKind();
+    // The main window's caption.
+    virtual QString Caption();
+
+    // ---- common dialogs -----------------------------------------------------------------------
+    // The save dialog starting at Pfad with the filter entry FilterIndex; the chosen path or "".
+    virtual QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex);
+    // The picture and media chooser; the folder and the chosen names (";" between them) or "".
+    virtual QString WaehleMediendatei();
+};
+
+// The installed implementation (the default while none is installed).
+Hauptfensterdienste &hauptfenster();
+// Installs the main window's implementation; the caller keeps ownership. nullptr restores the
+// default.
+void setzeHauptfensterdienste(Hauptfensterdienste *Dienste);

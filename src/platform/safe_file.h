@@ -1,0 +1,41 @@
+#pragma once
+// Writing a file where a user or a received album puts it (exports, copies, prepared pictures):
+// the bytes go into a new file beside the target, created so that it never opens an existing
+// name, and that file is renamed over the target only once it is complete. The rename replaces
+// whatever stood at the target's name, a symbolic link included, and never writes through a
+// link: a link planted under the target's name is replaced by a regular file, and the file it
+// pointed to stays as it was. An existing regular file keeps its permissions.
+//
+// QSaveFile resolves a link at the target and replaces the file it points to; use it only for a
+// document the user opened himself (an album saved through a link he made).
+
+#include <QFile>
+#include <QString>
+
+class SafeSaveFile : public QFile {
+public:
+    explicit SafeSaveFile(const QString &target);
+    ~SafeSaveFile() override; // an unfinished file is removed
+    SafeSaveFile(const SafeSaveFile &) = delete;
+    SafeSaveFile &operator=(const SafeSaveFile &) = delete;
+
+    // Creates the temporary file beside the target; only write modes are allowed.
+    bool open(OpenMode mode) override;
+    // Finishes the temporary file and renames it over the target. False (and the temporary file
+    // removed, the target unchanged) when anything failed; errorString() says what.
+    bool commit();
+    // Drops what was written; the target stays as it was.
+    void cancelWriting();
+
+    const QString &targetName() const { return m_target; }
+
+private:
+    void removeTemporary();
+
+    QString m_target;
+    QString m_temporary;
+};
+
+// Writes bytes as the file path through SafeSaveFile. False with the platform's description of
+// the failure in *error.
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);

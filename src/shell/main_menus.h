@@ -1,0 +1,57 @@
+#pragma once
+// The main window's menu bar: the menus and their items with the commands they run, the
+// captions in German or English, and the recent albums at the end of the file menu.
+
+#include "pagewindow/recent_albums_menu.h"
+
+#include <QMenuBar>
+
+#include <array>
+
+class QAction;
+class QMenu;
+class frmMDI;
+
+class MainMenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    // The items run the commands of the window.
+    explicit MainMenuBar(frmMDI *window);
+
+    // Sets every menu caption from the table of the language in Optionen.Sprache ("deutsch"
+    // or "englisch"; any other value changes nothing).
+    void applyLanguage();
+    // The commands of windows that later parts of the program install: enabled once they are.
+    void enableWindowCommands(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster);
+    // The recent albums (entries 1..10; an empty entry hides its item).
+    void showRecentFiles(const std::array<QString, 11> &Dateien);
+
+private:
+    QMenu *mnuFile = nullptr;
+    QAction *mnuNeuAlbum = nullptr;
+    QAction *mnuOeffneAlbum = nullptr;
+    QAction *mnuSpeicherAlbum = nullptr;
+    QAction *mnuSpeichernUnterAlbum = nullptr;
+    QAction *mnuSpezial = nullptr;
+    QAction *mnuSeperator1 = nullptr;
+    QAction *mnuFExit = nullptr;
+    RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10
+    QMenu *mnuAlbum = nullptr;
+    QAction *mnuFNew = nullptr;
+    QAction *mnuFOpen = nullptr;
+    QMenu *mnuAnsicht = nullptr;
+    QAction *mnuWerkzeug = nullptr;
+    QAction *mnuAlbumExplorer = nullptr;
+    QAction *mnuMirvoMirvoExplorer = nullptr;
+    QMenu *mnuExtras = nullptr;
+    QAction *mnuWizzard = nullptr;
+    QAction *mnuGenerieren = nullptr;
+    QAction *mnuHTMLGenerieren = nullptr;
+    QAction *mnuHtmlAlbumForMail = nullptr;
+    QAction *mnuVorlagen = nullptr;
+    QAction *mnuOptionen = nullptr;
+    QMenu *mnuHilfe = nullptr;
+    QAction *Hilfe = nullptr;
+    QAction *mnuLanguage = nullptr;
+    QAction *mnuInfo = nullptr;
+};

@@ -1,0 +1,124 @@
+// The main window's services to the page windows (pagewindow/main_window_services.h).
+
+#include "pagewindow/main_window_services.h"
+#include "shell/album_explorer.h"
+#include "shell/common_dialogs.h"
+#include "shell/main_tool_bar.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+MainToolBar *leiste()
+{
+    const frmMDI *m = frmMDI::instanz();
+    return m ? m->mainToolBar() : nullptr;
+}
+
+QAction *knopf(int Nummer)
+{
+    const MainToolBar *t = leiste();
+    return t ? t->Button(Nummer) : nullptr;
+}
+
+class Dienste : public Hauptfensterdienste {
+public:
+    bool ToolbarEnabled(int Nummer) override
+    {
+        const QAction *b = knopf(Nummer);
+        return b && b->isEnabled();
+    }
+    void SetzeToolbarEnabled(int Nummer, bool Enabled) override
+    {
+        if (QAction *b = knopf(Nummer))
+            b->setEnabled(Enabled);
+    }
+    int ToolbarValue(int Nummer) override
+    {
+        const QAction *b = knopf(Nummer);
+        return b && b->isChecked() ? 1 : 0;
+    }
+    void SetzeToolbarValue(int Nummer, int Value) override
+    {
+        if (QAction *b = knopf(Nummer))
+            b->setChecked(Value != 0);
+    }
+    void SetzeStatustext(const QString &Text) override
+    {
+        // A value outside the progress bar's range leaves the progress as it is.
+        if (frmMDI *m = frmMDI::instanz())
+            m->ZeigeStatus(Text, -1, 0);
+    }
+    qint32 Schriftfarbe() override
+    {
+        const MainToolBar *t = leiste();
+        return t ? t->fontColour() : 0;
+    }
+    void SetzeSchriftfarbe(qint32 Farbe) override
+    {
+        if (MainToolBar *t = leiste())
+            t->setFontColour(Farbe);
+    }
+    QString Schriftgroesse() override
+    {
+        const MainToolBar *t = leiste();
+        return t ? t->fontSize() : QString();
+    }
+    void SetzeSchriftgroesse(const QString &Text) override
+    {
+        if (MainToolBar *t = leiste())
+            t->setFontSize(Text);
+    }
+    QString Schriftname() override
+    {
+        const MainToolBar *t = leiste();
+        return t ? t->fontName() : QString();
+    }
+    bool SetzeSchriftname(const QString &Name) override
+    {
+        MainToolBar *t = leiste();
+        return t && t->chooseFont(Name);
+    }
+    void WaehleExplorerKnoten(int Knoten) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->explorerPane()->selectNode(Knoten);
+    }
+    QWidget *AktivesKind() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        return m ? m->AktivesSeitenfenster() : nullptr;
+    }
+    QString Caption() override { return hauptfensterCaption(); }
+    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override
+    {
+        return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
+    }
+    QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
+};
+
+} // namespace
+
+QString hauptfensterCaption()
+{
+    const frmMDI *m = frmMDI::instanz();
+    if (!m)
+        return {};
+    const QString titel = m->windowTitle();
+    for (const QMdiSubWindow *sub : m->mdiArea()->subWindowList()) {
+        const QString zusatz = QStringLiteral(" - [") + sub->windowTitle() + QLatin1Char(']');
+        if (sub->isMaximized() && titel.endsWith(zusatz))
+            return titel.left(titel.size() - zusatz.size());
+    }
+    return titel;
+}
+
+void installiereSeitenfensterdienste()
+{
+    static Dienste dienste;
+    setzeHauptfensterdienste(&dienste);
+}

@@ -1,0 +1,28 @@
+#include "common/window_test_state.h"
+
+#include "album/album_model.h"
+#include "album/recent_albums.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "common/test_env.h"
+#include "pagewindow/play_mode.h"
+
+#include <QSettings>
+
+namespace fenstertest {
+
+QString setzeProgrammZurueck()
+{
+    Optionen = ProgrammOptionen{};
+    NurExplorer = false;
+    Spielmodus = false;
+    DebugLog = false;
+    Album = AlbumTyp{};
+    SetzeSeitenslotsZurueck();
+    RecentFiles = {};
+    QSettings{QStringLiteral("MirvoMirvo"), QStringLiteral("MirvoMirvo")}.remove(QStringLiteral("Recent Files"));
+    AppPfad.clear();
+    return testenv::freshProgramFolder();
+}
+
+} // namespace fenstertest

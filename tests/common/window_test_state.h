@@ -1,0 +1,15 @@
+#pragma once
+// What every window test starts from: the program's globals as they are before a start (the
+// message recorder is common/message_recorder.h).
+
+#include <QString>
+
+namespace fenstertest {
+
+// Default options, no album and no page slots, play mode, the browser-alone switch and test mode
+// off, no recent albums (neither stored nor listed), no AppPfad yet and an empty program folder.
+// Returns that folder, ending with '/'; a test of windows that run without the start-up makes it
+// AppPfad.
+QString setzeProgrammZurueck();
+
+} // namespace fenstertest

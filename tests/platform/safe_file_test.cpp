@@ -1,0 +1,131 @@
+#include "platform/safe_file.h"
+
+#include "common/test_env.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class SafeFile : public ::testing::Test {
+protected:
+    QString ordner;
+    QString draussen;
+
+    void SetUp() override
+    {
+        ordner = testenv::root() + QStringLiteral("safe/");
+        draussen = testenv::root() + QStringLiteral("draussen/");
+        QDir(ordner).removeRecursively();
+        QDir(draussen).removeRecursively();
+        QDir().mkpath(ordner);
+        QDir().mkpath(draussen);
+    }
+
+    static void schreibe(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray lies(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+    // The names in the folder: no temporary file may stay behind.
+    QStringList inhalt() const
+    {
+        return QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+TEST_F(SafeFile, ALinkUnderTheNameIsReplacedAndItsTargetKept)
+{
+    // A link to a file, a dangling link and a link to a folder.
+    schreibe(draussen + QStringLiteral("opfer.txt"), "alt");
+    ASSERT_TRUE(QFile::link(draussen + QStringLiteral("opfer.txt"), ordner + QStringLiteral("a.txt")));
+    ASSERT_TRUE(QFile::link(draussen + QStringLiteral("neu.txt"), ordner + QStringLiteral("b.txt")));
+    ASSERT_TRUE(QFile::link(draussen, ordner + QStringLiteral("c.txt")));
+
+    for (const char *n : {"a.txt", "b.txt", "c.txt"}) {
+        QString fehler;
+        EXPECT_TRUE(writeFileSafely(ordner + QLatin1String(n), "frisch", &fehler)) << n << qPrintable(fehler);
+        const QFileInfo fi(ordner + QLatin1String(n));
+        EXPECT_FALSE(fi.isSymLink()) << n;
+        EXPECT_TRUE(fi.isFile()) << n;
+        EXPECT_EQ(lies(ordner + QLatin1String(n)), QByteArray("frisch")) << n;
+    }
+    EXPECT_EQ(lies(draussen + QStringLiteral("opfer.txt")), QByteArray("alt"));
+    EXPECT_FALSE(QFileInfo::exists(draussen + QStringLiteral("neu.txt")));
+    EXPECT_EQ(QDir(draussen).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("opfer.txt")});
+    EXPECT_EQ(inhalt(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+}
+
+TEST_F(SafeFile, AnExistingFileIsReplacedWholeAndKeepsItsPermissions)
+{
+    const QString p = ordner + QStringLiteral("datei.bin");
+    schreibe(p, "alter Inhalt");
+    ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    {
+        SafeSaveFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("halb");
+        // Until the commit the old file stands.
+        EXPECT_EQ(lies(p), QByteArray("alter Inhalt"));
+        EXPECT_EQ(inhalt().size(), 2);
+        ASSERT_TRUE(f.commit());
+    }
+    EXPECT_EQ(lies(p), QByteArray("halb"));
+    EXPECT_EQ(QFileInfo(p).permissions() & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(inhalt(), QStringList{QStringLiteral("datei.bin")});
+}
+
+TEST_F(SafeFile, AnUnfinishedOrFailedWriteLeavesTheTargetAndNoTemporaryFile)
+{
+    const QString p = ordner + QStringLiteral("datei.bin");
+    schreibe(p, "bleibt");
+    {
+        SafeSaveFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("verworfen");
+    } // neither committed nor cancelled
+    {
+        SafeSaveFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("verworfen");
+        f.cancelWriting();
+        EXPECT_FALSE(f.commit());
+    }
+    EXPECT_EQ(lies(p), QByteArray("bleibt"));
+    EXPECT_EQ(inhalt(), QStringList{QStringLiteral("datei.bin")});
+
+    // A folder standing under the name cannot be replaced; a missing folder cannot be written.
+    QDir().mkpath(ordner + QStringLiteral("ordner.txt/innen"));
+    QString fehler;
+    EXPECT_FALSE(writeFileSafely(ordner + QStringLiteral("ordner.txt"), "x", &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("ordner.txt/innen")));
+    EXPECT_FALSE(writeFileSafely(ordner + QStringLiteral("fehlt/x.txt"), "x", &fehler));
+    EXPECT_FALSE(writeFileSafely(ordner, "x", &fehler));
+    EXPECT_EQ(inhalt(), (QStringList{QStringLiteral("datei.bin"), QStringLiteral("ordner.txt")}));
+}
+
+TEST_F(SafeFile, ANewFileGetsTheUsualPermissions)
+{
+    // Under the usual umask a page is readable by others, as a web server needs it (a private
+    // temporary file would stay 0600).
+    const mode_t alt = ::umask(022);
+    const bool ok = writeFileSafely(ordner + QStringLiteral("neu.htm"), "<html>");
+    ::umask(alt);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(QFileInfo(ordner + QStringLiteral("neu.htm")).permissions() & 0x7077,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+} // namespace

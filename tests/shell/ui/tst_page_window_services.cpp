@@ -1,0 +1,114 @@
+// The main window's services to the page windows: what a page window asks of the main window
+// reaches the main window's own controls.
+
+#include "album/album_documents.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "common/message_recorder.h"
+#include "common/named_child.h"
+#include "common/qtest_registry.h"
+#include "common/window_test_state.h"
+#include "pagewindow/main_window_services.h"
+#include "pagewindow/page_window.h"
+#include "shell/main_tool_bar.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
+
+class TstPageWindowServices : public QObject {
+    Q_OBJECT
+    QPointer<frmMDI> m_main;
+    Meldungsrekorder m_rekorder;
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_rekorder.installiere();
+        installiereSeitenfensterdienste();
+        m_main = new frmMDI(QString());
+        m_main->resize(900, 700);
+        m_main->show();
+        m_main->setWindowTitle(QStringLiteral("MirvoMirvo [Album]"));
+    }
+
+    void cleanup()
+    {
+        delete m_main;
+        setzeHauptfensterdienste(nullptr);
+        fenstertest::setzeProgrammZurueck();
+        Meldungsrekorder::entferne();
+    }
+
+    void toolBarButtonsAndTheStatusField()
+    {
+        Hauptfensterdienste &d = hauptfenster();
+        QAction *ausschneiden = m_main->mainToolBar()->Button(6);
+        d.SetzeToolbarEnabled(6, false);
+        QVERIFY(!ausschneiden->isEnabled());
+        QVERIFY(!d.ToolbarEnabled(6));
+        d.SetzeToolbarEnabled(6, true);
+        QVERIFY(ausschneiden->isEnabled());
+        d.SetzeToolbarValue(14, 1);
+        QVERIFY(m_main->mainToolBar()->Button(14)->isChecked());
+        QCOMPARE(d.ToolbarValue(14), 1);
+        d.SetzeToolbarValue(14, 0);
+        QCOMPARE(d.ToolbarValue(14), 0);
+
+        m_main->ZeigeStatus(QStringLiteral("Seite wird geladen ..."), 40, 100);
+        d.SetzeStatustext(QStringLiteral("B:120 H:40   L:10 T:20"));
+        QCOMPARE(benannt<QLabel>(m_main, QStringLiteral("lblStatus0"))->text(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        // The progress stays as it was.
+        QCOMPARE(benannt<QProgressBar>(m_main, QStringLiteral("ProgressBar1"))->value(), 40);
+    }
+
+    void fontBoxesAndColour()
+    {
+        Hauptfensterdienste &d = hauptfenster();
+        auto *namen = benannt<QFontComboBox>(m_main, QStringLiteral("CmbFonts"));
+        QVERIFY(namen->count() > 0);
+        const QString vorhanden = namen->itemText(namen->count() - 1);
+        QVERIFY(d.SetzeSchriftname(vorhanden));
+        QCOMPARE(d.Schriftname(), vorhanden);
+        // A name the list lacks leaves the box as it was.
+        QVERIFY(!d.SetzeSchriftname(QStringLiteral("Keine solche Schrift")));
+        QCOMPARE(namen->currentText(), vorhanden);
+        d.SetzeSchriftgroesse(QStringLiteral("14"));
+        QCOMPARE(d.Schriftgroesse(), QStringLiteral("14"));
+        d.SetzeSchriftfarbe(0x0000FF);
+        QCOMPARE(m_main->mainToolBar()->fontColour(), 0x0000FF);
+        QCOMPARE(d.Schriftfarbe(), 0x0000FF);
+    }
+
+    void activeChildExplorerNodeAndCaption()
+    {
+        AlbumNeu();
+        QVERIFY(NeueSeite(QStringLiteral("Hafen"), false) > 0);
+        Hauptfensterdienste &d = hauptfenster();
+        auto *aktiv = qobject_cast<frmNotePad *>(d.AktivesKind());
+        QVERIFY(aktiv);
+        QCOMPARE(aktiv->windowTitle(), QStringLiteral("Hafen"));
+        // The page window opens maximised; the caption is the main window's own.
+        QVERIFY(qobject_cast<QMdiSubWindow *>(aktiv->parentWidget())->isMaximized());
+        QCOMPARE(d.Caption(), QStringLiteral("MirvoMirvo [Album]"));
+
+        // Its activation selects its node, once the page is in the album's list.
+        auto *baum = benannt<QTreeWidget>(m_main, QStringLiteral("AlbumExplorer"));
+        QTRY_VERIFY(baum->currentItem() && baum->currentItem()->text(0) == QStringLiteral("Hafen"));
+        d.WaehleExplorerKnoten(2);
+        QVERIFY(baum->currentItem());
+        QCOMPARE(baum->currentItem()->text(0), QStringLiteral("Seite1"));
+    }
+};
+
+MM_QTEST_REGISTER(tst_page_window_services, TstPageWindowServices)
+#include "tst_page_window_services.moc"

@@ -2,6 +2,8 @@
 // format's decoder, a format no decoder here is given reaches none, and every refusal leaves
 // its reason.
 
+#include "coded_bitmap.h"
+
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 
@@ -28,17 +30,7 @@ QString writeFile(const QString &name, const QByteArray &data)
 // A file the codec library writes, with pixel (x, y) = code(x, y) where the format keeps it.
 QByteArray libraryFile(FREE_IMAGE_FORMAT format, int w, int h, const char *name)
 {
-    StarteFreeImage();
-    FiBitmap dib(FreeImage_Allocate(w, h, 24));
-    for (int y = 0; y < h; ++y) {
-        BYTE *line = FreeImage_GetScanLine(dib.get(), h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const Bgr c = code(x, y);
-            line[3 * x + FI_RGBA_BLUE] = c[0];
-            line[3 * x + FI_RGBA_GREEN] = c[1];
-            line[3 * x + FI_RGBA_RED] = c[2];
-        }
-    }
+    FiBitmap dib = codedBitmap(w, h);
     FiBitmap saved(format == FIF_GIF ? FreeImage_ColorQuantize(dib.get(), FIQ_WUQUANT) : FreeImage_Clone(dib.get()));
     const QString path = writeFile(QLatin1String(name), QByteArray());
     EXPECT_TRUE(FreeImage_Save(format, saved.get(), QFile::encodeName(path).constData(), 0)) << name;

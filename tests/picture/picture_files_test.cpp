@@ -1,5 +1,7 @@
 // Loading and saving picture files by their ending, over small files the tests write.
 
+#include "coded_bitmap.h"
+
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
@@ -44,23 +46,6 @@ void copyFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
     ASSERT_TRUE(QFile::copy(from, to));
-}
-
-// A 24-bit FreeImage bitmap whose pixel (x, y from the top) is code(x, y).
-FiBitmap codedBitmap(int w, int h)
-{
-    StarteFreeImage();
-    FiBitmap dib(FreeImage_Allocate(w, h, 24));
-    for (int y = 0; y < h; ++y) {
-        BYTE *line = FreeImage_GetScanLine(dib.get(), h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const Bgr c = code(x, y);
-            line[3 * x + FI_RGBA_BLUE] = c[0];
-            line[3 * x + FI_RGBA_GREEN] = c[1];
-            line[3 * x + FI_RGBA_RED] = c[2];
-        }
-    }
-    return dib;
 }
 
 QString writePng(const QString &file, int w, int h)

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace fuzzfiles {
 
@@ -32,7 +34,7 @@ inline constexpr int kEndingCount = int(sizeof kEndings / sizeof kEndings[0]);
 inline constexpr qint64 kMaxFuzzPixels = qint64(1) << 20;
 
 // Once per process: an application object for Qt's readers, silent message and hint
-// handlers, and a private folder (in memory where the system has one).
+// handlers, and a private folder (in memory where the system has one), removed at exit.
 inline QString folder()
 {
     static const QString dir = [] {
@@ -46,6 +48,11 @@ inline QString folder()
         const QString d = base + QStringLiteral("/mm-fuzz-") + QString::number(QCoreApplication::applicationPid()) +
                           QLatin1Char('/');
         QDir().mkpath(d);
+        static std::string removeAtExit = QFile::encodeName(d).toStdString(); // outlives the handler
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
         return d;
     }();
     return dir;

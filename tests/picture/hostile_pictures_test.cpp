@@ -104,7 +104,7 @@ QByteArray pcxRle(const QByteArray &raw)
 
 // ---- BMP --------------------------------------------------------------------------------
 
-struct BmpSpec {
+struct BmpLayout {
     qint32 width = 0, height = 0;
     int bits = 24, compression = 0;
     QByteArray palette; // 4 bytes an entry
@@ -114,7 +114,7 @@ struct BmpSpec {
     qint64 imageSize = -1; // -1: the pixels' size
 };
 
-QByteArray bmpFile(const BmpSpec &s)
+QByteArray bmpFile(const BmpLayout &s)
 {
     const qint64 offset = s.offset >= 0 ? s.offset : 54 + s.extra.size() + s.palette.size();
     QByteArray b("BM");
@@ -143,7 +143,7 @@ QByteArray bmpFile(const BmpSpec &s)
 // A 24-bit bitmap of w x h with a distinct colour per pixel, bottom-up.
 QByteArray bmp24(int w, int h)
 {
-    BmpSpec s;
+    BmpLayout s;
     s.width = w;
     s.height = h;
     const int row = (3 * w + 3) / 4 * 4;
@@ -314,7 +314,7 @@ std::vector<Hostile> hostileFiles()
                     }});
     // 174 bytes declaring 7 x 13.8 million pixels of 8 bits.
     list.push_back({"BmpDeclaring13MillionRows", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 7;
                         s.height = 13800000;
                         s.bits = 8;
@@ -328,7 +328,7 @@ std::vector<Hostile> hostileFiles()
                     "[BMP] The pixel data end before the last row"});
     // The same with the image size field claiming the pixels are there.
     list.push_back({"BmpImageSizeLies", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 300;
                         s.height = 200;
                         s.imageSize = 300 * 200 * 3;
@@ -337,7 +337,7 @@ std::vector<Hostile> hostileFiles()
                     }});
     // The pixels said to start after the end of the file.
     list.push_back({"BmpOffsetPastTheEnd", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 4;
                         s.height = 4;
                         s.pixels = QByteArray(48, '\x10');
@@ -348,7 +348,7 @@ std::vector<Hostile> hostileFiles()
                     }});
     // Run-length 8-bit data that stop without their end marker.
     list.push_back({"BmpRunLengthWithoutEnd", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 64;
                         s.height = 64;
                         s.bits = 8;
@@ -361,7 +361,7 @@ std::vector<Hostile> hostileFiles()
                     }});
     // Run-length data whose runs and deltas leave the picture.
     list.push_back({"BmpRunLengthLeavesThePicture", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 8;
                         s.height = 4;
                         s.bits = 8;
@@ -372,7 +372,7 @@ std::vector<Hostile> hostileFiles()
                     }});
     // Bit fields announced, the masks missing: the file ends after the info header.
     list.push_back({"BmpMasksMissing", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 2;
                         s.height = 2;
                         s.bits = 16;
@@ -389,7 +389,7 @@ std::vector<Hostile> hostileFiles()
                     }});
     // Seven bits a pixel.
     list.push_back({"BmpSevenBitsAPixel", ".bmp", [] {
-                        BmpSpec s;
+                        BmpLayout s;
                         s.width = 8;
                         s.height = 2;
                         s.bits = 7;

@@ -37,7 +37,7 @@ bool findeBilddatei(QString &pfad)
         return false;
     if (reparatur())
         return reparatur()(pfad);
-    pfad = MitSchraegstrichen(pfad);
+    pfad = mitSchraegstrichen(pfad);
     return ExistFileOrFolder(pfad, true);
 }
 
@@ -216,7 +216,7 @@ cDIBSection gifFuerLadePicture(const QString &pfad)
     CImageInfo info;
     info.ReadImageInfo(pfad);
     const int w = info.Width(), h = info.Height();
-    const cDIBSection &platzhalter = GifPlatzhalter();
+    const cDIBSection &platzhalter = gifPlatzhalter();
     cDIBSection out;
     if (qint64(w) * h == 0 || !pictureSizeAllowed(w, h) || !out.Create(w, h))
         return platzhalter.copy();
@@ -285,7 +285,7 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
     } else if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
         // Metafiles have no decoder here; the hint recommends JPEG or PNG instead. A file
         // that holds another format under this name is still read.
-        ZeigeHinweis(HinweisMetafile);
+        zeigeHinweis(HinweisMetafile);
         ok = nachInhalt(pfad, out);
     } else {
         ok = nachInhalt(pfad, out, istMultipageEndung(e));
@@ -326,7 +326,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
             Ziel = QImage();
             return true;
         }
-        const cDIBSection &platzhalter = GifPlatzhalter();
+        const cDIBSection &platzhalter = gifPlatzhalter();
         if (!pictureSizeAllowed(w, h))
             return zeige(Ziel, platzhalter, pfad);
         cDIBSection box;

@@ -135,7 +135,7 @@ TEST_F(Documents, ANewAlbumComesFromTheStandardTemplate)
     EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("Seite1"));
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_EQ(Album.Geaendert, 0);
-    EXPECT_EQ(SlotAnzahl(), 1);
+    EXPECT_EQ(slotAnzahl(), 1);
     EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
     EXPECT_EQ(Seitendaten[1].Texte[1].Text, QStringLiteral("Vorlagentext"));
     EXPECT_EQ(Seitendaten[1].Hintergrund, prog + QStringLiteral("Papier.jpg"));
@@ -193,7 +193,7 @@ TEST_F(Documents, CancellingTheQuestionKeepsEverything)
     EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster.size(), 2u);
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
-    EXPECT_FALSE(AlbumOeffnen(QString()));
+    EXPECT_FALSE(albumOeffnen(QString()));
     EXPECT_SAME_RECORD(Album, vorher);
 }
 
@@ -213,17 +213,17 @@ TEST_F(Documents, AChangedPageAloneIsUnsavedWork)
     const int s = NeueSeite(QString(), false);
     Album.Geaendert = 0;
     fuelle(s, QStringLiteral("nur"));
-    EXPECT_TRUE(HatUngespeicherteAenderungen());
+    EXPECT_TRUE(hatUngespeicherteAenderungen());
     ui.speichernAntworten = {prog + QStringLiteral("nur.apg"), prog + QStringLiteral("Album.apr")};
     AlbumNeu(); // the question is closed without an answer: save
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
     SeiteTyp gelesen;
     bool alt = false;
-    ASSERT_TRUE(LeseSeitenDatei(prog + QStringLiteral("nur.apg"), gelesen, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(prog + QStringLiteral("nur.apg"), gelesen, alt).ok());
     EXPECT_EQ(gelesen.Texte[1].Text, QStringLiteral("nur"));
     // The page's new file changed the page list, so the album was written too.
     AlbumTyp a;
-    ASSERT_TRUE(LeseAlbumDatei(prog + QStringLiteral("Album.apr"), a).ok());
+    ASSERT_TRUE(leseAlbumDatei(prog + QStringLiteral("Album.apr"), a).ok());
     EXPECT_EQ(a.Seiten[1].Datei, QStringLiteral("nur.apg"));
 }
 
@@ -246,8 +246,8 @@ TEST_F(Documents, TemplateWindowsAreCopiedBackAndClosed)
     ui.ungespAntwort = 7;
     AlbumNeu();
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Schliesse %1").arg(t)));
-    EXPECT_EQ(SlotAnzahl(), 1);
-    EXPECT_FALSE(IstVorlagenfenster(1));
+    EXPECT_EQ(slotAnzahl(), 1);
+    EXPECT_FALSE(istVorlagenfenster(1));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +274,7 @@ TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
     const QByteArray seite1Bytes = lies(ordner + QStringLiteral("Anfang.apg"));
     const QByteArray seite2Bytes = lies(ordner + QStringLiteral("Meer.apg"));
 
-    ASSERT_TRUE(AlbumOeffnen(albumDatei));
+    ASSERT_TRUE(albumOeffnen(albumDatei));
     EXPECT_TRUE(meldungen.empty());
     AlbumTyp erwartet = albumVorher;
     erwartet.Seiten[1].Fensterindex = 1; // page 1 opens again
@@ -345,14 +345,14 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
     gespeichertesAlbum(ordner, QStringLiteral("A"), {QStringLiteral("Eins")});
     const QString andere = prog + QStringLiteral("B.apr");
     schreibe(andere, lies(ordner + QStringLiteral("A.apr")).chopped(7));
-    ASSERT_TRUE(AlbumOeffnen(ordner + QStringLiteral("A.apr")));
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("A.apr")));
     const AlbumTyp vorher = Album;
     const auto recentVorher = recentListe();
     const auto fensterVorher = ui.fenster;
     Optionen.LetztesAlbum = QStringLiteral("bleibt");
     meldungen.clear();
 
-    EXPECT_FALSE(AlbumOeffnen(andere));
+    EXPECT_FALSE(albumOeffnen(andere));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht gelesen werden: ") + andere + QChar(13)));
     EXPECT_EQ(meldungen[0].style, meldung::NurOk);
@@ -360,16 +360,16 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
 
     const QString text = prog + QStringLiteral("Text.apr");
     schreibe(text, "Dies ist nur ein Text, kein Album.");
-    EXPECT_FALSE(AlbumOeffnen(text));
+    EXPECT_FALSE(albumOeffnen(text));
     ASSERT_EQ(meldungen.size(), 2u);
     EXPECT_EQ(meldungen[1].text, QStringLiteral("Datei: ") + QChar(13) + text + QStringLiteral(" hat ein ungültiges Format"));
     EXPECT_EQ(meldungen[1].title, QStringLiteral("Fehler"));
 
     schreibe(prog + QStringLiteral("fremd.vor"), "kein Album");
-    EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fremd.vor")));
+    EXPECT_FALSE(albumOeffnen(prog + QStringLiteral("fremd.vor")));
     EXPECT_EQ(meldungen.size(), 2u); // a foreign template is refused silently
 
-    EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fehlt.apr")));
+    EXPECT_FALSE(albumOeffnen(prog + QStringLiteral("fehlt.apr")));
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("fehlt.apr"));
     EXPECT_EQ(meldungen.back().style, meldung::Kritisch);
 
@@ -392,7 +392,7 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     const SeiteTyp eins = Seitendaten[1];
     meldungen.clear();
 
-    ASSERT_TRUE(AlbumOeffnen(neu + QStringLiteral("Reise.apr")));
+    ASSERT_TRUE(albumOeffnen(neu + QStringLiteral("Reise.apr")));
     ASSERT_EQ(meldungen.size(), 1u);
     const QChar cr(13);
     EXPECT_EQ(meldungen[0].text, cr + QStringLiteral(" Datei ") + alt + QStringLiteral("Eins.apg im Verzeichnis ") + cr + neu
@@ -414,7 +414,7 @@ TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)
     Album.MenueHintergrund = Album.MenueText = Album.MenueHover = 0;
     Album.Geaendert = -1;
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("farblos.apr"), 0));
-    ASSERT_TRUE(AlbumOeffnen(prog + QStringLiteral("farblos.apr")));
+    ASSERT_TRUE(albumOeffnen(prog + QStringLiteral("farblos.apr")));
     EXPECT_EQ(Album.MenueHintergrund, 0x800000);
     EXPECT_EQ(Album.MenueText, 0x00FFFF);
     EXPECT_EQ(Album.MenueHover, 0xFFFFFF);
@@ -428,10 +428,10 @@ TEST_F(Documents, AnAlbumOfTheFormerProductOpens)
     Album.Seitenanzahl = 1;
     Album.Seiten[1].Name = QStringLiteral("P");
     const QString p = prog + QStringLiteral("alt.apr");
-    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{KennungProjektAlt(), QString()}, Album));
+    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{kennungProjektAlt(), QString()}, Album));
     Album = AlbumTyp{};
     Album.Seiten.redim(0, 0);
-    ASSERT_TRUE(AlbumOeffnen(p));
+    ASSERT_TRUE(albumOeffnen(p));
     EXPECT_EQ(Album.Name, QStringLiteral("alt"));
     EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("P"));
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 1); // never saved: an empty page
@@ -451,7 +451,7 @@ TEST_F(Documents, APageInTheFormerLayoutOpens)
     alt.Panoramen.redim(0, 0);
     QDir().mkpath(prog + QStringLiteral("Fotos"));
     schreibe(prog + QStringLiteral("Fotos/bild.jpg"));
-    ASSERT_TRUE(recordfile::save(prog + QStringLiteral("Fotos/Alt.apg"), nullptr, Dateikopf{KennungSeiteAlt(), QString()}, alt));
+    ASSERT_TRUE(recordfile::save(prog + QStringLiteral("Fotos/Alt.apg"), nullptr, Dateikopf{kennungSeiteAlt(), QString()}, alt));
     Album.Name = QStringLiteral("Reise");
     Album.Seitenanzahl = 1;
     Album.Seiten.redim(0, 1);
@@ -468,8 +468,8 @@ TEST_F(Documents, APageInTheFormerLayoutOpens)
     EXPECT_FALSE(p.Ebenen.allocated);
     EXPECT_FALSE(p.Suchmaschinen.allocated);
     EXPECT_EQ(p.Titel, QStringLiteral("MirvoMirvo Seite vom Album Reise"));
-    EXPECT_EQ(p.Beschreibung, StandardBeschreibung());
-    EXPECT_TRUE(StandardBeschreibung().startsWith(QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. ")));
+    EXPECT_EQ(p.Beschreibung, standardBeschreibung());
+    EXPECT_TRUE(standardBeschreibung().startsWith(QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. ")));
     EXPECT_EQ(ui.titel[s], QStringLiteral("Alt"));
     EXPECT_EQ(ui.entfernen[s], QStringLiteral("Alt entfernen"));
     EXPECT_EQ(ui.calls.last(), QStringLiteral("NeuZeichnen %1").arg(s));
@@ -514,7 +514,7 @@ TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
     EXPECT_TRUE(Album.Seiten[1].Verzeichnis.isEmpty());
     EXPECT_EQ(Seitendaten[s].Texte[1].Text, QStringLiteral("aus der Vorlage"));
-    EXPECT_EQ(Seitendaten[s].Titel, StandardTitel());
+    EXPECT_EQ(Seitendaten[s].Titel, standardTitel());
     EXPECT_EQ(Album.Seitenanzahl, 2);
 
     // A page never saved opens empty without a question, and without a window when asked so.
@@ -531,7 +531,7 @@ TEST_F(Documents, SearchingForAMissingPageFileReadsTheChosenOne)
     fuelle(s, QStringLiteral("gefunden"));
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("woanders.apg"), s));
     const SeiteTyp gespeichert = Seitendaten[s];
-    SchliesseSeite(s);
+    schliesseSeite(s);
     Album.Seiten[1].Verzeichnis = prog + QStringLiteral("weg/");
     Album.Verzeichnis = prog + QStringLiteral("album/");
     meldungsAntworten = {meldung::Ja};
@@ -589,9 +589,9 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
     fuelle(s, QStringLiteral("kaputt"));
     const QString datei = prog + QStringLiteral("Kaputt.apg");
     ASSERT_TRUE(SpeicherDatei(datei, s));
-    SchliesseSeite(s);
+    schliesseSeite(s);
     schreibe(datei, lies(datei).chopped(10));
-    const int slotZahl = SlotAnzahl();
+    const int slotZahl = slotAnzahl();
 
     QString pfad;
     SeiteOeffnen(1, pfad, false);
@@ -601,7 +601,7 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 0);
     EXPECT_EQ(Album.Seiten[1].Datei, QStringLiteral("Kaputt.apg"));
     EXPECT_FALSE(SindSeitenOffen());
-    EXPECT_EQ(SlotAnzahl(), slotZahl);
+    EXPECT_EQ(slotAnzahl(), slotZahl);
 
     schreibe(datei, QByteArray("\x03\x00" "abc", 5));
     SeiteOeffnen(1, pfad, false);
@@ -630,7 +630,7 @@ TEST_F(Documents, PanoramaPicturesAreRepairedAndTheViewerStandsAtTheLast)
     p.Panoramen[2].BildAnzahl = 300; // more than the 21 pictures a panorama holds
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("Pano.apg"), s));
     schreibe(prog + QStringLiteral("p3.jpg"));
-    SchliesseSeite(s);
+    schliesseSeite(s);
 
     QString pfad;
     SeiteOeffnen(1, pfad, true);
@@ -683,7 +683,7 @@ TEST_F(Documents, AnAlbumOpenedFromATemplateFileIsSavedIntoAnAlbumFile)
     const QString vorlage = prog + QStringLiteral("Hochzeit.vor");
     ASSERT_TRUE(SpeicherDatei(vorlage, 0));
     const QByteArray vorlagenBytes = lies(vorlage);
-    ASSERT_TRUE(AlbumOeffnen(vorlage));
+    ASSERT_TRUE(albumOeffnen(vorlage));
     ASSERT_EQ(Album.Datei, QStringLiteral("Hochzeit.vor"));
 
     const int s = NeueSeite(QStringLiteral("Kirche"), false);
@@ -699,7 +699,7 @@ TEST_F(Documents, AnAlbumOpenedFromATemplateFileIsSavedIntoAnAlbumFile)
     EXPECT_TRUE(ui.speichernAntworten.empty());
     EXPECT_EQ(lies(vorlage), vorlagenBytes);
     AlbumTyp gelesen;
-    ASSERT_TRUE(LeseAlbumDatei(prog + QStringLiteral("Hochzeit.apr"), gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(prog + QStringLiteral("Hochzeit.apr"), gelesen).ok());
     ASSERT_EQ(gelesen.Seitenanzahl, 1);
     EXPECT_EQ(gelesen.Seiten[1].Name, QStringLiteral("Kirche"));
     EXPECT_EQ(Album.Datei, QStringLiteral("Hochzeit.apr"));
@@ -809,7 +809,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     const QString albumDatei = ordner + QStringLiteral("Reise.apr");
     // A page closed before it was ever saved and then renamed in the explorer, which names the
     // file it is to get; and a page that is open and untouched.
-    SchliesseSeite(NeueSeite(QStringLiteral("Seite2"), false));
+    schliesseSeite(NeueSeite(QStringLiteral("Seite2"), false));
     Album.Seiten[2].Name = QStringLiteral("Zweite Seite");
     Album.Seiten[2].Datei = QStringLiteral("Zweite Seite.apg");
     const int dritte = NeueSeite(QStringLiteral("Seite3"), false);
@@ -842,7 +842,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     EXPECT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(Album.Geaendert, 0);
     AlbumTyp gelesen;
-    ASSERT_TRUE(LeseAlbumDatei(albumDatei, gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(albumDatei, gelesen).ok());
     EXPECT_EQ(gelesen.Seitenanzahl, 3);
     EXPECT_EQ(gelesen.Seiten[2].Datei, QStringLiteral("Zweite Seite.apg"));
     EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Zweite Seite.apg")));
@@ -860,25 +860,25 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + ordner + QStringLiteral("Zweite Seite|4")));
     EXPECT_FALSE(ui.calls.join(QLatin1Char(' ')).contains(QStringLiteral("Erzeuge")));
     int belegt = 0;
-    for (int s = 1; s <= SlotAnzahl(); ++s)
+    for (int s = 1; s <= slotAnzahl(); ++s)
         belegt += SeitenStatusListe[s].Frei == 0;
     EXPECT_EQ(belegt, 2); // Anfang and Seite3
     EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
     EXPECT_EQ(Album.Seiten[3].Fensterindex, dritte);
     EXPECT_EQ(SeitenStatusListe[dritte].Geaendert, 0);
-    ASSERT_TRUE(LeseAlbumDatei(albumDatei, gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(albumDatei, gelesen).ok());
     EXPECT_EQ(gelesen.Seiten[2].Verzeichnis, ordner);
     EXPECT_EQ(gelesen.Seiten[3].Datei, QStringLiteral("Seite3.apg"));
     EXPECT_EQ(gelesen.Seiten[3].Verzeichnis, ordner);
     SeiteTyp zweite;
     bool alt = true;
-    ASSERT_TRUE(LeseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
     EXPECT_TRUE(zweite.Texte == Album.Seitenvorlage.Texte); // a page never saved is the page template
-    EXPECT_EQ(zweite.Titel, StandardTitel());
+    EXPECT_EQ(zweite.Titel, standardTitel());
 
     // Opened again, every page file is found; with all pages saved nothing is asked.
     meldungen.clear();
-    ASSERT_TRUE(AlbumOeffnen(albumDatei));
+    ASSERT_TRUE(albumOeffnen(albumDatei));
     EXPECT_TRUE(meldungen.empty());
     Album.Geaendert = -1;
     EXPECT_TRUE(AlbumSpeichern(false));
@@ -903,7 +903,7 @@ TEST_F(Documents, APageFileNamedInAnAlbumIsWrittenOnlyAsAPlainPageName)
     for (const auto &f : faelle) {
         Album = AlbumTyp{};
         Album.Seiten.redim(0, 0);
-        SetzeSeitenslotsZurueck();
+        setzeSeitenslotsZurueck();
         const int s = NeueSeite(QStringLiteral("x"), false);
         Album.Seiten[1].Verzeichnis = f.verzeichnis;
         Album.Seiten[1].Datei = f.datei;
@@ -999,10 +999,10 @@ TEST_F(Documents, MovingPages)
 
 TEST_F(Documents, DefaultExtensions)
 {
-    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.apr"));
-    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise.APR"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.APR"));
-    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise.txt"), QStringLiteral(".apg")), QStringLiteral("/a/Reise.txt.apg"));
-    EXPECT_EQ(MitStandardEndung(QString(), QStringLiteral(".apg")), QString());
+    EXPECT_EQ(mitStandardEndung(QStringLiteral("/a/Reise"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.apr"));
+    EXPECT_EQ(mitStandardEndung(QStringLiteral("/a/Reise.APR"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.APR"));
+    EXPECT_EQ(mitStandardEndung(QStringLiteral("/a/Reise.txt"), QStringLiteral(".apg")), QStringLiteral("/a/Reise.txt.apg"));
+    EXPECT_EQ(mitStandardEndung(QString(), QStringLiteral(".apg")), QString());
 }
 
 } // namespace

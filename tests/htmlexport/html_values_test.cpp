@@ -49,9 +49,9 @@ TEST(HtmlValues, TextZuHtmlKeepsLineBreaksAndBlanksOnly)
 
 TEST(HtmlValues, EscapesForAttributesAndScriptStrings)
 {
-    EXPECT_EQ(HtmlAttributwert(QStringLiteral("a \"b\" <c> & 'd'")), QStringLiteral("a &quot;b&quot; <c> & 'd'"));
-    EXPECT_EQ(JsZeichenkette(QStringLiteral("gewöhnlicher Text <b>")), QStringLiteral("gewöhnlicher Text <b>"));
-    EXPECT_EQ(JsZeichenkette(QStringLiteral("\\ \" ' \r \n </script> <")),
+    EXPECT_EQ(htmlAttributwert(QStringLiteral("a \"b\" <c> & 'd'")), QStringLiteral("a &quot;b&quot; <c> & 'd'"));
+    EXPECT_EQ(jsZeichenkette(QStringLiteral("gewöhnlicher Text <b>")), QStringLiteral("gewöhnlicher Text <b>"));
+    EXPECT_EQ(jsZeichenkette(QStringLiteral("\\ \" ' \r \n </script> <")),
               QStringLiteral("\\\\ \\\" \\' \\r \\n <\\/script> <"));
 }
 
@@ -86,7 +86,7 @@ TEST(HtmlValues, NumbersAreReadAndWrittenLikeTheAlbumsNumberFields)
     };
     for (const auto &f : faelle) {
         EXPECT_DOUBLE_EQ(ZahlAmAnfang(QString::fromLatin1(f.text)), f.wert) << f.text;
-        EXPECT_EQ(ZahlMitVorzeichenstelle(ZahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
+        EXPECT_EQ(zahlMitVorzeichenstelle(ZahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
             << f.text;
     }
 }
@@ -100,8 +100,8 @@ protected:
     {
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
-        SetzeKopierAntwortenZurueck();
-        VergissVorbereiteteKopien();
+        setzeKopierAntwortenZurueck();
+        vergissVorbereiteteKopien();
         GeschriebeneDateien.clear();
         aus = prog + QStringLiteral("html/");
         QDir().mkpath(aus);
@@ -329,7 +329,7 @@ TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
     EXPECT_EQ(lies(aus + QStringLiteral("c.txt")), QByteArray("alt"));
     EXPECT_EQ(lies(aus + QStringLiteral("d.txt")), QByteArray("alt"));
 
-    SetzeKopierAntwortenZurueck();
+    setzeKopierAntwortenZurueck();
     frageUi.antworten = {meldung::JaAlle};
     ref(q + QStringLiteral("e.txt")); // Ja Alle
     ref(q + QStringLiteral("f.txt"));
@@ -357,7 +357,7 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
 
     // In a later run the copies are found by their bytes; a numbered copy of another file is
     // never asked for.
-    VergissVorbereiteteKopien();
+    vergissVorbereiteteKopien();
     schreibe(prog + QStringLiteral("e/bild.gif"), "CCCC");
     EXPECT_EQ(ref(prog + QStringLiteral("b/bild.gif")), QStringLiteral("bild_2.gif"));
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));

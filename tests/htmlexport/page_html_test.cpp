@@ -48,8 +48,8 @@ protected:
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
         installiereSeitenHtmlSchreiber();
-        SetzeKopierAntwortenZurueck();
-        VergissVorbereiteteKopien();
+        setzeKopierAntwortenZurueck();
+        vergissVorbereiteteKopien();
         GeschriebeneDateien.clear();
         quellen = prog + QStringLiteral("quellen/");
         aus = prog + QStringLiteral("html/");

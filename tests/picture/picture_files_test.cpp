@@ -273,7 +273,7 @@ TEST(PictureFiles, BitmapNamedJpgLoadsThroughTheFallback)
 
 TEST(PictureFiles, GifPlaceholder)
 {
-    const cDIBSection &ph = GifPlatzhalter();
+    const cDIBSection &ph = gifPlatzhalter();
     ASSERT_EQ(ph.Width(), 256);
     ASSERT_EQ(ph.Height(), 256);
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -54,6 +55,18 @@ private:
     mutable QImage m_bild;
 };
 
+// Calls f with the element arrays of kind Art of Ziel and Quelle (a page or the clipboard).
+template <class A, class B, class F>
+void mitFeldernDerArt(A &Ziel, const B &Quelle, Elementart Art, F &&f)
+{
+    mitElementfeld(Ziel, Art, [&](auto &ziel) {
+        mitElementfeld(Quelle, Art, [&](const auto &quelle) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(ziel)>, std::decay_t<decltype(quelle)>>)
+                f(ziel, quelle);
+        });
+    });
+}
+
 template <class T>
 void haengeAn(DynArray<T> &feld, const T &satz, qint32 &index)
 {
@@ -86,24 +99,32 @@ ZwischenablageTyp kopiere(int Seite, const std::vector<Elementname> &Elemente)
         if (!art || !elementLebt(seite, *art, nr) || !schonKopiert.insert({*art, nr}).second)
             continue;
         qint32 index = 0;
-        switch (*art) {
-        case Elementart::Bild:
-            haengeAn(ablage.Bilder, seite.Bilder[nr], index);
-            break;
-        case Elementart::Text:
-            haengeAn(ablage.Texte, seite.Texte[nr], index);
-            break;
-        case Elementart::Panorama:
-            haengeAn(ablage.Panoramen, seite.Panoramen[nr], index);
-            break;
-        case Elementart::Suchmaschine:
-            haengeAn(ablage.Suchmaschinen, seite.Suchmaschinen[nr], index);
-            break;
-        }
+        mitFeldernDerArt(ablage, seite, *art, [&](auto &ziel, const auto &quelle) { haengeAn(ziel, quelle[nr], index); });
         ablage.Typ.items.push_back(typwort(*art));
         ablage.Nr.items.push_back(index);
     }
     return ablage;
+}
+
+int fuegeEin(int Seite, const ZwischenablageTyp &Ablage, int Eintrag)
+{
+    if (!istSlot(Seite) || Eintrag < 1 || Eintrag > Ablage.anzahl() || !Ablage.Nr.contains(Eintrag))
+        return 0;
+    const std::optional<Elementart> art = elementartAusTyp(Ablage.Typ[Eintrag]);
+    if (!art)
+        return 0;
+    const qint32 nr = Ablage.Nr[Eintrag];
+    const bool vorhanden = mitElementfeld(Ablage, *art, [nr](const auto &feld) { return feld.contains(nr); });
+    if (!vorhanden)
+        return 0;
+    const int x = freierIndex(Seite, *art);
+    mitFeldernDerArt(Seitendaten[Seite], Ablage, *art, [&](auto &ziel, const auto &quelle) {
+        ziel[x] = quelle[nr];
+        ziel[x].Frei = 0;
+    });
+    SeitenStatusListe[Seite].Geaendert = -1;
+    Album.Geaendert = -1;
+    return x;
 }
 
 QByteArray kodiere(const ZwischenablageTyp &Ablage)

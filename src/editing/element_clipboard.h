@@ -58,6 +58,12 @@ QString mimeTyp();
 // on the page (deleted, or beyond its array) are passed over.
 ZwischenablageTyp kopiere(int Seite, const std::vector<Elementname> &Elemente);
 
+// Puts the record of entry Eintrag (1..n) onto the page of slot Seite as a new element of its
+// kind, in the slot that inserting takes (FreierBildIndex and its siblings), and marks the page
+// and the album changed. Returns the new element's index; 0 (nothing changed) for an empty
+// entry, an entry out of range, or a slot that holds no page.
+int fuegeEin(int Seite, const ZwischenablageTyp &Ablage, int Eintrag);
+
 // The record as bytes; empty when it cannot be encoded (a text longer than a record holds).
 QByteArray kodiere(const ZwischenablageTyp &Ablage);
 // The record from bytes: nothing unless the bytes hold exactly one record whose entries each

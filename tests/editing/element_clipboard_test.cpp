@@ -164,3 +164,29 @@ TEST_F(ElementClipboardTest, CopiesWithoutTextsOrPicturesOfferNeither)
     EXPECT_FALSE(daten->hasText());
     EXPECT_FALSE(daten->hasImage());
 }
+
+TEST_F(ElementClipboardTest, EntryGoesIntoTheSlotInsertingTakesAndMarksPageAndAlbum)
+{
+    Seitendaten[1].Bilder[5].Frei = -1;
+    ZwischenablageTyp a = elementclipboard::kopiere(1, auswahl({{"Text", 2}, {"Bild", 4}}));
+    a.Bilder[0].Frei = -1; // whatever the copy says, the new element is live
+
+    // Another page: its first records.
+    EXPECT_EQ(elementclipboard::fuegeEin(2, a, 1), 1);
+    EXPECT_EQ(elementclipboard::fuegeEin(2, a, 2), 1);
+    EXPECT_EQ(Seitendaten[2].Texte[1], Seitendaten[1].Texte[2]);
+    EXPECT_EQ(Seitendaten[2].Bilder[1].Left, 40);
+    EXPECT_EQ(Seitendaten[2].Bilder[1].Frei, 0);
+    EXPECT_EQ(SeitenStatusListe[2].Geaendert, -1);
+    EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
+    EXPECT_EQ(Album.Geaendert, -1);
+
+    // The same page: the deleted picture's slot is taken again.
+    EXPECT_EQ(elementclipboard::fuegeEin(1, a, 2), 5);
+    EXPECT_EQ(Seitendaten[1].Bilder[5].Left, 40);
+    EXPECT_EQ(Seitendaten[1].Bilder[5].Frei, 0);
+
+    EXPECT_EQ(elementclipboard::fuegeEin(1, a, 0), 0);
+    EXPECT_EQ(elementclipboard::fuegeEin(1, a, 3), 0);
+    EXPECT_EQ(elementclipboard::fuegeEin(7, a, 1), 0);
+}

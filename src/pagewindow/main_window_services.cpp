@@ -51,6 +51,11 @@ bool Hauptfensterdienste::SetzeSchriftname(const QString &)
     return false;
 }
 
+QAction *Hauptfensterdienste::Werkzeugknopf(const QString &)
+{
+    return nullptr;
+}
+
 void Hauptfensterdienste::WaehleExplorerKnoten(int) {}
 
 QWidget *Hauptfensterdienste::AktivesKind()

@@ -40,7 +40,7 @@ public:
     qint64 bound() const;
     // Pixel memory of the kept pictures, in bytes.
     qint64 usedBytes() const;
-    // How many files the store has decoded since it was made.
+    // How many times the store has read a file (or tried to) since it was made.
     int decodeCount() const;
 
 private:

@@ -1,8 +1,9 @@
 #pragma once
-// What every element control on a page has in common: its index in the window's control array
-// of its kind, its pointer by standard number, and its mouse events, which it reports with its
-// index (buttons and keys as masks, input_codes.h) instead of handing them to the page beneath.
-// The page window decides what a press, move, release or double click on an element does.
+// A control held in a window's control array, as the element controls on a page and the
+// selection handles are: its index in the array, its pointer by standard number, and its mouse
+// events, which it reports with its index (buttons and keys as masks, input_codes.h) instead of
+// handing them to the window beneath. The window decides what a press, move, release or double
+// click does.
 
 #include <QPointF>
 #include <QWidget>

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using namespace dibtest;
@@ -147,42 +148,27 @@ TEST_F(ElementPicture, aFrameOfHalfTheElementOrMoreIsNotClamped)
 
 TEST_F(ElementPicture, aLakeAtFiftyKeepsTheUpperHalfAboveItsWavedMirror)
 {
-    const cDIBSection bild = pattern(8, 200);
-    const QString pfad = datei(QStringLiteral("see.png"), bild);
-    const PictureElementImage r = pictureForElement(pfad, 8, 200, QString(), QStringLiteral("Lake,3,50,"), true);
-    ASSERT_TRUE(r.failure.isEmpty());
-    cDIBSection oben;
-    oben.Create(8, 100);
-    bild.PaintPicture(oben, 0, 0, -1, -1, 0, 0);
-    cDIBSection spiegel = oben.copy();
-    PictureProgress p;
-    spiegel.effectWaves(6, 1, p);
-    cDIBSection erwartet;
-    erwartet.Create(8, 200);
-    oben.PaintPicture(erwartet, 0, 0, -1, -1);
-    spiegel.PaintPicture(erwartet, 0, 100, -1, -1);
-    EXPECT_SAME_PICTURE(r.picture, erwartet);
-    // The store's picture is untouched: the lake was made on a copy.
-    EXPECT_SAME_PICTURE(*pictureCache().picture(pfad), bild);
-}
-
-TEST_F(ElementPicture, aLakeOnAnOddHeightCutsTheReflectionsLastRow)
-{
-    const cDIBSection bild = pattern(6, 101);
-    const QString pfad = datei(QStringLiteral("see.png"), bild);
-    const PictureElementImage r = pictureForElement(pfad, 6, 101, QString(), QStringLiteral("Lake,3,50"), true);
-    // Half of 102 is 51 rows: 51 of the picture, then 50 of the 51 mirrored ones.
-    cDIBSection oben;
-    oben.Create(6, 51);
-    bild.PaintPicture(oben, 0, 0, -1, -1, 0, 0);
-    cDIBSection spiegel = oben.copy();
-    PictureProgress p;
-    spiegel.effectWaves(6, 1, p);
-    cDIBSection erwartet;
-    erwartet.Create(6, 101);
-    oben.PaintPicture(erwartet, 0, 0, -1, -1);
-    spiegel.PaintPicture(erwartet, 0, 51, -1, -1);
-    EXPECT_SAME_PICTURE(r.picture, erwartet);
+    // Half of h + 1 rows of the picture, then as many of them mirrored with the wave as fit: on
+    // a picture 101 high the reflection's last row is cut off.
+    for (const auto &[hoehe, haelfte] : {std::pair{200, 100}, std::pair{101, 51}}) {
+        const cDIBSection bild = pattern(8, hoehe);
+        const QString pfad = datei(QStringLiteral("see%1.png").arg(hoehe), bild);
+        const PictureElementImage r = pictureForElement(pfad, 8, hoehe, QString(), QStringLiteral("Lake,3,50,"), true);
+        ASSERT_TRUE(r.failure.isEmpty());
+        cDIBSection oben;
+        oben.Create(8, haelfte);
+        bild.PaintPicture(oben, 0, 0, -1, -1, 0, 0);
+        cDIBSection spiegel = oben.copy();
+        PictureProgress p;
+        spiegel.effectWaves(6, 1, p);
+        cDIBSection erwartet;
+        erwartet.Create(8, hoehe);
+        oben.PaintPicture(erwartet, 0, 0, -1, -1);
+        spiegel.PaintPicture(erwartet, 0, haelfte, -1, -1);
+        EXPECT_SAME_PICTURE(r.picture, erwartet) << hoehe;
+        // The store's picture is untouched: the lake was made on a copy.
+        EXPECT_SAME_PICTURE(*pictureCache().picture(pfad), bild);
+    }
 }
 
 TEST_F(ElementPicture, theLakeBorderSqueezesOrStretchesTheStrip)

@@ -33,6 +33,16 @@ inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
     return pfad;
 }
 
+// The selection list of the window as "Typ Nr" entries 1 to the upper bound.
+inline QStringList auswahlliste(const frmNotePad *w)
+{
+    QStringList l;
+    const auto &a = w->AuswahlListe();
+    for (int i = 1; i <= a.ubound(); ++i)
+        l << QStringLiteral("%1 %2").arg(a[i].Typ).arg(a[i].Nr);
+    return l;
+}
+
 class DiensteRecorder : public Hauptfensterdienste {
 public:
     std::map<int, bool> enabled;  // tool bar buttons by number, as last set

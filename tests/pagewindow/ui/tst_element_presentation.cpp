@@ -17,15 +17,6 @@
 
 namespace {
 
-QStringList liste(const frmNotePad *w)
-{
-    QStringList l;
-    const auto &a = w->AuswahlListe();
-    for (int i = 1; i <= a.ubound(); ++i)
-        l << QStringLiteral("%1 %2").arg(a[i].Typ).arg(a[i].Nr);
-    return l;
-}
-
 BildTyp bild(const QString &datei, QRect ort, const QString &rahmen = QString())
 {
     BildTyp b;
@@ -121,7 +112,7 @@ private Q_SLOTS:
         const BildTyp &b = Seitendaten[w->Tag()].Bilder[1];
         QCOMPARE(b.DarstellBreite, 60);
         QCOMPARE(b.DarstellHoehe, 30);
-        QCOMPARE(liste(w), QStringList{"Bild 1"});
+        QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
         QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:60 H:30   L:15 T:25"));
         QVERIFY(u.meldungen.meldungen.empty());
@@ -181,7 +172,7 @@ private Q_SLOTS:
         ZeigeText(w->Tag(), 1);
         EinfuegeModus = modus;
         ZeigeBild(w->Tag(), 1, 0);
-        QCOMPARE(liste(w), erwartet);
+        QCOMPARE(auswahlliste(w), erwartet);
         QVERIFY(w->Image1(1)->isVisible());
     }
 
@@ -275,7 +266,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[s].Texte[1].Anzeigetext(), QStringLiteral("Hallo Welt"));
         QCOMPARE(w->Label1(1)->Caption(), QStringLiteral("Hallo Welt"));
         // Selected also while a tool is chosen.
-        QCOMPARE(liste(w), QStringList{"Text 1"});
+        QCOMPARE(auswahlliste(w), QStringList{"Text 1"});
 
         // Formatting alone shows the empty text and stores the size of an empty label.
         FormatiereText(s, 2);
@@ -372,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(platz(w->Fokus[0]) > platz(w->Label1(1)));
 
         // Texts first, then pictures: the last picture is the one left selected.
-        QCOMPARE(liste(w), QStringList{"Bild 3"});
+        QCOMPARE(auswahlliste(w), QStringList{"Bild 3"});
         QCOMPARE(w->FokusNr, qint16(3));
         QVERIFY(w->Fokus[8]->Visible());
         // The scroll ranges reach the outermost element.

@@ -16,16 +16,6 @@ const QStringList alleWerkzeuge = {"Zeiger",        "Bild",         "Bilder",   
                                    "SetTop",        "SetDown",      "SetLeft",         "SetRight",
                                    "setCenterHor",  "setCenterVer", "setAuftHor",      "setAuftVer"};
 
-// The list as "Typ Nr" entries 1 to the upper bound.
-QStringList liste(const frmNotePad *w)
-{
-    QStringList l;
-    const auto &a = w->AuswahlListe();
-    for (int i = 1; i <= a.ubound(); ++i)
-        l << QStringLiteral("%1 %2").arg(a[i].Typ).arg(a[i].Nr);
-    return l;
-}
-
 QRect rahmen(const frmNotePad *w)
 {
     const Rechteck &r = w->Auswahlrahmen();
@@ -105,7 +95,7 @@ private Q_SLOTS:
             const QStringList t = s.split(QLatin1Char(' '));
             w->SetzAnker(t[0], t[1].toInt(), t[2].toInt());
         }
-        QCOMPARE(liste(w), erwartet);
+        QCOMPARE(auswahlliste(w), erwartet);
         QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
         QCOMPARE(rahmen(w), frame);
         for (Anwahl *h : w->Fokus)
@@ -146,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(w->FokusNr, qint16(0));
         for (Anwahl *h : w->Fokus)
             QVERIFY(!h->Visible());
-        QCOMPARE(liste(w), (QStringList{"Bild 1", "Bild 2", "Text 1"}));
+        QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2", "Text 1"}));
     }
 
     void aToolWindowWithoutTheButtonsIsPassedOver()
@@ -203,7 +193,7 @@ private Q_SLOTS:
         w->Label1.Unload(2);
         w->SetzAnker(QStringLiteral("Bild"), 3, -1);
         QCOMPARE(rahmen(w), QRect(50, 300, 11, 7));
-        QCOMPARE(liste(w), (QStringList{"Bild 1", "Bild 3", "Text 2"}));
+        QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 3", "Text 2"}));
     }
 
     void aTextsFontGoesToTheFontControlsWithoutTheFontCommand()
@@ -242,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(u.dienste.value[15], 0);
         QCOMPARE(u.dienste.value[16], 1);
         // The selection the locked font command tried to make did not happen.
-        QCOMPARE(liste(w), (QStringList{"Bild 1", "Text 1"}));
+        QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Text 1"}));
         QCOMPARE(w->FokusTyp, QStringLiteral("Text"));
         QVERIFY(!w->AuswahlGesperrt());
 
@@ -291,7 +281,7 @@ private Q_SLOTS:
         };
         u.dienste.status.clear();
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
-        QCOMPARE(liste(w), (QStringList{"Bild 1", "Text 1"}));
+        QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Text 1"}));
         QCOMPARE(w->FokusNr, qint16(1));
         QCOMPARE(w->FokusTyp, QStringLiteral("Text"));
         QCOMPARE(u.dienste.status.size(), 1);
@@ -321,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(w->Rueckmeldung->Rahmen(), (Rechteck{35, 44, 20, 10}));
         // The selection itself stays.
         QCOMPARE(rahmen(w), QRect(10, 20, 120, 40));
-        QCOMPARE(liste(w), QStringList{"Bild 1"});
+        QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
 
         // Live moving draws no outline; without a drag the handles are shown.
         w->Rueckmeldung->LoescheRahmen();

@@ -25,7 +25,7 @@ public:
     // The copy made for the screen at the control's size as it was last painted; null before
     // the first paint, and when the control is too large to keep one (it is then stretched
     // while painting).
-    const QPixmap &Bildschirmbild() const { return m_bereit; }
+    const QPixmap &bildschirmbild() const { return m_bereit; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "elements/text_label.h"
 
+#include "base/font_names.h"
 #include "base/text_fitting.h"
 
 #include <QPainter>
@@ -15,9 +16,7 @@ constexpr qreal kGroessteSchrift = 12000.0;
 
 QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen)
 {
-    // The name is taken as it stands; the font system picks its substitute for a name that is
-    // not installed.
-    QFont f(Name);
+    QFont f = fontForName(Name);
     f.setPointSizeF(std::clamp<qreal>(Groesse, 1.0, kGroessteSchrift));
     f.setBold(Fett);
     f.setItalic(Kursiv);
@@ -41,7 +40,7 @@ void Textelement::SetzeCaption(const QString &Caption)
     update();
 }
 
-void Textelement::SetzeSchrift(const QFont &Schrift)
+void Textelement::SetzeFont(const QFont &Schrift)
 {
     m_schrift = Schrift;
     passeGroesseAn();

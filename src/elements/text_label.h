@@ -10,8 +10,8 @@
 #include <QFont>
 #include <QString>
 
-// The font of a text element's label: the record's font name as it stands, the size in points
-// (kept within 1 to 12000), bold, italic and underline.
+// The font of a text element's label: the family that draws the record's font name here
+// (base/font_names.h), the size in points (kept within 1 to 12000), bold, italic and underline.
 QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen);
 
 class Textelement : public Elementsteuerelement {
@@ -22,8 +22,8 @@ public:
     const QString &Caption() const { return m_caption; }
     void SetzeCaption(const QString &Caption);
 
-    const QFont &Schrift() const { return m_schrift; }
-    void SetzeSchrift(const QFont &Schrift);
+    const QFont &Font() const { return m_schrift; }
+    void SetzeFont(const QFont &Schrift);
 
     const QColor &ForeColor() const { return m_farbe; }
     void SetzeForeColor(const QColor &Farbe);

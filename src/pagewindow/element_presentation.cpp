@@ -21,7 +21,7 @@ qint16 alsInteger(int v)
 template <class T>
 T *element(int Seite, qint32 Element, DynArray<T> SeiteTyp::*Feld)
 {
-    if (!IstSlot(Seite) || Element < 1 || !(Seitendaten[Seite].*Feld).contains(Element))
+    if (!istSlot(Seite) || Element < 1 || !(Seitendaten[Seite].*Feld).contains(Element))
         return nullptr;
     return &(Seitendaten[Seite].*Feld)[Element];
 }
@@ -85,7 +85,7 @@ void FormatiereText(int Seite, qint32 Element)
         c->SetzeMousePointer(1);
     }
     c->SetzeCaption(t->Anzeigetext());
-    c->SetzeSchrift(textelementSchrift(s.Name, s.Groesse, s.Fett != 0, s.Kursiv != 0, unterstrichen));
+    c->SetzeFont(textelementSchrift(s.Name, s.Groesse, s.Fett != 0, s.Kursiv != 0, unterstrichen));
 
     // The label has sized itself to its caption: its box goes into the record.
     const QRect g = c->geometry();

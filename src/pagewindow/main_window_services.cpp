@@ -51,12 +51,12 @@ bool Hauptfensterdienste::SetzeSchriftname(const QString &)
     return false;
 }
 
-QAction *Hauptfensterdienste::Werkzeugknopf(const QString &)
+QAction *Hauptfensterdienste::werkzeugknopf(const QString &)
 {
     return nullptr;
 }
 
-void Hauptfensterdienste::WaehleExplorerKnoten(int) {}
+void Hauptfensterdienste::waehleExplorerKnoten(int) {}
 
 QWidget *Hauptfensterdienste::AktivesKind()
 {

@@ -43,11 +43,11 @@ public:
     // ---- tool window -------------------------------------------------------------------------
     // The tool window's tool bar button with the key ("Zeiger", "Vordergrund", "SetTop" ...), or
     // null when the tool window has no such button.
-    virtual QAction *Werkzeugknopf(const QString &Key);
+    virtual QAction *werkzeugknopf(const QString &Key);
 
     // ---- album explorer -------------------------------------------------------------------
     // Node Knoten (1 the album, k + 1 page k) becomes the selected node.
-    virtual void WaehleExplorerKnoten(int Knoten);
+    virtual void waehleExplorerKnoten(int Knoten);
 
     // ---- windows ----------------------------------------------------------------------------
     // The active child window of the main window (the one last active while the main window

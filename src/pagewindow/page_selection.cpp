@@ -15,7 +15,7 @@
 namespace {
 
 // The tool window's buttons by their number on its tool bar.
-QAction *werkzeugknopf(int Nummer)
+QAction *werkzeugknopfNr(int Nummer)
 {
     static const std::array<const char *, 21> schluessel = {
         nullptr,        "Zeiger",          "Bild",           "Bilder",      "Text",     "Panorama",
@@ -25,13 +25,13 @@ QAction *werkzeugknopf(int Nummer)
     if (Nummer < 1 || Nummer > 20)
         return nullptr;
     // A button the tool window does not have is passed over.
-    return hauptfenster().Werkzeugknopf(QString::fromLatin1(schluessel[std::size_t(Nummer)]));
+    return hauptfenster().werkzeugknopf(QString::fromLatin1(schluessel[std::size_t(Nummer)]));
 }
 
 void setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled)
 {
     for (int i = Von; i <= Bis; ++i) {
-        if (QAction *b = werkzeugknopf(i))
+        if (QAction *b = werkzeugknopfNr(i))
             b->setEnabled(Enabled);
     }
 }
@@ -43,7 +43,7 @@ QString statustext(qint32 Left, qint32 Top, qint32 Width, qint32 Height)
 
 } // namespace
 
-QWidget *frmNotePad::Steuerelement(const QString &Typ, int Nr) const
+QWidget *frmNotePad::steuerelement(const QString &Typ, int Nr) const
 {
     if (Typ == QLatin1String("Bild"))
         return Image1(Nr);
@@ -56,7 +56,7 @@ QWidget *frmNotePad::Steuerelement(const QString &Typ, int Nr) const
     return nullptr;
 }
 
-QWidget *frmNotePad::Steuerelement(Elementart Art, int Nr) const
+QWidget *frmNotePad::steuerelement(Elementart Art, int Nr) const
 {
     switch (Art) {
     case Elementart::Bild:
@@ -76,9 +76,9 @@ bool frmNotePad::eintragLebt(int i) const
     if (!Auswahl.contains(i) || i < 1)
         return false;
     const AuswahlEintrag &e = Auswahl[i];
-    if (!Steuerelement(e.Typ, e.Nr))
+    if (!steuerelement(e.Typ, e.Nr))
         return false;
-    if (!IstSlot(m_tag))
+    if (!istSlot(m_tag))
         return true;
     // An entry outlives its element when the element is deleted: it is passed over.
     const SeiteTyp &seite = Seitendaten[m_tag];
@@ -113,7 +113,7 @@ void frmNotePad::SetzAnker(const QString &Typ, qint32 bi, int Shift)
 
     // Selecting ends any insert tool.
     SetzMousePointerAlle(1);
-    if (QAction *zeiger = werkzeugknopf(1); zeiger && zeiger->isCheckable())
+    if (QAction *zeiger = werkzeugknopfNr(1); zeiger && zeiger->isCheckable())
         zeiger->setChecked(true);
     EinfuegeModus.clear();
 
@@ -159,8 +159,8 @@ void frmNotePad::BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint32 &Width,
         if (!eintragLebt(i))
             continue;
         const AuswahlEintrag &e = Auswahl[i];
-        const QRect g = Steuerelement(e.Typ, e.Nr)->geometry();
-        if (e.Typ == QLatin1String("Text") && IstSlot(m_tag) && Seitendaten[m_tag].Texte.contains(e.Nr)) {
+        const QRect g = steuerelement(e.Typ, e.Nr)->geometry();
+        if (e.Typ == QLatin1String("Text") && istSlot(m_tag) && Seitendaten[m_tag].Texte.contains(e.Nr)) {
             // The text's font goes into the font controls; the font command, which setting them
             // would run, is locked meanwhile.
             const SchriftFormat s = Seitendaten[m_tag].Texte[e.Nr].Schrift;

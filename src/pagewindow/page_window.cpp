@@ -89,10 +89,10 @@ void entladeAlle(Steuerelementfeld<T> &Feld)
 // element of its window.
 class Seitenebenen : public EbenenFenster {
 public:
-    bool BringeNachVorn(int Seite, Elementart Art, int Index) override
+    bool bringeNachVorn(int Seite, Elementart Art, int Index) override
     {
         frmNotePad *w = SeitenfensterVon(Seite);
-        QWidget *c = w ? w->Steuerelement(Art, Index) : nullptr;
+        QWidget *c = w ? w->steuerelement(Art, Index) : nullptr;
         if (!c)
             return false;
         w->ZOrder(c);
@@ -140,7 +140,7 @@ void frmNotePad::baueMenues()
     connect(mnuFOpen, &QAction::triggered, this, &frmNotePad::mnuFOpen_Click);
     mnuSeiteEntfernen = mnuFile->addAction(QStringLiteral("Seite &Entfernen"));
     mnuSeiteEntfernen->setObjectName(QStringLiteral("mnuSeiteEntfernen"));
-    mnuSeiteEntfernen->setEnabled(!IstVorlage());
+    mnuSeiteEntfernen->setEnabled(!istVorlage());
     connect(mnuSeiteEntfernen, &QAction::triggered, this, &frmNotePad::mnuSeiteEntfernen_Click);
     m_recentFiles.build(mnuFile, [this](int i) { mnuRecentFile_Click(i); });
 
@@ -258,13 +258,13 @@ void frmNotePad::Form_Activate()
     if (m_tag != 0) {
         for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
             if (Album.Seiten[i].Fensterindex == m_tag)
-                hauptfenster().WaehleExplorerKnoten(i + 1);
+                hauptfenster().waehleExplorerKnoten(i + 1);
         }
     }
     // The page's music plays in play mode; editing stops any music.
     if (!Spielmodus)
         SpieleHintergrundmusik(QString());
-    else if (IstSlot(m_tag))
+    else if (istSlot(m_tag))
         SpieleHintergrundmusik(Seitendaten[m_tag].Musik);
     // The paste command follows the element clipboard once there is one; until then it stays
     // as it is.
@@ -471,7 +471,7 @@ void frmNotePad::NeuZeichnen()
     // Each kind in turn; an element is shown in the control of its own index. The record is
     // looked up afresh for every element: showing one may run a message box.
     const auto zeigeAlle = [&](auto feld, auto &Steuerelemente, auto zeige) {
-        for (int i = 1; IstSlot(m_tag) && i <= (Seitendaten[m_tag].*feld).ubound(); ++i) {
+        for (int i = 1; istSlot(m_tag) && i <= (Seitendaten[m_tag].*feld).ubound(); ++i) {
             if ((Seitendaten[m_tag].*feld)[i].Frei == -1)
                 continue;
             QWidget *c = Steuerelemente.Load(i);
@@ -487,7 +487,7 @@ void frmNotePad::NeuZeichnen()
     zeigeAlle(&SeiteTyp::Bilder, Image1, [this](int i) { ZeigeBild(m_tag, i, 0); });
     // The panoramas come here, after the pictures.
 
-    if (IstSlot(m_tag)) {
+    if (istSlot(m_tag)) {
         const SeiteTyp &seite = Seitendaten[m_tag];
         ladeNavigationsbild(PicInhalt, seite.Navigation.ButtonInhalt);
         ladeNavigationsbild(PicVor, seite.Navigation.ButtonVor);
@@ -504,7 +504,7 @@ void frmNotePad::NeuZeichnen()
     AktualisiereRecentMenue();
 }
 
-void frmNotePad::ZeigeHintergrund(const QImage &Bild, qint32 Farbe)
+void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
 {
     passeArbeitsflaecheAn();
     if (m_tag == 0)
@@ -532,7 +532,7 @@ int frmNotePad::SpeicherDieseForm(bool Fragen, bool unter)
     return ::SpeicherDieseForm(m_tag, Fragen, unter);
 }
 
-void frmNotePad::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
+void frmNotePad::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
     m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Keep);
 }
@@ -540,7 +540,7 @@ void frmNotePad::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
 void frmNotePad::mnuRecentFile_Click(int Index)
 {
     if (Index >= 1 && Index <= 10)
-        AlbumOeffnen(RecentFiles[std::size_t(Index)]);
+        albumOeffnen(RecentFiles[std::size_t(Index)]);
 }
 
 void frmNotePad::mnuFOpen_Click()
@@ -551,11 +551,11 @@ void frmNotePad::mnuFOpen_Click()
 
 void frmNotePad::mnuSeiteEntfernen_Click()
 {
-    if (IstVorlage() || m_tag <= 0)
+    if (istVorlage() || m_tag <= 0)
         return;
     const int r = SpeicherDieseForm(true, false);
     if (r == SpeichernAbgebrochen) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return;
     }
@@ -581,8 +581,8 @@ bool frmNotePad::Form_QueryUnload()
 {
     if (m_ohneFrage || m_entladen)
         return true;
-    if (IstVorlage()) {
-        if (IstSlot(m_tag)) {
+    if (istVorlage()) {
+        if (istSlot(m_tag)) {
             if (m_rolle == Fensterrolle::Seitenvorlage)
                 Album.Seitenvorlage = Seitendaten[m_tag];
             else
@@ -615,11 +615,11 @@ void frmNotePad::Form_Unload()
             f.erase(it);
         // Closing without a question is the album's own doing: it frees the slot itself.
         if (!m_ohneFrage)
-            SeitenfensterEntladen(m_tag);
+            seitenfensterEntladen(m_tag);
     }
 }
 
-void frmNotePad::SchliesseOhneFrage()
+void frmNotePad::schliesseOhneFrage()
 {
     m_ohneFrage = true;
     Form_Unload();
@@ -717,7 +717,7 @@ void installiereEbenenFenster()
 
 void SetzMousePointerAlle(int Zeiger)
 {
-    const int n = SlotAnzahl();
+    const int n = slotAnzahl();
     for (int i = 1; i <= n; ++i) {
         if (SeitenStatusListe[i].Frei == -1)
             continue;

@@ -112,7 +112,7 @@ public:
     // The page slot this window shows (its tag); 0 for none.
     int Tag() const { return m_tag; }
     Fensterrolle Rolle() const { return m_rolle; }
-    bool IstVorlage() const { return m_rolle != Fensterrolle::Seite; }
+    bool istVorlage() const { return m_rolle != Fensterrolle::Seite; }
 
     // ---- menus ------------------------------------------------------------------------------
     QMenuBar *Menueleiste = nullptr;
@@ -184,8 +184,8 @@ public:
 
     // The control of element Nr of kind Typ ("Bild", "Text", "Panorama", "Suchmaschine",
     // compared exactly), or null when it is not loaded.
-    QWidget *Steuerelement(const QString &Typ, int Nr) const;
-    QWidget *Steuerelement(Elementart Art, int Nr) const;
+    QWidget *steuerelement(const QString &Typ, int Nr) const;
+    QWidget *steuerelement(Elementart Art, int Nr) const;
 
     // ---- selection ----------------------------------------------------------------------------
     // Selects element bi of kind Typ and shows the handles round the selection. Shift 0: the
@@ -203,9 +203,9 @@ public:
     void SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight);
     // The selection list (entries 1 to the upper bound), its frame, and whether selecting and
     // the font command are locked at the moment.
-    const DynArray<AuswahlEintrag> &AuswahlListe() const { return Auswahl; }
-    const Rechteck &Auswahlrahmen() const { return AuswahlRahmen; }
-    bool AuswahlGesperrt() const { return AuswahlSperre != 0; }
+    const DynArray<AuswahlEintrag> &auswahlListe() const { return Auswahl; }
+    const Rechteck &auswahlrahmen() const { return AuswahlRahmen; }
+    bool auswahlGesperrt() const { return AuswahlSperre != 0; }
 
     // ---- workspace ------------------------------------------------------------------------
     // Paints the background (tiles or colour) and the grid into Bereich of the workspace.
@@ -237,7 +237,7 @@ public:
     void NeuZeichnen();
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
-    void ZeigeHintergrund(const QImage &Bild, qint32 Farbe);
+    void zeigeHintergrund(const QImage &Bild, qint32 Farbe);
     // Sets the main window's undo and redo buttons from this window's undo steps.
     void ToolUndoRedo();
     // Saves the page into its page file (asking first with Fragen, for a new file with unter).
@@ -245,7 +245,7 @@ public:
     int SpeicherDieseForm(bool Fragen, bool unter);
     // The recent albums, entries 1..10: a non-empty entry shows its item with the shortened
     // path; an empty one leaves the item as it is.
-    void ZeigeRecentFiles(const std::array<QString, 11> &Dateien);
+    void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
 
     // Whether the window may close: a template window gives its record back to the album;
     // a page asks about its unsaved changes unless told not to. False: the window stays.
@@ -253,7 +253,7 @@ public:
     // Gives the slot back to the album model. Runs once.
     void Form_Unload();
     // Closes the window without any question (the album already freed or is freeing the slot).
-    void SchliesseOhneFrage();
+    void schliesseOhneFrage();
 
 public Q_SLOTS:
     // Saves the page (asking), removes it from the album's page list and closes the window.

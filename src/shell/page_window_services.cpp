@@ -84,13 +84,13 @@ public:
         MainToolBar *t = leiste();
         return t && t->chooseFont(Name);
     }
-    QAction *Werkzeugknopf(const QString &Key) override
+    QAction *werkzeugknopf(const QString &Key) override
     {
         frmMDI *m = frmMDI::instanz();
-        mdiTools *tools = m ? m->Werkzeugfenster() : nullptr;
+        mdiTools *tools = m ? m->werkzeugfenster() : nullptr;
         return tools ? tools->Button(Key) : nullptr;
     }
-    void WaehleExplorerKnoten(int Knoten) override
+    void waehleExplorerKnoten(int Knoten) override
     {
         if (frmMDI *m = frmMDI::instanz())
             m->explorerPane()->selectNode(Knoten);
@@ -98,7 +98,7 @@ public:
     QWidget *AktivesKind() override
     {
         const frmMDI *m = frmMDI::instanz();
-        return m ? m->AktivesSeitenfenster() : nullptr;
+        return m ? m->aktivesSeitenfenster() : nullptr;
     }
     QString Caption() override { return hauptfensterCaption(); }
     QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override

@@ -58,17 +58,17 @@ private Q_SLOTS:
         QCOMPARE(bild.pixel(30, 10), qRgb(0, 255, 0));
         QCOMPARE(bild.pixel(49, 29), qRgb(0, 255, 0));
         QCOMPARE(bild.pixel(50, 10), seitenfarbe);
-        const qint64 schluessel = b->Bildschirmbild().cacheKey();
-        QCOMPARE(b->Bildschirmbild().size(), QSize(40, 20));
+        const qint64 schluessel = b->bildschirmbild().cacheKey();
+        QCOMPARE(b->bildschirmbild().size(), QSize(40, 20));
 
         // Another repaint at the same size takes the same copy; a new size makes one new copy.
         b->repaint();
         seite.grab();
-        QCOMPARE(b->Bildschirmbild().cacheKey(), schluessel);
+        QCOMPARE(b->bildschirmbild().cacheKey(), schluessel);
         b->resize(60, 30);
         bild = seite.grab().toImage();
-        QCOMPARE(b->Bildschirmbild().size(), QSize(60, 30));
-        QVERIFY(b->Bildschirmbild().cacheKey() != schluessel);
+        QCOMPARE(b->bildschirmbild().size(), QSize(60, 30));
+        QVERIFY(b->bildschirmbild().cacheKey() != schluessel);
         QCOMPARE(bild.pixel(39, 39), qRgb(255, 0, 0));
         QCOMPARE(bild.pixel(40, 39), qRgb(0, 255, 0));
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
         auto *t = new Textelement(&seite);
         t->move(20, 30);
         const QFont schrift = textelementSchrift(QStringLiteral("Liberation Sans"), 16, true, false, false);
-        t->SetzeSchrift(schrift);
+        t->SetzeFont(schrift);
         t->SetzeForeColor(QColor(255, 255, 0));
         t->SetzeCaption(QStringLiteral("kurz\r\neine längere Zeile"));
         const QSize zeile = MissText(schrift, QStringLiteral("eine längere Zeile"));
@@ -104,11 +104,11 @@ private Q_SLOTS:
         QCOMPARE(bild.pixel(20 + t->width() - 1, 30), seitenfarbe);
 
         // A new font sizes it again; an empty caption is one empty line.
-        t->SetzeSchrift(textelementSchrift(QStringLiteral("Liberation Sans"), 8, false, false, false));
+        t->SetzeFont(textelementSchrift(QStringLiteral("Liberation Sans"), 8, false, false, false));
         QVERIFY(t->height() < 2 * zeile.height());
         t->SetzeCaption(QString());
         QCOMPARE(t->width(), 0);
-        QCOMPARE(t->height(), MissText(t->Schrift(), QStringLiteral("x")).height());
+        QCOMPARE(t->height(), MissText(t->Font(), QStringLiteral("x")).height());
     }
 
     void theLabelFontKeepsItsSizeWithinTheMeasurableRange()

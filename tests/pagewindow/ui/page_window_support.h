@@ -37,7 +37,7 @@ inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
 inline QStringList auswahlliste(const frmNotePad *w)
 {
     QStringList l;
-    const auto &a = w->AuswahlListe();
+    const auto &a = w->auswahlListe();
     for (int i = 1; i <= a.ubound(); ++i)
         l << QStringLiteral("%1 %2").arg(a[i].Typ).arg(a[i].Nr);
     return l;
@@ -79,12 +79,12 @@ public:
         name = Name;
         return true;
     }
-    QAction *Werkzeugknopf(const QString &Key) override
+    QAction *werkzeugknopf(const QString &Key) override
     {
         const auto it = werkzeuge.find(Key);
         return it == werkzeuge.end() ? nullptr : it->second.get();
     }
-    void WaehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
+    void waehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
     QWidget *AktivesKind() override { return aktiv; }
 
     // A tool window with the buttons of these keys, checkable and enabled.
@@ -109,11 +109,11 @@ public:
 class HintergrundUi : public AlbumUi {
 public:
     std::map<int, int> hintergruende;
-    void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
+    void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
     {
         ++hintergruende[Seite];
         if (frmNotePad *w = SeitenfensterVon(Seite))
-            w->ZeigeHintergrund(Bild, Farbe);
+            w->zeigeHintergrund(Bild, Farbe);
     }
 };
 

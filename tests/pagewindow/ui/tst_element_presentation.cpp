@@ -45,7 +45,7 @@ TextTyp text(const QString &inhalt, QPoint ort)
 class FensterUi : public HintergrundUi {
 public:
     DiensteRecorder *dienste = nullptr;
-    bool ErzeugeSeitenfenster(int Seite, QString &) override
+    bool erzeugeSeitenfenster(int Seite, QString &) override
     {
         auto *w = new frmNotePad(Seite, Fensterrolle::Seite);
         dienste->aktiv = w;
@@ -231,11 +231,11 @@ private Q_SLOTS:
         ZeigeText(w->Tag(), 1);
         Textelement *c = w->Label1(1);
         QCOMPARE(c->ForeColor(), farbe);
-        QCOMPARE(c->Schrift().underline(), unterstreichung);
+        QCOMPARE(c->Font().underline(), unterstreichung);
         QCOMPARE(c->MousePointer(), zeiger);
-        QCOMPARE(c->Schrift().family(), QStringLiteral("Liberation Sans"));
-        QCOMPARE(c->Schrift().pointSizeF(), 12.0);
-        QVERIFY(!c->Schrift().bold());
+        QCOMPARE(c->Font().family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(c->Font().pointSizeF(), 12.0);
+        QVERIFY(!c->Font().bold());
     }
 
     void clearingTheLinkGivesTheTextItsOwnStyleBack()
@@ -248,7 +248,7 @@ private Q_SLOTS:
         FormatiereText(w->Tag(), 1);
         Textelement *c = w->Label1(1);
         QCOMPARE(c->ForeColor(), QColor(0x60, 0x40, 0x20));
-        QVERIFY(!c->Schrift().underline());
+        QVERIFY(!c->Font().underline());
         QCOMPARE(c->MousePointer(), 1);
         QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
     }
@@ -290,8 +290,8 @@ private Q_SLOTS:
         const int s = w->Tag();
         ZeigeText(s, 1);
         Textelement *c = w->Label1(1);
-        QVERIFY(c->Schrift().bold() && c->Schrift().italic() && c->Schrift().underline());
-        const QSize zeile = MissText(c->Schrift(), QStringLiteral("Die erste Zeile"));
+        QVERIFY(c->Font().bold() && c->Font().italic() && c->Font().underline());
+        const QSize zeile = MissText(c->Font(), QStringLiteral("Die erste Zeile"));
         QCOMPARE(c->size(), QSize(zeile.width(), 2 * zeile.height()));
         const TextTyp &r = Seitendaten[s].Texte[1];
         QCOMPARE(QRect(r.Left, r.Top, r.Width, r.Height), QRect(40, 50, zeile.width(), 2 * zeile.height()));

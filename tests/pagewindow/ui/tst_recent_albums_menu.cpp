@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QKeySequence>
 #include <QTest>
 
 #include <array>
@@ -75,6 +76,16 @@ private Q_SLOTS:
         QVERIFY(!recent.entry(11));
     }
 
+    void anAmpersandInAPathMakesNoAccessKey()
+    {
+        QMenu menue;
+        RecentAlbumsMenu recent;
+        recent.build(&menue, [](int) {});
+        recent.show(liste({QStringLiteral("/a/Tom & Jerry.apr")}), RecentAlbumsMenu::EmptyEntries::Hide);
+        QCOMPARE(recent.entry(1)->text(), QStringLiteral("/a/Tom && Jerry.apr"));
+        QVERIFY(QKeySequence::mnemonic(recent.entry(1)->text()).isEmpty());
+    }
+
     // The main window hides an entry the shorter list no longer fills; page windows keep it.
     void aShorterListHidesOrKeepsTheDroppedEntries_data()
     {
@@ -115,7 +126,7 @@ private Q_SLOTS:
         auto fenster = std::make_unique<frmNotePad>(0, Fensterrolle::Seite);
         const QString fehlt = AppPfad + QStringLiteral("Verschwunden.apr");
         RecentFiles = liste({fehlt});
-        fenster->ZeigeRecentFiles(RecentFiles);
+        fenster->zeigeRecentFiles(RecentFiles);
         QAction *eintrag = benannt<QAction>(fenster.get(), QStringLiteral("mnuRecentFile1"));
         QVERIFY(eintrag->isVisible());
         // The album is gone: opening it says so.

@@ -18,7 +18,7 @@ const QStringList alleWerkzeuge = {"Zeiger",        "Bild",         "Bilder",   
 
 QRect rahmen(const frmNotePad *w)
 {
-    const Rechteck &r = w->Auswahlrahmen();
+    const Rechteck &r = w->auswahlrahmen();
     return QRect(r.Left, r.Top, r.Width, r.Height);
 }
 
@@ -215,7 +215,7 @@ private Q_SLOTS:
         // selection it makes: the window is locked meanwhile.
         QList<bool> gesperrt;
         u.dienste.beimSchriftnamen = [&] {
-            gesperrt << w->AuswahlGesperrt();
+            gesperrt << w->auswahlGesperrt();
             w->SetzAnker(QStringLiteral("Bild"), 2, 0);
         };
         u.dienste.name = QStringLiteral("Arial");
@@ -234,7 +234,7 @@ private Q_SLOTS:
         // The selection the locked font command tried to make did not happen.
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Text 1"}));
         QCOMPARE(w->FokusTyp, QStringLiteral("Text"));
-        QVERIFY(!w->AuswahlGesperrt());
+        QVERIFY(!w->auswahlGesperrt());
 
         // A name the box lacks leaves it; size, colour and styles still follow.
         w->SetzAnker(QStringLiteral("Text"), 2, 0);

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -80,9 +81,17 @@ private Q_SLOTS:
         const QString vorhanden = namen->itemText(namen->count() - 1);
         QVERIFY(d.SetzeSchriftname(vorhanden));
         QCOMPARE(d.Schriftname(), vorhanden);
-        // A name the list lacks leaves the box as it was.
-        QVERIFY(!d.SetzeSchriftname(QStringLiteral("Keine solche Schrift")));
-        QCOMPARE(namen->currentText(), vorhanden);
+        // A record's name that no installed family bears shows the family that draws it, and
+        // stays the name.
+        const QString arial = QFontDatabase::families().contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
+                                                                                          : QStringLiteral("Liberation Sans");
+        QVERIFY(d.SetzeSchriftname(QStringLiteral("Arial")));
+        QCOMPARE(namen->currentText(), arial);
+        QCOMPARE(d.Schriftname(), QStringLiteral("Arial"));
+        // An empty name leaves the box as it was.
+        QVERIFY(!d.SetzeSchriftname(QString()));
+        QCOMPARE(namen->currentText(), arial);
+        QCOMPARE(d.Schriftname(), QStringLiteral("Arial"));
         d.SetzeSchriftgroesse(QStringLiteral("14"));
         QCOMPARE(d.Schriftgroesse(), QStringLiteral("14"));
         d.SetzeSchriftfarbe(0x0000FF);
@@ -93,11 +102,11 @@ private Q_SLOTS:
     void toolWindowButtonsByKey()
     {
         Hauptfensterdienste &d = hauptfenster();
-        QAction *raster = d.Werkzeugknopf(QStringLiteral("ShowGrid"));
+        QAction *raster = d.werkzeugknopf(QStringLiteral("ShowGrid"));
         QVERIFY(raster);
-        QCOMPARE(raster, m_main->Werkzeugfenster()->Button(QStringLiteral("ShowGrid")));
+        QCOMPARE(raster, m_main->werkzeugfenster()->Button(QStringLiteral("ShowGrid")));
         // A button the tool window does not have.
-        QVERIFY(!d.Werkzeugknopf(QStringLiteral("KeinKnopf")));
+        QVERIFY(!d.werkzeugknopf(QStringLiteral("KeinKnopf")));
     }
 
     void activeChildExplorerNodeAndCaption()
@@ -115,7 +124,7 @@ private Q_SLOTS:
         // Its activation selects its node, once the page is in the album's list.
         auto *baum = benannt<QTreeWidget>(m_main, QStringLiteral("AlbumExplorer"));
         QTRY_VERIFY(baum->currentItem() && baum->currentItem()->text(0) == QStringLiteral("Hafen"));
-        d.WaehleExplorerKnoten(2);
+        d.waehleExplorerKnoten(2);
         QVERIFY(baum->currentItem());
         QCOMPARE(baum->currentItem()->text(0), QStringLiteral("Seite1"));
     }

@@ -7,6 +7,7 @@
 #include "editing/element_clipboard.h"
 #include "editing/element_typ.h"
 #include "elements/core/stacking_list.h"
+#include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 
 #include <QAction>
@@ -60,7 +61,7 @@ void frmNotePad::abwaehlen()
 
 bool frmNotePad::istGeladen(Elementart Art, int Nr)
 {
-    return elementSteuerelement(Art, Nr) != nullptr;
+    return steuerelement(Art, Nr) != nullptr;
 }
 
 void frmNotePad::ladeSteuerelement(Elementart Art, int Nr)
@@ -75,7 +76,7 @@ void frmNotePad::entladeSteuerelement(Elementart Art, int Nr)
 
 void frmNotePad::setzeRechteck(Elementart Art, int Nr)
 {
-    QWidget *c = elementSteuerelement(Art, Nr);
+    QWidget *c = steuerelement(Art, Nr);
     if (!c || !istSlot(m_tag))
         return;
     mitElementfeld(Seitendaten[m_tag], Art, [&](const auto &feld) {
@@ -84,38 +85,28 @@ void frmNotePad::setzeRechteck(Elementart Art, int Nr)
     });
 }
 
-// ---- call points of the selection and the element presentation --------------------------------
-
-QWidget *frmNotePad::elementSteuerelement(Elementart Art, int Nr) const
-{
-    return mitSteuerelementen(*this, Art, [Nr](const auto &feld) -> QWidget * { return feld(Nr); });
-}
-
 void frmNotePad::zeigeElement(Elementart Art, int Nr)
 {
-    // Until the kinds show themselves: the control takes the record's place and size.
-    setzeRechteck(Art, Nr);
-    if (QWidget *c = elementSteuerelement(Art, Nr))
-        c->show();
-}
-
-void frmNotePad::waehleAus(const QString &Typ, qint32 Nr, int Shift)
-{
-    // Until the selection shows its handles: the list, the focus element and the commands.
-    if (AuswahlSperre)
-        return;
-    if (Shift == 0) {
-        Auswahl.redim(0, 1);
-    } else if (Shift == 1) {
-        Auswahl.redimPreserve(Auswahl.ubound() + 1);
+    switch (Art) {
+    case Elementart::Bild:
+        // The record put back may frame or change the same file otherwise: it is drawn anew.
+        if (Bildelement *c = Image1(Nr))
+            c->SetzeTag(QString());
+        ZeigeBild(m_tag, Nr, 0);
+        break;
+    case Elementart::Text:
+        ZeigeText(m_tag, Nr);
+        break;
+    case Elementart::Panorama:
+    case Elementart::Suchmaschine:
+        // Call point of ZeigePanorama and ZeigeSuchmaschine: until they come, the control takes
+        // the record's place and size, and the element is selected.
+        setzeRechteck(Art, Nr);
+        if (QWidget *c = steuerelement(Art, Nr))
+            c->show();
+        SetzAnker(typwort(Art), Nr, 0);
+        break;
     }
-    if (Shift == 0 || Shift == 1) {
-        Auswahl[Auswahl.ubound()].Nr = Nr;
-        Auswahl[Auswahl.ubound()].Typ = Typ;
-    }
-    FokusNr = qint16(Nr);
-    FokusTyp = Typ;
-    setzeAuswahlbefehle(true);
 }
 
 // ---- edit menu ----------------------------------------------------------------------------------
@@ -191,14 +182,14 @@ void frmNotePad::mnuEPaste_Click()
         const QString &typ = ablage->Typ[i];
         const Elementart art = *elementartAusTyp(typ);
         ladeSteuerelement(art, x);
-        if (QWidget *c = elementSteuerelement(art, x))
+        if (QWidget *c = steuerelement(art, x))
             ZOrder(c);
         PicWorkspace_Click();
         zeigeElement(art, x);
         FokusNr = qint16(x);
         FokusTyp = typ;
         SetzeEbene(m_tag, x, artwort(art), QStringLiteral("neu"));
-        waehleAus(typ, x, 0);
+        SetzAnker(typ, x, 0);
         NeuUndo(QStringLiteral("Eingefügt"), typ, x);
     }
 }
@@ -213,7 +204,7 @@ void frmNotePad::mnuESelectAll_Click()
         const qint32 n = mitElementfeld(Seitendaten[m_tag], art, [](const auto &feld) { return feld.ubound(); });
         for (qint32 i = 1; i <= n; ++i) {
             if (elementLebt(Seitendaten[m_tag], art, i))
-                waehleAus(typwort(art), i, 1);
+                SetzAnker(typwort(art), i, 1);
         }
     }
 }

@@ -6,6 +6,8 @@
 #include "editing/element_clipboard.h"
 #include "editing/element_typ.h"
 #include "elements/core/stacking_list.h"
+#include "elements/selection_handle.h"
+#include "pagewindow/element_presentation.h"
 #include "page_window_support.h"
 
 #include <QAction>
@@ -16,10 +18,11 @@
 
 namespace {
 
-// Pictures 1 to 5 (Left 10 * i), texts 1 and 2, panorama 1 and search box 1, stacked as a
-// rebuilt list stacks them.
+// Pictures 1 to 5 (Left 10 * i, all of one picture file), texts 1 and 2, panorama 1 and search
+// box 1, stacked as a rebuilt list stacks them.
 SeiteTyp beispielseite()
 {
+    const QString datei = bilddatei(QStringLiteral("bild.png"), QSize(40, 30), Qt::darkGreen);
     SeiteTyp s;
     s.Bilder.redim(0, 5);
     for (int i = 1; i <= 5; ++i) {
@@ -27,7 +30,7 @@ SeiteTyp beispielseite()
         s.Bilder[i].Top = 5;
         s.Bilder[i].Width = 40;
         s.Bilder[i].Height = 30;
-        s.Bilder[i].Datei = QStringLiteral("bild%1.jpg").arg(i);
+        s.Bilder[i].Datei = datei;
     }
     s.Texte.redim(0, 2);
     for (int i = 1; i <= 2; ++i) {
@@ -50,24 +53,21 @@ class TstEditCommands : public QObject {
     Q_OBJECT
     Seitenumgebung u;
 
-    // A page window of a new slot holding the example page, with a loaded control for every
-    // live element (the page's own controls come with the element kinds).
+    // A page window of a new slot holding the example page, rebuilt, nothing selected (the list
+    // naming text 1) and the page unchanged. (Panoramas and search boxes get their controls here until the rebuild
+    // makes them.)
     frmNotePad *seitenfenster(int &slot)
     {
         slot = Seitenumgebung::neuerSlot(beispielseite());
         BaueEbenenListe(slot);
-        SeitenStatusListe[slot].Geaendert = 0;
         frmNotePad *w = u.fenster(slot);
-        const SeiteTyp &s = Seitendaten[slot];
-        for (int i = 1; i <= s.Bilder.ubound(); ++i) {
-            if (s.Bilder[i].Frei == 0)
-                w->Image1.Load(i)->show();
-        }
-        for (int i = 1; i <= s.Texte.ubound(); ++i)
-            w->Label1.Load(i)->show();
+        w->NeuZeichnen();
         w->Orbik1.Load(1)->show();
         w->Suchmaschine.Load(1)->show();
+        w->SetzAnker(QStringLiteral("Text"), 1, 0);
+        w->PicWorkspace_Click();
         w->Form_Activate();
+        SeitenStatusListe[slot].Geaendert = 0;
         return w;
     }
 
@@ -174,7 +174,9 @@ private Q_SLOTS:
         const QString vorher = stapel(s);
         // Inserting: a free record filled, its control loaded, in front, then the step.
         const int n = FreierBildIndex(s);
+        Seitendaten[s].Bilder[n] = Seitendaten[s].Bilder[1];
         Seitendaten[s].Bilder[n].Left = 300;
+        Seitendaten[s].Bilder[n].Top = 0;
         Seitendaten[s].Bilder[n].Width = 20;
         Seitendaten[s].Bilder[n].Height = 20;
         w->Image1.Load(n)->show();
@@ -194,6 +196,28 @@ private Q_SLOTS:
         QCOMPARE(w->Image1(n)->geometry(), QRect(300, 0, 20, 20));
         QCOMPARE(stapel(s), mitNeuem);
         QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    void undoOfAChangeDrawsThePictureAnew()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        const QRgb gruen = QColor(Qt::darkGreen).rgb();
+        QCOMPARE(w->Image1(2)->Picture().pixel(0, 0), gruen);
+        // A frame given as the property command gives it.
+        w->UndoVorher.merke(Seitendaten[s], Elementart::Bild, 2);
+        Seitendaten[s].Bilder[2].Rahmenstring() = QStringLiteral("8,50,50,255,None,1,");
+        w->Image1(2)->SetzeTag(QString());
+        ZeigeBild(s, 2, 0);
+        w->NeuUndo(QStringLiteral("ändern"), QStringLiteral("Bild"), 2);
+        QVERIFY(w->Image1(2)->Picture().pixel(0, 0) != gruen);
+
+        w->MachUndo();
+        QCOMPARE(Seitendaten[s].Bilder[2].Rahmenstring(), QString());
+        QCOMPARE(w->Image1(2)->Picture().pixel(0, 0), gruen);
+        QCOMPARE(w->FokusNr, qint16(2));
+        w->MachRedo();
+        QVERIFY(w->Image1(2)->Picture().pixel(0, 0) != gruen);
     }
 
     void damagedStepFileChangesNothingAndLeavesTheButtons()
@@ -235,7 +259,11 @@ private Q_SLOTS:
             Seitendaten[s].Bilder[i].Frei = -1;
             w->Image1.Unload(i);
         }
+        // Picture 1 was selected before: select all appends it again.
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->mnuESelectAll_Click();
+        QCOMPARE(w->auswahlListe().ubound(), 8);
+        QVERIFY(w->Fokus[8]->isVisible());
         QVERIFY(w->mnuECopy->isEnabled());
         const ZwischenablageTyp a = kopierteAuswahl(w);
         QCOMPARE(typen(a), QStringList({"", "Bild", "Bild", "Bild", "Text", "Text", "Panorama", "Suchmaschine"}));
@@ -245,6 +273,7 @@ private Q_SLOTS:
         // A workspace click right after select all deselects: no mark waits for it.
         w->PicWorkspace_Click();
         QCOMPARE(w->FokusNr, qint16(0));
+        QVERIFY(!w->Fokus[8]->isVisible());
         QVERIFY(!w->mnuECopy->isEnabled());
     }
 
@@ -270,6 +299,9 @@ private Q_SLOTS:
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(0));
         QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->auswahlListe().ubound(), 0);
+        for (Anwahl *h : w->Fokus)
+            QVERIFY(!h->isVisible());
         for (QAction *a : {w->mnuECut, w->mnuECopy, w->mnuEDelete})
             QVERIFY(!a->isEnabled());
         for (int b : {6, 7, 9})
@@ -334,6 +366,8 @@ private Q_SLOTS:
         QCOMPARE(int(w->Undoschritte().schritt(2).Bi), 7);
         QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
         QCOMPARE(w->FokusNr, qint16(7));
+        QCOMPARE(w->auswahlListe().ubound(), 1);
+        QVERIFY(w->Fokus[8]->isVisible());
         const ZwischenablageTyp ausgewaehlt = kopierteAuswahl(w);
         QCOMPARE(ausgewaehlt.anzahl(), 1);
 

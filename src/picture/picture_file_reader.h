@@ -31,7 +31,7 @@ private:
     QString &m_fehler;
 };
 
-// PackBits (the ByteRun1 coding of IFF pictures): a count byte c of 0 to 127 copies the next
+// PackBits (the run-length coding of PSD rows, ByteRun1 in IFF pictures): a count byte c of 0 to 127 copies the next
 // c + 1 bytes, one of 129 to 255 repeats the next byte 257 - c times, 128 does nothing.
 // unpackBits decodes from the n bytes at in until exactly outLength bytes are in out and
 // returns the input bytes it took, or a negative value: kRunLeavesRow when a run would go past

@@ -205,7 +205,8 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
         return fehlschlag(QStringLiteral("No picture format this program reads"));
     default:
         if (probe.freeImageFormat < 0)
-            return fehlschlag(QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
+            return fehlschlag(
+                QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
         return bibliothekLesen(pfad, probe, ersteSeite, out);
     }
 }

@@ -202,7 +202,8 @@ std::vector<Valid> validFiles()
         Psd p = rgb;
         p.compression = 1;
         p.channels.push_back(channel(5, 3, 8, [](int x, int) { return x * 50; })); // alpha, not shown
-        p.resources = QByteArray("8BIM\x03\xED\0\0\0\0\0\x03xyz", 17);
+        // One resource block: signature, number, empty name, length 3, data and pad byte.
+        p.resources = QByteArray("8BIM\x03\xED", 6) + QByteArray(5, '\0') + QByteArray("\x03xyz\0", 5);
         p.layers = QByteArray(10, '\x44');
         add("Rgb8RunLengthWithAlphaAndSections", p, pattern(5, 3));
     }

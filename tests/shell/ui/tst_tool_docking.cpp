@@ -11,8 +11,13 @@
 #include "base/program_options.h"
 #include "shell/main_window.h"
 #include "shell/tool_docking.h"
+#include "modal_helper.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
@@ -345,6 +350,129 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ToolsFrei, qint16(0));
         starte();
         pruefeAngedockt(3);
+    }
+
+    void doubleClickOnTheFloatingTitleDocksAtTheRightWhenNeverDocked()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 0;
+        starte();
+        QVERIFY(tools()->isVisible());
+        QTest::mouseDClick(benannt<QLabel>(tools(), QStringLiteral("lblDocked")), Qt::LeftButton, {}, QPoint(5, 5));
+        pruefeAngedockt(4);
+        // Floated again and docked again by the title: where it was.
+        ziehe(QPoint(flaeche()->width() / 2, flaeche()->height() / 2));
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(Optionen.ToolsDockSeite, 4);
+        QTest::mouseDClick(benannt<QLabel>(tools(), QStringLiteral("lblDocked")), Qt::LeftButton, {}, QPoint(5, 5));
+        pruefeAngedockt(4);
+    }
+
+    void floatingCloseHidesItUntilTheMenuShowsItAgain()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 3;
+        starte();
+        QTest::mouseClick(benannt<QLabel>(tools(), QStringLiteral("imgDockedXButton")), Qt::LeftButton);
+        QVERIFY(!tools()->isVisible());
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(0));
+        QCOMPARE(Optionen.ToolsDockSeite, 0);
+        m_main->resize(700, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(!tools()->isVisible());
+        m_main->mnuWerkzeug_Click();
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(-1));
+    }
+
+    void theFloatingWindowLeavesTheKeysToTheMainWindow()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 0;
+        starte();
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(tools()->parentWidget(), static_cast<QWidget *>(m_main));
+        QTest::qWait(50); // the window system's activations arrive
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        // Shown again from the menu, it takes the keys no more than at the start.
+        tools()->hide();
+        m_main->mnuWerkzeug_Click();
+        QVERIFY(tools()->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+
+        // The main window's own "Datei" (the page window has one too).
+        QMenu *datei = m_main->menuBar()->actions().first()->menu();
+        QCOMPARE(datei->title(), QStringLiteral("&Datei"));
+        QTest::keyClick(m_main, Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(datei));
+        datei->close();
+        QTRY_VERIFY(!datei->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+
+        const qint16 seiten = Album.Seitenanzahl;
+        QTest::keyClick(m_main, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Album.Seitenanzahl, qint16(seiten + 1));
+    }
+
+    void aModalDialogStaysAboveTheFloatingWindow()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 4;
+        starte();
+        QVERIFY(tools()->isVisible());
+        // Both belong to the main window, the tool window no more than the dialog.
+        QCOMPARE(tools()->windowHandle()->transientParent(), m_main->windowHandle());
+        QDialog dialog(m_main);
+        dialog.setGeometry(QRect(tools()->geometry().center() - QPoint(100, 100), QSize(200, 200)));
+        bool geprueft = false;
+        modalhelper::wennOffen<QDialog>([&](QDialog *d) {
+            geprueft = true;
+            QCOMPARE(d, &dialog);
+            QCOMPARE(d->windowHandle()->transientParent(), m_main->windowHandle());
+            QCOMPARE(QGuiApplication::topLevelAt(tools()->geometry().center()), d->windowHandle());
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(d));
+            d->accept();
+        });
+        dialog.exec();
+        QVERIFY(geprueft);
+        QVERIFY(tools()->isVisible());
+    }
+
+    void aStoredPlaceOverTheBarsOrOffEveryScreenIsMovedWhereItCanBeReached()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 4;
+        // Over the menu bar.
+        Optionen.ToolsLinks = 40 * 15;
+        Optionen.ToolsOben = 40 * 15;
+        m_main = new frmMDI(QString());
+        m_main->setGeometry(20, 30, 700, 500);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        const QPoint mitte = m_main->centralWidget()->mapToGlobal(QPoint(0, 0));
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(tools()->pos(), QPoint(40, mitte.y()));
+        QCOMPARE(Optionen.ToolsOben, mitte.y() * 15);
+        delete m_main;
+
+        // On a screen that is gone: at the top right corner of the main window's page area.
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsLinks = 9000 * 15;
+        Optionen.ToolsOben = 300 * 15;
+        m_main = new frmMDI(QString());
+        m_main->setGeometry(20, 30, 700, 500);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        const QWidget *inhalt = m_main->centralWidget();
+        const QPoint ecke = inhalt->mapToGlobal(QPoint(inhalt->width(), 0));
+        QCOMPARE(tools()->pos(), QPoint(ecke.x() - tools()->width(), ecke.y()));
+        QVERIFY(tools()->screen()->availableGeometry().contains(tools()->geometry()));
     }
 
     void floatingPlaceIsKeptAfterRestart()

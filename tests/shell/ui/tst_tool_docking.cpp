@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWindow>
@@ -473,6 +475,59 @@ private Q_SLOTS:
         const QPoint ecke = inhalt->mapToGlobal(QPoint(inhalt->width(), 0));
         QCOMPARE(tools()->pos(), QPoint(ecke.x() - tools()->width(), ecke.y()));
         QVERIFY(tools()->screen()->availableGeometry().contains(tools()->geometry()));
+    }
+
+    // With MM_SCREENSHOT naming a folder, saves the screen with the tool window floating, docked
+    // left and docked top, and with a modal dialog over the floating window (for a look under a
+    // real X server, for example xvfb-run).
+    void screenshotsFloatingAndDocked()
+    {
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+        if (ordner.isEmpty())
+            QSKIP("MM_SCREENSHOT not set");
+        QDir().mkpath(ordner);
+        const auto foto = [&ordner](const QString &name) {
+            QTest::qWait(400);
+            QScreen *schirm = QGuiApplication::primaryScreen();
+            QPixmap bild = schirm->grabWindow(0);
+            QVERIFY(!bild.isNull());
+            QVERIFY(bild.save(ordner + QLatin1Char('/') + name));
+        };
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 0;
+        // Stored over the menu bar, as a first start after an older one left it.
+        Optionen.ToolsLinks = 60 * 15;
+        Optionen.ToolsOben = 10 * 15;
+        m_main = new frmMDI(QString());
+        m_main->setGeometry(40, 30, 1000, 720);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        AlbumNeu();
+        m_main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        // Shown again, the tool window leaves the keys where they are on this window system too.
+        tools()->hide();
+        m_main->mnuWerkzeug_Click();
+        QTest::qWait(300);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        foto(QStringLiteral("tools_floating.png"));
+
+        QDialog dialog(m_main);
+        dialog.setWindowTitle(QStringLiteral("Modal"));
+        dialog.setGeometry(QRect(tools()->geometry().topLeft() + QPoint(20, 40), QSize(260, 160)));
+        modalhelper::wennOffen<QDialog>([&](QDialog *d) {
+            foto(QStringLiteral("tools_floating_below_dialog.png"));
+            d->accept();
+        });
+        dialog.exec();
+
+        qint32 seite = 3;
+        DockTools(halter(), tools()->tbrToolBar, seite, AndockRand, tools());
+        foto(QStringLiteral("tools_docked_left.png"));
+        seite = 1;
+        SetDockPosition(halter(), tools()->tbrToolBar, seite, AndockRand, nullptr, 0, 0);
+        foto(QStringLiteral("tools_docked_top.png"));
     }
 
     void floatingPlaceIsKeptAfterRestart()

@@ -42,8 +42,15 @@ public:
             return nullptr;
         if (std::size_t(i) >= m_items.size())
             m_items.resize(std::size_t(i) + 1);
-        if (!m_items[std::size_t(i)])
-            m_items[std::size_t(i)] = neu();
+        if (!m_items[std::size_t(i)]) {
+            T *c = neu();
+            // A control that reports its index learns it here.
+            if constexpr (requires { c->SetzeIndex(i); }) {
+                if (c)
+                    c->SetzeIndex(i);
+            }
+            m_items[std::size_t(i)] = c;
+        }
         return m_items[std::size_t(i)].data();
     }
 

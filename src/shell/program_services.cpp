@@ -2,6 +2,7 @@
 
 #include "album/path_repair.h"
 #include "htmlexport/page_html.h"
+#include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/hint_dialog.h"
@@ -19,6 +20,7 @@ void installiereProgrammdienste()
     installiereSeitenHtmlSchreiber();
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
+    installiereEbenenFenster();
     installiereWerkzeugziel();
     setzePiepHandler([] { QApplication::beep(); });
 }

@@ -11,6 +11,7 @@
 // procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "editing/stacking_commands.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/picture_control.h"
@@ -256,6 +257,21 @@ public:
     void schliesseOhneFrage();
 
 public Q_SLOTS:
+    // ---- arranging the selected elements (the tool window calls these by name) -------------
+    // The stacking-order commands: the selected elements move together to the very front, one
+    // step forward, one step back or to the very back of the page, keeping their order among
+    // themselves. No undo step; the selection stays.
+    void mnuTextGanzVorne_Click();
+    void mnuTextNachVorne_Click();
+    void mnuTextNachHinten_Click();
+    void mnuTextGanzHinten_Click();
+    // Lines up the selected elements ("setleft", "settop", "setright", "setdown",
+    // "setcenterver", "setcenterhor") or spreads them evenly across the selection frame
+    // ("setaufthor", "setauftver"), in any letter case, snapped to the grid when it is used; one
+    // "Größenänderung" step per element, page and album marked changed, the selection redrawn.
+    // Any other word does nothing.
+    void Ausrichten(const QString &Art);
+
     // Saves the page (asking), removes it from the album's page list and closes the window.
     void mnuSeiteEntfernen_Click();
     // Adds an existing page file to the album.
@@ -281,6 +297,12 @@ private:
     // True when entry i of the list names an element whose record is live and whose control
     // is loaded.
     bool eintragLebt(int i) const;
+    // The selection list as the editing commands read it (entries 1 to the upper bound).
+    QList<AuswahlElement> auswahlElemente() const;
+    // The undo step of a change to element Nr: its record kept before the change, and the step
+    // recorded after it. Until this window keeps undo steps, nothing is kept or recorded.
+    void undoVorherMerken(Elementart Art, qint32 Nr);
+    void undoSchrittAufzeichnen(const QString &Aktion, const QString &Typ, qint32 Nr);
     // The nine handles round the rectangle, brought in front of everything on the workspace.
     void platziereAnker(qreal L, qreal T, qreal W, qreal H);
     // Fills the tile cache from the page record (the page colour when the picture is missing

@@ -1,0 +1,118 @@
+// Arranging the selected elements of a page window: the stacking-order commands and the
+// alignment and distribution of their controls.
+
+#include "pagewindow/page_window.h"
+
+#include "editing/alignment.h"
+
+#include <algorithm>
+
+namespace {
+
+// A place within the 16-bit range of the element records, so that control and record agree.
+qint32 imRecordbereich(qint32 v)
+{
+    return std::clamp(v, -32768, 32767);
+}
+
+// Writes the control's bounds into the record.
+template <class T>
+void schreibeLage(DynArray<T> &feld, qint32 nr, const QWidget *c)
+{
+    if (!feld.contains(nr))
+        return;
+    T &r = feld[nr];
+    r.Left = qint16(imRecordbereich(c->x()));
+    r.Top = qint16(imRecordbereich(c->y()));
+    r.Width = qint16(imRecordbereich(c->width()));
+    r.Height = qint16(imRecordbereich(c->height()));
+}
+
+} // namespace
+
+QList<AuswahlElement> frmNotePad::auswahlElemente() const
+{
+    QList<AuswahlElement> liste;
+    for (qint32 i = 1; i <= Auswahl.ubound(); ++i) {
+        if (Auswahl.contains(i))
+            liste.append({Auswahl[i].Nr, Auswahl[i].Typ});
+    }
+    return liste;
+}
+
+void frmNotePad::undoVorherMerken(Elementart, qint32) {}
+
+void frmNotePad::undoSchrittAufzeichnen(const QString &, const QString &, qint32) {}
+
+void frmNotePad::mnuTextGanzVorne_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzVorn));
+}
+
+void frmNotePad::mnuTextNachVorne_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachVorn));
+}
+
+void frmNotePad::mnuTextNachHinten_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachHinten));
+}
+
+void frmNotePad::mnuTextGanzHinten_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzHinten));
+}
+
+void frmNotePad::Ausrichten(const QString &Art)
+{
+    const std::optional<Ausrichtungsart> art = ausrichtungsart(Art);
+    if (!art || !istSlot(m_tag))
+        return;
+
+    // The live elements of the selection, each once, with their controls as they stand now.
+    struct Eintrag {
+        AuswahlElement element;
+        Elementart art;
+        QWidget *control;
+    };
+    QList<Eintrag> eintraege;
+    QList<Lage> lagen;
+    for (const AuswahlElement &e : auswahlSchnappschuss(m_tag, auswahlElemente())) {
+        const Elementart a = *artAusWort(e.Art);
+        QWidget *c = steuerelement(a, e.Nr);
+        if (!c)
+            continue;
+        eintraege.append({e, a, c});
+        lagen.append({c->x(), c->y(), c->width(), c->height()});
+    }
+    const Lage rahmen{AuswahlRahmen.Left, AuswahlRahmen.Top, AuswahlRahmen.Width, AuswahlRahmen.Height};
+    const QList<Lage> neu = richteAus(*art, lagen, rahmen);
+
+    SeiteTyp &seite = Seitendaten[m_tag];
+    for (qsizetype i = 0; i < neu.size(); ++i) {
+        const Eintrag &e = eintraege[i];
+        undoVorherMerken(e.art, e.element.Nr);
+        e.control->move(imRecordbereich(neu[i].Left), imRecordbereich(neu[i].Top));
+        switch (e.art) {
+        case Elementart::Bild:
+            schreibeLage(seite.Bilder, e.element.Nr, e.control);
+            break;
+        case Elementart::Text:
+            schreibeLage(seite.Texte, e.element.Nr, e.control);
+            break;
+        case Elementart::Panorama:
+            schreibeLage(seite.Panoramen, e.element.Nr, e.control);
+            break;
+        case Elementart::Suchmaschine:
+            schreibeLage(seite.Suchmaschinen, e.element.Nr, e.control);
+            break;
+        }
+        SeitenStatusListe[m_tag].Geaendert = -1;
+        Album.Geaendert = -1;
+        undoSchrittAufzeichnen(QStringLiteral("Größenänderung"), e.element.Art, e.element.Nr);
+    }
+
+    // The list stays; frame, handles and size text follow the moved controls.
+    SetzAnker(FokusTyp, FokusNr, -1);
+}

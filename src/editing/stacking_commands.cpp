@@ -69,7 +69,7 @@ void QuickSortPaare(Paartabelle &Paare, qint32 Von, qint32 Bis)
         QuickSortPaare(Paare, i, Bis);
 }
 
-QList<AuswahlElement> auswahlSchnappschuss(int Seite, const QList<AuswahlElement> &Auswahl)
+QList<AuswahlElement> lebendeAuswahl(int Seite, const QList<AuswahlElement> &Auswahl)
 {
     QList<AuswahlElement> liste;
     QList<std::pair<Elementart, qint32>> gesehen;
@@ -114,7 +114,7 @@ QList<AuswahlElement> ebenenReihenfolge(int Seite, const QList<AuswahlElement> &
 void OrdneAuswahl(int Seite, const QList<AuswahlElement> &Auswahl, const QString &Aktion)
 {
     // The order is fixed before the first move changes the positions.
-    const QList<AuswahlElement> reihe = ebenenReihenfolge(Seite, auswahlSchnappschuss(Seite, Auswahl), Aktion);
+    const QList<AuswahlElement> reihe = ebenenReihenfolge(Seite, lebendeAuswahl(Seite, Auswahl), Aktion);
     for (const AuswahlElement &e : reihe)
         SetzeEbene(Seite, e.Nr, e.Art, Aktion);
 }

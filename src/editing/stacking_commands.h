@@ -29,7 +29,7 @@ void QuickSortPaare(Paartabelle &Paare, qint32 Von, qint32 Bis);
 // The selection as the editing commands walk it: in list order, passing over entries whose
 // element is not a live element of page Seite (deleted since it was selected, or of no known
 // kind) and every repeat of an entry already taken.
-QList<AuswahlElement> auswahlSchnappschuss(int Seite, const QList<AuswahlElement> &Auswahl);
+QList<AuswahlElement> lebendeAuswahl(int Seite, const QList<AuswahlElement> &Auswahl);
 
 // The stacking actions of SetzeEbene that the commands use.
 namespace ebenenbefehl {

@@ -33,16 +33,10 @@ void schreibeLage(DynArray<T> &feld, qint32 nr, const QWidget *c)
 QList<AuswahlElement> frmNotePad::auswahlElemente() const
 {
     QList<AuswahlElement> liste;
-    for (qint32 i = 1; i <= Auswahl.ubound(); ++i) {
-        if (Auswahl.contains(i))
-            liste.append({Auswahl[i].Nr, Auswahl[i].Typ});
-    }
+    for (const auto &[typ, nr] : auswahlSchnappschuss())
+        liste.append({nr, typ});
     return liste;
 }
-
-void frmNotePad::undoVorherMerken(Elementart, qint32) {}
-
-void frmNotePad::undoSchrittAufzeichnen(const QString &, const QString &, qint32) {}
 
 void frmNotePad::mnuTextGanzVorne_Click()
 {
@@ -78,7 +72,7 @@ void frmNotePad::Ausrichten(const QString &Art)
     };
     QList<Eintrag> eintraege;
     QList<Lage> lagen;
-    for (const AuswahlElement &e : auswahlSchnappschuss(m_tag, auswahlElemente())) {
+    for (const AuswahlElement &e : lebendeAuswahl(m_tag, auswahlElemente())) {
         const Elementart a = *artAusWort(e.Art);
         QWidget *c = steuerelement(a, e.Nr);
         if (!c)
@@ -92,7 +86,7 @@ void frmNotePad::Ausrichten(const QString &Art)
     SeiteTyp &seite = Seitendaten[m_tag];
     for (qsizetype i = 0; i < neu.size(); ++i) {
         const Eintrag &e = eintraege[i];
-        undoVorherMerken(e.art, e.element.Nr);
+        UndoVorher.merke(seite, e.art, e.element.Nr);
         e.control->move(imRecordbereich(neu[i].Left), imRecordbereich(neu[i].Top));
         switch (e.art) {
         case Elementart::Bild:
@@ -110,7 +104,7 @@ void frmNotePad::Ausrichten(const QString &Art)
         }
         SeitenStatusListe[m_tag].Geaendert = -1;
         Album.Geaendert = -1;
-        undoSchrittAufzeichnen(QStringLiteral("Größenänderung"), e.element.Art, e.element.Nr);
+        NeuUndo(QStringLiteral("Größenänderung"), e.element.Art, e.element.Nr);
     }
 
     // The list stays; frame, handles and size text follow the moved controls.

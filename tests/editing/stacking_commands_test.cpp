@@ -141,8 +141,8 @@ TEST_F(StackingCommands, OneCallPerLiveElementAndNoneForAnEmptySelection)
     for (const char *aktion : {ebenenbefehl::GanzVorn, ebenenbefehl::NachVorn, ebenenbefehl::NachHinten, ebenenbefehl::GanzHinten}) {
         SCOPED_TRACE(aktion);
         const QString a = QString::fromLatin1(aktion);
-        EXPECT_EQ(ebenenReihenfolge(1, auswahlSchnappschuss(1, bilder({2})), a), bilder({2}));
-        EXPECT_EQ(ebenenReihenfolge(1, auswahlSchnappschuss(1, bilder({2, 2, 2})), a), bilder({2}));
+        EXPECT_EQ(ebenenReihenfolge(1, lebendeAuswahl(1, bilder({2})), a), bilder({2}));
+        EXPECT_EQ(ebenenReihenfolge(1, lebendeAuswahl(1, bilder({2, 2, 2})), a), bilder({2}));
         EXPECT_TRUE(ebenenReihenfolge(1, {}, a).isEmpty());
         // Every SetzeEbene call marks the page changed: none was made.
         OrdneAuswahl(1, {}, a);
@@ -186,9 +186,9 @@ TEST_F(StackingCommands, TheSnapshotKeepsListOrderAndPassesOverWhatIsNotALiveEle
         {1, QStringLiteral("Rahmen")}, {1, QStringLiteral("bild")}, {1, QStringLiteral("Text")},
     };
     const QList<AuswahlElement> erwartet = {{2, QStringLiteral("Bild")}, {1, QStringLiteral("Text")}, {1, QStringLiteral("bild")}};
-    EXPECT_EQ(auswahlSchnappschuss(1, auswahl), erwartet);
+    EXPECT_EQ(lebendeAuswahl(1, auswahl), erwartet);
     // A slot that holds no page has no live element.
-    EXPECT_TRUE(auswahlSchnappschuss(7, auswahl).isEmpty());
+    EXPECT_TRUE(lebendeAuswahl(7, auswahl).isEmpty());
 }
 
 } // namespace

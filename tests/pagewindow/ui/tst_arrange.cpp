@@ -113,6 +113,20 @@ private Q_SLOTS:
         QCOMPARE(w->auswahlrahmen(), (Rechteck{10, 100, 40, 210}));
         QCOMPARE(auswahlliste(w), QStringList({"Bild 1", "Bild 2", "Bild 3"}));
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:40 H:210   L:10 T:100"));
+        // One step per element, in list order.
+        const UndoRing &ring = w->Undoschritte();
+        QCOMPARE(ring.anzahl(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(ring.schritt(i).Aktion, QStringLiteral("Größenänderung"));
+            QCOMPARE(ring.schritt(i).Typ, QStringLiteral("Bild"));
+            QCOMPARE(ring.schritt(i).Bi, qint16(i));
+        }
+        // Undoing the last step puts the third picture back.
+        w->MachUndo();
+        QCOMPARE(Seitendaten[slot].Bilder[3].Left, qint16(30));
+        QCOMPARE(w->Image1(3)->x(), 30);
+        QCOMPARE(recordLefts(slot, 2), QList<int>({10, 10}));
+        waehle(w, {1, 2, 3});
 
         w->Ausrichten(QStringLiteral("setdown"));
         for (int i = 1; i <= 3; ++i) {
@@ -149,6 +163,14 @@ private Q_SLOTS:
         // Three live entries: step 150, picture 2 centred on 150.
         QCOMPARE(lefts(w, 4), QList<int>({0, 130, 9, 280}));
         QCOMPARE(Seitendaten[w->Tag()].Bilder[3].Left, qint16(9));
+        // One step each, none for the repeat or the deleted picture.
+        const UndoRing &ring = w->Undoschritte();
+        QCOMPARE(ring.anzahl(), 3);
+        QCOMPARE(QList<int>({ring.schritt(1).Bi, ring.schritt(2).Bi, ring.schritt(3).Bi}), QList<int>({1, 2, 4}));
+        // Fewer than two live entries: a distribution does nothing.
+        waehle(w, {2, 3});
+        w->Ausrichten(QStringLiteral("setAuftVer"));
+        QCOMPARE(ring.anzahl(), 3);
     }
 
     void aSavedPageKeepsTheAlignment()

@@ -136,6 +136,14 @@ public:
     QAction *mnuSearch = nullptr;     // hidden separator
     QAction *mnuSFind = nullptr;      // "&Suchen", hidden
     QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
+    // The element menu ("&Text", not in the menu bar; it pops up over an element): its
+    // submenu "&Anordnen" with the four stacking-order commands.
+    QMenu *mnuTextChapter = nullptr;
+    QMenu *mnuTextBearbeiten = nullptr;
+    QAction *mnuTextGanzVorne = nullptr;  // "Ganz &vorne"
+    QAction *mnuTextNachVorne = nullptr;  // "Nach vo&rne"
+    QAction *mnuTextNachHinten = nullptr; // "&Nach hinten"
+    QAction *mnuTextGanzHinten = nullptr; // "Ganz &hinten"
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -325,6 +333,7 @@ protected:
 
 private:
     void baueMenues();
+    void baueElementmenue();
     void baueSteuerelemente();
     // The workspace reaches the window's right and bottom edges: width W - left, height H - top.
     void passeArbeitsflaecheAn();

@@ -3,6 +3,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "editing/tool_window.h"
 #include "elements/core/stacking_list.h"
@@ -10,6 +11,7 @@
 #include "pagewindow/tool_window_target.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
 #include <memory>
@@ -218,6 +220,26 @@ private Q_SLOTS:
         QCOMPARE(ebenen(slot), QStringList({"b2", "b4", "b1", "b3", "b5"}));
         // No undo step, the selection stays.
         QCOMPARE(auswahlliste(w), QStringList({"Bild 4", "Bild 2"}));
+    }
+
+    void theElementMenusStackingEntriesAreEnabledAndMoveTheSelection()
+    {
+        frmNotePad *w = seite({QRect(0, 0, 10, 10), QRect(5, 5, 10, 10), QRect(8, 8, 10, 10)});
+        auto *anordnen = benannt<QMenu>(w, QStringLiteral("mnuTextBearbeiten"));
+        QVERIFY(benannt<QMenu>(w, QStringLiteral("mnuTextChapter"))->actions().contains(anordnen->menuAction()));
+        const QStringList namen = {"mnuTextGanzVorne", "mnuTextNachVorne", "mnuTextNachHinten", "mnuTextGanzHinten"};
+        QStringList inDerReihe;
+        for (QAction *a : anordnen->actions()) {
+            inDerReihe << a->objectName();
+            QVERIFY(a->isEnabled());
+        }
+        QCOMPARE(inDerReihe, namen);
+        waehle(w, {1});
+        benannt<QAction>(w, QStringLiteral("mnuTextGanzVorne"))->trigger();
+        QCOMPARE(ebenen(w->Tag()), QStringList({"b2", "b3", "b1"}));
+        QVERIFY(w->PicWorkspace->children().indexOf(w->Image1(3)) < w->PicWorkspace->children().indexOf(w->Image1(1)));
+        benannt<QAction>(w, QStringLiteral("mnuTextNachHinten"))->trigger();
+        QCOMPARE(ebenen(w->Tag()), QStringList({"b2", "b1", "b3"}));
     }
 
     void theToolWindowsKeysRunTheCommandsOnTheActivePageWindow()

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-// Bounds of a control in page pixels.
+// Bounds of a control (or of the selection frame) in page pixels.
 struct Lage {
     qint32 Left = 0;
     qint32 Top = 0;

@@ -1,6 +1,7 @@
 #include "editing/stacking_commands.h"
 
 #include "album/album_model.h"
+#include "editing/element_typ.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/core/stacking_list.h"
 
@@ -9,35 +10,16 @@
 
 namespace {
 
-template <class T>
-std::optional<qint32> ebeneIn(const DynArray<T> &feld, qint32 nr)
-{
-    // Element 0 is the placeholder that no control shows.
-    if (nr < 1 || !feld.contains(nr) || feld[nr].Frei != 0)
-        return std::nullopt;
-    return feld[nr].Ebene;
-}
-
 // The stacking position of a live element of the page, or nothing.
 std::optional<qint32> ebeneVon(int seite, const AuswahlElement &e)
 {
     if (!istSlot(seite))
         return std::nullopt;
     const std::optional<Elementart> art = artAusWort(e.Art);
-    if (!art)
-        return std::nullopt;
     const SeiteTyp &s = Seitendaten[seite];
-    switch (*art) {
-    case Elementart::Bild:
-        return ebeneIn(s.Bilder, e.Nr);
-    case Elementart::Text:
-        return ebeneIn(s.Texte, e.Nr);
-    case Elementart::Panorama:
-        return ebeneIn(s.Panoramen, e.Nr);
-    case Elementart::Suchmaschine:
-        return ebeneIn(s.Suchmaschinen, e.Nr);
-    }
-    return std::nullopt;
+    if (!art || !elementLebt(s, *art, e.Nr))
+        return std::nullopt;
+    return mitElementfeld(s, *art, [&e](const auto &feld) { return feld[e.Nr].Ebene; });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "pagewindow/page_window.h"
 
 #include "editing/alignment.h"
+#include "editing/element_typ.h"
 
 #include <QAction>
 #include <QMenu>
@@ -101,28 +102,14 @@ void frmNotePad::Ausrichten(const QString &Art)
         eintraege.append({e, a, c});
         lagen.append({c->x(), c->y(), c->width(), c->height()});
     }
-    const Lage rahmen{AuswahlRahmen.Left, AuswahlRahmen.Top, AuswahlRahmen.Width, AuswahlRahmen.Height};
-    const QList<Lage> neu = richteAus(*art, lagen, rahmen);
+    const QList<Lage> neu = richteAus(*art, lagen, AuswahlRahmen);
 
     SeiteTyp &seite = Seitendaten[m_tag];
     for (qsizetype i = 0; i < neu.size(); ++i) {
         const Eintrag &e = eintraege[i];
         UndoVorher.merke(seite, e.art, e.element.Nr);
         e.control->move(imRecordbereich(neu[i].Left), imRecordbereich(neu[i].Top));
-        switch (e.art) {
-        case Elementart::Bild:
-            schreibeLage(seite.Bilder, e.element.Nr, e.control);
-            break;
-        case Elementart::Text:
-            schreibeLage(seite.Texte, e.element.Nr, e.control);
-            break;
-        case Elementart::Panorama:
-            schreibeLage(seite.Panoramen, e.element.Nr, e.control);
-            break;
-        case Elementart::Suchmaschine:
-            schreibeLage(seite.Suchmaschinen, e.element.Nr, e.control);
-            break;
-        }
+        mitElementfeld(seite, e.art, [&e](auto &feld) { schreibeLage(feld, e.element.Nr, e.control); });
         SeitenStatusListe[m_tag].Geaendert = -1;
         Album.Geaendert = -1;
         NeuUndo(QStringLiteral("Größenänderung"), e.element.Art, e.element.Nr);

@@ -11,6 +11,7 @@
 // procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "editing/alignment.h"
 #include "editing/stacking_commands.h"
 #include "editing/undo_ring.h"
 #include "elements/control_array.h"
@@ -49,13 +50,7 @@ class frmNotePad;
 extern QString EinfuegeModus;
 
 // A rectangle of workspace pixels as the selection keeps it.
-struct Rechteck {
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
-    bool operator==(const Rechteck &) const = default;
-};
+using Rechteck = Lage;
 
 // One entry of a page window's selection list: the element (index and kind word) and the
 // bounds of its control when the current handle drag started.

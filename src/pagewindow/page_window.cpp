@@ -182,6 +182,8 @@ void frmNotePad::baueMenues()
     mnuSFindNext->setShortcut(QKeySequence(Qt::Key_F3));
     for (QAction *a : {mnuETime, mnuSearch, mnuSFind, mnuSFindNext})
         a->setVisible(false);
+
+    baueElementmenue();
 }
 
 void frmNotePad::baueSteuerelemente()

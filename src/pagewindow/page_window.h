@@ -11,6 +11,8 @@
 // procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "editing/alignment.h"
+#include "editing/stacking_commands.h"
 #include "editing/undo_ring.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
@@ -48,13 +50,7 @@ class frmNotePad;
 extern QString EinfuegeModus;
 
 // A rectangle of workspace pixels as the selection keeps it.
-struct Rechteck {
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
-    bool operator==(const Rechteck &) const = default;
-};
+using Rechteck = Lage;
 
 // One entry of a page window's selection list: the element (index and kind word) and the
 // bounds of its control when the current handle drag started.
@@ -135,6 +131,14 @@ public:
     QAction *mnuSearch = nullptr;     // hidden separator
     QAction *mnuSFind = nullptr;      // "&Suchen", hidden
     QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
+    // The element menu ("&Text", not in the menu bar; it pops up over an element): its
+    // submenu "&Anordnen" with the four stacking-order commands.
+    QMenu *mnuTextChapter = nullptr;
+    QMenu *mnuTextBearbeiten = nullptr;
+    QAction *mnuTextGanzVorne = nullptr;  // "Ganz &vorne"
+    QAction *mnuTextNachVorne = nullptr;  // "Nach vo&rne"
+    QAction *mnuTextNachHinten = nullptr; // "&Nach hinten"
+    QAction *mnuTextGanzHinten = nullptr; // "Ganz &hinten"
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -278,6 +282,20 @@ public:
     void schliesseOhneFrage();
 
 public Q_SLOTS:
+    // ---- arranging the selected elements (the tool window calls these by name) -------------
+    // The stacking-order commands: the selected elements move together to the very front, one
+    // step forward, one step back or to the very back of the page, keeping their order among
+    // themselves. No undo step; the selection stays.
+    void mnuTextGanzVorne_Click();
+    void mnuTextNachVorne_Click();
+    void mnuTextNachHinten_Click();
+    void mnuTextGanzHinten_Click();
+    // Lines up the selected elements ("setleft", "settop", "setright", "setdown",
+    // "setcenterver", "setcenterhor") or spreads them evenly across the selection frame
+    // ("setaufthor", "setauftver"), in any letter case, snapped to the grid when it is used; one
+    // "Größenänderung" step per element, page and album marked changed, the selection redrawn.
+    // Any other word does nothing.
+    void Ausrichten(const QString &Art);
     // Reverts the current step (the main tool bar's undo button); nothing when there is none.
     void MachUndo();
     // Re-applies the step undone last (the redo button); nothing when there is none.
@@ -310,6 +328,7 @@ protected:
 
 private:
     void baueMenues();
+    void baueElementmenue();
     void baueSteuerelemente();
     // The workspace reaches the window's right and bottom edges: width W - left, height H - top.
     void passeArbeitsflaecheAn();
@@ -320,6 +339,8 @@ private:
     // True when entry i of the list names an element whose record is live and whose control
     // is loaded.
     bool eintragLebt(int i) const;
+    // The selection list as the editing commands read it (entries 1 to the upper bound).
+    QList<AuswahlElement> auswahlElemente() const;
     // The nine handles round the rectangle, brought in front of everything on the workspace.
     void platziereAnker(qreal L, qreal T, qreal W, qreal H);
     // Fills the tile cache from the page record (the page colour when the picture is missing

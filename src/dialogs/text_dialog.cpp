@@ -35,9 +35,6 @@ constexpr QSize kFenster(407, 314);
 constexpr QSize kKnopf(90, 29);
 constexpr QSize kDateiKnopf(50, 39);
 
-// A text box keeps its right or bottom edge at least this far into the page.
-constexpr int kErreichbar = 5;
-
 qint16 alsInteger(int v)
 {
     return qint16(std::clamp(v, -32768, 32767));
@@ -370,17 +367,7 @@ void FrmFrageText::OK_Click()
     t->Tippliste() = feldtext(txtTippDatenbank) == m_tipplisteGezeigt ? m_tipplisteGeladen : feldtext(txtTippDatenbank);
     t->Tagestipp = !chkTagestipp->isChecked() ? 0 : (optTagestippEinzeilig[1]->isChecked() ? 2 : 1);
 
-    // A box left of or above the page's edge keeps 5 pixels within reach.
-    if (t->Left + t->Width < kErreichbar) {
-        t->Left = alsInteger(kErreichbar - t->Width);
-        if (m_beschriftung)
-            m_beschriftung->move(t->Left, m_beschriftung->y());
-    }
-    if (t->Top + t->Height < kErreichbar) {
-        t->Top = alsInteger(kErreichbar - t->Height);
-        if (m_beschriftung)
-            m_beschriftung->move(m_beschriftung->x(), t->Top);
-    }
+    holeInReichweite(*t, m_beschriftung);
     accept();
 }
 

@@ -49,6 +49,10 @@ class frmNotePad;
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
 extern QString EinfuegeModus;
 
+// The font size last applied from the main window's size box (10 at start): a new text takes
+// it while the box holds no size that can be applied.
+extern qint32 letzteSchriftgroesse;
+
 // A rectangle of workspace pixels as the selection keeps it.
 using Rechteck = Lage;
 
@@ -245,6 +249,11 @@ public:
     // Brings the three navigation buttons in front of every element.
     void ButtonInDenVordergrund();
 
+    // ---- texts ------------------------------------------------------------------------------
+    // The font of the main window's font controls: name, size, bold, italic, underline and
+    // colour. A size box without a size that can be applied gives the size last applied.
+    void HoleSchriftFormat(SchriftFormat &Format);
+
     // ---- page -------------------------------------------------------------------------------
     // Rebuilds the window from the page record of its slot: deselects, takes the page's
     // colour, sets the scroll ranges, loads the navigation buttons and lays out again, applying
@@ -300,6 +309,13 @@ public Q_SLOTS:
     void MachUndo();
     // Re-applies the step undone last (the redo button); nothing when there is none.
     void MachRedo();
+    // The main window's font (the font boxes, the bold, italic and underline buttons and the
+    // colour) for every selected text, each text once, in selection order, with one step
+    // "ändern" each; page and album are marked changed. The selection stays and is drawn again,
+    // with no focus element. A size box without a size from 1 to 1638 leaves a text's size and
+    // shows it in the box. Nothing happens while the selection is locked or while the page
+    // shows no selection (after a click on the free workspace).
+    void Font_Change();
     // The edit menu, also called by the main tool bar on the active window. Copy puts the
     // selected elements onto the clipboard; cut copies and deletes; delete takes the selected
     // elements off the page, one undo step each, and leaves nothing selected; paste puts every

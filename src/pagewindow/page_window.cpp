@@ -157,6 +157,8 @@ void frmNotePad::baueMenues()
     mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"));
     mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"));
     mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"));
+
+    baueEinfuegenMenue();
 }
 
 void frmNotePad::baueSteuerelemente()
@@ -227,6 +229,11 @@ void frmNotePad::baueSteuerelemente()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setSingleShot(true);
     Timer2->setInterval(300);
+    // The batch insert runs at the first tick after it was started.
+    tmrBilderEinfuegen = new QTimer(this);
+    tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
+    tmrBilderEinfuegen->setInterval(200);
+    connect(tmrBilderEinfuegen, &QTimer::timeout, this, &frmNotePad::tmrBilderEinfuegen_Timer);
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();
@@ -246,6 +253,8 @@ void frmNotePad::Form_Load()
     m_undoAktuell = 0;
     m_undoAeltester = 0;
     m_undoNeuester = 0;
+    m_undoschritte.clear();
+    RahmenAktiv = 0;
     HintergrundGesetzt = 0;
 }
 
@@ -401,15 +410,6 @@ void frmNotePad::ToolUndoRedo()
 }
 
 // ---- workspace --------------------------------------------------------------------------------
-
-void frmNotePad::PicWorkspace_MouseDown(int, int, qreal, qreal)
-{
-    // Placing new elements and the rubber band begin here.
-}
-
-void frmNotePad::PicWorkspace_MouseMove(int, int, qreal, qreal) {}
-
-void frmNotePad::PicWorkspace_MouseUp(int, int, qreal, qreal) {}
 
 void frmNotePad::Fokus_MouseDown(int, int, int, qreal, qreal, QPointF)
 {

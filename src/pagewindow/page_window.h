@@ -22,17 +22,20 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <optional>
+#include <variant>
 
 class Anwahl;
 class Navigationsbild;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPainter;
 class QPushButton;
 class QScrollBar;
@@ -42,6 +45,36 @@ class frmNotePad;
 // The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
 extern QString EinfuegeModus;
+
+// The pictures waiting for the batch insert of a page window: full paths at 1 to the upper
+// bound (0 holds none), and the workspace point of the first picture. A file drop and the tool
+// "Bilder" fill them; the batch insert reads them and leaves them as they are.
+extern DynArray<QString> Einfuegeliste;
+extern qint32 EinfuegePunktX;
+extern qint32 EinfuegePunktY;
+
+// The panorama viewer that the panorama dialog edits; set before that dialog opens.
+extern QPointer<QWidget> AktuellesPanorama;
+
+// The records of an element before a change, one per kind: a command copies the element's
+// record into the one of its kind and then records its step (frmNotePad::NeuUndo).
+struct UndoVorherTyp {
+    TextTyp Text;
+    BildTyp Bild;
+    PanoramaTyp Panorama;
+    SuchmaschineTyp Suchmaschine;
+};
+
+// One step a page window has recorded: the action, the element's kind word and index, and its
+// record after and before the change (nothing for a kind word of no element).
+struct Undoschritt {
+    using Datensatz = std::variant<std::monostate, BildTyp, TextTyp, PanoramaTyp, SuchmaschineTyp>;
+    QString Aktion;
+    QString Typ;
+    qint32 Nr = 0;
+    Datensatz Nachher;
+    Datensatz Vorher;
+};
 
 // A rectangle of workspace pixels as the selection keeps it.
 struct Rechteck {
@@ -64,7 +97,8 @@ struct AuswahlEintrag {
 };
 
 // The workspace: the page canvas. It keeps no picture of its own; the window paints the
-// background and the grid into the part to be repainted, and receives its mouse events.
+// background and the grid into the part to be repainted, and receives its mouse events and
+// the files dropped on it.
 class Arbeitsflaeche : public QWidget {
     Q_OBJECT
 public:
@@ -75,6 +109,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Drops offering files (a list of URLs) are taken.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     frmNotePad *m_fenster;
@@ -124,6 +162,17 @@ public:
     QAction *mnuECopy = nullptr;   // "&Kopieren"
     QAction *mnuEPaste = nullptr;  // "&Einfügen"
     QAction *mnuEDelete = nullptr; // "&Löschen"
+    // "&Einfügen": the page background, the insert tools and the navigation buttons. The
+    // release of the right button on the free workspace pops it up as well. The background and
+    // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
+    QMenu *mnuEinfuegen = nullptr;
+    QAction *mnuHintergrung = nullptr;      // "&Hintergrung ..."
+    QAction *mnuBild = nullptr;             // "&Bild"
+    QAction *mnuVieleBilder = nullptr;      // "&viele Bilder"
+    QAction *mnuText = nullptr;             // "&Text"
+    QAction *mnuPanorama = nullptr;         // "&Panorama"
+    QAction *mnuEinfNavigation = nullptr;   // "&Navigations-Button"
+    QAction *mnuEinfSuchmaschine = nullptr; // "&Suchmaschine"
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -224,11 +273,47 @@ public:
     void Fokus_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
     void Fokus_DblClick(int Index);
+    // Files dropped on the workspace at (X, Y): the existing regular files among the local
+    // files of the drop go to the batch insert, placed from the drop point (rounded, not
+    // snapped). A drop without such a file does nothing.
+    void PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y);
     // Brings a control of the workspace in front of every element; the frames and the handles
     // stay above it.
     void ZOrder(QWidget *Steuerelement);
     // Brings the three navigation buttons in front of every element.
     void ButtonInDenVordergrund();
+
+    // ---- inserting --------------------------------------------------------------------------
+    // A new element of the tool's kind ("Bild", "Bilder", "Text", "Panorama", "Suchmaschine")
+    // in the rectangle of workspace pixels, as the release of an insert drag makes it. False
+    // when a picture was left without a file and removed again: the release ends there.
+    bool FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich);
+    // A new text element at (left, top), as large as its text in the font Schrift: with Dialog
+    // the text dialog asks for the text (an empty one removes the element again), else Text is
+    // the element's text. The element is entered in front of the stacking list and recorded as
+    // a step "Eingefügt".
+    void TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift);
+    // The font of the main window's font controls: name, size (the box's number, rounded),
+    // bold, italic and underline from the main tool bar's buttons 14 to 16, and the colour.
+    void HoleSchriftFormat(SchriftFormat &Format);
+    // The batch insert's tick: every path of Einfuegeliste becomes a picture of the album's
+    // insert box with the link "<vollbild>" and the page's default frame, side by side from the
+    // insertion point, completed by the picture dialog without showing it. A picture left
+    // without a file is removed and ends the batch.
+    void tmrBilderEinfuegen_Timer();
+    // Whether a batch waits for its tick.
+    bool batchWartet() const;
+    // Turns the edit flag of every loaded panorama viewer round.
+    void PanoramenUmschalten();
+
+    // ---- undo -------------------------------------------------------------------------------
+    // The records before a change, by kind; NeuUndo takes the one of the step's kind.
+    UndoVorherTyp UndoVorher;
+    // Records one step of action Aktion for element cBI of kind Typ: its record as it is now
+    // and the kind's record of UndoVorher.
+    void NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI);
+    // The steps recorded, oldest first (the last 99).
+    const QList<Undoschritt> &undoschritte() const { return m_undoschritte; }
 
     // ---- page -------------------------------------------------------------------------------
     // Rebuilds the window from the page record of its slot: deselects, takes the page's
@@ -260,6 +345,16 @@ public Q_SLOTS:
     void mnuSeiteEntfernen_Click();
     // Adds an existing page file to the album.
     void mnuFOpen_Click();
+    // The insert tools: the cross pointer on every page window, the tool window's button of
+    // the tool pressed, and the tool chosen.
+    void mnuBild_Click();
+    void mnuVieleBilder_Click();
+    void mnuText_Click();
+    void mnuPanorama_Click();
+    void mnuEinfSuchmaschine_Click();
+    // The page background and the navigation buttons dialogs, when installed.
+    void mnuHintergrung_Click();
+    void mnuEinfNavigation_Click();
     // Opens the album behind recent entry Index (1..10).
     void mnuRecentFile_Click(int Index);
 
@@ -278,6 +373,20 @@ private:
     void aendereScrollbereich(QScrollBar *Leiste, int Max);
     // Enables or disables cut, copy and delete (menu and main tool bar).
     void setzeAuswahlbefehle(bool Enabled);
+    void baueEinfuegenMenue();
+    // The background and navigation items follow whether their dialogs are installed.
+    void aktualisiereEinfuegenMenue();
+    // Chooses the insert tool Werkzeug, whose button on the tool window is number Knopf.
+    void waehleWerkzeug(const QString &Werkzeug, int Knopf);
+    // The feedback frame from the start point to the end point.
+    void zeigeZiehrahmen();
+    // Adds every live element the rubber band touches to the selection.
+    void waehleImGummiband();
+    // The batch's list as the chooser of the tool "Bilder" returned it, from (left, top).
+    void starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top);
+    // Picture element n as the insert made it: the control (a hand pointer for a link), the
+    // stacking entry and the step. False, and the element removed, when it has no file.
+    bool behalteNeuesBild(int n);
     // True when entry i of the list names an element whose record is live and whose control
     // is loaded.
     bool eintragLebt(int i) const;
@@ -317,6 +426,17 @@ private:
     qint32 m_undoAktuell = 0;
     qint32 m_undoAeltester = 0;
     qint32 m_undoNeuester = 0;
+    QList<Undoschritt> m_undoschritte;
+
+    // Placing new elements: the gesture's start point and the frame's end point as last drawn
+    // (workspace pixels), and whether a frame is being drawn.
+    qint32 MausStartX = 0;
+    qint32 MausStartY = 0;
+    qint32 MausEndeX = 0;
+    qint32 MausEndeY = 0;
+    qint16 RahmenAktiv = 0;
+    // The batch insert's timer (200 ms, one tick).
+    QTimer *tmrBilderEinfuegen = nullptr;
 
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;
@@ -334,6 +454,11 @@ QList<frmNotePad *> AlleSeitenfenster();
 // Installs the page windows' way of raising an element's control (elements/core/
 // stacking_controls.h), through which the stacking list orders the controls.
 void installiereEbenenFenster();
+
+// The tool window's button by its number on the tool bar (1 "Zeiger", 2 to 6 the insert tools
+// "Bild", "Bilder", "Text", "Panorama", "Suchmaschine", 7 to 20 the order, grid and alignment
+// buttons), or null when the tool window lacks it.
+QAction *werkzeugknopfNr(int Nummer);
 
 // Gives every open page window the pointer Zeiger (see frmNotePad::SetzeMousePointer). Slots
 // that are free or hold a page without a window are passed over; no window is created.

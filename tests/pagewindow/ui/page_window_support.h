@@ -9,12 +9,16 @@
 #include "base/program_options.h"
 #include "common/message_recorder.h"
 #include "common/window_test_state.h"
+#include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
+#include "pagewindow/popup_menu.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 // A picture file of one colour in the program folder; its full path.
 inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
@@ -59,6 +64,10 @@ public:
     std::function<void()> beimSchriftnamen;
     // The tool window's buttons by key; a key not in the map is a button the window lacks.
     std::map<QString, std::shared_ptr<QAction>> werkzeuge;
+    // The picture chooser's answers, first one first ("" when the list is used up: cancelled),
+    // and how often it was asked.
+    QStringList auswahlen;
+    int auswahlAufrufe = 0;
 
     bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
     void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
@@ -85,6 +94,11 @@ public:
         return it == werkzeuge.end() ? nullptr : it->second.get();
     }
     void waehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
+    QString WaehleMediendatei() override
+    {
+        ++auswahlAufrufe;
+        return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst();
+    }
     QWidget *AktivesKind() override { return aktiv; }
 
     // A tool window with the buttons of these keys, checkable and enabled.
@@ -123,6 +137,14 @@ struct Seitenumgebung {
     HintergrundUi ui;
     QStringList musik; // the files handed to the music player, "" for stop
     Meldungsrekorder meldungen;
+    // The menus popped up (object names) and what the hand does in the next one; with nothing
+    // to do the menu closes unchosen.
+    QStringList popups;
+    std::function<void(QMenu &)> imPopup;
+    // The modal dialogs run (object names) and what the hand does in them; with nothing to do a
+    // dialog is cancelled.
+    QStringList dialoge;
+    std::function<int(QDialog &)> imDialog;
 
     void init()
     {
@@ -140,6 +162,22 @@ struct Seitenumgebung {
         EinfuegeModus.clear();
         setzeMusikspieler([this](const QString &Datei) { musik << Datei; });
         meldungen.installiere();
+        popups.clear();
+        imPopup = nullptr;
+        setzePopupzeiger([this](QMenu &Menue, const QPoint &) {
+            popups << Menue.objectName();
+            if (auto hand = std::exchange(imPopup, nullptr))
+                hand(Menue);
+        });
+        dialoge.clear();
+        imDialog = nullptr;
+        setzeDialoglaeufer([this](QDialog &Dialog) {
+            dialoge << Dialog.objectName();
+            auto hand = std::exchange(imDialog, nullptr);
+            return hand ? hand(Dialog) : int(QDialog::Rejected);
+        });
+        setzeElementdialogeZurueck();
+        Einfuegeliste.clear();
     }
 
     void cleanup()
@@ -154,6 +192,10 @@ struct Seitenumgebung {
         EinfuegeModus.clear();
         setzeMusikspieler({});
         Meldungsrekorder::entferne();
+        setzePopupzeiger({});
+        setzeDialoglaeufer({});
+        setzeElementdialogeZurueck();
+        Einfuegeliste.clear();
         fenstertest::setzeProgrammZurueck();
     }
 

@@ -1,7 +1,7 @@
 // Placing new elements on the page: the insert tools of the menu "Einfügen", the press, moves
 // and release on the free workspace with the feedback frame, the rubber band that selects
 // what it touches, the new element in the dragged rectangle, the text insert, the batch insert
-// of many pictures (the tool "Bilder" and dropped files), and the steps the window records.
+// of many pictures (the tool "Bilder" and dropped files).
 
 #include "pagewindow/page_window.h"
 
@@ -32,9 +32,6 @@ qint32 EinfuegePunktY = 0;
 QPointer<QWidget> AktuellesPanorama;
 
 namespace {
-
-// The steps a window keeps.
-constexpr int kUndoschritte = 99;
 
 bool istWerkzeug(const QString &Werkzeug)
 {
@@ -509,35 +506,4 @@ void frmNotePad::tmrBilderEinfuegen_Timer()
 void frmNotePad::PanoramenUmschalten()
 {
     // The viewers' edit flags come with the viewer control.
-}
-
-// ---- steps ----------------------------------------------------------------------------------------
-
-void frmNotePad::NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI)
-{
-    Undoschritt schritt;
-    schritt.Aktion = Aktion;
-    schritt.Typ = Typ;
-    schritt.Nr = cBI;
-    if (istSlot(m_tag)) {
-        const SeiteTyp &s = Seitendaten[m_tag];
-        const auto nimm = [&](const auto &Feld, const auto &Vorher) {
-            if (Feld.contains(cBI) && cBI >= 1) {
-                schritt.Nachher = Feld[cBI];
-                schritt.Vorher = Vorher;
-            }
-        };
-        if (Typ == QLatin1String("Bild"))
-            nimm(s.Bilder, UndoVorher.Bild);
-        else if (Typ == QLatin1String("Text"))
-            nimm(s.Texte, UndoVorher.Text);
-        else if (Typ == QLatin1String("Panorama"))
-            nimm(s.Panoramen, UndoVorher.Panorama);
-        else if (Typ == QLatin1String("Suchmaschine"))
-            nimm(s.Suchmaschinen, UndoVorher.Suchmaschine);
-    }
-    m_undoschritte.append(schritt);
-    while (m_undoschritte.size() > kUndoschritte)
-        m_undoschritte.removeFirst();
-    ToolUndoRedo();
 }

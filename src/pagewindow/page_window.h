@@ -11,6 +11,7 @@
 // procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "editing/undo_ring.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/picture_control.h"
@@ -27,8 +28,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
-#include <variant>
+#include <utility>
+#include <vector>
 
 class Anwahl;
 class Navigationsbild;
@@ -55,26 +58,6 @@ extern qint32 EinfuegePunktY;
 
 // The panorama viewer that the panorama dialog edits; set before that dialog opens.
 extern QPointer<QWidget> AktuellesPanorama;
-
-// The records of an element before a change, one per kind: a command copies the element's
-// record into the one of its kind and then records its step (frmNotePad::NeuUndo).
-struct UndoVorherTyp {
-    TextTyp Text;
-    BildTyp Bild;
-    PanoramaTyp Panorama;
-    SuchmaschineTyp Suchmaschine;
-};
-
-// One step a page window has recorded: the action, the element's kind word and index, and its
-// record after and before the change (nothing for a kind word of no element).
-struct Undoschritt {
-    using Datensatz = std::variant<std::monostate, BildTyp, TextTyp, PanoramaTyp, SuchmaschineTyp>;
-    QString Aktion;
-    QString Typ;
-    qint32 Nr = 0;
-    Datensatz Nachher;
-    Datensatz Vorher;
-};
 
 // A rectangle of workspace pixels as the selection keeps it.
 struct Rechteck {
@@ -141,7 +124,8 @@ private:
     std::optional<Rechteck> m_rahmen;
 };
 
-class frmNotePad : public QWidget {
+// The window gives the undo ring of its page its element controls (UndoFenster).
+class frmNotePad : public QWidget, private UndoFenster {
     Q_OBJECT
 public:
     frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent = nullptr);
@@ -162,6 +146,12 @@ public:
     QAction *mnuECopy = nullptr;   // "&Kopieren"
     QAction *mnuEPaste = nullptr;  // "&Einfügen"
     QAction *mnuEDelete = nullptr; // "&Löschen"
+    QAction *mnuESep1 = nullptr;
+    QAction *mnuESelectAll = nullptr; // "Alles aus&wählen"
+    QAction *mnuETime = nullptr;      // "Uhrzeit/&Datum", hidden
+    QAction *mnuSearch = nullptr;     // hidden separator
+    QAction *mnuSFind = nullptr;      // "&Suchen", hidden
+    QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
     // "&Einfügen": the page background, the insert tools and the navigation buttons. The
     // release of the right button on the free workspace pops it up as well. The background and
     // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
@@ -306,15 +296,6 @@ public:
     // Turns the edit flag of every loaded panorama viewer round.
     void PanoramenUmschalten();
 
-    // ---- undo -------------------------------------------------------------------------------
-    // The records before a change, by kind; NeuUndo takes the one of the step's kind.
-    UndoVorherTyp UndoVorher;
-    // Records one step of action Aktion for element cBI of kind Typ: its record as it is now
-    // and the kind's record of UndoVorher.
-    void NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI);
-    // The steps recorded, oldest first (the last 99).
-    const QList<Undoschritt> &undoschritte() const { return m_undoschritte; }
-
     // ---- page -------------------------------------------------------------------------------
     // Rebuilds the window from the page record of its slot: deselects, takes the page's
     // colour, sets the scroll ranges, loads the navigation buttons and lays out again, applying
@@ -325,6 +306,17 @@ public:
     void zeigeHintergrund(const QImage &Bild, qint32 Farbe);
     // Sets the main window's undo and redo buttons from this window's undo steps.
     void ToolUndoRedo();
+
+    // ---- undo -------------------------------------------------------------------------------
+    // The state of an element before a change: a command keeps the element's record here
+    // (UndoVorher.merke) before it changes it, changes the page record and then calls NeuUndo.
+    UndoVorherTyp UndoVorher;
+    // Records one step ("Eingefügt", "löschen", "ändern", "Größenänderung") for element cBI of
+    // kind Typ ("Bild", "Text", "Panorama", "Suchmaschine") of this window's page, and sets the
+    // undo and redo buttons.
+    void NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI);
+    // This window's steps.
+    const UndoRing &Undoschritte() const { return *m_undo; }
     // Saves the page into its page file (asking first with Fragen, for a new file with unter).
     // 0 done or nothing to do, -1 cancelled, -2 the file could not be written.
     int SpeicherDieseForm(bool Fragen, bool unter);
@@ -341,6 +333,23 @@ public:
     void schliesseOhneFrage();
 
 public Q_SLOTS:
+    // Reverts the current step (the main tool bar's undo button); nothing when there is none.
+    void MachUndo();
+    // Re-applies the step undone last (the redo button); nothing when there is none.
+    void MachRedo();
+    // The edit menu, also called by the main tool bar on the active window. Copy puts the
+    // selected elements onto the clipboard; cut copies and deletes; delete takes the selected
+    // elements off the page, one undo step each, and leaves nothing selected; paste puts every
+    // element of the clipboard onto this page, in front, each selected alone and recorded as a
+    // step; select all selects every element on the page. They work on the selection as it was
+    // when they started, passing over repeated entries and elements no longer on the page.
+    void mnuECopy_Click();
+    void mnuECut_Click();
+    void mnuEDelete_Click();
+    void mnuEPaste_Click();
+    void mnuESelectAll_Click();
+    void mnuETime_Click();
+
     // Saves the page (asking), removes it from the album's page list and closes the window.
     void mnuSeiteEntfernen_Click();
     // Adds an existing page file to the album.
@@ -403,6 +412,20 @@ private:
     bool istMinimiert() const;
     void folgeUnterfenster();
 
+    // Paste follows the clipboard: enabled while it holds elements (in the active window also
+    // the main tool bar's button 8).
+    void aktualisiereEinfuegen();
+    // The selection list's entries (kind word, index) as they stand.
+    std::vector<std::pair<QString, qint32>> auswahlSchnappschuss() const;
+
+    // What the undo ring asks of the window (UndoFenster).
+    void abwaehlen() override;
+    bool istGeladen(Elementart Art, int Nr) override;
+    void ladeSteuerelement(Elementart Art, int Nr) override;
+    void entladeSteuerelement(Elementart Art, int Nr) override;
+    void zeigeElement(Elementart Art, int Nr) override;
+    void setzeRechteck(Elementart Art, int Nr) override;
+
     RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
@@ -422,11 +445,8 @@ private:
     Rechteck UmrissRahmen;
     QTimer *Timer2 = nullptr;
 
-    // The undo positions: current, oldest, newest step.
-    qint32 m_undoAktuell = 0;
-    qint32 m_undoAeltester = 0;
-    qint32 m_undoNeuester = 0;
-    QList<Undoschritt> m_undoschritte;
+    // The undo steps of this window's page.
+    std::unique_ptr<UndoRing> m_undo;
 
     // Placing new elements: the gesture's start point and the frame's end point as last drawn
     // (workspace pixels), and whether a frame is being drawn.

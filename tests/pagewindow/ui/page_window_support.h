@@ -48,6 +48,18 @@ inline QStringList auswahlliste(const frmNotePad *w)
     return l;
 }
 
+// The window's undo steps, oldest first, as "Aktion Typ Nr".
+inline QStringList undoschritte(const frmNotePad *w)
+{
+    QStringList l;
+    const UndoRing &ring = w->Undoschritte();
+    for (int i = 0, p = ring.UndoAeltester(); i < ring.anzahl(); ++i, p = p % UndoRing::kSchritte + 1) {
+        const UndoRing::Schritt &s = ring.schritt(p);
+        l << QStringLiteral("%1 %2 %3").arg(s.Aktion, s.Typ).arg(s.Bi);
+    }
+    return l;
+}
+
 class DiensteRecorder : public Hauptfensterdienste {
 public:
     std::map<int, bool> enabled;  // tool bar buttons by number, as last set

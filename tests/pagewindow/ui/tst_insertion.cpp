@@ -39,14 +39,6 @@ QStringList ebenen(int slot)
     return l;
 }
 
-QStringList schritte(const frmNotePad *w)
-{
-    QStringList l;
-    for (const Undoschritt &s : w->undoschritte())
-        l << QStringLiteral("%1 %2 %3").arg(s.Aktion, s.Typ).arg(s.Nr);
-    return l;
-}
-
 QStringList liste()
 {
     QStringList l;
@@ -139,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[slot].Bilder[4].Frei, qint16(-1));
         QVERIFY(!w->Image1(4));
         QCOMPARE(ebenen(slot), stapelVorher);
-        QVERIFY(w->undoschritte().isEmpty());
+        QVERIFY(undoschritte(w).isEmpty());
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
         // The release ended there: play mode was not re-applied.
@@ -160,8 +152,7 @@ private Q_SLOTS:
         QVERIFY(!w->Image1(4)->Picture().isNull());
         QCOMPARE(w->Image1(4)->MousePointer(), 1);
         QCOMPARE(ebenen(slot).last(), QStringLiteral("bild 4"));
-        QCOMPARE(schritte(w), QStringList{"Eingefügt Bild 4"});
-        QVERIFY(std::get<BildTyp>(w->undoschritte().first().Nachher) == b);
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 4"});
         QVERIFY(Spielmodus);
         // A new picture does not select itself: the tool stays.
         QCOMPARE(EinfuegeModus, QStringLiteral("Bild"));
@@ -316,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(c->geometry(), QRect(QPoint(50, 60), mass.size()));
         QCOMPARE(bereich(t), c->geometry());
         QCOMPARE(ebenen(slot), QStringList{"text 1"});
-        QCOMPARE(schritte(w), QStringList{"Eingefügt Text 1"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Text 1"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
     }
 
@@ -338,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[slot].Texte[1].Frei, qint16(-1));
         QVERIFY(!w->Label1(1));
         QVERIFY(ebenen(slot).isEmpty());
-        QVERIFY(w->undoschritte().isEmpty());
+        QVERIFY(undoschritte(w).isEmpty());
     }
 
     void theTextBoxRefusesWhatARecordCannotHold()
@@ -370,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(bereich(Seitendaten[slot].Panoramen[1]), QRect(30, 50, 0, 0));
         QCOMPARE(w->Orbik1(1)->geometry(), QRect(30, 50, 0, 0));
         QCOMPARE(ebenen(slot), QStringList{"panorama 1"});
-        QCOMPARE(schritte(w), QStringList{"Eingefügt Panorama 1"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
     }
 
@@ -419,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(EinfuegePunktY, 75);
         QVERIFY(w->batchWartet());
 
-        QTRY_COMPARE(w->undoschritte().size(), 3);
+        QTRY_COMPARE(undoschritte(w).size(), 3);
         QVERIFY(!w->batchWartet());
         const QStringList dateinamen = {blau, rot, gruen};
         const QList<QSize> groessen = {QSize(30, 30), QSize(20, 10), QSize(16, 12)};
@@ -435,7 +426,7 @@ private Q_SLOTS:
             QCOMPARE(w->Image1(i)->MousePointer(), 99);
         }
         QCOMPARE(ebenen(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
-        QCOMPARE(schritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
+        QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
     }
@@ -504,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[slot].Bilder[1].Datei, rot);
         QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
         QVERIFY(!w->Image1(2));
-        QCOMPARE(schritte(w), QStringList{"Eingefügt Bild 1"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
     }
 };

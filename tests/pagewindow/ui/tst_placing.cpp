@@ -150,18 +150,10 @@ private Q_SLOTS:
         const SeiteTyp &p = Seitendaten[slot];
         QCOMPARE(p.Ebenen[p.Ebenen.ubound()].Art, QStringLiteral("suchmaschine"));
         QCOMPARE(p.Ebenen[p.Ebenen.ubound()].Index, 1);
-        QCOMPARE(w->undoschritte().size(), 1);
-        const Undoschritt &schritt = w->undoschritte().first();
-        QCOMPARE(schritt.Aktion, QStringLiteral("Eingefügt"));
-        QCOMPARE(schritt.Typ, QStringLiteral("Suchmaschine"));
-        QCOMPARE(schritt.Nr, 1);
-        QVERIFY(std::get<SuchmaschineTyp>(schritt.Nachher) == s);
-        const SuchmaschineTyp &vorher = std::get<SuchmaschineTyp>(schritt.Vorher);
-        QCOMPARE(QRect(vorher.Left, vorher.Top, vorher.Width, vorher.Height), QRect(20, 10, 40, 40));
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Suchmaschine 1"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
-        // Nothing can be undone yet.
-        QVERIFY(!u.dienste.enabled[11] && !u.dienste.enabled[12]);
+        QVERIFY(u.dienste.enabled[11] && !u.dienste.enabled[12]);
 
         // The tool stays: the cross pointer, and the next drag makes another search box.
         QCOMPARE(EinfuegeModus, QStringLiteral("Suchmaschine"));
@@ -169,7 +161,7 @@ private Q_SLOTS:
         ziehe(w->PicWorkspace, QPoint(200, 200), QPoint(251, 239));
         QVERIFY(w->Suchmaschine(2));
         QCOMPARE(w->Suchmaschine(2)->geometry(), QRect(200, 200, 50, 40));
-        QCOMPARE(w->undoschritte().size(), 2);
+        QCOMPARE(undoschritte(w).size(), 2);
     }
 
     void theBandNeedsALengthOfTen_data()
@@ -286,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(u.popups, QStringList{"Einfuegen"});
         QCOMPARE(Seitendaten[slot].Suchmaschinen.ubound(), -1);
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 3);
-        QVERIFY(w->undoschritte().isEmpty());
+        QVERIFY(undoschritte(w).isEmpty());
         QCOMPARE(EinfuegeModus, werkzeug);
         QCOMPARE(Spielmodus, schlussschritte ? stoppknopf : !stoppknopf);
         for (const QWidget *knopf : {static_cast<QWidget *>(w->PicZurueck), static_cast<QWidget *>(w->PicInhalt),

@@ -48,6 +48,32 @@ inline QStringList auswahlliste(const frmNotePad *w)
     return l;
 }
 
+// The keys of all twenty buttons of the tool window.
+inline const QStringList &alleWerkzeugknoepfe()
+{
+    static const QStringList keys = {
+        "Zeiger",        "Bild",         "Bilder",     "Text",       "Panorama",        "Suchmaschine",  "Vordergrund",
+        "VordergrundEins", "HintergrundEins", "Hintergrund", "ShowGrid", "UseGrid",      "SetTop",        "SetDown",
+        "SetLeft",       "SetRight",     "setCenterHor", "setCenterVer", "setAuftHor",  "setAuftVer"};
+    return keys;
+}
+
+// Grid use on with the step in both directions.
+inline void setzeRaster(int Schritt)
+{
+    Optionen.RasterBenutzen = -1;
+    Optionen.RasterBreite = Schritt;
+    Optionen.RasterHoehe = Schritt;
+}
+
+// A left drag on the widget from `von` to `bis` with the keys held, released at `bis`.
+inline void zieheMaus(QWidget *w, QPoint von, QPoint bis, Qt::KeyboardModifiers tasten = {})
+{
+    QTest::mousePress(w, Qt::LeftButton, tasten, von);
+    QTest::mouseMove(w, bis);
+    QTest::mouseRelease(w, Qt::LeftButton, tasten, bis);
+}
+
 // The window's undo steps, oldest first, as "Aktion Typ Nr".
 inline QStringList undoschritte(const frmNotePad *w)
 {

@@ -18,13 +18,6 @@
 
 namespace {
 
-void ziehe(QWidget *ws, QPoint von, QPoint bis)
-{
-    QTest::mousePress(ws, Qt::LeftButton, {}, von);
-    QTest::mouseMove(ws, bis);
-    QTest::mouseRelease(ws, Qt::LeftButton, {}, bis);
-}
-
 QRect bereich(const auto &satz)
 {
     return QRect(satz.Left, satz.Top, satz.Width, satz.Height);
@@ -95,13 +88,6 @@ class TstInsertion : public QObject {
         return u.fenster(slot);
     }
 
-    void raster(int Schritt)
-    {
-        Optionen.RasterBenutzen = -1;
-        Optionen.RasterBreite = Schritt;
-        Optionen.RasterHoehe = Schritt;
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -123,7 +109,7 @@ private Q_SLOTS:
         const QStringList stapelVorher = ebenen(slot);
         u.dienste.enabled[22] = true;
         w->mnuBild->trigger();
-        ziehe(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
 
         // The chooser was cancelled.
         QCOMPARE(u.dienste.auswahlAufrufe, 1);
@@ -139,7 +125,7 @@ private Q_SLOTS:
 
         // The next picture takes record 4 again.
         u.dienste.auswahlen = {rot};
-        ziehe(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
         const BildTyp &b = Seitendaten[slot].Bilder[4];
         QCOMPARE(b.Frei, qint16(0));
@@ -187,7 +173,7 @@ private Q_SLOTS:
             Optionen.BildOrdner = danach;
         };
         w->mnuBild->trigger();
-        ziehe(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(gesehen, waehrend);
         QCOMPARE(Album.AlbumBildOrdner, albumDanach);
         QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
@@ -214,7 +200,7 @@ private Q_SLOTS:
             Seitendaten[f.Tag()].Bilder[n].Link = link;
         };
         w->mnuBild->trigger();
-        ziehe(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(geoeffnet, (QList<std::pair<int, int>>{{1, 1}}));
         QCOMPARE(w->Image1(1)->MousePointer(), zeiger);
         QCOMPARE(w->FokusNr, qint16(0));
@@ -223,7 +209,7 @@ private Q_SLOTS:
     void aClickMakesAPictureOfItsOwnSize()
     {
         frmNotePad *w = seite();
-        raster(10);
+        setzeRaster(10);
         u.dienste.auswahlen = {rot + QStringLiteral(";b.png")};
         w->mnuBild->trigger();
         QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
@@ -262,7 +248,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.dienste.auswahlen = {pfad};
         w->mnuBild->trigger();
-        ziehe(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
         QVERIFY(Seitendaten[slot].Bilder[1].Datei.isEmpty());
         QVERIFY(!w->Image1(1));
@@ -285,7 +271,7 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         w->mnuText->trigger();
-        ziehe(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
 
         QCOMPARE(u.dialoge, QStringList{"FrmFrageText"});
         const TextTyp &t = Seitendaten[slot].Texte[1];
@@ -324,7 +310,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.imDialog = [ok](QDialog &) { return int(ok ? QDialog::Accepted : QDialog::Rejected); };
         w->mnuText->trigger();
-        ziehe(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(u.dialoge.size(), 1);
         QCOMPARE(Seitendaten[slot].Texte[1].Frei, qint16(-1));
         QVERIFY(!w->Label1(1));
@@ -343,14 +329,14 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         w->mnuText->trigger();
-        ziehe(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(Seitendaten[slot].Texte[1].Text, QStringLiteral("Grüße!"));
     }
 
     void aPanoramaByAClickSitsAtTheSnappedPoint()
     {
         frmNotePad *w = seite();
-        raster(10);
+        setzeRaster(10);
         QList<bool> imDialog; // the viewer being edited, the focus element
         elementdialoge().Panorama = [&](frmNotePad &f, int n) {
             imDialog << (AktuellesPanorama == f.Orbik1(n)) << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
@@ -372,7 +358,7 @@ private Q_SLOTS:
         const QString ordner = dir.path() + QLatin1Char('/');
         u.dienste.auswahlen = {ordner + QStringLiteral("a.jpg;b.jpg; c.jpg")};
         w->mnuVieleBilder->trigger();
-        ziehe(w->PicWorkspace, QPoint(140, 150), QPoint(40, 50));
+        zieheMaus(w->PicWorkspace, QPoint(140, 150), QPoint(40, 50));
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
         QCOMPARE(liste(), (QStringList{ordner + "a.jpg", ordner + "b.jpg", ordner + "c.jpg"}));
         QCOMPARE(EinfuegePunktX, 40);
@@ -386,7 +372,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.dienste.enabled[22] = true;
         w->mnuVieleBilder->trigger();
-        ziehe(w->PicWorkspace, QPoint(40, 50), QPoint(140, 150));
+        zieheMaus(w->PicWorkspace, QPoint(40, 50), QPoint(140, 150));
         QCOMPARE(u.dienste.auswahlAufrufe, 1);
         QVERIFY(!w->batchWartet());
         QCOMPARE(Einfuegeliste.ubound(), -1);
@@ -399,7 +385,7 @@ private Q_SLOTS:
     void droppedFilesAreInsertedSideBySide()
     {
         frmNotePad *w = seite();
-        raster(10);
+        setzeRaster(10);
         Album.EinfBreite = 40;
         Album.EinfHoehe = 30;
         Album.EinfAbstandX = 9;

@@ -9,12 +9,6 @@
 
 namespace {
 
-const QStringList alleWerkzeuge = {"Zeiger",        "Bild",         "Bilder",          "Text",
-                                   "Panorama",      "Suchmaschine", "Vordergrund",     "VordergrundEins",
-                                   "HintergrundEins", "Hintergrund", "ShowGrid",       "UseGrid",
-                                   "SetTop",        "SetDown",      "SetLeft",         "SetRight",
-                                   "setCenterHor",  "setCenterVer", "setAuftHor",      "setAuftVer"};
-
 BildTyp bild(QRect ort, qint16 frei = 0)
 {
     BildTyp b;
@@ -34,14 +28,6 @@ TextTyp text(QRect ort)
     t.Width = qint16(ort.width());
     t.Height = qint16(ort.height());
     return t;
-}
-
-// A drag on the workspace from `von` to `bis` with the keys held, released at `bis`.
-void ziehe(QWidget *ws, QPoint von, QPoint bis, Qt::KeyboardModifiers tasten = {})
-{
-    QTest::mousePress(ws, Qt::LeftButton, tasten, von);
-    QTest::mouseMove(ws, bis);
-    QTest::mouseRelease(ws, Qt::LeftButton, tasten, bis);
 }
 
 bool handlesSichtbar(const frmNotePad *w)
@@ -91,18 +77,11 @@ class TstPlacing : public QObject {
         return w;
     }
 
-    void raster(int Schritt)
-    {
-        Optionen.RasterBenutzen = -1;
-        Optionen.RasterBreite = Schritt;
-        Optionen.RasterHoehe = Schritt;
-    }
-
 private Q_SLOTS:
     void init()
     {
         u.init();
-        u.dienste.werkzeugfenster(alleWerkzeuge);
+        u.dienste.werkzeugfenster(alleWerkzeugknoepfe());
         Spielmodus = false;
     }
     void cleanup()
@@ -134,7 +113,7 @@ private Q_SLOTS:
     {
         // Grid 10: the press at (23, 47) snaps to (20, 50), the release at (58, 12) to (60, 10).
         frmNotePad *w = seite();
-        raster(10);
+        setzeRaster(10);
         w->mnuEinfSuchmaschine->trigger();
         QTest::mousePress(w->PicWorkspace, Qt::LeftButton, {}, QPoint(23, 47));
         QCOMPARE(w->Rueckmeldung->Rahmen(), std::optional<Rechteck>(Rechteck{20, 50, 0, 0}));
@@ -158,7 +137,7 @@ private Q_SLOTS:
         // The tool stays: the cross pointer, and the next drag makes another search box.
         QCOMPARE(EinfuegeModus, QStringLiteral("Suchmaschine"));
         QCOMPARE(w->MousePointer(), 2);
-        ziehe(w->PicWorkspace, QPoint(200, 200), QPoint(251, 239));
+        zieheMaus(w->PicWorkspace, QPoint(200, 200), QPoint(251, 239));
         QVERIFY(w->Suchmaschine(2));
         QCOMPARE(w->Suchmaschine(2)->geometry(), QRect(200, 200, 50, 40));
         QCOMPARE(undoschritte(w).size(), 2);
@@ -179,7 +158,7 @@ private Q_SLOTS:
         QFETCH(QPoint, weg);
         QFETCH(bool, waehlt);
         frmNotePad *w = seite();
-        ziehe(w->PicWorkspace, QPoint(120, 120), QPoint(120, 120) + weg);
+        zieheMaus(w->PicWorkspace, QPoint(120, 120), QPoint(120, 120) + weg);
         QCOMPARE(auswahlliste(w), waehlt ? QStringList{"Bild 1"} : QStringList{});
         QCOMPARE(handlesSichtbar(w), waehlt);
         QVERIFY(!w->Rueckmeldung->Rahmen());
@@ -232,7 +211,7 @@ private Q_SLOTS:
         }
         w->PicWorkspace_Click();
         w->FokusTyp.clear();
-        ziehe(w->PicWorkspace, von, bis, tasten);
+        zieheMaus(w->PicWorkspace, von, bis, tasten);
         QCOMPARE(auswahlliste(w), erwartet);
         QCOMPARE(fokus(w), fokusElement);
         // The click after a band that selected keeps the handles shown.
@@ -242,7 +221,7 @@ private Q_SLOTS:
     void theClickAfterASelectingBandKeepsTheSelection()
     {
         frmNotePad *w = seite();
-        ziehe(w->PicWorkspace, QPoint(90, 90), QPoint(250, 125));
+        zieheMaus(w->PicWorkspace, QPoint(90, 90), QPoint(250, 125));
         QVERIFY(handlesSichtbar(w));
         QCOMPARE(fokus(w), QStringLiteral("Text 1"));
         // The next click on the free workspace deselects.

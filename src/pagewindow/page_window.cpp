@@ -10,6 +10,7 @@
 #include "elements/selection_handle.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
+#include "pagewindow/panorama_search_presentation.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/workspace_geometry.h"
 #include "picture/picture_loading.h"
@@ -154,8 +155,20 @@ void frmNotePad::baueSteuerelemente()
     PicVor = new Navigationsbild(QStringLiteral("PicVor"), PicWorkspace);
     Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Image1")); });
     Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Label1")); });
-    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Orbik1")); });
-    Suchmaschine.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Suchmaschine")); });
+    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) {
+        auto *o = new Orbik(e);
+        o->setObjectName(QStringLiteral("Orbik1"));
+        return o;
+    });
+    Suchmaschine.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *s = new SuchMaschine(e);
+        s->setObjectName(QStringLiteral("Suchmaschine"));
+        connect(s, &SuchMaschine::Click, this, &frmNotePad::Suchmaschine_Click);
+        connect(s, &SuchMaschine::MouseDown, this, &frmNotePad::Suchmaschine_MouseDown);
+        connect(s, &SuchMaschine::MouseMove, this, &frmNotePad::Suchmaschine_MouseMove);
+        connect(s, &SuchMaschine::MouseUp, this, &frmNotePad::Suchmaschine_MouseUp);
+        return s;
+    });
     Rueckmeldung = new Rahmenebene(PicWorkspace);
     // Pointers of the handles: diagonals at the corners, the edges' directions, the move
     // pointer in the centre.
@@ -404,6 +417,35 @@ void frmNotePad::Fokus_KeyDown(int, int, int) {}
 
 void frmNotePad::Fokus_DblClick(int) {}
 
+bool frmNotePad::ziehtAlsFokus(const QString &Art, int Index) const
+{
+    return !Spielmodus && FokusTyp == Art && FokusNr == Index;
+}
+
+void frmNotePad::Suchmaschine_Click(int Index)
+{
+    if (!Spielmodus)
+        waehleAlleinAus(*this, QStringLiteral("Suchmaschine"), Index);
+}
+
+void frmNotePad::Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (ziehtAlsFokus(QStringLiteral("Suchmaschine"), Index))
+        Fokus_MouseDown(8, Button, Shift, X, Y, Bildschirmpunkt);
+}
+
+void frmNotePad::Suchmaschine_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (ziehtAlsFokus(QStringLiteral("Suchmaschine"), Index))
+        Fokus_MouseMove(8, Button, Shift, X, Y, Bildschirmpunkt);
+}
+
+void frmNotePad::Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (ziehtAlsFokus(QStringLiteral("Suchmaschine"), Index))
+        Fokus_MouseUp(8, Button, Shift, X, Y, Bildschirmpunkt);
+}
+
 void frmNotePad::ZOrder(QWidget *Steuerelement)
 {
     Steuerelement->raise();
@@ -439,10 +481,31 @@ void frmNotePad::NeuZeichnen()
         QPalette pal = Formflaeche->palette();
         pal.setColor(QPalette::Window, alsFarbe(seite.Hintergrundfarbe));
         Formflaeche->setPalette(pal);
-        // The element controls come with their kinds; without elements the ranges are one
-        // step each.
-        VScroll1->setMaximum(Scrollbereich(Optionen.Schritte.SchrittV));
-        HScroll1->setMaximum(Scrollbereich(Optionen.Schritte.SchrittH));
+        // Kind by kind, each live element in its control, brought to the front.
+        if (seite.Suchmaschinen.allocated) {
+            for (qint32 i = 1; i <= seite.Suchmaschinen.ubound(); ++i) {
+                if (seite.Suchmaschinen[i].Frei)
+                    continue;
+                if (SuchMaschine *s = Suchmaschine.Load(i)) {
+                    ZOrder(s);
+                    ZeigeSuchmaschine(m_tag, i);
+                }
+            }
+        }
+        if (seite.Panoramen.allocated) {
+            for (qint32 i = 1; i <= seite.Panoramen.ubound(); ++i) {
+                if (seite.Panoramen[i].Frei)
+                    continue;
+                if (Orbik *o = Orbik1.Load(i)) {
+                    ZOrder(o);
+                    ZeigePanorama(m_tag, i);
+                }
+            }
+        }
+        // The ranges reach every element, and are at least one step each.
+        const QPoint ausdehnung = elementAusdehnung();
+        VScroll1->setMaximum(Scrollbereich(std::max<qint64>(Optionen.Schritte.SchrittV, ausdehnung.y())));
+        HScroll1->setMaximum(Scrollbereich(std::max<qint64>(Optionen.Schritte.SchrittH, ausdehnung.x())));
         ladeNavigationsbild(PicInhalt, seite.Navigation.ButtonInhalt);
         ladeNavigationsbild(PicVor, seite.Navigation.ButtonVor);
         ladeNavigationsbild(PicZurueck, seite.Navigation.ButtonZurueck);
@@ -450,6 +513,25 @@ void frmNotePad::NeuZeichnen()
     HintergrundGesetzt = 0;
     Form_Resize();
     AktualisiereRecentMenue();
+}
+
+QPoint frmNotePad::elementAusdehnung() const
+{
+    QPoint weiteste(0, 0);
+    auto miss = [&weiteste](const auto &Feld) {
+        for (int i = 1; i <= Feld.UBound(); ++i) {
+            const QWidget *c = Feld(i);
+            if (!c || c->isHidden())
+                continue;
+            weiteste.setX(std::max(weiteste.x(), c->x() + c->width()));
+            weiteste.setY(std::max(weiteste.y(), c->y() + c->height()));
+        }
+    };
+    miss(Label1);
+    miss(Image1);
+    miss(Orbik1);
+    miss(Suchmaschine);
+    return weiteste;
 }
 
 void frmNotePad::ZeigeHintergrund(const QImage &Bild, qint32 Farbe)

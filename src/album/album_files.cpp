@@ -96,8 +96,7 @@ bool speicherSeite(const QString &Dateiname, int Seite)
     }
     QString beschreibung;
     if (!IstSlot(Seite) || !schreibeDokument(Dateiname, KennungSeite(), Seitendaten[Seite], beschreibung)) {
-        // The page message names the file only.
-        meldeSchreibfehler(Dateiname, QString());
+        meldeSchreibfehler(Dateiname, beschreibung);
         return false;
     }
     const int k = FindeAlbumSeite(Seite, QString());

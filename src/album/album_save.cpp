@@ -8,6 +8,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
+#include "base/shell_helpers.h"
 #include "base/program_options.h"
 
 #include <QChar>
@@ -149,8 +150,10 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
             ordner = Album.Verzeichnis;
         if (ordner.isEmpty() && !Optionen.LetzterDateiOrdner.isEmpty())
             ordner = MitSchraegstrichAmEnde(Optionen.LetzterDateiOrdner);
+        // A page of an album never saved starts where the user keeps pictures, not in the
+        // program folder.
         if (ordner.isEmpty())
-            ordner = AppPfad;
+            ordner = HoleSpezialOrdner(spezialordner::Bilder);
         const QString gewaehlt = albumUi().ZeigeSpeichernDialog(MitSchraegstrichAmEnde(ordner) + caption, 4);
         if (gewaehlt.isEmpty())
             return SpeichernAbgebrochen;
@@ -220,8 +223,9 @@ bool AlbumSpeichern(bool SpeichernUnter)
         const bool albumdatei = Album.Datei.endsWith(QLatin1String(".apr"), Qt::CaseInsensitive);
         if (SpeichernUnter || !albumdatei || !ExistFileOrFolder(eigene, true)) {
             QString vorschlag = Album.Verzeichnis + Album.Name;
-            if (!SpeichernUnter && Album.Verzeichnis.isEmpty())
-                vorschlag = AppPfad + Album.Name;
+            // An album never saved is proposed where the user keeps pictures, not in the program folder.
+            if (Album.Verzeichnis.isEmpty())
+                vorschlag = MitSchraegstrichAmEnde(HoleSpezialOrdner(spezialordner::Bilder)) + Album.Name;
             if (SpeichernUnter)
                 Album.Geaendert = -1;
             const QString gewaehlt = albumUi().ZeigeSpeichernDialog(vorschlag, 5);

@@ -225,3 +225,9 @@ void FarbeZuRGBVar(const QVariant &Farbe, quint8 &R, quint8 &G, quint8 &B)
     G = quint8((f & 0xFF00) / 0x100);
     R = quint8(f & 0xFF);
 }
+
+QString escapeMenuText(const QString &name)
+{
+    QString t = name;
+    return t.replace(QLatin1Char('&'), QLatin1String("&&"));
+}

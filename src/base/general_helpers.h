@@ -59,3 +59,7 @@ qint32 RasterY(qint32 Y);
 // The red (lowest), green and blue bytes of a colour &HBBGGRR.
 void FarbeZuRGB(qint32 Farbe, quint8 &R, quint8 &G, quint8 &B);
 void FarbeZuRGBVar(const QVariant &Farbe, quint8 &R, quint8 &G, quint8 &B);
+
+// A name (of a page, an album, a file) as a menu caption shows it: every '&' doubled, so that
+// it shows as itself and makes no access key.
+QString escapeMenuText(const QString &name);

@@ -3,6 +3,7 @@
 #include "platform/app_paths.h"
 #include "base/globals.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -101,6 +102,11 @@ QString HoleSpezialOrdner(qint32 Ordnerkennung)
     switch (Ordnerkennung) {
     case spezialordner::Dokumente:
         pfad = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        break;
+    case spezialordner::Bilder:
+        pfad = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        if (pfad.isEmpty() || !QFileInfo(pfad).isDir())
+            pfad = QDir::homePath();
         break;
     case spezialordner::SendenAn:
         pfad = (AppPfad.isEmpty() ? apppaths::programFolder() : AppPfad) + QStringLiteral("SendTo");

@@ -15,6 +15,7 @@
 namespace spezialordner {
 inline constexpr qint32 Dokumente = 5; // the user's documents folder
 inline constexpr qint32 SendenAn = 9;  // the send-to folder
+inline constexpr qint32 Bilder = 39;   // the user's pictures folder (XDG_PICTURES_DIR), else home
 } // namespace spezialordner
 
 // The path of a special folder, without a trailing '/'; "" for an identifier the program

@@ -1,5 +1,6 @@
 #include "base/text_fitting.h"
 
+#include "base/font_names.h"
 #include "platform/rounding.h"
 
 #include <QFontMetrics>
@@ -33,7 +34,8 @@ QFont labelSchrift(const QFont &src)
     QFont f;
     f.setBold(src.bold());
     f.setItalic(src.italic());
-    f.setFamily(src.family());
+    const QString familie = fontFamilyInUse(src.family());
+    f.setFamily(familie.isEmpty() ? src.family() : familie);
     if (src.pointSizeF() > 0)
         f.setPointSizeF(src.pointSizeF());
     else if (src.pixelSize() > 0)

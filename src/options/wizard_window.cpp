@@ -29,7 +29,11 @@ frmWizzard::frmWizzard(QWidget *parent)
             [](bool on) { Optionen.StartfensterAus = on ? -1 : 0; });
     layout->addWidget(chkNichtMehrZeigen);
     auto *ok = new QPushButton(QStringLiteral("OK"), picStarter);
+    ok->setObjectName(QStringLiteral("cmdOK"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok);
     outer->addWidget(picStarter);
+    // Enter and Space start with the button; the switch beside it is ticked on purpose only.
+    ok->setDefault(true);
+    ok->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "pagewindow/recent_albums_menu.h"
 
 #include "album/recent_albums.h"
+#include "base/general_helpers.h"
 
 #include <QAction>
 #include <QMenu>
@@ -30,7 +31,7 @@ void RecentAlbumsMenu::show(const std::array<QString, 11> &files, EmptyEntries e
             continue;
         }
         m_entries[0]->setVisible(true);
-        a->setText(KuerzePfad(pfad));
+        a->setText(escapeMenuText(KuerzePfad(pfad)));
         a->setVisible(true);
     }
 }

@@ -39,9 +39,22 @@ void log(const QString &zeile)
         Protokoll(QStringLiteral("Module 1 - AktualisiereAlbumExplorer - ") + zeile);
 }
 
+// A node whose tool tip is always its whole text, which the narrow pane may cut.
+class Knoten : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::ToolTipRole)
+            return QTreeWidgetItem::data(column, Qt::DisplayRole);
+        return QTreeWidgetItem::data(column, role);
+    }
+};
+
 QTreeWidgetItem *knoten(const QString &text, Knotenrolle rolle, const char *bildname, int seite = 0)
 {
-    auto *k = new QTreeWidgetItem(QStringList(text));
+    auto *k = new Knoten(QStringList(text));
     k->setData(0, RolleDaten, int(rolle));
     k->setData(0, SeiteDaten, seite);
     k->setIcon(0, bild(bildname));

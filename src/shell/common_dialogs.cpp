@@ -3,6 +3,7 @@
 #include "platform/rounding.h"
 #include "browser/picture_browser.h"
 #include "base/dialog_filter.h"
+#include "base/font_names.h"
 #include "base/general_helpers.h"
 #include "base/program_options.h"
 #include "shell/file_dialog.h"
@@ -120,7 +121,7 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
 {
     QFont start;
     if (!Schriftwerte.Name.isEmpty())
-        start.setFamily(Schriftwerte.Name);
+        start.setFamily(fontFamilyInUse(Schriftwerte.Name));
     if (Schriftwerte.Groesse > 0)
         start.setPointSizeF(Schriftwerte.Groesse);
     start.setBold(Schriftwerte.Fett != 0);
@@ -140,7 +141,9 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
     const QFont f = dlg.selectedFont();
     Schriftwerte.Fett = f.bold() ? -1 : 0;
     Schriftwerte.Kursiv = f.italic() ? -1 : 0;
-    Schriftwerte.Name = f.family();
+    // The record keeps its name ("Arial") unless another font was picked.
+    if (isOtherFont(Schriftwerte.Name, f.family()))
+        Schriftwerte.Name = f.family();
     if (f.pointSizeF() > 0)
         Schriftwerte.Groesse = RundeGerade(f.pointSizeF());
 }

@@ -1,6 +1,7 @@
 #include "shell/main_tool_bar.h"
 
 #include "base/data_pictures.h"
+#include "base/font_names.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -87,7 +88,12 @@ MainToolBar::MainToolBar(QWidget *parent)
             zeile->addWidget(CmbFonts);
             zeile->addWidget(CmbFontSize);
             a = addWidget(platz);
-            connect(CmbFonts, &QComboBox::activated, this, &MainToolBar::fontChosen);
+            connect(CmbFonts, &QComboBox::activated, this, [this] {
+                // Picking the family that already stands in for the name keeps the name.
+                if (isOtherFont(m_schriftname, CmbFonts->currentText()))
+                    m_schriftname = CmbFonts->currentText();
+                Q_EMIT fontChosen();
+            });
             // Only a size chosen from the list applies; a typed one waits for the next choice.
             CmbFontSize->lineEdit()->installEventFilter(this);
             connect(CmbFontSize, &QComboBox::activated, this, [this] {
@@ -147,22 +153,26 @@ void MainToolBar::setFontColour(qint32 Farbe)
 
 void MainToolBar::selectFont(const QString &Name)
 {
-    // The font box lists the screen fonts in alphabetical order.
-    CmbFonts->setCurrentIndex(CmbFonts->findText(Name, Qt::MatchFixedString));
-    if (CmbFonts->currentText() != Name)
+    if (!chooseFont(Name)) {
+        m_schriftname = Name;
         CmbFonts->setCurrentIndex(-1);
+    }
 }
 
 QString MainToolBar::fontName() const
 {
-    return CmbFonts->currentText();
+    return m_schriftname;
 }
 
 bool MainToolBar::chooseFont(const QString &Name)
 {
-    const int i = CmbFonts->findText(Name, Qt::MatchFixedString);
+    // The font box lists the installed families in alphabetical order; a record's name shows the
+    // one that draws it.
+    const QString familie = fontFamilyInUse(Name);
+    const int i = familie.isEmpty() ? -1 : CmbFonts->findText(familie, Qt::MatchFixedString);
     if (i < 0)
         return false;
+    m_schriftname = Name;
     CmbFonts->setCurrentIndex(i);
     return true;
 }

@@ -24,12 +24,15 @@ public:
     qint32 fontColour() const { return m_schriftfarbe; }
     void setFontColour(qint32 Farbe);
 
-    // The font box selects the font of that name, or nothing when there is none.
+    // The font box shows the family that draws the font Name (a record's name such as "Arial"
+    // shows its substitute), or nothing when the list lacks it.
     void selectFont(const QString &Name);
     // The size box gets its list of sizes and the text "10".
     void fillFontSizes();
-    // The texts of the font boxes. chooseFont selects the font of that name as a program does,
-    // without reporting it as chosen; a name the list lacks leaves the box and gives false.
+    // The font boxes. fontName is the name to store: the name last selected or chosen, unless
+    // another family has been picked from the list since. chooseFont selects the font of that
+    // name (the family that draws it) as a program does, without reporting it as chosen; when
+    // the list lacks that family the box stays as it was and it gives false.
     QString fontName() const;
     bool chooseFont(const QString &Name);
     QString fontSize() const;
@@ -51,5 +54,6 @@ private:
     QComboBox *CmbFontSize = nullptr;
     QFrame *PicFontColor = nullptr;
     qint32 m_schriftfarbe = 0;
+    QString m_schriftname;
     bool m_groesseGetippt = false;
 };

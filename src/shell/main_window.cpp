@@ -19,6 +19,7 @@
 #include "shell/main_menus.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window_ui.h"
+#include "shell/qt_language.h"
 #include "shell/resource_gauges.h"
 #include "shell/splash_window.h"
 #include "shell/status_bar.h"
@@ -134,7 +135,7 @@ void frmMDI::Form_Load(frmSplash *splash)
     status(QStringLiteral("Optionen laden ..."));
 
     status(QStringLiteral("Fonts laden ..."));
-    // "Arial" is chosen when there is one.
+    // The font box shows the family that draws "Arial" (its substitute where no Arial is installed).
     status(QStringLiteral("Standardfont: Arial"));
     m_toolbar->selectFont(QStringLiteral("Arial"));
 
@@ -171,6 +172,9 @@ void frmMDI::Form_Load(frmSplash *splash)
             AlbumNeu();
         }
     } else {
+        // A named file that is not there is said once; a folder is no file to open.
+        if (!pfad.isEmpty() && !ExistFileOrFolder(pfad, false))
+            Meldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), 16, QStringLiteral("Fehler"));
         log(QStringLiteral("MDILoad Command=") + QLatin1Char('"') + QStringLiteral(" -> Album Neu"));
         AlbumNeu();
     }
@@ -357,6 +361,9 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 void frmMDI::Sprachumschaltung()
 {
     m_menues->applyLanguage();
+    // Qt's own dialogs follow the menu language, and stay as they are where the menus do.
+    if (Optionen.Sprache == QLatin1String("deutsch") || Optionen.Sprache == QLatin1String("englisch"))
+        setzeQtSprache(Optionen.Sprache);
 }
 
 void frmMDI::AktualisiereZusatzmenues()

@@ -48,7 +48,7 @@ public:
 
     // ---- menus ------------------------------------------------------------------------------
     // Sets every menu caption from the table of the language in Optionen.Sprache ("deutsch"
-    // or "englisch"; any other value changes nothing).
+    // or "englisch"; any other value changes nothing). Qt's own dialogs follow.
     void Sprachumschaltung();
 
     // Windows of later parts of the program, installed by them; a menu command whose window is

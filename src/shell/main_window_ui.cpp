@@ -1,5 +1,6 @@
 #include "shell/main_window_ui.h"
 
+#include "base/general_helpers.h"
 #include "pagewindow/page_window.h"
 #include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
@@ -46,7 +47,7 @@ void HauptfensterUi::SetzeSeitentitel(int Seite, const QString &Caption)
 void HauptfensterUi::SetzeEntfernenTitel(int Seite, const QString &Text)
 {
     if (frmNotePad *w = SeitenfensterVon(Seite))
-        w->mnuSeiteEntfernen->setText(Text);
+        w->mnuSeiteEntfernen->setText(escapeMenuText(Text)); // the page's name, '&' and all
 }
 
 void HauptfensterUi::NeuZeichnen(int Seite)

@@ -181,14 +181,28 @@ void frmFrageJaNeinAlle::resizeEvent(QResizeEvent *event)
     KachleFormHintergrund(this, DialogHintergrund());
 }
 
+GrafikButton *frmFrageJaNeinAlle::tastenknopf() const
+{
+    if (cmdIgnorieren->isVisibleTo(this))
+        return cmdIgnorieren;
+    // A box with OK alone answers Enter and Esc with it.
+    for (GrafikButton *b : findChildren<GrafikButton *>()) {
+        if (b != cmdOK && b->isVisibleTo(this))
+            return nullptr;
+    }
+    return cmdOK->isVisibleTo(this) ? cmdOK : nullptr;
+}
+
 void frmFrageJaNeinAlle::keyPressEvent(QKeyEvent *event)
 {
-    // Enter and Esc act on the Ignorieren button; while it is hidden they do nothing.
+    // Enter and Esc act on the Ignorieren button, or on OK when it is the only button; in
+    // every other box they do nothing.
     const int k = event->key();
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-            if (cmdIgnorieren->isVisible() && cmdIgnorieren->isEnabled())
-                cmdIgnorieren->click();
+            GrafikButton *b = tastenknopf();
+            if (b && b->isEnabled())
+                b->click();
             event->accept();
             return;
         }

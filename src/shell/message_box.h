@@ -46,6 +46,8 @@ protected:
 private:
     GrafikButton *neuerButton(const char *name, const QString &caption, int left, const QString &wort);
     void antworte(const QString &wort);
+    // The button that Enter and Esc press, or null.
+    GrafikButton *tastenknopf() const;
 
     QString m_antwort;
 };

@@ -5,11 +5,14 @@
 #include "picture/picture_beep.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
+#include "shell/qt_language.h"
 
 #include <QApplication>
 
 void installiereProgrammdienste()
 {
+    // Qt's dialogs speak German until the options name another language.
+    setzeQtSprache(QStringLiteral("deutsch"));
     installiereMeldungsfenster();
     installiereHinweisfenster();
     installiereSeitenHtmlSchreiber();

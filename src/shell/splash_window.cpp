@@ -45,9 +45,53 @@ frmSplash::frmSplash(const QString &Befehlszeile, QWidget *parent)
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     Timer1->start();
+    qApp->installEventFilter(this);
 }
 
-frmSplash::~frmSplash() = default;
+frmSplash::~frmSplash()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type typ = event->type();
+    if ((typ == QEvent::Show || typ == QEvent::Hide) && watched != this && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        if (w->isWindow() && w->isModal()) {
+            m_modaleFenster.removeAll(w);
+            if (typ == QEvent::Show) {
+                if (isVisible()) {
+                    m_beiseite = true;
+                    hide();
+                }
+                if (m_beiseite) {
+                    m_modaleFenster.append(w);
+                    // Looked at once the window is gone for good.
+                    connect(w, &QObject::destroyed, this, &frmSplash::kommeZurueck,
+                            Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+                }
+            } else {
+                kommeZurueck();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmSplash::kommeZurueck()
+{
+    m_modaleFenster.removeAll(nullptr);
+    if (!m_beiseite || !m_modaleFenster.isEmpty())
+        return;
+    // The start goes on and reports its steps here again, without taking the keys from the
+    // window that has them now.
+    m_beiseite = false;
+    if (m_zaehler <= 200) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+    }
+}
 
 void frmSplash::ZeigeStatus(const QString &text)
 {

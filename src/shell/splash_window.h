@@ -5,6 +5,7 @@
 #include "browser/picture_browser.h"
 #include "shell/main_window.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +34,9 @@ public Q_SLOTS:
     void Timer1_Timer();
 
 protected:
+    // A modal window (a message, a question, a file dialog) that opens while this window is up
+    // would wait unseen beneath it: the window steps aside until the last of them has closed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -42,10 +46,14 @@ private:
     void Tick1();
     void Tick2();
     void Tick3();
+    // Shows the window again once every modal window that made it step aside has gone.
+    void kommeZurueck();
 
     QString m_befehlszeile;
     float m_zaehler = 0;
     QPoint m_ziehStart;
     QPointer<frmMDI> m_hauptfenster;
     QPointer<FrmBildviewer> m_browser;
+    QList<QPointer<QWidget>> m_modaleFenster; // open modal windows that made it step aside
+    bool m_beiseite = false;
 };

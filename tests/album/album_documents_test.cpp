@@ -309,7 +309,9 @@ TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
     ui.speichernAntworten = {ordner + QStringLiteral("Seite1.apg")};
     EXPECT_FALSE(AlbumSpeichern(false));
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg"));
+    // The file and the reason.
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
+                                             + QStringLiteral("Seite1.apg") + QChar(13)));
     EXPECT_EQ(meldungen[0].style, 16);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_EQ(Album.Geaendert, -1);
@@ -662,7 +664,8 @@ TEST_F(Documents, SaveAsAsksEvenForAnUnchangedAlbum)
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
     EXPECT_EQ(meldungen.back().title, QStringLiteral("Abbruch"));
     EXPECT_EQ(Album.Geaendert, -1);
-    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern Fest|5")));
+    // An album never saved is proposed in the user's pictures folder (here: home, which has none).
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + QDir::homePath() + QStringLiteral("/Fest|5")));
 
     ui.speichernAntworten = {prog + QStringLiteral("Fest")}; // typed without extension
     EXPECT_TRUE(AlbumSpeichern(true));

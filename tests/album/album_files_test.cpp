@@ -180,7 +180,10 @@ TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
 
     EXPECT_FALSE(SpeicherDatei(ordner + QStringLiteral("Seite1.apg"), s));
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg"));
+    // The file and the reason, as for the album.
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
+                                             + QStringLiteral("Seite1.apg") + QChar(13)));
+    EXPECT_GT(meldungen[0].text.size(), (QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg")).size() + 1);
     EXPECT_EQ(meldungen[0].style, 16);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);

@@ -94,6 +94,30 @@ TEST_F(SendenAn, SpecialFolders)
     EXPECT_EQ(HoleSpezialOrdner(-1), QString());
 }
 
+TEST(SpecialFolders, PicturesAreTheUsersPicturesFolderElseHome)
+{
+    const QString home = QDir::homePath();
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    QFile::remove(userDirs);
+    QDir(home + QStringLiteral("/Pictures")).removeRecursively();
+    // Neither named nor there: the home folder.
+    EXPECT_EQ(HoleSpezialOrdner(spezialordner::Bilder), home);
+    // The usual folder once it is there.
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Pictures")));
+    EXPECT_EQ(HoleSpezialOrdner(spezialordner::Bilder), home + QStringLiteral("/Pictures"));
+    // The folder the desktop names, there or not yet.
+    QFile f(userDirs);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("XDG_PICTURES_DIR=\"$HOME/Eigene Bilder\"\n");
+    f.close();
+    EXPECT_EQ(HoleSpezialOrdner(spezialordner::Bilder), home);
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Eigene Bilder")));
+    EXPECT_EQ(HoleSpezialOrdner(spezialordner::Bilder), home + QStringLiteral("/Eigene Bilder"));
+    QFile::remove(userDirs);
+    QDir(home + QStringLiteral("/Pictures")).removeRecursively();
+    QDir(home + QStringLiteral("/Eigene Bilder")).removeRecursively();
+}
+
 TEST_F(SendenAn, MailEntryInAnyCaseUsesXdgEmail)
 {
     for (const QString &ziel : {QStringLiteral("Empfänger.MAPIMail"), QStringLiteral("Mail.mapimail")}) {

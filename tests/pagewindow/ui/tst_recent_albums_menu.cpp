@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QKeySequence>
 #include <QTest>
 
 #include <array>
@@ -73,6 +74,16 @@ private Q_SLOTS:
         QCOMPARE(recent.entry(1)->text(), QStringLiteral("/a/Reise.apr"));
         QCOMPARE(recent.entry(2)->text(), KuerzePfad(lang));
         QVERIFY(!recent.entry(11));
+    }
+
+    void anAmpersandInAPathMakesNoAccessKey()
+    {
+        QMenu menue;
+        RecentAlbumsMenu recent;
+        recent.build(&menue, [](int) {});
+        recent.show(liste({QStringLiteral("/a/Tom & Jerry.apr")}), RecentAlbumsMenu::EmptyEntries::Hide);
+        QCOMPARE(recent.entry(1)->text(), QStringLiteral("/a/Tom && Jerry.apr"));
+        QVERIFY(QKeySequence::mnemonic(recent.entry(1)->text()).isEmpty());
     }
 
     // The main window hides an entry the shorter list no longer fills; page windows keep it.

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -237,6 +238,40 @@ private Q_SLOTS:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Strand"));
         QCOMPARE(benannt<QAction>(w, QStringLiteral("mnuSeiteEntfernen"))->text(), QStringLiteral("Strand entfernen"));
+    }
+
+    void anAmpersandInAPageNameMakesNoAccessKey()
+    {
+        dreiSeiten();
+        const int s = Album.Seiten[2].Fensterindex;
+        bearbeite(seitenKnoten(2), QStringLiteral("Strand & Öl Ufer"));
+        QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Strand & Öl Ufer"));
+        const QAction *entfernen = benannt<QAction>(SeitenfensterVon(s), QStringLiteral("mnuSeiteEntfernen"));
+        QCOMPARE(entfernen->text(), QStringLiteral("Strand && Öl Ufer entfernen"));
+        QVERIFY(QKeySequence::mnemonic(entfernen->text()).isEmpty());
+    }
+
+    void everyNodeShowsItsFullNameAsToolTip()
+    {
+        dreiSeiten();
+        Album.Name = QStringLiteral("Mein größtes Album aller Zeiten mit Bildern vom Meer");
+        m_main->AktualisiereAlbumExplorer();
+        const QString lang = QStringLiteral("Ein Tag am Strand mit viel Wind und noch mehr Sand");
+        bearbeite(seitenKnoten(3), lang);
+        QCOMPARE(seitenKnoten(3)->text(0), lang);
+        int knoten = 0;
+        for (int i = 0; i < baum()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *wurzel = baum()->topLevelItem(i);
+            QList<QTreeWidgetItem *> alle{wurzel};
+            for (int k = 0; k < wurzel->childCount(); ++k)
+                alle << wurzel->child(k);
+            for (QTreeWidgetItem *k : alle) {
+                QCOMPARE(k->toolTip(0), k->text(0));
+                ++knoten;
+            }
+        }
+        QCOMPARE(knoten, 1 + 3 + 1 + 3);
+        QCOMPARE(albumKnoten()->toolTip(0), Album.Name);
     }
 
     void renamingUnsavedPageMarksItsSlotChanged()

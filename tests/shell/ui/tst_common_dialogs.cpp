@@ -307,6 +307,26 @@ private Q_SLOTS:
         QVERIFY(s == vorher);
     }
 
+    void fontDialogShowsTheFamilyInUseAndKeepsTheRecordsName()
+    {
+        SchriftFormat s;
+        s.Name = QStringLiteral("Arial");
+        s.Groesse = 12;
+        QFont start;
+        wennOffen<QFontDialog>([&](QFontDialog *d) {
+            start = d->currentFont();
+            QFont f(start.family()); // the family shown, now bold
+            f.setPointSize(12);
+            f.setBold(true);
+            d->setCurrentFont(f);
+            d->accept();
+        });
+        ZeigeSchriftDialog(s);
+        QCOMPARE(start.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(s.Name, QStringLiteral("Arial")); // the same font, now bold
+        QCOMPARE(s.Fett, qint16(-1));
+    }
+
     void colourDialogCancelReturnsTheColourGiven()
     {
         qint32 farbe = 0x00FFFF;

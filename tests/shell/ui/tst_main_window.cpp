@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -46,6 +47,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
@@ -300,14 +303,17 @@ private Q_SLOTS:
     void commandLineNamingNoFileGivesANewAlbum_data()
     {
         QTest::addColumn<QString>("befehl");
-        QTest::newRow("folder") << testenv::root();
-        QTest::newRow("missing file") << testenv::root() + QStringLiteral("fehlt.apr");
-        QTest::newRow("other file") << testenv::root() + QStringLiteral("notiz.txt");
+        QTest::addColumn<QString>("meldung"); // the one message, or none
+        const QString fehlt = testenv::root() + QStringLiteral("fehlt.apr");
+        QTest::newRow("folder") << testenv::root() << QString();
+        QTest::newRow("missing file") << fehlt << QStringLiteral("Datei ") + fehlt + QStringLiteral(" nicht gefunden!");
+        QTest::newRow("other file") << testenv::root() + QStringLiteral("notiz.txt") << QString();
     }
 
     void commandLineNamingNoFileGivesANewAlbum()
     {
         QFETCH(QString, befehl);
+        QFETCH(QString, meldung);
         ohneStartfenster();
         QFile notiz(testenv::root() + QStringLiteral("notiz.txt"));
         QVERIFY(notiz.open(QIODevice::WriteOnly));
@@ -317,7 +323,14 @@ private Q_SLOTS:
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
-        QVERIFY(meldungen.empty());
+        if (meldung.isEmpty()) {
+            QVERIFY(meldungen.empty());
+        } else {
+            QCOMPARE(meldungen.size(), std::size_t(1));
+            QCOMPARE(meldungen[0].text, meldung);
+            QCOMPARE(meldungen[0].style, 16);
+            QCOMPARE(meldungen[0].title, QStringLiteral("Fehler"));
+        }
     }
 
     void explorerSwitchShowsOnlyTheBrowser()
@@ -488,6 +501,89 @@ private Q_SLOTS:
         Optionen.Sprache = QStringLiteral("deutsch");
         m->Sprachumschaltung();
         QCOMPARE(captions(), deutsch);
+    }
+
+    void qtsOwnDialogsSpeakTheMenuLanguage()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        // The buttons of the save dialog that "Album speichern unter..." shows.
+        const auto knoepfe = [&m, this] {
+            QStringList texte;
+            modalhelper::wennOffen<QFileDialog>([&texte](QFileDialog *d) {
+                for (const QPushButton *b : d->findChildren<QPushButton *>()) {
+                    if (b->isVisible())
+                        texte << b->text();
+                }
+                d->reject();
+            });
+            antworten = {7}; // the page never saved stays so
+            befehl(m, "mnuSpeichernUnterAlbum")->trigger();
+            return texte;
+        };
+        QVERIFY2(knoepfe().contains(QStringLiteral("Abbrechen")), "German by default");
+        Optionen.Sprache = QStringLiteral("englisch");
+        m->Sprachumschaltung();
+        QVERIFY(knoepfe().contains(QStringLiteral("Cancel")));
+        // A value that is no language changes the menus not, nor Qt's texts.
+        Optionen.Sprache = QStringLiteral("Deutsch");
+        m->Sprachumschaltung();
+        QVERIFY(knoepfe().contains(QStringLiteral("Cancel")));
+        Optionen.Sprache = QStringLiteral("deutsch");
+        m->Sprachumschaltung();
+        QVERIFY(knoepfe().contains(QStringLiteral("Abbrechen")));
+    }
+
+    void aNewAlbumIsProposedInThePicturesFolder()
+    {
+        ohneStartfenster();
+        const QString bilder = testenv::root() + QStringLiteral("home/Meine Bilder");
+        QVERIFY(QDir().mkpath(bilder));
+        QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_PICTURES_DIR=\"$HOME/Meine Bilder\"\n");
+        dirs.close();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        const auto aufraeumen = qScopeGuard([&dirs] { dirs.remove(); });
+        Album.Geaendert = -1;
+        // The album's page first (asked to save it too), then the album without it.
+        for (const auto &[antwort, vorschlag] : {std::pair{6, QStringLiteral("Seite1")}, std::pair{7, QStringLiteral("Album")}}) {
+            antworten = {antwort};
+            QString ordner, name;
+            modalhelper::wennOffen<QFileDialog>([&](QFileDialog *d) {
+                ordner = d->directory().absolutePath();
+                name = d->selectedFiles().value(0);
+                d->reject();
+            });
+            befehl(m, "mnuSpeicherAlbum")->trigger();
+            QCOMPARE(ordner, bilder);
+            QCOMPARE(name, bilder + QLatin1Char('/') + vorschlag);
+        }
+    }
+
+    void aFailedWriteSaysWhichFileAndWhyInTheProgramsLanguage()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        meldungen.clear();
+        const QString ordner = testenv::root() + QStringLiteral("gibt es nicht/");
+        const int s = Album.Seiten[1].Fensterindex;
+        SeitenStatusListe[s].Geaendert = -1;
+        Album.Geaendert = -1;
+        QVERIFY(!SpeicherDatei(ordner + QStringLiteral("Seite1.apg"), s));
+        QVERIFY(!SpeicherDatei(ordner + QStringLiteral("Album.apr"), 0));
+        QCOMPARE(meldungen.size(), std::size_t(2));
+        // Qt's reason for a missing folder, in German.
+        const QString grund = QStringLiteral("Die Datei oder das Verzeichnis konnte nicht gefunden werden");
+        for (const auto &[meldung, datei] : {std::pair{meldungen[0], QStringLiteral("Seite1.apg")},
+                                             std::pair{meldungen[1], QStringLiteral("Album.apr")}}) {
+            QCOMPARE(meldung.text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + datei + QChar(13) + grund);
+            QCOMPARE(meldung.style, 16);
+            QCOMPARE(meldung.title, QStringLiteral("Fehler"));
+        }
     }
 
     void fileMenuAndToolBarRunTheAlbumCommands()
@@ -671,10 +767,10 @@ private Q_SLOTS:
         QVERIFY(groesse->isEditable());
         QVERIFY(!schriften->isEditable());
         QVERIFY(schriften->count() > 0);
-        if (QFontDatabase::families().contains(QStringLiteral("Arial")))
-            QCOMPARE(schriften->currentText(), QStringLiteral("Arial"));
-        else
-            QCOMPARE(schriften->currentIndex(), -1);
+        // Without an "Arial" the box shows the family that stands in for it (fonts-liberation2).
+        const bool arial = QFontDatabase::families().contains(QStringLiteral("Arial"));
+        QCOMPARE(schriften->currentText(), arial ? QStringLiteral("Arial") : QStringLiteral("Liberation Sans"));
+        QCOMPARE(m->mainToolBar()->fontName(), QStringLiteral("Arial"));
         // Sorted like a sorted list box.
         QStringList namen;
         for (int i = 0; i < schriften->count(); ++i)
@@ -790,6 +886,25 @@ private Q_SLOTS:
         QCOMPARE(seite->aufrufe, aufrufe);
         if (knopf(m, index)->isCheckable())
             QVERIFY(knopf(m, index)->isChecked()); // the page reads the new pressed state
+    }
+
+    void theFontNameChangesOnlyWhenAnotherFontIsPicked()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        auto *schriften = teil<QFontComboBox>(m, "CmbFonts");
+        MainToolBar *leiste = m->mainToolBar();
+        leiste->selectFont(QStringLiteral("Times New Roman"));
+        QCOMPARE(schriften->currentText(), QStringLiteral("Liberation Serif"));
+        // Choosing the family already shown keeps the record's name.
+        schriften->activated(schriften->currentIndex());
+        QCOMPARE(leiste->fontName(), QStringLiteral("Times New Roman"));
+        const int mono = schriften->findText(QStringLiteral("Liberation Mono"));
+        QVERIFY(mono >= 0);
+        schriften->setCurrentIndex(mono);
+        schriften->activated(mono);
+        QCOMPARE(leiste->fontName(), QStringLiteral("Liberation Mono"));
     }
 
     void fontBoxesApplyOnlyAChoiceFromTheList()

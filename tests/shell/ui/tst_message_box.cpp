@@ -170,6 +170,35 @@ private Q_SLOTS:
         QCOMPARE(MeldungsAntwort, QStringLiteral("ignorieren"));
     }
 
+    void enterAndEscPressOkInABoxWithOkAlone_data()
+    {
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<int>("taste");
+        for (int stil : {0, 16, 48, 64}) {
+            QTest::addRow("%d Enter", stil) << stil << int(Qt::Key_Return);
+            QTest::addRow("%d Esc", stil) << stil << int(Qt::Key_Escape);
+        }
+        QTest::newRow("keypad Enter") << 0 << int(Qt::Key_Enter);
+    }
+
+    void enterAndEscPressOkInABoxWithOkAlone()
+    {
+        QFETCH(int, stil);
+        QFETCH(int, taste);
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) { QTest::keyClick(box, Qt::Key(taste)); });
+        QCOMPARE(Meldung(QStringLiteral("Gespeichert"), stil, QString()), 1);
+        QCOMPARE(MeldungsAntwort, QStringLiteral("ok"));
+    }
+
+    void spacePressesTheFocusedButton()
+    {
+        wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) {
+            box->cmdNein->setFocus();
+            QTest::keyClick(box->cmdNein, Qt::Key_Space);
+        });
+        QCOMPARE(Meldung(QStringLiteral("Ja oder nein?"), 4, QString()), 7);
+    }
+
     void enterAndEscDoNothingWithoutIgnorieren()
     {
         bool nochOffen = false;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -79,9 +80,17 @@ private Q_SLOTS:
         const QString vorhanden = namen->itemText(namen->count() - 1);
         QVERIFY(d.SetzeSchriftname(vorhanden));
         QCOMPARE(d.Schriftname(), vorhanden);
-        // A name the list lacks leaves the box as it was.
-        QVERIFY(!d.SetzeSchriftname(QStringLiteral("Keine solche Schrift")));
-        QCOMPARE(namen->currentText(), vorhanden);
+        // A record's name that no installed family bears shows the family that draws it, and
+        // stays the name.
+        const QString arial = QFontDatabase::families().contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
+                                                                                          : QStringLiteral("Liberation Sans");
+        QVERIFY(d.SetzeSchriftname(QStringLiteral("Arial")));
+        QCOMPARE(namen->currentText(), arial);
+        QCOMPARE(d.Schriftname(), QStringLiteral("Arial"));
+        // An empty name leaves the box as it was.
+        QVERIFY(!d.SetzeSchriftname(QString()));
+        QCOMPARE(namen->currentText(), arial);
+        QCOMPARE(d.Schriftname(), QStringLiteral("Arial"));
         d.SetzeSchriftgroesse(QStringLiteral("14"));
         QCOMPARE(d.Schriftgroesse(), QStringLiteral("14"));
         d.SetzeSchriftfarbe(0x0000FF);

@@ -1,14 +1,19 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
+#include "modal_helper.h"
 #include "options/wizard_window.h"
 #include "platform/record_io.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "shell/main_window.h"
+#include "shell/button_faces.h"
+#include "base/meldung.h"
+#include "shell/message_box.h"
 #include "shell/splash_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +33,14 @@ class TstStartup : public QObject {
             if (QWidget *w = QApplication::activeModalWidget())
                 w->close();
         });
+    }
+
+    // The options of a start without the wizard's start screen.
+    static void ohneStartfenster()
+    {
+        ProgrammOptionen stored;
+        stored.StartfensterAus = -1;
+        QVERIFY(SchreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
     }
 
 private Q_SLOTS:
@@ -127,6 +140,97 @@ private Q_SLOTS:
         QVERIFY(!NurExplorer);
         QVERIFY(!splash->Browser());
         splash->close();
+    }
+
+    void messageDuringTheStartIsTheActiveVisibleWindow()
+    {
+        ohneStartfenster();
+        const QString datei = QDir::tempPath() + QStringLiteral("/mm startup kaputt.apr");
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Das ist kein Album");
+        f.close();
+        installiereMeldungsfenster();
+
+        QPointer<frmSplash> splash = new frmSplash(datei);
+        splash->Timer1->stop();
+        splash->show();
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        QVERIFY(splash->isVisible());
+
+        // Every box of the start (the new album's missing template, then the damaged album).
+        QStringList texte;
+        int aktiv = 0;
+        int sichtbar = 0;
+        QStringList darueber; // visible windows that stay on top of every other
+        std::function<void(frmFrageJaNeinAlle *)> antworte = [&](frmFrageJaNeinAlle *box) {
+            texte << box->Label1->text();
+            sichtbar += box->isVisible() ? 1 : 0;
+            aktiv += QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 2000) ? 1 : 0;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w != box && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                    darueber << w->objectName();
+            }
+            if (!texte.last().contains(QStringLiteral("hat ein ungültiges Format")))
+                modalhelper::wennOffen<frmFrageJaNeinAlle>(antworte, box);
+            box->cmdOK->click();
+        };
+        modalhelper::wennOffen<frmFrageJaNeinAlle>(antworte);
+        splash->Timer1_Timer(); // the main window's load opens the album
+        setzeMeldungsHandler({});
+        QFile::remove(datei);
+
+        QVERIFY(!texte.isEmpty());
+        QVERIFY(texte.last().contains(QStringLiteral("hat ein ungültiges Format")));
+        QCOMPARE(sichtbar, texte.size());
+        QCOMPARE(aktiv, texte.size());
+        QCOMPARE(darueber, QStringList());
+        QTRY_VERIFY(!splash);
+        QVERIFY(frmMDI::instanz());
+        frmMDI::instanz()->close();
+    }
+
+    void startupWindowComesBackAfterAModalWindow()
+    {
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        splash->Timer1->stop();
+        splash->show();
+        bool verdeckt = true;
+        QTimer::singleShot(0, [&] {
+            verdeckt = splash->isVisible();
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QDialog frage;
+        frage.exec();
+        QVERIFY(!verdeckt);
+        QVERIFY(splash->isVisible());
+        splash->close();
+    }
+
+    void spaceOnTheStartScreenPressesTheFocusedButton()
+    {
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        splash->Timer1->stop();
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        QString fokus;
+        bool offenNachTaste = true;
+        modalhelper::wennOffen<frmWizzard>([&](frmWizzard *wizard) {
+            QVERIFY(QTest::qWaitForWindowActive(wizard));
+            QWidget *w = QApplication::focusWidget();
+            QVERIFY(w);
+            fokus = w->objectName();
+            QTest::keyClick(w, Qt::Key_Space);
+            offenNachTaste = wizard->isVisible();
+        });
+        splash->Timer1_Timer(); // tick 3 waits in the start screen
+        QCOMPARE(Optionen.StartfensterAus, qint16(0)); // the switch stays as it was
+        QVERIFY(!offenNachTaste);
+        QCOMPARE(fokus, QStringLiteral("cmdOK"));
+        QVERIFY(frmMDI::instanz());
+        frmMDI::instanz()->close();
     }
 
     void keyPressClosesTheStartupWindow()

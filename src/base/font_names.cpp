@@ -1,0 +1,39 @@
+#include "base/font_names.h"
+
+#include <QFontInfo>
+#include <QHash>
+#include <QMutex>
+
+QString fontFamilyInUse(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QString();
+    static QMutex sperre;
+    static QHash<QString, QString> bekannt;
+    const QMutexLocker lock(&sperre);
+    auto it = bekannt.constFind(name);
+    if (it != bekannt.constEnd())
+        return *it;
+    // The font system matches the name as drawing would, substitutes included.
+    QFont f(name);
+    const QString familie = QFontInfo(f).family();
+    bekannt.insert(name, familie);
+    return familie;
+}
+
+QFont fontForName(const QString &name)
+{
+    QFont f;
+    const QString familie = fontFamilyInUse(name);
+    if (!familie.isEmpty())
+        f.setFamily(familie);
+    return f;
+}
+
+bool isOtherFont(const QString &name, const QString &family)
+{
+    if (family.isEmpty())
+        return false;
+    return family.compare(name, Qt::CaseInsensitive) != 0
+        && family.compare(fontFamilyInUse(name), Qt::CaseInsensitive) != 0;
+}

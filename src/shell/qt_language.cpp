@@ -1,0 +1,19 @@
+#include "shell/qt_language.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+void setzeQtSprache(const QString &Sprache)
+{
+    static QTranslator *deutsch = nullptr;
+    if (!deutsch) {
+        deutsch = new QTranslator(QCoreApplication::instance());
+        if (!deutsch->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            qWarning("Qt's German texts (qtbase_de.qm) are not installed; its dialogs speak English");
+    }
+    QCoreApplication::removeTranslator(deutsch);
+    // English is what Qt's texts are written in.
+    if (Sprache != QLatin1String("englisch"))
+        QCoreApplication::installTranslator(deutsch);
+}

@@ -87,6 +87,15 @@ private Q_SLOTS:
         QTest::mouseClick(s->Suchknopf(), Qt::LeftButton);
         QCOMPARE(m_ereignisse.size(), 2);
     }
+
+    void takesTheSizeItIsGivenHoweverSmall()
+    {
+        QWidget fenster;
+        SuchMaschine *s = box(fenster);
+        s->setGeometry(5, 6, 30, 8);
+        QCoreApplication::processEvents();
+        QCOMPARE(s->geometry(), QRect(5, 6, 30, 8));
+    }
 };
 
 MM_QTEST_REGISTER(tst_search_box, TstSearchBox)

@@ -20,12 +20,12 @@ void AlbumNeu();
 // ---- opening --------------------------------------------------------------------------------
 
 // True while the album or any open page (not a template window) is marked changed.
-bool HatUngespeicherteAenderungen();
+bool hatUngespeicherteAenderungen();
 
 // Replaces the open album by the album file Datei ("" asks for one). True when the file was read
 // and installed. A missing, unreadable, foreign or damaged file leaves the open album, its
 // windows, LetztesAlbum and the recent albums as they were.
-bool AlbumOeffnen(const QString &Datei);
+bool albumOeffnen(const QString &Datei);
 
 // Moves page Von to place Nach (both 1..Seitenanzahl) and marks the album changed.
 void VerschiebeSeite(int Von, int Nach);
@@ -37,8 +37,8 @@ void VerschiebeSeite(int Von, int Nach);
 void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
 
 // The page texts given to a page whose title or description is empty.
-QString StandardTitel();
-QString StandardBeschreibung();
+QString standardTitel();
+QString standardBeschreibung();
 
 // ---- saving ---------------------------------------------------------------------------------
 
@@ -62,4 +62,4 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter);
 bool AlbumSpeichern(bool SpeichernUnter);
 
 // The path with the extension Endung (".apr") added when its file name has none.
-QString MitStandardEndung(const QString &Pfad, const QString &Endung);
+QString mitStandardEndung(const QString &Pfad, const QString &Endung);

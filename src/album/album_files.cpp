@@ -24,7 +24,7 @@ bool schreibeDokument(const QString &pfad, const QString &kennung, const R &reco
 {
     Dateikopf kopf;
     kopf.Kennung = kennung;
-    kopf.Kontakt = KontaktZeile();
+    kopf.Kontakt = kontaktZeile();
     RecordWriter w;
     w.write(kopf);
     w.write(record);
@@ -54,7 +54,7 @@ bool zeichenBleiben(const QString &pfad, const R &record, Beschreibe beschreibe)
 // The name of the page in slot Seite as the user knows it.
 QString seitenBezeichnung(int Seite)
 {
-    if (IstVorlagenfenster(Seite))
+    if (istVorlagenfenster(Seite))
         return Seitenfenster[Seite].Rolle == Fensterrolle::Seitenvorlage ? QStringLiteral("Seitenvorlage")
                                                                          : QStringLiteral("Umschlagvorlage");
     const int k = FindeAlbumSeite(Seite, QString());
@@ -67,7 +67,7 @@ QString albumfeldText(const AlbumTyp &album, const QString &feld)
     for (const char *vorlage : {"Seitenvorlage", "Umschlagvorlage"}) {
         const QString anfang = QLatin1String(vorlage) + QLatin1Char('.');
         if (feld.startsWith(anfang))
-            return QLatin1String(vorlage) + QStringLiteral(", ") + SeitenfeldText(feld.mid(anfang.size()));
+            return QLatin1String(vorlage) + QStringLiteral(", ") + seitenfeldText(feld.mid(anfang.size()));
     }
     static const QRegularExpression eintrag(QStringLiteral("^Seiten\\((\\d+)\\)\\.(.*)$"));
     const auto m = eintrag.match(feld);
@@ -82,20 +82,19 @@ QString albumfeldText(const AlbumTyp &album, const QString &feld)
 void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
 {
     Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
-                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung),
-            16, QStringLiteral("Fehler"));
+                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung), meldung::Kritisch, QStringLiteral("Fehler"));
 }
 
 bool speicherSeite(const QString &Dateiname, int Seite)
 {
-    if (IstSlot(Seite)) {
+    if (istSlot(Seite)) {
         const QString seite = seitenBezeichnung(Seite);
         if (!zeichenBleiben(Dateiname, Seitendaten[Seite],
-                            [&](const QString &f) { return seite + QStringLiteral(", ") + SeitenfeldText(f); }))
+                            [&](const QString &f) { return seite + QStringLiteral(", ") + seitenfeldText(f); }))
             return false;
     }
     QString beschreibung;
-    if (!IstSlot(Seite) || !schreibeDokument(Dateiname, KennungSeite(), Seitendaten[Seite], beschreibung)) {
+    if (!istSlot(Seite) || !schreibeDokument(Dateiname, kennungSeite(), Seitendaten[Seite], beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
         return false;
     }
@@ -118,7 +117,7 @@ bool speicherAlbum(const QString &Dateiname)
     if (!zeichenBleiben(Dateiname, neu, [&](const QString &f) { return albumfeldText(neu, f); }))
         return false;
     QString beschreibung;
-    if (!schreibeDokument(Dateiname, KennungProjekt(), neu, beschreibung)) {
+    if (!schreibeDokument(Dateiname, kennungProjekt(), neu, beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
         return false;
     }
@@ -132,11 +131,11 @@ bool speicherAlbum(const QString &Dateiname)
 
 bool speicherVorlage(const QString &Dateiname)
 {
-    const AlbumTyp vorlage = Vorlagenkopie(Album);
+    const AlbumTyp vorlage = vorlagenkopie(Album);
     if (!zeichenBleiben(Dateiname, vorlage, [&](const QString &f) { return albumfeldText(vorlage, f); }))
         return false;
     QString beschreibung;
-    if (!schreibeDokument(Dateiname, KennungProjekt(), vorlage, beschreibung)) {
+    if (!schreibeDokument(Dateiname, kennungProjekt(), vorlage, beschreibung)) {
         meldeSchreibfehler(Dateiname, beschreibung);
         return false;
     }
@@ -177,7 +176,7 @@ bool albumOk(AlbumTyp &a)
     if (a.Seitenanzahl < 0 || !a.Seiten.allocated || a.Seiten.ubound() != a.Seitenanzahl)
         return false;
     for (qint32 i = 1; i <= a.Seitenanzahl; ++i) {
-        if (!IstGueltigerSeitenname(a.Seiten[i].Name))
+        if (!istGueltigerSeitenname(a.Seiten[i].Name))
             return false;
     }
     return true;
@@ -227,23 +226,23 @@ LeseErgebnis beschaedigt()
 
 } // namespace
 
-QString KennungSeite()
+QString kennungSeite()
 {
     return QStringLiteral("Album Seite: MirvoMirvo Pro, Version 1.0");
 }
-QString KennungSeiteAlt()
+QString kennungSeiteAlt()
 {
     return QStringLiteral("Album Seite: HTML-Zendrabuk Pro, Version 1.0");
 }
-QString KennungProjekt()
+QString kennungProjekt()
 {
     return QStringLiteral("Album Projekt: MirvoMirvo Pro, Version 1.0");
 }
-QString KennungProjektAlt()
+QString kennungProjektAlt()
 {
     return QStringLiteral("Album Projekt: HTML-Zendrabuk Pro, Version 1.0");
 }
-QString KontaktZeile()
+QString kontaktZeile()
 {
     return QStringLiteral("MirvoMirvo - Fotoalben gestalten - www.mirvomirvo.example");
 }
@@ -286,7 +285,7 @@ bool SpeicherDatei(const QString &Dateiname, int Seite)
     return false;
 }
 
-QString SeitenfeldText(const QString &Feld)
+QString seitenfeldText(const QString &Feld)
 {
     // The element arrays by the name of one element.
     static const std::pair<const char *, const char *> arten[] = {
@@ -330,7 +329,7 @@ QString SeitenfeldText(const QString &Feld)
     return text.join(QStringLiteral(", "));
 }
 
-AlbumTyp Vorlagenkopie(const AlbumTyp &album)
+AlbumTyp vorlagenkopie(const AlbumTyp &album)
 {
     AlbumTyp v = album;
     v.Name.clear();
@@ -346,7 +345,7 @@ AlbumTyp Vorlagenkopie(const AlbumTyp &album)
     return v;
 }
 
-LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album)
+LeseErgebnis leseAlbumDatei(const QString &Datei, AlbumTyp &album)
 {
     QByteArray bytes;
     Dateikopf kopf;
@@ -354,7 +353,7 @@ LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album)
     LeseErgebnis e = leseKopf(Datei, bytes, kopf, position);
     if (!e.ok())
         return e;
-    if (kopf.Kennung != KennungProjekt() && kopf.Kennung != KennungProjektAlt()) {
+    if (kopf.Kennung != kennungProjekt() && kopf.Kennung != kennungProjektAlt()) {
         e.fehler = LeseFehler::Format;
         return e;
     }
@@ -368,7 +367,7 @@ LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album)
     return e;
 }
 
-SeiteTyp KonvertiereAlteSeite(const SeiteAltTyp &alt)
+SeiteTyp konvertiereAlteSeite(const SeiteAltTyp &alt)
 {
     SeiteTyp s;
     s.Hintergrund = alt.Hintergrund;
@@ -387,7 +386,7 @@ SeiteTyp KonvertiereAlteSeite(const SeiteAltTyp &alt)
     return s;
 }
 
-LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
+LeseErgebnis leseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
 {
     QByteArray bytes;
     Dateikopf kopf;
@@ -396,17 +395,17 @@ LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
     if (!e.ok())
         return e;
     SeiteTyp neu;
-    if (kopf.Kennung == KennungSeite()) {
+    if (kopf.Kennung == kennungSeite()) {
         alt = false;
         e = leseDaten(bytes, position, neu);
-    } else if (kopf.Kennung == KennungSeiteAlt()) {
+    } else if (kopf.Kennung == kennungSeiteAlt()) {
         alt = true;
         SeiteAltTyp vorher;
         e = leseDaten(bytes, position, vorher);
         if (e.ok()) {
             if (!ordneSeite(vorher))
                 return beschaedigt();
-            neu = KonvertiereAlteSeite(vorher);
+            neu = konvertiereAlteSeite(vorher);
         }
     } else {
         e.fehler = LeseFehler::Format;

@@ -12,12 +12,12 @@
 #include <functional>
 
 // Header lines.
-QString KennungSeite();       // "Album Seite: MirvoMirvo Pro, Version 1.0"
-QString KennungSeiteAlt();    // the former product's page line: the record is a SeiteAltTyp
-QString KennungProjekt();     // "Album Projekt: MirvoMirvo Pro, Version 1.0" (album and template)
-QString KennungProjektAlt();  // the former product's album line, same layout
+QString kennungSeite();       // "Album Seite: MirvoMirvo Pro, Version 1.0"
+QString kennungSeiteAlt();    // the former product's page line: the record is a SeiteAltTyp
+QString kennungProjekt();     // "Album Projekt: MirvoMirvo Pro, Version 1.0" (album and template)
+QString kennungProjektAlt();  // the former product's album line, same layout
 // The contact line written into every header.
-QString KontaktZeile();
+QString kontaktZeile();
 
 // Writes the file Dateiname by its last four characters in lower case:
 //  ".apg"          the page record of slot Seite; the page entry holding the slot then names the
@@ -48,11 +48,11 @@ void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger);
 
 // The template written from an album: pages, names, paths and output folders emptied,
 // marked changed; everything else kept.
-AlbumTyp Vorlagenkopie(const AlbumTyp &album);
+AlbumTyp vorlagenkopie(const AlbumTyp &album);
 
 // A field of a page record as the user is told about it: "Texte(3).Reserveblock.ReserveText2"
 // becomes "Text 3, Tippliste".
-QString SeitenfeldText(const QString &Feld);
+QString seitenfeldText(const QString &Feld);
 
 // ---- reading ----------------------------------------------------------------------------------
 
@@ -74,13 +74,13 @@ struct LeseErgebnis {
 // list must match the page count and hold names that can be file names; the page list and the
 // element arrays of the templates must start at 0, and one stored without any element holds
 // just the placeholder 0. Reserved arrays keep the bounds they were stored with.
-LeseErgebnis LeseAlbumDatei(const QString &Datei, AlbumTyp &album);
+LeseErgebnis leseAlbumDatei(const QString &Datei, AlbumTyp &album);
 
 // Reads a page file into `seite` (a page of the former layout is converted); `seite` is only
 // written on success. `alt` tells whether the file had the former layout. The element arrays
-// follow the rules of the templates in LeseAlbumDatei.
-LeseErgebnis LeseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt);
+// follow the rules of the templates in leseAlbumDatei.
+LeseErgebnis leseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt);
 
 // The former page layout as a page: the common fields copied, the element arrays from 0 to the
 // former upper bound with the placeholder 0 left empty, no stacking list, no search boxes.
-SeiteTyp KonvertiereAlteSeite(const SeiteAltTyp &alt);
+SeiteTyp konvertiereAlteSeite(const SeiteAltTyp &alt);

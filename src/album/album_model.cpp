@@ -57,26 +57,26 @@ DynArray<SeiteTyp> Seitendaten = nurPlatzhalter<SeiteTyp>();
 DynArray<SeitenStatus> SeitenStatusListe = nurPlatzhalter<SeitenStatus>();
 DynArray<SeitenfensterZustand> Seitenfenster = nurPlatzhalter<SeitenfensterZustand>();
 
-void SetzeSeitenslotsZurueck()
+void setzeSeitenslotsZurueck()
 {
     Seitendaten = nurPlatzhalter<SeiteTyp>();
     SeitenStatusListe = nurPlatzhalter<SeitenStatus>();
     Seitenfenster = nurPlatzhalter<SeitenfensterZustand>();
 }
 
-int SlotAnzahl()
+int slotAnzahl()
 {
     return std::max(0, int(SeitenStatusListe.ubound()));
 }
 
-bool IstSlot(int Seite)
+bool istSlot(int Seite)
 {
-    return Seite >= 1 && Seite <= SlotAnzahl() && Seitendaten.contains(Seite) && Seitenfenster.contains(Seite);
+    return Seite >= 1 && Seite <= slotAnzahl() && Seitendaten.contains(Seite) && Seitenfenster.contains(Seite);
 }
 
 int FindeFreienIndex()
 {
-    const int n = SlotAnzahl();
+    const int n = slotAnzahl();
     for (int s = 1; s <= n; ++s) {
         if (SeitenStatusListe[s].Frei != 0) {
             SeitenStatusListe[s].Frei = 0;
@@ -89,7 +89,7 @@ int FindeFreienIndex()
     return n + 1;
 }
 
-bool IstGueltigerSeitenname(const QString &Name)
+bool istGueltigerSeitenname(const QString &Name)
 {
     if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String(".."))
         return false;
@@ -100,9 +100,9 @@ bool IstGueltigerSeitenname(const QString &Name)
     return true;
 }
 
-bool PruefeSeitenname(const QString &Name)
+bool pruefeSeitenname(const QString &Name)
 {
-    if (IstGueltigerSeitenname(Name))
+    if (istGueltigerSeitenname(Name))
         return true;
     QString gezeigt = Name;
     for (QChar &c : gezeigt) {
@@ -111,28 +111,27 @@ bool PruefeSeitenname(const QString &Name)
     }
     Meldung(QStringLiteral("Der Seitenname \"%1\" ist nicht zulässig.").arg(gezeigt) + QChar(13)
                 + QStringLiteral("Ein Seitenname darf nicht leer sein, nicht \".\" oder \"..\" lauten und kein \"/\", "
-                                 "\"\\\" oder Steuerzeichen enthalten."),
-            48, QStringLiteral("Warnung"));
+                                 "\"\\\" oder Steuerzeichen enthalten."), meldung::Ausruf, QStringLiteral("Warnung"));
     return false;
 }
 
-void SetzeSeitentitel(int Seite, const QString &Caption)
+void setzeSeitentitel(int Seite, const QString &Caption)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
     Seitenfenster[Seite].Caption = Caption;
     if (Seitenfenster[Seite].Fenster)
-        albumUi().SetzeSeitentitel(Seite, Caption);
+        albumUi().setzeSeitentitel(Seite, Caption);
 }
 
 int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
 {
-    if (!Name.isEmpty() && !PruefeSeitenname(Name))
+    if (!Name.isEmpty() && !pruefeSeitenname(Name))
         return 0;
     // Page counts and slot numbers are 16-bit values in the files and records.
     if ((!SchonImAlbum && Album.Seitenanzahl >= std::numeric_limits<qint16>::max())
-        || SlotAnzahl() >= std::numeric_limits<qint16>::max()) {
-        Meldung(QStringLiteral("Das Album kann keine weitere Seite aufnehmen."), 48, QStringLiteral("Warnung"));
+        || slotAnzahl() >= std::numeric_limits<qint16>::max()) {
+        Meldung(QStringLiteral("Das Album kann keine weitere Seite aufnehmen."), meldung::Ausruf, QStringLiteral("Warnung"));
         return 0;
     }
 
@@ -142,11 +141,10 @@ int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
 
     if (!OhneFenster) {
         QString fehler;
-        if (!albumUi().ErzeugeSeitenfenster(s, fehler)) {
-            albumUi().SchliesseStartfenster();
+        if (!albumUi().erzeugeSeitenfenster(s, fehler)) {
+            albumUi().schliesseStartfenster();
             Meldung(QStringLiteral("Zu wenig Speicher um eine neue Seite zu laden!") + QChar(13)
-                        + QStringLiteral("Details: ") + fehler,
-                    16, QStringLiteral("Speicher"));
+                        + QStringLiteral("Details: ") + fehler, meldung::Kritisch, QStringLiteral("Speicher"));
             SeitenStatusListe[s].Frei = -1;
             return 0;
         }
@@ -166,12 +164,12 @@ int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
         if (Album.Seitenanzahl > 1)
             Album.Geaendert = -1;
     }
-    SetzeSeitentitel(s, caption);
+    setzeSeitentitel(s, caption);
     if (!SchonImAlbum)
         albumUi().AktualisiereAlbumExplorer();
 
     if (!OhneFenster) {
-        albumUi().SetzeEntfernenTitel(s, caption + QStringLiteral(" entfernen"));
+        albumUi().setzeEntfernenTitel(s, caption + QStringLiteral(" entfernen"));
         albumUi().NeuZeichnen(s);
     }
     return s;
@@ -179,7 +177,7 @@ int NeueSeite(const QString &Name, bool SchonImAlbum, bool OhneFenster)
 
 bool SindSeitenOffen()
 {
-    const int n = SlotAnzahl();
+    const int n = slotAnzahl();
     for (int s = 1; s <= n; ++s) {
         if (SeitenStatusListe[s].Frei != -1)
             return true;
@@ -213,57 +211,57 @@ QString EindeutigerSeitenname(const QString &Basis)
 
 void SetzeSeitenHintergrund(int Seite, const QString &Datei)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
     const SeiteTyp &seite = Seitendaten[Seite];
     QString datei = Datei.isEmpty() ? seite.Hintergrund : Datei;
-    datei = MitSchraegstrichen(datei);
+    datei = mitSchraegstrichen(datei);
     if (!datei.contains(QLatin1Char('/')))
         datei = AppPfad + datei;
     QImage bild;
     if (ExistFileOrFolder(datei, true))
         bild = LadePicture(datei);
-    albumUi().ZeigeSeitenHintergrund(Seite, bild, seite.Hintergrundfarbe);
+    albumUi().zeigeSeitenHintergrund(Seite, bild, seite.Hintergrundfarbe);
 }
 
 int FreierBildIndex(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return 0;
     return freierIndex(Seitendaten[Seite].Bilder, [](BildTyp &b) { b.Datei.clear(); });
 }
 
 int FreierTextIndex(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return 0;
     return freierIndex(Seitendaten[Seite].Texte, [](TextTyp &) {});
 }
 
 int FreierSuchmaschinenIndex(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return 0;
     return freierIndex(Seitendaten[Seite].Suchmaschinen, [](SuchmaschineTyp &) {});
 }
 
 int FreierPanoramaIndex(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return 0;
     return freierIndex(Seitendaten[Seite].Panoramen, [](PanoramaTyp &) {});
 }
 
-bool IstVorlagenfenster(int Seite)
+bool istVorlagenfenster(int Seite)
 {
-    if (!IstSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
+    if (!istSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
         return false;
     return Seitenfenster[Seite].Rolle != Fensterrolle::Seite;
 }
 
-void VorlagenfensterZurueckschreiben(int Seite)
+void vorlagenfensterZurueckschreiben(int Seite)
 {
-    if (!IstVorlagenfenster(Seite))
+    if (!istVorlagenfenster(Seite))
         return;
     if (Seitenfenster[Seite].Rolle == Fensterrolle::Seitenvorlage)
         Album.Seitenvorlage = Seitendaten[Seite];
@@ -271,9 +269,9 @@ void VorlagenfensterZurueckschreiben(int Seite)
         Album.Umschlagvorlage = Seitendaten[Seite];
 }
 
-void SeitenfensterEntladen(int Seite)
+void seitenfensterEntladen(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
     SeitenStatusListe[Seite].Frei = -1;
     Seitendaten[Seite].Hintergrund.clear();
@@ -284,12 +282,12 @@ void SeitenfensterEntladen(int Seite)
     }
 }
 
-void SchliesseSeite(int Seite)
+void schliesseSeite(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
-    VorlagenfensterZurueckschreiben(Seite);
+    vorlagenfensterZurueckschreiben(Seite);
     if (Seitenfenster[Seite].Fenster)
-        albumUi().SchliesseSeitenfenster(Seite);
-    SeitenfensterEntladen(Seite);
+        albumUi().schliesseSeitenfenster(Seite);
+    seitenfensterEntladen(Seite);
 }

@@ -41,11 +41,11 @@ inline QString SeitenvorlageCaption() { return QStringLiteral("SeitenVorlage"); 
 inline QString UmschlagvorlageCaption() { return QStringLiteral("UmschlagVorlage"); }
 
 // The three slot arrays with only element 0 (a new album).
-void SetzeSeitenslotsZurueck();
+void setzeSeitenslotsZurueck();
 // True when s is a slot of the arrays (1 .. upper bound).
-bool IstSlot(int Seite);
+bool istSlot(int Seite);
 // The upper bound of the slot arrays (0 when there is no slot).
-int SlotAnzahl();
+int slotAnzahl();
 
 // Takes the lowest free slot (marked in use), or a new one at the end.
 int FindeFreienIndex();
@@ -69,9 +69,9 @@ QString EindeutigerSeitenname(const QString &Basis);
 
 // A page name must be usable as a file name: not empty, not "." or "..", without '/', '\'
 // and control characters.
-bool IstGueltigerSeitenname(const QString &Name);
-// Like IstGueltigerSeitenname, telling the user when the name is refused.
-bool PruefeSeitenname(const QString &Name);
+bool istGueltigerSeitenname(const QString &Name);
+// Like istGueltigerSeitenname, telling the user when the name is refused.
+bool pruefeSeitenname(const QString &Name);
 
 // Shows the background of the page in slot Seite: Datei, or when empty the page's own
 // Hintergrund (a bare name lies in the program folder); the page's colour when the file is
@@ -87,17 +87,17 @@ int FreierSuchmaschinenIndex(int Seite);
 int FreierPanoramaIndex(int Seite);
 
 // Sets the caption of slot Seite's window (in the model and on the window).
-void SetzeSeitentitel(int Seite, const QString &Caption);
+void setzeSeitentitel(int Seite, const QString &Caption);
 
 // True when slot Seite holds one of the two template windows.
-bool IstVorlagenfenster(int Seite);
+bool istVorlagenfenster(int Seite);
 // A template window gives its page record back to the album's page or cover template.
-void VorlagenfensterZurueckschreiben(int Seite);
+void vorlagenfensterZurueckschreiben(int Seite);
 
 // What closing the window of slot Seite leaves behind: the slot is free, the record's
 // background is emptied and the page entry that named the slot no longer does. Called by the
 // page window when it closes; harmless when repeated.
-void SeitenfensterEntladen(int Seite);
+void seitenfensterEntladen(int Seite);
 // Closes the window of slot Seite without a question (a template window first gives its record
 // back) and frees the slot.
-void SchliesseSeite(int Seite);
+void schliesseSeite(int Seite);

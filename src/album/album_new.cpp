@@ -79,28 +79,28 @@ void LadeStandards()
 void AlbumNeu()
 {
     if (DebugLog)
-        albumUi().VersteckeStartfenster();
+        albumUi().versteckeStartfenster();
     log(QStringLiteral("Module 2 Album Neu Start"));
 
-    if (!KlaereUngespeicherteAenderungen())
+    if (!klaereUngespeicherteAenderungen())
         return;
 
     log(QStringLiteral("Module 2 Album Neu Alle Seiten werden gesichert"));
-    SchliesseAlleSeiten();
+    schliesseAlleSeiten();
 
     log(QStringLiteral("Module 2 Album Neu löschen aller Werte"));
     Album.Seiten.redim(0, 0);
     Album.Seitenanzahl = 0;
-    SetzeSeitenslotsZurueck();
+    setzeSeitenslotsZurueck();
     Album.Geaendert = 0;
 
     const QString vorlage = AppPfad + QStringLiteral("Album.vor");
     log(QStringLiteral("Module 2 Album Neu - Album öffnen:  ") + vorlage);
-    if (!AlbumOeffnen(vorlage)) {
+    if (!albumOeffnen(vorlage)) {
         log(QStringLiteral("Module 2 Album Neu - Lade Standards"));
         LadeStandards();
     } else {
-        KorrigiereVorlagenbilder(VorlagenProtokoll::AlbumNeu);
+        korrigiereVorlagenbilder(VorlagenProtokoll::AlbumNeu);
     }
 
     log(QStringLiteral("Module 2 -  Album Neu - File New starten"));

@@ -29,39 +29,39 @@ bool endetAuf(const QString &Datei, QLatin1String ende)
 
 } // namespace
 
-QString MitSchraegstrichAmEnde(const QString &Ordner)
+QString mitSchraegstrichAmEnde(const QString &Ordner)
 {
     if (Ordner.isEmpty() || Ordner.endsWith(QLatin1Char('/')) || Ordner.endsWith(QLatin1Char('\\')))
         return Ordner;
     return Ordner + QLatin1Char('/');
 }
 
-bool IstSichererSeitendateiname(const QString &Datei)
+bool istSichererSeitendateiname(const QString &Datei)
 {
     if (Datei.contains(QLatin1Char('/')) || Datei.contains(QLatin1Char('\\')) || Datei.contains(QLatin1String("..")))
         return false;
     if (!Datei.endsWith(QLatin1String(".apg"), Qt::CaseInsensitive))
         return false;
-    return IstGueltigerSeitenname(Datei.left(Datei.size() - 4));
+    return istGueltigerSeitenname(Datei.left(Datei.size() - 4));
 }
 
-bool HatUngespeicherteAenderungen()
+bool hatUngespeicherteAenderungen()
 {
     if (Album.Geaendert != 0)
         return true;
-    for (int s = 1; s <= SlotAnzahl(); ++s) {
-        if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert != 0 && !IstVorlagenfenster(s))
+    for (int s = 1; s <= slotAnzahl(); ++s) {
+        if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert != 0 && !istVorlagenfenster(s))
             return true;
     }
     return false;
 }
 
-void SchreibeVorlagenfensterZurueck()
+void schreibeVorlagenfensterZurueck()
 {
-    for (int s = 1; s <= SlotAnzahl(); ++s) {
-        if (!IstVorlagenfenster(s))
+    for (int s = 1; s <= slotAnzahl(); ++s) {
+        if (!istVorlagenfenster(s))
             continue;
-        VorlagenfensterZurueckschreiben(s);
+        vorlagenfensterZurueckschreiben(s);
         if (SeitenStatusListe[s].Geaendert != 0) {
             Album.Geaendert = -1;
             SeitenStatusListe[s].Geaendert = 0;
@@ -69,33 +69,33 @@ void SchreibeVorlagenfensterZurueck()
     }
 }
 
-void SchliesseAlleSeiten()
+void schliesseAlleSeiten()
 {
-    for (int s = 1; s <= SlotAnzahl(); ++s) {
+    for (int s = 1; s <= slotAnzahl(); ++s) {
         if (SeitenStatusListe[s].Frei != 0)
             continue;
         SeitenStatusListe[s].Geaendert = 0;
-        SchliesseSeite(s);
+        schliesseSeite(s);
     }
 }
 
-bool KlaereUngespeicherteAenderungen()
+bool klaereUngespeicherteAenderungen()
 {
-    SchreibeVorlagenfensterZurueck();
+    schreibeVorlagenfensterZurueck();
     DialogErgebnis = 6;
-    if (HatUngespeicherteAenderungen())
+    if (hatUngespeicherteAenderungen())
         DialogErgebnis = albumUi().FrmUngespFiles(6);
-    if (DialogErgebnis == 2)
+    if (DialogErgebnis == meldung::Abbrechen)
         return false;
-    if (DialogErgebnis == 6 && !AlbumSpeichern(false)) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+    if (DialogErgebnis == meldung::Ja && !AlbumSpeichern(false)) {
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return false;
     }
     return true;
 }
 
-void KorrigiereVorlagenbilder(VorlagenProtokoll protokoll)
+void korrigiereVorlagenbilder(VorlagenProtokoll protokoll)
 {
     struct Feld {
         QString *pfad;
@@ -116,10 +116,10 @@ void KorrigiereVorlagenbilder(VorlagenProtokoll protokoll)
         {&sn.ButtonZurueck, "ButtonZurück.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade:  ButtonZurück"},
         {&sn.ButtonVor, "ButtonVor.jpg", "Module 2 Album Neu - Startenkorrigieren der Pfade:  ButtonVor"},
     };
-    if (protokoll == VorlagenProtokoll::AlbumOeffnen)
+    if (protokoll == VorlagenProtokoll::albumOeffnen)
         log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade"));
     for (const Feld &f : felder) {
-        if (protokoll == VorlagenProtokoll::AlbumOeffnen)
+        if (protokoll == VorlagenProtokoll::albumOeffnen)
             log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade:") + *f.pfad);
         else
             log(QString::fromUtf8(f.logNeu));
@@ -128,21 +128,21 @@ void KorrigiereVorlagenbilder(VorlagenProtokoll protokoll)
         if (!korrigierePfad(*f.pfad))
             *f.pfad = AppPfad + QString::fromUtf8(f.ersatz);
     }
-    if (protokoll == VorlagenProtokoll::AlbumOeffnen)
+    if (protokoll == VorlagenProtokoll::albumOeffnen)
         log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade Ende"));
 }
 
-bool AlbumOeffnen(const QString &DateiArgument)
+bool albumOeffnen(const QString &DateiArgument)
 {
     QString Datei = DateiArgument;
     log(QStringLiteral("Module 2 Album öffnen: Prüfen der Datei ") + Datei);
     if (!Datei.isEmpty() && !ExistFileOrFolder(Datei, false)) {
-        albumUi().SchliesseStartfenster();
-        Meldung(QStringLiteral("Datei nicht vorhanden: ") + Datei, 16, QStringLiteral("Fehler"));
+        albumUi().schliesseStartfenster();
+        Meldung(QStringLiteral("Datei nicht vorhanden: ") + Datei, meldung::Kritisch, QStringLiteral("Fehler"));
         return false;
     }
 
-    if (!KlaereUngespeicherteAenderungen())
+    if (!klaereUngespeicherteAenderungen())
         return false;
 
     if (Datei.isEmpty()) {
@@ -158,26 +158,26 @@ bool AlbumOeffnen(const QString &DateiArgument)
 
     // The file is read whole into a record of its own before anything of the open album changes.
     log(QStringLiteral("Module 2 Album Öffnen - Open: ") + Datei + QStringLiteral("For Binary"));
-    albumUi().SetzeWartecursor(true);
+    albumUi().setzeWartecursor(true);
     log(QStringLiteral("Module 2 Album Öffnen - Get Kopfdaten"));
     AlbumTyp neu;
-    const LeseErgebnis gelesen = LeseAlbumDatei(Datei, neu);
-    albumUi().SetzeWartecursor(false);
+    const LeseErgebnis gelesen = leseAlbumDatei(Datei, neu);
+    albumUi().setzeWartecursor(false);
     switch (gelesen.fehler) {
     case LeseFehler::Keiner:
         break;
     case LeseFehler::Oeffnen:
-        Meldung(QStringLiteral("Datei kann nicht geöffnet werden: ") + Datei + QChar(13) + gelesen.beschreibung, 0,
+        Meldung(QStringLiteral("Datei kann nicht geöffnet werden: ") + Datei + QChar(13) + gelesen.beschreibung, meldung::NurOk,
                 QString());
         return false;
     case LeseFehler::Format:
         if (!endetAuf(Datei, QLatin1String("vor")))
-            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format"), 0,
+            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format"), meldung::NurOk,
                     QStringLiteral("Fehler"));
         return false;
     case LeseFehler::Kopf:
     case LeseFehler::Datensatz:
-        Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Datei + QChar(13) + gelesen.beschreibung, 0,
+        Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Datei + QChar(13) + gelesen.beschreibung, meldung::NurOk,
                 QString());
         return false;
     }
@@ -188,7 +188,7 @@ bool AlbumOeffnen(const QString &DateiArgument)
     if (!endetAuf(Datei, QLatin1String("vor")))
         NeueRecentFile(Datei);
 
-    SchliesseAlleSeiten();
+    schliesseAlleSeiten();
     Album = std::move(neu);
     Album.Geaendert = 0;
     if (qint64(Album.MenueHintergrund) + Album.MenueHover + Album.MenueText == 0) {
@@ -211,14 +211,14 @@ bool AlbumOeffnen(const QString &DateiArgument)
     albumUi().AktualisiereAlbumExplorer();
 
     if (standardvorlage)
-        KorrigiereVorlagenbilder(VorlagenProtokoll::AlbumOeffnen);
+        korrigiereVorlagenbilder(VorlagenProtokoll::albumOeffnen);
 
     // Page files that moved with the album folder.
     log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade (Kopieretes Album) Start"));
     QString bericht;
     for (int i = 1; i <= Album.Seitenanzahl; ++i) {
         Seiteneintrag &e = Album.Seiten[i];
-        if (e.Datei.isEmpty() || ExistFileOrFolder(MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true))
+        if (e.Datei.isEmpty() || ExistFileOrFolder(mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true))
             continue;
         if (ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
             bericht += QChar(13) + QStringLiteral(" Datei ") + e.Verzeichnis + e.Datei + QStringLiteral(" im Verzeichnis ")
@@ -230,7 +230,7 @@ bool AlbumOeffnen(const QString &DateiArgument)
         }
     }
     if (!bericht.isEmpty())
-        Meldung(bericht, 16, QStringLiteral("Fehler beim laden aufgetreten!"));
+        Meldung(bericht, meldung::Kritisch, QStringLiteral("Fehler beim laden aufgetreten!"));
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));
@@ -254,5 +254,5 @@ void VerschiebeSeite(int Von, int Nach)
     }
     Album.Geaendert = -1;
     albumUi().AktualisiereAlbumExplorer();
-    albumUi().WaehleExplorerKnoten(Nach + 1);
+    albumUi().waehleExplorerKnoten(Nach + 1);
 }

@@ -29,8 +29,7 @@ bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
     if (Pfad == Gewaehlt || !ExistFileOrFolder(Pfad, false))
         return true;
     return Meldung(QStringLiteral("Die Datei ") + Pfad + QStringLiteral(" besteht bereits.") + QChar(13)
-                       + QStringLiteral("Soll sie ersetzt werden?"),
-                   52, QStringLiteral("Warnung"))
+                       + QStringLiteral("Soll sie ersetzt werden?"), meldung::JaNein | meldung::Ausruf, QStringLiteral("Warnung"))
            == 6;
 }
 
@@ -39,7 +38,7 @@ bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
 bool seitenSpeichernWeiter(int Ergebnis)
 {
     if (Ergebnis == SpeichernAbgebrochen) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return false;
     }
@@ -50,7 +49,7 @@ bool seitenSpeichernWeiter(int Ergebnis)
 bool hatSeitendatei(const Seiteneintrag &e)
 {
     return !e.Datei.isEmpty() && !e.Verzeichnis.isEmpty()
-           && ExistFileOrFolder(MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true);
+           && ExistFileOrFolder(mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true);
 }
 
 // Saves the page of entry k through the page save, asking for its file. A page that is not open
@@ -58,20 +57,20 @@ bool hatSeitendatei(const Seiteneintrag &e)
 int speichereSeitenOhneDatei(int k)
 {
     int s = Album.Seiten[k].Fensterindex;
-    const bool offen = s > 0 && IstSlot(s) && SeitenStatusListe[s].Frei == 0;
+    const bool offen = s > 0 && istSlot(s) && SeitenStatusListe[s].Frei == 0;
     if (offen) {
         if (Seitenfenster[s].Fenster)
-            albumUi().FokussiereSeitenfenster(s);
+            albumUi().fokussiereSeitenfenster(s);
     } else {
         s = NeueSeite(Album.Seiten[k].Name, true, true);
         if (s == 0)
             return SpeichernFehlgeschlagen; // reported by NeueSeite
         Album.Seiten[k].Fensterindex = qint16(s);
-        SetzeSeitentexte(Seitendaten[s]);
+        setzeSeitentexte(Seitendaten[s]);
     }
     const int r = SpeicherDieseForm(s, false, true);
     if (!offen)
-        SeitenfensterEntladen(s);
+        seitenfensterEntladen(s);
     return r;
 }
 
@@ -97,10 +96,10 @@ bool klaereSeitenOhneDatei()
         text += cr + QStringLiteral("... und %1 weitere Seiten").arg(ohne.size() - kNamen);
     text += QString(2, cr) + QStringLiteral("Sollen diese Seiten jetzt gespeichert werden?") + QString(2, cr)
             + QStringLiteral("Hinweis: wenn Sie nein wählen, wird das Album ohne die Dateien dieser Seiten gespeichert.");
-    const int antwort = Meldung(text, 51, albumUi().Hauptfenstertitel());
-    if (antwort == 7)
+    const int antwort = Meldung(text, meldung::JaNeinAbbrechen | meldung::Ausruf, albumUi().hauptfenstertitel());
+    if (antwort == meldung::Nein)
         return true;
-    if (antwort != 6)
+    if (antwort != meldung::Ja)
         return seitenSpeichernWeiter(SpeichernAbgebrochen);
     for (int k : std::as_const(ohne)) {
         if (!seitenSpeichernWeiter(speichereSeitenOhneDatei(k)))
@@ -111,7 +110,7 @@ bool klaereSeitenOhneDatei()
 
 } // namespace
 
-QString MitStandardEndung(const QString &Pfad, const QString &Endung)
+QString mitStandardEndung(const QString &Pfad, const QString &Endung)
 {
     if (Pfad.isEmpty() || Pfad.endsWith(Endung, Qt::CaseInsensitive))
         return Pfad;
@@ -120,18 +119,17 @@ QString MitStandardEndung(const QString &Pfad, const QString &Endung)
 
 int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
 {
-    if (!IstSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
+    if (!istSlot(Seite) || SeitenStatusListe[Seite].Frei != 0)
         return SpeichernErledigt;
     if (SeitenStatusListe[Seite].Geaendert == 0 && !unter)
         return SpeichernErledigt;
     const QString caption = Seitenfenster[Seite].Caption;
     if (Fragen) {
         const int antwort = Meldung(QStringLiteral("Der Inhalt in [") + caption + QStringLiteral("] wurde geändert.")
-                                        + QStringLiteral("\r\n") + QStringLiteral("Änderungen speichern?"),
-                                    51, albumUi().Hauptfenstertitel());
-        if (antwort == 7)
+                                        + QStringLiteral("\r\n") + QStringLiteral("Änderungen speichern?"), meldung::JaNeinAbbrechen | meldung::Ausruf, albumUi().hauptfenstertitel());
+        if (antwort == meldung::Nein)
             return SpeichernErledigt;
-        if (antwort != 6)
+        if (antwort != meldung::Ja)
             return SpeichernAbgebrochen;
     }
 
@@ -140,34 +138,33 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
     bool fragen = unter || k == 0;
     if (k > 0) {
         const Seiteneintrag &e = Album.Seiten[k];
-        pfad = MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
+        pfad = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
         // A name taken from an album file is written to only when it is a plain page file name.
-        fragen = fragen || !IstSichererSeitendateiname(e.Datei) || !ExistFileOrFolder(pfad, true);
+        fragen = fragen || !istSichererSeitendateiname(e.Datei) || !ExistFileOrFolder(pfad, true);
     }
     if (fragen) {
         QString ordner = k > 0 ? Album.Seiten[k].Verzeichnis : QString();
         if (ordner.isEmpty())
             ordner = Album.Verzeichnis;
         if (ordner.isEmpty() && !Optionen.LetzterDateiOrdner.isEmpty())
-            ordner = MitSchraegstrichAmEnde(Optionen.LetzterDateiOrdner);
+            ordner = mitSchraegstrichAmEnde(Optionen.LetzterDateiOrdner);
         // A page of an album never saved starts where the user keeps pictures, not in the
         // program folder.
         if (ordner.isEmpty())
             ordner = HoleSpezialOrdner(spezialordner::Bilder);
-        const QString gewaehlt = albumUi().ZeigeSpeichernDialog(MitSchraegstrichAmEnde(ordner) + caption, 4);
+        const QString gewaehlt = albumUi().ZeigeSpeichernDialog(mitSchraegstrichAmEnde(ordner) + caption, 4);
         if (gewaehlt.isEmpty())
             return SpeichernAbgebrochen;
-        pfad = MitStandardEndung(gewaehlt, QStringLiteral(".apg"));
+        pfad = mitStandardEndung(gewaehlt, QStringLiteral(".apg"));
         if (!darfErsetzen(gewaehlt, pfad))
             return SpeichernAbgebrochen;
         // Two pages of one album never share a file: saving one would replace the other.
         for (int i = 1; i <= Album.Seitenanzahl; ++i) {
             const Seiteneintrag &a = Album.Seiten[i];
-            if (i == k || a.Datei.isEmpty() || !GleicheDatei(MitSchraegstrichAmEnde(a.Verzeichnis) + a.Datei, pfad))
+            if (i == k || a.Datei.isEmpty() || !gleicheDatei(mitSchraegstrichAmEnde(a.Verzeichnis) + a.Datei, pfad))
                 continue;
             Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" gehört schon zur Seite [") + a.Name
-                        + QStringLiteral("] dieses Albums.") + QChar(13) + QStringLiteral("Die Seite wird nicht gespeichert."),
-                    48, QStringLiteral("Warnung"));
+                        + QStringLiteral("] dieses Albums.") + QChar(13) + QStringLiteral("Die Seite wird nicht gespeichert."), meldung::Ausruf, QStringLiteral("Warnung"));
             return SpeichernAbgebrochen;
         }
     }
@@ -175,7 +172,7 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
     QString ordner, datei;
     TeilePfad(pfad, ordner, datei);
     const QString name = datei.left(datei.size() - 4);
-    if (!PruefeSeitenname(name))
+    if (!pruefeSeitenname(name))
         return SpeichernAbgebrochen;
 
     const Seiteneintrag vorher = k > 0 ? Album.Seiten[k] : Seiteneintrag{};
@@ -187,9 +184,9 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
         e.Name = name;
         if (e.Name != vorher.Name || e.Datei != vorher.Datei || e.Verzeichnis != vorher.Verzeichnis)
             Album.Geaendert = -1;
-        SetzeSeitentitel(Seite, name);
+        setzeSeitentitel(Seite, name);
         if (Seitenfenster[Seite].Fenster)
-            albumUi().SetzeEntfernenTitel(Seite, name + QStringLiteral(" entfernen"));
+            albumUi().setzeEntfernenTitel(Seite, name + QStringLiteral(" entfernen"));
         if (Album.Verzeichnis.isEmpty())
             Album.Verzeichnis = e.Verzeichnis;
         albumUi().AktualisiereAlbumExplorer();
@@ -201,11 +198,11 @@ bool AlbumSpeichern(bool SpeichernUnter)
 {
     log(QStringLiteral("Module 2 Album Speichern: ") + (SpeichernUnter ? QStringLiteral("-1") : QStringLiteral("0")));
 
-    for (int i = 1; i <= SlotAnzahl(); ++i) {
-        if (SeitenStatusListe[i].Frei != 0 || IstVorlagenfenster(i))
+    for (int i = 1; i <= slotAnzahl(); ++i) {
+        if (SeitenStatusListe[i].Frei != 0 || istVorlagenfenster(i))
             continue;
         if (Seitenfenster[i].Fenster)
-            albumUi().FokussiereSeitenfenster(i);
+            albumUi().fokussiereSeitenfenster(i);
         if (!seitenSpeichernWeiter(SpeicherDieseForm(i, false, false)))
             return false;
     }
@@ -216,7 +213,7 @@ bool AlbumSpeichern(bool SpeichernUnter)
         // The album file never names a page file that was not written unless the user was told.
         if (!klaereSeitenOhneDatei())
             return false;
-        const QString eigene = MitSchraegstrichAmEnde(Album.Verzeichnis) + Album.Datei;
+        const QString eigene = mitSchraegstrichAmEnde(Album.Verzeichnis) + Album.Datei;
         bool geschrieben = false;
         // Only an album file takes the album: an album read from a template file (".vor") would
         // otherwise be written back as a template, without its pages.
@@ -225,13 +222,13 @@ bool AlbumSpeichern(bool SpeichernUnter)
             QString vorschlag = Album.Verzeichnis + Album.Name;
             // An album never saved is proposed where the user keeps pictures, not in the program folder.
             if (Album.Verzeichnis.isEmpty())
-                vorschlag = MitSchraegstrichAmEnde(HoleSpezialOrdner(spezialordner::Bilder)) + Album.Name;
+                vorschlag = mitSchraegstrichAmEnde(HoleSpezialOrdner(spezialordner::Bilder)) + Album.Name;
             if (SpeichernUnter)
                 Album.Geaendert = -1;
             const QString gewaehlt = albumUi().ZeigeSpeichernDialog(vorschlag, 5);
-            const QString pfad = MitStandardEndung(gewaehlt, QStringLiteral(".apr"));
+            const QString pfad = mitStandardEndung(gewaehlt, QStringLiteral(".apr"));
             if (pfad.isEmpty() || !darfErsetzen(gewaehlt, pfad)) {
-                Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), 0,
+                Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), meldung::NurOk,
                         QStringLiteral("Abbruch"));
                 ergebnis = false;
             } else {

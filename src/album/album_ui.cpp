@@ -4,30 +4,30 @@
 
 AlbumUi::~AlbumUi() = default;
 
-bool AlbumUi::ErzeugeSeitenfenster(int, QString &)
+bool AlbumUi::erzeugeSeitenfenster(int, QString &)
 {
     return true;
 }
-void AlbumUi::SetzeSeitentitel(int, const QString &) {}
-void AlbumUi::SetzeEntfernenTitel(int, const QString &) {}
+void AlbumUi::setzeSeitentitel(int, const QString &) {}
+void AlbumUi::setzeEntfernenTitel(int, const QString &) {}
 void AlbumUi::NeuZeichnen(int) {}
-bool AlbumUi::FokussiereSeitenfenster(int)
+bool AlbumUi::fokussiereSeitenfenster(int)
 {
     return true;
 }
-void AlbumUi::ZeigeSeitenfenster(int) {}
-void AlbumUi::SchliesseSeitenfenster(int) {}
-void AlbumUi::ZeigeSeitenHintergrund(int, const QImage &, qint32) {}
-QString AlbumUi::Hauptfenstertitel()
+void AlbumUi::zeigeSeitenfenster(int) {}
+void AlbumUi::schliesseSeitenfenster(int) {}
+void AlbumUi::zeigeSeitenHintergrund(int, const QImage &, qint32) {}
+QString AlbumUi::hauptfenstertitel()
 {
     return QStringLiteral("MirvoMirvo");
 }
 void AlbumUi::AktualisiereAlbumExplorer() {}
-void AlbumUi::WaehleExplorerKnoten(int) {}
-void AlbumUi::ZeigeRecentFiles(const std::array<QString, 11> &) {}
-void AlbumUi::SchliesseStartfenster() {}
-void AlbumUi::VersteckeStartfenster() {}
-void AlbumUi::SetzeWartecursor(bool) {}
+void AlbumUi::waehleExplorerKnoten(int) {}
+void AlbumUi::zeigeRecentFiles(const std::array<QString, 11> &) {}
+void AlbumUi::schliesseStartfenster() {}
+void AlbumUi::versteckeStartfenster() {}
+void AlbumUi::setzeWartecursor(bool) {}
 QString AlbumUi::ZeigeOeffnenDialog(const QString &, int, const QString &)
 {
     return {};
@@ -40,9 +40,9 @@ int AlbumUi::FrmUngespFiles(int Vorgabe)
 {
     return Vorgabe;
 }
-int AlbumUi::FrageKopieUeberschreiben(const QString &Text, const QString &Titel)
+int AlbumUi::frageKopieUeberschreiben(const QString &Text, const QString &Titel)
 {
-    return Meldung(Text, 6, Titel);
+    return Meldung(Text, meldung::JaNeinAlle, Titel);
 }
 
 namespace {

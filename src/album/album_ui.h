@@ -17,36 +17,36 @@ public:
     // ---- page windows -------------------------------------------------------------------
     // Creates and shows the page window of slot Seite (its tag becomes Seite). On failure
     // returns false and describes the error in Fehler.
-    virtual bool ErzeugeSeitenfenster(int Seite, QString &Fehler);
+    virtual bool erzeugeSeitenfenster(int Seite, QString &Fehler);
     // The window of slot Seite shows Caption as its title (the page's name).
-    virtual void SetzeSeitentitel(int Seite, const QString &Caption);
+    virtual void setzeSeitentitel(int Seite, const QString &Caption);
     // The caption of the window's command that removes the page ("<name> entfernen").
-    virtual void SetzeEntfernenTitel(int Seite, const QString &Text);
+    virtual void setzeEntfernenTitel(int Seite, const QString &Text);
     // The window rebuilds its workspace from the page record of its slot.
     virtual void NeuZeichnen(int Seite);
     // Gives the window the focus; false when it cannot take it (a hidden window).
-    virtual bool FokussiereSeitenfenster(int Seite);
-    virtual void ZeigeSeitenfenster(int Seite);
+    virtual bool fokussiereSeitenfenster(int Seite);
+    virtual void zeigeSeitenfenster(int Seite);
     // Destroys the window without any question; the model frees the slot itself.
-    virtual void SchliesseSeitenfenster(int Seite);
+    virtual void schliesseSeitenfenster(int Seite);
     // The page's background: the picture to tile, or (a null picture) the colour &HBBGGRR.
-    virtual void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe);
+    virtual void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe);
 
     // ---- main window ----------------------------------------------------------------------
-    virtual QString Hauptfenstertitel();
+    virtual QString hauptfenstertitel();
     // Rebuilds the album explorer tree from the album's page list.
     virtual void AktualisiereAlbumExplorer();
     // Selects node Knoten of the explorer (1 the album, k + 1 page k).
-    virtual void WaehleExplorerKnoten(int Knoten);
+    virtual void waehleExplorerKnoten(int Knoten);
     // The recent albums, entries 1..10 (entry 0 stays empty; an empty entry hides its item),
     // for the menus of the main window and of every page window.
-    virtual void ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles);
+    virtual void zeigeRecentFiles(const std::array<QString, 11> &RecentFiles);
     // Closes the start-up window when it is still showing, so a message is not hidden behind it.
-    virtual void SchliesseStartfenster();
+    virtual void schliesseStartfenster();
     // Hides the start-up window (test mode, new album).
-    virtual void VersteckeStartfenster();
+    virtual void versteckeStartfenster();
     // The hourglass pointer while a file is read.
-    virtual void SetzeWartecursor(bool An);
+    virtual void setzeWartecursor(bool An);
 
     // ---- dialogs ----------------------------------------------------------------------------
     // The open dialog with the album filter list ("Alle Dateien", "HTML Datei", "Text Dateien",
@@ -64,7 +64,7 @@ public:
     // the message box with Text, the buttons Ja, Nein, Ja Alle, Nein Alle (style 6) and Titel.
     // Returns 6 Ja, 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 when closed. The default asks through the
     // program's message box (Meldung).
-    virtual int FrageKopieUeberschreiben(const QString &Text, const QString &Titel);
+    virtual int frageKopieUeberschreiben(const QString &Text, const QString &Titel);
 };
 
 // The installed implementation (the default when none or nullptr was installed).

@@ -6,28 +6,28 @@
 struct SeiteTyp;
 
 // The folder with a trailing '/' (empty stays empty).
-QString MitSchraegstrichAmEnde(const QString &Ordner);
+QString mitSchraegstrichAmEnde(const QString &Ordner);
 
 // A page file name stored in an album that a plain save may write to: a bare name (no '/',
 // '\' or "..") ending in ".apg" whose name part is a valid page name.
-bool IstSichererSeitendateiname(const QString &Datei);
+bool istSichererSeitendateiname(const QString &Datei);
 
 // Gives a page read or made from the template the default title and description where empty.
-void SetzeSeitentexte(SeiteTyp &seite);
+void setzeSeitentexte(SeiteTyp &seite);
 
 // Template windows give their records back to the album; a changed one marks the album changed.
-void SchreibeVorlagenfensterZurueck();
+void schreibeVorlagenfensterZurueck();
 
 // Closes every window and slot of the album without questions (template windows first give
 // their records back).
-void SchliesseAlleSeiten();
+void schliesseAlleSeiten();
 
 // The unsaved-changes question and the save it may lead to. False when the user cancelled the
 // question or the save (the cancel message is shown); true when the album may be given up.
-bool KlaereUngespeicherteAenderungen();
+bool klaereUngespeicherteAenderungen();
 
 // Mends the eight template pictures of the album with the path repair; a picture it does not
 // find becomes the program folder's standard picture; empty fields stay empty.
 // The test-mode log lines differ between making a new album and opening the standard template.
-enum class VorlagenProtokoll { AlbumNeu, AlbumOeffnen };
-void KorrigiereVorlagenbilder(VorlagenProtokoll protokoll);
+enum class VorlagenProtokoll { AlbumNeu, albumOeffnen };
+void korrigiereVorlagenbilder(VorlagenProtokoll protokoll);

@@ -37,7 +37,7 @@ QString findeSeitendatei(Seiteneintrag &e)
 {
     if (e.Datei.isEmpty())
         return {};
-    const QString eigene = MitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
+    const QString eigene = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
     if (ExistFileOrFolder(eigene, true))
         return eigene;
     if (!Album.Verzeichnis.isEmpty() && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
@@ -48,9 +48,8 @@ QString findeSeitendatei(Seiteneintrag &e)
     const int antwort = Meldung(e.Name + QStringLiteral("wurde nicht im Verzeichnis: ") + cr + e.Verzeichnis + e.Datei + cr
                                     + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
                                     + cr + cr
-                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."),
-                                4, QStringLiteral("Warnung"));
-    if (antwort != 6)
+                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."), meldung::JaNein, QStringLiteral("Warnung"));
+    if (antwort != meldung::Ja)
         return {};
     if (Album.Verzeichnis.isEmpty())
         return albumUi().ZeigeOeffnenDialog(AppPfad, 4, QString());
@@ -65,20 +64,20 @@ void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebni
 
 } // namespace
 
-void SetzeSeitentexte(SeiteTyp &seite)
+void setzeSeitentexte(SeiteTyp &seite)
 {
     if (seite.Titel.isEmpty())
-        seite.Titel = StandardTitel();
+        seite.Titel = standardTitel();
     if (seite.Beschreibung.isEmpty())
-        seite.Beschreibung = StandardBeschreibung();
+        seite.Beschreibung = standardBeschreibung();
 }
 
-QString StandardTitel()
+QString standardTitel()
 {
     return QStringLiteral("MirvoMirvo Seite vom Album ") + Album.Name;
 }
 
-QString StandardBeschreibung()
+QString standardBeschreibung()
 {
     return QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. www.mirvomirvo.example");
 }
@@ -91,8 +90,8 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     // A page that is open already only comes to the front.
     if (Seite > 0 && Album.Seiten[Seite].Fensterindex > 0) {
         const int s = Album.Seiten[Seite].Fensterindex;
-        if (!albumUi().FokussiereSeitenfenster(s))
-            albumUi().ZeigeSeitenfenster(s);
+        if (!albumUi().fokussiereSeitenfenster(s))
+            albumUi().zeigeSeitenfenster(s);
         return;
     }
 
@@ -108,7 +107,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         e.Datei.clear();
         e.Verzeichnis.clear();
         e.Fensterindex = qint16(s);
-        SetzeSeitentexte(Seitendaten[s]);
+        setzeSeitentexte(Seitendaten[s]);
         return;
     }
 
@@ -122,14 +121,12 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
             const Seiteneintrag &e = Album.Seiten[i];
             if (Pfad == e.Verzeichnis + e.Datei) {
                 Meldung(QStringLiteral("Datei ") + QLatin1Char(' ') + Pfad + QLatin1Char(' ')
-                            + QStringLiteral(" besteht bereits im Album!"),
-                        48, QStringLiteral("Seite laden abgelehnt"));
+                            + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
                 return;
             }
             if (datei.toLower() == e.Datei.toLower() || datei.toLower() == (e.Name + QStringLiteral(".apg")).toLower()) {
                 Meldung(QStringLiteral("Eine Seite mit dem Namen ") + QLatin1Char(' ') + datei + QLatin1Char(' ')
-                            + QStringLiteral(" besteht bereits im Album!"),
-                        48, QStringLiteral("Seite laden abgelehnt"));
+                            + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
                 return;
             }
         }
@@ -138,7 +135,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     // The whole file is read before a slot is taken, so a damaged file leaves no half-read page.
     SeiteTyp gelesen;
     bool alt = false;
-    const LeseErgebnis e = LeseSeitenDatei(Pfad, gelesen, alt);
+    const LeseErgebnis e = leseSeitenDatei(Pfad, gelesen, alt);
     switch (e.fehler) {
     case LeseFehler::Keiner:
         break;
@@ -149,7 +146,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         meldeLesefehler(QStringLiteral("Fehler beim lesen der Datei: "), Pfad, e);
         return;
     case LeseFehler::Format:
-        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), 0, QString());
+        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), meldung::NurOk, QString());
         return;
     case LeseFehler::Datensatz:
         meldeLesefehler(alt ? QStringLiteral("Fehler beim lesen der Datei: ")
@@ -163,7 +160,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     int s = 0;
     if (Seite == 0) {
         const QString name = datei.left(std::max<qsizetype>(0, datei.size() - 4));
-        if (!PruefeSeitenname(name))
+        if (!pruefeSeitenname(name))
             return;
         s = NeueSeite(QString(), false, OhneFenster);
         if (s == 0)
@@ -173,7 +170,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         n.Datei = datei;
         n.Name = name;
         Album.Geaendert = -1;
-        SetzeSeitentitel(s, datei);
+        setzeSeitentitel(s, datei);
         albumUi().AktualisiereAlbumExplorer();
     } else {
         Seiteneintrag &eintrag = Album.Seiten[Seite];
@@ -181,16 +178,16 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         Seitenfenster[s] = SeitenfensterZustand{};
         if (!OhneFenster) {
             QString fehler;
-            if (!albumUi().ErzeugeSeitenfenster(s, fehler)) {
+            if (!albumUi().erzeugeSeitenfenster(s, fehler)) {
                 SeitenStatusListe[s].Frei = -1;
-                Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Pfad + QChar(13) + fehler, 16,
+                Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Pfad + QChar(13) + fehler, meldung::Kritisch,
                         QStringLiteral("Fehler"));
                 return;
             }
             Seitenfenster[s].Fenster = true;
-            albumUi().SetzeEntfernenTitel(s, eintrag.Name + QStringLiteral(" entfernen"));
+            albumUi().setzeEntfernenTitel(s, eintrag.Name + QStringLiteral(" entfernen"));
         }
-        SetzeSeitentitel(s, eintrag.Name);
+        setzeSeitentitel(s, eintrag.Name);
         eintrag.Fensterindex = qint16(s);
         SeitenStatusListe[s].Geaendert = 0;
         eintrag.Verzeichnis = ordner;
@@ -198,7 +195,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     }
 
     Seitendaten[s] = std::move(gelesen);
-    SetzeSeitentexte(Seitendaten[s]);
+    setzeSeitentexte(Seitendaten[s]);
     korrigiereBildpfade(Seitendaten[s], ordner);
     if (!OhneFenster)
         albumUi().NeuZeichnen(s);

@@ -26,7 +26,7 @@ QString mitSchraegstrich(const QString &ordner)
 // The stored path with '/' separators; a bare file name lies in the program folder.
 QString gespeicherterPfad(const QString &Pfad)
 {
-    const QString p = MitSchraegstrichen(Pfad);
+    const QString p = mitSchraegstrichen(Pfad);
     if (!p.isEmpty() && !p.contains(QLatin1Char('/')))
         return AppPfad + p;
     return p;
@@ -37,7 +37,7 @@ QString unterProgrammordner(const QString &p)
 {
     if (p.size() <= kEntwicklungsordnerLaenge)
         return {};
-    if (p.left(kEntwicklungsordnerLaenge).toLower() != Entwicklungsordner().toLower())
+    if (p.left(kEntwicklungsordnerLaenge).toLower() != entwicklungsordner().toLower())
         return {};
     return programmOrdnerOhneSchraegstrich() + p.mid(kEntwicklungsordnerLaenge);
 }
@@ -49,12 +49,12 @@ bool istDatei(const QString &p)
 
 } // namespace
 
-QString Entwicklungsordner()
+QString entwicklungsordner()
 {
     return QStringLiteral("/home/entwicklung/mirvomirvo/program");
 }
 
-const QStringList &SammlungsOrdner()
+const QStringList &sammlungsOrdner()
 {
     static const QStringList ordner = {
         QStringLiteral("CDBeigabe/Umschläge/"),      QStringLiteral("CDBeigabe/Button/"),
@@ -77,7 +77,7 @@ bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner)
     TeilePfad(p, ordner, datei);
     if (!datei.isEmpty()) {
         for (const QString &o : {Album.Verzeichnis, SeitenOrdner}) {
-            const QString m = MitSchraegstrichen(o);
+            const QString m = mitSchraegstrichen(o);
             if (!m.isEmpty())
                 kandidaten << mitSchraegstrich(m) + datei;
         }
@@ -112,7 +112,7 @@ bool korrigierePfad(QString &Pfad)
         const QString pfad = ordner + datei;
         if (gefunden(pfad) || gefunden(unterProgrammordner(pfad)))
             return true;
-        for (const QString &s : SammlungsOrdner()) {
+        for (const QString &s : sammlungsOrdner()) {
             if (gefunden(AppPfad + s + datei))
                 return true;
         }

@@ -10,10 +10,10 @@
 
 // The folder the program was developed in (36 characters, compared without regard to case).
 // Stored paths that begin with it lie in the program folder.
-QString Entwicklungsordner();
+QString entwicklungsordner();
 
 // The folders of the picture collection below the program folder, in the order they are tried.
-const QStringList &SammlungsOrdner();
+const QStringList &sammlungsOrdner();
 
 // Mends the path of a page element's picture. True when a file Pfad exists afterwards.
 // Tried in order: the path itself; the same path below the program folder when it began with the

@@ -73,7 +73,7 @@ void AktualisiereRecentMenue()
     const auto liste = leseListe(rs.s);
     for (int i = 1; i <= kEintraege; ++i)
         RecentFiles[i] = liste[i];
-    albumUi().ZeigeRecentFiles(RecentFiles);
+    albumUi().zeigeRecentFiles(RecentFiles);
 }
 
 void NeueRecentFile(const QString &Datei)

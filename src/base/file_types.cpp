@@ -91,12 +91,12 @@ void refreshDesktopDatabases(const QString &base)
 
 } // namespace
 
-QString MimeTypFuerEndung(const QString &Endung)
+QString mimeTypFuerEndung(const QString &Endung)
 {
     return QStringLiteral("application/x-mirvomirvo-") + Endung.toLower();
 }
 
-QString DesktopExecArgument(const QString &path)
+QString desktopExecArgument(const QString &path)
 {
     // Inside double quotes the characters " ` $ and \ are escaped with a backslash;
     // a literal percent sign is doubled.
@@ -115,7 +115,7 @@ bool RegistriereDateityp(const QString &Typbeschreibung, const QString &Programm
                          const QString &Typname, const QString &Endung)
 {
     const QString base = dataHome();
-    const QString mimeType = MimeTypFuerEndung(Endung);
+    const QString mimeType = mimeTypFuerEndung(Endung);
 
     const QString mimeXml = QStringLiteral(
                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -134,7 +134,7 @@ bool RegistriereDateityp(const QString &Typbeschreibung, const QString &Programm
     if (!types.contains(mimeType))
         types << mimeType;
     types.sort();
-    const QString exec = desktopValueEscape(DesktopExecArgument(Programm) + QStringLiteral(" %f"));
+    const QString exec = desktopValueEscape(desktopExecArgument(Programm) + QStringLiteral(" %f"));
     const QString desktop = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=%1\n"

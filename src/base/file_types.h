@@ -12,7 +12,7 @@ bool RegistriereDateityp(const QString &Typbeschreibung, const QString &Programm
                          const QString &Typname, const QString &Endung);
 
 // The MIME type name used for an extension ("apr" -> "application/x-mirvomirvo-apr").
-QString MimeTypFuerEndung(const QString &Endung);
+QString mimeTypFuerEndung(const QString &Endung);
 
 // Quotes a path as one argument of a desktop entry's Exec key.
-QString DesktopExecArgument(const QString &path);
+QString desktopExecArgument(const QString &path);

@@ -63,7 +63,7 @@ qint32 rasterSnap(qint32 v, qint32 g)
 
 } // namespace
 
-QString MitSchraegstrichen(const QString &Path)
+QString mitSchraegstrichen(const QString &Path)
 {
     QString p = Path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -72,7 +72,7 @@ QString MitSchraegstrichen(const QString &Path)
 
 bool ExistFileOrFolder(const QString &Path, bool NurDatei)
 {
-    QString p = MitSchraegstrichen(Path);
+    QString p = mitSchraegstrichen(Path);
     if (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
     if (p.isEmpty())
@@ -83,10 +83,10 @@ bool ExistFileOrFolder(const QString &Path, bool NurDatei)
     return fi.exists();
 }
 
-bool GleicheDatei(const QString &A, const QString &B)
+bool gleicheDatei(const QString &A, const QString &B)
 {
-    const QString a = QDir::cleanPath(MitSchraegstrichen(A));
-    const QString b = QDir::cleanPath(MitSchraegstrichen(B));
+    const QString a = QDir::cleanPath(mitSchraegstrichen(A));
+    const QString b = QDir::cleanPath(mitSchraegstrichen(B));
     if (a == b)
         return true;
     const QFileInfo fa(a), fb(b);
@@ -97,7 +97,7 @@ bool ExistFolder(const QString &Path)
 {
     if (Path.trimmed().isEmpty())
         return false;
-    const QFileInfo fi(MitSchraegstrichen(Path));
+    const QFileInfo fi(mitSchraegstrichen(Path));
     if (!fi.exists()) {
         if (DebugLog)
             Protokoll(QStringLiteral("ModAllthe Best - Existfolder -  j = GetAttr(Path) ")
@@ -110,7 +110,7 @@ bool ExistFolder(const QString &Path)
 
 void TeilePfad(const QString &Pfad, QString &Verzeichnis, QString &Datei)
 {
-    const QString p = MitSchraegstrichen(Pfad);
+    const QString p = mitSchraegstrichen(Pfad);
     if (ExistFolder(p)) {
         Datei.clear();
         Verzeichnis = p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
@@ -188,12 +188,12 @@ QString PruefeZahlEingabe(const QString &Text, qint32 Min, qint32 Max, bool Meld
     if (wert(s) > Max) {
         s = QString::number(Max);
         if (Melden)
-            Meldung(QStringLiteral("Maximale Eingabe bis %1 möglich").arg(Max), 64, QStringLiteral("Eingabe"));
+            Meldung(QStringLiteral("Maximale Eingabe bis %1 möglich").arg(Max), meldung::Information, QStringLiteral("Eingabe"));
     }
     if (wert(s) < Min) {
         s = QString::number(Min);
         if (Melden)
-            Meldung(QStringLiteral("Minimale Eingabe ab %1 möglich").arg(Min), 64, QStringLiteral("Eingabe"));
+            Meldung(QStringLiteral("Minimale Eingabe ab %1 möglich").arg(Min), meldung::Information, QStringLiteral("Eingabe"));
     }
     if (s.isEmpty())
         s = Min == std::numeric_limits<qint32>::min() ? QStringLiteral("0") : QString::number(Min);

@@ -15,7 +15,7 @@
 void Protokoll(const QString &text);
 
 // The path with every backslash taken as a folder separator ('/').
-QString MitSchraegstrichen(const QString &Path);
+QString mitSchraegstrichen(const QString &Path);
 
 // True when a file or folder exists at Path (one trailing separator is ignored); with NurDatei
 // only files count. Never fails: every error of the file system gives false.
@@ -23,7 +23,7 @@ bool ExistFileOrFolder(const QString &Path, bool NurDatei);
 
 // True when the two paths name one file: the same text (after separators are made '/' and
 // "." and ".." resolved), or two existing paths that lead to one file through links.
-bool GleicheDatei(const QString &A, const QString &B);
+bool gleicheDatei(const QString &A, const QString &B);
 
 // True when Path names an existing folder; empty or blank paths give false.
 bool ExistFolder(const QString &Path);

@@ -12,7 +12,7 @@ HinweisHandler &handler()
 }
 } // namespace
 
-QString HinweisText(int nummer)
+QString hinweisText(int nummer)
 {
     if (nummer == HinweisMetafile)
         return QStringLiteral("Das Format wmf oder emf wird von Netscape nicht unterstützt \n\n"
@@ -20,17 +20,17 @@ QString HinweisText(int nummer)
     return {};
 }
 
-bool HinweisAbgeschaltet(int nummer)
+bool hinweisAbgeschaltet(int nummer)
 {
     const DynArray<qint16> &aus = Optionen.HinweisAus;
     return aus.contains(nummer) && aus[nummer] != 0;
 }
 
-void ZeigeHinweis(int nummer, const QString &text)
+void zeigeHinweis(int nummer, const QString &text)
 {
-    if (HinweisAbgeschaltet(nummer))
+    if (hinweisAbgeschaltet(nummer))
         return;
-    const QString t = text.isEmpty() ? HinweisText(nummer) : text;
+    const QString t = text.isEmpty() ? hinweisText(nummer) : text;
     if (handler()) {
         handler()(nummer, t);
         return;

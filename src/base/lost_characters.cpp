@@ -21,5 +21,5 @@ bool schreibenTrotzZeichenverlust(const QString &Datei, const std::vector<Record
     if (Verluste.size() > kZeilen)
         text += cr + QStringLiteral("... und %1 weitere Felder").arg(Verluste.size() - kZeilen);
     text += QString(2, cr) + QStringLiteral("Trotzdem speichern?");
-    return Meldung(text, 52, QStringLiteral("Warnung")) == 6;
+    return Meldung(text, meldung::JaNein | meldung::Ausruf, QStringLiteral("Warnung")) == meldung::Ja;
 }

@@ -7,12 +7,12 @@
 
 ProgrammOptionen Optionen;
 
-QString OptionenDatei()
+QString optionenDatei()
 {
     return apppaths::programFolder() + QStringLiteral("optionen");
 }
 
-bool LeseOptionen(const QString &path, ProgrammOptionen &o)
+bool leseOptionen(const QString &path, ProgrammOptionen &o)
 {
     bool ok = true;
     QFile f(path);
@@ -33,11 +33,11 @@ bool LeseOptionen(const QString &path, ProgrammOptionen &o)
         o.ToolsSichtbar = -1;
         o.ToolsFrei = 0;
     }
-    WendeStartwerteAn(o);
+    wendeStartwerteAn(o);
     return ok;
 }
 
-void WendeStartwerteAn(ProgrammOptionen &o)
+void wendeStartwerteAn(ProgrammOptionen &o)
 {
     // Element 0 is the probe of whether the array is usable; an array without it
     // (not dimensioned, or stored with other bounds) is dimensioned anew, all false.
@@ -51,7 +51,7 @@ void WendeStartwerteAn(ProgrammOptionen &o)
         o.Schritte.SchrittH = 200;
 }
 
-bool SchreibeOptionen(const QString &path, const ProgrammOptionen &o)
+bool schreibeOptionen(const QString &path, const ProgrammOptionen &o)
 {
     auto verluste = RecordEncodingCheck::of(o);
     for (auto &v : verluste)

@@ -108,7 +108,7 @@ struct ProgrammOptionen {
 extern ProgrammOptionen Optionen;
 
 // The path of the options file in the program folder.
-QString OptionenDatei();
+QString optionenDatei();
 
 // Reads the options file into `o` at start: the file is created empty when missing and read
 // as far as it goes; a field it does not reach is zero, empty or not dimensioned. When the
@@ -116,13 +116,13 @@ QString OptionenDatei();
 // far stay and the tool window gets its defaults (docked right, visible, not floating).
 // In every case the start defaults follow (see ApplyStartDefaults). Never shows a message.
 // Returns false when a read error occurred.
-bool LeseOptionen(const QString &path, ProgrammOptionen &o);
+bool leseOptionen(const QString &path, ProgrammOptionen &o);
 
 // Steps, hint flags: SchrittV 600 and SchrittH 200 when 0; HinweisAus dimensioned 0..20
 // (all false) unless it was dimensioned, in which case its element 0 is cleared.
-void WendeStartwerteAn(ProgrammOptionen &o);
+void wendeStartwerteAn(ProgrammOptionen &o);
 
 // Writes the whole record to the file; errors are ignored (returns false on failure). A text
 // that Windows-1252 cannot hold (a folder name in another script) is asked about first; when
 // the user declines, the file is left as it was and the result is false.
-bool SchreibeOptionen(const QString &path, const ProgrammOptionen &o);
+bool schreibeOptionen(const QString &path, const ProgrammOptionen &o);

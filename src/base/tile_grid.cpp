@@ -14,7 +14,7 @@ QList<int> positionen(int flaeche, int kachel, int schritt, KachelGrenze grenze)
 }
 } // namespace
 
-KachelRaster BerechneKachelRaster(QSize flaeche, QSize kachel, int ueberlappung, KachelGrenze grenze)
+KachelRaster berechneKachelRaster(QSize flaeche, QSize kachel, int ueberlappung, KachelGrenze grenze)
 {
     const int sx = kachel.width() - ueberlappung;
     const int sy = kachel.height() - ueberlappung;

@@ -24,4 +24,4 @@ enum class KachelGrenze {
 // Tiles of `kachel` over `flaeche`, stepping by the tile's size less `ueberlappung`.
 // The first tile is always at (0, 0). A step of 0 or less gives no tiles at all (the loops
 // would never advance).
-KachelRaster BerechneKachelRaster(QSize flaeche, QSize kachel, int ueberlappung, KachelGrenze grenze);
+KachelRaster berechneKachelRaster(QSize flaeche, QSize kachel, int ueberlappung, KachelGrenze grenze);

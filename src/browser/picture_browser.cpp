@@ -60,7 +60,7 @@ void FrmBildviewer::cmdAbbrechen_Click()
     close();
 }
 
-void FrmBildviewer::ZeigeModal()
+void FrmBildviewer::zeigeModal()
 {
     QPointer<FrmBildviewer> self(this);
     setWindowModality(Qt::ApplicationModal);
@@ -91,7 +91,7 @@ void FrmBildviewer::closeEvent(QCloseEvent *event)
     Optionen.BildOrdner = m_ordner;
     if (NurExplorer && !m_modal) {
         // A browser-alone run ends with the browser: keep the options and quit.
-        SchreibeOptionen(OptionenDatei(), Optionen);
+        schreibeOptionen(optionenDatei(), Optionen);
         event->accept();
         QApplication::quit();
         return;

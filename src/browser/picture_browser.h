@@ -27,7 +27,7 @@ public:
     QPushButton *cmdAbbrechen = nullptr;
 
     // Shows the window modally as a chooser and returns when it has closed.
-    void ZeigeModal();
+    void zeigeModal();
 
     void cmdOeffnen_Click();
     void cmdAbbrechen_Click();

@@ -77,7 +77,7 @@ void DockHalter::Ausrichten(int Seite, int Dicke)
     picDocked_Resize();
 }
 
-void DockHalter::LegeAus(QRect &Flaeche)
+void DockHalter::legeAus(QRect &Flaeche)
 {
     if (isHidden() || m_seite < 1 || m_seite > 4)
         return;
@@ -202,9 +202,9 @@ mdiTools::mdiTools(QWidget *parent)
         connect(a, &QAction::toggled, this, [option](bool an) { *option = an ? -1 : 0; });
     }
 
-    const int b = ButtonGroesse();
+    const int b = buttonGroesse();
     AndockRand = b * TwipsJePixel;
-    NimmToolbarZurueck();
+    nimmToolbarZurueck();
     lblTitel->setGeometry(0, 0, width(), twipsZuPixel(225));
 
     // Loading the window: it counts as shown and stands where it was left.
@@ -226,7 +226,7 @@ QAction *mdiTools::Button(const QString &Key) const
     return nullptr;
 }
 
-int mdiTools::ButtonGroesse() const
+int mdiTools::buttonGroesse() const
 {
     const QList<QAction *> aktionen = tbrToolBar->actions();
     if (!aktionen.isEmpty()) {
@@ -236,9 +236,9 @@ int mdiTools::ButtonGroesse() const
     return tbrToolBar->iconSize().width() + 8;
 }
 
-void mdiTools::NimmToolbarZurueck()
+void mdiTools::nimmToolbarZurueck()
 {
-    const int b = ButtonGroesse();
+    const int b = buttonGroesse();
     tbrToolBar->setParent(this);
     tbrToolBar->setOrientation(Qt::Horizontal);
     tbrToolBar->setGeometry(QRect(ToolbarImFenster, QSize(2 * b, b)));
@@ -340,7 +340,7 @@ void SetDockPosition(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qi
 
     Optionen.ToolsFrei = -1;
     if (Fenster) {
-        Fenster->NimmToolbarZurueck();
+        Fenster->nimmToolbarZurueck();
         QPoint ecke = Fenster->pos();
         if (x > 0)
             ecke.setX(x - 17);

@@ -35,7 +35,7 @@ public:
 
     // While shown: takes its edge of Flaeche (the main window's page area) and leaves the rest
     // in Flaeche. Hidden it takes nothing.
-    void LegeAus(QRect &Flaeche);
+    void legeAus(QRect &Flaeche);
 
 Q_SIGNALS:
     // The side, the thickness or the visibility changed: the main window lays itself out again.
@@ -65,10 +65,10 @@ public:
     // The tool bar's button with the key ("ShowGrid", "UseGrid"), or null.
     QAction *Button(const QString &Key) const;
     // The size of one tool-bar button in pixels.
-    int ButtonGroesse() const;
+    int buttonGroesse() const;
 
     // Puts the tool bar back into this window, at its place there.
-    void NimmToolbarZurueck();
+    void nimmToolbarZurueck();
 
 Q_SIGNALS:
     // The window is dragged by its title: 0 start, 1 move, 2 drop; the cursor's screen position.

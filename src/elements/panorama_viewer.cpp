@@ -92,7 +92,7 @@ void Orbik::Move(int Left, int Top, int Width, int Height)
 
 const QImage &Orbik::gezeigtesBild()
 {
-    const QString pfad = bild(Gezeigt()).PictureFromURL;
+    const QString pfad = bild(gezeigt()).PictureFromURL;
     if (m_geladen && pfad == m_geladenAus)
         return m_bild;
     m_geladen = true;
@@ -116,7 +116,7 @@ QImage Orbik::Picture()
 void Orbik::setzeAnsichtZurueck()
 {
     const QImage &b = gezeigtesBild();
-    const Bild &werte = bild(Gezeigt());
+    const Bild &werte = bild(gezeigt());
     m_ansicht = orbik::startAnsicht(werte.Zoom_Startwert, werte.X_Startwert, werte.Y_Startwert, werte.X360,
                                     QSizeF(b.size()), QSizeF(size()));
     m_ansichtGueltig = true;
@@ -144,13 +144,13 @@ void Orbik::planeSprung()
 {
     if (!m_uhr)
         return;
-    const std::optional<Zeitsprung> s = zeitsprung(Gezeigt());
-    if (EditModus() || !isVisible() || !s) {
+    const std::optional<Zeitsprung> s = zeitsprung(gezeigt());
+    if (editModus() || !isVisible() || !s) {
         m_uhr->halte();
         return;
     }
-    const int ziel = s->Ziel;
-    m_uhr->starte(s->Millisekunden, [this, ziel] { zeigeBild(ziel); });
+    const int ziel = s->ziel;
+    m_uhr->starte(s->millisekunden, [this, ziel] { zeigeBild(ziel); });
 }
 
 void Orbik::paintEvent(QPaintEvent *)
@@ -162,7 +162,7 @@ void Orbik::paintEvent(QPaintEvent *)
         return;
     if (!m_ansichtGueltig)
         setzeAnsichtZurueck();
-    const bool rund = bild(Gezeigt()).X360;
+    const bool rund = bild(gezeigt()).X360;
     const QRectF box(rect());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const QRectF &ziel : orbik::bildflaechen(m_ansicht, rund, QSizeF(b.size()), box.size())) {
@@ -170,7 +170,7 @@ void Orbik::paintEvent(QPaintEvent *)
         const QRectF sichtbar = ziel.intersected(box);
         if (sichtbar.isEmpty())
             continue;
-        const double s = m_ansicht.Massstab;
+        const double s = m_ansicht.massstab;
         const QRectF quelle((sichtbar.x() - ziel.x()) / s, (sichtbar.y() - ziel.y()) / s, sichtbar.width() / s,
                             sichtbar.height() / s);
         p.drawImage(sichtbar, b, quelle);
@@ -207,7 +207,7 @@ void Orbik::beginneZiehen(QPointF Punkt)
 void Orbik::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    if (EditModus()) {
+    if (editModus()) {
         Q_EMIT MouseDown(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
                          event->globalPosition());
         return;
@@ -219,7 +219,7 @@ void Orbik::mousePressEvent(QMouseEvent *event)
 void Orbik::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    if (EditModus()) {
+    if (editModus()) {
         Q_EMIT MouseMove(m_index, mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y(),
                          event->globalPosition());
         return;
@@ -235,7 +235,7 @@ void Orbik::mouseMoveEvent(QMouseEvent *event)
         return;
     if (!m_ansichtGueltig)
         setzeAnsichtZurueck();
-    m_ansicht = orbik::verschoben(m_ansicht, p - m_ziehLetzter, bild(Gezeigt()).X360, QSizeF(b.size()),
+    m_ansicht = orbik::verschoben(m_ansicht, p - m_ziehLetzter, bild(gezeigt()).X360, QSizeF(b.size()),
                                   QSizeF(size()));
     m_ziehLetzter = p;
     update();
@@ -244,7 +244,7 @@ void Orbik::mouseMoveEvent(QMouseEvent *event)
 void Orbik::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    if (EditModus()) {
+    if (editModus()) {
         Q_EMIT MouseUp(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
                        event->globalPosition());
         return;
@@ -258,19 +258,19 @@ void Orbik::mouseReleaseEvent(QMouseEvent *event)
     const QImage &b = gezeigtesBild();
     if (!m_ansichtGueltig)
         setzeAnsichtZurueck();
-    const int gezeigt = Gezeigt();
+    const int jetzt = gezeigt();
     const std::optional<QPointF> punkt =
-        orbik::bildpunkt(m_ansicht, p, bild(gezeigt).X360, QSizeF(b.size()), QSizeF(size()));
+        orbik::bildpunkt(m_ansicht, p, bild(jetzt).X360, QSizeF(b.size()), QSizeF(size()));
     if (!punkt)
         return;
-    const int ziel = hotspotZiel(gezeigt, *punkt);
+    const int ziel = hotspotZiel(jetzt, *punkt);
     if (ziel >= 0)
         zeigeBild(ziel);
 }
 
 void Orbik::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (EditModus()) {
+    if (editModus()) {
         // The second press of a double click is reported as the double click alone; its
         // release follows as a release.
         Q_EMIT DblClick(m_index);

@@ -4,7 +4,7 @@
 // OrbikModell (elements/core/panorama_viewer_model.h); the control draws the shown picture at
 // its start zoom and start view.
 //
-// While the page is edited (EditModus true) the viewer hands its mouse on: press, move and
+// While the page is edited (editModus() true) the viewer hands its mouse on: press, move and
 // release (button mask, keys held, the point in its own pixels, the point on the screen) and
 // the double click, each with its index in the array. In play mode it keeps its mouse: a drag
 // pans the picture (round and round when the picture closes into a circle), a click in a
@@ -51,7 +51,7 @@ public:
     // The picture the control shows (null when it shows none).
     QImage Picture();
     // The view of the shown picture at present.
-    orbik::Ansicht Ansicht() const { return m_ansicht; }
+    orbik::Ansicht ansicht() const { return m_ansicht; }
 
     void setzeUhr(std::unique_ptr<OrbikUhr> Uhr);
 

@@ -53,7 +53,7 @@ void SuchMaschine::setAktiv(bool An)
     setCursor(zeigerform(An ? 0 : 1));
 }
 
-QString SuchMaschine::Suchtext() const
+QString SuchMaschine::suchtext() const
 {
     return m_text->text();
 }

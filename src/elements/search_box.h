@@ -21,12 +21,12 @@ public:
     int Index() const { return m_index; }
     void SetzeIndex(int Index) { m_index = Index; }
 
-    bool Aktiv() const { return m_aktiv; }
+    bool aktiv() const { return m_aktiv; }
     void setAktiv(bool An);
 
-    QString Suchtext() const;
-    QLineEdit *Textfeld() const { return m_text; }
-    QPushButton *Suchknopf() const { return m_knopf; }
+    QString suchtext() const;
+    QLineEdit *textfeld() const { return m_text; }
+    QPushButton *suchknopf() const { return m_knopf; }
 
 Q_SIGNALS:
     void Click(int Index);

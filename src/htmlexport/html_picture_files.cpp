@@ -171,7 +171,7 @@ QString ueberschreibFrage(const QString &ziel)
 
 // The name of the plain copy of the file lesen (Quelle as the caller gave it) in the folder
 // ausgabe. Tried in turn are the source's name, then "_2", "_3" ... before the extension:
-//  - a name another file was copied to in this folder (since VergissVorbereiteteKopien) is
+//  - a name another file was copied to in this folder (since vergissVorbereiteteKopien) is
 //    shared when it holds the same bytes and passed over otherwise; so is one taken by a folder;
 //  - nothing under the name, or a symbolic link (which the copy replaces): the copy is made;
 //  - a file with the same bytes: it is the copy;
@@ -185,7 +185,7 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
 {
     if (!QFileInfo(lesen).isFile()) {
         if (istEchteDatei(ausgabe + name)) {
-            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), 16,
+            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), meldung::Kritisch,
                     QStringLiteral("Fehler aufgetreten"));
             return name;
         }
@@ -219,14 +219,14 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
         } else if (KopierenJaAlle) {
             kopieren = true;
         } else {
-            const int antwort = albumUi().FrageKopieUeberschreiben(ueberschreibFrage(ziel), QStringLiteral("Warnung"));
-            if (antwort == 8)
+            const int antwort = albumUi().frageKopieUeberschreiben(ueberschreibFrage(ziel), QStringLiteral("Warnung"));
+            if (antwort == meldung::JaAlle)
                 KopierenJaAlle = true;
-            else if (antwort == 9)
+            else if (antwort == meldung::NeinAlle)
                 KopierenNeinAlle = true;
-            kopieren = antwort == 6 || antwort == 8;
+            kopieren = antwort == meldung::Ja || antwort == meldung::JaAlle;
         }
-        if (kopieren && !KopiereDateiSicher(lesen, ziel, fehler))
+        if (kopieren && !kopiereDateiSicher(lesen, ziel, fehler))
             return std::nullopt;
         kopien.insert(kandidat, lesen);
         return kandidat;
@@ -235,7 +235,7 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
 
 } // namespace
 
-bool KopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler)
+bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler)
 {
     QFile ein(Quelle);
     if (!QFileInfo(Quelle).isFile() || !ein.open(QIODevice::ReadOnly)) {
@@ -273,7 +273,7 @@ bool istEchteDatei(const QString &Pfad)
 
 void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
 {
-    const QString p = MitSchraegstrichen(Pfad);
+    const QString p = mitSchraegstrichen(Pfad);
     if (!QFileInfo(p).isSymLink()) {
         TeilePfad(p, Ordner, Datei);
         return;
@@ -290,14 +290,14 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     if (Quelle.isEmpty())
         return QString();
 
-    const QString quelle = MitSchraegstrichen(Quelle);
+    const QString quelle = mitSchraegstrichen(Quelle);
     QString quellOrdner, name;
     TeilePfad(quelle, quellOrdner, name);
     name = name.toLower();
 
     QString ausgabe, zielName;
     teileSeitenpfad(Ziel.isEmpty() ? Album.Verzeichnis : Ziel, ausgabe, zielName);
-    const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : MitSchraegstrichen(Album.RelPfad);
+    const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : mitSchraegstrichen(Album.RelPfad);
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');
     // A bare name is a file of the program folder.
@@ -355,13 +355,13 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     return urlReferenz(ref);
 }
 
-void SetzeKopierAntwortenZurueck()
+void setzeKopierAntwortenZurueck()
 {
     KopierenJaAlle = false;
     KopierenNeinAlle = false;
 }
 
-void VergissVorbereiteteKopien()
+void vergissVorbereiteteKopien()
 {
     vorbereiteteKopien().clear();
 }

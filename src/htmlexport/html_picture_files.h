@@ -44,16 +44,16 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
 
 // Forgets the answers "Ja Alle" and "Nein Alle" (before a page is saved, at the start of an
 // HTML album run).
-void SetzeKopierAntwortenZurueck();
+void setzeKopierAntwortenZurueck();
 
 // Forgets which prepared and plain copies were written into which folder (at the start of an
 // HTML album run), so the copies of the run take their names afresh.
-void VergissVorbereiteteKopien();
+void vergissVorbereiteteKopien();
 
 // Copies Quelle to Ziel through a temporary file, replacing an existing Ziel (a symbolic link
 // itself, never what it points to) only once the copy is complete. False with a description in
 // Fehler.
-bool KopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler);
+bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler);
 
 // True when Pfad names a regular file itself, not a symbolic link.
 bool istEchteDatei(const QString &Pfad);

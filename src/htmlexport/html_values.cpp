@@ -46,7 +46,7 @@ QString TextZuHtml(const QString &Text)
 
 QString HtmlSeitendatei(const QString &Name)
 {
-    if (!IstGueltigerSeitenname(Name))
+    if (!istGueltigerSeitenname(Name))
         return {};
     return Name + QLatin1String(".htm");
 }
@@ -73,7 +73,7 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
     }
     if (Text == QLatin1String("<vollbild>")) {
         QString datei;
-        if (IstSlot(Seite) && Seitendaten[Seite].Bilder.contains(Index))
+        if (istSlot(Seite) && Seitendaten[Seite].Bilder.contains(Index))
             datei = Seitendaten[Seite].Bilder[Index].Datei;
         return HtmlDateiPfad(datei, Dateiname, Album.LinkAufVerkleinertes != 0, Breite, Hoehe, OriginalBreite,
                              OriginalHoehe, true, QString(), QString(), Fehler);
@@ -112,14 +112,14 @@ QString urlReferenz(const QString &Pfad)
     return t;
 }
 
-QString HtmlAttributwert(const QString &Text)
+QString htmlAttributwert(const QString &Text)
 {
     QString t = Text;
     t.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     return t;
 }
 
-QString JsZeichenkette(const QString &Text)
+QString jsZeichenkette(const QString &Text)
 {
     QString t;
     t.reserve(Text.size() + 8);
@@ -195,7 +195,7 @@ double ZahlAmAnfang(const QString &Text)
     return ok && std::isfinite(v) ? v : 0.0;
 }
 
-QString ZahlMitVorzeichenstelle(double Zahl)
+QString zahlMitVorzeichenstelle(double Zahl)
 {
     if (Zahl == 0.0 || !std::isfinite(Zahl))
         return QStringLiteral(" 0");

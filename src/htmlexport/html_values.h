@@ -16,7 +16,7 @@ QString HtmlFarbe(qint32 Farbe);
 QString TextZuHtml(const QString &Text);
 
 // The file name of a page's HTML: the page's name followed by ".htm". A name that the album
-// model refuses as a page name (IstGueltigerSeitenname) gives "", so it never reaches the disk.
+// model refuses as a page name (istGueltigerSeitenname) gives "", so it never reaches the disk.
 // The page links and the writer of the HTML album both go through it.
 QString HtmlSeitendatei(const QString &Name);
 
@@ -47,11 +47,11 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
 QString urlReferenz(const QString &Pfad);
 
 // A value for a double-quoted attribute: every double quote becomes "&quot;".
-QString HtmlAttributwert(const QString &Text);
+QString htmlAttributwert(const QString &Text);
 
 // A text for a JavaScript string in single or double quotes: backslash, both quotes, CR, LF and
 // "</" are written as escapes; any other text is unchanged.
-QString JsZeichenkette(const QString &Text);
+QString jsZeichenkette(const QString &Text);
 
 // The number at the start of a text, as the album's number fields have always been read:
 // leading blanks skipped, an optional sign, digits with "." as decimal point and an optional
@@ -60,4 +60,4 @@ double ZahlAmAnfang(const QString &Text);
 
 // A number written back as text: decimal with a point, a leading blank when it is not negative
 // (" 100", "-20", " 0.5").
-QString ZahlMitVorzeichenstelle(double Zahl);
+QString zahlMitVorzeichenstelle(double Zahl);

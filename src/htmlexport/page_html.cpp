@@ -89,7 +89,7 @@ struct Lauf {
         if (!fehlerOffen)
             return;
         const QChar cr(13);
-        Meldung(QStringLiteral("Fehler beim generieren der HTML Datei: ") + cr + dateiname + cr + fehler, 0, QString());
+        Meldung(QStringLiteral("Fehler beim generieren der HTML Datei: ") + cr + dateiname + cr + fehler, meldung::NurOk, QString());
         loescheFehler();
     }
 
@@ -113,7 +113,7 @@ struct Lauf {
         if (da.exists() && !da.isSymLink())
             return;
         QString f;
-        if (!KopiereDateiSicher(AppPfad + name, ziel, f))
+        if (!kopiereDateiSicher(AppPfad + name, ziel, f))
             setzeFehler(f);
     }
 
@@ -147,7 +147,7 @@ struct Lauf {
             setzeFehler(f);
             return;
         }
-        linkAuf = QStringLiteral("<a href=") + Q + HtmlAttributwert(*ziel) + Q + zielAttribut(linkZiel) + QLatin1Char('>');
+        linkAuf = QStringLiteral("<a href=") + Q + htmlAttributwert(*ziel) + Q + zielAttribut(linkZiel) + QLatin1Char('>');
         linkZu = QStringLiteral("</a>");
     }
 };
@@ -168,7 +168,7 @@ void textBlock(Lauf &l, int i)
     if (s.Unterstrichen)
         span += QStringLiteral("text-decoration:underline; ");
     span += QStringLiteral(" font-size:") + zahl(s.Groesse) + QStringLiteral("pt; ") + QStringLiteral("font-family:")
-        + HtmlAttributwert(s.Name) + QLatin1Char(';') + Q + QLatin1Char('>');
+        + htmlAttributwert(s.Name) + QLatin1Char(';') + Q + QLatin1Char('>');
 
     l.setzeLink(t.Link, t.LinkZiel, 0, 0, 0, 0, 0);
 
@@ -184,7 +184,7 @@ void textBlock(Lauf &l, int i)
         l.tagestippScript += CRLF + QStringLiteral("var msg") + n + QStringLiteral(" = new Array();");
         for (qint32 j = 0; j <= 30 && j < anzahl; ++j) {
             l.tagestippScript += CRLF + QStringLiteral("msg") + n + QLatin1Char('[') + zahl(j + 1)
-                + QStringLiteral("] = ") + Q + JsZeichenkette(teile.at(j)) + Q + QLatin1Char(';');
+                + QStringLiteral("] = ") + Q + jsZeichenkette(teile.at(j)) + Q + QLatin1Char(';');
         }
         l.tagestippScript += CRLF + QStringLiteral("function Tip") + n + QStringLiteral("_des_Tages() {document.write(msg")
             + n + QStringLiteral("[today]);}");
@@ -212,7 +212,7 @@ void textBlock(Lauf &l, int i)
 
 QString param(const QString &name, const QString &wert, bool mitZeilenende = true)
 {
-    return QStringLiteral("<PARAM NAME=") + name + QStringLiteral(" VALUE=") + Q + HtmlAttributwert(wert) + Q
+    return QStringLiteral("<PARAM NAME=") + name + QStringLiteral(" VALUE=") + Q + htmlAttributwert(wert) + Q
         + QLatin1Char('>') + (mitZeilenende ? QString(CRLF) : QString());
 }
 
@@ -310,7 +310,7 @@ void bildBlock(Lauf &l, int i)
         return;
     }
     const QString block = positionsDiv(b.Top, b.Left, zahl(b.Width), b.Height) + l.linkAuf
-        + QStringLiteral("<p><img src=") + Q + HtmlAttributwert(*ref) + Q + QStringLiteral(" width=") + Q
+        + QStringLiteral("<p><img src=") + Q + htmlAttributwert(*ref) + Q + QStringLiteral(" width=") + Q
         + zahl(b.Width) + Q + QStringLiteral(" height=") + Q + zahl(b.Height) + Q + QStringLiteral(" border=0></p>")
         + l.linkZu + CRLF + QStringLiteral("</div>") + CRLF;
     l.speichere(b.Ebene, block);
@@ -329,7 +329,7 @@ void kopiereSuchskript(Lauf &l)
         return;
     }
     const QByteArray quelle = ein.readAll();
-    const QByteArray body = cp1252::encodeHtml(JsZeichenkette(l.bodyTag));
+    const QByteArray body = cp1252::encodeHtml(jsZeichenkette(l.bodyTag));
     QByteArray aus;
     qsizetype pos = 0;
     while (pos < quelle.size()) {
@@ -403,14 +403,14 @@ void panoramaBloecke(Lauf &l)
             if (!ref)
                 l.setzeFehler(f);
             params += CRLF + QStringLiteral("<PARAM NAME=URL") + zahl(j) + QStringLiteral(" VALUE=") + Q
-                + HtmlAttributwert(ref.value_or(QString())) + QLatin1Char(',') + HtmlAttributwert(alt) + QLatin1Char(',')
+                + htmlAttributwert(ref.value_or(QString())) + QLatin1Char(',') + htmlAttributwert(alt) + QLatin1Char(',')
                 + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
             if (b.Zoomstart != QLatin1String("Full") && b.Zoomstart != QLatin1String("Min"))
-                b.Zoomstart = ZahlMitVorzeichenstelle(ZahlAmAnfang(b.Zoomstart));
+                b.Zoomstart = zahlMitVorzeichenstelle(ZahlAmAnfang(b.Zoomstart));
             // The values in record order, as the album's panorama script reads them.
             using namespace panoramafeld;
             QStringList werte;
-            werte << HtmlAttributwert(b.Zoomstart) << zahl(X_Startwert(b)) << zahl(Y_Startwert(b))
+            werte << htmlAttributwert(b.Zoomstart) << zahl(X_Startwert(b)) << zahl(Y_Startwert(b))
                   << zahl(Next_Time(b)) << zahl(Next_URLName(b)) << QStringLiteral("0");
             for (int N = 1; N <= 10; ++N)
                 werte << zahl(X1(b, N)) << zahl(X2(b, N)) << zahl(Y1(b, N)) << zahl(Y2(b, N)) << zahl(URLName(b, N));
@@ -443,23 +443,23 @@ bool hatInhaltsseite()
 
 QString knopfZeile(const QString &href, const QString &bildRef, const QString &alt)
 {
-    return QStringLiteral("<a href=") + Q + HtmlAttributwert(href) + Q + QStringLiteral(" Target=") + Q
-        + QStringLiteral("_self") + Q + QLatin1Char('>') + QStringLiteral("<img src=") + Q + HtmlAttributwert(bildRef) + Q
+    return QStringLiteral("<a href=") + Q + htmlAttributwert(href) + Q + QStringLiteral(" Target=") + Q
+        + QStringLiteral("_self") + Q + QLatin1Char('>') + QStringLiteral("<img src=") + Q + htmlAttributwert(bildRef) + Q
         + QStringLiteral(" BORDER = 0 ALT=") + Q + alt + Q + QLatin1Char('>') + QStringLiteral("</a>");
 }
 
 } // namespace
 
-bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
+bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 {
     Lauf l;
     l.dateiname = Dateiname;
-    l.pfad = MitSchraegstrichen(Dateiname);
+    l.pfad = mitSchraegstrichen(Dateiname);
     l.seite = Seite;
     QString datei;
     teileSeitenpfad(l.pfad, l.ordner, datei);
 
-    if (!IstSlot(Seite)) {
+    if (!istSlot(Seite)) {
         l.setzeFehler(QStringLiteral("Die Seite ist nicht geladen."));
         l.pruefpunkt();
         return false;
@@ -487,7 +487,7 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
     l.bodyTag = QStringLiteral("<body");
     if (!vorher.Hintergrund.isEmpty()) {
         if (const std::optional<QString> ref = l.rahmenRef(vorher.Hintergrund))
-            l.bodyTag += QStringLiteral(" background=") + Q + HtmlAttributwert(*ref) + Q;
+            l.bodyTag += QStringLiteral(" background=") + Q + htmlAttributwert(*ref) + Q;
     } else {
         l.bodyTag += QStringLiteral(" bgcolor=#") + HtmlFarbe(vorher.Hintergrundfarbe);
     }
@@ -545,14 +545,14 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
     if (!seite.Musik.isEmpty()) {
         QString z;
         if (const std::optional<QString> ref = l.rahmenRef(seite.Musik))
-            z = QStringLiteral("<bgsound src=") + Q + HtmlAttributwert(*ref) + Q + QStringLiteral(" loop=infinite>") + CRLF;
+            z = QStringLiteral("<bgsound src=") + Q + htmlAttributwert(*ref) + Q + QStringLiteral(" loop=infinite>") + CRLF;
         zeile(z);
     }
     const qint32 weiter = seite.Navigation.Weiterschaltzeit;
     if (weiter != 0) {
         const QString ziel = l.seitenLink(weiter > 0 ? QStringLiteral("<vor>") : QStringLiteral("<zurück>"));
         zeile(QStringLiteral("<meta http-equiv=") + Q + QStringLiteral("refresh") + Q + QStringLiteral(" content=") + Q
-              + zahl(std::abs(qint64(weiter))) + QStringLiteral("; URL=") + HtmlAttributwert(ziel) + Q + QLatin1Char('>'));
+              + zahl(std::abs(qint64(weiter))) + QStringLiteral("; URL=") + htmlAttributwert(ziel) + Q + QLatin1Char('>'));
     }
     zeile(QStringLiteral("</head>"));
     zeile(l.bodyTag + CRLF);
@@ -578,7 +578,7 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
     if (!seite.Musik.isEmpty()) {
         QString z;
         if (const std::optional<QString> ref = l.rahmenRef(seite.Musik))
-            z = QStringLiteral("<embed src=") + Q + HtmlAttributwert(*ref) + Q
+            z = QStringLiteral("<embed src=") + Q + htmlAttributwert(*ref) + Q
                 + QStringLiteral(" WIDTH=1 HEIGHT=1 autostart=true hidden=true>") + CRLF;
         zeile(z);
     }
@@ -602,7 +602,7 @@ bool SchreibeSeitenHtml(const QString &Dateiname, int Seite)
 
 void installiereSeitenHtmlSchreiber()
 {
-    setzeSeitenHtmlSchreiber(&SchreibeSeitenHtml);
+    setzeSeitenHtmlSchreiber(&schreibeSeitenHtml);
 }
 
 QString Suchformular(qint32 Oben, qint32 Links)

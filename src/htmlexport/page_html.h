@@ -19,9 +19,9 @@
 // the page refers to are copied or prepared beside it (html_picture_files.h), and the scripts and
 // applet classes it needs are copied from the program folder when the page's folder lacks them.
 // Sets the album's HtmlZiel to the page's folder. True when the file was written.
-bool SchreibeSeitenHtml(const QString &Dateiname, int Seite);
+bool schreibeSeitenHtml(const QString &Dateiname, int Seite);
 
-// Makes SchreibeSeitenHtml the writer behind SpeicherDatei's ".htm" and "html" branch.
+// Makes schreibeSeitenHtml the writer behind SpeicherDatei's ".htm" and "html" branch.
 void installiereSeitenHtmlSchreiber();
 
 // The search form of a search box whose first row is Oben pixels high (less 30, at least 0) and

@@ -51,7 +51,7 @@ bool Hauptfensterdienste::SetzeSchriftname(const QString &)
     return false;
 }
 
-void Hauptfensterdienste::WaehleExplorerKnoten(int) {}
+void Hauptfensterdienste::waehleExplorerKnoten(int) {}
 
 QWidget *Hauptfensterdienste::AktivesKind()
 {

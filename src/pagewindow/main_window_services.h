@@ -41,7 +41,7 @@ public:
 
     // ---- album explorer -------------------------------------------------------------------
     // Node Knoten (1 the album, k + 1 page k) becomes the selected node.
-    virtual void WaehleExplorerKnoten(int Knoten);
+    virtual void waehleExplorerKnoten(int Knoten);
 
     // ---- windows ----------------------------------------------------------------------------
     // The active child window of the main window (the one last active while the main window

@@ -116,7 +116,7 @@ void frmNotePad::baueMenues()
     connect(mnuFOpen, &QAction::triggered, this, &frmNotePad::mnuFOpen_Click);
     mnuSeiteEntfernen = mnuFile->addAction(QStringLiteral("Seite &Entfernen"));
     mnuSeiteEntfernen->setObjectName(QStringLiteral("mnuSeiteEntfernen"));
-    mnuSeiteEntfernen->setEnabled(!IstVorlage());
+    mnuSeiteEntfernen->setEnabled(!istVorlage());
     connect(mnuSeiteEntfernen, &QAction::triggered, this, &frmNotePad::mnuSeiteEntfernen_Click);
     m_recentFiles.build(mnuFile, [this](int i) { mnuRecentFile_Click(i); });
 
@@ -239,13 +239,13 @@ void frmNotePad::Form_Activate()
     if (m_tag != 0) {
         for (int i = 1; i <= Album.Seitenanzahl && Album.Seiten.contains(i); ++i) {
             if (Album.Seiten[i].Fensterindex == m_tag)
-                hauptfenster().WaehleExplorerKnoten(i + 1);
+                hauptfenster().waehleExplorerKnoten(i + 1);
         }
     }
     // The page's music plays in play mode; editing stops any music.
     if (!Spielmodus)
         SpieleHintergrundmusik(QString());
-    else if (IstSlot(m_tag))
+    else if (istSlot(m_tag))
         SpieleHintergrundmusik(Seitendaten[m_tag].Musik);
     // The paste command follows the element clipboard once there is one; until then it stays
     // as it is.
@@ -476,7 +476,7 @@ void frmNotePad::ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad)
 void frmNotePad::NeuZeichnen()
 {
     PicWorkspace_Click();
-    if (IstSlot(m_tag)) {
+    if (istSlot(m_tag)) {
         const SeiteTyp &seite = Seitendaten[m_tag];
         QPalette pal = Formflaeche->palette();
         pal.setColor(QPalette::Window, alsFarbe(seite.Hintergrundfarbe));
@@ -534,7 +534,7 @@ QPoint frmNotePad::elementAusdehnung() const
     return weiteste;
 }
 
-void frmNotePad::ZeigeHintergrund(const QImage &Bild, qint32 Farbe)
+void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
 {
     passeArbeitsflaecheAn();
     if (m_tag == 0)
@@ -562,7 +562,7 @@ int frmNotePad::SpeicherDieseForm(bool Fragen, bool unter)
     return ::SpeicherDieseForm(m_tag, Fragen, unter);
 }
 
-void frmNotePad::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
+void frmNotePad::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
     m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Keep);
 }
@@ -570,7 +570,7 @@ void frmNotePad::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
 void frmNotePad::mnuRecentFile_Click(int Index)
 {
     if (Index >= 1 && Index <= 10)
-        AlbumOeffnen(RecentFiles[std::size_t(Index)]);
+        albumOeffnen(RecentFiles[std::size_t(Index)]);
 }
 
 void frmNotePad::mnuFOpen_Click()
@@ -581,11 +581,11 @@ void frmNotePad::mnuFOpen_Click()
 
 void frmNotePad::mnuSeiteEntfernen_Click()
 {
-    if (IstVorlage() || m_tag <= 0)
+    if (istVorlage() || m_tag <= 0)
         return;
     const int r = SpeicherDieseForm(true, false);
     if (r == SpeichernAbgebrochen) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return;
     }
@@ -611,8 +611,8 @@ bool frmNotePad::Form_QueryUnload()
 {
     if (m_ohneFrage || m_entladen)
         return true;
-    if (IstVorlage()) {
-        if (IstSlot(m_tag)) {
+    if (istVorlage()) {
+        if (istSlot(m_tag)) {
             if (m_rolle == Fensterrolle::Seitenvorlage)
                 Album.Seitenvorlage = Seitendaten[m_tag];
             else
@@ -645,11 +645,11 @@ void frmNotePad::Form_Unload()
             f.erase(it);
         // Closing without a question is the album's own doing: it frees the slot itself.
         if (!m_ohneFrage)
-            SeitenfensterEntladen(m_tag);
+            seitenfensterEntladen(m_tag);
     }
 }
 
-void frmNotePad::SchliesseOhneFrage()
+void frmNotePad::schliesseOhneFrage()
 {
     m_ohneFrage = true;
     Form_Unload();
@@ -741,7 +741,7 @@ QList<frmNotePad *> AlleSeitenfenster()
 
 void SetzMousePointerAlle(int Zeiger)
 {
-    const int n = SlotAnzahl();
+    const int n = slotAnzahl();
     for (int i = 1; i <= n; ++i) {
         if (SeitenStatusListe[i].Frei == -1)
             continue;

@@ -110,7 +110,7 @@ public:
     // The page slot this window shows (its tag); 0 for none.
     int Tag() const { return m_tag; }
     Fensterrolle Rolle() const { return m_rolle; }
-    bool IstVorlage() const { return m_rolle != Fensterrolle::Seite; }
+    bool istVorlage() const { return m_rolle != Fensterrolle::Seite; }
 
     // ---- menus ------------------------------------------------------------------------------
     QMenuBar *Menueleiste = nullptr;
@@ -216,7 +216,7 @@ public:
     void NeuZeichnen();
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
-    void ZeigeHintergrund(const QImage &Bild, qint32 Farbe);
+    void zeigeHintergrund(const QImage &Bild, qint32 Farbe);
     // Sets the main window's undo and redo buttons from this window's undo steps.
     void ToolUndoRedo();
     // Saves the page into its page file (asking first with Fragen, for a new file with unter).
@@ -224,7 +224,7 @@ public:
     int SpeicherDieseForm(bool Fragen, bool unter);
     // The recent albums, entries 1..10: a non-empty entry shows its item with the shortened
     // path; an empty one leaves the item as it is.
-    void ZeigeRecentFiles(const std::array<QString, 11> &Dateien);
+    void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
 
     // Whether the window may close: a template window gives its record back to the album;
     // a page asks about its unsaved changes unless told not to. False: the window stays.
@@ -232,7 +232,7 @@ public:
     // Gives the slot back to the album model. Runs once.
     void Form_Unload();
     // Closes the window without any question (the album already freed or is freeing the slot).
-    void SchliesseOhneFrage();
+    void schliesseOhneFrage();
 
 public Q_SLOTS:
     // Saves the page (asking), removes it from the album's page list and closes the window.

@@ -13,7 +13,7 @@ template <class T>
 T *elementrecord(int Seite, DynArray<T> SeiteTyp::*Feld, int Element, frmNotePad *&Fenster)
 {
     Fenster = SeitenfensterVon(Seite);
-    if (!Fenster || !IstSlot(Seite))
+    if (!Fenster || !istSlot(Seite))
         return nullptr;
     DynArray<T> &feld = Seitendaten[Seite].*Feld;
     return feld.contains(Element) ? &feld[Element] : nullptr;

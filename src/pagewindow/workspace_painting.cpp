@@ -35,7 +35,7 @@ void frmNotePad::bereiteBackPicVor()
 void frmNotePad::fuelleBackPic(const SeiteTyp &Seite)
 {
     // A bare name lies in the program folder.
-    QString pfad = MitSchraegstrichen(Seite.Hintergrund);
+    QString pfad = mitSchraegstrichen(Seite.Hintergrund);
     if (!pfad.contains(QLatin1Char('/')))
         pfad = AppPfad + pfad;
     QImage bild;
@@ -56,7 +56,7 @@ void frmNotePad::fuelleBackPic(const SeiteTyp &Seite)
 
 bool frmNotePad::maleHintergrund(QPainter &p, const QRect &Bereich)
 {
-    const SeiteTyp *seite = IstSlot(m_tag) ? &Seitendaten[m_tag] : nullptr;
+    const SeiteTyp *seite = istSlot(m_tag) ? &Seitendaten[m_tag] : nullptr;
     const bool mitBild = seite && !seite->Hintergrund.isEmpty();
     if (seite && !mitBild)
         m_arbeitsflaechenfarbe = seite->Hintergrundfarbe;

@@ -28,7 +28,7 @@ void put32(uchar *p, int i, quint32 v)
 
 bool nichtUnterstuetzt(const QString &FileName)
 {
-    Meldung(QStringLiteral("File is not a supported bitmap format:\n") + FileName, 64, titel());
+    Meldung(QStringLiteral("File is not a supported bitmap format:\n") + FileName, meldung::Information, titel());
     return false;
 }
 
@@ -38,15 +38,15 @@ bool cDib::CreateFromFile(const QString &FileName)
 {
     const QFileInfo info(FileName);
     if (!info.exists() || !info.isFile()) {
-        Meldung(QStringLiteral("File does not exist:\n") + FileName, 16, titel());
+        Meldung(QStringLiteral("File does not exist:\n") + FileName, meldung::Kritisch, titel());
         return false;
     }
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (f.error() == QFileDevice::PermissionsError)
-            Meldung(QStringLiteral("File is locked - cannot access:\n") + FileName, 16, titel());
+            Meldung(QStringLiteral("File is locked - cannot access:\n") + FileName, meldung::Kritisch, titel());
         else
-            Meldung(f.errorString(), 64, titel());
+            Meldung(f.errorString(), meldung::Information, titel());
         return false;
     }
     const qint64 fileSize = f.size();

@@ -329,7 +329,7 @@ void cDIBSection::effectAlphaBlending(int faktor, const cDIBSection &pic2, Pictu
     if (faktor >= 100)
         faktor = 100;
     if (!m_blendTable || m_blendFactor != faktor) {
-        Piep();
+        piep();
         if (!m_blendTable)
             m_blendTable = std::make_unique<std::array<uchar, 256 * 256>>();
         m_blendFactor = faktor;

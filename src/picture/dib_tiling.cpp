@@ -12,7 +12,7 @@ void kachleDibInDib(cDIBSection &Ziel, const cDIBSection &Kachel)
         return;
     const int tw = Kachel.Width();
     const int th = Kachel.Height();
-    const KachelRaster r = BerechneKachelRaster(QSize(Ziel.Width(), Ziel.Height()), QSize(tw, th), 0, KachelGrenze::Flaeche);
+    const KachelRaster r = berechneKachelRaster(QSize(Ziel.Width(), Ziel.Height()), QSize(tw, th), 0, KachelGrenze::Flaeche);
     if (r.leer())
         return;
     // The tiles do not overlap, so the first row of tiles, copied down, is every row.

@@ -132,18 +132,40 @@ FiBitmap freeImageLade(const QString &Datei)
     const int fif = freeImageDateiTyp(Datei);
     if (fif == FIF_UNKNOWN)
         return nullptr;
+    return freeImageLade(Datei, fif);
+}
+
+FiBitmap freeImageLade(const QString &Datei, int format)
+{
+    StarteFreeImage();
     const QByteArray name = QFile::encodeName(Datei);
-    const auto format = FREE_IMAGE_FORMAT(fif);
-    if (FreeImage_FIFSupportsNoPixels(format)) {
-        FiBitmap header(FreeImage_Load(format, name.constData(), FIF_LOAD_NOPIXELS));
+    const auto fif = FREE_IMAGE_FORMAT(format);
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        FiBitmap header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
         if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return nullptr;
     }
-    FiBitmap dib(FreeImage_Load(format, name.constData(), 0));
+    FiBitmap dib(FreeImage_Load(fif, name.constData(), 0));
     if (!dib || !FreeImage_HasPixels(dib.get()) ||
         !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
         return nullptr;
     return dib;
+}
+
+bool freeImageDecode(const QByteArray &data, int format, cDIBSection &out)
+{
+    StarteFreeImage();
+    FreeImageFehler.clear();
+    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(
+        FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(data.constData())), DWORD(data.size())));
+    if (!memory)
+        return false;
+    FiBitmap dib(FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(format), memory.get(), 0));
+    cDIBSection picture;
+    if (!dib || !FreeImage_BMP_From_DIB(dib.get(), picture))
+        return false;
+    out.swap(picture);
+    return true;
 }
 
 bool FreeImage_RenderDIB(FIBITMAP *dib, cDIBSection &hdc, int x, int y, int width, int height)
@@ -278,6 +300,15 @@ bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> 
     const int fif = freeImageDateiTyp(name);
     if (fif == FIF_UNKNOWN)
         return fail("[FreeImage_MultiPage_Load] Unable to determine the file type of the specified multipage bitmap");
+    return FreeImage_MultiPage_Load(name, fif, pages, count);
+}
+
+bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSection> &pages, int &count)
+{
+    pages.clear();
+    count = 0;
+    FreeImageFehler.clear();
+    StarteFreeImage();
     const auto format = FREE_IMAGE_FORMAT(fif);
     const QByteArray file = QFile::encodeName(name);
     FiMultiBitmap multi(FreeImage_OpenMultiBitmap(format, file.constData(), FALSE, TRUE, FALSE, 0));

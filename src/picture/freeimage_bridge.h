@@ -6,6 +6,7 @@
 // 24-bit FreeImage bitmap has the picture buffer's layout (blue-green-red, bottom-up, rows
 // padded to four bytes): conversion is a copy of rows.
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,14 @@ int freeImageDateiTyp(const QString &Datei);
 // must be allowed, see picture_limits.h). Null when the library cannot read it.
 FiBitmap freeImageLade(const QString &Datei);
 
+// The same for a file whose format the caller has established (a format number of the
+// library): the library's own format detection is not asked.
+FiBitmap freeImageLade(const QString &Datei, int format);
+
+// Decodes bytes in memory of the given format into out (24 bits). False, out unchanged, when
+// the library cannot read them or the picture's size is not allowed.
+bool freeImageDecode(const QByteArray &data, int format, cDIBSection &out);
+
 // Draws the FreeImage bitmap into the picture buffer at (x, y), at its own size when width or
 // height is 0 or less; every bitmap type is converted to 24 bits (alpha is dropped). True
 // when drawn.
@@ -73,6 +82,8 @@ bool FreeImage_RenderBitmap(const cDIBSection &bitmap, cDIBSection &hdc, int x, 
 // elements. True when a page was read. Only the first readable page is decoded: it is the
 // only one any caller shows.
 bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> &pages, int &count);
+// The same for a file whose format the caller has established.
+bool FreeImage_MultiPage_Load(const QString &FileName, int format, std::vector<cDIBSection> &pages, int &count);
 
 // Writes the buffer through the library: format 13 (PNG) or 18 (TIFF), 24 bits a pixel. An
 // existing file (or a link at the name, which is not followed) is replaced only once the new

@@ -55,7 +55,7 @@ cDIBSection draw()
 
 } // namespace
 
-const cDIBSection &GifPlatzhalter()
+const cDIBSection &gifPlatzhalter()
 {
     static const cDIBSection placeholder = draw();
     return placeholder;

@@ -7,4 +7,4 @@
 inline constexpr int kGifPlatzhalterSeite = 256;
 
 // The placeholder (made once, then shared).
-const cDIBSection &GifPlatzhalter();
+const cDIBSection &gifPlatzhalter();

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
@@ -26,22 +28,33 @@ namespace {
 struct JpegError {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
-    bool truncated;
+    char message[JMSG_LENGTH_MAX];
 };
 
 [[noreturn]] void errorExit(j_common_ptr cinfo)
 {
-    std::longjmp(reinterpret_cast<JpegError *>(cinfo->err)->jump, 1);
+    auto *err = reinterpret_cast<JpegError *>(cinfo->err);
+    err->pub.format_message(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings that say nothing about missing picture data: stray bytes between two markers
+// (common in camera files, the scan before them is whole), unknown version or colour
+// transform numbers, a damaged colour profile, scan parameters a few encoders set wrongly.
+bool harmlessWarning(int code)
+{
+    return code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM ||
+           code == JWRN_BOGUS_ICC || code == JWRN_NOT_SEQUENTIAL || code == JWRN_TOO_MUCH_DATA;
 }
 
 void emitMessage(j_common_ptr cinfo, int level)
 {
-    // Warnings (level -1): a file that ends too early is a failed read, not a picture
-    // with a grey bottom. Other warnings (stray bytes before a marker, common in camera
-    // files) are let through.
+    // Every other warning (level -1) means damaged or missing data: data that end early or
+    // stop at a marker, bad codes, a broken progression. The codec would fill the gap with
+    // grey; here the read fails.
     auto *err = reinterpret_cast<JpegError *>(cinfo->err);
-    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF)
-        err->truncated = true;
+    if (level < 0 && !harmlessWarning(err->pub.msg_code))
+        errorExit(cinfo);
 }
 
 void outputMessage(j_common_ptr) {}
@@ -52,16 +65,36 @@ void initError(JpegError &err)
     err.pub.error_exit = errorExit;
     err.pub.emit_message = emitMessage;
     err.pub.output_message = outputMessage;
-    err.truncated = false;
+    err.message[0] = '\0';
 }
 
-// Reads the header and the whole picture from file into out (created here).
-bool decodeInto(std::FILE *file, cDIBSection &out)
+// True when every colour component has come in a scan and, in a progressive file, every
+// coefficient at full precision. The codec itself accepts a file that ends (with an end
+// marker) after any scan and shows the missing parts grey.
+bool scansComplete(const jpeg_decompress_struct &cinfo)
+{
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        if (!cinfo.comp_info[c].quant_table)
+            return false;
+        if (cinfo.progressive_mode)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (cinfo.coef_bits[c][k] != 0)
+                    return false;
+    }
+    return true;
+}
+
+enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
+
+// Reads the header and the whole picture from file (fileSize bytes long) into out (created
+// here). On failure `why` says what went wrong and err.message holds the codec's text.
+bool decodeInto(std::FILE *file, qint64 fileSize, cDIBSection &out, JpegError &err, Refusal &why, qint64 &w64,
+                qint64 &h64)
 {
     jpeg_decompress_struct cinfo;
-    JpegError err;
     initError(err);
     cinfo.err = &err.pub;
+    why = Refusal::Codec;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -69,33 +102,75 @@ bool decodeInto(std::FILE *file, cDIBSection &out)
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGR; // grey pictures come out with equal channels
-    if (!pictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+    // Grey pictures come out with equal channels. Four-channel files (CMYK, YCCK) are turned
+    // into colours here, a row at a time.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    w64 = cinfo.image_width;
+    h64 = cinfo.image_height;
+    const bool tooLarge = !pictureSizeAllowed(w64, h64);
+    const bool tooDense = !cinfo.arith_code && w64 * h64 > kJpegPixelsPerByte * fileSize;
+    if (tooLarge || tooDense) {
+        why = tooLarge ? Refusal::Size : Refusal::Density;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_start_decompress(&cinfo);
+    if (!scansComplete(cinfo)) {
+        why = Refusal::Incomplete;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     const int w = int(cinfo.output_width);
     const int h = int(cinfo.output_height);
-    if (cinfo.output_components != 3 || !out.createForOverwrite(w, h)) {
+    if (cinfo.output_components != (cmyk ? 4 : 3)) {
+        std::snprintf(err.message, sizeof err.message, "%s", "Unsupported colour components");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (!out.createForOverwrite(w, h)) {
+        why = Refusal::Memory;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     // Rows arrive top first; the buffer holds them bottom-up.
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[16];
-        const int y = int(cinfo.output_scanline);
-        const int n = std::min(16, h - y);
-        for (int i = 0; i < n; ++i)
-            rows[i] = out.scanLine(h - 1 - (y + i));
-        if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
-            break;
+    if (cmyk) {
+        // Adobe's programs store the inks inverted (255: no ink), others as they are.
+        const bool inverted = cinfo.saw_Adobe_marker;
+        JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                    JDIMENSION(w) * 4, 1);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const int y = int(cinfo.output_scanline);
+            if (jpeg_read_scanlines(&cinfo, row, 1) == 0)
+                break;
+            const JSAMPLE *s = row[0];
+            uchar *d = out.scanLine(h - 1 - y);
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                const int c = inverted ? s[0] : 255 - s[0], m = inverted ? s[1] : 255 - s[1];
+                const int yellow = inverted ? s[2] : 255 - s[2], k = inverted ? s[3] : 255 - s[3];
+                d[0] = uchar(yellow * k / 255);
+                d[1] = uchar(m * k / 255);
+                d[2] = uchar(c * k / 255);
+            }
+        }
+    } else {
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW rows[16];
+            const int y = int(cinfo.output_scanline);
+            const int n = std::min(16, h - y);
+            for (int i = 0; i < n; ++i)
+                rows[i] = out.scanLine(h - 1 - (y + i));
+            if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
+                break;
+        }
     }
     const bool complete = cinfo.output_scanline == cinfo.output_height;
     if (complete)
         jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    return complete && !err.truncated;
+    if (!complete)
+        std::snprintf(err.message, sizeof err.message, "%s", "The data end before the last row");
+    return complete;
 }
 
 // Destination manager that writes the encoded bytes to a QIODevice.
@@ -181,18 +256,51 @@ struct FileCloser {
 
 } // namespace
 
+bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
+{
+    auto refuse = [&](const QString &text) {
+        if (fehler)
+            *fehler = QStringLiteral("[LoadJpeg] ") + text;
+        return false;
+    };
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(Datei).constData(), "rb"));
+    if (!file)
+        return refuse(QStringLiteral("Cannot open the file"));
+    struct stat st;
+    if (fstat(fileno(file.get()), &st) != 0)
+        return refuse(QStringLiteral("Cannot read the file"));
+    cDIBSection decoded;
+    auto err = std::make_unique<JpegError>();
+    Refusal why = Refusal::None;
+    qint64 w = 0, h = 0;
+    if (!decodeInto(file.get(), qint64(st.st_size), decoded, *err, why, w, h)) {
+        switch (why) {
+        case Refusal::Size:
+            return refuse(QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes")
+                              .arg(w)
+                              .arg(h));
+        case Refusal::Density:
+            return refuse(QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
+                              .arg(w)
+                              .arg(h)
+                              .arg(qint64(st.st_size)));
+        case Refusal::Incomplete:
+            return refuse(QStringLiteral("The scans end before the picture is complete"));
+        case Refusal::Memory:
+            return refuse(QStringLiteral("Not enough memory for the picture"));
+        default:
+            return refuse(QString::fromLocal8Bit(err->message));
+        }
+    }
+    Dib.swap(decoded);
+    return true;
+}
+
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei)
 {
     if (!hasJpegEnding(Datei))
         return false;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(Datei).constData(), "rb"));
-    if (!file)
-        return false;
-    cDIBSection decoded;
-    if (!decodeInto(file.get(), decoded))
-        return false;
-    Dib.swap(decoded);
-    return true;
+    return decodeJpegFile(Datei, Dib);
 }
 
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)

@@ -2,13 +2,31 @@
 // JPEG files straight into and out of the picture buffer (libjpeg-turbo).
 
 #include <QString>
+#include <QtGlobal>
 
 class cDIBSection;
 
 // Decodes the JPEG file Datei into Dib: 24 bits, bottom-up, blue-green-red, a grey picture
-// as equal channels. Only names ending in "jpg" or "jpeg" (any letter case) are tried.
+// as equal channels, a four-channel (CMYK) picture converted to colours. Only names ending in "jpg" or "jpeg" (any letter case) are tried.
 // Returns false for a missing, unreadable, broken or truncated file; Dib is then unchanged.
+// A file counts as broken when the codec warns of damaged or missing data (data that end early
+// or stop at a marker, bad codes), when a colour component or, in a progressive file, a
+// coefficient never arrives at full precision, or when its header declares more pixels than
+// the file can hold (see kJpegPixelsPerByte); that last test comes before any picture memory
+// is taken.
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
+
+// The same whatever the file's name; fehler (when given) receives the reason for a false.
+bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
+
+// The most pixels a Huffman-coded JPEG file can hold per byte. Every 8 x 8 block of the
+// full-resolution component costs at least one bit in some scan (a DC code of one bit at the
+// least; a sequential scan adds an end-of-block code), so a whole picture of P pixels needs
+// P / 512 bytes or more. A header declaring more pixels than 512 times the file's length
+// belongs to a damaged or hostile file and is refused before decoding. Arithmetic coding has
+// no such bound (a flat picture costs a fraction of a bit a block); those files are held to
+// the general picture limit only.
+inline constexpr qint64 kJpegPixelsPerByte = 512;
 
 // Encodes Dib into the JPEG file Datei at the quality Qualitaet (1 to 100). An existing file
 // is replaced only once the new one is complete, and keeps its modification and access times

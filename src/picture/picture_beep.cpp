@@ -17,7 +17,7 @@ void setzePiepHandler(PiepHandler h)
     handler() = std::move(h);
 }
 
-void Piep()
+void piep()
 {
     if (handler())
         handler()();

@@ -7,4 +7,4 @@
 using PiepHandler = std::function<void()>;
 
 void setzePiepHandler(PiepHandler handler);
-void Piep();
+void piep();

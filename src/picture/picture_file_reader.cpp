@@ -13,20 +13,50 @@ constexpr qint64 kMaxFile = (qint64(1) << 30) + 1024 * 1024;
 
 } // namespace
 
-bool PictureFileReader::ladeDatei(const QString &FileName)
+bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler)
 {
+    data.clear();
+    const QString prefix = QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] ");
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        ladeDaten(QByteArray());
-        m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] Cannot open the file: ") + f.errorString();
+        fehler = prefix + QStringLiteral("Cannot open the file: ") + f.errorString();
         return false;
     }
     if (f.size() > kMaxFile) {
-        ladeDaten(QByteArray());
-        m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] The file is too large");
+        fehler = prefix + QStringLiteral("The file is too large");
         return false;
     }
-    return ladeDaten(f.readAll());
+    try {
+        // What the file holds now and one byte more, so that a file that grows while it is read
+        // is not read without end (read() takes the memory for the whole count first).
+        data = f.read(f.size() + 1);
+    } catch (const std::bad_alloc &) {
+        fehler = prefix + QStringLiteral("Not enough memory for the file");
+        return false;
+    }
+    if (data.size() > kMaxFile) {
+        data.clear();
+        fehler = prefix + QStringLiteral("The file is too large");
+        return false;
+    }
+    if (f.error() != QFileDevice::NoError) {
+        data.clear();
+        fehler = prefix + QStringLiteral("Cannot read the file: ") + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool PictureFileReader::ladeDatei(const QString &FileName)
+{
+    QByteArray data;
+    QString fehler;
+    if (!readPictureBytes(FileName, m_ladename.toLatin1().constData(), data, fehler)) {
+        ladeDaten(QByteArray());
+        m_fehler = fehler;
+        return false;
+    }
+    return ladeDaten(data);
 }
 
 bool PictureFileReader::ladeDaten(const QByteArray &data)

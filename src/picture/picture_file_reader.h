@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QString>
 
+// Reads a picture file whole into data, refusing files beyond the largest picture's data (a
+// little over 1 GiB). False with the reason in fehler (prefixed "[name] ") otherwise.
+bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler);
+
 class PictureFileReader
 {
 public:
@@ -32,8 +36,8 @@ protected:
     // Ladename names the reader in its messages ("LoadPCX").
     explicit PictureFileReader(const char *Ladename) : m_ladename(QLatin1String(Ladename)) {}
     virtual ~PictureFileReader() = default;
-    PictureFileReader(const PictureFileReader &) = default;
-    PictureFileReader &operator=(const PictureFileReader &) = default;
+    PictureFileReader(const PictureFileReader &) = delete; // the picture buffer is not copied
+    PictureFileReader &operator=(const PictureFileReader &) = delete;
 
     // Reads the file whole (files beyond the largest picture's data are refused) and decodes it.
     bool ladeDatei(const QString &FileName);

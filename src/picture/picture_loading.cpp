@@ -1,5 +1,6 @@
 #include "picture/picture_loading.h"
 
+#include "picture/bmp_reader.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/gif_placeholder.h"
@@ -8,12 +9,14 @@
 #include "picture/pcx_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/picture_probe.h"
 #include "picture/tga_reader.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/hinweis.h"
 #include "base/meldung.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -34,8 +37,15 @@ bool findeBilddatei(QString &pfad)
         return false;
     if (reparatur())
         return reparatur()(pfad);
-    pfad = MitSchraegstrichen(pfad);
+    pfad = mitSchraegstrichen(pfad);
     return ExistFileOrFolder(pfad, true);
+}
+
+// A path that names something other than a regular file (a folder, a pipe that would block
+// the read, a device without end) holds no picture.
+bool istDatei(const QString &pfad)
+{
+    return QFileInfo(pfad).isFile();
 }
 
 QString endung(const QString &pfad)
@@ -60,52 +70,141 @@ bool istJpegEndung(const QString &e)
     return e == QLatin1String(".jpg") || e == QLatin1String("jpeg");
 }
 
-// The system's picture-file loader: Qt's readers, which look at the content. The size is
-// checked before the pixels are read. Null when nothing could be read; `fehler` says why.
-QImage systemLader(const QString &pfad, QString *fehler = nullptr)
+thread_local QString g_ladefehler;
+
+// Keeps the reason the current load gave no picture; returns false.
+bool fehlschlag(const QString &text)
 {
-    QImageReader reader(pfad);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (size.isValid() && !pictureSizeAllowed(size.width(), size.height())) {
-        if (fehler)
-            *fehler = QStringLiteral("Das Bild ist zu groß.");
-        return QImage();
-    }
-    reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
-    QImage img = reader.read();
-    if (img.isNull() && fehler)
-        *fehler = reader.errorString();
-    if (!img.isNull() && !pictureSizeAllowed(img.width(), img.height()))
-        return QImage();
-    return img;
+    g_ladefehler = text;
+    return false;
 }
 
-bool systemLader(const QString &pfad, cDIBSection &out)
+// Why a reader gave no picture: its own reason, or that the header is not one it takes.
+bool leserFehler(const PictureFileReader &reader, const char *name)
 {
-    const QImage img = systemLader(pfad);
-    if (img.isNull())
-        return false;
-    out.CreateFromPicture(img);
-    return out.isCreated();
+    return fehlschlag(reader.Fehler().isEmpty()
+                          ? QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] Not a header the reader takes")
+                          : reader.Fehler());
 }
 
-// One picture through FreeImage, whatever the ending.
-bool freeImageEinzeln(const QString &pfad, cDIBSection &out)
+// A reader's picture at the size its header gives (a four-plane PCX bitmap may be wider), when
+// its header is one it takes (kopfOk).
+bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out)
 {
-    FiBitmap dib = freeImageLade(pfad);
-    return dib && FreeImage_BMP_From_DIB(dib.get(), out);
-}
-
-// The first page of a multipage file.
-bool freeImageMultipage(const QString &pfad, cDIBSection &out)
-{
-    std::vector<cDIBSection> pages;
-    int count = 0;
-    if (!FreeImage_MultiPage_Load(pfad, pages, count) || count < 1)
-        return false;
-    out = std::move(pages.front());
+    if (!kopfOk || !reader.hasPicture())
+        return leserFehler(reader, name);
+    cDIBSection picture;
+    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight()))
+        return fehlschlag(QStringLiteral("Not enough memory for the picture"));
+    reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
+    out.swap(picture);
     return true;
+}
+
+bool tgaLesen(const QString &pfad, cDIBSection &out)
+{
+    TgaReader tga;
+    tga.LoadTGA(pfad);
+    return ausLeser(tga, tga.IsTGA(), "LoadTGA", out);
+}
+
+bool pcxLesen(const QString &pfad, cDIBSection &out)
+{
+    PcxReader pcx;
+    pcx.LoadPCX(pfad);
+    return ausLeser(pcx, pcx.IsPCX(), "LoadPCX", out);
+}
+
+// A bitmap or an icon through the program's own decoder.
+bool bitmapLesen(const QString &pfad, bool icon, cDIBSection &out)
+{
+    QByteArray data;
+    QString fehler;
+    if (!readPictureBytes(pfad, icon ? "ICO" : "BMP", data, fehler))
+        return fehlschlag(fehler);
+    if (!(icon ? decodeIco(data, out, fehler) : decodeBmp(data, out, fehler)))
+        return fehlschlag(fehler);
+    return true;
+}
+
+// A GIF under another name: Qt's GIF reader, after the probe has checked its sizes.
+bool gifLesen(const QString &pfad, cDIBSection &out)
+{
+    QImageReader reader(pfad, "gif");
+    reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
+    const QImage img = reader.read();
+    if (img.isNull())
+        return fehlschlag(QStringLiteral("[GIF] ") + reader.errorString());
+    if (!pictureSizeAllowed(img.width(), img.height()))
+        return fehlschlag(QStringLiteral("[GIF] The picture is too large"));
+    cDIBSection picture;
+    picture.CreateFromPicture(img);
+    if (!picture.isCreated())
+        return fehlschlag(QStringLiteral("[GIF] Not enough memory for the picture"));
+    out.swap(picture);
+    return true;
+}
+
+// A format of the codec library, named by the probe: the library is told the format (its own
+// detection is not asked), the first readable page of a multipage file with ersteSeite.
+bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, bool ersteSeite, cDIBSection &out)
+{
+    bool ok = false;
+    if (ersteSeite) {
+        std::vector<cDIBSection> pages;
+        int count = 0;
+        ok = FreeImage_MultiPage_Load(pfad, probe.freeImageFormat, pages, count) && count > 0;
+        if (ok)
+            out = std::move(pages.front());
+    } else {
+        FiBitmap dib = freeImageLade(pfad, probe.freeImageFormat);
+        cDIBSection picture;
+        ok = dib && FreeImage_BMP_From_DIB(dib.get(), picture);
+        if (ok)
+            out.swap(picture);
+    }
+    if (!ok)
+        return fehlschlag(QStringLiteral("[FreeImage] The %1 file cannot be read%2")
+                              .arg(pictureKindName(probe.kind),
+                                   FreeImageFehler.isEmpty() ? QString() : QStringLiteral(": ") + FreeImageFehler));
+    return true;
+}
+
+// Decodes the file by what it holds, whatever its name: the program's own readers for JPEG,
+// BMP, ICO, PCX and TGA; Qt's reader for GIF; the codec library for the formats it is given
+// (PNG, TIFF, MNG, Netpbm, Sun raster), and only after the probe has named the
+// format and passed its declared size. Content the probe cannot name goes to the TGA or PCX
+// reader when the name ends so (TGA has no signature); otherwise nowhere. PSD and IFF files
+// are recognised and refused (see PictureProbe::freeImageFormat).
+bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
+{
+    const PictureProbe probe = probePictureFile(pfad);
+    const QString e = endung(pfad);
+    if (!probe.refusal.isEmpty())
+        return fehlschlag(probe.refusal);
+    switch (probe.kind) {
+    case PictureKind::Jpeg: {
+        QString fehler;
+        return decodeJpegFile(pfad, out, &fehler) || fehlschlag(fehler);
+    }
+    case PictureKind::Bmp: return bitmapLesen(pfad, false, out);
+    case PictureKind::Ico: return bitmapLesen(pfad, true, out);
+    case PictureKind::Pcx: return pcxLesen(pfad, out);
+    case PictureKind::Tga: return tgaLesen(pfad, out);
+    case PictureKind::Gif: return gifLesen(pfad, out);
+    case PictureKind::Unknown:
+        if (e == QLatin1String(".tga"))
+            return tgaLesen(pfad, out);
+        if (e == QLatin1String(".pcx"))
+            return pcxLesen(pfad, out);
+        return fehlschlag(QStringLiteral("No picture format this program reads"));
+    default:
+        if (probe.freeImageFormat < 0)
+            return fehlschlag(QStringLiteral("[%1] Files of this format are not read: no reader here is safe for "
+                                             "damaged ones")
+                                  .arg(pictureKindName(probe.kind)));
+        return bibliothekLesen(pfad, probe, ersteSeite, out);
+    }
 }
 
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
@@ -117,7 +216,7 @@ cDIBSection gifFuerLadePicture(const QString &pfad)
     CImageInfo info;
     info.ReadImageInfo(pfad);
     const int w = info.Width(), h = info.Height();
-    const cDIBSection &platzhalter = GifPlatzhalter();
+    const cDIBSection &platzhalter = gifPlatzhalter();
     cDIBSection out;
     if (qint64(w) * h == 0 || !pictureSizeAllowed(w, h) || !out.Create(w, h))
         return platzhalter.copy();
@@ -152,14 +251,6 @@ void passeAn(cDIBSection &buf, int Breite, int Hoehe)
     }
 }
 
-// A picture of the system loader scaled to the requested size.
-QImage skaliert(const QImage &img, int Breite, int Hoehe)
-{
-    cDIBSection src;
-    src.CreateFromPicture(img);
-    return gestreckt(src, Breite, Hoehe).pictureTo();
-}
-
 // A window picture into the box; false (with the message) when it cannot be made.
 bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
 {
@@ -168,8 +259,8 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
         Meldung(QStringLiteral("Fehler beim laden eines Bildes: ") + pfad + QStringLiteral("\n\nBeschreibung: ") +
                     QStringLiteral("Nicht genügend Speicher für das Bild") + QStringLiteral("\n\nQuelle: ") +
                     QStringLiteral("LadeBilddatei"),
-                0, QString());
-        return false;
+                meldung::NurOk, QString());
+        return fehlschlag(QStringLiteral("Not enough memory for the picture"));
     }
     Ziel = std::move(img);
     return true;
@@ -179,32 +270,30 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
 
 bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
 {
+    g_ladefehler.clear();
     QString pfad = Datei;
     if (!findeBilddatei(pfad))
-        return false;
+        return fehlschlag(QStringLiteral("File not found: ") + Datei);
+    if (!istDatei(pfad))
+        return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
     const QString e = endung(pfad);
     cDIBSection out;
     bool ok = false;
     if (e == QLatin1String(".gif")) {
         out = gifFuerLadePicture(pfad);
-        ok = out.isCreated();
-    } else if (istMultipageEndung(e)) {
-        ok = freeImageMultipage(pfad, out);
-    } else if (istJpegEndung(e)) {
-        ok = LoadJpeg(out, pfad) || systemLader(pfad, out);
-    } else if (istFreeImageEndung(e)) {
-        ok = freeImageEinzeln(pfad, out);
-    } else if (e == QLatin1String(".bmp") || e == QLatin1String(".ico")) {
-        ok = systemLader(pfad, out);
+        ok = out.isCreated() || fehlschlag(QStringLiteral("Not enough memory for the picture"));
     } else if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
-        // Metafiles have no decoder here; the hint recommends JPEG or PNG instead.
-        ZeigeHinweis(HinweisMetafile);
+        // Metafiles have no decoder here; the hint recommends JPEG or PNG instead. A file
+        // that holds another format under this name is still read.
+        zeigeHinweis(HinweisMetafile);
+        ok = nachInhalt(pfad, out);
+    } else {
+        ok = nachInhalt(pfad, out, istMultipageEndung(e));
     }
-    // Anything that gave no picture: FreeImage once more, whatever the ending.
-    if (!ok)
-        ok = freeImageEinzeln(pfad, out);
-    if (ok)
+    if (ok) {
         Dib.swap(out);
+        g_ladefehler.clear();
+    }
     return ok;
 }
 
@@ -218,11 +307,14 @@ QImage LadePicture(const QString &Datei)
 
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int /*Modus*/)
 {
+    g_ladefehler.clear();
     if (Breite < 0 || Hoehe < 0)
-        return false;
+        return fehlschlag(QStringLiteral("A negative size was requested"));
     QString pfad = Datei;
     if (!findeBilddatei(pfad))
-        return false;
+        return fehlschlag(QStringLiteral("File not found: ") + Datei);
+    if (!istDatei(pfad))
+        return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
     const QString e = endung(pfad);
     const bool angefragt = Breite > 0 && Hoehe > 0;
 
@@ -234,12 +326,12 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
             Ziel = QImage();
             return true;
         }
-        const cDIBSection &platzhalter = GifPlatzhalter();
+        const cDIBSection &platzhalter = gifPlatzhalter();
         if (!pictureSizeAllowed(w, h))
             return zeige(Ziel, platzhalter, pfad);
         cDIBSection box;
         if (!box.Create(w, h))
-            return false;
+            return fehlschlag(QStringLiteral("Not enough memory for the picture"));
         const int quelle = qint64(w) * h >= 50000 ? 200 : kGifPlatzhalterSeite;
         platzhalter.StretchPicture(box, 0, 0, w, h, 0, 0, quelle, quelle);
         return zeige(Ziel, box, pfad);
@@ -248,7 +340,9 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     if (istJpegEndung(e)) {
         Ziel = QImage();
         cDIBSection buf;
-        if (LoadJpeg(buf, pfad)) {
+        QString fehler;
+        const bool jpeg = probePictureFile(pfad).kind == PictureKind::Jpeg;
+        if (jpeg && decodeJpegFile(pfad, buf, &fehler)) {
             if (!angefragt)
                 return zeige(Ziel, buf, pfad);
             const int W = buf.Width(), H = buf.Height();
@@ -260,51 +354,52 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
             }
             return zeige(Ziel, gestreckt(buf, Breite, Hoehe), pfad);
         }
-        const QImage img = systemLader(pfad);
-        if (img.isNull())
+        // Not a JPEG after all: the file is read by what it holds.
+        if (jpeg)
+            return fehlschlag(fehler);
+        if (!nachInhalt(pfad, buf))
             return false;
-        Ziel = angefragt ? skaliert(img, Breite, Hoehe) : img;
-        return !Ziel.isNull();
+        return zeige(Ziel, angefragt ? gestreckt(buf, Breite, Hoehe) : std::move(buf), pfad);
     }
 
     if (istMultipageEndung(e) || istFreeImageEndung(e)) {
         cDIBSection buf;
-        const bool ok = istMultipageEndung(e) ? freeImageMultipage(pfad, buf) : freeImageEinzeln(pfad, buf);
-        if (!ok)
+        if (!nachInhalt(pfad, buf, istMultipageEndung(e)))
             return false;
         passeAn(buf, Breite, Hoehe);
         return zeige(Ziel, buf, pfad);
     }
 
-    if (e == QLatin1String(".bmp") || e == QLatin1String(".ico") || e == QLatin1String(".wmf") ||
-        e == QLatin1String(".emf")) {
-        const bool bmp = e == QLatin1String(".bmp");
-        if (!bmp)
+    if (e == QLatin1String(".bmp") || e == QLatin1String(".ico")) {
+        if (e == QLatin1String(".ico"))
             Ziel = QImage();
-        QString fehler;
-        // Metafiles have no decoder here.
-        const QImage img = (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) ? QImage()
-                                                                                         : systemLader(pfad, &fehler);
-        if (img.isNull()) {
-            if (bmp && DebugLog)
-                Protokoll(QStringLiteral("Module2 - Loadpicture - BMP -> Fehler beim laden: ") + fehler);
+        cDIBSection buf;
+        if (!nachInhalt(pfad, buf)) {
+            if (e == QLatin1String(".bmp") && DebugLog)
+                Protokoll(QStringLiteral("Module2 - Loadpicture - BMP -> Fehler beim laden: ") + g_ladefehler);
             return false;
         }
-        Ziel = angefragt ? skaliert(img, Breite, Hoehe) : img;
-        return !Ziel.isNull();
+        return zeige(Ziel, angefragt ? gestreckt(buf, Breite, Hoehe) : std::move(buf), pfad);
+    }
+
+    if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
+        Ziel = QImage();
+        return fehlschlag(QStringLiteral("Metafiles are not read here"));
     }
 
     if (e == QLatin1String(".tga")) {
         TgaReader tga;
         tga.setAutoscale(false);
         tga.LoadTGA(pfad);
+        if (!tga.IsTGA() || !tga.hasPicture())
+            return leserFehler(tga, "LoadTGA");
         // A requested size is not applied to TGA pictures: nothing is shown then.
-        if (!tga.IsTGA() || angefragt || !tga.hasPicture())
-            return false;
+        if (angefragt)
+            return fehlschlag(QStringLiteral("A TGA picture is shown at its own size only"));
         QImage box(tga.pixelWidth(), tga.pixelHeight(), QImage::Format_RGB32);
         tga.DrawTGA(box);
         if (box.isNull())
-            return false;
+            return fehlschlag(QStringLiteral("Not enough memory for the picture"));
         Ziel = std::move(box);
         return true;
     }
@@ -315,16 +410,21 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         pcx.LoadPCX(pfad);
         // Always shown at its own size.
         if (!pcx.IsPCX() || !pcx.hasPicture())
-            return false;
+            return leserFehler(pcx, "LoadPCX");
         QImage box(pcx.pixelWidth(), pcx.pixelHeight(), QImage::Format_RGB32);
         pcx.DrawPCX(box);
         if (box.isNull())
-            return false;
+            return fehlschlag(QStringLiteral("Not enough memory for the picture"));
         Ziel = std::move(box);
         return true;
     }
 
-    return false;
+    return fehlschlag(QStringLiteral("No decoder for the ending ") + e);
+}
+
+QString letzterLadefehler()
+{
+    return g_ladefehler;
 }
 
 void setzeBildpfadReparatur(BildpfadReparatur r)

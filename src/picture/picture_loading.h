@@ -1,18 +1,27 @@
 #pragma once
-// Loading picture files by their ending: the lower-cased last four characters of the name
-// choose the decoder, never the content. A stored path whose file is missing is repaired
-// first through the installed path repair (see setzeBildpfadReparatur).
+// Loading picture files. The lower-cased last four characters of the name choose how the
+// picture is shown; what the file holds, as the header probe tells it (picture_probe.h),
+// chooses the decoder, so a file under a wrong or misleading name never reaches a decoder
+// meant for another format. A stored path whose file is missing is repaired first through
+// the installed path repair (see setzeBildpfadReparatur).
 //
 //   ".gif"                          no decoder: a placeholder of the GIF's size (CImageInfo)
-//   ".tif", "tiff", ".mng"          FreeImage, first page of a multipage file
-//   ".jpg", "jpeg"                  LoadJpeg; when that fails, the system loader
-//   ".png", "wbmp", ".pbm", ".pgm", ".ppm", "mraw", ".psd", "jbig", ".jbg", ".ras", ".iff",
-//   ".lbm", ".cut"                  FreeImage, one picture
-//   ".bmp", ".ico"                  the system loader (Qt's readers)
-//   ".wmf", ".emf"                  no decoder here: the metafile hint, then no picture
-//   ".tga", ".pcx"                  the program's own readers (LadeBilddatei)
-// LadePicture and LadeBildInDib try FreeImage once more on any file that gave no picture,
-// whatever its ending (so TGA and PCX files come from FreeImage there).
+//   ".jpg", "jpeg"                  LadeBilddatei: a JPEG is shrunk in two steps for a far
+//                                   smaller box; anything else is read by its content
+//   ".tif", "tiff", ".mng"          by content; a TIFF or MNG gives its first readable page
+//   ".wmf", ".emf"                  the metafile hint (LadePicture), no metafile decoder
+//   ".tga", ".pcx"                  LadeBilddatei: the program's own readers, as the name says
+//   every other ending              by content (LadeBilddatei: only the endings it knows:
+//                                   ".png", "wbmp", ".pbm", ".pgm", ".ppm", "mraw", ".psd",
+//                                   "jbig", ".jbg", ".ras", ".iff", ".lbm", ".cut", ".bmp", ".ico")
+//
+// By content: JPEG through LoadJpeg's decoder; BMP and ICO through the program's own bitmap
+// decoder (bmp_reader.h); PCX and TGA through the program's own readers (also content the
+// probe cannot name, when the name ends in ".tga" or ".pcx"); GIF through Qt's reader; PNG,
+// TIFF, MNG, Netpbm and Sun raster through the codec library, which is told the format the
+// probe found and gets the file only when the declared size is allowed. PSD and IFF files are
+// refused (the library's readers of them are not safe for damaged files); anything else gives
+// no picture. PCX and TGA files thus never reach a foreign decoder.
 
 #include <QImage>
 #include <QString>
@@ -34,6 +43,11 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei);
 // either 0 it keeps its own size. Modus has no effect. True when the picture was put into
 // Ziel; false otherwise (Ziel may have been cleared by then). Negative sizes give false.
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int Modus = 0);
+
+// Why the last LadePicture, LadeBildInDib or LadeBilddatei of this thread gave no picture
+// (a reader's reason, the probe's refusal, "File not found: ..."); empty after one that gave a
+// picture. The loaders themselves show no message.
+QString letzterLadefehler();
 
 // Mends a stored picture path whose file is missing: true when a file exists at Pfad afterwards,
 // which then names it. The album model installs its repair at start-up (it knows the album's

@@ -150,13 +150,12 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
     }
     if (zuGross) {
         Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!") + QChar(13)
-                    + QStringLiteral("Das Bild ist zu groß."),
-                16, QStringLiteral("Fehler"));
+                    + QStringLiteral("Das Bild ist zu groß."), meldung::Kritisch, QStringLiteral("Fehler"));
         return false;
     }
 
     if (!SaveJpeg(arbeit, Ziel, Qualitaet)) {
-        Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!"), 16,
+        Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!"), meldung::Kritisch,
                 QStringLiteral("Fehler"));
         return false;
     }

@@ -35,12 +35,12 @@ QLabel *neuesLabel(QWidget *parent, const char *name, const QString &text, QRect
 
 } // namespace
 
-QString VersionsText(int major, int minor, int revision)
+QString versionsText(int major, int minor, int revision)
 {
     return QStringLiteral("Version: BETA %1.%2.%3").arg(major).arg(minor).arg(revision);
 }
 
-QString HerstellerAdresse()
+QString herstellerAdresse()
 {
     return QStringLiteral("www.mirvomirvo.example");
 }
@@ -55,7 +55,7 @@ frmAbout::frmAbout(QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 0));
     setPalette(pal);
-    setFont(DialogSchrift(8.25, true));
+    setFont(dialogSchrift(8.25, true));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -63,36 +63,36 @@ frmAbout::frmAbout(QWidget *parent)
     Image1->setPixmap(QPixmap::fromImage(DialogBild(QLatin1String(dialogbild::Banner))));
 
     lblDescription = neuesLabel(this, "lblDescription", QStringLiteral("Die Freeware für digitale Fotoalben."),
-                                QRect(8, 144, 201, 50), DialogSchrift(13.5, true), false);
-    lblVersion = neuesLabel(this, "lblVersion", QString(), QRect(234, 152, 155, 15), DialogSchrift(8.25, true), true);
+                                QRect(8, 144, 201, 50), dialogSchrift(13.5, true), false);
+    lblVersion = neuesLabel(this, "lblVersion", QString(), QRect(234, 152, 155, 15), dialogSchrift(8.25, true), true);
     Label1 = neuesLabel(this, "Label1", QStringLiteral("© MirvoMirvo-Team"), QRect(232, 172, 123, 15),
-                        DialogSchrift(8.25, true), true);
-    Label2 = neuesLabel(this, "Label2", HerstellerAdresse(), QRect(8, 96, 185, 26), DialogSchrift(13.5, true, true),
+                        dialogSchrift(8.25, true), true);
+    Label2 = neuesLabel(this, "Label2", herstellerAdresse(), QRect(8, 96, 185, 26), dialogSchrift(13.5, true, true),
                         false);
     Label2->setWordWrap(false);
-    PasseBreiteAn(Label2, 410);
+    passeBreiteAn(Label2, 410);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->installEventFilter(this);
     lblDisclaimer = neuesLabel(this, "lblDisclaimer",
                                QStringLiteral("MirvoMirvo ist kostenlos und wird ohne jede Gewährleistung "
                                               "bereitgestellt. Die Nutzung erfolgt auf eigene Gefahr."),
-                               QRect(9, 220, 292, 55), DialogSchrift(8.25, true), true);
+                               QRect(9, 220, 292, 55), dialogSchrift(8.25, true), true);
 
     cmdOK = new GrafikButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(322, 212, 81, 29);
-    cmdOK->setFont(DialogSchrift(8.25, true));
+    cmdOK->setFont(dialogSchrift(8.25, true));
     connect(cmdOK, &QAbstractButton::clicked, this, &QDialog::accept);
 
     cmdSysteminfo = new GrafikButton(QStringLiteral("Systeminfo"), this);
     cmdSysteminfo->setObjectName(QStringLiteral("cmdSysteminfo"));
     cmdSysteminfo->setGeometry(322, 244, 81, 29);
-    cmdSysteminfo->setFont(DialogSchrift(8.25, true));
+    cmdSysteminfo->setFont(dialogSchrift(8.25, true));
     connect(cmdSysteminfo, &QAbstractButton::clicked, this, &frmAbout::StartSysInfo);
 
     // Form_Load
     setWindowTitle(QStringLiteral("Info zu MirvoMirvo"));
-    lblVersion->setText(VersionsText(ProgrammVersionMajor, ProgrammVersionMinor, ProgrammVersionRevision));
+    lblVersion->setText(versionsText(ProgrammVersionMajor, ProgrammVersionMinor, ProgrammVersionRevision));
     ZeichneButtons(this);
 
     if (parent)
@@ -103,7 +103,7 @@ frmAbout::frmAbout(QWidget *parent)
 
 void frmAbout::StartSysInfo()
 {
-    Meldung(QStringLiteral("Systeminformationen sind momentan nicht verfügbar"), 0, QString());
+    Meldung(QStringLiteral("Systeminformationen sind momentan nicht verfügbar"), meldung::NurOk, QString());
 }
 
 void frmAbout::paintEvent(QPaintEvent *event)
@@ -122,7 +122,7 @@ bool frmAbout::eventFilter(QObject *watched, QEvent *event)
     if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && Label2->rect().contains(me->position().toPoint())) {
-            QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + HerstellerAdresse()));
+            QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + herstellerAdresse()));
             return true;
         }
     }

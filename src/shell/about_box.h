@@ -12,10 +12,10 @@ inline constexpr int ProgrammVersionMinor = 0;
 inline constexpr int ProgrammVersionRevision = 1;
 
 // "Version: BETA " followed by major.minor.revision.
-QString VersionsText(int major, int minor, int revision);
+QString versionsText(int major, int minor, int revision);
 
 // The maker's web page that the link label shows and opens.
-QString HerstellerAdresse();
+QString herstellerAdresse();
 
 class frmAbout : public QDialog {
     Q_OBJECT

@@ -84,7 +84,7 @@ bool benenneUm(const QString &Alt, const QString &Neu)
     QFile f(Alt);
     if (f.rename(Neu))
         return true;
-    Meldung(Alt + QChar(13) + f.errorString(), 16, QStringLiteral("Fehler"));
+    Meldung(Alt + QChar(13) + f.errorString(), meldung::Kritisch, QStringLiteral("Fehler"));
     return false;
 }
 
@@ -274,7 +274,7 @@ Knotenrolle AlbumExplorerPane::Rolle(const QTreeWidgetItem *Knoten)
     return Knoten ? Knotenrolle(Knoten->data(0, RolleDaten).toInt()) : Knotenrolle::Album;
 }
 
-int AlbumExplorerPane::Seitennummer(const QTreeWidgetItem *Knoten)
+int AlbumExplorerPane::seitennummer(const QTreeWidgetItem *Knoten)
 {
     return Knoten && Rolle(Knoten) == Knotenrolle::Seite ? Knoten->data(0, SeiteDaten).toInt() : 0;
 }
@@ -344,7 +344,7 @@ void AlbumExplorerPane::moveButtonClicked(QAction *Button)
 {
     AlbumExplorer->setFocus();
     const QTreeWidgetItem *k = AlbumExplorer->currentItem();
-    const int p = Seitennummer(k);
+    const int p = seitennummer(k);
     if (p <= 0 || !Button)
         return;
     const QString beschreibung = Button->property("Description").toString().toLower();
@@ -375,7 +375,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
         return;
     }
     if (IstSonderseite(neu) || IstSonderseite(alt)) {
-        Meldung(QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"), 48, QStringLiteral("Hinweis"));
+        Meldung(QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"), meldung::Ausruf, QStringLiteral("Hinweis"));
         Cancel = -1;
         return;
     }
@@ -384,7 +384,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
         if (neu == Album.Name)
             return;
         // The name becomes the album file's name: it follows the rules of page names.
-        if (!PruefeSeitenname(neu)) {
+        if (!pruefeSeitenname(neu)) {
             Cancel = -1;
             return;
         }
@@ -400,15 +400,14 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
         }
         const QString ziel = Album.Verzeichnis + neu + QStringLiteral(".apr");
         // Another album file of the new name is never replaced.
-        if (!GleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
+        if (!gleicheDatei(datei, ziel) && ExistFileOrFolder(ziel, false)) {
             Meldung(QStringLiteral("Album existiert mit dem Namen ") + neu
                         + QStringLiteral(" in dem gleichen Verzeichnis bereits.") + QChar(13)
-                        + QStringLiteral("Das Album wird nicht umbenannt."),
-                    48, QStringLiteral("Warnung"));
+                        + QStringLiteral("Das Album wird nicht umbenannt."), meldung::Ausruf, QStringLiteral("Warnung"));
             Cancel = -1;
             return;
         }
-        if (!GleicheDatei(datei, ziel) || datei != ziel) {
+        if (!gleicheDatei(datei, ziel) || datei != ziel) {
             if (!benenneUm(datei, ziel)) {
                 Cancel = -1;
                 return;
@@ -420,7 +419,7 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
     }
 
     // A page.
-    const int p = Seitennummer(k);
+    const int p = seitennummer(k);
     if (p < 1 || p > Album.Seitenanzahl) {
         Cancel = -1;
         return;
@@ -430,11 +429,11 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
             continue;
         if (i == p)
             return;
-        Meldung(QStringLiteral("Name darf nur einmal vorkommen"), 0, QStringLiteral("Ungültiger Name"));
+        Meldung(QStringLiteral("Name darf nur einmal vorkommen"), meldung::NurOk, QStringLiteral("Ungültiger Name"));
         NewString = Album.Seiten[p].Name;
         return;
     }
-    if (!PruefeSeitenname(neu)) {
+    if (!pruefeSeitenname(neu)) {
         Cancel = -1;
         return;
     }
@@ -445,11 +444,10 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
     // The file keeps its folder; another file of the new name is never replaced, neither now
     // nor by the next save of a page whose own file is gone.
     const QString ziel = e.Verzeichnis + neu + QStringLiteral(".apg");
-    if (!(gespeichert && GleicheDatei(datei, ziel)) && ExistFileOrFolder(ziel, false)) {
+    if (!(gespeichert && gleicheDatei(datei, ziel)) && ExistFileOrFolder(ziel, false)) {
         Meldung(QStringLiteral("Eine Datei mit dem Namen ") + neu + QStringLiteral(".apg")
                     + QStringLiteral(" besteht bereits in dem gleichen Verzeichnis.") + QChar(13)
-                    + QStringLiteral("Die Seite wird nicht umbenannt."),
-                48, QStringLiteral("Warnung"));
+                    + QStringLiteral("Die Seite wird nicht umbenannt."), meldung::Ausruf, QStringLiteral("Warnung"));
         Cancel = -1;
         return;
     }
@@ -461,12 +459,12 @@ void AlbumExplorerPane::applyLabelEdit(int &Cancel, QString &NewString)
     e.Name = neu;
     Album.Geaendert = -1;
     const int s = e.Fensterindex;
-    if (s > 0 && IstSlot(s)) {
-        SetzeSeitentitel(s, neu);
-        albumUi().SetzeEntfernenTitel(s, neu + QStringLiteral(" entfernen"));
+    if (s > 0 && istSlot(s)) {
+        setzeSeitentitel(s, neu);
+        albumUi().setzeEntfernenTitel(s, neu + QStringLiteral(" entfernen"));
     }
     // A page without its file is written under the new name at the next save.
-    if (!gespeichert && s > 0 && IstSlot(s))
+    if (!gespeichert && s > 0 && istSlot(s))
         SeitenStatusListe[s].Geaendert = -1;
     e.Datei = neu + QStringLiteral(".apg");
 }

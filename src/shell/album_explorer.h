@@ -33,7 +33,7 @@ public:
     QTreeWidgetItem *selectedNode() const;
     // The node's role and, for a page, its page number.
     static Knotenrolle Rolle(const QTreeWidgetItem *Knoten);
-    static int Seitennummer(const QTreeWidgetItem *Knoten);
+    static int seitennummer(const QTreeWidgetItem *Knoten);
 
     // Enables the two move buttons for a selected page, disables them for a root node.
     void checkMoveButtons();

@@ -50,7 +50,7 @@ void drucke(QPainter &p, const QFont &f, double x, double y, const QString &text
     const QFontMetrics fm(f);
     p.setFont(f);
     p.setPen(farbe);
-    p.drawText(QPoint(RundePixel(x), RundePixel(y) + fm.ascent()), text);
+    p.drawText(QPoint(rundePixel(x), rundePixel(y) + fm.ascent()), text);
 }
 
 } // namespace
@@ -133,12 +133,12 @@ void GrafikButton::paintEvent(QPaintEvent *)
     }
 }
 
-QCursor ButtonZeiger()
+QCursor buttonZeiger()
 {
     return QCursor(Qt::PointingHandCursor);
 }
 
-QImage ZeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
+QImage zeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
                             const QColor &farbe)
 {
     QImage face = leereFlaeche(groesse);
@@ -161,21 +161,21 @@ QImage ZeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift,
     return face;
 }
 
-QImage ZeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const QString &caption)
+QImage zeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const QString &caption)
 {
     QImage face = leereFlaeche(vorlageInaktiv.size());
     QPainter p(&face);
     p.drawImage(0, 0, vorlageInaktiv);
     schrift = fett(schrift);
     const QFontMetrics fm(schrift);
-    const int cx = RundePixel((face.width() - fm.horizontalAdvance(caption)) / 2.0);
-    const int cy = RundePixel((face.height() - fm.height()) / 2.0);
+    const int cx = rundePixel((face.width() - fm.horizontalAdvance(caption)) / 2.0);
+    const int cy = rundePixel((face.height() - fm.height()) / 2.0);
     drucke(p, schrift, cx + 1, cy + 1, caption, QColor(0xff, 0xff, 0xff));
     drucke(p, schrift, cx, cy, caption, QColor(0x40, 0x40, 0x40));
     return face;
 }
 
-QImage ZeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift, const QString &caption)
+QImage zeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift, const QString &caption)
 {
     QImage face = leereFlaeche(vorlageInaktiv.size());
     QPainter p(&face);
@@ -192,22 +192,22 @@ void ZeichneButtons(QWidget *Formular)
     if (!Formular)
         return;
     // The faces' font: the button's face name at the dialogs' usual size.
-    const qreal punkt = DialogSchrift(8.25, true).pointSizeF();
+    const qreal punkt = dialogSchrift(8.25, true).pointSizeF();
     const QImage aktiv = vorlage(false);
     const QImage inaktiv = vorlage(true);
     const auto buttons = Formular->findChildren<QAbstractButton *>();
     for (QAbstractButton *b : buttons) {
         if (qobject_cast<QToolButton *>(b))
             continue;
-        b->setCursor(ButtonZeiger());
+        b->setCursor(buttonZeiger());
         auto *g = qobject_cast<GrafikButton *>(b);
         if (!g || g->Tag == QLatin1String("ichnicht"))
             continue;
         const QString caption = g->text();
         QFont schrift = g->font();
         schrift.setPointSizeF(punkt);
-        const QImage flaeche = ZeichneButtonFlaeche(aktiv, g->size(), schrift, caption, kSchriftFarbe);
-        const QImage grau = ZeichneInaktivFlaeche(inaktiv, schrift, caption);
+        const QImage flaeche = zeichneButtonFlaeche(aktiv, g->size(), schrift, caption, kSchriftFarbe);
+        const QImage grau = zeichneInaktivFlaeche(inaktiv, schrift, caption);
         g->setText(QString());
         g->setAccessibleName(caption);
         g->setPicture(QPixmap::fromImage(flaeche));
@@ -215,7 +215,7 @@ void ZeichneButtons(QWidget *Formular)
         if (g->istOptionsknopf())
             g->setDownPicture(QPixmap::fromImage(grau));
         if (g->Tag == QLatin1String("flach"))
-            g->setPicture(QPixmap::fromImage(ZeichneFlacheFlaeche(inaktiv, g->size(), schrift, caption)));
+            g->setPicture(QPixmap::fromImage(zeichneFlacheFlaeche(inaktiv, g->size(), schrift, caption)));
         g->update();
     }
 }

@@ -44,7 +44,7 @@ private:
 };
 
 // The program's button pointer.
-QCursor ButtonZeiger();
+QCursor buttonZeiger();
 
 // Gives every button of `Formular` (push, check, option and graphical buttons, in the
 // form's control order) the button pointer, and every graphical button whose tag is not
@@ -54,12 +54,12 @@ void ZeichneButtons(QWidget *Formular);
 // The faces themselves, from a template whose left and right 20 pixels are its end caps.
 // The enabled face: the template stretched to `groesse` in three slices (caps keep their
 // width), the caption centred in bold `schrift` in `farbe`.
-QImage ZeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
+QImage zeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
                             const QColor &farbe);
 // The disabled face: the disabled template at its own size, the caption in white one
 // pixel lower and further right and in dark grey above it.
-QImage ZeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const QString &caption);
+QImage zeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const QString &caption);
 // The plain face: the disabled template at its own size with the caption in black,
 // placed as on a face of `buttonGroesse`.
-QImage ZeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift,
+QImage zeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift,
                             const QString &caption);

@@ -64,7 +64,7 @@ QString WaehleMediendatei()
         GewaehlteDatei.clear();
         // A window of its own, so that a browser already open beside the album stays as it is.
         auto *auswahl = new FrmBildviewer(dialogBesitzer());
-        auswahl->ZeigeModal();
+        auswahl->zeigeModal();
         delete auswahl;
         ergebnis = GewaehlteDatei;
     } else {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-QFont DialogSchrift(qreal punkt, bool fett, bool unterstrichen)
+QFont dialogSchrift(qreal punkt, bool fett, bool unterstrichen)
 {
     QFont f(QStringLiteral("Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
@@ -17,19 +17,19 @@ QFont DialogSchrift(qreal punkt, bool fett, bool unterstrichen)
     return f;
 }
 
-int RundePixel(double v)
+int rundePixel(double v)
 {
     return RundeGerade(v);
 }
 
-QString AnzeigeZeilen(QString text)
+QString anzeigeZeilen(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 
-void PasseBreiteAn(QLabel *label, int rechterRand)
+void passeBreiteAn(QLabel *label, int rechterRand)
 {
     const QFontMetrics fm(label->font());
     const int noetig = fm.horizontalAdvance(label->text()) + 2 * label->frameWidth() + 2;

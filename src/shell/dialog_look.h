@@ -10,13 +10,13 @@
 #include <QString>
 
 // The dialogs' "MS Sans Serif": the desktop's sans-serif face at `punkt` points.
-QFont DialogSchrift(qreal punkt, bool fett, bool unterstrichen = false);
+QFont dialogSchrift(qreal punkt, bool fett, bool unterstrichen = false);
 
 // The nearest whole pixel, halves going to the even neighbour.
-int RundePixel(double v);
+int rundePixel(double v);
 
 // Line breaks as the program's texts carry them (CR, CR LF) turned into those a label shows.
-QString AnzeigeZeilen(QString text);
+QString anzeigeZeilen(QString text);
 
 class QLabel;
 class QWidget;
@@ -26,4 +26,4 @@ void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe);
 
 // A one-line label whose text is wider in the desktop's face than the label was drawn for
 // is widened to its text, as far as `rechterRand` (a position in its parent).
-void PasseBreiteAn(QLabel *label, int rechterRand);
+void passeBreiteAn(QLabel *label, int rechterRand);

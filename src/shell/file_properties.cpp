@@ -37,7 +37,7 @@ QString datum(const QDateTime &t)
 
 } // namespace
 
-QDialog *ZeigeEigenschaftenFenster(const QString &Datei, QWidget *parent)
+QDialog *zeigeEigenschaftenFenster(const QString &Datei, QWidget *parent)
 {
     const QFileInfo info(Datei);
     if (Datei.isEmpty() || !info.exists())
@@ -85,7 +85,7 @@ void ShowFileProperties(const QString &Datei, QWidget *hWnd)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!dateimanagerDa(bus)) {
-        ZeigeEigenschaftenFenster(Datei, hWnd);
+        zeigeEigenschaftenFenster(Datei, hWnd);
         return;
     }
     QDBusMessage m = QDBusMessage::createMethodCall(kDienst, QStringLiteral("/org/freedesktop/FileManager1"), kDienst,
@@ -95,7 +95,7 @@ void ShowFileProperties(const QString &Datei, QWidget *hWnd)
     const QPointer<QWidget> besitzer(hWnd);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, Datei, besitzer] {
         if (watcher->isError())
-            ZeigeEigenschaftenFenster(Datei, besitzer);
+            zeigeEigenschaftenFenster(Datei, besitzer);
         watcher->deleteLater();
     });
 }

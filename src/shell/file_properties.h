@@ -11,4 +11,4 @@ void ShowFileProperties(const QString &Datei, QWidget *hWnd);
 
 // The program's own properties window: name, folder, size and dates; not modal, it deletes
 // itself when closed. Null for a path that does not exist.
-QDialog *ZeigeEigenschaftenFenster(const QString &Datei, QWidget *parent);
+QDialog *zeigeEigenschaftenFenster(const QString &Datei, QWidget *parent);

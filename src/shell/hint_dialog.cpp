@@ -20,7 +20,7 @@ frmHinweis::frmHinweis(QWidget *parent)
     setObjectName(QStringLiteral("frmHinweis"));
     setWindowTitle(QStringLiteral("Hinweis"));
     setFixedSize(405, 262);
-    setFont(DialogSchrift(8.25, true));
+    setFont(dialogSchrift(8.25, true));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     setPalette(pal);
@@ -35,7 +35,7 @@ frmHinweis::frmHinweis(QWidget *parent)
     grau.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     grau.setColor(QPalette::WindowText, QColor(0, 0, 0));
     lblHinweistext->setPalette(grau);
-    lblHinweistext->setFont(DialogSchrift(9.75, true));
+    lblHinweistext->setFont(dialogSchrift(9.75, true));
     lblHinweistext->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHinweistext->setWordWrap(true);
     lblHinweistext->setTextFormat(Qt::PlainText);
@@ -51,14 +51,14 @@ frmHinweis::frmHinweis(QWidget *parent)
     Label1 = new QLabel(QStringLiteral("   Diesen Hinweis nicht mehr melden"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(22, 202, 211, 17);
-    Label1->setFont(DialogSchrift(8.25, true));
-    PasseBreiteAn(Label1, 401);
+    Label1->setFont(dialogSchrift(8.25, true));
+    passeBreiteAn(Label1, 401);
     Label1->installEventFilter(this);
 
     cmdOK = new GrafikButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(160, 228, 81, 29);
-    cmdOK->setFont(DialogSchrift(8.25, true));
+    cmdOK->setFont(dialogSchrift(8.25, true));
     connect(cmdOK, &QAbstractButton::clicked, this, &frmHinweis::cmdOK_Click);
 
     // Form_Load: the program's pointer (a busy one, say) gives way to the arrow while the
@@ -98,7 +98,7 @@ void frmHinweis::cmdOK_Click()
 void frmHinweis::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    KachleFormHintergrund(this, DialogHintergrund());
+    KachleFormHintergrund(this, dialogHintergrund());
 }
 
 bool frmHinweis::eventFilter(QObject *watched, QEvent *event)
@@ -113,15 +113,15 @@ bool frmHinweis::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ZeigeHinweisfenster(int nummer, const QString &text)
+void zeigeHinweisfenster(int nummer, const QString &text)
 {
     frmHinweis dlg;
     dlg.lblHinwnummer->setText(QString::number(nummer));
-    dlg.lblHinweistext->setText(AnzeigeZeilen(text));
+    dlg.lblHinweistext->setText(anzeigeZeilen(text));
     dlg.exec();
 }
 
 void installiereHinweisfenster()
 {
-    setzeHinweisHandler(&ZeigeHinweisfenster);
+    setzeHinweisHandler(&zeigeHinweisfenster);
 }

@@ -33,7 +33,7 @@ private:
 };
 
 // Shows hint `nummer` with `text` modally (whether it is switched off is the caller's test).
-void ZeigeHinweisfenster(int nummer, const QString &text);
+void zeigeHinweisfenster(int nummer, const QString &text);
 
-// Makes the window above the one that ZeigeHinweis shows.
+// Makes the window above the one that zeigeHinweis shows.
 void installiereHinweisfenster();

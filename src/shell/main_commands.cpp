@@ -40,20 +40,20 @@ void frmMDI::Toolbar1_ButtonClick(QAction *Button)
             Button->setEnabled(true);
         }
     } else if (b == QStringLiteral("open album")) {
-        AlbumOeffnen(QString());
+        albumOeffnen(QString());
     } else if (b == QStringLiteral("save album")) {
         AlbumSpeichern(false);
     } else if (b == QStringLiteral("delete")) {
-        RufeSeitenfenster("mnuEDelete_Click");
+        rufeSeitenfenster("mnuEDelete_Click");
     } else if (b == QStringLiteral("cut")) {
-        RufeSeitenfenster("mnuECopy_Click");
-        RufeSeitenfenster("mnuEDelete_Click");
+        rufeSeitenfenster("mnuECopy_Click");
+        rufeSeitenfenster("mnuEDelete_Click");
     } else if (b == QStringLiteral("copy")) {
-        RufeSeitenfenster("mnuECopy_Click");
+        rufeSeitenfenster("mnuECopy_Click");
     } else if (b == QStringLiteral("paste")) {
-        RufeSeitenfenster("mnuEPaste_Click");
+        rufeSeitenfenster("mnuEPaste_Click");
     } else if (b == QStringLiteral("bold") || b == QStringLiteral("italic") || b == QStringLiteral("underline")) {
-        RufeSeitenfenster("Font_Change");
+        rufeSeitenfenster("Font_Change");
     } else if (b == QStringLiteral("play")) {
         m_toolbar->Button(21)->setEnabled(false);
         m_toolbar->Button(22)->setEnabled(true);
@@ -63,13 +63,13 @@ void frmMDI::Toolbar1_ButtonClick(QAction *Button)
         m_toolbar->Button(22)->setEnabled(false);
         SchalteSpielmodus(false);
     } else if (b == QStringLiteral("undo")) {
-        RufeSeitenfenster("MachUndo");
+        rufeSeitenfenster("MachUndo");
     } else if (b == QStringLiteral("redo")) {
-        RufeSeitenfenster("MachRedo");
+        rufeSeitenfenster("MachRedo");
     } else if (b == QStringLiteral("color")) {
         qint32 farbe = m_toolbar->fontColour();
         m_toolbar->setFontColour(ZeigeFarbDialog(farbe));
-        RufeSeitenfenster("Font_Change");
+        rufeSeitenfenster("Font_Change");
     } else if (b == QStringLiteral("wizzard")) {
         mnuWizzard_Click();
     }
@@ -77,12 +77,12 @@ void frmMDI::Toolbar1_ButtonClick(QAction *Button)
 
 void frmMDI::CmbFonts_Click()
 {
-    RufeSeitenfenster("Font_Change");
+    rufeSeitenfenster("Font_Change");
 }
 
 void frmMDI::CmbFontSize_Click()
 {
-    RufeSeitenfenster("Font_Change");
+    rufeSeitenfenster("Font_Change");
 }
 
 void frmMDI::GeheZuSeite(const QString &Name, int Versatz)
@@ -124,24 +124,24 @@ void frmMDI::AlbumExplorer_DblClick()
         const QString caption = seitenvorlage ? SeitenvorlageCaption() : UmschlagvorlageCaption();
         const Fensterrolle fensterrolle = seitenvorlage ? Fensterrolle::Seitenvorlage : Fensterrolle::Umschlagvorlage;
         // A template that is open already comes to the front.
-        for (int s = 1; s <= SlotAnzahl(); ++s) {
+        for (int s = 1; s <= slotAnzahl(); ++s) {
             if (SeitenStatusListe[s].Frei != -1 && Seitenfenster[s].Rolle == fensterrolle) {
                 if (frmNotePad *w = SeitenfensterVon(s))
                     w->mnuSeiteEntfernen->setEnabled(false);
-                if (!albumUi().FokussiereSeitenfenster(s))
-                    albumUi().ZeigeSeitenfenster(s);
+                if (!albumUi().fokussiereSeitenfenster(s))
+                    albumUi().zeigeSeitenfenster(s);
                 return;
             }
         }
         const int s = FindeFreienIndex();
         Seitendaten[s] = seitenvorlage ? Album.Seitenvorlage : Album.Umschlagvorlage;
         Seitenfenster[s] = SeitenfensterZustand{};
-        frmNotePad *w = m_ui->ErzeugeFenster(s, fensterrolle);
+        frmNotePad *w = m_ui->erzeugeFenster(s, fensterrolle);
         Seitenfenster[s].Fenster = true;
-        SetzeSeitentitel(s, caption);
+        setzeSeitentitel(s, caption);
         w->mnuSeiteEntfernen->setEnabled(false);
         SeitenStatusListe[s].Geaendert = 0;
-        albumUi().ZeigeSeitenfenster(s);
+        albumUi().zeigeSeitenfenster(s);
         w->NeuZeichnen();
         return;
     }
@@ -153,15 +153,15 @@ void frmMDI::AlbumExplorer_DblClick()
         break;
     }
 
-    const int p = AlbumExplorerPane::Seitennummer(k);
+    const int p = AlbumExplorerPane::seitennummer(k);
     CheckExplorerMenu();
     if (p < 1 || p > Album.Seitenanzahl)
         return;
     if (Spielmodus) {
         // In play mode only the page shown stays open, and every page with unsaved changes.
-        for (int s = 1; s <= SlotAnzahl(); ++s) {
+        for (int s = 1; s <= slotAnzahl(); ++s) {
             if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert == 0)
-                SchliesseSeite(s);
+                schliesseSeite(s);
         }
     }
     QString pfad;
@@ -177,7 +177,7 @@ void frmMDI::mnuNeuAlbum_Click()
 
 void frmMDI::mnuOeffneAlbum_Click()
 {
-    AlbumOeffnen(QString());
+    albumOeffnen(QString());
 }
 
 void frmMDI::mnuSpeicherAlbum_Click()
@@ -205,7 +205,7 @@ void frmMDI::mnuFExit_Click()
 void frmMDI::mnuRecentFile_Click(int Index)
 {
     if (Index >= 1 && Index <= 10)
-        AlbumOeffnen(RecentFiles[std::size_t(Index)]);
+        albumOeffnen(RecentFiles[std::size_t(Index)]);
 }
 
 void frmMDI::mnuFNew_Click()
@@ -225,7 +225,7 @@ void frmMDI::mnuFOpen_Click()
 void frmMDI::mnuWerkzeug_Click()
 {
     if (Optionen.ToolsDockSeite == 0)
-        Werkzeugfenster()->show();
+        werkzeugfenster()->show();
 }
 
 void frmMDI::zeigeBrowser()
@@ -234,7 +234,7 @@ void frmMDI::zeigeBrowser()
     Optionen.ExplorerModus = QStringLiteral("normal");
     if (!m_browser)
         m_browser = new FrmBildviewer();
-    m_browser->ZeigeModal();
+    m_browser->zeigeModal();
 }
 
 void frmMDI::mnuMirvoMirvoExplorer_Click()

@@ -70,7 +70,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
 
     m_menues = new MainMenuBar(this);
     setMenuBar(m_menues);
-    AktualisiereZusatzmenues();
+    aktualisiereZusatzmenues();
 
     m_toolbar = new MainToolBar(this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -159,12 +159,12 @@ void frmMDI::Form_Load(frmSplash *splash)
         if (endung == QStringLiteral("apr")) {
             log(QStringLiteral("MDILoad case apr Command=") + pfad);
             AlbumNeu();
-            AlbumOeffnen(pfad);
+            albumOeffnen(pfad);
         } else if (endung == QStringLiteral("apg")) {
             log(QStringLiteral("MDILoad case apg Command=") + pfad);
             AlbumNeu();
             // The new album's empty page gives way to the page file.
-            RufeSeitenfenster("mnuSeiteEntfernen_Click");
+            rufeSeitenfenster("mnuSeiteEntfernen_Click");
             QString seite = pfad;
             SeiteOeffnen(0, seite, false);
         } else {
@@ -174,13 +174,13 @@ void frmMDI::Form_Load(frmSplash *splash)
     } else {
         // A named file that is not there is said once; a folder is no file to open.
         if (!pfad.isEmpty() && !ExistFileOrFolder(pfad, false))
-            Meldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), 16, QStringLiteral("Fehler"));
+            Meldung(QStringLiteral("Datei ") + pfad + QStringLiteral(" nicht gefunden!"), meldung::Kritisch, QStringLiteral("Fehler"));
         log(QStringLiteral("MDILoad Command=") + QLatin1Char('"') + QStringLiteral(" -> Album Neu"));
         AlbumNeu();
     }
 
     // The tool window's grid buttons show the options (creating the window, not showing it).
-    mdiTools *tools = Werkzeugfenster();
+    mdiTools *tools = werkzeugfenster();
     if (QAction *b = tools->Button(QStringLiteral("UseGrid")))
         b->setChecked(Optionen.RasterBenutzen != 0);
     if (QAction *b = tools->Button(QStringLiteral("ShowGrid")))
@@ -200,7 +200,7 @@ void frmMDI::Form_Load(frmSplash *splash)
     m_splash = nullptr;
 }
 
-QWidget *frmMDI::AktivesSeitenfenster() const
+QWidget *frmMDI::aktivesSeitenfenster() const
 {
     QMdiSubWindow *sub = m_mdi->activeSubWindow();
     if (!sub)
@@ -213,9 +213,9 @@ QWidget *frmMDI::AktivesSeitenfenster() const
     return sub ? sub->widget() : nullptr;
 }
 
-bool frmMDI::RufeSeitenfenster(const char *Befehl)
+bool frmMDI::rufeSeitenfenster(const char *Befehl)
 {
-    QWidget *w = AktivesSeitenfenster();
+    QWidget *w = aktivesSeitenfenster();
     if (!w || w->metaObject()->indexOfMethod(QByteArray(Befehl) + "()") < 0)
         return false;
     return QMetaObject::invokeMethod(w, Befehl, Qt::DirectConnection);
@@ -224,7 +224,7 @@ bool frmMDI::RufeSeitenfenster(const char *Befehl)
 void frmMDI::enableAll(bool Enabled)
 {
     for (frmNotePad *w : AlleSeitenfenster()) {
-        if (IstSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
+        if (istSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
             w->setEnabled(Enabled);
     }
     m_toolbar->setEnabled(Enabled);
@@ -237,13 +237,13 @@ void frmMDI::Hilfe_Click()
     const QString datei = AppPfad + QStringLiteral("MirvoMirvo.chm");
     if (QFileInfo(datei).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
         return;
-    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), 64, QStringLiteral("Hilfe"));
+    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), meldung::Information, QStringLiteral("Hilfe"));
 }
 
 bool frmMDI::MDIForm_QueryUnload()
 {
     // Changes made in the template windows belong to the album and are asked about with it.
-    SchreibeVorlagenfensterZurueck();
+    schreibeVorlagenfensterZurueck();
     if (Album.Geaendert == 0)
         return true;
     DialogErgebnis = m_ui->FrmUngespFiles(2);
@@ -252,14 +252,14 @@ bool frmMDI::MDIForm_QueryUnload()
         return false;
     case 7:
         for (frmNotePad *w : AlleSeitenfenster()) {
-            if (IstSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
+            if (istSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
                 w->verhinderSpeichernBeimUnload = -1;
         }
         return true;
     case 6:
         if (AlbumSpeichern(false))
             return true;
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), 0,
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
                 QStringLiteral("Abbruch"));
         return false;
     default:
@@ -272,7 +272,7 @@ void frmMDI::MDIForm_Unload()
     if (m_entladen)
         return;
     m_entladen = true;
-    SchreibeOptionen(OptionenDatei(), Optionen);
+    schreibeOptionen(optionenDatei(), Optionen);
     // The undo step files of this run lie in its own folder below "Temp".
     apppaths::removeSessionTempFolder();
     if (SindSeitenOffen())
@@ -342,7 +342,7 @@ void frmMDI::legeFlaechenAus()
         return;
     QRect r = m_flaeche->rect();
     if (DockHalter *halter = m_docking->holder())
-        halter->LegeAus(r);
+        halter->legeAus(r);
     const int breite = std::min(m_explorer->preferredWidth(), std::max(0, r.width()));
     m_explorer->setGeometry(r.left(), r.top(), breite, r.height());
     r.setLeft(r.left() + breite);
@@ -366,12 +366,12 @@ void frmMDI::Sprachumschaltung()
         setzeQtSprache(Optionen.Sprache);
 }
 
-void frmMDI::AktualisiereZusatzmenues()
+void frmMDI::aktualisiereZusatzmenues()
 {
     m_menues->enableWindowCommands(bool(SpezialseitenGenerieren), bool(ZeigeHtmlGenerator), bool(ZeigeOptionenfenster));
 }
 
-void frmMDI::ZeigeRecentFiles(const std::array<QString, 11> &Dateien)
+void frmMDI::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
     m_menues->showRecentFiles(Dateien);
 }
@@ -437,7 +437,7 @@ void frmMDI::mnuAlbumExplorer_Click()
     m_explorer->restore();
 }
 
-mdiTools *frmMDI::Werkzeugfenster()
+mdiTools *frmMDI::werkzeugfenster()
 {
     return m_docking->toolWindow();
 }

@@ -58,10 +58,10 @@ public:
     std::function<void()> SpezialseitenGenerieren;
     std::function<void(int Registerkarte, int Unterkarte, bool Modal)> ZeigeOptionenfenster;
     // Enables the menu commands of the windows installed above.
-    void AktualisiereZusatzmenues();
+    void aktualisiereZusatzmenues();
 
     // The recent albums for the file menu (entries 1..10; an empty entry hides its item).
-    void ZeigeRecentFiles(const std::array<QString, 11> &Dateien);
+    void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
 
     // ---- main tool bar ----------------------------------------------------------------------
     void Toolbar1_ButtonClick(QAction *Button);
@@ -101,7 +101,7 @@ public:
 
     // ---- tool window ------------------------------------------------------------------------
     // The tool window, created on first use without being shown.
-    mdiTools *Werkzeugfenster();
+    mdiTools *werkzeugfenster();
     // Dragging the docked tool bar by its title: start, over the page area, drop (the cursor's
     // screen position); double clicks on the title and the holder undock, the close image hides.
     void lblDocked_MouseDown();
@@ -137,9 +137,9 @@ public:
     void mnuInfo_Click();
 
     // The active page window (the active child window, else the one last active), or null.
-    QWidget *AktivesSeitenfenster() const;
+    QWidget *aktivesSeitenfenster() const;
     // Calls the named command of the active page window; false when there is none that has it.
-    bool RufeSeitenfenster(const char *Befehl);
+    bool rufeSeitenfenster(const char *Befehl);
 
     // The counted seconds towards the automatic page advance in play mode.
     qint32 ZeitWeiter = 0;

@@ -19,9 +19,9 @@ HauptfensterUi::HauptfensterUi(frmMDI *hauptfenster)
 {
 }
 
-frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
+frmNotePad *HauptfensterUi::erzeugeFenster(int Seite, Fensterrolle Rolle)
 {
-    if (IstSlot(Seite))
+    if (istSlot(Seite))
         Seitenfenster[Seite].Rolle = Rolle;
     auto *fenster = new frmNotePad(Seite, Rolle);
     QMdiSubWindow *sub = m_hauptfenster->mdiArea()->addSubWindow(fenster);
@@ -32,19 +32,19 @@ frmNotePad *HauptfensterUi::ErzeugeFenster(int Seite, Fensterrolle Rolle)
     return fenster;
 }
 
-bool HauptfensterUi::ErzeugeSeitenfenster(int Seite, QString &)
+bool HauptfensterUi::erzeugeSeitenfenster(int Seite, QString &)
 {
-    ErzeugeFenster(Seite, Fensterrolle::Seite);
+    erzeugeFenster(Seite, Fensterrolle::Seite);
     return true;
 }
 
-void HauptfensterUi::SetzeSeitentitel(int Seite, const QString &Caption)
+void HauptfensterUi::setzeSeitentitel(int Seite, const QString &Caption)
 {
     if (frmNotePad *w = SeitenfensterVon(Seite))
         w->setWindowTitle(Caption);
 }
 
-void HauptfensterUi::SetzeEntfernenTitel(int Seite, const QString &Text)
+void HauptfensterUi::setzeEntfernenTitel(int Seite, const QString &Text)
 {
     if (frmNotePad *w = SeitenfensterVon(Seite))
         w->mnuSeiteEntfernen->setText(escapeMenuText(Text)); // the page's name, '&' and all
@@ -56,7 +56,7 @@ void HauptfensterUi::NeuZeichnen(int Seite)
         w->NeuZeichnen();
 }
 
-bool HauptfensterUi::FokussiereSeitenfenster(int Seite)
+bool HauptfensterUi::fokussiereSeitenfenster(int Seite)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     auto *sub = w ? qobject_cast<QMdiSubWindow *>(w->parentWidget()) : nullptr;
@@ -67,7 +67,7 @@ bool HauptfensterUi::FokussiereSeitenfenster(int Seite)
     return true;
 }
 
-void HauptfensterUi::ZeigeSeitenfenster(int Seite)
+void HauptfensterUi::zeigeSeitenfenster(int Seite)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     if (!w)
@@ -79,19 +79,19 @@ void HauptfensterUi::ZeigeSeitenfenster(int Seite)
     w->show();
 }
 
-void HauptfensterUi::SchliesseSeitenfenster(int Seite)
+void HauptfensterUi::schliesseSeitenfenster(int Seite)
 {
     if (frmNotePad *w = SeitenfensterVon(Seite))
-        w->SchliesseOhneFrage();
+        w->schliesseOhneFrage();
 }
 
-void HauptfensterUi::ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe)
+void HauptfensterUi::zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe)
 {
     if (frmNotePad *w = SeitenfensterVon(Seite))
-        w->ZeigeHintergrund(Bild, Farbe);
+        w->zeigeHintergrund(Bild, Farbe);
 }
 
-QString HauptfensterUi::Hauptfenstertitel()
+QString HauptfensterUi::hauptfenstertitel()
 {
     return hauptfensterCaption();
 }
@@ -101,31 +101,31 @@ void HauptfensterUi::AktualisiereAlbumExplorer()
     m_hauptfenster->AktualisiereAlbumExplorer();
 }
 
-void HauptfensterUi::WaehleExplorerKnoten(int Knoten)
+void HauptfensterUi::waehleExplorerKnoten(int Knoten)
 {
     m_hauptfenster->explorerPane()->selectNode(Knoten);
 }
 
-void HauptfensterUi::ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles)
+void HauptfensterUi::zeigeRecentFiles(const std::array<QString, 11> &RecentFiles)
 {
-    m_hauptfenster->ZeigeRecentFiles(RecentFiles);
+    m_hauptfenster->zeigeRecentFiles(RecentFiles);
     for (frmNotePad *w : AlleSeitenfenster())
-        w->ZeigeRecentFiles(RecentFiles);
+        w->zeigeRecentFiles(RecentFiles);
 }
 
-void HauptfensterUi::SchliesseStartfenster()
+void HauptfensterUi::schliesseStartfenster()
 {
     if (frmSplash *s = m_hauptfenster->Startfenster())
         s->close();
 }
 
-void HauptfensterUi::VersteckeStartfenster()
+void HauptfensterUi::versteckeStartfenster()
 {
     if (frmSplash *s = m_hauptfenster->Startfenster())
         s->hide();
 }
 
-void HauptfensterUi::SetzeWartecursor(bool An)
+void HauptfensterUi::setzeWartecursor(bool An)
 {
     if (An == m_wartecursor)
         return;
@@ -148,5 +148,5 @@ QString HauptfensterUi::ZeigeSpeichernDialog(const QString &Pfad, int FilterInde
 
 int HauptfensterUi::FrmUngespFiles(int)
 {
-    return FrageUngespeicherteDateien(m_hauptfenster);
+    return frageUngespeicherteDateien(m_hauptfenster);
 }

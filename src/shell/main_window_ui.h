@@ -13,23 +13,23 @@ public:
     explicit HauptfensterUi(frmMDI *hauptfenster);
 
     // A page window for slot Seite in the page area, shown; a template window for Rolle.
-    frmNotePad *ErzeugeFenster(int Seite, Fensterrolle Rolle);
+    frmNotePad *erzeugeFenster(int Seite, Fensterrolle Rolle);
 
-    bool ErzeugeSeitenfenster(int Seite, QString &Fehler) override;
-    void SetzeSeitentitel(int Seite, const QString &Caption) override;
-    void SetzeEntfernenTitel(int Seite, const QString &Text) override;
+    bool erzeugeSeitenfenster(int Seite, QString &Fehler) override;
+    void setzeSeitentitel(int Seite, const QString &Caption) override;
+    void setzeEntfernenTitel(int Seite, const QString &Text) override;
     void NeuZeichnen(int Seite) override;
-    bool FokussiereSeitenfenster(int Seite) override;
-    void ZeigeSeitenfenster(int Seite) override;
-    void SchliesseSeitenfenster(int Seite) override;
-    void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override;
-    QString Hauptfenstertitel() override;
+    bool fokussiereSeitenfenster(int Seite) override;
+    void zeigeSeitenfenster(int Seite) override;
+    void schliesseSeitenfenster(int Seite) override;
+    void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override;
+    QString hauptfenstertitel() override;
     void AktualisiereAlbumExplorer() override;
-    void WaehleExplorerKnoten(int Knoten) override;
-    void ZeigeRecentFiles(const std::array<QString, 11> &RecentFiles) override;
-    void SchliesseStartfenster() override;
-    void VersteckeStartfenster() override;
-    void SetzeWartecursor(bool An) override;
+    void waehleExplorerKnoten(int Knoten) override;
+    void zeigeRecentFiles(const std::array<QString, 11> &RecentFiles) override;
+    void schliesseStartfenster() override;
+    void versteckeStartfenster() override;
+    void setzeWartecursor(bool An) override;
     QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei) override;
     QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override;
     // The question's answer; closing it means cancel (2).

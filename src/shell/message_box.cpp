@@ -31,7 +31,7 @@ QLabel *neuesIcon(QWidget *parent, const char *name, const char *bild, int top)
 
 } // namespace
 
-int MeldungsErgebnis(const QString &antwort)
+int meldungsErgebnis(const QString &antwort)
 {
     const QString w = antwort.toLower();
     for (std::size_t i = 0; i < kWorte.size(); ++i) {
@@ -48,7 +48,7 @@ frmFrageJaNeinAlle::frmFrageJaNeinAlle(QWidget *parent)
     setObjectName(QStringLiteral("frmFrageJaNeinAlle"));
     setWindowTitle(QStringLiteral("Frage"));
     setFixedSize(385, 183);
-    setFont(DialogSchrift(8.25, true));
+    setFont(dialogSchrift(8.25, true));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -63,7 +63,7 @@ frmFrageJaNeinAlle::frmFrageJaNeinAlle(QWidget *parent)
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setFont(DialogSchrift(8.25, true));
+    Label1->setFont(dialogSchrift(8.25, true));
 
     imgInfo = neuesIcon(this, "imgInfo", dialogbild::Info, 52);
     imgCriticel = neuesIcon(this, "imgCriticel", dialogbild::Stopp, 54);
@@ -92,7 +92,7 @@ GrafikButton *frmFrageJaNeinAlle::neuerButton(const char *name, const QString &c
     auto *b = new GrafikButton(caption, this);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(left, kButtonTop, 81, 29);
-    b->setFont(DialogSchrift(8.25, true));
+    b->setFont(dialogSchrift(8.25, true));
     connect(b, &QAbstractButton::clicked, this, [this, wort] { antworte(wort); });
     return b;
 }
@@ -106,7 +106,7 @@ void frmFrageJaNeinAlle::antworte(const QString &wort)
 
 int frmFrageJaNeinAlle::Ergebnis() const
 {
-    return MeldungsErgebnis(m_antwort);
+    return meldungsErgebnis(m_antwort);
 }
 
 void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &Titel)
@@ -114,7 +114,7 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
     m_antwort.clear();
     QString t = Text;
     t.replace(QLatin1Char('\\'), QStringLiteral("\\ "));
-    Label1->setText(QLatin1Char('\n') + AnzeigeZeilen(t));
+    Label1->setText(QLatin1Char('\n') + anzeigeZeilen(t));
     setWindowTitle(Titel);
 
     const std::array<GrafikButton *, 9> alle = {cmdJa, cmdJaAlle, cmdNein, cmdNeinAlle, cmdOK,
@@ -126,14 +126,14 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
 
     // The icon is the style's bits 16 to 64, the button set its low four bits.
     switch (Stil & 0x70) {
-    case 16: imgCriticel->show(); break;
-    case 32: imgFrage->show(); break;
-    case 48: imgExclamation->show(); break;
+    case meldung::Kritisch: imgCriticel->show(); break;
+    case meldung::Frage: imgFrage->show(); break;
+    case meldung::Ausruf: imgExclamation->show(); break;
     default: imgInfo->show(); break;
     }
 
     const float sw = float(width());
-    auto setzeLeft = [](GrafikButton *b, float left) { b->move(RundePixel(double(left)), kButtonTop); };
+    auto setzeLeft = [](GrafikButton *b, float left) { b->move(rundePixel(double(left)), kButtonTop); };
     auto einer = [&](GrafikButton *a) {
         a->show();
         setzeLeft(a, (sw - float(a->width())) / 2.0f);
@@ -159,12 +159,12 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
     };
 
     switch (Stil & 0x0f) {
-    case 1: zwei(cmdOK, cmdAbbrechen); break;
-    case 2: drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren); break;
-    case 3: drei(cmdJa, cmdNein, cmdAbbrechen); break;
-    case 4: zwei(cmdJa, cmdNein); break;
-    case 5: zwei(cmdWiederholen, cmdAbbrechen); break;
-    case 6:
+    case meldung::OkAbbrechen: zwei(cmdOK, cmdAbbrechen); break;
+    case meldung::AbbruchWiederholenIgnorieren: drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren); break;
+    case meldung::JaNeinAbbrechen: drei(cmdJa, cmdNein, cmdAbbrechen); break;
+    case meldung::JaNein: zwei(cmdJa, cmdNein); break;
+    case meldung::WiederholenAbbrechen: zwei(cmdWiederholen, cmdAbbrechen); break;
+    case meldung::JaNeinAlle:
         // the four-button row stands at its design places
         for (auto [b, left] : {std::pair{cmdJa, 10}, {cmdJaAlle, 104}, {cmdNein, 198}, {cmdNeinAlle, 292}}) {
             b->move(left, kButtonTop);
@@ -178,7 +178,7 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
 void frmFrageJaNeinAlle::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    KachleFormHintergrund(this, DialogHintergrund());
+    KachleFormHintergrund(this, dialogHintergrund());
 }
 
 GrafikButton *frmFrageJaNeinAlle::tastenknopf() const
@@ -210,7 +210,7 @@ void frmFrageJaNeinAlle::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-int ZeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel)
+int zeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel)
 {
     MeldungsAntwort.clear();
     frmFrageJaNeinAlle box;
@@ -223,5 +223,5 @@ int ZeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel)
 
 void installiereMeldungsfenster()
 {
-    setzeMeldungsHandler(&ZeigeMeldungsfenster);
+    setzeMeldungsHandler(&zeigeMeldungsfenster);
 }

@@ -53,10 +53,10 @@ private:
 };
 
 // The result code of an answer word (0 for any other word).
-int MeldungsErgebnis(const QString &antwort);
+int meldungsErgebnis(const QString &antwort);
 
 // Shows one message box modally and returns its result code; sets MeldungsAntwort.
-int ZeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel);
+int zeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel);
 
 // Makes the box above the one that Meldung shows.
 void installiereMeldungsfenster();

@@ -83,7 +83,7 @@ public:
         MainToolBar *t = leiste();
         return t && t->chooseFont(Name);
     }
-    void WaehleExplorerKnoten(int Knoten) override
+    void waehleExplorerKnoten(int Knoten) override
     {
         if (frmMDI *m = frmMDI::instanz())
             m->explorerPane()->selectNode(Knoten);
@@ -91,7 +91,7 @@ public:
     QWidget *AktivesKind() override
     {
         const frmMDI *m = frmMDI::instanz();
-        return m ? m->AktivesSeitenfenster() : nullptr;
+        return m ? m->aktivesSeitenfenster() : nullptr;
     }
     QString Caption() override { return hauptfensterCaption(); }
     QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override

@@ -167,12 +167,11 @@ bool ResourceGauges::check()
             antwort = Meldung(QStringLiteral("Ihr System verfügt nur noch über bedenklich wenig Systemressourcen") + cr + cr
                                   + QStringLiteral("- Beenden Sie andere Anwendungen") + cr
                                   + QStringLiteral("- Schliessen Sie Seiten des Albums") + cr
-                                  + QStringLiteral("- Kaufen Sie sich einen besseren PC?") + cr + cr,
-                              2, QStringLiteral("Warnung: Systemressourcen"));
+                                  + QStringLiteral("- Kaufen Sie sich einen besseren PC?") + cr + cr, meldung::AbbruchWiederholenIgnorieren, QStringLiteral("Warnung: Systemressourcen"));
         }
-        if (antwort == 4)
+        if (antwort == meldung::Wiederholen)
             continue;
-        return antwort == 0 || antwort == 5;
+        return antwort == meldung::Geschlossen || antwort == meldung::Ignorieren;
     }
 }
 

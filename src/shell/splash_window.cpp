@@ -162,7 +162,7 @@ void frmSplash::Tick1()
 {
     ZeigeStatus(QStringLiteral("Laden der Optionen ..."));
     apppaths::seedProgramFolder();
-    LeseOptionen(OptionenDatei(), Optionen);
+    leseOptionen(optionenDatei(), Optionen);
 }
 
 void frmSplash::Tick2()

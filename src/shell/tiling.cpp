@@ -58,13 +58,13 @@ void kachleUeberWidget(QWidget *ziel, const QImage &bild)
     if (!ziel || bild.isNull())
         return;
     const KachelRaster r =
-        BerechneKachelRaster(ziel->contentsRect().size(), bild.size(), 0, KachelGrenze::FlaechePlusKachel);
+        berechneKachelRaster(ziel->contentsRect().size(), bild.size(), 0, KachelGrenze::FlaechePlusKachel);
     setzeGekachelt(ziel, bild, r);
 }
 
 } // namespace
 
-QImage DialogHintergrund()
+QImage dialogHintergrund()
 {
     return DialogBild(QLatin1String(dialogbild::Hintergrund));
 }
@@ -89,6 +89,6 @@ void KachleTexturVorschau(const QString &Datei)
     const QImage bild = LadePicture(Datei);
     KachelRaster r;
     if (!bild.isNull())
-        r = BerechneKachelRaster(ziel->contentsRect().size(), bild.size(), 4, KachelGrenze::Flaeche);
+        r = berechneKachelRaster(ziel->contentsRect().size(), bild.size(), 4, KachelGrenze::Flaeche);
     setzeGekachelt(ziel, bild, r);
 }

@@ -10,7 +10,7 @@
 class QWidget;
 
 // The program's dialog background texture (600 x 120).
-QImage DialogHintergrund();
+QImage dialogHintergrund();
 
 // Tiles `Bild` over the window; the tiles reach one tile beyond its right and bottom edges.
 void KachleFormHintergrund(QWidget *Formular, const QImage &Bild);

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 
-UngespeicherteDateien UngespeicherteDateienDesAlbums()
+UngespeicherteDateien ungespeicherteDateienDesAlbums()
 {
     UngespeicherteDateien d;
     d.AlbumGeaendert = Album.Geaendert != 0;
@@ -25,7 +25,7 @@ UngespeicherteDateien UngespeicherteDateienDesAlbums()
     return d;
 }
 
-QString UngespeicherteListe(const UngespeicherteDateien &dateien)
+QString ungespeicherteListe(const UngespeicherteDateien &dateien)
 {
     QString t;
     if (dateien.AlbumGeaendert)
@@ -42,14 +42,14 @@ FrmUngespFiles::FrmUngespFiles(const UngespeicherteDateien &dateien, QWidget *pa
     setObjectName(QStringLiteral("FrmUngespFiles"));
     setWindowTitle(QStringLiteral("MirvoMirvo"));
     setFixedSize(355, 207);
-    setFont(DialogSchrift(8.25, true));
+    setFont(dialogSchrift(8.25, true));
 
     Label2 = new QLabel(QStringLiteral("Änderungen an den folgenden Dateien speichern?"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(14, 10, 295, 21);
-    Label2->setFont(DialogSchrift(8.25, true));
+    Label2->setFont(dialogSchrift(8.25, true));
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PasseBreiteAn(Label2, 351);
+    passeBreiteAn(Label2, 351);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -61,7 +61,7 @@ FrmUngespFiles::FrmUngespFiles(const UngespeicherteDateien &dateien, QWidget *pa
     pal.setColor(QPalette::Window, QColor(0xff, 0xff, 0xff));
     pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
     Label1->setPalette(pal);
-    Label1->setFont(DialogSchrift(9.75, true));
+    Label1->setFont(dialogSchrift(9.75, true));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setTextFormat(Qt::PlainText);
 
@@ -69,7 +69,7 @@ FrmUngespFiles::FrmUngespFiles(const UngespeicherteDateien &dateien, QWidget *pa
         auto *b = new GrafikButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(272, top, 75, 29);
-        b->setFont(DialogSchrift(8.25, true));
+        b->setFont(dialogSchrift(8.25, true));
         connect(b, &QAbstractButton::clicked, this, [this, ergebnis] { antworte(ergebnis); });
         return b;
     };
@@ -79,7 +79,7 @@ FrmUngespFiles::FrmUngespFiles(const UngespeicherteDateien &dateien, QWidget *pa
 
     // Form_Load
     ZeichneButtons(this);
-    Label1->setText(UngespeicherteListe(dateien));
+    Label1->setText(ungespeicherteListe(dateien));
 
     if (parent)
         move(parent->window()->geometry().center() - rect().center());
@@ -97,7 +97,7 @@ void FrmUngespFiles::antworte(int ergebnis)
 void FrmUngespFiles::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    KachleFormHintergrund(this, DialogHintergrund());
+    KachleFormHintergrund(this, dialogHintergrund());
 }
 
 void FrmUngespFiles::keyPressEvent(QKeyEvent *event)
@@ -118,7 +118,7 @@ void FrmUngespFiles::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-int FrageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *parent)
+int frageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *parent)
 {
     FrmUngespFiles dlg(dateien, parent);
     dlg.exec();
@@ -126,7 +126,7 @@ int FrageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *pa
     return DialogErgebnis;
 }
 
-int FrageUngespeicherteDateien(QWidget *parent)
+int frageUngespeicherteDateien(QWidget *parent)
 {
-    return FrageUngespeicherteDateien(UngespeicherteDateienDesAlbums(), parent);
+    return frageUngespeicherteDateien(ungespeicherteDateienDesAlbums(), parent);
 }

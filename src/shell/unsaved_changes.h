@@ -19,11 +19,11 @@ struct UngespeicherteDateien {
 
 // What the question lists for the open album: the album when its changed flag is set, and
 // every page of its list that is open in a slot whose changed flag is set.
-UngespeicherteDateien UngespeicherteDateienDesAlbums();
+UngespeicherteDateien ungespeicherteDateienDesAlbums();
 
 // The list text: the album's name indented by two blanks, then each page indented by four,
 // one per line.
-QString UngespeicherteListe(const UngespeicherteDateien &dateien);
+QString ungespeicherteListe(const UngespeicherteDateien &dateien);
 
 class FrmUngespFiles : public QDialog {
     Q_OBJECT
@@ -51,6 +51,6 @@ private:
 
 // Asks the question modally and returns its answer (6, 7 or 2), which it also leaves in
 // DialogErgebnis.
-int FrageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *parent = nullptr);
+int frageUngespeicherteDateien(const UngespeicherteDateien &dateien, QWidget *parent = nullptr);
 // The same for the open album.
-int FrageUngespeicherteDateien(QWidget *parent = nullptr);
+int frageUngespeicherteDateien(QWidget *parent = nullptr);

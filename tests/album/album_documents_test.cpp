@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "base/meldung.h"
 
 #include "common/record_compare.h"
 #include "album/album_documents.h"
@@ -134,7 +135,7 @@ TEST_F(Documents, ANewAlbumComesFromTheStandardTemplate)
     EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("Seite1"));
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_EQ(Album.Geaendert, 0);
-    EXPECT_EQ(SlotAnzahl(), 1);
+    EXPECT_EQ(slotAnzahl(), 1);
     EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
     EXPECT_EQ(Seitendaten[1].Texte[1].Text, QStringLiteral("Vorlagentext"));
     EXPECT_EQ(Seitendaten[1].Hintergrund, prog + QStringLiteral("Papier.jpg"));
@@ -192,7 +193,7 @@ TEST_F(Documents, CancellingTheQuestionKeepsEverything)
     EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster.size(), 2u);
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
-    EXPECT_FALSE(AlbumOeffnen(QString()));
+    EXPECT_FALSE(albumOeffnen(QString()));
     EXPECT_SAME_RECORD(Album, vorher);
 }
 
@@ -212,17 +213,17 @@ TEST_F(Documents, AChangedPageAloneIsUnsavedWork)
     const int s = NeueSeite(QString(), false);
     Album.Geaendert = 0;
     fuelle(s, QStringLiteral("nur"));
-    EXPECT_TRUE(HatUngespeicherteAenderungen());
+    EXPECT_TRUE(hatUngespeicherteAenderungen());
     ui.speichernAntworten = {prog + QStringLiteral("nur.apg"), prog + QStringLiteral("Album.apr")};
     AlbumNeu(); // the question is closed without an answer: save
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Ungespeichert")));
     SeiteTyp gelesen;
     bool alt = false;
-    ASSERT_TRUE(LeseSeitenDatei(prog + QStringLiteral("nur.apg"), gelesen, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(prog + QStringLiteral("nur.apg"), gelesen, alt).ok());
     EXPECT_EQ(gelesen.Texte[1].Text, QStringLiteral("nur"));
     // The page's new file changed the page list, so the album was written too.
     AlbumTyp a;
-    ASSERT_TRUE(LeseAlbumDatei(prog + QStringLiteral("Album.apr"), a).ok());
+    ASSERT_TRUE(leseAlbumDatei(prog + QStringLiteral("Album.apr"), a).ok());
     EXPECT_EQ(a.Seiten[1].Datei, QStringLiteral("nur.apg"));
 }
 
@@ -245,8 +246,8 @@ TEST_F(Documents, TemplateWindowsAreCopiedBackAndClosed)
     ui.ungespAntwort = 7;
     AlbumNeu();
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Schliesse %1").arg(t)));
-    EXPECT_EQ(SlotAnzahl(), 1);
-    EXPECT_FALSE(IstVorlagenfenster(1));
+    EXPECT_EQ(slotAnzahl(), 1);
+    EXPECT_FALSE(istVorlagenfenster(1));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -273,7 +274,7 @@ TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
     const QByteArray seite1Bytes = lies(ordner + QStringLiteral("Anfang.apg"));
     const QByteArray seite2Bytes = lies(ordner + QStringLiteral("Meer.apg"));
 
-    ASSERT_TRUE(AlbumOeffnen(albumDatei));
+    ASSERT_TRUE(albumOeffnen(albumDatei));
     EXPECT_TRUE(meldungen.empty());
     AlbumTyp erwartet = albumVorher;
     erwartet.Seiten[1].Fensterindex = 1; // page 1 opens again
@@ -312,7 +313,7 @@ TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
     // The file and the reason.
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
                                              + QStringLiteral("Seite1.apg") + QChar(13)));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_EQ(Album.Geaendert, -1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
@@ -344,33 +345,33 @@ TEST_F(Documents, ATruncatedOrForeignAlbumLeavesTheOpenAlbumAsItWas)
     gespeichertesAlbum(ordner, QStringLiteral("A"), {QStringLiteral("Eins")});
     const QString andere = prog + QStringLiteral("B.apr");
     schreibe(andere, lies(ordner + QStringLiteral("A.apr")).chopped(7));
-    ASSERT_TRUE(AlbumOeffnen(ordner + QStringLiteral("A.apr")));
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("A.apr")));
     const AlbumTyp vorher = Album;
     const auto recentVorher = recentListe();
     const auto fensterVorher = ui.fenster;
     Optionen.LetztesAlbum = QStringLiteral("bleibt");
     meldungen.clear();
 
-    EXPECT_FALSE(AlbumOeffnen(andere));
+    EXPECT_FALSE(albumOeffnen(andere));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht gelesen werden: ") + andere + QChar(13)));
-    EXPECT_EQ(meldungen[0].style, 0);
+    EXPECT_EQ(meldungen[0].style, meldung::NurOk);
     EXPECT_TRUE(meldungen[0].title.isEmpty());
 
     const QString text = prog + QStringLiteral("Text.apr");
     schreibe(text, "Dies ist nur ein Text, kein Album.");
-    EXPECT_FALSE(AlbumOeffnen(text));
+    EXPECT_FALSE(albumOeffnen(text));
     ASSERT_EQ(meldungen.size(), 2u);
     EXPECT_EQ(meldungen[1].text, QStringLiteral("Datei: ") + QChar(13) + text + QStringLiteral(" hat ein ungültiges Format"));
     EXPECT_EQ(meldungen[1].title, QStringLiteral("Fehler"));
 
     schreibe(prog + QStringLiteral("fremd.vor"), "kein Album");
-    EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fremd.vor")));
+    EXPECT_FALSE(albumOeffnen(prog + QStringLiteral("fremd.vor")));
     EXPECT_EQ(meldungen.size(), 2u); // a foreign template is refused silently
 
-    EXPECT_FALSE(AlbumOeffnen(prog + QStringLiteral("fehlt.apr")));
+    EXPECT_FALSE(albumOeffnen(prog + QStringLiteral("fehlt.apr")));
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei nicht vorhanden: ") + prog + QStringLiteral("fehlt.apr"));
-    EXPECT_EQ(meldungen.back().style, 16);
+    EXPECT_EQ(meldungen.back().style, meldung::Kritisch);
 
     EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(ui.fenster, fensterVorher);
@@ -391,14 +392,14 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     const SeiteTyp eins = Seitendaten[1];
     meldungen.clear();
 
-    ASSERT_TRUE(AlbumOeffnen(neu + QStringLiteral("Reise.apr")));
+    ASSERT_TRUE(albumOeffnen(neu + QStringLiteral("Reise.apr")));
     ASSERT_EQ(meldungen.size(), 1u);
     const QChar cr(13);
     EXPECT_EQ(meldungen[0].text, cr + QStringLiteral(" Datei ") + alt + QStringLiteral("Eins.apg im Verzeichnis ") + cr + neu
                                      + QStringLiteral("gefunden!") + cr + QStringLiteral(" Datei ") + alt
                                      + QStringLiteral("Zwei.apg im Verzeichnis ") + cr + neu + QStringLiteral("gefunden!") + cr
                                      + QStringLiteral(" Datei ") + alt + QStringLiteral("Drei.apg nicht gefunden!"));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler beim laden aufgetreten!"));
     EXPECT_EQ(Album.Geaendert, -1);
     EXPECT_EQ(Album.Seiten[1].Verzeichnis, neu);
@@ -413,7 +414,7 @@ TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)
     Album.MenueHintergrund = Album.MenueText = Album.MenueHover = 0;
     Album.Geaendert = -1;
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("farblos.apr"), 0));
-    ASSERT_TRUE(AlbumOeffnen(prog + QStringLiteral("farblos.apr")));
+    ASSERT_TRUE(albumOeffnen(prog + QStringLiteral("farblos.apr")));
     EXPECT_EQ(Album.MenueHintergrund, 0x800000);
     EXPECT_EQ(Album.MenueText, 0x00FFFF);
     EXPECT_EQ(Album.MenueHover, 0xFFFFFF);
@@ -427,10 +428,10 @@ TEST_F(Documents, AnAlbumOfTheFormerProductOpens)
     Album.Seitenanzahl = 1;
     Album.Seiten[1].Name = QStringLiteral("P");
     const QString p = prog + QStringLiteral("alt.apr");
-    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{KennungProjektAlt(), QString()}, Album));
+    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{kennungProjektAlt(), QString()}, Album));
     Album = AlbumTyp{};
     Album.Seiten.redim(0, 0);
-    ASSERT_TRUE(AlbumOeffnen(p));
+    ASSERT_TRUE(albumOeffnen(p));
     EXPECT_EQ(Album.Name, QStringLiteral("alt"));
     EXPECT_EQ(Album.Seiten[1].Name, QStringLiteral("P"));
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 1); // never saved: an empty page
@@ -450,7 +451,7 @@ TEST_F(Documents, APageInTheFormerLayoutOpens)
     alt.Panoramen.redim(0, 0);
     QDir().mkpath(prog + QStringLiteral("Fotos"));
     schreibe(prog + QStringLiteral("Fotos/bild.jpg"));
-    ASSERT_TRUE(recordfile::save(prog + QStringLiteral("Fotos/Alt.apg"), nullptr, Dateikopf{KennungSeiteAlt(), QString()}, alt));
+    ASSERT_TRUE(recordfile::save(prog + QStringLiteral("Fotos/Alt.apg"), nullptr, Dateikopf{kennungSeiteAlt(), QString()}, alt));
     Album.Name = QStringLiteral("Reise");
     Album.Seitenanzahl = 1;
     Album.Seiten.redim(0, 1);
@@ -467,8 +468,8 @@ TEST_F(Documents, APageInTheFormerLayoutOpens)
     EXPECT_FALSE(p.Ebenen.allocated);
     EXPECT_FALSE(p.Suchmaschinen.allocated);
     EXPECT_EQ(p.Titel, QStringLiteral("MirvoMirvo Seite vom Album Reise"));
-    EXPECT_EQ(p.Beschreibung, StandardBeschreibung());
-    EXPECT_TRUE(StandardBeschreibung().startsWith(QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. ")));
+    EXPECT_EQ(p.Beschreibung, standardBeschreibung());
+    EXPECT_TRUE(standardBeschreibung().startsWith(QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. ")));
     EXPECT_EQ(ui.titel[s], QStringLiteral("Alt"));
     EXPECT_EQ(ui.entfernen[s], QStringLiteral("Alt entfernen"));
     EXPECT_EQ(ui.calls.last(), QStringLiteral("NeuZeichnen %1").arg(s));
@@ -497,7 +498,7 @@ TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
     Album.Seiten[1] = {QStringLiteral("Weg"), QStringLiteral("Weg.apg"), prog + QStringLiteral("alt/"), 0};
     Album.Seiten[2] = {QStringLiteral("Neu"), QString(), QString(), 0};
 
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     QString pfad;
     SeiteOeffnen(1, pfad, false);
     ASSERT_EQ(meldungen.size(), 1u);
@@ -505,7 +506,7 @@ TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Wegwurde nicht im Verzeichnis: ") + cr + prog + QStringLiteral("alt/Weg.apg")
                                      + cr + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
                                      + cr + cr + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."));
-    EXPECT_EQ(meldungen[0].style, 4);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNein);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_TRUE(pfad.isEmpty());
     const int s = Album.Seiten[1].Fensterindex;
@@ -513,7 +514,7 @@ TEST_F(Documents, AMissingPageFileAsksAndGivesAnEmptyPageOnNo)
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
     EXPECT_TRUE(Album.Seiten[1].Verzeichnis.isEmpty());
     EXPECT_EQ(Seitendaten[s].Texte[1].Text, QStringLiteral("aus der Vorlage"));
-    EXPECT_EQ(Seitendaten[s].Titel, StandardTitel());
+    EXPECT_EQ(Seitendaten[s].Titel, standardTitel());
     EXPECT_EQ(Album.Seitenanzahl, 2);
 
     // A page never saved opens empty without a question, and without a window when asked so.
@@ -530,10 +531,10 @@ TEST_F(Documents, SearchingForAMissingPageFileReadsTheChosenOne)
     fuelle(s, QStringLiteral("gefunden"));
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("woanders.apg"), s));
     const SeiteTyp gespeichert = Seitendaten[s];
-    SchliesseSeite(s);
+    schliesseSeite(s);
     Album.Seiten[1].Verzeichnis = prog + QStringLiteral("weg/");
     Album.Verzeichnis = prog + QStringLiteral("album/");
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     ui.oeffnenAntworten = {prog + QStringLiteral("woanders.apg")};
     QString pfad;
     SeiteOeffnen(1, pfad, false);
@@ -558,7 +559,7 @@ TEST_F(Documents, AddingAPageFileAsANewPage)
     SeiteOeffnen(0, pfad, false);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei  ") + prog + QStringLiteral("Seite2.apg  besteht bereits im Album!"));
-    EXPECT_EQ(meldungen[0].style, 48);
+    EXPECT_EQ(meldungen[0].style, meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Seite laden abgelehnt"));
 
     pfad.clear();
@@ -588,24 +589,24 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
     fuelle(s, QStringLiteral("kaputt"));
     const QString datei = prog + QStringLiteral("Kaputt.apg");
     ASSERT_TRUE(SpeicherDatei(datei, s));
-    SchliesseSeite(s);
+    schliesseSeite(s);
     schreibe(datei, lies(datei).chopped(10));
-    const int slotZahl = SlotAnzahl();
+    const int slotZahl = slotAnzahl();
 
     QString pfad;
     SeiteOeffnen(1, pfad, false);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht geöffnet werden: ") + datei + QChar(13)));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(Album.Seiten[1].Fensterindex, 0);
     EXPECT_EQ(Album.Seiten[1].Datei, QStringLiteral("Kaputt.apg"));
     EXPECT_FALSE(SindSeitenOffen());
-    EXPECT_EQ(SlotAnzahl(), slotZahl);
+    EXPECT_EQ(slotAnzahl(), slotZahl);
 
     schreibe(datei, QByteArray("\x03\x00" "abc", 5));
     SeiteOeffnen(1, pfad, false);
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei hat ein ungültiges Format:"));
-    EXPECT_EQ(meldungen.back().style, 0);
+    EXPECT_EQ(meldungen.back().style, meldung::NurOk);
     EXPECT_FALSE(SindSeitenOffen());
 
     // A window that cannot be made stops the opening as well.
@@ -629,7 +630,7 @@ TEST_F(Documents, PanoramaPicturesAreRepairedAndTheViewerStandsAtTheLast)
     p.Panoramen[2].BildAnzahl = 300; // more than the 21 pictures a panorama holds
     ASSERT_TRUE(SpeicherDatei(prog + QStringLiteral("Pano.apg"), s));
     schreibe(prog + QStringLiteral("p3.jpg"));
-    SchliesseSeite(s);
+    schliesseSeite(s);
 
     QString pfad;
     SeiteOeffnen(1, pfad, true);
@@ -682,7 +683,7 @@ TEST_F(Documents, AnAlbumOpenedFromATemplateFileIsSavedIntoAnAlbumFile)
     const QString vorlage = prog + QStringLiteral("Hochzeit.vor");
     ASSERT_TRUE(SpeicherDatei(vorlage, 0));
     const QByteArray vorlagenBytes = lies(vorlage);
-    ASSERT_TRUE(AlbumOeffnen(vorlage));
+    ASSERT_TRUE(albumOeffnen(vorlage));
     ASSERT_EQ(Album.Datei, QStringLiteral("Hochzeit.vor"));
 
     const int s = NeueSeite(QStringLiteral("Kirche"), false);
@@ -698,7 +699,7 @@ TEST_F(Documents, AnAlbumOpenedFromATemplateFileIsSavedIntoAnAlbumFile)
     EXPECT_TRUE(ui.speichernAntworten.empty());
     EXPECT_EQ(lies(vorlage), vorlagenBytes);
     AlbumTyp gelesen;
-    ASSERT_TRUE(LeseAlbumDatei(prog + QStringLiteral("Hochzeit.apr"), gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(prog + QStringLiteral("Hochzeit.apr"), gelesen).ok());
     ASSERT_EQ(gelesen.Seitenanzahl, 1);
     EXPECT_EQ(gelesen.Seiten[1].Name, QStringLiteral("Kirche"));
     EXPECT_EQ(Album.Datei, QStringLiteral("Hochzeit.apr"));
@@ -717,11 +718,11 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
 
     // No: nothing is written and the page stays changed.
     ui.speichernAntworten = {prog + QStringLiteral("Seite1")};
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernAbgebrochen);
     ASSERT_FALSE(meldungen.empty());
     EXPECT_EQ(meldungen.back().text, frage);
-    EXPECT_EQ(meldungen.back().style, 52);
+    EXPECT_EQ(meldungen.back().style, meldung::JaNein | meldung::Ausruf);
     EXPECT_EQ(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
 
@@ -731,7 +732,7 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
     Album.Geaendert = -1;
     meldungen.clear();
     ui.speichernAntworten = {prog + QStringLiteral("Album")};
-    meldungsAntworten = {7, 7};
+    meldungsAntworten = {meldung::Nein, meldung::Nein};
     EXPECT_FALSE(AlbumSpeichern(false));
     ASSERT_EQ(meldungen.size(), 3u);
     EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("[Seite1]")));
@@ -744,7 +745,7 @@ TEST_F(Documents, TheExtensionAddedAfterTheDialogNeverReplacesAFileUnasked)
     // Yes: the page file is replaced.
     SeitenStatusListe[s].Geaendert = -1;
     ui.speichernAntworten = {prog + QStringLiteral("Seite1")};
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     EXPECT_EQ(SpeicherDieseForm(s, false, false), SpeichernErledigt);
     EXPECT_NE(lies(prog + QStringLiteral("Seite1.apg")), QByteArray("fremde Seite"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
@@ -772,7 +773,7 @@ TEST_F(Documents, TwoPagesOfOneAlbumNeverShareAFile)
     for (const QString &gewaehlt : {prog + QStringLiteral("A.apg"), prog + QStringLiteral("sub/../A")}) {
         meldungen.clear();
         ui.speichernAntworten = {gewaehlt};
-        meldungsAntworten = {6, 6};
+        meldungsAntworten = {meldung::Ja, meldung::Ja};
         EXPECT_EQ(SpeicherDieseForm(b, false, true), SpeichernAbgebrochen) << qPrintable(gewaehlt);
         ASSERT_FALSE(meldungen.empty());
         EXPECT_TRUE(meldungen.back().text.contains(QStringLiteral("gehört schon zur Seite [A] dieses Albums")));
@@ -808,7 +809,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     const QString albumDatei = ordner + QStringLiteral("Reise.apr");
     // A page closed before it was ever saved and then renamed in the explorer, which names the
     // file it is to get; and a page that is open and untouched.
-    SchliesseSeite(NeueSeite(QStringLiteral("Seite2"), false));
+    schliesseSeite(NeueSeite(QStringLiteral("Seite2"), false));
     Album.Seiten[2].Name = QStringLiteral("Zweite Seite");
     Album.Seiten[2].Datei = QStringLiteral("Zweite Seite.apg");
     const int dritte = NeueSeite(QStringLiteral("Seite3"), false);
@@ -820,7 +821,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     const QChar cr(13);
 
     // Abbrechen: nothing is written and the album stays changed.
-    meldungsAntworten = {2};
+    meldungsAntworten = {meldung::Abbrechen};
     EXPECT_FALSE(AlbumSpeichern(false));
     ASSERT_EQ(meldungen.size(), 2u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Seiten des Albums wurden noch nicht gespeichert:") + cr + cr
@@ -828,7 +829,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
                                      + QStringLiteral("Sollen diese Seiten jetzt gespeichert werden?") + cr + cr
                                      + QStringLiteral("Hinweis: wenn Sie nein wählen, wird das Album ohne die Dateien "
                                                       "dieser Seiten gespeichert."));
-    EXPECT_EQ(meldungen[0].style, 51);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
     EXPECT_EQ(meldungen[1].text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
     EXPECT_EQ(lies(albumDatei), albumVorher);
     EXPECT_EQ(Album.Geaendert, -1);
@@ -836,12 +837,12 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
 
     // Nein: the album is written as it always was, the two pages still without their files.
     meldungen.clear();
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_TRUE(AlbumSpeichern(false));
     EXPECT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(Album.Geaendert, 0);
     AlbumTyp gelesen;
-    ASSERT_TRUE(LeseAlbumDatei(albumDatei, gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(albumDatei, gelesen).ok());
     EXPECT_EQ(gelesen.Seitenanzahl, 3);
     EXPECT_EQ(gelesen.Seiten[2].Datei, QStringLiteral("Zweite Seite.apg"));
     EXPECT_FALSE(QFileInfo::exists(ordner + QStringLiteral("Zweite Seite.apg")));
@@ -851,7 +852,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     Album.Geaendert = -1;
     meldungen.clear();
     ui.calls.clear();
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     ui.speichernAntworten = {ordner + QStringLiteral("Zweite Seite"), ordner + QStringLiteral("Seite3")};
     EXPECT_TRUE(AlbumSpeichern(false));
     EXPECT_TRUE(ui.speichernAntworten.empty());
@@ -859,25 +860,25 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + ordner + QStringLiteral("Zweite Seite|4")));
     EXPECT_FALSE(ui.calls.join(QLatin1Char(' ')).contains(QStringLiteral("Erzeuge")));
     int belegt = 0;
-    for (int s = 1; s <= SlotAnzahl(); ++s)
+    for (int s = 1; s <= slotAnzahl(); ++s)
         belegt += SeitenStatusListe[s].Frei == 0;
     EXPECT_EQ(belegt, 2); // Anfang and Seite3
     EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
     EXPECT_EQ(Album.Seiten[3].Fensterindex, dritte);
     EXPECT_EQ(SeitenStatusListe[dritte].Geaendert, 0);
-    ASSERT_TRUE(LeseAlbumDatei(albumDatei, gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(albumDatei, gelesen).ok());
     EXPECT_EQ(gelesen.Seiten[2].Verzeichnis, ordner);
     EXPECT_EQ(gelesen.Seiten[3].Datei, QStringLiteral("Seite3.apg"));
     EXPECT_EQ(gelesen.Seiten[3].Verzeichnis, ordner);
     SeiteTyp zweite;
     bool alt = true;
-    ASSERT_TRUE(LeseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
     EXPECT_TRUE(zweite.Texte == Album.Seitenvorlage.Texte); // a page never saved is the page template
-    EXPECT_EQ(zweite.Titel, StandardTitel());
+    EXPECT_EQ(zweite.Titel, standardTitel());
 
     // Opened again, every page file is found; with all pages saved nothing is asked.
     meldungen.clear();
-    ASSERT_TRUE(AlbumOeffnen(albumDatei));
+    ASSERT_TRUE(albumOeffnen(albumDatei));
     EXPECT_TRUE(meldungen.empty());
     Album.Geaendert = -1;
     EXPECT_TRUE(AlbumSpeichern(false));
@@ -902,7 +903,7 @@ TEST_F(Documents, APageFileNamedInAnAlbumIsWrittenOnlyAsAPlainPageName)
     for (const auto &f : faelle) {
         Album = AlbumTyp{};
         Album.Seiten.redim(0, 0);
-        SetzeSeitenslotsZurueck();
+        setzeSeitenslotsZurueck();
         const int s = NeueSeite(QStringLiteral("x"), false);
         Album.Seiten[1].Verzeichnis = f.verzeichnis;
         Album.Seiten[1].Datei = f.datei;
@@ -922,12 +923,12 @@ TEST_F(Documents, SavingAPageAsksWhenToldAndNamesThePageAfterItsFile)
     fuelle(s, QStringLiteral("x"));
     Album.Geaendert = 0;
 
-    meldungsAntworten = {2};
+    meldungsAntworten = {meldung::Abbrechen};
     EXPECT_EQ(SpeicherDieseForm(s, true, false), SpeichernAbgebrochen);
     EXPECT_EQ(meldungen.back().text, QStringLiteral("Der Inhalt in [Seite1] wurde geändert.\r\nÄnderungen speichern?"));
-    EXPECT_EQ(meldungen.back().style, 51);
+    EXPECT_EQ(meldungen.back().style, meldung::JaNeinAbbrechen | meldung::Ausruf);
     EXPECT_EQ(meldungen.back().title, QStringLiteral("MirvoMirvo"));
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_EQ(SpeicherDieseForm(s, true, false), SpeichernErledigt);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
 
@@ -998,10 +999,10 @@ TEST_F(Documents, MovingPages)
 
 TEST_F(Documents, DefaultExtensions)
 {
-    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.apr"));
-    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise.APR"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.APR"));
-    EXPECT_EQ(MitStandardEndung(QStringLiteral("/a/Reise.txt"), QStringLiteral(".apg")), QStringLiteral("/a/Reise.txt.apg"));
-    EXPECT_EQ(MitStandardEndung(QString(), QStringLiteral(".apg")), QString());
+    EXPECT_EQ(mitStandardEndung(QStringLiteral("/a/Reise"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.apr"));
+    EXPECT_EQ(mitStandardEndung(QStringLiteral("/a/Reise.APR"), QStringLiteral(".apr")), QStringLiteral("/a/Reise.APR"));
+    EXPECT_EQ(mitStandardEndung(QStringLiteral("/a/Reise.txt"), QStringLiteral(".apg")), QStringLiteral("/a/Reise.txt.apg"));
+    EXPECT_EQ(mitStandardEndung(QString(), QStringLiteral(".apg")), QString());
 }
 
 } // namespace

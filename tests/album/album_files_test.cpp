@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "base/meldung.h"
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
@@ -75,7 +76,7 @@ TEST_F(AlbumFiles, SavingTheAlbumNamesItAfterItsFile)
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Explorer")));
 
     AlbumTyp gelesen;
-    ASSERT_TRUE(LeseAlbumDatei(pfad, gelesen).ok());
+    ASSERT_TRUE(leseAlbumDatei(pfad, gelesen).ok());
     EXPECT_SAME_RECORD(gelesen, Album);
     const QByteArray bytes = lies(pfad);
     EXPECT_TRUE(bytes.startsWith("\x2a\x00" "Album Projekt: MirvoMirvo Pro, Version 1.0"));
@@ -116,7 +117,7 @@ TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
     EXPECT_SAME_RECORD(Album, vorher);
 
     AlbumTyp v;
-    ASSERT_TRUE(LeseAlbumDatei(pfad, v).ok());
+    ASSERT_TRUE(leseAlbumDatei(pfad, v).ok());
     EXPECT_EQ(v.Seitenanzahl, 0);
     EXPECT_EQ(v.Seiten.count(), 1);
     EXPECT_EQ(v.Seiten.lbound(), 0);
@@ -127,7 +128,7 @@ TEST_F(AlbumFiles, ATemplateIsTheAlbumWithoutPagesAndPaths)
     EXPECT_EQ(v.MailIgnorEndungen, QStringLiteral("avi;mid"));
     EXPECT_SAME_RECORD(v.Seitenvorlage, vorher.Seitenvorlage);
     EXPECT_SAME_RECORD(v.TextFormate, vorher.TextFormate);
-    EXPECT_SAME_RECORD(Vorlagenkopie(Album), v);
+    EXPECT_SAME_RECORD(vorlagenkopie(Album), v);
 }
 
 TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
@@ -145,7 +146,7 @@ TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
 
     SeiteTyp gelesen;
     bool alt = true;
-    ASSERT_TRUE(LeseSeitenDatei(pfad, gelesen, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(pfad, gelesen, alt).ok());
     EXPECT_FALSE(alt);
     EXPECT_SAME_RECORD(gelesen, Seitendaten[s]);
 
@@ -184,7 +185,7 @@ TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim schreiben der Datei: ") + ordner
                                              + QStringLiteral("Seite1.apg") + QChar(13)));
     EXPECT_GT(meldungen[0].text.size(), (QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + QStringLiteral("Seite1.apg")).size() + 1);
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
@@ -229,11 +230,11 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
     for (const auto &f : faelle) {
         const QString p = prog + QStringLiteral("test.apr");
         schreibe(p, f.inhalt);
-        const LeseErgebnis e = LeseAlbumDatei(p, a);
+        const LeseErgebnis e = leseAlbumDatei(p, a);
         EXPECT_EQ(int(e.fehler), int(f.erwartet)) << f.inhalt.size();
         EXPECT_SAME_RECORD(a, unberuehrt);
     }
-    EXPECT_EQ(int(LeseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));
+    EXPECT_EQ(int(leseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));
 
     // A page count that does not match the list, a page name that cannot be a file name,
     // an array that does not start at 0.
@@ -243,10 +244,10 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
         x.Seiten[1].Name = QStringLiteral("S");
         x.Seitenanzahl = 1;
         aendern(x);
-        Dateikopf kopf{KennungProjekt(), KontaktZeile()};
+        Dateikopf kopf{kennungProjekt(), kontaktZeile()};
         const QString p = prog + QStringLiteral("kaputt.apr");
         EXPECT_TRUE(recordfile::save(p, nullptr, kopf, x));
-        return int(LeseAlbumDatei(p, a).fehler);
+        return int(leseAlbumDatei(p, a).fehler);
     };
     EXPECT_EQ(beschaedigt([](AlbumTyp &) {}), int(LeseFehler::Keiner));
     a = unberuehrt;
@@ -271,11 +272,11 @@ TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
     alt.Panoramen.redim(0, 0);
     alt.Musik = QStringLiteral("/alt/m.mid");
     const QString p = prog + QStringLiteral("alt.apg");
-    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{KennungSeiteAlt(), QString()}, alt));
+    ASSERT_TRUE(recordfile::save(p, nullptr, Dateikopf{kennungSeiteAlt(), QString()}, alt));
 
     SeiteTyp s;
     bool istAlt = false;
-    ASSERT_TRUE(LeseSeitenDatei(p, s, istAlt).ok());
+    ASSERT_TRUE(leseSeitenDatei(p, s, istAlt).ok());
     EXPECT_TRUE(istAlt);
     EXPECT_EQ(s.Hintergrund, alt.Hintergrund);
     EXPECT_EQ(s.Hintergrundfarbe, 0x123456);
@@ -292,7 +293,7 @@ TEST_F(AlbumFiles, AFormerPageIsConvertedAndKeepsItsElementNumbers)
 
     schreibe(p, lies(p).left(60)); // past the header, inside the record
     SeiteTyp unberuehrt;
-    EXPECT_EQ(int(LeseSeitenDatei(p, unberuehrt, istAlt).fehler), int(LeseFehler::Datensatz));
+    EXPECT_EQ(int(leseSeitenDatei(p, unberuehrt, istAlt).fehler), int(LeseFehler::Datensatz));
     EXPECT_SAME_RECORD(unberuehrt, SeiteTyp{});
 }
 
@@ -313,7 +314,7 @@ TEST_F(AlbumFiles, TheShippedStandardTemplateIsTheWritersDefaults)
     EXPECT_EQ(lies(neu), geliefert);
 
     AlbumTyp v;
-    ASSERT_TRUE(LeseAlbumDatei(daten + QStringLiteral("/Album.vor"), v).ok());
+    ASSERT_TRUE(leseAlbumDatei(daten + QStringLiteral("/Album.vor"), v).ok());
     EXPECT_EQ(v.Seitenvorlage.Hintergrund, QStringLiteral("Standard-Papier.jpg"));
     EXPECT_EQ(v.Umschlagvorlage.Navigation.ButtonZurueck, QStringLiteral("ButtonZurück.jpg"));
     for (const char *bild : {"Standard-Papier.jpg", "Standard-Umschlag.jpg", "ButtonInhalt.jpg", "ButtonZurück.jpg",
@@ -347,10 +348,10 @@ TEST_F(AlbumFiles, AnElementArrayStoredWithoutElementsHoldsJustThePlaceholder)
         SeiteTyp p = Album.Seitenvorlage;
         f.leeren(p);
         ASSERT_EQ(f.anzahl(p), 0) << f.art;
-        ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, p));
+        ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{kennungSeite(), QString()}, p));
         SeiteTyp gelesen;
         bool alt = true;
-        ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok()) << f.art;
+        ASSERT_TRUE(leseSeitenDatei(seitendatei, gelesen, alt).ok()) << f.art;
         EXPECT_EQ(f.anzahl(gelesen), 1) << f.art;
         const int s = FindeFreienIndex();
         Seitendaten[s] = gelesen;
@@ -362,9 +363,9 @@ TEST_F(AlbumFiles, AnElementArrayStoredWithoutElementsHoldsJustThePlaceholder)
         a.Seiten.redim(0, 0);
         a.Seitenanzahl = 0;
         f.leeren(a.Seitenvorlage);
-        ASSERT_TRUE(recordfile::save(albumdatei, nullptr, Dateikopf{KennungProjekt(), QString()}, a));
+        ASSERT_TRUE(recordfile::save(albumdatei, nullptr, Dateikopf{kennungProjekt(), QString()}, a));
         AlbumTyp album;
-        ASSERT_TRUE(LeseAlbumDatei(albumdatei, album).ok()) << f.art;
+        ASSERT_TRUE(leseAlbumDatei(albumdatei, album).ok()) << f.art;
         EXPECT_EQ(f.anzahl(album.Seitenvorlage), 1) << f.art;
 
         // An array emptied in memory does not hand out the placeholder either.
@@ -393,7 +394,7 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
 
     SeiteTyp gelesen;
     bool alt = true;
-    ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(seitendatei, gelesen, alt).ok());
     EXPECT_TRUE(gelesen == original);
     EXPECT_EQ(gelesen.Bilder[1].Reserveblock.ReserveZahlen1.lbound(), 5);
     p = gelesen;
@@ -408,7 +409,7 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     ASSERT_TRUE(SpeicherDatei(albumdatei, 0));
     const QByteArray albumbytes = lies(albumdatei);
     AlbumTyp album;
-    ASSERT_TRUE(LeseAlbumDatei(albumdatei, album).ok());
+    ASSERT_TRUE(leseAlbumDatei(albumdatei, album).ok());
     EXPECT_TRUE(album.Seitenvorlage == original);
     Album = album;
     Album.Geaendert = -1;
@@ -418,8 +419,8 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     // An array the program indexes must still start at 0.
     SeiteTyp falsch = original;
     falsch.Texte.lower = 1;
-    ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{KennungSeite(), QString()}, falsch));
-    EXPECT_EQ(int(LeseSeitenDatei(seitendatei, gelesen, alt).fehler), int(LeseFehler::Datensatz));
+    ASSERT_TRUE(recordfile::save(seitendatei, nullptr, Dateikopf{kennungSeite(), QString()}, falsch));
+    EXPECT_EQ(int(leseSeitenDatei(seitendatei, gelesen, alt).fehler), int(LeseFehler::Datensatz));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -440,13 +441,13 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     const QString seitendatei = prog + QStringLiteral("Strand.apg");
 
     // Declined: nothing is written and nothing counts as saved.
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_FALSE(SpeicherDatei(seitendatei, s));
     EXPECT_FALSE(QFileInfo::exists(seitendatei));
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
     EXPECT_TRUE(Album.Seiten[1].Datei.isEmpty());
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].style, 52);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNein | meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
     const QChar cr(13);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Nicht alle Zeichen können in der Datei ") + seitendatei
@@ -459,13 +460,13 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
 
     // Accepted: written with '?' as before.
     meldungen.clear();
-    meldungsAntworten = {6};
+    meldungsAntworten = {meldung::Ja};
     EXPECT_TRUE(SpeicherDatei(seitendatei, s));
     EXPECT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(SeitenStatusListe[s].Geaendert, 0);
     SeiteTyp gelesen;
     bool alt = true;
-    ASSERT_TRUE(LeseSeitenDatei(seitendatei, gelesen, alt).ok());
+    ASSERT_TRUE(leseSeitenDatei(seitendatei, gelesen, alt).ok());
     EXPECT_EQ(gelesen.Titel, QStringLiteral("Meer ?"));
     EXPECT_EQ(gelesen.Bilder[1].Rahmenstring(), p.Bilder[1].Rahmenstring());
 
@@ -475,7 +476,7 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     Album.Geaendert = -1;
     const QString albumdatei = prog + QStringLiteral("Reise.apr");
     meldungen.clear();
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_FALSE(SpeicherDatei(albumdatei, 0));
     EXPECT_FALSE(QFileInfo::exists(albumdatei));
     EXPECT_EQ(Album.Geaendert, -1);
@@ -484,7 +485,7 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     EXPECT_TRUE(meldungen[0].text.contains(cr + QStringLiteral("Umschlagvorlage, Navigation, Rahmenvorgabe: \"→\"") + cr));
     // A template file is the same album without its page list.
     meldungen.clear();
-    meldungsAntworten = {7};
+    meldungsAntworten = {meldung::Nein};
     EXPECT_FALSE(SpeicherDatei(prog + QStringLiteral("Reise.vor"), 0));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("Seitenliste")));
@@ -514,5 +515,5 @@ TEST_F(AlbumFiles, FieldsAreNamedAsTheUserKnowsThem)
         {"Suchmaschinen(1).Reserveblock.ReserveTexte1(-4)", "Suchbox 1, ReserveTexte1(-4)"},
     };
     for (const auto &f : faelle)
-        EXPECT_EQ(SeitenfeldText(QLatin1String(f.feld)), QString::fromUtf8(f.text)) << f.feld;
+        EXPECT_EQ(seitenfeldText(QLatin1String(f.feld)), QString::fromUtf8(f.text)) << f.feld;
 }

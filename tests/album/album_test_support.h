@@ -33,7 +33,7 @@ public:
     QImage hintergrundBild;
     qint32 hintergrundFarbe = -1;
 
-    bool ErzeugeSeitenfenster(int Seite, QString &Fehler) override
+    bool erzeugeSeitenfenster(int Seite, QString &Fehler) override
     {
         calls << QStringLiteral("Erzeuge %1").arg(Seite);
         if (fensterFehler) {
@@ -43,38 +43,38 @@ public:
         fenster.insert(Seite);
         return true;
     }
-    void SetzeSeitentitel(int Seite, const QString &Caption) override
+    void setzeSeitentitel(int Seite, const QString &Caption) override
     {
         calls << QStringLiteral("Titel %1 %2").arg(Seite).arg(Caption);
         titel[Seite] = Caption;
     }
-    void SetzeEntfernenTitel(int Seite, const QString &Text) override { entfernen[Seite] = Text; }
+    void setzeEntfernenTitel(int Seite, const QString &Text) override { entfernen[Seite] = Text; }
     void NeuZeichnen(int Seite) override { calls << QStringLiteral("NeuZeichnen %1").arg(Seite); }
-    bool FokussiereSeitenfenster(int Seite) override
+    bool fokussiereSeitenfenster(int Seite) override
     {
         calls << QStringLiteral("Fokus %1").arg(Seite);
         return !nichtFokussierbar.count(Seite);
     }
-    void ZeigeSeitenfenster(int Seite) override { calls << QStringLiteral("Zeige %1").arg(Seite); }
-    void SchliesseSeitenfenster(int Seite) override
+    void zeigeSeitenfenster(int Seite) override { calls << QStringLiteral("Zeige %1").arg(Seite); }
+    void schliesseSeitenfenster(int Seite) override
     {
         calls << QStringLiteral("Schliesse %1").arg(Seite);
         fenster.erase(Seite);
     }
-    void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
+    void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
     {
         calls << QStringLiteral("Hintergrund %1").arg(Seite);
         hintergrundBild = Bild;
         hintergrundFarbe = Farbe;
     }
     void AktualisiereAlbumExplorer() override { calls << QStringLiteral("Explorer"); }
-    void WaehleExplorerKnoten(int Knoten) override { calls << QStringLiteral("Knoten %1").arg(Knoten); }
-    void ZeigeRecentFiles(const std::array<QString, 11> &r) override
+    void waehleExplorerKnoten(int Knoten) override { calls << QStringLiteral("Knoten %1").arg(Knoten); }
+    void zeigeRecentFiles(const std::array<QString, 11> &r) override
     {
         recent = r;
         ++recentAufrufe;
     }
-    void SchliesseStartfenster() override { calls << QStringLiteral("Startfenster zu"); }
+    void schliesseStartfenster() override { calls << QStringLiteral("Startfenster zu"); }
     QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei) override
     {
         calls << QStringLiteral("Oeffnen %1|%2|%3").arg(Startordner).arg(FilterIndex).arg(Datei);
@@ -109,7 +109,7 @@ protected:
         BaseFixture::SetUp();
         Album = AlbumTyp{};
         Album.Seiten.redim(0, 0);
-        SetzeSeitenslotsZurueck();
+        setzeSeitenslotsZurueck();
         setzeAlbumUi(&ui);
         installiereBildpfadReparatur(); // as the program's start does
     }

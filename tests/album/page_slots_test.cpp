@@ -1,4 +1,5 @@
 #include "album_test_support.h"
+#include "base/meldung.h"
 #include "common/picture_fixtures.h"
 #include "common/record_compare.h"
 
@@ -90,7 +91,7 @@ TEST_F(PageSlots, NeueSeiteWhoseWindowFailsFreesTheSlotAndKeepsTheList)
     EXPECT_EQ(SeitenStatusListe[1].Frei, -1);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Zu wenig Speicher um eine neue Seite zu laden!\rDetails: kein Fenster"));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Speicher"));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Startfenster zu")));
     ui.fensterFehler = false;
@@ -103,14 +104,14 @@ TEST_F(PageSlots, PageNamesThatCannotBeFileNamesAreRefused)
                                 QStringLiteral("a\nb"), QStringLiteral("a") + QChar(0x7F)};
     for (const QString &name : schlecht) {
         meldungen.clear();
-        EXPECT_FALSE(IstGueltigerSeitenname(name)) << qPrintable(name);
+        EXPECT_FALSE(istGueltigerSeitenname(name)) << qPrintable(name);
         EXPECT_EQ(NeueSeite(name, false), 0) << qPrintable(name);
         EXPECT_EQ(meldungen.size(), 1u);
     }
-    EXPECT_FALSE(IstGueltigerSeitenname(QString()));
+    EXPECT_FALSE(istGueltigerSeitenname(QString()));
     EXPECT_EQ(Album.Seitenanzahl, 0);
-    EXPECT_EQ(SlotAnzahl(), 0);
-    EXPECT_TRUE(IstGueltigerSeitenname(QStringLiteral("Grüße am Meer. 2")));
+    EXPECT_EQ(slotAnzahl(), 0);
+    EXPECT_TRUE(istGueltigerSeitenname(QStringLiteral("Grüße am Meer. 2")));
 }
 
 TEST_F(PageSlots, EindeutigerSeitenname)
@@ -127,7 +128,7 @@ TEST_F(PageSlots, SindSeitenOffen)
     EXPECT_FALSE(SindSeitenOffen());
     const int s = NeueSeite(QString(), false);
     EXPECT_TRUE(SindSeitenOffen());
-    SchliesseSeite(s);
+    schliesseSeite(s);
     EXPECT_FALSE(SindSeitenOffen());
 }
 
@@ -157,7 +158,7 @@ TEST_F(PageSlots, ClosingAWindowFreesItsSlotAndItsEntry)
     const int s = NeueSeite(QString(), false);
     Seitendaten[s].Hintergrund = QStringLiteral("/x.jpg");
     Seitendaten[s].Musik = QStringLiteral("/m.mid");
-    SchliesseSeite(s);
+    schliesseSeite(s);
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("Schliesse 2")));
     EXPECT_EQ(SeitenStatusListe[s].Frei, -1);
     EXPECT_TRUE(Seitendaten[s].Hintergrund.isEmpty());
@@ -175,8 +176,8 @@ TEST_F(PageSlots, ClosingATemplateWindowGivesItsRecordBack)
     Seitenfenster[s].Caption = UmschlagvorlageCaption();
     Seitenfenster[s].Rolle = Fensterrolle::Umschlagvorlage;
     Seitenfenster[s].Fenster = true;
-    EXPECT_TRUE(IstVorlagenfenster(s));
-    SchliesseSeite(s);
+    EXPECT_TRUE(istVorlagenfenster(s));
+    schliesseSeite(s);
     EXPECT_EQ(Album.Umschlagvorlage.Hintergrund, QStringLiteral("/neu.jpg"));
     EXPECT_TRUE(Album.Seitenvorlage.Hintergrund.isEmpty());
 }

@@ -10,8 +10,8 @@ class PathRepair : public AlbumFixture {};
 
 TEST_F(PathRepair, DevelopmentFolderIs36Characters)
 {
-    EXPECT_EQ(Entwicklungsordner().size(), 36);
-    EXPECT_EQ(SammlungsOrdner().size(), 12);
+    EXPECT_EQ(entwicklungsordner().size(), 36);
+    EXPECT_EQ(sammlungsOrdner().size(), 12);
 }
 
 TEST_F(PathRepair, PruefeDateiPfadTable)
@@ -29,11 +29,11 @@ TEST_F(PathRepair, PruefeDateiPfadTable)
     } faelle[] = {
         {prog + QStringLiteral("da.jpg"), true, prog + QStringLiteral("da.jpg")},
         {QStringLiteral("da.jpg"), true, prog + QStringLiteral("da.jpg")},
-        {Entwicklungsordner().toUpper() + QStringLiteral("/Bilder/dev.jpg"), true, prog + QStringLiteral("Bilder/dev.jpg")},
+        {entwicklungsordner().toUpper() + QStringLiteral("/Bilder/dev.jpg"), true, prog + QStringLiteral("Bilder/dev.jpg")},
         {QStringLiteral("D:\\Fotos\\imAlbum.jpg"), true, prog + QStringLiteral("Album/imAlbum.jpg")},
         {QStringLiteral("/weg/inSeite.jpg"), true, prog + QStringLiteral("Seite/inSeite.jpg")},
         {QStringLiteral("/weg/nirgends.jpg"), false, QStringLiteral("/weg/nirgends.jpg")},
-        {Entwicklungsordner(), false, Entwicklungsordner()},
+        {entwicklungsordner(), false, entwicklungsordner()},
         {QStringLiteral("/kurz"), false, QStringLiteral("/kurz")},
         {QString(), false, QString()},
     };
@@ -89,7 +89,7 @@ TEST_F(PathRepair, KorrigierePfadTable)
         {QStringLiteral("/alt/Nur2.jpg"), false, QStringLiteral("/alt/Nur2.jpg")},
         {QStringLiteral("/alt/Nur3.png"), true, prog + QStringLiteral("Nur3.png")},
         {QStringLiteral("Nur2.jpg"), true, prog + QStringLiteral("Nur2.jpg")},
-        {Entwicklungsordner() + QStringLiteral("/Bilder/dev.jpg"), true, prog + QStringLiteral("Bilder/dev.jpg")},
+        {entwicklungsordner() + QStringLiteral("/Bilder/dev.jpg"), true, prog + QStringLiteral("Bilder/dev.jpg")},
         {QStringLiteral("/alt/fehlt.gif"), false, QStringLiteral("/alt/fehlt.gif")},
         {QString(), false, QString()},
     };

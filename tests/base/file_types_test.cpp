@@ -47,5 +47,5 @@ TEST(FileTypes, ExecArgumentIsQuotedSoThePathCannotChangeTheCommand)
         {"/100%/p", "\"/100%%/p\""},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DesktopExecArgument(QString::fromUtf8(c.path)), QString::fromUtf8(c.quoted)) << c.path;
+        EXPECT_EQ(desktopExecArgument(QString::fromUtf8(c.path)), QString::fromUtf8(c.quoted)) << c.path;
 }

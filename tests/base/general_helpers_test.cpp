@@ -1,4 +1,5 @@
 #include "common/base_fixture.h"
+#include "base/meldung.h"
 #include "base/general_helpers.h"
 
 #include <limits>
@@ -153,7 +154,7 @@ TEST_F(GeneralHelpers, PruefeZahlEingabeTable)
         } else {
             ASSERT_EQ(meldungen.size(), 1u) << qPrintable(f.text);
             EXPECT_EQ(meldungen[0].text, f.meldung);
-            EXPECT_EQ(meldungen[0].style, 64);
+            EXPECT_EQ(meldungen[0].style, meldung::Information);
             EXPECT_EQ(meldungen[0].title, QStringLiteral("Eingabe"));
         }
     }

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         Optionen = ProgrammOptionen{};
-        WendeStartwerteAn(Optionen);
+        wendeStartwerteAn(Optionen);
         setzeHinweisHandler([this](int n, const QString &t) { gezeigt.emplace_back(n, t); });
     }
     void TearDown() override { setzeHinweisHandler({}); }
@@ -25,7 +25,7 @@ protected:
 
 TEST_F(HinweisTest, ShownWhileSwitchedOnWithTheProgramsOwnText)
 {
-    ZeigeHinweis(HinweisMetafile);
+    zeigeHinweis(HinweisMetafile);
     ASSERT_EQ(gezeigt.size(), 1u);
     EXPECT_EQ(gezeigt[0].first, 2);
     EXPECT_EQ(gezeigt[0].second, QStringLiteral("Das Format wmf oder emf wird von Netscape nicht unterstützt \n\n"
@@ -35,10 +35,10 @@ TEST_F(HinweisTest, ShownWhileSwitchedOnWithTheProgramsOwnText)
 TEST_F(HinweisTest, SwitchedOffHintIsNotShown)
 {
     Optionen.HinweisAus[2] = -1;
-    ZeigeHinweis(2);
+    zeigeHinweis(2);
     EXPECT_TRUE(gezeigt.empty());
     // another hint is not affected
-    ZeigeHinweis(3, QStringLiteral("drei"));
+    zeigeHinweis(3, QStringLiteral("drei"));
     ASSERT_EQ(gezeigt.size(), 1u);
     EXPECT_EQ(gezeigt[0], std::make_pair(3, QStringLiteral("drei")));
 }
@@ -46,16 +46,16 @@ TEST_F(HinweisTest, SwitchedOffHintIsNotShown)
 TEST_F(HinweisTest, NumberOutsideTheFlagsIsShownAndNeverReadOutOfBounds)
 {
     Optionen.HinweisAus.clear();
-    ZeigeHinweis(2);
-    ZeigeHinweis(-1, QStringLiteral("x"));
-    ZeigeHinweis(1000, QStringLiteral("y"));
+    zeigeHinweis(2);
+    zeigeHinweis(-1, QStringLiteral("x"));
+    zeigeHinweis(1000, QStringLiteral("y"));
     EXPECT_EQ(gezeigt.size(), 3u);
-    EXPECT_FALSE(HinweisAbgeschaltet(21));
+    EXPECT_FALSE(hinweisAbgeschaltet(21));
 }
 
 TEST_F(HinweisTest, WithoutHandlerNothingHappens)
 {
     setzeHinweisHandler({});
-    ZeigeHinweis(2);
+    zeigeHinweis(2);
     EXPECT_TRUE(gezeigt.empty());
 }

@@ -42,7 +42,7 @@ TEST(ProgramOptions, MissingFileIsCreatedEmptyAndGetsStartDefaults)
 {
     const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
     ProgrammOptionen o;
-    EXPECT_TRUE(LeseOptionen(path, o));
+    EXPECT_TRUE(leseOptionen(path, o));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QFileInfo(path).size(), 0);
     EXPECT_EQ(o.Schritte.SchrittH, 200);
@@ -65,7 +65,7 @@ TEST(ProgramOptions, StoredValuesWinOverStartDefaults)
     stored.RasterZeigen = -1;
     writeFile(path, encode(stored));
     ProgrammOptionen o;
-    EXPECT_TRUE(LeseOptionen(path, o));
+    EXPECT_TRUE(leseOptionen(path, o));
     EXPECT_EQ(o.Schritte.SchrittH, 50);
     EXPECT_EQ(o.Schritte.SchrittV, 600);
     EXPECT_EQ(o.HinweisAus[2], -1);
@@ -82,7 +82,7 @@ TEST(ProgramOptions, HintFlagsWithOtherBoundsAreDimensionedAnew)
     stored.HinweisAus[2] = -1;
     writeFile(path, encode(stored));
     ProgrammOptionen o;
-    LeseOptionen(path, o);
+    leseOptionen(path, o);
     EXPECT_EQ(o.HinweisAus.lbound(), 0);
     EXPECT_EQ(o.HinweisAus.ubound(), 20);
     EXPECT_EQ(o.HinweisAus[2], 0);
@@ -101,7 +101,7 @@ TEST(ProgramOptions, FileCutShortReadsAsFarAsItGoes)
     const int cut = 2 + 2 + 16 + 2 + stored.LetzterDateiOrdner.size() + 2 + 5;
     writeFile(path, full.left(cut));
     ProgrammOptionen o;
-    EXPECT_TRUE(LeseOptionen(path, o));
+    EXPECT_TRUE(leseOptionen(path, o));
     EXPECT_EQ(o.Schritte.SchrittH, 123);
     EXPECT_EQ(o.LetzterDateiOrdner, stored.LetzterDateiOrdner);
     EXPECT_TRUE(o.BildOrdner.isEmpty());
@@ -122,7 +122,7 @@ TEST(ProgramOptions, LyingCountIsAReadErrorWithToolDefaults)
     bytes += QByteArray::fromHex("0100FFFFFF7F00000000") + QByteArray(40, '\0');
     writeFile(path, bytes);
     ProgrammOptionen o;
-    EXPECT_FALSE(LeseOptionen(path, o));
+    EXPECT_FALSE(leseOptionen(path, o));
     EXPECT_EQ(o.LiveMove, -1);
     EXPECT_EQ(o.ToolsDockSeite, 4);
     EXPECT_EQ(o.ToolsSichtbar, -1);
@@ -136,11 +136,11 @@ TEST(ProgramOptions, WritingReplacesALongerOldFile)
     writeFile(path, QByteArray(500, 'z'));
     ProgrammOptionen o;
     o.HinweisAus.redim(0, 20);
-    ASSERT_TRUE(SchreibeOptionen(path, o));
+    ASSERT_TRUE(schreibeOptionen(path, o));
     EXPECT_EQ(QFileInfo(path).size(), 164);
     ProgrammOptionen back;
-    LeseOptionen(path, back);
-    WendeStartwerteAn(o);
+    leseOptionen(path, back);
+    wendeStartwerteAn(o);
     EXPECT_SAME_RECORD(back, o);
 }
 
@@ -157,7 +157,7 @@ TEST(ProgramOptions, AFolderNameTheCodePageCannotHoldIsAskedAbout)
         texte << text;
         return antwort;
     });
-    EXPECT_FALSE(SchreibeOptionen(path, o));
+    EXPECT_FALSE(schreibeOptionen(path, o));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("alt"));
@@ -167,9 +167,9 @@ TEST(ProgramOptions, AFolderNameTheCodePageCannotHoldIsAskedAbout)
     EXPECT_FALSE(texte[0].contains(QStringLiteral("BildOrdner")));
 
     antwort = 6;
-    EXPECT_TRUE(SchreibeOptionen(path, o));
+    EXPECT_TRUE(schreibeOptionen(path, o));
     ProgrammOptionen back;
-    LeseOptionen(path, back);
+    leseOptionen(path, back);
     EXPECT_EQ(back.LetztesAlbum, QStringLiteral("/home/u/?\?/Reise.apr"));
     setzeMeldungsHandler({});
 }

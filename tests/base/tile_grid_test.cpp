@@ -21,7 +21,7 @@ class KachelRasterTest : public ::testing::TestWithParam<Fall> {};
 TEST_P(KachelRasterTest, Origins)
 {
     const Fall &f = GetParam();
-    const KachelRaster r = BerechneKachelRaster(f.flaeche, f.kachel, f.ueberlappung, f.grenze);
+    const KachelRaster r = berechneKachelRaster(f.flaeche, f.kachel, f.ueberlappung, f.grenze);
     EXPECT_EQ(r.xs, f.xs);
     EXPECT_EQ(r.ys, f.ys);
 }

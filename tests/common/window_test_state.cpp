@@ -18,7 +18,7 @@ QString setzeProgrammZurueck()
     Spielmodus = false;
     DebugLog = false;
     Album = AlbumTyp{};
-    SetzeSeitenslotsZurueck();
+    setzeSeitenslotsZurueck();
     RecentFiles = {};
     QSettings{QStringLiteral("MirvoMirvo"), QStringLiteral("MirvoMirvo")}.remove(QStringLiteral("Recent Files"));
     AppPfad.clear();

@@ -82,7 +82,7 @@ TEST(PanoramaBinding, ANewRecordMirrorsAsOnePicture)
     panoramaInViewer(PanoramaTyp{}, v, false);
     EXPECT_EQ(v.URL_Count(), 0);
     EXPECT_EQ(v.URL_Index(), 0);
-    EXPECT_EQ(v.Gezeigt(), 0);
+    EXPECT_EQ(v.gezeigt(), 0);
     EXPECT_EQ(v.PictureFromURL(), QString());
     for (int N = 1; N <= 9; ++N) {
         EXPECT_EQ(v.Hotspot_URLName(N), 0);
@@ -99,7 +99,7 @@ TEST(PanoramaBinding, NoPicturesSendsNoBlockAndStillSetsModeAndIndex)
     panoramaInViewer(p, v, true);
     EXPECT_EQ(v.URL_Count(), -1);
     EXPECT_EQ(v.PictureFromURL(), QString());
-    EXPECT_FALSE(v.EditModus());
+    EXPECT_FALSE(v.editModus());
     EXPECT_EQ(v.URL_Index(), 0);
 }
 
@@ -107,9 +107,9 @@ TEST(PanoramaBinding, TheEditFlagFollowsTheMode)
 {
     OrbikModell v;
     panoramaInViewer(panorama(0, 0), v, true);
-    EXPECT_FALSE(v.EditModus());
+    EXPECT_FALSE(v.editModus());
     panoramaInViewer(panorama(0, 0), v, false);
-    EXPECT_TRUE(v.EditModus());
+    EXPECT_TRUE(v.editModus());
 }
 
 TEST(PanoramaBinding, AHotspotWithoutTargetTravelsAsMinusOneAndBack)
@@ -173,11 +173,11 @@ TEST(PanoramaBinding, AfterAReadBackTheViewerShowsThePictureItShowedBefore)
 {
     OrbikModell v;
     panoramaInViewer(panorama(4, 3), v, false);
-    ASSERT_EQ(v.Gezeigt(), 3);
+    ASSERT_EQ(v.gezeigt(), 3);
     PanoramaTyp p;
     viewerInPanorama(v, p);
     EXPECT_EQ(v.URL_Index(), 3);
-    EXPECT_EQ(v.Gezeigt(), 3);
+    EXPECT_EQ(v.gezeigt(), 3);
     EXPECT_EQ(p.BildIndex, 3);
 }
 

@@ -140,13 +140,13 @@ TEST(PanoramaViewerModel, TextsWrittenToNumericMembersAreConverted)
 TEST(PanoramaViewerModel, NoEditIsKeptApartFromTheEditFlag)
 {
     OrbikModell v;
-    EXPECT_TRUE(v.EditModus());
+    EXPECT_TRUE(v.editModus());
     v.setNoEdit(true);
     EXPECT_TRUE(v.NoEdit());
-    EXPECT_TRUE(v.EditModus());
+    EXPECT_TRUE(v.editModus());
     v.setEditModus(false);
     v.setNoEdit(false);
-    EXPECT_FALSE(v.EditModus());
+    EXPECT_FALSE(v.editModus());
     EXPECT_FALSE(v.NoEdit());
 }
 
@@ -154,15 +154,15 @@ TEST(PanoramaViewerModel, AJumpShowsAnotherPictureAndLeavesTheCurrentOne)
 {
     OrbikModell v = viewer(2);
     ASSERT_TRUE(v.setURL_Index(1));
-    EXPECT_EQ(v.Gezeigt(), 1);
+    EXPECT_EQ(v.gezeigt(), 1);
     EXPECT_TRUE(v.zeigeBild(2));
-    EXPECT_EQ(v.Gezeigt(), 2);
+    EXPECT_EQ(v.gezeigt(), 2);
     EXPECT_EQ(v.URL_Index(), 1);
     EXPECT_FALSE(v.zeigeBild(3));
     EXPECT_FALSE(v.zeigeBild(-1));
-    EXPECT_EQ(v.Gezeigt(), 2);
+    EXPECT_EQ(v.gezeigt(), 2);
     ASSERT_TRUE(v.setURL_Index(0));
-    EXPECT_EQ(v.Gezeigt(), 0);
+    EXPECT_EQ(v.gezeigt(), 0);
 }
 
 TEST(PanoramaViewerModel, AClickHitsTheFirstHotspotWhoseRectangleHoldsIt)
@@ -198,10 +198,10 @@ TEST(PanoramaViewerModel, ATimedJumpNeedsATimeAndATargetOfTheList)
     EXPECT_FALSE(v.zeitsprung(0)); // no target
     v.setNext_URLName(1);
     ASSERT_TRUE(v.zeitsprung(0));
-    EXPECT_EQ(v.zeitsprung(0)->Millisekunden, 2500);
-    EXPECT_EQ(v.zeitsprung(0)->Ziel, 1);
+    EXPECT_EQ(v.zeitsprung(0)->millisekunden, 2500);
+    EXPECT_EQ(v.zeitsprung(0)->ziel, 1);
     v.setNext_Time(0.2);
-    EXPECT_EQ(v.zeitsprung(0)->Millisekunden, 1);
+    EXPECT_EQ(v.zeitsprung(0)->millisekunden, 1);
     v.setNext_URLName(2);
     EXPECT_FALSE(v.zeitsprung(0));
     v.setNext_URLName(1);
@@ -234,34 +234,34 @@ TEST(PanoramaViewerView, TheStartViewStaysOnThePictureOrCentresIt)
 {
     // Filled ("Min", scale 0.5): 200 picture pixels across are seen, all 100 down.
     orbik::Ansicht a = orbik::startAnsicht(QStringLiteral("Min"), 150, 30, false, kBild, kBox);
-    EXPECT_DOUBLE_EQ(a.Massstab, 0.5);
-    EXPECT_DOUBLE_EQ(a.X, 150);
-    EXPECT_DOUBLE_EQ(a.Y, 0);
+    EXPECT_DOUBLE_EQ(a.massstab, 0.5);
+    EXPECT_DOUBLE_EQ(a.x, 150);
+    EXPECT_DOUBLE_EQ(a.y, 0);
     a = orbik::startAnsicht(QStringLiteral("Min"), 350, 0, false, kBild, kBox);
-    EXPECT_DOUBLE_EQ(a.X, 200); // the right edge stays in the box
+    EXPECT_DOUBLE_EQ(a.x, 200); // the right edge stays in the box
     a = orbik::startAnsicht(QStringLiteral("Min"), -50, 0, false, kBild, kBox);
-    EXPECT_DOUBLE_EQ(a.X, 0);
+    EXPECT_DOUBLE_EQ(a.x, 0);
     // Whole picture ("Full", scale 0.25): 200 pixels down are seen, the picture centred in them.
     a = orbik::startAnsicht(QStringLiteral("Full"), 10, 10, false, kBild, kBox);
-    EXPECT_DOUBLE_EQ(a.X, 0);
-    EXPECT_DOUBLE_EQ(a.Y, -50);
+    EXPECT_DOUBLE_EQ(a.x, 0);
+    EXPECT_DOUBLE_EQ(a.y, -50);
     // Round: the start wraps round.
     a = orbik::startAnsicht(QStringLiteral("Min"), 450, 0, true, kBild, kBox);
-    EXPECT_DOUBLE_EQ(a.X, 50);
+    EXPECT_DOUBLE_EQ(a.x, 50);
     a = orbik::startAnsicht(QStringLiteral("Min"), -50, 0, true, kBild, kBox);
-    EXPECT_DOUBLE_EQ(a.X, 350);
+    EXPECT_DOUBLE_EQ(a.x, 350);
 }
 
 TEST(PanoramaViewerView, DraggingPansAndWrapsRoundAClosedPicture)
 {
     const orbik::Ansicht a = orbik::startAnsicht(QStringLiteral("Min"), 100, 0, false, kBild, kBox);
     // Dragging the picture 20 box pixels to the left moves the view 40 picture pixels right.
-    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-20, 7}, false, kBild, kBox).X, 140);
-    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-20, 7}, false, kBild, kBox).Y, 0);
-    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-300, 0}, false, kBild, kBox).X, 200);
-    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {300, 0}, false, kBild, kBox).X, 0);
-    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-300, 0}, true, kBild, kBox).X, 300); // 700 round to 300
-    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {100, 0}, true, kBild, kBox).X, 300);
+    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-20, 7}, false, kBild, kBox).x, 140);
+    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-20, 7}, false, kBild, kBox).y, 0);
+    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-300, 0}, false, kBild, kBox).x, 200);
+    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {300, 0}, false, kBild, kBox).x, 0);
+    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {-300, 0}, true, kBild, kBox).x, 300); // 700 round to 300
+    EXPECT_DOUBLE_EQ(orbik::verschoben(a, {100, 0}, true, kBild, kBox).x, 300);
 }
 
 TEST(PanoramaViewerView, PointsAndDrawingAreasFollowTheView)

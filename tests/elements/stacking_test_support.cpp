@@ -46,7 +46,7 @@ QString code(const EbenenEintrag &e)
 
 QString code(Elementart art, int index)
 {
-    return Artwort(art).left(1) + QString::number(index);
+    return artwort(art).left(1) + QString::number(index);
 }
 
 template <class T>
@@ -101,7 +101,7 @@ decltype(auto) mitRecord(const QString &element, F &&f)
 
 } // namespace
 
-bool KontrollenRecorder::BringeNachVorn(int Seite, Elementart Art, int Index)
+bool KontrollenRecorder::bringeNachVorn(int Seite, Elementart Art, int Index)
 {
     const QString c = code(Art, Index);
     seiten << Seite;
@@ -115,7 +115,7 @@ bool KontrollenRecorder::BringeNachVorn(int Seite, Elementart Art, int Index)
 
 void StackingFixture::SetUp()
 {
-    SetzeSeitenslotsZurueck();
+    setzeSeitenslotsZurueck();
     EXPECT_EQ(FindeFreienIndex(), 1);
     Seitenfenster[1].Fenster = true;
     setzeEbenenFenster(&fenster);
@@ -124,7 +124,7 @@ void StackingFixture::SetUp()
 void StackingFixture::TearDown()
 {
     setzeEbenenFenster(nullptr);
-    SetzeSeitenslotsZurueck();
+    setzeSeitenslotsZurueck();
 }
 
 void StackingFixture::seite(const QStringList &lebend, const QStringList &geloescht)

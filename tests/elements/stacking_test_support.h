@@ -30,7 +30,7 @@ public:
     QSet<QString> nichtGeladen; // controls the window does not have
     QList<int> seiten;        // the slot of every raise
 
-    bool BringeNachVorn(int Seite, Elementart Art, int Index) override;
+    bool bringeNachVorn(int Seite, Elementart Art, int Index) override;
 };
 
 class StackingFixture : public ::testing::Test {

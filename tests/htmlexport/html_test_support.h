@@ -9,7 +9,7 @@ class FrageUi : public RecorderUi {
 public:
     std::deque<int> antworten; // answers to the overwrite question, then 0
     QStringList fragen;
-    int FrageKopieUeberschreiben(const QString &Text, const QString &Titel) override
+    int frageKopieUeberschreiben(const QString &Text, const QString &Titel) override
     {
         fragen << Titel + QLatin1Char('|') + Text;
         if (antworten.empty())

@@ -1,4 +1,5 @@
 #include "html_test_support.h"
+#include "base/meldung.h"
 
 #include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
@@ -48,9 +49,9 @@ TEST(HtmlValues, TextZuHtmlKeepsLineBreaksAndBlanksOnly)
 
 TEST(HtmlValues, EscapesForAttributesAndScriptStrings)
 {
-    EXPECT_EQ(HtmlAttributwert(QStringLiteral("a \"b\" <c> & 'd'")), QStringLiteral("a &quot;b&quot; <c> & 'd'"));
-    EXPECT_EQ(JsZeichenkette(QStringLiteral("gewöhnlicher Text <b>")), QStringLiteral("gewöhnlicher Text <b>"));
-    EXPECT_EQ(JsZeichenkette(QStringLiteral("\\ \" ' \r \n </script> <")),
+    EXPECT_EQ(htmlAttributwert(QStringLiteral("a \"b\" <c> & 'd'")), QStringLiteral("a &quot;b&quot; <c> & 'd'"));
+    EXPECT_EQ(jsZeichenkette(QStringLiteral("gewöhnlicher Text <b>")), QStringLiteral("gewöhnlicher Text <b>"));
+    EXPECT_EQ(jsZeichenkette(QStringLiteral("\\ \" ' \r \n </script> <")),
               QStringLiteral("\\\\ \\\" \\' \\r \\n <\\/script> <"));
 }
 
@@ -85,7 +86,7 @@ TEST(HtmlValues, NumbersAreReadAndWrittenLikeTheAlbumsNumberFields)
     };
     for (const auto &f : faelle) {
         EXPECT_DOUBLE_EQ(ZahlAmAnfang(QString::fromLatin1(f.text)), f.wert) << f.text;
-        EXPECT_EQ(ZahlMitVorzeichenstelle(ZahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
+        EXPECT_EQ(zahlMitVorzeichenstelle(ZahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
             << f.text;
     }
 }
@@ -99,8 +100,8 @@ protected:
     {
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
-        SetzeKopierAntwortenZurueck();
-        VergissVorbereiteteKopien();
+        setzeKopierAntwortenZurueck();
+        vergissVorbereiteteKopien();
         GeschriebeneDateien.clear();
         aus = prog + QStringLiteral("html/");
         QDir().mkpath(aus);
@@ -314,7 +315,7 @@ TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
     EXPECT_EQ(lies(aus + QStringLiteral("gleich_2.txt")), QByteArray("111"));
     EXPECT_TRUE(frageUi.fragen.isEmpty());
 
-    frageUi.antworten = {7, 6, 9};
+    frageUi.antworten = {meldung::Nein, meldung::Ja, meldung::NeinAlle};
     EXPECT_EQ(ref(q + QStringLiteral("a.txt")), QStringLiteral("a.txt"));
     EXPECT_EQ(lies(aus + QStringLiteral("a.txt")), QByteArray("alt"));
     ASSERT_EQ(frageUi.fragen.size(), 1);
@@ -328,8 +329,8 @@ TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
     EXPECT_EQ(lies(aus + QStringLiteral("c.txt")), QByteArray("alt"));
     EXPECT_EQ(lies(aus + QStringLiteral("d.txt")), QByteArray("alt"));
 
-    SetzeKopierAntwortenZurueck();
-    frageUi.antworten = {8};
+    setzeKopierAntwortenZurueck();
+    frageUi.antworten = {meldung::JaAlle};
     ref(q + QStringLiteral("e.txt")); // Ja Alle
     ref(q + QStringLiteral("f.txt"));
     EXPECT_EQ(frageUi.fragen.size(), 4);
@@ -356,7 +357,7 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
 
     // In a later run the copies are found by their bytes; a numbered copy of another file is
     // never asked for.
-    VergissVorbereiteteKopien();
+    vergissVorbereiteteKopien();
     schreibe(prog + QStringLiteral("e/bild.gif"), "CCCC");
     EXPECT_EQ(ref(prog + QStringLiteral("b/bild.gif")), QStringLiteral("bild_2.gif"));
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
@@ -365,7 +366,7 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
 
     // A file whose own copy has changed since is asked for, even at the same length.
     schreibe(prog + QStringLiteral("e/bild.gif"), "DDDD");
-    frageUi.antworten = {6};
+    frageUi.antworten = {meldung::Ja};
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
     EXPECT_EQ(frageUi.fragen.size(), 1);
     EXPECT_EQ(lies(aus + QStringLiteral("bild_4.gif")), QByteArray("DDDD"));
@@ -390,7 +391,7 @@ TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
     EXPECT_EQ(ref(prog + QStringLiteral("weg.gif")), QStringLiteral("weg.gif"));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei: ") + prog + QStringLiteral("weg.gif wurde nicht gefunden"));
-    EXPECT_EQ(meldungen[0].style, 16);
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler aufgetreten"));
 
     // Nothing to copy and nothing there: the reference fails and is not listed.
@@ -424,10 +425,10 @@ TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)
     setzeAlbumUi(nullptr);
     schreibe(prog + QStringLiteral("q/a.txt"), "neu-lang");
     schreibe(aus + QStringLiteral("a.txt"), "alt");
-    meldungsAntworten = {8};
+    meldungsAntworten = {meldung::JaAlle};
     EXPECT_EQ(ref(prog + QStringLiteral("q/a.txt")), QStringLiteral("a.txt"));
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].style, 6);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNeinAlle);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_TRUE(KopierenJaAlle);
     EXPECT_EQ(lies(aus + QStringLiteral("a.txt")), QByteArray("neu-lang"));

@@ -1,4 +1,5 @@
 #include "html_test_support.h"
+#include "base/meldung.h"
 
 #include "album/album_files.h"
 #include "common/chromium.h"
@@ -47,8 +48,8 @@ protected:
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
         installiereSeitenHtmlSchreiber();
-        SetzeKopierAntwortenZurueck();
-        VergissVorbereiteteKopien();
+        setzeKopierAntwortenZurueck();
+        vergissVorbereiteteKopien();
         GeschriebeneDateien.clear();
         quellen = prog + QStringLiteral("quellen/");
         aus = prog + QStringLiteral("html/");
@@ -540,7 +541,7 @@ TEST_F(PageHtml, AFolderThatCannotBeWrittenGivesTheCheckpointMessageAndNoFile)
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim generieren der HTML Datei: \r") + ziel + QLatin1Char('\r')))
         << qPrintable(meldungen[0].text);
-    EXPECT_EQ(meldungen[0].style, 0);
+    EXPECT_EQ(meldungen[0].style, meldung::NurOk);
     EXPECT_TRUE(meldungen[0].title.isEmpty());
 }
 

@@ -149,7 +149,7 @@ TEST(BmpFile, MessagesForFilesItDoesNotTake)
     EXPECT_FALSE(d.CreateFromFile(missing));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("File does not exist:\n") + missing);
-    EXPECT_EQ(messages.shown[0].style, 16);
+    EXPECT_EQ(messages.shown[0].style, meldung::Kritisch);
     EXPECT_EQ(messages.shown[0].title, QStringLiteral("MirvoMirvo"));
 
     QByteArray notBm = bmp(2, 2, 24, 0);
@@ -158,7 +158,7 @@ TEST(BmpFile, MessagesForFilesItDoesNotTake)
     EXPECT_FALSE(d.CreateFromFile(other));
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("File is not a supported bitmap format:\n") + other);
-    EXPECT_EQ(messages.shown[1].style, 64);
+    EXPECT_EQ(messages.shown[1].style, meldung::Information);
 }
 
 TEST(BmpFile, FilesThatLieAreRefused)

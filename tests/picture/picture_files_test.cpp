@@ -1,5 +1,7 @@
 // Loading and saving picture files by their ending, over small files the tests write.
 
+#include "coded_bitmap.h"
+
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
@@ -44,23 +46,6 @@ void copyFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
     ASSERT_TRUE(QFile::copy(from, to));
-}
-
-// A 24-bit FreeImage bitmap whose pixel (x, y from the top) is code(x, y).
-FiBitmap codedBitmap(int w, int h)
-{
-    StarteFreeImage();
-    FiBitmap dib(FreeImage_Allocate(w, h, 24));
-    for (int y = 0; y < h; ++y) {
-        BYTE *line = FreeImage_GetScanLine(dib.get(), h - 1 - y);
-        for (int x = 0; x < w; ++x) {
-            const Bgr c = code(x, y);
-            line[3 * x + FI_RGBA_BLUE] = c[0];
-            line[3 * x + FI_RGBA_GREEN] = c[1];
-            line[3 * x + FI_RGBA_RED] = c[2];
-        }
-    }
-    return dib;
 }
 
 QString writePng(const QString &file, int w, int h)
@@ -288,7 +273,7 @@ TEST(PictureFiles, BitmapNamedJpgLoadsThroughTheFallback)
 
 TEST(PictureFiles, GifPlaceholder)
 {
-    const cDIBSection &ph = GifPlatzhalter();
+    const cDIBSection &ph = gifPlatzhalter();
     ASSERT_EQ(ph.Width(), 256);
     ASSERT_EQ(ph.Height(), 256);
 
@@ -578,7 +563,6 @@ TEST(PictureFiles, TruncatedFilesOfEveryFormat)
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(qRgb(5, 6, 7));
         ASSERT_TRUE(img.save(dir() + "whole.bmp", "BMP"));
-        // The codec library reads a bitmap or a PCX whose header is whole as a black picture.
         samples.push_back({".bmp", testfiles::readFile(dir() + "whole.bmp"), 53, {w, h}});
         ASSERT_TRUE(img.save(dir() + "whole.ico", "ICO"));
         samples.push_back({".ico", testfiles::readFile(dir() + "whole.ico"), 6, {w, h}});
@@ -664,10 +648,9 @@ TEST(PictureFiles, PicturesAboveThePixelLimitAreRefused)
     }
 }
 
-TEST(PictureFiles, LadePictureReadsTgaAndPcxThroughTheCodecLibrary)
+TEST(PictureFiles, LadePictureReadsTgaAndPcxWithTheOwnReaders)
 {
-    // The own readers serve LadeBilddatei; LadePicture takes these files from the codec
-    // library's retry.
+    // LadePicture, too, reads these files with the program's own readers.
     QByteArray tga(18, '\0');
     tga[2] = 2;
     tga[12] = 6;

@@ -229,7 +229,7 @@ TEST_F(ResizedCopies, FailuresAreReportedNotIgnored)
     EXPECT_FALSE(ErzeugeBilddatei(src, ziel, 30, 40, q, 0, QString(), QString()));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Speichern des Bildes ") + ziel + QStringLiteral(" mißlungen!"));
-    EXPECT_EQ(messages[0].style, 16);
+    EXPECT_EQ(messages[0].style, meldung::Kritisch);
     EXPECT_EQ(messages[0].title, QStringLiteral("Fehler"));
     EXPECT_FALSE(QFile::exists(ziel));
 
@@ -310,7 +310,7 @@ TEST_F(ResizedCopies, CopiesBeyondThePixelLimitAreRefused)
         EXPECT_FALSE(QFile::exists(ziel));
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, QStringLiteral("Speichern des Bildes ") + ziel + QStringLiteral(" mißlungen!") + tooBig);
-        EXPECT_EQ(messages[0].style, 16);
+        EXPECT_EQ(messages[0].style, meldung::Kritisch);
     }
     // A panorama within the limit is still written whole.
     messages.clear();

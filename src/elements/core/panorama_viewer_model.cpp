@@ -83,7 +83,7 @@ const OrbikModell::Hotspot &OrbikModell::hotspot(int N) const
 {
     if (N < 1 || N > Hotspots)
         return leererHotspot();
-    return aktuell().Hotspotliste[std::size_t(N - 1)];
+    return aktuell().hotspots[std::size_t(N - 1)];
 }
 
 OrbikModell::Hotspot *OrbikModell::schreibbarerHotspot(int N)
@@ -91,7 +91,7 @@ OrbikModell::Hotspot *OrbikModell::schreibbarerHotspot(int N)
     Bild *b = schreibbar();
     if (!b || N < 1 || N > Hotspots)
         return nullptr;
-    return &b->Hotspotliste[std::size_t(N - 1)];
+    return &b->hotspots[std::size_t(N - 1)];
 }
 
 template <class T>
@@ -247,7 +247,7 @@ bool OrbikModell::zeigeBild(int Bild)
 
 int OrbikModell::hotspotZiel(int i, QPointF Punkt) const
 {
-    for (const Hotspot &h : bild(i).Hotspotliste) {
+    for (const Hotspot &h : bild(i).hotspots) {
         const double links = std::min(h.X1, h.X2);
         const double rechts = std::max(h.X1, h.X2);
         const double oben = std::min(h.Y1, h.Y2);
@@ -314,10 +314,10 @@ double zoomMassstab(const QString &Zoom, QSizeF Bild, QSizeF Box)
 
 Ansicht begrenzt(Ansicht A, bool X360, QSizeF Bild, QSizeF Box)
 {
-    if (Bild.isEmpty() || Box.isEmpty() || !(A.Massstab > 0))
+    if (Bild.isEmpty() || Box.isEmpty() || !(A.massstab > 0))
         return A;
     auto achse = [&](double wert, double bild, double box, bool rund) {
-        const double sichtbar = box / A.Massstab;
+        const double sichtbar = box / A.massstab;
         if (bild <= sichtbar)
             return -(sichtbar - bild) / 2.0;
         if (rund) {
@@ -326,8 +326,8 @@ Ansicht begrenzt(Ansicht A, bool X360, QSizeF Bild, QSizeF Box)
         }
         return std::clamp(wert, 0.0, bild - sichtbar);
     };
-    A.X = achse(A.X, Bild.width(), Box.width(), X360);
-    A.Y = achse(A.Y, Bild.height(), Box.height(), false);
+    A.x = achse(A.x, Bild.width(), Box.width(), X360);
+    A.y = achse(A.y, Bild.height(), Box.height(), false);
     return A;
 }
 
@@ -339,8 +339,8 @@ Ansicht startAnsicht(const QString &Zoom, double X, double Y, bool X360, QSizeF 
 Ansicht verschoben(const Ansicht &A, QPointF Verschiebung, bool X360, QSizeF Bild, QSizeF Box)
 {
     Ansicht b = A;
-    b.X -= Verschiebung.x() / A.Massstab;
-    b.Y -= Verschiebung.y() / A.Massstab;
+    b.x -= Verschiebung.x() / A.massstab;
+    b.y -= Verschiebung.y() / A.massstab;
     return begrenzt(b, X360, Bild, Box);
 }
 
@@ -348,16 +348,16 @@ namespace {
 // Whether the picture wraps round across: a 360-degree picture wider than the box.
 bool laeuftRund(const Ansicht &A, bool X360, QSizeF Bild, QSizeF Box)
 {
-    return X360 && Bild.width() * A.Massstab > Box.width();
+    return X360 && Bild.width() * A.massstab > Box.width();
 }
 } // namespace
 
 std::optional<QPointF> bildpunkt(const Ansicht &A, QPointF Punkt, bool X360, QSizeF Bild, QSizeF Box)
 {
-    if (Bild.isEmpty() || !(A.Massstab > 0))
+    if (Bild.isEmpty() || !(A.massstab > 0))
         return std::nullopt;
-    double x = A.X + Punkt.x() / A.Massstab;
-    const double y = A.Y + Punkt.y() / A.Massstab;
+    double x = A.x + Punkt.x() / A.massstab;
+    const double y = A.y + Punkt.y() / A.massstab;
     if (laeuftRund(A, X360, Bild, Box)) {
         x = std::fmod(x, Bild.width());
         if (x < 0)
@@ -371,10 +371,10 @@ std::optional<QPointF> bildpunkt(const Ansicht &A, QPointF Punkt, bool X360, QSi
 std::vector<QRectF> bildflaechen(const Ansicht &A, bool X360, QSizeF Bild, QSizeF Box)
 {
     std::vector<QRectF> flaechen;
-    if (Bild.isEmpty() || Box.isEmpty() || !(A.Massstab > 0))
+    if (Bild.isEmpty() || Box.isEmpty() || !(A.massstab > 0))
         return flaechen;
-    const double breite = Bild.width() * A.Massstab;
-    const QRectF erste(-A.X * A.Massstab, -A.Y * A.Massstab, breite, Bild.height() * A.Massstab);
+    const double breite = Bild.width() * A.massstab;
+    const QRectF erste(-A.x * A.massstab, -A.y * A.massstab, breite, Bild.height() * A.massstab);
     if (!laeuftRund(A, X360, Bild, Box)) {
         flaechen.push_back(erste);
         return flaechen;

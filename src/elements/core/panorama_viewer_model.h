@@ -3,7 +3,7 @@
 // URL_Count), each with a start zoom, a start view, a 360-degree flag, nine rectangular
 // hotspots leading to other pictures of the list and a timed jump. URL_Index chooses the
 // picture whose members are read and written; it is also the picture shown, until a hotspot
-// or a timed jump shows another in play mode (Gezeigt).
+// or a timed jump shows another in play mode (gezeigt()).
 //
 // Every value written reads back as it was written. A write the viewer cannot hold is refused
 // (false, nothing changes): a list beyond 21 pictures, an index outside -1..20, a per-picture
@@ -46,7 +46,7 @@ public:
         double Y_Startwert = 0;
         double Next_Time = 0;     // milliseconds; 0 no timed jump
         qint16 Next_URLName = -1; // -1 none
-        std::array<Hotspot, Hotspots> Hotspotliste{};
+        std::array<Hotspot, Hotspots> hotspots{};
         bool operator==(const Bild &) const = default;
     };
 
@@ -123,7 +123,7 @@ public:
     // ---- the viewer's own members ---------------------------------------------------------
     // True while the page is edited, false in play mode: in play mode the viewer pans, follows
     // hotspots and makes its timed jumps; while editing it hands its mouse to the page window.
-    bool EditModus() const { return m_editModus; }
+    bool editModus() const { return m_editModus; }
     void setEditModus(bool An);
     // Set by the panorama dialog when it closes; kept, and changes nothing.
     bool NoEdit() const { return m_noEdit; }
@@ -134,7 +134,7 @@ public:
 
     // ---- play -----------------------------------------------------------------------------
     // The picture shown: URL_Index, or the target of the last hotspot or timed jump.
-    int Gezeigt() const { return m_gezeigt; }
+    int gezeigt() const { return m_gezeigt; }
     // Shows picture Bild of the list (a hotspot's or the timed jump's target); false, and
     // nothing changes, when the list has no such picture.
     bool zeigeBild(int Bild);
@@ -147,8 +147,8 @@ public:
     // The timed jump of picture i: its delay in whole milliseconds (at least 1) and its
     // target; nothing when the picture has none or its target is no picture of the list.
     struct Zeitsprung {
-        int Millisekunden;
-        int Ziel;
+        int millisekunden;
+        int ziel;
     };
     std::optional<Zeitsprung> zeitsprung(int i) const;
 
@@ -188,9 +188,9 @@ qint16 alsInt16(double Wert);
 // How a picture lies in the viewer's box: the scale (box pixels per picture pixel) and the
 // picture point at the box's left and top edge.
 struct Ansicht {
-    double Massstab = 1.0;
-    double X = 0.0;
-    double Y = 0.0;
+    double massstab = 1.0;
+    double x = 0.0;
+    double y = 0.0;
 };
 
 // The scale of a zoom text for a picture of size Bild in a box of size Box.

@@ -2,7 +2,7 @@
 
 EbenenFenster::~EbenenFenster() = default;
 
-QString Artwort(Elementart Art)
+QString artwort(Elementart Art)
 {
     switch (Art) {
     case Elementart::Text:
@@ -17,11 +17,11 @@ QString Artwort(Elementart Art)
     return {};
 }
 
-std::optional<Elementart> ArtAusWort(const QString &Wort)
+std::optional<Elementart> artAusWort(const QString &Wort)
 {
     const QString w = Wort.toLower();
     for (Elementart a : {Elementart::Text, Elementart::Bild, Elementart::Panorama, Elementart::Suchmaschine}) {
-        if (w == Artwort(a))
+        if (w == artwort(a))
             return a;
     }
     return std::nullopt;

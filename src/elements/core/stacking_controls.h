@@ -13,9 +13,9 @@
 enum class Elementart { Text, Bild, Panorama, Suchmaschine };
 
 // The kind word as stored in the stacking list: "text", "bild", "panorama", "suchmaschine".
-QString Artwort(Elementart Art);
+QString artwort(Elementart Art);
 // The kind a word names, compared without regard to case; nothing for any other word.
-std::optional<Elementart> ArtAusWort(const QString &Wort);
+std::optional<Elementart> artAusWort(const QString &Wort);
 
 class EbenenFenster {
 public:
@@ -23,7 +23,7 @@ public:
     // Brings the control that shows element Index of kind Art on the page window of slot Seite
     // in front of every other control of the window's canvas. False when the window has no
     // such control loaded.
-    virtual bool BringeNachVorn(int Seite, Elementart Art, int Index) = 0;
+    virtual bool bringeNachVorn(int Seite, Elementart Art, int Index) = 0;
 };
 
 // The installed implementation, or nullptr when no page window layer has installed one.

@@ -60,7 +60,7 @@ std::optional<ElementRef> elementDerSeite(SeiteTyp &seite, Elementart art, qint6
 // that names no element of the page (fehlt is then set).
 std::optional<ElementRef> elementDesEintrags(SeiteTyp &seite, const EbenenEintrag &e, bool *fehlt = nullptr)
 {
-    const std::optional<Elementart> art = ArtAusWort(e.Art);
+    const std::optional<Elementart> art = artAusWort(e.Art);
     if (!art)
         return std::nullopt;
     std::optional<ElementRef> el = elementDerSeite(seite, *art, e.Index);
@@ -71,7 +71,7 @@ std::optional<ElementRef> elementDesEintrags(SeiteTyp &seite, const EbenenEintra
 
 bool nenntElement(const EbenenEintrag &e, Elementart art, qint32 index)
 {
-    return e.Index == index && ArtAusWort(e.Art) == art;
+    return e.Index == index && artAusWort(e.Art) == art;
 }
 
 // A list that SetzeEbene can work on: dimensioned, starting at position 0.
@@ -126,7 +126,7 @@ void ordneAbPosition(int Seite, qint32 ab)
             continue;
         // A deleted element has no control to raise.
         if (fenster && el->lebt())
-            fenster->BringeNachVorn(Seite, el->art, el->index);
+            fenster->bringeNachVorn(Seite, el->art, el->index);
         *el->ebene = i;
     }
 }
@@ -189,7 +189,7 @@ void baueNeu(SeiteTyp &seite)
     fuerJedeArt(seite, [&](Elementart art, auto &feld) {
         if (!feld.allocated)
             feld.redim(0, 0);
-        const QString wort = Artwort(art);
+        const QString wort = artwort(art);
         for (qint64 i = std::max<qint64>(1, feld.lbound()); i <= feld.ubound(); ++i) {
             if (feld[i].Frei != 0)
                 continue;
@@ -203,7 +203,7 @@ void baueNeu(SeiteTyp &seite)
 
 void BaueEbenenListe(int Seite)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
     SeiteTyp &seite = Seitendaten[Seite];
     if (!seite.Suchmaschinen.allocated)
@@ -214,7 +214,7 @@ void BaueEbenenListe(int Seite)
 
 void ZeigeEbenen(int Seite, int AbPosition)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
     SeiteTyp &seite = Seitendaten[Seite];
     // Nothing is applied in a call that finds no list to apply; the rebuilt list is shown by
@@ -235,7 +235,7 @@ void ZeigeEbenen(int Seite, int AbPosition)
         const std::optional<ElementRef> el = elementDesEintrags(seite, seite.Ebenen[i], &fehler);
         if (!el || !el->lebt())
             continue;
-        if (fenster && !fenster->BringeNachVorn(Seite, el->art, el->index))
+        if (fenster && !fenster->bringeNachVorn(Seite, el->art, el->index))
             fehler = true;
         *el->ebene = i;
     }
@@ -243,7 +243,7 @@ void ZeigeEbenen(int Seite, int AbPosition)
 
 void SetzeEbene(int Seite, int Element, const QString &Art, const QString &Aktion)
 {
-    if (!IstSlot(Seite))
+    if (!istSlot(Seite))
         return;
     SeiteTyp &seite = Seitendaten[Seite];
     SeitenStatusListe[Seite].Geaendert = -1;
@@ -251,7 +251,7 @@ void SetzeEbene(int Seite, int Element, const QString &Art, const QString &Aktio
     if (!istLesbar(liste))
         liste.redim(0, 0);
 
-    const std::optional<Elementart> art = ArtAusWort(Art);
+    const std::optional<Elementart> art = artAusWort(Art);
     if (!art)
         return;
     const std::optional<ElementRef> el = elementDerSeite(seite, *art, Element);
@@ -264,7 +264,7 @@ void SetzeEbene(int Seite, int Element, const QString &Art, const QString &Aktio
         if (sucheEintrag(liste, el->art, el->index) != 0)
             return;
         liste.redimPreserve(n + 1);
-        liste[n + 1] = EbenenEintrag{el->index, Artwort(el->art)};
+        liste[n + 1] = EbenenEintrag{el->index, artwort(el->art)};
         *el->ebene = n + 1;
         return;
     }
@@ -278,7 +278,7 @@ void SetzeEbene(int Seite, int Element, const QString &Art, const QString &Aktio
                 liste[i] = liste[i - 1];
                 setzePosition(seite, i);
             }
-            liste[s] = EbenenEintrag{el->index, Artwort(el->art)};
+            liste[s] = EbenenEintrag{el->index, artwort(el->art)};
         }
         // An element the list already holds stays where it is; the page is restacked either way.
         ZeigeEbenen(Seite, 1);

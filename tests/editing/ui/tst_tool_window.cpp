@@ -40,7 +40,7 @@ private Q_SLOTS:
         m_halter = new DockHalter(m_flaeche.get());
         connect(m_halter, &DockHalter::ausrichtungGeaendert, m_flaeche.get(), [this] {
             QRect r = m_flaeche->rect();
-            m_halter->LegeAus(r);
+            m_halter->legeAus(r);
         });
         m_flaeche->show();
         m_tools = std::make_unique<mdiTools>();
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QFETCH(int, seite);
         m_tools->show();
         docke(seite);
-        const int b = m_tools->ButtonGroesse();
+        const int b = m_tools->buttonGroesse();
         const int w = m_flaeche->width();
         const int h = m_flaeche->height();
         QCOMPARE(Optionen.ToolsFrei, qint16(0));

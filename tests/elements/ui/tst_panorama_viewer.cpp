@@ -162,14 +162,14 @@ private Q_SLOTS:
         QTest::mouseMove(win, QPoint(70, 41));
         QTest::mouseMove(win, QPoint(40, 40));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(40, 40));
-        QCOMPARE(v->Ansicht().X, 100.0);
+        QCOMPARE(v->ansicht().x, 100.0);
         QCOMPARE(farbe(v, 25, 25), kStreifen[1]);
         QCOMPARE(farbe(v, 75, 25), kStreifen[2]);
         // The edge stops the drag on a picture that is not closed ...
         QTest::mousePress(win, Qt::LeftButton, {}, QPoint(100, 40));
         QTest::mouseMove(win, QPoint(20, 40));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 40));
-        QCOMPARE(v->Ansicht().X, 200.0);
+        QCOMPARE(v->ansicht().x, 200.0);
         // ... and a closed one goes round: yellow, then red again.
         v->setX360(true);
         v->setX_Startwert(300);
@@ -177,21 +177,21 @@ private Q_SLOTS:
         QTest::mouseMove(win, QPoint(60, 40));
         QTest::mouseMove(win, QPoint(20, 40));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(20, 40));
-        QCOMPARE(v->Ansicht().X, 300.0);
+        QCOMPARE(v->ansicht().x, 300.0);
         QCOMPARE(farbe(v, 25, 25), kStreifen[3]);
         QCOMPARE(farbe(v, 75, 25), kStreifen[0]);
         QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 40));
         QTest::mouseMove(win, QPoint(10, 40));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(10, 40));
-        QCOMPARE(v->Ansicht().X, 320.0);
+        QCOMPARE(v->ansicht().x, 320.0);
         v->setX_Startwert(0);
         QTest::mousePress(win, Qt::LeftButton, {}, QPoint(20, 40));
         QTest::mouseMove(win, QPoint(80, 40));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(80, 40));
-        QCOMPARE(v->Ansicht().X, 280.0);
+        QCOMPARE(v->ansicht().x, 280.0);
         // Play mode keeps the mouse to itself.
         QVERIFY(m_ereignisse.isEmpty());
-        QCOMPARE(v->Gezeigt(), 0);
+        QCOMPARE(v->gezeigt(), 0);
     }
 
     void playModeJumpsOnAHotspotClick()
@@ -207,18 +207,18 @@ private Q_SLOTS:
         QWindow *win = fenster.windowHandle();
         // Box point (30, 10) is picture point (60, 20): no hotspot there.
         QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(40, 30));
-        QCOMPARE(v->Gezeigt(), 0);
+        QCOMPARE(v->gezeigt(), 0);
         // Below the hotspot: nothing either.
         QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(80, 60));
-        QCOMPARE(v->Gezeigt(), 0);
+        QCOMPARE(v->gezeigt(), 0);
         // A drag that ends on the hotspot is a drag, not a click.
         QTest::mousePress(win, Qt::LeftButton, {}, QPoint(95, 30));
         QTest::mouseMove(win, QPoint(80, 30));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(80, 30));
-        QCOMPARE(v->Gezeigt(), 0);
+        QCOMPARE(v->gezeigt(), 0);
         v->setX_Startwert(0); // back to the start view
         QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(80, 30));
-        QCOMPARE(v->Gezeigt(), 1);
+        QCOMPARE(v->gezeigt(), 1);
         QCOMPARE(v->URL_Index(), 0);
         QCOMPARE(farbe(v, 50, 25), kZweites);
     }
@@ -242,7 +242,7 @@ private Q_SLOTS:
         v->show();
         QCOMPARE(uhr->wartet, 2000);
         uhr->laufe();
-        QCOMPARE(v->Gezeigt(), 1);
+        QCOMPARE(v->gezeigt(), 1);
         QCOMPARE(farbe(v, 50, 25), kZweites);
         // Picture 1 has no timed jump of its own; given one back to 0, the jumps go on.
         QCOMPARE(uhr->wartet, 0);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         v->setNext_Time(500.4);
         QCOMPARE(uhr->wartet, 500);
         uhr->laufe();
-        QCOMPARE(v->Gezeigt(), 0);
+        QCOMPARE(v->gezeigt(), 0);
         QCOMPARE(uhr->wartet, 2000);
     }
 
@@ -277,8 +277,8 @@ private Q_SLOTS:
         QTest::mouseDClick(v, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(m_ereignisse.contains(QStringLiteral("dbl 4")));
         // No hotspot is followed, no picture panned.
-        QCOMPARE(v->Gezeigt(), 0);
-        QCOMPARE(v->Ansicht().X, 0.0);
+        QCOMPARE(v->gezeigt(), 0);
+        QCOMPARE(v->ansicht().x, 0.0);
     }
 
     void controlArrayTellsItemsTheirIndex()
@@ -308,7 +308,7 @@ private Q_SLOTS:
         zeigePanoramaIn(*v, p, true);
         QVERIFY(v->isVisible());
         QCOMPARE(v->geometry(), QRect(30, 40, 120, 60));
-        QVERIFY(!v->EditModus());
+        QVERIFY(!v->editModus());
         QCOMPARE(farbe(v, 60, 30), kZweites);
 
         v->Move(35, 45, 125, 65);
@@ -320,14 +320,14 @@ private Q_SLOTS:
         QCOMPARE(zurueck.Height, qint16(65));
         QCOMPARE(zurueck.BildIndex, qint16(1));
         QCOMPARE(zurueck.Bilder[1].AltBild, QString());
-        QCOMPARE(v->Gezeigt(), 1);
+        QCOMPARE(v->gezeigt(), 1);
         // With no pictures the viewer is still shown and placed.
         v->hide();
         p.BildAnzahl = -1;
         zeigePanoramaIn(*v, p, false);
         QVERIFY(v->isVisible());
         QCOMPARE(v->geometry(), QRect(30, 40, 120, 60));
-        QVERIFY(v->EditModus());
+        QVERIFY(v->editModus());
         QCOMPARE(farbe(v, 60, 30), QColor(Qt::black));
     }
 };

@@ -43,13 +43,13 @@ private Q_SLOTS:
     {
         QWidget fenster;
         SuchMaschine *s = box(fenster);
-        QVERIFY(!s->Aktiv());
+        QVERIFY(!s->aktiv());
         QWindow *win = fenster.windowHandle();
         // On the text box and on the button alike, the box itself reports the mouse.
         QTest::mousePress(win, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 20));
         QTest::mouseMove(win, QPoint(40, 22));
         QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(40, 22));
-        const int aufKnopf = s->Suchknopf()->geometry().center().x() + 10;
+        const int aufKnopf = s->suchknopf()->geometry().center().x() + 10;
         QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(aufKnopf, 20));
         QCOMPARE(m_ereignisse.mid(0, 4),
                  (QStringList{"down 2 1 1 20,10", "move 2 1 0 30,12", "up 2 1 0 30,12", "click 2"}));
@@ -60,10 +60,10 @@ private Q_SLOTS:
         m_ereignisse.clear();
         QTest::mouseClick(win, Qt::RightButton, {}, QPoint(30, 20));
         QCOMPARE(m_ereignisse.size(), 2);
-        QVERIFY(!s->Textfeld()->hasFocus());
-        QTest::keyClicks(s->Textfeld(), QStringLiteral("x"));
-        QTest::keyClick(s->Textfeld(), Qt::Key_Return);
-        QCOMPARE(s->Suchtext(), QString());
+        QVERIFY(!s->textfeld()->hasFocus());
+        QTest::keyClicks(s->textfeld(), QStringLiteral("x"));
+        QTest::keyClick(s->textfeld(), Qt::Key_Return);
+        QCOMPARE(s->suchtext(), QString());
         QVERIFY(!m_ereignisse.contains(QStringLiteral("suchen 2")));
     }
 
@@ -74,17 +74,17 @@ private Q_SLOTS:
         s->setAktiv(true);
         QWindow *win = fenster.windowHandle();
         QTest::mouseClick(win, Qt::LeftButton, {}, QPoint(30, 20));
-        QVERIFY(s->Textfeld()->hasFocus());
-        QTest::keyClicks(s->Textfeld(), QStringLiteral("Urlaub"));
-        QCOMPARE(s->Suchtext(), QStringLiteral("Urlaub"));
-        QTest::keyClick(s->Textfeld(), Qt::Key_Return);
-        QTest::mouseClick(s->Suchknopf(), Qt::LeftButton);
+        QVERIFY(s->textfeld()->hasFocus());
+        QTest::keyClicks(s->textfeld(), QStringLiteral("Urlaub"));
+        QCOMPARE(s->suchtext(), QStringLiteral("Urlaub"));
+        QTest::keyClick(s->textfeld(), Qt::Key_Return);
+        QTest::mouseClick(s->suchknopf(), Qt::LeftButton);
         QCOMPARE(m_ereignisse, (QStringList{"suchen 2", "suchen 2"}));
 
         // Back to inactive: the text box lets go of the keyboard.
         s->setAktiv(false);
-        QVERIFY(!s->Textfeld()->hasFocus());
-        QTest::mouseClick(s->Suchknopf(), Qt::LeftButton);
+        QVERIFY(!s->textfeld()->hasFocus());
+        QTest::mouseClick(s->suchknopf(), Qt::LeftButton);
         QCOMPARE(m_ereignisse.size(), 2);
     }
 

@@ -38,7 +38,7 @@ public:
 
     bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
     void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
-    void WaehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
+    void waehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
     QWidget *AktivesKind() override { return aktiv; }
 };
 
@@ -46,11 +46,11 @@ public:
 class HintergrundUi : public AlbumUi {
 public:
     std::map<int, int> hintergruende;
-    void ZeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
+    void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
     {
         ++hintergruende[Seite];
         if (frmNotePad *w = SeitenfensterVon(Seite))
-            w->ZeigeHintergrund(Bild, Farbe);
+            w->zeigeHintergrund(Bild, Farbe);
     }
 };
 

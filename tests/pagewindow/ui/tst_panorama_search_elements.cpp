@@ -85,9 +85,9 @@ private Q_SLOTS:
         QCOMPARE(o->Index(), 2);
         QCOMPARE(s->Index(), 1);
         QCOMPARE(o->URL_Count(), qint16(1));
-        QCOMPARE(o->Gezeigt(), 1);
-        QVERIFY(o->EditModus());
-        QVERIFY(!s->Aktiv());
+        QCOMPARE(o->gezeigt(), 1);
+        QVERIFY(o->editModus());
+        QVERIFY(!s->aktiv());
         // The panorama, presented last, is the focus element; it shows its second picture.
         QCOMPARE(w->FokusTyp, QStringLiteral("Panorama"));
         QCOMPARE(w->FokusNr, qint16(2));
@@ -115,7 +115,7 @@ private Q_SLOTS:
                 w->FokusNr = 2;
                 s->setAktiv(!spiel); // whatever it was before
                 ZeigeSuchmaschine(seite, 1);
-                QCOMPARE(s->Aktiv(), spiel);
+                QCOMPARE(s->aktiv(), spiel);
                 QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
                 QCOMPARE(w->FokusNr, qint16(1));
             }
@@ -131,7 +131,7 @@ private Q_SLOTS:
         w->VScroll1->setValue(600); // the box into sight
         const QPoint mitte = s->mapTo(fenster, QPoint(20, 12));
         SchalteSpielmodus(true);
-        QVERIFY(s->Aktiv());
+        QVERIFY(s->aktiv());
         QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, mitte);
         QCOMPARE(w->FokusNr, qint16(0));
         SchalteSpielmodus(false);
@@ -150,21 +150,21 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
             QCOMPARE(w->FokusNr, qint16(0));
-            QVERIFY(!w->Orbik1(2)->EditModus());
-            QVERIFY(w->Suchmaschine(1)->Aktiv());
+            QVERIFY(!w->Orbik1(2)->editModus());
+            QVERIFY(w->Suchmaschine(1)->aktiv());
         }
         // A page rebuilt in play mode presents its elements for play.
         b->NeuZeichnen();
-        QVERIFY(!b->Orbik1(2)->EditModus());
-        QVERIFY(b->Suchmaschine(1)->Aktiv());
+        QVERIFY(!b->Orbik1(2)->editModus());
+        QVERIFY(b->Suchmaschine(1)->aktiv());
 
         a->FokusNr = 2;
         SchalteSpielmodus(false);
         QVERIFY(!Spielmodus);
         QCOMPARE(a->FokusNr, qint16(2)); // stopping deselects nothing
         for (frmNotePad *w : {a, b}) {
-            QVERIFY(w->Orbik1(2)->EditModus());
-            QVERIFY(!w->Suchmaschine(1)->Aktiv());
+            QVERIFY(w->Orbik1(2)->editModus());
+            QVERIFY(!w->Suchmaschine(1)->aktiv());
         }
     }
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(p.Bilder[2].HotspotZiel[0], qint16(0));
         QCOMPARE(p.Bilder[1].HotspotZiel[0], qint16(-1));
         QCOMPARE(QRect(p.Left, p.Top, p.Width, p.Height), QRect(310, 120, 180, 90));
-        QCOMPARE(o->Gezeigt(), 2);
+        QCOMPARE(o->gezeigt(), 2);
         // Read back, the record mirrors as it was edited.
         ZeigePanorama(seite, 2);
         QCOMPARE(o->URL_Count(), qint16(2));

@@ -126,7 +126,7 @@ private Q_SLOTS:
         auto fenster = std::make_unique<frmNotePad>(0, Fensterrolle::Seite);
         const QString fehlt = AppPfad + QStringLiteral("Verschwunden.apr");
         RecentFiles = liste({fehlt});
-        fenster->ZeigeRecentFiles(RecentFiles);
+        fenster->zeigeRecentFiles(RecentFiles);
         QAction *eintrag = benannt<QAction>(fenster.get(), QStringLiteral("mnuRecentFile1"));
         QVERIFY(eintrag->isVisible());
         // The album is gone: opening it says so.

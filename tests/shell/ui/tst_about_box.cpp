@@ -27,7 +27,7 @@ private Q_SLOTS:
 
     void versionText()
     {
-        QCOMPARE(VersionsText(2, 3, 17), QStringLiteral("Version: BETA 2.3.17"));
+        QCOMPARE(versionsText(2, 3, 17), QStringLiteral("Version: BETA 2.3.17"));
     }
 
     void systeminfoSaysItIsNotAvailable()

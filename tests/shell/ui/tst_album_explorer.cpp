@@ -132,7 +132,7 @@ class TstAlbumExplorer : public QObject {
 
     QString aktiverTitel() const
     {
-        QWidget *w = m_main->AktivesSeitenfenster();
+        QWidget *w = m_main->aktivesSeitenfenster();
         return w ? w->windowTitle() : QString();
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         for (int p = 1; p <= seiten; ++p) {
             QCOMPARE(seitenKnoten(p)->text(0), QStringLiteral("Seite%1").arg(p));
             QCOMPARE(AlbumExplorerPane::Rolle(seitenKnoten(p)), Knotenrolle::Seite);
-            QCOMPARE(AlbumExplorerPane::Seitennummer(seitenKnoten(p)), p);
+            QCOMPARE(AlbumExplorerPane::seitennummer(seitenKnoten(p)), p);
         }
         QTreeWidgetItem *vorlagen = vorlagenKnoten();
         QCOMPARE(vorlagen->text(0), QStringLiteral("Vorlagen"));
@@ -284,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Seiten[3].Datei, QStringLiteral("Neu.apg"));
 
         // A page that is not open (slot 0) only changes its entry.
-        SchliesseSeite(Album.Seiten[2].Fensterindex);
+        schliesseSeite(Album.Seiten[2].Fensterindex);
         QCOMPARE(int(Album.Seiten[2].Fensterindex), 0);
         QCOMPARE(benenne(seitenKnoten(2), QStringLiteral("Zu")), QStringLiteral("Zu"));
         QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Zu"));
@@ -397,7 +397,7 @@ private Q_SLOTS:
         bearbeite(seitenKnoten(3), QStringLiteral("Register"));
         QCOMPARE(m_meldungen.size(), std::size_t(1));
         QCOMPARE(m_meldungen[0].text, QStringLiteral("Der Name ist reserviert und darf nicht verändert werden!"));
-        QCOMPARE(m_meldungen[0].style, 48);
+        QCOMPARE(m_meldungen[0].style, meldung::Ausruf);
         QCOMPARE(seitenKnoten(3)->text(0), QStringLiteral("Inhalt"));
         QCOMPARE(Album.Seiten[3].Name, QStringLiteral("Inhalt"));
     }
@@ -456,7 +456,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_meldungen.size(), std::size_t(andereDatei ? 1 : 0));
         if (andereDatei) {
-            QCOMPARE(m_meldungen[0].style, 48);
+            QCOMPARE(m_meldungen[0].style, meldung::Ausruf);
             QCOMPARE(m_meldungen[0].title, QStringLiteral("Warnung"));
             QVERIFY(m_meldungen[0].text.startsWith(QStringLiteral("Album existiert mit dem Namen Ferien")));
         }
@@ -594,7 +594,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Seitenvorlage.Hintergrundfarbe, 0x445566);
         // The change now lives in the album alone: a later save or close must not pass it by.
         QCOMPARE(Album.Geaendert, qint16(-1));
-        QVERIFY(HatUngespeicherteAenderungen());
+        QVERIFY(hatUngespeicherteAenderungen());
     }
 
     void closingTheMainWindowAsksAboutAChangedTemplateWindow()
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QList<bool> optionen;
         m_main->ZeigeOptionenfenster = [&](int, int, bool modal) { optionen << modal; };
         for (int p = 1; p <= 4; ++p) {
-            SchliesseSeite(Album.Seiten[p].Fensterindex);
+            schliesseSeite(Album.Seiten[p].Fensterindex);
             Album.Seiten[p].Name = namen[p - 1];
         }
         m_main->AktualisiereAlbumExplorer();
@@ -694,7 +694,7 @@ private Q_SLOTS:
         dreiSeiten();
         const int s1 = Album.Seiten[1].Fensterindex;
         const int s2 = Album.Seiten[2].Fensterindex;
-        SchliesseSeite(Album.Seiten[3].Fensterindex);
+        schliesseSeite(Album.Seiten[3].Fensterindex);
         SeitenStatusListe[s1].Geaendert = 0;
         SeitenStatusListe[s2].Geaendert = -1;
         Spielmodus = true;
@@ -725,7 +725,7 @@ private Q_SLOTS:
         QFETCH(QString, geoeffnet);
         dreiSeiten();
         for (int p = 1; p <= 3; ++p)
-            SchliesseSeite(Album.Seiten[p].Fensterindex);
+            schliesseSeite(Album.Seiten[p].Fensterindex);
         m_main->AktualisiereAlbumExplorer();
         m_main->GeheZuSeite(name, versatz);
         QCOMPARE(m_main->mdiArea()->subWindowList().size(), qsizetype(1));
@@ -739,7 +739,7 @@ private Q_SLOTS:
         Album.Seiten[1].Name = QStringLiteral("reise");
         Album.Seiten[3].Name = QStringLiteral("Reise");
         for (int p = 1; p <= 3; ++p)
-            SchliesseSeite(Album.Seiten[p].Fensterindex);
+            schliesseSeite(Album.Seiten[p].Fensterindex);
         m_main->AktualisiereAlbumExplorer();
         m_main->GeheZuSeite(QStringLiteral("REISE"), 0);
         QVERIFY(Album.Seiten[1].Fensterindex > 0);
@@ -763,7 +763,7 @@ private Q_SLOTS:
     {
         dreiSeiten();
         for (int p = 1; p <= 3; ++p)
-            SchliesseSeite(Album.Seiten[p].Fensterindex);
+            schliesseSeite(Album.Seiten[p].Fensterindex);
         m_main->GeheZuSeite(QStringLiteral("Seite9"), 1);
         QVERIFY(m_main->mdiArea()->subWindowList().isEmpty());
     }

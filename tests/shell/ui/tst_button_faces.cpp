@@ -40,7 +40,7 @@ struct Dialog {
     {
         auto *b = new GrafikButton(caption, &dlg);
         b->setGeometry(geo);
-        b->setFont(DialogSchrift(8.25, true));
+        b->setFont(dialogSchrift(8.25, true));
         b->setFocusPolicy(Qt::NoFocus); // no focus frame in the screenshots
         b->Tag = tag;
         return b;
@@ -104,13 +104,13 @@ private Q_SLOTS:
         // the disabled face keeps the disabled template's own size
         QCOMPARE(b->DisabledPicture().size(), QSize(86, 31));
         QVERIFY(b->DownPicture().isNull());
-        QCOMPARE(b->cursor().shape(), ButtonZeiger().shape());
+        QCOMPARE(b->cursor().shape(), buttonZeiger().shape());
     }
 
     void faceShowsTheCaptionCentred()
     {
-        const QImage leer = ZeichneButtonFlaeche(vorlage, QSize(120, 31), DialogSchrift(8.25, true), QString(), Qt::black);
-        const QImage mit = ZeichneButtonFlaeche(vorlage, QSize(120, 31), DialogSchrift(8.25, true), QStringLiteral("Ja"), Qt::black);
+        const QImage leer = zeichneButtonFlaeche(vorlage, QSize(120, 31), dialogSchrift(8.25, true), QString(), Qt::black);
+        const QImage mit = zeichneButtonFlaeche(vorlage, QSize(120, 31), dialogSchrift(8.25, true), QStringLiteral("Ja"), Qt::black);
         // the caption changes only pixels near the middle
         int links = 120, rechts = -1;
         for (int y = 0; y < 31; ++y) {
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(b->text(), QStringLiteral("..."));
         QCOMPARE(b->Picture().toImage(), eigen.toImage());
         QVERIFY(b->DisabledPicture().isNull());
-        QCOMPARE(b->cursor().shape(), ButtonZeiger().shape());
+        QCOMPARE(b->cursor().shape(), buttonZeiger().shape());
     }
 
     void flachGetsThePlainFace()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         ZeichneButtons(&d.dlg);
         QCOMPARE(b->Picture().size(), QSize(86, 31));
         QCOMPARE(b->Picture().toImage(),
-                 ZeichneFlacheFlaeche(vorlageInaktiv, QSize(86, 31), b->font(), QStringLiteral("1.Erstellen")));
+                 zeichneFlacheFlaeche(vorlageInaktiv, QSize(86, 31), b->font(), QStringLiteral("1.Erstellen")));
         QVERIFY(b->Picture().toImage() != b->DisabledPicture().toImage());
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(check->text(), QStringLiteral("Raster"));
         QCOMPARE(option->text(), QStringLiteral("Links"));
         for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{push, check, option})
-            QCOMPARE(b->cursor().shape(), ButtonZeiger().shape());
+            QCOMPARE(b->cursor().shape(), buttonZeiger().shape());
     }
 };
 

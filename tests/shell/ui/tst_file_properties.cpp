@@ -55,7 +55,7 @@ private Q_SLOTS:
 
     void ownWindowShowsNameFolderSizeAndDates()
     {
-        QPointer<QDialog> d = ZeigeEigenschaftenFenster(m_dir + QStringLiteral("Bild 1.jpg"), nullptr);
+        QPointer<QDialog> d = zeigeEigenschaftenFenster(m_dir + QStringLiteral("Bild 1.jpg"), nullptr);
         QVERIFY(d);
         QVERIFY(d->isVisible());
         QVERIFY(!d->isModal());
@@ -68,7 +68,7 @@ private Q_SLOTS:
         d->close();
         QTRY_VERIFY(d.isNull());
 
-        QPointer<QDialog> o = ZeigeEigenschaftenFenster(m_dir + QStringLiteral("Ordner"), nullptr);
+        QPointer<QDialog> o = zeigeEigenschaftenFenster(m_dir + QStringLiteral("Ordner"), nullptr);
         QVERIFY(o);
         QCOMPARE(wert(o, "typ"), QStringLiteral("Ordner"));
         QCOMPARE(o->findChild<QLabel *>(QStringLiteral("groesse")), nullptr);
@@ -76,8 +76,8 @@ private Q_SLOTS:
 
     void missingPathShowsNothing()
     {
-        QCOMPARE(ZeigeEigenschaftenFenster(m_dir + QStringLiteral("fehlt.jpg"), nullptr), nullptr);
-        QCOMPARE(ZeigeEigenschaftenFenster(QString(), nullptr), nullptr);
+        QCOMPARE(zeigeEigenschaftenFenster(m_dir + QStringLiteral("fehlt.jpg"), nullptr), nullptr);
+        QCOMPARE(zeigeEigenschaftenFenster(QString(), nullptr), nullptr);
         ShowFileProperties(m_dir + QStringLiteral("fehlt.jpg"), nullptr);
         ShowFileProperties(QString(), nullptr);
         QCoreApplication::processEvents();

@@ -23,7 +23,7 @@ private Q_SLOTS:
     void init()
     {
         fenstertest::setzeProgrammZurueck();
-        WendeStartwerteAn(Optionen);
+        wendeStartwerteAn(Optionen);
     }
 
     void showsTheHintAndTickingSwitchesItOff()
@@ -38,15 +38,15 @@ private Q_SLOTS:
             QTest::mouseClick(dlg->chkNichtMehr, Qt::LeftButton, {}, QPoint(6, 7));
             QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
         });
-        ZeigeHinweis(HinweisMetafile);
+        zeigeHinweis(HinweisMetafile);
         QCOMPARE(nummer, QStringLiteral("2"));
-        QCOMPARE(text, HinweisText(2));
+        QCOMPARE(text, hinweisText(2));
         QCOMPARE(Optionen.HinweisAus[2], qint16(-1));
 
         // switched off: the next call shows nothing
         bool gezeigt = false;
         setzeHinweisHandler([&](int, const QString &) { gezeigt = true; });
-        ZeigeHinweis(HinweisMetafile);
+        zeigeHinweis(HinweisMetafile);
         installiereHinweisfenster();
         QVERIFY(!gezeigt);
     }
@@ -56,7 +56,7 @@ private Q_SLOTS:
         // a hint shown anyway (the flag is the caller's test) is switched on again
         Optionen.HinweisAus[5] = -1;
         wennOffen<frmHinweis>([](frmHinweis *dlg) { dlg->cmdOK->click(); });
-        ZeigeHinweisfenster(5, QStringLiteral("Fünf"));
+        zeigeHinweisfenster(5, QStringLiteral("Fünf"));
         QCOMPARE(Optionen.HinweisAus[5], qint16(0));
     }
 
@@ -66,7 +66,7 @@ private Q_SLOTS:
             dlg->chkNichtMehr->setChecked(true);
             dlg->close();
         });
-        ZeigeHinweis(HinweisMetafile);
+        zeigeHinweis(HinweisMetafile);
         QCOMPARE(Optionen.HinweisAus[2], qint16(0));
     }
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
             dlg->chkNichtMehr->setChecked(true);
             dlg->cmdOK->click();
         });
-        ZeigeHinweisfenster(99, QStringLiteral("x"));
+        zeigeHinweisfenster(99, QStringLiteral("x"));
         QCOMPARE(Optionen.HinweisAus, vorher);
     }
 
@@ -100,7 +100,7 @@ private Q_SLOTS:
             waehrend = QApplication::overrideCursor()->shape();
             dlg->close();
         });
-        ZeigeHinweis(HinweisMetafile);
+        zeigeHinweis(HinweisMetafile);
         QCOMPARE(waehrend, Qt::ArrowCursor);
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);

@@ -97,7 +97,7 @@ struct Dialogrekorder : AlbumUi {
         dialoge << QStringLiteral("save %1").arg(FilterIndex);
         return {};
     }
-    QString Hauptfenstertitel() override { return echt->Hauptfenstertitel(); }
+    QString hauptfenstertitel() override { return echt->hauptfenstertitel(); }
 };
 
 class TstMainWindow : public QObject {
@@ -126,7 +126,7 @@ class TstMainWindow : public QObject {
     static void ohneStartfenster(ProgrammOptionen o = {})
     {
         o.StartfensterAus = -1;
-        QVERIFY(SchreibeOptionen(home() + QStringLiteral("optionen"), o));
+        QVERIFY(schreibeOptionen(home() + QStringLiteral("optionen"), o));
     }
 
     // Runs the start-up's three ticks with the command line and returns the main window.
@@ -146,7 +146,7 @@ class TstMainWindow : public QObject {
         if (!main)
             return;
         Album.Geaendert = 0;
-        for (int s = 1; s <= SlotAnzahl(); ++s)
+        for (int s = 1; s <= slotAnzahl(); ++s)
             SeitenStatusListe[s].Geaendert = 0;
         main->close();
         QTRY_VERIFY(!main);
@@ -168,7 +168,7 @@ class TstMainWindow : public QObject {
         if (!SpeicherDatei(datei, 0))
             return {};
         Album = AlbumTyp{};
-        SetzeSeitenslotsZurueck();
+        setzeSeitenslotsZurueck();
         return datei;
     }
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(main);
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
         QVERIFY(!sichtbareFenster().contains(QStringLiteral("frmSplash")));
-        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Seite1"));
@@ -242,13 +242,13 @@ private Q_SLOTS:
         ohneStartfenster(o);
         QPointer<frmMDI> main = starte(QString());
         QVERIFY(main);
-        mdiTools *tools = main->Werkzeugfenster();
+        mdiTools *tools = main->werkzeugfenster();
         QVERIFY(tools->Button(QStringLiteral("UseGrid"))->isChecked());
         QVERIFY(!tools->Button(QStringLiteral("ShowGrid"))->isChecked());
         main->close();
         QTRY_VERIFY(!main);
         ProgrammOptionen back;
-        QVERIFY(LeseOptionen(home() + QStringLiteral("optionen"), back));
+        QVERIFY(leseOptionen(home() + QStringLiteral("optionen"), back));
         QCOMPARE(back.ToolsDockSeite, 4);
         QCOMPARE(back.ToolsFrei, qint16(0));
         QCOMPARE(back.ToolsSichtbar, qint16(-1));
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(befehl(main, "mnuRecentFile1")->text(), KuerzePfad(datei));
         QVERIFY(!befehl(main, "mnuRecentFile2")->isVisible());
         // The caption keeps the name the load gave it.
-        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
     }
 
     void commandLineNamingAPageInCapitalsOpensItAsTheOnlyPage()
@@ -328,7 +328,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(meldungen.size(), std::size_t(1));
             QCOMPARE(meldungen[0].text, meldung);
-            QCOMPARE(meldungen[0].style, 16);
+            QCOMPARE(meldungen[0].style, meldung::Kritisch);
             QCOMPARE(meldungen[0].title, QStringLiteral("Fehler"));
         }
     }
@@ -362,13 +362,13 @@ private Q_SLOTS:
 
         // Only the page changed: the page window asks for itself; cancelling keeps everything open.
         SeitenStatusListe[slot].Geaendert = -1;
-        antworten = {2};
+        antworten = {meldung::Abbrechen};
         befehl(main, "mnuFExit")->trigger();
         QVERIFY(main && main->isVisible());
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen[0].text,
                  QStringLiteral("Der Inhalt in [Seite1] wurde geändert.\r\nÄnderungen speichern?"));
-        QCOMPARE(meldungen[0].style, 51);
+        QCOMPARE(meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
         QCOMPARE(meldungen[0].title, QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(AlleSeitenfenster().size(), 1);
 
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QVERIFY(!SindSeitenOffen());
         QVERIFY(QDir(home()).entryList({QStringLiteral("*.apg")}, QDir::Files).isEmpty());
         ProgrammOptionen back;
-        QVERIFY(LeseOptionen(home() + QStringLiteral("optionen"), back));
+        QVERIFY(leseOptionen(home() + QStringLiteral("optionen"), back));
         QCOMPARE(back.Sprache, QStringLiteral("deutsch"));
     }
 
@@ -404,7 +404,7 @@ private Q_SLOTS:
         struct OhneDialog : AlbumUi {
             AlbumUi *echt = nullptr;
             QString ZeigeSpeichernDialog(const QString &, int) override { return {}; }
-            QString Hauptfenstertitel() override { return echt->Hauptfenstertitel(); }
+            QString hauptfenstertitel() override { return echt->hauptfenstertitel(); }
         } ui;
         ui.echt = vorher;
         setzeAlbumUi(&ui);
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(main && main->isVisible());
         QVERIFY(!meldungen.empty());
         QCOMPARE(meldungen.back().text, QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
-        QCOMPARE(meldungen.back().style, 0);
+        QCOMPARE(meldungen.back().style, meldung::NurOk);
         QCOMPARE(meldungen.back().title, QStringLiteral("Abbruch"));
     }
 
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(m);
         const int s = NeueSeite(QStringLiteral("SeitenVorlage"), false);
         QVERIFY(s > 0);
-        QVERIFY(!IstVorlagenfenster(s));
+        QVERIFY(!istVorlagenfenster(s));
 
         // The explorer's page-template node opens the template, not the page of that name.
         auto *baum = benannt<QTreeWidget>(m, QStringLiteral("AlbumExplorer"));
@@ -439,13 +439,13 @@ private Q_SLOTS:
         m->AlbumExplorer_DblClick();
         QList<frmNotePad *> vorlagen;
         for (frmNotePad *w : AlleSeitenfenster()) {
-            if (w->IstVorlage())
+            if (w->istVorlage())
                 vorlagen << w;
         }
         QCOMPARE(vorlagen.size(), 1);
         QCOMPARE(vorlagen[0]->Rolle(), Fensterrolle::Seitenvorlage);
         QVERIFY(vorlagen[0]->Tag() != s);
-        QVERIFY(IstVorlagenfenster(vorlagen[0]->Tag()));
+        QVERIFY(istVorlagenfenster(vorlagen[0]->Tag()));
 
         // Saving the album writes the page; the template stays out of it.
         const QString ordner = testenv::root() + QStringLiteral("Vorlagenname/");
@@ -463,7 +463,7 @@ private Q_SLOTS:
         SeitenStatusListe[s].Geaendert = -1;
         SeitenStatusListe[vorlagen[0]->Tag()].Geaendert = -1;
         Album.Geaendert = -1;
-        antworten = {7}; // the untouched Seite1 stays without a file
+        antworten = {meldung::Nein}; // the untouched Seite1 stays without a file
         const bool gespeichert = AlbumSpeichern(false);
         setzeAlbumUi(vorher);
         QVERIFY(gespeichert);
@@ -518,7 +518,7 @@ private Q_SLOTS:
                 }
                 d->reject();
             });
-            antworten = {7}; // the page never saved stays so
+            antworten = {meldung::Nein}; // the page never saved stays so
             befehl(m, "mnuSpeichernUnterAlbum")->trigger();
             return texte;
         };
@@ -581,7 +581,7 @@ private Q_SLOTS:
         for (const auto &[meldung, datei] : {std::pair{meldungen[0], QStringLiteral("Seite1.apg")},
                                              std::pair{meldungen[1], QStringLiteral("Album.apr")}}) {
             QCOMPARE(meldung.text, QStringLiteral("Fehler beim schreiben der Datei: ") + ordner + datei + QChar(13) + grund);
-            QCOMPARE(meldung.style, 16);
+            QCOMPARE(meldung.style, meldung::Kritisch);
             QCOMPARE(meldung.title, QStringLiteral("Fehler"));
         }
     }
@@ -637,7 +637,7 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        mdiTools *tools = m->Werkzeugfenster();
+        mdiTools *tools = m->werkzeugfenster();
         tools->hide();
         Optionen.ToolsDockSeite = 4;
         befehl(m, "mnuWerkzeug")->trigger();
@@ -664,7 +664,7 @@ private Q_SLOTS:
             optionen << QList<int>{Karte, Unterkarte, int(Modal)};
         };
         m->SpezialseitenGenerieren = [&spezial] { ++spezial; };
-        m->AktualisiereZusatzmenues();
+        m->aktualisiereZusatzmenues();
         befehl(m, "mnuHtmlAlbumForMail")->trigger();
         befehl(m, "mnuHTMLGenerieren")->trigger(); // after a mail run: a plain run all the same
         befehl(m, "mnuGenerieren")->trigger();
@@ -684,7 +684,7 @@ private Q_SLOTS:
         // No help file ships: the command says so.
         befehl(m, "Hilfe")->trigger();
         QCOMPARE(meldungen.size(), std::size_t(1));
-        QCOMPARE(meldungen[0].style, 64);
+        QCOMPARE(meldungen[0].style, meldung::Information);
         QVERIFY(meldungen[0].text.contains(QStringLiteral("Hilfe")));
 
         bool info = false;
@@ -789,15 +789,15 @@ private Q_SLOTS:
         QAction *neu = knopf(m, 1);
         setzeRessourcenQuelle([](int art) { return art == 1 ? 14 : 100; });
 
-        antworten = {3}; // Abbruch
+        antworten = {meldung::Abbruch}; // Abbruch
         neu->trigger();
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen[0].title, QStringLiteral("Warnung: Systemressourcen"));
-        QCOMPARE(meldungen[0].style, 2);
+        QCOMPARE(meldungen[0].style, meldung::AbbruchWiederholenIgnorieren);
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QVERIFY(neu->isEnabled());
 
-        antworten = {5}; // Ignorieren
+        antworten = {meldung::Ignorieren}; // Ignorieren
         neu->trigger();
         QCOMPARE(Album.Seitenanzahl, qint16(2));
         QCOMPARE(Album.Seiten[2].Name, QStringLiteral("Seite2"));
@@ -805,7 +805,7 @@ private Q_SLOTS:
         QVERIFY(neu->isEnabled());
 
         // The menu command checks the same way.
-        antworten = {3};
+        antworten = {meldung::Abbruch};
         befehl(m, "mnuFNew")->trigger();
         QCOMPARE(Album.Seitenanzahl, qint16(2));
         setzeRessourcenQuelle({});
@@ -880,7 +880,7 @@ private Q_SLOTS:
         auto *seite = new Seitenattrappe;
         m->mdiArea()->setActiveSubWindow(m->mdiArea()->addSubWindow(seite));
         seite->show();
-        QCOMPARE(m->AktivesSeitenfenster(), seite);
+        QCOMPARE(m->aktivesSeitenfenster(), seite);
         knopf(m, index)->setEnabled(true);
         knopf(m, index)->trigger();
         QCOMPARE(seite->aufrufe, aufrufe);
@@ -969,12 +969,12 @@ private Q_SLOTS:
         QVERIFY(m);
         m->mdiArea()->closeAllSubWindows();
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
-        QVERIFY(!m->AktivesSeitenfenster());
+        QVERIFY(!m->aktivesSeitenfenster());
         for (int i : {6, 7, 8, 9, 11, 12, 14, 15, 16}) {
             knopf(m, i)->setEnabled(true);
             knopf(m, i)->trigger();
         }
-        QVERIFY(!m->RufeSeitenfenster("mnuECopy_Click"));
+        QVERIFY(!m->rufeSeitenfenster("mnuECopy_Click"));
         QVERIFY(meldungen.empty());
     }
 
@@ -1146,15 +1146,15 @@ private Q_SLOTS:
                              + QStringLiteral("- Beenden Sie andere Anwendungen") + cr
                              + QStringLiteral("- Schliessen Sie Seiten des Albums") + cr
                              + QStringLiteral("- Kaufen Sie sich einen besseren PC?") + cr + cr;
-        antworten = {4, 4, 5}; // Wiederholen twice, then Ignorieren
+        antworten = {meldung::Wiederholen, meldung::Wiederholen, meldung::Ignorieren}; // Wiederholen twice, then Ignorieren
         QVERIFY(m->PruefeSystemressourcen());
         QCOMPARE(meldungen.size(), std::size_t(3));
         QCOMPARE(meldungen[0].text, text);
-        QCOMPARE(meldungen[0].style, 2);
+        QCOMPARE(meldungen[0].style, meldung::AbbruchWiederholenIgnorieren);
         QCOMPARE(meldungen[0].title, QStringLiteral("Warnung: Systemressourcen"));
 
         meldungen.clear();
-        antworten = {3};
+        antworten = {meldung::Abbruch};
         QVERIFY(!m->PruefeSystemressourcen());
         QCOMPARE(meldungen.size(), std::size_t(1));
 
@@ -1165,7 +1165,7 @@ private Q_SLOTS:
 
         // Retrying once the resources recovered goes on without another question.
         meldungen.clear();
-        antworten = {4};
+        antworten = {meldung::Wiederholen};
         setzeRessourcenQuelle([&gdi, this](int art) {
             if (art == 1 && !meldungen.empty())
                 gdi = 15;
@@ -1194,7 +1194,7 @@ private Q_SLOTS:
         m->showNormal();
         m->resize(1024, 700);
         m->ZeigeStatus(QStringLiteral("Bereit"), 40, 100);
-        if (mdiTools *tools = m->Werkzeugfenster())
+        if (mdiTools *tools = m->werkzeugfenster())
             tools->hide();
         QTest::qWait(1500); // a gauge tick and the window system's painting
         QPixmap bild = m->screen()->grabWindow(m->winId());

@@ -113,7 +113,7 @@ private Q_SLOTS:
         // Its activation selects its node, once the page is in the album's list.
         auto *baum = benannt<QTreeWidget>(m_main, QStringLiteral("AlbumExplorer"));
         QTRY_VERIFY(baum->currentItem() && baum->currentItem()->text(0) == QStringLiteral("Hafen"));
-        d.WaehleExplorerKnoten(2);
+        d.waehleExplorerKnoten(2);
         QVERIFY(baum->currentItem());
         QCOMPARE(baum->currentItem()->text(0), QStringLiteral("Seite1"));
     }

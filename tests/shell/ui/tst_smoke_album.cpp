@@ -134,7 +134,7 @@ class TstSmokeAlbum : public QObject {
     void beende(QPointer<frmMDI> &main)
     {
         QVERIFY(main);
-        QVERIFY(!HatUngespeicherteAenderungen());
+        QVERIFY(!hatUngespeicherteAenderungen());
         benannt<QAction>(main->menuBar(), QStringLiteral("mnuFExit"))->trigger();
         QTRY_VERIFY(!main);
         QVERIFY(AlleSeitenfenster().isEmpty());
@@ -148,7 +148,7 @@ class TstSmokeAlbum : public QObject {
         Optionen = ProgrammOptionen{};
         AppPfad.clear();
         Album = AlbumTyp{};
-        SetzeSeitenslotsZurueck();
+        setzeSeitenslotsZurueck();
     }
 
     // The page entries as "name|file" in list order.
@@ -233,7 +233,7 @@ private Q_SLOTS:
         m_waechter.stop();
         if (QPointer<frmMDI> main = frmMDI::instanz()) {
             Album.Geaendert = 0;
-            for (int s = 1; s <= SlotAnzahl(); ++s)
+            for (int s = 1; s <= slotAnzahl(); ++s)
                 SeitenStatusListe[s].Geaendert = 0;
             main->close();
             QTRY_VERIFY(!main);
@@ -276,13 +276,13 @@ private Q_SLOTS:
         QCOMPARE(m_assistenten, 1); // the wizard greets the first start
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("Album.vor")));
         QVERIFY(QFileInfo::exists(home() + QStringLiteral("optionen")));
-        QCOMPARE(albumUi().Hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
+        QCOMPARE(albumUi().hauptfenstertitel(), QStringLiteral("MirvoMirvo [Album]"));
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(seitenliste(), QStringList{QStringLiteral("Seite1|")});
         QCOMPARE(fenstertitel(), QStringList{QStringLiteral("Seite1")});
         QCOMPARE(explorerSeiten(main), QStringList{QStringLiteral("Seite1")});
         QCOMPARE(benannt<QTreeWidget>(main, QStringLiteral("AlbumExplorer"))->topLevelItem(0)->text(0), QStringLiteral("Album"));
-        QVERIFY(!HatUngespeicherteAenderungen());
+        QVERIFY(!hatUngespeicherteAenderungen());
         // The page comes from the standard template: its background is the program folder's paper.
         QCOMPARE(QFileInfo(Seitendaten[slotVon(1)].Hintergrund).fileName(), QStringLiteral("Standard-Papier.jpg"));
         MM_SCHRITT(meldungenUndFensterLeer());
@@ -350,14 +350,14 @@ private Q_SLOTS:
         // folder; the album gets a name with blanks and an umlaut, typed without a folder.
         // The untouched Seite3 has no file: the save names it and the user leaves it so.
         m_eingaben = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
-        m_antworten = {7};
+        m_antworten = {meldung::Nein};
         QAction *speichern = benannt<QAction>(main, QStringLiteral("Toolbar1_4"));
         QCOMPARE(MainToolBar::description(speichern), QStringLiteral("Save Album"));
         speichern->trigger();
         QVERIFY(m_eingaben.empty());
         QCOMPARE(m_meldungen.size(), size_t(1));
         QVERIFY(m_meldungen[0].text.contains(QStringLiteral("\r[Seite3]\r")));
-        QCOMPARE(m_meldungen[0].style, 51);
+        QCOMPARE(m_meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
         m_meldungen.clear();
         QCOMPARE(m_vorschlaege.size(), 3);
         QCOMPARE(m_vorschlaege[1], ordner + QStringLiteral("Seite2"));
@@ -367,7 +367,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Verzeichnis, ordner);
         QCOMPARE(Album.Datei, QStringLiteral("Reise nach Köln.apr"));
         QCOMPARE(Album.Name, QStringLiteral("Reise nach Köln"));
-        QVERIFY(!HatUngespeicherteAenderungen());
+        QVERIFY(!hatUngespeicherteAenderungen());
 
         // ---- 4. the files on disk ------------------------------------------------------------
         // The pages with content have their page files; the untouched new page has none yet
@@ -375,14 +375,14 @@ private Q_SLOTS:
         QCOMPARE(dateienIn(ordner), (QStringList{"Reise nach Köln.apr", "Seite1.apg", "Seite2.apg"}));
         {
             AlbumTyp gelesen;
-            QVERIFY(LeseAlbumDatei(albumdatei, gelesen).ok());
+            QVERIFY(leseAlbumDatei(albumdatei, gelesen).ok());
             QCOMPARE(gelesen.Seitenanzahl, qint16(3));
             QCOMPARE(gelesen.Seiten[2].Datei, QStringLiteral("Seite2.apg"));
             QCOMPARE(gelesen.Seiten[2].Verzeichnis, ordner);
             QCOMPARE(gelesen.Seiten[3].Name, QStringLiteral("Seite3"));
             SeiteTyp seite;
             bool alt = true;
-            QVERIFY(LeseSeitenDatei(ordner + QStringLiteral("Seite2.apg"), seite, alt).ok());
+            QVERIFY(leseSeitenDatei(ordner + QStringLiteral("Seite2.apg"), seite, alt).ok());
             QVERIFY(!alt);
             QCOMPARE(seite, seite2);
         }
@@ -415,7 +415,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[slotVon(2)].Bilder[1].Datei, bilddatei);
         QCOMPARE(Seitendaten[slotVon(3)].Bilder, Album.Seitenvorlage.Bilder);
         QCOMPARE(Seitendaten[slotVon(3)].Texte, Album.Seitenvorlage.Texte);
-        QVERIFY(!HatUngespeicherteAenderungen());
+        QVERIFY(!hatUngespeicherteAenderungen());
 
         // The reopened page with its picture and text goes through the page HTML writer.
         {
@@ -455,7 +455,7 @@ private Q_SLOTS:
         QCOMPARE(m_vorschlaege.size(), 4);
         QCOMPARE(m_vorschlaege[3], ordner + QStringLiteral("Abend in Köln"));
         MM_SCHRITT(meldungenUndFensterLeer());
-        QVERIFY(!HatUngespeicherteAenderungen());
+        QVERIFY(!hatUngespeicherteAenderungen());
         // The album leads the recent albums of the main window and of every page window.
         QCOMPARE(benannt<QAction>(main->menuBar(), QStringLiteral("mnuRecentFile1"))->text(), KuerzePfad(albumdatei));
         for (frmNotePad *w : AlleSeitenfenster()) {
@@ -487,7 +487,7 @@ private Q_SLOTS:
         // No file of the former names is left behind.
         QCOMPARE(dateienIn(ordner),
                  (QStringList{"Abend in Köln.apg", "Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg"}));
-        QVERIFY(!HatUngespeicherteAenderungen());
+        QVERIFY(!hatUngespeicherteAenderungen());
         MM_SCHRITT(beende(main));
     }
 };

@@ -40,7 +40,7 @@ class TstStartup : public QObject {
     {
         ProgrammOptionen stored;
         stored.StartfensterAus = -1;
-        QVERIFY(SchreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
+        QVERIFY(schreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
     }
 
 private Q_SLOTS:
@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         ProgrammOptionen stored;
         stored.StartfensterAus = -1;
-        QVERIFY(SchreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
+        QVERIFY(schreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
         QPointer<frmSplash> splash = new frmSplash(QString());
         splash->Timer1->stop();
         bool sawModal = false;

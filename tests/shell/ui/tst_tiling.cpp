@@ -151,7 +151,7 @@ private Q_SLOTS:
 
     void programBackgroundIsThere()
     {
-        QCOMPARE(DialogHintergrund().size(), QSize(600, 120));
+        QCOMPARE(dialogHintergrund().size(), QSize(600, 120));
     }
 };
 

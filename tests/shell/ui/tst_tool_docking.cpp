@@ -33,7 +33,7 @@ class TstToolDocking : public QObject {
     // The area of the page windows, where drops dock or float the tool bar.
     QWidget *flaeche() const { return m_main->mdiArea(); }
     QPoint global(QPoint p) const { return flaeche()->mapToGlobal(p); }
-    mdiTools *tools() const { return m_main->Werkzeugfenster(); }
+    mdiTools *tools() const { return m_main->werkzeugfenster(); }
     DockHalter *halter() const { return benannt<DockHalter>(m_main, QStringLiteral("picDocked")); }
     QLabel *titel() const { return benannt<QLabel>(halter(), QStringLiteral("lblDocked")); }
     ToolDocking *docking() const { return m_main->toolDocking(); }
@@ -41,7 +41,7 @@ class TstToolDocking : public QObject {
     QList<QWidget *> gesperrte() const
     {
         return {benannt<QWidget>(m_main, QStringLiteral("Toolbar1")), benannt<QWidget>(m_main, QStringLiteral("Picture1")),
-                benannt<QWidget>(m_main, QStringLiteral("PicStatusbar")), m_main->AktivesSeitenfenster()};
+                benannt<QWidget>(m_main, QStringLiteral("PicStatusbar")), m_main->aktivesSeitenfenster()};
     }
     // The drop-zone width in pixels.
     int rand() const { return AndockRand / 15; }
@@ -97,7 +97,7 @@ class TstToolDocking : public QObject {
     // The holder lies along its edge of the page area, as thick as the docking made it.
     void pruefeAngedockt(int seite)
     {
-        const int b = tools()->ButtonGroesse();
+        const int b = tools()->buttonGroesse();
         QCOMPARE(Optionen.ToolsDockSeite, seite);
         QCOMPARE(Optionen.ToolsFrei, qint16(0));
         QVERIFY(halter()->isVisible());
@@ -340,7 +340,7 @@ private Q_SLOTS:
         delete m_main;
 
         Optionen = ProgrammOptionen{};
-        QVERIFY(LeseOptionen(OptionenDatei(), Optionen));
+        QVERIFY(leseOptionen(optionenDatei(), Optionen));
         QCOMPARE(Optionen.ToolsDockSeite, 3);
         QCOMPARE(Optionen.ToolsFrei, qint16(0));
         starte();
@@ -362,7 +362,7 @@ private Q_SLOTS:
         delete m_main;
 
         Optionen = ProgrammOptionen{};
-        QVERIFY(LeseOptionen(OptionenDatei(), Optionen));
+        QVERIFY(leseOptionen(optionenDatei(), Optionen));
         QCOMPARE(Optionen.ToolsFrei, qint16(-1));
         QCOMPARE(Optionen.ToolsDockSeite, 2);
         starte();

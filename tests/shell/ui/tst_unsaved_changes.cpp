@@ -59,17 +59,17 @@ private Q_SLOTS:
         SeitenStatusListe[1].Geaendert = 0;
         SeitenStatusListe[2].Geaendert = -1;
         SeitenStatusListe[3].Geaendert = -1;
-        const UngespeicherteDateien d = UngespeicherteDateienDesAlbums();
-        QCOMPARE(UngespeicherteListe(d), QStringLiteral("  Urlaub\n    Strand\n    Abschied\n"));
+        const UngespeicherteDateien d = ungespeicherteDateienDesAlbums();
+        QCOMPARE(ungespeicherteListe(d), QStringLiteral("  Urlaub\n    Strand\n    Abschied\n"));
 
         Album.Geaendert = 0;
-        QCOMPARE(UngespeicherteListe(UngespeicherteDateienDesAlbums()), QStringLiteral("    Strand\n    Abschied\n"));
+        QCOMPARE(ungespeicherteListe(ungespeicherteDateienDesAlbums()), QStringLiteral("    Strand\n    Abschied\n"));
 
         // a page entry naming a slot the arrays do not have is not listed
         Album.Seiten[1].Fensterindex = 9;
-        QCOMPARE(UngespeicherteDateienDesAlbums().Seiten, QStringList{"Abschied"});
+        QCOMPARE(ungespeicherteDateienDesAlbums().Seiten, QStringList{"Abschied"});
         Album = AlbumTyp{};
-        SetzeSeitenslotsZurueck();
+        setzeSeitenslotsZurueck();
     }
 
     void longListIsCutNotGrown()
@@ -108,7 +108,7 @@ private Q_SLOTS:
             else
                 QTest::mouseClick(dlg->findChild<GrafikButton *>(aktion), Qt::LeftButton);
         });
-        QCOMPARE(FrageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), ergebnis);
+        QCOMPARE(frageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), ergebnis);
         QCOMPARE(DialogErgebnis, ergebnis);
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
             nochOffen = dlg->isVisible();
             dlg->Nein->click();
         });
-        QCOMPARE(FrageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), 7);
+        QCOMPARE(frageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), 7);
         QVERIFY(nochOffen);
     }
 };

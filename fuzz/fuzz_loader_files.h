@@ -1,0 +1,113 @@
+#pragma once
+// What the loader fuzz targets share: the endings that choose a loader's branch, a private
+// folder for the file under test, and the number of pixels an input declares, so that inputs
+// that are merely slow (a few bytes may rightly stand for a large picture) can be skipped.
+
+#include "picture/image_info.h"
+#include "picture/picture_probe.h"
+
+#include "base/hinweis.h"
+#include "base/meldung.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzzfiles {
+
+// Every ending of the loaders' tables, and one outside them.
+inline const char *const kEndings[] = {".gif", ".tif", "tiff", ".mng", ".jpg", "jpeg", ".png", "wbmp", ".pbm",
+                                       ".pgm", ".ppm", "mraw", ".psd", "jbig", ".jbg", ".ras", ".iff", ".lbm",
+                                       ".cut", ".bmp", ".ico", ".wmf", ".emf", ".tga", ".pcx", ".xyz"};
+inline constexpr int kEndingCount = int(sizeof kEndings / sizeof kEndings[0]);
+
+// Above this many declared pixels an input is skipped: it runs the same code as a smaller
+// one, only far slower.
+inline constexpr qint64 kMaxFuzzPixels = qint64(1) << 20;
+
+// Once per process: an application object for Qt's readers, silent message and hint
+// handlers, and a private folder (in memory where the system has one), removed at exit.
+inline QString folder()
+{
+    static const QString dir = [] {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char *argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        setzeMeldungsHandler([](const QString &, int, const QString &) { return 1; });
+        setzeHinweisHandler([](int, const QString &) {});
+        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString d = base + QStringLiteral("/mm-fuzz-") + QString::number(QCoreApplication::applicationPid()) +
+                          QLatin1Char('/');
+        QDir().mkpath(d);
+        static std::string removeAtExit = QFile::encodeName(d).toStdString(); // outlives the handler
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
+        return d;
+    }();
+    return dir;
+}
+
+// Writes the bytes to the private folder under a name with the given ending; the path.
+inline QString writeInput(const std::uint8_t *data, std::size_t size, const char *ending)
+{
+    const QString path = folder() + QStringLiteral("input") + QLatin1String(ending);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        std::abort();
+    f.write(reinterpret_cast<const char *>(data), qint64(size));
+    return path;
+}
+
+inline qint64 u16(const QByteArray &b, qint64 i)
+{
+    return i + 1 < b.size() ? qint64(uchar(b[i])) | (qint64(uchar(b[i + 1])) << 8) : 0;
+}
+
+inline qint64 s32(const QByteArray &b, qint64 i)
+{
+    return i + 3 < b.size() ? qint64(qint32(quint32(u16(b, i)) | (quint32(u16(b, i + 2)) << 16))) : 0;
+}
+
+// The pixels the input declares, as far as the decoder it reaches would take them (0 when it
+// says nothing or a bound of its own keeps it small, as JPEG's pixels a byte); a GIF's
+// placeholder takes the size the header probe CImageInfo reads.
+inline qint64 declaredPixels(const QByteArray &b)
+{
+    CImageInfo info;
+    info.readFromBytes(b);
+    if (info.ImageType() == CImageInfo::Gif)
+        return qint64(info.Width()) * info.Height();
+    const PictureProbe p = probePictureData(b);
+    auto abs = [](qint64 v) { return v < 0 ? -v : v; };
+    switch (p.kind) {
+    case PictureKind::Bmp:
+        return u16(b, 14) == 12 ? u16(b, 18) * u16(b, 20) : abs(s32(b, 18)) * abs(s32(b, 22));
+    case PictureKind::Ico: {
+        const qint64 at = s32(b, 18);
+        if (at < 0 || at >= b.size())
+            return 0;
+        const QByteArray image = b.mid(at);
+        return image.startsWith("\x89PNG") ? declaredPixels(image) : abs(s32(image, 4)) * abs(s32(image, 8) / 2);
+    }
+    case PictureKind::Pcx:
+        return abs(qint64(qint16(u16(b, 8))) - qint16(u16(b, 4)) + 1) *
+               abs(qint64(qint16(u16(b, 10))) - qint16(u16(b, 6)) + 1);
+    case PictureKind::Jpeg: return 0;
+    case PictureKind::Tga:
+    case PictureKind::Unknown: return u16(b, 12) * u16(b, 14);
+    default: return p.usable() ? p.width * p.height : 0; // a refused size never reaches a decoder
+    }
+}
+
+} // namespace fuzzfiles

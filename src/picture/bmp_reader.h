@@ -1,0 +1,22 @@
+#pragma once
+// The program's own decoder for Windows bitmaps: BMP files and the pictures inside icon files.
+//
+// It takes the info headers of 12 to 124 bytes, 1, 4 and 8 bits a pixel with a colour table,
+// 16 and 32 bits with or without bit-field masks, 24 bits, and 4- and 8-bit run-length data,
+// bottom-up or top-down. Every size in a header is checked against the bytes that are really
+// there before any picture memory is taken: a file that lies (a cut file, pixels or a table
+// said to lie past its end, runs leaving the picture) gives no picture and a reason, never a
+// read past the data or a picture with undefined pixels.
+
+#include <QByteArray>
+#include <QString>
+
+class cDIBSection;
+
+// Decodes a whole BMP file into out (24 bits). False, out unchanged and the reason in fehler,
+// when the file cannot give a whole picture.
+bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler);
+
+// The first picture of an icon file: a bitmap (its colours; the transparency mask is not
+// applied) or a PNG picture (through the codec library after its header was checked).
+bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler);

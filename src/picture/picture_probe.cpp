@@ -1,0 +1,366 @@
+#include "picture/picture_probe.h"
+
+#include "picture/picture_limits.h"
+
+#include <QFile>
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr qint64 kHeadSize = 65536;
+
+// The file's bytes: its start at hand, anything else on request.
+struct Source {
+    QByteArray head;
+    qint64 size = 0;
+    std::function<QByteArray(qint64 offset, qint64 length)> read;
+
+    int u8(qint64 i) const { return i >= 0 && i < head.size() ? uchar(head[i]) : -1; }
+    bool has(qint64 i, qint64 n) const { return i >= 0 && n >= 0 && i + n <= head.size(); }
+    quint32 be32(qint64 i) const
+    {
+        return (quint32(u8(i)) << 24) | (quint32(u8(i + 1)) << 16) | (quint32(u8(i + 2)) << 8) | quint32(u8(i + 3));
+    }
+    int be16(qint64 i) const { return (u8(i) << 8) | u8(i + 1); }
+    int le16(qint64 i) const { return u8(i) | (u8(i + 1) << 8); }
+    bool startsWith(const char *sig, int n) const { return head.size() >= n && head.startsWith(QByteArray(sig, n)); }
+};
+
+QString declares(const char *what, qint64 w, qint64 h)
+{
+    return QStringLiteral("[%1] The header declares %2 x %3 pixels, ").arg(QLatin1String(what)).arg(w).arg(h);
+}
+
+// Sets the size and refuses one that is not allowed.
+void sized(PictureProbe &p, const char *what, qint64 w, qint64 h)
+{
+    p.width = w;
+    p.height = h;
+    if (!pictureSizeAllowed(w, h))
+        p.refusal = declares(what, w, h) + QStringLiteral("outside the allowed picture sizes");
+}
+
+// Refuses uncompressed data that the file is too short to hold.
+void needs(PictureProbe &p, const char *what, qint64 bytes, qint64 available)
+{
+    if (p.refusal.isEmpty() && bytes > available)
+        p.refusal = declares(what, p.width, p.height) +
+                    QStringLiteral("%1 bytes of pixels, but the file holds %2").arg(bytes).arg(std::max<qint64>(available, 0));
+}
+
+void incomplete(PictureProbe &p, const char *what)
+{
+    p.refusal = QStringLiteral("[%1] The header is incomplete").arg(QLatin1String(what));
+}
+
+// PNG and MNG chunks from offset 8: the size of the first IHDR or JHDR.
+void pngChunks(const Source &s, PictureProbe &p, const char *what)
+{
+    for (qint64 at = 8; s.has(at, 8);) {
+        const qint64 length = s.be32(at);
+        const QByteArray type = s.head.mid(at + 4, 4);
+        if (type == "IHDR" || type == "JHDR") {
+            if (!s.has(at + 8, 8))
+                break;
+            sized(p, what, s.be32(at + 8), s.be32(at + 12));
+            return;
+        }
+        if (type == "IDAT" || type == "IEND" || length > kHeadSize)
+            break;
+        at += 12 + length;
+    }
+    incomplete(p, what);
+}
+
+void probeGif(const Source &s, PictureProbe &p)
+{
+    if (!s.has(0, 13))
+        return incomplete(p, "GIF");
+    const qint64 sw = s.le16(6), sh = s.le16(8);
+    if (sw > 0 || sh > 0) {
+        sized(p, "GIF", sw, sh);
+        if (!p.refusal.isEmpty())
+            return;
+    }
+    // Past the global colour table and the extensions to the first image.
+    qint64 at = 13;
+    if (s.u8(10) & 0x80)
+        at += 3 * (qint64(2) << (s.u8(10) & 7));
+    while (s.has(at, 1)) {
+        const int block = s.u8(at);
+        if (block == 0x2C) {
+            if (!s.has(at, 9))
+                break;
+            const qint64 fw = s.le16(at + 5), fh = s.le16(at + 7);
+            if (sw == 0 && sh == 0)
+                sized(p, "GIF", fw, fh);
+            else if (!pictureSizeAllowed(fw, fh))
+                p.refusal = declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes");
+            return;
+        }
+        if (block != 0x21)
+            break;
+        at += 2;
+        while (s.has(at, 1) && s.u8(at) != 0)
+            at += 1 + s.u8(at);
+        ++at;
+    }
+    if (sw == 0 && sh == 0)
+        incomplete(p, "GIF");
+}
+
+void probeTiff(const Source &s, PictureProbe &p)
+{
+    const bool little = s.u8(0) == 'I';
+    auto u16 = [&](const QByteArray &b, qint64 i) {
+        const int a = uchar(b[i]), c = uchar(b[i + 1]);
+        return little ? a | (c << 8) : (a << 8) | c;
+    };
+    auto u32 = [&](const QByteArray &b, qint64 i) {
+        const quint32 lo = quint32(u16(b, i)), hi = quint32(u16(b, i + 2));
+        return little ? lo | (hi << 16) : (lo << 16) | hi;
+    };
+    if (!s.has(0, 8))
+        return incomplete(p, "TIFF");
+    const qint64 ifd = u32(s.head, 4);
+    if (ifd < 8 || ifd + 2 > s.size)
+        return incomplete(p, "TIFF");
+    const QByteArray countBytes = s.read(ifd, 2);
+    if (countBytes.size() < 2)
+        return incomplete(p, "TIFF");
+    const int count = u16(countBytes, 0);
+    const QByteArray entries = s.read(ifd + 2, qint64(count) * 12);
+    if (entries.size() < qint64(count) * 12)
+        return incomplete(p, "TIFF");
+    qint64 w = -1, h = -1;
+    for (int e = 0; e < count; ++e) {
+        const qint64 at = qint64(e) * 12;
+        const int tag = u16(entries, at), type = u16(entries, at + 2);
+        const qint64 value = type == 3 ? u16(entries, at + 8) : type == 4 ? qint64(u32(entries, at + 8)) : -1;
+        if (tag == 256)
+            w = value;
+        else if (tag == 257)
+            h = value;
+    }
+    if (w < 0 || h < 0)
+        return incomplete(p, "TIFF");
+    sized(p, "TIFF", w, h);
+}
+
+void probePsd(const Source &s, PictureProbe &p)
+{
+    if (!s.has(0, 26))
+        return incomplete(p, "PSD");
+    const int version = s.be16(4);
+    if (version != 1 && version != 2)
+        return incomplete(p, "PSD");
+    sized(p, "PSD", s.be32(18), s.be32(14));
+}
+
+void probeRas(const Source &s, PictureProbe &p)
+{
+    if (!s.has(0, 32))
+        return incomplete(p, "Sun raster");
+    const qint64 w = s.be32(4), h = s.be32(8), depth = s.be32(12), type = s.be32(20), mapLength = s.be32(28);
+    sized(p, "Sun raster", w, h);
+    if (!p.refusal.isEmpty())
+        return;
+    if (depth != 1 && depth != 8 && depth != 24 && depth != 32) {
+        p.refusal = QStringLiteral("[Sun raster] Unsupported %1 bits a pixel").arg(depth);
+        return;
+    }
+    if (type != 2) // the others are uncompressed, rows padded to 16 bits
+        needs(p, "Sun raster", (w * depth + 15) / 16 * 2 * h, s.size - 32 - mapLength);
+}
+
+void probeIff(const Source &s, PictureProbe &p)
+{
+    for (qint64 at = 12; s.has(at, 8);) {
+        const qint64 length = s.be32(at + 4);
+        if (s.head.mid(at, 4) == "BMHD") {
+            if (!s.has(at + 8, 4))
+                break;
+            sized(p, "IFF", s.be16(at + 8), s.be16(at + 10));
+            return;
+        }
+        at += 8 + length + (length & 1);
+    }
+    incomplete(p, "IFF");
+}
+
+// Netpbm: the magic, then width, height and (but for bitmaps) the largest value as decimal
+// numbers between white space and comments.
+void probePnm(const Source &s, PictureProbe &p)
+{
+    const int type = s.u8(1) - '0';
+    static const int formats[7] = {-1, FIF_PBM, FIF_PGM, FIF_PPM, FIF_PBMRAW, FIF_PGMRAW, FIF_PPMRAW};
+    p.freeImageFormat = formats[type];
+    qint64 at = 2;
+    auto number = [&](qint64 &value) {
+        for (;;) {
+            const int c = s.u8(at);
+            if (c == '#') {
+                while (s.u8(at) >= 0 && s.u8(at) != '\n' && s.u8(at) != '\r')
+                    ++at;
+            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+                ++at;
+            } else {
+                break;
+            }
+        }
+        value = 0;
+        int digits = 0;
+        while (s.u8(at) >= '0' && s.u8(at) <= '9') {
+            if (++digits > 9)
+                return false;
+            value = value * 10 + (s.u8(at++) - '0');
+        }
+        return digits > 0;
+    };
+    qint64 w = 0, h = 0, maxValue = 1;
+    if (!number(w) || !number(h) || (type != 1 && type != 4 && !number(maxValue)))
+        return incomplete(p, "Netpbm");
+    sized(p, "Netpbm", w, h);
+    if (!p.refusal.isEmpty())
+        return;
+    if (maxValue < 1 || maxValue > 65535) {
+        p.refusal = QStringLiteral("[Netpbm] Largest value %1 outside 1 to 65,535").arg(maxValue);
+        return;
+    }
+    const qint64 rest = s.size - at - 1; // one white-space byte ends the header
+    const qint64 sampleBytes = maxValue > 255 ? 2 : 1;
+    switch (type) {
+    case 1: needs(p, "Netpbm", w * h, rest); break;                   // a digit a pixel
+    case 2: needs(p, "Netpbm", 2 * w * h - 1, rest); break;           // a digit and a space
+    case 3: needs(p, "Netpbm", 6 * w * h - 1, rest); break;
+    case 4: needs(p, "Netpbm", (w + 7) / 8 * h, rest); break;
+    case 5: needs(p, "Netpbm", w * h * sampleBytes, rest); break;
+    case 6: needs(p, "Netpbm", 3 * w * h * sampleBytes, rest); break;
+    }
+}
+
+bool looksLikePcx(const Source &s)
+{
+    const int version = s.u8(1);
+    return s.has(0, 3) && s.u8(0) == 10 && (version == 0 || (version >= 2 && version <= 5)) && s.u8(2) <= 1;
+}
+
+// TGA has no signature: its header fields must be values the format knows, or the file must
+// end with the TGA 2.0 footer.
+bool looksLikeTga(const Source &s)
+{
+    if (s.size >= 44) {
+        const QByteArray tail = s.size <= s.head.size() ? s.head.right(18) : s.read(s.size - 18, 18);
+        if (tail == QByteArray("TRUEVISION-XFILE.\0", 18))
+            return true;
+    }
+    if (!s.has(0, 18))
+        return false;
+    const int cmapType = s.u8(1), type = s.u8(2), cmapDepth = s.u8(7), depth = s.u8(16);
+    const bool typeOk = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 || type == 11 || type == 32 ||
+                        type == 33;
+    const bool depthOk = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+    const bool mapOk = cmapType == 0 || (cmapType == 1 && (cmapDepth == 15 || cmapDepth == 16 || cmapDepth == 24 ||
+                                                           cmapDepth == 32));
+    return typeOk && depthOk && mapOk && s.le16(12) > 0 && s.le16(14) > 0;
+}
+
+PictureProbe probe(const Source &s)
+{
+    PictureProbe p;
+    auto is = [&](PictureKind kind, int format = -1) {
+        p.kind = kind;
+        p.freeImageFormat = format;
+    };
+    if (s.startsWith("\xFF\xD8\xFF", 3)) {
+        is(PictureKind::Jpeg);
+    } else if (s.startsWith("\x89PNG\r\n\x1a\n", 8)) {
+        is(PictureKind::Png, FIF_PNG);
+        pngChunks(s, p, "PNG");
+    } else if (s.startsWith("\x8AMNG\r\n\x1a\n", 8)) {
+        is(PictureKind::Mng, FIF_MNG);
+        pngChunks(s, p, "MNG");
+    } else if (s.startsWith("GIF87a", 6) || s.startsWith("GIF89a", 6)) {
+        is(PictureKind::Gif);
+        probeGif(s, p);
+    } else if (s.startsWith("BM", 2)) {
+        is(PictureKind::Bmp);
+    } else if (s.startsWith("\0\0\1\0", 4) && s.le16(4) > 0) {
+        is(PictureKind::Ico);
+    } else if (s.startsWith("II*\0", 4) || s.startsWith("MM\0*", 4)) {
+        is(PictureKind::Tiff, FIF_TIFF);
+        probeTiff(s, p);
+    } else if (s.startsWith("8BPS", 4)) {
+        is(PictureKind::Psd);
+        probePsd(s, p);
+    } else if (s.startsWith("\x59\xA6\x6A\x95", 4)) {
+        is(PictureKind::Ras, FIF_RAS);
+        probeRas(s, p);
+    } else if (s.startsWith("FORM", 4) && (s.head.mid(8, 4) == "ILBM" || s.head.mid(8, 4) == "PBM ")) {
+        is(PictureKind::Iff);
+        probeIff(s, p);
+    } else if (s.u8(0) == 'P' && s.u8(1) >= '1' && s.u8(1) <= '6' &&
+               (s.u8(2) == ' ' || s.u8(2) == '\t' || s.u8(2) == '\r' || s.u8(2) == '\n' || s.u8(2) == '#')) {
+        is(PictureKind::Pnm);
+        probePnm(s, p);
+    } else if (looksLikePcx(s)) {
+        is(PictureKind::Pcx);
+    } else if (looksLikeTga(s)) {
+        is(PictureKind::Tga);
+    }
+    return p;
+}
+
+} // namespace
+
+PictureProbe probePictureData(const QByteArray &data)
+{
+    Source s;
+    s.head = data.left(kHeadSize);
+    s.size = data.size();
+    s.read = [&data](qint64 offset, qint64 length) {
+        return offset < 0 || offset > data.size() ? QByteArray() : data.mid(offset, length);
+    };
+    return probe(s);
+}
+
+PictureProbe probePictureFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    Source s;
+    s.size = f.size();
+    s.head = f.read(kHeadSize);
+    s.read = [&f](qint64 offset, qint64 length) {
+        if (offset < 0 || length < 0 || length > (qint64(1) << 24) || !f.seek(offset))
+            return QByteArray();
+        return f.read(length);
+    };
+    return probe(s);
+}
+
+QString pictureKindName(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Unknown: return QStringLiteral("unknown");
+    case PictureKind::Jpeg: return QStringLiteral("JPEG");
+    case PictureKind::Png: return QStringLiteral("PNG");
+    case PictureKind::Gif: return QStringLiteral("GIF");
+    case PictureKind::Bmp: return QStringLiteral("BMP");
+    case PictureKind::Ico: return QStringLiteral("ICO");
+    case PictureKind::Pcx: return QStringLiteral("PCX");
+    case PictureKind::Tga: return QStringLiteral("TGA");
+    case PictureKind::Tiff: return QStringLiteral("TIFF");
+    case PictureKind::Mng: return QStringLiteral("MNG");
+    case PictureKind::Pnm: return QStringLiteral("Netpbm");
+    case PictureKind::Psd: return QStringLiteral("PSD");
+    case PictureKind::Ras: return QStringLiteral("Sun raster");
+    case PictureKind::Iff: return QStringLiteral("IFF");
+    }
+    return QString();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// What a picture file holds, told from its bytes before any decoder sees it: the format and,
+// where its header gives one, the size it declares. The loaders hand a file to a decoder only
+// after this probe has named the format, and to a foreign decoder (the codec library, Qt's
+// GIF reader) only when the declared size is allowed and, for uncompressed data, the file is
+// long enough to hold it.
+//
+// Formats without a signature are recognised by their header's plausibility: PCX by its
+// first three bytes, TGA by its field values (or the TGA 2.0 footer). Every signature is
+// tested before the TGA rule, so no file of another format counts as a TGA.
+
+#include <QByteArray>
+#include <QString>
+
+enum class PictureKind {
+    Unknown,
+    Jpeg,
+    Png,
+    Gif,
+    Bmp,
+    Ico,
+    Pcx,
+    Tga,
+    Tiff,
+    Mng,
+    Pnm,
+    Psd,
+    Ras,
+    Iff,
+};
+
+struct PictureProbe {
+    PictureKind kind = PictureKind::Unknown;
+    // The declared size; 0 x 0 when the probe does not read it (JPEG: the JPEG decoder checks
+    // it; BMP, ICO, PCX, TGA: the program's own readers do).
+    qint64 width = 0;
+    qint64 height = 0;
+    // The codec library's format number for the kinds the program hands to it, else -1. PSD
+    // and IFF are recognised but not handed over: the library's readers of them write past
+    // their memory or run forever on damaged files.
+    int freeImageFormat = -1;
+    // Why a file of a recognised kind may not go to its decoder (empty when it may).
+    QString refusal;
+
+    // True when a recognised file may go to its decoder.
+    bool usable() const { return kind != PictureKind::Unknown && refusal.isEmpty(); }
+};
+
+// The probe of a whole file in memory.
+PictureProbe probePictureData(const QByteArray &data);
+// The probe of a file (its first 64 KiB, and for TIFF the first directory wherever it lies).
+// A file that cannot be opened gives Unknown.
+PictureProbe probePictureFile(const QString &path);
+// The name of a kind for messages ("TIFF").
+QString pictureKindName(PictureKind kind);

@@ -1,0 +1,818 @@
+// Damaged and hostile picture files, made here byte by byte, through every loader and under
+// every name that reaches a different decoder: each is refused without a picture, and the
+// PCX and TGA files that the program's own readers take give those readers' pixels whatever
+// the file is called.
+
+#include "picture_bytes.h"
+
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
+
+#include "picture/jpeg_codec.h"
+#include "picture/pcx_reader.h"
+#include "picture/picture_loading.h"
+#include "picture/tga_reader.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+using namespace dibtest;
+using namespace picbytes;
+
+namespace {
+
+QString writeFile(const QString &name, const QByteArray &data)
+{
+    return testfiles::writeFile(testfiles::folder(QStringLiteral("hostile")) + name, data);
+}
+
+// ---- TGA --------------------------------------------------------------------------------
+
+QByteArray tgaHeader(int type, int w, int h, int depth, int idLength = 0, int cmapType = 0, int cmapLength = 0,
+                     int cmapDepth = 0, int descriptor = 0)
+{
+    QByteArray b;
+    b.append(char(idLength));
+    b.append(char(cmapType));
+    b.append(char(type));
+    le16(b, 0);
+    le16(b, cmapLength);
+    b.append(char(cmapDepth));
+    le16(b, 0);
+    le16(b, 0);
+    le16(b, w);
+    le16(b, h);
+    b.append(char(depth));
+    b.append(char(descriptor));
+    return b;
+}
+
+// ---- PCX --------------------------------------------------------------------------------
+
+QByteArray pcxHeader(int version, int encoding, int bpp, int xmin, int ymin, int xmax, int ymax, int planes,
+                     int bpl, const QByteArray &palette16 = {})
+{
+    QByteArray b;
+    b.append(char(10));
+    b.append(char(version));
+    b.append(char(encoding));
+    b.append(char(bpp));
+    le16(b, xmin);
+    le16(b, ymin);
+    le16(b, xmax);
+    le16(b, ymax);
+    le16(b, 72);
+    le16(b, 72);
+    QByteArray pal = palette16.left(48);
+    pal.resize(48, '\0');
+    b += pal;
+    b.append(char(0));
+    b.append(char(planes));
+    le16(b, bpl);
+    le16(b, 1);
+    b.resize(128, '\0');
+    return b;
+}
+
+// Run-length encoding of PCX data: runs of equal bytes up to 63, single bytes below 0xC0 as
+// they are.
+QByteArray pcxRle(const QByteArray &raw)
+{
+    QByteArray out;
+    for (int i = 0; i < raw.size();) {
+        int n = 1;
+        while (i + n < raw.size() && raw[i + n] == raw[i] && n < 63)
+            ++n;
+        if (n > 1 || uchar(raw[i]) >= 0xC0)
+            out.append(char(0xC0 + n));
+        out.append(raw[i]);
+        i += n;
+    }
+    return out;
+}
+
+// ---- BMP --------------------------------------------------------------------------------
+
+struct BmpLayout {
+    qint32 width = 0, height = 0;
+    int bits = 24, compression = 0;
+    QByteArray palette; // 4 bytes an entry
+    QByteArray extra;   // after the 40-byte info header (masks)
+    QByteArray pixels;
+    qint64 offset = -1; // -1: right after the palette
+    qint64 imageSize = -1; // -1: the pixels' size
+};
+
+QByteArray bmpFile(const BmpLayout &s)
+{
+    const qint64 offset = s.offset >= 0 ? s.offset : 54 + s.extra.size() + s.palette.size();
+    QByteArray b("BM");
+    le32(b, offset + s.pixels.size());
+    le32(b, 0);
+    le32(b, offset);
+    le32(b, 40);
+    le32(b, s.width);
+    le32(b, s.height);
+    le16(b, 1);
+    le16(b, s.bits);
+    le32(b, s.compression);
+    le32(b, s.imageSize >= 0 ? s.imageSize : s.pixels.size());
+    le32(b, 2835);
+    le32(b, 2835);
+    le32(b, s.palette.size() / 4);
+    le32(b, 0);
+    b += s.extra;
+    b += s.palette;
+    if (s.offset >= 0 && b.size() < s.offset)
+        b.resize(s.offset, '\0');
+    b += s.pixels;
+    return b;
+}
+
+// A 24-bit bitmap of w x h with a distinct colour per pixel, bottom-up.
+QByteArray bmp24(int w, int h)
+{
+    BmpLayout s;
+    s.width = w;
+    s.height = h;
+    const int row = (3 * w + 3) / 4 * 4;
+    for (int y = h - 1; y >= 0; --y) {
+        QByteArray line;
+        for (int x = 0; x < w; ++x) {
+            const Bgr c = code(x, y);
+            line.append(char(c[0]));
+            line.append(char(c[1]));
+            line.append(char(c[2]));
+        }
+        line.resize(row, '\0');
+        s.pixels += line;
+    }
+    return bmpFile(s);
+}
+
+// ---- ICO --------------------------------------------------------------------------------
+
+QByteArray icoFile(int entryW, int entryH, qint64 size, qint64 offset, const QByteArray &image)
+{
+    QByteArray b;
+    le16(b, 0);
+    le16(b, 1);
+    le16(b, 1);
+    b.append(char(entryW));
+    b.append(char(entryH));
+    b.append(char(0));
+    b.append(char(0));
+    le16(b, 1);
+    le16(b, 32);
+    le32(b, size);
+    le32(b, offset);
+    return b + image;
+}
+
+// ---- JPEG -------------------------------------------------------------------------------
+
+// A JPEG of the picture in memory: baseline, progressive, or sequential with one scan per
+// component; `tweak` may change the settings before the data are written.
+enum class JpegKind { Baseline, Progressive, ScanPerComponent };
+
+QByteArray jpegBytes(const cDIBSection &pic, JpegKind kind, int quality = 90,
+                     const std::function<void(jpeg_compress_struct &)> &tweak = {})
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = JDIMENSION(pic.Width());
+    cinfo.image_height = JDIMENSION(pic.Height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    static jpeg_scan_info scans[3];
+    if (kind == JpegKind::Progressive)
+        jpeg_simple_progression(&cinfo);
+    if (kind == JpegKind::ScanPerComponent) {
+        for (int c = 0; c < 3; ++c)
+            scans[c] = {1, {c, 0, 0, 0}, 0, 63, 0, 0};
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 3;
+    }
+    if (tweak)
+        tweak(cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(pic.pixel(0, int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(size));
+    std::free(mem);
+    return out;
+}
+
+// The offset of the n-th (from 0) start-of-scan marker, or -1.
+qsizetype scanStart(const QByteArray &jpeg, int n)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i) {
+        at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 1);
+        if (at < 0)
+            return -1;
+    }
+    return at;
+}
+
+const QByteArray kEndOfImage("\xFF\xD9", 2);
+
+// ---- the hostile files -------------------------------------------------------------------
+
+struct Hostile {
+    std::string name;
+    const char *ending; // the name it comes with
+    std::function<QByteArray()> make;
+    std::string reason = {}; // part of the reason LadePicture gives, where it matters
+};
+
+std::vector<Hostile> hostileFiles()
+{
+    std::vector<Hostile> list;
+
+    // TGA. A run-length picture whose image-ID field runs past the end of its 30 bytes.
+    list.push_back({"TgaIdFieldPastTheEnd", ".tga", [] {
+                        QByteArray b = tgaHeader(10, 7, 5, 24, 200);
+                        b += QByteArray("\x84\x10\x20\x30\x84\x40\x50\x60", 8);
+                        b.resize(30, '\x11');
+                        return b;
+                    },
+                    "[LoadTGA] The image identification ends after the file"});
+    // 46 bytes declaring 65535 x 255 pixels.
+    list.push_back({"TgaDeclaring65535x255", ".tga", [] {
+                        QByteArray b = tgaHeader(10, 65535, 255, 24);
+                        while (b.size() < 46)
+                            b += QByteArray("\xFF\x01\x02\x03", 4);
+                        return b.left(46);
+                    }});
+    // A colour map of 300 entries.
+    list.push_back({"TgaColourMapOf300", ".tga", [] {
+                        QByteArray b = tgaHeader(1, 4, 4, 8, 0, 1, 300, 24);
+                        return b + QByteArray(300 * 3 + 16, '\x05');
+                    }});
+    // Raw pixels that stop in the middle of the picture.
+    list.push_back({"TgaRawPixelsCut", ".tga", [] {
+                        return tgaHeader(2, 40, 30, 24) + QByteArray(40 * 15 * 3, '\x33');
+                    }});
+    // 32,000 x 32,000: above the pixel limit.
+    list.push_back({"TgaAboveThePixelLimit", ".tga", [] {
+                        return tgaHeader(10, 32000, 32000, 24) + QByteArray("\xFF\x01\x02\x03", 4);
+                    }});
+
+    // PCX. A width from Xmin 1,248 to Xmax 0 (a foreign reader makes 64,289 x 17 of it).
+    list.push_back({"PcxNegativeWidth", ".pcx", [] {
+                        QByteArray b = pcxHeader(5, 1, 8, 1248, 0, 0, 16, 1, 64290);
+                        while (b.size() < 796 - 769)
+                            b.append(char(0xC1)).append(char(0x44));
+                        b.resize(796 - 769, '\x44');
+                        b.append(char(12));
+                        return b + QByteArray(768, '\x7F');
+                    }});
+    // Bytes per line shorter than a row.
+    list.push_back({"PcxLinesShorterThanRows", ".pcx", [] {
+                        return pcxHeader(5, 0, 8, 0, 0, 39, 9, 1, 20) + QByteArray(20 * 10, '\x01');
+                    }});
+    // Run-length data that end after half the rows.
+    list.push_back({"PcxDataEndEarly", ".pcx", [] {
+                        return pcxHeader(5, 1, 8, 0, 0, 29, 19, 3, 30) + pcxRle(QByteArray(30 * 3 * 10, '\x21'));
+                    }});
+    // Two bits a pixel in one plane: no reader here takes it.
+    list.push_back({"PcxTwoBitsAPixel", ".pcx", [] {
+                        return pcxHeader(5, 0, 2, 0, 0, 15, 3, 1, 4) + QByteArray(16, '\x1B');
+                    }});
+    // 32,767 x 32,767 at three planes: above every limit.
+    list.push_back({"PcxAboveThePixelLimit", ".pcx", [] {
+                        return pcxHeader(5, 1, 8, 0, 0, 32766, 32766, 3, 32768) + QByteArray("\xFF\x00", 2);
+                    }});
+
+    // BMP. A whole 24-bit bitmap cut inside its pixels.
+    list.push_back({"BmpCutInThePixels", ".bmp", [] {
+                        const QByteArray b = bmp24(20, 10);
+                        return b.left(54 + 60 * 4 + 17);
+                    }});
+    // 174 bytes declaring 7 x 13.8 million pixels of 8 bits.
+    list.push_back({"BmpDeclaring13MillionRows", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 7;
+                        s.height = 13800000;
+                        s.bits = 8;
+                        for (int i = 0; i < 16; ++i)
+                            s.palette += QByteArray("\x10\x20\x30\x00", 4);
+                        s.imageSize = 0;
+                        QByteArray b = bmpFile(s);
+                        b.resize(174, '\x03');
+                        return b;
+                    },
+                    "[BMP] The pixel data end before the last row"});
+    // The same with the image size field claiming the pixels are there.
+    list.push_back({"BmpImageSizeLies", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 300;
+                        s.height = 200;
+                        s.imageSize = 300 * 200 * 3;
+                        s.pixels = QByteArray(100, '\x55');
+                        return bmpFile(s);
+                    }});
+    // The pixels said to start after the end of the file.
+    list.push_back({"BmpOffsetPastTheEnd", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 4;
+                        s.height = 4;
+                        s.pixels = QByteArray(48, '\x10');
+                        QByteArray b = bmpFile(s);
+                        b[10] = char(0x00);
+                        b[11] = char(0x10);
+                        return b;
+                    }});
+    // Run-length 8-bit data that stop without their end marker.
+    list.push_back({"BmpRunLengthWithoutEnd", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 64;
+                        s.height = 64;
+                        s.bits = 8;
+                        s.compression = 1;
+                        for (int i = 0; i < 256; ++i)
+                            s.palette += QByteArray("\x40\x80\xC0\x00", 4);
+                        for (int y = 0; y < 10; ++y)
+                            s.pixels += QByteArray("\x40\x07\x00\x00", 4);
+                        return bmpFile(s);
+                    }});
+    // Run-length data whose runs and deltas leave the picture.
+    list.push_back({"BmpRunLengthLeavesThePicture", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 8;
+                        s.height = 4;
+                        s.bits = 8;
+                        s.compression = 1;
+                        s.palette = QByteArray(8, '\x20');
+                        s.pixels = QByteArray("\xFF\x01\x00\x02\x70\x70\x05\x01\x00\x01", 10);
+                        return bmpFile(s);
+                    }});
+    // Bit fields announced, the masks missing: the file ends after the info header.
+    list.push_back({"BmpMasksMissing", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 2;
+                        s.height = 2;
+                        s.bits = 16;
+                        s.compression = 3;
+                        QByteArray b = bmpFile(s);
+                        return b;
+                    }});
+    // An info header said to be 4,000 bytes long.
+    list.push_back({"BmpInfoHeaderPastTheEnd", ".bmp", [] {
+                        QByteArray b = bmp24(3, 3);
+                        b[14] = char(0xA0);
+                        b[15] = char(0x0F);
+                        return b;
+                    }});
+    // Seven bits a pixel.
+    list.push_back({"BmpSevenBitsAPixel", ".bmp", [] {
+                        BmpLayout s;
+                        s.width = 8;
+                        s.height = 2;
+                        s.bits = 7;
+                        s.pixels = QByteArray(16, '\x01');
+                        return bmpFile(s);
+                    }});
+
+    // JPEG. Half of a 640 x 480 picture, then an end marker.
+    list.push_back({"JpegHalfThenEndMarker", ".jpg", [] {
+                        const QByteArray whole = jpegBytes(pattern(640, 480), JpegKind::Baseline);
+                        return whole.left(whole.size() / 2) + kEndOfImage;
+                    },
+                    "premature end of data segment"});
+    // Half of it without the end marker.
+    list.push_back({"JpegCut", ".jpg", [] {
+                        const QByteArray whole = jpegBytes(pattern(640, 480), JpegKind::Baseline);
+                        return whole.left(whole.size() / 2);
+                    }});
+    // A progressive picture whose last scans are missing, with an end marker.
+    list.push_back({"JpegProgressiveScansMissing", ".jpg", [] {
+                        const QByteArray whole = jpegBytes(pattern(160, 120), JpegKind::Progressive);
+                        return whole.left(scanStart(whole, 4)) + kEndOfImage;
+                    },
+                    "The scans end before the picture is complete"});
+    // One scan for each colour, the last two missing.
+    list.push_back({"JpegComponentScansMissing", ".jpg", [] {
+                        const QByteArray whole = jpegBytes(pattern(160, 120), JpegKind::ScanPerComponent);
+                        return whole.left(scanStart(whole, 1)) + kEndOfImage;
+                    },
+                    "The scans end before the picture is complete"});
+    // A small picture whose header declares 10,000 x 10,000 pixels.
+    list.push_back({"JpegDeclaring10000x10000", ".jpg", [] {
+                        cDIBSection flat;
+                        flat.Create(16, 16);
+                        QByteArray b = jpegBytes(flat, JpegKind::Baseline, 50);
+                        const qsizetype sof = b.indexOf(QByteArray("\xFF\xC0", 2));
+                        b[sof + 5] = char(10000 >> 8);
+                        b[sof + 6] = char(10000 & 255);
+                        b[sof + 7] = char(10000 >> 8);
+                        b[sof + 8] = char(10000 & 255);
+                        return b;
+                    },
+                    // refused from the header, before any picture memory is taken
+                    "declares 10000 x 10000 pixels, more than a file of"});
+
+    // ICO. The picture said to lie after the end of the file.
+    list.push_back({"IcoImagePastTheEnd", ".ico", [] { return icoFile(16, 16, 1128, 5000, QByteArray(40, '\0')); }});
+    // An icon bitmap declaring 30,000 x 30,000 pixels in a few bytes.
+    list.push_back({"IcoBitmapDeclaringHugeSize", ".ico", [] {
+                        QByteArray dib;
+                        le32(dib, 40);
+                        le32(dib, 30000);
+                        le32(dib, 60000);
+                        le16(dib, 1);
+                        le16(dib, 32);
+                        dib += QByteArray(24, '\0');
+                        dib += QByteArray(64, '\x7F');
+                        return icoFile(0, 0, dib.size(), 22, dib);
+                    }});
+
+    // Formats whose readers in the codec library are not safe for damaged files. A 13 x 7
+    // Photoshop picture whose first run-length row claims 30 bytes (the library copied a
+    // negative length there).
+    list.push_back({"PsdRowLongerThanItsData", ".psd", [] {
+                        return QByteArray::fromHex(
+                            "3842505300010000000000000003000000070000000d0008000300000000000000363842494d03ed00000000"
+                            "0010004800000001000100480000000100013842494d03ef00000000000e0000000000000000000000640000"
+                            "0000000800000000000000000001001e000e000e000e000e000e00020002000200020002000200020002000e"
+                            "000e000e000e000e000e000e0c00060c12181e242a30363c42480c00050a0f14191e23282d32373c0c000408"
+                            "0c1014181c2024282c300c000306090c0f1215181b1e21240c00020406080a0c0e10121416180c0001020304"
+                            "05060708090a0b0cf400f4b4f496f478f45af43cf41ef4000c001326394c5f728598abbed1e40c001326394c"
+                            "5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f72"
+                            "8598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e4");
+                    },
+                    "[PSD] Files of this format are not read"});
+    // An IFF picture whose colour-map chunk runs past the end of the file (the library's
+    // reader went on reading for ever).
+    list.push_back({"IffColourMapPastTheEnd", ".iff", [] {
+                        QByteArray b("FORM");
+                        be32(b, 58);
+                        b += "ILBMBMHD";
+                        be32(b, 20);
+                        b += QByteArray("\x00\x04\x00\x02\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x0A\x0B\x00\x04\x00\x02",
+                                        20);
+                        b += "CMAP";
+                        be32(b, 58);
+                        return b + QByteArray("\x50\x00\x50\x00", 4);
+                    },
+                    "[IFF] Files of this format are not read"});
+
+    // Formats of the codec library with headers that lie.
+    list.push_back({"PpmDeclaring10000x10000", ".ppm", [] {
+                        return QByteArray("P6\n10000 10000\n255\n") + QByteArray(64, '\x21');
+                    },
+                    "but the file holds 64"});
+    list.push_back({"PngAboveThePixelLimit", ".png", [] {
+                        QByteArray b("\x89PNG\r\n\x1a\n", 8);
+                        be32(b, 13);
+                        b += "IHDR";
+                        be32(b, 20000);
+                        be32(b, 20000);
+                        b += QByteArray("\x08\x02\x00\x00\x00", 5);
+                        be32(b, 0);
+                        return b;
+                    }});
+    list.push_back({"GifScreenOf65535x65535", ".gif", [] {
+                        QByteArray b("GIF89a");
+                        le16(b, 65535);
+                        le16(b, 65535);
+                        b += QByteArray("\x00\x00\x00\x2C\x00\x00\x00\x00", 8);
+                        le16(b, 65535);
+                        le16(b, 65535);
+                        b += QByteArray("\x00\x02\x02\x44\x01\x00\x3B", 7);
+                        return b;
+                    }});
+    return list;
+}
+
+// The names under which a file reaches each decoder: its own ending, the codec library's
+// single and multipage endings, the JPEG ending with its fallback, the system loader's
+// endings, and one outside the table.
+std::vector<QString> namesFor(const char *ending)
+{
+    std::vector<QString> endings = {QString::fromLatin1(ending)};
+    for (const char *e : {".png", ".tif", ".jpg", ".bmp", ".ico", ".xyz"})
+        if (QLatin1String(e) != QLatin1String(ending))
+            endings.push_back(QString::fromLatin1(e));
+    return endings;
+}
+
+void PrintTo(const Hostile &h, std::ostream *os)
+{
+    *os << h.name;
+}
+
+class HostilePicture : public testing::TestWithParam<Hostile>
+{
+};
+
+} // namespace
+
+TEST_P(HostilePicture, IsRefusedByEveryLoader)
+{
+    const Hostile &h = GetParam();
+    const QByteArray data = h.make();
+    ASSERT_FALSE(data.isEmpty());
+    for (const QString &ending : namesFor(h.ending)) {
+        SCOPED_TRACE(ending.toStdString());
+        if (ending == QLatin1String(".gif"))
+            continue; // a GIF is always shown as its placeholder
+        const QString path = writeFile(QString::fromStdString(h.name) + ending, data);
+
+        EXPECT_TRUE(LadePicture(path).isNull());
+        EXPECT_FALSE(letzterLadefehler().isEmpty());
+
+        cDIBSection dib = pattern(3, 2);
+        EXPECT_FALSE(LadeBildInDib(dib, path));
+        EXPECT_EQ(dib.Width(), 3);
+        EXPECT_EQ(px(dib, 2, 1), code(2, 1));
+        const QString reason = letzterLadefehler();
+        EXPECT_FALSE(reason.isEmpty());
+        if (!h.reason.empty()) {
+            EXPECT_TRUE(reason.contains(QString::fromStdString(h.reason))) << reason.toStdString();
+        }
+
+        QImage box;
+        EXPECT_FALSE(LadeBilddatei(box, path, 0, 0, 0));
+        EXPECT_FALSE(letzterLadefehler().isEmpty());
+        QImage sized;
+        EXPECT_FALSE(LadeBilddatei(sized, path, 9, 7, 0));
+        EXPECT_FALSE(letzterLadefehler().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostilePicture, testing::ValuesIn(hostileFiles()),
+                         [](const testing::TestParamInfo<Hostile> &info) { return info.param.name; });
+
+namespace {
+
+// ---- valid TGA and PCX files --------------------------------------------------------------
+
+struct Valid {
+    std::string name;
+    const char *ending;
+    QByteArray data;
+};
+
+QByteArray codedBgr(int w, int h, int bytesPerPixel, bool topDown)
+{
+    QByteArray b;
+    for (int r = 0; r < h; ++r) {
+        const int y = topDown ? r : h - 1 - r;
+        for (int x = 0; x < w; ++x) {
+            const Bgr c = code(x, y);
+            b.append(char(c[0])).append(char(c[1])).append(char(c[2]));
+            if (bytesPerPixel == 4)
+                b.append(char(0x80));
+        }
+    }
+    return b;
+}
+
+std::vector<Valid> validTgaAndPcx()
+{
+    std::vector<Valid> list;
+    list.push_back({"Tga24BottomUp", ".tga", tgaHeader(2, 7, 5, 24) + codedBgr(7, 5, 3, false)});
+    list.push_back({"Tga32TopDown", ".tga", tgaHeader(2, 6, 4, 32, 0, 0, 0, 0, 0x28) + codedBgr(6, 4, 4, true)});
+    {
+        QByteArray b = tgaHeader(10, 5, 3, 16, 3);
+        b += "abc"; // the image ID
+        for (int r = 0; r < 3; ++r)
+            b += QByteArray("\x84\x1F\x7C", 3); // five pixels of one colour a row
+        list.push_back({"Tga16RunLength", ".tga", b});
+    }
+    {
+        QByteArray b = tgaHeader(9, 7, 5, 8, 0, 1, 16, 24);
+        for (int i = 0; i < 16; ++i)
+            b.append(char(16 * i)).append(char(255 - 16 * i)).append(char(i * 7));
+        for (int r = 0; r < 5; ++r) {
+            b.append(char(0x02)).append(char(r)).append(char(r + 1)).append(char(r + 2));
+            b.append(char(0x83)).append(char(15 - r));
+        }
+        list.push_back({"Tga8ColourMappedRunLength", ".tga", b});
+    }
+    {
+        QByteArray b = tgaHeader(3, 4, 4, 8);
+        for (int i = 0; i < 16; ++i)
+            b.append(char(i * 16));
+        list.push_back({"TgaGrey", ".tga", b});
+    }
+    // Files whose packets run past the picture: the reader stops at its last pixel (a foreign
+    // reader wrote past its memory on these).
+    list.push_back({"TgaRunPastThePicture", ".tga", tgaHeader(10, 7, 5, 24) + QByteArray("\xFF\x10\x80\xF0", 4)});
+    {
+        QByteArray b = tgaHeader(9, 7, 5, 8, 0, 1, 4, 24);
+        b += QByteArray("\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\x80\x80\x80", 12);
+        b.append(char(0x7F));
+        for (int i = 0; i < 40; ++i)
+            b.append(char(i % 4));
+        list.push_back({"TgaRawPacketPastThePicture", ".tga", b});
+    }
+
+    {
+        QByteArray raw;
+        for (int y = 0; y < 6; ++y)
+            raw += QByteArray(1, char(0xA5 ^ y)) + QByteArray(1, char(0xF0 | y));
+        list.push_back({"PcxMono", ".pcx", pcxHeader(5, 1, 1, 0, 0, 12, 5, 1, 2) + pcxRle(raw)});
+    }
+    {
+        QByteArray pal;
+        for (int i = 0; i < 16; ++i)
+            pal.append(char(i * 17)).append(char(255 - i * 17)).append(char(i * 5));
+        QByteArray raw;
+        for (int y = 0; y < 4; ++y)
+            for (int p = 0; p < 4; ++p)
+                raw.append(char(0x5A ^ (p * 0x21) ^ y)).append(char(0xC3 ^ (p << 4)));
+        list.push_back({"Pcx16ColoursInPlanes", ".pcx", pcxHeader(2, 1, 1, 0, 0, 10, 3, 4, 2, pal) + pcxRle(raw)});
+        QByteArray packed;
+        for (int y = 0; y < 3; ++y)
+            for (int i = 0; i < 6; ++i)
+                packed.append(char((i * 0x23 + y * 0x51) & 0xFF));
+        list.push_back({"Pcx16ColoursPacked", ".pcx", pcxHeader(5, 0, 4, 0, 0, 8, 2, 1, 6, pal) + packed});
+    }
+    {
+        QByteArray raw;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 8; ++x)
+                raw.append(char(x * 30 + y));
+        QByteArray b = pcxHeader(5, 1, 8, 0, 0, 6, 4, 1, 8) + pcxRle(raw);
+        b.append(char(12));
+        for (int i = 0; i < 256; ++i)
+            b.append(char(i)).append(char(i * 3)).append(char(255 - i));
+        list.push_back({"Pcx256Colours", ".pcx", b});
+    }
+    {
+        QByteArray raw;
+        for (int y = 0; y < 3; ++y)
+            for (int p = 0; p < 3; ++p)
+                for (int x = 0; x < 6; ++x)
+                    raw.append(char(40 * p + 7 * x + 50 * y));
+        list.push_back({"PcxTrueColour", ".pcx", pcxHeader(5, 1, 8, 0, 0, 4, 2, 3, 6) + pcxRle(raw)});
+    }
+    return list;
+}
+
+// What the program's own reader makes of the file.
+QImage ownReaderPicture(const Valid &v)
+{
+    if (QLatin1String(v.ending) == QLatin1String(".tga")) {
+        TgaReader r;
+        r.loadFromData(v.data);
+        return r.IsTGA() ? r.picture() : QImage();
+    }
+    PcxReader r;
+    r.loadFromData(v.data);
+    return r.IsPCX() ? r.picture() : QImage();
+}
+
+void PrintTo(const Valid &v, std::ostream *os)
+{
+    *os << v.name;
+}
+
+class ValidOwnFormat : public testing::TestWithParam<Valid>
+{
+};
+
+} // namespace
+
+TEST_P(ValidOwnFormat, GivesTheOwnReadersPixelsUnderEveryName)
+{
+    const Valid &v = GetParam();
+    const QImage expected = ownReaderPicture(v);
+    ASSERT_FALSE(expected.isNull());
+    for (const QString &ending : namesFor(v.ending)) {
+        SCOPED_TRACE(ending.toStdString());
+        const QString path = writeFile(QString::fromStdString(v.name) + ending, v.data);
+        EXPECT_SAME_PICTURE(LadePicture(path), expected);
+        cDIBSection dib;
+        ASSERT_TRUE(LadeBildInDib(dib, path));
+        EXPECT_SAME_PICTURE(dib, expected);
+        if (ending == QLatin1String(".xyz"))
+            continue; // not in LadeBilddatei's table
+        QImage box;
+        EXPECT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
+        EXPECT_SAME_PICTURE(box, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ValidOwnFormat, testing::ValuesIn(validTgaAndPcx()),
+                         [](const testing::TestParamInfo<Valid> &info) { return info.param.name; });
+
+// Whole files of the kinds the damage tests cut still load: the strict reading refuses only
+// missing or damaged data.
+TEST(JpegDamage, WholeFilesOfEveryKindStillLoad)
+{
+    cDIBSection flat;
+    ASSERT_TRUE(flat.Create(1024, 1024));
+    flat.effectFarbflaeche(0x4080C0);
+    // The densest a Huffman-coded file can be: every coefficient but the DC ones zero, one DC
+    // scan at full precision, optimised code tables (one bit for a DC difference of 0).
+    static jpeg_scan_info dense[4];
+    dense[0] = {3, {0, 1, 2, 0}, 0, 0, 0, 0};
+    for (int c = 0; c < 3; ++c)
+        dense[c + 1] = {1, {c, 0, 0, 0}, 1, 63, 0, 0};
+    const QByteArray densest = jpegBytes(flat, JpegKind::Baseline, 75, [](jpeg_compress_struct &cinfo) {
+        cinfo.scan_info = dense;
+        cinfo.num_scans = 4;
+        cinfo.optimize_coding = TRUE;
+    });
+    EXPECT_GT(1024 * 1024 / densest.size(), kJpegPixelsPerByte / 2); // close to the bound
+    const QByteArray withEnd = jpegBytes(pattern(160, 120), JpegKind::Baseline);
+
+    struct Kind {
+        const char *what;
+        QByteArray data;
+        int w, h;
+    };
+    const std::vector<Kind> kinds = {
+        {"progressive", jpegBytes(pattern(160, 120), JpegKind::Progressive), 160, 120},
+        {"one scan a component", jpegBytes(pattern(160, 120), JpegKind::ScanPerComponent), 160, 120},
+        {"densest Huffman coding", densest, 1024, 1024},
+        // Arithmetic coding has no bound of pixels a byte: this one is far denser.
+        {"arithmetic coding", jpegBytes(flat, JpegKind::Baseline, 75, [](jpeg_compress_struct &c) { c.arith_code = TRUE; }),
+         1024, 1024},
+        {"restart markers", jpegBytes(pattern(160, 120), JpegKind::Baseline, 90,
+                                      [](jpeg_compress_struct &c) { c.restart_interval = 1; }),
+         160, 120},
+        {"stray bytes before the end marker", withEnd.left(withEnd.size() - 2) + QByteArray(3, '\0') + kEndOfImage,
+         160, 120},
+    };
+    for (const Kind &k : kinds) {
+        const QString path = writeFile(QStringLiteral("whole.jpg"), k.data);
+        cDIBSection d;
+        EXPECT_TRUE(LoadJpeg(d, path)) << k.what;
+        EXPECT_EQ(d.Width(), k.w) << k.what;
+        EXPECT_EQ(d.Height(), k.h) << k.what;
+        EXPECT_FALSE(LadePicture(path).isNull()) << k.what << ": " << letzterLadefehler().toStdString();
+    }
+}
+
+// Four-channel files as Adobe's programs write them (inks inverted): LoadJpeg turns them into
+// colours, as the system loader did when it was their way in.
+TEST(JpegDamage, CmykFilesLoadAsColours)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = 16;
+    cinfo.image_height = 8;
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(16 * 4);
+    for (int x = 0; x < 16; ++x) {
+        const JSAMPLE cmyk[4] = {255, 128, 0, JSAMPLE(x < 8 ? 255 : 128)};
+        std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
+    }
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const QString path = writeFile(QStringLiteral("cmyk.jpg"), QByteArray(reinterpret_cast<const char *>(mem), qsizetype(size)));
+    std::free(mem);
+
+    cDIBSection d;
+    ASSERT_TRUE(LoadJpeg(d, path));
+    ASSERT_EQ(d.Width(), 16);
+    auto near = [](const Bgr &a, const Bgr &b) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(int(a[i]) - int(b[i])) > 3)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(near(px(d, 2, 3), Bgr{0, 128, 255}));
+    EXPECT_TRUE(near(px(d, 13, 3), Bgr{0, 64, 128}));
+    EXPECT_FALSE(LadePicture(path).isNull());
+}

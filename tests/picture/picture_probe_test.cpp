@@ -1,0 +1,220 @@
+// The header probe: which format a file holds, the size it declares, and the files it keeps
+// from their decoder.
+
+#include "picture_bytes.h"
+
+#include "common/test_files.h"
+#include "picture/freeimage_bridge.h"
+#include "picture/picture_probe.h"
+
+#include <QFile>
+
+#include <FreeImage.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace picbytes;
+
+namespace {
+
+QString writeFile(const QString &name, const QByteArray &data)
+{
+    return testfiles::writeFile(testfiles::folder(QStringLiteral("probe")) + name, data);
+}
+
+QByteArray tga(int idLength, int cmapType, int type, int w, int h, int depth, int cmapDepth = 0)
+{
+    QByteArray b;
+    b.append(char(idLength)).append(char(cmapType)).append(char(type));
+    le16(b, 0);
+    le16(b, cmapType ? 2 : 0);
+    b.append(char(cmapDepth));
+    le16(b, 0);
+    le16(b, 0);
+    le16(b, w);
+    le16(b, h);
+    b.append(char(depth)).append(char(0));
+    return b + QByteArray(64, '\x07');
+}
+
+// A TIFF whose first directory lies after `gap` bytes of strip data and names the width and
+// height with the given field types (3 SHORT, 4 LONG).
+QByteArray tiff(bool bigEndian, int w, int h, int type, int gap)
+{
+    QByteArray b = bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
+    auto u16 = [&](int v) { bigEndian ? be16(b, v) : le16(b, v); };
+    auto u32 = [&](quint32 v) {
+        if (bigEndian) {
+            be32(b, v);
+        } else {
+            le16(b, int(v & 0xFFFF));
+            le16(b, int(v >> 16));
+        }
+    };
+    u32(quint32(8 + gap));
+    b += QByteArray(gap, '\x5A');
+    u16(2);
+    for (const auto &[tag, value] : {std::pair<int, int>{256, w}, {257, h}}) {
+        u16(tag);
+        u16(type);
+        u32(1);
+        if (type == 3) {
+            u16(value);
+            u16(0);
+        } else {
+            u32(quint32(value));
+        }
+    }
+    u32(0);
+    return b;
+}
+
+struct Expected {
+    std::string what;
+    QByteArray data;
+    PictureKind kind;
+    qint64 w = 0, h = 0;
+    bool usable = true;
+};
+
+} // namespace
+
+TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    be32(png, 13);
+    png += "IHDR";
+    be32(png, 640);
+    be32(png, 480);
+    png += QByteArray(5, '\x08');
+    QByteArray mng("\x8AMNG\r\n\x1a\n", 8);
+    be32(mng, 28);
+    mng += "MHDR" + QByteArray(32, '\0');
+    be32(mng, 13);
+    mng += "IHDR";
+    be32(mng, 33);
+    be32(mng, 44);
+    QByteArray gif("GIF89a");
+    le16(gif, 120);
+    le16(gif, 80);
+    gif += QByteArray("\x80\x00\x00", 3) + QByteArray(6, '\x01'); // a table of two colours
+    gif += QByteArray("\x21\xF9\x04\x01\x02\x03\x04\x00", 8);       // an extension
+    gif += QByteArray("\x2C\x00\x00\x00\x00", 5);
+    le16(gif, 120);
+    le16(gif, 80);
+    QByteArray gifNoScreen = gif;
+    gifNoScreen[6] = gifNoScreen[7] = gifNoScreen[8] = gifNoScreen[9] = '\0';
+    QByteArray psd("8BPS\0\1", 6);
+    psd += QByteArray(6, '\0');
+    be16(psd, 3);
+    be32(psd, 300); // height
+    be32(psd, 200); // width
+    be16(psd, 8);
+    be16(psd, 3);
+    QByteArray ras("\x59\xA6\x6A\x95", 4);
+    for (quint32 v : {9u, 4u, 8u, 0u, 1u, 0u, 0u})
+        be32(ras, v);
+    ras += QByteArray(10 * 4, '\x01'); // rows of 9 bytes padded to 10
+    QByteArray iff("FORM\0\0\0\x40ILBMANNO\0\0\0\x03xyz\0BMHD\0\0\0\x14", 32);
+    be16(iff, 320);
+    be16(iff, 200);
+    iff += QByteArray(16, '\0');
+
+    const std::vector<Expected> cases = {
+        {"JPEG", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(20, '\0'), PictureKind::Jpeg},
+        {"PNG", png, PictureKind::Png, 640, 480},
+        {"MNG", mng, PictureKind::Mng, 33, 44},
+        {"GIF", gif, PictureKind::Gif, 120, 80},
+        {"GIF without a screen size: the first image's", gifNoScreen, PictureKind::Gif, 120, 80},
+        {"BMP", QByteArray("BM") + QByteArray(60, '\0'), PictureKind::Bmp},
+        {"ICO", QByteArray("\0\0\1\0\1\0", 6) + QByteArray(16, '\0'), PictureKind::Ico},
+        {"TIFF, little-endian, SHORT", tiff(false, 77, 66, 3, 0), PictureKind::Tiff, 77, 66},
+        {"TIFF, big-endian, LONG, far behind", tiff(true, 70000, 9, 4, 70000), PictureKind::Tiff, 70000, 9},
+        {"PSD", psd, PictureKind::Psd, 200, 300},
+        {"Sun raster", ras, PictureKind::Ras, 9, 4},
+        {"IFF after another chunk", iff, PictureKind::Iff, 320, 200},
+        {"Netpbm with comments", QByteArray("P5 # made here\n# more\n 3\t2\n255\n") + QByteArray(6, '\x10'),
+         PictureKind::Pnm, 3, 2},
+        {"Netpbm bitmap, digits side by side", QByteArray("P1\n4 2\n01100110"), PictureKind::Pnm, 4, 2},
+        {"PCX", QByteArray("\x0A\x05\x01\x08") + QByteArray(124, '\0'), PictureKind::Pcx},
+        {"TGA, true colour (not an icon cursor)", tga(0, 0, 2, 5, 5, 24), PictureKind::Tga},
+        {"TGA, colour-mapped with a 10-byte ID (not a PCX)", tga(10, 1, 1, 5, 5, 8, 24), PictureKind::Tga},
+        {"TGA, run-length grey", tga(0, 0, 11, 5, 5, 8), PictureKind::Tga},
+        {"TGA known by its footer only", QByteArray(30, '\x7F') + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18),
+         PictureKind::Tga},
+        {"text", QByteArray("Hello, this is not a picture at all.\n"), PictureKind::Unknown, 0, 0, false},
+        {"a TGA-like header of an unknown depth", tga(0, 0, 2, 5, 5, 12), PictureKind::Unknown, 0, 0, false},
+        {"an empty file", QByteArray(), PictureKind::Unknown, 0, 0, false},
+
+        // Recognised, kept from the decoder.
+        {"PNG above the pixel limit", [&] {
+             QByteArray b = png;
+             b[16] = char(0x01); // 16,777,856 wide
+             return b;
+         }(),
+         PictureKind::Png, 0x01000280, 480, false},
+        {"PNG without its header chunk", png.left(20), PictureKind::Png, 0, 0, false},
+        {"TIFF whose directory lies outside the file", tiff(false, 5, 5, 3, 0).left(9), PictureKind::Tiff, 0, 0, false},
+        {"TIFF without a height", tiff(false, 5, 5, 3, 0).replace(QByteArray("\x01\x01", 2), QByteArray("\x02\x01", 2)),
+         PictureKind::Tiff, 0, 0, false},
+        {"Sun raster cut in its rows", ras.left(ras.size() - 1), PictureKind::Ras, 9, 4, false},
+        {"Netpbm grey map cut in its pixels", QByteArray("P5 3 2 255\n") + QByteArray(5, '\x10'), PictureKind::Pnm, 3, 2,
+         false},
+        {"Netpbm of 16-bit samples cut", QByteArray("P6 2 2 65535\n") + QByteArray(23, '\x10'), PictureKind::Pnm, 2, 2,
+         false},
+        {"Netpbm with a number of ten digits", QByteArray("P6 1234567890 1 255\n"), PictureKind::Pnm, 0, 0, false},
+        {"GIF whose first image is above the limit", [&] {
+             QByteArray b = gif;
+             b[b.size() - 3] = char(0xFF);
+             b[b.size() - 4] = char(0xFF);
+             b[b.size() - 1] = char(0xFF);
+             b[b.size() - 2] = char(0xFF);
+             return b;
+         }(),
+         PictureKind::Gif, 120, 80, false},
+    };
+    for (const Expected &e : cases) {
+        const PictureProbe p = probePictureData(e.data);
+        EXPECT_EQ(p.kind, e.kind) << e.what;
+        EXPECT_EQ(p.usable(), e.usable) << e.what << ": " << p.refusal.toStdString();
+        if (e.w > 0) {
+            EXPECT_EQ(p.width, e.w) << e.what;
+            EXPECT_EQ(p.height, e.h) << e.what;
+        }
+        if (!e.usable && e.kind != PictureKind::Unknown) {
+            EXPECT_TRUE(p.refusal.startsWith(QLatin1Char('['))) << e.what;
+        }
+        // The file probe reads the same, also where it has to seek (TIFF).
+        const PictureProbe f = probePictureFile(writeFile(QStringLiteral("probe.bin"), e.data));
+        EXPECT_EQ(f.kind, p.kind) << e.what;
+        EXPECT_EQ(f.width, p.width) << e.what;
+        EXPECT_EQ(f.refusal, p.refusal) << e.what;
+    }
+    EXPECT_EQ(probePictureFile(testenv::root() + QStringLiteral("probe/missing.png")).kind, PictureKind::Unknown);
+}
+
+// The format handed to the codec library reads the files it wrote.
+TEST(PictureProbe, TheCodecLibraryReadsWhatItIsToldFilesHold)
+{
+    StarteFreeImage();
+    FiBitmap dib(FreeImage_Allocate(5, 3, 24));
+    for (const auto &[format, name, flags] :
+         {std::tuple<FREE_IMAGE_FORMAT, const char *, int>{FIF_PNG, "x.png", 0}, {FIF_TIFF, "x.tif", 0},
+          {FIF_PPMRAW, "x.ppm", 0}, {FIF_PPM, "y.ppm", PNM_SAVE_ASCII}, {FIF_PGMRAW, "x.pgm", 0},
+          {FIF_PBMRAW, "x.pbm", 0}, {FIF_PBM, "y.pbm", PNM_SAVE_ASCII}}) {
+        const QString path = writeFile(QLatin1String(name), QByteArray());
+        FiBitmap saved(format == FIF_PGMRAW ? FreeImage_ConvertToGreyscale(dib.get())
+                       : format == FIF_PBMRAW || format == FIF_PBM ? FreeImage_Threshold(dib.get(), 128)
+                                                                   : FreeImage_Clone(dib.get()));
+        ASSERT_TRUE(FreeImage_Save(format, saved.get(), QFile::encodeName(path).constData(), flags)) << name;
+        const PictureProbe p = probePictureFile(path);
+        EXPECT_TRUE(p.usable()) << name << ": " << p.refusal.toStdString();
+        EXPECT_EQ(p.width, 5) << name;
+        EXPECT_EQ(p.height, 3) << name;
+        FiBitmap back = freeImageLade(path, p.freeImageFormat);
+        ASSERT_TRUE(back) << name;
+        EXPECT_EQ(FreeImage_GetWidth(back.get()), 5u) << name;
+    }
+}

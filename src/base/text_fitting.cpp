@@ -45,13 +45,6 @@ QFont labelSchrift(const QFont &src)
     return f;
 }
 
-QString einheitlicheZeilen(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 // a * b / c with the product in 64 bits; 0 when c is 0.
 double produktDurch(qint64 a, qint64 b, qint64 c)
 {
@@ -130,11 +123,18 @@ QStringList brichZeile(const QString &zeile, const QFontMetrics &fm, int breite)
 
 } // namespace
 
+QStringList textzeilen(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
+
 QSize MissText(const QFont &font, const QString &text)
 {
     // Like a label sizing itself: the widest line, and every line one font height.
     const QFontMetrics fm(font, &messflaeche());
-    const QStringList zeilen = einheitlicheZeilen(text).split(QLatin1Char('\n'));
+    const QStringList zeilen = textzeilen(text);
     int breite = 0;
     for (const QString &z : zeilen)
         breite = std::max(breite, fm.size(Qt::TextExpandTabs, z).width());
@@ -185,7 +185,7 @@ QString BrecheTextUm(qint32 Breite, qint32 Hoehe, const QString &Text, qint32 &N
     static const QString crlf = QStringLiteral("\r\n");
 
     QString ergebnis;
-    const QStringList absaetze = einheitlicheZeilen(Text).split(QLatin1Char('\n'));
+    const QStringList absaetze = textzeilen(Text);
     for (qsizetype a = 0; a < absaetze.size(); ++a) {
         if (a > 0)
             ergebnis += crlf; // the text's own break

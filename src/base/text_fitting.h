@@ -8,6 +8,10 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+// The lines of a text, broken at CR LF, CR and LF (one empty line for the empty text).
+QStringList textzeilen(QString text);
 
 // The size a label with this font takes for `text` (line breaks CR LF, CR or LF; tabs expanded).
 QSize MissText(const QFont &font, const QString &text);

@@ -2,8 +2,7 @@
 // A control array: the controls of one kind on a window, addressed by index. Item 0 is the
 // hidden template; item i is loaded from it (made by the array's factory, hidden, with the
 // template's settings) and unloaded again. An unloaded control is hidden at once and deleted
-// later, never inside one of its own event handlers. A control that reports its index with its
-// events (SetzeIndex) is told its index when it is loaded.
+// later, never inside one of its own event handlers.
 
 #include <QPointer>
 #include <QWidget>
@@ -45,6 +44,7 @@ public:
             m_items.resize(std::size_t(i) + 1);
         if (!m_items[std::size_t(i)]) {
             T *c = neu();
+            // A control that reports its index learns it here.
             if constexpr (requires { c->SetzeIndex(i); }) {
                 if (c)
                     c->SetzeIndex(i);

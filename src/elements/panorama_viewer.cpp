@@ -2,8 +2,8 @@
 
 #include "album/album_records.h"
 #include "elements/core/panorama_binding.h"
-#include "elements/input_codes.h"
-#include "picture/picture_loading.h"
+#include "picture/dib_section.h"
+#include "picture/picture_cache.h"
 #include "platform/rounding.h"
 
 #include <QMouseEvent>
@@ -14,10 +14,12 @@
 
 namespace {
 
-// Where the viewer's pictures come from.
+// Where the viewer's pictures come from: the store of decoded pictures that the page windows
+// share.
 QImage ladeOrbikBild(const QString &Pfad)
 {
-    return LadePicture(Pfad);
+    const std::shared_ptr<const cDIBSection> dib = pictureCache().picture(Pfad);
+    return dib ? dib->pictureTo() : QImage();
 }
 
 // The file name of a path, '/' and '\' both taken as separators.
@@ -64,12 +66,12 @@ private:
 OrbikUhr::~OrbikUhr() = default;
 
 Orbik::Orbik(QWidget *parent)
-    : QWidget(parent)
+    : Elementsteuerelement(parent)
     , m_uhr(std::make_unique<TimerUhr>())
 {
     setObjectName(QStringLiteral("Orbik"));
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(zeigerform(1));
+    SetzeMousePointer(1);
 }
 
 Orbik::~Orbik()
@@ -206,24 +208,17 @@ void Orbik::beginneZiehen(QPointF Punkt)
 
 void Orbik::mousePressEvent(QMouseEvent *event)
 {
-    const QPointF p = event->position();
-    if (editModus()) {
-        Q_EMIT MouseDown(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                         event->globalPosition());
-        return;
-    }
+    if (editModus())
+        return Elementsteuerelement::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        beginneZiehen(p);
+        beginneZiehen(event->position());
 }
 
 void Orbik::mouseMoveEvent(QMouseEvent *event)
 {
+    if (editModus())
+        return Elementsteuerelement::mouseMoveEvent(event);
     const QPointF p = event->position();
-    if (editModus()) {
-        Q_EMIT MouseMove(m_index, mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                         event->globalPosition());
-        return;
-    }
     if (!m_ziehen || !(event->buttons() & Qt::LeftButton))
         return;
     if ((p - m_ziehStart).manhattanLength() > klickSpielraum)
@@ -243,12 +238,9 @@ void Orbik::mouseMoveEvent(QMouseEvent *event)
 
 void Orbik::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (editModus())
+        return Elementsteuerelement::mouseReleaseEvent(event);
     const QPointF p = event->position();
-    if (editModus()) {
-        Q_EMIT MouseUp(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                       event->globalPosition());
-        return;
-    }
     if (event->button() != Qt::LeftButton || !m_ziehen)
         return;
     m_ziehen = false;
@@ -270,12 +262,8 @@ void Orbik::mouseReleaseEvent(QMouseEvent *event)
 
 void Orbik::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (editModus()) {
-        // The second press of a double click is reported as the double click alone; its
-        // release follows as a release.
-        Q_EMIT DblClick(m_index);
-        return;
-    }
+    if (editModus())
+        return Elementsteuerelement::mouseDoubleClickEvent(event);
     // In play mode the second press of a quick double click is a press like the first.
     if (event->button() == Qt::LeftButton)
         beginneZiehen(event->position());

@@ -4,9 +4,9 @@
 // OrbikModell (elements/core/panorama_viewer_model.h); the control draws the shown picture at
 // its start zoom and start view.
 //
-// While the page is edited (editModus() true) the viewer hands its mouse on: press, move and
-// release (button mask, keys held, the point in its own pixels, the point on the screen) and
-// the double click, each with its index in the array. In play mode it keeps its mouse: a drag
+// While the page is edited (editModus() true) the viewer hands its mouse on as every element
+// control does (elements/element_control.h): press, move, release and double click, each with
+// its index in the array. In play mode it keeps its mouse: a drag
 // pans the picture (round and round when the picture closes into a circle), a click in a
 // hotspot shows the hotspot's picture, and a picture with a timed jump shows its next picture
 // after its time.
@@ -15,6 +15,7 @@
 // AlternativerPfad.
 
 #include "elements/core/panorama_viewer_model.h"
+#include "elements/element_control.h"
 
 #include <QImage>
 #include <QPointF>
@@ -36,15 +37,11 @@ public:
     virtual void halte() = 0;
 };
 
-class Orbik : public QWidget, public OrbikModell {
+class Orbik : public Elementsteuerelement, public OrbikModell {
     Q_OBJECT
 public:
     explicit Orbik(QWidget *parent = nullptr);
     ~Orbik() override;
-
-    // The item's index in its control array (0 for the template).
-    int Index() const { return m_index; }
-    void SetzeIndex(int Index) { m_index = Index; }
 
     // Position and size in one step, in the parent's pixels.
     void Move(int Left, int Top, int Width, int Height);
@@ -54,12 +51,6 @@ public:
     orbik::Ansicht ansicht() const { return m_ansicht; }
 
     void setzeUhr(std::unique_ptr<OrbikUhr> Uhr);
-
-Q_SIGNALS:
-    void MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void DblClick(int Index);
 
 protected:
     void geaendert(Aenderung Was) override;
@@ -81,7 +72,6 @@ private:
     void planeSprung();
     void beginneZiehen(QPointF Punkt);
 
-    int m_index = 0;
     QString m_geladenAus; // the path the picture was loaded for
     bool m_geladen = false;
     QImage m_bild;

@@ -1,14 +1,12 @@
 #include "elements/search_box.h"
 
-#include "elements/input_codes.h"
-
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
 SuchMaschine::SuchMaschine(QWidget *parent)
-    : QWidget(parent)
+    : Elementsteuerelement(parent)
     , m_text(new QLineEdit(this))
     , m_knopf(new QPushButton(QStringLiteral("Suchen"), this))
 {
@@ -25,11 +23,11 @@ SuchMaschine::SuchMaschine(QWidget *parent)
     m_knopf->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     connect(m_text, &QLineEdit::returnPressed, this, [this] {
         if (m_aktiv)
-            Q_EMIT Suchen(m_index);
+            Q_EMIT Suchen(Index());
     });
     connect(m_knopf, &QPushButton::clicked, this, [this] {
         if (m_aktiv)
-            Q_EMIT Suchen(m_index);
+            Q_EMIT Suchen(Index());
     });
     m_aktiv = true;
     setAktiv(false);
@@ -50,7 +48,7 @@ void SuchMaschine::setAktiv(bool An)
             teil->clearFocus();
     }
     m_text->setReadOnly(!An);
-    setCursor(zeigerform(An ? 0 : 1));
+    SetzeMousePointer(An ? 0 : 1);
 }
 
 QString SuchMaschine::suchtext() const
@@ -63,18 +61,14 @@ void SuchMaschine::mousePressEvent(QMouseEvent *event)
     if (m_aktiv)
         return QWidget::mousePressEvent(event);
     m_gedrueckt |= event->button();
-    const QPointF p = event->position();
-    Q_EMIT MouseDown(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                     event->globalPosition());
+    Elementsteuerelement::mousePressEvent(event);
 }
 
 void SuchMaschine::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_aktiv)
         return QWidget::mouseMoveEvent(event);
-    const QPointF p = event->position();
-    Q_EMIT MouseMove(m_index, mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                     event->globalPosition());
+    Elementsteuerelement::mouseMoveEvent(event);
 }
 
 void SuchMaschine::mouseReleaseEvent(QMouseEvent *event)
@@ -83,10 +77,14 @@ void SuchMaschine::mouseReleaseEvent(QMouseEvent *event)
         return QWidget::mouseReleaseEvent(event);
     const bool warGedrueckt = m_gedrueckt & event->button();
     m_gedrueckt &= ~event->button();
-    const QPointF p = event->position();
-    Q_EMIT MouseUp(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                   event->globalPosition());
+    Elementsteuerelement::mouseReleaseEvent(event);
     // A click: the left button pressed and released on the box.
-    if (warGedrueckt && event->button() == Qt::LeftButton && rect().contains(p.toPoint()))
-        Q_EMIT Click(m_index);
+    if (warGedrueckt && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT Click(Index());
+}
+
+void SuchMaschine::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A search box knows no double click: the second press is a press.
+    mousePressEvent(event);
 }

@@ -6,20 +6,15 @@
 // window's array. Active (play mode) it takes the search text and raises its search request
 // with Enter or the button.
 
-#include <QPointF>
-#include <QWidget>
+#include "elements/element_control.h"
 
 class QLineEdit;
 class QPushButton;
 
-class SuchMaschine : public QWidget {
+class SuchMaschine : public Elementsteuerelement {
     Q_OBJECT
 public:
     explicit SuchMaschine(QWidget *parent = nullptr);
-
-    // The item's index in its control array (0 for the template).
-    int Index() const { return m_index; }
-    void SetzeIndex(int Index) { m_index = Index; }
 
     bool aktiv() const { return m_aktiv; }
     void setAktiv(bool An);
@@ -29,19 +24,17 @@ public:
     QPushButton *suchknopf() const { return m_knopf; }
 
 Q_SIGNALS:
+    // Besides the mouse events of every element control (elements/element_control.h):
     void Click(int Index);
-    void MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Suchen(int Index);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    int m_index = 0;
     bool m_aktiv = true;
     QLineEdit *m_text;
     QPushButton *m_knopf;

@@ -8,19 +8,12 @@
 #include <QPainter>
 
 Anwahl::Anwahl(int Index, QWidget *parent)
-    : QWidget(parent)
-    , m_index(Index)
+    : Elementsteuerelement(parent)
 {
+    SetzeIndex(Index);
     setObjectName(QStringLiteral("Fokus%1").arg(Index));
     setFixedSize(Groesse, Groesse);
     setFocusPolicy(Qt::StrongFocus);
-    setCursor(zeigerform(m_zeiger));
-}
-
-void Anwahl::SetzeMousePointer(int Zeiger)
-{
-    m_zeiger = Zeiger;
-    setCursor(zeigerform(Zeiger));
 }
 
 void Anwahl::setVisible(bool visible)
@@ -59,24 +52,13 @@ void Anwahl::paintEvent(QPaintEvent *)
 void Anwahl::mousePressEvent(QMouseEvent *event)
 {
     m_gedrueckt |= event->button();
-    const QPointF p = event->position();
-    Q_EMIT MouseDown(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                     event->globalPosition());
-}
-
-void Anwahl::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPointF p = event->position();
-    Q_EMIT MouseMove(m_index, mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                     event->globalPosition());
+    Elementsteuerelement::mousePressEvent(event);
 }
 
 void Anwahl::mouseReleaseEvent(QMouseEvent *event)
 {
     m_gedrueckt &= ~event->button();
-    const QPointF p = event->position();
-    Q_EMIT MouseUp(m_index, mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y(),
-                   event->globalPosition());
+    Elementsteuerelement::mouseReleaseEvent(event);
     // The handle was hidden while the button was held: now it goes.
     if (m_gedrueckt == Qt::NoButton && m_verborgen)
         setVisible(false);
@@ -87,11 +69,11 @@ void Anwahl::mouseDoubleClickEvent(QMouseEvent *event)
     // The second press of a double click is reported as the double click alone; its release
     // follows as a release.
     m_gedrueckt |= event->button();
-    Q_EMIT DblClick(m_index);
+    Elementsteuerelement::mouseDoubleClickEvent(event);
 }
 
 void Anwahl::keyPressEvent(QKeyEvent *event)
 {
-    Q_EMIT KeyDown(m_index, tastencode(event->key()), umschaltMaske(event->modifiers()));
+    Q_EMIT KeyDown(Index(), tastencode(event->key()), umschaltMaske(event->modifiers()));
     event->accept();
 }

@@ -9,22 +9,15 @@
 // it meanwhile: hiding a pressed handle only stops drawing it, and it is hidden for good at the
 // release.
 
-#include <QPointF>
-#include <QWidget>
+#include "elements/element_control.h"
 
-class Anwahl : public QWidget {
+class Anwahl : public Elementsteuerelement {
     Q_OBJECT
 public:
     // Side of the square in pixels.
     static constexpr int Groesse = 9;
 
     explicit Anwahl(int Index, QWidget *parent = nullptr);
-
-    int Index() const { return m_index; }
-
-    // The pointer over the handle, a standard pointer number (input_codes.h).
-    int MousePointer() const { return m_zeiger; }
-    void SetzeMousePointer(int Zeiger);
 
     // Whether the window shows the handle (its own flag, whatever its parents do).
     bool Visible() const { return !isHidden() && !m_verborgen; }
@@ -35,22 +28,15 @@ public:
 
 Q_SIGNALS:
     void KeyDown(int Index, int KeyCode, int Shift);
-    void DblClick(int Index);
-    void MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
-    void MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    int m_index;
-    int m_zeiger = 0;
     Qt::MouseButtons m_gedrueckt; // the buttons pressed on the handle and not yet released
     bool m_verborgen = false;     // hidden while a button is held: drawn as nothing
 };

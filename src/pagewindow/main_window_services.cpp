@@ -51,6 +51,11 @@ bool Hauptfensterdienste::SetzeSchriftname(const QString &)
     return false;
 }
 
+QAction *Hauptfensterdienste::werkzeugknopf(const QString &)
+{
+    return nullptr;
+}
+
 void Hauptfensterdienste::waehleExplorerKnoten(int) {}
 
 QWidget *Hauptfensterdienste::AktivesKind()

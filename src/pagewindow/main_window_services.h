@@ -7,10 +7,11 @@
 //
 // Until one is installed, a default stands in: the buttons are disabled and released, the
 // status, font and explorer calls change nothing, the dialogs are cancelled, and the active
-// child is read from the window area the page windows live in.
+// child is read from the window area the page windows live in; there is no tool window.
 
 #include <QString>
 
+class QAction;
 class QWidget;
 
 class Hauptfensterdienste {
@@ -38,6 +39,11 @@ public:
     // Chooses Name in the list of font names without running the font command; false, and the
     // box as it was, when the list does not hold the name.
     virtual bool SetzeSchriftname(const QString &Name);
+
+    // ---- tool window -------------------------------------------------------------------------
+    // The tool window's tool bar button with the key ("Zeiger", "Vordergrund", "SetTop" ...), or
+    // null when the tool window has no such button.
+    virtual QAction *werkzeugknopf(const QString &Key);
 
     // ---- album explorer -------------------------------------------------------------------
     // Node Knoten (1 the album, k + 1 page k) becomes the selected node.

@@ -4,13 +4,15 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
+#include "base/bgr_colour.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
 #include "elements/input_codes.h"
+#include "elements/core/stacking_list.h"
 #include "elements/selection_handle.h"
+#include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
-#include "pagewindow/panorama_search_presentation.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/workspace_geometry.h"
 #include "picture/picture_loading.h"
@@ -47,11 +49,6 @@ QPointer<frmNotePad> &zuletztAktiviert()
     return w;
 }
 
-QColor alsFarbe(qint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 // Thickness of the scroll bars; size of the "-" and "+" buttons.
 constexpr int scrollbarDicke = 17;
 
@@ -67,14 +64,41 @@ QPushButton *schrittknopf(const QString &Name, const QString &Text, QSize Groess
     return b;
 }
 
-// An element control with the template's settings until the element kinds bring their own.
-QWidget *elementvorlage(QWidget *Eltern, const QString &Name)
+// Element controls load with the template's settings: hidden, the arrow pointer.
+template <class T>
+T *elementvorlage(QWidget *Eltern, const QString &Name)
 {
-    auto *w = new QWidget(Eltern);
+    auto *w = new T(Eltern);
     w->setObjectName(Name);
-    w->setCursor(zeigerform(1));
+    if constexpr (requires { w->SetzeMousePointer(1); })
+        w->SetzeMousePointer(1);
+    else
+        w->setCursor(zeigerform(1));
     return w;
 }
+
+// Unloads every item of the array; the template stays.
+template <class T>
+void entladeAlle(Steuerelementfeld<T> &Feld)
+{
+    for (int i = Feld.UBound(); i >= 1; --i)
+        Feld.Unload(i);
+}
+
+// The raising of element controls for the stacking list: the control in front of every other
+// element of its window.
+class Seitenebenen : public EbenenFenster {
+public:
+    bool bringeNachVorn(int Seite, Elementart Art, int Index) override
+    {
+        frmNotePad *w = SeitenfensterVon(Seite);
+        QWidget *c = w ? w->steuerelement(Art, Index) : nullptr;
+        if (!c)
+            return false;
+        w->ZOrder(c);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -141,7 +165,7 @@ void frmNotePad::baueSteuerelemente()
     Formflaeche->setObjectName(QStringLiteral("Formflaeche"));
     Formflaeche->setAutoFillBackground(true);
     QPalette pal = Formflaeche->palette();
-    pal.setColor(QPalette::Window, alsFarbe(0x404040));
+    pal.setColor(QPalette::Window, bgrFarbe(0x404040));
     Formflaeche->setPalette(pal);
     Formflaeche->installEventFilter(this);
 
@@ -153,16 +177,11 @@ void frmNotePad::baueSteuerelemente()
     PicZurueck = new Navigationsbild(QStringLiteral("PicZurueck"), PicWorkspace);
     PicInhalt = new Navigationsbild(QStringLiteral("PicInhalt"), PicWorkspace);
     PicVor = new Navigationsbild(QStringLiteral("PicVor"), PicWorkspace);
-    Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Image1")); });
-    Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage(e, QStringLiteral("Label1")); });
-    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) {
-        auto *o = new Orbik(e);
-        o->setObjectName(QStringLiteral("Orbik1"));
-        return o;
-    });
+    Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Bildelement>(e, QStringLiteral("Image1")); });
+    Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Textelement>(e, QStringLiteral("Label1")); });
+    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Orbik>(e, QStringLiteral("Orbik1")); });
     Suchmaschine.Erzeuge(PicWorkspace, [this](QWidget *e) {
-        auto *s = new SuchMaschine(e);
-        s->setObjectName(QStringLiteral("Suchmaschine"));
+        auto *s = elementvorlage<SuchMaschine>(e, QStringLiteral("Suchmaschine"));
         connect(s, &SuchMaschine::Click, this, &frmNotePad::Suchmaschine_Click);
         connect(s, &SuchMaschine::MouseDown, this, &frmNotePad::Suchmaschine_MouseDown);
         connect(s, &SuchMaschine::MouseMove, this, &frmNotePad::Suchmaschine_MouseMove);
@@ -208,6 +227,12 @@ void frmNotePad::baueSteuerelemente()
     connect(cmdVplus, &QPushButton::clicked, this, &frmNotePad::cmdVplus_Click);
     connect(cmdHminus, &QPushButton::clicked, this, &frmNotePad::cmdHminus_Click);
     connect(cmdHplus, &QPushButton::clicked, this, &frmNotePad::cmdHplus_Click);
+
+    // The first outline of a handle drag is drawn 300 ms after the press.
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(300);
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();
@@ -383,18 +408,6 @@ void frmNotePad::ToolUndoRedo()
 
 // ---- workspace --------------------------------------------------------------------------------
 
-void frmNotePad::PicWorkspace_Click()
-{
-    if (KlickSperre) {
-        KlickSperre = 0;
-        return;
-    }
-    FokusNr = 0;
-    for (Anwahl *h : Fokus)
-        h->hide();
-    setzeAuswahlbefehle(false);
-}
-
 void frmNotePad::PicWorkspace_MouseDown(int, int, qreal, qreal)
 {
     // Placing new elements and the rubber band begin here.
@@ -425,7 +438,7 @@ bool frmNotePad::ziehtAlsFokus(const QString &Art, int Index) const
 void frmNotePad::Suchmaschine_Click(int Index)
 {
     if (!Spielmodus)
-        waehleAlleinAus(*this, QStringLiteral("Suchmaschine"), Index);
+        SetzAnker(QStringLiteral("Suchmaschine"), Index, 0);
 }
 
 void frmNotePad::Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
@@ -475,63 +488,55 @@ void frmNotePad::ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad)
 
 void frmNotePad::NeuZeichnen()
 {
+    // Every element control is made anew; the templates, the handles and the navigation
+    // buttons stay.
+    entladeAlle(Label1);
+    entladeAlle(Image1);
+    entladeAlle(Orbik1);
+    entladeAlle(Suchmaschine);
     PicWorkspace_Click();
+
+    qint64 breite = Optionen.Schritte.SchrittH;
+    qint64 hoehe = Optionen.Schritte.SchrittV;
+    // The extents reach the right and bottom edges of the outermost element.
+    const auto erweitere = [&](const QWidget *c) {
+        breite = std::max<qint64>(breite, qint64(c->x()) + c->width());
+        hoehe = std::max<qint64>(hoehe, qint64(c->y()) + c->height());
+    };
+    // Each kind in turn; an element is shown in the control of its own index. The record is
+    // looked up afresh for every element: showing one may run a message box.
+    const auto zeigeAlle = [&](auto feld, auto &Steuerelemente, auto zeige) {
+        for (int i = 1; istSlot(m_tag) && i <= (Seitendaten[m_tag].*feld).ubound(); ++i) {
+            if ((Seitendaten[m_tag].*feld)[i].Frei == -1)
+                continue;
+            QWidget *c = Steuerelemente.Load(i);
+            if (!c)
+                continue;
+            ZOrder(c);
+            zeige(i);
+            erweitere(c);
+        }
+    };
+    zeigeAlle(&SeiteTyp::Texte, Label1, [this](int i) { ZeigeText(m_tag, i); });
+    zeigeAlle(&SeiteTyp::Suchmaschinen, Suchmaschine, [this](int i) { ZeigeSuchmaschine(m_tag, i); });
+    zeigeAlle(&SeiteTyp::Bilder, Image1, [this](int i) { ZeigeBild(m_tag, i, 0); });
+    zeigeAlle(&SeiteTyp::Panoramen, Orbik1, [this](int i) { ZeigePanorama(m_tag, i); });
+
     if (istSlot(m_tag)) {
         const SeiteTyp &seite = Seitendaten[m_tag];
-        QPalette pal = Formflaeche->palette();
-        pal.setColor(QPalette::Window, alsFarbe(seite.Hintergrundfarbe));
-        Formflaeche->setPalette(pal);
-        // Kind by kind, each live element in its control, brought to the front.
-        if (seite.Suchmaschinen.allocated) {
-            for (qint32 i = 1; i <= seite.Suchmaschinen.ubound(); ++i) {
-                if (seite.Suchmaschinen[i].Frei)
-                    continue;
-                if (SuchMaschine *s = Suchmaschine.Load(i)) {
-                    ZOrder(s);
-                    ZeigeSuchmaschine(m_tag, i);
-                }
-            }
-        }
-        if (seite.Panoramen.allocated) {
-            for (qint32 i = 1; i <= seite.Panoramen.ubound(); ++i) {
-                if (seite.Panoramen[i].Frei)
-                    continue;
-                if (Orbik *o = Orbik1.Load(i)) {
-                    ZOrder(o);
-                    ZeigePanorama(m_tag, i);
-                }
-            }
-        }
-        // The ranges reach every element, and are at least one step each.
-        const QPoint ausdehnung = elementAusdehnung();
-        VScroll1->setMaximum(Scrollbereich(std::max<qint64>(Optionen.Schritte.SchrittV, ausdehnung.y())));
-        HScroll1->setMaximum(Scrollbereich(std::max<qint64>(Optionen.Schritte.SchrittH, ausdehnung.x())));
         ladeNavigationsbild(PicInhalt, seite.Navigation.ButtonInhalt);
         ladeNavigationsbild(PicVor, seite.Navigation.ButtonVor);
         ladeNavigationsbild(PicZurueck, seite.Navigation.ButtonZurueck);
+        VScroll1->setMaximum(Scrollbereich(hoehe));
+        HScroll1->setMaximum(Scrollbereich(breite));
+        QPalette pal = Formflaeche->palette();
+        pal.setColor(QPalette::Window, bgrFarbe(seite.Hintergrundfarbe));
+        Formflaeche->setPalette(pal);
+        ZeigeEbenen(m_tag, 1);
     }
     HintergrundGesetzt = 0;
     Form_Resize();
     AktualisiereRecentMenue();
-}
-
-QPoint frmNotePad::elementAusdehnung() const
-{
-    QPoint weiteste(0, 0);
-    auto miss = [&weiteste](const auto &Feld) {
-        for (int i = 1; i <= Feld.UBound(); ++i) {
-            const QWidget *c = Feld(i);
-            if (!c || c->isHidden())
-                continue;
-            weiteste.setX(std::max(weiteste.x(), c->x() + c->width()));
-            weiteste.setY(std::max(weiteste.y(), c->y() + c->height()));
-        }
-    };
-    miss(Label1);
-    miss(Image1);
-    miss(Orbik1);
-    miss(Suchmaschine);
-    return weiteste;
 }
 
 void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
@@ -737,6 +742,12 @@ QList<frmNotePad *> AlleSeitenfenster()
             liste.append(p.data());
     }
     return liste;
+}
+
+void installiereEbenenFenster()
+{
+    static Seitenebenen ebenen;
+    setzeEbenenFenster(&ebenen);
 }
 
 void SetzMousePointerAlle(int Zeiger)

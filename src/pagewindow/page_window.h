@@ -12,8 +12,11 @@
 
 #include "album/album_model.h"
 #include "elements/control_array.h"
+#include "elements/core/stacking_controls.h"
 #include "elements/panorama_viewer.h"
+#include "elements/picture_control.h"
 #include "elements/search_box.h"
+#include "elements/text_label.h"
 #include "pagewindow/recent_albums_menu.h"
 #include "picture/dib_section.h"
 
@@ -35,6 +38,7 @@ class QMenuBar;
 class QPainter;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class frmNotePad;
 
 // The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
@@ -143,8 +147,8 @@ public:
     Rahmenebene *Rueckmeldung = nullptr;
     // The element controls by kind: item i shows element i of Bilder, Texte, Panoramen and
     // Suchmaschinen of the page record; item 0 is the hidden template.
-    Steuerelementfeld<QWidget> Image1;
-    Steuerelementfeld<QWidget> Label1;
+    Steuerelementfeld<Bildelement> Image1;
+    Steuerelementfeld<Textelement> Label1;
     Steuerelementfeld<Orbik> Orbik1;
     Steuerelementfeld<SuchMaschine> Suchmaschine;
 
@@ -180,10 +184,36 @@ public:
     int MousePointer() const { return m_zeiger; }
     void SetzeMousePointer(int Zeiger);
 
+    // The control of element Nr of kind Typ ("Bild", "Text", "Panorama", "Suchmaschine",
+    // compared exactly), or null when it is not loaded.
+    QWidget *steuerelement(const QString &Typ, int Nr) const;
+    QWidget *steuerelement(Elementart Art, int Nr) const;
+
+    // ---- selection ----------------------------------------------------------------------------
+    // Selects element bi of kind Typ and shows the handles round the selection. Shift 0: the
+    // element alone; 1: appended to the list (also when it is listed already); any other value
+    // leaves the list as it is and only makes the element the focus. Writes the frame's size and
+    // place into the status field, enables the commands that need a selection and ends any
+    // insert tool on every page window. Does nothing while the selection is locked.
+    void SetzAnker(const QString &Typ, qint32 bi, int Shift);
+    // The frame of the selection list: the union of the listed elements' controls (entries of
+    // deleted elements passed over). A listed text's font goes into the main window's font
+    // controls without running the font command.
+    void BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint32 &Width, qint32 &Height);
+    // During a handle drag: the handles, the status text and the drag outline round the
+    // rectangle the selection would now take.
+    void SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight);
+    // The selection list (entries 1 to the upper bound), its frame, and whether selecting and
+    // the font command are locked at the moment.
+    const DynArray<AuswahlEintrag> &auswahlListe() const { return Auswahl; }
+    const Rechteck &auswahlrahmen() const { return AuswahlRahmen; }
+    bool auswahlGesperrt() const { return AuswahlSperre != 0; }
+
     // ---- workspace ------------------------------------------------------------------------
     // Paints the background (tiles or colour) and the grid into Bereich of the workspace.
     void PicWorkspace_Paint(QPainter &p, const QRect &Bereich);
-    // A click on the free workspace: deselects (unless a rubber band has just selected).
+    // A click on the free workspace: deselects (unless a rubber band has just selected). The
+    // list stays as it is.
     void PicWorkspace_Click();
     // Press, move and release on the free workspace (buttons and keys as masks, the point in
     // workspace pixels): placing new elements and the rubber band.
@@ -257,6 +287,11 @@ private:
     void aendereScrollbereich(QScrollBar *Leiste, int Max);
     // Enables or disables cut, copy and delete (menu and main tool bar).
     void setzeAuswahlbefehle(bool Enabled);
+    // True when entry i of the list names an element whose record is live and whose control
+    // is loaded.
+    bool eintragLebt(int i) const;
+    // The nine handles round the rectangle, brought in front of everything on the workspace.
+    void platziereAnker(qreal L, qreal T, qreal W, qreal H);
     // Fills the tile cache from the page record (the page colour when the picture is missing
     // or cannot be read) and makes it ready for the screen.
     void fuelleBackPic(const SeiteTyp &Seite);
@@ -269,8 +304,6 @@ private:
     // Whether element Index of kind Art is the focus element and the page is edited: then its
     // control's mouse drives the centre handle.
     bool ziehtAlsFokus(const QString &Art, int Index) const;
-    // The farthest right and lowest bottom edge of the shown element controls (0 without).
-    QPoint elementAusdehnung() const;
     void folgeUnterfenster();
 
     RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
@@ -285,6 +318,12 @@ private:
     Rechteck AuswahlRahmen;
     qint16 AuswahlSperre = 0;
     qint16 KlickSperre = 0;
+
+    // The handle drag: in progress; the outline on screen (or to be drawn); the 300 ms timer
+    // that draws the first outline.
+    qint16 ZiehenAktiv = 0;
+    Rechteck UmrissRahmen;
+    QTimer *Timer2 = nullptr;
 
     // The undo positions: current, oldest, newest step.
     qint32 m_undoAktuell = 0;
@@ -303,6 +342,10 @@ private:
 frmNotePad *SeitenfensterVon(int Seite);
 // Every page window that exists, in slot order.
 QList<frmNotePad *> AlleSeitenfenster();
+
+// Installs the page windows' way of raising an element's control (elements/core/
+// stacking_controls.h), through which the stacking list orders the controls.
+void installiereEbenenFenster();
 
 // Gives every open page window the pointer Zeiger (see frmNotePad::SetzeMousePointer). Slots
 // that are free or hold a page without a window are passed over; no window is created.

@@ -5,6 +5,7 @@
 #include "pagewindow/page_window.h"
 
 #include "album/path_repair.h"
+#include "base/bgr_colour.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -15,11 +16,6 @@
 #include <QtMath>
 
 namespace {
-
-QColor alsFarbe(qint32 bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 // Side of the colour block that stands in for a missing picture; the tile is made at least
 // this wide and high.
@@ -60,7 +56,7 @@ bool frmNotePad::maleHintergrund(QPainter &p, const QRect &Bereich)
     const bool mitBild = seite && !seite->Hintergrund.isEmpty();
     if (seite && !mitBild)
         m_arbeitsflaechenfarbe = seite->Hintergrundfarbe;
-    p.fillRect(Bereich, alsFarbe(m_arbeitsflaechenfarbe));
+    p.fillRect(Bereich, bgrFarbe(m_arbeitsflaechenfarbe));
     if (!seite)
         return false;
     if (!mitBild)

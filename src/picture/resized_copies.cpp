@@ -1,7 +1,7 @@
 #include "picture/resized_copies.h"
 
 #include "picture/dib_section.h"
-#include "picture/dib_tiling.h"
+#include "picture/element_picture.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_limits.h"
@@ -137,12 +137,8 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
     cDIBSection arbeit;
     if (!zuGross && arbeit.Create(W, H)) {
         if (rahmen.Rahmen) {
-            if (rahmen.Textur.isEmpty())
-                arbeit.effectFarbflaeche(rahmen.Farbe);
-            else
-                KachleBildInDib(arbeit, rahmen.Textur);
-            PictureProgress fortschritt;
-            arbeit.effectRahmen(rahmen.Licht, rahmen.Schatten, rahmen.Breite, 1, fortschritt);
+            // A texture that cannot be read leaves the background black.
+            drawFrameBackground(arbeit, rahmen, rahmen.Textur);
             zuGross = !drawFramed(src, arbeit, effekt, rahmen.Breite);
         } else {
             zuGross = !drawUnframed(src, arbeit, effekt);

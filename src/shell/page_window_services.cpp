@@ -1,5 +1,6 @@
 // The main window's services to the page windows (pagewindow/main_window_services.h).
 
+#include "editing/tool_window.h"
 #include "pagewindow/main_window_services.h"
 #include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
@@ -82,6 +83,12 @@ public:
     {
         MainToolBar *t = leiste();
         return t && t->chooseFont(Name);
+    }
+    QAction *werkzeugknopf(const QString &Key) override
+    {
+        frmMDI *m = frmMDI::instanz();
+        mdiTools *tools = m ? m->werkzeugfenster() : nullptr;
+        return tools ? tools->Button(Key) : nullptr;
     }
     void waehleExplorerKnoten(int Knoten) override
     {

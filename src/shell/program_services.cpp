@@ -2,6 +2,7 @@
 
 #include "album/path_repair.h"
 #include "htmlexport/page_html.h"
+#include "pagewindow/page_window.h"
 #include "picture/picture_beep.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
@@ -18,5 +19,6 @@ void installiereProgrammdienste()
     installiereSeitenHtmlSchreiber();
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
+    installiereEbenenFenster();
     setzePiepHandler([] { QApplication::beep(); });
 }

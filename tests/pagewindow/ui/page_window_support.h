@@ -13,12 +13,15 @@
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 // A picture file of one colour in the program folder; its full path.
 inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
@@ -30,16 +33,76 @@ inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
     return pfad;
 }
 
+// The selection list of the window as "Typ Nr" entries 1 to the upper bound.
+inline QStringList auswahlliste(const frmNotePad *w)
+{
+    QStringList l;
+    const auto &a = w->auswahlListe();
+    for (int i = 1; i <= a.ubound(); ++i)
+        l << QStringLiteral("%1 %2").arg(a[i].Typ).arg(a[i].Nr);
+    return l;
+}
+
 class DiensteRecorder : public Hauptfensterdienste {
 public:
     std::map<int, bool> enabled;  // tool bar buttons by number, as last set
+    std::map<int, int> value;     // tool bar buttons' values (1 pressed, 0 released), as last set
     QList<int> knoten;            // explorer nodes selected, in order
     QWidget *aktiv = nullptr;     // the active child
+    QStringList status;           // the status texts, in order
+    // The font controls: colour, size, name, and the names the name box lists.
+    qint32 farbe = 0;
+    QString groesse;
+    QString name;
+    QStringList schriften{QStringLiteral("Arial"), QStringLiteral("Times New Roman")};
+    // Called while the name box is set (the box's click would run the page's font command then).
+    std::function<void()> beimSchriftnamen;
+    // The tool window's buttons by key; a key not in the map is a button the window lacks.
+    std::map<QString, std::shared_ptr<QAction>> werkzeuge;
 
     bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
     void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
+    int ToolbarValue(int Nummer) override { return value.count(Nummer) ? value[Nummer] : 0; }
+    void SetzeToolbarValue(int Nummer, int Value) override { value[Nummer] = Value; }
+    void SetzeStatustext(const QString &Text) override { status << Text; }
+    qint32 Schriftfarbe() override { return farbe; }
+    void SetzeSchriftfarbe(qint32 Farbe) override { farbe = Farbe; }
+    QString Schriftgroesse() override { return groesse; }
+    void SetzeSchriftgroesse(const QString &Text) override { groesse = Text; }
+    QString Schriftname() override { return name; }
+    bool SetzeSchriftname(const QString &Name) override
+    {
+        if (beimSchriftnamen)
+            beimSchriftnamen();
+        if (!schriften.contains(Name))
+            return false;
+        name = Name;
+        return true;
+    }
+    QAction *werkzeugknopf(const QString &Key) override
+    {
+        const auto it = werkzeuge.find(Key);
+        return it == werkzeuge.end() ? nullptr : it->second.get();
+    }
     void waehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
     QWidget *AktivesKind() override { return aktiv; }
+
+    // A tool window with the buttons of these keys, checkable and enabled.
+    void werkzeugfenster(const QStringList &Keys)
+    {
+        werkzeuge.clear();
+        for (const QString &k : Keys) {
+            auto a = std::make_shared<QAction>(k, nullptr);
+            a->setCheckable(true);
+            werkzeuge[k] = a;
+        }
+    }
+    // Whether the tool window's button Key is enabled; false for a button it lacks.
+    bool werkzeugAn(const QString &Key) const
+    {
+        const auto it = werkzeuge.find(Key);
+        return it != werkzeuge.end() && it->second->isEnabled();
+    }
 };
 
 // Hands the background to the page window as the main window does, and counts it per slot.
@@ -73,6 +136,8 @@ struct Seitenumgebung {
         Album.Seiten.redim(0, 0);
         setzeHauptfensterdienste(&dienste);
         setzeAlbumUi(&ui);
+        installiereEbenenFenster();
+        EinfuegeModus.clear();
         setzeMusikspieler([this](const QString &Datei) { musik << Datei; });
         meldungen.installiere();
     }
@@ -85,6 +150,8 @@ struct Seitenumgebung {
         }
         setzeHauptfensterdienste(nullptr);
         setzeAlbumUi(nullptr);
+        setzeEbenenFenster(nullptr);
+        EinfuegeModus.clear();
         setzeMusikspieler({});
         Meldungsrekorder::entferne();
         fenstertest::setzeProgrammZurueck();

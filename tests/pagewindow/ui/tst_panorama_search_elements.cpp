@@ -5,7 +5,7 @@
 #include "elements/selection_handle.h"
 #include "page_window_support.h"
 #include "pagewindow/navigation_button.h"
-#include "pagewindow/panorama_search_presentation.h"
+#include "pagewindow/element_presentation.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(w->FokusTyp, QStringLiteral("Panorama"));
         QCOMPARE(w->FokusNr, qint16(2));
         const QImage bild = w->PicWorkspace->grab().toImage();
-        QCOMPARE(QColor(bild.pixel(400, 150)), QColor(Qt::blue));
+        QCOMPARE(QColor(bild.pixel(350, 130)), QColor(Qt::blue)); // beside the centre handle
         // The ranges reach the search box's bottom edge and the panorama's right edge.
         QCOMPARE(w->VScroll1->maximum(), 874);
         QCOMPARE(w->HScroll1->maximum(), 500);
@@ -118,6 +118,10 @@ private Q_SLOTS:
                 QCOMPARE(s->aktiv(), spiel);
                 QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
                 QCOMPARE(w->FokusNr, qint16(1));
+                QCOMPARE(w->auswahlListe().ubound(), 1);
+                QCOMPARE(w->auswahlListe()[1].Typ, QStringLiteral("Suchmaschine"));
+                QVERIFY(!w->Fokus[8]->isHidden());
+                QVERIFY(w->Fokus[8]->geometry().contains(QRect(40, 850, 220, 24).center()));
             }
         }
         Spielmodus = false;
@@ -150,6 +154,7 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
             QCOMPARE(w->FokusNr, qint16(0));
+            QVERIFY(w->Fokus[8]->isHidden());
             QVERIFY(!w->Orbik1(2)->editModus());
             QVERIFY(w->Suchmaschine(1)->aktiv());
         }

@@ -8,6 +8,7 @@
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
+#include "editing/tool_window.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "shell/main_tool_bar.h"
@@ -96,6 +97,16 @@ private Q_SLOTS:
         d.SetzeSchriftfarbe(0x0000FF);
         QCOMPARE(m_main->mainToolBar()->fontColour(), 0x0000FF);
         QCOMPARE(d.Schriftfarbe(), 0x0000FF);
+    }
+
+    void toolWindowButtonsByKey()
+    {
+        Hauptfensterdienste &d = hauptfenster();
+        QAction *raster = d.werkzeugknopf(QStringLiteral("ShowGrid"));
+        QVERIFY(raster);
+        QCOMPARE(raster, m_main->werkzeugfenster()->Button(QStringLiteral("ShowGrid")));
+        // A button the tool window does not have.
+        QVERIFY(!d.werkzeugknopf(QStringLiteral("KeinKnopf")));
     }
 
     void activeChildExplorerNodeAndCaption()

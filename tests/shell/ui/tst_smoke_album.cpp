@@ -341,6 +341,11 @@ private Q_SLOTS:
             QCOMPARE(SeitenStatusListe[s1].Geaendert, qint16(-1));
             // Seite3 stays as it came: an unchanged page that was never saved.
             QCOMPARE(SeitenStatusListe[slotVon(3)].Geaendert, qint16(0));
+            // The windows show the new elements, as an insert would: showing writes the texts'
+            // measured boxes and the picture's shown size into the records.
+            SeitenfensterVon(s)->NeuZeichnen();
+            SeitenfensterVon(s1)->NeuZeichnen();
+            QCOMPARE(Seitendaten[s].Texte[t].Anzeigetext(), Seitendaten[s].Texte[t].Text);
         }
         const SeiteTyp seite1 = Seitendaten[slotVon(1)];
         const SeiteTyp seite2 = Seitendaten[slotVon(2)];

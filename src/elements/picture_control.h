@@ -1,0 +1,37 @@
+#pragma once
+// The control that shows a picture element: its picture stretched to the control's size
+// (nearest neighbour, rows and columns dropped or repeated), with nothing drawn where there is
+// no picture. The stretched copy for the screen is made once for each size the control takes,
+// not at every repaint. Its Tag is the path of the file it shows; empty: nothing rendered yet.
+
+#include "elements/element_control.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+class Bildelement : public Elementsteuerelement {
+    Q_OBJECT
+public:
+    explicit Bildelement(QWidget *parent = nullptr);
+
+    // The picture as given (its own size); null for none.
+    const QImage &Picture() const { return m_bild; }
+    void SetzePicture(const QImage &Bild);
+
+    const QString &Tag() const { return m_tag; }
+    void SetzeTag(const QString &Tag) { m_tag = Tag; }
+
+    // The copy made for the screen at the control's size as it was last painted; null before
+    // the first paint, and when the control is too large to keep one (it is then stretched
+    // while painting).
+    const QPixmap &bildschirmbild() const { return m_bereit; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_bild;
+    QPixmap m_bereit;
+    QString m_tag;
+};

@@ -1,0 +1,79 @@
+#include "elements/text_label.h"
+
+#include "base/font_names.h"
+#include "base/text_fitting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Beyond this the font system's metrics stop being sound.
+constexpr qreal kGroessteSchrift = 12000.0;
+
+} // namespace
+
+QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen)
+{
+    QFont f = fontForName(Name);
+    f.setPointSizeF(std::clamp<qreal>(Groesse, 1.0, kGroessteSchrift));
+    f.setBold(Fett);
+    f.setItalic(Kursiv);
+    f.setUnderline(Unterstrichen);
+    return f;
+}
+
+Textelement::Textelement(QWidget *parent)
+    : Elementsteuerelement(parent)
+{
+    setObjectName(QStringLiteral("Label1"));
+    // Transparent: the page shows between the letters.
+    setAttribute(Qt::WA_NoSystemBackground);
+    passeGroesseAn();
+}
+
+void Textelement::SetzeCaption(const QString &Caption)
+{
+    m_caption = Caption;
+    passeGroesseAn();
+    update();
+}
+
+void Textelement::SetzeFont(const QFont &Schrift)
+{
+    m_schrift = Schrift;
+    passeGroesseAn();
+    update();
+}
+
+void Textelement::SetzeForeColor(const QColor &Farbe)
+{
+    m_farbe = Farbe;
+    update();
+}
+
+void Textelement::passeGroesseAn()
+{
+    resize(MissText(m_schrift, m_caption));
+}
+
+void Textelement::paintEvent(QPaintEvent *)
+{
+    const QStringList liste = textzeilen(m_caption);
+    if (m_caption.isEmpty() || height() < 1)
+        return;
+    QPainter p(this);
+    // The text was measured at 96 dots per inch: the font is scaled to draw it at that size here.
+    QFont f = m_schrift;
+    const int dpi = logicalDpiY();
+    if (dpi > 0 && dpi != 96 && f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
+    p.setFont(f);
+    p.setPen(m_farbe);
+    const int zeilenhoehe = height() / int(liste.size());
+    for (int i = 0; i < liste.size(); ++i) {
+        p.drawText(QRect(0, i * zeilenhoehe, width(), zeilenhoehe),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextExpandTabs, liste.at(i));
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The control that shows a text element: a transparent label that sizes itself to its caption
+// in its font, as wide as the longest line and as high as all lines, measured by the program's
+// own text measuring (MissText) so that a text takes the same box on every screen. The caption
+// breaks only at its own line breaks (CR LF, CR or LF); it never wraps.
+
+#include "elements/element_control.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The font of a text element's label: the family that draws the record's font name here
+// (base/font_names.h), the size in points (kept within 1 to 12000), bold, italic and underline.
+QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen);
+
+class Textelement : public Elementsteuerelement {
+    Q_OBJECT
+public:
+    explicit Textelement(QWidget *parent = nullptr);
+
+    const QString &Caption() const { return m_caption; }
+    void SetzeCaption(const QString &Caption);
+
+    const QFont &Font() const { return m_schrift; }
+    void SetzeFont(const QFont &Schrift);
+
+    const QColor &ForeColor() const { return m_farbe; }
+    void SetzeForeColor(const QColor &Farbe);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void passeGroesseAn();
+
+    QString m_caption;
+    QFont m_schrift;
+    QColor m_farbe = Qt::black;
+};

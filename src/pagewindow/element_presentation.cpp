@@ -1,0 +1,147 @@
+#include "pagewindow/element_presentation.h"
+
+#include "album/album_model.h"
+#include "base/bgr_colour.h"
+#include "base/meldung.h"
+#include "pagewindow/page_window.h"
+#include "pagewindow/play_mode.h"
+#include "picture/element_picture.h"
+
+#include <QChar>
+
+#include <algorithm>
+
+namespace {
+
+// A measure read back from a control, in a 16-bit record field.
+qint16 alsInteger(int v)
+{
+    return qint16(std::clamp(v, -32768, 32767));
+}
+
+template <class T>
+T *element(int Seite, qint32 Element, DynArray<T> SeiteTyp::*Feld)
+{
+    if (!istSlot(Seite) || Element < 1 || !(Seitendaten[Seite].*Feld).contains(Element))
+        return nullptr;
+    return &(Seitendaten[Seite].*Feld)[Element];
+}
+
+} // namespace
+
+void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    BildTyp *b = element(Seite, Element, &SeiteTyp::Bilder);
+    Bildelement *c = w && b ? w->Image1(Element) : nullptr;
+    if (!c)
+        return;
+    const int W = b->Width, H = b->Height;
+    c->setVisible(true);
+    c->setGeometry(b->Left, b->Top, std::max(0, W), std::max(0, H));
+
+    const QString datei = b->Datei;
+    if (c->Tag() != datei) {
+        const PictureElementImage bild =
+            pictureForElement(datei, W, H, b->Rahmenstring(), b->Effektstring(), Album.LadenVerkleinert != 0);
+        if (bild.rendered) {
+            b->DarstellBreite = W;
+            b->DarstellHoehe = H;
+        }
+        c->SetzePicture(bild.picture);
+        // Set before the message, so that nothing renders the file again meanwhile.
+        c->SetzeTag(datei);
+        if (!bild.failure.isEmpty()) {
+            Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
+                        + bild.failure,
+                    16, QStringLiteral("Fehler"));
+        }
+    }
+
+    // While pictures are being inserted the selection is left alone. The message may have let
+    // the window go.
+    if (EinfuegeModus != QLatin1String("Bild") && EinfuegeModus != QLatin1String("Bilder")) {
+        if (frmNotePad *fenster = SeitenfensterVon(Seite))
+            fenster->SetzAnker(QStringLiteral("Bild"), Element, 0);
+    }
+}
+
+void FormatiereText(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    TextTyp *t = element(Seite, Element, &SeiteTyp::Texte);
+    Textelement *c = w && t ? w->Label1(Element) : nullptr;
+    if (!c)
+        return;
+    const SchriftFormat &s = t->Schrift;
+    bool unterstrichen = s.Unterstrichen != 0;
+    if (!t->Link.isEmpty()) {
+        // A link: the pointing hand, underlined, in the album's link colour or pure blue.
+        c->SetzeMousePointer(99);
+        unterstrichen = true;
+        c->SetzeForeColor(Album.TextFormate.LinkformatAktiv != 0 ? bgrFarbe(Album.TextFormate.Link.Farbe)
+                                                                 : QColor(0, 0, 255));
+    } else {
+        c->SetzeForeColor(bgrFarbe(s.Farbe));
+        c->SetzeMousePointer(1);
+    }
+    c->SetzeCaption(t->Anzeigetext());
+    c->SetzeFont(textelementSchrift(s.Name, s.Groesse, s.Fett != 0, s.Kursiv != 0, unterstrichen));
+
+    // The label has sized itself to its caption: its box goes into the record.
+    const QRect g = c->geometry();
+    t->Top = alsInteger(g.y());
+    t->Left = alsInteger(g.x());
+    t->Height = alsInteger(g.height());
+    t->Width = alsInteger(g.width());
+}
+
+void ZeigeText(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    TextTyp *t = element(Seite, Element, &SeiteTyp::Texte);
+    Textelement *c = w && t ? w->Label1(Element) : nullptr;
+    if (!c)
+        return;
+    c->setVisible(true);
+    c->move(t->Left, t->Top);
+    if (t->Anzeigetext().isEmpty())
+        t->Anzeigetext() = t->Text;
+    FormatiereText(Seite, Element);
+    w->SetzAnker(QStringLiteral("Text"), Element, 0);
+}
+
+void ZeigePanorama(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    const PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
+    Orbik *c = w && p ? w->Orbik1(Element) : nullptr;
+    if (!c)
+        return;
+    c->setAlternativerPfad(Album.Verzeichnis);
+    zeigePanoramaIn(*c, *p, Spielmodus);
+    w->SetzAnker(QStringLiteral("Panorama"), Element, 0);
+}
+
+void LesePanorama(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
+    Orbik *c = w && p ? w->Orbik1(Element) : nullptr;
+    if (c)
+        lesePanoramaAus(*c, *p);
+}
+
+void ZeigeSuchmaschine(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    const SuchmaschineTyp *s = element(Seite, Element, &SeiteTyp::Suchmaschinen);
+    SuchMaschine *c = w && s ? w->Suchmaschine(Element) : nullptr;
+    if (!c)
+        return;
+    c->setVisible(true);
+    c->setGeometry(s->Left, s->Top, std::max<int>(0, s->Width), std::max<int>(0, s->Height));
+    // Unlike a picture, a search box is selected also while an insert tool is chosen.
+    w->SetzAnker(QStringLiteral("Suchmaschine"), Element, 0);
+    c->setAktiv(Spielmodus);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Decoded picture files kept for reuse: showing a picture again (a page rebuilt, an element
+// re-rendered after a drag, an undo) takes the decoded buffer from here instead of reading the
+// file once more. One store serves every page window and whatever else shows album pictures.
+//
+// A picture is kept under its path and is served while the file's modification time and size
+// are those it was read with; a changed file is read again. The store holds at most its bound
+// of pixel memory: the pictures used least recently go first, and a picture larger than the
+// whole bound is handed out but not kept. A buffer handed out stays valid for as long as its
+// holder keeps it, also when the store has dropped it.
+//
+// Files are read as LadeBildInDib reads them (picture_loading.h). A path that names no
+// existing file is handed to the loader every time (the loader may repair it) and its picture
+// is not kept.
+
+#include <QString>
+
+#include <memory>
+
+class cDIBSection;
+
+class PictureCache {
+public:
+    // 256 MB of pixels.
+    static constexpr qint64 kDefaultBound = qint64(256) << 20;
+
+    explicit PictureCache(qint64 boundBytes = kDefaultBound);
+    ~PictureCache();
+    PictureCache(const PictureCache &) = delete;
+    PictureCache &operator=(const PictureCache &) = delete;
+
+    // The decoded picture of the file, shared and never changed; null when the file is missing
+    // or cannot be decoded.
+    std::shared_ptr<const cDIBSection> picture(const QString &path);
+
+    // Drops every kept picture.
+    void clear();
+    // A new bound; pictures beyond it are dropped at once.
+    void setBound(qint64 boundBytes);
+    qint64 bound() const;
+    // Pixel memory of the kept pictures, in bytes.
+    qint64 usedBytes() const;
+    // How many times the store has read a file (or tried to) since it was made.
+    int decodeCount() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The program's one store.
+PictureCache &pictureCache();

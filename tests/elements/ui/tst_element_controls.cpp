@@ -1,0 +1,162 @@
+// The picture and text controls of page elements: stretching once per size, a transparent label
+// sized by the program's text measuring, and mouse events reported with the control's index.
+
+#include "base/text_fitting.h"
+#include "common/qtest_registry.h"
+#include "elements/control_array.h"
+#include "elements/picture_control.h"
+#include "elements/text_label.h"
+
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// A page of one colour that counts the presses reaching it.
+class Seite : public QWidget {
+public:
+    int druecke = 0;
+    explicit Seite(QColor farbe)
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, farbe);
+        setPalette(p);
+        resize(300, 200);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++druecke; }
+};
+
+const QRgb seitenfarbe = qRgb(30, 60, 90);
+
+} // namespace
+
+class TstElementControls : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aPictureIsStretchedOncePerSize()
+    {
+        Seite seite{QColor(seitenfarbe)};
+        auto *b = new Bildelement(&seite);
+        b->setGeometry(10, 10, 40, 20);
+        QImage zwei(2, 1, QImage::Format_RGB32);
+        zwei.setPixel(0, 0, qRgb(255, 0, 0));
+        zwei.setPixel(1, 0, qRgb(0, 255, 0));
+        b->SetzePicture(zwei);
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+
+        QImage bild = seite.grab().toImage();
+        // Nearest neighbour: the left half red, the right half green, no blend between.
+        QCOMPARE(bild.pixel(10, 10), qRgb(255, 0, 0));
+        QCOMPARE(bild.pixel(29, 29), qRgb(255, 0, 0));
+        QCOMPARE(bild.pixel(30, 10), qRgb(0, 255, 0));
+        QCOMPARE(bild.pixel(49, 29), qRgb(0, 255, 0));
+        QCOMPARE(bild.pixel(50, 10), seitenfarbe);
+        const qint64 schluessel = b->bildschirmbild().cacheKey();
+        QCOMPARE(b->bildschirmbild().size(), QSize(40, 20));
+
+        // Another repaint at the same size takes the same copy; a new size makes one new copy.
+        b->repaint();
+        seite.grab();
+        QCOMPARE(b->bildschirmbild().cacheKey(), schluessel);
+        b->resize(60, 30);
+        bild = seite.grab().toImage();
+        QCOMPARE(b->bildschirmbild().size(), QSize(60, 30));
+        QVERIFY(b->bildschirmbild().cacheKey() != schluessel);
+        QCOMPARE(bild.pixel(39, 39), qRgb(255, 0, 0));
+        QCOMPARE(bild.pixel(40, 39), qRgb(0, 255, 0));
+
+        // Without a picture the page shows through.
+        b->SetzePicture(QImage());
+        bild = seite.grab().toImage();
+        QCOMPARE(bild.pixel(20, 20), seitenfarbe);
+    }
+
+    void aTextLabelTakesTheMeasuredSizeOfItsCaption()
+    {
+        Seite seite{QColor(seitenfarbe)};
+        auto *t = new Textelement(&seite);
+        t->move(20, 30);
+        const QFont schrift = textelementSchrift(QStringLiteral("Liberation Sans"), 16, true, false, false);
+        t->SetzeFont(schrift);
+        t->SetzeForeColor(QColor(255, 255, 0));
+        t->SetzeCaption(QStringLiteral("kurz\r\neine längere Zeile"));
+        const QSize zeile = MissText(schrift, QStringLiteral("eine längere Zeile"));
+        // Two lines high, as wide as the longer one, however narrow it was before.
+        QCOMPARE(t->size(), QSize(zeile.width(), 2 * zeile.height()));
+        QCOMPARE(t->pos(), QPoint(20, 30));
+
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+        const QImage bild = seite.grab().toImage();
+        // The letters are drawn in the text colour; between them the page shows.
+        int gelb = 0;
+        for (int y = 30; y < 30 + t->height(); ++y)
+            for (int x = 20; x < 20 + t->width(); ++x)
+                gelb += bild.pixel(x, y) == qRgb(255, 255, 0);
+        QVERIFY(gelb > 20);
+        QCOMPARE(bild.pixel(20 + t->width() - 1, 30), seitenfarbe);
+
+        // A new font sizes it again; an empty caption is one empty line.
+        t->SetzeFont(textelementSchrift(QStringLiteral("Liberation Sans"), 8, false, false, false));
+        QVERIFY(t->height() < 2 * zeile.height());
+        t->SetzeCaption(QString());
+        QCOMPARE(t->width(), 0);
+        QCOMPARE(t->height(), MissText(t->Font(), QStringLiteral("x")).height());
+    }
+
+    void theLabelFontKeepsItsSizeWithinTheMeasurableRange()
+    {
+        QCOMPARE(textelementSchrift(QStringLiteral("Arial"), 0, false, false, false).pointSizeF(), 1.0);
+        QCOMPARE(textelementSchrift(QStringLiteral("Arial"), -7, false, false, false).pointSizeF(), 1.0);
+        QCOMPARE(textelementSchrift(QStringLiteral("Arial"), 2000000, false, false, false).pointSizeF(), 12000.0);
+        const QFont f = textelementSchrift(QStringLiteral("Arial"), 11, false, true, true);
+        QVERIFY(f.italic() && f.underline() && !f.bold());
+        QCOMPARE(f.pointSizeF(), 11.0);
+    }
+
+    void elementControlsReportTheirMouseWithTheirIndex()
+    {
+        Seite seite{QColor(seitenfarbe)};
+        Steuerelementfeld<Bildelement> feld;
+        feld.Erzeuge(&seite, [](QWidget *e) { return new Bildelement(e); });
+        Bildelement *b = feld.Load(3);
+        QCOMPARE(b->Index(), 3);
+        QCOMPARE(feld(0)->Index(), 0);
+        b->setGeometry(50, 40, 60, 50);
+        b->show();
+        QStringList ereignisse;
+        const auto maus = [&](const char *art) {
+            return [&ereignisse, art](int i, int k, int s, qreal x, qreal y, QPointF) {
+                ereignisse << QStringLiteral("%1 %2 %3 %4 %5,%6").arg(QLatin1String(art)).arg(i).arg(k).arg(s).arg(x).arg(y);
+            };
+        };
+        connect(b, &Elementsteuerelement::MouseDown, this, maus("down"));
+        connect(b, &Elementsteuerelement::MouseMove, this, maus("move"));
+        connect(b, &Elementsteuerelement::MouseUp, this, maus("up"));
+        connect(b, &Elementsteuerelement::DblClick, this, [&](int i) { ereignisse << QStringLiteral("dbl %1").arg(i); });
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+        QWindow *win = seite.windowHandle();
+
+        QTest::mousePress(win, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, QPoint(60, 45));
+        QTest::mouseMove(win, QPoint(70, 55));
+        QTest::mouseRelease(win, Qt::RightButton, Qt::ShiftModifier, QPoint(70, 55));
+        QTest::mouseDClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ereignisse.mid(0, 3), (QStringList{"down 3 2 3 10,5", "move 3 2 0 20,15", "up 3 2 1 20,15"}));
+        QVERIFY(ereignisse.contains(QStringLiteral("dbl 3")));
+        // The page beneath never saw the presses.
+        QCOMPARE(seite.druecke, 0);
+        b->SetzeMousePointer(99);
+        QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
+    }
+};
+
+MM_QTEST_REGISTER(tst_element_controls, TstElementControls)
+#include "tst_element_controls.moc"

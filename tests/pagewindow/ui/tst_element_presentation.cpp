@@ -1,0 +1,395 @@
+// Pictures and texts of a page shown in their controls: placing, rendering once per file,
+// selecting, link styling and the measured box of a text, and a saved page opened with its
+// elements.
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "common/qtest_registry.h"
+#include "elements/selection_handle.h"
+#include "page_window_support.h"
+#include "pagewindow/element_presentation.h"
+#include "picture/picture_cache.h"
+
+#include "base/text_fitting.h"
+
+#include <QPointer>
+#include <QScrollBar>
+
+namespace {
+
+BildTyp bild(const QString &datei, QRect ort, const QString &rahmen = QString())
+{
+    BildTyp b;
+    b.Datei = datei;
+    b.Left = qint16(ort.x());
+    b.Top = qint16(ort.y());
+    b.Width = qint16(ort.width());
+    b.Height = qint16(ort.height());
+    b.Rahmenstring() = rahmen;
+    return b;
+}
+
+TextTyp text(const QString &inhalt, QPoint ort)
+{
+    TextTyp t;
+    t.Text = inhalt;
+    t.Left = qint16(ort.x());
+    t.Top = qint16(ort.y());
+    t.Schrift.Name = QStringLiteral("Liberation Sans");
+    t.Schrift.Groesse = 12;
+    t.Schrift.Farbe = 0x204060;
+    return t;
+}
+
+// Opens page windows for the album model, as the main window does.
+class FensterUi : public HintergrundUi {
+public:
+    DiensteRecorder *dienste = nullptr;
+    bool erzeugeSeitenfenster(int Seite, QString &) override
+    {
+        auto *w = new frmNotePad(Seite, Fensterrolle::Seite);
+        dienste->aktiv = w;
+        w->show();
+        Seitenumgebung::setzeInnengroesse(w, 800, 600);
+        return true;
+    }
+    void NeuZeichnen(int Seite) override
+    {
+        if (frmNotePad *w = SeitenfensterVon(Seite))
+            w->NeuZeichnen();
+    }
+};
+
+} // namespace
+
+class TstElementPresentation : public QObject {
+    Q_OBJECT
+    Seitenumgebung u;
+    QString rot;  // a 20 x 10 red picture
+    QString blau; // a 30 x 30 blue picture
+
+    // A window of a page holding the pictures and texts, their controls loaded but not shown.
+    frmNotePad *seite(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {})
+    {
+        SeiteTyp s;
+        s.Bilder.redim(0, int(bilder.size()));
+        for (int i = 0; i < bilder.size(); ++i)
+            s.Bilder[i + 1] = bilder[i];
+        s.Texte.redim(0, int(texte.size()));
+        for (int i = 0; i < texte.size(); ++i)
+            s.Texte[i + 1] = texte[i];
+        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(s));
+        for (int i = 1; i <= bilder.size(); ++i)
+            w->Image1.Load(i);
+        for (int i = 1; i <= texte.size(); ++i)
+            w->Label1.Load(i);
+        return w;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        u.init();
+        pictureCache().clear();
+        rot = bilddatei(QStringLiteral("rot.png"), QSize(20, 10), Qt::red);
+        blau = bilddatei(QStringLiteral("blau.png"), QSize(30, 30), Qt::blue);
+    }
+    void cleanup() { u.cleanup(); }
+
+    void aPictureIsPlacedRenderedAndSelected()
+    {
+        Album.LadenVerkleinert = -1;
+        frmNotePad *w = seite({bild(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
+        ZeigeBild(w->Tag(), 1, 0);
+        Bildelement *c = w->Image1(1);
+        QVERIFY(c->isVisible());
+        QCOMPARE(c->geometry(), QRect(15, 25, 60, 30));
+        QCOMPARE(c->Tag(), rot);
+        QCOMPARE(c->Picture().size(), QSize(60, 30));
+        // Green frame round the red picture.
+        QCOMPARE(c->Picture().pixel(30, 15), qRgb(255, 0, 0));
+        QVERIFY(c->Picture().pixel(30, 1) != qRgb(255, 0, 0));
+        const BildTyp &b = Seitendaten[w->Tag()].Bilder[1];
+        QCOMPARE(b.DarstellBreite, 60);
+        QCOMPARE(b.DarstellHoehe, 30);
+        QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
+        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
+        QCOMPARE(u.dienste.status.last(), QStringLiteral("B:60 H:30   L:15 T:25"));
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    void aSecondShowingOfTheSameFileOnlyMoves()
+    {
+        Album.LadenVerkleinert = -1;
+        frmNotePad *w = seite({bild(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
+        const int s = w->Tag();
+        ZeigeBild(s, 1, 0);
+        Bildelement *c = w->Image1(1);
+        const qint64 gerendert = c->Picture().cacheKey();
+        const int gelesen = pictureCache().decodeCount();
+
+        Seitendaten[s].Bilder[1].Left = 5;
+        Seitendaten[s].Bilder[1].Width = 90;
+        ZeigeBild(s, 1, 0);
+        QCOMPARE(c->geometry(), QRect(5, 25, 90, 30));
+        QCOMPARE(c->Picture().cacheKey(), gerendert);
+        QCOMPARE(Seitendaten[s].Bilder[1].DarstellBreite, 60);
+
+        // An emptied Tag renders again, from the store: the file is not read again.
+        c->SetzeTag(QString());
+        ZeigeBild(s, 1, 0);
+        QCOMPARE(c->Picture().size(), QSize(90, 30));
+        QCOMPARE(Seitendaten[s].Bilder[1].DarstellBreite, 90);
+        QCOMPARE(pictureCache().decodeCount(), gelesen);
+    }
+
+    void withoutFrameAndReductionTheControlStretchesTheFile()
+    {
+        Album.LadenVerkleinert = 0;
+        frmNotePad *w = seite({bild(rot, QRect(0, 0, 80, 80))});
+        ZeigeBild(w->Tag(), 1, 0);
+        QCOMPARE(w->Image1(1)->Picture().size(), QSize(20, 10));
+        QCOMPARE(Seitendaten[w->Tag()].Bilder[1].DarstellBreite, 0);
+        const QImage schirm = w->PicWorkspace->grab(QRect(0, 0, 80, 80)).toImage();
+        QCOMPARE(schirm.pixel(79, 79), qRgb(255, 0, 0));
+    }
+
+    void whilePicturesAreInsertedTheSelectionStays_data()
+    {
+        QTest::addColumn<QString>("modus");
+        QTest::addColumn<QStringList>("erwartet");
+        QTest::newRow("Bild") << "Bild" << QStringList{"Text 1"};
+        QTest::newRow("Bilder") << "Bilder" << QStringList{"Text 1"};
+        QTest::newRow("Text") << "Text" << QStringList{"Bild 1"};
+        QTest::newRow("no tool") << "" << QStringList{"Bild 1"};
+    }
+
+    void whilePicturesAreInsertedTheSelectionStays()
+    {
+        QFETCH(QString, modus);
+        QFETCH(QStringList, erwartet);
+        frmNotePad *w = seite({bild(rot, QRect(0, 0, 20, 10))}, {text(QStringLiteral("Hallo"), QPoint(100, 100))});
+        ZeigeText(w->Tag(), 1);
+        EinfuegeModus = modus;
+        ZeigeBild(w->Tag(), 1, 0);
+        QCOMPARE(auswahlliste(w), erwartet);
+        QVERIFY(w->Image1(1)->isVisible());
+    }
+
+    void aRenderingBeyondThePixelLimitIsReportedAndTheFileStretched()
+    {
+        Album.LadenVerkleinert = -1;
+        frmNotePad *w = seite({bild(blau, QRect(0, 0, 32767, 32767), QStringLiteral("2,50,50,0,None,1,"))});
+        ZeigeBild(w->Tag(), 1, 0);
+        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
+        QCOMPARE(u.meldungen.meldungen[0].text, QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.\r\rDas Bild ist zu groß."));
+        QCOMPARE(u.meldungen.meldungen[0].style, 16);
+        QCOMPARE(u.meldungen.meldungen[0].title, QStringLiteral("Fehler"));
+        Bildelement *c = w->Image1(1);
+        QCOMPARE(c->Picture().size(), QSize(30, 30));
+        QCOMPARE(c->Tag(), blau);
+        const QImage schirm = w->PicWorkspace->grab(QRect(100, 100, 10, 10)).toImage();
+        QCOMPARE(schirm.pixel(5, 5), qRgb(0, 0, 255));
+        // The Tag keeps it from being tried again.
+        ZeigeBild(w->Tag(), 1, 0);
+        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
+    }
+
+    void linkStyling_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("linkformat");
+        QTest::addColumn<int>("unterstrichen");
+        QTest::addColumn<QColor>("farbe");
+        QTest::addColumn<bool>("unterstreichung");
+        QTest::addColumn<int>("zeiger");
+        QTest::newRow("link, format off") << "<vor>" << false << 0 << QColor(0, 0, 255) << true << 99;
+        QTest::newRow("link, format on") << "Seite2" << true << 0 << QColor(255, 128, 0) << true << 99;
+        QTest::newRow("a blank is a link") << " " << false << 0 << QColor(0, 0, 255) << true << 99;
+        QTest::newRow("no link") << "" << true << 0 << QColor(0x60, 0x40, 0x20) << false << 1;
+        QTest::newRow("no link, underlined") << "" << false << 2 << QColor(0x60, 0x40, 0x20) << true << 1;
+    }
+
+    void linkStyling()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, linkformat);
+        QFETCH(int, unterstrichen);
+        QFETCH(QColor, farbe);
+        QFETCH(bool, unterstreichung);
+        QFETCH(int, zeiger);
+        Album.TextFormate.LinkformatAktiv = linkformat ? -1 : 0;
+        Album.TextFormate.Link.Farbe = 0x0080FF;
+        // Only the link format's colour is used, never its font.
+        Album.TextFormate.Link.Name = QStringLiteral("Liberation Mono");
+        Album.TextFormate.Link.Groesse = 30;
+        Album.TextFormate.Link.Fett = -1;
+        TextTyp t = text(QStringLiteral("Weiter"), QPoint(10, 10));
+        t.Link = link;
+        t.Schrift.Unterstrichen = qint16(unterstrichen);
+        frmNotePad *w = seite({}, {t});
+        ZeigeText(w->Tag(), 1);
+        Textelement *c = w->Label1(1);
+        QCOMPARE(c->ForeColor(), farbe);
+        QCOMPARE(c->Font().underline(), unterstreichung);
+        QCOMPARE(c->MousePointer(), zeiger);
+        QCOMPARE(c->Font().family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(c->Font().pointSizeF(), 12.0);
+        QVERIFY(!c->Font().bold());
+    }
+
+    void clearingTheLinkGivesTheTextItsOwnStyleBack()
+    {
+        TextTyp t = text(QStringLiteral("Weiter"), QPoint(10, 10));
+        t.Link = QStringLiteral("<vor>");
+        frmNotePad *w = seite({}, {t});
+        ZeigeText(w->Tag(), 1);
+        Seitendaten[w->Tag()].Texte[1].Link.clear();
+        FormatiereText(w->Tag(), 1);
+        Textelement *c = w->Label1(1);
+        QCOMPARE(c->ForeColor(), QColor(0x60, 0x40, 0x20));
+        QVERIFY(!c->Font().underline());
+        QCOMPARE(c->MousePointer(), 1);
+        QCOMPARE(c->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void anEmptyDisplayedTextIsFilledFromTheText()
+    {
+        TextTyp leer = text(QStringLiteral("Hallo Welt"), QPoint(10, 10));
+        TextTyp nurFormat = text(QStringLiteral("Nicht gezeigt"), QPoint(10, 60));
+        nurFormat.Width = 100;
+        nurFormat.Height = 50;
+        frmNotePad *w = seite({}, {leer, nurFormat});
+        const int s = w->Tag();
+        EinfuegeModus = QStringLiteral("Text");
+        ZeigeText(s, 1);
+        QCOMPARE(Seitendaten[s].Texte[1].Anzeigetext(), QStringLiteral("Hallo Welt"));
+        QCOMPARE(w->Label1(1)->Caption(), QStringLiteral("Hallo Welt"));
+        // Selected also while a tool is chosen.
+        QCOMPARE(auswahlliste(w), QStringList{"Text 1"});
+
+        // Formatting alone shows the empty text and stores the size of an empty label.
+        FormatiereText(s, 2);
+        QCOMPARE(w->Label1(2)->Caption(), QString());
+        QCOMPARE(Seitendaten[s].Texte[2].Anzeigetext(), QString());
+        QCOMPARE(Seitendaten[s].Texte[2].Width, qint16(0));
+        QCOMPARE(Seitendaten[s].Texte[2].Height, qint16(w->Label1(2)->height()));
+        QVERIFY(Seitendaten[s].Texte[2].Height > 0);
+    }
+
+    void aTextTakesTheMeasuredBoxOfItsLines()
+    {
+        TextTyp t = text(QString(), QPoint(40, 50));
+        t.Anzeigetext() = QStringLiteral("Die erste Zeile\r\nzwei");
+        t.Width = 5;
+        t.Height = 5;
+        t.Schrift.Fett = 1; // any value other than 0 switches a style on
+        t.Schrift.Kursiv = 7;
+        t.Schrift.Unterstrichen = 2;
+        frmNotePad *w = seite({}, {t});
+        const int s = w->Tag();
+        ZeigeText(s, 1);
+        Textelement *c = w->Label1(1);
+        QVERIFY(c->Font().bold() && c->Font().italic() && c->Font().underline());
+        const QSize zeile = MissText(c->Font(), QStringLiteral("Die erste Zeile"));
+        QCOMPARE(c->size(), QSize(zeile.width(), 2 * zeile.height()));
+        const TextTyp &r = Seitendaten[s].Texte[1];
+        QCOMPARE(QRect(r.Left, r.Top, r.Width, r.Height), QRect(40, 50, zeile.width(), 2 * zeile.height()));
+
+        // Formatting stores where the label stands; showing puts it back where the record says.
+        c->move(70, 80);
+        FormatiereText(s, 1);
+        QCOMPARE(QPoint(r.Left, r.Top), QPoint(70, 80));
+        Seitendaten[s].Texte[1].Left = 11;
+        Seitendaten[s].Texte[1].Top = 12;
+        ZeigeText(s, 1);
+        QCOMPARE(c->pos(), QPoint(11, 12));
+    }
+
+    void aSavedPageOpensWithItsElementsStackedByItsList()
+    {
+        FensterUi ui;
+        ui.dienste = &u.dienste;
+        setzeAlbumUi(&ui);
+        Album.LadenVerkleinert = -1;
+        const QString gruen = bilddatei(QStringLiteral("gruen.png"), QSize(40, 40), Qt::green);
+
+        SeiteTyp seite;
+        seite.Bilder.redim(0, 3);
+        seite.Bilder[1] = bild(rot, QRect(10, 20, 100, 50), QStringLiteral("4,50,50,0,None,1,"));
+        seite.Bilder[2] = bild(blau, QRect(30, 30, 40, 40));
+        seite.Bilder[2].Frei = -1;
+        seite.Bilder[3] = bild(gruen, QRect(150, 500, 120, 200));
+        seite.Texte.redim(0, 2);
+        seite.Texte[1] = text(QStringLiteral("Oben"), QPoint(20, 15));
+        seite.Texte[2] = text(QStringLiteral("Unten"), QPoint(60, 40));
+        // From the back to the front: picture 3, text 2, picture 1, text 1.
+        seite.Ebenen.redim(0, 4);
+        const QList<QPair<int, QString>> ebenen = {{3, "bild"}, {2, "text"}, {1, "bild"}, {1, "text"}};
+        for (int i = 0; i < 4; ++i) {
+            seite.Ebenen[i + 1].Index = ebenen[i].first;
+            seite.Ebenen[i + 1].Art = ebenen[i].second;
+        }
+        const int alt = Seitenumgebung::neuerSlot(seite);
+        const QString pfad = AppPfad + QStringLiteral("Strand.apg");
+        QVERIFY(SpeicherDatei(pfad, alt));
+        SeitenStatusListe[alt].Frei = -1;
+        Seitenfenster[alt] = SeitenfensterZustand{};
+
+        QString oeffnen = pfad;
+        SeiteOeffnen(0, oeffnen, false);
+        QVERIFY(u.meldungen.meldungen.empty());
+        frmNotePad *w = qobject_cast<frmNotePad *>(u.dienste.aktiv);
+        QVERIFY(w);
+        const int s = w->Tag();
+
+        QVERIFY(!w->Image1(2));
+        QCOMPARE(w->Image1(1)->geometry(), QRect(10, 20, 100, 50));
+        QCOMPARE(w->Image1(3)->geometry(), QRect(150, 500, 120, 200));
+        QCOMPARE(w->Label1(1)->pos(), QPoint(20, 15));
+        QCOMPARE(w->Label1(2)->pos(), QPoint(60, 40));
+        for (QWidget *c : {(QWidget *)w->Image1(1), (QWidget *)w->Image1(3), (QWidget *)w->Label1(1), (QWidget *)w->Label1(2)})
+            QVERIFY(c->isVisible());
+        QCOMPARE(w->Image1(1)->Tag(), rot);
+
+        const QObjectList kinder = w->PicWorkspace->children();
+        const auto platz = [&](QWidget *c) { return kinder.indexOf(c); };
+        QVERIFY(platz(w->Image1(3)) < platz(w->Label1(2)));
+        QVERIFY(platz(w->Label1(2)) < platz(w->Image1(1)));
+        QVERIFY(platz(w->Image1(1)) < platz(w->Label1(1)));
+        QCOMPARE(Seitendaten[s].Texte[1].Ebene, 4);
+        QCOMPARE(Seitendaten[s].Bilder[3].Ebene, 1);
+        // The handles stay above every element.
+        QVERIFY(platz(w->Fokus[0]) > platz(w->Label1(1)));
+
+        // Texts first, then pictures: the last picture is the one left selected.
+        QCOMPARE(auswahlliste(w), QStringList{"Bild 3"});
+        QCOMPARE(w->FokusNr, qint16(3));
+        QVERIFY(w->Fokus[8]->Visible());
+        // The scroll ranges reach the outermost element.
+        QCOMPARE(w->HScroll1->maximum(), 270);
+        QCOMPARE(w->VScroll1->maximum(), 700);
+        // Showing marks nothing changed.
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+    }
+
+    void aRebuildMakesTheControlsAnew()
+    {
+        Album.LadenVerkleinert = -1;
+        frmNotePad *w = seite({bild(rot, QRect(0, 0, 20, 10)), bild(blau, QRect(50, 0, 30, 30))});
+        w->NeuZeichnen();
+        QPointer<Bildelement> zwei = w->Image1(2);
+        QVERIFY(zwei);
+        const int gelesen = pictureCache().decodeCount();
+        Seitendaten[w->Tag()].Bilder[2].Frei = -1;
+        w->NeuZeichnen();
+        QVERIFY(!w->Image1(2));
+        QTRY_VERIFY(!zwei);
+        // Picture 1 is rendered again from the store.
+        QCOMPARE(w->Image1(1)->Tag(), rot);
+        QCOMPARE(pictureCache().decodeCount(), gelesen);
+    }
+};
+
+MM_QTEST_REGISTER(tst_element_presentation, TstElementPresentation)
+#include "tst_element_presentation.moc"

@@ -1,0 +1,137 @@
+// The store of decoded pictures: a file is read once while it is unchanged, the least recently
+// used pictures go first when the bound is reached, and a changed file is read again.
+
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
+#include "picture/dib_section.h"
+#include "picture/picture_cache.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using dibtest::savedPicture;
+using dibtest::uniformImage;
+
+namespace {
+
+// Pixel memory of a w x h buffer.
+qint64 bytesOf(int w, int h)
+{
+    return qint64(cDIBSection::bytesPerScanLine(w)) * h;
+}
+
+class PictureCacheTest : public ::testing::Test
+{
+protected:
+    QString dir = testfiles::folder(QStringLiteral("cache"));
+
+    QString picture(const QString &name, int w, int h, QRgb colour)
+    {
+        return savedPicture(dir + name, uniformImage(w, h, colour));
+    }
+};
+
+TEST_F(PictureCacheTest, anUnchangedFileIsDecodedOnce)
+{
+    PictureCache cache;
+    const QString a = picture(QStringLiteral("a.png"), 20, 10, qRgb(200, 10, 10));
+    const auto first = cache.picture(a);
+    ASSERT_TRUE(first);
+    EXPECT_SAME_PICTURE(*first, uniformImage(20, 10, qRgb(200, 10, 10)));
+    const auto second = cache.picture(a);
+    EXPECT_EQ(second.get(), first.get());
+    EXPECT_EQ(cache.decodeCount(), 1);
+    EXPECT_EQ(cache.usedBytes(), bytesOf(20, 10));
+}
+
+TEST_F(PictureCacheTest, aChangedFileIsReadAgain)
+{
+    PictureCache cache;
+    const QString a = picture(QStringLiteral("a.png"), 20, 10, qRgb(200, 10, 10));
+    const auto alt = cache.picture(a);
+    // The same pixels written again, with another modification time.
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    f.close();
+    const auto neu = cache.picture(a);
+    ASSERT_TRUE(neu);
+    EXPECT_NE(neu.get(), alt.get());
+    EXPECT_EQ(cache.decodeCount(), 2);
+    // The old version is gone from the store; its holder keeps it.
+    EXPECT_EQ(cache.usedBytes(), bytesOf(20, 10));
+    EXPECT_TRUE(alt->isCreated());
+
+    // Another picture under the same name.
+    picture(QStringLiteral("a.png"), 7, 3, qRgb(0, 0, 250));
+    EXPECT_SAME_PICTURE(*cache.picture(a), uniformImage(7, 3, qRgb(0, 0, 250)));
+    EXPECT_EQ(cache.decodeCount(), 3);
+}
+
+TEST_F(PictureCacheTest, theLeastRecentlyUsedGoFirst)
+{
+    // Room for two pictures of 100 x 100.
+    PictureCache cache(2 * bytesOf(100, 100) + 10);
+    const QString a = picture(QStringLiteral("a.png"), 100, 100, qRgb(1, 1, 1));
+    const QString b = picture(QStringLiteral("b.png"), 100, 100, qRgb(2, 2, 2));
+    const QString c = picture(QStringLiteral("c.png"), 100, 100, qRgb(3, 3, 3));
+    cache.picture(a);
+    cache.picture(b);
+    cache.picture(a); // a is now used more recently than b
+    cache.picture(c); // b goes
+    EXPECT_EQ(cache.decodeCount(), 3);
+    EXPECT_EQ(cache.usedBytes(), 2 * bytesOf(100, 100));
+    cache.picture(a);
+    cache.picture(c);
+    EXPECT_EQ(cache.decodeCount(), 3);
+    cache.picture(b);
+    EXPECT_EQ(cache.decodeCount(), 4);
+
+    // A smaller bound drops the oldest at once.
+    cache.setBound(bytesOf(100, 100));
+    EXPECT_EQ(cache.usedBytes(), bytesOf(100, 100));
+    cache.picture(b);
+    EXPECT_EQ(cache.decodeCount(), 4);
+}
+
+TEST_F(PictureCacheTest, aPictureLargerThanTheBoundIsHandedOutButNotKept)
+{
+    PictureCache cache(bytesOf(10, 10));
+    const QString gross = picture(QStringLiteral("gross.png"), 40, 40, qRgb(9, 9, 9));
+    const QString klein = picture(QStringLiteral("klein.png"), 5, 5, qRgb(8, 8, 8));
+    cache.picture(klein);
+    const auto g = cache.picture(gross);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Width(), 40);
+    EXPECT_EQ(cache.usedBytes(), bytesOf(5, 5));
+    cache.picture(gross);
+    cache.picture(klein);
+    EXPECT_EQ(cache.decodeCount(), 3);
+}
+
+TEST_F(PictureCacheTest, missingAndUnreadableFilesGiveNothingAndAreNotKept)
+{
+    PictureCache cache;
+    const QString kaputt = testfiles::writeFile(dir + QStringLiteral("kaputt.png"), QByteArray("no picture"));
+    for (const QString &pfad : {dir + QStringLiteral("fehlt.png"), kaputt, dir, QString()})
+        EXPECT_FALSE(cache.picture(pfad)) << qPrintable(pfad);
+    EXPECT_EQ(cache.usedBytes(), 0);
+    cache.picture(kaputt);
+    EXPECT_EQ(cache.decodeCount(), 5);
+}
+
+TEST_F(PictureCacheTest, clearingEmptiesTheStore)
+{
+    PictureCache cache;
+    const QString a = picture(QStringLiteral("a.png"), 4, 4, qRgb(7, 7, 7));
+    cache.picture(a);
+    cache.clear();
+    EXPECT_EQ(cache.usedBytes(), 0);
+    cache.picture(a);
+    EXPECT_EQ(cache.decodeCount(), 2);
+}
+
+} // namespace

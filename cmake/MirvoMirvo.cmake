@@ -92,11 +92,18 @@ function(mm_add_gtest subsystem)
                ENVIRONMENT "MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
 endfunction()
 
-# mm_add_qtest(<subsystem> [DEPS <targets>...])
+# The virtual X server for the window tests that need a real one (scripts/install-deps.sh
+# installs xvfb).
+find_program(MM_XVFB_RUN xvfb-run)
+
+# mm_add_qtest(<subsystem> [DEPS <targets>...] [XVFB <test files>...])
 # Window tests with Qt Test from tests/<subsystem>/ui/*.cpp: one executable per subsystem,
-# one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER).
+# one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER). They
+# run on the offscreen platform, except the files named under XVFB (by name without ".cpp"):
+# those run on a virtual X server through xvfb-run, on the xcb platform, so that what they
+# check and save is what a real screen shows.
 function(mm_add_qtest subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;XVFB" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp")
   if(NOT sources)
     return()
@@ -109,9 +116,19 @@ function(mm_add_qtest subsystem)
   add_dependencies(${exe} mm_data)
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)
-    add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})
+    if(name IN_LIST ARG_XVFB)
+      if(NOT MM_XVFB_RUN)
+        message(FATAL_ERROR "${name} runs under xvfb-run, which is missing: run scripts/install-deps.sh")
+      endif()
+      add_test(NAME ${subsystem}_ui.${name}
+               COMMAND ${MM_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${exe}> ${name})
+      set(platform xcb)
+    else()
+      add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})
+      set(platform offscreen)
+    endif()
     set_tests_properties(${subsystem}_ui.${name} PROPERTIES LABELS ${subsystem}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
   endforeach()
 endfunction()
 

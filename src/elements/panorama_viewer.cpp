@@ -92,10 +92,29 @@ void Orbik::Move(int Left, int Top, int Width, int Height)
     setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
 }
 
+bool Orbik::bildGeladen() const
+{
+    return m_geladen && bild(gezeigt()).PictureFromURL == m_geladenAus;
+}
+
+void Orbik::planeLaden()
+{
+    if (m_ladenGeplant)
+        return;
+    m_ladenGeplant = true;
+    QTimer::singleShot(0, this, [this] {
+        m_ladenGeplant = false;
+        if (!bildGeladen()) {
+            gezeigtesBild();
+            update();
+        }
+    });
+}
+
 const QImage &Orbik::gezeigtesBild()
 {
     const QString pfad = bild(gezeigt()).PictureFromURL;
-    if (m_geladen && pfad == m_geladenAus)
+    if (bildGeladen())
         return m_bild;
     m_geladen = true;
     m_geladenAus = pfad;
@@ -139,6 +158,8 @@ void Orbik::geaendert(Aenderung Was)
         update();
         break;
     }
+    if (!bildGeladen())
+        planeLaden();
     planeSprung();
 }
 
@@ -159,7 +180,12 @@ void Orbik::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    const QImage &b = gezeigtesBild();
+    // Reading a file may ask the user something (a hint): never while painting.
+    if (!bildGeladen()) {
+        planeLaden();
+        return;
+    }
+    const QImage &b = m_bild;
     if (b.isNull())
         return;
     if (!m_ansichtGueltig)

@@ -66,6 +66,10 @@ protected:
 private:
     // The shown picture, loaded when its path changed.
     const QImage &gezeigtesBild();
+    // Whether the shown picture's file has been read.
+    bool bildGeladen() const;
+    // Reads the shown picture's file once the current event is done, and shows it.
+    void planeLaden();
     void setzeAnsichtZurueck();
     // Starts the clock for the shown picture's timed jump, when it has one and the viewer
     // plays and is visible; stops it otherwise.
@@ -74,6 +78,7 @@ private:
 
     QString m_geladenAus; // the path the picture was loaded for
     bool m_geladen = false;
+    bool m_ladenGeplant = false;
     QImage m_bild;
     orbik::Ansicht m_ansicht;
     bool m_ansichtGueltig = false;

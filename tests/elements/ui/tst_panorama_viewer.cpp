@@ -2,6 +2,7 @@
 // mode, and the mouse handed on while the page is edited.
 
 #include "album/album_records.h"
+#include "base/hinweis.h"
 #include "common/qtest_registry.h"
 #include "elements/control_array.h"
 #include "elements/panorama_viewer.h"
@@ -59,7 +60,12 @@ class TstPanoramaViewer : public QObject {
         return pfad;
     }
 
-    static QColor farbe(QWidget *w, int x, int y) { return QColor(w->grab().toImage().pixel(x, y)); }
+    // The viewer reads a new picture's file once the event that showed it is done.
+    static QColor farbe(QWidget *w, int x, int y)
+    {
+        QCoreApplication::processEvents();
+        return QColor(w->grab().toImage().pixel(x, y));
+    }
 
     // A viewer of 100 x 50 pixels on a shown window: picture 0 the bands at zoom "Min" (scale
     // 0.5: two bands seen), picture 1 the magenta square.
@@ -149,6 +155,28 @@ private Q_SLOTS:
         v->setPictureFromURL(QStringLiteral("/weg/verschoben.png"));
         QCOMPARE(v->Picture().size(), QSize(40, 40));
         QCOMPARE(farbe(v, 50, 25), kZweites);
+    }
+
+    void aFileIsReadOutsidePaintingAndOnceForTheLastPictureShown()
+    {
+        QWidget fenster;
+        Orbik *v = viewer(fenster, false);
+        QCoreApplication::processEvents();
+        // A metafile's name brings a hint while its file is read: it must not come in the
+        // middle of a paint.
+        const QString metafile = m_ordner.filePath(QStringLiteral("zeichnung.wmf"));
+        QVERIFY(QFile::copy(m_zweites, metafile));
+        int hinweise = 0;
+        setzeHinweisHandler([&hinweise](int, const QString &) { ++hinweise; });
+        v->setURL_Index(1);
+        v->setPictureFromURL(metafile);
+        v->setURL_Index(0);
+        v->setURL_Index(1);
+        v->grab();
+        QCOMPARE(hinweise, 0);
+        QCOMPARE(farbe(v, 50, 25), kZweites); // the file holds a PNG under that name
+        QCOMPARE(hinweise, 1);
+        setzeHinweisHandler({});
     }
 
     void playModePansOnADragAndWrapsRoundAClosedPicture()

@@ -18,8 +18,10 @@
 #include "picture/picture_loading.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -122,6 +124,7 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
 
     if (m_tag > 0)
         fenster().insert(m_tag, this);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &frmNotePad::aktualisiereEinfuegen);
     Form_Load();
 }
 
@@ -144,19 +147,41 @@ void frmNotePad::baueMenues()
     connect(mnuSeiteEntfernen, &QAction::triggered, this, &frmNotePad::mnuSeiteEntfernen_Click);
     m_recentFiles.build(mnuFile, [this](int i) { mnuRecentFile_Click(i); });
 
-    // The commands that need a selection start disabled and follow it.
+    // The commands that need a selection start disabled and follow it; paste follows the
+    // clipboard. The shortcuts work while the keyboard is in this window.
     mnuEdit = Menueleiste->addMenu(QStringLiteral("&Bearbeiten"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    auto befehl = [this](const char *name, const QString &text) {
+    auto befehl = [this](const char *name, const QString &text, const QKeySequence &taste, void (frmNotePad::*handler)()) {
         QAction *a = mnuEdit->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         a->setEnabled(false);
+        if (!taste.isEmpty()) {
+            a->setShortcut(taste);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    mnuECut = befehl("mnuECut", QStringLiteral("&Ausschneiden"));
-    mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"));
-    mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"));
-    mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"));
+    mnuECut = befehl("mnuECut", QStringLiteral("&Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), &frmNotePad::mnuECut_Click);
+    mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmNotePad::mnuECopy_Click);
+    mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"), QKeySequence(Qt::CTRL | Qt::Key_V), &frmNotePad::mnuEPaste_Click);
+    mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), &frmNotePad::mnuEDelete_Click);
+    mnuESep1 = mnuEdit->addSeparator();
+    mnuESep1->setObjectName(QStringLiteral("mnuESep1"));
+    mnuESelectAll = befehl("mnuESelectAll", QStringLiteral("Alles aus&wählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                           &frmNotePad::mnuESelectAll_Click);
+    mnuESelectAll->setEnabled(true);
+    mnuETime = befehl("mnuETime", QStringLiteral("Uhrzeit/&Datum"), QKeySequence(), &frmNotePad::mnuETime_Click);
+    mnuSearch = mnuEdit->addSeparator();
+    mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
+    mnuSFind = mnuEdit->addAction(QStringLiteral("&Suchen"));
+    mnuSFind->setObjectName(QStringLiteral("mnuSFind"));
+    mnuSFindNext = mnuEdit->addAction(QStringLiteral("&Weitersuchen"));
+    mnuSFindNext->setObjectName(QStringLiteral("mnuSFindNext"));
+    mnuSFindNext->setShortcut(QKeySequence(Qt::Key_F3));
+    for (QAction *a : {mnuETime, mnuSearch, mnuSFind, mnuSFindNext})
+        a->setVisible(false);
 }
 
 void frmNotePad::baueSteuerelemente()
@@ -249,9 +274,8 @@ void frmNotePad::Form_Load()
     KlickSperre = 0;
     FokusNr = 0;
     PicWorkspace->move(0, 0);
-    m_undoAktuell = 0;
-    m_undoAeltester = 0;
-    m_undoNeuester = 0;
+    m_undo = std::make_unique<UndoRing>(m_tag);
+    UndoVorher = UndoVorherTyp{};
     HintergrundGesetzt = 0;
 }
 
@@ -272,8 +296,7 @@ void frmNotePad::Form_Activate()
         SpieleHintergrundmusik(QString());
     else if (istSlot(m_tag))
         SpieleHintergrundmusik(Seitendaten[m_tag].Musik);
-    // The paste command follows the element clipboard once there is one; until then it stays
-    // as it is.
+    aktualisiereEinfuegen();
     Form_Resize();
 }
 
@@ -400,10 +423,8 @@ void frmNotePad::setzeAuswahlbefehle(bool Enabled)
 
 void frmNotePad::ToolUndoRedo()
 {
-    // No step of this window can be undone or redone yet: the undo steps come with the
-    // editing commands.
-    hauptfenster().SetzeToolbarEnabled(11, false);
-    hauptfenster().SetzeToolbarEnabled(12, false);
+    hauptfenster().SetzeToolbarEnabled(11, m_undo->kannUndo());
+    hauptfenster().SetzeToolbarEnabled(12, m_undo->kannRedo());
 }
 
 // ---- workspace --------------------------------------------------------------------------------
@@ -643,6 +664,10 @@ void frmNotePad::Form_Unload()
         return;
     m_entladen = true;
     HintergrundGesetzt = 0;
+    // The window's steps go with it.
+    m_undo->leere();
+    hauptfenster().SetzeToolbarEnabled(11, false);
+    hauptfenster().SetzeToolbarEnabled(12, false);
     if (m_tag > 0) {
         auto &f = fenster();
         const auto it = f.find(m_tag);

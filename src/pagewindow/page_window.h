@@ -11,6 +11,7 @@
 // procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "editing/undo_ring.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/panorama_viewer.h"
@@ -28,7 +29,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Anwahl;
 class Navigationsbild;
@@ -105,7 +109,8 @@ private:
     std::optional<Rechteck> m_rahmen;
 };
 
-class frmNotePad : public QWidget {
+// The window gives the undo ring of its page its element controls (UndoFenster).
+class frmNotePad : public QWidget, private UndoFenster {
     Q_OBJECT
 public:
     frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent = nullptr);
@@ -126,6 +131,12 @@ public:
     QAction *mnuECopy = nullptr;   // "&Kopieren"
     QAction *mnuEPaste = nullptr;  // "&Einfügen"
     QAction *mnuEDelete = nullptr; // "&Löschen"
+    QAction *mnuESep1 = nullptr;
+    QAction *mnuESelectAll = nullptr; // "Alles aus&wählen"
+    QAction *mnuETime = nullptr;      // "Uhrzeit/&Datum", hidden
+    QAction *mnuSearch = nullptr;     // hidden separator
+    QAction *mnuSFind = nullptr;      // "&Suchen", hidden
+    QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -249,6 +260,17 @@ public:
     void zeigeHintergrund(const QImage &Bild, qint32 Farbe);
     // Sets the main window's undo and redo buttons from this window's undo steps.
     void ToolUndoRedo();
+
+    // ---- undo -------------------------------------------------------------------------------
+    // The state of an element before a change: a command keeps the element's record here
+    // (UndoVorher.merke) before it changes it, changes the page record and then calls NeuUndo.
+    UndoVorherTyp UndoVorher;
+    // Records one step ("Eingefügt", "löschen", "ändern", "Größenänderung") for element cBI of
+    // kind Typ ("Bild", "Text", "Panorama", "Suchmaschine") of this window's page, and sets the
+    // undo and redo buttons.
+    void NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI);
+    // This window's steps.
+    const UndoRing &Undoschritte() const { return *m_undo; }
     // Saves the page into its page file (asking first with Fragen, for a new file with unter).
     // 0 done or nothing to do, -1 cancelled, -2 the file could not be written.
     int SpeicherDieseForm(bool Fragen, bool unter);
@@ -265,6 +287,23 @@ public:
     void schliesseOhneFrage();
 
 public Q_SLOTS:
+    // Reverts the current step (the main tool bar's undo button); nothing when there is none.
+    void MachUndo();
+    // Re-applies the step undone last (the redo button); nothing when there is none.
+    void MachRedo();
+    // The edit menu, also called by the main tool bar on the active window. Copy puts the
+    // selected elements onto the clipboard; cut copies and deletes; delete takes the selected
+    // elements off the page, one undo step each, and leaves nothing selected; paste puts every
+    // element of the clipboard onto this page, in front, each selected alone and recorded as a
+    // step; select all selects every element on the page. They work on the selection as it was
+    // when they started, passing over repeated entries and elements no longer on the page.
+    void mnuECopy_Click();
+    void mnuECut_Click();
+    void mnuEDelete_Click();
+    void mnuEPaste_Click();
+    void mnuESelectAll_Click();
+    void mnuETime_Click();
+
     // Saves the page (asking), removes it from the album's page list and closes the window.
     void mnuSeiteEntfernen_Click();
     // Adds an existing page file to the album.
@@ -306,6 +345,20 @@ private:
     bool ziehtAlsFokus(const QString &Art, int Index) const;
     void folgeUnterfenster();
 
+    // Paste follows the clipboard: enabled while it holds elements (in the active window also
+    // the main tool bar's button 8).
+    void aktualisiereEinfuegen();
+    // The selection list's entries (kind word, index) as they stand.
+    std::vector<std::pair<QString, qint32>> auswahlSchnappschuss() const;
+
+    // What the undo ring asks of the window (UndoFenster).
+    void abwaehlen() override;
+    bool istGeladen(Elementart Art, int Nr) override;
+    void ladeSteuerelement(Elementart Art, int Nr) override;
+    void entladeSteuerelement(Elementart Art, int Nr) override;
+    void zeigeElement(Elementart Art, int Nr) override;
+    void setzeRechteck(Elementart Art, int Nr) override;
+
     RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
@@ -325,10 +378,8 @@ private:
     Rechteck UmrissRahmen;
     QTimer *Timer2 = nullptr;
 
-    // The undo positions: current, oldest, newest step.
-    qint32 m_undoAktuell = 0;
-    qint32 m_undoAeltester = 0;
-    qint32 m_undoNeuester = 0;
+    // The undo steps of this window's page.
+    std::unique_ptr<UndoRing> m_undo;
 
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;

@@ -49,7 +49,7 @@ private Q_SLOTS:
         w->FokusNr = 3;
         w->Form_Activate();
         QVERIFY(auswahlbefehle(w, true));
-        // Nothing can be undone or redone yet, and the paste command is left as it was.
+        // Nothing can be undone or redone yet, and the clipboard holds no elements.
         QCOMPARE(u.dienste.enabled[11], false);
         QCOMPARE(u.dienste.enabled[12], false);
         QVERIFY(!w->mnuEPaste->isEnabled());

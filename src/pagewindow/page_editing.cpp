@@ -1,0 +1,212 @@
+// The page window's editing commands: its undo steps, and copy, cut, paste, delete and select
+// all of the edit menu.
+
+#include "pagewindow/page_window.h"
+
+#include "base/meldung.h"
+#include "editing/element_clipboard.h"
+#include "editing/element_typ.h"
+#include "elements/core/stacking_list.h"
+#include "pagewindow/element_presentation.h"
+#include "pagewindow/main_window_services.h"
+
+#include <QAction>
+
+namespace {
+
+// Calls f with the window's control array of kind Art (Image1, Label1, Orbik1, Suchmaschine).
+template <class Fenster, class F>
+decltype(auto) mitSteuerelementen(Fenster &w, Elementart Art, F &&f)
+{
+    switch (Art) {
+    case Elementart::Bild:
+        return f(w.Image1);
+    case Elementart::Panorama:
+        return f(w.Orbik1);
+    case Elementart::Suchmaschine:
+        return f(w.Suchmaschine);
+    case Elementart::Text:
+        break;
+    }
+    return f(w.Label1);
+}
+
+} // namespace
+
+// ---- undo -------------------------------------------------------------------------------------
+
+void frmNotePad::NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI)
+{
+    m_undo->NeuUndo(Aktion, Typ, cBI, UndoVorher);
+    ToolUndoRedo();
+}
+
+void frmNotePad::MachUndo()
+{
+    // A step that failed leaves the buttons as they were.
+    if (m_undo->MachUndo(*this) == UndoRing::Ergebnis::Erledigt)
+        ToolUndoRedo();
+}
+
+void frmNotePad::MachRedo()
+{
+    if (m_undo->MachRedo(*this) == UndoRing::Ergebnis::Erledigt)
+        ToolUndoRedo();
+}
+
+void frmNotePad::abwaehlen()
+{
+    PicWorkspace_Click();
+}
+
+bool frmNotePad::istGeladen(Elementart Art, int Nr)
+{
+    return steuerelement(Art, Nr) != nullptr;
+}
+
+void frmNotePad::ladeSteuerelement(Elementart Art, int Nr)
+{
+    mitSteuerelementen(*this, Art, [Nr](auto &feld) { feld.Load(Nr); });
+}
+
+void frmNotePad::entladeSteuerelement(Elementart Art, int Nr)
+{
+    mitSteuerelementen(*this, Art, [Nr](auto &feld) { feld.Unload(Nr); });
+}
+
+void frmNotePad::setzeRechteck(Elementart Art, int Nr)
+{
+    QWidget *c = steuerelement(Art, Nr);
+    if (!c || !istSlot(m_tag))
+        return;
+    mitElementfeld(Seitendaten[m_tag], Art, [&](const auto &feld) {
+        if (feld.contains(Nr))
+            c->setGeometry(feld[Nr].Left, feld[Nr].Top, feld[Nr].Width, feld[Nr].Height);
+    });
+}
+
+void frmNotePad::zeigeElement(Elementart Art, int Nr)
+{
+    switch (Art) {
+    case Elementart::Bild:
+        // The record put back may frame or change the same file otherwise: it is drawn anew.
+        if (Bildelement *c = Image1(Nr))
+            c->SetzeTag(QString());
+        ZeigeBild(m_tag, Nr, 0);
+        break;
+    case Elementart::Text:
+        ZeigeText(m_tag, Nr);
+        break;
+    case Elementart::Panorama:
+    case Elementart::Suchmaschine:
+        // Call point of ZeigePanorama and ZeigeSuchmaschine: until they come, the control takes
+        // the record's place and size, and the element is selected.
+        setzeRechteck(Art, Nr);
+        if (QWidget *c = steuerelement(Art, Nr))
+            c->show();
+        SetzAnker(typwort(Art), Nr, 0);
+        break;
+    }
+}
+
+// ---- edit menu ----------------------------------------------------------------------------------
+
+std::vector<std::pair<QString, qint32>> frmNotePad::auswahlSchnappschuss() const
+{
+    std::vector<std::pair<QString, qint32>> liste;
+    for (qint32 i = 1; i <= Auswahl.ubound(); ++i)
+        liste.emplace_back(Auswahl[i].Typ, Auswahl[i].Nr);
+    return liste;
+}
+
+void frmNotePad::aktualisiereEinfuegen()
+{
+    const bool elemente = elementclipboard::hatElemente();
+    mnuEPaste->setEnabled(elemente);
+    if (hauptfenster().AktivesKind() == this)
+        hauptfenster().SetzeToolbarEnabled(8, elemente);
+}
+
+void frmNotePad::mnuECopy_Click()
+{
+    if (!istSlot(m_tag))
+        return;
+    if (!elementclipboard::lege(elementclipboard::kopiere(m_tag, auswahlSchnappschuss()))) {
+        Meldung(QStringLiteral("Die Auswahl kann nicht kopiert werden: ein Text ist zu lang."), meldung::Kritisch,
+                QStringLiteral("Fehler"));
+        return;
+    }
+    // The clipboard tells every page window; this one follows at once.
+    aktualisiereEinfuegen();
+}
+
+void frmNotePad::mnuECut_Click()
+{
+    mnuECopy_Click();
+    mnuEDelete_Click();
+}
+
+void frmNotePad::mnuEDelete_Click()
+{
+    if (!istSlot(m_tag))
+        return;
+    for (const auto &[typ, nr] : auswahlSchnappschuss()) {
+        // An entry listed twice, or of an element deleted since, finds nothing to delete.
+        const std::optional<Elementart> art = elementartAusTyp(typ);
+        if (!art || !elementLebt(Seitendaten[m_tag], *art, nr))
+            continue;
+        SetzeEbene(m_tag, nr, artwort(*art), QStringLiteral("löschen"));
+        UndoVorher.merke(Seitendaten[m_tag], *art, nr);
+        NeuUndo(QStringLiteral("löschen"), typ, nr);
+        mitElementfeld(Seitendaten[m_tag], *art, [nr](auto &feld) { feld[nr].Frei = -1; });
+        SeitenStatusListe[m_tag].Geaendert = -1;
+        entladeSteuerelement(*art, nr);
+    }
+    // Nothing stays selected.
+    Auswahl.redim(0, 0);
+    KlickSperre = 0;
+    PicWorkspace_Click();
+}
+
+void frmNotePad::mnuEPaste_Click()
+{
+    if (!istSlot(m_tag))
+        return;
+    const std::optional<ZwischenablageTyp> ablage = elementclipboard::hole();
+    if (!ablage)
+        return;
+    for (int i = 1; i <= ablage->anzahl(); ++i) {
+        const int x = elementclipboard::fuegeEin(m_tag, *ablage, i);
+        if (x == 0)
+            continue;
+        const QString &typ = ablage->Typ[i];
+        const Elementart art = *elementartAusTyp(typ);
+        ladeSteuerelement(art, x);
+        if (QWidget *c = steuerelement(art, x))
+            ZOrder(c);
+        PicWorkspace_Click();
+        zeigeElement(art, x);
+        FokusNr = qint16(x);
+        FokusTyp = typ;
+        SetzeEbene(m_tag, x, artwort(art), QStringLiteral("neu"));
+        SetzAnker(typ, x, 0);
+        NeuUndo(QStringLiteral("Eingefügt"), typ, x);
+    }
+}
+
+void frmNotePad::mnuESelectAll_Click()
+{
+    if (!istSlot(m_tag))
+        return;
+    // Pictures, texts, panoramas, search boxes, each by index. No mark is left for a click that
+    // a menu command does not bring.
+    for (Elementart art : {Elementart::Bild, Elementart::Text, Elementart::Panorama, Elementart::Suchmaschine}) {
+        const qint32 n = mitElementfeld(Seitendaten[m_tag], art, [](const auto &feld) { return feld.ubound(); });
+        for (qint32 i = 1; i <= n; ++i) {
+            if (elementLebt(Seitendaten[m_tag], art, i))
+                SetzAnker(typwort(art), i, 1);
+        }
+    }
+}
+
+void frmNotePad::mnuETime_Click() {}

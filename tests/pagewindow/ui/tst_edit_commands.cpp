@@ -1,0 +1,463 @@
+// The page window's undo steps and its edit menu: the undo and redo buttons, undo of inserted,
+// deleted and moved elements, and copy, cut, paste, delete and select all through the system
+// clipboard.
+
+#include "common/qtest_registry.h"
+#include "editing/element_clipboard.h"
+#include "editing/element_typ.h"
+#include "elements/core/stacking_list.h"
+#include "elements/selection_handle.h"
+#include "pagewindow/element_presentation.h"
+#include "page_window_support.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+
+namespace {
+
+// Pictures 1 to 5 (Left 10 * i, all of one picture file), texts 1 and 2, panorama 1 and search
+// box 1, stacked as a rebuilt list stacks them.
+SeiteTyp beispielseite()
+{
+    const QString datei = bilddatei(QStringLiteral("bild.png"), QSize(40, 30), Qt::darkGreen);
+    SeiteTyp s;
+    s.Bilder.redim(0, 5);
+    for (int i = 1; i <= 5; ++i) {
+        s.Bilder[i].Left = qint16(10 * i);
+        s.Bilder[i].Top = 5;
+        s.Bilder[i].Width = 40;
+        s.Bilder[i].Height = 30;
+        s.Bilder[i].Datei = datei;
+    }
+    s.Texte.redim(0, 2);
+    for (int i = 1; i <= 2; ++i) {
+        s.Texte[i].Left = qint16(100 + 10 * i);
+        s.Texte[i].Text = QStringLiteral("Text %1").arg(i);
+    }
+    s.Panoramen.redim(0, 1);
+    s.Suchmaschinen.redim(0, 1);
+    return s;
+}
+
+QStringList typen(const ZwischenablageTyp &a)
+{
+    return QStringList(a.Typ.items.begin(), a.Typ.items.end());
+}
+
+} // namespace
+
+class TstEditCommands : public QObject {
+    Q_OBJECT
+    Seitenumgebung u;
+
+    // A page window of a new slot holding the example page, rebuilt, nothing selected (the list
+    // naming text 1) and the page unchanged. (Panoramas and search boxes get their controls here until the rebuild
+    // makes them.)
+    frmNotePad *seitenfenster(int &slot)
+    {
+        slot = Seitenumgebung::neuerSlot(beispielseite());
+        BaueEbenenListe(slot);
+        frmNotePad *w = u.fenster(slot);
+        w->NeuZeichnen();
+        w->Orbik1.Load(1)->show();
+        w->Suchmaschine.Load(1)->show();
+        w->SetzAnker(QStringLiteral("Text"), 1, 0);
+        w->PicWorkspace_Click();
+        w->Form_Activate();
+        SeitenStatusListe[slot].Geaendert = 0;
+        return w;
+    }
+
+    bool knopf(int Nummer) { return u.dienste.enabled.count(Nummer) && u.dienste.enabled[Nummer]; }
+
+    // A move of picture Nr to Left, recorded as the handle release records it.
+    static void verschiebe(frmNotePad *w, int Nr, int Left)
+    {
+        w->UndoVorher.merke(Seitendaten[w->Tag()], Elementart::Bild, Nr);
+        Seitendaten[w->Tag()].Bilder[Nr].Left = qint16(Left);
+        w->NeuUndo(QStringLiteral("Größenänderung"), QStringLiteral("Bild"), Nr);
+    }
+
+    static QString stapel(int slot)
+    {
+        QStringList l;
+        const auto &e = Seitendaten[slot].Ebenen;
+        for (qint32 p = 1; p <= e.ubound(); ++p)
+            l << e[p].Art + QString::number(e[p].Index);
+        return l.join(QLatin1Char(' '));
+    }
+
+    // What the clipboard holds after copying the window's selection.
+    static ZwischenablageTyp kopierteAuswahl(frmNotePad *w)
+    {
+        w->mnuECopy_Click();
+        const std::optional<ZwischenablageTyp> a = elementclipboard::hole();
+        return a ? *a : ZwischenablageTyp{};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        u.init();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup()
+    {
+        u.cleanup();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void undoButtonsFollowTheActiveWindowsSteps()
+    {
+        int s1 = 0;
+        int s2 = 0;
+        frmNotePad *w1 = seitenfenster(s1);
+        QVERIFY(!knopf(11));
+        QVERIFY(!knopf(12));
+
+        verschiebe(w1, 2, 70);
+        QVERIFY(knopf(11));
+        QVERIFY(!knopf(12));
+        w1->MachUndo();
+        QVERIFY(!knopf(11));
+        QVERIFY(knopf(12));
+        QCOMPARE(w1->Image1(2)->x(), 20);
+        verschiebe(w1, 2, 80);
+        QVERIFY(knopf(11));
+        QVERIFY(!knopf(12));
+
+        // Another window shows its own steps, and the first one its own again.
+        frmNotePad *w2 = seitenfenster(s2);
+        QVERIFY(!knopf(11));
+        QVERIFY(!knopf(12));
+        u.dienste.aktiv = w1;
+        w1->Form_Activate();
+        QVERIFY(knopf(11));
+
+        // Closing deletes the window's step files and disables both buttons.
+        const QString datei = w1->Undoschritte().schritt(1).Datei;
+        QVERIFY(QFile::exists(datei));
+        w1->verhinderSpeichernBeimUnload = -1;
+        QVERIFY(w1->close());
+        QVERIFY(!QFile::exists(datei));
+        QVERIFY(!knopf(11));
+        QVERIFY(!knopf(12));
+        Q_UNUSED(w2);
+    }
+
+    void closingOneWindowLeavesTheOthersSteps()
+    {
+        int s1 = 0;
+        int s2 = 0;
+        frmNotePad *w1 = seitenfenster(s1);
+        frmNotePad *w2 = seitenfenster(s2);
+        verschiebe(w1, 1, 11);
+        verschiebe(w2, 1, 12);
+        const QString d1 = w1->Undoschritte().schritt(1).Datei;
+        const QString d2 = w2->Undoschritte().schritt(1).Datei;
+        QVERIFY(d1 != d2);
+        w1->verhinderSpeichernBeimUnload = -1;
+        w1->close();
+        QVERIFY(!QFile::exists(d1));
+        QVERIFY(QFile::exists(d2));
+        w2->MachUndo();
+        QCOMPARE(int(Seitendaten[s2].Bilder[1].Left), 10);
+    }
+
+    void undoOfAnInsertionAsInsertingRecordsIt()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        const QString vorher = stapel(s);
+        // Inserting: a free record filled, its control loaded, in front, then the step.
+        const int n = FreierBildIndex(s);
+        Seitendaten[s].Bilder[n] = Seitendaten[s].Bilder[1];
+        Seitendaten[s].Bilder[n].Left = 300;
+        Seitendaten[s].Bilder[n].Top = 0;
+        Seitendaten[s].Bilder[n].Width = 20;
+        Seitendaten[s].Bilder[n].Height = 20;
+        w->Image1.Load(n)->show();
+        SetzeEbene(s, n, QStringLiteral("bild"), QStringLiteral("neu"));
+        w->NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
+        const QString mitNeuem = stapel(s);
+
+        w->MachUndo();
+        QVERIFY(!w->Image1.IstGeladen(n));
+        QCOMPARE(int(Seitendaten[s].Bilder[n].Frei), -1);
+        QCOMPARE(stapel(s), vorher);
+        QCOMPARE(w->FokusNr, qint16(0));
+
+        w->MachRedo();
+        QVERIFY(w->Image1.IstGeladen(n));
+        QVERIFY(w->Image1(n)->isVisible());
+        QCOMPARE(w->Image1(n)->geometry(), QRect(300, 0, 20, 20));
+        QCOMPARE(stapel(s), mitNeuem);
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    void undoOfAChangeDrawsThePictureAnew()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        const QRgb gruen = QColor(Qt::darkGreen).rgb();
+        QCOMPARE(w->Image1(2)->Picture().pixel(0, 0), gruen);
+        // A frame given as the property command gives it.
+        w->UndoVorher.merke(Seitendaten[s], Elementart::Bild, 2);
+        Seitendaten[s].Bilder[2].Rahmenstring() = QStringLiteral("8,50,50,255,None,1,");
+        w->Image1(2)->SetzeTag(QString());
+        ZeigeBild(s, 2, 0);
+        w->NeuUndo(QStringLiteral("ändern"), QStringLiteral("Bild"), 2);
+        QVERIFY(w->Image1(2)->Picture().pixel(0, 0) != gruen);
+
+        w->MachUndo();
+        QCOMPARE(Seitendaten[s].Bilder[2].Rahmenstring(), QString());
+        QCOMPARE(w->Image1(2)->Picture().pixel(0, 0), gruen);
+        QCOMPARE(w->FokusNr, qint16(2));
+        w->MachRedo();
+        QVERIFY(w->Image1(2)->Picture().pixel(0, 0) != gruen);
+    }
+
+    void damagedStepFileChangesNothingAndLeavesTheButtons()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        verschiebe(w, 3, 90);
+        const QString datei = w->Undoschritte().schritt(1).Datei;
+        QFile::resize(datei, QFileInfo(datei).size() / 2);
+        const SeiteTyp seite = Seitendaten[s];
+        const QRect platz = w->Image1(3)->geometry();
+
+        w->MachUndo();
+        QCOMPARE(Seitendaten[s], seite);
+        QCOMPARE(w->Image1(3)->geometry(), platz);
+        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
+        QVERIFY(u.meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim bearbeiten vom UNDO: ")));
+        QVERIFY(knopf(11));
+        QVERIFY(!knopf(12));
+    }
+
+    void undoAfterASaveMarksPageAndAlbumChanged()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        verschiebe(w, 4, 44);
+        SeitenStatusListe[s].Geaendert = 0;
+        Album.Geaendert = 0;
+        w->MachUndo();
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+    }
+
+    void selectAllPassesOverDeletedPictures()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        for (int i : {2, 4}) {
+            Seitendaten[s].Bilder[i].Frei = -1;
+            w->Image1.Unload(i);
+        }
+        // Picture 1 was selected before: select all appends it again.
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        w->mnuESelectAll_Click();
+        QCOMPARE(w->auswahlListe().ubound(), 8);
+        QVERIFY(w->Fokus[8]->isVisible());
+        QVERIFY(w->mnuECopy->isEnabled());
+        const ZwischenablageTyp a = kopierteAuswahl(w);
+        QCOMPARE(typen(a), QStringList({"", "Bild", "Bild", "Bild", "Text", "Text", "Panorama", "Suchmaschine"}));
+        QCOMPARE(a.Bilder[0], Seitendaten[s].Bilder[1]);
+        QCOMPARE(a.Bilder[1], Seitendaten[s].Bilder[3]);
+        QCOMPARE(a.Bilder[2], Seitendaten[s].Bilder[5]);
+        // A workspace click right after select all deselects: no mark waits for it.
+        w->PicWorkspace_Click();
+        QCOMPARE(w->FokusNr, qint16(0));
+        QVERIFY(!w->Fokus[8]->isVisible());
+        QVERIFY(!w->mnuECopy->isEnabled());
+    }
+
+    void deleteTakesEachElementOnceMarksThePageAndLeavesNothingSelected()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        Album.Geaendert = 0;
+        const DynArray<BildTyp> bilder = Seitendaten[s].Bilder;
+        // Every element listed twice.
+        w->mnuESelectAll_Click();
+        w->mnuESelectAll_Click();
+        w->mnuEDelete_Click();
+
+        QCOMPARE(w->Undoschritte().anzahl(), 9);
+        QCOMPARE(w->Undoschritte().schritt(1).Aktion, QStringLiteral("löschen"));
+        for (int i = 1; i <= 5; ++i) {
+            QCOMPARE(int(Seitendaten[s].Bilder[i].Frei), -1);
+            QVERIFY(!w->Image1.IstGeladen(i));
+        }
+        QVERIFY(!w->Orbik1.IstGeladen(1));
+        QCOMPARE(stapel(s), QString());
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(0));
+        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->auswahlListe().ubound(), 0);
+        for (Anwahl *h : w->Fokus)
+            QVERIFY(!h->isVisible());
+        for (QAction *a : {w->mnuECut, w->mnuECopy, w->mnuEDelete})
+            QVERIFY(!a->isEnabled());
+        for (int b : {6, 7, 9})
+            QVERIFY(!knopf(b));
+        QVERIFY(u.meldungen.meldungen.empty());
+
+        // Undone one by one, the page comes back whole.
+        for (int i = 0; i < 9; ++i)
+            w->MachUndo();
+        QVERIFY(Seitendaten[s].Bilder == bilder);
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(w->Image1.IstGeladen(i));
+        QCOMPARE(stapel(s), QStringLiteral("text1 text2 bild1 bild2 bild3 bild4 bild5 panorama1 suchmaschine1"));
+    }
+
+    void anEntryOfAnElementGoneSinceIsPassedOver()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        const int n = FreierTextIndex(s);
+        w->Label1.Load(n)->show();
+        SetzeEbene(s, n, QStringLiteral("text"), QStringLiteral("neu"));
+        w->NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Text"), n);
+        w->mnuESelectAll_Click();
+        // Undoing the insertion leaves the text's entry in the list.
+        w->MachUndo();
+        const ZwischenablageTyp a = kopierteAuswahl(w);
+        QCOMPARE(a.Texte.count(), 2);
+        w->mnuECut_Click();
+        // Nine steps, none for the text that is gone (the insertion undone was dropped).
+        QCOMPARE(w->Undoschritte().anzahl(), 9);
+        for (int p = 1; p <= 9; ++p) {
+            const UndoRing::Schritt &schritt = w->Undoschritte().schritt(p);
+            QCOMPARE(schritt.Aktion, QStringLiteral("löschen"));
+            QVERIFY(schritt.Typ != QStringLiteral("Text") || schritt.Bi != n);
+        }
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    void pastingTwicePutsTwoElementsInFrontEachSelectedAlone()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        QVERIFY(elementclipboard::lege(elementclipboard::kopiere(s, {{QStringLiteral("Bild"), 3}})));
+        QVERIFY(w->mnuEPaste->isEnabled());
+        QVERIFY(knopf(8));
+        w->mnuEPaste_Click();
+        w->mnuEPaste_Click();
+
+        for (int n : {6, 7}) {
+            BildTyp erwartet = Seitendaten[s].Bilder[3];
+            erwartet.Ebene = Seitendaten[s].Bilder[n].Ebene;
+            QCOMPARE(Seitendaten[s].Bilder[n], erwartet);
+            QCOMPARE(w->Image1(n)->geometry(), QRect(30, 5, 40, 30));
+        }
+        QVERIFY(stapel(s).endsWith(QStringLiteral("bild6 bild7")));
+        const QObjectList kinder = w->PicWorkspace->children();
+        QVERIFY(kinder.indexOf(w->Image1(7)) > kinder.indexOf(w->Image1(6)));
+        QVERIFY(kinder.indexOf(w->Image1(6)) > kinder.indexOf(w->Suchmaschine(1)));
+        QCOMPARE(w->Undoschritte().anzahl(), 2);
+        QCOMPARE(w->Undoschritte().schritt(2).Aktion, QStringLiteral("Eingefügt"));
+        QCOMPARE(int(w->Undoschritte().schritt(2).Bi), 7);
+        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
+        QCOMPARE(w->FokusNr, qint16(7));
+        QCOMPARE(w->auswahlListe().ubound(), 1);
+        QVERIFY(w->Fokus[8]->isVisible());
+        const ZwischenablageTyp ausgewaehlt = kopierteAuswahl(w);
+        QCOMPARE(ausgewaehlt.anzahl(), 1);
+
+        w->MachUndo();
+        QVERIFY(!w->Image1.IstGeladen(7));
+        QVERIFY(w->Image1.IstGeladen(6));
+    }
+
+    void pastingIntoAnotherWindowMarksItAndTheAlbum()
+    {
+        int s1 = 0;
+        int s2 = 0;
+        frmNotePad *w1 = seitenfenster(s1);
+        w1->mnuESelectAll_Click();
+        w1->mnuECopy_Click();
+        s2 = Seitenumgebung::neuerSlot();
+        frmNotePad *w2 = u.fenster(s2);
+        w2->Form_Activate();
+        QVERIFY(w2->mnuEPaste->isEnabled());
+        SeitenStatusListe[s2].Geaendert = 0;
+        Album.Geaendert = 0;
+        w2->mnuEPaste_Click();
+
+        QCOMPARE(Seitendaten[s2].Bilder.ubound(), 5);
+        QCOMPARE(Seitendaten[s2].Bilder[4].Left, Seitendaten[s1].Bilder[4].Left);
+        QCOMPARE(Seitendaten[s2].Texte[2].Text, QStringLiteral("Text 2"));
+        QVERIFY(w2->Suchmaschine.IstGeladen(1));
+        QCOMPARE(SeitenStatusListe[s2].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(SeitenStatusListe[s1].Geaendert, qint16(0));
+        QCOMPARE(w2->Undoschritte().anzahl(), 9);
+        QCOMPARE(w1->Undoschritte().anzahl(), 0);
+    }
+
+    void pasteFollowsTheClipboardInEveryWindow()
+    {
+        int s1 = 0;
+        int s2 = 0;
+        frmNotePad *w1 = seitenfenster(s1);
+        frmNotePad *w2 = seitenfenster(s2);
+        QVERIFY(!w1->mnuEPaste->isEnabled());
+        w2->mnuESelectAll_Click();
+        w2->mnuECopy_Click();
+        QVERIFY(w1->mnuEPaste->isEnabled());
+        QVERIFY(w2->mnuEPaste->isEnabled());
+        QVERIFY(knopf(8));
+        QGuiApplication::clipboard()->setText(QStringLiteral("fremd"));
+        QVERIFY(!w1->mnuEPaste->isEnabled());
+        QVERIFY(!w2->mnuEPaste->isEnabled());
+        QVERIFY(!knopf(8));
+    }
+
+    void shortcutsReachTheCommandsOfTheWindowWithTheKeyboard()
+    {
+        int s1 = 0;
+        int s2 = 0;
+        frmNotePad *w1 = seitenfenster(s1);
+        frmNotePad *w2 = seitenfenster(s2);
+        w1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w1));
+        w1->VScroll1->setFocus();
+        QTest::keyClick(w1->VScroll1, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(w1->mnuECopy->isEnabled());
+        QVERIFY(!w2->mnuECopy->isEnabled());
+        QTest::keyClick(w1->VScroll1, Qt::Key_Delete);
+        QCOMPARE(w1->Undoschritte().anzahl(), 9);
+        QCOMPARE(w2->Undoschritte().anzahl(), 0);
+    }
+
+    void foreignOrDamagedClipboardContentCreatesNothing()
+    {
+        int s = 0;
+        frmNotePad *w = seitenfenster(s);
+        const SeiteTyp seite = Seitendaten[s];
+        QGuiApplication::clipboard()->setText(QStringLiteral("Bild"));
+        w->mnuEPaste_Click();
+
+        QByteArray kaputt = elementclipboard::kodiere(elementclipboard::kopiere(s, {{QStringLiteral("Text"), 1}}));
+        kaputt.chop(5);
+        auto *daten = new QMimeData;
+        daten->setData(elementclipboard::mimeTyp(), kaputt);
+        QGuiApplication::clipboard()->setMimeData(daten);
+        w->mnuEPaste_Click();
+
+        QCOMPARE(Seitendaten[s], seite);
+        QCOMPARE(w->Undoschritte().anzahl(), 0);
+        QVERIFY(!w->Label1.IstGeladen(3));
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+};
+
+MM_QTEST_REGISTER(tst_edit_commands, TstEditCommands)
+#include "tst_edit_commands.moc"

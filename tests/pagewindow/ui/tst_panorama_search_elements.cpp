@@ -204,6 +204,31 @@ private Q_SLOTS:
         QCOMPARE(o->Hotspot_Y2(1), 10.0);
         QCOMPARE(o->geometry(), QRect(310, 120, 180, 90));
     }
+
+    void undoingAPanoramaChangeShowsTheRecordAgainInItsViewer()
+    {
+        frmNotePad *w = seitenfenster();
+        const int seite = w->Tag();
+        Orbik *o = w->Orbik1(2);
+        // As the panorama properties command does it: keep, edit the viewer, read back, step.
+        w->UndoVorher.merke(Seitendaten[seite], Elementart::Panorama, 2);
+        QVERIFY(o->setURL_Count(0));
+        QVERIFY(o->setURL_Index(0));
+        o->setPictureFromURL(m_blau);
+        LesePanorama(seite, 2);
+        w->NeuUndo(QStringLiteral("ändern"), QStringLiteral("Panorama"), 2);
+        QCOMPARE(Seitendaten[seite].Panoramen[2].BildAnzahl, qint16(0));
+
+        w->MachUndo();
+        QCOMPARE(Seitendaten[seite].Panoramen[2].BildAnzahl, qint16(1));
+        QCOMPARE(o->URL_Count(), qint16(1));
+        QCOMPARE(o->bild(0).PictureFromURL, m_rot);
+        QCOMPARE(o->gezeigt(), 1);
+        QCOMPARE(w->FokusTyp, QStringLiteral("Panorama"));
+        w->MachRedo();
+        QCOMPARE(o->URL_Count(), qint16(0));
+        QCOMPARE(o->bild(0).PictureFromURL, m_blau);
+    }
 };
 
 MM_QTEST_REGISTER(tst_panorama_search_elements, TstPanoramaSearchElements)

@@ -16,7 +16,9 @@
 #include "editing/undo_ring.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
+#include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
+#include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/recent_albums_menu.h"
 #include "picture/dib_section.h"
@@ -162,8 +164,8 @@ public:
     // Suchmaschinen of the page record; item 0 is the hidden template.
     Steuerelementfeld<Bildelement> Image1;
     Steuerelementfeld<Textelement> Label1;
-    Steuerelementfeld<QWidget> Orbik1;
-    Steuerelementfeld<QWidget> Suchmaschine;
+    Steuerelementfeld<Orbik> Orbik1;
+    Steuerelementfeld<SuchMaschine> Suchmaschine;
 
     // ---- public state -----------------------------------------------------------------------
     // Kind word and index of the focus element; FokusNr 0: none.
@@ -239,6 +241,12 @@ public:
     void Fokus_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
     void Fokus_DblClick(int Index);
+    // The search boxes' events while the page is edited: a click selects the box, and press,
+    // move and release on the focus box drive the centre handle. Nothing in play mode.
+    void Suchmaschine_Click(int Index);
+    void Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Suchmaschine_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     // Brings a control of the workspace in front of every element; the frames and the handles
     // stay above it.
     void ZOrder(QWidget *Steuerelement);
@@ -247,8 +255,9 @@ public:
 
     // ---- page -------------------------------------------------------------------------------
     // Rebuilds the window from the page record of its slot: deselects, takes the page's
-    // colour, sets the scroll ranges, loads the navigation buttons and lays out again, applying
-    // the background.
+    // colour, shows every live search box and panorama in its control (in front of those
+    // before it), sets the scroll ranges to reach every element, loads the navigation buttons
+    // and lays out again, applying the background.
     void NeuZeichnen();
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
@@ -352,6 +361,9 @@ private:
     // The navigation button's picture from Pfad; an empty path hides the button.
     static void ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad);
     bool istMinimiert() const;
+    // Whether element Index of kind Art is the focus element and the page is edited: then its
+    // control's mouse drives the centre handle.
+    bool ziehtAlsFokus(const QString &Art, int Index) const;
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also

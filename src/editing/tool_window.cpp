@@ -2,17 +2,25 @@
 
 #include "base/data_pictures.h"
 #include "base/program_options.h"
+#include "editing/floating_place.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCursor>
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
-#include <QToolBar>
+#include <QScreen>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
+#include <array>
 #include <cmath>
 
 qint32 AndockRand = 0;
@@ -26,10 +34,175 @@ int twipsZuPixel(int twips)
     return int(std::nearbyint(double(twips) / TwipsJePixel));
 }
 
-// The tool bar's place in the floating window: left 100, top 300 twips.
-const QPoint ToolbarImFenster(twipsZuPixel(100), twipsZuPixel(300));
+// The tool bar's place in the floating window, in pixels, and the margin round it.
+const QPoint ToolbarImFenster(5, 20);
+constexpr int Rand = 5;
+
+// The title of the floating window: its place and height in pixels.
+const QRect TitelImFenster(4, 4, 0, 14);
+
+// The buttons in their order, addressed elsewhere by their position 1 to 20: key and tool tip.
+struct Knopf {
+    const char *key;
+    const char *tip;
+};
+constexpr std::array<Knopf, 20> Knoepfe = {{
+    {"Zeiger", "Zeiger"},
+    {"Bild", "Bild einfügen"},
+    {"Bilder", "viele Bilder  einfügen"},
+    {"Text", "Text einfügen"},
+    {"Panorama", "Panorama einfügen"},
+    {"Suchmaschine", "Suchmaschine einfügen"},
+    {"Vordergrund", "Ebene ganz vorne"},
+    {"VordergrundEins", "eine Ebene nach vorn"},
+    {"HintergrundEins", "eine Ebene nach hinten"},
+    {"Hintergrund", "Ebene ganz hinten"},
+    {"ShowGrid", "Raster anzeigen"},
+    // From here on the buttons show their descriptive texts instead of their keys.
+    {"UseGrid", "Am Raster ausrichten"},
+    {"SetTop", "Oben Ausrichten"},
+    {"SetDown", "Unten ausrichten"},
+    {"SetLeft", "Links ausrichten"},
+    {"SetRight", "Rechts ausrichten"},
+    {"setCenterHor", "Horizontal Zentrieren"},
+    {"setCenterVer", "Vertikal Zentrieren"},
+    {"setAuftHor", "Horizontal aufteilen"},
+    {"setAuftVer", "Vertikal aufteilen"},
+}};
+
+// The stacking keys and the page window's commands they call.
+struct Ebenenknopf {
+    const char *key;
+    const char *befehl;
+};
+constexpr std::array<Ebenenknopf, 4> Ebenenknoepfe = {{
+    {"vordergrund", "mnuTextGanzVorne_Click"},
+    {"vordergrundeins", "mnuTextNachVorne_Click"},
+    {"hintergrund", "mnuTextGanzHinten_Click"},
+    {"hintergrundeins", "mnuTextNachHinten_Click"},
+}};
+
+constexpr std::array<const char *, 5> Einfuegeknoepfe = {"text", "bild", "bilder", "suchmaschine", "panorama"};
+constexpr std::array<const char *, 8> Ausrichtknoepfe = {"setleft",      "settop",       "setright",   "setdown",
+                                                         "setcenterhor", "setcenterver", "setaufthor", "setauftver"};
+
+template <std::size_t N>
+bool einer(const std::array<const char *, N> &liste, const QString &k)
+{
+    for (const char *s : liste) {
+        if (k == QLatin1String(s))
+            return true;
+    }
+    return false;
+}
+
+Werkzeugziel *g_ziel = nullptr;
 
 } // namespace
+
+// ---- what the tool window does on the page windows ----------------------------------------------
+
+Werkzeugziel::~Werkzeugziel() = default;
+
+void Werkzeugziel::SetzMousePointerAlle(int) {}
+
+void Werkzeugziel::setzeEinfuegeModus(const QString &) {}
+
+QObject *Werkzeugziel::aktivesSeitenfenster()
+{
+    return nullptr;
+}
+
+void Werkzeugziel::zeichneSeitenNeu() {}
+
+Werkzeugziel &werkzeugziel()
+{
+    static Werkzeugziel standard;
+    return g_ziel ? *g_ziel : standard;
+}
+
+void setzeWerkzeugziel(Werkzeugziel *Ziel)
+{
+    g_ziel = Ziel;
+}
+
+// ---- tool bar -------------------------------------------------------------------------------------
+
+Werkzeugleiste::Werkzeugleiste(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tbrToolBar"));
+}
+
+QToolButton *Werkzeugleiste::fuegeHinzu(QAction *Aktion)
+{
+    addAction(Aktion);
+    auto *b = new QToolButton(this);
+    b->setObjectName(QStringLiteral("cmd") + Aktion->objectName());
+    b->setDefaultAction(Aktion);
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(16, 16));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The keys stay with the main window and the page windows.
+    b->setFocusPolicy(Qt::NoFocus);
+    m_knoepfe.append(b);
+    const int g = buttonGroesse();
+    for (QToolButton *k : m_knoepfe)
+        k->setFixedSize(g, g);
+    setzeSpalten(m_spalten);
+    return b;
+}
+
+QToolButton *Werkzeugleiste::widgetForAction(QAction *Aktion) const
+{
+    for (QToolButton *b : m_knoepfe) {
+        if (b->defaultAction() == Aktion)
+            return b;
+    }
+    return nullptr;
+}
+
+int Werkzeugleiste::buttonGroesse() const
+{
+    int g = 16 + 8;
+    for (const QToolButton *b : m_knoepfe) {
+        // The size hint, not the fixed size: the largest button decides.
+        const QSize s = b->sizeHint();
+        g = std::max({g, s.width(), s.height()});
+    }
+    return g;
+}
+
+void Werkzeugleiste::setzeSpalten(int Spalten)
+{
+    m_spalten = std::max(1, Spalten);
+    resize(sizeHint());
+    ordneAn();
+}
+
+QSize Werkzeugleiste::sizeHint() const
+{
+    const int n = std::max(1, anzahl());
+    const int spalten = std::min(m_spalten, n);
+    const int zeilen = (n + spalten - 1) / spalten;
+    const int g = buttonGroesse();
+    return {spalten * g, zeilen * g};
+}
+
+void Werkzeugleiste::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ordneAn();
+}
+
+void Werkzeugleiste::ordneAn()
+{
+    const int g = buttonGroesse();
+    for (int i = 0; i < anzahl(); ++i)
+        m_knoepfe[i]->move((i % m_spalten) * g, (i / m_spalten) * g);
+}
+
+// ---- holder ---------------------------------------------------------------------------------------
 
 DockHalter::DockHalter(QWidget *parent)
     : QWidget(parent)
@@ -116,11 +289,11 @@ void DockHalter::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // A docked tool bar runs along the whole edge.
-    for (QToolBar *t : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+    for (Werkzeugleiste *t : findChildren<Werkzeugleiste *>(Qt::FindDirectChildrenOnly)) {
         if (m_seite == 3 || m_seite == 4)
-            t->resize(t->width(), std::max(0, height() - t->y()));
+            t->resize(t->width(), std::max(t->buttonGroesse(), height() - t->y()));
         else if (m_seite == 1 || m_seite == 2)
-            t->resize(std::max(t->sizeHint().width(), 0), t->height());
+            t->resize(t->sizeHint().width(), t->height());
     }
     picDocked_Resize();
 }
@@ -161,51 +334,66 @@ void DockHalter::picDocked_Resize()
     imgDockedXButton->raise();
 }
 
-mdiTools::mdiTools(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+// ---- tool window ----------------------------------------------------------------------------------
+
+mdiTools::mdiTools(QWidget *Besitzer)
+    : QWidget(Besitzer, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("mdiTools"));
+    setWindowTitle(QStringLiteral("Tools"));
+    // Shown, it leaves the keyboard where it is.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(pal);
 
-    lblTitel = new QLabel(QStringLiteral("Tool"), this);
-    lblTitel->setObjectName(QStringLiteral("lblTitel"));
-    lblTitel->setAutoFillBackground(true);
-    QPalette tp = lblTitel->palette();
+    lblDocked = new QLabel(QStringLiteral("Tools"), this);
+    lblDocked->setObjectName(QStringLiteral("lblDocked"));
+    lblDocked->setAutoFillBackground(true);
+    QPalette tp = lblDocked->palette();
     tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
     tp.setColor(QPalette::WindowText, Qt::white);
-    lblTitel->setPalette(tp);
-    lblTitel->installEventFilter(this);
+    lblDocked->setPalette(tp);
+    QFont f = lblDocked->font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    lblDocked->setFont(f);
+    lblDocked->installEventFilter(this);
 
-    tbrToolBar = new QToolBar(this);
-    tbrToolBar->setObjectName(QStringLiteral("tbrToolBar"));
-    tbrToolBar->setIconSize(QSize(16, 16));
-    tbrToolBar->setMovable(false);
-    tbrToolBar->setFloatable(false);
-    struct Knopf {
-        const char *key;
-        const char *tip;
-        qint16 *option;
-    };
-    const Knopf knoepfe[] = {
-        {"ShowGrid", "Raster anzeigen", &Optionen.RasterZeigen},
-        {"UseGrid", "Raster benutzen", &Optionen.RasterBenutzen},
-    };
-    for (const Knopf &k : knoepfe) {
-        QAction *a = tbrToolBar->addAction(QIcon(QPixmap::fromImage(Fensterbild(QString::fromLatin1(k.key)))),
-                                           QString::fromUtf8(k.tip));
-        a->setObjectName(QString::fromLatin1(k.key));
-        a->setCheckable(true);
-        qint16 *option = k.option;
-        connect(a, &QAction::toggled, this, [option](bool an) { *option = an ? -1 : 0; });
+    imgDockedXButton = new QLabel(this);
+    imgDockedXButton->setObjectName(QStringLiteral("imgDockedXButton"));
+    imgDockedXButton->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
+    imgDockedXButton->setFixedSize(12, 12);
+    imgDockedXButton->setToolTip(QStringLiteral("Tools schließen"));
+    imgDockedXButton->installEventFilter(this);
+
+    tbrToolBar = new Werkzeugleiste(this);
+    m_werkzeuge = new QActionGroup(this);
+    m_werkzeuge->setExclusive(true);
+    for (std::size_t i = 0; i < Knoepfe.size(); ++i) {
+        const Knopf &k = Knoepfe[i];
+        const QString key = QString::fromLatin1(k.key);
+        auto *a = new QAction(QIcon(QPixmap::fromImage(Fensterbild(key))), QString::fromUtf8(k.tip), this);
+        a->setObjectName(key);
+        a->setToolTip(QString::fromUtf8(k.tip));
+        const int nummer = int(i) + 1;
+        if (nummer <= 6) {
+            // The tools: one of them is always the chosen one.
+            a->setCheckable(true);
+            m_werkzeuge->addAction(a);
+        } else if (nummer == 11 || nummer == 12) {
+            a->setCheckable(true);
+        } else {
+            // The stacking and alignment keys wait for a selection on a page.
+            a->setEnabled(false);
+        }
+        connect(a, &QAction::triggered, this, [this, a] { tbrToolBar_ButtonClick(a); });
+        tbrToolBar->fuegeHinzu(a);
     }
+    Button(1)->setChecked(true);
 
-    const int b = buttonGroesse();
-    AndockRand = b * TwipsJePixel;
     nimmToolbarZurueck();
-    lblTitel->setGeometry(0, 0, width(), twipsZuPixel(225));
 
     // Loading the window: it counts as shown and stands where it was left.
     Optionen.ToolsSichtbar = -1;
@@ -220,36 +408,170 @@ mdiTools::~mdiTools()
 QAction *mdiTools::Button(const QString &Key) const
 {
     for (QAction *a : tbrToolBar->actions()) {
-        if (a->objectName() == Key)
+        if (a->objectName().compare(Key, Qt::CaseInsensitive) == 0)
             return a;
     }
     return nullptr;
 }
 
-int mdiTools::buttonGroesse() const
+QAction *mdiTools::Button(int Nummer) const
 {
     const QList<QAction *> aktionen = tbrToolBar->actions();
-    if (!aktionen.isEmpty()) {
-        if (QWidget *w = tbrToolBar->widgetForAction(aktionen.first()))
-            return std::max(w->sizeHint().width(), w->sizeHint().height());
-    }
-    return tbrToolBar->iconSize().width() + 8;
+    return Nummer >= 1 && Nummer <= aktionen.size() ? aktionen[Nummer - 1] : nullptr;
+}
+
+int mdiTools::buttonGroesse() const
+{
+    return tbrToolBar->buttonGroesse();
+}
+
+void mdiTools::setzeHalter(DockHalter *picDocked)
+{
+    m_halter = picDocked;
 }
 
 void mdiTools::nimmToolbarZurueck()
 {
-    const int b = buttonGroesse();
     tbrToolBar->setParent(this);
-    tbrToolBar->setOrientation(Qt::Horizontal);
-    tbrToolBar->setGeometry(QRect(ToolbarImFenster, QSize(2 * b, b)));
+    tbrToolBar->setzeSpalten(2);
     tbrToolBar->show();
-    setFixedSize(ToolbarImFenster.x() * 2 + 2 * b, ToolbarImFenster.y() + b + ToolbarImFenster.x());
-    lblTitel->setGeometry(0, 0, width(), twipsZuPixel(225));
+    Form_Resize();
+}
+
+void mdiTools::Form_Resize()
+{
+    const QSize leiste = tbrToolBar->sizeHint();
+    setFixedSize(ToolbarImFenster.x() + leiste.width() + Rand, ToolbarImFenster.y() + leiste.height() + Rand);
+    const int W = width();
+    tbrToolBar->setGeometry(QRect(ToolbarImFenster, leiste));
+    lblDocked->setGeometry(TitelImFenster.x(), TitelImFenster.y(), W - 7, TitelImFenster.height());
+    imgDockedXButton->move(lblDocked->x() + lblDocked->width() - imgDockedXButton->width() - 1, lblDocked->y() + 2);
+    imgDockedXButton->raise();
+    // The drop zones of the main window are as wide as a button is high.
+    AndockRand = tbrToolBar->buttonGroesse() * TwipsJePixel;
+    update();
+}
+
+void mdiTools::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // A raised frame: light lines top and left, dark ones right and bottom.
+    const int W = width();
+    const int H = height();
+    QPainter p(this);
+    const auto linie = [&p](QColor farbe, int x1, int y1, int x2, int y2) {
+        p.setPen(farbe);
+        p.drawLine(x1, y1, x2, y2);
+    };
+    linie(QColor(0xE0, 0xE0, 0xE0), 1, 1, 1, H);
+    linie(QColor(0xE0, 0xE0, 0xE0), 1, 1, W, 1);
+    linie(Qt::white, 2, 2, 2, H - 2);
+    linie(Qt::white, 2, 2, W - 2, 2);
+    linie(Qt::black, W - 1, 1, W - 1, H);
+    linie(Qt::black, 1, H - 1, W, H - 1);
+    linie(QColor(0x80, 0x80, 0x80), W - 2, 2, W - 2, H - 2);
+    linie(QColor(0x80, 0x80, 0x80), 2, H - 2, W - 2, H - 2);
+}
+
+void mdiTools::tbrToolBar_ButtonClick(QAction *Button)
+{
+    if (!Button)
+        return;
+    const QString key = Button->objectName();
+    const QString k = key.toLower();
+    Werkzeugziel &ziel = werkzeugziel();
+
+    // A command of the active page window, called by name; with none open nothing happens.
+    const auto rufe = [&ziel](const char *befehl, const QString *argument) {
+        QObject *w = ziel.aktivesSeitenfenster();
+        if (!w)
+            return;
+        const QByteArray signatur = QByteArray(befehl) + (argument ? "(QString)" : "()");
+        if (w->metaObject()->indexOfMethod(signatur.constData()) < 0)
+            return;
+        if (argument)
+            QMetaObject::invokeMethod(w, befehl, Qt::DirectConnection, Q_ARG(QString, *argument));
+        else
+            QMetaObject::invokeMethod(w, befehl, Qt::DirectConnection);
+    };
+
+    for (const Ebenenknopf &e : Ebenenknoepfe) {
+        if (k == QLatin1String(e.key)) {
+            rufe(e.befehl, nullptr);
+            return;
+        }
+    }
+    if (einer(Einfuegeknoepfe, k)) {
+        ziel.SetzMousePointerAlle(2);
+        ziel.setzeEinfuegeModus(key);
+        return;
+    }
+    if (k == QLatin1String("zeiger")) {
+        ziel.SetzMousePointerAlle(0);
+        ziel.setzeEinfuegeModus(QString());
+        return;
+    }
+    if (k == QLatin1String("usegrid")) {
+        Optionen.RasterBenutzen = Button->isChecked() ? -1 : 0;
+        return;
+    }
+    if (einer(Ausrichtknoepfe, k)) {
+        // The key as it stands: the page window compares it in any case.
+        rufe("Ausrichten", &key);
+        return;
+    }
+    if (k == QLatin1String("showgrid")) {
+        Optionen.RasterZeigen = Button->isChecked() ? -1 : 0;
+        ziel.zeichneSeitenNeu();
+    }
+}
+
+void mdiTools::lblDocked_DblClick()
+{
+    m_ziehen = false;
+    if (!m_halter)
+        return;
+    if (Optionen.ToolsDockSeite == 0)
+        Optionen.ToolsDockSeite = 4;
+    DockTools(m_halter, tbrToolBar, Optionen.ToolsDockSeite, AndockRand, this);
+}
+
+void mdiTools::imgDockedXButton_Click()
+{
+    hide();
+    Optionen.ToolsSichtbar = 0;
+    Optionen.ToolsDockSeite = 0;
+}
+
+bool mdiTools::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        // Where the system activates the window anyway, the keyboard goes back to the owner, so
+        // that its menu keys and shortcuts keep working.
+        if (QWidget *besitzer = parentWidget() ? parentWidget()->window() : nullptr; besitzer && besitzer->isVisible())
+            besitzer->activateWindow();
+        break;
+    case QEvent::WindowBlocked:
+        // A modal dialog has come up: it stays above this window once it is shown.
+        QTimer::singleShot(0, this, [] {
+            if (QWindow *modal = QGuiApplication::modalWindow())
+                modal->raise();
+        });
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 bool mdiTools::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblTitel) {
+    if (watched == imgDockedXButton && event->type() == QEvent::MouseButtonRelease) {
+        imgDockedXButton_Click();
+        return true;
+    }
+    if (watched == lblDocked) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto *me = static_cast<QMouseEvent *>(event);
@@ -274,6 +596,9 @@ bool mdiTools::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT gezogen(2, me->globalPosition().toPoint());
             return true;
         }
+        case QEvent::MouseButtonDblClick:
+            lblDocked_DblClick();
+            return true;
         default:
             break;
         }
@@ -287,6 +612,29 @@ void mdiTools::merkeOrt()
     Optionen.ToolsOben = y() * TwipsJePixel;
 }
 
+void mdiTools::sucheFreienOrt()
+{
+    QList<QRect> schirme;
+    for (const QScreen *s : QGuiApplication::screens())
+        schirme.append(s->availableGeometry());
+    QRect band;
+    QPoint ersatz;
+    const auto *haupt = qobject_cast<const QMainWindow *>(parentWidget() ? parentWidget()->window() : nullptr);
+    if (haupt) {
+        // The owner's title, menu and tool bars lie above its central area; the top right
+        // corner of that area takes a window that cannot be reached where it was. (At the
+        // owner's first resize it is laid out already, though not yet counted as visible.)
+        const QWidget *mitte = haupt->centralWidget();
+        const QRect inhalt = mitte ? QRect(mitte->mapToGlobal(QPoint(0, 0)), mitte->size()) : haupt->geometry();
+        const QRect rahmen = haupt->frameGeometry();
+        band = QRect(QPoint(rahmen.left(), rahmen.top()), QPoint(rahmen.right(), inhalt.top() - 1));
+        ersatz = QPoint(inhalt.right() + 1 - width(), inhalt.top());
+    } else if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        ersatz = s->availableGeometry().topLeft();
+    }
+    move(freierOrt(frameGeometry(), lblDocked->y() + lblDocked->height(), schirme, band, ersatz));
+}
+
 void mdiTools::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
@@ -297,28 +645,32 @@ void mdiTools::moveEvent(QMoveEvent *event)
 void mdiTools::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Showing the window loads it again after a close.
+    Optionen.ToolsSichtbar = -1;
+    if (!event->spontaneous()) {
+        sucheFreienOrt();
+        // Once more when the owner, shown together with this window, has settled its bars.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                sucheFreienOrt();
+        });
+    }
     // A window placed while hidden (floated out at the cursor) keeps that place too.
     merkeOrt();
 }
 
-void SetDockPosition(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qint32 /*AndockRand*/, mdiTools *Fenster,
-                     int x, int y)
+void SetDockPosition(DockHalter *picDocked, Werkzeugleiste *Toolbar, qint32 &Seite, qint32 /*AndockRand*/,
+                     mdiTools *Fenster, int x, int y)
 {
     if (!picDocked || !Toolbar)
         return;
-    // One button: the tool window's measure, or the tool bar's own.
-    int b = Toolbar->iconSize().width() + 8;
-    if (!Toolbar->actions().isEmpty()) {
-        if (QWidget *w = Toolbar->widgetForAction(Toolbar->actions().first()))
-            b = std::max(w->sizeHint().width(), w->sizeHint().height());
-    }
-    const int n = int(Toolbar->actions().size());
+    const int b = Toolbar->buttonGroesse();
 
     if (Seite == 3 || Seite == 4) {
         Optionen.ToolsFrei = 0;
         Optionen.ToolsDockSeite = Seite;
         Toolbar->setParent(picDocked);
-        Toolbar->setOrientation(Qt::Vertical);
+        Toolbar->setzeSpalten(1);
         picDocked->Ausrichten(Seite, b + 10);
         const int oben = twipsZuPixel(400);
         Toolbar->setGeometry(5, oben, b, std::max(b, picDocked->height() - oben));
@@ -330,9 +682,9 @@ void SetDockPosition(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qi
         Optionen.ToolsFrei = 0;
         Optionen.ToolsDockSeite = Seite;
         Toolbar->setParent(picDocked);
-        Toolbar->setOrientation(Qt::Horizontal);
+        Toolbar->setzeSpalten(Toolbar->anzahl());
         picDocked->Ausrichten(Seite, b + 4);
-        Toolbar->setGeometry(40, Seite == 1 ? 4 : 2, std::max(b * n, Toolbar->sizeHint().width()), b);
+        Toolbar->setGeometry(40, Seite == 1 ? 4 : 2, Toolbar->sizeHint().width(), b);
         Toolbar->show();
         picDocked->show();
         return;
@@ -353,7 +705,7 @@ void SetDockPosition(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qi
         Fenster->show();
 }
 
-void DockTools(DockHalter *picDocked, QToolBar *Toolbar, qint32 &Seite, qint32 AndockRand, mdiTools *Fenster)
+void DockTools(DockHalter *picDocked, Werkzeugleiste *Toolbar, qint32 &Seite, qint32 AndockRand, mdiTools *Fenster)
 {
     if (Fenster)
         Fenster->hide();

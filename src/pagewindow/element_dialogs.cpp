@@ -181,7 +181,26 @@ void standardTextdialog(frmNotePad &Fenster, int Element)
         c->SetzeCaption(text);
 }
 
-void standardPanoramadialog(frmNotePad &, int)
+void standardPanoramadialog(frmNotePad &Fenster, int Element)
 {
-    // The viewer's pictures are chosen once the viewer control takes them.
+    Orbik *viewer = AktuellesPanorama ? AktuellesPanorama.data() : Fenster.Orbik1(Element);
+    if (!viewer)
+        return;
+    const QPointer<Orbik> bleibt(viewer);
+    QStringList pfade;
+    for (const QString &pfad : einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei())) {
+        if (istRegulaereDatei(pfad))
+            pfade << pfad;
+    }
+    if (!bleibt || pfade.isEmpty())
+        return;
+    // The viewer holds pictures 0 to 20.
+    pfade = pfade.mid(0, OrbikModell::LetzterIndex + 1);
+    viewer->setURL_Count(int(pfade.size()) - 1);
+    for (qsizetype i = 0; i < pfade.size(); ++i) {
+        viewer->setURL_Index(int(i));
+        viewer->setPictureFromURL(pfade[i]);
+    }
+    viewer->setURL_Index(0);
+    viewer->setNoEdit(true);
 }

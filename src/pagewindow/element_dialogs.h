@@ -10,7 +10,8 @@
 //  - text: a small modal box with the text ("OK", "Abbrechen"); OK with a text stores it in
 //    Text and Anzeigetext and gives it to the label as its caption.
 //  - panorama: the picture chooser for the pictures of the viewer being edited
-//    (AktuellesPanorama), at most 21 of them.
+//    (AktuellesPanorama): the chosen files (regular files only, at most 21) become its
+//    picture list, the first one shown; a cancelled chooser leaves the viewer as it was.
 //  - page background, navigation buttons: none; their menu items stay disabled.
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.

@@ -29,7 +29,7 @@
 DynArray<QString> Einfuegeliste;
 qint32 EinfuegePunktX = 0;
 qint32 EinfuegePunktY = 0;
-QPointer<QWidget> AktuellesPanorama;
+QPointer<Orbik> AktuellesPanorama;
 
 namespace {
 
@@ -306,7 +306,7 @@ bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
 
     if (Werkzeug == QLatin1String("Panorama")) {
         const int n = FreierPanoramaIndex(seite);
-        QWidget *c = Orbik1.Load(n);
+        Orbik *c = Orbik1.Load(n);
         markiereGeaendert(seite);
         AktuellesPanorama = c;
         FokusNr = qint16(n);
@@ -321,7 +321,8 @@ bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
         c->setGeometry(ort);
         ZOrder(c);
         c->show();
-        setzeBereich(Seitendaten[seite].Panoramen[n], Bereich);
+        // The viewer's place and pictures go into the record.
+        LesePanorama(seite, n);
         UndoVorher.Panorama = Seitendaten[seite].Panoramen[n];
         SetzeEbene(seite, n, QStringLiteral("panorama"), QStringLiteral("neu"));
         NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Panorama"), n);
@@ -330,7 +331,7 @@ bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
 
     if (Werkzeug == QLatin1String("Suchmaschine")) {
         const int n = FreierSuchmaschinenIndex(seite);
-        QWidget *c = Suchmaschine.Load(n);
+        SuchMaschine *c = Suchmaschine.Load(n);
         markiereGeaendert(seite);
         FokusNr = qint16(n);
         FokusTyp = QStringLiteral("Suchmaschine");
@@ -505,5 +506,8 @@ void frmNotePad::tmrBilderEinfuegen_Timer()
 
 void frmNotePad::PanoramenUmschalten()
 {
-    // The viewers' edit flags come with the viewer control.
+    for (int i = 1; i <= Orbik1.UBound(); ++i) {
+        if (Orbik *o = Orbik1(i))
+            o->setEditModus(!o->editModus());
+    }
 }

@@ -11,10 +11,14 @@
 // procedures, as other windows and the keyboard do.
 
 #include "album/album_model.h"
+#include "editing/alignment.h"
+#include "editing/stacking_commands.h"
 #include "editing/undo_ring.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
+#include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
+#include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/recent_albums_menu.h"
 #include "picture/dib_section.h"
@@ -57,16 +61,10 @@ extern qint32 EinfuegePunktX;
 extern qint32 EinfuegePunktY;
 
 // The panorama viewer that the panorama dialog edits; set before that dialog opens.
-extern QPointer<QWidget> AktuellesPanorama;
+extern QPointer<Orbik> AktuellesPanorama;
 
 // A rectangle of workspace pixels as the selection keeps it.
-struct Rechteck {
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
-    bool operator==(const Rechteck &) const = default;
-};
+using Rechteck = Lage;
 
 // One entry of a page window's selection list: the element (index and kind word) and the
 // bounds of its control when the current handle drag started.
@@ -152,6 +150,14 @@ public:
     QAction *mnuSearch = nullptr;     // hidden separator
     QAction *mnuSFind = nullptr;      // "&Suchen", hidden
     QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
+    // The element menu ("&Text", not in the menu bar; it pops up over an element): its
+    // submenu "&Anordnen" with the four stacking-order commands.
+    QMenu *mnuTextChapter = nullptr;
+    QMenu *mnuTextBearbeiten = nullptr;
+    QAction *mnuTextGanzVorne = nullptr;  // "Ganz &vorne"
+    QAction *mnuTextNachVorne = nullptr;  // "Nach vo&rne"
+    QAction *mnuTextNachHinten = nullptr; // "&Nach hinten"
+    QAction *mnuTextGanzHinten = nullptr; // "Ganz &hinten"
     // "&Einfügen": the page background, the insert tools and the navigation buttons. The
     // release of the right button on the free workspace pops it up as well. The background and
     // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
@@ -186,8 +192,8 @@ public:
     // Suchmaschinen of the page record; item 0 is the hidden template.
     Steuerelementfeld<Bildelement> Image1;
     Steuerelementfeld<Textelement> Label1;
-    Steuerelementfeld<QWidget> Orbik1;
-    Steuerelementfeld<QWidget> Suchmaschine;
+    Steuerelementfeld<Orbik> Orbik1;
+    Steuerelementfeld<SuchMaschine> Suchmaschine;
 
     // ---- public state -----------------------------------------------------------------------
     // Kind word and index of the focus element; FokusNr 0: none.
@@ -263,6 +269,12 @@ public:
     void Fokus_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
     void Fokus_DblClick(int Index);
+    // The search boxes' events while the page is edited: a click selects the box, and press,
+    // move and release on the focus box drive the centre handle. Nothing in play mode.
+    void Suchmaschine_Click(int Index);
+    void Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Suchmaschine_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     // Files dropped on the workspace at (X, Y): the existing regular files among the local
     // files of the drop go to the batch insert, placed from the drop point (rounded, not
     // snapped). A drop without such a file does nothing.
@@ -298,8 +310,9 @@ public:
 
     // ---- page -------------------------------------------------------------------------------
     // Rebuilds the window from the page record of its slot: deselects, takes the page's
-    // colour, sets the scroll ranges, loads the navigation buttons and lays out again, applying
-    // the background.
+    // colour, shows every live search box and panorama in its control (in front of those
+    // before it), sets the scroll ranges to reach every element, loads the navigation buttons
+    // and lays out again, applying the background.
     void NeuZeichnen();
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
@@ -333,6 +346,20 @@ public:
     void schliesseOhneFrage();
 
 public Q_SLOTS:
+    // ---- arranging the selected elements (the tool window calls these by name) -------------
+    // The stacking-order commands: the selected elements move together to the very front, one
+    // step forward, one step back or to the very back of the page, keeping their order among
+    // themselves. No undo step; the selection stays.
+    void mnuTextGanzVorne_Click();
+    void mnuTextNachVorne_Click();
+    void mnuTextNachHinten_Click();
+    void mnuTextGanzHinten_Click();
+    // Lines up the selected elements ("setleft", "settop", "setright", "setdown",
+    // "setcenterver", "setcenterhor") or spreads them evenly across the selection frame
+    // ("setaufthor", "setauftver"), in any letter case, snapped to the grid when it is used; one
+    // "Größenänderung" step per element, page and album marked changed, the selection redrawn.
+    // Any other word does nothing.
+    void Ausrichten(const QString &Art);
     // Reverts the current step (the main tool bar's undo button); nothing when there is none.
     void MachUndo();
     // Re-applies the step undone last (the redo button); nothing when there is none.
@@ -375,6 +402,7 @@ protected:
 
 private:
     void baueMenues();
+    void baueElementmenue();
     void baueSteuerelemente();
     // The workspace reaches the window's right and bottom edges: width W - left, height H - top.
     void passeArbeitsflaecheAn();
@@ -399,6 +427,8 @@ private:
     // True when entry i of the list names an element whose record is live and whose control
     // is loaded.
     bool eintragLebt(int i) const;
+    // The selection list as the editing commands read it (entries 1 to the upper bound).
+    QList<AuswahlElement> auswahlElemente() const;
     // The nine handles round the rectangle, brought in front of everything on the workspace.
     void platziereAnker(qreal L, qreal T, qreal W, qreal H);
     // Fills the tile cache from the page record (the page colour when the picture is missing
@@ -410,6 +440,9 @@ private:
     // The navigation button's picture from Pfad; an empty path hides the button.
     static void ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad);
     bool istMinimiert() const;
+    // Whether element Index of kind Art is the focus element and the page is edited: then its
+    // control's mouse drives the centre handle.
+    bool ziehtAlsFokus(const QString &Art, int Index) const;
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also

@@ -2,6 +2,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
+#include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_probe.h"
 
@@ -46,26 +47,10 @@ struct Channel {
     }
 };
 
-// The reasons, each naming the reader.
-class Refusal
-{
-public:
-    Refusal(const char *who, QString &fehler) : m_who(QLatin1String(who)), m_fehler(fehler) {}
-    bool operator()(const QString &text) const
-    {
-        m_fehler = QLatin1Char('[') + m_who + QStringLiteral("] ") + text;
-        return false;
-    }
-
-private:
-    QString m_who;
-    QString &m_fehler;
-};
-
 // Run-length data (RLE8 or RLE4) into one palette index a pixel, bottom row first. With
 // indices null the data are only checked. Runs and deltas must stay inside the picture; the
 // data must end with the end-of-bitmap code or fill the last row.
-bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *indices, const Refusal &refuse)
+bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *indices, const ReaderRefusal &refuse)
 {
     qint64 x = 0, y = 0, i = 0;
     auto put = [&](int value) {
@@ -124,7 +109,7 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
 bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt, bool icon, const char *who,
                cDIBSection &out, QString &fehler)
 {
-    const Refusal refuse(who, fehler);
+    const ReaderRefusal refuse(who, fehler);
     if (size - headerAt < 4)
         return refuse(QStringLiteral("The file ends before the info header"));
     const qint64 headerSize = u32(data + headerAt);
@@ -271,7 +256,7 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
 
 bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler)
 {
-    const Refusal refuse("BMP", fehler);
+    const ReaderRefusal refuse("BMP", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();
     if (size < 14 || data[0] != 'B' || data[1] != 'M')
@@ -281,7 +266,7 @@ bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler)
 
 bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler)
 {
-    const Refusal refuse("ICO", fehler);
+    const ReaderRefusal refuse("ICO", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();
     if (size < 6 || u16(data) != 0 || u16(data + 2) != 1 || u16(data + 4) < 1)

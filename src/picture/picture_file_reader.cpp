@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -45,6 +46,35 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
         return false;
     }
     return true;
+}
+
+qint64 unpackBits(const uchar *in, qint64 n, uchar *out, qint64 outLength)
+{
+    qint64 i = 0, o = 0;
+    while (o < outLength) {
+        if (i >= n)
+            return kRunDataEnd;
+        const int c = in[i++];
+        if (c < 128) {
+            const qint64 count = c + 1;
+            if (count > outLength - o)
+                return kRunLeavesRow;
+            if (count > n - i)
+                return kRunDataEnd;
+            std::memcpy(out + o, in + i, std::size_t(count));
+            i += count;
+            o += count;
+        } else if (c > 128) {
+            const qint64 count = 257 - c;
+            if (count > outLength - o)
+                return kRunLeavesRow;
+            if (i >= n)
+                return kRunDataEnd;
+            std::memset(out + o, in[i++], std::size_t(count));
+            o += count;
+        }
+    }
+    return i;
 }
 
 bool PictureFileReader::ladeDatei(const QString &FileName)

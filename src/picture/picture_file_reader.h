@@ -1,7 +1,8 @@
 #pragma once
-// What the program's own picture-file readers (PCX, TGA) share: reading the file whole within a
-// size limit, the reason a file was refused, the picture's size in pixels or twips, drawing, and
-// turning a lack of memory into "no picture".
+// What the program's own picture-file readers (PCX, TGA, BMP, PSD, IFF) share: reading the file
+// whole within a size limit, the reason a file was refused, run-length (PackBits) rows, and for
+// the reader objects (PCX, TGA) the picture's size in pixels or twips, drawing, and turning a
+// lack of memory into "no picture".
 
 #include "picture/raw_bitmap.h"
 
@@ -12,6 +13,38 @@
 // Reads a picture file whole into data, refusing files beyond the largest picture's data (a
 // little over 1 GiB). False with the reason in fehler (prefixed "[name] ") otherwise.
 bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler);
+
+// A decoder's reasons, each naming the reader: refuse(text) keeps "[who] text" in fehler and
+// returns false.
+class ReaderRefusal
+{
+public:
+    ReaderRefusal(const char *who, QString &fehler) : m_who(QLatin1String(who)), m_fehler(fehler) {}
+    bool operator()(const QString &text) const
+    {
+        m_fehler = QLatin1Char('[') + m_who + QStringLiteral("] ") + text;
+        return false;
+    }
+
+private:
+    QString m_who;
+    QString &m_fehler;
+};
+
+// PackBits (the run-length coding of PSD rows, ByteRun1 in IFF pictures): a count byte c of 0 to 127 copies the next
+// c + 1 bytes, one of 129 to 255 repeats the next byte 257 - c times, 128 does nothing.
+// unpackBits decodes from the n bytes at in until exactly outLength bytes are in out and
+// returns the input bytes it took, or a negative value: kRunLeavesRow when a run would go past
+// outLength, kRunDataEnd when the input ends first. Nothing is read past n or written past
+// outLength.
+inline constexpr qint64 kRunLeavesRow = -1;
+inline constexpr qint64 kRunDataEnd = -2;
+qint64 unpackBits(const uchar *in, qint64 n, uchar *out, qint64 outLength);
+// The fewest coded bytes that can give a row of rowLength bytes (two for every 128).
+inline qint64 leastPackedBytes(qint64 rowLength)
+{
+    return (rowLength + 127) / 128 * 2;
+}
 
 class PictureFileReader
 {

@@ -4,12 +4,14 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/gif_placeholder.h"
+#include "picture/iff_reader.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
 #include "picture/pcx_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
+#include "picture/psd_reader.h"
 #include "picture/tga_reader.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -115,14 +117,16 @@ bool pcxLesen(const QString &pfad, cDIBSection &out)
     return ausLeser(pcx, pcx.IsPCX(), "LoadPCX", out);
 }
 
-// A bitmap or an icon through the program's own decoder.
-bool bitmapLesen(const QString &pfad, bool icon, cDIBSection &out)
+// A file through one of the program's own whole-file decoders (bitmap, icon, PSD, IFF); name
+// stands in the reasons.
+using Dekoder = bool (*)(const QByteArray &, cDIBSection &, QString &);
+bool eigenLesen(const QString &pfad, const char *name, Dekoder dekoder, cDIBSection &out)
 {
     QByteArray data;
     QString fehler;
-    if (!readPictureBytes(pfad, icon ? "ICO" : "BMP", data, fehler))
+    if (!readPictureBytes(pfad, name, data, fehler))
         return fehlschlag(fehler);
-    if (!(icon ? decodeIco(data, out, fehler) : decodeBmp(data, out, fehler)))
+    if (!dekoder(data, out, fehler))
         return fehlschlag(fehler);
     return true;
 }
@@ -171,11 +175,10 @@ bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, bool ersteS
 }
 
 // Decodes the file by what it holds, whatever its name: the program's own readers for JPEG,
-// BMP, ICO, PCX and TGA; Qt's reader for GIF; the codec library for the formats it is given
-// (PNG, TIFF, MNG, Netpbm, Sun raster), and only after the probe has named the
+// BMP, ICO, PCX, TGA, PSD and IFF; Qt's reader for GIF; the codec library for the formats it
+// is given (PNG, TIFF, MNG, Netpbm, Sun raster), and only after the probe has named the
 // format and passed its declared size. Content the probe cannot name goes to the TGA or PCX
-// reader when the name ends so (TGA has no signature); otherwise nowhere. PSD and IFF files
-// are recognised and refused (see PictureProbe::freeImageFormat).
+// reader when the name ends so (TGA has no signature); otherwise nowhere.
 bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
 {
     const PictureProbe probe = probePictureFile(pfad);
@@ -187,8 +190,10 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
         QString fehler;
         return decodeJpegFile(pfad, out, &fehler) || fehlschlag(fehler);
     }
-    case PictureKind::Bmp: return bitmapLesen(pfad, false, out);
-    case PictureKind::Ico: return bitmapLesen(pfad, true, out);
+    case PictureKind::Bmp: return eigenLesen(pfad, "BMP", decodeBmp, out);
+    case PictureKind::Ico: return eigenLesen(pfad, "ICO", decodeIco, out);
+    case PictureKind::Psd: return eigenLesen(pfad, "PSD", decodePsd, out);
+    case PictureKind::Iff: return eigenLesen(pfad, "IFF", decodeIff, out);
     case PictureKind::Pcx: return pcxLesen(pfad, out);
     case PictureKind::Tga: return tgaLesen(pfad, out);
     case PictureKind::Gif: return gifLesen(pfad, out);
@@ -200,9 +205,8 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
         return fehlschlag(QStringLiteral("No picture format this program reads"));
     default:
         if (probe.freeImageFormat < 0)
-            return fehlschlag(QStringLiteral("[%1] Files of this format are not read: no reader here is safe for "
-                                             "damaged ones")
-                                  .arg(pictureKindName(probe.kind)));
+            return fehlschlag(
+                QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
         return bibliothekLesen(pfad, probe, ersteSeite, out);
     }
 }

@@ -16,12 +16,13 @@
 //                                   "jbig", ".jbg", ".ras", ".iff", ".lbm", ".cut", ".bmp", ".ico")
 //
 // By content: JPEG through LoadJpeg's decoder; BMP and ICO through the program's own bitmap
-// decoder (bmp_reader.h); PCX and TGA through the program's own readers (also content the
-// probe cannot name, when the name ends in ".tga" or ".pcx"); GIF through Qt's reader; PNG,
-// TIFF, MNG, Netpbm and Sun raster through the codec library, which is told the format the
-// probe found and gets the file only when the declared size is allowed. PSD and IFF files are
-// refused (the library's readers of them are not safe for damaged files); anything else gives
-// no picture. PCX and TGA files thus never reach a foreign decoder.
+// decoder (bmp_reader.h); PSD and IFF (ILBM, PBM) through the program's own readers
+// (psd_reader.h, iff_reader.h); PCX and TGA through the program's own readers (also content
+// the probe cannot name, when the name ends in ".tga" or ".pcx"); GIF through Qt's reader;
+// PNG, TIFF, MNG, Netpbm and Sun raster through the codec library, which is told the format
+// the probe found and gets the file only when the declared size is allowed; anything else
+// gives no picture. PCX, TGA, BMP, PSD and IFF files thus never reach a foreign decoder (the
+// library's readers of them are not safe for damaged files).
 
 #include <QImage>
 #include <QString>

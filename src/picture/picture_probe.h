@@ -36,8 +36,8 @@ struct PictureProbe {
     qint64 width = 0;
     qint64 height = 0;
     // The codec library's format number for the kinds the program hands to it, else -1. PSD
-    // and IFF are recognised but not handed over: the library's readers of them write past
-    // their memory or run forever on damaged files.
+    // and IFF, like BMP, ICO, PCX and TGA, go to the program's own readers: the library's
+    // readers of them write past their memory or run forever on damaged files.
     int freeImageFormat = -1;
     // Why a file of a recognised kind may not go to its decoder (empty when it may).
     QString refusal;

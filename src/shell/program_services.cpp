@@ -3,6 +3,7 @@
 #include "album/path_repair.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
+#include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
@@ -20,5 +21,6 @@ void installiereProgrammdienste()
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
     installiereEbenenFenster();
+    installiereWerkzeugziel();
     setzePiepHandler([] { QApplication::beep(); });
 }

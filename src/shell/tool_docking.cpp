@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QToolBar>
 
 namespace {
 
@@ -55,9 +54,12 @@ mdiTools *ToolDocking::toolWindowIfCreated() const
 
 mdiTools *ToolDocking::toolWindow()
 {
-    // A floating tool window of its own, created on first use and kept until the main window goes.
-    if (!m_tools)
-        m_tools = new mdiTools(nullptr);
+    // The floating tool window, created on first use and kept until the main window goes.
+    if (!m_tools) {
+        // Owned by the main window: it stays above it and leaves it the keyboard.
+        m_tools = new mdiTools(m_seiten->window());
+        m_tools->setzeHalter(m_halter);
+    }
     return m_tools;
 }
 

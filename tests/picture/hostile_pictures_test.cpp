@@ -3,11 +3,11 @@
 // PCX and TGA files that the program's own readers take give those readers' pixels whatever
 // the file is called.
 
+#include "loader_checks.h"
 #include "picture_bytes.h"
 
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
-#include "common/test_files.h"
 
 #include "picture/jpeg_codec.h"
 #include "picture/pcx_reader.h"
@@ -29,13 +29,9 @@
 
 using namespace dibtest;
 using namespace picbytes;
+using loadercheck::writeFile;
 
 namespace {
-
-QString writeFile(const QString &name, const QByteArray &data)
-{
-    return testfiles::writeFile(testfiles::folder(QStringLiteral("hostile")) + name, data);
-}
 
 // ---- TGA --------------------------------------------------------------------------------
 
@@ -450,36 +446,6 @@ std::vector<Hostile> hostileFiles()
                         return icoFile(0, 0, dib.size(), 22, dib);
                     }});
 
-    // Formats whose readers in the codec library are not safe for damaged files. A 13 x 7
-    // Photoshop picture whose first run-length row claims 30 bytes (the library copied a
-    // negative length there).
-    list.push_back({"PsdRowLongerThanItsData", ".psd", [] {
-                        return QByteArray::fromHex(
-                            "3842505300010000000000000003000000070000000d0008000300000000000000363842494d03ed00000000"
-                            "0010004800000001000100480000000100013842494d03ef00000000000e0000000000000000000000640000"
-                            "0000000800000000000000000001001e000e000e000e000e000e00020002000200020002000200020002000e"
-                            "000e000e000e000e000e000e0c00060c12181e242a30363c42480c00050a0f14191e23282d32373c0c000408"
-                            "0c1014181c2024282c300c000306090c0f1215181b1e21240c00020406080a0c0e10121416180c0001020304"
-                            "05060708090a0b0cf400f4b4f496f478f45af43cf41ef4000c001326394c5f728598abbed1e40c001326394c"
-                            "5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f72"
-                            "8598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e4");
-                    },
-                    "[PSD] Files of this format are not read"});
-    // An IFF picture whose colour-map chunk runs past the end of the file (the library's
-    // reader went on reading for ever).
-    list.push_back({"IffColourMapPastTheEnd", ".iff", [] {
-                        QByteArray b("FORM");
-                        be32(b, 58);
-                        b += "ILBMBMHD";
-                        be32(b, 20);
-                        b += QByteArray("\x00\x04\x00\x02\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x0A\x0B\x00\x04\x00\x02",
-                                        20);
-                        b += "CMAP";
-                        be32(b, 58);
-                        return b + QByteArray("\x50\x00\x50\x00", 4);
-                    },
-                    "[IFF] Files of this format are not read"});
-
     // Formats of the codec library with headers that lie.
     list.push_back({"PpmDeclaring10000x10000", ".ppm", [] {
                         return QByteArray("P6\n10000 10000\n255\n") + QByteArray(64, '\x21');
@@ -508,18 +474,6 @@ std::vector<Hostile> hostileFiles()
     return list;
 }
 
-// The names under which a file reaches each decoder: its own ending, the codec library's
-// single and multipage endings, the JPEG ending with its fallback, the system loader's
-// endings, and one outside the table.
-std::vector<QString> namesFor(const char *ending)
-{
-    std::vector<QString> endings = {QString::fromLatin1(ending)};
-    for (const char *e : {".png", ".tif", ".jpg", ".bmp", ".ico", ".xyz"})
-        if (QLatin1String(e) != QLatin1String(ending))
-            endings.push_back(QString::fromLatin1(e));
-    return endings;
-}
-
 void PrintTo(const Hostile &h, std::ostream *os)
 {
     *os << h.name;
@@ -536,32 +490,8 @@ TEST_P(HostilePicture, IsRefusedByEveryLoader)
     const Hostile &h = GetParam();
     const QByteArray data = h.make();
     ASSERT_FALSE(data.isEmpty());
-    for (const QString &ending : namesFor(h.ending)) {
-        SCOPED_TRACE(ending.toStdString());
-        if (ending == QLatin1String(".gif"))
-            continue; // a GIF is always shown as its placeholder
-        const QString path = writeFile(QString::fromStdString(h.name) + ending, data);
-
-        EXPECT_TRUE(LadePicture(path).isNull());
-        EXPECT_FALSE(letzterLadefehler().isEmpty());
-
-        cDIBSection dib = pattern(3, 2);
-        EXPECT_FALSE(LadeBildInDib(dib, path));
-        EXPECT_EQ(dib.Width(), 3);
-        EXPECT_EQ(px(dib, 2, 1), code(2, 1));
-        const QString reason = letzterLadefehler();
-        EXPECT_FALSE(reason.isEmpty());
-        if (!h.reason.empty()) {
-            EXPECT_TRUE(reason.contains(QString::fromStdString(h.reason))) << reason.toStdString();
-        }
-
-        QImage box;
-        EXPECT_FALSE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_FALSE(letzterLadefehler().isEmpty());
-        QImage sized;
-        EXPECT_FALSE(LadeBilddatei(sized, path, 9, 7, 0));
-        EXPECT_FALSE(letzterLadefehler().isEmpty());
-    }
+    loadercheck::expectRefusedByEveryLoader(QString::fromStdString(h.name), h.ending, data,
+                                            QString::fromStdString(h.reason));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePicture, testing::ValuesIn(hostileFiles()),
@@ -704,19 +634,7 @@ TEST_P(ValidOwnFormat, GivesTheOwnReadersPixelsUnderEveryName)
     const Valid &v = GetParam();
     const QImage expected = ownReaderPicture(v);
     ASSERT_FALSE(expected.isNull());
-    for (const QString &ending : namesFor(v.ending)) {
-        SCOPED_TRACE(ending.toStdString());
-        const QString path = writeFile(QString::fromStdString(v.name) + ending, v.data);
-        EXPECT_SAME_PICTURE(LadePicture(path), expected);
-        cDIBSection dib;
-        ASSERT_TRUE(LadeBildInDib(dib, path));
-        EXPECT_SAME_PICTURE(dib, expected);
-        if (ending == QLatin1String(".xyz"))
-            continue; // not in LadeBilddatei's table
-        QImage box;
-        EXPECT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_SAME_PICTURE(box, expected);
-    }
+    loadercheck::expectReadByEveryLoader(QString::fromStdString(v.name), v.ending, v.data, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ValidOwnFormat, testing::ValuesIn(validTgaAndPcx()),

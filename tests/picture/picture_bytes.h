@@ -1,5 +1,6 @@
 #pragma once
-// Building picture files byte by byte in the tests: integers in either byte order.
+// Building picture files byte by byte in the tests: integers in either byte order, PackBits
+// rows.
 
 #include <QByteArray>
 
@@ -27,6 +28,32 @@ inline void be32(QByteArray &b, quint32 v)
 {
     be16(b, int(v >> 16));
     be16(b, int(v & 0xFFFF));
+}
+
+// PackBits (ByteRun1) coding of one row: runs of two or more equal bytes as repeats (up to
+// 128), everything else as literals (up to 128).
+inline QByteArray packBits(const QByteArray &row)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < row.size();) {
+        qsizetype run = 1;
+        while (i + run < row.size() && row[i + run] == row[i] && run < 128)
+            ++run;
+        if (run >= 2) {
+            out.append(char(257 - run));
+            out.append(row[i]);
+            i += run;
+            continue;
+        }
+        qsizetype literal = 1;
+        while (i + literal < row.size() && literal < 128 &&
+               !(i + literal + 1 < row.size() && row[i + literal] == row[i + literal + 1]))
+            ++literal;
+        out.append(char(literal - 1));
+        out += row.mid(i, literal);
+        i += literal;
+    }
+    return out;
 }
 
 } // namespace picbytes

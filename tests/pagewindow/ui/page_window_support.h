@@ -268,3 +268,23 @@ struct Seitenumgebung {
         QApplication::processEvents();
     }
 };
+
+// Opens page windows for the album model, as the main window does: shown, 800 x 600 inside,
+// the active child.
+class FensterUi : public HintergrundUi {
+public:
+    DiensteRecorder *dienste = nullptr;
+    bool erzeugeSeitenfenster(int Seite, QString &) override
+    {
+        auto *w = new frmNotePad(Seite, Fensterrolle::Seite);
+        dienste->aktiv = w;
+        w->show();
+        Seitenumgebung::setzeInnengroesse(w, 800, 600);
+        return true;
+    }
+    void NeuZeichnen(int Seite) override
+    {
+        if (frmNotePad *w = SeitenfensterVon(Seite))
+            w->NeuZeichnen();
+    }
+};

@@ -351,6 +351,59 @@ private Q_SLOTS:
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
     }
 
+    void thePanoramaTakesTheChosenPictures_data()
+    {
+        QTest::addColumn<int>("gewaehlt");  // pictures chosen, -1 cancelled
+        QTest::addColumn<int>("genommen");
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("more than the viewer holds") << 23 << 21;
+        QTest::newRow("cancelled") << -1 << 0;
+    }
+
+    void thePanoramaTakesTheChosenPictures()
+    {
+        QFETCH(int, gewaehlt);
+        QFETCH(int, genommen);
+        QTemporaryDir dir;
+        QString auswahl;
+        for (int i = 0; i < gewaehlt; ++i) {
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            QVERIFY(QFile::copy(rot, dir.filePath(name)));
+            auswahl += i == 0 ? dir.filePath(name) : QLatin1Char(';') + name;
+        }
+        if (gewaehlt > 0)
+            u.dienste.auswahlen = {auswahl};
+        frmNotePad *w = seite();
+        w->mnuPanorama->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(240, 140));
+        const PanoramaTyp &p = Seitendaten[slot].Panoramen[1];
+        QCOMPARE(p.BildAnzahl, qint16(genommen - 1));
+        for (int i = 0; i < genommen; ++i)
+            QCOMPARE(p.Bilder[std::size_t(i)].Bilddatei, dir.filePath(QStringLiteral("p%1.png").arg(i)));
+        QCOMPARE(bereich(p), QRect(40, 40, 200, 100));
+        QCOMPARE(w->Orbik1(1)->PictureFromURL(), genommen ? dir.filePath(QStringLiteral("p0.png")) : QString());
+        // A panorama stays whatever the dialog left it.
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
+    }
+
+    void switchingPanoramasPassesOverDeletedOnes()
+    {
+        SeiteTyp s;
+        s.Panoramen.redim(0, 3);
+        s.Panoramen[2].Frei = -1;
+        slot = Seitenumgebung::neuerSlot(s);
+        frmNotePad *w = u.fenster(slot);
+        w->NeuZeichnen();
+        QVERIFY(w->Orbik1(1) && !w->Orbik1(2) && w->Orbik1(3));
+        QVERIFY(w->Orbik1(1)->editModus() && w->Orbik1(3)->editModus());
+        w->PanoramenUmschalten();
+        QVERIFY(!w->Orbik1(1)->editModus() && !w->Orbik1(3)->editModus());
+        w->Orbik1(3)->setEditModus(true);
+        w->PanoramenUmschalten();
+        QVERIFY(w->Orbik1(1)->editModus() && !w->Orbik1(3)->editModus());
+        QVERIFY(Seitendaten[slot].Panoramen[2].Frei == -1);
+    }
+
     void theToolManyPicturesFillsTheList()
     {
         frmNotePad *w = seite();

@@ -126,6 +126,8 @@ private Q_SLOTS:
         QCOMPARE(QRect(s.Left, s.Top, s.Width, s.Height), QRect(20, 10, 40, 40));
         QCOMPARE(w->Suchmaschine(1)->geometry(), QRect(20, 10, 40, 40));
         QVERIFY(w->Suchmaschine(1)->isVisible());
+        // Being edited, the box takes no input.
+        QVERIFY(!w->Suchmaschine(1)->aktiv());
         const SeiteTyp &p = Seitendaten[slot];
         QCOMPARE(p.Ebenen[p.Ebenen.ubound()].Art, QStringLiteral("suchmaschine"));
         QCOMPARE(p.Ebenen[p.Ebenen.ubound()].Index, 1);

@@ -11,8 +11,15 @@
 #include "base/program_options.h"
 #include "shell/main_window.h"
 #include "shell/tool_docking.h"
+#include "modal_helper.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QScreen>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
 #include <QCursor>
 #include <QFrame>
 #include <QLabel>
@@ -345,6 +352,182 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ToolsFrei, qint16(0));
         starte();
         pruefeAngedockt(3);
+    }
+
+    void doubleClickOnTheFloatingTitleDocksAtTheRightWhenNeverDocked()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 0;
+        starte();
+        QVERIFY(tools()->isVisible());
+        QTest::mouseDClick(benannt<QLabel>(tools(), QStringLiteral("lblDocked")), Qt::LeftButton, {}, QPoint(5, 5));
+        pruefeAngedockt(4);
+        // Floated again and docked again by the title: where it was.
+        ziehe(QPoint(flaeche()->width() / 2, flaeche()->height() / 2));
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(Optionen.ToolsDockSeite, 4);
+        QTest::mouseDClick(benannt<QLabel>(tools(), QStringLiteral("lblDocked")), Qt::LeftButton, {}, QPoint(5, 5));
+        pruefeAngedockt(4);
+    }
+
+    void floatingCloseHidesItUntilTheMenuShowsItAgain()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 3;
+        starte();
+        QTest::mouseClick(benannt<QLabel>(tools(), QStringLiteral("imgDockedXButton")), Qt::LeftButton);
+        QVERIFY(!tools()->isVisible());
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(0));
+        QCOMPARE(Optionen.ToolsDockSeite, 0);
+        m_main->resize(700, 500);
+        QCoreApplication::processEvents();
+        QVERIFY(!tools()->isVisible());
+        m_main->mnuWerkzeug_Click();
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(-1));
+    }
+
+    void theFloatingWindowLeavesTheKeysToTheMainWindow()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 0;
+        starte();
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(tools()->parentWidget(), static_cast<QWidget *>(m_main));
+        QTest::qWait(50); // the window system's activations arrive
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        // Shown again from the menu, it takes the keys no more than at the start.
+        tools()->hide();
+        m_main->mnuWerkzeug_Click();
+        QVERIFY(tools()->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+
+        // The main window's own "Datei" (the page window has one too).
+        QMenu *datei = m_main->menuBar()->actions().first()->menu();
+        QCOMPARE(datei->title(), QStringLiteral("&Datei"));
+        QTest::keyClick(m_main, Qt::Key_D, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(datei));
+        datei->close();
+        QTRY_VERIFY(!datei->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+
+        const qint16 seiten = Album.Seitenanzahl;
+        QTest::keyClick(m_main, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(Album.Seitenanzahl, qint16(seiten + 1));
+    }
+
+    void aModalDialogStaysAboveTheFloatingWindow()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 4;
+        starte();
+        QVERIFY(tools()->isVisible());
+        // Both belong to the main window, the tool window no more than the dialog.
+        QCOMPARE(tools()->windowHandle()->transientParent(), m_main->windowHandle());
+        QDialog dialog(m_main);
+        dialog.setGeometry(QRect(tools()->geometry().center() - QPoint(100, 100), QSize(200, 200)));
+        bool geprueft = false;
+        modalhelper::wennOffen<QDialog>([&](QDialog *d) {
+            geprueft = true;
+            QCOMPARE(d, &dialog);
+            QCOMPARE(d->windowHandle()->transientParent(), m_main->windowHandle());
+            QCOMPARE(QGuiApplication::topLevelAt(tools()->geometry().center()), d->windowHandle());
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(d));
+            d->accept();
+        });
+        dialog.exec();
+        QVERIFY(geprueft);
+        QVERIFY(tools()->isVisible());
+    }
+
+    void aStoredPlaceOverTheBarsOrOffEveryScreenIsMovedWhereItCanBeReached()
+    {
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 4;
+        // Over the menu bar.
+        Optionen.ToolsLinks = 40 * 15;
+        Optionen.ToolsOben = 40 * 15;
+        m_main = new frmMDI(QString());
+        m_main->setGeometry(20, 30, 700, 500);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        const QPoint mitte = m_main->centralWidget()->mapToGlobal(QPoint(0, 0));
+        QVERIFY(tools()->isVisible());
+        QCOMPARE(tools()->pos(), QPoint(40, mitte.y()));
+        QCOMPARE(Optionen.ToolsOben, mitte.y() * 15);
+        delete m_main;
+
+        // On a screen that is gone: at the top right corner of the main window's page area.
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsLinks = 9000 * 15;
+        Optionen.ToolsOben = 300 * 15;
+        m_main = new frmMDI(QString());
+        m_main->setGeometry(20, 30, 700, 500);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        const QWidget *inhalt = m_main->centralWidget();
+        const QPoint ecke = inhalt->mapToGlobal(QPoint(inhalt->width(), 0));
+        QCOMPARE(tools()->pos(), QPoint(ecke.x() - tools()->width(), ecke.y()));
+        QVERIFY(tools()->screen()->availableGeometry().contains(tools()->geometry()));
+    }
+
+    // With MM_SCREENSHOT naming a folder, saves the screen with the tool window floating, docked
+    // left and docked top, and with a modal dialog over the floating window (for a look under a
+    // real X server, for example xvfb-run).
+    void screenshotsFloatingAndDocked()
+    {
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+        if (ordner.isEmpty())
+            QSKIP("MM_SCREENSHOT not set");
+        QDir().mkpath(ordner);
+        const auto foto = [&ordner](const QString &name) {
+            QTest::qWait(400);
+            QScreen *schirm = QGuiApplication::primaryScreen();
+            QPixmap bild = schirm->grabWindow(0);
+            QVERIFY(!bild.isNull());
+            QVERIFY(bild.save(ordner + QLatin1Char('/') + name));
+        };
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = -1;
+        Optionen.ToolsDockSeite = 0;
+        // Stored over the menu bar, as a first start after an older one left it.
+        Optionen.ToolsLinks = 60 * 15;
+        Optionen.ToolsOben = 10 * 15;
+        m_main = new frmMDI(QString());
+        m_main->setGeometry(40, 30, 1000, 720);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        AlbumNeu();
+        m_main->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        // Shown again, the tool window leaves the keys where they are on this window system too.
+        tools()->hide();
+        m_main->mnuWerkzeug_Click();
+        QTest::qWait(300);
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        foto(QStringLiteral("tools_floating.png"));
+
+        QDialog dialog(m_main);
+        dialog.setWindowTitle(QStringLiteral("Modal"));
+        dialog.setGeometry(QRect(tools()->geometry().topLeft() + QPoint(20, 40), QSize(260, 160)));
+        modalhelper::wennOffen<QDialog>([&](QDialog *d) {
+            foto(QStringLiteral("tools_floating_below_dialog.png"));
+            d->accept();
+        });
+        dialog.exec();
+
+        qint32 seite = 3;
+        DockTools(halter(), tools()->tbrToolBar, seite, AndockRand, tools());
+        foto(QStringLiteral("tools_docked_left.png"));
+        seite = 1;
+        SetDockPosition(halter(), tools()->tbrToolBar, seite, AndockRand, nullptr, 0, 0);
+        foto(QStringLiteral("tools_docked_top.png"));
     }
 
     void floatingPlaceIsKeptAfterRestart()

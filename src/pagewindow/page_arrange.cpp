@@ -1,0 +1,120 @@
+// Arranging the selected elements of a page window: the stacking-order commands and the
+// alignment and distribution of their controls.
+
+#include "pagewindow/page_window.h"
+
+#include "editing/alignment.h"
+#include "editing/element_typ.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <algorithm>
+
+namespace {
+
+// A place within the 16-bit range of the element records, so that control and record agree.
+qint32 imRecordbereich(qint32 v)
+{
+    return std::clamp(v, -32768, 32767);
+}
+
+// Writes the control's bounds into the record.
+template <class T>
+void schreibeLage(DynArray<T> &feld, qint32 nr, const QWidget *c)
+{
+    if (!feld.contains(nr))
+        return;
+    T &r = feld[nr];
+    r.Left = qint16(imRecordbereich(c->x()));
+    r.Top = qint16(imRecordbereich(c->y()));
+    r.Width = qint16(imRecordbereich(c->width()));
+    r.Height = qint16(imRecordbereich(c->height()));
+}
+
+} // namespace
+
+void frmNotePad::baueElementmenue()
+{
+    mnuTextChapter = new QMenu(QStringLiteral("&Text"), this);
+    mnuTextChapter->setObjectName(QStringLiteral("mnuTextChapter"));
+    mnuTextBearbeiten = mnuTextChapter->addMenu(QStringLiteral("&Anordnen"));
+    mnuTextBearbeiten->setObjectName(QStringLiteral("mnuTextBearbeiten"));
+    const auto eintrag = [this](const char *name, const QString &text, void (frmNotePad::*befehl)()) {
+        QAction *a = mnuTextBearbeiten->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, befehl);
+        return a;
+    };
+    mnuTextGanzVorne = eintrag("mnuTextGanzVorne", QStringLiteral("Ganz &vorne"), &frmNotePad::mnuTextGanzVorne_Click);
+    mnuTextNachVorne = eintrag("mnuTextNachVorne", QStringLiteral("Nach vo&rne"), &frmNotePad::mnuTextNachVorne_Click);
+    mnuTextNachHinten = eintrag("mnuTextNachHinten", QStringLiteral("&Nach hinten"), &frmNotePad::mnuTextNachHinten_Click);
+    mnuTextGanzHinten = eintrag("mnuTextGanzHinten", QStringLiteral("Ganz &hinten"), &frmNotePad::mnuTextGanzHinten_Click);
+}
+
+QList<AuswahlElement> frmNotePad::auswahlElemente() const
+{
+    QList<AuswahlElement> liste;
+    for (const auto &[typ, nr] : auswahlSchnappschuss())
+        liste.append({nr, typ});
+    return liste;
+}
+
+void frmNotePad::mnuTextGanzVorne_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzVorn));
+}
+
+void frmNotePad::mnuTextNachVorne_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachVorn));
+}
+
+void frmNotePad::mnuTextNachHinten_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachHinten));
+}
+
+void frmNotePad::mnuTextGanzHinten_Click()
+{
+    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzHinten));
+}
+
+void frmNotePad::Ausrichten(const QString &Art)
+{
+    const std::optional<Ausrichtungsart> art = ausrichtungsart(Art);
+    if (!art || !istSlot(m_tag))
+        return;
+
+    // The live elements of the selection, each once, with their controls as they stand now.
+    struct Eintrag {
+        AuswahlElement element;
+        Elementart art;
+        QWidget *control;
+    };
+    QList<Eintrag> eintraege;
+    QList<Lage> lagen;
+    for (const AuswahlElement &e : lebendeAuswahl(m_tag, auswahlElemente())) {
+        const Elementart a = *artAusWort(e.Art);
+        QWidget *c = steuerelement(a, e.Nr);
+        if (!c)
+            continue;
+        eintraege.append({e, a, c});
+        lagen.append({c->x(), c->y(), c->width(), c->height()});
+    }
+    const QList<Lage> neu = richteAus(*art, lagen, AuswahlRahmen);
+
+    SeiteTyp &seite = Seitendaten[m_tag];
+    for (qsizetype i = 0; i < neu.size(); ++i) {
+        const Eintrag &e = eintraege[i];
+        UndoVorher.merke(seite, e.art, e.element.Nr);
+        e.control->move(imRecordbereich(neu[i].Left), imRecordbereich(neu[i].Top));
+        mitElementfeld(seite, e.art, [&e](auto &feld) { schreibeLage(feld, e.element.Nr, e.control); });
+        SeitenStatusListe[m_tag].Geaendert = -1;
+        Album.Geaendert = -1;
+        NeuUndo(QStringLiteral("Größenänderung"), e.element.Art, e.element.Nr);
+    }
+
+    // The list stays; frame, handles and size text follow the moved controls.
+    SetzAnker(FokusTyp, FokusNr, -1);
+}

@@ -1,0 +1,215 @@
+#include "picture/psd_reader.h"
+
+#include "picture/dib_section.h"
+#include "picture/picture_file_reader.h"
+#include "picture/picture_limits.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kHeaderSize = 26;
+constexpr int kMaxChannels = 56;
+
+enum ColourMode { Bitmap = 0, Greyscale = 1, Indexed = 2, Rgb = 3, Cmyk = 4, Multichannel = 7, Duotone = 8, Lab = 9 };
+enum Compression { Raw = 0, RunLength = 1, Zip = 2, ZipPredicted = 3 };
+
+// Big-endian fields; the caller has checked that they lie inside the data.
+quint32 be32(const uchar *p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+int be16(const uchar *p)
+{
+    return (int(p[0]) << 8) | int(p[1]);
+}
+
+quint64 be64(const uchar *p)
+{
+    return (quint64(be32(p)) << 32) | be32(p + 4);
+}
+
+} // namespace
+
+bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
+{
+    const ReaderRefusal refuse("PSD", fehler);
+    const auto *data = reinterpret_cast<const uchar *>(file.constData());
+    const qint64 size = file.size();
+    if (size < kHeaderSize)
+        return refuse(QStringLiteral("The file is shorter than its 26-byte header"));
+    if (std::memcmp(data, "8BPS", 4) != 0)
+        return refuse(QStringLiteral("Not a Photoshop file"));
+    const int version = be16(data + 4);
+    if (version != 1 && version != 2)
+        return refuse(QStringLiteral("Unknown version %1").arg(version));
+    const bool large = version == 2; // PSB: longer lengths in places
+    const int channels = be16(data + 12);
+    const qint64 height = be32(data + 14), width = be32(data + 18);
+    const int depth = be16(data + 22), mode = be16(data + 24);
+
+    if (!pictureSizeAllowed(width, height))
+        return refuse(
+            QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(width).arg(height));
+    if (channels < 1 || channels > kMaxChannels)
+        return refuse(QStringLiteral("%1 channels, outside 1 to 56").arg(channels));
+    if (mode == Lab)
+        return refuse(QStringLiteral("Lab colours are not read"));
+    if (mode == Multichannel)
+        return refuse(QStringLiteral("Multichannel pictures are not read"));
+    if (depth == 32)
+        return refuse(QStringLiteral("32-bit floating-point samples are not read"));
+    // The channels the colour mode needs, and the depths it comes in.
+    int used = 1;
+    bool depthOk = false;
+    switch (mode) {
+    case Bitmap: depthOk = depth == 1; break;
+    case Greyscale:
+    case Duotone: depthOk = depth == 8 || depth == 16; break;
+    case Indexed: depthOk = depth == 8; break;
+    case Rgb:
+        used = 3;
+        depthOk = depth == 8 || depth == 16;
+        break;
+    case Cmyk:
+        used = 4;
+        depthOk = depth == 8 || depth == 16;
+        break;
+    default: return refuse(QStringLiteral("Unknown colour mode %1").arg(mode));
+    }
+    if (!depthOk)
+        return refuse(QStringLiteral("Unsupported %1 bits a sample in colour mode %2").arg(depth).arg(mode));
+    if (channels < used)
+        return refuse(QStringLiteral("%1 channels, too few for colour mode %2").arg(channels).arg(mode));
+
+    // The sections before the pixels, each skipped by its length.
+    qint64 at = kHeaderSize;
+    auto section = [&](int lengthBytes, const char *what, qint64 &start, qint64 &length) {
+        if (size - at < lengthBytes)
+            return refuse(QStringLiteral("The file ends before the %1").arg(QLatin1String(what)));
+        const quint64 declared = lengthBytes == 8 ? be64(data + at) : be32(data + at);
+        at += lengthBytes;
+        if (declared > quint64(size - at))
+            return refuse(
+                QStringLiteral("The %1 (%2 bytes) end after the file").arg(QLatin1String(what)).arg(declared));
+        start = at;
+        length = qint64(declared);
+        at += length;
+        return true;
+    };
+    qint64 modeDataAt = 0, modeDataLength = 0, skippedAt = 0, skippedLength = 0;
+    if (!section(4, "colour mode data", modeDataAt, modeDataLength) ||
+        !section(4, "image resources", skippedAt, skippedLength) ||
+        !section(large ? 8 : 4, "layer and mask information", skippedAt, skippedLength))
+        return false;
+    // An indexed picture's colour table: 256 reds, 256 greens, 256 blues.
+    const uchar *table = data + modeDataAt;
+    if (mode == Indexed && modeDataLength < 768)
+        return refuse(QStringLiteral("The colour table holds %1 bytes, not 768").arg(modeDataLength));
+
+    if (size - at < 2)
+        return refuse(QStringLiteral("The file ends before the picture data"));
+    const int compression = be16(data + at);
+    at += 2;
+    const qint64 rowBytes = (width * depth + 7) / 8;
+    const qint64 rows = qint64(channels) * height; // every channel's rows, one after another
+    const int countBytes = large ? 4 : 2;
+    auto rowCount = [&](qint64 row) {
+        const uchar *p = data + at + row * countBytes;
+        return large ? qint64(be32(p)) : qint64(be16(p));
+    };
+    qint64 pixelsAt = at;
+    switch (compression) {
+    case Raw:
+        if (rows * rowBytes > size - at)
+            return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)")
+                              .arg(size - at)
+                              .arg(rows * rowBytes));
+        break;
+    case RunLength: {
+        if (rows * countBytes > size - at)
+            return refuse(QStringLiteral("The table of row lengths ends after the file"));
+        pixelsAt = at + rows * countBytes;
+        qint64 total = 0;
+        for (qint64 r = 0; r < rows; ++r) {
+            const qint64 count = rowCount(r);
+            if (count < leastPackedBytes(rowBytes))
+                return refuse(QStringLiteral("Row %1 is said to hold %2 bytes, too few for the row").arg(r).arg(count));
+            total += count;
+        }
+        if (total > size - pixelsAt)
+            return refuse(QStringLiteral("The run-length data end after the file (%1 of %2 bytes)")
+                              .arg(size - pixelsAt)
+                              .arg(total));
+        break;
+    }
+    case Zip:
+    case ZipPredicted: return refuse(QStringLiteral("ZIP-coded picture data are not read"));
+    default: return refuse(QStringLiteral("Unknown compression %1").arg(compression));
+    }
+
+    cDIBSection picture;
+    if (!picture.createForOverwrite(int(width), int(height)))
+        return refuse(QStringLiteral("Not enough memory for the picture"));
+    const int w = int(width), h = int(height);
+    std::vector<uchar> unpacked(compression == RunLength ? std::size_t(rowBytes) : 0);
+    qint64 packedAt = pixelsAt;
+    // The channels in order: the first three of RGB and CMYK fill red, green and blue; black
+    // then darkens all three.
+    for (int c = 0; c < used; ++c) {
+        for (int y = 0; y < h; ++y) {
+            const qint64 row = qint64(c) * height + y;
+            const uchar *s = nullptr;
+            if (compression == Raw) {
+                s = data + pixelsAt + row * rowBytes;
+            } else {
+                const qint64 count = rowCount(row);
+                const qint64 taken = unpackBits(data + packedAt, count, unpacked.data(), rowBytes);
+                if (taken == kRunLeavesRow)
+                    return refuse(QStringLiteral("A run goes past the end of row %1").arg(row));
+                if (taken < 0)
+                    return refuse(
+                        QStringLiteral("The run-length data of row %1 end before the row is complete").arg(row));
+                packedAt += count;
+                s = unpacked.data();
+            }
+            const int step = depth == 16 ? 2 : 1; // 16 bits: the high byte comes first
+            uchar *d = picture.pixel(0, y);
+            switch (mode) {
+            case Bitmap:
+                for (int x = 0; x < w; ++x, d += 3)
+                    d[0] = d[1] = d[2] = (s[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255; // 1 is black
+                break;
+            case Greyscale:
+            case Duotone:
+                for (int x = 0; x < w; ++x, d += 3, s += step)
+                    d[0] = d[1] = d[2] = *s;
+                break;
+            case Indexed:
+                for (int x = 0; x < w; ++x, d += 3) {
+                    const int i = s[x];
+                    d[0] = table[512 + i];
+                    d[1] = table[256 + i];
+                    d[2] = table[i];
+                }
+                break;
+            default:
+                if (c < 3) {
+                    for (int x = 0; x < w; ++x, d += 3, s += step)
+                        d[2 - c] = *s;
+                } else {
+                    // Ink values are stored inverted (255 no ink): each colour scaled by the
+                    // black channel's value.
+                    for (int x = 0; x < w; ++x, d += 3, s += step)
+                        for (int k = 0; k < 3; ++k)
+                            d[k] = uchar((d[k] * *s + 127) / 255);
+                }
+                break;
+            }
+        }
+    }
+    out.swap(picture);
+    return true;
+}

@@ -155,6 +155,8 @@ void standardTextdialog(frmNotePad &Fenster, int Element)
     auto *layout = new QVBoxLayout(&dialog);
     auto *feld = new QPlainTextEdit(&dialog);
     feld->setObjectName(QStringLiteral("txtText"));
+    // Tab goes on to the buttons; a text's lines are broken with Enter.
+    feld->setTabChangesFocus(true);
     feld->setPlainText(QString(t->Text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     nurSatzzeichen(feld);
     layout->addWidget(feld);

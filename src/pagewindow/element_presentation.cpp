@@ -53,8 +53,7 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
         c->SetzeTag(datei);
         if (!bild.failure.isEmpty()) {
             Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
-                        + bild.failure,
-                    16, QStringLiteral("Fehler"));
+                        + bild.failure, meldung::Kritisch, QStringLiteral("Fehler"));
         }
     }
 

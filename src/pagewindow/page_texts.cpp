@@ -1,13 +1,17 @@
-// The page window's texts: the font of the main window's font controls, for the selected texts
-// and for a new text.
+// The page window's texts: a new text at a point, and the font of the main window's font
+// controls for the selected texts and for a new text.
 
 #include "pagewindow/page_window.h"
 
 #include "base/font_size.h"
 #include "editing/element_typ.h"
+#include "elements/core/stacking_list.h"
 #include "elements/selection_handle.h"
+#include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -21,6 +25,52 @@ qint16 schalter(int Nummer)
 }
 
 } // namespace
+
+void frmNotePad::TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift)
+{
+    const int seite = m_tag;
+    const int n = FreierTextIndex(seite);
+    if (n < 1)
+        return;
+    FokusNr = qint16(n);
+    FokusTyp = QStringLiteral("Text");
+    SeitenStatusListe[seite].Geaendert = -1;
+    Album.Geaendert = -1;
+    Textelement *c = Label1.Load(n);
+    // A slot a deleted text left starts empty: nothing of that text (its link, its texts of the
+    // day) passes to the new one.
+    Seitendaten[seite].Texte[n] = TextTyp{};
+    Seitendaten[seite].Texte[n].Groessenverhalten = 1;
+    if (Dialog) {
+        const QPointer<frmNotePad> selbst(this);
+        elementdialoge().Text(*this, n);
+        if (!selbst)
+            return;
+        c = Label1(n);
+        if (!istSlot(seite) || !Seitendaten[seite].Texte.contains(n))
+            return;
+        if (!c || c->Caption().isEmpty()) {
+            // No text: the element goes again. The page stays marked.
+            Label1.Unload(n);
+            Seitendaten[seite].Texte[n].Frei = -1;
+            return;
+        }
+    } else {
+        TextTyp &t = Seitendaten[seite].Texte[n];
+        c->SetzeCaption(Text);
+        t.Text = Text;
+        t.Anzeigetext() = Text;
+    }
+    c->move(left, top);
+    ZOrder(c);
+    c->show();
+    // The label takes the font as it is formatted, from the record.
+    Seitendaten[seite].Texte[n].Schrift = Schrift;
+    SetzeEbene(seite, n, QStringLiteral("text"), QStringLiteral("neu"));
+    FormatiereText(seite, n);
+    UndoVorher.Text = Seitendaten[seite].Texte[n];
+    NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Text"), n);
+}
 
 void frmNotePad::Font_Change()
 {

@@ -8,7 +8,9 @@
 // True while play mode is on.
 extern bool Spielmodus;
 
-// Switches play mode on or off for every open page window.
+// Switches play mode on or off for every open page window: starting it deselects on every
+// window; every panorama viewer plays (its edit flag off) and every search box is active while
+// it is on, and the reverse when it is off.
 void SchalteSpielmodus(bool An);
 
 // What an element dialog does as it loads: while play mode runs (the main tool bar's stop

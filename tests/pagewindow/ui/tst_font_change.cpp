@@ -6,7 +6,7 @@
 #include "page_window_support.h"
 #include "pagewindow/element_presentation.h"
 
-#include "base/bgr_colour.h"
+#include "base/text_fitting.h"
 
 #include <QLocale>
 
@@ -145,6 +145,21 @@ private Q_SLOTS:
             QCOMPARE(c->Font().pointSize(), 16);
             QCOMPARE(QSize(satz(w, nr).Width, satz(w, nr).Height), c->size());
         }
+    }
+
+    void einUmgebrochenerTextBehaeltSeineZeilen()
+    {
+        frmNotePad *w = seitenfenster();
+        TextTyp &t = Seitendaten[w->Tag()].Texte[2];
+        t.Groessenverhalten = 2;
+        t.Anzeigetext() = QStringLiteral("Zwei\r\nter");
+        ZeigeText(w->Tag(), 2);
+        boxen(QStringLiteral("Arial"), QStringLiteral("30"), false, false, false, 0);
+        w->Font_Change();
+        QCOMPARE(satz(w, 2).Anzeigetext(), QStringLiteral("Zwei\r\nter"));
+        QCOMPARE(satz(w, 2).Groessenverhalten, 2);
+        QCOMPARE(QSize(satz(w, 2).Width, satz(w, 2).Height), w->Label1(2)->size());
+        QCOMPARE(w->Label1(2)->size(), MissText(w->Label1(2)->Font(), QStringLiteral("Zwei\r\nter")));
     }
 
     void keineGroesseLaesstDieGroesseUndZeigtSieInDerBox_data()

@@ -170,7 +170,7 @@ private Q_SLOTS:
         Optionen.BildOrdner = QStringLiteral("/option/");
         QString gesehen;
         // The dialog chooses no picture: the folder is kept all the same.
-        elementdialoge().Bild = [&](frmNotePad &, int, bool) {
+        elementdialoge().Bild = [&](frmNotePad &, int) {
             gesehen = Optionen.BildOrdner;
             Optionen.BildOrdner = danach;
         };
@@ -195,8 +195,7 @@ private Q_SLOTS:
         QFETCH(int, zeiger);
         frmNotePad *w = seite();
         QList<std::pair<int, int>> geoeffnet; // element and focus element while the dialog is open
-        elementdialoge().Bild = [&](frmNotePad &f, int n, bool zeigen) {
-            QVERIFY(zeigen);
+        elementdialoge().Bild = [&](frmNotePad &f, int n) {
             geoeffnet << std::pair(n, int(f.FokusNr));
             Seitendaten[f.Tag()].Bilder[n].Datei = rot;
             Seitendaten[f.Tag()].Bilder[n].Link = link;

@@ -1,0 +1,113 @@
+// The properties commands of a page window: the dialog of the focus element opened from the
+// element menu, a double click or the hidden options menu, recorded as one undo step; the page
+// background dialog; the stacking list applied again.
+
+#include "pagewindow/page_window.h"
+
+#include "editing/element_typ.h"
+#include "elements/core/stacking_list.h"
+#include "pagewindow/element_dialogs.h"
+#include "pagewindow/element_presentation.h"
+#include "pagewindow/play_mode.h"
+
+#include <QPointer>
+
+bool frmNotePad::elementAufSeite(Elementart Art, int Nr) const
+{
+    return Nr >= 1 && istSlot(m_tag) && elementLebt(Seitendaten[m_tag], Art, Nr) && steuerelement(Art, Nr);
+}
+
+void frmNotePad::eigenschaftenDesFokus(Elementart Art, bool Waehlen)
+{
+    const int seite = m_tag;
+    const qint16 nr = FokusNr;
+    if (!elementAufSeite(Art, nr))
+        return;
+    UndoVorher.merke(Seitendaten[seite], Art, nr);
+    const QPointer<frmNotePad> selbst(this);
+    switch (Art) {
+    case Elementart::Bild:
+        elementdialoge().Bild(*this, nr);
+        break;
+    case Elementart::Text:
+        elementdialoge().Text(*this, nr);
+        break;
+    case Elementart::Panorama:
+        // The dialog edits the viewer itself.
+        AktuellesPanorama = Orbik1(nr);
+        elementdialoge().Panorama(*this, nr);
+        break;
+    case Elementart::Suchmaschine:
+        return;
+    }
+    if (!selbst || seiteVerlassen(seite) || !elementAufSeite(Art, nr))
+        return;
+
+    // Also after "Abbrechen": the step may then hold the same record twice.
+    SeitenStatusListe[seite].Geaendert = -1;
+    Album.Geaendert = -1;
+    if (Art == Elementart::Text)
+        FormatiereText(seite, nr);
+    else if (Art == Elementart::Panorama)
+        LesePanorama(seite, nr);
+    if (Waehlen)
+        SetzAnker(typwort(Art), nr, 0);
+    NeuUndo(QStringLiteral("ändern"), typwort(Art), nr);
+}
+
+void frmNotePad::MnuBildEigenschaften_Click()
+{
+    eigenschaftenDesFokus(Elementart::Bild, true);
+}
+
+void frmNotePad::MnuOrbikEigenschaften_Click()
+{
+    eigenschaftenDesFokus(Elementart::Panorama, false);
+}
+
+void frmNotePad::MnuTextEigenschaften_Click()
+{
+    const QString art = FokusTyp.toLower();
+    if (art == QLatin1String("text"))
+        eigenschaftenDesFokus(Elementart::Text, true);
+    else if (art == QLatin1String("bild"))
+        eigenschaftenDesFokus(Elementart::Bild, true);
+    else if (art == QLatin1String("panorama"))
+        eigenschaftenDesFokus(Elementart::Panorama, true);
+}
+
+void frmNotePad::mnuEigenschaften_Click()
+{
+    if (FokusNr == 0)
+        return;
+    if (FokusTyp == QLatin1String("Panorama"))
+        MnuOrbikEigenschaften_Click();
+    else if (FokusTyp == QLatin1String("Text"))
+        MnuTextEigenschaften_Click();
+    else if (FokusTyp == QLatin1String("Bild"))
+        MnuBildEigenschaften_Click();
+}
+
+void frmNotePad::Image1_DblClick(int)
+{
+    if (!Spielmodus)
+        MnuBildEigenschaften_Click();
+}
+
+void frmNotePad::Label1_DblClick(int)
+{
+    if (!Spielmodus)
+        MnuTextEigenschaften_Click();
+}
+
+void frmNotePad::Orbik1_DblClick(int)
+{
+    if (!Spielmodus)
+        MnuOrbikEigenschaften_Click();
+}
+
+void frmNotePad::mnuFontName_Click()
+{
+    if (istSlot(m_tag))
+        ZeigeEbenen(m_tag, 1);
+}

@@ -254,6 +254,7 @@ void frmNotePad::baueSteuerelemente()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setSingleShot(true);
     Timer2->setInterval(300);
+    connect(Timer2, &QTimer::timeout, this, &frmNotePad::Timer2_Timer);
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();
@@ -269,6 +270,8 @@ void frmNotePad::Form_Load()
     AuswahlSperre = 0;
     KlickSperre = 0;
     FokusNr = 0;
+    ZiehenAktiv = 0;
+    TastaturZiehen = 0;
     PicWorkspace->move(0, 0);
     m_undo = std::make_unique<UndoRing>(m_tag);
     UndoVorher = UndoVorherTyp{};
@@ -433,15 +436,6 @@ void frmNotePad::PicWorkspace_MouseDown(int, int, qreal, qreal)
 void frmNotePad::PicWorkspace_MouseMove(int, int, qreal, qreal) {}
 
 void frmNotePad::PicWorkspace_MouseUp(int, int, qreal, qreal) {}
-
-void frmNotePad::Fokus_MouseDown(int, int, int, qreal, qreal, QPointF)
-{
-    // The handle drag: press here, moves and release below.
-}
-
-void frmNotePad::Fokus_MouseMove(int, int, int, qreal, qreal, QPointF) {}
-
-void frmNotePad::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF) {}
 
 void frmNotePad::Fokus_KeyDown(int, int, int) {}
 

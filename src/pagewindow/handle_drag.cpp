@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -119,15 +120,15 @@ void ziehAchse(Kante k, qint32 p0, qint32 s0, qint32 p, qint32 d, const Achse &a
 // bottom edge reaches the limit; a resized one is cut there (and kept within 32767 pixels).
 void begrenze(qint32 &pos, qint32 &groesse, bool verschoben)
 {
-    groesse = std::clamp(groesse, 1, GroessteKante);
     if (verschoben) {
+        groesse = std::clamp(groesse, 1, GroessteKante);
         pos = std::min(pos, GroessteKante - groesse);
         return;
     }
-    const qint64 ende = std::min<qint64>(qint64(pos) + groesse, GroessteKante);
-    const qint64 anfang = std::clamp<qint64>(pos, ende - GroessteKante, GroessteKante - 1);
+    const qint64 ende = std::min<qint64>(qint64(pos) + std::max(groesse, 1), GroessteKante);
+    const qint64 anfang = std::clamp<qint64>(pos, ende - GroessteKante, ende - 1);
     pos = qint32(anfang);
-    groesse = qint32(std::max<qint64>(ende - anfang, 1));
+    groesse = qint32(ende - anfang);
 }
 
 // At least kSichtbar pixels stay inside the page's left or top edge.

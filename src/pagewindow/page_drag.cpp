@@ -14,6 +14,7 @@
 #include "picture/frame_effect_strings.h"
 #include "platform/rounding.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QScopeGuard>
 #include <QTimer>
@@ -85,7 +86,8 @@ void frmNotePad::Fokus_MouseDown(int, int, int, qreal X, qreal Y, QPointF Bildsc
 
     m_zugVorher.clear();
     m_zugVorher.resize(std::size_t(std::max(0, Auswahl.ubound()) + 1));
-    QWidget *fokus = steuerelement(FokusTyp, FokusNr);
+    // The widget that took a mouse press keeps the moves and the release.
+    QWidget *gedrueckt = TastaturZiehen ? nullptr : QApplication::widgetAt(Bildschirmpunkt.toPoint());
     for (int i = 1; i <= Auswahl.ubound(); ++i) {
         if (!eintragLebt(i))
             continue;
@@ -103,7 +105,7 @@ void frmNotePad::Fokus_MouseDown(int, int, int, qreal X, qreal Y, QPointF Bildsc
         if (istSlot(m_tag))
             v.Satz.merke(Seitendaten[m_tag], *elementartAusTyp(e.Typ), e.Nr);
         if (!ZiehenLive)
-            verbergeFuerZug(c, c == fokus);
+            verbergeFuerZug(c, gedrueckt && (gedrueckt == c || c->isAncestorOf(gedrueckt)));
     }
     if (ZiehenLive)
         return;

@@ -426,8 +426,8 @@ private:
         UndoVorherTyp Satz;
     };
     std::vector<ZugVorher> m_zugVorher;
-    // The focus element's control, drawn as nothing while a gesture without live moving runs
-    // (it may hold the mouse).
+    // The element control that took the press, drawn as nothing while a gesture without live
+    // moving runs (it holds the mouse).
     QPointer<QWidget> m_zugUnsichtbar;
     // The handle drag's steps for one entry.
     void ziehEintrag(const AuswahlEintrag &e, int Anfasser, qint32 dx, qint32 dy);

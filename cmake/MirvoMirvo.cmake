@@ -36,6 +36,24 @@ function(mm_precompile target)
   endif()
 endfunction()
 
+# The moc step of a target runs again when its list of sources changes, so a file added to a
+# folder (and found by the glob) gets its moc output in a build folder that exists already:
+# Ninja's moc step otherwise reruns only when a file it read before changes.
+function(mm_autogen_follows_sources target)
+  get_target_property(files ${target} SOURCES)
+  list(SORT files)
+  string(REPLACE ";" "\n" text "${files}")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt")
+  set(before "")
+  if(EXISTS "${list_file}")
+    file(READ "${list_file}" before)
+  endif()
+  if(NOT before STREQUAL "${text}")
+    file(WRITE "${list_file}" "${text}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+  endif()
+endfunction()
+
 # mm_add_library(<target> [GLOB <patterns>...] [PUBLIC_DEPS <targets>...])
 # One library per subsystem folder; sources are picked up from the folder.
 function(mm_add_library target)
@@ -60,6 +78,7 @@ function(mm_add_library target)
     return()
   endif()
   add_library(${target} STATIC ${sources})
+  mm_autogen_follows_sources(${target})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_compile_options(${target} PRIVATE ${MM_WARNINGS})
   mm_precompile(${target} ${ARG_PUBLIC_DEPS})
@@ -79,6 +98,7 @@ function(mm_add_gtest subsystem)
   endif()
   set(exe test_${subsystem})
   add_executable(${exe} ${sources})
+  mm_autogen_follows_sources(${exe})
   target_compile_options(${exe} PRIVATE ${MM_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_test_main GTest::gtest GTest::gmock)
   mm_precompile(${exe} ${ARG_DEPS})
@@ -92,26 +112,44 @@ function(mm_add_gtest subsystem)
                ENVIRONMENT "MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
 endfunction()
 
-# mm_add_qtest(<subsystem> [DEPS <targets>...])
+# The virtual X server for the window tests that need a real one (scripts/install-deps.sh
+# installs xvfb).
+find_program(MM_XVFB_RUN xvfb-run)
+
+# mm_add_qtest(<subsystem> [DEPS <targets>...] [XVFB <test files>...])
 # Window tests with Qt Test from tests/<subsystem>/ui/*.cpp: one executable per subsystem,
-# one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER).
+# one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER). They
+# run on the offscreen platform, except the files named under XVFB (by name without ".cpp"):
+# those run on a virtual X server through xvfb-run, on the xcb platform, so that what they
+# check and save is what a real screen shows.
 function(mm_add_qtest subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;XVFB" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp")
   if(NOT sources)
     return()
   endif()
   set(exe test_${subsystem}_ui)
   add_executable(${exe} ${sources})
+  mm_autogen_follows_sources(${exe})
   target_compile_options(${exe} PRIVATE ${MM_WARNINGS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_qtest_main Qt6::Test Qt6::Widgets)
   mm_precompile(${exe} Qt6::Widgets)
   add_dependencies(${exe} mm_data)
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)
-    add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})
+    if(name IN_LIST ARG_XVFB)
+      if(NOT MM_XVFB_RUN)
+        message(FATAL_ERROR "${name} runs under xvfb-run, which is missing: run scripts/install-deps.sh")
+      endif()
+      add_test(NAME ${subsystem}_ui.${name}
+               COMMAND ${MM_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${exe}> ${name})
+      set(platform xcb)
+    else()
+      add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})
+      set(platform offscreen)
+    endif()
     set_tests_properties(${subsystem}_ui.${name} PROPERTIES LABELS ${subsystem}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
   endforeach()
 endfunction()
 

@@ -4,6 +4,7 @@
 #include "album/album_model.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
+#include "elements/core/panorama_binding.h"
 #include "elements/core/stacking_list.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_loading.h"
@@ -406,13 +407,13 @@ void panoramaBloecke(Lauf &l)
                 + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
             if (b.Zoomstart != QLatin1String("Full") && b.Zoomstart != QLatin1String("Min"))
                 b.Zoomstart = zahlMitVorzeichenstelle(ZahlAmAnfang(b.Zoomstart));
+            // The values in record order, as the album's panorama script reads them.
+            using namespace panoramafeld;
             QStringList werte;
-            werte << htmlAttributwert(b.Zoomstart) << zahl(b.Viewerwert1) << zahl(b.Viewerwert2)
-                  << zahl(b.Viewerwert3) << zahl(b.Viewerwert4) << QStringLiteral("0");
-            for (std::size_t k = 0; k <= 9; ++k) {
-                werte << zahl(b.KoordinateA[k]) << zahl(b.KoordinateB[k]) << zahl(b.KoordinateC[k])
-                      << zahl(b.KoordinateD[k]) << zahl(b.HotspotZiel[k]);
-            }
+            werte << htmlAttributwert(b.Zoomstart) << zahl(X_Startwert(b)) << zahl(Y_Startwert(b))
+                  << zahl(Next_Time(b)) << zahl(Next_URLName(b)) << QStringLiteral("0");
+            for (int N = 1; N <= 10; ++N)
+                werte << zahl(X1(b, N)) << zahl(X2(b, N)) << zahl(Y1(b, N)) << zahl(Y2(b, N)) << zahl(URLName(b, N));
             for (int k = 0; k < 5; ++k)
                 werte << QStringLiteral("0");
             params += werte.join(QLatin1Char(',')) + Q + QLatin1Char('>');

@@ -4,6 +4,7 @@
 #include "base/bgr_colour.h"
 #include "base/meldung.h"
 #include "pagewindow/page_window.h"
+#include "pagewindow/play_mode.h"
 #include "pagewindow/record_bounds.h"
 #include "picture/element_picture.h"
 
@@ -47,8 +48,7 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
         c->SetzeTag(datei);
         if (!bild.failure.isEmpty()) {
             Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
-                        + bild.failure,
-                    16, QStringLiteral("Fehler"));
+                        + bild.failure, meldung::Kritisch, QStringLiteral("Fehler"));
         }
     }
 
@@ -103,4 +103,39 @@ void ZeigeText(int Seite, qint32 Element)
         t->Anzeigetext() = t->Text;
     FormatiereText(Seite, Element);
     w->SetzAnker(QStringLiteral("Text"), Element, 0);
+}
+
+void ZeigePanorama(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    const PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
+    Orbik *c = w && p ? w->Orbik1(Element) : nullptr;
+    if (!c)
+        return;
+    c->setAlternativerPfad(Album.Verzeichnis);
+    zeigePanoramaIn(*c, *p, Spielmodus);
+    w->SetzAnker(QStringLiteral("Panorama"), Element, 0);
+}
+
+void LesePanorama(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
+    Orbik *c = w && p ? w->Orbik1(Element) : nullptr;
+    if (c)
+        lesePanoramaAus(*c, *p);
+}
+
+void ZeigeSuchmaschine(int Seite, qint32 Element)
+{
+    frmNotePad *w = SeitenfensterVon(Seite);
+    const SuchmaschineTyp *s = element(Seite, Element, &SeiteTyp::Suchmaschinen);
+    SuchMaschine *c = w && s ? w->Suchmaschine(Element) : nullptr;
+    if (!c)
+        return;
+    c->setVisible(true);
+    c->setGeometry(s->Left, s->Top, std::max<int>(0, s->Width), std::max<int>(0, s->Height));
+    // Unlike a picture, a search box is selected also while an insert tool is chosen.
+    w->SetzAnker(QStringLiteral("Suchmaschine"), Element, 0);
+    c->setAktiv(Spielmodus);
 }

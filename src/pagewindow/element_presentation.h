@@ -1,8 +1,9 @@
 #pragma once
-// Showing a page's pictures and texts in their controls on the page window: element i of
-// Bilder in Image1(i), element i of Texte in Label1(i) of the window of slot Seite. The caller
-// has loaded the control; a slot without a window, an element outside its array or a control
-// that is not loaded leaves everything as it is.
+// Showing a page's elements in their controls on the page window: element i of Bilder in
+// Image1(i), of Texte in Label1(i), of Panoramen in Orbik1(i) and of Suchmaschinen in
+// Suchmaschine(i) of the window of slot Seite. The caller has loaded the control; a slot
+// without a window, an element outside its array or a control that is not loaded leaves
+// everything as it is.
 
 #include <QtGlobal>
 
@@ -20,3 +21,17 @@ void ZeigeText(int Seite, qint32 Element);
 // Gives the label the element's link styling, caption and font, and writes the label's place
 // and measured size into the record.
 void FormatiereText(int Seite, qint32 Element);
+
+// Shows panorama element Element in its viewer (elements/panorama_viewer.h): at the element's
+// rectangle with its pictures, the edit flag of the current mode and the element's current
+// picture; pictures whose paths fail are looked for in the album folder's "bilder". Then the
+// element becomes the only selected one.
+void ZeigePanorama(int Seite, qint32 Element);
+
+// Reads panorama element Element back from its viewer (after the panorama dialog has edited
+// the viewer). Marks nothing changed: its callers do.
+void LesePanorama(int Seite, qint32 Element);
+
+// Shows search-box element Element at its rectangle, selects it alone (also while an insert
+// tool is chosen) and makes it active in play mode, inactive while the page is edited.
+void ZeigeSuchmaschine(int Seite, qint32 Element);

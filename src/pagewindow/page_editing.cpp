@@ -109,13 +109,10 @@ void frmNotePad::zeigeElement(Elementart Art, int Nr)
         ZeigeText(m_tag, Nr);
         break;
     case Elementart::Panorama:
+        ZeigePanorama(m_tag, Nr);
+        break;
     case Elementart::Suchmaschine:
-        // Call point of ZeigePanorama and ZeigeSuchmaschine: until they come, the control takes
-        // the record's place and size, and the element is selected.
-        setzeRechteck(Art, Nr);
-        if (QWidget *c = steuerelement(Art, Nr))
-            c->show();
-        SetzAnker(typwort(Art), Nr, 0);
+        ZeigeSuchmaschine(m_tag, Nr);
         break;
     }
 }

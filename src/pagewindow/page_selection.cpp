@@ -12,9 +12,6 @@
 
 #include <array>
 
-namespace {
-
-// The tool window's buttons by their number on its tool bar.
 QAction *werkzeugknopfNr(int Nummer)
 {
     static const std::array<const char *, 21> schluessel = {
@@ -27,6 +24,8 @@ QAction *werkzeugknopfNr(int Nummer)
     // A button the tool window does not have is passed over.
     return hauptfenster().werkzeugknopf(QString::fromLatin1(schluessel[std::size_t(Nummer)]));
 }
+
+namespace {
 
 QString statustext(qint32 Left, qint32 Top, qint32 Width, qint32 Height)
 {

@@ -184,6 +184,7 @@ void frmNotePad::baueMenues()
         a->setVisible(false);
 
     baueElementmenue();
+    baueEinfuegenMenue();
 }
 
 void frmNotePad::baueSteuerelemente()
@@ -206,9 +207,15 @@ void frmNotePad::baueSteuerelemente()
     PicVor = new Navigationsbild(QStringLiteral("PicVor"), PicWorkspace);
     Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Bildelement>(e, QStringLiteral("Image1")); });
     Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Textelement>(e, QStringLiteral("Label1")); });
-    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<QWidget>(e, QStringLiteral("Orbik1")); });
-    Suchmaschine.Erzeuge(PicWorkspace,
-                         [](QWidget *e) { return elementvorlage<QWidget>(e, QStringLiteral("Suchmaschine")); });
+    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Orbik>(e, QStringLiteral("Orbik1")); });
+    Suchmaschine.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *s = elementvorlage<SuchMaschine>(e, QStringLiteral("Suchmaschine"));
+        connect(s, &SuchMaschine::Click, this, &frmNotePad::Suchmaschine_Click);
+        connect(s, &SuchMaschine::MouseDown, this, &frmNotePad::Suchmaschine_MouseDown);
+        connect(s, &SuchMaschine::MouseMove, this, &frmNotePad::Suchmaschine_MouseMove);
+        connect(s, &SuchMaschine::MouseUp, this, &frmNotePad::Suchmaschine_MouseUp);
+        return s;
+    });
     Rueckmeldung = new Rahmenebene(PicWorkspace);
     // Pointers of the handles: diagonals at the corners, the edges' directions, the move
     // pointer in the centre.
@@ -255,6 +262,11 @@ void frmNotePad::baueSteuerelemente()
     Timer2->setSingleShot(true);
     Timer2->setInterval(300);
     connect(Timer2, &QTimer::timeout, this, &frmNotePad::Timer2_Timer);
+    // The batch insert runs at the first tick after it was started.
+    tmrBilderEinfuegen = new QTimer(this);
+    tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
+    tmrBilderEinfuegen->setInterval(200);
+    connect(tmrBilderEinfuegen, &QTimer::timeout, this, &frmNotePad::tmrBilderEinfuegen_Timer);
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();
@@ -275,6 +287,7 @@ void frmNotePad::Form_Load()
     PicWorkspace->move(0, 0);
     m_undo = std::make_unique<UndoRing>(m_tag);
     UndoVorher = UndoVorherTyp{};
+    RahmenAktiv = 0;
     HintergrundGesetzt = 0;
 }
 
@@ -428,18 +441,38 @@ void frmNotePad::ToolUndoRedo()
 
 // ---- workspace --------------------------------------------------------------------------------
 
-void frmNotePad::PicWorkspace_MouseDown(int, int, qreal, qreal)
-{
-    // Placing new elements and the rubber band begin here.
-}
-
-void frmNotePad::PicWorkspace_MouseMove(int, int, qreal, qreal) {}
-
-void frmNotePad::PicWorkspace_MouseUp(int, int, qreal, qreal) {}
-
 void frmNotePad::Fokus_KeyDown(int, int, int) {}
 
 void frmNotePad::Fokus_DblClick(int) {}
+
+bool frmNotePad::ziehtAlsFokus(const QString &Art, int Index) const
+{
+    return !Spielmodus && FokusTyp == Art && FokusNr == Index;
+}
+
+void frmNotePad::Suchmaschine_Click(int Index)
+{
+    if (!Spielmodus)
+        SetzAnker(QStringLiteral("Suchmaschine"), Index, 0);
+}
+
+void frmNotePad::Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (ziehtAlsFokus(QStringLiteral("Suchmaschine"), Index))
+        Fokus_MouseDown(8, Button, Shift, X, Y, Bildschirmpunkt);
+}
+
+void frmNotePad::Suchmaschine_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (ziehtAlsFokus(QStringLiteral("Suchmaschine"), Index))
+        Fokus_MouseMove(8, Button, Shift, X, Y, Bildschirmpunkt);
+}
+
+void frmNotePad::Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (ziehtAlsFokus(QStringLiteral("Suchmaschine"), Index))
+        Fokus_MouseUp(8, Button, Shift, X, Y, Bildschirmpunkt);
+}
 
 void frmNotePad::ZOrder(QWidget *Steuerelement)
 {
@@ -500,9 +533,9 @@ void frmNotePad::NeuZeichnen()
         }
     };
     zeigeAlle(&SeiteTyp::Texte, Label1, [this](int i) { ZeigeText(m_tag, i); });
-    // The search boxes come here, between the texts and the pictures.
+    zeigeAlle(&SeiteTyp::Suchmaschinen, Suchmaschine, [this](int i) { ZeigeSuchmaschine(m_tag, i); });
     zeigeAlle(&SeiteTyp::Bilder, Image1, [this](int i) { ZeigeBild(m_tag, i, 0); });
-    // The panoramas come here, after the pictures.
+    zeigeAlle(&SeiteTyp::Panoramen, Orbik1, [this](int i) { ZeigePanorama(m_tag, i); });
 
     if (istSlot(m_tag)) {
         const SeiteTyp &seite = Seitendaten[m_tag];

@@ -16,7 +16,9 @@
 #include "editing/undo_ring.h"
 #include "elements/control_array.h"
 #include "elements/core/stacking_controls.h"
+#include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
+#include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/recent_albums_menu.h"
 #include "picture/dib_section.h"
@@ -40,6 +42,7 @@ class Navigationsbild;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QMimeData;
 class QPainter;
 class QPushButton;
 class QScrollBar;
@@ -49,6 +52,16 @@ class frmNotePad;
 // The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
 extern QString EinfuegeModus;
+
+// The pictures waiting for the batch insert of a page window: full paths at 1 to the upper
+// bound (0 holds none), and the workspace point of the first picture. A file drop and the tool
+// "Bilder" fill them; the batch insert reads them and leaves them as they are.
+extern DynArray<QString> Einfuegeliste;
+extern qint32 EinfuegePunktX;
+extern qint32 EinfuegePunktY;
+
+// The panorama viewer that the panorama dialog edits; set before that dialog opens.
+extern QPointer<Orbik> AktuellesPanorama;
 
 // A rectangle of workspace pixels as the selection keeps it.
 using Rechteck = Lage;
@@ -65,7 +78,8 @@ struct AuswahlEintrag {
 };
 
 // The workspace: the page canvas. It keeps no picture of its own; the window paints the
-// background and the grid into the part to be repainted, and receives its mouse events.
+// background and the grid into the part to be repainted, and receives its mouse events and
+// the files dropped on it.
 class Arbeitsflaeche : public QWidget {
     Q_OBJECT
 public:
@@ -76,6 +90,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Drops offering files (a list of URLs) are taken.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     frmNotePad *m_fenster;
@@ -140,6 +158,17 @@ public:
     QAction *mnuTextNachVorne = nullptr;  // "Nach vo&rne"
     QAction *mnuTextNachHinten = nullptr; // "&Nach hinten"
     QAction *mnuTextGanzHinten = nullptr; // "Ganz &hinten"
+    // "&Einfügen": the page background, the insert tools and the navigation buttons. The
+    // release of the right button on the free workspace pops it up as well. The background and
+    // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
+    QMenu *mnuEinfuegen = nullptr;
+    QAction *mnuHintergrung = nullptr;      // "&Hintergrung ..."
+    QAction *mnuBild = nullptr;             // "&Bild"
+    QAction *mnuVieleBilder = nullptr;      // "&viele Bilder"
+    QAction *mnuText = nullptr;             // "&Text"
+    QAction *mnuPanorama = nullptr;         // "&Panorama"
+    QAction *mnuEinfNavigation = nullptr;   // "&Navigations-Button"
+    QAction *mnuEinfSuchmaschine = nullptr; // "&Suchmaschine"
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -163,8 +192,8 @@ public:
     // Suchmaschinen of the page record; item 0 is the hidden template.
     Steuerelementfeld<Bildelement> Image1;
     Steuerelementfeld<Textelement> Label1;
-    Steuerelementfeld<QWidget> Orbik1;
-    Steuerelementfeld<QWidget> Suchmaschine;
+    Steuerelementfeld<Orbik> Orbik1;
+    Steuerelementfeld<SuchMaschine> Suchmaschine;
 
     // ---- public state -----------------------------------------------------------------------
     // Kind word and index of the focus element; FokusNr 0: none.
@@ -262,16 +291,50 @@ public:
     bool ziehtGerade() const { return ZiehenAktiv != 0; }
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
     void Fokus_DblClick(int Index);
+    // The search boxes' events while the page is edited: a click selects the box, and press,
+    // move and release on the focus box drive the centre handle. Nothing in play mode.
+    void Suchmaschine_Click(int Index);
+    void Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Suchmaschine_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // Files dropped on the workspace at (X, Y): the existing regular files among the local
+    // files of the drop go to the batch insert, placed from the drop point (rounded, not
+    // snapped). A drop without such a file does nothing.
+    void PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y);
     // Brings a control of the workspace in front of every element; the frames and the handles
     // stay above it.
     void ZOrder(QWidget *Steuerelement);
     // Brings the three navigation buttons in front of every element.
     void ButtonInDenVordergrund();
 
+    // ---- inserting --------------------------------------------------------------------------
+    // A new element of the tool's kind ("Bild", "Bilder", "Text", "Panorama", "Suchmaschine")
+    // in the rectangle of workspace pixels, as the release of an insert drag makes it. False
+    // when a picture was left without a file and removed again: the release ends there.
+    bool FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich);
+    // A new text element at (left, top), as large as its text in the font Schrift: with Dialog
+    // the text dialog asks for the text (an empty one removes the element again), else Text is
+    // the element's text. The element is entered in front of the stacking list and recorded as
+    // a step "Eingefügt".
+    void TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift);
+    // The font of the main window's font controls: name, size (the box's number, rounded),
+    // bold, italic and underline from the main tool bar's buttons 14 to 16, and the colour.
+    void HoleSchriftFormat(SchriftFormat &Format);
+    // The batch insert's tick: every path of Einfuegeliste becomes a picture of the album's
+    // insert box with the link "<vollbild>" and the page's default frame, side by side from the
+    // insertion point, completed by the picture dialog without showing it. A picture left
+    // without a file is removed and ends the batch.
+    void tmrBilderEinfuegen_Timer();
+    // Whether a batch waits for its tick.
+    bool batchWartet() const;
+    // Turns the edit flag of every loaded panorama viewer round.
+    void PanoramenUmschalten();
+
     // ---- page -------------------------------------------------------------------------------
     // Rebuilds the window from the page record of its slot: deselects, takes the page's
-    // colour, sets the scroll ranges, loads the navigation buttons and lays out again, applying
-    // the background.
+    // colour, shows every live search box and panorama in its control (in front of those
+    // before it), sets the scroll ranges to reach every element, loads the navigation buttons
+    // and lays out again, applying the background.
     void NeuZeichnen();
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
@@ -340,6 +403,16 @@ public Q_SLOTS:
     void mnuSeiteEntfernen_Click();
     // Adds an existing page file to the album.
     void mnuFOpen_Click();
+    // The insert tools: the cross pointer on every page window, the tool window's button of
+    // the tool pressed, and the tool chosen.
+    void mnuBild_Click();
+    void mnuVieleBilder_Click();
+    void mnuText_Click();
+    void mnuPanorama_Click();
+    void mnuEinfSuchmaschine_Click();
+    // The page background and the navigation buttons dialogs, when installed.
+    void mnuHintergrung_Click();
+    void mnuEinfNavigation_Click();
     // Opens the album behind recent entry Index (1..10).
     void mnuRecentFile_Click(int Index);
 
@@ -359,6 +432,20 @@ private:
     void aendereScrollbereich(QScrollBar *Leiste, int Max);
     // Enables or disables cut, copy and delete (menu and main tool bar).
     void setzeAuswahlbefehle(bool Enabled);
+    void baueEinfuegenMenue();
+    // The background and navigation items follow whether their dialogs are installed.
+    void aktualisiereEinfuegenMenue();
+    // Chooses the insert tool Werkzeug, whose button on the tool window is number Knopf.
+    void waehleWerkzeug(const QString &Werkzeug, int Knopf);
+    // The feedback frame from the start point to the end point.
+    void zeigeZiehrahmen();
+    // Adds every live element the rubber band touches to the selection.
+    void waehleImGummiband();
+    // The batch's list as the chooser of the tool "Bilder" returned it, from (left, top).
+    void starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top);
+    // Picture element n as the insert made it: the control (a hand pointer for a link), the
+    // stacking entry and the step. False, and the element removed, when it has no file.
+    bool behalteNeuesBild(int n);
     // True when entry i of the list names an element whose record is live and whose control
     // is loaded.
     bool eintragLebt(int i) const;
@@ -375,6 +462,9 @@ private:
     // The navigation button's picture from Pfad; an empty path hides the button.
     static void ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad);
     bool istMinimiert() const;
+    // Whether element Index of kind Art is the focus element and the page is edited: then its
+    // control's mouse drives the centre handle.
+    bool ziehtAlsFokus(const QString &Art, int Index) const;
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also
@@ -405,15 +495,12 @@ private:
     qint16 KlickSperre = 0;
 
     // The handle drag: in progress; driven by the keyboard (the points are the events' X and Y);
-    // its display mode (live, or hidden elements under a frame), chosen at the press; the start
-    // point and the last mouse point taken (screen pixels for the mouse); the selection frame at
-    // the press; the outline on screen (or to be drawn); the 300 ms timer that draws the first
+    // its display mode (live, or hidden elements under a frame), chosen at the press; the last
+    // mouse point taken (screen pixels); the selection frame at the press; the outline on screen (or to be drawn); the 300 ms timer that draws the first
     // outline.
     qint16 ZiehenAktiv = 0;
     qint16 TastaturZiehen = 0;
     bool ZiehenLive = true;
-    qint32 MausStartX = 0;
-    qint32 MausStartY = 0;
     qint32 LetzteMausX = 0;
     qint32 LetzteMausY = 0;
     Rechteck StartRahmen;
@@ -439,6 +526,17 @@ private:
     // The undo steps of this window's page.
     std::unique_ptr<UndoRing> m_undo;
 
+    // Placing new elements: the gesture's start point and the frame's end point as last drawn
+    // (workspace pixels), and whether a frame is being drawn. A handle drag keeps its start
+    // point in MausStartX and MausStartY as well (screen pixels for the mouse).
+    qint32 MausStartX = 0;
+    qint32 MausStartY = 0;
+    qint32 MausEndeX = 0;
+    qint32 MausEndeY = 0;
+    qint16 RahmenAktiv = 0;
+    // The batch insert's timer (200 ms, one tick).
+    QTimer *tmrBilderEinfuegen = nullptr;
+
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;
     cDIBSection m_backPic;
@@ -455,6 +553,11 @@ QList<frmNotePad *> AlleSeitenfenster();
 // Installs the page windows' way of raising an element's control (elements/core/
 // stacking_controls.h), through which the stacking list orders the controls.
 void installiereEbenenFenster();
+
+// The tool window's button by its number on the tool bar (1 "Zeiger", 2 to 6 the insert tools
+// "Bild", "Bilder", "Text", "Panorama", "Suchmaschine", 7 to 20 the order, grid and alignment
+// buttons), or null when the tool window lacks it.
+QAction *werkzeugknopfNr(int Nummer);
 
 // Gives every open page window the pointer Zeiger (see frmNotePad::SetzeMousePointer). Slots
 // that are free or hold a page without a window are passed over; no window is created.

@@ -2,6 +2,10 @@
 
 #include "elements/input_codes.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +17,7 @@ Arbeitsflaeche::Arbeitsflaeche(frmNotePad *Fenster, QWidget *parent)
     setObjectName(QStringLiteral("PicWorkspace"));
     // The window paints every pixel of the part to be repainted.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 void Arbeitsflaeche::paintEvent(QPaintEvent *event)
@@ -43,6 +48,25 @@ void Arbeitsflaeche::mouseReleaseEvent(QMouseEvent *event)
     // The click follows the release that ends a press on the workspace.
     if (warGedrueckt && rect().contains(p.toPoint()))
         m_fenster->PicWorkspace_Click();
+}
+
+void Arbeitsflaeche::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Arbeitsflaeche::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Arbeitsflaeche::dropEvent(QDropEvent *event)
+{
+    const QPointF p = event->position();
+    m_fenster->PicWorkspace_OLEDragDrop(event->mimeData(), p.x(), p.y());
+    event->acceptProposedAction();
 }
 
 Rahmenebene::Rahmenebene(QWidget *parent)

@@ -1,5 +1,7 @@
 #include "pagewindow/play_mode.h"
 
+#include "pagewindow/page_window.h"
+
 bool Spielmodus = false;
 
 namespace {
@@ -12,9 +14,21 @@ Musikspieler &musikspieler()
 
 void SchalteSpielmodus(bool An)
 {
-    // The page windows read the flag; live effects, texts of the day, timed advance and
-    // background music follow it once pages show their elements.
+    // Live effects, texts of the day, timed advance and background music follow the flag
+    // once play mode shows them; here every open page window leaves editing or goes back to it.
     Spielmodus = An;
+    for (frmNotePad *w : AlleSeitenfenster()) {
+        if (Spielmodus)
+            w->PicWorkspace_Click();
+        for (int i = 1; i <= w->Orbik1.UBound(); ++i) {
+            if (Orbik *o = w->Orbik1(i))
+                o->setEditModus(!Spielmodus);
+        }
+        for (int i = 1; i <= w->Suchmaschine.UBound(); ++i) {
+            if (SuchMaschine *s = w->Suchmaschine(i))
+                s->setAktiv(Spielmodus);
+        }
+    }
 }
 
 void SpieleHintergrundmusik(const QString &Datei)

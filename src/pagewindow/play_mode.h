@@ -8,7 +8,9 @@
 // True while play mode is on.
 extern bool Spielmodus;
 
-// Switches play mode on or off for every open page window.
+// Switches play mode on or off for every open page window: starting it deselects on every
+// window; every panorama viewer plays (its edit flag off) and every search box is active while
+// it is on, and the reverse when it is off.
 void SchalteSpielmodus(bool An);
 
 // Plays the background music file Datei; "" stops the music. Play mode installs the player;

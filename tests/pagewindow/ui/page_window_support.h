@@ -9,12 +9,16 @@
 #include "base/program_options.h"
 #include "common/message_recorder.h"
 #include "common/window_test_state.h"
+#include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
+#include "pagewindow/popup_menu.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStringList>
 #include <QTest>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 // A picture file of one colour in the program folder; its full path.
 inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
@@ -43,6 +48,44 @@ inline QStringList auswahlliste(const frmNotePad *w)
     return l;
 }
 
+// The keys of all twenty buttons of the tool window.
+inline const QStringList &alleWerkzeugknoepfe()
+{
+    static const QStringList keys = {
+        "Zeiger",        "Bild",         "Bilder",     "Text",       "Panorama",        "Suchmaschine",  "Vordergrund",
+        "VordergrundEins", "HintergrundEins", "Hintergrund", "ShowGrid", "UseGrid",      "SetTop",        "SetDown",
+        "SetLeft",       "SetRight",     "setCenterHor", "setCenterVer", "setAuftHor",  "setAuftVer"};
+    return keys;
+}
+
+// Grid use on with the step in both directions.
+inline void setzeRaster(int Schritt)
+{
+    Optionen.RasterBenutzen = -1;
+    Optionen.RasterBreite = Schritt;
+    Optionen.RasterHoehe = Schritt;
+}
+
+// A left drag on the widget from `von` to `bis` with the keys held, released at `bis`.
+inline void zieheMaus(QWidget *w, QPoint von, QPoint bis, Qt::KeyboardModifiers tasten = {})
+{
+    QTest::mousePress(w, Qt::LeftButton, tasten, von);
+    QTest::mouseMove(w, bis);
+    QTest::mouseRelease(w, Qt::LeftButton, tasten, bis);
+}
+
+// The window's undo steps, oldest first, as "Aktion Typ Nr".
+inline QStringList undoschritte(const frmNotePad *w)
+{
+    QStringList l;
+    const UndoRing &ring = w->Undoschritte();
+    for (int i = 0, p = ring.UndoAeltester(); i < ring.anzahl(); ++i, p = p % UndoRing::kSchritte + 1) {
+        const UndoRing::Schritt &s = ring.schritt(p);
+        l << QStringLiteral("%1 %2 %3").arg(s.Aktion, s.Typ).arg(s.Bi);
+    }
+    return l;
+}
+
 class DiensteRecorder : public Hauptfensterdienste {
 public:
     std::map<int, bool> enabled;  // tool bar buttons by number, as last set
@@ -59,6 +102,10 @@ public:
     std::function<void()> beimSchriftnamen;
     // The tool window's buttons by key; a key not in the map is a button the window lacks.
     std::map<QString, std::shared_ptr<QAction>> werkzeuge;
+    // The picture chooser's answers, first one first ("" when the list is used up: cancelled),
+    // and how often it was asked.
+    QStringList auswahlen;
+    int auswahlAufrufe = 0;
 
     bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
     void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
@@ -85,6 +132,11 @@ public:
         return it == werkzeuge.end() ? nullptr : it->second.get();
     }
     void waehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
+    QString WaehleMediendatei() override
+    {
+        ++auswahlAufrufe;
+        return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst();
+    }
     QWidget *AktivesKind() override { return aktiv; }
 
     // A tool window with the buttons of these keys, checkable and enabled.
@@ -123,6 +175,14 @@ struct Seitenumgebung {
     HintergrundUi ui;
     QStringList musik; // the files handed to the music player, "" for stop
     Meldungsrekorder meldungen;
+    // The menus popped up (object names) and what the hand does in the next one; with nothing
+    // to do the menu closes unchosen.
+    QStringList popups;
+    std::function<void(QMenu &)> imPopup;
+    // The modal dialogs run (object names) and what the hand does in them; with nothing to do a
+    // dialog is cancelled.
+    QStringList dialoge;
+    std::function<int(QDialog &)> imDialog;
 
     void init()
     {
@@ -140,6 +200,22 @@ struct Seitenumgebung {
         EinfuegeModus.clear();
         setzeMusikspieler([this](const QString &Datei) { musik << Datei; });
         meldungen.installiere();
+        popups.clear();
+        imPopup = nullptr;
+        setzePopupzeiger([this](QMenu &Menue, const QPoint &) {
+            popups << Menue.objectName();
+            if (auto hand = std::exchange(imPopup, nullptr))
+                hand(Menue);
+        });
+        dialoge.clear();
+        imDialog = nullptr;
+        setzeDialoglaeufer([this](QDialog &Dialog) {
+            dialoge << Dialog.objectName();
+            auto hand = std::exchange(imDialog, nullptr);
+            return hand ? hand(Dialog) : int(QDialog::Rejected);
+        });
+        setzeElementdialogeZurueck();
+        Einfuegeliste.clear();
     }
 
     void cleanup()
@@ -154,6 +230,10 @@ struct Seitenumgebung {
         EinfuegeModus.clear();
         setzeMusikspieler({});
         Meldungsrekorder::entferne();
+        setzePopupzeiger({});
+        setzeDialoglaeufer({});
+        setzeElementdialogeZurueck();
+        Einfuegeliste.clear();
         fenstertest::setzeProgrammZurueck();
     }
 
@@ -186,5 +266,25 @@ struct Seitenumgebung {
         if (innen != QSize(Breite, Hoehe))
             w->resize(w->width() + Breite - innen.width(), w->height() + Hoehe - innen.height());
         QApplication::processEvents();
+    }
+};
+
+// Opens page windows for the album model, as the main window does: shown, 800 x 600 inside,
+// the active child.
+class FensterUi : public HintergrundUi {
+public:
+    DiensteRecorder *dienste = nullptr;
+    bool erzeugeSeitenfenster(int Seite, QString &) override
+    {
+        auto *w = new frmNotePad(Seite, Fensterrolle::Seite);
+        dienste->aktiv = w;
+        w->show();
+        Seitenumgebung::setzeInnengroesse(w, 800, 600);
+        return true;
+    }
+    void NeuZeichnen(int Seite) override
+    {
+        if (frmNotePad *w = SeitenfensterVon(Seite))
+            w->NeuZeichnen();
     }
 };

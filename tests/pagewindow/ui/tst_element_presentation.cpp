@@ -41,25 +41,6 @@ TextTyp text(const QString &inhalt, QPoint ort)
     return t;
 }
 
-// Opens page windows for the album model, as the main window does.
-class FensterUi : public HintergrundUi {
-public:
-    DiensteRecorder *dienste = nullptr;
-    bool erzeugeSeitenfenster(int Seite, QString &) override
-    {
-        auto *w = new frmNotePad(Seite, Fensterrolle::Seite);
-        dienste->aktiv = w;
-        w->show();
-        Seitenumgebung::setzeInnengroesse(w, 800, 600);
-        return true;
-    }
-    void NeuZeichnen(int Seite) override
-    {
-        if (frmNotePad *w = SeitenfensterVon(Seite))
-            w->NeuZeichnen();
-    }
-};
-
 } // namespace
 
 class TstElementPresentation : public QObject {

@@ -146,9 +146,7 @@ private Q_SLOTS:
     void init()
     {
         u.init();
-        u.dienste.werkzeugfenster({QStringLiteral("Zeiger"), QStringLiteral("Vordergrund"),
-                                   QStringLiteral("VordergrundEins"), QStringLiteral("HintergrundEins"),
-                                   QStringLiteral("Hintergrund")});
+        u.dienste.werkzeugfenster(alleWerkzeugknoepfe());
         pictureCache().clear();
         Optionen.LiveMove = -1;
         Optionen.RasterBenutzen = 0;
@@ -262,12 +260,7 @@ private Q_SLOTS:
         const SeiteTyp vorher = Seitendaten[w->Tag()];
         ziehe(w->Fokus[8], QPoint(25, 35));
 
-        const UndoRing &ring = w->Undoschritte();
-        QCOMPARE(ring.anzahl(), 3);
-        QStringList schritte;
-        for (int i = 1; i <= 3; ++i)
-            schritte << QStringLiteral("%1 %2 %3").arg(ring.schritt(i).Aktion, ring.schritt(i).Typ).arg(ring.schritt(i).Bi);
-        QCOMPARE(schritte, (QStringList{"Größenänderung Text 1", "Größenänderung Bild 2", "Größenänderung Bild 1"}));
+        QCOMPARE(undoschritte(w), (QStringList{"Größenänderung Text 1", "Größenänderung Bild 2", "Größenänderung Bild 1"}));
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
         QCOMPARE(rechteck(bildsatz(w, 2)), QRect(425, 135, 50, 50));
@@ -477,9 +470,7 @@ private Q_SLOTS:
         Album.LadenVerkleinert = verkleinert ? -1 : 0;
         Optionen.LiveMove = live ? -1 : 0;
         Optionen.RasterZeigen = -1;
-        Optionen.RasterBenutzen = -1;
-        Optionen.RasterBreite = 10;
-        Optionen.RasterHoehe = 10;
+        setzeRaster(10);
         const SeiteTyp s = benchseite::seite(bilder, benchseite::schreibeKachel(AppPfad));
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(s), benchseite::kBreite, benchseite::kHoehe);
         w->NeuZeichnen();

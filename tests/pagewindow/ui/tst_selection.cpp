@@ -10,12 +10,6 @@
 
 namespace {
 
-const QStringList alleWerkzeuge = {"Zeiger",        "Bild",         "Bilder",          "Text",
-                                   "Panorama",      "Suchmaschine", "Vordergrund",     "VordergrundEins",
-                                   "HintergrundEins", "Hintergrund", "ShowGrid",       "UseGrid",
-                                   "SetTop",        "SetDown",      "SetLeft",         "SetRight",
-                                   "setCenterHor",  "setCenterVer", "setAuftHor",      "setAuftVer"};
-
 QRect rahmen(const frmNotePad *w)
 {
     const Rechteck &r = w->auswahlrahmen();
@@ -49,7 +43,7 @@ private Q_SLOTS:
     void init()
     {
         u.init();
-        u.dienste.werkzeugfenster(alleWerkzeuge);
+        u.dienste.werkzeugfenster(alleWerkzeugknoepfe());
     }
     void cleanup() { u.cleanup(); }
 

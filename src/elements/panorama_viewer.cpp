@@ -1,0 +1,316 @@
+#include "elements/panorama_viewer.h"
+
+#include "album/album_records.h"
+#include "elements/core/panorama_binding.h"
+#include "picture/dib_section.h"
+#include "picture/picture_cache.h"
+#include "platform/rounding.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// Where the viewer's pictures come from: the store of decoded pictures that the page windows
+// share.
+QImage ladeOrbikBild(const QString &Pfad)
+{
+    const std::shared_ptr<const cDIBSection> dib = pictureCache().picture(Pfad);
+    return dib ? dib->pictureTo() : QImage();
+}
+
+// The file name of a path, '/' and '\' both taken as separators.
+QString dateiname(const QString &Pfad)
+{
+    const qsizetype i = std::max(Pfad.lastIndexOf(QLatin1Char('/')), Pfad.lastIndexOf(QLatin1Char('\\')));
+    return Pfad.mid(i + 1);
+}
+
+// A move farther than this (in pixels, across plus down) makes a press a drag, not a click.
+constexpr double klickSpielraum = 3.0;
+
+class TimerUhr : public OrbikUhr {
+public:
+    TimerUhr()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            // The call may start the clock again: it runs from a copy of its own.
+            std::function<void()> aufruf = std::move(m_aufruf);
+            m_aufruf = nullptr;
+            if (aufruf)
+                aufruf();
+        });
+    }
+    void starte(int Millisekunden, std::function<void()> Aufruf) override
+    {
+        m_aufruf = std::move(Aufruf);
+        m_timer.start(Millisekunden);
+    }
+    void halte() override
+    {
+        m_timer.stop();
+        m_aufruf = nullptr;
+    }
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_aufruf;
+};
+
+} // namespace
+
+OrbikUhr::~OrbikUhr() = default;
+
+Orbik::Orbik(QWidget *parent)
+    : Elementsteuerelement(parent)
+    , m_uhr(std::make_unique<TimerUhr>())
+{
+    setObjectName(QStringLiteral("Orbik"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    SetzeMousePointer(1);
+}
+
+Orbik::~Orbik()
+{
+    // The clock may call back into a viewer being destroyed.
+    m_uhr->halte();
+}
+
+void Orbik::setzeUhr(std::unique_ptr<OrbikUhr> Uhr)
+{
+    m_uhr->halte();
+    m_uhr = std::move(Uhr);
+    planeSprung();
+}
+
+void Orbik::Move(int Left, int Top, int Width, int Height)
+{
+    setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
+}
+
+bool Orbik::bildGeladen() const
+{
+    return m_geladen && bild(gezeigt()).PictureFromURL == m_geladenAus;
+}
+
+void Orbik::planeLaden()
+{
+    if (m_ladenGeplant)
+        return;
+    m_ladenGeplant = true;
+    QTimer::singleShot(0, this, [this] {
+        m_ladenGeplant = false;
+        if (!bildGeladen()) {
+            gezeigtesBild();
+            update();
+        }
+    });
+}
+
+const QImage &Orbik::gezeigtesBild()
+{
+    const QString pfad = bild(gezeigt()).PictureFromURL;
+    if (bildGeladen())
+        return m_bild;
+    m_geladen = true;
+    m_geladenAus = pfad;
+    m_bild = pfad.isEmpty() ? QImage() : ladeOrbikBild(pfad);
+    if (m_bild.isNull() && !pfad.isEmpty() && !AlternativerPfad().isEmpty()) {
+        QString ordner = AlternativerPfad();
+        if (!ordner.endsWith(QLatin1Char('/')) && !ordner.endsWith(QLatin1Char('\\')))
+            ordner += QLatin1Char('/');
+        m_bild = ladeOrbikBild(ordner + QStringLiteral("bilder/") + dateiname(pfad));
+    }
+    m_ansichtGueltig = false;
+    return m_bild;
+}
+
+QImage Orbik::Picture()
+{
+    return gezeigtesBild();
+}
+
+void Orbik::setzeAnsichtZurueck()
+{
+    const QImage &b = gezeigtesBild();
+    const Bild &werte = bild(gezeigt());
+    m_ansicht = orbik::startAnsicht(werte.Zoom_Startwert, werte.X_Startwert, werte.Y_Startwert, werte.X360,
+                                    QSizeF(b.size()), QSizeF(size()));
+    m_ansichtGueltig = true;
+}
+
+void Orbik::geaendert(Aenderung Was)
+{
+    switch (Was) {
+    case Aenderung::Sprung:
+    case Aenderung::Modus:
+        m_ziehen = false;
+        break;
+    case Aenderung::Datei:
+        m_geladen = false;
+        [[fallthrough]];
+    default:
+        m_ansichtGueltig = false;
+        update();
+        break;
+    }
+    if (!bildGeladen())
+        planeLaden();
+    planeSprung();
+}
+
+void Orbik::planeSprung()
+{
+    if (!m_uhr)
+        return;
+    const std::optional<Zeitsprung> s = zeitsprung(gezeigt());
+    if (editModus() || !isVisible() || !s) {
+        m_uhr->halte();
+        return;
+    }
+    const int ziel = s->ziel;
+    m_uhr->starte(s->millisekunden, [this, ziel] { zeigeBild(ziel); });
+}
+
+void Orbik::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    // Reading a file may ask the user something (a hint): never while painting.
+    if (!bildGeladen()) {
+        planeLaden();
+        return;
+    }
+    const QImage &b = m_bild;
+    if (b.isNull())
+        return;
+    if (!m_ansichtGueltig)
+        setzeAnsichtZurueck();
+    const bool rund = bild(gezeigt()).X360;
+    const QRectF box(rect());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const QRectF &ziel : orbik::bildflaechen(m_ansicht, rund, QSizeF(b.size()), box.size())) {
+        // Only the part inside the box is scaled, however far the picture is zoomed in.
+        const QRectF sichtbar = ziel.intersected(box);
+        if (sichtbar.isEmpty())
+            continue;
+        const double s = m_ansicht.massstab;
+        const QRectF quelle((sichtbar.x() - ziel.x()) / s, (sichtbar.y() - ziel.y()) / s, sichtbar.width() / s,
+                            sichtbar.height() / s);
+        p.drawImage(sichtbar, b, quelle);
+    }
+}
+
+void Orbik::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_ansichtGueltig = false;
+}
+
+void Orbik::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    planeSprung();
+}
+
+void Orbik::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_ziehen = false;
+    planeSprung();
+}
+
+void Orbik::beginneZiehen(QPointF Punkt)
+{
+    m_ziehen = true;
+    m_gezogen = false;
+    m_ziehStart = Punkt;
+    m_ziehLetzter = Punkt;
+}
+
+void Orbik::mousePressEvent(QMouseEvent *event)
+{
+    if (editModus())
+        return Elementsteuerelement::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        beginneZiehen(event->position());
+}
+
+void Orbik::mouseMoveEvent(QMouseEvent *event)
+{
+    if (editModus())
+        return Elementsteuerelement::mouseMoveEvent(event);
+    const QPointF p = event->position();
+    if (!m_ziehen || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((p - m_ziehStart).manhattanLength() > klickSpielraum)
+        m_gezogen = true;
+    if (!m_gezogen)
+        return;
+    const QImage &b = gezeigtesBild();
+    if (b.isNull())
+        return;
+    if (!m_ansichtGueltig)
+        setzeAnsichtZurueck();
+    m_ansicht = orbik::verschoben(m_ansicht, p - m_ziehLetzter, bild(gezeigt()).X360, QSizeF(b.size()),
+                                  QSizeF(size()));
+    m_ziehLetzter = p;
+    update();
+}
+
+void Orbik::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (editModus())
+        return Elementsteuerelement::mouseReleaseEvent(event);
+    const QPointF p = event->position();
+    if (event->button() != Qt::LeftButton || !m_ziehen)
+        return;
+    m_ziehen = false;
+    if (m_gezogen)
+        return;
+    // A click: the hotspot under the pointer shows its picture.
+    const QImage &b = gezeigtesBild();
+    if (!m_ansichtGueltig)
+        setzeAnsichtZurueck();
+    const int jetzt = gezeigt();
+    const std::optional<QPointF> punkt =
+        orbik::bildpunkt(m_ansicht, p, bild(jetzt).X360, QSizeF(b.size()), QSizeF(size()));
+    if (!punkt)
+        return;
+    const int ziel = hotspotZiel(jetzt, *punkt);
+    if (ziel >= 0)
+        zeigeBild(ziel);
+}
+
+void Orbik::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (editModus())
+        return Elementsteuerelement::mouseDoubleClickEvent(event);
+    // In play mode the second press of a quick double click is a press like the first.
+    if (event->button() == Qt::LeftButton)
+        beginneZiehen(event->position());
+}
+
+// ---- the panorama element --------------------------------------------------------------------
+
+void zeigePanoramaIn(Orbik &Viewer, const PanoramaTyp &Panorama, bool Spielmodus)
+{
+    Viewer.setVisible(true);
+    Viewer.Move(Panorama.Left, Panorama.Top, Panorama.Width, Panorama.Height);
+    panoramaInViewer(Panorama, Viewer, Spielmodus);
+}
+
+void lesePanoramaAus(Orbik &Viewer, PanoramaTyp &Panorama)
+{
+    // The control's place and size in whole pixels (the 16 bits of the record kept).
+    const QRect g = Viewer.geometry();
+    Panorama.Top = orbik::alsInt16(g.y());
+    Panorama.Left = orbik::alsInt16(g.x());
+    Panorama.Height = orbik::alsInt16(g.height());
+    Panorama.Width = orbik::alsInt16(g.width());
+    viewerInPanorama(Viewer, Panorama);
+}

@@ -1,0 +1,513 @@
+// Placing new elements on the page: the insert tools of the menu "Einfügen", the press, moves
+// and release on the free workspace with the feedback frame, the rubber band that selects
+// what it touches, the new element in the dragged rectangle, the text insert, the batch insert
+// of many pictures (the tool "Bilder" and dropped files).
+
+#include "pagewindow/page_window.h"
+
+#include "base/general_helpers.h"
+#include "base/program_options.h"
+#include "elements/core/stacking_list.h"
+#include "pagewindow/element_dialogs.h"
+#include "pagewindow/element_presentation.h"
+#include "pagewindow/insert_list.h"
+#include "pagewindow/main_window_services.h"
+#include "pagewindow/play_mode.h"
+#include "pagewindow/popup_menu.h"
+#include "platform/rounding.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+
+DynArray<QString> Einfuegeliste;
+qint32 EinfuegePunktX = 0;
+qint32 EinfuegePunktY = 0;
+QPointer<Orbik> AktuellesPanorama;
+
+namespace {
+
+bool istWerkzeug(const QString &Werkzeug)
+{
+    return Werkzeug == QLatin1String("Bild") || Werkzeug == QLatin1String("Bilder")
+        || Werkzeug == QLatin1String("Text") || Werkzeug == QLatin1String("Panorama")
+        || Werkzeug == QLatin1String("Suchmaschine");
+}
+
+// A measure in a 16-bit record field.
+qint16 alsInteger(qint64 v)
+{
+    return qint16(std::clamp<qint64>(v, -32768, 32767));
+}
+
+// The number a text begins with, rounded (0 when it begins with none), as the font size box
+// gives its size.
+qint32 zahlAmAnfang(const QString &Text)
+{
+    static const QRegularExpression zahl(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch m = zahl.match(Text);
+    return m.hasMatch() ? RundeGerade(m.captured(0).trimmed().toDouble()) : 0;
+}
+
+// The outline between two corners, whichever way it was dragged.
+Rechteck rahmenZwischen(qint32 x1, qint32 y1, qint32 x2, qint32 y2)
+{
+    return Rechteck{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
+}
+
+template <class T>
+void setzeBereich(T &Satz, const Rechteck &Bereich)
+{
+    Satz.Top = alsInteger(Bereich.Top);
+    Satz.Left = alsInteger(Bereich.Left);
+    Satz.Height = alsInteger(Bereich.Height);
+    Satz.Width = alsInteger(Bereich.Width);
+}
+
+void markiereGeaendert(int Seite)
+{
+    SeitenStatusListe[Seite].Geaendert = -1;
+    Album.Geaendert = -1;
+}
+
+} // namespace
+
+// ---- the menu "Einfügen" and the tools ---------------------------------------------------------
+
+void frmNotePad::baueEinfuegenMenue()
+{
+    mnuEinfuegen = Menueleiste->addMenu(QStringLiteral("&Einfügen"));
+    mnuEinfuegen->setObjectName(QStringLiteral("Einfuegen"));
+    const auto eintrag = [this](const char *Name, const QString &Text, void (frmNotePad::*Befehl)()) {
+        QAction *a = mnuEinfuegen->addAction(Text);
+        a->setObjectName(QString::fromLatin1(Name));
+        connect(a, &QAction::triggered, this, Befehl);
+        return a;
+    };
+    mnuHintergrung = eintrag("mnuHintergrung", QStringLiteral("&Hintergrung ..."), &frmNotePad::mnuHintergrung_Click);
+    mnuBild = eintrag("mnuBild", QStringLiteral("&Bild"), &frmNotePad::mnuBild_Click);
+    mnuVieleBilder = eintrag("mnuVieleBilder", QStringLiteral("&viele Bilder"), &frmNotePad::mnuVieleBilder_Click);
+    mnuText = eintrag("mnuText", QStringLiteral("&Text"), &frmNotePad::mnuText_Click);
+    mnuPanorama = eintrag("mnuPanorama", QStringLiteral("&Panorama"), &frmNotePad::mnuPanorama_Click);
+    mnuEinfNavigation =
+        eintrag("mnuEinfNavigation", QStringLiteral("&Navigations-Button"), &frmNotePad::mnuEinfNavigation_Click);
+    mnuEinfSuchmaschine =
+        eintrag("mnuEinfSuchmaschine", QStringLiteral("&Suchmaschine"), &frmNotePad::mnuEinfSuchmaschine_Click);
+    connect(mnuEinfuegen, &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
+    aktualisiereEinfuegenMenue();
+}
+
+void frmNotePad::aktualisiereEinfuegenMenue()
+{
+    mnuHintergrung->setEnabled(bool(elementdialoge().Hintergrund));
+    mnuEinfNavigation->setEnabled(bool(elementdialoge().Navigation));
+}
+
+void frmNotePad::waehleWerkzeug(const QString &Werkzeug, int Knopf)
+{
+    SetzMousePointerAlle(2);
+    if (QAction *b = werkzeugknopfNr(Knopf); b && b->isCheckable())
+        b->setChecked(true);
+    EinfuegeModus = Werkzeug;
+}
+
+void frmNotePad::mnuBild_Click()
+{
+    waehleWerkzeug(QStringLiteral("Bild"), 2);
+}
+
+void frmNotePad::mnuVieleBilder_Click()
+{
+    waehleWerkzeug(QStringLiteral("Bilder"), 3);
+}
+
+void frmNotePad::mnuText_Click()
+{
+    waehleWerkzeug(QStringLiteral("Text"), 4);
+}
+
+void frmNotePad::mnuPanorama_Click()
+{
+    waehleWerkzeug(QStringLiteral("Panorama"), 5);
+}
+
+void frmNotePad::mnuEinfSuchmaschine_Click()
+{
+    waehleWerkzeug(QStringLiteral("Suchmaschine"), 6);
+}
+
+void frmNotePad::mnuHintergrung_Click()
+{
+    if (const auto dialog = elementdialoge().Hintergrund)
+        dialog(*this);
+}
+
+void frmNotePad::mnuEinfNavigation_Click()
+{
+    if (const auto dialog = elementdialoge().Navigation)
+        dialog(*this);
+}
+
+// ---- press, move and release on the free workspace --------------------------------------------
+
+void frmNotePad::zeigeZiehrahmen()
+{
+    Rueckmeldung->ZeigeRahmen(rahmenZwischen(MausStartX, MausStartY, MausEndeX, MausEndeY));
+}
+
+void frmNotePad::PicWorkspace_MouseDown(int Button, int, qreal X, qreal Y)
+{
+    if (Button != 1)
+        return;
+    // With a tool the rectangle snaps to the grid; the rubber band does not.
+    const bool werkzeug = istWerkzeug(EinfuegeModus);
+    MausStartX = RundeGerade(X);
+    MausStartY = RundeGerade(Y);
+    MausEndeX = RundeGerade(X + 1);
+    MausEndeY = RundeGerade(Y + 1);
+    if (werkzeug) {
+        MausStartX = RasterX(MausStartX);
+        MausStartY = RasterY(MausStartY);
+        MausEndeX = RasterX(MausEndeX);
+        MausEndeY = RasterY(MausEndeY);
+    }
+    RahmenAktiv = -1;
+    zeigeZiehrahmen();
+}
+
+void frmNotePad::PicWorkspace_MouseMove(int, int, qreal X, qreal Y)
+{
+    if (!RahmenAktiv)
+        return;
+    MausEndeX = RundeGerade(X);
+    MausEndeY = RundeGerade(Y);
+    if (istWerkzeug(EinfuegeModus)) {
+        MausEndeX = RasterX(MausEndeX);
+        MausEndeY = RasterY(MausEndeY);
+    }
+    zeigeZiehrahmen();
+}
+
+void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
+{
+    const QPointer<frmNotePad> selbst(this);
+    if (Button == 2) {
+        // The popup runs modal: a tool chosen in it is read below.
+        aktualisiereEinfuegenMenue();
+        zeigePopup(*mnuEinfuegen, PicWorkspace->mapToGlobal(QPoint(RundeGerade(X), RundeGerade(Y))));
+        if (!selbst)
+            return;
+    }
+
+    const QString werkzeug = EinfuegeModus;
+    if (!istWerkzeug(werkzeug)) {
+        if (!RahmenAktiv)
+            return;
+        RahmenAktiv = 0;
+        Rueckmeldung->LoescheRahmen();
+        // A click or a short twitch selects nothing; the band ends where it was last drawn.
+        if (std::abs(MausEndeX - MausStartX) + std::abs(MausEndeY - MausStartY) < 10)
+            return;
+        if (Shift != 1)
+            Auswahl.redim(0, 0);
+        waehleImGummiband();
+        return;
+    }
+
+    if (RahmenAktiv) {
+        RahmenAktiv = 0;
+        Rueckmeldung->LoescheRahmen();
+        // The rectangle runs from the snapped start to the snapped release point.
+        const Rechteck bereich =
+            rahmenZwischen(MausStartX, MausStartY, RasterX(RundeGerade(X)), RasterY(RundeGerade(Y)));
+        if (!FuegeElementEin(werkzeug, bereich) || !selbst)
+            return;
+    }
+    SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
+    ButtonInDenVordergrund();
+}
+
+void frmNotePad::waehleImGummiband()
+{
+    // On each axis the band and the element's box overlap (comparisons strict).
+    const auto achse = [](qint32 p, qint32 q, qint32 lo, qint32 hi) {
+        return (lo < p && p < hi) || (lo < p && q < hi) || (p < lo && lo < q);
+    };
+    const auto gelistet = [this](const QString &Typ, int Nr) {
+        for (int i = 1; i <= Auswahl.ubound(); ++i) {
+            if (Auswahl[i].Typ == Typ && Auswahl[i].Nr == Nr)
+                return true;
+        }
+        return false;
+    };
+    const auto pruefe = [&](const QString &Typ, auto Feld) {
+        for (int i = 1; istSlot(m_tag) && i <= (Seitendaten[m_tag].*Feld).ubound(); ++i) {
+            const auto &e = (Seitendaten[m_tag].*Feld)[i];
+            if (e.Frei != 0)
+                continue;
+            const bool beruehrt = achse(MausStartX, MausEndeX, e.Left, e.Left + e.Width)
+                && achse(MausStartY, MausEndeY, e.Top, e.Top + e.Height);
+            if (!beruehrt || gelistet(Typ, i))
+                continue;
+            SetzAnker(Typ, i, 1);
+            KlickSperre = -1;
+        }
+    };
+    pruefe(QStringLiteral("Bild"), &SeiteTyp::Bilder);
+    pruefe(QStringLiteral("Text"), &SeiteTyp::Texte);
+    pruefe(QStringLiteral("Panorama"), &SeiteTyp::Panoramen);
+    pruefe(QStringLiteral("Suchmaschine"), &SeiteTyp::Suchmaschinen);
+}
+
+// ---- the new element ----------------------------------------------------------------------------
+
+bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich)
+{
+    const int seite = m_tag;
+    if (!istSlot(seite))
+        return true;
+    const QPointer<frmNotePad> selbst(this);
+    const QRect ort(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
+
+    if (Werkzeug == QLatin1String("Bild")) {
+        const int n = FreierBildIndex(seite);
+        Bildelement *c = Image1.Load(n);
+        markiereGeaendert(seite);
+        c->setGeometry(ort);
+        ZOrder(c);
+        c->show();
+        setzeBereich(Seitendaten[seite].Bilder[n], Bereich);
+        FokusNr = qint16(n);
+        FokusTyp = QStringLiteral("Bild");
+        // The album keeps its own picture folder, in which the chooser starts.
+        if (!Album.AlbumBildOrdner.isEmpty())
+            Optionen.BildOrdner = Album.AlbumBildOrdner;
+        elementdialoge().Bild(*this, n, true);
+        if (!selbst)
+            return false;
+        if (!Optionen.BildOrdner.isEmpty())
+            Album.AlbumBildOrdner = Optionen.BildOrdner;
+        FokusNr = 0;
+        return behalteNeuesBild(n);
+    }
+
+    if (Werkzeug == QLatin1String("Text")) {
+        SchriftFormat schrift;
+        HoleSchriftFormat(schrift);
+        TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
+        return bool(selbst);
+    }
+
+    if (Werkzeug == QLatin1String("Panorama")) {
+        const int n = FreierPanoramaIndex(seite);
+        Orbik *c = Orbik1.Load(n);
+        markiereGeaendert(seite);
+        AktuellesPanorama = c;
+        FokusNr = qint16(n);
+        FokusTyp = QStringLiteral("Panorama");
+        // The dialog edits the viewer; the viewer takes its place only afterwards.
+        elementdialoge().Panorama(*this, n);
+        if (!selbst)
+            return false;
+        c = Orbik1(n);
+        if (!c || !istSlot(seite) || !Seitendaten[seite].Panoramen.contains(n))
+            return true;
+        c->setGeometry(ort);
+        ZOrder(c);
+        c->show();
+        // The viewer's place and pictures go into the record.
+        LesePanorama(seite, n);
+        UndoVorher.Panorama = Seitendaten[seite].Panoramen[n];
+        SetzeEbene(seite, n, QStringLiteral("panorama"), QStringLiteral("neu"));
+        NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Panorama"), n);
+        return true;
+    }
+
+    if (Werkzeug == QLatin1String("Suchmaschine")) {
+        const int n = FreierSuchmaschinenIndex(seite);
+        SuchMaschine *c = Suchmaschine.Load(n);
+        markiereGeaendert(seite);
+        FokusNr = qint16(n);
+        FokusTyp = QStringLiteral("Suchmaschine");
+        c->setGeometry(ort);
+        ZOrder(c);
+        c->show();
+        SuchmaschineTyp &s = Seitendaten[seite].Suchmaschinen[n];
+        setzeBereich(s, Bereich);
+        UndoVorher.Suchmaschine = s;
+        SetzeEbene(seite, n, QStringLiteral("suchmaschine"), QStringLiteral("neu"));
+        NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Suchmaschine"), n);
+        return true;
+    }
+
+    if (Werkzeug == QLatin1String("Bilder")) {
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        const QStringList pfade = einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei());
+        if (!selbst)
+            return false;
+        // A cancelled chooser starts no batch.
+        if (!pfade.isEmpty())
+            starteBilderstapel(pfade, Bereich.Left, Bereich.Top);
+        return true;
+    }
+    return true;
+}
+
+bool frmNotePad::behalteNeuesBild(int n)
+{
+    const bool da = istSlot(m_tag) && Seitendaten[m_tag].Bilder.contains(n);
+    if (!da || Seitendaten[m_tag].Bilder[n].Datei.isEmpty()) {
+        // No picture: the record is free again and the control goes.
+        if (da)
+            Seitendaten[m_tag].Bilder[n].Frei = -1;
+        Image1.Unload(n);
+        return false;
+    }
+    SetzeEbene(m_tag, n, QStringLiteral("bild"), QStringLiteral("neu"));
+    const BildTyp &b = Seitendaten[m_tag].Bilder[n];
+    if (Bildelement *c = Image1(n))
+        c->SetzeMousePointer(b.Link.isEmpty() ? 1 : 99);
+    UndoVorher.Bild = b;
+    NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
+    return true;
+}
+
+void frmNotePad::TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift)
+{
+    const int seite = m_tag;
+    const int n = FreierTextIndex(seite);
+    if (n < 1)
+        return;
+    FokusNr = qint16(n);
+    FokusTyp = QStringLiteral("Text");
+    markiereGeaendert(seite);
+    Textelement *c = Label1.Load(n);
+    Seitendaten[seite].Texte[n].Groessenverhalten = 1;
+    if (Dialog) {
+        const QPointer<frmNotePad> selbst(this);
+        elementdialoge().Text(*this, n);
+        if (!selbst)
+            return;
+        c = Label1(n);
+        if (!istSlot(seite) || !Seitendaten[seite].Texte.contains(n))
+            return;
+        if (!c || c->Caption().isEmpty()) {
+            // No text: the element goes again.
+            Label1.Unload(n);
+            Seitendaten[seite].Texte[n].Frei = -1;
+            return;
+        }
+    } else {
+        TextTyp &t = Seitendaten[seite].Texte[n];
+        c->SetzeCaption(Text);
+        t.Text = Text;
+        t.Anzeigetext() = Text;
+    }
+    c->move(left, top);
+    ZOrder(c);
+    c->show();
+    // The label takes the font when it is formatted, from the record.
+    Seitendaten[seite].Texte[n].Schrift = Schrift;
+    SetzeEbene(seite, n, QStringLiteral("text"), QStringLiteral("neu"));
+    FormatiereText(seite, n);
+    UndoVorher.Text = Seitendaten[seite].Texte[n];
+    NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Text"), n);
+}
+
+void frmNotePad::HoleSchriftFormat(SchriftFormat &Format)
+{
+    Hauptfensterdienste &h = hauptfenster();
+    Format.Name = h.Schriftname();
+    Format.Groesse = zahlAmAnfang(h.Schriftgroesse());
+    Format.Fett = h.ToolbarValue(14) == 1 ? -1 : 0;
+    Format.Kursiv = h.ToolbarValue(15) == 1 ? -1 : 0;
+    Format.Unterstrichen = h.ToolbarValue(16) == 1 ? -1 : 0;
+    Format.Farbe = h.Schriftfarbe();
+}
+
+// ---- the batch insert -----------------------------------------------------------------------------
+
+void frmNotePad::starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top)
+{
+    Einfuegeliste.redim(0, qint32(Pfade.size()));
+    for (qsizetype i = 0; i < Pfade.size(); ++i)
+        Einfuegeliste[i + 1] = Pfade[i];
+    EinfuegePunktX = left;
+    EinfuegePunktY = top;
+    tmrBilderEinfuegen->start();
+}
+
+bool frmNotePad::batchWartet() const
+{
+    return tmrBilderEinfuegen->isActive();
+}
+
+void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
+{
+    if (!Data || !Data->hasUrls())
+        return;
+    const QStringList dateien = ablegbareDateien(Data->urls());
+    if (dateien.isEmpty())
+        return;
+    starteBilderstapel(dateien, RundeGerade(X), RundeGerade(Y));
+}
+
+void frmNotePad::tmrBilderEinfuegen_Timer()
+{
+    // One start runs the batch once, also while a dialog of it is open.
+    tmrBilderEinfuegen->stop();
+    const int seite = m_tag;
+    if (!istSlot(seite))
+        return;
+    markiereGeaendert(seite);
+    // Read once: a drop while a dialog is open starts a batch of its own.
+    const DynArray<QString> liste = Einfuegeliste;
+    const qint32 x0 = EinfuegePunktX;
+    const qint32 y0 = EinfuegePunktY;
+    const QPointer<frmNotePad> selbst(this);
+    qint64 spalte = 0;
+    for (int i = 1; i <= liste.ubound(); ++i) {
+        const int k = FreierBildIndex(seite);
+        Image1.Load(k);
+        FokusNr = qint16(k);
+        FokusTyp = QStringLiteral("Bild");
+        {
+            BildTyp &b = Seitendaten[seite].Bilder[k];
+            b.Top = alsInteger(y0);
+            b.Left = alsInteger(x0 + spalte);
+            b.Height = alsInteger(Album.EinfHoehe);
+            b.Width = alsInteger(Album.EinfBreite);
+            b.Datei = liste[i];
+            b.Link = QStringLiteral("<vollbild>");
+            b.Rahmenstring() = Seitendaten[seite].Navigation.Rahmenvorgabe();
+        }
+        elementdialoge().Bild(*this, k, false);
+        if (!selbst || !istSlot(seite) || !Seitendaten[seite].Bilder.contains(k))
+            return;
+        const BildTyp &b = Seitendaten[seite].Bilder[k];
+        if (Bildelement *c = Image1(k)) {
+            c->setGeometry(b.Left, b.Top, std::max<int>(0, b.Width), std::max<int>(0, b.Height));
+            ZOrder(c);
+            c->show();
+        }
+        const qint32 breite = b.Width;
+        FokusNr = 0;
+        if (!behalteNeuesBild(k))
+            return;
+        spalte += breite + Album.EinfAbstandX;
+    }
+}
+
+void frmNotePad::PanoramenUmschalten()
+{
+    for (int i = 1; i <= Orbik1.UBound(); ++i) {
+        if (Orbik *o = Orbik1(i))
+            o->setEditModus(!o->editModus());
+    }
+}

@@ -1,0 +1,543 @@
+// New elements in the dragged rectangle: pictures with the picture chooser (cancelled, reusing
+// a free record, the album's picture folder, links), texts with their box and the font of the
+// font controls, panoramas and search boxes; the pictures of the tool "Bilder" and of a drop,
+// inserted side by side by the batch insert; drops of things that are no file.
+
+#include "common/qtest_registry.h"
+#include "page_window_support.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+QRect bereich(const auto &satz)
+{
+    return QRect(satz.Left, satz.Top, satz.Width, satz.Height);
+}
+
+QStringList ebenen(int slot)
+{
+    QStringList l;
+    const auto &e = Seitendaten[slot].Ebenen;
+    for (int i = 1; i <= e.ubound(); ++i)
+        l << QStringLiteral("%1 %2").arg(e[i].Art).arg(e[i].Index);
+    return l;
+}
+
+QStringList liste()
+{
+    QStringList l;
+    for (int i = 1; i <= Einfuegeliste.ubound(); ++i)
+        l << Einfuegeliste[i];
+    return l;
+}
+
+// Drags the data onto the workspace and drops it at the point (the drop goes to the widget
+// that took the drag when it entered).
+void lasseFallen(QWidget *ws, QPointF punkt, QMimeData &daten)
+{
+    QDragEnterEvent hinein(punkt.toPoint(), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws, &hinein);
+    QDropEvent ereignis(punkt, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws, &ereignis);
+}
+
+QMimeData *dateien(const QStringList &pfade)
+{
+    auto *d = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &p : pfade)
+        urls << (p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p));
+    d->setUrls(urls);
+    return d;
+}
+
+} // namespace
+
+class TstInsertion : public QObject {
+    Q_OBJECT
+    Seitenumgebung u;
+    int slot = 0;
+    QString rot;  // 20 x 10
+    QString blau; // 30 x 30
+    QString gruen; // 16 x 12
+
+    // A page whose pictures 1 to Bilder are live (records only).
+    frmNotePad *seite(int Bilder = 0)
+    {
+        SeiteTyp s;
+        s.Bilder.redim(0, Bilder);
+        for (int i = 1; i <= Bilder; ++i) {
+            s.Bilder[i].Left = qint16(10 * i);
+            s.Bilder[i].Width = 5;
+            s.Bilder[i].Height = 5;
+            s.Bilder[i].Datei = QStringLiteral("alt%1.png").arg(i);
+        }
+        s.Navigation.Rahmenvorgabe() = QStringLiteral("2,50,50,0,None,1,");
+        slot = Seitenumgebung::neuerSlot(s);
+        SeitenStatusListe[slot].Geaendert = 0;
+        Album.Geaendert = 0;
+        return u.fenster(slot);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        u.init();
+        Spielmodus = false;
+        rot = bilddatei(QStringLiteral("rot.png"), QSize(20, 10), Qt::red);
+        blau = bilddatei(QStringLiteral("blau.png"), QSize(30, 30), Qt::blue);
+        gruen = bilddatei(QStringLiteral("gruen.png"), QSize(16, 12), Qt::green);
+    }
+    void cleanup()
+    {
+        Spielmodus = false;
+        u.cleanup();
+    }
+
+    void aCancelledPictureLeavesItsRecordFree()
+    {
+        frmNotePad *w = seite(3);
+        const QStringList stapelVorher = ebenen(slot);
+        u.dienste.enabled[22] = true;
+        w->mnuBild->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+
+        // The chooser was cancelled.
+        QCOMPARE(u.dienste.auswahlAufrufe, 1);
+        QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
+        QCOMPARE(Seitendaten[slot].Bilder[4].Frei, qint16(-1));
+        QVERIFY(!w->Image1(4));
+        QCOMPARE(ebenen(slot), stapelVorher);
+        QVERIFY(undoschritte(w).isEmpty());
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        // The release ended there: play mode was not re-applied.
+        QVERIFY(!Spielmodus);
+
+        // The next picture takes record 4 again.
+        u.dienste.auswahlen = {rot};
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
+        const BildTyp &b = Seitendaten[slot].Bilder[4];
+        QCOMPARE(b.Frei, qint16(0));
+        QCOMPARE(b.Datei, rot);
+        QCOMPARE(b.OriginalBreite, qint16(20));
+        QCOMPARE(b.OriginalHoehe, qint16(10));
+        QCOMPARE(bereich(b), QRect(40, 40, 100, 80));
+        QVERIFY(w->Image1(4) && w->Image1(4)->isVisible());
+        QCOMPARE(w->Image1(4)->geometry(), QRect(40, 40, 100, 80));
+        QVERIFY(!w->Image1(4)->Picture().isNull());
+        QCOMPARE(w->Image1(4)->MousePointer(), 1);
+        QCOMPARE(ebenen(slot).last(), QStringLiteral("bild 4"));
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 4"});
+        QVERIFY(Spielmodus);
+        // A new picture does not select itself: the tool stays.
+        QCOMPARE(EinfuegeModus, QStringLiteral("Bild"));
+        QCOMPARE(w->MousePointer(), 2);
+        QVERIFY(auswahlliste(w).isEmpty());
+    }
+
+    void theAlbumKeepsItsPictureFolder_data()
+    {
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<QString>("waehrend"); // the option while the dialog is open
+        QTest::addColumn<QString>("danach");   // the option the dialog leaves
+        QTest::addColumn<QString>("albumDanach");
+        QTest::newRow("the album has none") << "" << "/option/" << "/gewaehlt/" << "/gewaehlt/";
+        QTest::newRow("the album's own") << "/album/" << "/album/" << "/gewaehlt/" << "/gewaehlt/";
+        QTest::newRow("none left by the dialog") << "/album/" << "/album/" << "" << "/album/";
+    }
+
+    void theAlbumKeepsItsPictureFolder()
+    {
+        QFETCH(QString, album);
+        QFETCH(QString, waehrend);
+        QFETCH(QString, danach);
+        QFETCH(QString, albumDanach);
+        frmNotePad *w = seite();
+        Album.AlbumBildOrdner = album;
+        Optionen.BildOrdner = QStringLiteral("/option/");
+        QString gesehen;
+        // The dialog chooses no picture: the folder is kept all the same.
+        elementdialoge().Bild = [&](frmNotePad &, int, bool) {
+            gesehen = Optionen.BildOrdner;
+            Optionen.BildOrdner = danach;
+        };
+        w->mnuBild->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        QCOMPARE(gesehen, waehrend);
+        QCOMPARE(Album.AlbumBildOrdner, albumDanach);
+        QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
+    }
+
+    void aLinkGivesThePointingHand_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("zeiger");
+        QTest::newRow("no link") << "" << 1;
+        QTest::newRow("a link") << "<vor>" << 99;
+    }
+
+    void aLinkGivesThePointingHand()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, zeiger);
+        frmNotePad *w = seite();
+        QList<std::pair<int, int>> geoeffnet; // element and focus element while the dialog is open
+        elementdialoge().Bild = [&](frmNotePad &f, int n, bool zeigen) {
+            QVERIFY(zeigen);
+            geoeffnet << std::pair(n, int(f.FokusNr));
+            Seitendaten[f.Tag()].Bilder[n].Datei = rot;
+            Seitendaten[f.Tag()].Bilder[n].Link = link;
+        };
+        w->mnuBild->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        QCOMPARE(geoeffnet, (QList<std::pair<int, int>>{{1, 1}}));
+        QCOMPARE(w->Image1(1)->MousePointer(), zeiger);
+        QCOMPARE(w->FokusNr, qint16(0));
+    }
+
+    void aClickMakesAPictureOfItsOwnSize()
+    {
+        frmNotePad *w = seite();
+        setzeRaster(10);
+        u.dienste.auswahlen = {rot + QStringLiteral(";b.png")};
+        w->mnuBild->trigger();
+        QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
+        const BildTyp &b = Seitendaten[slot].Bilder[1];
+        QCOMPARE(b.Datei, rot);
+        QCOMPARE(bereich(b), QRect(30, 50, 20, 10));
+        QCOMPARE(w->Image1(1)->geometry(), QRect(30, 50, 20, 10));
+        QCOMPARE(w->Image1(1)->Picture().pixelColor(5, 5), QColor(Qt::red));
+    }
+
+    void theChooserTakesPictureFilesOnly_data()
+    {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<int>("meldungen");
+        QTest::newRow("no picture") << "text" << 1;
+        QTest::newRow("a folder") << "ordner" << 0;
+        QTest::newRow("a named pipe") << "pipe" << 0;
+        QTest::newRow("a missing file") << "fehlt" << 0;
+    }
+
+    void theChooserTakesPictureFilesOnly()
+    {
+        QFETCH(QString, was);
+        QFETCH(int, meldungen);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(was);
+        if (was == QLatin1String("text")) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Bild");
+        } else if (was == QLatin1String("ordner")) {
+            QVERIFY(QDir().mkdir(pfad));
+        } else if (was == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0600), 0);
+        }
+        frmNotePad *w = seite();
+        u.dienste.auswahlen = {pfad};
+        w->mnuBild->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
+        QVERIFY(Seitendaten[slot].Bilder[1].Datei.isEmpty());
+        QVERIFY(!w->Image1(1));
+        QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
+        if (meldungen) {
+            QVERIFY(u.meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim Aktivieren des Bildes")));
+            QCOMPARE(u.meldungen.meldungen[0].style, meldung::Kritisch);
+        }
+    }
+
+    void aTextGoesToTheRectanglesCorner()
+    {
+        frmNotePad *w = seite();
+        u.dienste.name = QStringLiteral("Arial");
+        u.dienste.groesse = QStringLiteral("14");
+        u.dienste.value[14] = 1;
+        u.dienste.farbe = 0x0000FF;
+        u.imDialog = [](QDialog &d) {
+            d.findChild<QPlainTextEdit *>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Hallo\nWelt"));
+            return int(QDialog::Accepted);
+        };
+        w->mnuText->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+
+        QCOMPARE(u.dialoge, QStringList{"FrmFrageText"});
+        const TextTyp &t = Seitendaten[slot].Texte[1];
+        QCOMPARE(t.Text, QStringLiteral("Hallo\r\nWelt"));
+        QCOMPARE(t.Anzeigetext(), t.Text);
+        QCOMPARE(t.Groessenverhalten, 1);
+        QCOMPARE(t.Schrift.Name, QStringLiteral("Arial"));
+        QCOMPARE(t.Schrift.Groesse, 14);
+        QCOMPARE(t.Schrift.Fett, qint16(-1));
+        QCOMPARE(t.Schrift.Kursiv, qint16(0));
+        QCOMPARE(t.Schrift.Farbe, 0x0000FF);
+
+        // As large as its text, at the rectangle's top left.
+        Textelement mass;
+        mass.SetzeFont(textelementSchrift(QStringLiteral("Arial"), 14, true, false, false));
+        mass.SetzeCaption(t.Text);
+        Textelement *c = w->Label1(1);
+        QVERIFY(c && c->isVisible());
+        QCOMPARE(c->geometry(), QRect(QPoint(50, 60), mass.size()));
+        QCOMPARE(bereich(t), c->geometry());
+        QCOMPARE(ebenen(slot), QStringList{"text 1"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Text 1"});
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+    }
+
+    void anEmptyTextLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK without text") << true;
+        QTest::newRow("Abbrechen") << false;
+    }
+
+    void anEmptyTextLeavesNothing()
+    {
+        QFETCH(bool, ok);
+        frmNotePad *w = seite();
+        u.imDialog = [ok](QDialog &) { return int(ok ? QDialog::Accepted : QDialog::Rejected); };
+        w->mnuText->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        QCOMPARE(u.dialoge.size(), 1);
+        QCOMPARE(Seitendaten[slot].Texte[1].Frei, qint16(-1));
+        QVERIFY(!w->Label1(1));
+        QVERIFY(ebenen(slot).isEmpty());
+        QVERIFY(undoschritte(w).isEmpty());
+    }
+
+    void theTextBoxRefusesWhatARecordCannotHold()
+    {
+        frmNotePad *w = seite();
+        u.imDialog = [](QDialog &d) {
+            auto *feld = d.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+            feld->insertPlainText(QStringLiteral("Grüße"));
+            feld->insertPlainText(QString::fromUtf8("\u263A\U0001F600"));
+            feld->insertPlainText(QStringLiteral("!"));
+            return int(QDialog::Accepted);
+        };
+        w->mnuText->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        QCOMPARE(Seitendaten[slot].Texte[1].Text, QStringLiteral("Grüße!"));
+    }
+
+    void aPanoramaByAClickSitsAtTheSnappedPoint()
+    {
+        frmNotePad *w = seite();
+        setzeRaster(10);
+        QList<bool> imDialog; // the viewer being edited, the focus element
+        elementdialoge().Panorama = [&](frmNotePad &f, int n) {
+            imDialog << (AktuellesPanorama == f.Orbik1(n)) << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
+        };
+        w->mnuPanorama->trigger();
+        QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
+        QCOMPARE(imDialog, (QList<bool>{true, true}));
+        QCOMPARE(bereich(Seitendaten[slot].Panoramen[1]), QRect(30, 50, 0, 0));
+        QCOMPARE(w->Orbik1(1)->geometry(), QRect(30, 50, 0, 0));
+        QCOMPARE(ebenen(slot), QStringList{"panorama 1"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+    }
+
+    void thePanoramaTakesTheChosenPictures_data()
+    {
+        QTest::addColumn<int>("gewaehlt");  // pictures chosen, -1 cancelled
+        QTest::addColumn<int>("genommen");
+        QTest::newRow("two") << 2 << 2;
+        QTest::newRow("more than the viewer holds") << 23 << 21;
+        QTest::newRow("cancelled") << -1 << 0;
+    }
+
+    void thePanoramaTakesTheChosenPictures()
+    {
+        QFETCH(int, gewaehlt);
+        QFETCH(int, genommen);
+        QTemporaryDir dir;
+        QString auswahl;
+        for (int i = 0; i < gewaehlt; ++i) {
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            QVERIFY(QFile::copy(rot, dir.filePath(name)));
+            auswahl += i == 0 ? dir.filePath(name) : QLatin1Char(';') + name;
+        }
+        if (gewaehlt > 0)
+            u.dienste.auswahlen = {auswahl};
+        frmNotePad *w = seite();
+        w->mnuPanorama->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(240, 140));
+        const PanoramaTyp &p = Seitendaten[slot].Panoramen[1];
+        QCOMPARE(p.BildAnzahl, qint16(genommen - 1));
+        for (int i = 0; i < genommen; ++i)
+            QCOMPARE(p.Bilder[std::size_t(i)].Bilddatei, dir.filePath(QStringLiteral("p%1.png").arg(i)));
+        QCOMPARE(bereich(p), QRect(40, 40, 200, 100));
+        QCOMPARE(w->Orbik1(1)->PictureFromURL(), genommen ? dir.filePath(QStringLiteral("p0.png")) : QString());
+        // A panorama stays whatever the dialog left it.
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
+    }
+
+    void switchingPanoramasPassesOverDeletedOnes()
+    {
+        SeiteTyp s;
+        s.Panoramen.redim(0, 3);
+        s.Panoramen[2].Frei = -1;
+        slot = Seitenumgebung::neuerSlot(s);
+        frmNotePad *w = u.fenster(slot);
+        w->NeuZeichnen();
+        QVERIFY(w->Orbik1(1) && !w->Orbik1(2) && w->Orbik1(3));
+        QVERIFY(w->Orbik1(1)->editModus() && w->Orbik1(3)->editModus());
+        w->PanoramenUmschalten();
+        QVERIFY(!w->Orbik1(1)->editModus() && !w->Orbik1(3)->editModus());
+        w->Orbik1(3)->setEditModus(true);
+        w->PanoramenUmschalten();
+        QVERIFY(w->Orbik1(1)->editModus() && !w->Orbik1(3)->editModus());
+        QVERIFY(Seitendaten[slot].Panoramen[2].Frei == -1);
+    }
+
+    void theToolManyPicturesFillsTheList()
+    {
+        frmNotePad *w = seite();
+        QTemporaryDir dir;
+        const QString ordner = dir.path() + QLatin1Char('/');
+        u.dienste.auswahlen = {ordner + QStringLiteral("a.jpg;b.jpg; c.jpg")};
+        w->mnuVieleBilder->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(140, 150), QPoint(40, 50));
+        QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
+        QCOMPARE(liste(), (QStringList{ordner + "a.jpg", ordner + "b.jpg", ordner + "c.jpg"}));
+        QCOMPARE(EinfuegePunktX, 40);
+        QCOMPARE(EinfuegePunktY, 50);
+        QVERIFY(w->batchWartet());
+        QVERIFY(Seitendaten[slot].Bilder.ubound() < 1); // nothing before the tick
+    }
+
+    void aCancelledChooserStartsNoBatch()
+    {
+        frmNotePad *w = seite();
+        u.dienste.enabled[22] = true;
+        w->mnuVieleBilder->trigger();
+        zieheMaus(w->PicWorkspace, QPoint(40, 50), QPoint(140, 150));
+        QCOMPARE(u.dienste.auswahlAufrufe, 1);
+        QVERIFY(!w->batchWartet());
+        QCOMPARE(Einfuegeliste.ubound(), -1);
+        QVERIFY(Seitendaten[slot].Bilder.ubound() < 1);
+        // The release goes on as after any insert.
+        QVERIFY(Spielmodus);
+        QCOMPARE(EinfuegeModus, QStringLiteral("Bilder"));
+    }
+
+    void droppedFilesAreInsertedSideBySide()
+    {
+        frmNotePad *w = seite();
+        setzeRaster(10);
+        Album.EinfBreite = 40;
+        Album.EinfHoehe = 30;
+        Album.EinfAbstandX = 9;
+        std::unique_ptr<QMimeData> daten(dateien({blau, rot, gruen}));
+        lasseFallen(w->PicWorkspace, QPointF(120.0, 75.0), *daten);
+        QCOMPARE(liste(), (QStringList{blau, rot, gruen}));
+        QCOMPARE(EinfuegePunktX, 120);
+        QCOMPARE(EinfuegePunktY, 75);
+        QVERIFY(w->batchWartet());
+
+        QTRY_COMPARE(undoschritte(w).size(), 3);
+        QVERIFY(!w->batchWartet());
+        const QStringList dateinamen = {blau, rot, gruen};
+        const QList<QSize> groessen = {QSize(30, 30), QSize(20, 10), QSize(16, 12)};
+        for (int i = 1; i <= 3; ++i) {
+            const BildTyp &b = Seitendaten[slot].Bilder[i];
+            QCOMPARE(b.Datei, dateinamen[i - 1]);
+            QCOMPARE(bereich(b), QRect(120 + (i - 1) * 49, 75, 40, 30));
+            QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), groessen[i - 1]);
+            QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
+            QCOMPARE(b.Rahmenstring(), QStringLiteral("2,50,50,0,None,1,"));
+            QCOMPARE(w->Image1(i)->geometry(), bereich(b));
+            QVERIFY(w->Image1(i)->isVisible());
+            QCOMPARE(w->Image1(i)->MousePointer(), 99);
+        }
+        QCOMPARE(ebenen(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
+        QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+    }
+
+    void aDropTakesExistingRegularFilesOnly_data()
+    {
+        QTest::addColumn<QStringList>("was"); // "bild", "text", "ordner", "pipe", "fehlt", "url", "nurText"
+        QTest::addColumn<QStringList>("genommen");
+        QTest::newRow("dragged text") << QStringList{"nurText"} << QStringList{};
+        QTest::newRow("a folder") << QStringList{"ordner"} << QStringList{};
+        QTest::newRow("a named pipe") << QStringList{"pipe"} << QStringList{};
+        QTest::newRow("a missing file") << QStringList{"fehlt"} << QStringList{};
+        QTest::newRow("a web address") << QStringList{"url"} << QStringList{};
+        QTest::newRow("the file among them")
+            << QStringList{"pipe", "bild", "ordner", "url"} << QStringList{"bild"};
+    }
+
+    void aDropTakesExistingRegularFilesOnly()
+    {
+        QFETCH(QStringList, was);
+        QFETCH(QStringList, genommen);
+        QTemporaryDir dir;
+        frmNotePad *w = seite();
+        QStringList pfade;
+        std::unique_ptr<QMimeData> daten;
+        for (const QString &art : was) {
+            const QString pfad = dir.filePath(art);
+            if (art == QLatin1String("bild"))
+                QVERIFY(QFile::copy(rot, pfad));
+            else if (art == QLatin1String("ordner"))
+                QVERIFY(QDir().mkdir(pfad));
+            else if (art == QLatin1String("pipe"))
+                QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0600), 0);
+            pfade << (art == QLatin1String("url") ? QStringLiteral("https://example.org/bild.jpg") : pfad);
+        }
+        if (was == QStringList{"nurText"}) {
+            daten = std::make_unique<QMimeData>();
+            daten->setText(rot);
+        } else {
+            daten.reset(dateien(pfade));
+        }
+        lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
+        QStringList erwartet;
+        for (const QString &art : genommen)
+            erwartet << dir.filePath(art);
+        QCOMPARE(liste(), erwartet);
+        QCOMPARE(w->batchWartet(), !genommen.isEmpty());
+    }
+
+    void aBatchEndsAtAPictureLeftWithoutFile()
+    {
+        frmNotePad *w = seite();
+        Album.EinfBreite = 40;
+        Album.EinfHoehe = 30;
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("notiz.txt"));
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein Bild");
+        f.close();
+        std::unique_ptr<QMimeData> daten(dateien({rot, text, blau}));
+        lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
+        w->tmrBilderEinfuegen_Timer();
+        QVERIFY(!w->batchWartet());
+        QCOMPARE(Seitendaten[slot].Bilder.ubound(), 2);
+        QCOMPARE(Seitendaten[slot].Bilder[1].Datei, rot);
+        QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
+        QVERIFY(!w->Image1(2));
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
+        QCOMPARE(int(u.meldungen.meldungen.size()), 1);
+    }
+};
+
+MM_QTEST_REGISTER(tst_insertion, TstInsertion)
+#include "tst_insertion.moc"

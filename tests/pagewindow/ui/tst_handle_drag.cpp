@@ -18,18 +18,6 @@
 
 namespace {
 
-BildTyp bild(const QString &datei, QRect ort, const QString &rahmen = QString())
-{
-    BildTyp b;
-    b.Datei = datei;
-    b.Left = qint16(ort.x());
-    b.Top = qint16(ort.y());
-    b.Width = qint16(ort.width());
-    b.Height = qint16(ort.height());
-    b.Rahmenstring() = rahmen;
-    return b;
-}
-
 TextTyp text(const QString &inhalt, QPoint ort, qint32 verhalten = 0)
 {
     TextTyp t;
@@ -69,7 +57,8 @@ class TstHandleDrag : public QObject {
 
     // A window of a page with these elements, shown by the page's rebuild; panoramas as plain
     // controls at their records' places.
-    frmNotePad *seite(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {}, const QList<QRect> &panoramen = {})
+    frmNotePad *seite(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {},
+                      const QList<QRect> &panoramen = {})
     {
         SeiteTyp s;
         s.Bilder.redim(0, int(bilder.size()));
@@ -174,7 +163,7 @@ private Q_SLOTS:
         QFETCH(bool, live);
         QFETCH(QRect, erwartet);
         Optionen.LiveMove = live ? -1 : 0;
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150))});
+        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         Anwahl *griff = w->Fokus[anfasser];
         Bildelement *c = w->Image1(1);
 
@@ -210,7 +199,8 @@ private Q_SLOTS:
         // The element forwards its press, moves and release as handle 8, as its own mouse
         // routing does.
         Optionen.LiveMove = 0;
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150)), bild(gruen, QRect(400, 100, 50, 50))});
+        frmNotePad *w =
+            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))});
         w->SetzAnker(QStringLiteral("Bild"), 2, 0);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
         Bildelement *c = w->Image1(1);
@@ -241,7 +231,8 @@ private Q_SLOTS:
 
     void twoElementsOnlyMoveWhateverHandleIsDragged()
     {
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150)), bild(gruen, QRect(400, 300, 50, 40))});
+        frmNotePad *w =
+            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
         ziehe(w->Fokus[2], QPoint(30, -20));
@@ -252,15 +243,17 @@ private Q_SLOTS:
 
     void theReleaseRecordsOneStepPerElementInSelectionOrderWithThePressRecords()
     {
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150)), bild(gruen, QRect(400, 100, 50, 50))},
-                              {text(QStringLiteral("Hallo"), QPoint(100, 400))});
+        frmNotePad *w =
+            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))},
+                  {text(QStringLiteral("Hallo"), QPoint(100, 400))});
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
         const SeiteTyp vorher = Seitendaten[w->Tag()];
         ziehe(w->Fokus[8], QPoint(25, 35));
 
-        QCOMPARE(undoschritte(w), (QStringList{"Größenänderung Text 1", "Größenänderung Bild 2", "Größenänderung Bild 1"}));
+        QCOMPARE(undoschritte(w),
+                 (QStringList{"Größenänderung Text 1", "Größenänderung Bild 2", "Größenänderung Bild 1"}));
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
         QCOMPARE(rechteck(bildsatz(w, 2)), QRect(425, 135, 50, 50));
@@ -322,7 +315,8 @@ private Q_SLOTS:
 
     void aPressAndReleaseWithoutMovingStillRecordsEveryElement()
     {
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150))}, {text(QStringLiteral("Da"), QPoint(100, 400))});
+        frmNotePad *w =
+            seite({bildElement(gruen, QRect(100, 100, 200, 150))}, {text(QStringLiteral("Da"), QPoint(100, 400))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
         const SeiteTyp vorher = Seitendaten[w->Tag()];
@@ -341,7 +335,7 @@ private Q_SLOTS:
     void theFrameAppearsOnlyAfter300Milliseconds()
     {
         Optionen.LiveMove = 0;
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150))});
+        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
         QVERIFY(timer2);
         QWindow *f = fensterVon(w);
@@ -375,7 +369,7 @@ private Q_SLOTS:
 
     void liveMovingNeverStartsTheTimer()
     {
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 200, 150))});
+        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
         const QPoint start = druecke(w->Fokus[8]);
         QTest::mouseMove(fensterVon(w), start + QPoint(10, 10));
@@ -409,7 +403,7 @@ private Q_SLOTS:
         QFETCH(int, weg);
         QFETCH(bool, neu);
         Album.LadenVerkleinert = verkleinert ? -1 : 0;
-        frmNotePad *w = seite({bild(gruen, QRect(100, 100, 100, 100), rahmen)});
+        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 100, 100), rahmen)});
         Bildelement *c = w->Image1(1);
         const qint64 gerendert = c->Picture().cacheKey();
         const qint32 darstell = bildsatz(w, 1).DarstellBreite;
@@ -434,7 +428,7 @@ private Q_SLOTS:
     {
         // A proportional picture and a panorama; a Ctrl-click makes the picture the focus while
         // the panorama is the one listed.
-        BildTyp b = bild(gruen, QRect(50, 50, 200, 150));
+        BildTyp b = bildElement(gruen, QRect(50, 50, 200, 150));
         b.Proportional = -1;
         b.OriginalBreite = 400;
         b.OriginalHoehe = 300;

@@ -63,6 +63,13 @@ void frmNotePad::zeigeNachZug(QWidget *c)
     c->show();
 }
 
+bool frmNotePad::gemerkt(int i) const
+{
+    const std::size_t k = std::size_t(i);
+    return k < m_zugVorher.size() && !m_zugVorher[k].Typ.isEmpty() && m_zugVorher[k].Typ == Auswahl[i].Typ
+           && m_zugVorher[k].Nr == Auswahl[i].Nr;
+}
+
 void frmNotePad::Fokus_MouseDown(int, int, int, qreal X, qreal Y, QPointF Bildschirmpunkt)
 {
     if (ZiehenAktiv)
@@ -140,8 +147,10 @@ void frmNotePad::Fokus_MouseMove(int Index, int, int, qreal X, qreal Y, QPointF 
 
     const qint32 dx = qint32(qint64(ZiehStart.X) - MausStartX);
     const qint32 dy = qint32(qint64(ZiehStart.Y) - MausStartY);
+    // An entry that came into the list during the gesture has no bounds from the press: it
+    // stays where it is.
     for (int i = 1; i <= Auswahl.ubound(); ++i) {
-        if (eintragLebt(i))
+        if (eintragLebt(i) && gemerkt(i))
             ziehEintrag(Auswahl[i], Index, dx, dy);
     }
     BerechneAuswahlRahmen(AuswahlRahmen.Left, AuswahlRahmen.Top, AuswahlRahmen.Width, AuswahlRahmen.Height);
@@ -227,6 +236,9 @@ void frmNotePad::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF)
     if (m_zugUnsichtbar)
         zeigeNachZug(m_zugUnsichtbar);
 
+    // A selection taken away during the gesture (the elements deleted) stays away.
+    if (FokusNr == 0)
+        return;
     SetzAnker(FokusTyp, FokusNr, -1);
     for (Anwahl *h : Fokus)
         h->setVisible(true);
@@ -245,9 +257,7 @@ void frmNotePad::beendeEintrag(int i)
 
     // The "before" is the record at the press: the moves may have rewritten a wrapping text's
     // lines. An entry that came into the list during the gesture has its record as it is now.
-    const bool gemerkt = std::size_t(i) < m_zugVorher.size() && m_zugVorher[std::size_t(i)].Typ == e.Typ
-                         && m_zugVorher[std::size_t(i)].Nr == e.Nr;
-    if (gemerkt)
+    if (gemerkt(i))
         UndoVorher = m_zugVorher[std::size_t(i)].Satz;
     else
         UndoVorher.merke(Seitendaten[slot], art, e.Nr);

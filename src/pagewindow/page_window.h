@@ -516,6 +516,8 @@ private:
     // The element control that took the press, drawn as nothing while a gesture without live
     // moving runs (it holds the mouse).
     QPointer<QWidget> m_zugUnsichtbar;
+    // Whether entry i was in the list at the press (its bounds and record kept then).
+    bool gemerkt(int i) const;
     // The handle drag's steps for one entry.
     void ziehEintrag(const AuswahlEintrag &e, int Anfasser, qint32 dx, qint32 dy);
     void beendeEintrag(int i);

@@ -268,6 +268,36 @@ private Q_SLOTS:
         QCOMPARE(w->Image1(2)->geometry(), rechteck(vorher.Bilder[2]));
     }
 
+    void whatTheListGainsOrLosesDuringTheGestureIsNotMoved()
+    {
+        // Select all or delete by their keys while the mouse is held.
+        frmNotePad *w =
+            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        QWindow *f = fensterVon(w);
+        QPoint start = druecke(w->Fokus[8]);
+        bewege(f, start, QPoint(20, 10), 2);
+        w->SetzAnker(QStringLiteral("Bild"), 2, 1);
+        bewege(f, start, QPoint(40, 20), 2);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(40, 20));
+        QCOMPARE(rechteck(bildsatz(w, 1)), QRect(140, 120, 200, 150));
+        QCOMPARE(rechteck(bildsatz(w, 2)), QRect(400, 300, 50, 40));
+        QCOMPARE(undoschritte(w), (QStringList{"Größenänderung Bild 1", "Größenänderung Bild 2"}));
+
+        Optionen.LiveMove = 0;
+        start = druecke(w->Fokus[8]);
+        bewege(f, start, QPoint(10, 10), 2);
+        w->mnuEDelete_Click();
+        bewege(f, start, QPoint(30, 30), 2);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(30, 30));
+        QVERIFY(!w->ziehtGerade());
+        QVERIFY(!w->auswahlGesperrt());
+        QCOMPARE(undoschritte(w).size(), 4); // the two deletions, no resize
+        QVERIFY(!w->Rueckmeldung->Rahmen());
+        for (Anwahl *h : w->Fokus)
+            QVERIFY(!h->Visible());
+    }
+
     void undoBringsAWrappedTextsOldLinesBack()
     {
         frmNotePad *w = seite({}, {text(QStringLiteral("eins zwei drei vier fünf sechs sieben acht neun zehn"),

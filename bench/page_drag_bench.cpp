@@ -5,7 +5,8 @@
 //    (1 pixel to and fro), with the repaint it asks for, LiveMove on (1) and off (0; the drag
 //    frame is drawn);
 //  - textResizeStep: one move of the bottom-right handle of the 200-character text that follows
-//    its box with the font, with its repaint.
+//    its box with the font, with its repaint (font_pt and width_px: the label at the end, from
+//    10 points before; other_font_pt: the size of the other step).
 // Each step ends when the window has painted what the step changed. The goal of each is under
 // 16 ms. After the moves: picture_files_read counts the picture files opened meanwhile (0).
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
@@ -205,12 +206,18 @@ void textResizeStep(benchmark::State &state)
     w->Fokus_MouseDown(4, 1, 0, 4, 4, start);
     int schritt = 0;
     for (auto _ : state) {
-        // The box 40 and 43 pixels larger each way in turn: a new font size each time.
+        // The box 130 or 260 pixels wider and 8 or 16 higher in turn: a new font size each time.
         schritt ^= 1;
-        w->Fokus_MouseMove(4, 1, 0, 4, 4, start + QPointF(40 + 3 * schritt, 12 + schritt));
+        w->Fokus_MouseMove(4, 1, 0, 4, 4, start + QPointF(130 + 130 * schritt, 8 + 8 * schritt));
         male();
     }
+    state.counters["font_pt"] = w->Label1(1)->Font().pointSizeF();
+    state.counters["width_px"] = w->Label1(1)->width();
+    w->Fokus_MouseMove(4, 1, 0, 4, 4, start + QPointF(130 + 130 * (schritt ^ 1), 8 + 8 * (schritt ^ 1)));
+    state.counters["other_font_pt"] = w->Label1(1)->Font().pointSizeF();
     w->Fokus_MouseUp(4, 1, 0, 4, 4, start);
+    // The next run starts from the text as it was.
+    w->MachUndo();
     male();
 }
 

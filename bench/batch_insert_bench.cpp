@@ -9,6 +9,7 @@
 // Runs on the offscreen platform unless the environment says otherwise.
 
 #include "bench_pictures.h"
+#include "libjpeg_decode.h"
 
 #include "album/album_documents.h"
 #include "album/album_model.h"
@@ -27,12 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -64,34 +61,6 @@ const QStringList &dateien()
         return l;
     }();
     return d;
-}
-
-// libjpeg-turbo's own decode of a file into a top-down RGB buffer.
-bool libjpegDecode(const QString &pfad, std::vector<JSAMPLE> &pixels)
-{
-    std::FILE *f = std::fopen(QFile::encodeName(pfad).constData(), "rb");
-    if (!f)
-        return false;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    const std::size_t stride = std::size_t(cinfo.output_width) * cinfo.output_components;
-    pixels.resize(stride * cinfo.output_height);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW rows[16];
-        const unsigned n = std::min(16u, cinfo.output_height - cinfo.output_scanline);
-        for (unsigned i = 0; i < n; ++i)
-            rows[i] = pixels.data() + (cinfo.output_scanline + i) * stride;
-        jpeg_read_scanlines(&cinfo, rows, n);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return true;
 }
 
 // A new album with its defaults and a new page window of 1024 x 768 inside, the active child.
@@ -126,7 +95,7 @@ void batchInsert(benchmark::State &state)
         QElapsedTimer uhr;
         uhr.start();
         for (const QString &p : pfade) {
-            if (!libjpegDecode(p, pixels))
+            if (!benchpic::libjpegDecode(p, pixels))
                 state.SkipWithError("libjpeg decode failed");
             benchmark::DoNotOptimize(pixels.data());
         }

@@ -51,6 +51,22 @@ inline BildTyp bildElement(const QString &datei, QRect ort, const QString &rahme
     return b;
 }
 
+// An element record's rectangle.
+inline QRect rechteck(const auto &Satz)
+{
+    return QRect(Satz.Left, Satz.Top, Satz.Width, Satz.Height);
+}
+
+// The stacking list of the page of slot s as "art index" entries, back to front.
+inline QStringList stapeleintraege(int s)
+{
+    QStringList l;
+    const auto &e = Seitendaten[s].Ebenen;
+    for (int i = 1; i <= e.ubound(); ++i)
+        l << QStringLiteral("%1 %2").arg(e[i].Art).arg(e[i].Index);
+    return l;
+}
+
 // The selection list of the window as "Typ Nr" entries 1 to the upper bound.
 inline QStringList auswahlliste(const frmNotePad *w)
 {

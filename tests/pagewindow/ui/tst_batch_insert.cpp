@@ -20,20 +20,6 @@
 
 namespace {
 
-QRect bereich(const auto &satz)
-{
-    return QRect(satz.Left, satz.Top, satz.Width, satz.Height);
-}
-
-QStringList ebenen(int slot)
-{
-    QStringList l;
-    const auto &e = Seitendaten[slot].Ebenen;
-    for (int i = 1; i <= e.ubound(); ++i)
-        l << QStringLiteral("%1 %2").arg(e[i].Art).arg(e[i].Index);
-    return l;
-}
-
 // The live pictures of the page as "file name: rectangle".
 QStringList bilder(int slot)
 {
@@ -146,7 +132,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 3; ++i) {
             const BildTyp &b = Seitendaten[slot].Bilder[i];
             QCOMPARE(b.Datei, dateien[i - 1]);
-            QCOMPARE(bereich(b), erwartet[i - 1]);
+            QCOMPARE(rechteck(b), erwartet[i - 1]);
             QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
             QCOMPARE(b.Rahmenstring(), QStringLiteral("2,50,50,0,None,1,"));
             QCOMPARE(b.Proportional, qint16(-1));
@@ -154,7 +140,7 @@ private Q_SLOTS:
             QCOMPARE(w->Image1(i)->geometry(), erwartet[i - 1]);
             QCOMPARE(w->Image1(i)->MousePointer(), 99);
         }
-        QCOMPARE(ebenen(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
+        QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
@@ -169,8 +155,8 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         w->starteBilderstapel({flach, breit}, 10, 20);
         w->tmrBilderEinfuegen_Timer();
-        QCOMPARE(bereich(Seitendaten[slot].Bilder[1]), QRect(10, 20, 300, 100));
-        QCOMPARE(bereich(Seitendaten[slot].Bilder[2]), QRect(319, 20, 200, 160));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[1]), QRect(10, 20, 300, 100));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[2]), QRect(319, 20, 200, 160));
         QCOMPARE(Seitendaten[slot].Bilder[2].Originalgroesse, -1);
         // The natural size also keeps the proportions.
         QCOMPARE(Seitendaten[slot].Bilder[2].Proportional, qint16(-1));
@@ -178,7 +164,7 @@ private Q_SLOTS:
         Album.EinfOriginalgroesse = 0;
         w->starteBilderstapel({flach}, 10, 300);
         w->tmrBilderEinfuegen_Timer();
-        QCOMPARE(bereich(Seitendaten[slot].Bilder[3]), QRect(10, 300, 100, 80));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[3]), QRect(10, 300, 100, 80));
     }
 
     void fileNamesGoUnderneathAsTexts()
@@ -201,7 +187,7 @@ private Q_SLOTS:
                                       QRect(40, 120 + 80 + 9 + zeile, 100, 33)};
         const QStringList namen = {"breit.jpg", "quadrat.jpg", "flach.jpg"};
         for (int i = 1; i <= 3; ++i) {
-            QCOMPARE(bereich(Seitendaten[slot].Bilder[i]), plaetze[i - 1]);
+            QCOMPARE(rechteck(Seitendaten[slot].Bilder[i]), plaetze[i - 1]);
             const TextTyp &t = Seitendaten[slot].Texte[i];
             QCOMPARE(t.Text, namen[i - 1]);
             QCOMPARE(QPoint(t.Left, t.Top), plaetze[i - 1].bottomLeft() + QPoint(0, 3));
@@ -212,7 +198,7 @@ private Q_SLOTS:
             QVERIFY(w->Label1(i) && w->Label1(i)->isVisible());
             QCOMPARE(w->Label1(i)->Caption(), namen[i - 1]);
         }
-        QCOMPARE(ebenen(slot), (QStringList{"bild 1", "text 1", "bild 2", "text 2", "bild 3", "text 3"}));
+        QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "text 1", "bild 2", "text 2", "bild 3", "text 3"}));
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Text 1", "Eingefügt Bild 2",
                                                "Eingefügt Text 2", "Eingefügt Bild 3", "Eingefügt Text 3"}));
     }
@@ -260,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(b.Effektstring().isEmpty());
         QCOMPARE(b.LinkZiel, 0);
         QCOMPARE(b.Originalgroesse, 0);
-        QCOMPARE(bereich(b), QRect(40, 120, 100, 80));
+        QCOMPARE(rechteck(b), QRect(40, 120, 100, 80));
     }
 
     void anEmptyEntryAsksForAFile_data()
@@ -294,10 +280,10 @@ private Q_SLOTS:
         w->starteBilderstapel({breit, quadrat, flach}, 40, 32600);
         w->tmrBilderEinfuegen_Timer();
         QCOMPARE(bilder(slot), QStringList{"1 breit.jpg"});
-        QCOMPARE(bereich(Seitendaten[slot].Bilder[1]), QRect(40, 32600, 100, 80));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[1]), QRect(40, 32600, 100, 80));
         QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
         QVERIFY(!w->Image1(2));
-        QCOMPARE(ebenen(slot), QStringList{"bild 1"});
+        QCOMPARE(stapeleintraege(slot), QStringList{"bild 1"});
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
         QCOMPARE(u.meldungen.meldungen[0].text,

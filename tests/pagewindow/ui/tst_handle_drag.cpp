@@ -30,11 +30,6 @@ TextTyp text(const QString &inhalt, QPoint ort, qint32 verhalten = 0)
     return t;
 }
 
-QRect rechteck(const BildTyp &b)
-{
-    return QRect(b.Left, b.Top, b.Width, b.Height);
-}
-
 const QString kRahmen = QStringLiteral("4,50,50,65280,None,1,");
 
 // The place of handle i round the rectangle r (halves to the even neighbour).

@@ -58,6 +58,8 @@ QAction *Hauptfensterdienste::werkzeugknopf(const QString &)
 
 void Hauptfensterdienste::waehleExplorerKnoten(int) {}
 
+void Hauptfensterdienste::GeheZuSeite(const QString &, int) {}
+
 QWidget *Hauptfensterdienste::AktivesKind()
 {
     // The page windows live in one window area: its active child, else the one last active.

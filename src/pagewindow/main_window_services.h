@@ -48,6 +48,9 @@ public:
     // ---- album explorer -------------------------------------------------------------------
     // Node Knoten (1 the album, k + 1 page k) becomes the selected node.
     virtual void waehleExplorerKnoten(int Knoten);
+    // Opens the page called Name (any letter case), or with Versatz not 0 the page that many
+    // places after it in the page list, around its ends.
+    virtual void GeheZuSeite(const QString &Name, int Versatz);
 
     // ---- windows ----------------------------------------------------------------------------
     // The active child window of the main window (the one last active while the main window

@@ -28,6 +28,9 @@ void frmNotePad::baueElementmenue()
     mnuTextNachVorne = eintrag("mnuTextNachVorne", QStringLiteral("Nach vo&rne"), &frmNotePad::mnuTextNachVorne_Click);
     mnuTextNachHinten = eintrag("mnuTextNachHinten", QStringLiteral("&Nach hinten"), &frmNotePad::mnuTextNachHinten_Click);
     mnuTextGanzHinten = eintrag("mnuTextGanzHinten", QStringLiteral("Ganz &hinten"), &frmNotePad::mnuTextGanzHinten_Click);
+    MnuTextEigenschaften = mnuTextChapter->addAction(QStringLiteral("Eigenschaften"));
+    MnuTextEigenschaften->setObjectName(QStringLiteral("MnuTextEigenschaften"));
+    connect(MnuTextEigenschaften, &QAction::triggered, this, &frmNotePad::MnuTextEigenschaften_Click);
 }
 
 QList<AuswahlElement> frmNotePad::auswahlElemente() const

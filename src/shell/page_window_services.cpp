@@ -95,6 +95,11 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->explorerPane()->selectNode(Knoten);
     }
+    void GeheZuSeite(const QString &Name, int Versatz) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->GeheZuSeite(Name, Versatz);
+    }
     QWidget *AktivesKind() override
     {
         const frmMDI *m = frmMDI::instanz();

@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTimer>
@@ -82,8 +81,7 @@ void markiereGeaendert(int Seite)
 
 void frmNotePad::baueEinfuegenMenue()
 {
-    mnuEinfuegen = Menueleiste->addMenu(QStringLiteral("&Einfügen"));
-    mnuEinfuegen->setObjectName(QStringLiteral("Einfuegen"));
+    mnuEinfuegen = menue("Einfuegen", QStringLiteral("&Einfügen"));
     const auto eintrag = [this](const char *Name, const QString &Text, void (frmNotePad::*Befehl)()) {
         QAction *a = mnuEinfuegen->addAction(Text);
         a->setObjectName(QString::fromLatin1(Name));

@@ -260,7 +260,7 @@ struct Seitenumgebung {
 
     static void setzeInnengroesse(frmNotePad *w, int Breite, int Hoehe)
     {
-        w->resize(Breite, Hoehe + w->Menueleiste->sizeHint().height());
+        w->resize(Breite, Hoehe);
         QApplication::processEvents();
         const QSize innen = w->Formflaeche->size();
         if (innen != QSize(Breite, Hoehe))

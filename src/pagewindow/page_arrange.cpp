@@ -38,6 +38,7 @@ void frmNotePad::baueElementmenue()
 {
     mnuTextChapter = new QMenu(QStringLiteral("Text"), this);
     mnuTextChapter->setObjectName(QStringLiteral("mnuTextChapter"));
+    mnuTextChapter->menuAction()->setObjectName(QStringLiteral("mnuTextChapter"));
     mnuTextBearbeiten = mnuTextChapter->addMenu(QStringLiteral("Anordnen"));
     mnuTextBearbeiten->setObjectName(QStringLiteral("mnuTextBearbeiten"));
     mnuTextBearbeiten->menuAction()->setObjectName(QStringLiteral("mnuTextBearbeiten"));

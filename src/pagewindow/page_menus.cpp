@@ -171,9 +171,11 @@ void frmNotePad::baueMenues()
     baueElementmenue();
     mnuBildChap = new QMenu(QStringLiteral("Bild"), this);
     mnuBildChap->setObjectName(QStringLiteral("mnuBildChap"));
+    mnuBildChap->menuAction()->setObjectName(QStringLiteral("mnuBildChap"));
     MnuBildEigenschaften = eintrag(mnuBildChap, "MnuBildEigenschaften", QStringLiteral("Eigenschaften"));
     mnuOrbik = new QMenu(QStringLiteral("Orbik"), this);
     mnuOrbik->setObjectName(QStringLiteral("mnuOrbik"));
+    mnuOrbik->menuAction()->setObjectName(QStringLiteral("mnuOrbik"));
     MnuOrbikEigenschaften = eintrag(mnuOrbik, "MnuOrbikEigenschaften", QStringLiteral("Eigenschaften"));
     // The properties commands come with the element mouse and keys.
     for (QAction *a : {MnuTextEigenschaften, MnuBildEigenschaften, MnuOrbikEigenschaften})

@@ -1,0 +1,51 @@
+#pragma once
+// Starting and ending the program's main window in a window test, as the start-up does.
+
+#include "album/album_model.h"
+#include "base/program_options.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTest>
+
+namespace hauptfenstertest {
+
+// The program folder of the test run, ending with '/'.
+inline QString home()
+{
+    return qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
+}
+
+// Writes an options file that keeps the wizard's start screen away.
+inline bool ohneStartfenster(ProgrammOptionen o = {})
+{
+    o.StartfensterAus = -1;
+    return schreibeOptionen(home() + QStringLiteral("optionen"), o);
+}
+
+// Runs the start-up's three ticks with the command line and returns the main window.
+inline frmMDI *starte(const QString &befehl)
+{
+    QPointer<frmSplash> splash = new frmSplash(befehl);
+    splash->Timer1->stop(); // the test drives the ticks itself
+    for (int i = 0; i < 3; ++i)
+        splash->Timer1_Timer();
+    return frmMDI::instanz();
+}
+
+// Closes the main window with nothing left to save and waits until it is gone.
+inline void schliesse()
+{
+    QPointer<frmMDI> main = frmMDI::instanz();
+    if (!main)
+        return;
+    Album.Geaendert = 0;
+    for (int s = 1; s <= slotAnzahl(); ++s)
+        SeitenStatusListe[s].Geaendert = 0;
+    main->close();
+    QTRY_VERIFY(!main);
+}
+
+} // namespace hauptfenstertest

@@ -1,6 +1,7 @@
 // The page window's menus in the main window: the menu tree the active page shows in the main
 // window's bar, the bar following the active child, the shortcuts reaching the active page,
-// the commands the page's menus share with the main window, and the menu "Fenster".
+// the commands the page's menus share with the main window, and the menu "Fenster"; the
+// navigation buttons leading through the album in play mode.
 
 #include "album/album_model.h"
 #include "base/meldung.h"
@@ -14,7 +15,9 @@
 #include "main_window_fixture.h"
 #include "modal_helper.h"
 #include "options/wizard_window.h"
+#include "pagewindow/navigation_button.h"
 #include "pagewindow/page_window.h"
+#include "pagewindow/play_mode.h"
 #include "shell/about_box.h"
 #include "shell/album_explorer.h"
 #include "shell/program_services.h"
@@ -408,6 +411,29 @@ private Q_SLOTS:
         QCOMPARE(subs[1]->pos(), QPoint(0, unten - subs[1]->height()));
         QCOMPARE(subs[2]->pos(), QPoint(subs[1]->width(), unten - subs[2]->height()));
         QVERIFY(!subs[0]->isMinimized());
+    }
+
+    void navigationButtonsLeadRoundTheAlbumInPlayMode()
+    {
+        QVERIFY(starteMitSeite());
+        aktion(seiteVon(1), "mnuFNew")->trigger();
+        aktion(seiteVon(2), "mnuFNew")->trigger();
+        QPointer<frmNotePad> w = seiteVon(3);
+        QVERIFY(w->PicVor->isVisible());
+        SchalteSpielmodus(true);
+        // Past the last page comes the first; the pages left unchanged close in play mode.
+        QTest::mouseClick(w->PicVor, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(!w);
+        QCOMPARE(AlleSeitenfenster().size(), 1);
+        w = seiteVon(1);
+        QVERIFY(w);
+        QCOMPARE(m->aktivesSeitenfenster(), w.data());
+        QTest::mouseClick(w->PicZurueck, Qt::LeftButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(!w);
+        QVERIFY(seiteVon(3));
+        QCOMPARE(AlleSeitenfenster().size(), 1);
+        SchalteSpielmodus(false);
+        QVERIFY(rekorder.meldungen.empty());
     }
 };
 

@@ -15,7 +15,7 @@
 #include "modal_helper.h"
 #include "pagewindow/page_window.h"
 #include "shell/album_explorer.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "shell/main_window_ui.h"
 #include "shell/program_services.h"
 #include "shell/resource_gauges.h"

@@ -3,6 +3,7 @@
 
 #include "album/album_model.h"
 #include "base/program_options.h"
+#include "pagewindow/page_window.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 
@@ -19,10 +20,10 @@ inline QString home()
 }
 
 // Writes an options file that keeps the wizard's start screen away.
-inline bool ohneStartfenster(ProgrammOptionen o = {})
+inline void ohneStartfenster(ProgrammOptionen o = {})
 {
     o.StartfensterAus = -1;
-    return schreibeOptionen(home() + QStringLiteral("optionen"), o);
+    QVERIFY(schreibeOptionen(home() + QStringLiteral("optionen"), o));
 }
 
 // Runs the start-up's three ticks with the command line and returns the main window.
@@ -33,6 +34,18 @@ inline frmMDI *starte(const QString &befehl)
     for (int i = 0; i < 3; ++i)
         splash->Timer1_Timer();
     return frmMDI::instanz();
+}
+
+// Starts without the wizard's start screen: the main window, active, with the new album's one
+// page window; null when it did not come up so.
+inline frmMDI *starteMitSeite()
+{
+    ohneStartfenster();
+    frmMDI *m = QTest::currentTestFailed() ? nullptr : starte(QString());
+    if (!m || AlleSeitenfenster().size() != 1)
+        return nullptr;
+    m->activateWindow();
+    return QTest::qWaitForWindowActive(m) ? m : nullptr;
 }
 
 // Closes the main window with nothing left to save and waits until it is gone.

@@ -85,16 +85,10 @@ class TstPageMenus : public QObject {
     Meldungsrekorder rekorder;
     QPointer<frmMDI> m;
 
-    // The main window with the new album's page; false when it did not come up.
     bool starteMitSeite()
     {
-        if (!ohneStartfenster())
-            return false;
-        m = starte(QString());
-        if (!m || AlleSeitenfenster().size() != 1)
-            return false;
-        m->activateWindow();
-        return QTest::qWaitForWindowActive(m);
+        m = hauptfenstertest::starteMitSeite();
+        return m;
     }
 
     // The menus the main window's bar shows now.

@@ -78,10 +78,8 @@ class TstPageSaving : public QObject {
 
     bool starteMitSeite()
     {
-        if (!ohneStartfenster())
-            return false;
-        m = starte(QString());
-        if (!m || AlleSeitenfenster().size() != 1)
+        m = hauptfenstertest::starteMitSeite();
+        if (!m)
             return false;
         ui = std::make_unique<SpeicherUi>(m);
         setzeAlbumUi(ui.get());

@@ -3,8 +3,13 @@
 
 #include "album/album_model.h"
 #include "base/program_options.h"
+#include "common/message_recorder.h"
+#include "common/window_test_state.h"
+#include "elements/core/stacking_controls.h"
 #include "pagewindow/page_window.h"
 #include "shell/main_window.h"
+#include "shell/program_services.h"
+#include "shell/resource_gauges.h"
 #include "shell/splash_window.h"
 
 #include <QPointer>
@@ -59,6 +64,28 @@ inline void schliesse()
         SeitenStatusListe[s].Geaendert = 0;
     main->close();
     QTRY_VERIFY(!main);
+}
+
+// What a test of page windows in the main window starts from: no main window, the program's
+// globals as before a start, the messages into the recorder, no resource readings, and the page
+// windows' services as the program's start installs them. beendeMitSeiten undoes it.
+inline void beginneMitSeiten(Meldungsrekorder &rekorder)
+{
+    schliesse();
+    fenstertest::setzeProgrammZurueck();
+    rekorder.installiere();
+    setzeRessourcenQuelle({});
+    installiereSeitenfensterdienste();
+    installiereEbenenFenster();
+}
+
+inline void beendeMitSeiten()
+{
+    schliesse();
+    Meldungsrekorder::entferne();
+    setzeRessourcenQuelle({});
+    setzeHauptfensterdienste(nullptr);
+    setzeEbenenFenster(nullptr);
 }
 
 } // namespace hauptfenstertest

@@ -97,24 +97,11 @@ class TstPageMenus : public QObject {
 private Q_SLOTS:
     void init()
     {
-        schliesse();
-        fenstertest::setzeProgrammZurueck();
-        rekorder.installiere();
-        setzeRessourcenQuelle({});
+        beginneMitSeiten(rekorder);
         QGuiApplication::clipboard()->clear();
-        // As the program's start installs them.
-        installiereSeitenfensterdienste();
-        installiereEbenenFenster();
     }
 
-    void cleanup()
-    {
-        schliesse();
-        Meldungsrekorder::entferne();
-        setzeRessourcenQuelle({});
-        setzeHauptfensterdienste(nullptr);
-        setzeEbenenFenster(nullptr);
-    }
+    void cleanup() { beendeMitSeiten(); }
 
     void theActivePagesMenuTreeIsInTheMainWindowsBar()
     {

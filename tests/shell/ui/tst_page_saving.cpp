@@ -115,12 +115,7 @@ class TstPageSaving : public QObject {
 private Q_SLOTS:
     void init()
     {
-        schliesse();
-        fenstertest::setzeProgrammZurueck();
-        rekorder.installiere();
-        setzeRessourcenQuelle({});
-        installiereSeitenfensterdienste();
-        installiereEbenenFenster();
+        beginneMitSeiten(rekorder);
         ordner = testenv::root() + QStringLiteral("seiten/");
         QDir(ordner).removeRecursively();
         QVERIFY(QDir().mkpath(ordner));
@@ -128,12 +123,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        schliesse();
+        beendeMitSeiten();
         ui.reset();
-        Meldungsrekorder::entferne();
-        setzeRessourcenQuelle({});
-        setzeHauptfensterdienste(nullptr);
-        setzeEbenenFenster(nullptr);
     }
 
     void anUnchangedPageClosesWithoutAQuestion()

@@ -1,6 +1,7 @@
 // A page made as a user makes it, through the page window's menus in the main window's bar with
 // the mouse: a new album from the standard template, a picture, a text, a panorama and a search
-// box placed with the tools of "Einfügen", one element moved and one resized, the album saved,
+// box placed with the tools of "Einfügen", one element moved and one resized by their handles
+// (each chosen with a rubber band), the album saved,
 // the program ended and started again, the album opened: the page shows the same four elements
 // at the same places and sizes, and ending asks nothing.
 
@@ -17,7 +18,8 @@
 #include "file_dialog_driver.h"
 #include "main_window_fixture.h"
 #include "options/wizard_window.h"
-#include "pagewindow/element_presentation.h"
+#include "editing/tool_window.h"
+#include "elements/selection_handle.h"
 #include "pagewindow/page_window.h"
 #include "shell/program_services.h"
 
@@ -34,6 +36,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
 #include <deque>
 
@@ -136,6 +140,20 @@ class TstPageEndToEnd : public QObject {
         QTest::mouseRelease(w->PicWorkspace, Qt::LeftButton, {}, bis);
     }
 
+    // Drags handle Anker of the selection by weg, through the window system as a hand does: the
+    // handle keeps the moves and the release.
+    static void zieheAnker(frmNotePad *w, int Anker, QPoint weg)
+    {
+        QWidget *griff = w->Fokus[std::size_t(Anker)];
+        QVERIFY(griff->isVisible());
+        QWindow *f = griff->window()->windowHandle();
+        const QPoint start = f->mapFromGlobal(griff->mapToGlobal(griff->rect().center()));
+        QTest::mousePress(f, Qt::LeftButton, {}, start);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(f, start + weg * i / 4);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, start + weg);
+    }
+
     static frmNotePad *ersteSeite()
     {
         return Album.Seitenanzahl >= 1 ? SeitenfensterVon(Album.Seiten[1].Fensterindex) : nullptr;
@@ -232,19 +250,34 @@ private Q_SLOTS:
         QStringList vorher = elemente(w);
         QCOMPARE(vorher.size(), 4);
 
-        // One moved, one resized, as a handle drag's release leaves them: the records, then the
-        // controls from the records, the page and the album marked changed.
+        // The tool window's pointer ends the insert tools.
+        mdiTools *werkzeug = m->werkzeugfenster();
+        if (!werkzeug->tbrToolBar->isVisible())
+            MM_SCHRITT(waehle(m, "mnuAnsicht", "mnuWerkzeug"));
+        QToolButton *zeiger = werkzeug->tbrToolBar->widgetForAction(werkzeug->Button(QStringLiteral("Zeiger")));
+        QVERIFY(zeiger && zeiger->isVisible());
+        QTest::mouseClick(zeiger, Qt::LeftButton);
+        QVERIFY(EinfuegeModus.isEmpty());
+
+        // One moved and one resized by their handles, each selected first by a rubber band
+        // that touches it alone.
         const int s = w->Tag();
-        BildTyp &b = Seitendaten[s].Bilder[1];
-        b.Left = qint16(b.Left + 30);
-        b.Top = qint16(b.Top + 20);
-        ZeigeBild(s, 1, 0);
-        SuchmaschineTyp &such = Seitendaten[s].Suchmaschinen[1];
-        such.Width = qint16(such.Width + 60);
-        such.Height = qint16(such.Height + 10);
-        ZeigeSuchmaschine(s, 1);
-        SeitenStatusListe[s].Geaendert = -1;
-        Album.Geaendert = -1;
+        const QRect bild0 = QRect(Seitendaten[s].Bilder[1].Left, Seitendaten[s].Bilder[1].Top,
+                                  Seitendaten[s].Bilder[1].Width, Seitendaten[s].Bilder[1].Height);
+        MM_SCHRITT(ziehe(w, bild0.topLeft() - QPoint(20, 20), bild0.topLeft() + QPoint(20, 20)));
+        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
+        MM_SCHRITT(zieheAnker(w, 8, QPoint(30, 20)));
+        const SuchmaschineTyp &such = Seitendaten[s].Suchmaschinen[1];
+        const QPoint suchEcke(such.Left + such.Width, such.Top + such.Height);
+        MM_SCHRITT(ziehe(w, suchEcke + QPoint(20, 20), suchEcke - QPoint(10, 10)));
+        QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
+        MM_SCHRITT(zieheAnker(w, 4, QPoint(60, 10)));
+        QCOMPARE(Seitendaten[s].Bilder[1].Left, qint16(bild0.x() + 30));
+        QCOMPARE(Seitendaten[s].Bilder[1].Top, qint16(bild0.y() + 20));
+        QCOMPARE(Seitendaten[s].Bilder[1].Width, qint16(bild0.width()));
+        QCOMPARE(Seitendaten[s].Suchmaschinen[1].Width, qint16(180 + 60));
+        QCOMPARE(Seitendaten[s].Suchmaschinen[1].Height, qint16(30 + 10));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
         vorher = elemente(w);
         for (const QString &e : vorher) {
             const QStringList teile = e.split(QLatin1Char(':')).last().split(QLatin1Char('/'));

@@ -8,7 +8,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
-#include "shell/dialog_look.h"
+#include "elements/dialog_look.h"
 
 #include <QAction>
 #include <QEvent>

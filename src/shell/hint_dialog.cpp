@@ -1,9 +1,9 @@
 #include "shell/hint_dialog.h"
 
-#include "shell/button_faces.h"
 #include "base/hinweis.h"
 #include "base/program_options.h"
-#include "shell/dialog_look.h"
+#include "elements/button_faces.h"
+#include "elements/dialog_look.h"
 #include "shell/tiling.h"
 
 #include <QApplication>

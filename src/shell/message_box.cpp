@@ -1,8 +1,8 @@
 #include "shell/message_box.h"
 
-#include "shell/button_faces.h"
 #include "base/meldung.h"
-#include "shell/dialog_look.h"
+#include "elements/button_faces.h"
+#include "elements/dialog_look.h"
 #include "shell/tiling.h"
 
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "shell/resource_gauges.h"
 
 #include "base/meldung.h"
+#include "elements/dialog_look.h"
 #include "platform/rounding.h"
 #include "platform/system_memory.h"
-#include "shell/dialog_look.h"
 
 #include <QEvent>
 #include <QLabel>

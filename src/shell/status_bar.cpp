@@ -1,7 +1,7 @@
 #include "shell/status_bar.h"
 
+#include "elements/dialog_look.h"
 #include "platform/rounding.h"
-#include "shell/dialog_look.h"
 
 #include <QLabel>
 #include <QProgressBar>

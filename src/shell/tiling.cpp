@@ -1,8 +1,8 @@
 #include "shell/tiling.h"
 
-#include "picture/picture_loading.h"
 #include "base/tile_grid.h"
-#include "shell/dialog_look.h"
+#include "elements/dialog_look.h"
+#include "picture/picture_loading.h"
 
 #include <QPainter>
 #include <QPalette>

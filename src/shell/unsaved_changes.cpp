@@ -1,9 +1,9 @@
 #include "shell/unsaved_changes.h"
 
 #include "album/album_model.h"
-#include "shell/button_faces.h"
 #include "base/dialog_ergebnis.h"
-#include "shell/dialog_look.h"
+#include "elements/button_faces.h"
+#include "elements/dialog_look.h"
 #include "shell/tiling.h"
 
 #include <QGuiApplication>

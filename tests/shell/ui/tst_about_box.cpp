@@ -1,6 +1,6 @@
 #include "common/qtest_registry.h"
 #include "shell/about_box.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "base/meldung.h"
 
 #include <QLabel>

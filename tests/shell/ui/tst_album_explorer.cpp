@@ -16,7 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/message_box.h"
 #include "shell/unsaved_changes.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "file_dialog_driver.h"
 #include "modal_helper.h"
 

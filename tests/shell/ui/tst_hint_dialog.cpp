@@ -1,7 +1,7 @@
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "modal_helper.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "base/hinweis.h"
 #include "base/program_options.h"
 #include "shell/hint_dialog.h"

@@ -17,7 +17,7 @@
 #include "platform/app_paths.h"
 #include "platform/record_io.h"
 #include "shell/about_box.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"

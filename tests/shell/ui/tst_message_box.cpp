@@ -1,6 +1,6 @@
 #include "common/qtest_registry.h"
 #include "modal_helper.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "base/meldung.h"
 #include "shell/message_box.h"
 

@@ -7,7 +7,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "shell/main_window.h"
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 #include "base/meldung.h"
 #include "shell/message_box.h"
 #include "shell/splash_window.h"

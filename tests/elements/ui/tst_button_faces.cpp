@@ -1,6 +1,6 @@
 #include "common/qtest_registry.h"
-#include "shell/button_faces.h"
-#include "shell/dialog_look.h"
+#include "elements/button_faces.h"
+#include "elements/dialog_look.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "shell/dialog_look.h"
+#include "elements/dialog_look.h"
 
 #include "platform/rounding.h"
 

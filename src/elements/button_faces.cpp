@@ -1,6 +1,6 @@
-#include "shell/button_faces.h"
+#include "elements/button_faces.h"
 
-#include "shell/dialog_look.h"
+#include "elements/dialog_look.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,14 +1,17 @@
 #include "base/shell_helpers.h"
 
-#include "platform/app_paths.h"
 #include "base/globals.h"
+#include "base/meldung.h"
+#include "platform/app_paths.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 
 namespace {
 
@@ -260,4 +263,14 @@ QString KurzerPfad(const QString &Pfad)
 void setzeProgrammStarter(ProgrammStarter s)
 {
     starter() = std::move(s);
+}
+
+void zeigeHilfe(const QString &Thema)
+{
+    // The desktop opens the file at its first page: a viewer given a page here is not known.
+    Q_UNUSED(Thema);
+    const QString datei = AppPfad + QStringLiteral("MirvoMirvo.chm");
+    if (QFileInfo(datei).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
+        return;
+    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), meldung::Information, QStringLiteral("Hilfe"));
 }

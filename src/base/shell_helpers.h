@@ -34,6 +34,12 @@ inline constexpr qint32 KeineZuordnung = 31;     // the entry is neither a deskt
 // (ending with '/'), which is also the started program's working folder.
 qint32 StarteSendenAn(const QString &Ziel, const QString &Verzeichnis, const QString &Datei);
 
+// The program's help at the page Thema ("text einfügen.htm"; empty for the first page): the
+// help file "MirvoMirvo.chm" of the program folder, handed to the desktop. No help file ships
+// with the program: without one, the message "Zu MirvoMirvo ist keine Hilfe installiert." says
+// so, as it does when the desktop cannot open the file.
+void zeigeHilfe(const QString &Thema = QString());
+
 // A path's short form. There are no short names here: the path itself when it exists,
 // "" when it does not.
 QString KurzerPfad(const QString &Pfad);

@@ -15,6 +15,7 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "base/shell_helpers.h"
 #include "shell/album_explorer.h"
 #include "shell/main_menus.h"
 #include "shell/main_tool_bar.h"
@@ -28,13 +29,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QUrl>
 
 namespace {
 frmMDI *g_instanz = nullptr;
@@ -234,10 +232,7 @@ void frmMDI::enableAll(bool Enabled)
 
 void frmMDI::Hilfe_Click()
 {
-    const QString datei = AppPfad + QStringLiteral("MirvoMirvo.chm");
-    if (QFileInfo(datei).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
-        return;
-    Meldung(QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."), meldung::Information, QStringLiteral("Hilfe"));
+    zeigeHilfe();
 }
 
 bool frmMDI::MDIForm_QueryUnload()

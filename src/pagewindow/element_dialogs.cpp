@@ -32,12 +32,6 @@ Elementdialoge standarddialoge()
     return d;
 }
 
-Dialoglaeufer &dialoglaeufer()
-{
-    static Dialoglaeufer laeufer;
-    return laeufer;
-}
-
 // Element Element of the array Feld of the page of slot Seite, or null. Looked up afresh after
 // every dialog: the arrays may have grown meanwhile.
 template <class T>
@@ -90,18 +84,6 @@ Elementdialoge &elementdialoge()
 void setzeElementdialogeZurueck()
 {
     elementdialoge() = standarddialoge();
-}
-
-int zeigeModal(QDialog &Dialog)
-{
-    if (dialoglaeufer())
-        return dialoglaeufer()(Dialog);
-    return Dialog.exec();
-}
-
-void setzeDialoglaeufer(Dialoglaeufer Laeufer)
-{
-    dialoglaeufer() = std::move(Laeufer);
 }
 
 void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen)

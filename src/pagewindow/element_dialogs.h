@@ -16,12 +16,13 @@
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
 //
-// Every modal dialog of the page window runs through zeigeModal, which tests replace so that no
-// dialog ever waits for a hand.
+// Every modal dialog of the page window runs through zeigeModal (dialogs/dialog_services.h),
+// which tests replace so that no dialog ever waits for a hand.
+
+#include "dialogs/dialog_services.h"
 
 #include <functional>
 
-class QDialog;
 class frmNotePad;
 
 struct Elementdialoge {
@@ -43,9 +44,3 @@ void setzeElementdialogeZurueck();
 void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen);
 void standardTextdialog(frmNotePad &Fenster, int Element);
 void standardPanoramadialog(frmNotePad &Fenster, int Element);
-
-// Runs the dialog modal and returns its result (QDialog::Accepted or Rejected).
-int zeigeModal(QDialog &Dialog);
-using Dialoglaeufer = std::function<int(QDialog &Dialog)>;
-// Installs the way modal dialogs run; an empty function restores QDialog::exec.
-void setzeDialoglaeufer(Dialoglaeufer Laeufer);

@@ -1,5 +1,6 @@
 #include "pagewindow/play_mode.h"
 
+#include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 
 bool Spielmodus = false;
@@ -29,6 +30,16 @@ void SchalteSpielmodus(bool An)
                 s->setAktiv(Spielmodus);
         }
     }
+}
+
+void beendeSpielmodusFuerDialog()
+{
+    Hauptfensterdienste &h = hauptfenster();
+    if (!h.ToolbarEnabled(22))
+        return;
+    h.SetzeToolbarEnabled(21, true);
+    h.SetzeToolbarEnabled(22, false);
+    SchalteSpielmodus(false);
 }
 
 void SpieleHintergrundmusik(const QString &Datei)

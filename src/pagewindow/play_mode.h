@@ -13,6 +13,11 @@ extern bool Spielmodus;
 // it is on, and the reverse when it is off.
 void SchalteSpielmodus(bool An);
 
+// What an element dialog does as it loads: while play mode runs (the main tool bar's stop
+// button 22 is enabled) the play button 21 is enabled, the stop button disabled and play mode
+// ends. The start-up installs it as the dialogs' way to end play mode (dialogs/dialog_services.h).
+void beendeSpielmodusFuerDialog();
+
 // Plays the background music file Datei; "" stops the music. Play mode installs the player;
 // until then nothing sounds.
 void SpieleHintergrundmusik(const QString &Datei);

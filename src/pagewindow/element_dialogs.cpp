@@ -1,9 +1,10 @@
 #include "pagewindow/element_dialogs.h"
 
 #include "album/album_model.h"
+#include "base/chosen_files.h"
 #include "base/meldung.h"
+#include "dialogs/panorama_dialog.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/insert_list.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "picture/dib_section.h"
@@ -15,7 +16,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,7 +28,7 @@ Elementdialoge standarddialoge()
     Elementdialoge d;
     d.Bild = standardBilddialog;
     d.Text = standardTextdialog;
-    d.Panorama = standardPanoramadialog;
+    d.Panorama = zeigePanoramadialog;
     return d;
 }
 
@@ -165,26 +165,11 @@ void standardTextdialog(frmNotePad &Fenster, int Element)
         c->SetzeCaption(text);
 }
 
-void standardPanoramadialog(frmNotePad &Fenster, int Element)
+void zeigePanoramadialog(frmNotePad &Fenster, int Element)
 {
     Orbik *viewer = AktuellesPanorama ? AktuellesPanorama.data() : Fenster.Orbik1(Element);
     if (!viewer)
         return;
-    const QPointer<Orbik> bleibt(viewer);
-    QStringList pfade;
-    for (const QString &pfad : einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei())) {
-        if (istRegulaereDatei(pfad))
-            pfade << pfad;
-    }
-    if (!bleibt || pfade.isEmpty())
-        return;
-    // The viewer holds pictures 0 to 20.
-    pfade = pfade.mid(0, OrbikModell::LetzterIndex + 1);
-    viewer->setURL_Count(int(pfade.size()) - 1);
-    for (qsizetype i = 0; i < pfade.size(); ++i) {
-        viewer->setURL_Index(int(i));
-        viewer->setPictureFromURL(pfade[i]);
-    }
-    viewer->setURL_Index(0);
-    viewer->setNoEdit(true);
+    FrmFrageOrbik dialog(viewer, [] { return hauptfenster().WaehleMediendatei(); }, &Fenster);
+    zeigeModal(dialog);
 }

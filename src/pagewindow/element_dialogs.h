@@ -1,7 +1,9 @@
 #pragma once
 // The dialogs a page window opens for its elements, one hook for each: the element dialogs
-// install theirs at start-up, tests install scripts. Until a dialog is installed a plain
-// stand-in serves:
+// install theirs at start-up, tests install scripts. The panorama dialog
+// (dialogs/panorama_dialog.h) serves from the start, for the viewer being edited
+// (AktuellesPanorama, else the element's own), with the main window's picture chooser. Until
+// the others are installed a plain stand-in serves:
 //  - picture: the picture chooser; an accepted picture file goes into the record's Datei with
 //    its own size in OriginalBreite and OriginalHoehe, an element without area takes that
 //    size, and the element is shown. Applied without showing (the batch insert) the record's
@@ -9,9 +11,6 @@
 //    readable picture (said in a message), leaves Datei empty.
 //  - text: a small modal box with the text ("OK", "Abbrechen"); OK with a text stores it in
 //    Text and Anzeigetext and gives it to the label as its caption.
-//  - panorama: the picture chooser for the pictures of the viewer being edited
-//    (AktuellesPanorama): the chosen files (regular files only, at most 21) become its
-//    picture list, the first one shown; a cancelled chooser leaves the viewer as it was.
 //  - page background, navigation buttons: none; their menu items stay disabled.
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
@@ -37,10 +36,12 @@ struct Elementdialoge {
 
 // The dialogs installed; assign a member to install a dialog.
 Elementdialoge &elementdialoge();
-// The stand-ins again.
+// The dialogs as they are at start: the panorama dialog and the stand-ins.
 void setzeElementdialogeZurueck();
+
+// The panorama dialog for element Element of the window's page, modal.
+void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 
 // The stand-ins.
 void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen);
 void standardTextdialog(frmNotePad &Fenster, int Element);
-void standardPanoramadialog(frmNotePad &Fenster, int Element);

@@ -1,6 +1,6 @@
 #pragma once
-// The lists of picture files that the batch insert of a page window takes: the pictures chosen
-// for the tool "Bilder" and the files dropped on the workspace.
+// The files a user hands over: the names a picture chooser returns and the files dropped on a
+// window (the page window's batch insert, the panorama dialog's picture list).
 
 #include <QList>
 #include <QStringList>

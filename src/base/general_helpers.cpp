@@ -11,7 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
+#include <charconv>
 #include <limits>
 
 #include <fcntl.h>
@@ -271,8 +271,15 @@ double fuehrenderZahlenwert(const QString &Text)
             zahl += exponent;
     }
     // Read in the C locale, whatever the user's.
-    const double v = zahl.toDouble();
-    if (std::isinf(v))
-        return v > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    double v = 0.0;
+    const char *anfang = zahl.constData() + (zahl.startsWith('+') ? 1 : 0);
+    const std::from_chars_result r = std::from_chars(anfang, zahl.constData() + zahl.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the range: an exponent up gives the largest value, one down gives 0.
+        const bool negativ = zahl.startsWith('-');
+        if (zahl.contains("e-"))
+            return negativ ? -0.0 : 0.0;
+        return negativ ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    }
     return v;
 }

@@ -1,5 +1,6 @@
 #include "elements/text_label.h"
 
+#include "album/album_records.h"
 #include "base/font_names.h"
 #include "base/text_fitting.h"
 
@@ -12,7 +13,24 @@ namespace {
 // Beyond this the font system's metrics stop being sound.
 constexpr qreal kGroessteSchrift = 12000.0;
 
+// How far a box's right and bottom edges reach into the page at least.
+constexpr int kErreichbar = 5;
+
 } // namespace
+
+void holeInReichweite(TextTyp &Satz, Textelement *Label)
+{
+    if (Satz.Left + Satz.Width < kErreichbar) {
+        Satz.Left = qint16(std::clamp(kErreichbar - Satz.Width, -32768, 32767));
+        if (Label)
+            Label->move(Satz.Left, Label->y());
+    }
+    if (Satz.Top + Satz.Height < kErreichbar) {
+        Satz.Top = qint16(std::clamp(kErreichbar - Satz.Height, -32768, 32767));
+        if (Label)
+            Label->move(Label->x(), Satz.Top);
+    }
+}
 
 QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen)
 {

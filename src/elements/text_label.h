@@ -10,6 +10,14 @@
 #include <QFont>
 #include <QString>
 
+struct TextTyp;
+class Textelement;
+
+// A text box stays within reach: when its right edge lies left of x = 5 it is moved right until
+// the edge lies there, and likewise for its bottom edge and y = 5. The record's Left and Top
+// follow, and so does the label when there is one.
+void holeInReichweite(TextTyp &Satz, Textelement *Label);
+
 // The font of a text element's label: the family that draws the record's font name here
 // (base/font_names.h), the size in points (kept within 1 to 12000), bold, italic and underline.
 QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen);

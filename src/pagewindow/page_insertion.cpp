@@ -1,7 +1,7 @@
 // Placing new elements on the page: the insert tools of the menu "Einfügen", the press, moves
 // and release on the free workspace with the feedback frame, the rubber band that selects
-// what it touches, the new element in the dragged rectangle, the text insert, the batch insert
-// of many pictures (the tool "Bilder" and dropped files).
+// what it touches, the new element in the dragged rectangle, the batch insert of many pictures
+// (the tool "Bilder" and dropped files). A new text is made in page_texts.cpp.
 
 #include "pagewindow/page_window.h"
 
@@ -20,7 +20,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,15 +43,6 @@ bool istWerkzeug(const QString &Werkzeug)
 qint16 alsInteger(qint64 v)
 {
     return qint16(std::clamp<qint64>(v, -32768, 32767));
-}
-
-// The number a text begins with, rounded (0 when it begins with none), as the font size box
-// gives its size.
-qint32 zahlAmAnfang(const QString &Text)
-{
-    static const QRegularExpression zahl(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch m = zahl.match(Text);
-    return m.hasMatch() ? RundeGerade(m.captured(0).trimmed().toDouble()) : 0;
 }
 
 // The outline between two corners, whichever way it was dragged.
@@ -376,59 +366,6 @@ bool frmNotePad::behalteNeuesBild(int n)
     UndoVorher.Bild = b;
     NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
     return true;
-}
-
-void frmNotePad::TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift)
-{
-    const int seite = m_tag;
-    const int n = FreierTextIndex(seite);
-    if (n < 1)
-        return;
-    FokusNr = qint16(n);
-    FokusTyp = QStringLiteral("Text");
-    markiereGeaendert(seite);
-    Textelement *c = Label1.Load(n);
-    Seitendaten[seite].Texte[n].Groessenverhalten = 1;
-    if (Dialog) {
-        const QPointer<frmNotePad> selbst(this);
-        elementdialoge().Text(*this, n);
-        if (!selbst)
-            return;
-        c = Label1(n);
-        if (!istSlot(seite) || !Seitendaten[seite].Texte.contains(n))
-            return;
-        if (!c || c->Caption().isEmpty()) {
-            // No text: the element goes again.
-            Label1.Unload(n);
-            Seitendaten[seite].Texte[n].Frei = -1;
-            return;
-        }
-    } else {
-        TextTyp &t = Seitendaten[seite].Texte[n];
-        c->SetzeCaption(Text);
-        t.Text = Text;
-        t.Anzeigetext() = Text;
-    }
-    c->move(left, top);
-    ZOrder(c);
-    c->show();
-    // The label takes the font when it is formatted, from the record.
-    Seitendaten[seite].Texte[n].Schrift = Schrift;
-    SetzeEbene(seite, n, QStringLiteral("text"), QStringLiteral("neu"));
-    FormatiereText(seite, n);
-    UndoVorher.Text = Seitendaten[seite].Texte[n];
-    NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Text"), n);
-}
-
-void frmNotePad::HoleSchriftFormat(SchriftFormat &Format)
-{
-    Hauptfensterdienste &h = hauptfenster();
-    Format.Name = h.Schriftname();
-    Format.Groesse = zahlAmAnfang(h.Schriftgroesse());
-    Format.Fett = h.ToolbarValue(14) == 1 ? -1 : 0;
-    Format.Kursiv = h.ToolbarValue(15) == 1 ? -1 : 0;
-    Format.Unterstrichen = h.ToolbarValue(16) == 1 ? -1 : 0;
-    Format.Farbe = h.Schriftfarbe();
 }
 
 // ---- the batch insert -----------------------------------------------------------------------------

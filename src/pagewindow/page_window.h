@@ -53,6 +53,10 @@ class frmNotePad;
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
 extern QString EinfuegeModus;
 
+// The font size last applied from the main window's size box (10 at start): a new text takes
+// it while the box holds no size that can be applied.
+extern qint32 letzteSchriftgroesse;
+
 // The pictures waiting for the batch insert of a page window: full paths at 1 to the upper
 // bound (0 holds none), and the workspace point of the first picture. A file drop and the tool
 // "Bilder" fill them; the batch insert reads them and leaves them as they are.
@@ -295,8 +299,9 @@ public:
     // the element's text. The element is entered in front of the stacking list and recorded as
     // a step "Eingefügt".
     void TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift);
-    // The font of the main window's font controls: name, size (the box's number, rounded),
-    // bold, italic and underline from the main tool bar's buttons 14 to 16, and the colour.
+    // The font of the main window's font controls: name, size, bold, italic and underline from
+    // the main tool bar's buttons 14 to 16, and the colour. A size box without a size that can
+    // be applied gives the size last applied.
     void HoleSchriftFormat(SchriftFormat &Format);
     // The batch insert's tick: every path of Einfuegeliste becomes a picture of the album's
     // insert box with the link "<vollbild>" and the page's default frame, side by side from the
@@ -364,6 +369,13 @@ public Q_SLOTS:
     void MachUndo();
     // Re-applies the step undone last (the redo button); nothing when there is none.
     void MachRedo();
+    // The main window's font (the font boxes, the bold, italic and underline buttons and the
+    // colour) for every selected text, each text once, in selection order, with one step
+    // "ändern" each; page and album are marked changed. The selection stays and is drawn again,
+    // with no focus element. A size box without a size from 1 to 1638 leaves a text's size and
+    // shows it in the box. Nothing happens while the selection is locked or while the page
+    // shows no selection (after a click on the free workspace).
+    void Font_Change();
     // The edit menu, also called by the main tool bar on the active window. Copy puts the
     // selected elements onto the clipboard; cut copies and deletes; delete takes the selected
     // elements off the page, one undo step each, and leaves nothing selected; paste puts every

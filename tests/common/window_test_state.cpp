@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/test_env.h"
+#include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
 
 #include <QSettings>
@@ -16,6 +17,7 @@ QString setzeProgrammZurueck()
     Optionen = ProgrammOptionen{};
     NurExplorer = false;
     Spielmodus = false;
+    letzteSchriftgroesse = 10;
     DebugLog = false;
     Album = AlbumTyp{};
     setzeSeitenslotsZurueck();

@@ -4,6 +4,8 @@
 // inserted side by side by the batch insert; drops of things that are no file.
 
 #include "common/qtest_registry.h"
+#include "dialogs/text_dialog.h"
+#include "elements/button_faces.h"
 #include "page_window_support.h"
 
 #include <QDir>
@@ -267,8 +269,10 @@ private Q_SLOTS:
         u.dienste.value[14] = 1;
         u.dienste.farbe = 0x0000FF;
         u.imDialog = [](QDialog &d) {
-            d.findChild<QPlainTextEdit *>(QStringLiteral("txtText"))->setPlainText(QStringLiteral("Hallo\nWelt"));
-            return int(QDialog::Accepted);
+            auto &text = dynamic_cast<FrmFrageText &>(d);
+            text.txtEingabe->setPlainText(QStringLiteral("Hallo\nWelt"));
+            text.OK->click();
+            return text.result();
         };
         w->mnuText->trigger();
         zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
@@ -308,7 +312,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, ok);
         frmNotePad *w = seite();
-        u.imDialog = [ok](QDialog &) { return int(ok ? QDialog::Accepted : QDialog::Rejected); };
+        u.imDialog = [ok](QDialog &d) {
+            auto &text = dynamic_cast<FrmFrageText &>(d);
+            // OK stays disabled for an empty text; pressed, it does nothing.
+            if (ok)
+                text.OK_Click();
+            else
+                text.Abbrechen->click();
+            return text.result();
+        };
         w->mnuText->trigger();
         zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(u.dialoge.size(), 1);
@@ -316,17 +328,21 @@ private Q_SLOTS:
         QVERIFY(!w->Label1(1));
         QVERIFY(ebenen(slot).isEmpty());
         QVERIFY(undoschritte(w).isEmpty());
+        // The page and the album stay marked changed.
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
     }
 
     void theTextBoxRefusesWhatARecordCannotHold()
     {
         frmNotePad *w = seite();
         u.imDialog = [](QDialog &d) {
-            auto *feld = d.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
-            feld->insertPlainText(QStringLiteral("Grüße"));
-            feld->insertPlainText(QString::fromUtf8("\u263A\U0001F600"));
-            feld->insertPlainText(QStringLiteral("!"));
-            return int(QDialog::Accepted);
+            auto &text = dynamic_cast<FrmFrageText &>(d);
+            text.txtEingabe->insertPlainText(QStringLiteral("Grüße"));
+            text.txtEingabe->insertPlainText(QString::fromUtf8("\u263A\U0001F600"));
+            text.txtEingabe->insertPlainText(QStringLiteral("!"));
+            text.OK->click();
+            return text.result();
         };
         w->mnuText->trigger();
         zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));

@@ -300,7 +300,7 @@ void FrmFrageOrbik::baueSteuerelemente()
     TimerMoveAuto->setTimerType(Qt::PreciseTimer);
 
     // The tool column right of the preview.
-    m_beschriftungen[0] = beschriftung(QStringLiteral("Maus"), QRect(558, 0, 40, 15), this);
+    beschriftung(QStringLiteral("Maus"), QRect(558, 0, 40, 15), this);
     m_linkeMaus = new QButtonGroup(this);
     m_rechteMaus = new QButtonGroup(this);
     const std::array<Symbol, 5> symbole = {Symbol::Verschieben, Symbol::Groesser, Symbol::Kleiner,
@@ -321,7 +321,7 @@ void FrmFrageOrbik::baueSteuerelemente()
     OptLeftMouse[0]->setChecked(true);
     OptRightMouse[0]->setChecked(true);
 
-    m_beschriftungen[1] = beschriftung(QStringLiteral("Ansicht"), QRect(558, 128, 40, 15), this);
+    beschriftung(QStringLiteral("Ansicht"), QRect(558, 128, 40, 15), this);
     Text1 = textfeld(QStringLiteral("Text1"), QStringLiteral("100"), QRect(558, 143, 39, 20), this);
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setToolTip(QStringLiteral("Zoomfaktor in Prozent"));
@@ -349,12 +349,12 @@ void FrmFrageOrbik::baueSteuerelemente()
     Cbo_TimeBild = liste(QStringLiteral("Cbo_TimeBild"), QStringLiteral("kein"), QRect(96, 17, 336, 22), Frame5);
 
     // The picture's flag and start values right of the groups.
-    m_beschriftungen[2] = beschriftung(QStringLiteral("Bild"), QRect(452, 364, 30, 16), this);
+    beschriftung(QStringLiteral("Bild"), QRect(452, 364, 30, 16), this);
     Check360 = new QCheckBox(QStringLiteral("360 "), this);
     Check360->setObjectName(QStringLiteral("Check360"));
     Check360->setGeometry(486, 363, 60, 18);
     Check360->setToolTip(QStringLiteral("Bild stellt ein Rundumansicht dar (360°)"));
-    m_beschriftungen[3] = beschriftung(QStringLiteral("Start"), QRect(452, 386, 40, 16), this);
+    beschriftung(QStringLiteral("Start"), QRect(452, 386, 40, 16), this);
     CMB_ZoomStartwerte = liste(QStringLiteral("CMB_ZoomStartwerte"), QString(), QRect(452, 402, 144, 22), this);
     CMB_ZoomStartwerte->setEditable(true);
     CMB_ZoomStartwerte->setInsertPolicy(QComboBox::NoInsert);
@@ -368,8 +368,7 @@ void FrmFrageOrbik::baueSteuerelemente()
 
     cmdHilfe = textknopf("cmdHilfe", QStringLiteral("Hilfe"), QRect(452, 486, 70, 29), this);
     CmdSchliessen = textknopf("CmdSchließen", QStringLiteral("Schließen"), QRect(526, 486, 70, 29), this);
-    for (QLabel *l : m_beschriftungen)
-        l->setFont(dialogSchrift(8.25, true));
+
 }
 
 void FrmFrageOrbik::baueHotspotzeilen()

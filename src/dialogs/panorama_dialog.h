@@ -179,7 +179,6 @@ private:
     QButtonGroup *m_linkeMaus = nullptr;
     QButtonGroup *m_rechteMaus = nullptr;
     QButtonGroup *m_hotspotzeilen = nullptr;
-    std::array<QLabel *, 4> m_beschriftungen{};
 
     // Image1: the current picture at its own size, shared with the store of pictures.
     std::shared_ptr<const cDIBSection> Image1;

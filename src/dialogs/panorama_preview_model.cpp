@@ -338,7 +338,8 @@ Grauecken grauecken(const Zustand &Z, const OrbikModell::Hotspot &Hotspot, QSize
 
 void machGrau(QImage &Vorschau, const Grauecken &E)
 {
-    if (Vorschau.isNull())
+    // Beside the preview (or turned inside out, which no pointer can hit either): nothing.
+    if (Vorschau.isNull() || E.left > E.right)
         return;
     if (Vorschau.format() != QImage::Format_RGB32)
         Vorschau = Vorschau.convertToFormat(QImage::Format_RGB32);

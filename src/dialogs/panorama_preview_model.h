@@ -128,7 +128,8 @@ Grauecken grauecken(const Zustand &Z, const OrbikModell::Hotspot &Hotspot, QSize
 
 // Highlights the rectangle in Vorschau: its top and left edge white, its bottom and right edge
 // black (each line without its end point), and its inside lightened (every pixel ORed with
-// 0x404040). Only what lies on the image is drawn.
+// 0x404040). Only what lies on the image is drawn, and nothing for a rectangle whose left edge
+// lies right of its right edge (a hotspot wholly beside the preview).
 void machGrau(QImage &Vorschau, const Grauecken &Ecken);
 
 // The hotspot rows: the scroll value (1 to 7) after a click on row Index (0 to 8) at value v.

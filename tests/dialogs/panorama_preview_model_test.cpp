@@ -395,6 +395,15 @@ TEST(PanoramaPreview, MachGrauFramesAndLightensTheHotspot)
     EXPECT_EQ(img.pixel(541, 100), dunkel);
     EXPECT_EQ(img.pixel(11, 0), hell);
     EXPECT_EQ(img.pixel(539, 329), hell);
+
+    // Wholly right of the preview: its edges would meet at the inner width less 10; nothing is
+    // drawn.
+    const Grauecken rechts = grauecken(z, hotspot(800, 900, 130, 180), kInnen);
+    EXPECT_EQ(rechts.right, 540);
+    EXPECT_GT(rechts.left, rechts.right);
+    img = bild();
+    machGrau(img, rechts);
+    EXPECT_EQ(img, bild());
 }
 
 TEST(PanoramaPreview, HotspotRowsPageToTheClickedRow)

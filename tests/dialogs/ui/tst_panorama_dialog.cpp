@@ -16,6 +16,7 @@
 #include "elements/panorama_viewer.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
+#include "platform/rounding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -705,6 +707,59 @@ private Q_SLOTS:
         lasseFallen(d->Cbo_URLs, {pfad("b.bmp"), pfad("c.bmp")});
         QCOMPARE(v->URL_Count(), qint16(20));
         QCOMPARE(int(m_meldungen.meldungen.size()), 2);
+    }
+
+    // With MM_SCREENSHOT naming a folder, saves the dialog on a panorama of three pictures with
+    // its four hotspots drawn by "Hottis" (for a look under a real X server, for example
+    // xvfb-run).
+    void bildschirmfotoMitHottis()
+    {
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+        if (ordner.isEmpty())
+            QSKIP("MM_SCREENSHOT not set");
+        QDir().mkpath(ordner);
+        // A landscape: sky, hills and a meadow, 2400 x 900.
+        QImage land(2400, 900, QImage::Format_RGB32);
+        for (int y = 0; y < land.height(); ++y)
+            for (int x = 0; x < land.width(); ++x) {
+                const double huegel = 450 + 120 * std::sin(x / 260.0) + 40 * std::sin(x / 57.0);
+                QColor c = y < huegel ? QColor(90 + y / 8, 150 + y / 10, 235)
+                                      : QColor(40 + (x * 7 + y * 3) % 30, 130 + y / 12, 50);
+                land.setPixel(x, y, c.rgb());
+            }
+        const QString bild = pfad("landschaft.bmp");
+        QVERIFY(land.save(bild));
+        const QStringList p = {bild, bilddatei(pfad("b.bmp"), QSize(800, 600), QColor(200, 160, 90)),
+                               bilddatei(pfad("c.bmp"), QSize(800, 600), QColor(90, 120, 200))};
+        auto v = viewer(p, 0);
+        const double rechtecke[4][4] = {{150, 600, 80, 380}, {900, 1300, 420, 760}, {1500, 2000, 120, 330},
+                                        {2100, 2600, 500, 850}};
+        for (int n = 1; n <= 4; ++n) {
+            const double *r = rechtecke[n - 1];
+            v->setHotspot_X1(n, r[0]);
+            v->setHotspot_X2(n, r[1]);
+            v->setHotspot_Y1(n, r[2]);
+            v->setHotspot_Y2(n, r[3]);
+            v->setHotspot_URLName(n, n % 3);
+        }
+        v->setNext_Time(4000);
+        v->setNext_URLName(1);
+        auto d = dialog(v.get());
+        QVERIFY(zeige(*d));
+        d->Command1->click();
+        QTest::qWait(300);
+        QPixmap schuss = d->screen()->grabWindow(0, d->frameGeometry().x(), d->frameGeometry().y(),
+                                                 d->frameGeometry().width(), d->frameGeometry().height());
+        if (schuss.isNull())
+            schuss = d->grab();
+        QVERIFY(schuss.save(ordner + QStringLiteral("/panorama_dialog_hottis.png")));
+        // Inside hotspot 1 the preview shows the picture lightened; outside as it is.
+        const orbikvorschau::Zustand &z = d->vorschau();
+        const QPoint innen1(RundeGerade(400.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));
+        const QPoint aussen(RundeGerade(800.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));
+        const QImage vorschau = d->Picture1->grab(d->Picture1->contentsRect()).toImage();
+        QCOMPARE(vorschau.pixel(innen1), land.pixel(400, 200) | 0xff404040u);
+        QCOMPARE(vorschau.pixel(aussen), land.pixel(800, 200));
     }
 };
 

@@ -234,11 +234,28 @@ private Q_SLOTS:
                  (QStringList{"Min", "Full", "Max", "50", "100", "200"}));
     }
 
+    void aMissingPictureIsLookedForInTheAlternativeFolder()
+    {
+        QDir().mkpath(pfad("album/bilder"));
+        bilddatei(pfad("album/bilder/weg.bmp"), QSize(70, 20), Qt::green);
+        auto v = viewer({QStringLiteral("C:\\Bilder\\weg.bmp"), pfad("fehlt/anders.bmp")}, 0);
+        v->setAlternativerPfad(pfad("album"));
+        auto d = dialog(v.get());
+        QCOMPARE(d->vorschau().W, 70);
+        QCOMPARE(d->Picture1->Bild().pixel(275, 165), qRgb(0, 255, 0));
+        // Found neither where it was nor there: the preview shows nothing.
+        d->Cbo_URLs->setCurrentIndex(1);
+        Q_EMIT d->Cbo_URLs->activated(1);
+        QCOMPARE(d->vorschau().W, 0);
+        QCOMPARE(d->Picture1->Bild().pixel(275, 165), Orbikvorschau::hintergrund());
+    }
+
     void aTargetBeyondTheListChangesNeitherListNorViewer()
     {
         const QString a = bilddatei(pfad("a.bmp"), QSize(40, 30), Qt::red);
         auto v = viewer({a, a, a}, 0);
         v->setHotspot_URLName(2, 1);
+        v->setHotspot_URLName(3, 5);
         v->setNext_URLName(2);
         v->setURL_Index(1);
         v->setHotspot_URLName(2, 7);
@@ -246,6 +263,7 @@ private Q_SLOTS:
         v->setURL_Index(0);
         auto d = dialog(v.get());
         QCOMPARE(d->Cbo_Hotspot[1]->currentIndex(), 1);
+        QCOMPARE(d->Cbo_Hotspot[2]->currentIndex(), -1); // filled, nothing chosen
         QCOMPARE(d->Cbo_TimeBild->currentIndex(), 2);
         // The user picks picture 1.
         d->Cbo_URLs->setCurrentIndex(1);

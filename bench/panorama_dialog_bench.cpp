@@ -10,6 +10,7 @@
 //    and the zoom reached.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench_clock.h"
 #include "bench_pictures.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/panorama_preview.h"
@@ -26,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 
 namespace {
 
@@ -117,13 +117,6 @@ void dialogStep(benchmark::State &state)
 }
 BENCHMARK(dialogStep)->Unit(benchmark::kMillisecond);
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 void heldZoomTwoSeconds(benchmark::State &state)
 {
     FrmFrageOrbik &d = *aufbau().dialog;
@@ -143,7 +136,7 @@ void heldZoomTwoSeconds(benchmark::State &state)
         heartbeat.setInterval(5);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
+            const qint64 cpu = benchclock::threadCpuNs();
             longest = std::max(longest, now - last);
             longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
@@ -155,7 +148,7 @@ void heldZoomTwoSeconds(benchmark::State &state)
         d.Picture1_MouseDown(1, 0, 275, 165);
         heartbeat.start();
         last = clock.nsecsElapsed();
-        lastCpu = threadCpuNs();
+        lastCpu = benchclock::threadCpuNs();
         loop.exec();
         heartbeat.stop();
         d.Picture1_MouseUp(1, 0, 275, 165);

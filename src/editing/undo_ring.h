@@ -48,7 +48,8 @@ public:
     // Shows element Nr from its record (as presenting an element does, selecting it).
     virtual void zeigeElement(Elementart Art, int Nr) = 0;
     // Moves and sizes control Nr to its record's Left, Top, Width and Height; nothing else of
-    // it is redrawn.
+    // it is redrawn, except that a text's label takes the record's lines and font again (a
+    // resize may have changed them).
     virtual void setzeRechteck(Elementart Art, int Nr) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "base/meldung.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
+#include "pagewindow/record_bounds.h"
 #include "picture/element_picture.h"
 
 #include <QChar>
@@ -12,12 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// A measure read back from a control, in a 16-bit record field.
-qint16 alsInteger(int v)
-{
-    return qint16(std::clamp(v, -32768, 32767));
-}
 
 template <class T>
 T *element(int Seite, qint32 Element, DynArray<T> SeiteTyp::*Feld)
@@ -89,10 +84,10 @@ void FormatiereText(int Seite, qint32 Element)
 
     // The label has sized itself to its caption: its box goes into the record.
     const QRect g = c->geometry();
-    t->Top = alsInteger(g.y());
-    t->Left = alsInteger(g.x());
-    t->Height = alsInteger(g.height());
-    t->Width = alsInteger(g.width());
+    t->Top = imRecordbereich(g.y());
+    t->Left = imRecordbereich(g.x());
+    t->Height = imRecordbereich(g.height());
+    t->Width = imRecordbereich(g.width());
 }
 
 void ZeigeText(int Seite, qint32 Element)

@@ -5,34 +5,12 @@
 
 #include "editing/alignment.h"
 #include "editing/element_typ.h"
+#include "pagewindow/record_bounds.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include <algorithm>
-
-namespace {
-
-// A place within the 16-bit range of the element records, so that control and record agree.
-qint32 imRecordbereich(qint32 v)
-{
-    return std::clamp(v, -32768, 32767);
-}
-
-// Writes the control's bounds into the record.
-template <class T>
-void schreibeLage(DynArray<T> &feld, qint32 nr, const QWidget *c)
-{
-    if (!feld.contains(nr))
-        return;
-    T &r = feld[nr];
-    r.Left = qint16(imRecordbereich(c->x()));
-    r.Top = qint16(imRecordbereich(c->y()));
-    r.Width = qint16(imRecordbereich(c->width()));
-    r.Height = qint16(imRecordbereich(c->height()));
-}
-
-} // namespace
 
 void frmNotePad::baueElementmenue()
 {

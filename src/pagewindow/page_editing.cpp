@@ -79,6 +79,17 @@ void frmNotePad::setzeRechteck(Elementart Art, int Nr)
     QWidget *c = steuerelement(Art, Nr);
     if (!c || !istSlot(m_tag))
         return;
+    if (Art == Elementart::Text && Seitendaten[m_tag].Texte.contains(Nr)) {
+        // A resize may have changed the label's lines or its font: they come back with the box,
+        // which stays as the record holds it.
+        const TextTyp box = Seitendaten[m_tag].Texte[Nr];
+        FormatiereText(m_tag, Nr);
+        TextTyp &t = Seitendaten[m_tag].Texte[Nr];
+        t.Left = box.Left;
+        t.Top = box.Top;
+        t.Width = box.Width;
+        t.Height = box.Height;
+    }
     mitElementfeld(Seitendaten[m_tag], Art, [&](const auto &feld) {
         if (feld.contains(Nr))
             c->setGeometry(feld[Nr].Left, feld[Nr].Top, feld[Nr].Width, feld[Nr].Height);

@@ -27,20 +27,20 @@ QAction *werkzeugknopfNr(int Nummer)
 
 namespace {
 
-void setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled)
-{
-    for (int i = Von; i <= Bis; ++i) {
-        if (QAction *b = werkzeugknopfNr(i))
-            b->setEnabled(Enabled);
-    }
-}
-
 QString statustext(qint32 Left, qint32 Top, qint32 Width, qint32 Height)
 {
     return QStringLiteral("B:%1 H:%2   L:%3 T:%4").arg(Width).arg(Height).arg(Left).arg(Top);
 }
 
 } // namespace
+
+void frmNotePad::setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled)
+{
+    for (int i = Von; i <= Bis; ++i) {
+        if (QAction *b = werkzeugknopfNr(i))
+            b->setEnabled(Enabled);
+    }
+}
 
 QWidget *frmNotePad::steuerelement(const QString &Typ, int Nr) const
 {
@@ -189,7 +189,9 @@ void frmNotePad::SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 a
     setzeAuswahlbefehle(true);
     hauptfenster().SetzeStatustext(statustext(aLeft, aTop, aWidth, aHeight));
     platziereAnker(aLeft, aTop, aWidth, aHeight);
-    if (!Optionen.LiveMove) {
+    // A gesture keeps the display mode it started with.
+    const bool live = ZiehenAktiv ? ZiehenLive : Optionen.LiveMove != 0;
+    if (!live) {
         // Until the frame timer has drawn the first outline only the rectangle is kept.
         UmrissRahmen = Rechteck{aLeft, aTop, aWidth, aHeight};
         if (!Timer2->isActive())

@@ -261,6 +261,7 @@ void frmNotePad::baueSteuerelemente()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setSingleShot(true);
     Timer2->setInterval(300);
+    connect(Timer2, &QTimer::timeout, this, &frmNotePad::Timer2_Timer);
     // The batch insert runs at the first tick after it was started.
     tmrBilderEinfuegen = new QTimer(this);
     tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
@@ -281,6 +282,8 @@ void frmNotePad::Form_Load()
     AuswahlSperre = 0;
     KlickSperre = 0;
     FokusNr = 0;
+    ZiehenAktiv = 0;
+    TastaturZiehen = 0;
     PicWorkspace->move(0, 0);
     m_undo = std::make_unique<UndoRing>(m_tag);
     UndoVorher = UndoVorherTyp{};
@@ -437,15 +440,6 @@ void frmNotePad::ToolUndoRedo()
 }
 
 // ---- workspace --------------------------------------------------------------------------------
-
-void frmNotePad::Fokus_MouseDown(int, int, int, qreal, qreal, QPointF)
-{
-    // The handle drag: press here, moves and release below.
-}
-
-void frmNotePad::Fokus_MouseMove(int, int, int, qreal, qreal, QPointF) {}
-
-void frmNotePad::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF) {}
 
 void frmNotePad::Fokus_KeyDown(int, int, int) {}
 

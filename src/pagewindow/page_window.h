@@ -268,9 +268,31 @@ public:
     void PicWorkspace_MouseMove(int Button, int Shift, qreal X, qreal Y);
     void PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y);
     // The handles' events: dragging, keys and double click on the selection.
+    //
+    // Dragging is one gesture of a press, moves and a release, whatever handle and button took
+    // the press (an element forwarding a press on the focus element passes handle 8). The
+    // pointer's travel is taken from the screen points of the events (Bildschirmpunkt), or from
+    // X and Y while the keyboard drives the gesture. Live (LiveMove, or the keyboard) the
+    // selected elements and the handles follow the pointer; otherwise they disappear at the press
+    // (the widget that took the press keeps the mouse, drawn as nothing) and a frame drawn 300 ms
+    // after the press stands for them. The press keeps every selected element's bounds and its
+    // record; a second press before the release is ignored.
     void Fokus_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // Moves the selection (handle 8, or any handle while more than one entry is listed) or
+    // resizes the one element by handle Index, from the bounds kept at the press; the handles,
+    // the status text and the frame follow. A mouse move to the same screen point as the last
+    // one does nothing.
     void Fokus_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // Ends the gesture: every selected element's bounds (and a text's font size) go into its
+    // record, a framed or reduced picture whose rendering is off by more than a factor 1.1 is
+    // rendered anew, each element gets one "Größenänderung" step (its record from the press as
+    // the "before"), the page and the album are marked changed and the same elements are shown
+    // selected round their new frame. Nothing without a press.
     void Fokus_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // The frame timer's tick: draws the first drag frame of a gesture without live moving.
+    void Timer2_Timer();
+    // Whether a handle drag is in progress.
+    bool ziehtGerade() const { return ZiehenAktiv != 0; }
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
     void Fokus_DblClick(int Index);
     // The search boxes' events while the page is edited: a click selects the box, and press,
@@ -484,17 +506,43 @@ private:
     qint16 AuswahlSperre = 0;
     qint16 KlickSperre = 0;
 
-    // The handle drag: in progress; the outline on screen (or to be drawn); the 300 ms timer
-    // that draws the first outline.
+    // The handle drag: in progress; driven by the keyboard (the points are the events' X and Y);
+    // its display mode (live, or hidden elements under a frame), chosen at the press; the last
+    // mouse point taken (screen pixels); the selection frame at the press; the outline on screen (or to be drawn); the 300 ms timer that draws the first
+    // outline.
     qint16 ZiehenAktiv = 0;
+    qint16 TastaturZiehen = 0;
+    bool ZiehenLive = true;
+    qint32 LetzteMausX = 0;
+    qint32 LetzteMausY = 0;
+    Rechteck StartRahmen;
     Rechteck UmrissRahmen;
     QTimer *Timer2 = nullptr;
+    // The record of every entry at the press, the "before" of its undo step.
+    struct ZugVorher {
+        QString Typ;
+        qint32 Nr = 0;
+        UndoVorherTyp Satz;
+    };
+    std::vector<ZugVorher> m_zugVorher;
+    // The element control that took the press, drawn as nothing while a gesture without live
+    // moving runs (it holds the mouse).
+    QPointer<QWidget> m_zugUnsichtbar;
+    // Whether entry i was in the list at the press (its bounds and record kept then).
+    bool gemerkt(int i) const;
+    // The handle drag's steps for one entry.
+    void ziehEintrag(const AuswahlEintrag &e, int Anfasser, qint32 dx, qint32 dy);
+    void beendeEintrag(int i);
+    void verbergeFuerZug(QWidget *c, bool haeltMaus);
+    void zeigeNachZug(QWidget *c);
+    static void setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled);
 
     // The undo steps of this window's page.
     std::unique_ptr<UndoRing> m_undo;
 
     // Placing new elements: the gesture's start point and the frame's end point as last drawn
-    // (workspace pixels), and whether a frame is being drawn.
+    // (workspace pixels), and whether a frame is being drawn. A handle drag keeps its start
+    // point in MausStartX and MausStartY as well (screen pixels for the mouse).
     qint32 MausStartX = 0;
     qint32 MausStartY = 0;
     qint32 MausEndeX = 0;

@@ -22,6 +22,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace {
@@ -73,6 +74,8 @@ bool istJpegEndung(const QString &e)
 }
 
 thread_local QString g_ladefehler;
+// Files opened by the loaders, in every thread.
+std::atomic<int> g_lesungen{0};
 
 // Keeps the reason the current load gave no picture; returns false.
 bool fehlschlag(const QString &text)
@@ -280,6 +283,7 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
         return fehlschlag(QStringLiteral("File not found: ") + Datei);
     if (!istDatei(pfad))
         return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
+    ++g_lesungen;
     const QString e = endung(pfad);
     cDIBSection out;
     bool ok = false;
@@ -319,6 +323,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         return fehlschlag(QStringLiteral("File not found: ") + Datei);
     if (!istDatei(pfad))
         return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
+    ++g_lesungen;
     const QString e = endung(pfad);
     const bool angefragt = Breite > 0 && Hoehe > 0;
 
@@ -424,6 +429,11 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     }
 
     return fehlschlag(QStringLiteral("No decoder for the ending ") + e);
+}
+
+int bildDateiLesungen()
+{
+    return g_lesungen.load();
 }
 
 QString letzterLadefehler()

@@ -45,6 +45,11 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei);
 // Ziel; false otherwise (Ziel may have been cleared by then). Negative sizes give false.
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int Modus = 0);
 
+// How many picture files LadePicture, LadeBildInDib and LadeBilddatei have opened (found and
+// gone on to read) since the program started, in every thread. Measurements and tests read it
+// to see that a step reads no file.
+int bildDateiLesungen();
+
 // Why the last LadePicture, LadeBildInDib or LadeBilddatei of this thread gave no picture
 // (a reader's reason, the probe's refusal, "File not found: ..."); empty after one that gave a
 // picture. The loaders themselves show no message.

@@ -38,6 +38,19 @@ inline QString bilddatei(const QString &name, QSize groesse, QColor farbe)
     return pfad;
 }
 
+// A picture element of the file at the place, with the frame string.
+inline BildTyp bildElement(const QString &datei, QRect ort, const QString &rahmen = QString())
+{
+    BildTyp b;
+    b.Datei = datei;
+    b.Left = qint16(ort.x());
+    b.Top = qint16(ort.y());
+    b.Width = qint16(ort.width());
+    b.Height = qint16(ort.height());
+    b.Rahmenstring() = rahmen;
+    return b;
+}
+
 // The selection list of the window as "Typ Nr" entries 1 to the upper bound.
 inline QStringList auswahlliste(const frmNotePad *w)
 {

@@ -17,18 +17,6 @@
 
 namespace {
 
-BildTyp bild(const QString &datei, QRect ort, const QString &rahmen = QString())
-{
-    BildTyp b;
-    b.Datei = datei;
-    b.Left = qint16(ort.x());
-    b.Top = qint16(ort.y());
-    b.Width = qint16(ort.width());
-    b.Height = qint16(ort.height());
-    b.Rahmenstring() = rahmen;
-    return b;
-}
-
 TextTyp text(const QString &inhalt, QPoint ort)
 {
     TextTyp t;
@@ -80,7 +68,7 @@ private Q_SLOTS:
     void aPictureIsPlacedRenderedAndSelected()
     {
         Album.LadenVerkleinert = -1;
-        frmNotePad *w = seite({bild(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
+        frmNotePad *w = seite({bildElement(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
         ZeigeBild(w->Tag(), 1, 0);
         Bildelement *c = w->Image1(1);
         QVERIFY(c->isVisible());
@@ -102,7 +90,7 @@ private Q_SLOTS:
     void aSecondShowingOfTheSameFileOnlyMoves()
     {
         Album.LadenVerkleinert = -1;
-        frmNotePad *w = seite({bild(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
+        frmNotePad *w = seite({bildElement(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
         const int s = w->Tag();
         ZeigeBild(s, 1, 0);
         Bildelement *c = w->Image1(1);
@@ -127,7 +115,7 @@ private Q_SLOTS:
     void withoutFrameAndReductionTheControlStretchesTheFile()
     {
         Album.LadenVerkleinert = 0;
-        frmNotePad *w = seite({bild(rot, QRect(0, 0, 80, 80))});
+        frmNotePad *w = seite({bildElement(rot, QRect(0, 0, 80, 80))});
         ZeigeBild(w->Tag(), 1, 0);
         QCOMPARE(w->Image1(1)->Picture().size(), QSize(20, 10));
         QCOMPARE(Seitendaten[w->Tag()].Bilder[1].DarstellBreite, 0);
@@ -149,7 +137,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, modus);
         QFETCH(QStringList, erwartet);
-        frmNotePad *w = seite({bild(rot, QRect(0, 0, 20, 10))}, {text(QStringLiteral("Hallo"), QPoint(100, 100))});
+        frmNotePad *w =
+            seite({bildElement(rot, QRect(0, 0, 20, 10))}, {text(QStringLiteral("Hallo"), QPoint(100, 100))});
         ZeigeText(w->Tag(), 1);
         EinfuegeModus = modus;
         ZeigeBild(w->Tag(), 1, 0);
@@ -160,7 +149,7 @@ private Q_SLOTS:
     void aRenderingBeyondThePixelLimitIsReportedAndTheFileStretched()
     {
         Album.LadenVerkleinert = -1;
-        frmNotePad *w = seite({bild(blau, QRect(0, 0, 32767, 32767), QStringLiteral("2,50,50,0,None,1,"))});
+        frmNotePad *w = seite({bildElement(blau, QRect(0, 0, 32767, 32767), QStringLiteral("2,50,50,0,None,1,"))});
         ZeigeBild(w->Tag(), 1, 0);
         QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
         QCOMPARE(u.meldungen.meldungen[0].text, QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.\r\rDas Bild ist zu groß."));
@@ -297,10 +286,10 @@ private Q_SLOTS:
 
         SeiteTyp seite;
         seite.Bilder.redim(0, 3);
-        seite.Bilder[1] = bild(rot, QRect(10, 20, 100, 50), QStringLiteral("4,50,50,0,None,1,"));
-        seite.Bilder[2] = bild(blau, QRect(30, 30, 40, 40));
+        seite.Bilder[1] = bildElement(rot, QRect(10, 20, 100, 50), QStringLiteral("4,50,50,0,None,1,"));
+        seite.Bilder[2] = bildElement(blau, QRect(30, 30, 40, 40));
         seite.Bilder[2].Frei = -1;
-        seite.Bilder[3] = bild(gruen, QRect(150, 500, 120, 200));
+        seite.Bilder[3] = bildElement(gruen, QRect(150, 500, 120, 200));
         seite.Texte.redim(0, 2);
         seite.Texte[1] = text(QStringLiteral("Oben"), QPoint(20, 15));
         seite.Texte[2] = text(QStringLiteral("Unten"), QPoint(60, 40));
@@ -357,7 +346,7 @@ private Q_SLOTS:
     void aRebuildMakesTheControlsAnew()
     {
         Album.LadenVerkleinert = -1;
-        frmNotePad *w = seite({bild(rot, QRect(0, 0, 20, 10)), bild(blau, QRect(50, 0, 30, 30))});
+        frmNotePad *w = seite({bildElement(rot, QRect(0, 0, 20, 10)), bildElement(blau, QRect(50, 0, 30, 30))});
         w->NeuZeichnen();
         QPointer<Bildelement> zwei = w->Image1(2);
         QVERIFY(zwei);

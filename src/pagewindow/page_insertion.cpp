@@ -5,12 +5,12 @@
 
 #include "pagewindow/page_window.h"
 
+#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/program_options.h"
 #include "elements/core/stacking_list.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/insert_list.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 
@@ -72,8 +71,7 @@ void markiereGeaendert(int Seite)
 
 void frmNotePad::baueEinfuegenMenue()
 {
-    mnuEinfuegen = Menueleiste->addMenu(QStringLiteral("&Einfügen"));
-    mnuEinfuegen->setObjectName(QStringLiteral("Einfuegen"));
+    mnuEinfuegen = menue("Einfuegen", QStringLiteral("&Einfügen"));
     const auto eintrag = [this](const char *Name, const QString &Text, void (frmNotePad::*Befehl)()) {
         QAction *a = mnuEinfuegen->addAction(Text);
         a->setObjectName(QString::fromLatin1(Name));

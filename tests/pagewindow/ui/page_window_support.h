@@ -187,8 +187,9 @@ public:
     // and how often it was asked.
     QStringList auswahlen;
     int auswahlAufrufe = 0;
-    // The pages asked for, as "Name Versatz".
-    QStringList seitenwechsel;
+    // The main window's page navigation and shared commands, in order: "GeheZuSeite Name
+    // Versatz", "AlbumExplorer_DblClick", "Ausfuehren <command number>".
+    QStringList befehle;
 
     bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
     void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
@@ -215,10 +216,13 @@ public:
         return it == werkzeuge.end() ? nullptr : it->second.get();
     }
     void waehleExplorerKnoten(int Knoten) override { knoten << Knoten; }
+    void AlbumExplorer_DblClick() override { befehle << QStringLiteral("AlbumExplorer_DblClick"); }
     void GeheZuSeite(const QString &Name, int Versatz) override
     {
-        seitenwechsel << QStringLiteral("%1 %2").arg(Name).arg(Versatz);
+        befehle << QStringLiteral("GeheZuSeite %1 %2").arg(Name).arg(Versatz);
     }
+    bool Verfuegbar(Hauptbefehl) override { return true; }
+    void Ausfuehren(Hauptbefehl Befehl) override { befehle << QStringLiteral("Ausfuehren %1").arg(int(Befehl)); }
     QString WaehleMediendatei() override
     {
         ++auswahlAufrufe;
@@ -394,7 +398,7 @@ struct Seitenumgebung {
 
     static void setzeInnengroesse(frmNotePad *w, int Breite, int Hoehe)
     {
-        w->resize(Breite, Hoehe + w->Menueleiste->sizeHint().height());
+        w->resize(Breite, Hoehe);
         QApplication::processEvents();
         const QSize innen = w->Formflaeche->size();
         if (innen != QSize(Breite, Hoehe))

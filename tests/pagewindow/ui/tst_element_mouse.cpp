@@ -358,7 +358,10 @@ private Q_SLOTS:
         (typ == QLatin1String("Bild") ? Seitendaten[w->Tag()].Bilder[1].Link : Seitendaten[w->Tag()].Texte[1].Link) = link;
         Spielmodus = true;
         klicke(element(w, typ, 1));
-        QCOMPARE(u.dienste.seitenwechsel, seiten);
+        QStringList erwartet;
+        for (const QString &s : seiten)
+            erwartet << QStringLiteral("GeheZuSeite ") + s;
+        QCOMPARE(u.dienste.befehle, erwartet);
     }
 
     // ---- keys on the handles -----------------------------------------------------------------

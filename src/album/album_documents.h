@@ -50,7 +50,9 @@ inline constexpr int SpeichernFehlgeschlagen = -2; // the file could not be writ
 // Saves the page of slot Seite into its page file: only when it changed, unless `unter` (save
 // under a new name). With Fragen the user is asked first. Asks for a file when `unter`, when the
 // page has no file yet, when its file vanished or when its stored name is not a plain ".apg"
-// file name.
+// file name. A template window's page goes into its template instead (album marked changed,
+// no question, no file); under a name it is written as a copy and the window keeps its changed
+// flag and stays the template's window.
 int SpeicherDieseForm(int Seite, bool Fragen, bool unter);
 
 // Saves every changed page and then, when the album is marked changed or SpeichernUnter is set,

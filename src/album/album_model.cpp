@@ -269,6 +269,34 @@ void vorlagenfensterZurueckschreiben(int Seite)
         Album.Umschlagvorlage = Seitendaten[Seite];
 }
 
+void vorlagenfensterUebernehmen(int Seite)
+{
+    if (!istVorlagenfenster(Seite))
+        return;
+    vorlagenfensterZurueckschreiben(Seite);
+    if (SeitenStatusListe[Seite].Geaendert != 0) {
+        Album.Geaendert = -1;
+        SeitenStatusListe[Seite].Geaendert = 0;
+    }
+}
+
+void SeiteAlsVorlage(int Seite, Fensterrolle Vorlage)
+{
+    if (!istSlot(Seite) || Vorlage == Fensterrolle::Seite)
+        return;
+    const SeiteTyp seite = Seitendaten[Seite];
+    (Vorlage == Fensterrolle::Seitenvorlage ? Album.Seitenvorlage : Album.Umschlagvorlage) = seite;
+    Album.Geaendert = -1;
+    for (int s = 1; s <= slotAnzahl(); ++s) {
+        if (s == Seite || !istVorlagenfenster(s) || Seitenfenster[s].Rolle != Vorlage)
+            continue;
+        Seitendaten[s] = seite;
+        SeitenStatusListe[s].Geaendert = 0;
+        if (Seitenfenster[s].Fenster)
+            albumUi().NeuZeichnen(s);
+    }
+}
+
 void seitenfensterEntladen(int Seite)
 {
     if (!istSlot(Seite))

@@ -93,6 +93,13 @@ void setzeSeitentitel(int Seite, const QString &Caption);
 bool istVorlagenfenster(int Seite);
 // A template window gives its page record back to the album's page or cover template.
 void vorlagenfensterZurueckschreiben(int Seite);
+// The same, and when the window has unsaved changes they now belong to the album: the album is
+// marked changed and the window's own flag cleared.
+void vorlagenfensterUebernehmen(int Seite);
+// The page of slot Seite becomes the album's page template (Vorlage Seitenvorlage) or cover
+// template (Umschlagvorlage), and the album is marked changed. An open window of that template
+// shows the page from then on, unchanged, so that closing it does not bring the old template back.
+void SeiteAlsVorlage(int Seite, Fensterrolle Vorlage);
 
 // What closing the window of slot Seite leaves behind: the slot is free, the record's
 // background is emptied and the page entry that named the slot no longer does. Called by the

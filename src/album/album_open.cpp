@@ -58,15 +58,8 @@ bool hatUngespeicherteAenderungen()
 
 void schreibeVorlagenfensterZurueck()
 {
-    for (int s = 1; s <= slotAnzahl(); ++s) {
-        if (!istVorlagenfenster(s))
-            continue;
-        vorlagenfensterZurueckschreiben(s);
-        if (SeitenStatusListe[s].Geaendert != 0) {
-            Album.Geaendert = -1;
-            SeitenStatusListe[s].Geaendert = 0;
-        }
-    }
+    for (int s = 1; s <= slotAnzahl(); ++s)
+        vorlagenfensterUebernehmen(s);
 }
 
 void schliesseAlleSeiten()

@@ -124,6 +124,13 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
     if (SeitenStatusListe[Seite].Geaendert == 0 && !unter)
         return SpeichernErledigt;
     const QString caption = Seitenfenster[Seite].Caption;
+    // A template window saves into its template, which the album file holds; only a save under
+    // a name writes a page file, a copy that leaves the window the template's.
+    const bool vorlage = istVorlagenfenster(Seite);
+    if (vorlage && !unter) {
+        vorlagenfensterUebernehmen(Seite);
+        return SpeichernErledigt;
+    }
     if (Fragen) {
         const int antwort = Meldung(QStringLiteral("Der Inhalt in [") + caption + QStringLiteral("] wurde geändert.")
                                         + QStringLiteral("\r\n") + QStringLiteral("Änderungen speichern?"), meldung::JaNeinAbbrechen | meldung::Ausruf, albumUi().hauptfenstertitel());
@@ -176,8 +183,12 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
         return SpeichernAbgebrochen;
 
     const Seiteneintrag vorher = k > 0 ? Album.Seiten[k] : Seiteneintrag{};
+    const qint16 geaendert = SeitenStatusListe[Seite].Geaendert;
     if (!SpeicherDatei(pfad, Seite))
         return SpeichernFehlgeschlagen;
+    // The copy keeps nothing of the template's changes: they still wait for the template.
+    if (vorlage)
+        SeitenStatusListe[Seite].Geaendert = geaendert;
 
     if (k > 0) {
         Seiteneintrag &e = Album.Seiten[k];

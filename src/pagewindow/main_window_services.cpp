@@ -58,6 +58,10 @@ QAction *Hauptfensterdienste::werkzeugknopf(const QString &)
 
 void Hauptfensterdienste::waehleExplorerKnoten(int) {}
 
+void Hauptfensterdienste::AlbumExplorer_DblClick() {}
+
+void Hauptfensterdienste::GeheZuSeite(const QString &, int) {}
+
 QWidget *Hauptfensterdienste::AktivesKind()
 {
     // The page windows live in one window area: its active child, else the one last active.
@@ -78,6 +82,22 @@ QString Hauptfensterdienste::Caption()
 {
     return {};
 }
+
+QList<QWidget *> Hauptfensterdienste::Kindfenster()
+{
+    return {};
+}
+
+void Hauptfensterdienste::AktiviereKind(QWidget *) {}
+
+void Hauptfensterdienste::Arrange(int) {}
+
+bool Hauptfensterdienste::Verfuegbar(Hauptbefehl)
+{
+    return false;
+}
+
+void Hauptfensterdienste::Ausfuehren(Hauptbefehl) {}
 
 QString Hauptfensterdienste::ZeigeSpeichernDialog(const QString &, int)
 {

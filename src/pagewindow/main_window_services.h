@@ -1,18 +1,40 @@
 #pragma once
 // What the page windows use of the main window: the main tool bar's buttons by number, the
 // first field of the status bar, the font boxes and the font colour, the album explorer's
-// node selection, the active child window, the main window's caption, and the common dialogs
-// (save dialog, picture and media chooser). The page windows lie below the main window, so the
-// main window installs its implementation at start-up; tests install a recorder.
+// node selection and double click, the page navigation, the active child window and the list
+// of child windows, the main window's caption, the common dialogs (save dialog, picture and
+// media chooser), and the main window's commands that the page windows' menus share. The page
+// windows lie below the main window, so the main window installs its implementation at
+// start-up; tests install a recorder.
 //
 // Until one is installed, a default stands in: the buttons are disabled and released, the
-// status, font and explorer calls change nothing, the dialogs are cancelled, and the active
-// child is read from the window area the page windows live in; there is no tool window.
+// status, font, explorer and navigation calls change nothing, the dialogs are cancelled, the
+// shared commands are unavailable, and the active child is read from the window area the page
+// windows live in; there is no tool window and no list of child windows.
 
+#include <QList>
 #include <QString>
 
 class QAction;
 class QWidget;
+
+// The main window's commands that the page windows' menus share with its own menus.
+enum class Hauptbefehl {
+    Beenden,            // closes the main window the ordinary way, asking about unsaved work
+    Werkzeug,           // shows the tool window when it is not docked
+    AlbumExplorer,      // shows the album explorer pane
+    MirvoMirvoExplorer, // the picture browser
+    Wizzard,            // the album wizard
+    Spezialseiten,      // the generator of the special pages
+    HtmlAlbum,          // the HTML album generator, a plain run
+    HtmlAlbumMail,      // the HTML album generator, a run for mail
+    Vorlagen,           // the options window on its templates page
+    Optionen,           // the options window
+    Sprache,            // the options window on its language page
+    Hilfe,              // help (the message that no help is installed)
+    Info,               // the about box
+    Inhaltsseite,       // generates the contents page "Inhalt" at once
+};
 
 class Hauptfensterdienste {
 public:
@@ -48,6 +70,11 @@ public:
     // ---- album explorer -------------------------------------------------------------------
     // Node Knoten (1 the album, k + 1 page k) becomes the selected node.
     virtual void waehleExplorerKnoten(int Knoten);
+    // Opens what the selected node stands for, as the user's double click does.
+    virtual void AlbumExplorer_DblClick();
+    // Opens the page called Name (any letter case), or with Versatz not 0 the page that many
+    // places after it in the page list, around its ends.
+    virtual void GeheZuSeite(const QString &Name, int Versatz);
 
     // ---- windows ----------------------------------------------------------------------------
     // The active child window of the main window (the one last active while the main window
@@ -55,6 +82,18 @@ public:
     virtual QWidget *AktivesKind();
     // The main window's caption.
     virtual QString Caption();
+    // The child windows, in the order they were opened; Kind becomes the active one.
+    virtual QList<QWidget *> Kindfenster();
+    virtual void AktiviereKind(QWidget *Kind);
+    // Arranges the child windows: 0 cascading, 1 tiled, 3 the minimised ones lined up along the
+    // bottom.
+    virtual void Arrange(int Art);
+
+    // ---- shared commands -----------------------------------------------------------------------
+    // Whether the command can run (the windows of later parts of the program are installed).
+    virtual bool Verfuegbar(Hauptbefehl Befehl);
+    // Runs the command as the main window's menu does; nothing when it is not available.
+    virtual void Ausfuehren(Hauptbefehl Befehl);
 
     // ---- common dialogs -----------------------------------------------------------------------
     // The save dialog starting at Pfad with the filter entry FilterIndex; the chosen path or "".

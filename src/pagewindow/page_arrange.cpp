@@ -14,20 +14,22 @@
 
 void frmNotePad::baueElementmenue()
 {
-    mnuTextChapter = new QMenu(QStringLiteral("&Text"), this);
+    mnuTextChapter = new QMenu(QStringLiteral("Text"), this);
     mnuTextChapter->setObjectName(QStringLiteral("mnuTextChapter"));
-    mnuTextBearbeiten = mnuTextChapter->addMenu(QStringLiteral("&Anordnen"));
+    mnuTextChapter->menuAction()->setObjectName(QStringLiteral("mnuTextChapter"));
+    mnuTextBearbeiten = mnuTextChapter->addMenu(QStringLiteral("Anordnen"));
     mnuTextBearbeiten->setObjectName(QStringLiteral("mnuTextBearbeiten"));
+    mnuTextBearbeiten->menuAction()->setObjectName(QStringLiteral("mnuTextBearbeiten"));
     const auto eintrag = [this](const char *name, const QString &text, void (frmNotePad::*befehl)()) {
         QAction *a = mnuTextBearbeiten->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, befehl);
         return a;
     };
-    mnuTextGanzVorne = eintrag("mnuTextGanzVorne", QStringLiteral("Ganz &vorne"), &frmNotePad::mnuTextGanzVorne_Click);
-    mnuTextNachVorne = eintrag("mnuTextNachVorne", QStringLiteral("Nach vo&rne"), &frmNotePad::mnuTextNachVorne_Click);
-    mnuTextNachHinten = eintrag("mnuTextNachHinten", QStringLiteral("&Nach hinten"), &frmNotePad::mnuTextNachHinten_Click);
-    mnuTextGanzHinten = eintrag("mnuTextGanzHinten", QStringLiteral("Ganz &hinten"), &frmNotePad::mnuTextGanzHinten_Click);
+    mnuTextGanzVorne = eintrag("mnuTextGanzVorne", QStringLiteral("ganz vorne"), &frmNotePad::mnuTextGanzVorne_Click);
+    mnuTextNachVorne = eintrag("mnuTextNachVorne", QStringLiteral("nach vorne"), &frmNotePad::mnuTextNachVorne_Click);
+    mnuTextNachHinten = eintrag("mnuTextNachHinten", QStringLiteral("nach hinten"), &frmNotePad::mnuTextNachHinten_Click);
+    mnuTextGanzHinten = eintrag("mnuTextGanzHinten", QStringLiteral("ganz hinten"), &frmNotePad::mnuTextGanzHinten_Click);
     MnuTextEigenschaften = mnuTextChapter->addAction(QStringLiteral("Eigenschaften"));
     MnuTextEigenschaften->setObjectName(QStringLiteral("MnuTextEigenschaften"));
     connect(MnuTextEigenschaften, &QAction::triggered, this, &frmNotePad::MnuTextEigenschaften_Click);

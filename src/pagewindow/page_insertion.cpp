@@ -5,6 +5,7 @@
 
 #include "pagewindow/page_window.h"
 
+#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
@@ -13,7 +14,6 @@
 #include "pagewindow/batch_layout.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/insert_list.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
@@ -23,7 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QTimer>
@@ -124,8 +123,7 @@ private:
 
 void frmNotePad::baueEinfuegenMenue()
 {
-    mnuEinfuegen = Menueleiste->addMenu(QStringLiteral("&Einfügen"));
-    mnuEinfuegen->setObjectName(QStringLiteral("Einfuegen"));
+    mnuEinfuegen = menue("Einfuegen", QStringLiteral("&Einfügen"));
     const auto eintrag = [this](const char *Name, const QString &Text, void (frmNotePad::*Befehl)()) {
         QAction *a = mnuEinfuegen->addAction(Text);
         a->setObjectName(QString::fromLatin1(Name));

@@ -1,11 +1,10 @@
 // The properties commands of a page window: the dialog of the focus element opened from the
-// element menu, a double click or the hidden options menu, recorded as one undo step; the page
-// background dialog; the stacking list applied again.
+// element menu, a double click, Enter on the handles or the hidden options menu, recorded as one
+// undo step.
 
 #include "pagewindow/page_window.h"
 
 #include "editing/element_typ.h"
-#include "elements/core/stacking_list.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/play_mode.h"
@@ -104,10 +103,4 @@ void frmNotePad::Orbik1_DblClick(int)
 {
     if (!Spielmodus)
         MnuOrbikEigenschaften_Click();
-}
-
-void frmNotePad::mnuFontName_Click()
-{
-    if (istSlot(m_tag))
-        ZeigeEbenen(m_tag, 1);
 }

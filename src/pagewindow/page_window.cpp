@@ -5,6 +5,7 @@
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
 #include "base/bgr_colour.h"
+#include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
 #include "elements/input_codes.h"
@@ -25,7 +26,6 @@
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -118,7 +118,6 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     baueMenues();
-    layout->setMenuBar(Menueleiste);
     baueSteuerelemente();
     layout->addWidget(Formflaeche, 1);
 
@@ -131,60 +130,6 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
 frmNotePad::~frmNotePad()
 {
     Form_Unload();
-}
-
-void frmNotePad::baueMenues()
-{
-    Menueleiste = new QMenuBar(this);
-    mnuFile = Menueleiste->addMenu(QStringLiteral("&Datei"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFOpen = mnuFile->addAction(QStringLiteral("Vorh. Seite Hinzu&fügen..."));
-    mnuFOpen->setObjectName(QStringLiteral("mnuFOpen"));
-    connect(mnuFOpen, &QAction::triggered, this, &frmNotePad::mnuFOpen_Click);
-    mnuSeiteEntfernen = mnuFile->addAction(QStringLiteral("Seite &Entfernen"));
-    mnuSeiteEntfernen->setObjectName(QStringLiteral("mnuSeiteEntfernen"));
-    mnuSeiteEntfernen->setEnabled(!istVorlage());
-    connect(mnuSeiteEntfernen, &QAction::triggered, this, &frmNotePad::mnuSeiteEntfernen_Click);
-    m_recentFiles.build(mnuFile, [this](int i) { mnuRecentFile_Click(i); });
-
-    // The commands that need a selection start disabled and follow it; paste follows the
-    // clipboard. The shortcuts work while the keyboard is in this window.
-    mnuEdit = Menueleiste->addMenu(QStringLiteral("&Bearbeiten"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    auto befehl = [this](const char *name, const QString &text, const QKeySequence &taste, void (frmNotePad::*handler)()) {
-        QAction *a = mnuEdit->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setEnabled(false);
-        if (!taste.isEmpty()) {
-            a->setShortcut(taste);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        connect(a, &QAction::triggered, this, handler);
-        return a;
-    };
-    mnuECut = befehl("mnuECut", QStringLiteral("&Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), &frmNotePad::mnuECut_Click);
-    mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmNotePad::mnuECopy_Click);
-    mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"), QKeySequence(Qt::CTRL | Qt::Key_V), &frmNotePad::mnuEPaste_Click);
-    mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), &frmNotePad::mnuEDelete_Click);
-    mnuESep1 = mnuEdit->addSeparator();
-    mnuESep1->setObjectName(QStringLiteral("mnuESep1"));
-    mnuESelectAll = befehl("mnuESelectAll", QStringLiteral("Alles aus&wählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                           &frmNotePad::mnuESelectAll_Click);
-    mnuESelectAll->setEnabled(true);
-    mnuETime = befehl("mnuETime", QStringLiteral("Uhrzeit/&Datum"), QKeySequence(), &frmNotePad::mnuETime_Click);
-    mnuSearch = mnuEdit->addSeparator();
-    mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
-    mnuSFind = mnuEdit->addAction(QStringLiteral("&Suchen"));
-    mnuSFind->setObjectName(QStringLiteral("mnuSFind"));
-    mnuSFindNext = mnuEdit->addAction(QStringLiteral("&Weitersuchen"));
-    mnuSFindNext->setObjectName(QStringLiteral("mnuSFindNext"));
-    mnuSFindNext->setShortcut(QKeySequence(Qt::Key_F3));
-    for (QAction *a : {mnuETime, mnuSearch, mnuSFind, mnuSFindNext})
-        a->setVisible(false);
-
-    baueElementmenue();
-    baueEinfuegenMenue();
 }
 
 void frmNotePad::baueSteuerelemente()
@@ -205,9 +150,30 @@ void frmNotePad::baueSteuerelemente()
     PicZurueck = new Navigationsbild(QStringLiteral("PicZurueck"), PicWorkspace);
     PicInhalt = new Navigationsbild(QStringLiteral("PicInhalt"), PicWorkspace);
     PicVor = new Navigationsbild(QStringLiteral("PicVor"), PicWorkspace);
-    Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Bildelement>(e, QStringLiteral("Image1")); });
-    Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Textelement>(e, QStringLiteral("Label1")); });
-    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Orbik>(e, QStringLiteral("Orbik1")); });
+    connect(PicZurueck, &Navigationsbild::Click, this, &frmNotePad::PicZurueck_Click);
+    connect(PicInhalt, &Navigationsbild::Click, this, &frmNotePad::PicInhalt_Click);
+    connect(PicVor, &Navigationsbild::Click, this, &frmNotePad::PicVor_Click);
+    connect(PicZurueck, &Navigationsbild::DblClick, this, &frmNotePad::PicZurueck_DblClick);
+    connect(PicInhalt, &Navigationsbild::DblClick, this, &frmNotePad::PicInhalt_DblClick);
+    connect(PicVor, &Navigationsbild::DblClick, this, &frmNotePad::PicVor_DblClick);
+    Image1.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *b = elementvorlage<Bildelement>(e, QStringLiteral("Image1"));
+        verbindeElement(b, &frmNotePad::Image1_MouseDown, &frmNotePad::Image1_MouseMove, &frmNotePad::Image1_MouseUp,
+                        &frmNotePad::Image1_DblClick);
+        return b;
+    });
+    Label1.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *t = elementvorlage<Textelement>(e, QStringLiteral("Label1"));
+        verbindeElement(t, &frmNotePad::Label1_MouseDown, &frmNotePad::Label1_MouseMove, &frmNotePad::Label1_MouseUp,
+                        &frmNotePad::Label1_DblClick);
+        return t;
+    });
+    Orbik1.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *o = elementvorlage<Orbik>(e, QStringLiteral("Orbik1"));
+        verbindeElement(o, &frmNotePad::Orbik1_MouseDown, &frmNotePad::Orbik1_MouseMove, &frmNotePad::Orbik1_MouseUp,
+                        &frmNotePad::Orbik1_DblClick);
+        return o;
+    });
     Suchmaschine.Erzeuge(PicWorkspace, [this](QWidget *e) {
         auto *s = elementvorlage<SuchMaschine>(e, QStringLiteral("Suchmaschine"));
         connect(s, &SuchMaschine::Click, this, &frmNotePad::Suchmaschine_Click);
@@ -296,6 +262,7 @@ void frmNotePad::Form_Activate()
 {
     setzeAuswahlbefehle(FokusNr != 0);
     ToolUndoRedo();
+    aktualisiereHauptbefehle();
     // The page's node in the album explorer (node 1 is the album); a template window is named
     // by no page entry and selects nothing.
     if (m_tag != 0) {
@@ -311,6 +278,12 @@ void frmNotePad::Form_Activate()
         SpieleHintergrundmusik(Seitendaten[m_tag].Musik);
     aktualisiereEinfuegen();
     Form_Resize();
+}
+
+void frmNotePad::Form_Deactivate()
+{
+    if (istVorlage() && istSlot(m_tag) && SeitenStatusListe[m_tag].Geaendert != 0)
+        vorlagenfensterUebernehmen(m_tag);
 }
 
 bool frmNotePad::istMinimiert() const
@@ -441,10 +414,6 @@ void frmNotePad::ToolUndoRedo()
 }
 
 // ---- workspace --------------------------------------------------------------------------------
-
-void frmNotePad::Fokus_KeyDown(int, int, int) {}
-
-void frmNotePad::Fokus_DblClick(int) {}
 
 bool frmNotePad::ziehtAlsFokus(const QString &Art, int Index) const
 {
@@ -588,18 +557,6 @@ void frmNotePad::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
     m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Keep);
 }
 
-void frmNotePad::mnuRecentFile_Click(int Index)
-{
-    if (Index >= 1 && Index <= 10)
-        albumOeffnen(RecentFiles[std::size_t(Index)]);
-}
-
-void frmNotePad::mnuFOpen_Click()
-{
-    QString pfad;
-    SeiteOeffnen(0, pfad, false);
-}
-
 void frmNotePad::mnuSeiteEntfernen_Click()
 {
     if (istVorlage() || m_tag <= 0)
@@ -623,9 +580,13 @@ void frmNotePad::mnuSeiteEntfernen_Click()
     }
     albumUi().AktualisiereAlbumExplorer();
     Album.Geaendert = -1;
+    // Closing asks nothing now: the page has just been saved or left unsaved on purpose.
+    const QPointer<frmNotePad> selbst(this);
     verhinderSpeichernBeimUnload = -1;
     QWidget *w = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
     w->close();
+    if (selbst)
+        verhinderSpeichernBeimUnload = 0;
 }
 
 bool frmNotePad::Form_QueryUnload()
@@ -633,24 +594,21 @@ bool frmNotePad::Form_QueryUnload()
     if (m_ohneFrage || m_entladen)
         return true;
     if (istVorlage()) {
-        if (istSlot(m_tag)) {
-            if (m_rolle == Fensterrolle::Seitenvorlage)
-                Album.Seitenvorlage = Seitendaten[m_tag];
-            else
-                Album.Umschlagvorlage = Seitendaten[m_tag];
-            // Once the window is gone its changes live in the album alone: the album keeps them
-            // as unsaved work, so that no later save or close passes them by.
-            if (SeitenStatusListe[m_tag].Geaendert != 0) {
-                Album.Geaendert = -1;
-                SeitenStatusListe[m_tag].Geaendert = 0;
-            }
-        }
+        // Once the window is gone its changes live in the album alone: the album keeps them
+        // as unsaved work, so that no later save or close passes them by.
+        vorlagenfensterUebernehmen(m_tag);
         return true;
     }
+    const bool nurExplorerVorher = NurExplorer;
+    NurExplorer = true;
     if (verhinderSpeichernBeimUnload == -1)
         return true;
     // A page that could not be written stays open as well, so nothing is lost.
-    return SpeicherDieseForm(true, false) == SpeichernErledigt;
+    if (SpeicherDieseForm(true, false) == SpeichernErledigt)
+        return true;
+    // The window stays: the picture browser goes on as it did before.
+    NurExplorer = nurExplorerVorher;
+    return false;
 }
 
 void frmNotePad::Form_Unload()
@@ -672,6 +630,7 @@ void frmNotePad::Form_Unload()
         if (!m_ohneFrage)
             seitenfensterEntladen(m_tag);
     }
+    NurExplorer = false;
 }
 
 void frmNotePad::schliesseOhneFrage()
@@ -690,7 +649,13 @@ void frmNotePad::folgeUnterfenster()
     if (!sub)
         return;
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates alt, Qt::WindowStates neu) {
-        if (alt.testFlag(Qt::WindowActive) || !neu.testFlag(Qt::WindowActive) || m_entladen)
+        if (m_entladen)
+            return;
+        if (alt.testFlag(Qt::WindowActive) && !neu.testFlag(Qt::WindowActive)) {
+            Form_Deactivate();
+            return;
+        }
+        if (alt.testFlag(Qt::WindowActive) || !neu.testFlag(Qt::WindowActive))
             return;
         if (zuletztAktiviert() == this)
             return;

@@ -20,6 +20,7 @@
 #include "elements/picture_control.h"
 #include "elements/search_box.h"
 #include "elements/text_label.h"
+#include "pagewindow/main_window_services.h"
 #include "pagewindow/recent_albums_menu.h"
 #include "picture/dib_section.h"
 
@@ -41,7 +42,6 @@ class Anwahl;
 class Navigationsbild;
 class QAction;
 class QMenu;
-class QMenuBar;
 class QMimeData;
 class QPainter;
 class QPushButton;
@@ -139,10 +139,21 @@ public:
     bool istVorlage() const { return m_rolle != Fensterrolle::Seite; }
 
     // ---- menus ------------------------------------------------------------------------------
-    QMenuBar *Menueleiste = nullptr;
+    // The menus of the window's menu bar, in their order. The main window's menu bar shows them
+    // while this window is its active child; their shortcuts work while they are shown there.
+    const QList<QMenu *> &Menues() const { return m_menues; }
+    // Enables the items of the commands shared with the main window as far as it can run them.
+    void aktualisiereHauptbefehle();
+
+    // "&Datei": the album commands, the end of the program and the recent albums.
     QMenu *mnuFile = nullptr;
-    QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
-    QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
+    QAction *mnuNeuAlbum = nullptr;            // "Neues &Album"
+    QAction *mnuOeffneAlbum = nullptr;         // "Albu&m öffnen"
+    QAction *mnuSpeicherAlbum = nullptr;       // "Album &Speichern"
+    QAction *mnuSpeichernUnterAlbum = nullptr; // "Album Speichern &unter..."
+    QAction *mnuSeperator1 = nullptr;
+    QAction *mnuFExit = nullptr; // "&Beenden"
+    // "&Bearbeiten"
     QMenu *mnuEdit = nullptr;
     QAction *mnuECut = nullptr;    // "&Ausschneiden"
     QAction *mnuECopy = nullptr;   // "&Kopieren"
@@ -154,15 +165,29 @@ public:
     QAction *mnuSearch = nullptr;     // hidden separator
     QAction *mnuSFind = nullptr;      // "&Suchen", hidden
     QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
-    // The element menu ("&Text", not in the menu bar; it pops up over an element): its
-    // submenu "&Anordnen" with the four stacking-order commands, and "Eigenschaften".
-    QMenu *mnuTextChapter = nullptr;
-    QMenu *mnuTextBearbeiten = nullptr;
-    QAction *mnuTextGanzVorne = nullptr;  // "Ganz &vorne"
-    QAction *mnuTextNachVorne = nullptr;  // "Nach vo&rne"
-    QAction *mnuTextNachHinten = nullptr; // "&Nach hinten"
-    QAction *mnuTextGanzHinten = nullptr; // "Ganz &hinten"
-    QAction *MnuTextEigenschaften = nullptr; // "Eigenschaften": the focus element's dialog
+    // "Album": the pages of the album and this page.
+    QMenu *mnuAlbum = nullptr;
+    QAction *mnuFNew = nullptr;           // "&Neue Seite Hinzufügen"
+    QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
+    QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
+    QAction *mnuFClose = nullptr;         // "Seite S&chließen"
+    QAction *mnuFSave = nullptr;          // "Seite S&peichern"
+    QAction *mnuFSaveAs = nullptr;        // "Seite Spei&chern unter..."
+    QMenu *mnuSeitealsvorlage = nullptr;  // "Seite als Vorlage"
+    QAction *mnuZurSeitenvorlage = nullptr;   // "zur Seitenvorlage"
+    QAction *mnuZurUmschlagvorlage = nullptr; // "zur Umschlagvorlage"
+    // "&Ansicht"
+    QMenu *mnuAnsicht = nullptr;
+    QAction *mnuWerkzeug = nullptr;           // "&Werkzeug"
+    QAction *mnuAlbumExplorer = nullptr;      // "&Album Explorer"
+    QAction *mnuMirvoMirvoExplorer = nullptr; // "&Mirvo Mirvo Explorer"
+    QAction *sepAnsicht1 = nullptr;
+    QAction *mnuNeuzeichnen = nullptr; // "&Neuzeichnen"
+    // "&Optionen", a hidden menu.
+    QMenu *mnuOptions = nullptr;
+    QMenu *mnuFont = nullptr;           // "Schrift&art"
+    QAction *mnuFontName = nullptr;     // "FontName"
+    QAction *mnuEigenschaften = nullptr; // "&Eigenschaften"
     // "&Einfügen": the page background, the insert tools and the navigation buttons. The
     // release of the right button on the free workspace pops it up as well. The background and
     // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
@@ -174,6 +199,38 @@ public:
     QAction *mnuPanorama = nullptr;         // "&Panorama"
     QAction *mnuEinfNavigation = nullptr;   // "&Navigations-Button"
     QAction *mnuEinfSuchmaschine = nullptr; // "&Suchmaschine"
+    // "E&xtras": the windows of the wizard, the generators and the options.
+    QMenu *mnuExtras = nullptr;
+    QAction *mnuWizzard = nullptr;          // "&Wizzard ... "
+    QAction *mnuGenerieren = nullptr;       // "Spezial&seiten generieren"
+    QAction *mnuHTMLGenerieren = nullptr;   // "&HTMLAlbum generieren"
+    QAction *mnuHtmlAlbumForMail = nullptr; // "HTMLAlbum &Mail"
+    QAction *mnuVorlagen = nullptr;         // "Vor&lagen ..."
+    QAction *mnuOptionen = nullptr;         // "&Optionen..."
+    // "&Fenster": arranging the child windows, then the list of them.
+    QMenu *mnuWindow = nullptr;
+    QAction *mnuWCascade = nullptr; // "Ü&berlappend"
+    QAction *mnuWTile = nullptr;    // "&Anordnen"
+    QAction *mnuWArrange = nullptr; // "&Symbole anordnen"
+    // "&?"
+    QMenu *mnuHilfe = nullptr;
+    QAction *Hilfe = nullptr;       // "&Hilfe"
+    QAction *mnuLanguage = nullptr; // "&Language/Sprache"
+    QAction *mnuInfo = nullptr;     // "Inf&o ..."
+    // The element menu ("Text", not in the menu bar; it pops up over an element): its
+    // submenu "Anordnen" with the four stacking-order commands, and the properties.
+    QMenu *mnuTextChapter = nullptr;
+    QMenu *mnuTextBearbeiten = nullptr;
+    QAction *mnuTextGanzVorne = nullptr;    // "ganz vorne"
+    QAction *mnuTextNachVorne = nullptr;    // "nach vorne"
+    QAction *mnuTextNachHinten = nullptr;   // "nach hinten"
+    QAction *mnuTextGanzHinten = nullptr;   // "ganz hinten"
+    QAction *MnuTextEigenschaften = nullptr; // "Eigenschaften"
+    // The picture's and the panorama's menus, never shown.
+    QMenu *mnuBildChap = nullptr;
+    QAction *MnuBildEigenschaften = nullptr; // "Eigenschaften"
+    QMenu *mnuOrbik = nullptr;
+    QAction *MnuOrbikEigenschaften = nullptr; // "Eigenschaften"
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -215,8 +272,12 @@ public:
     // Loading: empty selection, workspace at (0, 0), undo positions 0.
     void Form_Load();
     // Each time the window becomes the active child: the selection commands, the undo buttons,
-    // the page's explorer node, the page's music in play mode, then the layout.
+    // the shared commands, the page's explorer node, the page's music in play mode, then the
+    // layout.
     void Form_Activate();
+    // When another child becomes the active one: a changed template window gives its page to
+    // its template.
+    void Form_Deactivate();
     // Lays out scroll bars, buttons, workspace and navigation buttons, applying the background
     // once after loading and after each rebuild. Only for the visible, active, not minimised
     // window of a page slot.
@@ -294,8 +355,42 @@ public:
     void Timer2_Timer();
     // Whether a handle drag is in progress.
     bool ziehtGerade() const { return ZiehenAktiv != 0; }
+    // A key on a handle (the one with the focus; Index is not read), as a key code and the mask
+    // of the keys held (input_codes.h). While handles are shown and no gesture runs: Enter opens
+    // the focus element's properties; an arrow key moves the selection by one step of the grid
+    // (one pixel without it), five with Ctrl; with Shift it makes the selection narrower or
+    // wider, shorter or taller by a step (five with Ctrl), a focus text by ten steps (twenty),
+    // its font following the box. Each arrow runs a whole handle drag in sight, whatever
+    // LiveMove says: one step "Größenänderung" per element, page and album marked changed.
+    // Alt, and any other key, do nothing.
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
+    // A double click on a handle (or Enter): the properties of the focus element by its kind;
+    // nothing for a search box. Index is not read.
     void Fokus_DblClick(int Index);
+    // The mouse of the picture, text and panorama controls while the page is edited: a left
+    // press on the focus element and the moves that follow drive the centre handle (the whole
+    // selection moves). The release ends such a move; then a text or panorama is selected by
+    // the release's keys (alone, appended with Shift, the focus only with Ctrl or Alt), while a
+    // picture is selected so only when it was not the focus element, and otherwise keeps the
+    // selection as it is. A release of the right button then pops the element menu up at the
+    // pointer. In play mode the release on a picture or a text follows its link (FolgeLink)
+    // and does nothing else; a panorama plays with its own mouse. A move without a button
+    // never reaches these.
+    void Image1_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Image1_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Image1_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Image1_Click(int Index);
+    void Label1_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Label1_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Label1_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Orbik1_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Orbik1_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Orbik1_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // The centre handle's press, move and release for other code, at the pointer's place on the
+    // screen as the handle drag reads it; nothing is tested first.
+    void AnkerMitteMouseDown(int Button, int Shift, qreal X, qreal Y);
+    void AnkerMitteMouseMove(int Button, int Shift, qreal X, qreal Y);
+    void AnkerMitteMouseUp(int Button, int Shift, qreal X, qreal Y);
     // The search boxes' events while the page is edited: a click selects the box, and press,
     // move and release on the focus box drive the centre handle. Nothing in play mode.
     void Suchmaschine_Click(int Index);
@@ -378,9 +473,10 @@ public:
     void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
 
     // Whether the window may close: a template window gives its record back to the album;
-    // a page asks about its unsaved changes unless told not to. False: the window stays.
+    // a page asks about its unsaved changes unless told not to. False: the window stays, and
+    // NurExplorer is as it was before.
     bool Form_QueryUnload();
-    // Gives the slot back to the album model. Runs once.
+    // Gives the slot back to the album model and clears NurExplorer. Runs once.
     void Form_Unload();
     // Closes the window without any question (the album already freed or is freeing the slot).
     void schliesseOhneFrage();
@@ -425,9 +521,49 @@ public Q_SLOTS:
     void mnuETime_Click();
 
     // Saves the page (asking), removes it from the album's page list and closes the window.
+    // The page's file stays.
     void mnuSeiteEntfernen_Click();
+    // The album commands of the menu "Datei".
+    void mnuNeuAlbum_Click();
+    void mnuOeffneAlbum_Click();
+    void mnuSpeicherAlbum_Click();
+    void mnuSpeichernUnterAlbum_Click();
+    // A new page under a name of its own at the end of the album.
+    void mnuFNew_Click();
     // Adds an existing page file to the album.
     void mnuFOpen_Click();
+    // Closes the window, asking about unsaved changes.
+    void mnuFClose_Click();
+    // Saves the page into its file (a cancel is said); a template window gives its page to the
+    // template instead.
+    void mnuFSave_Click();
+    // Saves the page under a name the user chooses; a template window writes a copy and stays
+    // the template's window.
+    void mnuFSaveAs_Click();
+    // The page becomes the album's page or cover template (also in an open template window);
+    // the album is marked changed.
+    void mnuZurSeitenvorlage_Click();
+    void mnuZurUmschlagvorlage_Click();
+    // Rebuilds the page's controls (F4).
+    void mnuNeuzeichnen_Click();
+    // Applies the page's stacking order to its controls again.
+    void mnuFontName_Click();
+    // Arranging the main window's children.
+    void mnuWCascade_Click();
+    void mnuWTile_Click();
+    void mnuWArrange_Click();
+
+    // ---- navigation buttons -----------------------------------------------------------------
+    // In play mode: the previous page, the contents page "Inhalt" (or the question whether to
+    // generate one), the next page; the page list is gone round at its ends. Nothing in edit
+    // mode.
+    void PicZurueck_Click();
+    void PicInhalt_Click();
+    void PicVor_Click();
+    // In edit mode: the navigation buttons dialog, when installed. Nothing in play mode.
+    void PicZurueck_DblClick();
+    void PicInhalt_DblClick();
+    void PicVor_DblClick();
     // The insert tools: the cross pointer on every page window, the tool window's button of
     // the tool pressed, and the tool chosen.
     void mnuBild_Click();
@@ -461,8 +597,6 @@ public Q_SLOTS:
     void Image1_DblClick(int Index);
     void Label1_DblClick(int Index);
     void Orbik1_DblClick(int Index);
-    // Applies the page's stacking list to the controls again.
-    void mnuFontName_Click();
     // Opens the album behind recent entry Index (1..10).
     void mnuRecentFile_Click(int Index);
 
@@ -475,6 +609,15 @@ protected:
 private:
     void baueMenues();
     void baueElementmenue();
+    // A menu of the menu bar; an item of a menu running Befehl of this window; an item running
+    // a command shared with the main window.
+    QMenu *menue(const char *Name, const QString &Caption);
+    QAction *eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (frmNotePad::*Befehl)() = nullptr);
+    QAction *hauptbefehl(QMenu *Menue, const char *Name, const QString &Caption, Hauptbefehl Befehl);
+    // The list of the child windows at the end of the menu "Fenster", as it is now.
+    void zeigeFensterliste();
+    // Copies the page into the album's template of that role.
+    void kopiereInVorlage(Fensterrolle Vorlage);
     void baueSteuerelemente();
     // The workspace reaches the window's right and bottom edges: width W - left, height H - top.
     void passeArbeitsflaecheAn();
@@ -522,6 +665,14 @@ private:
     // Whether element Index of kind Art is the focus element and the page is edited: then its
     // control's mouse drives the centre handle.
     bool ziehtAlsFokus(const QString &Art, int Index) const;
+    // An element control reports its press, move, release and double click to these handlers.
+    using Maushandler = void (frmNotePad::*)(int, int, int, qreal, qreal, QPointF);
+    void verbindeElement(Elementsteuerelement *Element, Maushandler Druck, Maushandler Zug, Maushandler Loslassen,
+                         void (frmNotePad::*Doppelklick)(int));
+    // The end of a release on an element in edit mode: the element menu for the right button.
+    void zeigeElementmenue(int Button, QPointF Bildschirmpunkt);
+    // The keyboard's handle drag: handle Anfasser pulled from (100, 100) by (dx, dy).
+    void tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool TextGroesse);
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also
@@ -538,7 +689,10 @@ private:
     void zeigeElement(Elementart Art, int Nr) override;
     void setzeRechteck(Elementart Art, int Nr) override;
 
-    RecentAlbumsMenu m_recentFiles; // mnuRecentFile 0 to 10 of the file menu
+    QList<QMenu *> m_menues;
+    std::vector<std::pair<QAction *, Hauptbefehl>> m_hauptbefehle;
+    QList<QAction *> m_fensterliste; // the entries of the child windows in "Fenster"
+    RecentAlbumsMenu m_recentFiles;  // mnuRecentFile 0 to 10 of the file menu
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
     bool m_entladen = false;

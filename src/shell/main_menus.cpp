@@ -89,6 +89,22 @@ MainMenuBar::MainMenuBar(frmMDI *window)
     };
     for (const auto &[aktion, befehl] : befehle)
         connect(aktion, &QAction::triggered, window, befehl);
+    m_own = actions();
+}
+
+void MainMenuBar::showMenus(const QList<QMenu *> &Menus)
+{
+    QList<QAction *> zeigen;
+    for (QMenu *m : Menus)
+        zeigen.append(m->menuAction());
+    if (zeigen.isEmpty())
+        zeigen = m_own;
+    if (actions() == zeigen)
+        return;
+    // The menus stay with their owners; only their places in the bar change.
+    for (QAction *a : actions())
+        removeAction(a);
+    addActions(zeigen);
 }
 
 void MainMenuBar::enableWindowCommands(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster)

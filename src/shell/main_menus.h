@@ -1,10 +1,13 @@
 #pragma once
 // The main window's menu bar: the menus and their items with the commands they run, the
-// captions in German or English, and the recent albums at the end of the file menu.
+// captions in German or English, and the recent albums at the end of the file menu. While a
+// page window is the active child, the bar shows that window's menus in place of its own.
 
 #include "pagewindow/recent_albums_menu.h"
 
 #include <QMenuBar>
+
+#include <QList>
 
 #include <array>
 
@@ -26,7 +29,12 @@ public:
     // The recent albums (entries 1..10; an empty entry hides its item).
     void showRecentFiles(const std::array<QString, 11> &Dateien);
 
+    // The bar shows these menus (a page window's) in place of its own; an empty list brings its
+    // own menus back.
+    void showMenus(const QList<QMenu *> &Menus);
+
 private:
+    QList<QAction *> m_own; // the bar's own menus, in order
     QMenu *mnuFile = nullptr;
     QAction *mnuNeuAlbum = nullptr;
     QAction *mnuOeffneAlbum = nullptr;

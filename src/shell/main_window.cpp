@@ -69,6 +69,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     m_menues = new MainMenuBar(this);
     setMenuBar(m_menues);
     aktualisiereZusatzmenues();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMDI::zeigeMenueleiste);
 
     m_toolbar = new MainToolBar(this);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -100,6 +101,8 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
 
 frmMDI::~frmMDI()
 {
+    // The page area's children are hidden after this destructor: the menus follow them no more.
+    disconnect(m_mdi, nullptr, this, nullptr);
     if (g_instanz == this)
         g_instanz = nullptr;
     setzeAlbumUi(nullptr);
@@ -288,10 +291,13 @@ void frmMDI::closeEvent(QCloseEvent *event)
         }
         // Asked about and left unsaved on purpose, or nothing to ask about.
         const bool albumGefragt = Album.Geaendert != 0;
-        // Each page window decides for itself; one that refuses keeps them all open.
+        // Each page window decides for itself; one that refuses keeps them all open, and the
+        // picture browser goes on as it did before the close.
+        const bool nurExplorer = NurExplorer;
         const QList<frmNotePad *> fenster = AlleSeitenfenster();
         for (frmNotePad *w : fenster) {
             if (!w->Form_QueryUnload()) {
+                NurExplorer = nurExplorer;
                 event->ignore();
                 return;
             }
@@ -299,6 +305,7 @@ void frmMDI::closeEvent(QCloseEvent *event)
         // A page saved just now under a new name or file changed the album's page list: without
         // the album written too, the album would not find the page's file next time.
         if (!albumGefragt && Album.Geaendert != 0 && !MDIForm_QueryUnload()) {
+            NurExplorer = nurExplorer;
             event->ignore();
             return;
         }
@@ -364,6 +371,54 @@ void frmMDI::Sprachumschaltung()
 void frmMDI::aktualisiereZusatzmenues()
 {
     m_menues->enableWindowCommands(bool(SpezialseitenGenerieren), bool(ZeigeHtmlGenerator), bool(ZeigeOptionenfenster));
+    for (frmNotePad *w : AlleSeitenfenster())
+        w->aktualisiereHauptbefehle();
+}
+
+void frmMDI::zeigeMenueleiste()
+{
+    // A window being closed is hidden first; its menus go with it.
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub || sub->isHidden())
+        sub = m_mdi->currentSubWindow();
+    if (sub && sub->isHidden())
+        sub = nullptr;
+    const auto *seite = sub ? qobject_cast<const frmNotePad *>(sub->widget()) : nullptr;
+    m_menues->showMenus(seite ? seite->Menues() : QList<QMenu *>{});
+}
+
+void frmMDI::Arrange(int Art)
+{
+    switch (Art) {
+    case 0:
+        m_mdi->cascadeSubWindows();
+        return;
+    case 1:
+        m_mdi->tileSubWindows();
+        return;
+    case 3:
+        break;
+    default:
+        return;
+    }
+    // The icons side by side along the bottom, a new row above when one is full.
+    const QRect flaeche = m_mdi->viewport()->rect();
+    int x = 0;
+    int unten = flaeche.height(); // the bottom edge of the row
+    int hoehe = 0;                // the row's height so far
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isHidden() || !sub->isMinimized())
+            continue;
+        const QSize g = sub->size();
+        if (x > 0 && x + g.width() > flaeche.width()) {
+            x = 0;
+            unten -= hoehe;
+            hoehe = 0;
+        }
+        sub->move(x, unten - g.height());
+        x += g.width();
+        hoehe = std::max(hoehe, g.height());
+    }
 }
 
 void frmMDI::zeigeRecentFiles(const std::array<QString, 11> &Dateien)

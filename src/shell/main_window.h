@@ -54,11 +54,16 @@ public:
     // Windows of later parts of the program, installed by them; a menu command whose window is
     // missing is disabled. HTML generator: FuerMail true for the mail run (shown modally).
     // Options window: Registerkarte (0 leaves the tab) and Unterkarte select its tabs.
+    // ErzeugeInhaltsseiteJetzt generates the contents page "Inhalt" at once.
     std::function<void(bool FuerMail)> ZeigeHtmlGenerator;
     std::function<void()> SpezialseitenGenerieren;
     std::function<void(int Registerkarte, int Unterkarte, bool Modal)> ZeigeOptionenfenster;
-    // Enables the menu commands of the windows installed above.
+    std::function<void()> ErzeugeInhaltsseiteJetzt;
+    // Enables the menu commands of the windows installed above, in the main window's menus and
+    // in every page window's.
     void aktualisiereZusatzmenues();
+    // The menu bar shows the menus of the active page window, or its own while there is none.
+    void zeigeMenueleiste();
 
     // The recent albums for the file menu (entries 1..10; an empty entry hides its item).
     void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
@@ -138,6 +143,9 @@ public:
 
     // The active page window (the active child window, else the one last active), or null.
     QWidget *aktivesSeitenfenster() const;
+    // Arranges the children: 0 cascading, 1 tiled, 3 the minimised ones lined up along the
+    // bottom from the left, row above row.
+    void Arrange(int Art);
     // Calls the named command of the active page window; false when there is none that has it.
     bool rufeSeitenfenster(const char *Befehl);
 

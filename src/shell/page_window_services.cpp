@@ -95,6 +95,114 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->explorerPane()->selectNode(Knoten);
     }
+    void AlbumExplorer_DblClick() override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->AlbumExplorer_DblClick();
+    }
+    void GeheZuSeite(const QString &Name, int Versatz) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->GeheZuSeite(Name, Versatz);
+    }
+    QList<QWidget *> Kindfenster() override
+    {
+        QList<QWidget *> kinder;
+        if (const frmMDI *m = frmMDI::instanz()) {
+            for (const QMdiSubWindow *sub : m->mdiArea()->subWindowList()) {
+                if (!sub->isHidden() && sub->widget())
+                    kinder.append(sub->widget());
+            }
+        }
+        return kinder;
+    }
+    void AktiviereKind(QWidget *Kind) override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        auto *sub = Kind ? qobject_cast<QMdiSubWindow *>(Kind->parentWidget()) : nullptr;
+        if (!m || !sub || sub->mdiArea() != m->mdiArea())
+            return;
+        // A minimised window comes back as it was before.
+        if (sub->isMinimized())
+            sub->showNormal();
+        m->mdiArea()->setActiveSubWindow(sub);
+    }
+    void Arrange(int Art) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->Arrange(Art);
+    }
+    bool Verfuegbar(Hauptbefehl Befehl) override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        if (!m)
+            return false;
+        switch (Befehl) {
+        case Hauptbefehl::Spezialseiten:
+            return bool(m->SpezialseitenGenerieren);
+        case Hauptbefehl::HtmlAlbum:
+        case Hauptbefehl::HtmlAlbumMail:
+            return bool(m->ZeigeHtmlGenerator);
+        case Hauptbefehl::Vorlagen:
+        case Hauptbefehl::Optionen:
+        case Hauptbefehl::Sprache:
+            return bool(m->ZeigeOptionenfenster);
+        case Hauptbefehl::Inhaltsseite:
+            return bool(m->ErzeugeInhaltsseiteJetzt);
+        default:
+            return true;
+        }
+    }
+    void Ausfuehren(Hauptbefehl Befehl) override
+    {
+        frmMDI *m = frmMDI::instanz();
+        if (!m || !Verfuegbar(Befehl))
+            return;
+        switch (Befehl) {
+        case Hauptbefehl::Beenden:
+            m->mnuFExit_Click();
+            return;
+        case Hauptbefehl::Werkzeug:
+            m->mnuWerkzeug_Click();
+            return;
+        case Hauptbefehl::AlbumExplorer:
+            m->mnuAlbumExplorer_Click();
+            return;
+        case Hauptbefehl::MirvoMirvoExplorer:
+            m->mnuMirvoMirvoExplorer_Click();
+            return;
+        case Hauptbefehl::Wizzard:
+            m->mnuWizzard_Click();
+            return;
+        case Hauptbefehl::Spezialseiten:
+            m->mnuGenerieren_Click();
+            return;
+        case Hauptbefehl::HtmlAlbum:
+            m->mnuHTMLGenerieren_Click();
+            return;
+        case Hauptbefehl::HtmlAlbumMail:
+            m->mnuHtmlAlbumForMail_Click();
+            return;
+        case Hauptbefehl::Vorlagen:
+            m->mnuVorlagen_Click();
+            return;
+        case Hauptbefehl::Optionen:
+            m->mnuOptionen_Click();
+            return;
+        case Hauptbefehl::Sprache:
+            m->mnuLanguage_Click();
+            return;
+        case Hauptbefehl::Hilfe:
+            m->Hilfe_Click();
+            return;
+        case Hauptbefehl::Info:
+            m->mnuInfo_Click();
+            return;
+        case Hauptbefehl::Inhaltsseite:
+            m->ErzeugeInhaltsseiteJetzt();
+            return;
+        }
+    }
     QWidget *AktivesKind() override
     {
         const frmMDI *m = frmMDI::instanz();

@@ -426,6 +426,12 @@ private Q_SLOTS:
         int s2 = 0;
         frmNotePad *w1 = seitenfenster(s1);
         frmNotePad *w2 = seitenfenster(s2);
+        // The shortcuts belong to the menus: they work where a menu bar shows them, as the main
+        // window's bar shows the active child's. Here w1's are shown and w2's are not.
+        QMenuBar leiste(w1);
+        for (QMenu *m : w1->Menues())
+            leiste.addMenu(m);
+        leiste.show();
         w1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w1));
         w1->VScroll1->setFocus();

@@ -10,6 +10,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
+#include "main_window_fixture.h"
 #include "modal_helper.h"
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
@@ -58,16 +59,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+using namespace hauptfenstertest;
 using modalhelper::wennOffen;
-
-namespace {
-
-QString home()
-{
-    return qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
-}
-
-} // namespace
 
 // Stands in for the active page window: records which of its commands the main window calls.
 class Seitenattrappe : public QWidget {
@@ -120,36 +113,6 @@ class TstMainWindow : public QObject {
     static QAction *knopf(frmMDI *m, int nummer)
     {
         return benannt<QAction>(m, QStringLiteral("Toolbar1_%1").arg(nummer));
-    }
-
-    // Writes an options file that keeps the wizard's start screen away.
-    static void ohneStartfenster(ProgrammOptionen o = {})
-    {
-        o.StartfensterAus = -1;
-        QVERIFY(schreibeOptionen(home() + QStringLiteral("optionen"), o));
-    }
-
-    // Runs the start-up's three ticks with the command line and returns the main window.
-    static frmMDI *starte(const QString &befehl)
-    {
-        QPointer<frmSplash> splash = new frmSplash(befehl);
-        splash->Timer1->stop(); // the test drives the ticks itself
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1_Timer();
-        return frmMDI::instanz();
-    }
-
-    // Closes the main window with nothing left to save and waits until it is gone.
-    static void schliesse()
-    {
-        QPointer<frmMDI> main = frmMDI::instanz();
-        if (!main)
-            return;
-        Album.Geaendert = 0;
-        for (int s = 1; s <= slotAnzahl(); ++s)
-            SeitenStatusListe[s].Geaendert = 0;
-        main->close();
-        QTRY_VERIFY(!main);
     }
 
     // Writes an album with one page into Ordner and returns the album file; nothing stays open.

@@ -17,6 +17,7 @@
 #include "common/window_test_state.h"
 #include "elements/core/stacking_list.h"
 #include "file_dialog_driver.h"
+#include "main_window_fixture.h"
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
 #include "base/globals.h"
@@ -46,11 +47,6 @@
 
 namespace {
 
-QString home()
-{
-    return qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
-}
-
 QStringList dateienIn(const QString &ordner)
 {
     QStringList namen = QDir(ordner).entryList(QDir::Files);
@@ -59,6 +55,8 @@ QStringList dateienIn(const QString &ordner)
 }
 
 } // namespace
+
+using namespace hauptfenstertest;
 
 // Runs a helper that checks with QVERIFY and ends the test when it failed.
 #define MM_SCHRITT(aufruf)                 \
@@ -118,16 +116,6 @@ class TstSmokeAlbum : public QObject {
             d->reject();
         else
             w->close();
-    }
-
-    // Runs the start-up's three ticks with the command line and returns the main window.
-    static frmMDI *starte(const QString &befehl)
-    {
-        QPointer<frmSplash> splash = new frmSplash(befehl);
-        splash->Timer1->stop(); // the test drives the ticks itself
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1_Timer();
-        return frmMDI::instanz();
     }
 
     // Ends the program's main window with the user's close. Nothing may be left to save.

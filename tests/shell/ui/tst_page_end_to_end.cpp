@@ -1,0 +1,330 @@
+// A page made as a user makes it, through the page window's menus in the main window's bar with
+// the mouse: a new album from the standard template, a picture, a text, a panorama and a search
+// box placed with the tools of "Einfügen", one element moved and one resized by their handles
+// (each chosen with a rubber band), the album saved,
+// the program ended and started again, the album opened: the page shows the same four elements
+// at the same places and sizes, and ending asks nothing.
+
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "base/program_options.h"
+#include "common/named_child.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "dialogs/panorama_dialog.h"
+#include "dialogs/text_dialog.h"
+#include "elements/button_faces.h"
+#include "file_dialog_driver.h"
+#include "main_window_fixture.h"
+#include "options/wizard_window.h"
+#include "editing/tool_window.h"
+#include "elements/selection_handle.h"
+#include "pagewindow/page_window.h"
+#include "shell/program_services.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <deque>
+
+using namespace hauptfenstertest;
+
+// Runs a step that checks with QVERIFY and ends the test when it failed.
+#define MM_SCHRITT(aufruf)              \
+    do {                                \
+        aufruf;                         \
+        if (QTest::currentTestFailed()) \
+            return;                     \
+    } while (false)
+
+namespace {
+
+// A control's place and size as "x,y wxh" ("-" for none), and a record's.
+QString lage(const QWidget *c)
+{
+    return c ? QStringLiteral("%1,%2 %3x%4").arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height()) : QStringLiteral("-");
+}
+
+template <class T>
+QString satzlage(const T &e)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(e.Left).arg(e.Top).arg(e.Width).arg(e.Height);
+}
+
+} // namespace
+
+class TstPageEndToEnd : public QObject {
+    Q_OBJECT
+
+    // What the user answers in the next file dialogs and text dialogs, in turn; anything else
+    // that comes up modal is noted and closed.
+    std::deque<QString> m_dateien;
+    std::deque<QString> m_texte;
+    QStringList m_unerwartet;
+    QStringList m_meldungen;
+    QTimer m_waechter;
+
+    void pruefeModal()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("mm_beantwortet").toBool())
+            return;
+        w->setProperty("mm_beantwortet", true);
+        if (auto *d = qobject_cast<QFileDialog *>(w)) {
+            if (m_dateien.empty()) {
+                m_unerwartet << QStringLiteral("file dialog ") + d->windowTitle();
+                d->reject();
+                return;
+            }
+            const QString eingabe = m_dateien.front();
+            m_dateien.pop_front();
+            modalhelper::tippeUndNimmAn(d, eingabe);
+            return;
+        }
+        if (auto *t = qobject_cast<FrmFrageText *>(w); t && !m_texte.empty()) {
+            t->txtEingabe->setPlainText(m_texte.front());
+            m_texte.pop_front();
+            t->OK->click();
+            return;
+        }
+        if (auto *p = qobject_cast<FrmFrageOrbik *>(w); p && !m_dateien.empty()) {
+            // The panorama's picture through the dialog's chooser, then the dialog closed.
+            QTimer::singleShot(0, p, [p] {
+                p->CmdSucheDatei->click();
+                p->accept();
+            });
+            return;
+        }
+        if (auto *wizard = qobject_cast<frmWizzard *>(w)) {
+            wizard->reject();
+            return;
+        }
+        m_unerwartet << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    }
+
+    // Chooses the item of the menu in the main window's bar with the mouse.
+    static void waehle(frmMDI *m, const char *menue, const char *eintrag)
+    {
+        QMenuBar *leiste = m->menuBar();
+        QAction *titel = nullptr;
+        for (QAction *a : leiste->actions()) {
+            if (a->objectName() == QLatin1String(menue))
+                titel = a;
+        }
+        QVERIFY2(titel && titel->menu(), menue);
+        QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(titel).center());
+        QMenu *popup = titel->menu();
+        QTRY_VERIFY(popup->isVisible());
+        QAction *a = benannt<QAction>(popup, QString::fromLatin1(eintrag));
+        QVERIFY2(a->isEnabled(), eintrag);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(a).center());
+        QTRY_VERIFY(!popup->isVisible());
+    }
+
+    // Drags a rectangle on the page's workspace, as the insert tools take it.
+    static void ziehe(frmNotePad *w, QPoint von, QPoint bis)
+    {
+        QTest::mousePress(w->PicWorkspace, Qt::LeftButton, {}, von);
+        QTest::mouseMove(w->PicWorkspace, (von + bis) / 2);
+        QTest::mouseMove(w->PicWorkspace, bis);
+        QTest::mouseRelease(w->PicWorkspace, Qt::LeftButton, {}, bis);
+    }
+
+    // Drags handle Anker of the selection by weg, through the window system as a hand does: the
+    // handle keeps the moves and the release.
+    static void zieheAnker(frmNotePad *w, int Anker, QPoint weg)
+    {
+        QWidget *griff = w->Fokus[std::size_t(Anker)];
+        QVERIFY(griff->isVisible());
+        QWindow *f = griff->window()->windowHandle();
+        const QPoint start = f->mapFromGlobal(griff->mapToGlobal(griff->rect().center()));
+        QTest::mousePress(f, Qt::LeftButton, {}, start);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(f, start + weg * i / 4);
+        QTest::mouseRelease(f, Qt::LeftButton, {}, start + weg);
+    }
+
+    static frmNotePad *ersteSeite()
+    {
+        return Album.Seitenanzahl >= 1 ? SeitenfensterVon(Album.Seiten[1].Fensterindex) : nullptr;
+    }
+
+    // The live elements of the page as records and as controls, "kind index: place".
+    static QStringList elemente(frmNotePad *w)
+    {
+        QStringList l;
+        const SeiteTyp &s = Seitendaten[w->Tag()];
+        for (int i = 1; i <= s.Bilder.ubound(); ++i) {
+            if (!s.Bilder[i].Frei)
+                l << QStringLiteral("Bild %1: %2 / %3").arg(i).arg(satzlage(s.Bilder[i]), lage(w->Image1(i)));
+        }
+        for (int i = 1; i <= s.Texte.ubound(); ++i) {
+            if (!s.Texte[i].Frei)
+                l << QStringLiteral("Text %1: %2 / %3 %4").arg(i).arg(satzlage(s.Texte[i]), lage(w->Label1(i)), s.Texte[i].Text);
+        }
+        for (int i = 1; i <= s.Panoramen.ubound(); ++i) {
+            if (!s.Panoramen[i].Frei)
+                l << QStringLiteral("Panorama %1: %2 / %3").arg(i).arg(satzlage(s.Panoramen[i]), lage(w->Orbik1(i)));
+        }
+        for (int i = 1; i <= s.Suchmaschinen.ubound(); ++i) {
+            if (!s.Suchmaschinen[i].Frei)
+                l << QStringLiteral("Suchmaschine %1: %2 / %3").arg(i).arg(satzlage(s.Suchmaschinen[i]), lage(w->Suchmaschine(i)));
+        }
+        return l;
+    }
+
+    void keineFragen()
+    {
+        QVERIFY2(m_unerwartet.isEmpty(), qPrintable(m_unerwartet.join(QStringLiteral(", "))));
+        QVERIFY2(m_meldungen.isEmpty(), qPrintable(m_meldungen.join(QStringLiteral(", "))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        connect(&m_waechter, &QTimer::timeout, this, &TstPageEndToEnd::pruefeModal);
+        m_waechter.start(10);
+    }
+
+    void cleanupTestCase()
+    {
+        m_waechter.stop();
+        schliesse();
+        setzeMeldungsHandler({});
+        setzeHauptfensterdienste(nullptr);
+        setzeEbenenFenster(nullptr);
+    }
+
+    void aPageMadeWithTheMouseComesBackAsItWasSaved()
+    {
+        fenstertest::setzeProgrammZurueck();
+        // As the program starts, with the messages noted instead of shown.
+        installiereProgrammdienste();
+        setzeMeldungsHandler([this](const QString &text, int, const QString &) {
+            m_meldungen << text;
+            return 0;
+        });
+        const QString ordner = testenv::root() + QStringLiteral("Urlaub/");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+        const QString bild = ordner + QStringLiteral("Strand.jpg");
+        QImage strand(80, 60, QImage::Format_RGB32);
+        strand.fill(QColor(40, 140, 210));
+        QVERIFY(strand.save(bild, "JPG"));
+
+        // The first start; the pictures come from the plain open dialog.
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        Optionen.StandardDialog = -1;
+        MM_SCHRITT(waehle(m, "mnuFile", "mnuNeuAlbum"));
+        frmNotePad *w = ersteSeite();
+        QVERIFY(w);
+        QCOMPARE(Album.Seitenanzahl, qint16(1));
+        QCOMPARE(m->menuBar()->actions().first(), w->mnuFile->menuAction());
+
+        // Each tool from "Einfügen", then a rectangle dragged on the page.
+        m_dateien = {bild};
+        MM_SCHRITT(waehle(m, "Einfuegen", "mnuBild"));
+        MM_SCHRITT(ziehe(w, QPoint(40, 60), QPoint(200, 180)));
+        m_texte = {QStringLiteral("Am Meer")};
+        MM_SCHRITT(waehle(m, "Einfuegen", "mnuText"));
+        MM_SCHRITT(ziehe(w, QPoint(260, 60), QPoint(400, 100)));
+        m_dateien = {bild};
+        MM_SCHRITT(waehle(m, "Einfuegen", "mnuPanorama"));
+        MM_SCHRITT(ziehe(w, QPoint(40, 240), QPoint(340, 400)));
+        MM_SCHRITT(waehle(m, "Einfuegen", "mnuEinfSuchmaschine"));
+        MM_SCHRITT(ziehe(w, QPoint(420, 240), QPoint(600, 270)));
+        QVERIFY(m_dateien.empty() && m_texte.empty());
+        MM_SCHRITT(keineFragen());
+
+        QStringList vorher = elemente(w);
+        QCOMPARE(vorher.size(), 4);
+
+        // The tool window's pointer ends the insert tools.
+        mdiTools *werkzeug = m->werkzeugfenster();
+        if (!werkzeug->tbrToolBar->isVisible())
+            MM_SCHRITT(waehle(m, "mnuAnsicht", "mnuWerkzeug"));
+        QToolButton *zeiger = werkzeug->tbrToolBar->widgetForAction(werkzeug->Button(QStringLiteral("Zeiger")));
+        QVERIFY(zeiger && zeiger->isVisible());
+        QTest::mouseClick(zeiger, Qt::LeftButton);
+        QVERIFY(EinfuegeModus.isEmpty());
+
+        // One moved and one resized by their handles, each selected first by a rubber band
+        // that touches it alone.
+        const int s = w->Tag();
+        const QRect bild0 = QRect(Seitendaten[s].Bilder[1].Left, Seitendaten[s].Bilder[1].Top,
+                                  Seitendaten[s].Bilder[1].Width, Seitendaten[s].Bilder[1].Height);
+        MM_SCHRITT(ziehe(w, bild0.topLeft() - QPoint(20, 20), bild0.topLeft() + QPoint(20, 20)));
+        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
+        MM_SCHRITT(zieheAnker(w, 8, QPoint(30, 20)));
+        const SuchmaschineTyp &such = Seitendaten[s].Suchmaschinen[1];
+        const QPoint suchEcke(such.Left + such.Width, such.Top + such.Height);
+        MM_SCHRITT(ziehe(w, suchEcke + QPoint(20, 20), suchEcke - QPoint(10, 10)));
+        QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
+        MM_SCHRITT(zieheAnker(w, 4, QPoint(60, 10)));
+        QCOMPARE(Seitendaten[s].Bilder[1].Left, qint16(bild0.x() + 30));
+        QCOMPARE(Seitendaten[s].Bilder[1].Top, qint16(bild0.y() + 20));
+        QCOMPARE(Seitendaten[s].Bilder[1].Width, qint16(bild0.width()));
+        QCOMPARE(Seitendaten[s].Suchmaschinen[1].Width, qint16(180 + 60));
+        QCOMPARE(Seitendaten[s].Suchmaschinen[1].Height, qint16(30 + 10));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        vorher = elemente(w);
+        for (const QString &e : vorher) {
+            const QStringList teile = e.split(QLatin1Char(':')).last().split(QLatin1Char('/'));
+            QCOMPARE(teile[0].trimmed(), teile[1].trimmed().section(QLatin1Char(' '), 0, 1));
+        }
+
+        // Saved: the page and then the album are given their files in the dialogs.
+        m_dateien = {ordner + QStringLiteral("Strandtag"), ordner + QStringLiteral("Ferien")};
+        MM_SCHRITT(waehle(m, "mnuFile", "mnuSpeicherAlbum"));
+        QVERIFY(m_dateien.empty());
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Strandtag.apg")));
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Ferien.apr")));
+        MM_SCHRITT(keineFragen());
+
+        // Ended from the page's menu without a question, started again, the album opened.
+        MM_SCHRITT(waehle(m, "mnuFile", "mnuFExit"));
+        QTRY_VERIFY(!m);
+        MM_SCHRITT(keineFragen());
+        Optionen = ProgrammOptionen{};
+        AppPfad.clear();
+        Album = AlbumTyp{};
+        setzeSeitenslotsZurueck();
+        m = starte(QString());
+        QVERIFY(m);
+        m_dateien = {ordner + QStringLiteral("Ferien.apr")};
+        MM_SCHRITT(waehle(m, "mnuFile", "mnuOeffneAlbum"));
+        QCOMPARE(Album.Name, QStringLiteral("Ferien"));
+        w = ersteSeite();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Strandtag"));
+        QCOMPARE(elemente(w), vorher);
+        MM_SCHRITT(keineFragen());
+
+        MM_SCHRITT(waehle(m, "mnuFile", "mnuFExit"));
+        QTRY_VERIFY(!m);
+        MM_SCHRITT(keineFragen());
+    }
+};
+
+MM_QTEST_REGISTER(tst_page_end_to_end, TstPageEndToEnd)
+#include "tst_page_end_to_end.moc"

@@ -1,0 +1,349 @@
+// Saving, closing and removing a page from its window's menus in the main window, with the
+// message box and the save dialog answered by test doubles; the template windows; the picture
+// browser's flag around a close.
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "common/message_recorder.h"
+#include "common/named_child.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "main_window_fixture.h"
+#include "modal_helper.h"
+#include "pagewindow/page_window.h"
+#include "shell/album_explorer.h"
+#include "elements/button_faces.h"
+#include "shell/main_window_ui.h"
+#include "shell/program_services.h"
+#include "shell/resource_gauges.h"
+#include "shell/unsaved_changes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <deque>
+
+using namespace hauptfenstertest;
+
+namespace {
+
+// The main window's own album interface with the save dialog answered by the test: the next
+// answer of `antworten` ("" cancels), each proposal noted.
+struct SpeicherUi : HauptfensterUi {
+    using HauptfensterUi::HauptfensterUi;
+    std::deque<QString> antworten;
+    QStringList vorschlaege;
+    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override
+    {
+        vorschlaege << QStringLiteral("%1 %2").arg(Pfad).arg(FilterIndex);
+        if (antworten.empty())
+            return {};
+        const QString a = antworten.front();
+        antworten.pop_front();
+        return a;
+    }
+};
+
+QAction *aktion(const QWidget *w, const char *name)
+{
+    return benannt<QAction>(w, QString::fromLatin1(name));
+}
+
+void markiereGeaendert(int s)
+{
+    Seitendaten[s].Hintergrundfarbe = 0x123456;
+    SeitenStatusListe[s].Geaendert = -1;
+    Album.Geaendert = -1;
+}
+
+} // namespace
+
+class TstPageSaving : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder rekorder;
+    QPointer<frmMDI> m;
+    std::unique_ptr<SpeicherUi> ui;
+    QString ordner;
+
+    bool starteMitSeite()
+    {
+        m = hauptfenstertest::starteMitSeite();
+        if (!m)
+            return false;
+        ui = std::make_unique<SpeicherUi>(m);
+        setzeAlbumUi(ui.get());
+        return true;
+    }
+
+    static frmNotePad *seite(int p) { return SeitenfensterVon(Album.Seiten[p].Fensterindex); }
+
+    // The template window of the explorer node (Seitenvorlage or Umschlagvorlage), opened.
+    frmNotePad *vorlagenfenster(const QString &knoten)
+    {
+        auto *baum = benannt<QTreeWidget>(m, QStringLiteral("AlbumExplorer"));
+        const auto gefunden = baum->findItems(knoten, Qt::MatchExactly | Qt::MatchRecursive);
+        if (gefunden.isEmpty())
+            return nullptr;
+        baum->setCurrentItem(gefunden.first());
+        m->AlbumExplorer_DblClick();
+        for (frmNotePad *w : AlleSeitenfenster()) {
+            if (w->istVorlage() && w->windowTitle().compare(knoten, Qt::CaseInsensitive) == 0)
+                return w;
+        }
+        return nullptr;
+    }
+
+    QStringList fragen() const
+    {
+        QStringList l;
+        for (const auto &f : rekorder.meldungen)
+            l << f.text;
+        return l;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        beginneMitSeiten(rekorder);
+        ordner = testenv::root() + QStringLiteral("seiten/");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+    }
+
+    void cleanup()
+    {
+        beendeMitSeiten();
+        ui.reset();
+    }
+
+    void anUnchangedPageClosesWithoutAQuestion()
+    {
+        QVERIFY(starteMitSeite());
+        aktion(seite(1), "mnuFClose")->trigger();
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QVERIFY(rekorder.meldungen.empty());
+        QVERIFY(ui->vorschlaege.isEmpty());
+        QVERIFY(!NurExplorer);
+    }
+
+    void closingAChangedPageAsksAndFollowsTheAnswer()
+    {
+        QVERIFY(starteMitSeite());
+        QPointer<frmNotePad> w = seite(1);
+        const int s = w->Tag();
+        markiereGeaendert(s);
+
+        // "Abbrechen": the window stays, and so does the picture browser's flag, either way.
+        for (const bool vorher : {false, true}) {
+            NurExplorer = vorher;
+            rekorder.antworten = {meldung::Abbrechen};
+            aktion(w, "mnuFClose")->trigger();
+            QCOMPARE(fragen().size(), 1);
+            QCOMPARE(fragen().last(), QStringLiteral("Der Inhalt in [Seite1] wurde geändert.\r\nÄnderungen speichern?"));
+            QCOMPARE(rekorder.meldungen.back().style, meldung::JaNeinAbbrechen | meldung::Ausruf);
+            QCOMPARE(rekorder.meldungen.back().title, QStringLiteral("MirvoMirvo [Album]"));
+            QVERIFY(w);
+            QCOMPARE(NurExplorer, vorher);
+            rekorder.meldungen.clear();
+        }
+
+        // A write that fails keeps the window and its changes.
+        NurExplorer = false;
+        rekorder.antworten = {meldung::Ja};
+        ui->antworten = {testenv::root() + QStringLiteral("fehlt/nirgends/Seite1.apg")};
+        aktion(w, "mnuFClose")->trigger();
+        QVERIFY(w);
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        QVERIFY(fragen().last().startsWith(QStringLiteral("Fehler beim schreiben der Datei")));
+        QVERIFY(!NurExplorer);
+
+        // "Nein": the window closes and nothing is written; the free slot keeps its flag.
+        rekorder.meldungen.clear();
+        ui->vorschlaege.clear();
+        rekorder.antworten = {meldung::Nein};
+        aktion(w, "mnuFClose")->trigger();
+        QTRY_VERIFY(!w);
+        QCOMPARE(fragen().size(), 1);
+        QVERIFY(ui->vorschlaege.isEmpty());
+        QCOMPARE(SeitenStatusListe[s].Frei, qint16(-1));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        QCOMPARE(Album.Seiten[1].Fensterindex, qint16(0));
+        QVERIFY(!NurExplorer);
+    }
+
+    void aPageSavedAsReiseTakesTheName()
+    {
+        QVERIFY(starteMitSeite());
+        frmNotePad *w = seite(1);
+        const int s = w->Tag();
+        // Saved under a name even unchanged; the dialog proposes the caption in the folder of
+        // the album (here none yet: the pictures folder).
+        ui->antworten = {ordner + QStringLiteral("Reise")};
+        aktion(w, "mnuFSaveAs")->trigger();
+        QCOMPARE(ui->vorschlaege.size(), 1);
+        QVERIFY(ui->vorschlaege[0].endsWith(QStringLiteral("/Seite1 4")));
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Reise.apg")));
+        QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Reise"));
+        QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Reise.apg"));
+        QCOMPARE(Album.Verzeichnis, ordner);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Reise"));
+        QCOMPARE(w->mnuSeiteEntfernen->text(), QStringLiteral("Reise entfernen"));
+        QCOMPARE(benannt<QTreeWidget>(m, QStringLiteral("AlbumExplorer"))->topLevelItem(0)->child(0)->text(0), QStringLiteral("Reise"));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+
+        // "Seite speichern" writes a changed page into its file without a dialog, and does
+        // nothing for an unchanged one.
+        aktion(w, "mnuFSave")->trigger();
+        QCOMPARE(ui->vorschlaege.size(), 1);
+        markiereGeaendert(s);
+        aktion(w, "mnuFSave")->trigger();
+        QCOMPARE(ui->vorschlaege.size(), 1);
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+        SeiteTyp gelesen;
+        bool alt = false;
+        QVERIFY(leseSeitenDatei(ordner + QStringLiteral("Reise.apg"), gelesen, alt).ok());
+        QCOMPARE(gelesen.Hintergrundfarbe, qint32(0x123456));
+
+        // A cancelled dialog says so for "Seite speichern", and nothing for "unter".
+        QFile::remove(ordner + QStringLiteral("Reise.apg"));
+        markiereGeaendert(s);
+        aktion(w, "mnuFSave")->trigger();
+        QCOMPARE(fragen(), QStringList{QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen")});
+        aktion(w, "mnuFSaveAs")->trigger();
+        QCOMPARE(fragen().size(), 1);
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+    }
+
+    void aTemplateWindowSavesIntoItsTemplateAndWritesOnlyCopies()
+    {
+        QVERIFY(starteMitSeite());
+        frmNotePad *v = vorlagenfenster(QStringLiteral("Seitenvorlage"));
+        QVERIFY(v);
+        const int s = v->Tag();
+        Album.Geaendert = 0;
+        markiereGeaendert(s);
+        Album.Geaendert = 0;
+
+        aktion(v, "mnuFSave")->trigger();
+        QVERIFY(ui->vorschlaege.isEmpty());
+        QCOMPARE(Album.Seitenvorlage, Seitendaten[s]);
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+        QCOMPARE(v->windowTitle(), SeitenvorlageCaption());
+
+        // Under a name: a page file, and the window stays the template's with its changes.
+        const SeiteTyp vorlage = Album.Seitenvorlage;
+        Seitendaten[s].Hintergrundfarbe = 0x654321;
+        SeitenStatusListe[s].Geaendert = -1;
+        ui->antworten = {ordner + QStringLiteral("Kopie")};
+        aktion(v, "mnuFSaveAs")->trigger();
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Kopie.apg")));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        QCOMPARE(v->windowTitle(), SeitenvorlageCaption());
+        QVERIFY(v->istVorlage());
+        QCOMPARE(Album.Seitenanzahl, qint16(1));
+        QCOMPARE(Album.Seitenvorlage, vorlage);
+
+        // Another child becoming active takes the changes into the template.
+        Album.Geaendert = 0;
+        m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(seite(1)->parentWidget()));
+        QCOMPARE(Album.Seitenvorlage.Hintergrundfarbe, qint32(0x654321));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QVERIFY(rekorder.meldungen.empty());
+    }
+
+    void copiesIntoTheTemplatesMarkTheAlbumChanged()
+    {
+        QVERIFY(starteMitSeite());
+        frmNotePad *w = seite(1);
+        const int s = w->Tag();
+        Seitendaten[s].Hintergrundfarbe = 0x0000FF;
+        Album.Geaendert = 0;
+        aktion(w, "mnuZurUmschlagvorlage")->trigger();
+        QCOMPARE(Album.Umschlagvorlage, Seitendaten[s]);
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+
+        // An open template window shows the page from then on: closing it keeps the copy.
+        frmNotePad *v = vorlagenfenster(QStringLiteral("Seitenvorlage"));
+        QVERIFY(v);
+        Album.Geaendert = 0;
+        aktion(w, "mnuZurSeitenvorlage")->trigger();
+        QCOMPARE(Album.Seitenvorlage, Seitendaten[s]);
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(Seitendaten[v->Tag()], Seitendaten[s]);
+        aktion(v, "mnuFClose")->trigger();
+        QTRY_COMPARE(AlleSeitenfenster().size(), 1);
+        QCOMPARE(Album.Seitenvorlage.Hintergrundfarbe, qint32(0x0000FF));
+        QVERIFY(rekorder.meldungen.empty());
+    }
+
+    void removingTheOnlyPageKeepsItsFile()
+    {
+        QVERIFY(starteMitSeite());
+        QPointer<frmNotePad> w = seite(1);
+        ui->antworten = {ordner + QStringLiteral("Einzig")};
+        aktion(w, "mnuFSaveAs")->trigger();
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Einzig.apg")));
+        Album.Geaendert = 0;
+        aktion(w, "mnuSeiteEntfernen")->trigger();
+        QTRY_VERIFY(!w);
+        QCOMPARE(Album.Seitenanzahl, qint16(0));
+        QCOMPARE(Album.Seiten.ubound(), 0);
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Einzig.apg")));
+        QCOMPARE(benannt<QTreeWidget>(m, QStringLiteral("AlbumExplorer"))->topLevelItem(0)->childCount(), 0);
+        QVERIFY(rekorder.meldungen.empty());
+    }
+
+    void removingAChangedPageAsksFirst()
+    {
+        QVERIFY(starteMitSeite());
+        QPointer<frmNotePad> w = seite(1);
+        markiereGeaendert(w->Tag());
+        // Cancelled: the page stays, and the user is told.
+        rekorder.antworten = {meldung::Abbrechen};
+        aktion(w, "mnuSeiteEntfernen")->trigger();
+        QVERIFY(w);
+        QCOMPARE(Album.Seitenanzahl, qint16(1));
+        QCOMPARE(fragen().last(), QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"));
+        // "Ja" saves it first, then it goes without a second question.
+        rekorder.meldungen.clear();
+        rekorder.antworten = {meldung::Ja};
+        ui->antworten = {ordner + QStringLiteral("Gesichert")};
+        aktion(w, "mnuSeiteEntfernen")->trigger();
+        QTRY_VERIFY(!w);
+        QCOMPARE(fragen().size(), 1);
+        QCOMPARE(Album.Seitenanzahl, qint16(0));
+        QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Gesichert.apg")));
+    }
+
+    void closingTheMainWindowAfterDiscardingAsksNoPage()
+    {
+        QVERIFY(starteMitSeite());
+        aktion(seite(1), "mnuFNew")->trigger();
+        markiereGeaendert(Album.Seiten[1].Fensterindex);
+        markiereGeaendert(Album.Seiten[2].Fensterindex);
+        modalhelper::wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Nein->click(); });
+        m->close();
+        QTRY_VERIFY(!m);
+        QVERIFY(rekorder.meldungen.empty());
+        QVERIFY(ui->vorschlaege.isEmpty());
+        QVERIFY(QDir(ordner).isEmpty());
+        QVERIFY(!NurExplorer);
+    }
+};
+
+MM_QTEST_REGISTER(tst_page_saving, TstPageSaving)
+#include "tst_page_saving.moc"

@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -75,7 +74,7 @@ std::unique_ptr<frmNotePad> neueSeite()
     auto w = std::make_unique<frmNotePad>(slot, Fensterrolle::Seite);
     dienste().aktiv = w.get();
     w->show();
-    w->resize(1024, 768 + w->Menueleiste->sizeHint().height());
+    w->resize(1024, 768);
     QCoreApplication::processEvents();
     return w;
 }

@@ -18,10 +18,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStringList>
 #include <QTest>
+#include <QUrl>
 
 #include <QWindow>
 
@@ -134,6 +137,27 @@ inline void klicke(QWidget *w, Qt::MouseButton taste = Qt::LeftButton, Qt::Keybo
 }
 
 } // namespace maus
+
+// Drags the data onto the workspace and drops it at the point (the drop goes to the widget
+// that took the drag when it entered).
+inline void lasseFallen(QWidget *ws, QPointF punkt, QMimeData &daten)
+{
+    QDragEnterEvent hinein(punkt.toPoint(), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws, &hinein);
+    QDropEvent ereignis(punkt, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws, &ereignis);
+}
+
+// A file list as the shell drags it: local paths, or addresses as they are.
+inline std::unique_ptr<QMimeData> dateien(const QStringList &pfade)
+{
+    auto d = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString &p : pfade)
+        urls << (p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p));
+    d->setUrls(urls);
+    return d;
+}
 
 // The selection list of the window as "Typ Nr" entries 1 to the upper bound.
 inline QStringList auswahlliste(const frmNotePad *w)

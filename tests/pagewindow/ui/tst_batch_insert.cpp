@@ -20,7 +20,7 @@
 
 namespace {
 
-// The live pictures of the page as "file name: rectangle".
+// The live pictures of the page as "index file name".
 QStringList bilder(int slot)
 {
     QStringList l;
@@ -30,19 +30,6 @@ QStringList bilder(int slot)
             l << QStringLiteral("%1 %2").arg(i).arg(QFileInfo(b[i].Datei).fileName());
     }
     return l;
-}
-
-void lasseFallen(QWidget *ws, QPoint punkt, const QStringList &pfade)
-{
-    QMimeData daten;
-    QList<QUrl> urls;
-    for (const QString &p : pfade)
-        urls << QUrl::fromLocalFile(p);
-    daten.setUrls(urls);
-    QDragEnterEvent hinein(punkt, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ws, &hinein);
-    QDropEvent ereignis(QPointF(punkt), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ws, &ereignis);
 }
 
 } // namespace
@@ -121,7 +108,7 @@ private Q_SLOTS:
     void droppedFilesBecomePicturesInRows()
     {
         frmNotePad *w = seite();
-        lasseFallen(w->PicWorkspace, QPoint(40, 120), {breit, quadrat, flach});
+        lasseFallen(w->PicWorkspace, QPointF(40, 120), *dateien({breit, quadrat, flach}));
         QVERIFY(w->batchWartet());
         QVERIFY(Seitendaten[slot].Bilder.ubound() < 1);
         QTRY_COMPARE(undoschritte(w).size(), 3);

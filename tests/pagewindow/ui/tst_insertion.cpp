@@ -30,26 +30,6 @@ QStringList liste()
     return l;
 }
 
-// Drags the data onto the workspace and drops it at the point (the drop goes to the widget
-// that took the drag when it entered).
-void lasseFallen(QWidget *ws, QPointF punkt, QMimeData &daten)
-{
-    QDragEnterEvent hinein(punkt.toPoint(), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ws, &hinein);
-    QDropEvent ereignis(punkt, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ws, &ereignis);
-}
-
-QMimeData *dateien(const QStringList &pfade)
-{
-    auto *d = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &p : pfade)
-        urls << (p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p));
-    d->setUrls(urls);
-    return d;
-}
-
 } // namespace
 
 class TstInsertion : public QObject {
@@ -459,7 +439,7 @@ private Q_SLOTS:
         Album.EinfBreite = 40;
         Album.EinfHoehe = 30;
         Album.EinfAbstandX = 9;
-        std::unique_ptr<QMimeData> daten(dateien({blau, rot, gruen}));
+        std::unique_ptr<QMimeData> daten = dateien({blau, rot, gruen});
         lasseFallen(w->PicWorkspace, QPointF(120.0, 75.0), *daten);
         QCOMPARE(liste(), (QStringList{blau, rot, gruen}));
         QCOMPARE(EinfuegePunktX, 120);
@@ -522,7 +502,7 @@ private Q_SLOTS:
             daten = std::make_unique<QMimeData>();
             daten->setText(rot);
         } else {
-            daten.reset(dateien(pfade));
+            daten = dateien(pfade);
         }
         lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
         QStringList erwartet;
@@ -543,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("kein Bild");
         f.close();
-        std::unique_ptr<QMimeData> daten(dateien({rot, text, blau}));
+        std::unique_ptr<QMimeData> daten = dateien({rot, text, blau});
         lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
         w->tmrBilderEinfuegen_Timer();
         QVERIFY(!w->batchWartet());

@@ -8,7 +8,11 @@
 #include "elements/core/stacking_list.h"
 #include "page_window_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 
 namespace {
@@ -229,6 +233,48 @@ private Q_SLOTS:
             QCOMPARE(Seitendaten[slot].Texte[nr].Text, nachher.Texte[nr].Text);
         else
             QCOMPARE(Seitendaten[slot].Panoramen[nr].Bilder[0].Bilddatei, nachher.Panoramen[nr].Bilder[0].Bilddatei);
+    }
+
+    // The plain picture dialog (the chooser) on a picture that has its file: only a picture
+    // that can be taken replaces it.
+    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken_data()
+    {
+        QTest::addColumn<QString>("gewaehlt"); // "" for a cancelled chooser
+        QTest::addColumn<bool>("genommen");
+        QTest::addColumn<int>("meldungen");
+        QTest::newRow("cancelled") << "" << false << 0;
+        QTest::newRow("another picture") << "blau" << true << 0;
+        QTest::newRow("no picture") << "kaputt" << false << 1;
+        QTest::newRow("a folder") << "ordner" << false << 0;
+    }
+
+    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken()
+    {
+        QFETCH(QString, gewaehlt);
+        QFETCH(bool, genommen);
+        QFETCH(int, meldungen);
+        elementdialoge().Bild = standardBilddialog;
+        const QString kaputt = QFileInfo(rot).dir().filePath(QStringLiteral("kaputt.jpg"));
+        QFile f(kaputt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xD8\xFF\xE0 nothing more");
+        f.close();
+        const QMap<QString, QString> pfade = {{"blau", blau}, {"kaputt", kaputt}, {"ordner", QFileInfo(rot).path()}};
+        if (!gewaehlt.isEmpty())
+            u.dienste.auswahlen << pfade.value(gewaehlt);
+        frmNotePad *w = seite();
+        w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+        w->MnuBildEigenschaften_Click();
+
+        QCOMPARE(u.dienste.auswahlAufrufe, 1);
+        const BildTyp &b = Seitendaten[slot].Bilder[2];
+        QCOMPARE(b.Datei, genommen ? blau : rot);
+        QCOMPARE(rechteck(b), QRect(120, 10, 50, 40));
+        if (genommen)
+            QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), QSize(30, 30));
+        QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
+        QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
+        QVERIFY(!w->Image1(2)->Picture().isNull());
     }
 
     void nothingOpensAndNothingIsRecorded_data()

@@ -16,6 +16,18 @@ Spielmodusende &spielmodusende()
     return ende;
 }
 
+Farbwahl &farbwahl()
+{
+    static Farbwahl wahl;
+    return wahl;
+}
+
+Texturvorschau &texturvorschau()
+{
+    static Texturvorschau vorschau;
+    return vorschau;
+}
+
 } // namespace
 
 int zeigeModal(QDialog &Dialog)
@@ -39,4 +51,27 @@ void beendeSpielmodus()
 void setzeSpielmodusende(Spielmodusende Ende)
 {
     spielmodusende() = std::move(Ende);
+}
+
+std::optional<qint32> waehleFarbe(qint32 Farbe)
+{
+    if (farbwahl())
+        return farbwahl()(Farbe);
+    return std::nullopt;
+}
+
+void setzeFarbwahl(Farbwahl Wahl)
+{
+    farbwahl() = std::move(Wahl);
+}
+
+void zeigeTexturvorschau(QWidget *Ziel, const QString &Datei)
+{
+    if (Ziel && texturvorschau())
+        texturvorschau()(Ziel, Datei);
+}
+
+void setzeTexturvorschau(Texturvorschau Vorschau)
+{
+    texturvorschau() = std::move(Vorschau);
 }

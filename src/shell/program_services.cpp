@@ -7,9 +7,11 @@
 #include "pagewindow/play_mode.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
+#include "shell/common_dialogs.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
+#include "shell/tiling.h"
 
 #include <QApplication>
 
@@ -25,5 +27,10 @@ void installiereProgrammdienste()
     installiereEbenenFenster();
     installiereWerkzeugziel();
     setzeSpielmodusende(beendeSpielmodusFuerDialog);
+    setzeFarbwahl(waehleFarbeImDialog);
+    setzeTexturvorschau([](QWidget *Ziel, const QString &Datei) {
+        TexturVorschauZiel = Ziel;
+        KachleTexturVorschau(Datei);
+    });
     setzePiepHandler([] { QApplication::beep(); });
 }

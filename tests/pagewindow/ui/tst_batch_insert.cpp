@@ -284,7 +284,7 @@ private Q_SLOTS:
         bool modal = false;
         int aufrufe = 0;
         elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
-            standardBildAnwenden(f, n, p, o);
+            wendeBilddialogAn(f, n, p, o);
             if (++aufrufe > 1)
                 return;
             // The first picture takes long: the progress shows after it, and the hand presses
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QPointer<frmNotePad> fenster(w);
         int aufrufe = 0;
         elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
-            standardBildAnwenden(f, n, p, o);
+            wendeBilddialogAn(f, n, p, o);
             if (++aufrufe == 1)
                 QTimer::singleShot(0, [&] { delete fenster.data(); });
         };

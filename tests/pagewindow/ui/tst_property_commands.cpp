@@ -3,6 +3,7 @@
 // background dialog; the stacking list applied again.
 
 #include "common/qtest_registry.h"
+#include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/core/stacking_list.h"
@@ -237,7 +238,7 @@ private Q_SLOTS:
 
     // The plain picture dialog (the chooser) on a picture that has its file: only a picture
     // that can be taken replaces it.
-    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken_data()
+    void thePictureDialogKeepsTheFileUnlessAPictureIsTaken_data()
     {
         QTest::addColumn<QString>("gewaehlt"); // "" for a cancelled chooser
         QTest::addColumn<bool>("genommen");
@@ -248,12 +249,19 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "ordner" << false << 0;
     }
 
-    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken()
+    void thePictureDialogKeepsTheFileUnlessAPictureIsTaken()
     {
         QFETCH(QString, gewaehlt);
         QFETCH(bool, genommen);
         QFETCH(int, meldungen);
-        elementdialoge().Bild = standardBilddialog;
+        setzeElementdialogeZurueck();
+        // The hand chooses a file with "Suchen" and confirms.
+        u.imDialog = [](QDialog &d) {
+            auto &bild = static_cast<FrmFrageBild &>(d);
+            bild.CmdSuchen_Click();
+            bild.OK_Click();
+            return bild.result();
+        };
         const QString kaputt = QFileInfo(rot).dir().filePath(QStringLiteral("kaputt.jpg"));
         QFile f(kaputt);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -275,6 +283,7 @@ private Q_SLOTS:
         QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
         QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
         QVERIFY(!w->Image1(2)->Picture().isNull());
+        QCOMPARE(u.dialoge, QStringList{"frmFrageBild"});
     }
 
     void nothingOpensAndNothingIsRecorded_data()

@@ -759,6 +759,13 @@ bool FrmFrageBild::kopieBereit(void (FrmFrageBild::*Bau)())
         return true;
     if (m_natuerlich.isEmpty())
         return false;
+    if (!isVisible() && m_voll) {
+        // Not shown: nothing waits on the event loop, the copy is made at once.
+        ++m_kopieNr;
+        m_kopieLaeuft = false;
+        kopieFertig(m_kopieNr, verkleinert(*m_voll));
+        return !m_klein.isNull();
+    }
     // The preview follows once the reduced copy is there; busy till then.
     if (std::find(m_ausstehend.begin(), m_ausstehend.end(), Bau) == m_ausstehend.end())
         m_ausstehend.push_back(Bau);

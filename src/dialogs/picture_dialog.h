@@ -208,6 +208,8 @@ public:
     bool beschaeftigt() const { return m_beschaeftigt > 0; }
     // The lake preview's drawing box: the fitted picture over black.
     const QImage &lakeBild() const { return m_lakeBild; }
+    // True once the reduced copy of the chosen picture is there.
+    bool kopieDa() const { return !m_klein.isNull(); }
     // How many previews have been built since the dialog opened.
     int vorschauBauten() const { return m_bauten; }
     // The preview box, in pixels.

@@ -116,8 +116,12 @@ void FrmHTMLGenerator::Timer2_Timer()
         accept();
         return;
     }
-    LblStatus->setText(m_lauf.naechsterStatus());
-    LblStatus->repaint();
+    // The last step of a plain run has no file: the label keeps the menus'.
+    const QString status = m_lauf.naechsterStatus();
+    if (!status.isEmpty()) {
+        LblStatus->setText(status);
+        LblStatus->repaint();
+    }
     m_lauf.naechsterSchritt();
     // A question of the step may have closed the window meanwhile.
     if (m_beendet)

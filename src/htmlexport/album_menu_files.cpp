@@ -182,10 +182,14 @@ const QStringList &menuBildnamen()
     return namen;
 }
 
-void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste)
+void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste, const std::function<void()> &Zwischendurch)
 {
     const QString O = Ordner;
     const int S = Schritt;
+    auto weiter = [&Zwischendurch] {
+        if (Zwischendurch)
+            Zwischendurch();
+    };
 
     const QString framesetPfad = O + Album.Name + QStringLiteral(".html");
     bool ersteSeite = false;
@@ -193,6 +197,7 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
     if (!schreibeZeilen(framesetPfad, rahmen) || !ersteSeite)
         meldeSchreibfehler(framesetPfad);
     setzeDateilisteneintrag(Dateiliste, S, framesetPfad);
+    weiter();
 
     const QString menuOrdner = AppPfad + QStringLiteral("Menü/");
     QString fehler;
@@ -200,6 +205,7 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
     if (!kopiereDateiSicher(menuOrdner + QStringLiteral("mtmcode.js"), skript, fehler))
         meldeSchreibfehler(skript);
     setzeDateilisteneintrag(Dateiliste, S + 1, skript);
+    weiter();
 
     const QString bilder = O + QStringLiteral("menu-images/");
     bereiteBilderordnerVor(O + QStringLiteral("menu-images"));
@@ -207,6 +213,7 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
     for (const QString &name : menuBildnamen()) {
         kopiereDateiSicher(menuOrdner + QStringLiteral("menu-images/") + name, bilder + name, fehler);
         setzeDateilisteneintrag(Dateiliste, index++, bilder + name);
+        weiter();
     }
 
     const QString menu = O + QStringLiteral("menu.html");
@@ -214,6 +221,7 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
         meldeSchreibfehler(menu);
     setzeDateilisteneintrag(Dateiliste, S + 13, menu);
     setzeDateilisteneintrag(Dateiliste, S + 14, O + QStringLiteral("menu_empty.html"));
+    weiter();
 
     const QString code = O + QStringLiteral("code.html");
     if (!schreibeZeilen(code, codeHtml()))

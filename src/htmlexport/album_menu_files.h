@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The file list of an HTML album run: entry 0 stays empty, then the full path of every file the
 // run wrote or copied in the order of its steps. Setting entry Index first cuts or lengthens the
 // list to end there.
@@ -26,5 +28,7 @@ const QStringList &menuBildnamen();
 // index Schritt on (Schritt to Schritt + 15; Schritt + 14 names "menu_empty.html", which is not
 // written). A file that cannot be written or copied (the pictures aside, which are left out
 // silently) is reported once through Meldung and the step goes on; an album without pages gets
-// its frameset without the first page and the same report.
-void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste);
+// its frameset without the first page and the same report. Zwischendurch, when given, is called
+// after every file, so that the caller's windows stay responsive during the step.
+void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste,
+                          const std::function<void()> &Zwischendurch = {});

@@ -143,7 +143,7 @@ void HtmlGeneratorLauf::naechsterSchritt()
     if (Schritt <= n)
         seitenschritt(Schritt);
     else if (Schritt == n + 1)
-        schreibeMenueSchritt(m_ordner, Schritt, Dateiliste);
+        schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch);
     else if (m_mail && mailSchritt())
         mailSchritt()(m_ordner, Dateiliste);
 }

@@ -64,6 +64,9 @@ public:
     // Ends the run: a mail run gives the album its own settings back. Harmless when repeated.
     void beende();
 
+    // Called between the files of the menu step (the progress window lets its events through).
+    std::function<void()> Zwischendurch;
+
     // The file list (see setzeDateilisteneintrag): entry i for page i, then the menu step's.
     QStringList Dateiliste;
 

@@ -6,6 +6,7 @@
 #include "shell/folder_chooser.h"
 #include "shell/tiling.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -72,6 +73,9 @@ FrmHTMLGenerator::FrmHTMLGenerator(bool FuerMail, QWidget *parent)
     Timer2->setSingleShot(true);
     Timer2->setInterval(0);
     connect(Timer2, &QTimer::timeout, this, &FrmHTMLGenerator::Timer2_Timer);
+
+    // The menu step writes many small files: the window answers between them.
+    m_lauf.Zwischendurch = [] { QCoreApplication::processEvents(); };
 
     ZeichneButtons(this);
     KachleFormHintergrund(this, dialogHintergrund());

@@ -1,5 +1,7 @@
 #include "shell/folder_chooser.h"
 
+#include "platform/places.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -9,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStorageInfo>
 
 QString PfadSuchenErgebnis;
 
@@ -54,14 +55,8 @@ PfadSuchen::PfadSuchen(QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{Drive1, Dir1, OK, Abbrechen, cmdNewDir, txtNewDir})
         w->installEventFilter(this);
 
-    // The drives: every mounted volume.
-    QStringList wurzeln{QStringLiteral("/")};
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (v.isValid() && v.isReady() && !wurzeln.contains(v.rootPath()))
-            wurzeln.append(v.rootPath());
-    }
-    wurzeln.sort();
-    Drive1->addItems(wurzeln);
+    // The drives: the places, "/", the home folder and every mounted volume.
+    Drive1->addItems(places::roots());
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_laufwerkSperre)
@@ -92,8 +87,10 @@ bool PfadSuchen::setzeDir1Path(const QString &pfad)
 
 void PfadSuchen::waehleLaufwerkFuer(const QString &pfad)
 {
-    const QStorageInfo info(pfad);
-    const QString wurzel = info.isValid() ? info.rootPath() : QStringLiteral("/");
+    QStringList wurzeln;
+    for (int i = 0; i < Drive1->count(); ++i)
+        wurzeln.append(Drive1->itemText(i));
+    const QString wurzel = places::placeOf(pfad, wurzeln);
     m_laufwerkSperre = true;
     int i = Drive1->findText(wurzel);
     if (i < 0) {
@@ -108,29 +105,15 @@ void PfadSuchen::fuelleDir1()
 {
     Dir1->clear();
     // The open folder's parents from the root down, the open folder, then its subfolders.
-    QStringList kette;
-    for (QString p = m_pfad;;) {
-        kette.prepend(p);
-        const QString oben = QFileInfo(p).path();
-        if (oben == p || p == QLatin1String("/"))
-            break;
-        p = oben;
+    const QList<places::FolderLine> zeilen = places::folderLines(m_pfad);
+    int offen = 0;
+    for (const places::FolderLine &z : zeilen) {
+        auto *item = new QListWidgetItem(QString(z.depth * 2, QLatin1Char(' ')) + z.name, Dir1);
+        item->setData(Qt::UserRole, z.path);
+        if (z.path == m_pfad)
+            offen = Dir1->count() - 1;
     }
-    int tiefe = 0;
-    for (const QString &p : kette) {
-        const QString name = p == QLatin1String("/") ? p : QFileInfo(p).fileName();
-        auto *item = new QListWidgetItem(QString(tiefe * 2, QLatin1Char(' ')) + name, Dir1);
-        item->setData(Qt::UserRole, p);
-        ++tiefe;
-    }
-    Dir1->setCurrentRow(Dir1->count() - 1);
-    const QString basis = m_pfad.endsWith(QLatin1Char('/')) ? m_pfad : m_pfad + QLatin1Char('/');
-    const QStringList unter =
-        QDir(m_pfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    for (const QString &name : unter) {
-        auto *item = new QListWidgetItem(QString(tiefe * 2, QLatin1Char(' ')) + name, Dir1);
-        item->setData(Qt::UserRole, basis + name);
-    }
+    Dir1->setCurrentRow(offen);
 }
 
 void PfadSuchen::Dir1_DoubleClick(QListWidgetItem *item)

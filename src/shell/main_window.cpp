@@ -109,7 +109,7 @@ frmMDI::~frmMDI()
     // The tool window goes first, while its tool bar may still sit in the holder.
     delete m_docking;
     m_docking = nullptr;
-    delete m_browser;
+    FrmBildviewer::verwerfeInstanz();
 }
 
 frmSplash *frmMDI::Startfenster() const
@@ -277,8 +277,8 @@ void frmMDI::MDIForm_Unload()
         return;
     if (mdiTools *tools = m_docking->toolWindowIfCreated())
         tools->close();
-    if (m_browser)
-        m_browser->hide();
+    if (FrmBildviewer *browser = FrmBildviewer::vorhandeneInstanz())
+        browser->hide();
     QCoreApplication::quit();
 }
 

@@ -7,8 +7,8 @@
 #include "browser/browser_file_types.h"
 #include "browser/browser_layout.h"
 #include "browser/browser_options.h"
+#include "elements/folder_lists.h"
 #include "platform/app_paths.h"
-#include "platform/places.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -156,7 +156,7 @@ void FrmBildviewer::baueSteuerelemente()
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->addItems(places::roots());
+    ordnerlisten::fuelleOrte(Drive1);
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_laufwerkSperre)
             Drive1_Change();
@@ -271,29 +271,18 @@ bool FrmBildviewer::setzeDir1Path(const QString &pfad)
 
 void FrmBildviewer::Dir1Refresh()
 {
-    Dir1->clear();
-    int offen = 0;
-    for (const places::FolderLine &z : places::folderLines(m_dirPfad)) {
-        auto *item = new QListWidgetItem(QString(z.depth * 2, QLatin1Char(' ')) + z.name, Dir1);
-        item->setData(Qt::UserRole, z.path);
-        if (z.path == m_dirPfad)
-            offen = Dir1->count() - 1;
-    }
-    Dir1->setCurrentRow(offen);
+    ordnerlisten::fuelleOrdner(Dir1, m_dirPfad);
 }
 
 void FrmBildviewer::Dir1_DblClick(QListWidgetItem *item)
 {
     if (item)
-        setzeDir1Path(item->data(Qt::UserRole).toString());
+        setzeDir1Path(ordnerlisten::ordnerDerZeile(item));
 }
 
 void FrmBildviewer::setzeDrive1(const QString &ordner)
 {
-    QStringList wurzeln;
-    for (int i = 0; i < Drive1->count(); ++i)
-        wurzeln.append(Drive1->itemText(i));
-    const int i = int(wurzeln.indexOf(places::placeOf(ordner, wurzeln)));
+    const int i = ordnerlisten::ortIndex(Drive1, ordner);
     if (i >= 0 && i != Drive1->currentIndex())
         Drive1->setCurrentIndex(i);
 }

@@ -1,6 +1,6 @@
 #include "shell/folder_chooser.h"
 
-#include "platform/places.h"
+#include "elements/folder_lists.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -56,7 +56,7 @@ PfadSuchen::PfadSuchen(QWidget *parent)
         w->installEventFilter(this);
 
     // The drives: the places, "/", the home folder and every mounted volume.
-    Drive1->addItems(places::roots());
+    ordnerlisten::fuelleOrte(Drive1);
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_laufwerkSperre)
@@ -87,39 +87,21 @@ bool PfadSuchen::setzeDir1Path(const QString &pfad)
 
 void PfadSuchen::waehleLaufwerkFuer(const QString &pfad)
 {
-    QStringList wurzeln;
-    for (int i = 0; i < Drive1->count(); ++i)
-        wurzeln.append(Drive1->itemText(i));
-    const QString wurzel = places::placeOf(pfad, wurzeln);
     m_laufwerkSperre = true;
-    int i = Drive1->findText(wurzel);
-    if (i < 0) {
-        Drive1->addItem(wurzel);
-        i = Drive1->count() - 1;
-    }
-    Drive1->setCurrentIndex(i);
+    Drive1->setCurrentIndex(ordnerlisten::ortIndex(Drive1, pfad));
     m_laufwerkSperre = false;
 }
 
 void PfadSuchen::fuelleDir1()
 {
-    Dir1->clear();
     // The open folder's parents from the root down, the open folder, then its subfolders.
-    const QList<places::FolderLine> zeilen = places::folderLines(m_pfad);
-    int offen = 0;
-    for (const places::FolderLine &z : zeilen) {
-        auto *item = new QListWidgetItem(QString(z.depth * 2, QLatin1Char(' ')) + z.name, Dir1);
-        item->setData(Qt::UserRole, z.path);
-        if (z.path == m_pfad)
-            offen = Dir1->count() - 1;
-    }
-    Dir1->setCurrentRow(offen);
+    ordnerlisten::fuelleOrdner(Dir1, m_pfad);
 }
 
 void PfadSuchen::Dir1_DoubleClick(QListWidgetItem *item)
 {
     if (item)
-        setzeDir1Path(item->data(Qt::UserRole).toString());
+        setzeDir1Path(ordnerlisten::ordnerDerZeile(item));
 }
 
 void PfadSuchen::Drive1_Change()

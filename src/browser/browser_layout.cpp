@@ -6,10 +6,10 @@
 
 namespace browserlayout {
 
-void frameZeile(int frameBreite, int &knopfLinks, int &textBreite, int &listenBreite)
+void frameZeile(int frameBreite, int &knopfLinks, int &textBreite, int &listenBreite, int feldLinks)
 {
     const int links = frameBreite * TwipsProPixel - 1485 - 100;
-    const int text = links - 1185 - 100;
+    const int text = links - std::max(1185, feldLinks * TwipsProPixel) - 100;
     knopfLinks = RundeGerade(double(links) / TwipsProPixel);
     textBreite = std::max(0, RundeGerade(double(text) / TwipsProPixel));
     listenBreite = textBreite;
@@ -44,7 +44,7 @@ Ergebnis vorlagenLayout(const Eingabe &e)
     r.picLinks = QRect(0, 0, StreifenBreite, SH);
     r.frame1 = QRect(r.picture2.left(), p2Hoehe, p2Breite + e.scrollBreite, e.frameHoehe);
     r.spalten = n;
-    frameZeile(r.frame1.width(), r.knopfLinks, r.textBreite, r.listenBreite);
+    frameZeile(r.frame1.width(), r.knopfLinks, r.textBreite, r.listenBreite, e.feldLinks);
     return r;
 }
 
@@ -77,7 +77,7 @@ Ergebnis browserLayout(const Eingabe &e)
     r.dir1 = QRect(0, T + e.laufwerkHoehe, listenBreite, dirHoehe);
     r.fileinfo = QRect(0, r.dir1.top() + dirHoehe, listenBreite, e.infoHoehe);
     r.spalten = n;
-    frameZeile(r.frame1.width(), r.knopfLinks, r.textBreite, r.listenBreite);
+    frameZeile(r.frame1.width(), r.knopfLinks, r.textBreite, r.listenBreite, e.feldLinks);
     return r;
 }
 

@@ -22,6 +22,7 @@ struct Eingabe {
     int frameHoehe = 0;      // H(Frame1)
     int statusHoehe = 0;     // H(picStatus)
     int toolbarHoehe = 0;    // the tool bar's height (browser layout)
+    int feldLinks = 0;       // where the labels inside Frame1 need the boxes to start, if further right
     int laufwerkHoehe = 0;   // H(Drive1)
     int infoHoehe = 0;       // H(TxtFileinfo)
 };
@@ -44,8 +45,9 @@ Ergebnis vorlagenLayout(const Eingabe &e);
 Ergebnis browserLayout(const Eingabe &e);
 
 // The row below the grid inside Frame1 of the given width: the buttons' left edge, the widths
-// of the file-name box and of the type list (the design's twips, in pixels).
-void frameZeile(int frameBreite, int &knopfLinks, int &textBreite, int &listenBreite);
+// of the file-name box and of the type list (the design's twips, in pixels). The boxes start at
+// the design's left edge, or at `feldLinks` where the labels before them need more room.
+void frameZeile(int frameBreite, int &knopfLinks, int &textBreite, int &listenBreite, int feldLinks = 0);
 // The design's positions inside Frame1, in pixels.
 inline constexpr int TextLinks = 1185 / TwipsProPixel;
 inline constexpr int ListeLinks = 1170 / TwipsProPixel;

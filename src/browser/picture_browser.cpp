@@ -419,6 +419,8 @@ void FrmBildviewer::Form_Resize()
     e.toolbarHoehe = ToolbarHoehe;
     e.laufwerkHoehe = Drive1->sizeHint().height();
     e.infoHoehe = InfoHoehe;
+    // The boxes start after their labels (the design's font was smaller than today's).
+    e.feldLinks = std::max(Label1->geometry().right(), Label2->geometry().right()) + 5;
 
     browserlayout::Ergebnis r;
     if (vorlagen) {
@@ -472,8 +474,10 @@ void FrmBildviewer::Form_Resize()
     }
     cmdOeffnen->move(r.knopfLinks, cmdOeffnen->y());
     cmdAbbrechen->move(r.knopfLinks, cmdAbbrechen->y());
-    txtDateiname->resize(r.textBreite, txtDateiname->height());
-    cmbPattern->resize(r.listenBreite, cmbPattern->height());
+    txtDateiname->setGeometry(std::max(browserlayout::TextLinks, e.feldLinks), txtDateiname->y(), r.textBreite,
+                              txtDateiname->height());
+    cmbPattern->setGeometry(std::max(browserlayout::ListeLinks, e.feldLinks), cmbPattern->y(), r.listenBreite,
+                            cmbPattern->height());
     picStatus->setGeometry(0, height() - StatusHoehe, width(), StatusHoehe);
     layoutStatus();
     BerechneGitter();
@@ -643,16 +647,26 @@ void FrmBildviewer::fokusfensterGewechselt(QWindow *jetzt)
 
 bool FrmBildviewer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    const QEvent::Type typ = event->type();
+    if (typ == QEvent::KeyPress || typ == QEvent::KeyRelease) {
         auto *k = static_cast<QKeyEvent *>(event);
-        // Each release once: where it arrives first, at the control with the focus, or at the
-        // window when none of its controls has it (a release that a control passes on to its
-        // parents comes by again).
+        // Each key once: where it arrives first, at the control with the focus, or at the window
+        // when none of its controls has it (a key that a control passes on to its parents comes
+        // by again).
         QWidget *ziel = QApplication::focusWidget();
         if (!ziel || ziel->window() != this)
             ziel = this;
-        if (watched == ziel && !k->isAutoRepeat())
-            tasteLosgelassen(k->key(), k->modifiers() & ~Qt::KeypadModifier);
+        if (watched == ziel && !k->isAutoRepeat()) {
+            const Qt::KeyboardModifiers umschalt = k->modifiers() & ~Qt::KeypadModifier;
+            if (typ == QEvent::KeyPress) {
+                m_gedrueckt.insert(k->key(), umschalt);
+            } else {
+                // The keys held with it when it went down count: Ctrl+A is Ctrl+A also when Ctrl
+                // comes up first.
+                tasteLosgelassen(k->key(), m_gedrueckt.value(k->key(), umschalt) | umschalt);
+                m_gedrueckt.remove(k->key());
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -8,6 +8,7 @@
 #include "browser/file_list.h"
 #include "browser/folder_history.h"
 
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
@@ -177,4 +178,5 @@ private:
     bool m_vorherProgrammfenster = false;
     bool m_vorherEigenes = false;
     bool m_entladen = false;
+    QHash<int, Qt::KeyboardModifiers> m_gedrueckt; // the keys down, with the modifiers held then
 };

@@ -223,6 +223,10 @@ TEST(BrowserLayout, BrowserLayoutWidensANarrowWindowAndPlacesTheLists)
     EXPECT_EQ(r.knopfLinks, std::lround(knopfTwips / 15));
     EXPECT_EQ(r.textBreite, std::lround((knopfTwips - 1185 - 100) / 15));
     EXPECT_EQ(r.listenBreite, r.textBreite);
+    // Labels wider than the design's push the boxes right and make them narrower.
+    e.feldLinks = 100;
+    r = browserlayout::browserLayout(e);
+    EXPECT_EQ(r.textBreite, std::lround((knopfTwips - 1500 - 100) / 15));
 }
 
 TEST(BrowserLayout, TemplateLayoutSnapsToWholeColumns)

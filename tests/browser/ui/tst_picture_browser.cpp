@@ -411,6 +411,12 @@ private Q_SLOTS:
         b->Picture2->setFocus();
         taste(*b, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        // Ctrl let go before the letter still makes Ctrl+A.
+        QTest::keyPress(b->Picture2, Qt::Key_Control);
+        QTest::keyPress(b->Picture2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyRelease(b->Picture2, Qt::Key_Control);
+        QTest::keyRelease(b->Picture2, Qt::Key_A);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 5);
         b->close();
     }
 

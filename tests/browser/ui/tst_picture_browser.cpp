@@ -450,6 +450,34 @@ private Q_SLOTS:
         b->close();
     }
 
+    void returnFromAnotherWindowOfTheProgramActivates()
+    {
+        auto b = neuerBrowser();
+        b->show();
+        QVERIFY(QTest::qWaitForWindowActive(b.get()));
+        QWidget anderes;
+        anderes.resize(200, 100);
+        const auto wechsleZu = [](QWidget *w) {
+            w->activateWindow();
+            return QTest::qWaitForWindowActive(w);
+        };
+
+        // Back from another window of the program: the folder is read again and follows BildOrdner.
+        anderes.show();
+        QVERIFY(wechsleZu(&anderes));
+        Optionen.BildOrdner = m_ordner + QStringLiteral("/unter");
+        QVERIFY(wechsleZu(b.get()));
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+
+        // Back from another program (the program lost the focus on the way): nothing happens.
+        QVERIFY(wechsleZu(&anderes));
+        Optionen.BildOrdner = m_ordner;
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(wechsleZu(b.get()));
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+        b->close();
+    }
+
     void busyWindowIgnoresActivations()
     {
         auto b = neuerBrowser();

@@ -447,19 +447,24 @@ void FrmBildviewer::Form_Resize()
             cmbPattern->setCurrentIndex(0);
         r = browserlayout::browserLayout(e);
     }
+    // A size the window system has refused once is not asked for again: the window is laid out
+    // as it is.
     if (r.neueGroesse && r.groesse != size()) {
-        resize(r.groesse);
-        // A hidden window takes its new size at once: lay it out for that size now. A window on
-        // screen is laid out again by its resize event.
-        m_imLayout = false;
-        if (size() == r.groesse && size() != e.innen)
-            Form_Resize();
-        return;
+        if (r.groesse != m_erbeteneGroesse) {
+            m_erbeteneGroesse = r.groesse;
+            resize(r.groesse);
+            // A size taken at once (a hidden window) is laid out now; a window on screen that
+            // takes it later is laid out again by its resize event.
+            if (size() != e.innen) {
+                m_imLayout = false;
+                Form_Resize();
+                return;
+            }
+        }
+        e.maximiert = true; // refused: the width stays
+        r = vorlagen ? browserlayout::vorlagenLayout(e) : browserlayout::browserLayout(e);
     }
-    if (r.endet) {
-        m_imLayout = false;
-        return;
-    }
+    m_erbeteneGroesse = QSize();
     Picture2->setGeometry(r.picture2);
     VScroll1->setGeometry(r.vscroll);
     Frame1->setGeometry(r.frame1);

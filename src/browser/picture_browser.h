@@ -178,5 +178,6 @@ private:
     bool m_vorherProgrammfenster = false;
     bool m_vorherEigenes = false;
     bool m_entladen = false;
+    QSize m_erbeteneGroesse; // the size the layout asked for and has not seen yet
     QHash<int, Qt::KeyboardModifiers> m_gedrueckt; // the keys down, with the modifiers held then
 };

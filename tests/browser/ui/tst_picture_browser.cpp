@@ -267,6 +267,15 @@ private Q_SLOTS:
         QVERIFY(b->Picture2->x() >= 160);
         QCOMPARE(b->picLinks->geometry(), QRect(0, 0, 160, b->height()));
 
+        // A width the window cannot take is asked for once; the window is laid out as it is.
+        b->setMinimumWidth(b->width() + 100);
+        const int breite = b->width();
+        b->Form_Resize();
+        QCOMPARE(b->width(), breite);
+        QCOMPARE(b->Picture2->width(), 412);
+        QCOMPARE(b->Picture2->x(), breite - 412 - b->VScroll1->width());
+        b->setMinimumWidth(0);
+
         // The choosers restore the browser afterwards.
         Optionen.ExplorerModus = QStringLiteral("normal");
         Optionen.BildOrdner = gemerkt;

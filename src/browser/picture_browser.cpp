@@ -4,9 +4,9 @@
 #include "base/general_helpers.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
-#include "browser/browser_file_types.h"
-#include "browser/browser_layout.h"
-#include "browser/browser_options.h"
+#include "browser/core/browser_file_types.h"
+#include "browser/core/browser_layout.h"
+#include "browser/core/browser_options.h"
 #include "elements/folder_lists.h"
 #include "platform/app_paths.h"
 

@@ -5,8 +5,8 @@
 // history stay for the next use; a chooser asked for while it is on screen gets a window of
 // its own. The thumbnail grid draws on `Picture2` beside its scroll bar `VScroll1`.
 
-#include "browser/file_list.h"
-#include "browser/folder_history.h"
+#include "browser/core/file_list.h"
+#include "browser/core/folder_history.h"
 
 #include <QHash>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "browser/picture_browser.h"
 
-#include "browser/browser_layout.h"
+#include "browser/core/browser_layout.h"
 
 #include <QScrollBar>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // The browser's file types, its file list, its folder history, the places and the window's
 // arithmetic.
 
-#include "browser/browser_file_types.h"
-#include "browser/browser_layout.h"
-#include "browser/file_list.h"
-#include "browser/folder_history.h"
+#include "browser/core/browser_file_types.h"
+#include "browser/core/browser_layout.h"
+#include "browser/core/file_list.h"
+#include "browser/core/folder_history.h"
 #include "common/test_env.h"
 #include "platform/places.h"
 

@@ -1,6 +1,6 @@
 // option.mir: its bytes, reading as far as the file goes, and writing it whole.
 
-#include "browser/browser_options.h"
+#include "browser/core/browser_options.h"
 #include "common/test_env.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "base/globals.h"
 #include "base/program_options.h"
-#include "browser/browser_file_types.h"
-#include "browser/browser_options.h"
+#include "browser/core/browser_file_types.h"
+#include "browser/core/browser_options.h"
 #include "browser/picture_browser.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"

@@ -1,4 +1,4 @@
-#include "browser/file_list.h"
+#include "browser/core/file_list.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "browser/browser_file_types.h"
+#include "browser/core/browser_file_types.h"
 
 namespace dateitypen {
 

@@ -1,4 +1,4 @@
-#include "browser/browser_options.h"
+#include "browser/core/browser_options.h"
 
 #include "platform/app_paths.h"
 #include "platform/cp1252.h"

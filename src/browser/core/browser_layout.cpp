@@ -1,4 +1,4 @@
-#include "browser/browser_layout.h"
+#include "browser/core/browser_layout.h"
 
 #include "platform/rounding.h"
 

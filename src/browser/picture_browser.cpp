@@ -665,11 +665,11 @@ bool FrmBildviewer::eventFilter(QObject *watched, QEvent *event)
             const Qt::KeyboardModifiers umschalt = k->modifiers() & ~Qt::KeypadModifier;
             if (typ == QEvent::KeyPress) {
                 m_gedrueckt.insert(k->key(), umschalt);
-            } else {
+            } else if (m_gedrueckt.contains(k->key())) {
                 // The keys held with it when it went down count: Ctrl+A is Ctrl+A also when Ctrl
-                // comes up first.
-                tasteLosgelassen(k->key(), m_gedrueckt.value(k->key(), umschalt) | umschalt);
-                m_gedrueckt.remove(k->key());
+                // comes up first. A key that went down in another window (the answer to a
+                // question) does nothing here.
+                tasteLosgelassen(k->key(), m_gedrueckt.take(k->key()) | umschalt);
             }
         }
     }

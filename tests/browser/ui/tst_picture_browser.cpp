@@ -420,6 +420,9 @@ private Q_SLOTS:
         b->Picture2->setFocus();
         taste(*b, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        // A key that went down elsewhere does nothing when it comes up here.
+        QTest::keyRelease(b->Picture2, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
         // Ctrl let go before the letter still makes Ctrl+A.
         QTest::keyPress(b->Picture2, Qt::Key_Control);
         QTest::keyPress(b->Picture2, Qt::Key_A, Qt::ControlModifier);

@@ -17,6 +17,7 @@
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "shell/album_explorer.h"
+#include "shell/html_generator_window.h"
 #include "shell/main_menus.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window_ui.h"
@@ -68,6 +69,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
 
     m_menues = new MainMenuBar(this);
     setMenuBar(m_menues);
+    ZeigeHtmlGenerator = [this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); };
     aktualisiereZusatzmenues();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMDI::zeigeMenueleiste);
 

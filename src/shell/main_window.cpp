@@ -111,7 +111,7 @@ frmMDI::~frmMDI()
     // The tool window goes first, while its tool bar may still sit in the holder.
     delete m_docking;
     m_docking = nullptr;
-    delete m_browser;
+    FrmBildviewer::verwerfeInstanz();
 }
 
 frmSplash *frmMDI::Startfenster() const
@@ -279,8 +279,8 @@ void frmMDI::MDIForm_Unload()
         return;
     if (mdiTools *tools = m_docking->toolWindowIfCreated())
         tools->close();
-    if (m_browser)
-        m_browser->hide();
+    if (FrmBildviewer *browser = FrmBildviewer::vorhandeneInstanz())
+        browser->hide();
     QCoreApplication::quit();
 }
 

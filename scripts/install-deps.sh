@@ -14,6 +14,12 @@ PACKAGES=(
   xvfb xauth
 )
 
+# Node packages of the browser tests, installed with npm into build/node of the source tree
+# (the tests find them there through NODE_PATH): name@version, pinned.
+NODE_PACKAGES=(
+  playwright-core@1.65.1
+)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -21,16 +27,34 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+  echo "Installing missing packages: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
+    $SUDO apt-get update
+    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-echo "Installing missing packages: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-if ! $SUDO apt-get install -y --no-install-recommends "${missing[@]}"; then
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# The node packages, each only when the installed version differs. A failure (no registry at
+# hand) is reported and leaves the browser tests to fail with their own message.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+node_dir="$root/build/node"
+for spec in "${NODE_PACKAGES[@]}"; do
+  name="${spec%@*}"
+  version="${spec##*@}"
+  have=""
+  if [ -f "$node_dir/node_modules/$name/package.json" ]; then
+    have="$(node -p "require('$node_dir/node_modules/$name/package.json').version" 2>/dev/null || true)"
+  fi
+  if [ "$have" != "$version" ]; then
+    echo "Installing node package $spec into $node_dir"
+    mkdir -p "$node_dir"
+    if ! (cd "$node_dir" && npm install --no-save --no-audit --no-fund --prefix "$node_dir" "$spec"); then
+      echo "warning: could not install $spec; the browser tests will fail" >&2
+    fi
+  fi
+done

@@ -18,7 +18,7 @@ QString dateiDerSeite(int k)
 {
     if (k < 1 || k > Album.Seitenanzahl || !Album.Seiten.contains(k))
         return {};
-    return urlReferenz(HtmlSeitendatei(Album.Seiten[k].Name));
+    return HtmlSeitenReferenz(Album.Seiten[k].Name);
 }
 
 // A link to a file: a path with a folder, written on this machine or on Windows.
@@ -51,6 +51,11 @@ QString HtmlSeitendatei(const QString &Name)
     return Name + QLatin1String(".htm");
 }
 
+QString HtmlSeitenReferenz(const QString &Name)
+{
+    return urlReferenz(HtmlSeitendatei(Name));
+}
+
 std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index, qint32 Breite,
                                 qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, QString *Fehler)
 {
@@ -80,7 +85,7 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
     }
     for (int k = 1; k <= n && Album.Seiten.contains(k); ++k) {
         if (Album.Seiten[k].Name == Text)
-            return urlReferenz(HtmlSeitendatei(Text));
+            return HtmlSeitenReferenz(Text);
     }
     if (istDateipfad(Text)) {
         const std::optional<QString> ref =
@@ -107,6 +112,31 @@ QString urlReferenz(const QString &Pfad)
             t += QLatin1Char(kHex[b & 15]);
         } else {
             t += QLatin1Char(c);
+        }
+    }
+    return t;
+}
+
+QString htmlText(const QString &Text)
+{
+    QString t;
+    t.reserve(Text.size() + 8);
+    for (const QChar c : Text) {
+        switch (c.unicode()) {
+        case '&':
+            t += QLatin1String("&amp;");
+            break;
+        case '<':
+            t += QLatin1String("&lt;");
+            break;
+        case '>':
+            t += QLatin1String("&gt;");
+            break;
+        case '"':
+            t += QLatin1String("&quot;");
+            break;
+        default:
+            t += c;
         }
     }
     return t;

@@ -22,6 +22,11 @@ QString TextZuHtml(const QString &Text);
 // The page links and the writer of the HTML album both go through it.
 QString HtmlSeitendatei(const QString &Name);
 
+// How an href or a frame's src names the HTML file of the page Name: HtmlSeitendatei given as
+// urlReferenz, so "Bilder #1" gives "Bilder %231.htm". Page links, the frameset and the menus
+// all name a page through it.
+QString HtmlSeitenReferenz(const QString &Name);
+
 // The reference written into an href for the link Text as the user entered it for a text, a
 // picture or the navigation bar of the page in slot Seite, written to the file Dateiname:
 //   ""            ""
@@ -47,6 +52,9 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
 // as browsers read file and http URLs; '/' and the rest stay. "照片.png" gives
 // "%E7%85%A7%E7%89%87.png", so the page finds the file whatever code page it is read in.
 QString urlReferenz(const QString &Pfad);
+
+// A text shown in an HTML page as it stands: "&", "<", ">" and the double quote become entities.
+QString htmlText(const QString &Text);
 
 // A value for a double-quoted attribute: every double quote becomes "&quot;".
 QString htmlAttributwert(const QString &Text);

@@ -510,7 +510,13 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 
     zeile(QStringLiteral("<!Generiert von MirvoMirvo Ver.1.0 Beta>"));
     zeile(QStringLiteral("<html>") + CRLF + QStringLiteral("<head>"));
-    zeile(QStringLiteral("<title>") + seite.Titel + QStringLiteral("</title>"));
+    // The title is the user's plain text: a received page's "</title><script>" stays text. Quotes
+    // mean nothing there and stay as typed.
+    QString titel = seite.Titel;
+    titel.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    zeile(QStringLiteral("<title>") + titel + QStringLiteral("</title>"));
     if (!l.tagestippScript.isEmpty()) {
         zeile(QStringLiteral("<SCRIPT LANGUAGE=") + Q + QStringLiteral("JavaScript") + Q + QLatin1Char('>'));
         zeile(QStringLiteral("<!-- Anfang"));

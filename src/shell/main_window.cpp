@@ -17,6 +17,7 @@
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "shell/album_explorer.h"
+#include "shell/html_generator_window.h"
 #include "shell/main_menus.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window_ui.h"
@@ -68,6 +69,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
 
     m_menues = new MainMenuBar(this);
     setMenuBar(m_menues);
+    ZeigeHtmlGenerator = [this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); };
     aktualisiereZusatzmenues();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMDI::zeigeMenueleiste);
 
@@ -109,7 +111,7 @@ frmMDI::~frmMDI()
     // The tool window goes first, while its tool bar may still sit in the holder.
     delete m_docking;
     m_docking = nullptr;
-    delete m_browser;
+    FrmBildviewer::verwerfeInstanz();
 }
 
 frmSplash *frmMDI::Startfenster() const
@@ -277,8 +279,8 @@ void frmMDI::MDIForm_Unload()
         return;
     if (mdiTools *tools = m_docking->toolWindowIfCreated())
         tools->close();
-    if (m_browser)
-        m_browser->hide();
+    if (FrmBildviewer *browser = FrmBildviewer::vorhandeneInstanz())
+        browser->hide();
     QCoreApplication::quit();
 }
 

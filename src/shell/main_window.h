@@ -13,7 +13,6 @@
 #include <memory>
 
 class AlbumExplorerPane;
-class FrmBildviewer;
 class HauptfensterUi;
 class MainMenuBar;
 class MainStatusBar;
@@ -183,7 +182,6 @@ private:
     ResourceGauges *m_gauges = nullptr;
     ToolDocking *m_docking = nullptr;
     QPointer<frmSplash> m_splash;
-    QPointer<FrmBildviewer> m_browser;
     std::unique_ptr<HauptfensterUi> m_ui;
     bool m_ersteGroesse = true;
     bool m_entladen = false;

@@ -118,6 +118,17 @@ protected:
     }
 };
 
+// A title is plain text: markup in it shows as written and opens no element.
+TEST_F(PageHtml, TheTitleIsWrittenAsText)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Titel = QStringLiteral("Tom & \"Jerry\" </title><script>x()</script>");
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("<title>Tom &amp; \"Jerry\" &lt;/title&gt;&lt;script&gt;x()&lt;/script&gt;</title>"))
+        << zeige(html);
+    EXPECT_FALSE(html.contains("<script>x()"));
+}
+
 // The frame around the blocks of a page with one block.
 TEST_F(PageHtml, TheExamplePageIsWrittenByteForByte)
 {

@@ -615,9 +615,11 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        for (QAction *a : {befehl(m, "mnuGenerieren"), befehl(m, "mnuHTMLGenerieren"), befehl(m, "mnuHtmlAlbumForMail"), befehl(m, "mnuVorlagen"),
-                           befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
+        for (QAction *a : {befehl(m, "mnuGenerieren"), befehl(m, "mnuVorlagen"), befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
             QVERIFY(!a->isEnabled());
+        // The HTML album run comes with the main window.
+        QVERIFY(befehl(m, "mnuHTMLGenerieren")->isEnabled());
+        QVERIFY(befehl(m, "mnuHtmlAlbumForMail")->isEnabled());
 
         QList<bool> laeufe;
         QList<QList<int>> optionen;

@@ -1,0 +1,191 @@
+#include "htmlexport/html_generator_run.h"
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "htmlexport/album_menu_files.h"
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/html_values.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+HtmlMailSchritt &mailSchritt()
+{
+    static HtmlMailSchritt s;
+    return s;
+}
+
+QString mitSchraegstrich(const QString &ordner)
+{
+    return ordner.endsWith(QLatin1Char('/')) ? ordner : ordner + QLatin1Char('/');
+}
+
+// True when Ordner is the program folder or lies inside it (links resolved).
+bool imProgrammordner(const QString &Ordner)
+{
+    const QString prog = QFileInfo(AppPfad).canonicalFilePath();
+    if (prog.isEmpty())
+        return false;
+    // The answer may name a folder that does not exist yet: its nearest existing parent decides.
+    QString p = QDir::cleanPath(QFileInfo(Ordner).absoluteFilePath());
+    while (!QFileInfo::exists(p)) {
+        const QString oben = QFileInfo(p).path();
+        if (oben == p)
+            return false;
+        p = oben;
+    }
+    const QString echt = QFileInfo(p).canonicalFilePath();
+    return echt == prog || echt.startsWith(mitSchraegstrich(prog));
+}
+
+} // namespace
+
+void setzeHtmlMailSchritt(HtmlMailSchritt Schritt)
+{
+    mailSchritt() = std::move(Schritt);
+}
+
+HtmlGeneratorLauf::HtmlGeneratorLauf(bool FuerMail)
+    : m_mail(FuerMail)
+{
+}
+
+HtmlGeneratorLauf::~HtmlGeneratorLauf()
+{
+    beende();
+}
+
+QString HtmlGeneratorLauf::ausgabevorschlag()
+{
+    QString &ziel = m_mail ? Album.MailZiel : Album.HtmlZiel;
+    const bool letztesGilt = m_mail ? !ziel.isEmpty() && ExistFileOrFolder(ziel, false) : !ziel.isEmpty();
+    if (letztesGilt)
+        return ziel;
+    if (!Album.Verzeichnis.isEmpty()) {
+        ziel = Album.Verzeichnis;
+        Album.Geaendert = -1;
+        return ziel;
+    }
+    // An album never saved: not the program folder, whose files an export would replace.
+    const QString dokumente = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(dokumente).isDir() ? dokumente : QDir::homePath();
+}
+
+HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
+{
+    if (Antwort.isEmpty() || Antwort == QLatin1String("cancel") || Antwort == QLatin1String("cancel/")
+        || Antwort == QLatin1String("FREI"))
+        return Beginn::Abgebrochen;
+    if (imProgrammordner(Antwort)) {
+        Meldung(QStringLiteral("Das HTML Album kann nicht in den Programmordner geschrieben werden:") + QChar(13) + Antwort
+                    + QChar(13) + QStringLiteral("Bitte wählen Sie einen anderen Ordner."),
+                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
+        return Beginn::Abgelehnt;
+    }
+
+    m_ordner = mitSchraegstrich(Antwort);
+    QDir().mkpath(m_ordner);
+    Schritt = 0;
+    Dateiliste = QStringList{QString()};
+    setzeKopierAntwortenZurueck();
+    vergissVorbereiteteKopien();
+    AltHtmlZiel = Album.HtmlZiel;
+    if (m_mail) {
+        GeschriebeneDateien.clear();
+        AltHTMLverkleinern = Album.HTMLverkleinern;
+        AltLinkAufVerkleinertes = Album.LinkAufVerkleinertes;
+        AltHtmlJpegQualitaet = Album.HtmlJpegQualitaet;
+        AltNurDateienOhneRelBezug = Album.NurDateienOhneRelBezug;
+        Album.HTMLverkleinern = -1;
+        Album.LinkAufVerkleinertes = -1;
+        Album.HtmlJpegQualitaet = Album.MailJpegQualitaet;
+        // Every file the pages use goes into the folder, so the archive holds the whole album.
+        Album.NurDateienOhneRelBezug = 0;
+        Album.MailZiel = m_ordner;
+    } else {
+        Album.HtmlZiel = m_ordner;
+    }
+    m_laeuft = true;
+    return Beginn::Laeuft;
+}
+
+int HtmlGeneratorLauf::schrittanzahl() const
+{
+    return std::max<int>(Album.Seitenanzahl, 0) + 2;
+}
+
+QString HtmlGeneratorLauf::naechsterStatus() const
+{
+    const int s = Schritt + 1;
+    const int n = Album.Seitenanzahl;
+    if (s <= n && Album.Seiten.contains(s))
+        return HtmlSeitendatei(Album.Seiten[s].Name);
+    if (s == n + 1)
+        return QStringLiteral("Menü.htm");
+    if (m_mail)
+        return Album.Name + QStringLiteral(".zip");
+    return {};
+}
+
+void HtmlGeneratorLauf::naechsterSchritt()
+{
+    if (!m_laeuft || fertig())
+        return;
+    ++Schritt;
+    const int n = Album.Seitenanzahl;
+    if (Schritt <= n)
+        seitenschritt(Schritt);
+    else if (Schritt == n + 1)
+        schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch);
+    else if (m_mail && mailSchritt())
+        mailSchritt()(m_ordner, Dateiliste);
+}
+
+void HtmlGeneratorLauf::seitenschritt(int i)
+{
+    if (!Album.Seiten.contains(i))
+        return;
+    const QString name = Album.Seiten[i].Name;
+    const QString ziel = m_ordner + HtmlSeitendatei(name);
+    if (Album.Seiten[i].Fensterindex != 0) {
+        SpeicherDatei(ziel, Album.Seiten[i].Fensterindex);
+        setzeDateilisteneintrag(Dateiliste, i, ziel);
+        return;
+    }
+    QString pfad;
+    SeiteOeffnen(i, pfad, true);
+    const int slot = Album.Seiten.contains(i) ? Album.Seiten[i].Fensterindex : 0;
+    // A page that could not be read at all was reported by SeiteOeffnen.
+    if (slot != 0)
+        SpeicherDatei(ziel, slot);
+    setzeDateilisteneintrag(Dateiliste, i, ziel);
+    if (slot != 0) {
+        // The slot is released at once: the run never holds more than one page it opened.
+        seitenfensterEntladen(slot);
+        Seitendaten[slot] = SeiteTyp{};
+        Seitenfenster[slot] = SeitenfensterZustand{};
+        SeitenStatusListe[slot].Geaendert = 0;
+    }
+}
+
+void HtmlGeneratorLauf::beende()
+{
+    if (!m_laeuft)
+        return;
+    m_laeuft = false;
+    // The page writer sets HtmlZiel for every page; a mail run leaves the plain run's folder.
+    if (m_mail) {
+        Album.HtmlZiel = AltHtmlZiel;
+        Album.HTMLverkleinern = AltHTMLverkleinern;
+        Album.LinkAufVerkleinertes = AltLinkAufVerkleinertes;
+        Album.HtmlJpegQualitaet = AltHtmlJpegQualitaet;
+        Album.NurDateienOhneRelBezug = AltNurDateienOhneRelBezug;
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The run that turns the open album into a folder of HTML files, one step at a time: steps 1 to
+// N write the album's N pages through the page HTML writer (SpeicherDatei with ".htm"), loading
+// a page that is not open into a slot of its own for the step only; step N + 1 writes the
+// frameset, the menus and the tree-menu files (album_menu_files.h); step N + 2 packs the files
+// for mail in the mail variant and does nothing otherwise. The progress window drives the steps
+// and may stop between any two.
+//
+// The mail variant has the pages write their pictures shrunk to their shown size at the mail
+// quality, and every file they use copied into the output folder; the album's own settings come
+// back when the run ends.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the mail step does with the written files (the mail archive installs it): Ordner is the
+// output folder ending with '/', Dateiliste the run's file list, which it may complete. Until one
+// is installed the mail step writes nothing.
+using HtmlMailSchritt = std::function<void(const QString &Ordner, QStringList &Dateiliste)>;
+void setzeHtmlMailSchritt(HtmlMailSchritt Schritt);
+
+class HtmlGeneratorLauf {
+public:
+    enum class Beginn {
+        Laeuft,     // the output folder is set; the steps may run
+        Abgebrochen, // the chooser was cancelled: nothing is written
+        Abgelehnt,   // the folder was refused (reported): nothing is written
+    };
+
+    explicit HtmlGeneratorLauf(bool FuerMail);
+    ~HtmlGeneratorLauf(); // ends the run (beende) when it has not ended yet
+    HtmlGeneratorLauf(const HtmlGeneratorLauf &) = delete;
+    HtmlGeneratorLauf &operator=(const HtmlGeneratorLauf &) = delete;
+
+    // The folder to propose to the folder chooser: the last output folder of this kind of run
+    // (for mail only when it still exists), else the album's folder, which then becomes that last
+    // output folder and marks the album changed, else, for an album never saved, the user's
+    // documents folder.
+    QString ausgabevorschlag();
+
+    // Starts the run with the chooser's answer: "cancel" and "FREI" end it; the program folder
+    // and every folder inside it are refused with a message. Otherwise the answer becomes the
+    // output folder (with a trailing '/'), the last output folder of this kind of run, and the
+    // copy answers and prepared copies of the page writer are forgotten; a mail run takes its
+    // picture settings now.
+    Beginn beginne(const QString &Antwort);
+
+    bool fuerMail() const { return m_mail; }
+    // The output folder, ending with '/' (empty before the run started).
+    const QString &ordner() const { return m_ordner; }
+    // Steps of the run: the album's pages, the menus, the mail step.
+    int schrittanzahl() const;
+    // Steps carried out so far.
+    int Schritt = 0;
+    // True once the last step was carried out.
+    bool fertig() const { return Schritt >= schrittanzahl(); }
+    // What the progress window shows for the next step: the page's file, "Menü.htm", or the
+    // album's archive name.
+    QString naechsterStatus() const;
+    // Carries out the next step. Does nothing once the run is finished or ended.
+    void naechsterSchritt();
+    // Ends the run: a mail run gives the album its own settings back. Harmless when repeated.
+    void beende();
+
+    // Called between the files of the menu step (the progress window lets its events through).
+    std::function<void()> Zwischendurch;
+
+    // The file list (see setzeDateilisteneintrag): entry i for page i, then the menu step's.
+    QStringList Dateiliste;
+
+private:
+    void seitenschritt(int i);
+
+    bool m_mail = false;
+    bool m_laeuft = false;
+    QString m_ordner;
+    // The album's settings that a mail run changes, kept for its end.
+    qint16 AltHTMLverkleinern = 0;
+    qint16 AltLinkAufVerkleinertes = 0;
+    qint32 AltHtmlJpegQualitaet = 0;
+    qint16 AltNurDateienOhneRelBezug = 0;
+    QString AltHtmlZiel;
+};

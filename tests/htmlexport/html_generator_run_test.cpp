@@ -1,0 +1,299 @@
+#include "html_test_support.h"
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "base/meldung.h"
+#include "common/test_env.h"
+#include "htmlexport/html_generator_run.h"
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/page_html.h"
+#include "platform/app_paths.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+QByteArray lies(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList dateienIn(const QString &ordner)
+{
+    QStringList namen;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        namen << QDir(ordner).relativeFilePath(it.next());
+    namen.sort();
+    return namen;
+}
+
+class HtmlRun : public AlbumFixture {
+protected:
+    QString albumOrdner;
+    QString aus;
+    struct Einstellungen {
+        qint16 verkleinern, linkAufVerkleinertes, relBezug;
+        qint32 qualitaet;
+        bool operator==(const Einstellungen &) const = default;
+    };
+    std::vector<Einstellungen> gesehen; // the settings the page writer saw, page by page
+    QStringList mailLaeufe;
+
+    void SetUp() override
+    {
+        AlbumFixture::SetUp();
+        LadeStandards();
+        apppaths::seedProgramFolder();
+        setzeSeitenHtmlSchreiber([this](const QString &Datei, int Seite) {
+            gesehen.push_back({Album.HTMLverkleinern, Album.LinkAufVerkleinertes, Album.NurDateienOhneRelBezug,
+                               Album.HtmlJpegQualitaet});
+            return schreibeSeitenHtml(Datei, Seite);
+        });
+        setzeHtmlMailSchritt([this](const QString &Ordner, QStringList &) { mailLaeufe << Ordner; });
+        albumOrdner = testenv::root() + QStringLiteral("album/");
+        aus = testenv::root() + QStringLiteral("aus/");
+        for (const QString &o : {albumOrdner, aus}) {
+            QDir(o).removeRecursively();
+            QDir().mkpath(o);
+        }
+    }
+    void TearDown() override
+    {
+        setzeHtmlMailSchritt({});
+        setzeSeitenHtmlSchreiber({});
+        AlbumFixture::TearDown();
+    }
+
+    // A saved album of the pages Namen; the first Offen pages stay open, the others are closed.
+    void album(const QStringList &namen, int offen)
+    {
+        Album.Name = QStringLiteral("Ferien");
+        Album.Verzeichnis = albumOrdner;
+        for (int i = 0; i < namen.size(); ++i) {
+            const int s = NeueSeite(namen.at(i), false, true);
+            ASSERT_GT(s, 0);
+            Seitendaten[s].Titel = QStringLiteral("Titel von ") + namen.at(i);
+            ASSERT_TRUE(SpeicherDatei(albumOrdner + namen.at(i) + QStringLiteral(".apg"), s));
+            if (i >= offen)
+                seitenfensterEntladen(s);
+        }
+        Album.Geaendert = 0;
+    }
+
+    static int geladeneSlots()
+    {
+        int n = 0;
+        for (int s = 1; s <= slotAnzahl(); ++s)
+            n += SeitenStatusListe[s].Frei == 0 ? 1 : 0;
+        return n;
+    }
+
+    static void laufeBisZumEnde(HtmlGeneratorLauf &lauf)
+    {
+        for (int i = 0; i < 100 && !lauf.fertig(); ++i)
+            lauf.naechsterSchritt();
+        lauf.beende();
+    }
+};
+
+TEST_F(HtmlRun, AnOpenChangedPageAndTwoClosedOnesBecomeTheAlbumFolder)
+{
+    album({QStringLiteral("Urlaub"), QStringLiteral("Berge"), QStringLiteral("Meer")}, 1);
+    const int offen = Album.Seiten[1].Fensterindex;
+    Seitendaten[offen].Titel = QStringLiteral("Noch nicht gespeichert");
+    SeitenStatusListe[offen].Geaendert = -1;
+
+    HtmlGeneratorLauf lauf(false);
+    EXPECT_EQ(lauf.ausgabevorschlag(), albumOrdner);
+    ASSERT_EQ(lauf.beginne(aus.chopped(1)), HtmlGeneratorLauf::Beginn::Laeuft);
+    EXPECT_EQ(lauf.ordner(), aus);
+    EXPECT_EQ(Album.HtmlZiel, aus);
+    EXPECT_EQ(lauf.schrittanzahl(), 5);
+
+    QStringList status;
+    while (!lauf.fertig()) {
+        status << lauf.naechsterStatus();
+        lauf.naechsterSchritt();
+        // Never more than the page that was open and the one the step brought in.
+        EXPECT_LE(geladeneSlots(), 1);
+    }
+    lauf.beende();
+    EXPECT_EQ(status, (QStringList{QStringLiteral("Urlaub.htm"), QStringLiteral("Berge.htm"), QStringLiteral("Meer.htm"),
+                                   QStringLiteral("Menü.htm"), QString()}));
+
+    QStringList erwartet{QStringLiteral("Berge.htm"), QStringLiteral("Ferien.html"), QStringLiteral("Meer.htm"),
+                         QStringLiteral("Urlaub.htm"), QStringLiteral("code.html"), QStringLiteral("menu.html"),
+                         QStringLiteral("mtmcode.js")};
+    for (const char *bild : {"menu_bar.gif", "menu_corner.gif", "menu_corner_minus.gif", "menu_corner_plus.gif",
+                                "menu_folder_close.gif", "menu_folder_open.gif", "menu_link_default.gif",
+                                "menu_new_root.gif", "menu_tee.gif", "menu_tee_minus.gif", "menu_tee_plus.gif"})
+        erwartet << QStringLiteral("menu-images/") + QLatin1String(bild);
+    // Beside them the background and the button pictures the pages share, copied by the page writer.
+    erwartet << QStringLiteral("standard-papier.jpg") << QStringLiteral("buttonvor.jpg") << QStringLiteral("buttonzurück.jpg");
+    erwartet.sort();
+    EXPECT_EQ(dateienIn(aus).join(QLatin1Char(' ')).toStdString(), erwartet.join(QLatin1Char(' ')).toStdString());
+
+    EXPECT_TRUE(lies(aus + QStringLiteral("Urlaub.htm")).contains("<title>Noch nicht gespeichert</title>"));
+    EXPECT_TRUE(lies(aus + QStringLiteral("Meer.htm")).contains("<title>Titel von Meer</title>"));
+    // The open page is still open and changed; the closed ones are closed again.
+    EXPECT_EQ(Album.Seiten[1].Fensterindex, offen);
+    EXPECT_EQ(SeitenStatusListe[offen].Geaendert, -1);
+    EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
+    EXPECT_EQ(Album.Seiten[3].Fensterindex, 0);
+    EXPECT_EQ(geladeneSlots(), 1);
+    EXPECT_EQ(lauf.Dateiliste.mid(0, 5), (QStringList{QString(), aus + QStringLiteral("Urlaub.htm"), aus + QStringLiteral("Berge.htm"),
+                                                      aus + QStringLiteral("Meer.htm"), aus + QStringLiteral("Ferien.html")}));
+    EXPECT_TRUE(mailLaeufe.isEmpty());
+    EXPECT_EQ(Album.Geaendert, -1); // the album folder became the proposal
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+TEST_F(HtmlRun, StoppingAfterTheFirstPageLeavesThatPageAndNoMenus)
+{
+    album({QStringLiteral("Urlaub"), QStringLiteral("Berge")}, 0);
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    lauf.naechsterSchritt();
+    lauf.beende();
+    lauf.naechsterSchritt(); // an ended run takes no further step
+    const QStringList htm = QDir(aus).entryList({QStringLiteral("*.htm*")}, QDir::Files);
+    EXPECT_EQ(htm, QStringList{QStringLiteral("Urlaub.htm")});
+    EXPECT_EQ(Album.Seiten[1].Fensterindex, 0);
+}
+
+TEST_F(HtmlRun, AMailRunUsesTheMailSettingsAndGivesTheAlbumItsOwnBack)
+{
+    album({QStringLiteral("Urlaub"), QStringLiteral("Berge")}, 1);
+    Album.HTMLverkleinern = 0;
+    Album.LinkAufVerkleinertes = 0;
+    Album.HtmlJpegQualitaet = 90;
+    Album.MailJpegQualitaet = 40;
+    Album.NurDateienOhneRelBezug = -1;
+    Album.HtmlZiel = QStringLiteral("/frueher/html/");
+    const AlbumTyp vorher = Album;
+
+    {
+        HtmlGeneratorLauf lauf(true);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        laufeBisZumEnde(lauf);
+    }
+    ASSERT_EQ(gesehen.size(), 2u);
+    for (const Einstellungen &e : gesehen)
+        EXPECT_EQ(e, (Einstellungen{-1, -1, 0, 40}));
+    EXPECT_EQ(mailLaeufe, QStringList{aus});
+    EXPECT_EQ(Album.MailZiel, aus);
+    AlbumTyp nachher = Album;
+    nachher.MailZiel = vorher.MailZiel;
+    EXPECT_TRUE(nachher == vorher) << "the album keeps its own settings and its plain run's folder";
+
+    // A plain run afterwards: its own settings, no archive.
+    gesehen.clear();
+    HtmlGeneratorLauf normal(false);
+    ASSERT_EQ(normal.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    laufeBisZumEnde(normal);
+    ASSERT_EQ(gesehen.size(), 2u);
+    EXPECT_EQ(gesehen[0], (Einstellungen{0, 0, -1, 90}));
+    EXPECT_EQ(mailLaeufe.size(), 1);
+}
+
+TEST_F(HtmlRun, ChooserAnswersThatWriteNothing)
+{
+    album({QStringLiteral("Urlaub")}, 1);
+    const QString unterProgramm = AppPfad + QStringLiteral("Alben");
+    QDir().mkpath(unterProgramm);
+    const QString link = testenv::root() + QStringLiteral("zumProgramm");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(AppPfad, link));
+    Album.HTMLverkleinern = 0;
+    struct Fall {
+        QString antwort;
+        HtmlGeneratorLauf::Beginn beginn;
+        bool meldung;
+    } faelle[] = {
+        {QStringLiteral("cancel"), HtmlGeneratorLauf::Beginn::Abgebrochen, false},
+        {QStringLiteral("FREI"), HtmlGeneratorLauf::Beginn::Abgebrochen, false},
+        {AppPfad, HtmlGeneratorLauf::Beginn::Abgelehnt, true},
+        {AppPfad.chopped(1), HtmlGeneratorLauf::Beginn::Abgelehnt, true},
+        {unterProgramm, HtmlGeneratorLauf::Beginn::Abgelehnt, true},
+        {unterProgramm + QStringLiteral("/neu"), HtmlGeneratorLauf::Beginn::Abgelehnt, true},
+        {link, HtmlGeneratorLauf::Beginn::Abgelehnt, true},
+    };
+    for (const Fall &f : faelle) {
+        for (const bool mail : {false, true}) {
+            meldungen.clear();
+            Album.HtmlZiel = QStringLiteral("/vorher/");
+            Album.MailZiel = QStringLiteral("/vorher/");
+            HtmlGeneratorLauf lauf(mail);
+            EXPECT_EQ(lauf.beginne(f.antwort), f.beginn) << qPrintable(f.antwort);
+            lauf.naechsterSchritt();
+            lauf.beende();
+            EXPECT_EQ(meldungen.size(), f.meldung ? 1u : 0u) << qPrintable(f.antwort);
+            EXPECT_EQ(Album.HtmlZiel, QStringLiteral("/vorher/"));
+            EXPECT_EQ(Album.MailZiel, QStringLiteral("/vorher/"));
+            EXPECT_EQ(Album.HTMLverkleinern, 0);
+        }
+    }
+    EXPECT_TRUE(gesehen.empty());
+    EXPECT_FALSE(QFileInfo::exists(AppPfad + QStringLiteral("Urlaub.htm")));
+    EXPECT_FALSE(QFileInfo::exists(AppPfad + QStringLiteral("Ferien.html")));
+    EXPECT_TRUE(mailLaeufe.isEmpty());
+}
+
+TEST_F(HtmlRun, ProposalsForPlainAndMailRuns)
+{
+    struct Fall {
+        bool mail;
+        QString letztes;
+        QString albumOrdner;
+        QString vorschlag;
+        bool geaendert;
+    } faelle[] = {
+        {false, QStringLiteral("/gibt/es/nicht/"), albumOrdner, QStringLiteral("/gibt/es/nicht/"), false},
+        {false, QString(), albumOrdner, albumOrdner, true},
+        {true, aus, albumOrdner, aus, false},
+        {true, QStringLiteral("/gibt/es/nicht/"), albumOrdner, albumOrdner, true},
+    };
+    for (const Fall &f : faelle) {
+        Album.Verzeichnis = f.albumOrdner;
+        Album.HtmlZiel = f.mail ? QString() : f.letztes;
+        Album.MailZiel = f.mail ? f.letztes : QString();
+        Album.Geaendert = 0;
+        HtmlGeneratorLauf lauf(f.mail);
+        EXPECT_EQ(lauf.ausgabevorschlag(), f.vorschlag);
+        EXPECT_EQ(Album.Geaendert != 0, f.geaendert);
+        EXPECT_EQ(f.mail ? Album.MailZiel : Album.HtmlZiel, f.vorschlag);
+    }
+    // An album never saved is not sent to the program folder.
+    Album.Verzeichnis.clear();
+    Album.HtmlZiel.clear();
+    HtmlGeneratorLauf lauf(false);
+    const QString vorschlag = lauf.ausgabevorschlag();
+    EXPECT_FALSE(vorschlag.isEmpty());
+    EXPECT_FALSE(QDir::cleanPath(vorschlag).startsWith(QDir::cleanPath(AppPfad)));
+}
+
+TEST_F(HtmlRun, AnAlbumWithoutPagesWritesItsMenusAndEnds)
+{
+    Album.Name = QStringLiteral("Leer");
+    for (const bool mail : {false, true}) {
+        meldungen.clear();
+        mailLaeufe.clear();
+        HtmlGeneratorLauf lauf(mail);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        EXPECT_EQ(lauf.schrittanzahl(), 2);
+        EXPECT_EQ(lauf.naechsterStatus(), QStringLiteral("Menü.htm"));
+        lauf.naechsterSchritt();
+        EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("Leer.html")));
+        EXPECT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(lauf.naechsterStatus(), mail ? QStringLiteral("Leer.zip") : QString());
+        lauf.naechsterSchritt();
+        EXPECT_TRUE(lauf.fertig());
+        EXPECT_EQ(mailLaeufe.size(), mail ? 1 : 0);
+        EXPECT_EQ(lauf.Dateiliste.size(), 17);
+    }
+}
+
+} // namespace

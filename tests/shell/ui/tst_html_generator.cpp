@@ -1,0 +1,149 @@
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "htmlexport/page_html.h"
+#include "main_window_fixture.h"
+#include "pagewindow/play_mode.h"
+#include "platform/app_paths.h"
+#include "shell/html_generator_window.h"
+#include "shell/main_tool_bar.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+using namespace hauptfenstertest;
+
+class TstHtmlGenerator : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder rekorder;
+    QString aus;
+
+    // A saved album of n closed pages "Seite1" .. "Seite<n>".
+    void album(int n)
+    {
+        const QString ordner = testenv::root() + QStringLiteral("album/");
+        QDir(ordner).removeRecursively();
+        QDir().mkpath(ordner);
+        Album.Name = QStringLiteral("Reise");
+        Album.Verzeichnis = ordner;
+        for (int i = 1; i <= n; ++i) {
+            const QString name = QStringLiteral("Seite%1").arg(i);
+            const int s = NeueSeite(name, false, true);
+            QVERIFY(s > 0);
+            QVERIFY(SpeicherDatei(ordner + name + QStringLiteral(".apg"), s));
+            seitenfensterEntladen(s);
+        }
+    }
+
+    void leereAusgabe()
+    {
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        apppaths::seedProgramFolder();
+        rekorder.installiere();
+        LadeStandards();
+        installiereSeitenHtmlSchreiber();
+        aus = testenv::root() + QStringLiteral("aus/");
+        leereAusgabe();
+        FrmHTMLGenerator::setzeOrdnerwahl([this](const QString &) { return aus; });
+    }
+    void cleanup()
+    {
+        FrmHTMLGenerator::setzeOrdnerwahl({});
+        setzeSeitenHtmlSchreiber({});
+        Meldungsrekorder::entferne();
+    }
+
+    void theBarCountsTheStepsAndTheLabelNamesTheirFiles()
+    {
+        album(3);
+        FrmHTMLGenerator f(false);
+        QCOMPARE(f.windowTitle(), QStringLiteral("MirvoMirvo Generator"));
+        QCOMPARE(f.LblStatus->text(), QStringLiteral("Status"));
+        QVERIFY(f.Form_Load());
+        QCOMPARE(f.ProgressBar1->maximum(), 5);
+        QCOMPARE(f.ProgressBar1->value(), 0);
+        QList<int> werte;
+        QStringList status;
+        connect(&f, &FrmHTMLGenerator::schrittGetan, &f, [&](int) {
+            werte << f.ProgressBar1->value();
+            status << f.LblStatus->text();
+        });
+        QCOMPARE(f.exec(), int(QDialog::Accepted));
+        QCOMPARE(werte, (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(status, (QStringList{QStringLiteral("Seite1.htm"), QStringLiteral("Seite2.htm"), QStringLiteral("Seite3.htm"),
+                                      QStringLiteral("Menü.htm"), QStringLiteral("Menü.htm")}));
+        QVERIFY(QFileInfo::exists(aus + QStringLiteral("Reise.html")));
+        QVERIFY(rekorder.meldungen.empty());
+    }
+
+    void abbrechenAfterPageKStopsBeforePageKPlusOne()
+    {
+        album(4);
+        for (const int k : {1, 3}) {
+            leereAusgabe();
+            FrmHTMLGenerator f(false);
+            QVERIFY(f.Form_Load());
+            connect(&f, &FrmHTMLGenerator::schrittGetan, &f, [&](int s) {
+                if (s == k)
+                    QTest::mouseClick(f.Abbrechen, Qt::LeftButton);
+            });
+            QCOMPARE(f.exec(), int(QDialog::Rejected));
+            QCOMPARE(f.lauf().Schritt, k);
+            for (int i = 1; i <= 4; ++i)
+                QCOMPARE(QFileInfo::exists(aus + QStringLiteral("Seite%1.htm").arg(i)), i <= k);
+            QVERIFY(!QFileInfo::exists(aus + QStringLiteral("Reise.html")));
+            QVERIFY(!QFileInfo::exists(aus + QStringLiteral("menu.html")));
+        }
+    }
+
+    void aCancelledChooserShowsNoWindowAndWritesNothing()
+    {
+        album(1);
+        FrmHTMLGenerator::setzeOrdnerwahl([](const QString &) { return QStringLiteral("cancel"); });
+        zeigeHtmlGenerator(nullptr, false);
+        QVERIFY(QDir(aus).isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void theMainWindowCommandEndsPlayModeFirstAndRunsModally()
+    {
+        beginneMitSeiten(rekorder);
+        frmMDI *m = starteMitSeite();
+        QVERIFY(m);
+        MainToolBar *leiste = m->mainToolBar();
+        m->Toolbar1_ButtonClick(leiste->Button(21));
+        QVERIFY(Spielmodus);
+        bool spielteBeimWaehlen = true;
+        QString vorschlag;
+        FrmHTMLGenerator::setzeOrdnerwahl([&](const QString &v) {
+            spielteBeimWaehlen = Spielmodus || leiste->Button(22)->isEnabled() || !leiste->Button(21)->isEnabled();
+            vorschlag = v;
+            return aus;
+        });
+        QAction *befehl = m->findChild<QAction *>(QStringLiteral("mnuHTMLGenerieren"));
+        QVERIFY(befehl && befehl->isEnabled());
+        befehl->trigger();
+        QVERIFY(!spielteBeimWaehlen);
+        QVERIFY(!vorschlag.isEmpty());
+        // The command returns once the run is over: every file is there.
+        QVERIFY(QFileInfo::exists(aus + Album.Name + QStringLiteral(".html")));
+        QVERIFY(QFileInfo::exists(aus + QStringLiteral("Seite1.htm")));
+        QVERIFY(QFileInfo::exists(aus + QStringLiteral("menu-images/menu_tee.gif")));
+        beendeMitSeiten();
+    }
+};
+
+MM_QTEST_REGISTER(tst_html_generator, TstHtmlGenerator)
+#include "tst_html_generator.moc"

@@ -315,7 +315,7 @@ QWidget *FrmFrageBild::baueRahmenseite()
 
     Frame4 = new QGroupBox(QStringLiteral("Rahmen Licht und Breite"), seite);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(8, 30, 200, 150);
+    Frame4->setGeometry(8, 30, 168, 150);
     sldRahmenDicke = regler("sldRahmenDicke", Qt::Horizontal, 0, 100, 15, 5, Frame4);
     sldRahmenSchatten = regler("sldRahmenSchatten", Qt::Horizontal, 0, 100, 50, 5, Frame4);
     sldRahmenLicht = regler("sldRahmenLicht", Qt::Horizontal, 0, 100, 50, 5, Frame4);
@@ -330,27 +330,27 @@ QWidget *FrmFrageBild::baueRahmenseite()
         std::tuple{Label40, sldRahmenLicht, lblRahmenLicht}};
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         const int y = 24 + int(i) * 40;
-        std::get<0>(zeilen[i])->setGeometry(8, y, 50, 20);
-        std::get<1>(zeilen[i])->setGeometry(58, y - 4, 95, 30);
-        std::get<2>(zeilen[i])->setGeometry(158, y, 32, 20);
+        std::get<0>(zeilen[i])->setGeometry(6, y, 48, 20);
+        std::get<1>(zeilen[i])->setGeometry(54, y - 4, 76, 30);
+        std::get<2>(zeilen[i])->setGeometry(134, y, 28, 20);
     }
 
     Frame5 = new QGroupBox(QStringLiteral("Rahmentexture"), seite);
     Frame5->setObjectName(QStringLiteral("Frame5"));
-    Frame5->setGeometry(214, 30, 170, 150);
+    Frame5->setGeometry(180, 30, 206, 150);
     PicHintergrund = new QWidget(Frame5);
     PicHintergrund->setObjectName(QStringLiteral("PicHintergrund"));
     PicHintergrund->setGeometry(10, 22, 64, 64);
     PicHintergrund->setAutoFillBackground(true);
     setzeFarbe(PicHintergrund, 0);
     CmdColor = bildknopf("CmdColor", QStringLiteral("Color"), QStyle::SP_DialogResetButton, Frame5, QSize(80, 30));
-    CmdColor->move(82, 22);
+    CmdColor->move(108, 22);
     cmdSuchenRahmentextur =
         bildknopf("cmdSuchenRahmentextur", QStringLiteral("Suchen"), QStyle::SP_DirOpenIcon, Frame5, QSize(80, 30));
-    cmdSuchenRahmentextur->move(82, 56);
+    cmdSuchenRahmentextur->move(108, 56);
     chkRahmenAusSeitenHintergrund = new QCheckBox(QStringLiteral("Rahmen wie Seitenhintergrund"), Frame5);
     chkRahmenAusSeitenHintergrund->setObjectName(QStringLiteral("chkRahmenAusSeitenHintergrund"));
-    chkRahmenAusSeitenHintergrund->setGeometry(8, 100, 160, 20);
+    chkRahmenAusSeitenHintergrund->setGeometry(6, 100, 198, 20);
 
     // The box shows no caption of its own; the label beside it is its caption.
     chkFuerAlle = new QCheckBox(seite);

@@ -564,8 +564,12 @@ private Q_SLOTS:
         SchalteSpielmodus(true);
         leiste.enabled[21] = false;
         leiste.enabled[22] = true;
-        zeige(1, c, [](FrmFrageText &d) {
+        leiste.medien.aufrufe.clear();
+        zeige(1, c, [this](FrmFrageText &d) {
+            // Before the dialog shows: play, music and the advance timer have stopped.
             QVERIFY(!Spielmodus);
+            QVERIFY(!leiste.AnimationEnabled());
+            QCOMPARE(leiste.medien.musik(), QStringList{QString()});
             d.Abbrechen->click();
         });
         QVERIFY(!Spielmodus);

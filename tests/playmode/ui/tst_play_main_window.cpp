@@ -142,6 +142,37 @@ private Q_SLOTS:
         QCOMPARE(m_main->ZeitWeiter, 0);
     }
 
+    void linksLeadToPagesAroundTheAlbum_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("ziel"); // the page of the album's list shown then
+        QTest::newRow("<vor>") << 1 << "<vor>" << 2;
+        QTest::newRow("<vor> after the last") << 3 << "<vor>" << 1;
+        QTest::newRow("<zurück> before the first") << 1 << QStringLiteral("<zurück>") << 3;
+        QTest::newRow("a name in other case") << 1 << "sEITE3" << 3;
+        QTest::newRow("a name with a colon") << 1 << "Teil 2: Strand" << 2;
+        QTest::newRow("<inhalt> without contents") << 1 << "<inhalt>" << 1;
+    }
+
+    void linksLeadToPagesAroundTheAlbum()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, link);
+        QFETCH(int, ziel);
+        dreiSeiten({0, 0, 0});
+        oeffne(QStringLiteral("Seite%1").arg(start));
+        Album.Seiten[2].Name = QStringLiteral("Teil 2: Strand");
+        m_main->AktualisiereAlbumExplorer();
+        knopf(21)->trigger();
+        const auto aktiveSeite = [this] {
+            const auto *w = qobject_cast<frmNotePad *>(m_main->aktivesSeitenfenster());
+            return w ? w->Tag() : 0;
+        };
+        FolgeLink(link, QStringLiteral("Text"), aktiveSeite(), 1);
+        QCOMPARE(aktiveSeite(), int(Album.Seiten[ziel].Fensterindex));
+    }
+
     void theTimerRunsByItself()
     {
         dreiSeiten({1, 1, 1});

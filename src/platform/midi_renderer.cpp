@@ -77,6 +77,8 @@ bool MidiRenderer::oeffne(const QString &Datei, const QString &Soundfont, int Sa
     fluid_settings_setstr(f->settings, "player.timing-source", "sample");
     fluid_settings_setint(f->settings, "synth.lock-memory", 0);
     fluid_settings_setnum(f->settings, "synth.sample-rate", SampleRate);
+    // The General MIDI font is quiet at FluidSynth's own gain of 0.2.
+    fluid_settings_setnum(f->settings, "synth.gain", 0.5);
     f->synth = new_fluid_synth(f->settings);
     if (!f->synth || fluid_synth_sfload(f->synth, font.constData(), 1) == FLUID_FAILED)
         return false;

@@ -81,7 +81,7 @@ TEST(MidiRenderer, rendersAToneOfflineIntoSamplesThatAreNotSilentAndEnds)
     EXPECT_TRUE(r.fertig());
     EXPECT_GE(frames, 44100 / 2);
     EXPECT_LT(frames, 10 * 44100);
-    EXPECT_GT(groesste, 200); // the General MIDI font plays quietly at its default gain
+    EXPECT_GT(groesste, 1000);
 }
 
 TEST(MidiRenderer, refusesFilesThatAreNoMidiAndAMissingSoundFont)

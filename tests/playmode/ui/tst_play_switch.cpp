@@ -142,6 +142,17 @@ private Q_SLOTS:
         QCOMPARE(u.medien.musik(), QStringList{QString()});
     }
 
+    void aDeletedElementWithAListEntryIsNotMoved()
+    {
+        frmNotePad *w = seite();
+        // Deleted after the rebuild: its control is still there.
+        Seitendaten[w->Tag()].Texte[2].Frei = -1;
+        w->ZOrder(w->Image1(1));
+        SchalteSpielmodus(true);
+        QVERIFY(stelle(w->Label1(2)) < stelle(w->Image1(1)));
+        QVERIFY(stelle(w->Label1(1)) > stelle(w->Image1(1)));
+    }
+
     void reapplyingDuringPlayDeselectsAgainAndRestartsTheCount()
     {
         frmNotePad *w = seite();

@@ -6,9 +6,14 @@
 // from the start. Until the others are installed a plain stand-in serves:
 //  - picture: the picture chooser; an accepted picture file goes into the record's Datei with
 //    its own size in OriginalBreite and OriginalHoehe, an element without area takes that
-//    size, and the element is shown. Applied without showing (the batch insert) the record's
-//    own Datei is taken the same way. A path that names no regular file, or a file that is no
-//    readable picture (said in a message), leaves Datei empty.
+//    size, and the element is shown. A cancelled chooser, a path that names no regular file or
+//    a file that is no readable picture (said in a message) leaves the record as it was, so a
+//    new picture keeps its empty Datei.
+//    Applied without showing (the batch insert): the record's own Datei is taken the same way
+//    (an empty one asks the chooser first, and then the link becomes "<vollbild>" when it has
+//    none); the record takes the two flags, and its size becomes the picture's own with
+//    Originalgroesse, else with Proportional the largest of the picture's proportions inside the
+//    record's Width x Height, else stays. A file that cannot be taken leaves Datei empty.
 //  - page background, navigation buttons: none; their menu items stay disabled.
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
@@ -23,8 +28,13 @@
 class frmNotePad;
 
 struct Elementdialoge {
-    // Zeigen: the dialog is shown; without it, it is applied to the record as it stands.
-    std::function<void(frmNotePad &Fenster, int Element, bool Zeigen)> Bild;
+    // The picture dialog, shown modally.
+    std::function<void(frmNotePad &Fenster, int Element)> Bild;
+    // The picture dialog applied to the record without showing it, as the batch insert does:
+    // loaded for the element, its boxes "Proportional" and "Originalgröße" set as given
+    // (Originalgroesse ticks Proportional as well), then confirmed, which writes the record and
+    // shows the element.
+    std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden;
     std::function<void(frmNotePad &Fenster, int Element)> Text;
     std::function<void(frmNotePad &Fenster, int Element)> Panorama;
     // Empty until installed.
@@ -42,5 +52,6 @@ void zeigeTextdialog(frmNotePad &Fenster, int Element);
 // The panorama dialog for element Element of the window's page, modal.
 void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 
-// The stand-in.
-void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen);
+// The stand-ins.
+void standardBilddialog(frmNotePad &Fenster, int Element);
+void standardBildAnwenden(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);

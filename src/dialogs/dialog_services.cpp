@@ -10,12 +10,6 @@ Dialoglaeufer &dialoglaeufer()
     return laeufer;
 }
 
-Spielmodusende &spielmodusende()
-{
-    static Spielmodusende ende;
-    return ende;
-}
-
 Farbwahl &farbwahl()
 {
     static Farbwahl wahl;
@@ -40,17 +34,6 @@ int zeigeModal(QDialog &Dialog)
 void setzeDialoglaeufer(Dialoglaeufer Laeufer)
 {
     dialoglaeufer() = std::move(Laeufer);
-}
-
-void beendeSpielmodus()
-{
-    if (spielmodusende())
-        spielmodusende()();
-}
-
-void setzeSpielmodusende(Spielmodusende Ende)
-{
-    spielmodusende() = std::move(Ende);
 }
 
 std::optional<qint32> waehleFarbe(qint32 Farbe)

@@ -4,7 +4,6 @@
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/play_mode.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
@@ -26,7 +25,6 @@ void installiereProgrammdienste()
     installiereSeitenfensterdienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
-    setzeSpielmodusende(beendeSpielmodusFuerDialog);
     setzeFarbwahl(waehleFarbeImDialog);
     setzeTexturvorschau([](QWidget *Ziel, const QString &Datei) {
         TexturVorschauZiel = Ziel;

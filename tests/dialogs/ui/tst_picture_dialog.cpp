@@ -11,8 +11,8 @@
 #include "dialogs/dialog_services.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/button_faces.h"
-#include "pagewindow/main_window_services.h"
-#include "pagewindow/play_mode.h"
+#include "common/play_recorder.h"
+#include "playmode/play_mode.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
@@ -34,14 +34,6 @@
 
 namespace {
 
-// The main tool bar's play (21) and stop (22) buttons.
-class Werkzeugleiste : public Hauptfensterdienste {
-public:
-    std::map<int, bool> enabled;
-    bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
-    void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
-};
-
 QString bild(const QString &Pfad, QSize Groesse, QColor Farbe = Qt::blue)
 {
     QImage b(Groesse, QImage::Format_RGB32);
@@ -60,7 +52,7 @@ class TstPictureDialog : public QObject {
     Q_OBJECT
 
     Meldungsrekorder meldungen;
-    Werkzeugleiste leiste;
+    Spielrekorder leiste; // the main tool bar's play (21) and stop (22) buttons
     int slot = 0;
     QString ordner;
     QString breit;  // 300 x 200
@@ -119,8 +111,7 @@ private Q_SLOTS:
         AppPfad = fenstertest::setzeProgrammZurueck();
         meldungen.installiere();
         leiste.enabled.clear();
-        setzeHauptfensterdienste(&leiste);
-        setzeSpielmodusende(beendeSpielmodusFuerDialog);
+        setzeSpieldienste(&leiste);
         slot = FindeFreienIndex();
         Seitendaten[slot] = SeiteTyp{};
         Seitendaten[slot].Bilder.redim(0, 0);
@@ -137,10 +128,9 @@ private Q_SLOTS:
     void cleanup()
     {
         setzeDialoglaeufer({});
-        setzeSpielmodusende({});
         setzeFarbwahl({});
         setzeTexturvorschau({});
-        setzeHauptfensterdienste(nullptr);
+        setzeSpieldienste(nullptr);
         Meldungsrekorder::entferne();
         fenstertest::setzeProgrammZurueck();
     }
@@ -245,8 +235,9 @@ private Q_SLOTS:
     void openingEndsPlayMode()
     {
         neu(1, breit);
+        SchalteSpielmodus(true);
+        leiste.enabled[21] = false;
         leiste.enabled[22] = true;
-        Spielmodus = true;
         auto d = dialog(1);
         QVERIFY(!Spielmodus);
         QVERIFY(leiste.enabled[21] && !leiste.enabled[22]);

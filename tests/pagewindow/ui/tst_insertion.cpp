@@ -104,7 +104,13 @@ private Q_SLOTS:
 
         // The next picture takes record 4 again.
         u.dienste.auswahlen = {rot};
-        u.imDialog = okImBilddialog;
+        // The dialog ended play mode as it opened; switched on again while it is open, the
+        // placing re-applies it.
+        QVERIFY(!u.dienste.enabled[22]);
+        u.imDialog = [this](QDialog &d) {
+            u.dienste.enabled[22] = true;
+            return okImBilddialog(d);
+        };
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
         const BildTyp &b = Seitendaten[slot].Bilder[4];

@@ -3,6 +3,8 @@
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 
+#include <QWidget>
+
 bool Spielmodus = false;
 
 namespace {
@@ -10,6 +12,12 @@ Musikspieler &musikspieler()
 {
     static Musikspieler spieler;
     return spieler;
+}
+
+Linkfolger &linkfolger()
+{
+    static Linkfolger folger;
+    return folger;
 }
 } // namespace
 
@@ -51,4 +59,38 @@ void SpieleHintergrundmusik(const QString &Datei)
 void setzeMusikspieler(Musikspieler Spieler)
 {
     musikspieler() = std::move(Spieler);
+}
+
+void FolgeLink(const QString &Link, const QString &Typ, int Seite, int Element)
+{
+    if (linkfolger())
+        linkfolger()(Link, Typ, Seite, Element);
+    else
+        folgeSeitenlink(Link, Typ, Seite, Element);
+}
+
+void setzeLinkfolger(Linkfolger Folger)
+{
+    linkfolger() = std::move(Folger);
+}
+
+void folgeSeitenlink(const QString &Link, const QString &, int, int)
+{
+    Hauptfensterdienste &h = hauptfenster();
+    if (Link.isEmpty())
+        return;
+    if (Link == QLatin1String("<inhalt>")) {
+        h.GeheZuSeite(QStringLiteral("Inhalt"), 0);
+        return;
+    }
+    if (Link == QLatin1String("<vor>") || Link == QStringLiteral("<zurück>")) {
+        // The neighbours of the page the active window shows, found by its caption.
+        if (const QWidget *aktiv = h.AktivesKind())
+            h.GeheZuSeite(aktiv->windowTitle(), Link == QLatin1String("<vor>") ? 1 : -1);
+        return;
+    }
+    // The full-screen picture and files are shown by play mode.
+    if (Link == QLatin1String("<vollbild>") || Link.contains(QLatin1Char(':')))
+        return;
+    h.GeheZuSeite(Link, 0);
 }

@@ -24,3 +24,17 @@ void SpieleHintergrundmusik(const QString &Datei);
 using Musikspieler = std::function<void(const QString &Datei)>;
 // Installs the player; an empty function removes it.
 void setzeMusikspieler(Musikspieler Spieler);
+
+// Follows the link of an element in play mode: Link the element's link, Typ its kind ("Bild" or
+// "Text"), Seite the page slot of its window, Element its index. The empty link does nothing;
+// "<inhalt>" opens the page "Inhalt", "<vor>" and "<zurück>" the page after or before the
+// active page window's page (around the ends of the list), and a link without ":" the page of
+// that name (any letter case). "<vollbild>" and links containing ":" (picture files) are play
+// mode's to show: until it installs its own follower they do nothing, and so does every link
+// that names no page.
+void FolgeLink(const QString &Link, const QString &Typ, int Seite, int Element);
+using Linkfolger = std::function<void(const QString &Link, const QString &Typ, int Seite, int Element)>;
+// Installs how links are followed; an empty function restores the page links above.
+void setzeLinkfolger(Linkfolger Folger);
+// The page links of FolgeLink, as they are without an installed follower.
+void folgeSeitenlink(const QString &Link, const QString &Typ, int Seite, int Element);

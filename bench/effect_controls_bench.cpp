@@ -11,6 +11,7 @@
 //    each control painted.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
+#include "bench_clock.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
@@ -24,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 #include <map>
 #include <memory>
@@ -145,13 +145,6 @@ BENCHMARK_CAPTURE(frame, SnowDensity100, Kind::SnowDense)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(frame, Underwater, Kind::Underwater)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, Pano, Kind::Pano)->Unit(benchmark::kMillisecond);
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 // Counts and times the paints of the controls it watches.
 class PaintCounter : public QObject
 {
@@ -219,7 +212,7 @@ void fourControlsRunning(benchmark::State &state)
         heartbeat.setInterval(5);
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
+            const qint64 cpu = benchclock::threadCpuNs();
             longest = std::max(longest, now - last);
             longestCpu = std::max(longestCpu, cpu - lastCpu);
             // Once the beat that waited for the start has come, the controls are running.
@@ -243,7 +236,7 @@ void fourControlsRunning(benchmark::State &state)
         });
         heartbeat.start();
         last = clock.nsecsElapsed();
-        lastCpu = threadCpuNs();
+        lastCpu = benchclock::threadCpuNs();
         loop.exec();
         heartbeat.stop();
         state.counters["start_ms"] = double(startGap) / 1e6;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 #include <fcntl.h>
@@ -230,4 +231,55 @@ QString escapeMenuText(const QString &name)
 {
     QString t = name;
     return t.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+double fuehrenderZahlenwert(const QString &Text)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (i < n && (Text[i] == QLatin1Char(' ') || Text[i] == QLatin1Char('\t')))
+        ++i;
+    QByteArray zahl;
+    if (i < n && (Text[i] == QLatin1Char('-') || Text[i] == QLatin1Char('+')))
+        zahl += char(Text[i++].unicode());
+    bool ziffern = false;
+    bool punkt = false;
+    for (; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            zahl += char(c.unicode());
+            ziffern = true;
+        } else if (c == QLatin1Char('.') && !punkt) {
+            zahl += '.';
+            punkt = true;
+        } else {
+            break;
+        }
+    }
+    if (!ziffern)
+        return 0.0;
+    // An exponent counts only with at least one digit.
+    if (i < n && QStringLiteral("eEdD").contains(Text[i])) {
+        qsizetype j = i + 1;
+        QByteArray exponent("e");
+        if (j < n && (Text[j] == QLatin1Char('-') || Text[j] == QLatin1Char('+')))
+            exponent += char(Text[j++].unicode());
+        const qsizetype start = j;
+        while (j < n && Text[j].unicode() >= '0' && Text[j].unicode() <= '9' && j - start < 6)
+            exponent += char(Text[j++].unicode());
+        if (j > start)
+            zahl += exponent;
+    }
+    // Read in the C locale, whatever the user's.
+    double v = 0.0;
+    const char *anfang = zahl.constData() + (zahl.startsWith('+') ? 1 : 0);
+    const std::from_chars_result r = std::from_chars(anfang, zahl.constData() + zahl.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the range: an exponent up gives the largest value, one down gives 0.
+        const bool negativ = zahl.startsWith('-');
+        if (zahl.contains("e-"))
+            return negativ ? -0.0 : 0.0;
+        return negativ ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    }
+    return v;
 }

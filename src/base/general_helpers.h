@@ -63,3 +63,10 @@ void FarbeZuRGBVar(const QVariant &Farbe, quint8 &R, quint8 &G, quint8 &B);
 // A name (of a page, an album, a file) as a menu caption shows it: every '&' doubled, so that
 // it shows as itself and makes no access key.
 QString escapeMenuText(const QString &name);
+
+// The number at the start of a text, as a numeric box's value is read: blanks before it are
+// skipped, then an optional sign, digits with at most one decimal point and an optional
+// exponent (E or D, a sign, digits) are taken, and reading stops at the first other character.
+// 0 when the text starts with no number ("", "-", "abc"); a value beyond the double range is
+// the largest double of its sign.
+double fuehrenderZahlenwert(const QString &Text);

@@ -67,8 +67,9 @@ void Anwahl::mouseReleaseEvent(QMouseEvent *event)
 void Anwahl::mouseDoubleClickEvent(QMouseEvent *event)
 {
     // The second press of a double click is reported as the double click alone; its release
-    // follows as a release.
-    m_gedrueckt |= event->button();
+    // follows as a release. It does not count as held: the double click may open a modal
+    // window, which takes that release, and a handle that thought itself pressed would stay on
+    // the page drawn as nothing, taking presses.
     Elementsteuerelement::mouseDoubleClickEvent(event);
 }
 

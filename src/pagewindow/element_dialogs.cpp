@@ -1,10 +1,11 @@
 #include "pagewindow/element_dialogs.h"
 
 #include "album/album_model.h"
+#include "base/chosen_files.h"
 #include "base/meldung.h"
+#include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/insert_list.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "picture/dib_section.h"
@@ -12,7 +13,6 @@
 #include "picture/picture_loading.h"
 
 #include <QChar>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ Elementdialoge standarddialoge()
     Elementdialoge d;
     d.Bild = standardBilddialog;
     d.Text = zeigeTextdialog;
-    d.Panorama = standardPanoramadialog;
+    d.Panorama = zeigePanoramadialog;
     return d;
 }
 
@@ -99,26 +99,11 @@ void zeigeTextdialog(frmNotePad &Fenster, int Element)
     zeigeModal(dialog);
 }
 
-void standardPanoramadialog(frmNotePad &Fenster, int Element)
+void zeigePanoramadialog(frmNotePad &Fenster, int Element)
 {
     Orbik *viewer = AktuellesPanorama ? AktuellesPanorama.data() : Fenster.Orbik1(Element);
     if (!viewer)
         return;
-    const QPointer<Orbik> bleibt(viewer);
-    QStringList pfade;
-    for (const QString &pfad : einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei())) {
-        if (istRegulaereDatei(pfad))
-            pfade << pfad;
-    }
-    if (!bleibt || pfade.isEmpty())
-        return;
-    // The viewer holds pictures 0 to 20.
-    pfade = pfade.mid(0, OrbikModell::LetzterIndex + 1);
-    viewer->setURL_Count(int(pfade.size()) - 1);
-    for (qsizetype i = 0; i < pfade.size(); ++i) {
-        viewer->setURL_Index(int(i));
-        viewer->setPictureFromURL(pfade[i]);
-    }
-    viewer->setURL_Index(0);
-    viewer->setNoEdit(true);
+    FrmFrageOrbik dialog(viewer, [] { return hauptfenster().WaehleMediendatei(); }, &Fenster);
+    zeigeModal(dialog);
 }

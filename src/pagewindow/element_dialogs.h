@@ -1,15 +1,14 @@
 #pragma once
 // The dialogs a page window opens for its elements, one hook for each: the element dialogs
 // install theirs at start-up, tests install scripts. The text dialog (dialogs/text_dialog.h)
-// serves from the start. Until the others are installed a plain stand-in serves:
+// and the panorama dialog (dialogs/panorama_dialog.h, for the viewer being edited,
+// AktuellesPanorama, else the element's own, with the main window's picture chooser) serve
+// from the start. Until the others are installed a plain stand-in serves:
 //  - picture: the picture chooser; an accepted picture file goes into the record's Datei with
 //    its own size in OriginalBreite and OriginalHoehe, an element without area takes that
 //    size, and the element is shown. Applied without showing (the batch insert) the record's
 //    own Datei is taken the same way. A path that names no regular file, or a file that is no
 //    readable picture (said in a message), leaves Datei empty.
-//  - panorama: the picture chooser for the pictures of the viewer being edited
-//    (AktuellesPanorama): the chosen files (regular files only, at most 21) become its
-//    picture list, the first one shown; a cancelled chooser leaves the viewer as it was.
 //  - page background, navigation buttons: none; their menu items stay disabled.
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
@@ -21,7 +20,6 @@
 
 #include <functional>
 
-class QDialog;
 class frmNotePad;
 
 struct Elementdialoge {
@@ -36,12 +34,13 @@ struct Elementdialoge {
 
 // The dialogs installed; assign a member to install a dialog.
 Elementdialoge &elementdialoge();
-// The dialogs as they are at start: the text dialog and the stand-ins.
+// The dialogs as they are at start: the text and panorama dialogs and the stand-in.
 void setzeElementdialogeZurueck();
 
 // The text dialog for element Element of the window's page, modal.
 void zeigeTextdialog(frmNotePad &Fenster, int Element);
+// The panorama dialog for element Element of the window's page, modal.
+void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 
-// The stand-ins.
+// The stand-in.
 void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen);
-void standardPanoramadialog(frmNotePad &Fenster, int Element);

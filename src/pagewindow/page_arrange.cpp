@@ -32,6 +32,7 @@ void frmNotePad::baueElementmenue()
     mnuTextGanzHinten = eintrag("mnuTextGanzHinten", QStringLiteral("ganz hinten"), &frmNotePad::mnuTextGanzHinten_Click);
     MnuTextEigenschaften = mnuTextChapter->addAction(QStringLiteral("Eigenschaften"));
     MnuTextEigenschaften->setObjectName(QStringLiteral("MnuTextEigenschaften"));
+    connect(MnuTextEigenschaften, &QAction::triggered, this, &frmNotePad::MnuTextEigenschaften_Click);
 }
 
 QList<AuswahlElement> frmNotePad::auswahlElemente() const

@@ -5,12 +5,12 @@
 
 #include "pagewindow/page_window.h"
 
+#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/program_options.h"
 #include "elements/core/stacking_list.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/insert_list.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"

@@ -140,8 +140,8 @@ void frmNotePad::baueMenues()
     mnuFont->menuAction()->setObjectName(QStringLiteral("mnuFont"));
     mnuFontName = eintrag(mnuFont, "mnuFontName", QStringLiteral("FontName"), &frmNotePad::mnuFontName_Click);
     // The properties commands come with the element mouse and keys; until then the item waits.
-    mnuEigenschaften = eintrag(mnuOptions, "mnuEigenschaften", QStringLiteral("&Eigenschaften"));
-    mnuEigenschaften->setEnabled(false);
+    mnuEigenschaften =
+        eintrag(mnuOptions, "mnuEigenschaften", QStringLiteral("&Eigenschaften"), &frmNotePad::mnuEigenschaften_Click);
 
     baueEinfuegenMenue();
 
@@ -172,14 +172,13 @@ void frmNotePad::baueMenues()
     mnuBildChap = new QMenu(QStringLiteral("Bild"), this);
     mnuBildChap->setObjectName(QStringLiteral("mnuBildChap"));
     mnuBildChap->menuAction()->setObjectName(QStringLiteral("mnuBildChap"));
-    MnuBildEigenschaften = eintrag(mnuBildChap, "MnuBildEigenschaften", QStringLiteral("Eigenschaften"));
+    MnuBildEigenschaften = eintrag(mnuBildChap, "MnuBildEigenschaften", QStringLiteral("Eigenschaften"),
+                                   &frmNotePad::MnuBildEigenschaften_Click);
     mnuOrbik = new QMenu(QStringLiteral("Orbik"), this);
     mnuOrbik->setObjectName(QStringLiteral("mnuOrbik"));
     mnuOrbik->menuAction()->setObjectName(QStringLiteral("mnuOrbik"));
-    MnuOrbikEigenschaften = eintrag(mnuOrbik, "MnuOrbikEigenschaften", QStringLiteral("Eigenschaften"));
-    // The properties commands come with the element mouse and keys.
-    for (QAction *a : {MnuTextEigenschaften, MnuBildEigenschaften, MnuOrbikEigenschaften})
-        a->setEnabled(false);
+    MnuOrbikEigenschaften = eintrag(mnuOrbik, "MnuOrbikEigenschaften", QStringLiteral("Eigenschaften"),
+                                    &frmNotePad::MnuOrbikEigenschaften_Click);
 
     aktualisiereHauptbefehle();
 }

@@ -156,9 +156,24 @@ void frmNotePad::baueSteuerelemente()
     connect(PicZurueck, &Navigationsbild::DblClick, this, &frmNotePad::PicZurueck_DblClick);
     connect(PicInhalt, &Navigationsbild::DblClick, this, &frmNotePad::PicInhalt_DblClick);
     connect(PicVor, &Navigationsbild::DblClick, this, &frmNotePad::PicVor_DblClick);
-    Image1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Bildelement>(e, QStringLiteral("Image1")); });
-    Label1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Textelement>(e, QStringLiteral("Label1")); });
-    Orbik1.Erzeuge(PicWorkspace, [](QWidget *e) { return elementvorlage<Orbik>(e, QStringLiteral("Orbik1")); });
+    Image1.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *b = elementvorlage<Bildelement>(e, QStringLiteral("Image1"));
+        verbindeElement(b, &frmNotePad::Image1_MouseDown, &frmNotePad::Image1_MouseMove, &frmNotePad::Image1_MouseUp,
+                        &frmNotePad::Image1_DblClick);
+        return b;
+    });
+    Label1.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *t = elementvorlage<Textelement>(e, QStringLiteral("Label1"));
+        verbindeElement(t, &frmNotePad::Label1_MouseDown, &frmNotePad::Label1_MouseMove, &frmNotePad::Label1_MouseUp,
+                        &frmNotePad::Label1_DblClick);
+        return t;
+    });
+    Orbik1.Erzeuge(PicWorkspace, [this](QWidget *e) {
+        auto *o = elementvorlage<Orbik>(e, QStringLiteral("Orbik1"));
+        verbindeElement(o, &frmNotePad::Orbik1_MouseDown, &frmNotePad::Orbik1_MouseMove, &frmNotePad::Orbik1_MouseUp,
+                        &frmNotePad::Orbik1_DblClick);
+        return o;
+    });
     Suchmaschine.Erzeuge(PicWorkspace, [this](QWidget *e) {
         auto *s = elementvorlage<SuchMaschine>(e, QStringLiteral("Suchmaschine"));
         connect(s, &SuchMaschine::Click, this, &frmNotePad::Suchmaschine_Click);
@@ -398,10 +413,6 @@ void frmNotePad::ToolUndoRedo()
 }
 
 // ---- workspace --------------------------------------------------------------------------------
-
-void frmNotePad::Fokus_KeyDown(int, int, int) {}
-
-void frmNotePad::Fokus_DblClick(int) {}
 
 bool frmNotePad::ziehtAlsFokus(const QString &Art, int Index) const
 {

@@ -355,8 +355,42 @@ public:
     void Timer2_Timer();
     // Whether a handle drag is in progress.
     bool ziehtGerade() const { return ZiehenAktiv != 0; }
+    // A key on a handle (the one with the focus; Index is not read), as a key code and the mask
+    // of the keys held (input_codes.h). While handles are shown and no gesture runs: Enter opens
+    // the focus element's properties; an arrow key moves the selection by one step of the grid
+    // (one pixel without it), five with Ctrl; with Shift it makes the selection narrower or
+    // wider, shorter or taller by a step (five with Ctrl), a focus text by ten steps (twenty),
+    // its font following the box. Each arrow runs a whole handle drag in sight, whatever
+    // LiveMove says: one step "Größenänderung" per element, page and album marked changed.
+    // Alt, and any other key, do nothing.
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
+    // A double click on a handle (or Enter): the properties of the focus element by its kind;
+    // nothing for a search box. Index is not read.
     void Fokus_DblClick(int Index);
+    // The mouse of the picture, text and panorama controls while the page is edited: a left
+    // press on the focus element and the moves that follow drive the centre handle (the whole
+    // selection moves). The release ends such a move; then a text or panorama is selected by
+    // the release's keys (alone, appended with Shift, the focus only with Ctrl or Alt), while a
+    // picture is selected so only when it was not the focus element, and otherwise keeps the
+    // selection as it is. A release of the right button then pops the element menu up at the
+    // pointer. In play mode the release on a picture or a text follows its link (FolgeLink)
+    // and does nothing else; a panorama plays with its own mouse. A move without a button
+    // never reaches these.
+    void Image1_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Image1_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Image1_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Image1_Click(int Index);
+    void Label1_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Label1_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Label1_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Orbik1_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Orbik1_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Orbik1_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // The centre handle's press, move and release for other code, at the pointer's place on the
+    // screen as the handle drag reads it; nothing is tested first.
+    void AnkerMitteMouseDown(int Button, int Shift, qreal X, qreal Y);
+    void AnkerMitteMouseMove(int Button, int Shift, qreal X, qreal Y);
+    void AnkerMitteMouseUp(int Button, int Shift, qreal X, qreal Y);
     // The search boxes' events while the page is edited: a click selects the box, and press,
     // move and release on the focus box drive the centre handle. Nothing in play mode.
     void Suchmaschine_Click(int Index);
@@ -528,6 +562,24 @@ public Q_SLOTS:
     // The page background and the navigation buttons dialogs, when installed.
     void mnuHintergrung_Click();
     void mnuEinfNavigation_Click();
+
+    // ---- properties of the focus element (FokusTyp, FokusNr) --------------------------------
+    // The picture dialog for the focus picture.
+    void MnuBildEigenschaften_Click();
+    // The panorama dialog on the focus panorama's viewer (AktuellesPanorama), read back into
+    // the record.
+    void MnuOrbikEigenschaften_Click();
+    // The dialog of the focus element by FokusTyp in any letter case: text (formatted again
+    // afterwards), picture, panorama; nothing for a search box. The element menu's
+    // "Eigenschaften".
+    void MnuTextEigenschaften_Click();
+    // By FokusTyp as it is written ("Bild", "Text", "Panorama"); nothing while FokusNr is 0.
+    void mnuEigenschaften_Click();
+    // Double clicks on an element's control: its properties, except in play mode. The index is
+    // not read: the element is the focus element the press before made.
+    void Image1_DblClick(int Index);
+    void Label1_DblClick(int Index);
+    void Orbik1_DblClick(int Index);
     // Opens the album behind recent entry Index (1..10).
     void mnuRecentFile_Click(int Index);
 
@@ -589,6 +641,14 @@ private:
     // Whether element Index of kind Art is the focus element and the page is edited: then its
     // control's mouse drives the centre handle.
     bool ziehtAlsFokus(const QString &Art, int Index) const;
+    // An element control reports its press, move, release and double click to these handlers.
+    using Maushandler = void (frmNotePad::*)(int, int, int, qreal, qreal, QPointF);
+    void verbindeElement(Elementsteuerelement *Element, Maushandler Druck, Maushandler Zug, Maushandler Loslassen,
+                         void (frmNotePad::*Doppelklick)(int));
+    // The end of a release on an element in edit mode: the element menu for the right button.
+    void zeigeElementmenue(int Button, QPointF Bildschirmpunkt);
+    // The keyboard's handle drag: handle Anfasser pulled from (100, 100) by (dx, dy).
+    void tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool TextGroesse);
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also

@@ -202,3 +202,20 @@ TEST_F(GeneralHelpers, ColourBytes)
 }
 
 } // namespace
+
+TEST(FuehrenderZahlenwert, ReadsTheNumberAtTheStartOfATextAndZeroWithoutOne)
+{
+    const struct {
+        const char *text;
+        double wert;
+    } faelle[] = {
+        {"", 0},        {"-", 0},          {"abc", 0},        {"150", 150},   {"  41 %", 41},
+        {"-5", -5},     {"+7", 7},         {"12.5.3", 12.5},  {".5", 0.5},    {"3x4", 3},
+        {"1e3", 1000},  {"2E-2kg", 0.02},  {"1e", 1},         {"4d2", 400},   {"1,5", 1},
+        {"full", 0},    {"1000000000000", 1e12}, {"1e-999999", 0},
+    };
+    for (const auto &f : faelle)
+        EXPECT_DOUBLE_EQ(fuehrenderZahlenwert(QString::fromUtf8(f.text)), f.wert) << f.text;
+    // Beyond the double range: the largest double of its sign, never infinity.
+    EXPECT_EQ(fuehrenderZahlenwert(QStringLiteral("-9e999999")), -std::numeric_limits<double>::max());
+}

@@ -17,6 +17,7 @@ QString setzeProgrammZurueck()
     Optionen = ProgrammOptionen{};
     NurExplorer = false;
     Spielmodus = false;
+    setzeLinkfolger({});
     letzteSchriftgroesse = 10;
     DebugLog = false;
     Album = AlbumTyp{};

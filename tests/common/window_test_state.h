@@ -7,7 +7,7 @@
 namespace fenstertest {
 
 // Default options, no album and no page slots, the font size of new texts 10, play mode, the browser-alone switch and test mode
-// off, no recent albums (neither stored nor listed), no AppPfad yet and an empty program folder.
+// off, links followed to pages only, no recent albums (neither stored nor listed), no AppPfad yet and an empty program folder.
 // Returns that folder, ending with '/'; a test of windows that run without the start-up makes it
 // AppPfad.
 QString setzeProgrammZurueck();

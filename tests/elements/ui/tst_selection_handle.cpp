@@ -7,9 +7,11 @@
 #include "elements/selection_handle.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 class TstSelectionHandle : public QObject {
@@ -110,6 +112,30 @@ private Q_SLOTS:
         QVERIFY(h->isHidden());
         h->show();
         QVERIFY(h->Visible());
+    }
+
+    void aDoubleClickThatRunsAModalWindowLeavesNoButtonHeld()
+    {
+        // The double click opens a dialog, and the button comes up while the dialog holds the
+        // mouse: the handle never sees that release, and must not think it still pressed.
+        QWidget fenster;
+        fenster.resize(200, 200);
+        auto *h = new Anwahl(8, &fenster);
+        h->move(10, 10);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QWindow *win = fenster.windowHandle();
+        connect(h, &Anwahl::DblClick, h, [&fenster, win] {
+            QDialog dialog(&fenster);
+            QTimer::singleShot(0, &dialog, [&dialog, win] {
+                QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(14, 14));
+                dialog.reject();
+            });
+            dialog.exec();
+        });
+        QTest::mouseDClick(win, Qt::LeftButton, {}, QPoint(14, 14));
+        h->setVisible(false);
+        QVERIFY(h->isHidden());
     }
 
     void standardPointersByNumber()

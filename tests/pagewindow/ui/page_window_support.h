@@ -23,9 +23,12 @@
 #include <QStringList>
 #include <QTest>
 
+#include <QWindow>
+
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // A picture file of one colour in the program folder; its full path.
@@ -50,6 +53,71 @@ inline BildTyp bildElement(const QString &datei, QRect ort, const QString &rahme
     b.Rahmenstring() = rahmen;
     return b;
 }
+
+// A text element in Arial 12 at the place, with the resize behaviour.
+inline TextTyp textElement(const QString &inhalt, QPoint ort, qint32 verhalten = 0)
+{
+    TextTyp t;
+    t.Text = inhalt;
+    t.Left = qint16(ort.x());
+    t.Top = qint16(ort.y());
+    t.Schrift.Name = QStringLiteral("Arial");
+    t.Schrift.Groesse = 12;
+    t.Groessenverhalten = verhalten;
+    return t;
+}
+
+// The mouse driven through the window system as a hand drives it: a press goes to the widget
+// under the pointer, which keeps the moves and the release while the button is held.
+namespace maus {
+
+inline QWindow *fensterVon(QWidget *w)
+{
+    return w->window()->windowHandle();
+}
+
+// The point of the widget in its window.
+inline QPoint imFenster(QWidget *w, QPoint ort)
+{
+    return fensterVon(w)->mapFromGlobal(w->mapToGlobal(ort));
+}
+
+// Presses the button at ort of the widget (its centre when none), with the keys held; the
+// point in the window.
+inline QPoint druecke(QWidget *w, std::optional<QPoint> ort = std::nullopt, Qt::MouseButton taste = Qt::LeftButton,
+                      Qt::KeyboardModifiers tasten = {})
+{
+    const QPoint p = imFenster(w, ort.value_or(w->rect().center()));
+    QTest::mousePress(fensterVon(w), taste, tasten, p);
+    return p;
+}
+
+// Moves the pointer (the button held) from start by weg in steps moves.
+inline void bewege(QWindow *f, QPoint start, QPoint weg, int schritte)
+{
+    for (int i = 1; i <= schritte; ++i)
+        QTest::mouseMove(f, start + QPoint(weg.x() * i / schritte, weg.y() * i / schritte));
+}
+
+// A whole left drag: the press on the widget, moves, the release where the pointer ended.
+inline void ziehe(QWidget *w, QPoint weg, int schritte = 5, std::optional<QPoint> ort = std::nullopt,
+                  Qt::KeyboardModifiers tasten = {})
+{
+    QWindow *f = fensterVon(w);
+    const QPoint start = druecke(w, ort, Qt::LeftButton, tasten);
+    bewege(f, start, weg, schritte);
+    QTest::mouseRelease(f, Qt::LeftButton, tasten, start + weg);
+}
+
+// A press and a release of the button at one place of the widget (its centre when none).
+inline void klicke(QWidget *w, Qt::MouseButton taste = Qt::LeftButton, Qt::KeyboardModifiers tasten = {},
+                   std::optional<QPoint> ort = std::nullopt)
+{
+    const QPoint p = druecke(w, ort, taste, tasten);
+    QTest::mouseRelease(fensterVon(w), taste, tasten, p);
+}
+
+} // namespace maus
 
 // The selection list of the window as "Typ Nr" entries 1 to the upper bound.
 inline QStringList auswahlliste(const frmNotePad *w)
@@ -278,6 +346,53 @@ struct Seitenumgebung {
             dienste.aktiv = w;
         w->show();
         setzeInnengroesse(w, Breite, Hoehe);
+        return w;
+    }
+
+    // A page record holding these pictures and texts, from index 1.
+    static SeiteTyp seitensatz(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {})
+    {
+        SeiteTyp s;
+        s.Bilder.redim(0, int(bilder.size()));
+        for (int i = 0; i < bilder.size(); ++i)
+            s.Bilder[i + 1] = bilder[i];
+        s.Texte.redim(0, int(texte.size()));
+        for (int i = 0; i < texte.size(); ++i)
+            s.Texte[i + 1] = texte[i];
+        return s;
+    }
+
+    // A window of a page with these elements, shown by the page's rebuild, page and album
+    // unchanged; panoramas as plain controls at their records' places.
+    frmNotePad *seite(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {},
+                      const QList<QRect> &panoramen = {}, const QList<QRect> &suchboxen = {})
+    {
+        SeiteTyp s = seitensatz(bilder, texte);
+        s.Panoramen.redim(0, int(panoramen.size()));
+        for (int i = 0; i < panoramen.size(); ++i) {
+            PanoramaTyp &p = s.Panoramen[i + 1];
+            p.Left = qint16(panoramen[i].x());
+            p.Top = qint16(panoramen[i].y());
+            p.Width = qint16(panoramen[i].width());
+            p.Height = qint16(panoramen[i].height());
+        }
+        s.Suchmaschinen.redim(0, int(suchboxen.size()));
+        for (int i = 0; i < suchboxen.size(); ++i) {
+            SuchmaschineTyp &b = s.Suchmaschinen[i + 1];
+            b.Left = qint16(suchboxen[i].x());
+            b.Top = qint16(suchboxen[i].y());
+            b.Width = qint16(suchboxen[i].width());
+            b.Height = qint16(suchboxen[i].height());
+        }
+        frmNotePad *w = fenster(neuerSlot(s));
+        w->NeuZeichnen();
+        for (int i = 1; i <= panoramen.size(); ++i) {
+            QWidget *c = w->Orbik1.Load(i);
+            c->setGeometry(panoramen[i - 1]);
+            c->show();
+        }
+        SeitenStatusListe[w->Tag()].Geaendert = 0;
+        Album.Geaendert = 0;
         return w;
     }
 

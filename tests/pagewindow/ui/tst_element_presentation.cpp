@@ -40,14 +40,7 @@ class TstElementPresentation : public QObject {
     // A window of a page holding the pictures and texts, their controls loaded but not shown.
     frmNotePad *seite(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {})
     {
-        SeiteTyp s;
-        s.Bilder.redim(0, int(bilder.size()));
-        for (int i = 0; i < bilder.size(); ++i)
-            s.Bilder[i + 1] = bilder[i];
-        s.Texte.redim(0, int(texte.size()));
-        for (int i = 0; i < texte.size(); ++i)
-            s.Texte[i + 1] = texte[i];
-        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(s));
+        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(Seitenumgebung::seitensatz(bilder, texte)));
         for (int i = 1; i <= bilder.size(); ++i)
             w->Image1.Load(i);
         for (int i = 1; i <= texte.size(); ++i)

@@ -18,18 +18,6 @@
 
 namespace {
 
-TextTyp text(const QString &inhalt, QPoint ort, qint32 verhalten = 0)
-{
-    TextTyp t;
-    t.Text = inhalt;
-    t.Left = qint16(ort.x());
-    t.Top = qint16(ort.y());
-    t.Schrift.Name = QStringLiteral("Arial");
-    t.Schrift.Groesse = 12;
-    t.Groessenverhalten = verhalten;
-    return t;
-}
-
 QRect rechteck(const BildTyp &b)
 {
     return QRect(b.Left, b.Top, b.Width, b.Height);
@@ -50,74 +38,12 @@ QPoint ankerort(int i, const QRect &r)
 
 } // namespace
 
+using namespace maus;
+
 class TstHandleDrag : public QObject {
     Q_OBJECT
     Seitenumgebung u;
     QString gruen; // a 400 x 300 green picture
-
-    // A window of a page with these elements, shown by the page's rebuild; panoramas as plain
-    // controls at their records' places.
-    frmNotePad *seite(const QList<BildTyp> &bilder, const QList<TextTyp> &texte = {},
-                      const QList<QRect> &panoramen = {})
-    {
-        SeiteTyp s;
-        s.Bilder.redim(0, int(bilder.size()));
-        for (int i = 0; i < bilder.size(); ++i)
-            s.Bilder[i + 1] = bilder[i];
-        s.Texte.redim(0, int(texte.size()));
-        for (int i = 0; i < texte.size(); ++i)
-            s.Texte[i + 1] = texte[i];
-        s.Panoramen.redim(0, int(panoramen.size()));
-        for (int i = 0; i < panoramen.size(); ++i) {
-            PanoramaTyp &p = s.Panoramen[i + 1];
-            p.Left = qint16(panoramen[i].x());
-            p.Top = qint16(panoramen[i].y());
-            p.Width = qint16(panoramen[i].width());
-            p.Height = qint16(panoramen[i].height());
-        }
-        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(s));
-        w->NeuZeichnen();
-        for (int i = 1; i <= panoramen.size(); ++i) {
-            QWidget *c = w->Orbik1.Load(i);
-            c->setGeometry(panoramen[i - 1]);
-            c->show();
-        }
-        SeitenStatusListe[w->Tag()].Geaendert = 0;
-        Album.Geaendert = 0;
-        return w;
-    }
-
-    static QWindow *fensterVon(QWidget *w) { return w->window()->windowHandle(); }
-
-    // The point of the widget in its window.
-    static QPoint imFenster(QWidget *w, QPoint ort)
-    {
-        return fensterVon(w)->mapFromGlobal(w->mapToGlobal(ort));
-    }
-
-    // Presses the left button at ort of griff (its centre when none).
-    static QPoint druecke(QWidget *griff, std::optional<QPoint> ort = std::nullopt)
-    {
-        const QPoint p = imFenster(griff, ort.value_or(griff->rect().center()));
-        QTest::mousePress(fensterVon(griff), Qt::LeftButton, {}, p);
-        return p;
-    }
-
-    // Moves the pointer (button held) from start by weg in steps moves.
-    static void bewege(QWindow *f, QPoint start, QPoint weg, int schritte)
-    {
-        for (int i = 1; i <= schritte; ++i)
-            QTest::mouseMove(f, start + QPoint(weg.x() * i / schritte, weg.y() * i / schritte));
-    }
-
-    // A whole drag: press on griff, moves, release where the pointer ended.
-    static void ziehe(QWidget *griff, QPoint weg, int schritte = 5, std::optional<QPoint> ort = std::nullopt)
-    {
-        QWindow *f = fensterVon(griff);
-        const QPoint start = druecke(griff, ort);
-        bewege(f, start, weg, schritte);
-        QTest::mouseRelease(f, Qt::LeftButton, {}, start + weg);
-    }
 
     static const BildTyp &bildsatz(frmNotePad *w, int i) { return Seitendaten[w->Tag()].Bilder[i]; }
     static TextTyp &textsatz(frmNotePad *w, int i) { return Seitendaten[w->Tag()].Texte[i]; }
@@ -163,7 +89,7 @@ private Q_SLOTS:
         QFETCH(bool, live);
         QFETCH(QRect, erwartet);
         Optionen.LiveMove = live ? -1 : 0;
-        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 200, 150))});
+        frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         Anwahl *griff = w->Fokus[anfasser];
         Bildelement *c = w->Image1(1);
 
@@ -196,23 +122,13 @@ private Q_SLOTS:
 
     void theFocusElementDraggedByItsBodyKeepsTheMouseWhileItLooksHidden()
     {
-        // The element forwards its press, moves and release as handle 8, as its own mouse
-        // routing does.
+        // The focus element forwards its press, moves and release as handle 8.
         Optionen.LiveMove = 0;
         frmNotePad *w =
-            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))});
+            u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))});
         w->SetzAnker(QStringLiteral("Bild"), 2, 0);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
         Bildelement *c = w->Image1(1);
-        connect(c, &Bildelement::MouseDown, w, [w](int, int b, int s, qreal x, qreal y, QPointF g) {
-            w->Fokus_MouseDown(8, b, s, x, y, g);
-        });
-        connect(c, &Bildelement::MouseMove, w, [w](int, int b, int s, qreal x, qreal y, QPointF g) {
-            w->Fokus_MouseMove(8, b, s, x, y, g);
-        });
-        connect(c, &Bildelement::MouseUp, w, [w](int, int b, int s, qreal x, qreal y, QPointF g) {
-            w->Fokus_MouseUp(8, b, s, x, y, g);
-        });
         QWindow *f = fensterVon(c);
         const QPoint start = druecke(c, QPoint(20, 20));
         bewege(f, start, QPoint(-60, 45), 4);
@@ -232,7 +148,7 @@ private Q_SLOTS:
     void twoElementsOnlyMoveWhateverHandleIsDragged()
     {
         frmNotePad *w =
-            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
+            u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
         ziehe(w->Fokus[2], QPoint(30, -20));
@@ -244,8 +160,8 @@ private Q_SLOTS:
     void theReleaseRecordsOneStepPerElementInSelectionOrderWithThePressRecords()
     {
         frmNotePad *w =
-            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))},
-                  {text(QStringLiteral("Hallo"), QPoint(100, 400))});
+            u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))},
+                  {textElement(QStringLiteral("Hallo"), QPoint(100, 400))});
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
@@ -272,7 +188,7 @@ private Q_SLOTS:
     {
         // Select all or delete by their keys while the mouse is held.
         frmNotePad *w =
-            seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
+            u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         QWindow *f = fensterVon(w);
         QPoint start = druecke(w->Fokus[8]);
@@ -300,7 +216,7 @@ private Q_SLOTS:
 
     void undoBringsAWrappedTextsOldLinesBack()
     {
-        frmNotePad *w = seite({}, {text(QStringLiteral("eins zwei drei vier fünf sechs sieben acht neun zehn"),
+        frmNotePad *w = u.seite({}, {textElement(QStringLiteral("eins zwei drei vier fünf sechs sieben acht neun zehn"),
                                         QPoint(100, 200), 2)});
         const QString alt = textsatz(w, 1).Anzeigetext();
         Textelement *label = w->Label1(1);
@@ -319,7 +235,7 @@ private Q_SLOTS:
 
     void aFontFollowingTextGrowsFromItsTopLeft()
     {
-        frmNotePad *w = seite({}, {text(QStringLiteral("Groß und größer"), QPoint(100, 200), 1)});
+        frmNotePad *w = u.seite({}, {textElement(QStringLiteral("Groß und größer"), QPoint(100, 200), 1)});
         Textelement *label = w->Label1(1);
         const QSize vorher = label->size();
         ziehe(w->Fokus[4], QPoint(vorher.width(), vorher.height()), 4);
@@ -333,7 +249,7 @@ private Q_SLOTS:
 
     void aLabelAtNineAndThreeQuarterPointsStoresTen()
     {
-        frmNotePad *w = seite({}, {text(QStringLiteral("Klein"), QPoint(100, 200))});
+        frmNotePad *w = u.seite({}, {textElement(QStringLiteral("Klein"), QPoint(100, 200))});
         Textelement *label = w->Label1(1);
         QFont f = label->Font();
         f.setPointSizeF(9.75);
@@ -346,7 +262,7 @@ private Q_SLOTS:
     void aPressAndReleaseWithoutMovingStillRecordsEveryElement()
     {
         frmNotePad *w =
-            seite({bildElement(gruen, QRect(100, 100, 200, 150))}, {text(QStringLiteral("Da"), QPoint(100, 400))});
+            u.seite({bildElement(gruen, QRect(100, 100, 200, 150))}, {textElement(QStringLiteral("Da"), QPoint(100, 400))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
         const SeiteTyp vorher = Seitendaten[w->Tag()];
@@ -365,7 +281,7 @@ private Q_SLOTS:
     void theFrameAppearsOnlyAfter300Milliseconds()
     {
         Optionen.LiveMove = 0;
-        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 200, 150))});
+        frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
         QVERIFY(timer2);
         QWindow *f = fensterVon(w);
@@ -399,7 +315,7 @@ private Q_SLOTS:
 
     void liveMovingNeverStartsTheTimer()
     {
-        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 200, 150))});
+        frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
         const QPoint start = druecke(w->Fokus[8]);
         QTest::mouseMove(fensterVon(w), start + QPoint(10, 10));
@@ -433,7 +349,7 @@ private Q_SLOTS:
         QFETCH(int, weg);
         QFETCH(bool, neu);
         Album.LadenVerkleinert = verkleinert ? -1 : 0;
-        frmNotePad *w = seite({bildElement(gruen, QRect(100, 100, 100, 100), rahmen)});
+        frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 100, 100), rahmen)});
         Bildelement *c = w->Image1(1);
         const qint64 gerendert = c->Picture().cacheKey();
         const qint32 darstell = bildsatz(w, 1).DarstellBreite;
@@ -462,7 +378,7 @@ private Q_SLOTS:
         b.Proportional = -1;
         b.OriginalBreite = 400;
         b.OriginalHoehe = 300;
-        frmNotePad *w = seite({b}, {}, {QRect(300, 300, 100, 100)});
+        frmNotePad *w = u.seite({b}, {}, {QRect(300, 300, 100, 100)});
         w->SetzAnker(QStringLiteral("Panorama"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 1, 2);
         QCOMPARE(auswahlliste(w), QStringList{"Panorama 1"});

@@ -4,10 +4,12 @@
 // inserted side by side by the batch insert; drops of things that are no file.
 
 #include "common/qtest_registry.h"
+#include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "page_window_support.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -372,7 +374,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("gewaehlt");  // pictures chosen, -1 cancelled
         QTest::addColumn<int>("genommen");
         QTest::newRow("two") << 2 << 2;
-        QTest::newRow("more than the viewer holds") << 23 << 21;
+        QTest::newRow("more than a panorama holds") << 23 << 21;
         QTest::newRow("cancelled") << -1 << 0;
     }
 
@@ -383,21 +385,35 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QString auswahl;
         for (int i = 0; i < gewaehlt; ++i) {
-            const QString name = QStringLiteral("p%1.png").arg(i);
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
             QVERIFY(QFile::copy(rot, dir.filePath(name)));
             auswahl += i == 0 ? dir.filePath(name) : QLatin1Char(';') + name;
         }
         if (gewaehlt > 0)
             u.dienste.auswahlen = {auswahl};
+        // The panorama dialog edits the new viewer: its chooser button adds the pictures.
+        bool neuerViewer = false;
+        u.imDialog = [&](QDialog &d) {
+            auto *dialog = qobject_cast<FrmFrageOrbik *>(&d);
+            neuerViewer = dialog && dialog->Cbo_URLs->count() == 0;
+            if (dialog)
+                dialog->CmdSucheDatei->click();
+            return int(QDialog::Accepted);
+        };
         frmNotePad *w = seite();
         w->mnuPanorama->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(240, 140));
+        QCOMPARE(u.dialoge, QStringList{QStringLiteral("FrmFrageOrbik")});
+        QVERIFY(neuerViewer);
         const PanoramaTyp &p = Seitendaten[slot].Panoramen[1];
         QCOMPARE(p.BildAnzahl, qint16(genommen - 1));
         for (int i = 0; i < genommen; ++i)
-            QCOMPARE(p.Bilder[std::size_t(i)].Bilddatei, dir.filePath(QStringLiteral("p%1.png").arg(i)));
+            QCOMPARE(p.Bilder[std::size_t(i)].Bilddatei, dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
         QCOMPARE(bereich(p), QRect(40, 40, 200, 100));
-        QCOMPARE(w->Orbik1(1)->PictureFromURL(), genommen ? dir.filePath(QStringLiteral("p0.png")) : QString());
+        // The dialog closes on the last picture added.
+        QCOMPARE(w->Orbik1(1)->PictureFromURL(),
+                 genommen ? dir.filePath(QStringLiteral("p%1.jpg").arg(genommen - 1)) : QString());
+        QCOMPARE(int(u.meldungen.meldungen.size()), gewaehlt > 21 ? 1 : 0);
         // A panorama stays whatever the dialog left it.
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
     }

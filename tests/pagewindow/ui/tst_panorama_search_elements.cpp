@@ -2,11 +2,15 @@
 // follows play mode, and switching play mode reaches every open page.
 
 #include "common/qtest_registry.h"
+#include "dialogs/panorama_dialog.h"
+#include "elements/button_faces.h"
 #include "elements/selection_handle.h"
 #include "page_window_support.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/element_presentation.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -228,6 +232,58 @@ private Q_SLOTS:
         w->MachRedo();
         QCOMPARE(o->URL_Count(), qint16(0));
         QCOMPARE(o->bild(0).PictureFromURL, m_blau);
+    }
+
+    void thePanoramaDialogsEditsReachTheRecordAndItsStep()
+    {
+        frmNotePad *w = seitenfenster();
+        const int seite = w->Tag();
+        Orbik *o = w->Orbik1(2);
+        const QString gruen = bilddatei(QStringLiteral("gruen.bmp"), QSize(80, 40), Qt::green);
+        u.dienste.auswahlen = {gruen};
+        u.imDialog = [&](QDialog &d) {
+            auto *dialog = qobject_cast<FrmFrageOrbik *>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            // On the current picture 1: hotspot 1 leading to picture 0, and the 360-degree flag.
+            dialog->Txt_X1[0]->setText(QStringLiteral("12.5"));
+            dialog->Txt_X2[0]->setText(QStringLiteral("80"));
+            dialog->Txt_Y2[0]->setText(QStringLiteral("40"));
+            dialog->Cbo_Hotspot[0]->setCurrentIndex(0);
+            Q_EMIT dialog->Cbo_Hotspot[0]->activated(0);
+            dialog->Check360->click();
+            // A third picture, which becomes current.
+            dialog->CmdSucheDatei->click();
+            dialog->CmdSchliessen->click();
+            return dialog->result();
+        };
+        // As the panorama properties command runs the dialog: the record kept, the viewer
+        // edited, read back, one step.
+        w->UndoVorher.merke(Seitendaten[seite], Elementart::Panorama, 2);
+        AktuellesPanorama = o;
+        elementdialoge().Panorama(*w, 2);
+        LesePanorama(seite, 2);
+        w->NeuUndo(QStringLiteral("ändern"), QStringLiteral("Panorama"), 2);
+        AktuellesPanorama = nullptr;
+
+        QCOMPARE(u.dialoge, QStringList{QStringLiteral("FrmFrageOrbik")});
+        QVERIFY(o->NoEdit());
+        const PanoramaTyp &p = Seitendaten[seite].Panoramen[2];
+        QCOMPARE(p.BildAnzahl, qint16(2));
+        QCOMPARE(p.BildIndex, qint16(2));
+        QCOMPARE(p.Bilder[2].Bilddatei, gruen);
+        QCOMPARE(p.Bilder[1].KoordinateA[0], qint16(12)); // 12.5, halves to even
+        QCOMPARE(p.Bilder[1].KoordinateB[0], qint16(80));
+        QCOMPARE(p.Bilder[1].KoordinateD[0], qint16(40));
+        QCOMPARE(p.Bilder[1].HotspotZiel[0], qint16(0));
+        QCOMPARE(p.Bilder[1].X360, qint16(-1));
+        QCOMPARE(p.Bilder[0].X360, qint16(0));
+        QCOMPARE(undoschritte(w), QStringList{QStringLiteral("ändern Panorama 2")});
+        // The step holds the record as it was.
+        w->MachUndo();
+        QCOMPARE(Seitendaten[seite].Panoramen[2].BildAnzahl, qint16(1));
+        QCOMPARE(Seitendaten[seite].Panoramen[2].Bilder[1].X360, qint16(0));
+        QCOMPARE(o->URL_Count(), qint16(1));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
+#include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "file_dialog_driver.h"
@@ -99,6 +100,14 @@ class TstPageEndToEnd : public QObject {
             t->txtEingabe->setPlainText(m_texte.front());
             m_texte.pop_front();
             t->OK->click();
+            return;
+        }
+        if (auto *p = qobject_cast<FrmFrageOrbik *>(w); p && !m_dateien.empty()) {
+            // The panorama's picture through the dialog's chooser, then the dialog closed.
+            QTimer::singleShot(0, p, [p] {
+                p->CmdSucheDatei->click();
+                p->accept();
+            });
             return;
         }
         if (auto *wizard = qobject_cast<frmWizzard *>(w)) {

@@ -154,7 +154,7 @@ private Q_SLOTS:
             "mnuOptions|&Optionen||hidden",
             "  mnuFont|Schrift&art||",
             "    mnuFontName|FontName||",
-            "  mnuEigenschaften|&Eigenschaften||off",
+            "  mnuEigenschaften|&Eigenschaften||",
             "Einfuegen|&Einfügen||",
             "  mnuHintergrung|&Hintergrung ...||off",
             "  mnuBild|&Bild||",
@@ -195,11 +195,11 @@ private Q_SLOTS:
                                            "    mnuTextNachVorne|nach vorne||",
                                            "    mnuTextNachHinten|nach hinten||",
                                            "    mnuTextGanzHinten|ganz hinten||",
-                                           "  MnuTextEigenschaften|Eigenschaften||off",
+                                           "  MnuTextEigenschaften|Eigenschaften||",
                                            "mnuBildChap|Bild||",
-                                           "  MnuBildEigenschaften|Eigenschaften||off",
+                                           "  MnuBildEigenschaften|Eigenschaften||",
                                            "mnuOrbik|Orbik||",
-                                           "  MnuOrbikEigenschaften|Eigenschaften||off",
+                                           "  MnuOrbikEigenschaften|Eigenschaften||",
                                        }));
     }
 

@@ -11,6 +11,7 @@
 #include "editing/tool_window.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "pagewindow/play_mode.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
@@ -127,6 +128,34 @@ private Q_SLOTS:
         d.waehleExplorerKnoten(2);
         QVERIFY(baum->currentItem());
         QCOMPARE(baum->currentItem()->text(0), QStringLiteral("Seite1"));
+    }
+
+    void elementLinksOpenTheNeighbouringPagesAroundTheAlbumInPlayMode()
+    {
+        AlbumNeu();
+        QVERIFY(NeueSeite(QString(), false) > 0);
+        QVERIFY(NeueSeite(QString(), false) > 0);
+        const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().AktivesKind()); };
+        frmNotePad *w = aktiv();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Seite3"));
+        SchriftFormat schrift;
+        schrift.Name = QStringLiteral("Arial");
+        schrift.Groesse = 12;
+        w->TextEinfuegen(50, 50, QStringLiteral("weiter"), false, schrift);
+        const int text = w->FokusNr;
+        Seitendaten[w->Tag()].Texte[text].Link = QStringLiteral("<vor>");
+        SchalteSpielmodus(true);
+
+        QTest::mouseClick(w->Label1(text), Qt::LeftButton);
+        QVERIFY(aktiv());
+        QCOMPARE(aktiv()->windowTitle(), QStringLiteral("Seite1"));
+        // And back from the first page to the last.
+        frmNotePad *erste = aktiv();
+        erste->TextEinfuegen(50, 50, QStringLiteral("zurück"), false, schrift);
+        Seitendaten[erste->Tag()].Texte[erste->FokusNr].Link = QStringLiteral("<zurück>");
+        QTest::mouseClick(erste->Label1(erste->FokusNr), Qt::LeftButton);
+        QCOMPARE(aktiv()->windowTitle(), QStringLiteral("Seite3"));
     }
 };
 

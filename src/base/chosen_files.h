@@ -1,6 +1,6 @@
 #pragma once
-// The lists of picture files that the batch insert of a page window takes: the pictures chosen
-// for the tool "Bilder" and the files dropped on the workspace.
+// The files a user hands over: the names a picture chooser returns and the files dropped on a
+// window (the page window's batch insert, the panorama dialog's picture list).
 
 #include <QList>
 #include <QStringList>
@@ -17,7 +17,7 @@ QStringList einfuegepfadeAusAuswahl(const QString &Auswahl);
 // neither fails at once nor blocks, as reading a pipe or a device may.
 bool istRegulaereDatei(const QString &Pfad);
 
-// The dropped files the batch insert may read, in the drop's order: local files that exist and
+// The dropped files a window may read, in the drop's order: local files that exist and
 // are regular files (or links to one). Folders, pipes, devices, sockets, missing files and
 // URLs of other schemes are passed over, since reading them would fail or block.
 QStringList ablegbareDateien(const QList<QUrl> &Urls);

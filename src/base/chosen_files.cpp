@@ -1,4 +1,4 @@
-#include "pagewindow/insert_list.h"
+#include "base/chosen_files.h"
 
 #include "base/general_helpers.h"
 

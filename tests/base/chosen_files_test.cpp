@@ -1,4 +1,4 @@
-#include "pagewindow/insert_list.h"
+#include "base/chosen_files.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,0 +1,181 @@
+// The panorama dialog's preview over a 6000 x 4000 picture in its 550 x 330 inner area:
+//  - drawingStep/<zoom>: one drawing step (limits and the nearest-neighbour paint into the
+//    preview's picture) at ZoomMin (the whole picture in view), at 2000 percent and at ZoomMax;
+//    heldZoomIn: one tick of a held "zoom in" each, from ZoomMin up; the goal is under 16 ms.
+//  - dialogStep: the dialog's drawing step with the repaint of the preview that follows it.
+//  - heldZoomTwoSeconds: the dialog shown, a "zoom in" press held for two seconds while its timer
+//    runs the drawing step every 16 ms, with a heartbeat timer every 5 ms measuring the longest
+//    time the event loop did not come round (goal: no stall over 50 ms): longest_gap_ms,
+//    longest_gap_cpu_ms (this thread's processor time in that gap), ticks (drawing steps run)
+//    and the zoom reached.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+
+#include "bench_clock.h"
+#include "bench_pictures.h"
+#include "dialogs/panorama_dialog.h"
+#include "dialogs/panorama_preview.h"
+#include "dialogs/panorama_preview_model.h"
+#include "elements/button_faces.h"
+#include "elements/panorama_viewer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+
+namespace {
+
+using namespace orbikvorschau;
+
+Zustand vorschau(qint32 Zoom)
+{
+    Zustand z;
+    z.BildfeldBreite = 550;
+    z.BildfeldHoehe = 330;
+    z.W = benchpic::kW;
+    z.H = benchpic::kH;
+    z.ZoomFaktor = 1;
+    checkZoom(z, QStringLiteral("min"));
+    if (Zoom > 0)
+        z.ZoomFaktor = std::min(Zoom, z.ZoomMax);
+    setzeAusschnitt(z);
+    // The middle of the picture.
+    z.AnsichtX = (z.W - z.AusschnittBreite) / 2;
+    z.AnsichtY = (z.H - z.AusschnittHoehe) / 2;
+    return z;
+}
+
+void drawingStep(benchmark::State &state, qint32 Zoom)
+{
+    const cDIBSection &bild = benchpic::photo();
+    QImage ziel(550, 330, QImage::Format_RGB32);
+    Zustand z = vorschau(Zoom);
+    state.counters["zoom"] = z.ZoomFaktor;
+    for (auto _ : state) {
+        const std::vector<Malteil> teile = zeichenschritt(z, Zoomen::Nicht);
+        male(ziel, bild, teile, Orbikvorschau::hintergrund());
+        benchmark::DoNotOptimize(ziel.constBits());
+    }
+}
+BENCHMARK_CAPTURE(drawingStep, ZoomMin, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawingStep, Zoom2000, 2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawingStep, ZoomMax, 33000)->Unit(benchmark::kMillisecond);
+
+void heldZoomIn(benchmark::State &state)
+{
+    const cDIBSection &bild = benchpic::photo();
+    QImage ziel(550, 330, QImage::Format_RGB32);
+    Zustand z = vorschau(0);
+    for (auto _ : state) {
+        if (z.ZoomFaktor >= z.ZoomMax)
+            z.ZoomFaktor = z.ZoomMin;
+        const std::vector<Malteil> teile = zeichenschritt(z, Zoomen::Hinein);
+        male(ziel, bild, teile, Orbikvorschau::hintergrund());
+        benchmark::DoNotOptimize(ziel.constBits());
+    }
+}
+BENCHMARK(heldZoomIn)->Unit(benchmark::kMillisecond);
+
+// A viewer of the 6000 x 4000 JPEG and its dialog, shown; built once.
+struct Aufbau {
+    Orbik viewer;
+    std::unique_ptr<FrmFrageOrbik> dialog;
+    Aufbau()
+    {
+        viewer.setURL_Count(0);
+        viewer.setURL_Index(0);
+        viewer.setPictureFromURL(benchpic::jpegFile());
+        dialog = std::make_unique<FrmFrageOrbik>(&viewer, FrmFrageOrbik::Mediendateiwahl());
+        dialog->show();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+Aufbau &aufbau()
+{
+    static Aufbau a;
+    return a;
+}
+
+void dialogStep(benchmark::State &state)
+{
+    FrmFrageOrbik &d = *aufbau().dialog;
+    d.Cmd_Full_Click();
+    for (auto _ : state) {
+        d.TimerMoveAuto_Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    state.counters["zoom"] = d.vorschau().ZoomFaktor;
+}
+BENCHMARK(dialogStep)->Unit(benchmark::kMillisecond);
+
+void heldZoomTwoSeconds(benchmark::State &state)
+{
+    FrmFrageOrbik &d = *aufbau().dialog;
+    for (auto _ : state) {
+        d.CmdMin_Click();
+        const qint32 vorher = d.vorschau().ZoomFaktor;
+        d.OptLeftMouse[1]->setChecked(true);
+        int ticks = 0;
+        const QMetaObject::Connection zaehler =
+            QObject::connect(d.TimerMoveAuto, &QTimer::timeout, [&] { ++ticks; });
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, lastCpu = 0, longest = 0, longestCpu = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        heartbeat.setInterval(5);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = benchclock::threadCpuNs();
+            longest = std::max(longest, now - last);
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
+            last = now;
+            lastCpu = cpu;
+        });
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        // The press in the middle of the preview, held until the loop ends.
+        d.Picture1_MouseDown(1, 0, 275, 165);
+        heartbeat.start();
+        last = clock.nsecsElapsed();
+        lastCpu = benchclock::threadCpuNs();
+        loop.exec();
+        heartbeat.stop();
+        d.Picture1_MouseUp(1, 0, 275, 165);
+        QObject::disconnect(zaehler);
+        d.OptLeftMouse[0]->setChecked(true);
+
+        state.counters["longest_gap_ms"] = double(longest) / 1e6;
+        state.counters["longest_gap_cpu_ms"] = double(longestCpu) / 1e6;
+        state.counters["ticks"] = ticks;
+        state.counters["zoom_from"] = vorher;
+        state.counters["zoom_to"] = d.vorschau().ZoomFaktor;
+        state.counters["zoom_text"] = d.Text1->text().toDouble();
+    }
+}
+BENCHMARK(heldZoomTwoSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -139,7 +139,7 @@ frmNotePad *seite(bool verkleinert)
     w->show();
     // The visible part of the workspace: 1280 x 1024 pixels beside the scroll bars.
     const int leisten = 17;
-    w->resize(benchseite::kBreite + leisten, benchseite::kHoehe + leisten + w->Menueleiste->sizeHint().height());
+    w->resize(benchseite::kBreite + leisten, benchseite::kHoehe + leisten);
     QCoreApplication::processEvents();
     const QSize innen = w->Formflaeche->size();
     w->resize(w->width() + benchseite::kBreite + leisten - innen.width(),

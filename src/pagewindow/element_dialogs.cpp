@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "base/chosen_files.h"
 #include "base/meldung.h"
+#include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "pagewindow/element_presentation.h"
@@ -24,6 +25,7 @@ Elementdialoge standarddialoge()
     d.Bild = standardBilddialog;
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
+    d.Navigation = zeigeNavigationsdialog;
     return d;
 }
 
@@ -96,6 +98,19 @@ void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen)
 void zeigeTextdialog(frmNotePad &Fenster, int Element)
 {
     FrmFrageText dialog(Fenster.Tag(), Element, Fenster.Label1(Element), &Fenster);
+    zeigeModal(dialog);
+}
+
+void zeigeNavigationsdialog(frmNotePad &Fenster)
+{
+    const QPointer<frmNotePad> fenster(&Fenster);
+    FrmFrageNavigat dialog(
+        Fenster.Tag(), [] { return hauptfenster().WaehleMediendatei(); },
+        [fenster] {
+            if (fenster)
+                fenster->NeuZeichnen();
+        },
+        &Fenster);
     zeigeModal(dialog);
 }
 

@@ -96,9 +96,10 @@ private Q_SLOTS:
     void inEditModeADoubleClickOpensTheNavigationDialog()
     {
         frmNotePad *w = seite({"Mitte", "Inhalt"});
-        // Until the dialog is installed, nothing opens.
+        // The navigation buttons dialog serves from the start.
+        QVERIFY(w->mnuEinfNavigation->isEnabled());
         doppelklicke(w->PicVor);
-        QVERIFY(!w->mnuEinfNavigation->isEnabled());
+        QCOMPARE(u.dialoge, QStringList{"FrmFrageNavigat"});
 
         QList<int> geoeffnet;
         elementdialoge().Navigation = [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); };

@@ -146,7 +146,9 @@ private Q_SLOTS:
         w->resize(650, 450);
         QApplication::processEvents();
         w->Form_Resize();
-        w->NeuZeichnen();
+        // A rebuild shows a hidden window (and lays it out then).
+        if (fall != QLatin1String("versteckt"))
+            w->NeuZeichnen();
         QCOMPARE(w->PicWorkspace->geometry(), arbeitsflaeche);
         QCOMPARE(w->VScroll1->geometry(), leiste);
         QVERIFY(u.ui.hintergruende == hintergruende);

@@ -2,6 +2,7 @@
 // libjpeg-turbo's own decode and encode of the same file as the yardstick.
 
 #include "bench_pictures.h"
+#include "libjpeg_decode.h"
 
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -36,28 +37,11 @@ void BM_LoadJpeg(benchmark::State &state)
 // libjpeg-turbo's own decode of the same file into a top-down RGB buffer.
 void BM_LibjpegDecode(benchmark::State &state)
 {
-    const QByteArray path = QFile::encodeName(jpegFile());
+    const QString path = jpegFile();
     std::vector<JSAMPLE> pixels(std::size_t(kW) * 3 * kH);
     for (auto _ : state) {
-        std::FILE *f = std::fopen(path.constData(), "rb");
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, f);
-        jpeg_read_header(&cinfo, TRUE);
-        jpeg_start_decompress(&cinfo);
-        const std::size_t stride = std::size_t(cinfo.output_width) * cinfo.output_components;
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW rows[16];
-            const unsigned n = std::min(16u, cinfo.output_height - cinfo.output_scanline);
-            for (unsigned i = 0; i < n; ++i)
-                rows[i] = pixels.data() + (cinfo.output_scanline + i) * stride;
-            jpeg_read_scanlines(&cinfo, rows, n);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(f);
+        if (!libjpegDecode(path, pixels))
+            state.SkipWithError("libjpeg decode failed");
         benchmark::DoNotOptimize(pixels.data());
     }
     megapixels(state);

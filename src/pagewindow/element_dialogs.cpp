@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "base/chosen_files.h"
 #include "base/meldung.h"
+#include "base/text_fitting.h"
 #include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
@@ -14,8 +15,10 @@
 #include "picture/picture_loading.h"
 
 #include <QChar>
+#include <QSize>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,6 +26,7 @@ Elementdialoge standarddialoge()
 {
     Elementdialoge d;
     d.Bild = standardBilddialog;
+    d.BildAnwenden = standardBildAnwenden;
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
     d.Navigation = zeigeNavigationsdialog;
@@ -44,6 +48,23 @@ qint16 alsInteger(int v)
     return qint16(std::clamp(v, -32768, 32767));
 }
 
+// The picture file as the picture dialog takes it: its own size, read once into the picture
+// store, where showing the element finds it. Nothing for a path that names no regular file, or
+// a file that is no readable picture (said in a message).
+std::optional<QSize> angenommenesBild(const QString &Datei)
+{
+    if (!istRegulaereDatei(Datei))
+        return std::nullopt;
+    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(Datei);
+    if (!bild || !bild->isCreated()) {
+        Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
+                    + letzterLadefehler(),
+                meldung::Kritisch, QStringLiteral("Fehler"));
+        return std::nullopt;
+    }
+    return QSize(bild->Width(), bild->Height());
+}
+
 } // namespace
 
 Elementdialoge &elementdialoge()
@@ -57,40 +78,63 @@ void setzeElementdialogeZurueck()
     elementdialoge() = standarddialoge();
 }
 
-void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen)
+void standardBilddialog(frmNotePad &Fenster, int Element)
+{
+    const int seite = Fenster.Tag();
+    if (!satz(seite, Element, &SeiteTyp::Bilder))
+        return;
+    // The chooser may hand back several names: the picture takes the first.
+    const QString datei = einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei()).value(0);
+    const std::optional<QSize> groesse = angenommenesBild(datei);
+    BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder);
+    if (!groesse || !b)
+        return;
+    b->Datei = datei;
+    b->OriginalBreite = alsInteger(groesse->width());
+    b->OriginalHoehe = alsInteger(groesse->height());
+    if (b->Width <= 0 || b->Height <= 0) {
+        b->Width = b->OriginalBreite;
+        b->Height = b->OriginalHoehe;
+    }
+    ZeigeBild(seite, Element, 0);
+}
+
+void standardBildAnwenden(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
 {
     const int seite = Fenster.Tag();
     BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder);
     if (!b)
         return;
     QString datei = b->Datei;
-    if (Zeigen) {
-        // The chooser may hand back several names: the picture takes the first.
+    if (datei.isEmpty()) {
+        // A picture without a file: the dialog asks for one at once.
+        if (b->Link.isEmpty())
+            b->Link = QStringLiteral("<vollbild>");
         datei = einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei()).value(0);
-        b = satz(seite, Element, &SeiteTyp::Bilder);
-        if (!b)
-            return;
     }
-    // Only an accepted picture stays in the record.
-    b->Datei.clear();
-    if (!istRegulaereDatei(datei))
-        return;
-    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(datei);
-    if (!bild || !bild->isCreated()) {
-        Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
-                    + letzterLadefehler(),
-                meldung::Kritisch, QStringLiteral("Fehler"));
-        return;
-    }
+    const std::optional<QSize> groesse = angenommenesBild(datei);
     b = satz(seite, Element, &SeiteTyp::Bilder);
     if (!b)
         return;
+    if (!groesse) {
+        b->Datei.clear();
+        return;
+    }
+    Proportional = Proportional || Originalgroesse;
     b->Datei = datei;
-    b->OriginalBreite = alsInteger(bild->Width());
-    b->OriginalHoehe = alsInteger(bild->Height());
-    if (b->Width <= 0 || b->Height <= 0) {
+    b->Proportional = Proportional ? -1 : 0;
+    b->Originalgroesse = Originalgroesse ? -1 : 0;
+    b->OriginalBreite = alsInteger(groesse->width());
+    b->OriginalHoehe = alsInteger(groesse->height());
+    if (Originalgroesse) {
         b->Width = b->OriginalBreite;
         b->Height = b->OriginalHoehe;
+    } else if (Proportional) {
+        qint32 breite = b->Width, hoehe = b->Height, abstandX = 0, abstandY = 0;
+        BerechneProportional(b->Width, b->Height, groesse->width(), groesse->height(), breite, hoehe, 0, 0, abstandX,
+                             abstandY);
+        b->Width = alsInteger(breite);
+        b->Height = alsInteger(hoehe);
     }
     ZeigeBild(seite, Element, 0);
 }

@@ -6,9 +6,14 @@
 // from the start. Until the others are installed a plain stand-in serves:
 //  - picture: the picture chooser; an accepted picture file goes into the record's Datei with
 //    its own size in OriginalBreite and OriginalHoehe, an element without area takes that
-//    size, and the element is shown. Applied without showing (the batch insert) the record's
-//    own Datei is taken the same way. A path that names no regular file, or a file that is no
-//    readable picture (said in a message), leaves Datei empty.
+//    size, and the element is shown. A cancelled chooser, a path that names no regular file or
+//    a file that is no readable picture (said in a message) leaves the record as it was, so a
+//    new picture keeps its empty Datei.
+//    Applied without showing (the batch insert): the record's own Datei is taken the same way
+//    (an empty one asks the chooser first, and then the link becomes "<vollbild>" when it has
+//    none); the record takes the two flags, and its size becomes the picture's own with
+//    Originalgroesse, else with Proportional the largest of the picture's proportions inside the
+//    record's Width x Height, else stays. A file that cannot be taken leaves Datei empty.
 //  - page background: none; its menu item stays disabled.
 // The navigation buttons dialog (dialogs/navigation_dialog.h) serves from the start too; its OK
 // rebuilds the window.
@@ -25,8 +30,13 @@
 class frmNotePad;
 
 struct Elementdialoge {
-    // Zeigen: the dialog is shown; without it, it is applied to the record as it stands.
-    std::function<void(frmNotePad &Fenster, int Element, bool Zeigen)> Bild;
+    // The picture dialog, shown modally.
+    std::function<void(frmNotePad &Fenster, int Element)> Bild;
+    // The picture dialog applied to the record without showing it, as the batch insert does:
+    // loaded for the element, its boxes "Proportional" and "Originalgröße" set as given
+    // (Originalgroesse ticks Proportional as well), then confirmed, which writes the record and
+    // shows the element.
+    std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden;
     std::function<void(frmNotePad &Fenster, int Element)> Text;
     std::function<void(frmNotePad &Fenster, int Element)> Panorama;
     // Empty until installed.
@@ -46,5 +56,6 @@ void zeigeNavigationsdialog(frmNotePad &Fenster);
 // The panorama dialog for element Element of the window's page, modal.
 void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 
-// The stand-in.
-void standardBilddialog(frmNotePad &Fenster, int Element, bool Zeigen);
+// The stand-ins.
+void standardBilddialog(frmNotePad &Fenster, int Element);
+void standardBildAnwenden(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);

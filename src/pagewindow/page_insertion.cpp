@@ -7,8 +7,11 @@
 
 #include "base/chosen_files.h"
 #include "base/general_helpers.h"
+#include "base/meldung.h"
 #include "base/program_options.h"
+#include "base/text_fitting.h"
 #include "elements/core/stacking_list.h"
+#include "pagewindow/batch_layout.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
@@ -17,12 +20,16 @@
 #include "platform/rounding.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 DynArray<QString> Einfuegeliste;
 qint32 EinfuegePunktX = 0;
@@ -64,6 +71,51 @@ void markiereGeaendert(int Seite)
     SeitenStatusListe[Seite].Geaendert = -1;
     Album.Geaendert = -1;
 }
+
+// The progress of a batch insert. Between two pictures the events run: before the dialog shows,
+// all but the user's input (the page is not to be edited under the batch); after half a second
+// a modal dialog counts the pictures, whose "Abbrechen" stops the batch before the next one.
+class Stapelfortschritt {
+public:
+    Stapelfortschritt(QWidget *Fenster, int Anzahl)
+        : m_fenster(Fenster)
+        , m_anzahl(Anzahl)
+    {
+        m_uhr.start();
+    }
+    ~Stapelfortschritt() { delete m_dialog.data(); }
+    Stapelfortschritt(const Stapelfortschritt &) = delete;
+    Stapelfortschritt &operator=(const Stapelfortschritt &) = delete;
+
+    // After Fertig pictures: false when the batch is to stop.
+    bool weiter(int Fertig)
+    {
+        if (!m_dialog && m_fenster && m_uhr.elapsed() >= 500) {
+            m_dialog = new QProgressDialog(QString(), QStringLiteral("Abbrechen"), 0, m_anzahl, m_fenster);
+            m_dialog->setObjectName(QStringLiteral("frmBilderstapel"));
+            m_dialog->setWindowTitle(QStringLiteral("Bilder einfügen"));
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->show();
+        }
+        if (m_dialog) {
+            m_dialog->setLabelText(QStringLiteral("Bild %1 von %2 eingefügt").arg(Fertig).arg(m_anzahl));
+            m_dialog->setValue(Fertig);
+            QCoreApplication::processEvents();
+            return m_dialog && !m_dialog->wasCanceled();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    }
+
+private:
+    QPointer<QWidget> m_fenster;
+    int m_anzahl;
+    QElapsedTimer m_uhr;
+    QPointer<QProgressDialog> m_dialog;
+};
 
 } // namespace
 
@@ -276,7 +328,7 @@ bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
         // The album keeps its own picture folder, in which the chooser starts.
         if (!Album.AlbumBildOrdner.isEmpty())
             Optionen.BildOrdner = Album.AlbumBildOrdner;
-        elementdialoge().Bild(*this, n, true);
+        elementdialoge().Bild(*this, n);
         if (!selbst)
             return false;
         if (!Optionen.BildOrdner.isEmpty())
@@ -375,12 +427,13 @@ void frmNotePad::starteBilderstapel(const QStringList &Pfade, qint32 left, qint3
         Einfuegeliste[i + 1] = Pfade[i];
     EinfuegePunktX = left;
     EinfuegePunktY = top;
+    m_stapelWartet = true;
     tmrBilderEinfuegen->start();
 }
 
 bool frmNotePad::batchWartet() const
 {
-    return tmrBilderEinfuegen->isActive();
+    return m_stapelWartet;
 }
 
 void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
@@ -397,45 +450,109 @@ void frmNotePad::tmrBilderEinfuegen_Timer()
 {
     // One start runs the batch once, also while a dialog of it is open.
     tmrBilderEinfuegen->stop();
-    const int seite = m_tag;
-    if (!istSlot(seite))
+    if (!m_stapelWartet)
         return;
-    markiereGeaendert(seite);
-    // Read once: a drop while a dialog is open starts a batch of its own.
-    const DynArray<QString> liste = Einfuegeliste;
-    const qint32 x0 = EinfuegePunktX;
-    const qint32 y0 = EinfuegePunktY;
+    if (m_stapelLaeuft) {
+        // Started while a batch of this window runs: it follows that one.
+        tmrBilderEinfuegen->start();
+        return;
+    }
+    m_stapelWartet = false;
+    if (!istSlot(m_tag))
+        return;
     const QPointer<frmNotePad> selbst(this);
-    qint64 spalte = 0;
-    for (int i = 1; i <= liste.ubound(); ++i) {
+    m_stapelLaeuft = true;
+    fuegeBilderstapelEin(m_tag);
+    if (selbst)
+        m_stapelLaeuft = false;
+}
+
+bool frmNotePad::seiteVerlassen(int Seite) const
+{
+    return m_entladen || !istSlot(Seite) || SeitenfensterVon(Seite) != this;
+}
+
+void frmNotePad::fuegeBilderstapelEin(int seite)
+{
+    // The captions' font, which also gives the height of a caption line.
+    ergaenzeEinfuegeeinstellungen(Album);
+    const SchriftFormat schrift = Album.TextFormate.Text;
+    const QFont font = textelementSchrift(schrift.Name, schrift.Groesse, schrift.Fett != 0, schrift.Kursiv != 0,
+                                          schrift.Unterstrichen != 0);
+    const qint32 zeilenhoehe =
+        MissText(font, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")).height();
+    markiereGeaendert(seite);
+
+    // Read once: a drop meanwhile starts a batch of its own.
+    const DynArray<QString> liste = Einfuegeliste;
+    Reihenlayout layout(einfuegevorgabenAus(Album, EinfuegePunktX, EinfuegePunktY, PicWorkspace->width(), zeilenhoehe));
+    const bool proportional = Album.EinfSeitenverhaeltnis != 0;
+    const bool originalgroesse = Album.EinfOriginalgroesse != 0;
+    const bool nameUnten = Album.NameUnten != 0;
+    const QString rahmen = Seitendaten[seite].Navigation.Rahmenvorgabe();
+    const int anzahl = liste.ubound();
+    const QPointer<frmNotePad> selbst(this);
+    Stapelfortschritt fortschritt(this, anzahl);
+
+    for (int i = 1; i <= anzahl; ++i) {
+        if (i > 1 && !fortschritt.weiter(i - 1))
+            break;
+        if (!selbst || seiteVerlassen(seite))
+            return;
         const int k = FreierBildIndex(seite);
         Image1.Load(k);
         FokusNr = qint16(k);
         FokusTyp = QStringLiteral("Bild");
         {
+            // A record a deleted picture left starts empty: nothing of that picture (its effect,
+            // its link target) passes to the new one.
             BildTyp &b = Seitendaten[seite].Bilder[k];
-            b.Top = alsInteger(y0);
-            b.Left = alsInteger(x0 + spalte);
+            b = BildTyp{};
+            const QPoint vorlaeufig = layout.vorlaeufig();
+            b.Top = alsInteger(vorlaeufig.y());
+            b.Left = alsInteger(vorlaeufig.x());
             b.Height = alsInteger(Album.EinfHoehe);
             b.Width = alsInteger(Album.EinfBreite);
             b.Datei = liste[i];
             b.Link = QStringLiteral("<vollbild>");
-            b.Rahmenstring() = Seitendaten[seite].Navigation.Rahmenvorgabe();
+            b.Rahmenstring() = rahmen;
         }
-        elementdialoge().Bild(*this, k, false);
-        if (!selbst || !istSlot(seite) || !Seitendaten[seite].Bilder.contains(k))
+        elementdialoge().BildAnwenden(*this, k, proportional, originalgroesse);
+        if (!selbst || seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
-        const BildTyp &b = Seitendaten[seite].Bilder[k];
+        BildTyp &b = Seitendaten[seite].Bilder[k];
+        FokusNr = 0;
+        // Without a file the picture goes again, and so does the rest of the list.
+        if (b.Datei.isEmpty()) {
+            behalteNeuesBild(k);
+            return;
+        }
+        const std::optional<QPoint> platz = layout.platziere(b.Width, b.Height);
+        if (!platz) {
+            b.Datei.clear();
+            behalteNeuesBild(k);
+            Meldung(QStringLiteral("%1 Bilder passen nicht mehr auf die Seite und wurden nicht eingefügt.")
+                        .arg(anzahl - i + 1),
+                    meldung::Ausruf, QStringLiteral("Hinweis"));
+            return;
+        }
+        b.Top = qint16(platz->y());
+        b.Left = qint16(platz->x());
         if (Bildelement *c = Image1(k)) {
             c->setGeometry(b.Left, b.Top, std::max<int>(0, b.Width), std::max<int>(0, b.Height));
             ZOrder(c);
             c->show();
         }
-        const qint32 breite = b.Width;
-        FokusNr = 0;
-        if (!behalteNeuesBild(k))
-            return;
-        spalte += breite + Album.EinfAbstandX;
+        const qint32 left = b.Left, unten = qint32(b.Top) + b.Height + 2;
+        QString ordner, name;
+        TeilePfad(b.Datei, ordner, name);
+        behalteNeuesBild(k);
+        if (nameUnten)
+            TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
+    }
+    if (selbst && !seiteVerlassen(seite)) {
+        if (Bildelement *vorlage = Image1(0))
+            vorlage->hide();
     }
 }
 

@@ -1,5 +1,6 @@
-// The properties commands of a page window: the dialog of the focus element, opened from the
-// element menu, a double click or Enter on the handles.
+// The properties commands of a page window: the dialog of the focus element opened from the
+// element menu, a double click, Enter on the handles or the hidden options menu, recorded as one
+// undo step.
 
 #include "pagewindow/page_window.h"
 
@@ -10,38 +11,38 @@
 
 #include <QPointer>
 
-namespace {
-
-// The dialog of the focus element of kind Art (none for a search box): its record kept for the
-// undo step, the dialog, page and album marked changed, what the dialog changed in the control
-// read back, the element selected alone again (with Waehlen) and one step "ändern".
-void eigenschaftenDesFokus(frmNotePad &Fenster, Elementart Art, bool Waehlen)
+bool frmNotePad::elementAufSeite(Elementart Art, int Nr) const
 {
-    const int seite = Fenster.Tag();
-    const int nr = Fenster.FokusNr;
-    const auto aufSeite = [&] {
-        return istSlot(seite) && elementLebt(Seitendaten[seite], Art, nr) && Fenster.steuerelement(Art, nr);
-    };
-    if (Art == Elementart::Suchmaschine || !aufSeite())
+    return Nr >= 1 && istSlot(m_tag) && elementLebt(Seitendaten[m_tag], Art, Nr) && steuerelement(Art, Nr);
+}
+
+void frmNotePad::eigenschaftenDesFokus(Elementart Art, bool Waehlen)
+{
+    const int seite = m_tag;
+    const qint16 nr = FokusNr;
+    if (!elementAufSeite(Art, nr))
         return;
-    Fenster.UndoVorher.merke(Seitendaten[seite], Art, nr);
-    const QPointer<frmNotePad> selbst(&Fenster);
+    UndoVorher.merke(Seitendaten[seite], Art, nr);
+    const QPointer<frmNotePad> selbst(this);
     switch (Art) {
     case Elementart::Bild:
-        elementdialoge().Bild(Fenster, nr, true);
+        elementdialoge().Bild(*this, nr);
         break;
     case Elementart::Text:
-        elementdialoge().Text(Fenster, nr);
+        elementdialoge().Text(*this, nr);
         break;
     case Elementart::Panorama:
-        AktuellesPanorama = Fenster.Orbik1(nr);
-        elementdialoge().Panorama(Fenster, nr);
+        // The dialog edits the viewer itself.
+        AktuellesPanorama = Orbik1(nr);
+        elementdialoge().Panorama(*this, nr);
         break;
     case Elementart::Suchmaschine:
         return;
     }
-    if (!selbst || !aufSeite())
+    if (!selbst || seiteVerlassen(seite) || !elementAufSeite(Art, nr))
         return;
+
+    // Also after "Abbrechen": the step may then hold the same record twice.
     SeitenStatusListe[seite].Geaendert = -1;
     Album.Geaendert = -1;
     if (Art == Elementart::Text)
@@ -49,31 +50,29 @@ void eigenschaftenDesFokus(frmNotePad &Fenster, Elementart Art, bool Waehlen)
     else if (Art == Elementart::Panorama)
         LesePanorama(seite, nr);
     if (Waehlen)
-        Fenster.SetzAnker(typwort(Art), nr, 0);
-    Fenster.NeuUndo(QStringLiteral("ändern"), typwort(Art), nr);
+        SetzAnker(typwort(Art), nr, 0);
+    NeuUndo(QStringLiteral("ändern"), typwort(Art), nr);
 }
-
-} // namespace
 
 void frmNotePad::MnuBildEigenschaften_Click()
 {
-    eigenschaftenDesFokus(*this, Elementart::Bild, true);
+    eigenschaftenDesFokus(Elementart::Bild, true);
 }
 
 void frmNotePad::MnuOrbikEigenschaften_Click()
 {
-    eigenschaftenDesFokus(*this, Elementart::Panorama, false);
+    eigenschaftenDesFokus(Elementart::Panorama, false);
 }
 
 void frmNotePad::MnuTextEigenschaften_Click()
 {
     const QString art = FokusTyp.toLower();
     if (art == QLatin1String("text"))
-        eigenschaftenDesFokus(*this, Elementart::Text, true);
+        eigenschaftenDesFokus(Elementart::Text, true);
     else if (art == QLatin1String("bild"))
-        eigenschaftenDesFokus(*this, Elementart::Bild, true);
+        eigenschaftenDesFokus(Elementart::Bild, true);
     else if (art == QLatin1String("panorama"))
-        eigenschaftenDesFokus(*this, Elementart::Panorama, true);
+        eigenschaftenDesFokus(Elementart::Panorama, true);
 }
 
 void frmNotePad::mnuEigenschaften_Click()

@@ -233,9 +233,10 @@ void frmNotePad::baueSteuerelemente()
     Timer2->setSingleShot(true);
     Timer2->setInterval(300);
     connect(Timer2, &QTimer::timeout, this, &frmNotePad::Timer2_Timer);
-    // The batch insert runs at the first tick after it was started.
+    // The batch insert runs at the one tick after it was started.
     tmrBilderEinfuegen = new QTimer(this);
     tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
+    tmrBilderEinfuegen->setSingleShot(true);
     tmrBilderEinfuegen->setInterval(200);
     connect(tmrBilderEinfuegen, &QTimer::timeout, this, &frmNotePad::tmrBilderEinfuegen_Timer);
 

@@ -424,10 +424,22 @@ public:
     // the main tool bar's buttons 14 to 16, and the colour. A size box without a size that can
     // be applied gives the size last applied.
     void HoleSchriftFormat(SchriftFormat &Format);
-    // The batch insert's tick: every path of Einfuegeliste becomes a picture of the album's
-    // insert box with the link "<vollbild>" and the page's default frame, side by side from the
-    // insertion point, completed by the picture dialog without showing it. A picture left
-    // without a file is removed and ends the batch.
+    // Starts the batch insert of the files Pfade from the workspace point (left, top): the
+    // list and the point are set and the batch waits for its tick (a drop, the tool "Bilder",
+    // the wizard's hand-over).
+    void starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top);
+    // The batch insert's tick, which runs a started batch once and returns with it done (the
+    // timer is stopped first; a call while no batch waits does nothing, and a batch that waits
+    // while another of this window runs follows it): every path of Einfuegeliste becomes a picture of the album's
+    // insert box with the link "<vollbild>" and the page's default frame, completed by the
+    // picture dialog without showing it and laid out in rows from the insertion point
+    // (batch_layout.h), each entered in the stacking list and recorded as a step "Eingefügt";
+    // with NameUnten its file name goes underneath as a text of the album's body font. Page and
+    // album are marked changed, also for an empty list. A picture left without a file is
+    // removed and ends the batch; one that would reach beyond the page's 16-bit positions ends
+    // it with a message counting the pictures left out. After half a second a modal dialog
+    // counts the pictures, and its "Abbrechen" stops the batch before the next picture; the
+    // events run between the pictures, and the batch ends when the window has gone meanwhile.
     void tmrBilderEinfuegen_Timer();
     // Whether a batch waits for its tick.
     bool batchWartet() const;
@@ -569,19 +581,24 @@ public Q_SLOTS:
     void mnuText_Click();
     void mnuPanorama_Click();
     void mnuEinfSuchmaschine_Click();
-    // The page background and the navigation buttons dialogs, when installed.
+    // The page background and the navigation buttons dialogs, when installed. The background
+    // dialog marks and redraws what it changes itself; no step is recorded.
     void mnuHintergrung_Click();
     void mnuEinfNavigation_Click();
 
     // ---- properties of the focus element (FokusTyp, FokusNr) --------------------------------
+    // Each keeps the element's record for undo, opens its dialog modally, then marks page and
+    // album changed, reads back what the dialog changed in the control, selects the element
+    // alone again and records one step "ändern", also after "Abbrechen". A FokusNr that names
+    // no live element of the kind (none, or one deleted while its handles still showed) opens
+    // and records nothing.
     // The picture dialog for the focus picture.
     void MnuBildEigenschaften_Click();
     // The panorama dialog on the focus panorama's viewer (AktuellesPanorama), read back into
-    // the record.
+    // the record; the selection is left as it is.
     void MnuOrbikEigenschaften_Click();
     // The dialog of the focus element by FokusTyp in any letter case: text (formatted again
-    // afterwards), picture, panorama; nothing for a search box. The element menu's
-    // "Eigenschaften".
+    // from its record afterwards), picture, panorama; nothing for a search box.
     void MnuTextEigenschaften_Click();
     // By FokusTyp as it is written ("Bild", "Text", "Panorama"); nothing while FokusNr is 0.
     void mnuEigenschaften_Click();
@@ -637,11 +654,18 @@ private:
     void zeigeZiehrahmen();
     // Adds every live element the rubber band touches to the selection.
     void waehleImGummiband();
-    // The batch's list as the chooser of the tool "Bilder" returned it, from (left, top).
-    void starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top);
     // Picture element n as the insert made it: the control (a hand pointer for a link), the
     // stacking entry and the step. False, and the element removed, when it has no file.
     bool behalteNeuesBild(int n);
+    // The batch insert into page Seite, as the tick runs it.
+    void fuegeBilderstapelEin(int Seite);
+    // Whether the window no longer shows page Seite (unloaded, or the slot given up).
+    bool seiteVerlassen(int Seite) const;
+    // Whether element Nr of the kind is on the page: its record live and its control loaded.
+    bool elementAufSeite(Elementart Art, int Nr) const;
+    // The properties command of the focus element of kind Art; with Waehlen the element is
+    // selected alone again afterwards.
+    void eigenschaftenDesFokus(Elementart Art, bool Waehlen);
     // True when entry i of the list names an element whose record is live and whose control
     // is loaded.
     bool eintragLebt(int i) const;
@@ -743,8 +767,11 @@ private:
     qint32 MausEndeX = 0;
     qint32 MausEndeY = 0;
     qint16 RahmenAktiv = 0;
-    // The batch insert's timer (200 ms, one tick).
+    // The batch insert's timer (200 ms, one tick), whether a batch waits for it and whether one
+    // runs.
     QTimer *tmrBilderEinfuegen = nullptr;
+    bool m_stapelWartet = false;
+    bool m_stapelLaeuft = false;
 
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;

@@ -18,10 +18,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStringList>
 #include <QTest>
+#include <QUrl>
 
 #include <QWindow>
 
@@ -52,6 +55,22 @@ inline BildTyp bildElement(const QString &datei, QRect ort, const QString &rahme
     b.Height = qint16(ort.height());
     b.Rahmenstring() = rahmen;
     return b;
+}
+
+// An element record's rectangle.
+inline QRect rechteck(const auto &Satz)
+{
+    return QRect(Satz.Left, Satz.Top, Satz.Width, Satz.Height);
+}
+
+// The stacking list of the page of slot s as "art index" entries, back to front.
+inline QStringList stapeleintraege(int s)
+{
+    QStringList l;
+    const auto &e = Seitendaten[s].Ebenen;
+    for (int i = 1; i <= e.ubound(); ++i)
+        l << QStringLiteral("%1 %2").arg(e[i].Art).arg(e[i].Index);
+    return l;
 }
 
 // A text element in Arial 12 at the place, with the resize behaviour.
@@ -118,6 +137,27 @@ inline void klicke(QWidget *w, Qt::MouseButton taste = Qt::LeftButton, Qt::Keybo
 }
 
 } // namespace maus
+
+// Drags the data onto the workspace and drops it at the point (the drop goes to the widget
+// that took the drag when it entered).
+inline void lasseFallen(QWidget *ws, QPointF punkt, QMimeData &daten)
+{
+    QDragEnterEvent hinein(punkt.toPoint(), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws, &hinein);
+    QDropEvent ereignis(punkt, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ws, &ereignis);
+}
+
+// A file list as the shell drags it: local paths, or addresses as they are.
+inline std::unique_ptr<QMimeData> dateien(const QStringList &pfade)
+{
+    auto d = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString &p : pfade)
+        urls << (p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p));
+    d->setUrls(urls);
+    return d;
+}
 
 // The selection list of the window as "Typ Nr" entries 1 to the upper bound.
 inline QStringList auswahlliste(const frmNotePad *w)

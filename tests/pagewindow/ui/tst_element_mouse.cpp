@@ -10,15 +10,6 @@
 #include <QCursor>
 #include <QTimer>
 
-namespace {
-
-QRect rechteck(const BildTyp &b)
-{
-    return QRect(b.Left, b.Top, b.Width, b.Height);
-}
-
-} // namespace
-
 using namespace maus;
 
 class TstElementMouse : public QObject {
@@ -75,10 +66,7 @@ private Q_SLOTS:
             links << QStringLiteral("%1 %2 %3 %4").arg(Link, Typ).arg(Seite).arg(Element);
         });
         dialoge.clear();
-        elementdialoge().Bild = [this](frmNotePad &, int e, bool zeigen) {
-            QVERIFY(zeigen);
-            dialoge << QStringLiteral("Bild %1").arg(e);
-        };
+        elementdialoge().Bild = [this](frmNotePad &, int e) { dialoge << QStringLiteral("Bild %1").arg(e); };
         elementdialoge().Text = [this](frmNotePad &, int e) { dialoge << QStringLiteral("Text %1").arg(e); };
         elementdialoge().Panorama = [this](frmNotePad &w, int e) {
             QCOMPARE(AktuellesPanorama.data(), w.Orbik1(e));

@@ -18,11 +18,6 @@
 
 namespace {
 
-QRect rechteck(const BildTyp &b)
-{
-    return QRect(b.Left, b.Top, b.Width, b.Height);
-}
-
 const QString kRahmen = QStringLiteral("4,50,50,65280,None,1,");
 
 // The place of handle i round the rectangle r (halves to the even neighbour).

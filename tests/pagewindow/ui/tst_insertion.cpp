@@ -22,46 +22,12 @@
 
 namespace {
 
-QRect bereich(const auto &satz)
-{
-    return QRect(satz.Left, satz.Top, satz.Width, satz.Height);
-}
-
-QStringList ebenen(int slot)
-{
-    QStringList l;
-    const auto &e = Seitendaten[slot].Ebenen;
-    for (int i = 1; i <= e.ubound(); ++i)
-        l << QStringLiteral("%1 %2").arg(e[i].Art).arg(e[i].Index);
-    return l;
-}
-
 QStringList liste()
 {
     QStringList l;
     for (int i = 1; i <= Einfuegeliste.ubound(); ++i)
         l << Einfuegeliste[i];
     return l;
-}
-
-// Drags the data onto the workspace and drops it at the point (the drop goes to the widget
-// that took the drag when it entered).
-void lasseFallen(QWidget *ws, QPointF punkt, QMimeData &daten)
-{
-    QDragEnterEvent hinein(punkt.toPoint(), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ws, &hinein);
-    QDropEvent ereignis(punkt, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ws, &ereignis);
-}
-
-QMimeData *dateien(const QStringList &pfade)
-{
-    auto *d = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &p : pfade)
-        urls << (p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p));
-    d->setUrls(urls);
-    return d;
 }
 
 } // namespace
@@ -110,7 +76,7 @@ private Q_SLOTS:
     void aCancelledPictureLeavesItsRecordFree()
     {
         frmNotePad *w = seite(3);
-        const QStringList stapelVorher = ebenen(slot);
+        const QStringList stapelVorher = stapeleintraege(slot);
         u.dienste.enabled[22] = true;
         w->mnuBild->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
@@ -120,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
         QCOMPARE(Seitendaten[slot].Bilder[4].Frei, qint16(-1));
         QVERIFY(!w->Image1(4));
-        QCOMPARE(ebenen(slot), stapelVorher);
+        QCOMPARE(stapeleintraege(slot), stapelVorher);
         QVERIFY(undoschritte(w).isEmpty());
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
@@ -136,12 +102,12 @@ private Q_SLOTS:
         QCOMPARE(b.Datei, rot);
         QCOMPARE(b.OriginalBreite, qint16(20));
         QCOMPARE(b.OriginalHoehe, qint16(10));
-        QCOMPARE(bereich(b), QRect(40, 40, 100, 80));
+        QCOMPARE(rechteck(b), QRect(40, 40, 100, 80));
         QVERIFY(w->Image1(4) && w->Image1(4)->isVisible());
         QCOMPARE(w->Image1(4)->geometry(), QRect(40, 40, 100, 80));
         QVERIFY(!w->Image1(4)->Picture().isNull());
         QCOMPARE(w->Image1(4)->MousePointer(), 1);
-        QCOMPARE(ebenen(slot).last(), QStringLiteral("bild 4"));
+        QCOMPARE(stapeleintraege(slot).last(), QStringLiteral("bild 4"));
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 4"});
         QVERIFY(Spielmodus);
         // A new picture does not select itself: the tool stays.
@@ -172,7 +138,7 @@ private Q_SLOTS:
         Optionen.BildOrdner = QStringLiteral("/option/");
         QString gesehen;
         // The dialog chooses no picture: the folder is kept all the same.
-        elementdialoge().Bild = [&](frmNotePad &, int, bool) {
+        elementdialoge().Bild = [&](frmNotePad &, int) {
             gesehen = Optionen.BildOrdner;
             Optionen.BildOrdner = danach;
         };
@@ -197,8 +163,7 @@ private Q_SLOTS:
         QFETCH(int, zeiger);
         frmNotePad *w = seite();
         QList<std::pair<int, int>> geoeffnet; // element and focus element while the dialog is open
-        elementdialoge().Bild = [&](frmNotePad &f, int n, bool zeigen) {
-            QVERIFY(zeigen);
+        elementdialoge().Bild = [&](frmNotePad &f, int n) {
             geoeffnet << std::pair(n, int(f.FokusNr));
             Seitendaten[f.Tag()].Bilder[n].Datei = rot;
             Seitendaten[f.Tag()].Bilder[n].Link = link;
@@ -219,7 +184,7 @@ private Q_SLOTS:
         QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
         const BildTyp &b = Seitendaten[slot].Bilder[1];
         QCOMPARE(b.Datei, rot);
-        QCOMPARE(bereich(b), QRect(30, 50, 20, 10));
+        QCOMPARE(rechteck(b), QRect(30, 50, 20, 10));
         QCOMPARE(w->Image1(1)->geometry(), QRect(30, 50, 20, 10));
         QCOMPARE(w->Image1(1)->Picture().pixelColor(5, 5), QColor(Qt::red));
     }
@@ -297,8 +262,8 @@ private Q_SLOTS:
         Textelement *c = w->Label1(1);
         QVERIFY(c && c->isVisible());
         QCOMPARE(c->geometry(), QRect(QPoint(50, 60), mass.size()));
-        QCOMPARE(bereich(t), c->geometry());
-        QCOMPARE(ebenen(slot), QStringList{"text 1"});
+        QCOMPARE(rechteck(t), c->geometry());
+        QCOMPARE(stapeleintraege(slot), QStringList{"text 1"});
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Text 1"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
     }
@@ -328,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(u.dialoge.size(), 1);
         QCOMPARE(Seitendaten[slot].Texte[1].Frei, qint16(-1));
         QVERIFY(!w->Label1(1));
-        QVERIFY(ebenen(slot).isEmpty());
+        QVERIFY(stapeleintraege(slot).isEmpty());
         QVERIFY(undoschritte(w).isEmpty());
         // The page and the album stay marked changed.
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
@@ -362,9 +327,9 @@ private Q_SLOTS:
         w->mnuPanorama->trigger();
         QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
         QCOMPARE(imDialog, (QList<bool>{true, true}));
-        QCOMPARE(bereich(Seitendaten[slot].Panoramen[1]), QRect(30, 50, 0, 0));
+        QCOMPARE(rechteck(Seitendaten[slot].Panoramen[1]), QRect(30, 50, 0, 0));
         QCOMPARE(w->Orbik1(1)->geometry(), QRect(30, 50, 0, 0));
-        QCOMPARE(ebenen(slot), QStringList{"panorama 1"});
+        QCOMPARE(stapeleintraege(slot), QStringList{"panorama 1"});
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
     }
@@ -409,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(p.BildAnzahl, qint16(genommen - 1));
         for (int i = 0; i < genommen; ++i)
             QCOMPARE(p.Bilder[std::size_t(i)].Bilddatei, dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
-        QCOMPARE(bereich(p), QRect(40, 40, 200, 100));
+        QCOMPARE(rechteck(p), QRect(40, 40, 200, 100));
         // The dialog closes on the last picture added.
         QCOMPARE(w->Orbik1(1)->PictureFromURL(),
                  genommen ? dir.filePath(QStringLiteral("p%1.jpg").arg(genommen - 1)) : QString());
@@ -474,7 +439,7 @@ private Q_SLOTS:
         Album.EinfBreite = 40;
         Album.EinfHoehe = 30;
         Album.EinfAbstandX = 9;
-        std::unique_ptr<QMimeData> daten(dateien({blau, rot, gruen}));
+        std::unique_ptr<QMimeData> daten = dateien({blau, rot, gruen});
         lasseFallen(w->PicWorkspace, QPointF(120.0, 75.0), *daten);
         QCOMPARE(liste(), (QStringList{blau, rot, gruen}));
         QCOMPARE(EinfuegePunktX, 120);
@@ -488,15 +453,15 @@ private Q_SLOTS:
         for (int i = 1; i <= 3; ++i) {
             const BildTyp &b = Seitendaten[slot].Bilder[i];
             QCOMPARE(b.Datei, dateinamen[i - 1]);
-            QCOMPARE(bereich(b), QRect(120 + (i - 1) * 49, 75, 40, 30));
+            QCOMPARE(rechteck(b), QRect(120 + (i - 1) * 49, 75, 40, 30));
             QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), groessen[i - 1]);
             QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
             QCOMPARE(b.Rahmenstring(), QStringLiteral("2,50,50,0,None,1,"));
-            QCOMPARE(w->Image1(i)->geometry(), bereich(b));
+            QCOMPARE(w->Image1(i)->geometry(), rechteck(b));
             QVERIFY(w->Image1(i)->isVisible());
             QCOMPARE(w->Image1(i)->MousePointer(), 99);
         }
-        QCOMPARE(ebenen(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
+        QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
@@ -537,7 +502,7 @@ private Q_SLOTS:
             daten = std::make_unique<QMimeData>();
             daten->setText(rot);
         } else {
-            daten.reset(dateien(pfade));
+            daten = dateien(pfade);
         }
         lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
         QStringList erwartet;
@@ -558,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("kein Bild");
         f.close();
-        std::unique_ptr<QMimeData> daten(dateien({rot, text, blau}));
+        std::unique_ptr<QMimeData> daten = dateien({rot, text, blau});
         lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
         w->tmrBilderEinfuegen_Timer();
         QVERIFY(!w->batchWartet());

@@ -1,0 +1,332 @@
+// The batch insert of many pictures: dropped or handed-over JPEG files laid out in rows through
+// the picture dialog applied without showing, captions underneath, the timer's one tick, the
+// progress dialog's Abbrechen, a window gone meanwhile and the end of the page's positions.
+
+#include "base/text_fitting.h"
+#include "common/qtest_registry.h"
+#include "elements/core/stacking_list.h"
+#include "page_window_support.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The live pictures of the page as "index file name".
+QStringList bilder(int slot)
+{
+    QStringList l;
+    const auto &b = Seitendaten[slot].Bilder;
+    for (int i = 1; i <= b.ubound(); ++i) {
+        if (b[i].Frei == 0)
+            l << QStringLiteral("%1 %2").arg(i).arg(QFileInfo(b[i].Datei).fileName());
+    }
+    return l;
+}
+
+} // namespace
+
+class TstBatchInsert : public QObject {
+    Q_OBJECT
+    Seitenumgebung u;
+    std::unique_ptr<QTemporaryDir> ordner;
+    int slot = 0;
+    QString breit;   // 200 x 160
+    QString quadrat; // 160 x 160
+    QString flach;   // 300 x 100
+
+    QString jpeg(const QString &name, int w, int h)
+    {
+        cDIBSection d;
+        d.Create(w, h);
+        d.effectFarbflaeche(0x3080C0);
+        const QString pfad = ordner->filePath(name);
+        if (!SaveJpeg(d, pfad, 90))
+            return QString();
+        return pfad;
+    }
+
+    // An empty page with the default frame "2,50,50,0,None,1,", unchanged.
+    frmNotePad *seite(const SeiteTyp &vorlage = SeiteTyp{})
+    {
+        SeiteTyp s = vorlage;
+        s.Navigation.Rahmenvorgabe() = QStringLiteral("2,50,50,0,None,1,");
+        slot = Seitenumgebung::neuerSlot(s);
+        SeitenStatusListe[slot].Geaendert = 0;
+        Album.Geaendert = 0;
+        return u.fenster(slot);
+    }
+
+    // The caption line height of the album's body font.
+    static int zeilenhoehe()
+    {
+        const SchriftFormat &s = Album.TextFormate.Text;
+        return MissText(textelementSchrift(s.Name, s.Groesse, s.Fett != 0, s.Kursiv != 0, s.Unterstrichen != 0),
+                        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+            .height();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        u.init();
+        ordner = std::make_unique<QTemporaryDir>();
+        breit = jpeg(QStringLiteral("breit.jpg"), 200, 160);
+        quadrat = jpeg(QStringLiteral("quadrat.jpg"), 160, 160);
+        flach = jpeg(QStringLiteral("flach.jpg"), 300, 100);
+        QVERIFY(!breit.isEmpty() && !quadrat.isEmpty() && !flach.isEmpty());
+        // A box of 100 x 80 with the picture's proportions, three columns, gaps of 9.
+        Album.EinfBreite = 100;
+        Album.EinfHoehe = 80;
+        Album.EinfSeitenverhaeltnis = -1;
+        Album.EinfOriginalgroesse = 0;
+        Album.EinfAbstandX = 9;
+        Album.EinfAbstandY = 9;
+        Album.optWieAnsicht = 0;
+        Album.optMaxBreite = 0;
+        Album.optInReihen = -1;
+        Album.EinfSpalten = 3;
+        Album.NameUnten = 0;
+        Album.TextFormate.Text = SchriftFormat{};
+        Album.TextFormate.Text.Name = QStringLiteral("Arial");
+        Album.TextFormate.Text.Groesse = 10;
+    }
+    void cleanup()
+    {
+        u.cleanup();
+        ordner.reset();
+    }
+
+    void droppedFilesBecomePicturesInRows()
+    {
+        frmNotePad *w = seite();
+        lasseFallen(w->PicWorkspace, QPointF(40, 120), *dateien({breit, quadrat, flach}));
+        QVERIFY(w->batchWartet());
+        QVERIFY(Seitendaten[slot].Bilder.ubound() < 1);
+        QTRY_COMPARE(undoschritte(w).size(), 3);
+        QVERIFY(!w->batchWartet());
+
+        const QList<QRect> erwartet = {QRect(40, 120, 100, 80), QRect(149, 120, 80, 80), QRect(238, 120, 100, 33)};
+        const QStringList dateien = {breit, quadrat, flach};
+        for (int i = 1; i <= 3; ++i) {
+            const BildTyp &b = Seitendaten[slot].Bilder[i];
+            QCOMPARE(b.Datei, dateien[i - 1]);
+            QCOMPARE(rechteck(b), erwartet[i - 1]);
+            QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
+            QCOMPARE(b.Rahmenstring(), QStringLiteral("2,50,50,0,None,1,"));
+            QCOMPARE(b.Proportional, qint16(-1));
+            QVERIFY(w->Image1(i) && w->Image1(i)->isVisible());
+            QCOMPARE(w->Image1(i)->geometry(), erwartet[i - 1]);
+            QCOMPARE(w->Image1(i)->MousePointer(), 99);
+        }
+        QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
+        QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(w->FokusNr, qint16(0));
+        QVERIFY(!w->Image1(0)->isVisible());
+    }
+
+    void theNaturalSizeWhenTheAlbumAsksForIt()
+    {
+        Album.EinfSeitenverhaeltnis = 0;
+        Album.EinfOriginalgroesse = -1;
+        frmNotePad *w = seite();
+        w->starteBilderstapel({flach, breit}, 10, 20);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[1]), QRect(10, 20, 300, 100));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[2]), QRect(319, 20, 200, 160));
+        QCOMPARE(Seitendaten[slot].Bilder[2].Originalgroesse, -1);
+        // The natural size also keeps the proportions.
+        QCOMPARE(Seitendaten[slot].Bilder[2].Proportional, qint16(-1));
+        // Neither: the box itself.
+        Album.EinfOriginalgroesse = 0;
+        w->starteBilderstapel({flach}, 10, 300);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[3]), QRect(10, 300, 100, 80));
+    }
+
+    void fileNamesGoUnderneathAsTexts()
+    {
+        Album.NameUnten = -1;
+        Album.EinfSpalten = 2;
+        // An album font without name and size is given Arial 12, which stays.
+        Album.TextFormate.Text = SchriftFormat{};
+        Album.TextFormate.Text.Kursiv = -1;
+        Album.TextFormate.Text.Farbe = 0x0000FF;
+        frmNotePad *w = seite();
+        w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(Album.TextFormate.Text.Name, QStringLiteral("Arial"));
+        QCOMPARE(Album.TextFormate.Text.Groesse, 12);
+        const int zeile = zeilenhoehe();
+        QVERIFY(zeile > 10);
+
+        const QList<QRect> plaetze = {QRect(40, 120, 100, 80), QRect(149, 120, 80, 80),
+                                      QRect(40, 120 + 80 + 9 + zeile, 100, 33)};
+        const QStringList namen = {"breit.jpg", "quadrat.jpg", "flach.jpg"};
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(rechteck(Seitendaten[slot].Bilder[i]), plaetze[i - 1]);
+            const TextTyp &t = Seitendaten[slot].Texte[i];
+            QCOMPARE(t.Text, namen[i - 1]);
+            QCOMPARE(QPoint(t.Left, t.Top), plaetze[i - 1].bottomLeft() + QPoint(0, 3));
+            QCOMPARE(t.Schrift.Name, QStringLiteral("Arial"));
+            QCOMPARE(t.Schrift.Groesse, 12);
+            QCOMPARE(t.Schrift.Kursiv, qint16(-1));
+            QCOMPARE(t.Schrift.Farbe, 0x0000FF);
+            QVERIFY(w->Label1(i) && w->Label1(i)->isVisible());
+            QCOMPARE(w->Label1(i)->Caption(), namen[i - 1]);
+        }
+        QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "text 1", "bild 2", "text 2", "bild 3", "text 3"}));
+        QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Text 1", "Eingefügt Bild 2",
+                                               "Eingefügt Text 2", "Eingefügt Bild 3", "Eingefügt Text 3"}));
+    }
+
+    void anEmptyListMarksThePageChanged()
+    {
+        frmNotePad *w = seite();
+        w->starteBilderstapel({}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QVERIFY(bilder(slot).isEmpty());
+        QVERIFY(undoschritte(w).isEmpty());
+    }
+
+    void theDirectCallRunsTheBatchOnce()
+    {
+        // As the wizard hands a page over: started, then the tick called at once.
+        frmNotePad *w = seite();
+        w->starteBilderstapel({breit, quadrat}, 40, 120);
+        QVERIFY(w->batchWartet());
+        w->tmrBilderEinfuegen_Timer();
+        QVERIFY(!w->batchWartet());
+        QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg"}));
+        // Neither a second call nor the timer runs it again.
+        w->tmrBilderEinfuegen_Timer();
+        QTest::qWait(400);
+        QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg"}));
+        QCOMPARE(undoschritte(w).size(), 2);
+    }
+
+    void aReusedRecordStartsEmpty()
+    {
+        SeiteTyp s;
+        s.Bilder.redim(0, 1);
+        s.Bilder[1].Frei = -1;
+        s.Bilder[1].Effektstring() = QStringLiteral("Lake,10,50");
+        s.Bilder[1].LinkZiel = 2;
+        s.Bilder[1].Originalgroesse = -1;
+        frmNotePad *w = seite(s);
+        w->starteBilderstapel({breit}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        const BildTyp &b = Seitendaten[slot].Bilder[1];
+        QCOMPARE(b.Datei, breit);
+        QVERIFY(b.Effektstring().isEmpty());
+        QCOMPARE(b.LinkZiel, 0);
+        QCOMPARE(b.Originalgroesse, 0);
+        QCOMPARE(rechteck(b), QRect(40, 120, 100, 80));
+    }
+
+    void anEmptyEntryAsksForAFile_data()
+    {
+        QTest::addColumn<QStringList>("auswahl");
+        QTest::addColumn<QStringList>("eingefuegt");
+        QTest::newRow("a file chosen") << QStringList{"quadrat"} << QStringList{"1 breit.jpg", "2 quadrat.jpg", "3 flach.jpg"};
+        // The batch ends at the picture without a file.
+        QTest::newRow("the chooser cancelled") << QStringList{} << QStringList{"1 breit.jpg"};
+    }
+
+    void anEmptyEntryAsksForAFile()
+    {
+        QFETCH(QStringList, auswahl);
+        QFETCH(QStringList, eingefuegt);
+        for (const QString &a : auswahl)
+            u.dienste.auswahlen << ordner->filePath(a + QStringLiteral(".jpg"));
+        frmNotePad *w = seite();
+        w->starteBilderstapel({breit, QString(), flach}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(u.dienste.auswahlAufrufe, 1);
+        QCOMPARE(bilder(slot), eingefuegt);
+        QCOMPARE(undoschritte(w).size(), eingefuegt.size());
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    void picturesBeyondTheBottomOfThePageAreLeftOut()
+    {
+        Album.EinfSpalten = 1;
+        frmNotePad *w = seite();
+        w->starteBilderstapel({breit, quadrat, flach}, 40, 32600);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(bilder(slot), QStringList{"1 breit.jpg"});
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[1]), QRect(40, 32600, 100, 80));
+        QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
+        QVERIFY(!w->Image1(2));
+        QCOMPARE(stapeleintraege(slot), QStringList{"bild 1"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
+        QCOMPARE(int(u.meldungen.meldungen.size()), 1);
+        QCOMPARE(u.meldungen.meldungen[0].text,
+                 QStringLiteral("2 Bilder passen nicht mehr auf die Seite und wurden nicht eingefügt."));
+    }
+
+    void abbrechenStopsBeforeTheNextPicture()
+    {
+        frmNotePad *w = seite();
+        QString gezaehlt;
+        bool modal = false;
+        int aufrufe = 0;
+        elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
+            standardBildAnwenden(f, n, p, o);
+            if (++aufrufe > 1)
+                return;
+            // The first picture takes long: the progress shows after it, and the hand presses
+            // Abbrechen there.
+            QThread::msleep(600);
+            QTimer::singleShot(0, [&] {
+                auto *d = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                modal = d->isVisible() && d->windowModality() == Qt::ApplicationModal;
+                gezaehlt = d->labelText() + QStringLiteral(" / %1 of %2").arg(d->value()).arg(d->maximum());
+                d->findChild<QPushButton *>()->click();
+            });
+        };
+        w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(gezaehlt, QStringLiteral("Bild 1 von 3 eingefügt / 1 of 3"));
+        QVERIFY(modal);
+        QCOMPARE(aufrufe, 1);
+        QCOMPARE(bilder(slot), QStringList{"1 breit.jpg"});
+        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!w->findChild<QProgressDialog *>());
+    }
+
+    void aWindowGoneMeanwhileEndsTheBatch()
+    {
+        frmNotePad *w = seite();
+        QPointer<frmNotePad> fenster(w);
+        int aufrufe = 0;
+        elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
+            standardBildAnwenden(f, n, p, o);
+            if (++aufrufe == 1)
+                QTimer::singleShot(0, [&] { delete fenster.data(); });
+        };
+        w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        QVERIFY(!fenster);
+        QCOMPARE(aufrufe, 1);
+        QCOMPARE(bilder(slot), QStringList{"1 breit.jpg"});
+    }
+};
+
+MM_QTEST_REGISTER(tst_batch_insert, TstBatchInsert)
+#include "tst_batch_insert.moc"

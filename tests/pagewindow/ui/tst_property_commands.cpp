@@ -1,0 +1,372 @@
+// The properties commands of the page window: the dialog of the focus element from each way
+// in, with its step "ändern" after OK and after "Abbrechen"; the ways that open nothing; the page
+// background dialog; the stacking list applied again.
+
+#include "common/qtest_registry.h"
+#include "dialogs/text_dialog.h"
+#include "elements/button_faces.h"
+#include "elements/core/stacking_list.h"
+#include "page_window_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+
+namespace {
+
+// A dialog named Name behind a hook, run through the dialog runner; Aendern is what its OK does.
+void alsDialog(const char *Name, const std::function<void()> &Aendern)
+{
+    QDialog d;
+    d.setObjectName(QString::fromLatin1(Name));
+    if (zeigeModal(d) == QDialog::Accepted)
+        Aendern();
+}
+
+QStringList stapelfolge(const frmNotePad *w)
+{
+    // The element controls from the back to the front, as the workspace stacks its children.
+    QStringList l;
+    for (QObject *o : w->PicWorkspace->children()) {
+        for (int i = 1; i <= 3; ++i) {
+            if (o == w->Image1(i))
+                l << QStringLiteral("bild %1").arg(i);
+        }
+    }
+    return l;
+}
+
+} // namespace
+
+class TstPropertyCommands : public QObject {
+    Q_OBJECT
+    Seitenumgebung u;
+    int slot = 0;
+    QString rot;
+    QString blau;
+
+    // Pictures 1 to 3, text 1, panorama 1 and search box 1, stacked as a rebuilt list stacks
+    // them, shown, nothing selected and nothing changed.
+    frmNotePad *seite()
+    {
+        SeiteTyp s;
+        s.Bilder.redim(0, 3);
+        for (int i = 1; i <= 3; ++i) {
+            s.Bilder[i].Left = qint16(60 * i);
+            s.Bilder[i].Top = 10;
+            s.Bilder[i].Width = 50;
+            s.Bilder[i].Height = 40;
+            s.Bilder[i].Datei = rot;
+        }
+        s.Texte.redim(0, 1);
+        s.Texte[1].Left = 20;
+        s.Texte[1].Top = 200;
+        s.Texte[1].Text = QStringLiteral("Text 1");
+        s.Texte[1].Schrift.Name = QStringLiteral("Arial");
+        s.Texte[1].Schrift.Groesse = 10;
+        s.Panoramen.redim(0, 1);
+        s.Panoramen[1].Left = 300;
+        s.Panoramen[1].Top = 200;
+        s.Panoramen[1].Width = 100;
+        s.Panoramen[1].Height = 80;
+        s.Suchmaschinen.redim(0, 1);
+        s.Suchmaschinen[1].Left = 500;
+        s.Suchmaschinen[1].Width = 80;
+        s.Suchmaschinen[1].Height = 20;
+        slot = Seitenumgebung::neuerSlot(s);
+        BaueEbenenListe(slot);
+        frmNotePad *w = u.fenster(slot);
+        w->NeuZeichnen();
+        if (!w->Orbik1(1))
+            w->Orbik1.Load(1)->show();
+        if (!w->Suchmaschine(1))
+            w->Suchmaschine.Load(1)->show();
+        w->PicWorkspace_Click();
+        SeitenStatusListe[slot].Geaendert = 0;
+        Album.Geaendert = 0;
+        return w;
+    }
+
+    void fuehreAus(frmNotePad *w, const QString &befehl)
+    {
+        if (befehl == QLatin1String("MnuBildEigenschaften"))
+            w->MnuBildEigenschaften_Click();
+        else if (befehl == QLatin1String("MnuOrbikEigenschaften"))
+            w->MnuOrbikEigenschaften_Click();
+        else if (befehl == QLatin1String("MnuTextEigenschaften"))
+            w->MnuTextEigenschaften_Click();
+        else if (befehl == QLatin1String("Elementmenue"))
+            w->MnuTextEigenschaften->trigger();
+        else if (befehl == QLatin1String("mnuEigenschaften"))
+            w->mnuEigenschaften_Click();
+        else if (befehl == QLatin1String("Image1_DblClick"))
+            w->Image1_DblClick(3);
+        else if (befehl == QLatin1String("Label1_DblClick"))
+            w->Label1_DblClick(3);
+        else if (befehl == QLatin1String("Orbik1_DblClick"))
+            w->Orbik1_DblClick(3);
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown command ") + befehl));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        u.init();
+        Spielmodus = false;
+        rot = bilddatei(QStringLiteral("rot.png"), QSize(20, 10), Qt::red);
+        blau = bilddatei(QStringLiteral("blau.png"), QSize(30, 30), Qt::blue);
+        // The picture and panorama dialogs behind their hooks, through the runner: OK gives the
+        // picture a link and a width, and the viewer being edited a picture.
+        elementdialoge().Bild = [this](frmNotePad &f, int n) {
+            QCOMPARE(f.FokusNr, qint16(n));
+            alsDialog("frmFrageBild", [&] {
+                Seitendaten[f.Tag()].Bilder[n].Link = QStringLiteral("<vor>");
+                Seitendaten[f.Tag()].Bilder[n].Width = 77;
+            });
+        };
+        elementdialoge().Panorama = [this](frmNotePad &f, int n) {
+            QVERIFY(AktuellesPanorama && AktuellesPanorama == f.Orbik1(n));
+            alsDialog("FrmFrageOrbik", [&] {
+                AktuellesPanorama->setURL_Index(0);
+                AktuellesPanorama->setPictureFromURL(blau);
+            });
+        };
+    }
+    void cleanup()
+    {
+        Spielmodus = false;
+        u.cleanup();
+    }
+
+    void aDialogBecomesOneStep_data()
+    {
+        QTest::addColumn<QString>("typ");      // the element: "Bild" 2, "Text" 1, "Panorama" 1
+        QTest::addColumn<QString>("fokustyp"); // FokusTyp as the command finds it
+        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("neuGewaehlt"); // selected alone afterwards
+        QTest::newRow("picture, its command, OK") << "Bild" << "Bild" << "MnuBildEigenschaften" << true << true;
+        QTest::newRow("picture, double click, Abbrechen") << "Bild" << "Bild" << "Image1_DblClick" << false << true;
+        QTest::newRow("picture, options menu, OK") << "Bild" << "Bild" << "mnuEigenschaften" << true << true;
+        QTest::newRow("picture, element menu, Abbrechen") << "Bild" << "Bild" << "Elementmenue" << false << true;
+        QTest::newRow("picture by a kind in capitals") << "Bild" << "BILD" << "MnuTextEigenschaften" << true << true;
+        QTest::newRow("text, double click, OK") << "Text" << "Text" << "Label1_DblClick" << true << true;
+        QTest::newRow("text, element menu, Abbrechen") << "Text" << "Text" << "Elementmenue" << false << true;
+        QTest::newRow("text, options menu, OK") << "Text" << "Text" << "mnuEigenschaften" << true << true;
+        QTest::newRow("panorama, its command, OK") << "Panorama" << "Panorama" << "MnuOrbikEigenschaften" << true << false;
+        QTest::newRow("panorama, double click, Abbrechen") << "Panorama" << "Panorama" << "Orbik1_DblClick" << false << false;
+        QTest::newRow("panorama, options menu, OK") << "Panorama" << "Panorama" << "mnuEigenschaften" << true << false;
+        QTest::newRow("panorama, element menu, OK") << "Panorama" << "Panorama" << "Elementmenue" << true << true;
+    }
+
+    void aDialogBecomesOneStep()
+    {
+        QFETCH(QString, typ);
+        QFETCH(QString, fokustyp);
+        QFETCH(QString, befehl);
+        QFETCH(bool, ok);
+        QFETCH(bool, neuGewaehlt);
+        frmNotePad *w = seite();
+        const int nr = typ == QLatin1String("Bild") ? 2 : 1;
+        // Another element first, then this one added: the focus.
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        w->SetzAnker(typ, nr, 1);
+        w->FokusTyp = fokustyp;
+        const QString dialog = typ == QLatin1String("Bild") ? "frmFrageBild"
+                             : typ == QLatin1String("Text") ? "FrmFrageText"
+                                                            : "FrmFrageOrbik";
+        u.imDialog = [ok](QDialog &d) {
+            if (auto *text = qobject_cast<FrmFrageText *>(&d)) {
+                text->txtEingabe->setPlainText(QStringLiteral("Ein längerer neuer Text"));
+                text->txtHyperlink->setText(QStringLiteral("<vor>"));
+                (ok ? text->OK : text->Abbrechen)->click();
+                return text->result();
+            }
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+        const SeiteTyp vorher = Seitendaten[slot];
+        fuehreAus(w, befehl);
+
+        QCOMPARE(u.dialoge, QStringList{dialog});
+        QCOMPARE(undoschritte(w), QStringList{QStringLiteral("ändern %1 %2").arg(typ).arg(nr)});
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QCOMPARE(auswahlliste(w), neuGewaehlt ? QStringList{QStringLiteral("%1 %2").arg(typ).arg(nr)}
+                                              : (QStringList{"Bild 1", QStringLiteral("%1 %2").arg(typ).arg(nr)}));
+
+        // What the dialog changed, read back where the control holds it.
+        const SeiteTyp &s = Seitendaten[slot];
+        if (typ == QLatin1String("Bild")) {
+            QCOMPARE(s.Bilder[nr].Link, ok ? QStringLiteral("<vor>") : QString());
+            QCOMPARE(s.Bilder[nr].Width, qint16(ok ? 77 : 50));
+        } else if (typ == QLatin1String("Text")) {
+            QCOMPARE(s.Texte[nr].Text, ok ? QStringLiteral("Ein längerer neuer Text") : QStringLiteral("Text 1"));
+            // The label was formatted from the record (a link shows the pointing hand) and its
+            // size read back.
+            QCOMPARE(w->Label1(nr)->Caption(), s.Texte[nr].Anzeigetext());
+            QCOMPARE(w->Label1(nr)->MousePointer(), ok ? 99 : 1);
+            QCOMPARE(QRect(s.Texte[nr].Left, s.Texte[nr].Top, s.Texte[nr].Width, s.Texte[nr].Height),
+                     w->Label1(nr)->geometry());
+            if (ok)
+                QVERIFY(s.Texte[nr].Width > vorher.Texte[nr].Width);
+        } else {
+            QCOMPARE(s.Panoramen[nr].Bilder[0].Bilddatei, ok ? blau : QString());
+        }
+
+        // The step holds the record from before the dialog, and the one after it.
+        const SeiteTyp nachher = Seitendaten[slot];
+        w->MachUndo();
+        if (typ == QLatin1String("Bild"))
+            QCOMPARE(Seitendaten[slot].Bilder[nr].Link, vorher.Bilder[nr].Link);
+        else if (typ == QLatin1String("Text"))
+            QCOMPARE(Seitendaten[slot].Texte[nr].Text, vorher.Texte[nr].Text);
+        else
+            QCOMPARE(Seitendaten[slot].Panoramen[nr].Bilder[0].Bilddatei, vorher.Panoramen[nr].Bilder[0].Bilddatei);
+        w->MachRedo();
+        if (typ == QLatin1String("Bild"))
+            QCOMPARE(Seitendaten[slot].Bilder[nr].Link, nachher.Bilder[nr].Link);
+        else if (typ == QLatin1String("Text"))
+            QCOMPARE(Seitendaten[slot].Texte[nr].Text, nachher.Texte[nr].Text);
+        else
+            QCOMPARE(Seitendaten[slot].Panoramen[nr].Bilder[0].Bilddatei, nachher.Panoramen[nr].Bilder[0].Bilddatei);
+    }
+
+    // The plain picture dialog (the chooser) on a picture that has its file: only a picture
+    // that can be taken replaces it.
+    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken_data()
+    {
+        QTest::addColumn<QString>("gewaehlt"); // "" for a cancelled chooser
+        QTest::addColumn<bool>("genommen");
+        QTest::addColumn<int>("meldungen");
+        QTest::newRow("cancelled") << "" << false << 0;
+        QTest::newRow("another picture") << "blau" << true << 0;
+        QTest::newRow("no picture") << "kaputt" << false << 1;
+        QTest::newRow("a folder") << "ordner" << false << 0;
+    }
+
+    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken()
+    {
+        QFETCH(QString, gewaehlt);
+        QFETCH(bool, genommen);
+        QFETCH(int, meldungen);
+        elementdialoge().Bild = standardBilddialog;
+        const QString kaputt = QFileInfo(rot).dir().filePath(QStringLiteral("kaputt.jpg"));
+        QFile f(kaputt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xD8\xFF\xE0 nothing more");
+        f.close();
+        const QMap<QString, QString> pfade = {{"blau", blau}, {"kaputt", kaputt}, {"ordner", QFileInfo(rot).path()}};
+        if (!gewaehlt.isEmpty())
+            u.dienste.auswahlen << pfade.value(gewaehlt);
+        frmNotePad *w = seite();
+        w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+        w->MnuBildEigenschaften_Click();
+
+        QCOMPARE(u.dienste.auswahlAufrufe, 1);
+        const BildTyp &b = Seitendaten[slot].Bilder[2];
+        QCOMPARE(b.Datei, genommen ? blau : rot);
+        QCOMPARE(rechteck(b), QRect(120, 10, 50, 40));
+        if (genommen)
+            QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), QSize(30, 30));
+        QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
+        QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
+        QVERIFY(!w->Image1(2)->Picture().isNull());
+    }
+
+    void nothingOpensAndNothingIsRecorded_data()
+    {
+        QTest::addColumn<QString>("lage");
+        QTest::addColumn<QStringList>("befehle");
+        const QStringList alle = {"MnuBildEigenschaften", "MnuOrbikEigenschaften", "MnuTextEigenschaften",
+                                  "mnuEigenschaften"};
+        QTest::newRow("play mode") << "Spielmodus" << QStringList{"Image1_DblClick", "Label1_DblClick", "Orbik1_DblClick"};
+        QTest::newRow("a search box") << "Suchmaschine" << QStringList{"MnuTextEigenschaften", "Elementmenue", "mnuEigenschaften"};
+        QTest::newRow("nothing selected") << "nichts" << alle;
+        QTest::newRow("a deleted picture") << "geloescht" << (alle + QStringList{"Image1_DblClick"});
+        QTest::newRow("a kind not written as it is") << "klein" << QStringList{"mnuEigenschaften"};
+    }
+
+    void nothingOpensAndNothingIsRecorded()
+    {
+        QFETCH(QString, lage);
+        QFETCH(QStringList, befehle);
+        frmNotePad *w = seite();
+        if (lage == QLatin1String("Spielmodus")) {
+            w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+            Spielmodus = true;
+        } else if (lage == QLatin1String("Suchmaschine")) {
+            w->SetzAnker(QStringLiteral("Suchmaschine"), 1, 0);
+        } else if (lage == QLatin1String("geloescht")) {
+            w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+            w->mnuEDelete_Click();
+            // The handles still named it.
+            w->FokusNr = 2;
+            w->FokusTyp = QStringLiteral("Bild");
+            SeitenStatusListe[slot].Geaendert = 0;
+            Album.Geaendert = 0;
+        } else if (lage == QLatin1String("klein")) {
+            w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+            w->FokusTyp = QStringLiteral("bild");
+        }
+        const QStringList schritte = undoschritte(w);
+        const BildTyp bild2 = Seitendaten[slot].Bilder[2];
+        for (const QString &b : befehle)
+            fuehreAus(w, b);
+        QVERIFY(u.dialoge.isEmpty());
+        QCOMPARE(undoschritte(w), schritte);
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(0));
+        QCOMPARE(Album.Geaendert, qint16(0));
+        QCOMPARE(Seitendaten[slot].Bilder[2].Link, bild2.Link);
+        QCOMPARE(Seitendaten[slot].Bilder[2].Frei, bild2.Frei);
+    }
+
+    void theBackgroundDialogRecordsNoStep()
+    {
+        frmNotePad *w = seite();
+        // Not installed: the item is disabled and the command opens nothing.
+        w->mnuEinfuegen->aboutToShow();
+        QVERIFY(!w->mnuHintergrung->isEnabled());
+        w->mnuHintergrung_Click();
+        QVERIFY(u.dialoge.isEmpty());
+
+        int geoeffnet = 0;
+        elementdialoge().Hintergrund = [&](frmNotePad &f) {
+            ++geoeffnet;
+            alsDialog("frmFrageHintergrund", [&] {
+                Seitendaten[f.Tag()].Hintergrundfarbe = 0x00FF00;
+                SeitenStatusListe[f.Tag()].Geaendert = -1;
+            });
+        };
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        u.imDialog = [](QDialog &) { return int(QDialog::Accepted); };
+        w->mnuEinfuegen->aboutToShow();
+        QVERIFY(w->mnuHintergrung->isEnabled());
+        w->mnuHintergrung->trigger();
+        QCOMPARE(geoeffnet, 1);
+        QCOMPARE(u.dialoge, QStringList{"frmFrageHintergrund"});
+        QCOMPARE(Seitendaten[slot].Hintergrundfarbe, 0x00FF00);
+        QVERIFY(undoschritte(w).isEmpty());
+        // Nothing else: the album is left to the dialog.
+        QCOMPARE(Album.Geaendert, qint16(0));
+    }
+
+    void theFontNameCommandRestoresTheStackingOrder()
+    {
+        frmNotePad *w = seite();
+        const QStringList geordnet = stapelfolge(w);
+        QCOMPARE(geordnet, (QStringList{"bild 1", "bild 2", "bild 3"}));
+        w->Image1(1)->raise();
+        w->Image1(3)->lower();
+        QCOMPARE(stapelfolge(w), (QStringList{"bild 3", "bild 2", "bild 1"}));
+        w->mnuFontName_Click();
+        QCOMPARE(stapelfolge(w), geordnet);
+        QVERIFY(undoschritte(w).isEmpty());
+    }
+};
+
+MM_QTEST_REGISTER(tst_property_commands, TstPropertyCommands)
+#include "tst_property_commands.moc"

@@ -267,6 +267,15 @@ private Q_SLOTS:
         QVERIFY(!QDir(AppPfad + QStringLiteral("album")).exists());
     }
 
+    void loadingEndsPlayMode()
+    {
+        int beendet = 0;
+        setzeSpielmodusende([&beendet] { ++beendet; });
+        dialog();
+        setzeSpielmodusende({});
+        QCOMPARE(beendet, 1);
+    }
+
     void helpSaysThatNoneIsInstalled()
     {
         dialog()->cmdHilfe_Click();

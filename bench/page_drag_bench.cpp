@@ -36,15 +36,9 @@
 
 namespace {
 
-// The window as the active child: the layout runs for it.
 using benchfenster::Dienste;
 using benchfenster::Ui;
-
-Dienste &dienste()
-{
-    static Dienste d;
-    return d;
-}
+using benchfenster::dienste;
 
 QTemporaryDir &ordner()
 {

@@ -47,12 +47,7 @@ constexpr int kSuchmaschinen = 10;
 
 using benchfenster::Dienste;
 using benchfenster::Ui;
-
-Dienste &dienste()
-{
-    static Dienste d;
-    return d;
-}
+using benchfenster::dienste;
 
 QTemporaryDir &ordner()
 {

@@ -23,4 +23,11 @@ public:
     }
 };
 
+// The one instance the benchmark installs.
+inline Dienste &dienste()
+{
+    static Dienste d;
+    return d;
+}
+
 } // namespace benchfenster

@@ -2,9 +2,7 @@
 
 #include "album/album_model.h"
 #include "album/album_ui.h"
-#if __has_include("album/all_pages.h")
 #include "album/all_pages.h"
-#endif
 #include "album/path_repair.h"
 #include "base/chosen_files.h"
 #include "base/general_helpers.h"
@@ -936,7 +934,6 @@ void FrmFrageBild::OK_Click()
     }
     b->Datei = BildDatei;
 
-#if __has_include("album/all_pages.h")
     if (chkFuerAlle->isChecked() && chkFuerAlle->isEnabled()) {
         aendereAlleSeiten([rahmen](SeiteTyp &Seite) {
             for (int i = 1; i <= Seite.Bilder.ubound(); ++i) {
@@ -945,7 +942,6 @@ void FrmFrageBild::OK_Click()
             }
         });
     }
-#endif
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "pagewindow/element_dialogs.h"
 
 #include "album/album_model.h"
+#include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
@@ -20,6 +21,7 @@ Elementdialoge standarddialoge()
     d.BildAnwenden = wendeBilddialogAn;
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
+    d.Navigation = zeigeNavigationsdialog;
     return d;
 }
 
@@ -99,6 +101,19 @@ void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool
 void zeigeTextdialog(frmNotePad &Fenster, int Element)
 {
     FrmFrageText dialog(Fenster.Tag(), Element, Fenster.Label1(Element), &Fenster);
+    zeigeModal(dialog);
+}
+
+void zeigeNavigationsdialog(frmNotePad &Fenster)
+{
+    const QPointer<frmNotePad> fenster(&Fenster);
+    FrmFrageNavigat dialog(
+        Fenster.Tag(), [] { return hauptfenster().WaehleMediendatei(); },
+        [fenster] {
+            if (fenster)
+                fenster->NeuZeichnen();
+        },
+        &Fenster);
     zeigeModal(dialog);
 }
 

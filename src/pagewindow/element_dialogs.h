@@ -2,12 +2,12 @@
 // The dialogs a page window opens for its elements, one hook for each: the element dialogs
 // install theirs at start-up, tests install scripts. The text dialog (dialogs/text_dialog.h)
 // and the panorama dialog (dialogs/panorama_dialog.h, for the viewer being edited,
-// AktuellesPanorama, else the element's own, with the main window's picture chooser)
-// and the picture dialog (dialogs/picture_dialog.h, with the main window's picture chooser)
-// serve from the start: shown, or applied without showing as the batch insert does. After its OK
-// the picture element's pointer follows its link and the element is shown anew. The page
-// background and navigation buttons dialogs are empty until installed, and their menu items stay
-// disabled.
+// AktuellesPanorama, else the element's own, with the main window's picture chooser), the
+// picture dialog (dialogs/picture_dialog.h, with the main window's picture chooser; shown, or
+// applied without showing as the batch insert does; after its OK the picture element's pointer
+// follows its link and the element is shown anew) and the navigation buttons dialog
+// (dialogs/navigation_dialog.h; its OK rebuilds the window) serve from the start. The page
+// background dialog is empty until installed, and its menu item stays disabled.
 //
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
@@ -38,11 +38,13 @@ struct Elementdialoge {
 
 // The dialogs installed; assign a member to install a dialog.
 Elementdialoge &elementdialoge();
-// The dialogs as they are at start: the text, panorama and picture dialogs.
+// The dialogs as they are at start: the text, panorama, picture and navigation dialogs.
 void setzeElementdialogeZurueck();
 
 // The text dialog for element Element of the window's page, modal.
 void zeigeTextdialog(frmNotePad &Fenster, int Element);
+// The navigation buttons dialog for the window's page, modal.
+void zeigeNavigationsdialog(frmNotePad &Fenster);
 // The panorama dialog for element Element of the window's page, modal.
 void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 

@@ -2,6 +2,7 @@
 // chooser with the JPEG conversion, the preview's fit, the effect previews and their rebuilds,
 // the number boxes, the busy guard, the colour dialog's cancel and what OK writes.
 
+#include "album/album_files.h"
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -613,6 +614,64 @@ private Q_SLOTS:
         QCOMPARE(s.Originalgroesse, haken.contains(QLatin1Char('o')) ? -1 : 0);
         QCOMPARE(s.Left, qint16(10));
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+    }
+
+    void theFrameGoesToEveryPictureOfTheAlbum()
+    {
+        // An album of two pages: "Eins" open, "Zwei" saved and closed.
+        Album.Verzeichnis = AppPfad;
+        auto bilder = [this](SeiteTyp &Seite) {
+            Seite.Bilder.redim(0, 3);
+            for (int i = 0; i <= 3; ++i) {
+                Seite.Bilder[i].Datei = breit;
+                Seite.Bilder[i].Rahmenstring() = QStringLiteral("1,2,3,4,None,0,");
+                Seite.Bilder[i].Effektstring() = QStringLiteral("Snow, 5, 5,0,0,0");
+            }
+            Seite.Bilder[3].Frei = -1;
+        };
+        bilder(Album.Seitenvorlage);
+        bilder(Album.Umschlagvorlage);
+        const int eins = NeueSeite(QStringLiteral("Eins"), false, true);
+        const int zwei = NeueSeite(QStringLiteral("Zwei"), false, true);
+        QVERIFY(eins > 0 && zwei > 0);
+        bilder(Seitendaten[eins]);
+        bilder(Seitendaten[zwei]);
+        Seiteneintrag &e = Album.Seiten[2];
+        QVERIFY(SpeicherDatei(AppPfad + QStringLiteral("Zwei.apg"), zwei));
+        e.Datei = QStringLiteral("Zwei.apg");
+        e.Verzeichnis = AppPfad;
+        schliesseSeite(zwei);
+        QCOMPARE(e.Fensterindex, qint16(0));
+        auto belegteSlots = [] {
+            int n = 0;
+            for (int i = 1; i <= SeitenStatusListe.ubound(); ++i)
+                n += SeitenStatusListe[i].Frei == 0;
+            return n;
+        };
+        const int belegt = belegteSlots();
+
+        slot = eins;
+        auto d = dialog(1);
+        d->chkRahmen->setChecked(true);
+        d->sldRahmenDicke->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QTest::mouseClick(d->Label1, Qt::LeftButton);
+        d->OK_Click();
+        const QString neu = QStringLiteral("6,2,3,4,None,1,");
+        QCOMPARE(satz(1).Rahmenstring(), neu);
+
+        SeiteTyp gelesen;
+        bool alt = false;
+        QVERIFY(leseSeitenDatei(AppPfad + QStringLiteral("Zwei.apg"), gelesen, alt).ok());
+        for (const SeiteTyp *s : {&Seitendaten[eins], &gelesen, &Album.Seitenvorlage, &Album.Umschlagvorlage}) {
+            QCOMPARE(s->Bilder[0].Rahmenstring(), QStringLiteral("1,2,3,4,None,0,"));
+            QCOMPARE(s->Bilder[1].Rahmenstring(), neu);
+            QCOMPARE(s->Bilder[2].Rahmenstring(), neu);
+            QCOMPARE(s->Bilder[3].Rahmenstring(), QStringLiteral("1,2,3,4,None,0,"));
+            QCOMPARE(s->Bilder[2].Effektstring(), QStringLiteral("Snow, 5, 5,0,0,0"));
+        }
+        // The closed page stays closed, its slot given back.
+        QCOMPARE(e.Fensterindex, qint16(0));
+        QCOMPARE(belegteSlots(), belegt);
     }
 
     void okWhileBusyDoesNothing()

@@ -574,6 +574,8 @@ private Q_SLOTS:
         QTest::newRow("none") << "breit" << "optKeineAnimation" << 50 << "" << QRect(200, 200, 300, 200) << "";
         QTest::newRow("lake 80") << "breit" << "optLake" << 80 << "p" << QRect(200, 173, 300, 260)
                                  << "Lake, 40, 80,0,0,0";
+        QTest::newRow("lake 80 on 300 rows") << "hoch" << "optLake" << 80 << "" << QRect(200, 200, 200, 390)
+                                             << "Lake, 40, 80,0,0,0";
         QTest::newRow("proportional") << "flach" << "optKeineAnimation" << 50 << "p" << QRect(200, 50, 400, 100) << "";
         QTest::newRow("natural size wins") << "flach" << "optLake" << 100 << "po" << QRect(400, 100, 400, 150)
                                            << "Lake, 40, 100,0,0,0";
@@ -588,8 +590,10 @@ private Q_SLOTS:
         QFETCH(QString, haken);
         QFETCH(QRect, groesse);
         QFETCH(QString, effektstring);
+        const QString hoch = bild(ordner + QStringLiteral("hoch.png"), QSize(200, 300));
         const QString pfad = datei == QLatin1String("breit") ? breit
                            : datei == QLatin1String("flach") ? flach
+                           : datei == QLatin1String("hoch")  ? hoch
                                                              : ordner + QStringLiteral("fehlt.png");
         BildTyp &b = neu(1, pfad);
         b.Effektstring() = QStringLiteral("Snow, 5, 5,0,0,0");

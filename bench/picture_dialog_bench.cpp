@@ -2,6 +2,9 @@
 // measures the longest time the event loop did not come round (the goal: no stall over 50 ms):
 //  - open: making the dialog for the picture (its load, the picture decoded into an empty
 //    store), load_ms;
+//  - unseenStep: the batch insert's step with the picture already in the store: the dialog made
+//    for the record, its two boxes set and OK run, never shown (the cost the dialog adds to
+//    each inserted picture beyond its decode);
 //  - previews: the dialog shown, the "Animation" tab opened with "Lake" chosen at once, each
 //    effect in turn, then ten steps of the lake's border ("Grenze") 150 ms apart, each rebuilt
 //    by the lake timer. Counters: first_preview_ms (from opening the tab to the first preview
@@ -17,6 +20,7 @@
 #include "playmode/effekt_see.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRadioButton>
@@ -66,6 +70,21 @@ void open(benchmark::State &state)
     state.counters["load_ms"] = ms;
 }
 BENCHMARK(open)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void unseenStep(benchmark::State &state)
+{
+    pictureCache().picture(benchpic::jpegFile());
+    for (auto _ : state) {
+        BildTyp &b = Seitendaten[seite()].Bilder[1];
+        b.Width = 500;
+        b.Height = 333;
+        auto d = oeffne();
+        d->ChkProportional->setChecked(true);
+        d->OK_Click();
+        benchmark::DoNotOptimize(b.Width);
+    }
+}
+BENCHMARK(unseenStep)->Unit(benchmark::kMillisecond);
 
 // Runs the event loop until Fertig holds (at most Ms milliseconds).
 void warte(const std::function<bool()> &Fertig, int Ms)

@@ -12,6 +12,8 @@ PACKAGES=(
   shared-mime-info desktop-file-utils xdg-utils
   nodejs chromium
   xvfb xauth
+  # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
+  libvips-tools
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -133,16 +134,21 @@ TEST_F(ThumbnailDienstTest, FolderChangeDropsOldJobsAndResults)
     dienst.setzeOrdner(ordner, 1);
     Fertige fertig(dienst);
     dienst.starteHintergrund(dateien);
-    for (const QString &d : dateien.mid(0, 5))
+    for (const QString &d : dateien.mid(20, 5))
         dienst.bestelle(d);
-    // No events handled in between: whatever finished has its result still on the way.
+    // Without handling events, until one job has finished (its result is on the way) and the
+    // next has started.
+    QElapsedTimer zeit;
+    zeit.start();
+    while (dienst.gestarteteBauten() < 2 && zeit.elapsed() < 30000)
+        QThread::msleep(1);
     dienst.setzeOrdner(anderer, 1);
     const int gestartet = dienst.gestarteteBauten();
-    EXPECT_LE(gestartet, 1);
+    ASSERT_GE(gestartet, 2);
     ASSERT_TRUE(dienst.warteBisFertig(60000));
     EXPECT_EQ(dienst.gestarteteBauten(), gestartet);
     EXPECT_TRUE(fertig.dateien.isEmpty());
-    EXPECT_LE(QDir(thumbOrdnerFuer(ordner)).entryList(QDir::Files).size(), 1);
+    EXPECT_LE(QDir(thumbOrdnerFuer(ordner)).entryList(QDir::Files).size(), gestartet);
 
     // A size switch drops the jobs the same way.
     dienst.setzeOrdner(ordner, 2);
@@ -232,4 +238,33 @@ TEST_F(ThumbnailDienstTest, ChangedFolderStartsTheWalkAgain)
     ASSERT_TRUE(geaendert);
     ASSERT_TRUE(dienst.warteBisFertig(30000));
     EXPECT_EQ(fertig.dateien, QStringList{dateien.at(0)});
+}
+
+// With one worker the results come in the order the jobs are taken: a cell's order ahead of
+// the walk, then the visible cells and the row below, then the rest in list order. Jobs taken
+// before the change of order (a prefix of the old order) may come first.
+TEST_F(ThumbnailDienstTest, WalkTakesCellOrdersThenVisibleCellsFirst)
+{
+    fuelle(12);
+    ThumbnailDienst dienst;
+    dienst.setzeThreadAnzahl(1);
+    dienst.setzeOrdner(ordner, 1);
+    Fertige fertig(dienst);
+    dienst.starteHintergrund(dateien);
+    dienst.setzeSichtbar(6, 3, 3);
+    dienst.bestelle(dateien.at(1));
+    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    QStringList neu{dateien.at(1)};
+    for (int i : hintergrundReihenfolge(12, 6, 3, 3))
+        if (i != 1)
+            neu << dateien.at(i);
+    ASSERT_EQ(fertig.dateien.size(), 12);
+    qsizetype k = 0;
+    while (k < fertig.dateien.size() && fertig.dateien.at(k) == dateien.at(k))
+        ++k;
+    QStringList rest = neu;
+    for (qsizetype i = 0; i < k; ++i)
+        rest.removeOne(dateien.at(i));
+    EXPECT_LE(k, 2);
+    EXPECT_EQ(fertig.dateien.mid(k), rest) << "taken before the change: " << k;
 }

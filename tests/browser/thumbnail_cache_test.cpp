@@ -257,6 +257,26 @@ TEST_F(ThumbnailCache, StandInsForMediaAndUnreadableFiles)
     }
 }
 
+// Other formats go through the picture loaders; their size comes into the trailer.
+TEST_F(ThumbnailCache, OtherFormatsThroughTheLoaders)
+{
+    const cDIBSection muster = pattern(40, 30);
+    const QImage bild = muster.Picture();
+    for (const char *format : {"png", "bmp"}) {
+        SCOPED_TRACE(format);
+        const QString name = QStringLiteral("muster.") + QLatin1String(format);
+        ASSERT_TRUE(bild.save(quellen + name, format));
+        const QString z = ziel(name);
+        const ThumbnailErgebnis e = erzeugeThumbNail(quellen + name, z, QSize(80, 60), wurzel);
+        EXPECT_EQ(e.thumbnail.art, ThumbnailBild::Bild);
+        EXPECT_TRUE(e.protokoll.isEmpty());
+        EXPECT_EQ(e.thumbnail.bild.Picture(), zeichneThumbnail(muster.copy(), 40, 30, 80, 60).Picture());
+        int w = 0, h = 0;
+        ASSERT_TRUE(leseThumbTrailer(z, w, h));
+        EXPECT_EQ(QSize(w, h), QSize(40, 30));
+    }
+}
+
 TEST_F(ThumbnailCache, CurrencyTest)
 {
     enum Aenderung { Keine, Beruehrt, Neugeschrieben, AndereGroesse, QuelleFort, CacheFort };

@@ -14,6 +14,16 @@
 //    thumbnail is missing or stale. Built pictures are handed over as well. When the walk has
 //    been through the list it rests (hintergrundFertig()) until the folder, the size or the
 //    folder's contents change, or aktualisiere() (F5) starts it again.
+//
+// The window's use:
+//  - on a folder change or the zoom button: setzeOrdner(folder, size mode), then
+//    starteHintergrund(file list) once the list is read, and setzeSichtbar() whenever the grid
+//    scrolls or is laid out anew;
+//  - LadeBild(X, Y, Datei, Erzeugen): ladeAktuelles(Datei, dib) and paint dib at (X, Y); when it
+//    gives false and Erzeugen is set, bestelle(Datei) and paint the cell when thumbnailFertig()
+//    brings its picture (a result for a file no longer shown is simply not painted);
+//  - ordnerGeaendert(): read the file list again and call starteHintergrund() with it;
+//  - F5: aktualisiere(); F6: loescheOrdnerCache() and redraw when it deleted anything.
 
 #include "browser/core/thumbnail_cache.h"
 

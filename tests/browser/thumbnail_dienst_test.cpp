@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace dibtest;
 
 namespace {
@@ -154,9 +157,10 @@ TEST_F(ThumbnailDienstTest, FolderChangeDropsOldJobsAndResults)
     dienst.setzeOrdner(ordner, 2);
     dienst.starteHintergrund(dateien);
     dienst.setzeOrdner(ordner, 1);
+    const int nachWechsel = dienst.gestarteteBauten();
     ASSERT_TRUE(dienst.warteBisFertig(60000));
     EXPECT_TRUE(fertig.dateien.isEmpty());
-    EXPECT_LE(dienst.gestarteteBauten(), gestartet + 1);
+    EXPECT_EQ(dienst.gestarteteBauten(), nachWechsel);
 }
 
 TEST_F(ThumbnailDienstTest, OrderedCellIsBuiltEvenWhenItsFileLooksCurrent)
@@ -177,14 +181,12 @@ TEST_F(ThumbnailDienstTest, OrderedCellIsBuiltEvenWhenItsFileLooksCurrent)
 
     // A cache file whose header and times are right but whose picture is cut off.
     const QString cache = dienst.cacheDatei(d);
-    const QDateTime zeit = QFileInfo(cache).lastModified();
+    struct stat vorher;
+    ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &vorher), 0);
     QByteArray bytes = testfiles::readFile(cache);
     testfiles::writeFile(cache, bytes.left(bytes.size() / 2));
-    {
-        QFile f(cache);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(zeit, QFileDevice::FileModificationTime);
-    }
+    const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(cache).constData(), zeiten, 0), 0);
     ASSERT_TRUE(dienst.istAktuell(d));
     EXPECT_FALSE(dienst.ladeAktuelles(d, bild));
     dienst.bestelle(d);

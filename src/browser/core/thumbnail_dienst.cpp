@@ -180,6 +180,18 @@ bool ThumbnailDienst::ladeAktuelles(const QString &Datei, cDIBSection &Dib) cons
     return ladeAktuellesThumbnail(cacheDatei(Datei), quellPfad(Datei), groesse(), Dib);
 }
 
+ThumbnailDienst::Auftrag ThumbnailDienst::neuerAuftrag(const QString &Datei, int generation) const
+{
+    Auftrag a;
+    a.datei = Datei;
+    a.quelle = quellPfad(Datei);
+    a.ziel = cacheDatei(Datei);
+    a.wurzel = m_wurzel;
+    a.groesse = groesse();
+    a.generation = generation;
+    return a;
+}
+
 void ThumbnailDienst::bestelle(const QString &Datei)
 {
     if (m_ordner.isEmpty() || Datei.isEmpty())
@@ -204,13 +216,7 @@ void ThumbnailDienst::bestelle(const QString &Datei)
         }
         return;
     }
-    Auftrag a;
-    a.datei = Datei;
-    a.quelle = quellPfad(Datei);
-    a.ziel = cacheDatei(Datei);
-    a.wurzel = m_wurzel;
-    a.groesse = groesse();
-    a.generation = d->generation;
+    Auftrag a = neuerAuftrag(Datei, d->generation);
     a.erzwingen = true;
     d->schlange.insert(erstesWalk, a);
     d->wartend.insert(Datei);
@@ -262,13 +268,7 @@ void ThumbnailDienst::walkBeginnen()
         ++rang;
         if (d->wartend.contains(datei))
             continue;
-        Auftrag a;
-        a.datei = datei;
-        a.quelle = quellPfad(datei);
-        a.ziel = cacheDatei(datei);
-        a.wurzel = m_wurzel;
-        a.groesse = groesse();
-        a.generation = d->generation;
+        Auftrag a = neuerAuftrag(datei, d->generation);
         a.walk = m_walk;
         a.rang = rang;
         d->schlange.push_back(a);

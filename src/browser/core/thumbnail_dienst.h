@@ -113,6 +113,7 @@ private:
     struct Auftrag;
     struct Ergebnis;
 
+    Auftrag neuerAuftrag(const QString &Datei, int generation) const;
     void neueGeneration();
     void starteArbeiter();
     void arbeite();

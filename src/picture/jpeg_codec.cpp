@@ -15,6 +15,7 @@
 #include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // clang-format off
 #include <jpeglib.h>
@@ -309,8 +310,8 @@ QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint6
     }
 }
 
-// Files beyond this are no JPEG this program reads whole into memory.
-constexpr qint64 kMaxJpegFileBytes = qint64(1) << 30;
+// Files up to this size are read whole into memory before decoding.
+constexpr qint64 kReadWholeBytes = qint64(64) << 20;
 
 } // namespace
 
@@ -324,29 +325,43 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     };
     if (quelle)
         *quelle = QSize(0, 0);
-    // One read of the whole file: the codec's own file source reads 4 KiB at a time.
+    // Files of ordinary size are read in one go (the codec's own file source reads 4 KiB at a
+    // time); larger ones stream, so that several decodes at once never hold them whole.
     QFile file(Datei);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return refuse(QStringLiteral("Cannot open the file"));
     const qint64 size = file.size();
-    if (size <= 0 || size > kMaxJpegFileBytes)
+    if (size <= 0)
         return refuse(QStringLiteral("Not a JPEG file of a size this program reads"));
-    std::unique_ptr<uchar[]> bytes(new (std::nothrow) uchar[std::size_t(size)]);
-    if (!bytes)
-        return refuse(QStringLiteral("Not enough memory for the file"));
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(reinterpret_cast<char *>(bytes.get()) + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    file.close();
-    if (got != size)
-        return refuse(QStringLiteral("Cannot read the file"));
     JpegSource src;
-    src.mem = bytes.get();
     src.size = size;
+    std::unique_ptr<uchar[]> bytes;
+    std::unique_ptr<std::FILE, FileCloser> stream;
+    if (size <= kReadWholeBytes) {
+        bytes.reset(new (std::nothrow) uchar[std::size_t(size)]);
+        if (!bytes)
+            return refuse(QStringLiteral("Not enough memory for the file"));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(reinterpret_cast<char *>(bytes.get()) + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != size)
+            return refuse(QStringLiteral("Cannot read the file"));
+        src.mem = bytes.get();
+    } else {
+        const int fd = ::dup(file.handle());
+        if (fd >= 0)
+            stream.reset(::fdopen(fd, "rb"));
+        if (!stream) {
+            if (fd >= 0)
+                ::close(fd);
+            return refuse(QStringLiteral("Cannot read the file"));
+        }
+        src.file = stream.get();
+    }
     cDIBSection decoded;
     auto err = std::make_unique<JpegError>();
     Refusal why = Refusal::None;

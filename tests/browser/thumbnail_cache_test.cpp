@@ -233,7 +233,7 @@ TEST_F(ThumbnailCache, StandInsForMediaAndUnreadableFiles)
     };
     const Fall faelle[] = {
         {QStringLiteral("Ton.WAV"), wav, ThumbnailBild::Medien, &medienSymbol()},
-        {QStringLiteral("kaputt.jpg"), QByteArray("\xFF\xD8\xFF\xE0 nothing", 14), ThumbnailBild::Fehler, &fehlerBild()},
+        {QStringLiteral("kaputt.jpg"), QByteArray("\xFF\xD8\xFF\xE0 nothing", 12), ThumbnailBild::Fehler, &fehlerBild()},
         {QStringLiteral("text.png"), QByteArray("no picture"), ThumbnailBild::Fehler, &fehlerBild()},
         {QStringLiteral("riesig.jpg"), gross, ThumbnailBild::Fehler, &fehlerBild()},
     };

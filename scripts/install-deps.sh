@@ -14,6 +14,8 @@ PACKAGES=(
   shared-mime-info desktop-file-utils xdg-utils
   nodejs chromium
   xvfb xauth
+  # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
+  libvips-tools
 )
 
 # Node packages of the browser tests, installed with npm into build/node of the source tree

@@ -8,6 +8,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/message_recorder.h"
+#include "common/play_recorder.h"
 #include "common/window_test_state.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
@@ -304,7 +305,10 @@ public:
 struct Seitenumgebung {
     DiensteRecorder dienste;
     HintergrundUi ui;
-    QStringList musik; // the files handed to the music player, "" for stop
+    // Play mode's services from the page windows and the recorder's buttons, with a recording
+    // media control.
+    Seitenspieldienste spiel;
+    Medienrekorder medien;
     Meldungsrekorder meldungen;
     // The menus popped up (object names) and what the hand does in the next one; with nothing
     // to do the menu closes unchosen.
@@ -319,7 +323,8 @@ struct Seitenumgebung {
     {
         dienste = DiensteRecorder{};
         ui.hintergruende.clear();
-        musik.clear();
+        medien = Medienrekorder{};
+        spiel.Medien = &medien;
         AppPfad = fenstertest::setzeProgrammZurueck();
         // The steps as the start-up leaves them.
         Optionen.Schritte.SchrittH = 200;
@@ -329,7 +334,7 @@ struct Seitenumgebung {
         setzeAlbumUi(&ui);
         installiereEbenenFenster();
         EinfuegeModus.clear();
-        setzeMusikspieler([this](const QString &Datei) { musik << Datei; });
+        setzeSpieldienste(&spiel);
         meldungen.installiere();
         popups.clear();
         imPopup = nullptr;
@@ -359,7 +364,7 @@ struct Seitenumgebung {
         setzeAlbumUi(nullptr);
         setzeEbenenFenster(nullptr);
         EinfuegeModus.clear();
-        setzeMusikspieler({});
+        setzeSpieldienste(nullptr);
         Meldungsrekorder::entferne();
         setzePopupzeiger({});
         setzeDialoglaeufer({});

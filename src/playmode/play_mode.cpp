@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "base/meldung.h"
 #include "elements/panorama_viewer.h"
+#include "elements/picture_control.h"
 #include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "platform/media_control.h"
@@ -62,8 +63,13 @@ void schalteFenster(Spielfenster &w, bool start)
             continue;
         const int n = seite.Ebenen[k].Index;
         const QString art = seite.Ebenen[k].Art.toLower();
-        if (art == QLatin1String("bild"))
+        if (art == QLatin1String("bild")) {
             uebergibBildAnEffekte(w, n, k, start);
+            // Out of play the editor shows the page stacked as its list says, as the exported
+            // page does: a picture listed above a text is in front of it again.
+            if (!start)
+                bringeNachVorne(w, w.Image1(), seite.Bilder, n);
+        }
         else if (art == QLatin1String("text"))
             bringeNachVorne(w, w.Label1(), seite.Texte, n);
         else if (art == QLatin1String("panorama"))

@@ -56,6 +56,11 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->ZeigeStatus(Text, -1, 0);
     }
+    void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->ZeigeStatus(Text, Wert, Max);
+    }
     qint32 Schriftfarbe() override
     {
         const MainToolBar *t = leiste();

@@ -215,6 +215,7 @@ public:
     QList<int> knoten;            // explorer nodes selected, in order
     QWidget *aktiv = nullptr;     // the active child
     QStringList status;           // the status texts, in order
+    QStringList fortschritt;      // the status with progress, in order: "Text|Wert|Max"
     // The font controls: colour, size, name, and the names the name box lists.
     qint32 farbe = 0;
     QString groesse;
@@ -237,6 +238,10 @@ public:
     int ToolbarValue(int Nummer) override { return value.count(Nummer) ? value[Nummer] : 0; }
     void SetzeToolbarValue(int Nummer, int Value) override { value[Nummer] = Value; }
     void SetzeStatustext(const QString &Text) override { status << Text; }
+    void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
+    {
+        fortschritt << QStringLiteral("%1|%2|%3").arg(Text).arg(Wert).arg(Max);
+    }
     qint32 Schriftfarbe() override { return farbe; }
     void SetzeSchriftfarbe(qint32 Farbe) override { farbe = Farbe; }
     QString Schriftgroesse() override { return groesse; }

@@ -112,6 +112,8 @@ private Q_SLOTS:
         u.dienste.aktiv = a;
         Seitendaten[a->Tag()].Musik = QStringLiteral("a.mid");
         u.spiel.SetzeZeitWeiter(4);
+        // Each window's rebuild applied edit mode, which stops the music.
+        u.medien.aufrufe.clear();
 
         SchalteSpielmodus(true);
         QVERIFY(Spielmodus);
@@ -135,7 +137,12 @@ private Q_SLOTS:
             QVERIFY(w->Orbik1(1)->editModus());
             QVERIFY(!w->Suchmaschine(1)->aktiv());
             QVERIFY(w->Image1(1)->isVisible());
-            pruefeStapel(w);
+            // Out of play every live element stands where the list puts it.
+            QVERIFY(stelle(w->Label1(1)) < stelle(w->Image1(1)));
+            QVERIFY(stelle(w->Image1(1)) < stelle(w->Orbik1(1)));
+            QVERIFY(stelle(w->Orbik1(1)) < stelle(w->Image1(2)));
+            QVERIFY(stelle(w->Image1(2)) < stelle(w->Label1(2)));
+            QVERIFY(stelle(w->Label1(2)) < stelle(w->Suchmaschine(1)));
         }
         QCOMPARE(u.spiel.ZeitWeiter(), 0);
         QVERIFY(!u.spiel.AnimationEnabled());

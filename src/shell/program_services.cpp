@@ -8,6 +8,7 @@
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
+#include "shell/search_results_window.h"
 
 #include <QApplication>
 
@@ -22,5 +23,6 @@ void installiereProgrammdienste()
     installiereSeitenfensterdienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
+    installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
 }

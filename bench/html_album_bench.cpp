@@ -9,7 +9,7 @@
 //
 // After the run the files of the output folder are packed once more by our zip writer and by
 // Debian's zip ("zip -9 -q -r", installed for the benchmark only), one after the other: the
-// times and sizes of the two archives (goal: ours within 20 % of zip's).
+// times (median of five turns each) and sizes of the two archives (goal: ours within 20 % of zip's).
 //
 //   mm_bench_html_album [--bilder] [--mail] [--seiten N]
 
@@ -158,26 +158,39 @@ int main(int argc, char **argv)
     dateien.sort();
     const QString unser = tmp.path() + QStringLiteral("/unser.zip");
     const QString fremd = tmp.path() + QStringLiteral("/zip.zip");
-    QElapsedTimer z;
-    z.start();
-    const ZipErgebnis e = ZipFiles(dateien, unser, ordner, QString(), 0);
-    const qint64 tUnser = z.nsecsElapsed();
     QStringList relativ;
     for (const QString &d : dateien)
         relativ << d.mid(ordner.size());
-    QProcess zip;
-    zip.setWorkingDirectory(ordner);
-    z.restart();
-    zip.start(QStringLiteral("zip"), QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-r"), fremd} + relativ);
-    const bool zipOk = zip.waitForFinished(600000) && zip.exitCode() == 0;
-    const qint64 tZip = z.nsecsElapsed();
+    // Five turns each, alternating; the medians count.
+    std::vector<qint64> zeitenUnser, zeitenZip;
+    ZipErgebnis e;
+    bool zipOk = true;
+    QString zipFehler;
+    for (int runde = 0; runde < 5; ++runde) {
+        QFile::remove(fremd);
+        QElapsedTimer z;
+        z.start();
+        e = ZipFiles(dateien, unser, ordner, QString(), 0);
+        zeitenUnser.push_back(z.nsecsElapsed());
+        QProcess zip;
+        zip.setWorkingDirectory(ordner);
+        z.restart();
+        zip.start(QStringLiteral("zip"), QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-r"), fremd} + relativ);
+        zipOk = zipOk && zip.waitForFinished(600000) && zip.exitCode() == 0;
+        zeitenZip.push_back(z.nsecsElapsed());
+        if (!zipOk)
+            zipFehler = QString::fromLocal8Bit(zip.readAllStandardError());
+    }
+    std::sort(zeitenUnser.begin(), zeitenUnser.end());
+    std::sort(zeitenZip.begin(), zeitenZip.end());
+    const qint64 tUnser = zeitenUnser[2];
+    const qint64 tZip = zeitenZip[2];
     if (e.art != ZipErgebnis::Art::Geschrieben || !zipOk) {
-        std::printf("archive comparison failed: ours %s, zip %s\n", qPrintable(e.fehler),
-                    zipOk ? "ok" : qPrintable(QString::fromLocal8Bit(zip.readAllStandardError())));
+        std::printf("archive comparison failed: ours %s, zip %s\n", qPrintable(e.fehler), zipOk ? "ok" : qPrintable(zipFehler));
         return 1;
     }
     const double gUnser = double(QFileInfo(unser).size()), gZip = double(QFileInfo(fremd).size());
-    std::printf("archive of %lld files: ours %.1f ms, %.0f bytes; zip -9 -q -r %.1f ms, %.0f bytes; time ratio %.2f, "
+    std::printf("archive of %lld files (median of 5): ours %.1f ms, %.0f bytes; zip -9 -q -r %.1f ms, %.0f bytes; time ratio %.2f, "
                 "size ratio %.3f (goal: within 20 %%)\n",
                 static_cast<long long>(dateien.size()), ms(tUnser), gUnser, ms(tZip), gZip, double(tUnser) / double(tZip),
                 gUnser / gZip);

@@ -95,7 +95,10 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     QDir().mkpath(m_ordner);
     Schritt = 0;
     m_abbruch = false;
-    beginneSuchdateiLauf();
+    beginneSuchdateiLauf([this] {
+        if (Zwischendurch)
+            Zwischendurch();
+    });
     Dateiliste = QStringList{QString()};
     setzeKopierAntwortenZurueck();
     vergissVorbereiteteKopien();

@@ -36,6 +36,7 @@ struct Lauf {
     bool aktiv = false;
     std::optional<QByteArray> text;
     QString fehler;
+    std::function<void()> zwischendurch;
     QSet<QString> geschrieben;
 };
 
@@ -47,19 +48,21 @@ Lauf &lauf()
 
 } // namespace
 
-QByteArray suchdatenbank(QString *Fehler)
+QByteArray suchdatenbank(QString *Fehler, const std::function<void()> &Zwischendurch)
 {
     QString text = QStringLiteral("var p = new Array(); // Sammlung aller Seiten") + CRLF + CRLF;
     for (qint32 i = 1; i <= Album.Seitenanzahl; ++i) {
         if (!Album.Seiten.contains(i))
             continue;
-        const Seiteneintrag &e = Album.Seiten[i];
+        const Seiteneintrag e = Album.Seiten[i]; // a copy: events may pass while the file is read
         const QString datei = e.Verzeichnis + e.Datei;
         if (e.Datei.isEmpty() || !ExistFileOrFolder(datei, false))
             continue;
         SeiteTyp seite;
         bool alt = false;
         const LeseErgebnis gelesen = leseSeitenDatei(datei, seite, alt);
+        if (Zwischendurch)
+            Zwischendurch();
         if (!gelesen.ok()) {
             // A file of another kind is no page: no entry. A damaged page is reported.
             if (gelesen.fehler != LeseFehler::Format && Fehler && Fehler->isEmpty())
@@ -127,7 +130,7 @@ void schreibeSuchdatei(const QString &Ordner)
     QByteArray bytes;
     if (l.aktiv) {
         if (!l.text) {
-            l.text = suchdatenbank(&l.fehler);
+            l.text = suchdatenbank(&l.fehler, l.zwischendurch);
         }
         bytes = *l.text;
         fehler = l.fehler;
@@ -149,10 +152,11 @@ void installiereSuchdateiErzeuger()
     setzeSuchdateiErzeuger(&schreibeSuchdatei);
 }
 
-void beginneSuchdateiLauf()
+void beginneSuchdateiLauf(std::function<void()> Zwischendurch)
 {
     lauf() = Lauf{};
     lauf().aktiv = true;
+    lauf().zwischendurch = std::move(Zwischendurch);
 }
 
 void beendeSuchdateiLauf()

@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The bytes of "daten.js" for the open album (Windows-1252, CR LF). *Fehler receives the
 // description of the first page file that could not be read (such a page has no entry).
-QByteArray suchdatenbank(QString *Fehler = nullptr);
+QByteArray suchdatenbank(QString *Fehler = nullptr, const std::function<void()> &Zwischendurch = {});
 
 // Writes Ordner & "daten.js" whole (or keeps the old file) and reports a failure once.
 void schreibeSuchdatei(const QString &Ordner);
@@ -19,8 +21,9 @@ void schreibeSuchdatei(const QString &Ordner);
 void installiereSuchdateiErzeuger();
 
 // While an HTML export runs the page files do not change: the database is built once and each
-// folder written once, however many search boxes the pages hold.
-void beginneSuchdateiLauf();
+// folder written once, however many search boxes the pages hold. Zwischendurch, when given, is
+// called after each page file read for it (the run's window answers meanwhile).
+void beginneSuchdateiLauf(std::function<void()> Zwischendurch = {});
 void beendeSuchdateiLauf();
 
 // ---- searching ------------------------------------------------------------------------------

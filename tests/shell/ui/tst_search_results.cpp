@@ -11,11 +11,16 @@
 #include "common/window_test_state.h"
 #include "htmlexport/search_database.h"
 #include "htmlexport/search_request.h"
+#include "elements/search_box.h"
+#include "pagewindow/page_window.h"
+#include "playmode/play_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 #include "shell/search_results_window.h"
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 
@@ -139,6 +144,42 @@ private Q_SLOTS:
         QVERIFY(aktiv);
         QCOMPARE(aktiv->windowTitle(), QStringLiteral("Seite2"));
         QTRY_VERIFY(!FrmSuchergebnis::offenes());
+    }
+
+    // The search box of a page in play mode: its text and its button reach the search.
+    void theSearchBoxOfAPageInPlayModeSearches()
+    {
+        dreiSeiten({QStringLiteral("Strand und Meer"), QStringLiteral("Meeresblick"), QStringLiteral("Berge")});
+        SeiteTyp &p = Seitendaten[Album.Seiten[3].Fensterindex];
+        p.Suchmaschinen.redim(0, 1);
+        p.Suchmaschinen[1].Top = 120;
+        p.Suchmaschinen[1].Left = 40;
+        p.Suchmaschinen[1].Width = 220;
+        p.Suchmaschinen[1].Height = 40;
+        p.Suchmaschinen[1].Ebene = 1;
+        p.Ebenen.redim(0, 1);
+        p.Ebenen[1].Art = QStringLiteral("suchmaschine");
+        p.Ebenen[1].Index = 1;
+        speichere();
+        ErzeugeSuchdatei(m_ordner);
+        for (int i = 1; i <= 3; ++i)
+            schliesseSeite(Album.Seiten[i].Fensterindex);
+        m_main->AktualisiereAlbumExplorer();
+        m_main->GeheZuSeite(QStringLiteral("Seite3"), 0);
+        frmNotePad *f = SeitenfensterVon(Album.Seiten[3].Fensterindex);
+        QVERIFY(f);
+        SchalteSpielmodus(true);
+        SuchMaschine *box = f->Suchmaschine(1);
+        QVERIFY(box);
+        QVERIFY(box->aktiv());
+        box->textfeld()->setText(QStringLiteral("Meer"));
+        QTest::mouseClick(box->suchknopf(), Qt::LeftButton);
+        QCOMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+        box->setCheckGrossKlein(true);
+        box->textfeld()->setText(QStringLiteral("meer"));
+        QTest::keyClick(box->textfeld(), Qt::Key_Return);
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        SchalteSpielmodus(false);
     }
 
     void aDatabaseWithoutEntriesFindsNothing()

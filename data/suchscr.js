@@ -94,6 +94,7 @@ function suche(text) {
     liste = document.createElement('div');
     liste.id = 'mm-suchergebnis';
     liste.style.margin = '1em 0 1em 1em';
+    liste.style.paddingBottom = '1em';
     if (form && form.parentNode) form.parentNode.insertBefore(liste, form.nextSibling);
     else document.body.appendChild(liste);
   }

@@ -33,17 +33,11 @@ bool mitSuchbox(int i)
     if (s == 0)
         return false;
     SeiteTyp &p = Seitendaten[s];
-    p.Suchmaschinen.redim(0, 1);
-    SuchmaschineTyp &b = p.Suchmaschinen[1];
-    b.Top = 160;
-    b.Left = 20;
-    b.Width = 200;
-    b.Height = 60;
     const qint32 n = p.Ebenen.ubound() + 1;
+    generiertesalbum::setzeSuchbox(p, n);
     p.Ebenen.redimPreserve(n);
     p.Ebenen[n].Art = QStringLiteral("suchmaschine");
     p.Ebenen[n].Index = 1;
-    b.Ebene = n;
     const bool ok = SpeicherDatei(Album.Seiten[i].Verzeichnis + Album.Seiten[i].Datei, s);
     seitenfensterEntladen(s);
     Seitendaten[s] = SeiteTyp{};

@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   shared-mime-info desktop-file-utils xdg-utils
+  unzip zip
   nodejs chromium
   xvfb xauth
   # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.

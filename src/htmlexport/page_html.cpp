@@ -1,5 +1,8 @@
 #include "htmlexport/page_html.h"
 
+#include "htmlexport/mail_archive.h"
+#include "htmlexport/search_database.h"
+
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "htmlexport/html_picture_files.h"
@@ -598,6 +601,8 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 void installiereSeitenHtmlSchreiber()
 {
     setzeSeitenHtmlSchreiber(&schreibeSeitenHtml);
+    installiereSuchdateiErzeuger();
+    installiereHtmlMailSchritt();
 }
 
 QString Suchformular(qint32 Oben, qint32 Links)

@@ -10,6 +10,7 @@
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
+#include "shell/search_results_window.h"
 #include "shell/tiling.h"
 
 #include <QApplication>
@@ -30,5 +31,6 @@ void installiereProgrammdienste()
         TexturVorschauZiel = Ziel;
         KachleTexturVorschau(Datei);
     });
+    installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
 }

@@ -16,6 +16,8 @@ const { chromium } = require('playwright-core');
 let ordner;
 let seitenUrl;
 let elemente;
+let vollbildUrl;
+let vollbild;
 let browser;
 let auswertung; // a page of its own that reads the pixels of screenshots
 
@@ -26,6 +28,8 @@ before(async () => {
   const ergebnis = JSON.parse(execFileSync(fixture, [ordner], { encoding: 'utf8' }));
   elemente = Object.fromEntries(ergebnis.elemente.map((e) => [e.name, e]));
   seitenUrl = pathToFileURL(path.join(ordner, ergebnis.seite)).href;
+  vollbildUrl = pathToFileURL(path.join(ordner, ergebnis.vollbildseite)).href;
+  vollbild = ergebnis.vollbild;
   // No class files: the script plays the applets.
   assert.deepEqual(ergebnis.dateien.filter((d) => d.endsWith('.class')), []);
   assert.ok(ergebnis.dateien.includes('mmeffekte.js'));
@@ -44,11 +48,11 @@ after(async () => {
   if (ordner) fs.rmSync(ordner, { recursive: true, force: true });
 });
 
-async function oeffne() {
+async function oeffne(url = seitenUrl) {
   const seite = await browser.newPage({ viewport: { width: 1060, height: 600 } });
   const fehler = [];
   seite.on('pageerror', (e) => fehler.push(String(e)));
-  await seite.goto(seitenUrl);
+  await seite.goto(url);
   await seite.waitForLoadState('load');
   // Time for the pictures to arrive and the first frames to be drawn.
   await seite.waitForTimeout(300);
@@ -213,6 +217,25 @@ test('a click on a linked picture opens its URL in its target', async () => {
       ]);
     }
   }
+  assert.deepEqual(fehler, []);
+  await seite.close();
+});
+
+test('with full pictures in a new window, links to picture files open in a new window', async () => {
+  const { seite, fehler } = await oeffne(vollbildUrl);
+  for (const v of vollbild) {
+    const [neu] = await Promise.all([seite.context().waitForEvent('page'), seite.mouse.click(v.x, v.y)]);
+    await neu.waitForLoadState('load');
+    assert.ok(neu.url().endsWith('/' + v.ziel), neu.url());
+    await neu.close();
+    assert.equal(seite.url(), vollbildUrl);
+  }
+  // A link to a page stays in its window.
+  await Promise.all([
+    seite.waitForURL((u) => u.href.endsWith('/ziel.htm')),
+    seite.locator('a', { hasText: 'Ziel' }).click(),
+  ]);
+  assert.equal(seite.context().pages().length, 1); // no window of its own
   assert.deepEqual(fehler, []);
   await seite.close();
 });

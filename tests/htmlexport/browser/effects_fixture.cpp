@@ -2,7 +2,9 @@
 // writes "effekte.htm" through the page HTML writer, with lake, rain, snow and panorama-scroll
 // pictures (each framed and unframed), an underwater picture, a panorama element and a rain
 // picture whose prepared copy the test removes. Each picture is a colour of its own crossed by
-// a few thin dark lines at uneven distances, so that every movement shows. Prints one JSON
+// a few thin dark lines at uneven distances, so that every movement shows. Then writes
+// "vollbild.htm", a page of an album showing full pictures in a new window, with a plain and a
+// rain picture linking to a picture file and a text linking to a page. Prints one JSON
 // object: the elements with their place, size, frame width, effect, link target, the size and
 // the mean colour of their picture file, and the names of the files written. Exits with 1 when the
 // writer showed a message.
@@ -203,8 +205,63 @@ int main(int argc, char **argv)
     const QString ausgabe = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
     if (!SpeicherDatei(ausgabe + QStringLiteral("effekte.htm"), s))
         return 1;
+
+    // A page of an album that shows full pictures in a new window: a plain picture and a rain
+    // picture linking to a picture file, and a text linking to a page, all in "_self".
+    Album.VollbildNeuesFenster = -1;
+    const int v = NeueSeite(QStringLiteral("Vollbild"), false, true);
+    if (v == 0)
+        return 1;
+    SeiteTyp &vp = Seitendaten[v];
+    vp.Titel = QStringLiteral("Vollbild");
+    vp.Hintergrund.clear();
+    vp.Navigation.ButtonZurueck.clear();
+    vp.Navigation.ButtonInhalt.clear();
+    vp.Navigation.ButtonVor.clear();
+    const QString gross = quellen + QStringLiteral("gross.png");
+    if (!muster(400, 300, qRgb(90, 90, 200)).save(gross))
+        return 1;
+    vp.Bilder.redim(0, 2);
+    vp.Texte.redim(0, 1);
+    vp.Ebenen.redim(0, 3);
+    QJsonArray vollbild;
+    for (int k = 1; k <= 2; ++k) {
+        BildTyp &b = vp.Bilder[k];
+        b.Left = qint16(10 + 260 * (k - 1));
+        b.Top = 40;
+        b.Width = 240;
+        b.Height = 160;
+        b.Datei = quellen + QStringLiteral("klein%1.png").arg(k);
+        if (!muster(240, 160, qRgb(200, 200, 90)).save(b.Datei))
+            return 1;
+        b.Effektstring() = k == 2 ? QStringLiteral("Rain,30,50,0,0,0") : QString();
+        b.Link = gross;
+        b.Ebene = k;
+        vp.Ebenen[k].Art = QStringLiteral("bild");
+        vp.Ebenen[k].Index = k;
+        vollbild.append(QJsonObject{{QStringLiteral("x"), b.Left + 120}, {QStringLiteral("y"), b.Top + 80},
+                                    {QStringLiteral("ziel"), QStringLiteral("gross.png")}});
+    }
+    TextTyp &t = vp.Texte[1];
+    t.Text = QStringLiteral("Ziel");
+    t.Anzeigetext() = t.Text;
+    t.Link = ziel.fileName();
+    t.Top = 240;
+    t.Left = 10;
+    t.Width = 100;
+    t.Height = 30;
+    t.Schrift.Name = QStringLiteral("Arial");
+    t.Schrift.Groesse = 12;
+    t.Ebene = 3;
+    vp.Ebenen[3].Art = QStringLiteral("text");
+    vp.Ebenen[3].Index = 1;
+    if (!SpeicherDatei(ausgabe + QStringLiteral("vollbild.htm"), v))
+        return 1;
+
     const QJsonObject ergebnis{{QStringLiteral("seite"), QStringLiteral("effekte.htm")},
                                {QStringLiteral("elemente"), liste},
+                               {QStringLiteral("vollbildseite"), QStringLiteral("vollbild.htm")},
+                               {QStringLiteral("vollbild"), vollbild},
                                {QStringLiteral("dateien"),
                                 QJsonArray::fromStringList(QDir(ausgabe).entryList(QDir::Files, QDir::Name))}};
     std::printf("%s\n", QJsonDocument(ergebnis).toJson(QJsonDocument::Compact).constData());

@@ -239,3 +239,37 @@ test('with full pictures in a new window, links to picture files open in a new w
   assert.deepEqual(fehler, []);
   await seite.close();
 });
+
+test('the effects rest while the page is hidden and go on when it shows again', async () => {
+  const seite = await browser.newPage({ viewport: { width: 1060, height: 600 } });
+  const fehler = [];
+  seite.on('pageerror', (e) => fehler.push(String(e)));
+  // The page's visibility, switched by the test.
+  await seite.addInitScript(() => {
+    let versteckt = false;
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => versteckt });
+    window.mmVerstecke = (v) => {
+      versteckt = v;
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+  });
+  await seite.goto(seitenUrl);
+  await seite.waitForTimeout(300);
+  const flaechen = EFFEKTE.map((n) => innen(elemente[n]));
+
+  await seite.evaluate(() => window.mmVerstecke(true));
+  await seite.waitForTimeout(100);
+  const a = await seite.screenshot();
+  await seite.waitForTimeout(500);
+  const b = await seite.screenshot();
+  for (const [k, w] of (await vergleiche(a, b, flaechen)).entries())
+    assert.equal(w.anders, 0, `${EFFEKTE[k]} rests while hidden`);
+
+  await seite.evaluate(() => window.mmVerstecke(false));
+  await seite.waitForTimeout(500);
+  const c = await seite.screenshot();
+  for (const [k, w] of (await vergleiche(b, c, flaechen)).entries())
+    assert.ok(w.anders > 0, `${EFFEKTE[k]} goes on`);
+  assert.deepEqual(fehler, []);
+  await seite.close();
+});

@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
 
 namespace benchpic {
 
-// Decodes the file into a top-down RGB buffer, which grows to the picture's size when needed.
-inline bool libjpegDecode(const QString &path, std::vector<JSAMPLE> &pixels)
+// Decodes the file into top-down RGB rows; Ziel(bytes) gives the buffer for the whole picture
+// once its size is known.
+template <class Ziel>
+bool libjpegDecodeInto(const QString &path, Ziel ziel)
 {
     std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!f)
@@ -26,19 +29,37 @@ inline bool libjpegDecode(const QString &path, std::vector<JSAMPLE> &pixels)
     jpeg_read_header(&cinfo, TRUE);
     jpeg_start_decompress(&cinfo);
     const std::size_t stride = std::size_t(cinfo.output_width) * cinfo.output_components;
-    if (pixels.size() < stride * cinfo.output_height)
-        pixels.resize(stride * cinfo.output_height);
+    JSAMPLE *pixels = ziel(stride * cinfo.output_height);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[16];
         const unsigned n = std::min(16u, cinfo.output_height - cinfo.output_scanline);
         for (unsigned i = 0; i < n; ++i)
-            rows[i] = pixels.data() + (cinfo.output_scanline + i) * stride;
+            rows[i] = pixels + (cinfo.output_scanline + i) * stride;
         jpeg_read_scanlines(&cinfo, rows, n);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     std::fclose(f);
     return true;
+}
+
+// Into a buffer that grows to the picture's size when needed (and is reused otherwise).
+inline bool libjpegDecode(const QString &path, std::vector<JSAMPLE> &pixels)
+{
+    return libjpegDecodeInto(path, [&pixels](std::size_t bytes) {
+        if (pixels.size() < bytes)
+            pixels.resize(bytes);
+        return pixels.data();
+    });
+}
+
+// Into a new buffer of its own, left uninitialised as a decoder's target is.
+inline bool libjpegDecode(const QString &path, std::unique_ptr<JSAMPLE[]> &pixels)
+{
+    return libjpegDecodeInto(path, [&pixels](std::size_t bytes) {
+        pixels.reset(new JSAMPLE[bytes]);
+        return pixels.get();
+    });
 }
 
 } // namespace benchpic

@@ -11,6 +11,8 @@
 // 16 ms. After the moves: picture_files_read counts the picture files opened meanwhile (0).
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
 
+#include "page_window_bench.h"
+
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/globals.h"
@@ -34,28 +36,9 @@
 
 namespace {
 
-// The window as the active child: the layout runs for it.
-class Dienste : public Hauptfensterdienste {
-public:
-    QWidget *aktiv = nullptr;
-    QWidget *AktivesKind() override { return aktiv; }
-};
-
-// Hands the page background to the window, as the main window does.
-class Ui : public AlbumUi {
-public:
-    void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override
-    {
-        if (frmNotePad *w = SeitenfensterVon(Seite))
-            w->zeigeHintergrund(Bild, Farbe);
-    }
-};
-
-Dienste &dienste()
-{
-    static Dienste d;
-    return d;
-}
+using benchfenster::Dienste;
+using benchfenster::Ui;
+using benchfenster::dienste;
 
 QTemporaryDir &ordner()
 {

@@ -36,6 +36,13 @@ void VerschiebeSeite(int Von, int Nach);
 // With OhneFenster the record is loaded into a slot without a window.
 void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
 
+// Reads the own file of page Seite (1..Seitenanzahl, not open) into a new slot without a
+// window, as SeiteOeffnen does but without asking or telling anything: its file is looked for
+// in its folder and then in the album's. Returns the slot, or 0 when the page has no file, its
+// file is missing or cannot be read (Fehler then says why; it stays empty for a page without a
+// file).
+int LeseSeiteOhneFenster(int Seite, QString &Fehler);
+
 // The page texts given to a page whose title or description is empty.
 QString standardTitel();
 QString standardBeschreibung();

@@ -82,6 +82,40 @@ QString standardBeschreibung()
     return QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. www.mirvomirvo.example");
 }
 
+int LeseSeiteOhneFenster(int Seite, QString &Fehler)
+{
+    Fehler.clear();
+    if (Seite < 1 || Seite > Album.Seitenanzahl || !Album.Seiten.contains(Seite))
+        return 0;
+    Seiteneintrag &e = Album.Seiten[Seite];
+    if (e.Fensterindex > 0 || e.Datei.isEmpty())
+        return 0;
+    QString pfad = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
+    QString ordner = e.Verzeichnis;
+    if (!ExistFileOrFolder(pfad, true) && !Album.Verzeichnis.isEmpty()
+        && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
+        pfad = Album.Verzeichnis + e.Datei;
+        ordner = Album.Verzeichnis;
+    }
+    SeiteTyp gelesen;
+    bool alt = false;
+    const LeseErgebnis ergebnis = leseSeitenDatei(pfad, gelesen, alt);
+    if (ergebnis.fehler != LeseFehler::Keiner) {
+        Fehler = ergebnis.beschreibung.isEmpty() ? pfad : ergebnis.beschreibung;
+        return 0;
+    }
+    const int s = FindeFreienIndex();
+    Seitenfenster[s] = SeitenfensterZustand{};
+    setzeSeitentitel(s, e.Name);
+    e.Fensterindex = qint16(s);
+    e.Verzeichnis = ordner;
+    SeitenStatusListe[s].Geaendert = 0;
+    Seitendaten[s] = std::move(gelesen);
+    setzeSeitentexte(Seitendaten[s]);
+    korrigiereBildpfade(Seitendaten[s], ordner);
+    return s;
+}
+
 void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
 {
     if (Seite < 0 || Seite > Album.Seitenanzahl)

@@ -1,43 +1,183 @@
 #pragma once
-// The picture browser window.
+// The picture browser window: one folder's files with the place and folder lists, the
+// file-type list, the file-name box and the chooser's buttons. The program keeps one browser
+// window, made at first use and hidden when it closes, so that its folder, selection and
+// history stay for the next use; a chooser asked for while it is on screen gets a window of
+// its own. The thumbnail grid draws on `Picture2` beside its scroll bar `VScroll1`.
 
+#include "browser/core/file_list.h"
+#include "browser/core/folder_history.h"
+
+#include <QHash>
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
 class QEventLoop;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QScrollBar;
+class QTimer;
+class QToolBar;
+class QWindow;
 
 // The chooser's result: the folder shown, a '/' unless it ends with one, then the text of
 // the file-name box (one name, or several joined by ";"); empty when nothing was chosen.
 extern QString GewaehlteDatei;
+// The system's folder for temporary files, ending with '/'; set at every activation.
+extern QString TempPfad;
 
 class FrmBildviewer : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmBildviewer(QWidget *parent = nullptr);
+    // A chooser window (`auswahlfenster`) is the one made for a chooser request while the
+    // program's browser window is on screen; it never ends the program.
+    explicit FrmBildviewer(QWidget *parent = nullptr, bool auswahlfenster = false);
+    ~FrmBildviewer() override;
 
-    // The folder the window shows.
-    QString Ordner() const { return m_ordner; }
+    // The program's browser window, made at first use.
+    static FrmBildviewer *instanz();
+    // The program's browser window when it has been made, else nullptr.
+    static FrmBildviewer *vorhandeneInstanz();
+    // Deletes the program's browser window (when the program ends).
+    static void verwerfeInstanz();
 
-    // The file-name box: the chosen names joined by ";"; the user may edit it.
+    bool istAuswahlfenster() const { return m_auswahlfenster; }
+
+    // Shows the window modally and returns when it has closed (been hidden).
+    void zeigeModal();
+
+    // The controls.
+    QToolBar *tbToolBar = nullptr;
+    QComboBox *Drive1 = nullptr;  // the places
+    QListWidget *Dir1 = nullptr;  // the folder shown with the folders along and below it
+    DateiListe File1;             // the folder's matching files and the selection
+    QPlainTextEdit *TxtFileinfo = nullptr;
+    QWidget *picLinks = nullptr;  // the strip beside the template catalogue
+    QWidget *Picture2 = nullptr;  // the thumbnail grid
+    QScrollBar *VScroll1 = nullptr;
+    QFrame *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
     QLineEdit *txtDateiname = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *cmbPattern = nullptr;
     QPushButton *cmdOeffnen = nullptr;
     QPushButton *cmdAbbrechen = nullptr;
+    QWidget *picStatus = nullptr;
+    QLabel *lblStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *Timer1 = nullptr; // progress display
+    QTimer *Timer2 = nullptr; // background thumbnails
 
-    // Shows the window modally as a chooser and returns when it has closed.
-    void zeigeModal();
+    // The folder shown ('/'-separated, no final '/' except for "/").
+    QString Dir1Path() const { return m_dirPfad; }
+    // Opens a folder in the folder list; a change of the folder runs the folder change (unless
+    // WechselSperre is set). False, and nothing changes, for a folder that cannot be shown.
+    bool setzeDir1Path(const QString &pfad);
+    // Reads the folder list's folders anew.
+    void Dir1Refresh();
+    // Chooses the place of a folder in the place list; a change runs the place change (unless
+    // WechselSperre is set).
+    void setzeDrive1(const QString &ordner);
+
+    // Window state.
+    QString PfadTrenner;
+    QString FensterModus;
+    int ZellenBreite = 0, ZellenHoehe = 0;
+    int ThumbBreite = 0, ThumbHoehe = 0;
+    int ThumbOffsetX = 0, ThumbOffsetY = 0;
+    int GroessenModus = 0;
+    int Spalten = 1, Zeilen = 1, ErsteZeile = 0;
+    QString ThumbOrdner;
+    int ThumbIndex = 0;
+    int MausX = 0, MausY = 0;
+    Ordnerverlauf Historie; // Verlauf, VerlaufPosition, VerlaufNavigation
+    bool WechselSperre = false;
+    bool AktivierungUeberspringen = false;
+    bool Abbruch = false;
+    int Fortschritt = 0;
+    QString DateiZwischenablage;
+    bool Verschieben = false;
+
+    // A browser command marks the window busy while it runs; an activation meanwhile does
+    // nothing (the command redraws at its end).
+    class Befehlsmarke {
+    public:
+        explicit Befehlsmarke(FrmBildviewer &f) : m_f(f) { ++m_f.m_befehle; }
+        ~Befehlsmarke() { --m_f.m_befehle; }
+        Befehlsmarke(const Befehlsmarke &) = delete;
+        Befehlsmarke &operator=(const Befehlsmarke &) = delete;
+
+    private:
+        FrmBildviewer &m_f;
+    };
+    bool befehlLaeuft() const { return m_befehle > 0; }
+
+    // The selection into the file-name box, and the media preview of the first media file.
+    void showAuswahl();
+    // The activation: mode, cell sizes, start folder, folder change.
+    void Form_Activate();
+    // The layout of the window for its mode.
+    void Form_Resize();
+
+    // The folder change, the place change and the file-type choice.
+    void Dir1_Change();
+    void Drive1_Change();
+    void cmbPattern_Click();
 
     void cmdOeffnen_Click();
     void cmdAbbrechen_Click();
 
+    // The grid's metrics and scroll range.
+    void BerechneGitter();
+
+    // Filled by the thumbnail cache, the grid, the tool bar and the command interpreter.
+    void SetzeThumbnailOrdner();
+    void ZeigeBilder();
+    void ZeigeAuswahlRahmen();
+    void checkPopup();
+    bool popupEintragAktiv(const QString &Befehl) const;
+    void MenueGeklickt(const QString &Befehl);
+    void Timer2_Timer();
+    void medienVorschau(const QString &Datei);
+    bool zoomGedrueckt() const;
+    // Until the command interpreter is built: the words it was given, in order.
+    QStringList befehlsprotokoll;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *m_folder = nullptr;
-    QString m_ordner;
+    void ladeFenster();
+    void baueSteuerelemente();
+    void Dir1_DblClick(QListWidgetItem *item);
+    void tasteLosgelassen(int taste, Qt::KeyboardModifiers umschalt);
+    void leereThumbnailCache();
+    void merkeExplorerOptionen();
+    void fokusfensterGewechselt(QWindow *jetzt);
+    void layoutStatus();
+
+    bool m_auswahlfenster = false;
+    QString m_dirPfad;
     QEventLoop *m_modal = nullptr;
+    int m_befehle = 0;
+    bool m_laufwerkSperre = false;
+    bool m_imLayout = false;
+    bool m_schonGezeigt = false;
+    bool m_fokusNachZeigen = false;
+    bool m_vorherProgrammfenster = false;
+    bool m_vorherEigenes = false;
+    bool m_entladen = false;
+    QSize m_erbeteneGroesse; // the size the layout asked for and has not seen yet
+    QHash<int, Qt::KeyboardModifiers> m_gedrueckt; // the keys down, with the modifiers held then
 };

@@ -10,12 +10,6 @@ Dialoglaeufer &dialoglaeufer()
     return laeufer;
 }
 
-Spielmodusende &spielmodusende()
-{
-    static Spielmodusende ende;
-    return ende;
-}
-
 } // namespace
 
 int zeigeModal(QDialog &Dialog)
@@ -28,15 +22,4 @@ int zeigeModal(QDialog &Dialog)
 void setzeDialoglaeufer(Dialoglaeufer Laeufer)
 {
     dialoglaeufer() = std::move(Laeufer);
-}
-
-void beendeSpielmodus()
-{
-    if (spielmodusende())
-        spielmodusende()();
-}
-
-void setzeSpielmodusende(Spielmodusende Ende)
-{
-    spielmodusende() = std::move(Ende);
 }

@@ -16,6 +16,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
 #include "platform/rounding.h"
+#include "playmode/play_mode.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -11,6 +11,7 @@
 #include "elements/dialog_look.h"
 #include "elements/record_text_filter.h"
 #include "elements/text_label.h"
+#include "playmode/play_mode.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

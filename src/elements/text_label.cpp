@@ -71,14 +71,39 @@ void Textelement::SetzeForeColor(const QColor &Farbe)
     update();
 }
 
+void Textelement::SetzeWordWrap(bool An)
+{
+    m_wordWrap = An;
+    passeGroesseAn();
+    update();
+}
+
+void Textelement::SetzeWidth(int Breite)
+{
+    if (!m_wordWrap)
+        return;
+    resize(std::max(Breite, 1), height());
+    passeGroesseAn();
+    update();
+}
+
 void Textelement::passeGroesseAn()
 {
-    resize(MissText(m_schrift, m_caption));
+    if (!m_wordWrap) {
+        m_zeilen = m_caption;
+        resize(MissText(m_schrift, m_caption));
+        return;
+    }
+    // The breaking fits lines into the width given plus 10 pixels.
+    qint32 breite = 0;
+    qint32 hoehe = 0;
+    m_zeilen = BrecheTextUm(width() - 10, 0, m_caption, breite, hoehe, m_schrift, 1);
+    resize(width(), hoehe);
 }
 
 void Textelement::paintEvent(QPaintEvent *)
 {
-    const QStringList liste = textzeilen(m_caption);
+    const QStringList liste = textzeilen(m_zeilen);
     if (m_caption.isEmpty() || height() < 1)
         return;
     QPainter p(this);

@@ -4,6 +4,7 @@
 #include "base/chosen_files.h"
 #include "base/meldung.h"
 #include "base/text_fitting.h"
+#include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "pagewindow/element_presentation.h"
@@ -28,6 +29,7 @@ Elementdialoge standarddialoge()
     d.BildAnwenden = standardBildAnwenden;
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
+    d.Navigation = zeigeNavigationsdialog;
     return d;
 }
 
@@ -140,6 +142,19 @@ void standardBildAnwenden(frmNotePad &Fenster, int Element, bool Proportional, b
 void zeigeTextdialog(frmNotePad &Fenster, int Element)
 {
     FrmFrageText dialog(Fenster.Tag(), Element, Fenster.Label1(Element), &Fenster);
+    zeigeModal(dialog);
+}
+
+void zeigeNavigationsdialog(frmNotePad &Fenster)
+{
+    const QPointer<frmNotePad> fenster(&Fenster);
+    FrmFrageNavigat dialog(
+        Fenster.Tag(), [] { return hauptfenster().WaehleMediendatei(); },
+        [fenster] {
+            if (fenster)
+                fenster->NeuZeichnen();
+        },
+        &Fenster);
     zeigeModal(dialog);
 }
 

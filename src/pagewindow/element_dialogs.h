@@ -14,7 +14,9 @@
 //    none); the record takes the two flags, and its size becomes the picture's own with
 //    Originalgroesse, else with Proportional the largest of the picture's proportions inside the
 //    record's Width x Height, else stays. A file that cannot be taken leaves Datei empty.
-//  - page background, navigation buttons: none; their menu items stay disabled.
+//  - page background: none; its menu item stays disabled.
+// The navigation buttons dialog (dialogs/navigation_dialog.h) serves from the start too; its OK
+// rebuilds the window.
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
 //
@@ -44,11 +46,13 @@ struct Elementdialoge {
 
 // The dialogs installed; assign a member to install a dialog.
 Elementdialoge &elementdialoge();
-// The dialogs as they are at start: the text and panorama dialogs and the stand-in.
+// The dialogs as they are at start: the text, panorama and navigation dialogs and the stand-in.
 void setzeElementdialogeZurueck();
 
 // The text dialog for element Element of the window's page, modal.
 void zeigeTextdialog(frmNotePad &Fenster, int Element);
+// The navigation buttons dialog for the window's page, modal.
+void zeigeNavigationsdialog(frmNotePad &Fenster);
 // The panorama dialog for element Element of the window's page, modal.
 void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 

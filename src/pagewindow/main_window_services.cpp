@@ -27,6 +27,8 @@ void Hauptfensterdienste::SetzeToolbarValue(int, int) {}
 
 void Hauptfensterdienste::SetzeStatustext(const QString &) {}
 
+void Hauptfensterdienste::ZeigeStatus(const QString &, qint32, qint32) {}
+
 qint32 Hauptfensterdienste::Schriftfarbe()
 {
     return 0;

@@ -11,6 +11,7 @@
 #include "elements/input_codes.h"
 #include "elements/core/stacking_list.h"
 #include "elements/selection_handle.h"
+#include "htmlexport/search_request.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
@@ -32,6 +33,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <utility>
 
 QString EinfuegeModus;
 
@@ -180,6 +184,7 @@ void frmNotePad::baueSteuerelemente()
         connect(s, &SuchMaschine::MouseDown, this, &frmNotePad::Suchmaschine_MouseDown);
         connect(s, &SuchMaschine::MouseMove, this, &frmNotePad::Suchmaschine_MouseMove);
         connect(s, &SuchMaschine::MouseUp, this, &frmNotePad::Suchmaschine_MouseUp);
+        connect(s, &SuchMaschine::Suchen, this, &frmNotePad::Suchmaschine_Suchen);
         return s;
     });
     Rueckmeldung = new Rahmenebene(PicWorkspace);
@@ -256,6 +261,7 @@ void frmNotePad::Form_Load()
     UndoVorher = UndoVorherTyp{};
     RahmenAktiv = 0;
     HintergrundGesetzt = 0;
+    Sprachumschaltung();
 }
 
 void frmNotePad::Form_Activate()
@@ -444,6 +450,27 @@ void frmNotePad::Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X,
         Fokus_MouseUp(8, Button, Shift, X, Y, Bildschirmpunkt);
 }
 
+void frmNotePad::Suchmaschine_Suchen(int Index)
+{
+    const SuchMaschine *s = Suchmaschine(Index);
+    SucheTesten(m_tag, Index, s ? s->suchtext() : QString());
+}
+
+void frmNotePad::rainclick(qint32 Index)
+{
+    if (!istSlot(m_tag) || Index < 1 || !Seitendaten[m_tag].Bilder.contains(Index))
+        return;
+    const BildTyp &b = Seitendaten[m_tag].Bilder[Index];
+    if (b.Frei == -1)
+        return;
+    FolgeLink(b.Link, QStringLiteral("Bild"), m_tag, Index);
+}
+
+void frmNotePad::underwaterclick(qint32 Index)
+{
+    rainclick(Index);
+}
+
 void frmNotePad::ZOrder(QWidget *Steuerelement)
 {
     Steuerelement->raise();
@@ -473,6 +500,42 @@ void frmNotePad::ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad)
 
 void frmNotePad::NeuZeichnen()
 {
+    Hauptfensterdienste &h = hauptfenster();
+    // The window paints nothing while its controls are made; however the rebuild ends, its
+    // updates come back and so does the main tool bar's new-page button.
+    struct Malsperre {
+        QWidget *fenster;
+        bool gesperrt = false;
+        explicit Malsperre(QWidget *f) : fenster(f) {}
+        void sperre()
+        {
+            if (fenster->updatesEnabled()) {
+                fenster->setUpdatesEnabled(false);
+                gesperrt = true;
+            }
+        }
+        void gib()
+        {
+            if (std::exchange(gesperrt, false))
+                fenster->setUpdatesEnabled(true);
+        }
+        ~Malsperre()
+        {
+            gib();
+            hauptfenster().SetzeToolbarEnabled(1, true);
+        }
+    } sperre(this);
+
+    // The progress runs over every picture and panorama record, deleted ones included.
+    const auto obergrenze = [this](auto feld) {
+        return istSlot(m_tag) ? std::max(0, int((Seitendaten[m_tag].*feld).ubound())) : 0;
+    };
+    int zaehler = 1;
+    const auto status = [&h, &zaehler](const QString &Text) { h.ZeigeStatus(Text, zaehler, -1); };
+    h.ZeigeStatus(QStringLiteral("Seite wird geladen ..."), zaehler,
+                  11 + obergrenze(&SeiteTyp::Bilder) + obergrenze(&SeiteTyp::Panoramen));
+    sperre.sperre();
+
     // Every element control is made anew; the templates, the handles and the navigation
     // buttons stay.
     entladeAlle(Label1);
@@ -489,9 +552,11 @@ void frmNotePad::NeuZeichnen()
         hoehe = std::max<qint64>(hoehe, qint64(c->y()) + c->height());
     };
     // Each kind in turn; an element is shown in the control of its own index. The record is
-    // looked up afresh for every element: showing one may run a message box.
-    const auto zeigeAlle = [&](auto feld, auto &Steuerelemente, auto zeige) {
+    // looked up afresh for every element: showing one may run a message box. Jeder runs for
+    // every record before the deleted ones are passed over.
+    const auto zeigeAlle = [&](auto feld, auto &Steuerelemente, auto zeige, auto jeder) {
         for (int i = 1; istSlot(m_tag) && i <= (Seitendaten[m_tag].*feld).ubound(); ++i) {
+            jeder(i);
             if ((Seitendaten[m_tag].*feld)[i].Frei == -1)
                 continue;
             QWidget *c = Steuerelemente.Load(i);
@@ -502,26 +567,75 @@ void frmNotePad::NeuZeichnen()
             erweitere(c);
         }
     };
-    zeigeAlle(&SeiteTyp::Texte, Label1, [this](int i) { ZeigeText(m_tag, i); });
-    zeigeAlle(&SeiteTyp::Suchmaschinen, Suchmaschine, [this](int i) { ZeigeSuchmaschine(m_tag, i); });
-    zeigeAlle(&SeiteTyp::Bilder, Image1, [this](int i) { ZeigeBild(m_tag, i, 0); });
-    zeigeAlle(&SeiteTyp::Panoramen, Orbik1, [this](int i) { ZeigePanorama(m_tag, i); });
+    const auto still = [](int) {};
+    const auto zaehle = [&](const QString &Art) {
+        return [&, Art](int i) {
+            ++zaehler;
+            status(Art + QLatin1Char(' ') + QString::number(i) + QStringLiteral(" wird geladen ..."));
+        };
+    };
+    zaehler = 2;
+    status(QStringLiteral("Texte werden geladen ..."));
+    zeigeAlle(&SeiteTyp::Texte, Label1, [this](int i) { ZeigeText(m_tag, i); }, still);
+    zaehler = 3;
+    status(QStringLiteral("Suchmaschinen werden geladen ..."));
+    zeigeAlle(&SeiteTyp::Suchmaschinen, Suchmaschine, [this](int i) { ZeigeSuchmaschine(m_tag, i); }, still);
+    zaehler = 4;
+    status(QStringLiteral("Bilder werden geladen ..."));
+    zeigeAlle(&SeiteTyp::Bilder, Image1, [this](int i) { ZeigeBild(m_tag, i, 0); }, zaehle(QStringLiteral("Bild")));
+    ++zaehler;
+    status(QStringLiteral("Panoramen werden geladen ..."));
+    zeigeAlle(&SeiteTyp::Panoramen, Orbik1, [this](int i) { ZeigePanorama(m_tag, i); },
+              zaehle(QStringLiteral("Panorama")));
 
+    ++zaehler;
+    status(QStringLiteral("Button werden geladen ..."));
     if (istSlot(m_tag)) {
         const SeiteTyp &seite = Seitendaten[m_tag];
         ladeNavigationsbild(PicInhalt, seite.Navigation.ButtonInhalt);
         ladeNavigationsbild(PicVor, seite.Navigation.ButtonVor);
         ladeNavigationsbild(PicZurueck, seite.Navigation.ButtonZurueck);
-        VScroll1->setMaximum(Scrollbereich(hoehe));
-        HScroll1->setMaximum(Scrollbereich(breite));
+    }
+    ++zaehler;
+    status(QStringLiteral("Scrollleisten werden geladen ..."));
+    VScroll1->setMaximum(Scrollbereich(hoehe));
+    HScroll1->setMaximum(Scrollbereich(breite));
+
+    if (istSlot(m_tag)) {
+        SeiteTyp &seite = Seitendaten[m_tag];
         QPalette pal = Formflaeche->palette();
         pal.setColor(QPalette::Window, bgrFarbe(seite.Hintergrundfarbe));
         Formflaeche->setPalette(pal);
-        ZeigeEbenen(m_tag, 1);
+        // A bare file name (the standard papers) names a picture of the program folder; a path
+        // stays as it is, so that a rebuild never changes it again.
+        if (!seite.Hintergrund.isEmpty() && !seite.Hintergrund.contains(QLatin1Char('/'))
+            && !seite.Hintergrund.contains(QLatin1Char('\\')))
+            seite.Hintergrund = AppPfad + seite.Hintergrund;
     }
+    ++zaehler;
+    status(QStringLiteral("Reihenfolge wird angepasst ..."));
+    if (istSlot(m_tag))
+        ZeigeEbenen(m_tag, 1);
+    ++zaehler;
+    status(QStringLiteral("Hintergrund wird angepasst ..."));
     HintergrundGesetzt = 0;
     Form_Resize();
     AktualisiereRecentMenue();
+    sperre.gib();
+
+    // No messages are processed here: a window closed meanwhile would be destroyed under the
+    // rebuild.
+    ++zaehler;
+    status(QStringLiteral("Playmode wird eingestellt ..."));
+    SchalteSpielmodus(h.ToolbarEnabled(22));
+    ++zaehler;
+    status(QStringLiteral("Fertig ..."));
+
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()); sub && sub->isHidden())
+        sub->show();
+    if (isHidden())
+        show();
+    h.ZeigeStatus(QStringLiteral("Fertig ..."), 0, -1);
 }
 
 void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)

@@ -397,6 +397,9 @@ public:
     void Suchmaschine_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Suchmaschine_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    // The search request of search box Index, in either mode: the album's search with the
+    // box's text (htmlexport/search_request.h).
+    void Suchmaschine_Suchen(int Index);
     // Files dropped on the workspace at (X, Y): the existing regular files among the local
     // files of the drop go to the batch insert, placed from the drop point (rounded, not
     // snapped). A drop without such a file does nothing.
@@ -444,10 +447,17 @@ public:
     void PanoramenUmschalten();
 
     // ---- page -------------------------------------------------------------------------------
-    // Rebuilds the window from the page record of its slot: deselects, takes the page's
-    // colour, shows every live search box and panorama in its control (in front of those
-    // before it), sets the scroll ranges to reach every element, loads the navigation buttons
-    // and lays out again, applying the background.
+    // Rebuilds the window from the page record of its slot: unloads every element control,
+    // deselects, shows every live text, search box, picture and panorama in the control of its
+    // index (each kind in front of those before it), loads the navigation buttons, sets the
+    // scroll ranges to reach every element (one growth step at least), takes the page's colour,
+    // puts the program folder before a background given as a bare file name, applies the
+    // stacking list, lays out again applying the background, sets every open page to play mode
+    // as the main tool bar's stop button says, and shows the window. Each step is told in the
+    // main window's status field with the progress value (maximum 11 + pictures + panoramas,
+    // deleted records counted; 0 at the end). The window paints nothing until the controls are
+    // laid out; its updates and the main tool bar's new-page button (1) come back however the
+    // rebuild ends.
     void NeuZeichnen();
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
@@ -599,6 +609,16 @@ public Q_SLOTS:
     void Orbik1_DblClick(int Index);
     // Opens the album behind recent entry Index (1..10).
     void mnuRecentFile_Click(int Index);
+    // A click on the rain or underwater effect laid over picture element Index in play mode:
+    // the picture's link is followed as a click on the picture would (FolgeLink). Nothing for an
+    // index outside the page's pictures or a deleted picture.
+    void rainclick(qint32 Index);
+    void underwaterclick(qint32 Index);
+    // Sets the caption of every menu of the window from the table of the language in
+    // Optionen.Sprache ("deutsch" or "englisch", compared exactly); any other value changes
+    // nothing. "&Language/Sprache", the recent albums, the separators and the font list keep
+    // theirs. Runs when the window loads.
+    void Sprachumschaltung();
 
 protected:
     bool event(QEvent *event) override;

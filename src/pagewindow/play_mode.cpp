@@ -3,94 +3,65 @@
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 
-#include <QWidget>
-
-bool Spielmodus = false;
-
 namespace {
-Musikspieler &musikspieler()
+
+class Seitenspielfenster : public Spielfenster {
+public:
+    explicit Seitenspielfenster(frmNotePad *Fenster)
+        : m_w(Fenster)
+    {
+    }
+    int Tag() const override { return m_w->Tag(); }
+    QWidget *PicWorkspace() const override { return m_w->PicWorkspace; }
+    void PicWorkspace_Click() override { m_w->PicWorkspace_Click(); }
+    void ZOrder(QWidget *Steuerelement) override { m_w->ZOrder(Steuerelement); }
+    Steuerelementfeld<Bildelement> &Image1() override { return m_w->Image1; }
+    Steuerelementfeld<Textelement> &Label1() override { return m_w->Label1; }
+    Steuerelementfeld<Orbik> &Orbik1() override { return m_w->Orbik1; }
+    Steuerelementfeld<SuchMaschine> &Suchmaschine() override { return m_w->Suchmaschine; }
+
+private:
+    frmNotePad *m_w;
+};
+
+const frmNotePad *aktivesSeitenfenster()
 {
-    static Musikspieler spieler;
-    return spieler;
+    return qobject_cast<const frmNotePad *>(hauptfenster().AktivesKind());
 }
 
-Linkfolger &linkfolger()
-{
-    static Linkfolger folger;
-    return folger;
-}
 } // namespace
 
-void SchalteSpielmodus(bool An)
+bool Seitenspieldienste::ToolbarEnabled(int Nummer)
 {
-    // Live effects, texts of the day, timed advance and background music follow the flag
-    // once play mode shows them; here every open page window leaves editing or goes back to it.
-    Spielmodus = An;
-    for (frmNotePad *w : AlleSeitenfenster()) {
-        if (Spielmodus)
-            w->PicWorkspace_Click();
-        for (int i = 1; i <= w->Orbik1.UBound(); ++i) {
-            if (Orbik *o = w->Orbik1(i))
-                o->setEditModus(!Spielmodus);
-        }
-        for (int i = 1; i <= w->Suchmaschine.UBound(); ++i) {
-            if (SuchMaschine *s = w->Suchmaschine(i))
-                s->setAktiv(Spielmodus);
-        }
-    }
+    return hauptfenster().ToolbarEnabled(Nummer);
 }
 
-void beendeSpielmodusFuerDialog()
+void Seitenspieldienste::SetzeToolbarEnabled(int Nummer, bool Enabled)
 {
-    Hauptfensterdienste &h = hauptfenster();
-    if (!h.ToolbarEnabled(22))
-        return;
-    h.SetzeToolbarEnabled(21, true);
-    h.SetzeToolbarEnabled(22, false);
-    SchalteSpielmodus(false);
+    hauptfenster().SetzeToolbarEnabled(Nummer, Enabled);
 }
 
-void SpieleHintergrundmusik(const QString &Datei)
+std::vector<std::unique_ptr<Spielfenster>> Seitenspieldienste::Seitenfenster()
 {
-    if (musikspieler())
-        musikspieler()(Datei);
+    std::vector<std::unique_ptr<Spielfenster>> liste;
+    for (frmNotePad *w : AlleSeitenfenster())
+        liste.push_back(std::make_unique<Seitenspielfenster>(w));
+    return liste;
 }
 
-void setzeMusikspieler(Musikspieler Spieler)
+int Seitenspieldienste::AktiveSeite()
 {
-    musikspieler() = std::move(Spieler);
+    const frmNotePad *w = aktivesSeitenfenster();
+    return w ? w->Tag() : 0;
 }
 
-void FolgeLink(const QString &Link, const QString &Typ, int Seite, int Element)
+QString Seitenspieldienste::AktiveCaption()
 {
-    if (linkfolger())
-        linkfolger()(Link, Typ, Seite, Element);
-    else
-        folgeSeitenlink(Link, Typ, Seite, Element);
+    const frmNotePad *w = aktivesSeitenfenster();
+    return w ? w->windowTitle() : QString();
 }
 
-void setzeLinkfolger(Linkfolger Folger)
+void Seitenspieldienste::GeheZuSeite(const QString &Name, int Versatz)
 {
-    linkfolger() = std::move(Folger);
-}
-
-void folgeSeitenlink(const QString &Link, const QString &, int, int)
-{
-    Hauptfensterdienste &h = hauptfenster();
-    if (Link.isEmpty())
-        return;
-    if (Link == QLatin1String("<inhalt>")) {
-        h.GeheZuSeite(QStringLiteral("Inhalt"), 0);
-        return;
-    }
-    if (Link == QLatin1String("<vor>") || Link == QStringLiteral("<zurück>")) {
-        // The neighbours of the page the active window shows, found by its caption.
-        if (const QWidget *aktiv = h.AktivesKind())
-            h.GeheZuSeite(aktiv->windowTitle(), Link == QLatin1String("<vor>") ? 1 : -1);
-        return;
-    }
-    // The full-screen picture and files are shown by play mode.
-    if (Link == QLatin1String("<vollbild>") || Link.contains(QLatin1Char(':')))
-        return;
-    h.GeheZuSeite(Link, 0);
+    hauptfenster().GeheZuSeite(Name, Versatz);
 }

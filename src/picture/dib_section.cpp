@@ -165,6 +165,19 @@ QImage cDIBSection::pictureTo() const
     return img;
 }
 
+QImage cDIBSection::bildschirmkopie() const
+{
+    if (!isCreated())
+        return QImage();
+    QImage img(m_width, m_height, QImage::Format_BGR888);
+    if (img.isNull())
+        return img;
+    const std::size_t zeile = std::size_t(m_width) * 3;
+    for (int y = 0; y < m_height; ++y)
+        std::memcpy(img.scanLine(y), pixel(0, y), zeile);
+    return img;
+}
+
 QImage cDIBSection::Picture() const
 {
     return pictureTo();

@@ -115,6 +115,9 @@ public:
     // A copy of the whole buffer as a window picture (a null image while empty).
     QImage pictureTo() const;
     QImage Picture() const;
+    // The same for a control that only stretches it onto the screen: the pixels keep their
+    // three bytes (QImage::Format_BGR888), so the copy is one block move per row.
+    QImage bildschirmkopie() const;
     // Makes the buffer a 24-bit copy of the picture at its own size; a null picture leaves
     // the buffer empty.
     void setPicture(const QImage &New_Picture);

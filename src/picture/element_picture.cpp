@@ -37,7 +37,7 @@ bool istMetadatei(const QString &Datei)
 QImage dateibild(const QString &Datei)
 {
     const std::shared_ptr<const cDIBSection> dib = pictureCache().picture(Datei);
-    return dib ? dib->pictureTo() : QImage();
+    return dib ? dib->bildschirmkopie() : QImage();
 }
 
 } // namespace

@@ -62,10 +62,15 @@ QString WaehleMediendatei()
     QString ergebnis;
     if (Optionen.StandardDialog == 0) {
         GewaehlteDatei.clear();
-        // A window of its own, so that a browser already open beside the album stays as it is.
-        auto *auswahl = new FrmBildviewer(dialogBesitzer());
-        auswahl->zeigeModal();
-        delete auswahl;
+        FrmBildviewer *browser = FrmBildviewer::instanz();
+        if (browser->isVisible()) {
+            // The browser is on screen (a dialog opened from it asks): a chooser window of its own.
+            auto *auswahl = new FrmBildviewer(browser, true);
+            auswahl->zeigeModal();
+            delete auswahl;
+        } else {
+            browser->zeigeModal();
+        }
         ergebnis = GewaehlteDatei;
     } else {
         CMDialog1.FileName.clear();

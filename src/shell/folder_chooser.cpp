@@ -1,5 +1,7 @@
 #include "shell/folder_chooser.h"
 
+#include "elements/folder_lists.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -9,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStorageInfo>
 
 QString PfadSuchenErgebnis;
 
@@ -54,14 +55,8 @@ PfadSuchen::PfadSuchen(QWidget *parent)
     for (QWidget *w : std::initializer_list<QWidget *>{Drive1, Dir1, OK, Abbrechen, cmdNewDir, txtNewDir})
         w->installEventFilter(this);
 
-    // The drives: every mounted volume.
-    QStringList wurzeln{QStringLiteral("/")};
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (v.isValid() && v.isReady() && !wurzeln.contains(v.rootPath()))
-            wurzeln.append(v.rootPath());
-    }
-    wurzeln.sort();
-    Drive1->addItems(wurzeln);
+    // The drives: the places, "/", the home folder and every mounted volume.
+    ordnerlisten::fuelleOrte(Drive1);
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_laufwerkSperre)
@@ -92,51 +87,21 @@ bool PfadSuchen::setzeDir1Path(const QString &pfad)
 
 void PfadSuchen::waehleLaufwerkFuer(const QString &pfad)
 {
-    const QStorageInfo info(pfad);
-    const QString wurzel = info.isValid() ? info.rootPath() : QStringLiteral("/");
     m_laufwerkSperre = true;
-    int i = Drive1->findText(wurzel);
-    if (i < 0) {
-        Drive1->addItem(wurzel);
-        i = Drive1->count() - 1;
-    }
-    Drive1->setCurrentIndex(i);
+    Drive1->setCurrentIndex(ordnerlisten::ortIndex(Drive1, pfad));
     m_laufwerkSperre = false;
 }
 
 void PfadSuchen::fuelleDir1()
 {
-    Dir1->clear();
     // The open folder's parents from the root down, the open folder, then its subfolders.
-    QStringList kette;
-    for (QString p = m_pfad;;) {
-        kette.prepend(p);
-        const QString oben = QFileInfo(p).path();
-        if (oben == p || p == QLatin1String("/"))
-            break;
-        p = oben;
-    }
-    int tiefe = 0;
-    for (const QString &p : kette) {
-        const QString name = p == QLatin1String("/") ? p : QFileInfo(p).fileName();
-        auto *item = new QListWidgetItem(QString(tiefe * 2, QLatin1Char(' ')) + name, Dir1);
-        item->setData(Qt::UserRole, p);
-        ++tiefe;
-    }
-    Dir1->setCurrentRow(Dir1->count() - 1);
-    const QString basis = m_pfad.endsWith(QLatin1Char('/')) ? m_pfad : m_pfad + QLatin1Char('/');
-    const QStringList unter =
-        QDir(m_pfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    for (const QString &name : unter) {
-        auto *item = new QListWidgetItem(QString(tiefe * 2, QLatin1Char(' ')) + name, Dir1);
-        item->setData(Qt::UserRole, basis + name);
-    }
+    ordnerlisten::fuelleOrdner(Dir1, m_pfad);
 }
 
 void PfadSuchen::Dir1_DoubleClick(QListWidgetItem *item)
 {
     if (item)
-        setzeDir1Path(item->data(Qt::UserRole).toString());
+        setzeDir1Path(ordnerlisten::ordnerDerZeile(item));
 }
 
 void PfadSuchen::Drive1_Change()

@@ -2,7 +2,7 @@
 
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
-#include "pagewindow/play_mode.h"
+#include "playmode/play_mode.h"
 #include "shell/folder_chooser.h"
 #include "shell/tiling.h"
 
@@ -92,7 +92,7 @@ void FrmHTMLGenerator::setzeOrdnerwahl(Ordnerwahl Wahl)
 
 bool FrmHTMLGenerator::Form_Load()
 {
-    beendeSpielmodusFuerDialog();
+    beendeSpielmodus();
     const QString vorschlag = m_lauf.ausgabevorschlag();
     const QString antwort = zeigeOrdnerwahl(parentWidget(), vorschlag);
     if (m_lauf.beginne(antwort) != HtmlGeneratorLauf::Beginn::Laeuft) {

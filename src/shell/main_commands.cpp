@@ -232,9 +232,7 @@ void frmMDI::zeigeBrowser()
 {
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    if (!m_browser)
-        m_browser = new FrmBildviewer();
-    m_browser->zeigeModal();
+    FrmBildviewer::instanz()->zeigeModal();
 }
 
 void frmMDI::mnuMirvoMirvoExplorer_Click()

@@ -10,6 +10,8 @@
 #include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
 #include "platform/app_paths.h"
+#include "platform/media_control.h"
+#include "playmode/play_mode.h"
 #include "base/dialog_ergebnis.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -34,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 frmMDI *g_instanz = nullptr;
@@ -97,6 +100,12 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
+    tmrAnimation = new QTimer(this);
+    tmrAnimation->setObjectName(QStringLiteral("tmrAnimation"));
+    tmrAnimation->setInterval(1000);
+    connect(tmrAnimation, &QTimer::timeout, this, &frmMDI::tmrAnimation_Timer);
+    m_mmControl = erzeugeMediensteuerung();
+
     m_ui = std::make_unique<HauptfensterUi>(this);
     setzeAlbumUi(m_ui.get());
 }
@@ -111,7 +120,17 @@ frmMDI::~frmMDI()
     // The tool window goes first, while its tool bar may still sit in the holder.
     delete m_docking;
     m_docking = nullptr;
-    delete m_browser;
+    FrmBildviewer::verwerfeInstanz();
+}
+
+void frmMDI::tmrAnimation_Timer()
+{
+    ::tmrAnimation_Timer();
+}
+
+void frmMDI::setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung)
+{
+    m_mmControl = std::move(Steuerung);
 }
 
 frmSplash *frmMDI::Startfenster() const
@@ -279,8 +298,8 @@ void frmMDI::MDIForm_Unload()
         return;
     if (mdiTools *tools = m_docking->toolWindowIfCreated())
         tools->close();
-    if (m_browser)
-        m_browser->hide();
+    if (FrmBildviewer *browser = FrmBildviewer::vorhandeneInstanz())
+        browser->hide();
     QCoreApplication::quit();
 }
 

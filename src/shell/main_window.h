@@ -14,12 +14,14 @@
 
 class AlbumExplorerPane;
 class FrmBildviewer;
+class Mediensteuerung;
 class HauptfensterUi;
 class MainMenuBar;
 class MainStatusBar;
 class MainToolBar;
 class QAction;
 class QMdiArea;
+class QTimer;
 class ResourceGauges;
 class ToolDocking;
 class frmSplash;
@@ -151,6 +153,13 @@ public:
 
     // The counted seconds towards the automatic page advance in play mode.
     qint32 ZeitWeiter = 0;
+    // The page advance's timer: 1000 ms, disabled at start; play mode runs it while it plays.
+    QTimer *tmrAnimation = nullptr;
+    void tmrAnimation_Timer();
+    // The hidden media control that plays the background music.
+    Mediensteuerung *MMControl1() const { return m_mmControl.get(); }
+    // Puts another control in its place (a test records what plays).
+    void setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung);
 
     // Decides whether the window may close (the unsaved-changes question); false refuses.
     bool MDIForm_QueryUnload();
@@ -183,8 +192,8 @@ private:
     ResourceGauges *m_gauges = nullptr;
     ToolDocking *m_docking = nullptr;
     QPointer<frmSplash> m_splash;
-    QPointer<FrmBildviewer> m_browser;
     std::unique_ptr<HauptfensterUi> m_ui;
+    std::unique_ptr<Mediensteuerung> m_mmControl;
     bool m_ersteGroesse = true;
     bool m_entladen = false;
 };

@@ -2,6 +2,7 @@
 
 #include "editing/tool_window.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/play_mode.h"
 #include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
 #include "shell/main_tool_bar.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 namespace {
 
@@ -53,6 +55,11 @@ public:
         // A value outside the progress bar's range leaves the progress as it is.
         if (frmMDI *m = frmMDI::instanz())
             m->ZeigeStatus(Text, -1, 0);
+    }
+    void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->ZeigeStatus(Text, Wert, Max);
     }
     qint32 Schriftfarbe() override
     {
@@ -216,6 +223,43 @@ public:
     QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
 };
 
+// Play mode's services with the main window's counter, advance timer and media control.
+class Hauptspieldienste : public Seitenspieldienste {
+public:
+    qint32 ZeitWeiter() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        return m ? m->ZeitWeiter : Seitenspieldienste::ZeitWeiter();
+    }
+    void SetzeZeitWeiter(qint32 Wert) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->ZeitWeiter = Wert;
+        else
+            Seitenspieldienste::SetzeZeitWeiter(Wert);
+    }
+    bool AnimationEnabled() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        return m ? m->tmrAnimation->isActive() : Seitenspieldienste::AnimationEnabled();
+    }
+    void SetzeAnimationEnabled(bool Enabled) override
+    {
+        frmMDI *m = frmMDI::instanz();
+        if (!m)
+            Seitenspieldienste::SetzeAnimationEnabled(Enabled);
+        else if (Enabled)
+            m->tmrAnimation->start();
+        else
+            m->tmrAnimation->stop();
+    }
+    Mediensteuerung *MMControl1() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        return m ? m->MMControl1() : nullptr;
+    }
+};
+
 } // namespace
 
 QString hauptfensterCaption()
@@ -236,4 +280,6 @@ void installiereSeitenfensterdienste()
 {
     static Dienste dienste;
     setzeHauptfensterdienste(&dienste);
+    static Hauptspieldienste spiel;
+    setzeSpieldienste(&spiel);
 }

@@ -1,10 +1,8 @@
 #include "shell/program_services.h"
 
 #include "album/path_repair.h"
-#include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/play_mode.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/hint_dialog.h"
@@ -24,6 +22,5 @@ void installiereProgrammdienste()
     installiereSeitenfensterdienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
-    setzeSpielmodusende(beendeSpielmodusFuerDialog);
     setzePiepHandler([] { QApplication::beep(); });
 }

@@ -173,8 +173,7 @@ void frmSplash::Tick2()
     if (befehl.contains(QStringLiteral("/mirvomirvoexplorer"), Qt::CaseSensitive)) {
         NurExplorer = true;
         ZeigeStatus(QStringLiteral("MirvoMirvo Explorer starten ..."));
-        m_browser = new FrmBildviewer();
-        m_browser->setAttribute(Qt::WA_DeleteOnClose);
+        m_browser = FrmBildviewer::instanz();
         m_browser->show();
     } else {
         const QString programm = QCoreApplication::applicationFilePath();

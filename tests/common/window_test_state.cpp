@@ -18,6 +18,8 @@ QString setzeProgrammZurueck()
     NurExplorer = false;
     Spielmodus = false;
     setzeLinkfolger({});
+    setzeSpieluhr({});
+    vergissTonausgabeMeldung();
     letzteSchriftgroesse = 10;
     DebugLog = false;
     Album = AlbumTyp{};

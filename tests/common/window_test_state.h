@@ -7,7 +7,7 @@
 namespace fenstertest {
 
 // Default options, no album and no page slots, the font size of new texts 10, play mode, the browser-alone switch and test mode
-// off, links followed to pages only, no recent albums (neither stored nor listed), no AppPfad yet and an empty program folder.
+// off, links followed by play mode itself, the system's clock for the texts of the day, the missing sound output not yet reported, no recent albums (neither stored nor listed), no AppPfad yet and an empty program folder.
 // Returns that folder, ending with '/'; a test of windows that run without the start-up makes it
 // AppPfad.
 QString setzeProgrammZurueck();

@@ -121,6 +121,18 @@ TEST(DibSection, WindowPictureRoundTrip)
     EXPECT_FALSE(back.isCreated());
 }
 
+TEST(DibSection, ScreenCopyIsTheWindowPictureInThreeBytes)
+{
+    // Widths with and without row padding.
+    for (int w : {7, 8}) {
+        const cDIBSection d = pattern(w, 5);
+        const QImage kopie = d.bildschirmkopie();
+        EXPECT_EQ(kopie.format(), QImage::Format_BGR888);
+        EXPECT_SAME_PICTURE(kopie, pattern(w, 5));
+    }
+    EXPECT_TRUE(cDIBSection().bildschirmkopie().isNull());
+}
+
 TEST(DibSection, CopyAndMove)
 {
     cDIBSection d = pattern(6, 3);

@@ -7,6 +7,7 @@
 #include "base/hinweis.h"
 #include "base/meldung.h"
 #include "common/message_recorder.h"
+#include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
@@ -115,7 +116,7 @@ class TstPanoramaDialog : public QObject {
     QTemporaryDir *m_dir = nullptr;
     Meldungsrekorder m_meldungen;
     QStringList m_auswahlen; // the chooser's answers, first one first
-    int m_spielmodusEnden = 0;
+    Spielrekorder m_spiel; // play mode on: the stop button enabled
 
     QString pfad(const QString &Name) const { return m_dir->filePath(Name); }
 
@@ -141,8 +142,8 @@ private Q_SLOTS:
         m_meldungen.installiere();
         setzeHinweisHandler([](int, const QString &) {});
         m_auswahlen.clear();
-        m_spielmodusEnden = 0;
-        setzeSpielmodusende([this] { ++m_spielmodusEnden; });
+        m_spiel.enabled = {{21, false}, {22, true}};
+        setzeSpieldienste(&m_spiel);
         pictureCache().clear();
     }
 
@@ -152,7 +153,7 @@ private Q_SLOTS:
         delete m_dir;
         Meldungsrekorder::entferne();
         setzeHinweisHandler({});
-        setzeSpielmodusende({});
+        setzeSpieldienste(nullptr);
         fenstertest::setzeProgrammZurueck();
     }
 
@@ -181,7 +182,10 @@ private Q_SLOTS:
         QCOMPARE(d->objectName(), QStringLiteral("FrmFrageOrbik"));
         QCOMPARE(d->size(), QSize(598, 520));
         QCOMPARE(d->Picture1->size(), QSize(554, 334));
-        QCOMPARE(m_spielmodusEnden, 1);
+        // Play mode has ended as the dialog opened.
+        QVERIFY(!Spielmodus);
+        QVERIFY(m_spiel.enabled[21] && !m_spiel.enabled[22]);
+        QCOMPARE(m_spiel.medien.musik(), QStringList{QString()});
         for (QComboBox *c : alleListen(*d))
             QCOMPARE(eintraege(c), p);
         QCOMPARE(d->Cbo_URLs->currentIndex(), 2);

@@ -8,14 +8,14 @@
 #include "base/program_options.h"
 #include "base/text_fitting.h"
 #include "common/message_recorder.h"
+#include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/text_label.h"
-#include "pagewindow/main_window_services.h"
-#include "pagewindow/play_mode.h"
+#include "playmode/play_mode.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -42,14 +42,6 @@ public:
         aufrufe << QStringLiteral("%1|%2|%3").arg(Startordner).arg(FilterIndex).arg(Datei);
         return antwort;
     }
-};
-
-// The main tool bar's play (21) and stop (22) buttons.
-class Werkzeugleiste : public Hauptfensterdienste {
-public:
-    std::map<int, bool> enabled;
-    bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
-    void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
 };
 
 // A text record as an existing text of the page holds it: 14-point Arial, shown in its label.
@@ -97,7 +89,7 @@ class TstTextDialog : public QObject {
 
     Meldungsrekorder meldungen;
     DateiwahlUi ui;
-    Werkzeugleiste leiste;
+    Spielrekorder leiste; // the main tool bar's play (21) and stop (22) buttons
     QWidget *seite = nullptr; // the page canvas the labels lie on
     int slot = 0;
 
@@ -138,8 +130,7 @@ private Q_SLOTS:
         ui.aufrufe.clear();
         setzeAlbumUi(&ui);
         leiste.enabled.clear();
-        setzeHauptfensterdienste(&leiste);
-        setzeSpielmodusende(beendeSpielmodusFuerDialog);
+        setzeSpieldienste(&leiste);
         slot = FindeFreienIndex();
         Seitendaten[slot] = SeiteTyp{};
         Seitendaten[slot].Texte.redim(0, 0);
@@ -152,8 +143,7 @@ private Q_SLOTS:
         delete seite;
         seite = nullptr;
         setzeDialoglaeufer({});
-        setzeSpielmodusende({});
-        setzeHauptfensterdienste(nullptr);
+        setzeSpieldienste(nullptr);
         setzeAlbumUi(nullptr);
         Meldungsrekorder::entferne();
         fenstertest::setzeProgrammZurueck();
@@ -574,8 +564,12 @@ private Q_SLOTS:
         SchalteSpielmodus(true);
         leiste.enabled[21] = false;
         leiste.enabled[22] = true;
-        zeige(1, c, [](FrmFrageText &d) {
+        leiste.medien.aufrufe.clear();
+        zeige(1, c, [this](FrmFrageText &d) {
+            // Before the dialog shows: play, music and the advance timer have stopped.
             QVERIFY(!Spielmodus);
+            QVERIFY(!leiste.AnimationEnabled());
+            QCOMPARE(leiste.medien.musik(), QStringList{QString()});
             d.Abbrechen->click();
         });
         QVERIFY(!Spielmodus);

@@ -32,17 +32,18 @@ constexpr int kSuchmaschinen = 5;
 // The frame of the framed pictures: 8 pixels, on.
 inline const char *const kRahmen = "8,60,60,12632256,None,1,";
 
-// Writes the twelve picture files (2000 x 1500 JPEGs, each of its own colours) into Ordner.
-inline QStringList schreibeBilder(const QString &Ordner)
+// Writes Anzahl photograph-like JPEG files of Groesse, each of its own colours, into Ordner
+// (twelve of 2000 x 1500 for this page).
+inline QStringList schreibeBilder(const QString &Ordner, int Anzahl = 12, QSize Groesse = QSize(2000, 1500))
 {
     QStringList pfade;
     std::mt19937 rng(7);
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < Anzahl; ++n) {
         cDIBSection d;
-        d.Create(2000, 1500);
-        for (int y = 0; y < 1500; ++y) {
+        d.Create(Groesse.width(), Groesse.height());
+        for (int y = 0; y < Groesse.height(); ++y) {
             uchar *p = d.pixel(0, y);
-            for (int x = 0; x < 2000; ++x, p += 3) {
+            for (int x = 0; x < Groesse.width(); ++x, p += 3) {
                 const int rauschen = int(rng() % 24);
                 p[0] = uchar((x / 8 + n * 20 + rauschen) & 0xff);
                 p[1] = uchar((y / 6 + n * 35 + rauschen) & 0xff);

@@ -8,6 +8,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/message_recorder.h"
+#include "common/play_recorder.h"
 #include "common/window_test_state.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
@@ -214,6 +215,7 @@ public:
     QList<int> knoten;            // explorer nodes selected, in order
     QWidget *aktiv = nullptr;     // the active child
     QStringList status;           // the status texts, in order
+    QStringList fortschritt;      // the status with progress, in order: "Text|Wert|Max"
     // The font controls: colour, size, name, and the names the name box lists.
     qint32 farbe = 0;
     QString groesse;
@@ -236,6 +238,10 @@ public:
     int ToolbarValue(int Nummer) override { return value.count(Nummer) ? value[Nummer] : 0; }
     void SetzeToolbarValue(int Nummer, int Value) override { value[Nummer] = Value; }
     void SetzeStatustext(const QString &Text) override { status << Text; }
+    void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
+    {
+        fortschritt << QStringLiteral("%1|%2|%3").arg(Text).arg(Wert).arg(Max);
+    }
     qint32 Schriftfarbe() override { return farbe; }
     void SetzeSchriftfarbe(qint32 Farbe) override { farbe = Farbe; }
     QString Schriftgroesse() override { return groesse; }
@@ -304,7 +310,10 @@ public:
 struct Seitenumgebung {
     DiensteRecorder dienste;
     HintergrundUi ui;
-    QStringList musik; // the files handed to the music player, "" for stop
+    // Play mode's services from the page windows and the recorder's buttons, with a recording
+    // media control.
+    Seitenspieldienste spiel;
+    Medienrekorder medien;
     Meldungsrekorder meldungen;
     // The menus popped up (object names) and what the hand does in the next one; with nothing
     // to do the menu closes unchosen.
@@ -319,7 +328,8 @@ struct Seitenumgebung {
     {
         dienste = DiensteRecorder{};
         ui.hintergruende.clear();
-        musik.clear();
+        medien = Medienrekorder{};
+        spiel.Medien = &medien;
         AppPfad = fenstertest::setzeProgrammZurueck();
         // The steps as the start-up leaves them.
         Optionen.Schritte.SchrittH = 200;
@@ -329,7 +339,7 @@ struct Seitenumgebung {
         setzeAlbumUi(&ui);
         installiereEbenenFenster();
         EinfuegeModus.clear();
-        setzeMusikspieler([this](const QString &Datei) { musik << Datei; });
+        setzeSpieldienste(&spiel);
         meldungen.installiere();
         popups.clear();
         imPopup = nullptr;
@@ -359,7 +369,7 @@ struct Seitenumgebung {
         setzeAlbumUi(nullptr);
         setzeEbenenFenster(nullptr);
         EinfuegeModus.clear();
-        setzeMusikspieler({});
+        setzeSpieldienste(nullptr);
         Meldungsrekorder::entferne();
         setzePopupzeiger({});
         setzeDialoglaeufer({});

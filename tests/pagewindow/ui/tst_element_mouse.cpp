@@ -331,8 +331,10 @@ private Q_SLOTS:
         QTest::newRow("previous") << "<zurück>" << "Text" << QStringList{"Reise -1"};
         QTest::newRow("a page") << "Urlaub 2" << "Text" << QStringList{"Urlaub 2 0"};
         QTest::newRow("no keyword") << "<Inhalt>" << "Bild" << QStringList{"<Inhalt> 0"};
-        QTest::newRow("full screen") << "<vollbild>" << "Bild" << QStringList{};
-        QTest::newRow("a file") << "C:\\Bilder\\a.jpg" << "Bild" << QStringList{};
+        // The full-screen views are play mode's own tests; here no page opens.
+        QTest::newRow("full screen on a text") << "<vollbild>" << "Text" << QStringList{};
+        // A path that names no file is a page name.
+        QTest::newRow("a missing file") << "C:\\Bilder\\a.jpg" << "Bild" << QStringList{"C:\\Bilder\\a.jpg 0"};
     }
 
     void linksLeadToPages()

@@ -4,6 +4,8 @@
 
 #include "common/qtest_registry.h"
 #include "page_window_support.h"
+#include "album/album_files.h"
+#include "dialogs/navigation_dialog.h"
 #include "pagewindow/navigation_button.h"
 
 class TstNavigationButtons : public QObject {
@@ -96,9 +98,10 @@ private Q_SLOTS:
     void inEditModeADoubleClickOpensTheNavigationDialog()
     {
         frmNotePad *w = seite({"Mitte", "Inhalt"});
-        // Until the dialog is installed, nothing opens.
+        // The navigation buttons dialog serves from the start.
+        QVERIFY(w->mnuEinfNavigation->isEnabled());
         doppelklicke(w->PicVor);
-        QVERIFY(!w->mnuEinfNavigation->isEnabled());
+        QCOMPARE(u.dialoge, QStringList{"FrmFrageNavigat"});
 
         QList<int> geoeffnet;
         elementdialoge().Navigation = [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); };
@@ -106,6 +109,88 @@ private Q_SLOTS:
             doppelklicke(b);
         QCOMPARE(geoeffnet, (QList<int>{w->Tag(), w->Tag(), w->Tag()}));
         QVERIFY(u.dienste.befehle.isEmpty());
+    }
+
+    void theMenuItemAndTheDoubleClickOpenTheDialogOfTheirPage()
+    {
+        frmNotePad *andere = seite({"Mitte", "Inhalt"});
+        frmNotePad *w = seite({"Mitte", "Inhalt"});
+        const QString vor = bilddatei(QStringLiteral("neu.png"), QSize(50, 30), Qt::yellow);
+        QStringList gesehen;
+        const auto hand = [&](bool ok) {
+            return [&, ok](QDialog &d) {
+                auto *n = qobject_cast<FrmFrageNavigat *>(&d);
+                gesehen << (n ? n->Pfad(0) : QString());
+                if (!n || !ok)
+                    return int(QDialog::Rejected);
+                u.dienste.auswahlen = {vor};
+                n->Command1_Click(2);
+                n->OK_Click();
+                return n->result();
+            };
+        };
+        u.imDialog = hand(true);
+        w->mnuEinfNavigation->trigger();
+        QCOMPARE(gesehen, QStringList{Seitendaten[w->Tag()].Navigation.ButtonZurueck});
+        QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonVor, vor);
+        QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
+        // The window was rebuilt: the new picture is its forward button.
+        QCOMPARE(w->PicVor->size(), QSize(50, 30));
+        QCOMPARE(SeitenStatusListe[andere->Tag()].Geaendert, qint16(0));
+
+        u.imDialog = hand(false);
+        doppelklicke(w->PicZurueck);
+        QCOMPARE(gesehen.size(), 2);
+        QCOMPARE(u.dialoge, (QStringList{"FrmFrageNavigat", "FrmFrageNavigat"}));
+    }
+
+    void allPagesTakeTheButtonsThroughTheDialog()
+    {
+        // Three pages: this one and "Zwei" open, "Drei" closed in its file.
+        frmNotePad *w = seite({"Eins", "Zwei", "Drei"});
+        SeitenStatusListe[w->Tag()].Geaendert = 0;
+        const int zwei = Seitenumgebung::neuerSlot();
+        frmNotePad *fenster2 = u.fenster(zwei, 800, 600, false);
+        fenster2->NeuZeichnen();
+        QVERIFY(fenster2->PicVor->isHidden());
+        const int drei = Seitenumgebung::neuerSlot();
+        Seitendaten[drei].Texte.redim(0, 1);
+        Seitendaten[drei].Texte[1].Text = QStringLiteral("drei");
+        QVERIFY(SpeicherDatei(AppPfad + QStringLiteral("Drei.apg"), drei));
+        seitenfensterEntladen(drei);
+        Album.Seiten[1].Fensterindex = qint16(w->Tag());
+        Album.Seiten[2].Fensterindex = qint16(zwei);
+        Album.Seiten[3].Datei = QStringLiteral("Drei.apg");
+        Album.Seiten[3].Verzeichnis = AppPfad;
+        Album.Geaendert = 0;
+        // The windows are rebuilt through the album, as the main window does it.
+        FensterUi fensterUi;
+        fensterUi.dienste = &u.dienste;
+        setzeAlbumUi(&fensterUi);
+        const NavigationTyp nav = Seitendaten[w->Tag()].Navigation;
+
+        u.imDialog = [](QDialog &d) {
+            auto *n = qobject_cast<FrmFrageNavigat *>(&d);
+            n->Label1_Click();
+            n->OK_Click();
+            return n->result();
+        };
+        w->mnuEinfNavigation->trigger();
+        setzeAlbumUi(&u.ui);
+
+        SeiteTyp gelesen;
+        bool alt = false;
+        QVERIFY(leseSeitenDatei(AppPfad + QStringLiteral("Drei.apg"), gelesen, alt).ok());
+        QCOMPARE(gelesen.Navigation.ButtonVor, nav.ButtonVor);
+        QCOMPARE(gelesen.Texte[1].Text, QStringLiteral("drei"));
+        QCOMPARE(Album.Seiten[3].Fensterindex, qint16(0));
+        QCOMPARE(Seitendaten[zwei].Navigation.ButtonInhalt, nav.ButtonInhalt);
+        QCOMPARE(SeitenStatusListe[zwei].Geaendert, qint16(-1));
+        QVERIFY(!fenster2->PicVor->isHidden());
+        QCOMPARE(Album.Seitenvorlage.Navigation.ButtonZurueck, nav.ButtonZurueck);
+        QCOMPARE(Album.Umschlagvorlage.Navigation.ButtonZurueck, nav.ButtonZurueck);
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QVERIFY(u.meldungen.meldungen.empty());
     }
 
     void inPlayModeADoubleClickIsOneClick()

@@ -97,9 +97,9 @@ private Q_SLOTS:
         seite.Musik = musik;
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(seite));
         Spielmodus = spielen;
-        u.musik.clear();
+        u.medien.aufrufe.clear();
         w->Form_Activate();
-        QCOMPARE(u.musik, QStringList{erwartet});
+        QCOMPARE(u.medien.musik(), QStringList{erwartet});
     }
 
     void activationEndsWithTheLayout()

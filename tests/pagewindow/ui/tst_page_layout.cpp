@@ -60,13 +60,24 @@ private Q_SLOTS:
         QCOMPARE(w->PicWorkspace->geometry(), QRect(0, 0, 800, 600));
     }
 
+    void verticalValueMovesTheWorkspaceUp_data()
+    {
+        QTest::addColumn<int>("wert");
+        QTest::newRow("250") << 250;
+        QTest::newRow("450") << 450;
+    }
+
     void verticalValueMovesTheWorkspaceUp()
     {
+        QFETCH(int, wert);
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
         w->VScroll1->setMaximum(2000);
-        w->VScroll1->setValue(450);
-        // The vertical handler leaves the scroll bars' strips out of the workspace.
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, -450, 800 - 17, 600 - 17 + 450));
+        w->VScroll1->setValue(wert);
+        // The vertical handler leaves the scroll bars' strips out of the workspace, which grows
+        // by the value.
+        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, -wert, 800 - 17, 600 - 17 + wert));
+        w->VScroll1->setValue(0);
+        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, 0, 800 - 17, 600 - 17));
     }
 
     void growthButtonsChangeTheRangeByOneStep_data()
@@ -146,7 +157,9 @@ private Q_SLOTS:
         w->resize(650, 450);
         QApplication::processEvents();
         w->Form_Resize();
-        w->NeuZeichnen();
+        // A rebuild shows a hidden window (and lays it out then).
+        if (fall != QLatin1String("versteckt"))
+            w->NeuZeichnen();
         QCOMPARE(w->PicWorkspace->geometry(), arbeitsflaeche);
         QCOMPARE(w->VScroll1->geometry(), leiste);
         QVERIFY(u.ui.hintergruende == hintergruende);

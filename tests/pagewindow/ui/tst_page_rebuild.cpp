@@ -9,12 +9,71 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <stdexcept>
+
 namespace {
 
 int stapelplatz(const QWidget *w)
 {
     return int(w->parentWidget()->children().indexOf(const_cast<QWidget *>(w)));
 }
+
+EbenenEintrag ebene(const char *Art, qint32 Index)
+{
+    EbenenEintrag e;
+    e.Art = QString::fromLatin1(Art);
+    e.Index = Index;
+    return e;
+}
+
+// Two texts, a deleted picture and a live one whose right edge lies at 900, a panorama and a
+// search box, all above y = 600; stacked with the search box at the back and the first text in
+// front, the reverse of the order in which the kinds are loaded.
+SeiteTyp gemischteSeite()
+{
+    SeiteTyp s = Seitenumgebung::seitensatz(
+        {bildElement(bilddatei(QStringLiteral("alt.png"), QSize(20, 20), Qt::red), QRect(1000, 500, 300, 300)),
+         bildElement(bilddatei(QStringLiteral("rot.png"), QSize(20, 20), Qt::red), QRect(700, 100, 200, 150))},
+        {textElement(QStringLiteral("eins"), QPoint(10, 10)), textElement(QStringLiteral("zwei"), QPoint(10, 60))});
+    s.Bilder[1].Frei = -1;
+    s.Panoramen.redim(0, 1);
+    PanoramaTyp &p = s.Panoramen[1];
+    p.Left = 50;
+    p.Top = 300;
+    p.Width = 120;
+    p.Height = 90;
+    p.BildAnzahl = -1;
+    s.Suchmaschinen.redim(0, 1);
+    SuchmaschineTyp &m = s.Suchmaschinen[1];
+    m.Left = 300;
+    m.Top = 400;
+    m.Width = 200;
+    m.Height = 24;
+    s.Ebenen.redim(0, 5);
+    s.Ebenen[1] = ebene("suchmaschine", 1);
+    s.Ebenen[2] = ebene("panorama", 1);
+    s.Ebenen[3] = ebene("bild", 2);
+    s.Ebenen[4] = ebene("text", 2);
+    s.Ebenen[5] = ebene("text", 1);
+    return s;
+}
+
+// Raises controls as the page windows do, noting whether the window painted meanwhile; throws
+// when told to.
+class Ebenenbeobachter : public EbenenFenster {
+public:
+    EbenenFenster *echt = nullptr;
+    QList<bool> malt; // the window's updates at each raise
+    bool werfen = false;
+    bool bringeNachVorn(int Seite, Elementart Art, int Index) override
+    {
+        if (werfen)
+            throw std::runtime_error("Stapel kaputt");
+        if (frmNotePad *w = SeitenfensterVon(Seite))
+            malt << w->updatesEnabled();
+        return echt->bringeNachVorn(Seite, Art, Index);
+    }
+};
 
 } // namespace
 
@@ -24,7 +83,11 @@ class TstPageRebuild : public QObject {
 
 private Q_SLOTS:
     void init() { u.init(); }
-    void cleanup() { u.cleanup(); }
+    void cleanup()
+    {
+        Spielmodus = false;
+        u.cleanup();
+    }
 
     void rebuildShowsTheTiledBackgroundAndTheButtonsCentred()
     {
@@ -55,6 +118,137 @@ private Q_SLOTS:
         QCOMPARE(w->HScroll1->maximum(), 200);
         QCOMPARE(w->VScroll1->maximum(), 600);
         QCOMPARE(w->Formflaeche->palette().color(QPalette::Window), QColor(0x30, 0x20, 0x10));
+    }
+
+    void exactlyTheLiveElementsGetControlsInTheirStackingWithTheRangesTheyNeed()
+    {
+        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(gemischteSeite()), 800, 600);
+        Ebenenbeobachter beobachter;
+        beobachter.echt = ebenenFenster();
+        setzeEbenenFenster(&beobachter);
+        u.dienste.enabled[1] = false; // the new-page button, disabled by its handler
+        w->NeuZeichnen();
+        setzeEbenenFenster(beobachter.echt);
+
+        QVERIFY(w->Label1.IstGeladen(1) && w->Label1.IstGeladen(2));
+        QVERIFY(!w->Image1.IstGeladen(1));
+        QVERIFY(w->Image1.IstGeladen(2) && w->Orbik1.IstGeladen(1) && w->Suchmaschine.IstGeladen(1));
+        QCOMPARE(w->Image1.UBound(), 2);
+        QCOMPARE(w->HScroll1->maximum(), 900);
+        QCOMPARE(w->VScroll1->maximum(), 600);
+        const QList<QWidget *> stapel = {w->Suchmaschine(1), w->Orbik1(1), w->Image1(2), w->Label1(2), w->Label1(1)};
+        for (int i = 1; i < stapel.size(); ++i)
+            QVERIFY2(stapelplatz(stapel[i - 1]) < stapelplatz(stapel[i]), qPrintable(QString::number(i)));
+        // Nothing is painted while the controls are placed; afterwards the window paints again.
+        QVERIFY(!beobachter.malt.isEmpty());
+        QVERIFY(!beobachter.malt.contains(true));
+        QVERIFY(w->updatesEnabled());
+        QVERIFY(u.dienste.enabled[1]);
+
+        // Each step is told with its progress: 2 pictures (one deleted) and 1 panorama.
+        const QStringList erwartet = {
+            "Seite wird geladen ...|1|14",        "Texte werden geladen ...|2|-1",
+            "Suchmaschinen werden geladen ...|3|-1", "Bilder werden geladen ...|4|-1",
+            "Bild 1 wird geladen ...|5|-1",       "Bild 2 wird geladen ...|6|-1",
+            "Panoramen werden geladen ...|7|-1",  "Panorama 1 wird geladen ...|8|-1",
+            "Button werden geladen ...|9|-1",     "Scrollleisten werden geladen ...|10|-1",
+            "Reihenfolge wird angepasst ...|11|-1", "Hintergrund wird angepasst ...|12|-1",
+            "Playmode wird eingestellt ...|13|-1", "Fertig ...|14|-1",
+            "Fertig ...|0|-1"};
+        QCOMPARE(u.dienste.fortschritt, erwartet);
+    }
+
+    void anEmptyPageCountsElevenSteps()
+    {
+        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
+        w->NeuZeichnen();
+        QList<int> werte;
+        for (const QString &z : std::as_const(u.dienste.fortschritt))
+            werte << z.section(QLatin1Char('|'), 1, 1).toInt();
+        QCOMPARE(werte, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}));
+        QCOMPARE(u.dienste.fortschritt.first(), QStringLiteral("Seite wird geladen ...|1|11"));
+    }
+
+    void aBareBackgroundNameLiesInTheProgramFolder_data()
+    {
+        QTest::addColumn<QString>("hintergrund");
+        QTest::addColumn<bool>("imProgrammordner");
+        QTest::newRow("bare name") << "Papier.jpg" << true;
+        QTest::newRow("absolute path") << "/bilder/Papier.jpg" << false;
+        QTest::newRow("Windows path") << "C:\\Bilder\\Papier.jpg" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void aBareBackgroundNameLiesInTheProgramFolder()
+    {
+        QFETCH(QString, hintergrund);
+        QFETCH(bool, imProgrammordner);
+        const QString danach = imProgrammordner ? AppPfad + hintergrund : hintergrund;
+        SeiteTyp seite;
+        seite.Hintergrund = hintergrund;
+        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(seite));
+        w->NeuZeichnen();
+        QCOMPARE(Seitendaten[w->Tag()].Hintergrund, danach);
+        // Again: a path stays as it is.
+        w->NeuZeichnen();
+        QCOMPARE(Seitendaten[w->Tag()].Hintergrund, danach);
+        QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(0));
+    }
+
+    void aFailureWhileStackingLeavesTheWindowPaintingAndTheNewPageButtonOn()
+    {
+        frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(gemischteSeite()));
+        Ebenenbeobachter beobachter;
+        beobachter.echt = ebenenFenster();
+        beobachter.werfen = true;
+        setzeEbenenFenster(&beobachter);
+        u.dienste.enabled[1] = false;
+        bool geworfen = false;
+        try {
+            w->NeuZeichnen();
+        } catch (const std::runtime_error &) {
+            geworfen = true;
+        }
+        setzeEbenenFenster(beobachter.echt);
+        QVERIFY(geworfen);
+        QVERIFY(w->updatesEnabled());
+        QVERIFY(u.dienste.enabled[1]);
+    }
+
+    void aRebuildFollowsTheStopButtonOnEveryOpenPage()
+    {
+        SeiteTyp seite = gemischteSeite();
+        frmNotePad *a = u.fenster(Seitenumgebung::neuerSlot(seite));
+        frmNotePad *b = u.fenster(Seitenumgebung::neuerSlot(seite), 800, 600, false);
+        a->NeuZeichnen();
+        QVERIFY(!Spielmodus);
+        QVERIFY(!a->Suchmaschine(1)->aktiv());
+
+        // Play mode runs (the stop button is enabled): the rebuild sets every page playing.
+        u.dienste.enabled[22] = true;
+        b->NeuZeichnen();
+        QVERIFY(Spielmodus);
+        for (frmNotePad *w : {a, b}) {
+            QVERIFY(w->Suchmaschine(1)->aktiv());
+            QVERIFY(!w->Orbik1(1)->editModus());
+            QCOMPARE(w->FokusNr, qint16(0));
+        }
+        u.dienste.enabled[22] = false;
+        a->NeuZeichnen();
+        QVERIFY(!Spielmodus);
+        QVERIFY(!b->Suchmaschine(1)->aktiv());
+    }
+
+    void aHiddenWindowIsShownAndLaidOutWithItsBackground()
+    {
+        SeiteTyp seite;
+        seite.Hintergrund = bilddatei(QStringLiteral("papier.png"), QSize(30, 30), QColor(200, 190, 150));
+        const int s = Seitenumgebung::neuerSlot(seite);
+        auto *w = new frmNotePad(s, Fensterrolle::Seite);
+        u.dienste.aktiv = w;
+        w->NeuZeichnen();
+        QVERIFY(w->isVisible());
+        QCOMPARE(u.ui.hintergruende[s], 1);
     }
 
     void anEmptyButtonPathHidesItsButton()

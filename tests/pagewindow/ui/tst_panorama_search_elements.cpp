@@ -162,8 +162,10 @@ private Q_SLOTS:
             QVERIFY(!w->Orbik1(2)->editModus());
             QVERIFY(w->Suchmaschine(1)->aktiv());
         }
-        // A page rebuilt in play mode presents its elements for play.
+        // A page rebuilt in play mode (the stop button enabled) presents its elements for play.
+        u.dienste.enabled[22] = true;
         b->NeuZeichnen();
+        u.dienste.enabled[22] = false;
         QVERIFY(!b->Orbik1(2)->editModus());
         QVERIFY(b->Suchmaschine(1)->aktiv());
 

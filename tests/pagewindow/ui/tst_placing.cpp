@@ -279,14 +279,14 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
     }
 
-    void theDialogItemsWaitForTheirDialogs()
+    void theBackgroundItemWaitsForItsDialog()
     {
         frmNotePad *w = seite();
         bool offen = false;
         u.imPopup = [&](QMenu &m) {
             offen = true;
             QVERIFY(!m.findChild<QAction *>(QStringLiteral("mnuHintergrung"))->isEnabled());
-            QVERIFY(!m.findChild<QAction *>(QStringLiteral("mnuEinfNavigation"))->isEnabled());
+            QVERIFY(m.findChild<QAction *>(QStringLiteral("mnuEinfNavigation"))->isEnabled());
             QVERIFY(m.findChild<QAction *>(QStringLiteral("mnuBild"))->isEnabled());
         };
         QTest::mouseClick(w->PicWorkspace, Qt::RightButton, {}, QPoint(300, 300));

@@ -7,6 +7,7 @@
 #include "common/window_test_state.h"
 #include "elements/core/stacking_controls.h"
 #include "pagewindow/page_window.h"
+#include "pagewindow/play_mode.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 #include "shell/resource_gauges.h"
@@ -85,6 +86,7 @@ inline void beendeMitSeiten()
     Meldungsrekorder::entferne();
     setzeRessourcenQuelle({});
     setzeHauptfensterdienste(nullptr);
+    setzeSpieldienste(nullptr);
     setzeEbenenFenster(nullptr);
 }
 

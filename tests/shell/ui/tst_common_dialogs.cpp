@@ -228,13 +228,13 @@ private Q_SLOTS:
                  b->txtDateiname->setText(QStringLiteral("a.jpg"));
                  b->cmdAbbrechen->click();
              },
-             QString(), m_dir},
+             QString(), ohneSchraegstrich},
             {m_dir,
              [](FrmBildviewer *b) {
                  b->txtDateiname->setText(QStringLiteral("a.jpg"));
                  b->close();
              },
-             QString(), m_dir},
+             QString(), ohneSchraegstrich},
         };
         for (const Fall &f : faelle) {
             Optionen.BildOrdner = f.ordner;
@@ -253,7 +253,7 @@ private Q_SLOTS:
     void chooserBesideAnOpenBrowserIsAWindowOfItsOwn()
     {
         Optionen.BildOrdner = m_dir;
-        FrmBildviewer offen;
+        FrmBildviewer &offen = *FrmBildviewer::instanz();
         offen.show();
         FrmBildviewer *gezeigtesFenster = nullptr;
         wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
@@ -264,6 +264,7 @@ private Q_SLOTS:
         QCOMPARE(WaehleMediendatei(), m_dir + QStringLiteral("x.jpg"));
         QVERIFY(gezeigtesFenster && gezeigtesFenster != &offen);
         QVERIFY(offen.isVisible());
+        offen.hide();
     }
 
     void fontDialogKeepsColourAndUnderline()

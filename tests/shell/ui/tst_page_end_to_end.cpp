@@ -13,6 +13,7 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
+#include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
@@ -21,6 +22,7 @@
 #include "options/wizard_window.h"
 #include "editing/tool_window.h"
 #include "elements/selection_handle.h"
+#include "pagewindow/navigation_button.h"
 #include "pagewindow/page_window.h"
 #include "shell/program_services.h"
 
@@ -41,6 +43,7 @@
 #include <QWindow>
 
 #include <deque>
+#include <functional>
 
 using namespace hauptfenstertest;
 
@@ -75,6 +78,8 @@ class TstPageEndToEnd : public QObject {
     // that comes up modal is noted and closed.
     std::deque<QString> m_dateien;
     std::deque<QString> m_texte;
+    // What the user does in the navigation buttons dialog.
+    std::function<void(FrmFrageNavigat *)> m_navigation;
     QStringList m_unerwartet;
     QStringList m_meldungen;
     QTimer m_waechter;
@@ -108,6 +113,10 @@ class TstPageEndToEnd : public QObject {
                 p->CmdSucheDatei->click();
                 p->accept();
             });
+            return;
+        }
+        if (auto *n = qobject_cast<FrmFrageNavigat *>(w); n && m_navigation) {
+            QTimer::singleShot(0, n, [this, n] { m_navigation(n); });
             return;
         }
         if (auto *wizard = qobject_cast<frmWizzard *>(w)) {
@@ -323,6 +332,51 @@ private Q_SLOTS:
         MM_SCHRITT(waehle(m, "mnuFile", "mnuFExit"));
         QTRY_VERIFY(!m);
         MM_SCHRITT(keineFragen());
+    }
+
+    void theNavigationDialogOpensFromTheButtonsAndThePagesMenu()
+    {
+        fenstertest::setzeProgrammZurueck();
+        installiereProgrammdienste();
+        setzeMeldungsHandler([this](const QString &text, int, const QString &) {
+            m_meldungen << text;
+            return 0;
+        });
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        MM_SCHRITT(waehle(m, "mnuFile", "mnuNeuAlbum"));
+        frmNotePad *w = ersteSeite();
+        QVERIFY(w);
+        // The new page has the standard buttons of the program folder.
+        QVERIFY(w->PicZurueck->isVisible());
+        const NavigationTyp vorher = Seitendaten[w->Tag()].Navigation;
+
+        // A double click on the back button while editing; cancelled.
+        QStringList gesehen;
+        m_navigation = [&](FrmFrageNavigat *n) {
+            gesehen << n->Pfad(0);
+            QTest::mouseClick(n->Abbrechen, Qt::LeftButton);
+        };
+        QTest::mouseDClick(w->PicZurueck, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(w->PicZurueck, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(gesehen, QStringList{vorher.ButtonZurueck});
+        QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonZurueck, vorher.ButtonZurueck);
+
+        // From "Einfügen": "Keine Button" ticked by its label, and OK.
+        m_navigation = [&](FrmFrageNavigat *n) {
+            gesehen << n->Pfad(0);
+            QTest::mouseClick(n->Label2, Qt::LeftButton);
+            QTest::mouseClick(n->OK, Qt::LeftButton);
+        };
+        MM_SCHRITT(waehle(m, "Einfuegen", "mnuEinfNavigation"));
+        QTRY_COMPARE(gesehen.size(), 2);
+        QTRY_VERIFY(w->PicZurueck->isHidden());
+        QVERIFY(w->PicInhalt->isHidden() && w->PicVor->isHidden());
+        QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonVor, QString());
+        QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
+        m_navigation = nullptr;
+        MM_SCHRITT(keineFragen());
+        schliesse();
     }
 };
 

@@ -161,7 +161,7 @@ private Q_SLOTS:
             "  mnuVieleBilder|&viele Bilder||",
             "  mnuText|&Text||",
             "  mnuPanorama|&Panorama||",
-            "  mnuEinfNavigation|&Navigations-Button||off",
+            "  mnuEinfNavigation|&Navigations-Button||",
             "  mnuEinfSuchmaschine|&Suchmaschine||",
             "mnuExtras|E&xtras||",
             "  mnuWizzard|&Wizzard ... ||",
@@ -401,6 +401,9 @@ private Q_SLOTS:
         aktion(seiteVon(2), "mnuFNew")->trigger();
         QPointer<frmNotePad> w = seiteVon(3);
         QVERIFY(w->PicVor->isVisible());
+        // Play mode as the play button starts it: the pages opened on the way play too.
+        hauptfenster().SetzeToolbarEnabled(21, false);
+        hauptfenster().SetzeToolbarEnabled(22, true);
         SchalteSpielmodus(true);
         // Past the last page comes the first; the pages left unchanged close in play mode.
         QTest::mouseClick(w->PicVor, Qt::LeftButton, {}, QPoint(3, 3));

@@ -72,6 +72,11 @@ private Q_SLOTS:
         QCOMPARE(benannt<QLabel>(m_main, QStringLiteral("lblStatus0"))->text(), QStringLiteral("B:120 H:40   L:10 T:20"));
         // The progress stays as it was.
         QCOMPARE(benannt<QProgressBar>(m_main, QStringLiteral("ProgressBar1"))->value(), 40);
+        // The page windows' progress: a maximum of -1 keeps the bar's maximum.
+        d.ZeigeStatus(QStringLiteral("Fertig ..."), 7, -1);
+        QCOMPARE(benannt<QLabel>(m_main, QStringLiteral("lblStatus0"))->text(), QStringLiteral("Fertig ..."));
+        QCOMPARE(benannt<QProgressBar>(m_main, QStringLiteral("ProgressBar1"))->value(), 7);
+        QCOMPARE(benannt<QProgressBar>(m_main, QStringLiteral("ProgressBar1"))->maximum(), 100);
     }
 
     void fontBoxesAndColour()
@@ -145,6 +150,10 @@ private Q_SLOTS:
         w->TextEinfuegen(50, 50, QStringLiteral("weiter"), false, schrift);
         const int text = w->FokusNr;
         Seitendaten[w->Tag()].Texte[text].Link = QStringLiteral("<vor>");
+        // Play mode as the play button starts it: the stop button enabled, so that a page
+        // rebuilt on the way plays too.
+        hauptfenster().SetzeToolbarEnabled(21, false);
+        hauptfenster().SetzeToolbarEnabled(22, true);
         SchalteSpielmodus(true);
 
         QTest::mouseClick(w->Label1(text), Qt::LeftButton);

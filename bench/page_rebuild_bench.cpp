@@ -1,0 +1,305 @@
+// The page window's rebuild (NeuZeichnen) of a page of 100 elements: 40 pictures, each of its
+// own 1600 x 1200 JPEG file, in boxes of 110 x 80 without frames; 40 texts; 10 panoramas; 10
+// search boxes; shown at 1280 x 1024 pixels over a tiled background.
+//  - rebuildAgainstLibjpeg: each iteration rebuilds the page with the picture store emptied
+//    first (every file decoded again), then decodes the same 40 files with libjpeg-turbo, each
+//    into a buffer of its own; rebuild_ms, libjpeg_ms and ratio (rebuild / libjpeg, goal at most
+//    1.5) by the wall clock, and the same by the processor time of the whole program (_cpu);
+//    and against libjpeg-turbo decoding all 40 into one buffer used again (_one_buffer);
+//  - storeDecode and screenCopies: the rebuild's two big parts alone, the picture store reading
+//    the 40 files and the 40 copies the picture controls stretch;
+//  - rebuildWarm: the rebuild with the decoded pictures kept in the store;
+//  - repaint: one repaint of the rebuilt page's workspace, every element in sight included
+//    (goal under 16 ms).
+// Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
+
+#include "libjpeg_decode.h"
+#include "page_window_bench.h"
+
+#include "pagewindow/ui/benchmark_page.h"
+
+#include "album/album_model.h"
+#include "album/album_ui.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "pagewindow/main_window_services.h"
+#include "pagewindow/page_window.h"
+#include "picture/dib_section.h"
+#include "picture/picture_cache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kBilder = 40;
+constexpr int kTexte = 40;
+constexpr int kPanoramen = 10;
+constexpr int kSuchmaschinen = 10;
+
+using benchfenster::Dienste;
+using benchfenster::Ui;
+using benchfenster::dienste;
+
+QTemporaryDir &ordner()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+// Forty photograph-like JPEG files of 1600 x 1200, each of its own colours.
+const QStringList &bilder()
+{
+    static const QStringList pfade = benchseite::schreibeBilder(ordner().path(), kBilder, QSize(1600, 1200));
+    return pfade;
+}
+
+SeiteTyp seite()
+{
+    SeiteTyp s;
+    s.Hintergrund = benchseite::schreibeKachel(ordner().path());
+    s.Hintergrundfarbe = 0xE0E0E0;
+    s.Bilder.redim(0, kBilder);
+    for (int i = 1; i <= kBilder; ++i) {
+        BildTyp &b = s.Bilder[i];
+        b.Datei = bilder()[i - 1];
+        b.Left = qint16(10 + ((i - 1) % 10) * 125);
+        b.Top = qint16(10 + ((i - 1) / 10) * 95);
+        b.Width = 110;
+        b.Height = 80;
+        b.OriginalBreite = 1600;
+        b.OriginalHoehe = 1200;
+    }
+    s.Texte.redim(0, kTexte);
+    for (int i = 1; i <= kTexte; ++i) {
+        TextTyp &t = s.Texte[i];
+        t.Text = QStringLiteral("Text %1 am See").arg(i);
+        t.Left = qint16(10 + ((i - 1) % 10) * 125);
+        t.Top = qint16(400 + ((i - 1) / 10) * 40);
+        t.Schrift.Name = QStringLiteral("Arial");
+        t.Schrift.Groesse = 10;
+    }
+    s.Panoramen.redim(0, kPanoramen);
+    for (int i = 1; i <= kPanoramen; ++i) {
+        PanoramaTyp &p = s.Panoramen[i];
+        p.Left = qint16(10 + ((i - 1) % 5) * 250);
+        p.Top = qint16(580 + ((i - 1) / 5) * 100);
+        p.Width = 220;
+        p.Height = 80;
+        p.BildAnzahl = -1;
+    }
+    s.Suchmaschinen.redim(0, kSuchmaschinen);
+    for (int i = 1; i <= kSuchmaschinen; ++i) {
+        SuchmaschineTyp &m = s.Suchmaschinen[i];
+        m.Left = qint16(10 + ((i - 1) % 5) * 250);
+        m.Top = qint16(800 + ((i - 1) / 5) * 80);
+        m.Width = 200;
+        m.Height = 60;
+    }
+    return s;
+}
+
+std::unique_ptr<frmNotePad> &fensterHalter()
+{
+    static std::unique_ptr<frmNotePad> f;
+    return f;
+}
+
+// The window of the page, 1280 x 1024 pixels of workspace in sight, rebuilt once.
+frmNotePad *fenster()
+{
+    std::unique_ptr<frmNotePad> &f = fensterHalter();
+    if (f)
+        return f.get();
+    const int slot = FindeFreienIndex();
+    Seitendaten[slot] = seite();
+    Seitenfenster[slot].Fenster = true;
+    f = std::make_unique<frmNotePad>(slot, Fensterrolle::Seite);
+    frmNotePad *w = f.get();
+    dienste().aktiv = w;
+    w->show();
+    const int leisten = 17;
+    w->resize(1280 + leisten, 1024 + leisten);
+    QCoreApplication::processEvents();
+    const QSize innen = w->Formflaeche->size();
+    w->resize(w->width() + 1280 + leisten - innen.width(), w->height() + 1024 + leisten - innen.height());
+    QCoreApplication::processEvents();
+    w->NeuZeichnen();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+qint64 prozessCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// libjpeg-turbo decodes the 40 files, each into a buffer of its own that is kept until all are
+// done, as the rebuild keeps the 40 pictures.
+qint64 libjpegAlle()
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<std::unique_ptr<JSAMPLE[]>> puffer(std::size_t(bilder().size()));
+    for (qsizetype i = 0; i < bilder().size(); ++i) {
+        if (!benchpic::libjpegDecode(bilder()[i], puffer[std::size_t(i)]))
+            return -1;
+        benchmark::DoNotOptimize(puffer[std::size_t(i)].get());
+    }
+    return t.nsecsElapsed();
+}
+
+// The same into one buffer used again for every file: no new memory at all, the tightest
+// yardstick.
+qint64 libjpegEinPuffer(std::vector<JSAMPLE> &Puffer)
+{
+    QElapsedTimer t;
+    t.start();
+    for (const QString &p : bilder()) {
+        if (!benchpic::libjpegDecode(p, Puffer))
+            return -1;
+        benchmark::DoNotOptimize(Puffer.data());
+    }
+    return t.nsecsElapsed();
+}
+
+void rebuildAgainstLibjpeg(benchmark::State &state)
+{
+    frmNotePad *w = fenster();
+    qint64 neu = 0, neuCpu = 0;
+    qint64 libjpeg = 0, libjpegCpu = 0;
+    qint64 einPuffer = 0;
+    std::vector<JSAMPLE> puffer;
+    for (auto _ : state) {
+        pictureCache().clear();
+        QElapsedTimer t;
+        t.start();
+        qint64 cpu = prozessCpuNs();
+        w->NeuZeichnen();
+        neu += t.nsecsElapsed();
+        neuCpu += prozessCpuNs() - cpu;
+        cpu = prozessCpuNs();
+        const qint64 l = libjpegAlle();
+        libjpegCpu += prozessCpuNs() - cpu;
+        if (l < 0) {
+            state.SkipWithError("libjpeg decode failed");
+            return;
+        }
+        libjpeg += l;
+        einPuffer += libjpegEinPuffer(puffer);
+    }
+    // Wall clock and the processor time of every thread of the program (on a busy machine the
+    // wall clock counts the time other programs had the processor).
+    const double n = double(state.iterations());
+    state.counters["rebuild_ms"] = double(neu) / n / 1e6;
+    state.counters["libjpeg_ms"] = double(libjpeg) / n / 1e6;
+    state.counters["ratio"] = libjpeg > 0 ? double(neu) / double(libjpeg) : 0.0;
+    state.counters["libjpeg_one_buffer_ms"] = double(einPuffer) / n / 1e6;
+    state.counters["ratio_one_buffer"] = einPuffer > 0 ? double(neu) / double(einPuffer) : 0.0;
+    state.counters["rebuild_cpu_ms"] = double(neuCpu) / n / 1e6;
+    state.counters["libjpeg_cpu_ms"] = double(libjpegCpu) / n / 1e6;
+    state.counters["ratio_cpu"] = libjpegCpu > 0 ? double(neuCpu) / double(libjpegCpu) : 0.0;
+    state.counters["controls"] = w->Image1.UBound() + w->Label1.UBound() + w->Orbik1.UBound() + w->Suchmaschine.UBound();
+}
+
+void storeDecode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        pictureCache().clear();
+        for (const QString &p : bilder())
+            benchmark::DoNotOptimize(pictureCache().picture(p));
+    }
+}
+
+void screenCopies(benchmark::State &state)
+{
+    for (const QString &p : bilder())
+        pictureCache().picture(p);
+    for (auto _ : state) {
+        for (const QString &p : bilder())
+            benchmark::DoNotOptimize(pictureCache().picture(p)->bildschirmkopie());
+    }
+}
+
+void rebuildWarm(benchmark::State &state)
+{
+    frmNotePad *w = fenster();
+    for (auto _ : state)
+        w->NeuZeichnen();
+}
+
+// Counts the paint events of every widget.
+class Malzaehler : public QObject {
+public:
+    int anzahl = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++anzahl;
+        return false;
+    }
+};
+
+void repaint(benchmark::State &state)
+{
+    frmNotePad *w = fenster();
+    w->NeuZeichnen();
+    QCoreApplication::processEvents();
+    Malzaehler zaehler;
+    qApp->installEventFilter(&zaehler);
+    for (auto _ : state)
+        w->PicWorkspace->repaint();
+    qApp->removeEventFilter(&zaehler);
+    // Widgets painted by one repaint: the window, the workspace and every element in sight.
+    state.counters["widgets_painted"] = double(zaehler.anzahl) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(rebuildAgainstLibjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(storeDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(screenCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rebuildWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "1");
+    QTemporaryDir heim;
+    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    AppPfad = heim.path() + QLatin1Char('/');
+    Optionen.Schritte.SchrittH = 200;
+    Optionen.Schritte.SchrittV = 600;
+    Optionen.RasterZeigen = -1;
+    Optionen.RasterBreite = 20;
+    Optionen.RasterHoehe = 20;
+    setzeHauptfensterdienste(&dienste());
+    static Ui ui;
+    setzeAlbumUi(&ui);
+    bilder(); // written before anything is measured
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (fensterHalter()) {
+        fensterHalter()->verhinderSpeichernBeimUnload = -1;
+        fensterHalter().reset();
+    }
+    setzeHauptfensterdienste(nullptr);
+    setzeAlbumUi(nullptr);
+    return 0;
+}

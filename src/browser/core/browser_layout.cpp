@@ -1,0 +1,126 @@
+#include "browser/core/browser_layout.h"
+
+#include "platform/rounding.h"
+
+#include <algorithm>
+
+namespace browserlayout {
+
+void frameZeile(int frameBreite, int &knopfLinks, int &textBreite, int &listenBreite, int feldLinks)
+{
+    const int links = frameBreite * TwipsProPixel - 1485 - 100;
+    const int text = links - std::max(1185, feldLinks * TwipsProPixel) - 100;
+    knopfLinks = RundeGerade(double(links) / TwipsProPixel);
+    textBreite = std::max(0, RundeGerade(double(text) / TwipsProPixel));
+    listenBreite = textBreite;
+}
+
+Ergebnis vorlagenLayout(const Eingabe &e)
+{
+    Ergebnis r;
+    const int SW = e.innen.width();
+    const int SH = e.innen.height();
+    const int ZB = e.zellenBreite;
+    int n = std::max(1, (SW - StreifenBreite - e.scrollBreite) / ZB);
+    const int breite = n * ZB + 10 + StreifenBreite + 30;
+    QSize neu = e.innen;
+    // A maximised window keeps its width and is laid out as it is.
+    if (breite != SW && !e.maximiert) {
+        r.neueGroesse = true;
+        r.groesse = QSize(breite, SH);
+        r.endet = true;
+        return r;
+    }
+    if (e.zellenHoehe > SH) {
+        r.neueGroesse = true;
+        neu.setHeight(e.zellenHoehe);
+    }
+    r.groesse = neu;
+    n = (SW - StreifenBreite - e.scrollBreite) / ZB;
+    const int p2Breite = n * ZB + 10;
+    const int p2Hoehe = SH - e.frameHoehe - 10 - e.statusHoehe;
+    r.picture2 = QRect(SW - p2Breite - e.scrollBreite, 0, p2Breite, p2Hoehe);
+    r.vscroll = QRect(SW - e.scrollBreite, 0, e.scrollBreite, p2Hoehe);
+    r.picLinks = QRect(0, 0, StreifenBreite, SH);
+    r.frame1 = QRect(r.picture2.left(), p2Hoehe, p2Breite + e.scrollBreite, e.frameHoehe);
+    r.spalten = n;
+    frameZeile(r.frame1.width(), r.knopfLinks, r.textBreite, r.listenBreite, e.feldLinks);
+    return r;
+}
+
+Ergebnis browserLayout(const Eingabe &e)
+{
+    Ergebnis r;
+    const int SW = e.innen.width();
+    const int SH = e.innen.height();
+    const int ZB = e.zellenBreite;
+    QSize neu = e.innen;
+    if (ZB + StreifenBreite + e.scrollBreite + 30 > SW) {
+        r.neueGroesse = true;
+        neu.setWidth(ZB + StreifenBreite + e.scrollBreite + 30);
+    }
+    if (e.zellenHoehe > SH) {
+        r.neueGroesse = true;
+        neu.setHeight(e.zellenHoehe);
+    }
+    r.groesse = neu;
+    const int T = e.toolbarHoehe;
+    const int n = (SW - StreifenBreite - e.scrollBreite - 2) / ZB;
+    const int p2Breite = n * ZB + 10;
+    const int p2Hoehe = SH - e.frameHoehe - 10 - T - e.statusHoehe;
+    r.picture2 = QRect(SW - p2Breite - e.scrollBreite, T, p2Breite, p2Hoehe);
+    r.vscroll = QRect(SW - e.scrollBreite, T, e.scrollBreite, p2Hoehe);
+    r.frame1 = QRect(r.picture2.left(), T + p2Hoehe, p2Breite + e.scrollBreite, e.frameHoehe);
+    const int listenBreite = r.picture2.left() - 10;
+    r.drive1 = QRect(0, T, listenBreite, e.laufwerkHoehe);
+    const int dirHoehe = SH - e.infoHoehe - e.laufwerkHoehe - T - e.statusHoehe;
+    r.dir1 = QRect(0, T + e.laufwerkHoehe, listenBreite, dirHoehe);
+    r.fileinfo = QRect(0, r.dir1.top() + dirHoehe, listenBreite, e.infoHoehe);
+    r.spalten = n;
+    frameZeile(r.frame1.width(), r.knopfLinks, r.textBreite, r.listenBreite, e.feldLinks);
+    return r;
+}
+
+int statusLabelBreite(int statusBreite)
+{
+    return statusBreite > 170 ? 160 : statusBreite - 20;
+}
+
+Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateien, int scrollWert)
+{
+    Gitter g;
+    if (zellenBreite <= 0 || zellenHoehe <= 0)
+        return g;
+    g.spalten = std::max(1, innen.width() / zellenBreite);
+    g.zeilen = std::max(0, innen.height()) / zellenHoehe + 1;
+    g.maximum = std::max(0, RundeGerade(double(dateien) / g.spalten - g.zeilen + 2));
+    g.wert = scrollWert >= 0 && g.maximum >= scrollWert ? scrollWert : 0;
+    return g;
+}
+
+int buchstabenZeile(const QStringList &namen, QChar buchstabe, int spalten, int maximum)
+{
+    const QChar klein = buchstabe.toLower();
+    for (qsizetype i = 0; i < namen.size(); ++i) {
+        if (!namen[i].isEmpty() && namen[i].at(0).toLower() == klein)
+            return std::min(int(i) / std::max(1, spalten), std::max(0, maximum));
+    }
+    return -1;
+}
+
+QString pfadTrenner(const QString &ordner)
+{
+    return ordner.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+}
+
+QString auswahlText(const QStringList &namen)
+{
+    return namen.join(QLatin1Char(';'));
+}
+
+QString gewaehlteDatei(const QString &ordner, const QString &dateinamen)
+{
+    return ordner + pfadTrenner(ordner) + dateinamen;
+}
+
+} // namespace browserlayout

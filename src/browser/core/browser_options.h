@@ -1,0 +1,41 @@
+#pragma once
+// The picture browser's own small options file "option.mir" in the program folder: the folder
+// shown when a browser window last closed, its grid's first row and the chosen file type.
+
+#include "platform/record_io.h"
+
+#include <QString>
+
+struct ExplorerOptionenTyp {
+    QString LetzterOrdner;
+    qint32 ScrollWert = 0;
+    qint32 MusterIndex = 0; // -1 when no file type was chosen
+
+    template <class Ar>
+    void fields(Ar &ar)
+    {
+        MM_FIELD(ar, LetzterOrdner);
+        MM_FIELD(ar, ScrollWert);
+        MM_FIELD(ar, MusterIndex);
+    }
+    bool operator==(const ExplorerOptionenTyp &) const = default;
+};
+
+// The one record that every browser window reads when it is made and writes when it closes.
+extern ExplorerOptionenTyp ExplorerOptionen;
+
+// The path of option.mir in the program folder.
+QString explorerOptionenDatei();
+
+// Reads the file into `o` as far as it goes: a field the file does not reach, or reaches only in
+// part, is empty or 0. A missing file is created empty. When the file cannot be opened or read,
+// `o` gets the defaults and the result is false, with the reason in *fehler.
+bool leseExplorerOptionen(const QString &pfad, ExplorerOptionenTyp &o, QString *fehler = nullptr);
+
+// Writes the record as the whole file, through a temporary file renamed over it; false when
+// that failed (the old file then stays as it was).
+bool schreibeExplorerOptionen(const QString &pfad, const ExplorerOptionenTyp &o);
+
+// True when the folder can be stored in the file exactly (Windows-1252 holds every character
+// of it and it is not too long for the record).
+bool ordnerSpeicherbar(const QString &ordner);

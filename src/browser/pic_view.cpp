@@ -1,0 +1,65 @@
+#include "browser/pic_view.h"
+
+#include "elements/panorama_viewer.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+QString VollbildDatei;
+
+frmPicView::frmPicView(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPicView"));
+    setWindowTitle(QStringLiteral("MirvoMirvo  Vollbild"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    Image1 = new Orbik(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    // One picture, played: dragging pans it.
+    Image1->setURL_Count(0);
+    Image1->setURL_Index(0);
+    Image1->setEditModus(false);
+    Form_Load();
+}
+
+QString frmPicView::ZoomModus() const
+{
+    return Image1->Zoom_Startwert();
+}
+
+void frmPicView::SetzeZoomModus(const QString &Zoom)
+{
+    Image1->setZoom_Startwert(Zoom);
+}
+
+QString frmPicView::Bildpfad() const
+{
+    return Image1->PictureFromURL();
+}
+
+void frmPicView::SetzeBildpfad(const QString &Pfad)
+{
+    Image1->setPictureFromURL(Pfad);
+}
+
+void frmPicView::Form_Load()
+{
+    SetzeZoomModus(QStringLiteral("Full"));
+    if (!VollbildDatei.isEmpty())
+        SetzeBildpfad(VollbildDatei);
+    SetzeZoomModus(QStringLiteral("Min"));
+}
+
+void frmPicView::Form_Resize()
+{
+    Image1->hide();
+    Image1->setGeometry(0, 0, std::max(width() - 1, 0), std::max(height() - 1, 0));
+    Image1->show();
+}
+
+void frmPicView::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// frmPicView: the picture browser's full-screen view, a maximised window whose panorama viewer
+// Image1 fills it and shows one picture, zoomable and pannable.
+
+#include <QDialog>
+#include <QString>
+
+class Orbik;
+
+// The picture the full-screen view shows as it loads.
+extern QString VollbildDatei;
+
+class frmPicView : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPicView(QWidget *parent = nullptr);
+
+    Orbik *Image1 = nullptr;
+    // The viewer's zoom mode ("Full" the whole picture, "Min" the window filled, ...) and the
+    // picture it shows.
+    QString ZoomModus() const;
+    void SetzeZoomModus(const QString &Zoom);
+    QString Bildpfad() const;
+    void SetzeBildpfad(const QString &Pfad);
+
+    // Loading: the zoom mode "Full", VollbildDatei as the picture (when there is one), then the
+    // zoom mode "Min".
+    void Form_Load();
+    // The viewer covers the inner area less one pixel each way.
+    void Form_Resize();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

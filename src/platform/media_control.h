@@ -1,0 +1,31 @@
+#pragma once
+// The hidden media control that plays background music. It is driven only through its
+// properties, as a media control of the window system was: the settings Notify, Wait,
+// Shareable, DeviceType and FileName, and the commands "Open" (opens FileName), "Play" (plays
+// the open file once from its start) and "Close" (stops and closes whatever is open). Other
+// commands do nothing.
+
+#include <QString>
+
+#include <memory>
+
+class Mediensteuerung {
+public:
+    virtual ~Mediensteuerung();
+
+    virtual void setCommand(const QString &Command) = 0;
+    virtual void setNotify(bool Notify) = 0;
+    virtual void setWait(bool Wait) = 0;
+    virtual void setShareable(bool Shareable) = 0;
+    virtual QString DeviceType() const = 0;
+    virtual void setDeviceType(const QString &DeviceType) = 0;
+    virtual void setFileName(const QString &FileName) = 0;
+    // False when the system has no sound output: the control then plays silently.
+    virtual bool hatTonausgabe() const = 0;
+};
+
+// The platform's control: a file whose name ends in ".mid" or "midi" (any letter case) plays
+// through FluidSynth with the system's General MIDI sound font, every other file through Qt
+// Multimedia. A file that cannot be opened leaves the control closed. Lives on the window
+// thread.
+std::unique_ptr<Mediensteuerung> erzeugeMediensteuerung();

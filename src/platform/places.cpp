@@ -1,0 +1,61 @@
+#include "platform/places.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace places {
+
+QStringList roots()
+{
+    QStringList wurzeln{QStringLiteral("/")};
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (!home.isEmpty() && QFileInfo(home).isDir() && !wurzeln.contains(home))
+        wurzeln.append(home);
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        if (v.isValid() && v.isReady() && !wurzeln.contains(v.rootPath()))
+            wurzeln.append(v.rootPath());
+    }
+    wurzeln.sort();
+    return wurzeln;
+}
+
+QString placeOf(const QString &folder, const QStringList &roots)
+{
+    QString best = QStringLiteral("/");
+    for (const QString &r : roots) {
+        if (r.size() <= best.size())
+            continue;
+        const QString mitTrenner = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
+        if (folder == r || folder.startsWith(mitTrenner))
+            best = r;
+    }
+    return best;
+}
+
+QList<FolderLine> folderLines(const QString &folder)
+{
+    QList<FolderLine> zeilen;
+    QStringList kette;
+    for (QString p = folder;;) {
+        kette.prepend(p);
+        const QString oben = QFileInfo(p).path();
+        if (oben == p || p == QLatin1String("/"))
+            break;
+        p = oben;
+    }
+    int tiefe = 0;
+    for (const QString &p : kette) {
+        const QString name = p == QLatin1String("/") ? p : QFileInfo(p).fileName();
+        zeilen.append({tiefe, name, p});
+        ++tiefe;
+    }
+    const QString basis = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QStringList unter =
+        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    for (const QString &name : unter)
+        zeilen.append({tiefe, name, basis + name});
+    return zeilen;
+}
+
+} // namespace places

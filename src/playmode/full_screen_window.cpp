@@ -1,0 +1,44 @@
+#include "playmode/full_screen_window.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace {
+// 30 twips above the inner area, at 15 twips to the pixel.
+constexpr int kBildOben = -2;
+} // namespace
+
+frmVollbild::frmVollbild(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmVollbild"));
+    setWindowTitle(QStringLiteral("MirvoMirvo Vollbild Viewer"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->move(0, kBildOben);
+    Form_Load();
+}
+
+void frmVollbild::Form_Load()
+{
+    // Stretched: the picture is drawn at the control's size.
+    Image1->setScaledContents(true);
+}
+
+void frmVollbild::SetzeBild(const QImage &Bild)
+{
+    m_bild = Bild;
+    Image1->setPixmap(QPixmap::fromImage(Bild));
+}
+
+void frmVollbild::Form_Resize()
+{
+    Image1->resize(width(), height());
+}
+
+void frmVollbild::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    Form_Resize();
+}

@@ -1,0 +1,93 @@
+// Following the links of pictures and texts in play mode.
+
+#include "playmode/play_mode.h"
+
+#include "album/album_model.h"
+#include "base/general_helpers.h"
+#include "browser/pic_view.h"
+#include "picture/picture_loading.h"
+#include "playmode/full_screen_window.h"
+#include "playmode/play_services.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+Linkfolger &linkfolger()
+{
+    static Linkfolger folger;
+    return folger;
+}
+
+// The window the full-screen views belong to: the main window while there is one.
+QWidget *hauptfensterWidget()
+{
+    return QApplication::activeWindow();
+}
+
+// frmPicView loads afresh for every use; the settings made after its load are the last ones.
+void zeigeVollbildViewer(const QString &Datei)
+{
+    frmPicView v(hauptfensterWidget());
+    v.SetzeZoomModus(QStringLiteral("Full"));
+    v.SetzeBildpfad(Datei);
+    v.setWindowState(Qt::WindowMaximized);
+    v.exec();
+}
+
+void zeigeVollbild(const QString &Datei)
+{
+    frmVollbild v(hauptfensterWidget());
+    v.SetzeBild(LadePicture(Datei));
+    v.setWindowState(Qt::WindowMaximized);
+    v.exec();
+}
+
+// A link that reads as a path: with a drive's colon as the album's links were written, or
+// absolute here.
+bool istPfad(const QString &Link)
+{
+    return Link.contains(QLatin1Char(':')) || Link.startsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+void FolgeLink(const QString &Link, const QString &Art, int Seite, int Element)
+{
+    if (linkfolger()) {
+        linkfolger()(Link, Art, Seite, Element);
+        return;
+    }
+    Spieldienste &d = spieldienste();
+    if (Link.isEmpty())
+        return;
+    if (Link == QLatin1String("<inhalt>")) {
+        d.GeheZuSeite(QStringLiteral("Inhalt"), 0);
+        return;
+    }
+    if (Link == QLatin1String("<vor>") || Link == QStringLiteral("<zurück>")) {
+        // The neighbours of the page the active window shows, found by its caption.
+        if (d.AktiveSeite() != 0)
+            d.GeheZuSeite(d.AktiveCaption(), Link == QLatin1String("<vor>") ? 1 : -1);
+        return;
+    }
+    const bool bild = Art == QLatin1String("Bild");
+    if (Link == QLatin1String("<vollbild>")) {
+        if (bild && istSlot(Seite) && Seitendaten[Seite].Bilder.contains(Element))
+            zeigeVollbildViewer(Seitendaten[Seite].Bilder[Element].Datei);
+        return;
+    }
+    if (istPfad(Link) && ExistFileOrFolder(Link, true)) {
+        if (bild)
+            zeigeVollbild(Link);
+        return;
+    }
+    // Every other link, and a path that names no file, is a page name.
+    d.GeheZuSeite(Link, 0);
+}
+
+void setzeLinkfolger(Linkfolger Folger)
+{
+    linkfolger() = std::move(Folger);
+}

@@ -1,0 +1,552 @@
+// The picture browser window: the chooser's result, what a hidden window keeps for its next
+// show, the two layouts, the start folder and its fallbacks, places, file types, the keys,
+// option.mir and the browser-alone run.
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/core/browser_file_types.h"
+#include "browser/core/browser_options.h"
+#include "browser/picture_browser.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "platform/places.h"
+#include "shell/ui/modal_helper.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+using modalhelper::wennOffen;
+
+class TstPictureBrowser : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_programm;
+    QString m_ordner; // holds a.jpg, b.jpg, c.jpg, x.png and the subfolder "unter"
+
+    static void leereDatei(const QString &pfad)
+    {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    // A browser window made the way the program makes it, on m_ordner.
+    std::unique_ptr<FrmBildviewer> neuerBrowser()
+    {
+        Optionen.BildOrdner = m_ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        auto b = std::make_unique<FrmBildviewer>();
+        return b;
+    }
+
+    // Sends a key press and release to where the window's keys go: the control with the focus,
+    // else the window.
+    static void taste(FrmBildviewer &b, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *ziel = nullptr)
+    {
+        if (ziel) {
+            ziel->setFocus();
+        }
+        QWidget *w = QApplication::focusWidget();
+        if (!w || w->window() != &b)
+            w = &b;
+        QTest::keyClick(w, key, mods);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_programm = fenstertest::setzeProgrammZurueck();
+        AppPfad = m_programm;
+        ExplorerOptionen = ExplorerOptionenTyp{};
+        GewaehlteDatei.clear();
+        m_meldungen.installiere();
+        m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("bilder"));
+        QDir(m_ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(m_ordner + QStringLiteral("/unter")));
+        for (const char *n : {"b.jpg", "a.jpg", "c.jpg", "x.png"})
+            leereDatei(m_ordner + QLatin1Char('/') + QLatin1String(n));
+    }
+
+    void cleanup()
+    {
+        FrmBildviewer::verwerfeInstanz();
+        Meldungsrekorder::entferne();
+        NurExplorer = false;
+    }
+
+    void chooserResult()
+    {
+        struct Fall {
+            const char *name;
+            std::function<void(FrmBildviewer *)> aktion;
+            QString ergebnis;
+        };
+        const Fall faelle[] = {
+            {"three selected",
+             [](FrmBildviewer *b) {
+                 for (int i = 0; i < 3; ++i)
+                     b->File1.setSelected(i, true);
+                 b->showAuswahl();
+                 QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
+             },
+             m_ordner + QStringLiteral("/a.jpg;b.jpg;c.jpg")},
+            {"typed name taken unchanged",
+             [](FrmBildviewer *b) {
+                 b->txtDateiname->setText(QStringLiteral("neu name.jpg"));
+                 b->cmdOeffnen->click();
+             },
+             m_ordner + QStringLiteral("/neu name.jpg")},
+            {"nothing selected", [](FrmBildviewer *b) { b->cmdOeffnen->click(); }, m_ordner + QStringLiteral("/")},
+            {"Abbrechen",
+             [](FrmBildviewer *b) {
+                 b->File1.setSelected(0, true);
+                 b->showAuswahl();
+                 b->cmdAbbrechen->click();
+             },
+             QString()},
+            {"close box",
+             [](FrmBildviewer *b) {
+                 b->File1.setSelected(0, true);
+                 b->showAuswahl();
+                 b->close();
+             },
+             QString()},
+        };
+        for (const Fall &f : faelle) {
+            auto b = neuerBrowser();
+            GewaehlteDatei.clear();
+            bool gesehen = false;
+            wennOffen<FrmBildviewer>([&](FrmBildviewer *w) {
+                gesehen = true;
+                QCOMPARE(w->File1.namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
+                                                        QStringLiteral("c.jpg"), QStringLiteral("x.png")}));
+                f.aktion(w);
+            });
+            b->zeigeModal();
+            QVERIFY2(gesehen, f.name);
+            QVERIFY2(!b->isVisible(), f.name);
+            QCOMPARE(GewaehlteDatei, f.ergebnis);
+        }
+    }
+
+    void hiddenWindowKeepsFolderAndSelectionForTheNextShow()
+    {
+        auto b = neuerBrowser();
+        b->show();
+        QCOMPARE(b->Dir1Path(), m_ordner);
+        b->File1.setSelected(0, true);
+        b->File1.setSelected(2, true);
+        b->showAuswahl();
+        b->close();
+        QVERIFY(!b->isVisible());
+        QCOMPARE(Optionen.BildOrdner, m_ordner);
+        QCOMPARE(Optionen.ExplorerModus, QString());
+        QCOMPARE(ExplorerOptionen.LetzterOrdner, m_ordner);
+
+        // Meanwhile a file was added: it appears, and the selection stays.
+        leereDatei(m_ordner + QStringLiteral("/aa.jpg"));
+        b->show();
+        QCOMPARE(b->Dir1Path(), m_ordner);
+        QCOMPARE(b->File1.ListCount(), 5);
+        QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;c.jpg"));
+
+        // The folder list opens a subfolder: BildOrdner follows, the selection is gone.
+        QVERIFY(b->setzeDir1Path(m_ordner + QStringLiteral("/unter")));
+        QCOMPARE(Optionen.BildOrdner, m_ordner + QStringLiteral("/unter"));
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        QCOMPARE(b->txtDateiname->text(), QString());
+        QCOMPARE(b->PfadTrenner, QStringLiteral("/"));
+        b->close();
+    }
+
+    void closingWritesOptionMir()
+    {
+        auto b = neuerBrowser();
+        b->show();
+        b->cmbPattern->setCurrentIndex(7);
+        b->VScroll1->setRange(0, 5);
+        b->VScroll1->setValue(3);
+        b->close();
+        ExplorerOptionenTyp gelesen;
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
+        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
+        QCOMPARE(gelesen.ScrollWert, 3);
+        QCOMPARE(gelesen.MusterIndex, 7);
+
+        // A folder the code page cannot hold is not stored; the last one stays.
+        const QString fremd = m_ordner + QStringLiteral("/Ωmega");
+        QVERIFY(QDir().mkpath(fremd));
+        b->show();
+        QVERIFY(b->setzeDir1Path(fremd));
+        b->close();
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
+        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
+        QCOMPARE(Optionen.BildOrdner, fremd);
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void loadingTakesTheFileTypeFromOptionMir()
+    {
+        struct Fall {
+            qint32 index;
+            int gewaehlt;
+            QString muster;
+        };
+        const Fall faelle[] = {
+            {7, 7, QStringLiteral("*.jpg;*.jpeg")},
+            {31, -1, dateitypen::allePictures()}, // "Albumvorlagen" was chosen at the close
+            {-1, -1, dateitypen::allePictures()},
+        };
+        for (const Fall &f : faelle) {
+            QVERIFY(schreibeExplorerOptionen(m_programm + QStringLiteral("option.mir"), {QString(), 0, f.index}));
+            auto b = neuerBrowser();
+            QCOMPARE(b->cmbPattern->count(), 31);
+            QCOMPARE(b->cmbPattern->currentIndex(), f.gewaehlt);
+            QCOMPARE(b->File1.Pattern(), f.muster);
+        }
+    }
+
+    void unreadableOptionMirGivesOneMessageAndTheDefaults()
+    {
+        QVERIFY(QDir().mkpath(m_programm + QStringLiteral("option.mir")));
+        auto b = neuerBrowser();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim speichern der Optionen: ")
+                                                         + m_programm + QStringLiteral("option.mir") + QChar(13)));
+        QCOMPARE(m_meldungen.meldungen[0].style, 0);
+        QCOMPARE(m_meldungen.meldungen[0].title, QString());
+        QCOMPARE(b->cmbPattern->count(), 31);
+        QCOMPARE(b->cmbPattern->currentIndex(), 0);
+        QCOMPARE(b->File1.Pattern(), dateitypen::allePictures());
+        b->show();
+        b->close();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+    }
+
+    void templateLayoutAndBack()
+    {
+        const QString vorlagen = m_programm + QStringLiteral("Vorlagen");
+        QVERIFY(QDir().mkpath(vorlagen));
+        for (const char *n : {"Urlaub.jpg", "Urlaub.vor", "Hochzeit.JPG", "x.png"})
+            leereDatei(vorlagen + QLatin1Char('/') + QLatin1String(n));
+        FrmBildviewer *b = FrmBildviewer::instanz();
+        Optionen.BildOrdner = m_ordner;
+        b->Form_Activate();
+        QCOMPARE(b->cmbPattern->currentIndex(), 0);
+
+        // As the template chooser sets it up.
+        const QString gemerkt = Optionen.BildOrdner;
+        Optionen.BildOrdner = vorlagen;
+        Optionen.ExplorerModus = QStringLiteral("albumvorlagen");
+        b->Form_Activate();
+        b->Form_Resize();
+        QCOMPARE(b->windowTitle(), QStringLiteral("MirvoMirvo Albumvorlage"));
+        QVERIFY(!b->picLinks->isHidden());
+        for (QWidget *w : {static_cast<QWidget *>(b->Drive1), static_cast<QWidget *>(b->Dir1),
+                           static_cast<QWidget *>(b->TxtFileinfo), static_cast<QWidget *>(b->tbToolBar)})
+            QVERIFY(w->isHidden());
+        QVERIFY(!b->cmbPattern->isEnabled());
+        QCOMPARE(b->cmbPattern->currentText(), QStringLiteral("Albumvorlagen"));
+        QCOMPARE(b->File1.Pattern(), QStringLiteral("*.jpg"));
+        QCOMPARE(b->File1.namen(), (QStringList{QStringLiteral("Hochzeit.JPG"), QStringLiteral("Urlaub.jpg")}));
+        QCOMPARE(b->ZellenBreite, 402);
+        QCOMPARE(b->ZellenHoehe, 300);
+        // Whole columns beside the strip.
+        QCOMPARE((b->width() - 160 - 10 - 30) % 402, 0);
+        QCOMPARE(b->Picture2->width(), b->Spalten * 402 + 10);
+        QVERIFY(b->Picture2->x() >= 160);
+        QCOMPARE(b->picLinks->geometry(), QRect(0, 0, 160, b->height()));
+
+        // A width the window cannot take is asked for once; the window is laid out as it is.
+        b->setMinimumWidth(b->width() + 100);
+        const int breite = b->width();
+        b->Form_Resize();
+        QCOMPARE(b->width(), breite);
+        QCOMPARE(b->Picture2->width(), 412);
+        QCOMPARE(b->Picture2->x(), breite - 412 - b->VScroll1->width());
+        b->setMinimumWidth(0);
+
+        // The choosers restore the browser afterwards.
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        Optionen.BildOrdner = gemerkt;
+        b->Form_Activate();
+        b->Form_Resize();
+        QCOMPARE(b->windowTitle(), QStringLiteral("MirvoMirvo Explorer"));
+        QVERIFY(b->picLinks->isHidden());
+        QVERIFY(!b->Dir1->isHidden());
+        QVERIFY(b->cmbPattern->isEnabled());
+        QCOMPARE(b->cmbPattern->currentIndex(), 0);
+        QCOMPARE(b->File1.Pattern(), dateitypen::allePictures());
+        QCOMPARE(b->Dir1Path(), m_ordner);
+        QCOMPARE(b->ZellenBreite, 100);
+    }
+
+    void startFolderAndItsFallbacks()
+    {
+        auto b = neuerBrowser();
+        QVERIFY(b->setzeDir1Path(testenv::root()));
+        const QString letzter = m_ordner + QStringLiteral("/unter");
+        ExplorerOptionen.LetzterOrdner = letzter;
+        struct Fall {
+            QString bildOrdner;
+            bool meldung;
+            QString ordner;
+        };
+        const Fall faelle[] = {
+            {QStringLiteral("/nicht/da"), true, letzter},
+            {m_ordner + QStringLiteral("/a.jpg"), true, letzter}, // a file, no folder
+            {QStringLiteral("   "), false, letzter},
+            {m_ordner + QStringLiteral("/"), false, m_ordner},
+            {QStringLiteral("/"), false, QStringLiteral("/")},
+        };
+        for (const Fall &f : faelle) {
+            QVERIFY(b->setzeDir1Path(testenv::root()));
+            m_meldungen.meldungen.clear();
+            Optionen.BildOrdner = f.bildOrdner;
+            b->Form_Activate();
+            QCOMPARE(b->Dir1Path(), f.ordner);
+            QCOMPARE(b->File1.Path(), f.ordner);
+            QCOMPARE(Optionen.BildOrdner, f.ordner);
+            QCOMPARE(b->PfadTrenner, f.ordner == QLatin1String("/") ? QString() : QStringLiteral("/"));
+            if (f.meldung) {
+                QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+                QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Ungültiger Startparameter:") + QChar(13)
+                                                            + f.bildOrdner + QChar(13)
+                                                            + QStringLiteral("Erlaubt ist ein gültiges Verzeichnis"));
+                QCOMPARE(m_meldungen.meldungen[0].style, 0);
+            } else {
+                QVERIFY(m_meldungen.meldungen.empty());
+            }
+        }
+
+        // Neither folder there: the folder the list holds stays.
+        ExplorerOptionen.LetzterOrdner = QStringLiteral("/auch/nicht/da");
+        Optionen.BildOrdner = QStringLiteral("/nicht/da");
+        b->Form_Activate();
+        QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
+    }
+
+    void placeChangeRecordsTheRootFirst()
+    {
+        auto b = neuerBrowser();
+        QStringList wurzeln;
+        for (int i = 0; i < b->Drive1->count(); ++i)
+            wurzeln << b->Drive1->itemText(i);
+        const QString heim = QDir::cleanPath(QDir::homePath());
+        QVERIFY(wurzeln.contains(heim));
+        QCOMPARE(b->Drive1->currentText(), places::placeOf(m_ordner, wurzeln));
+        QCOMPARE(b->Historie.Verlauf.last(), m_ordner);
+
+        // The start folder is missing and the last folder lies on another place: that place's
+        // root passes through the history before it.
+        const QString zuhause = heim + QStringLiteral("/Fotos");
+        QVERIFY(QDir().mkpath(zuhause));
+        QVERIFY(places::placeOf(m_ordner, wurzeln) != heim);
+        ExplorerOptionen.LetzterOrdner = zuhause;
+        Optionen.BildOrdner = QStringLiteral("/nicht/da");
+        b->Form_Activate();
+        QCOMPARE(b->Historie.Verlauf.mid(b->Historie.Verlauf.size() - 2), (QStringList{heim, zuhause}));
+        QCOMPARE(b->Drive1->currentText(), heim);
+
+        // Choosing a place shows its root.
+        b->Drive1->setCurrentIndex(int(wurzeln.indexOf(QStringLiteral("/"))));
+        QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
+        QCOMPARE(b->Historie.Verlauf.last(), QStringLiteral("/"));
+        QCOMPARE(b->Historie.VerlaufPosition, int(b->Historie.Verlauf.size()) - 1);
+
+        // A place that cannot be shown: the message, and the folder stays.
+        m_meldungen.meldungen.clear();
+        const int vorher = b->Drive1->currentIndex();
+        b->Drive1->addItem(QStringLiteral("/nicht/eingehaengt"));
+        b->Drive1->setCurrentIndex(b->Drive1->count() - 1);
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Laufwerksfehler: Pfad nicht gefunden"));
+        QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Laufwerk: /nicht/eingehaengt"));
+        QCOMPARE(b->Drive1->currentIndex(), vorher);
+        QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
+    }
+
+    void keys()
+    {
+        auto b = neuerBrowser();
+        b->show();
+        QVERIFY(QTest::qWaitForWindowActive(b.get()));
+        b->Picture2->setFocus();
+
+        // Ctrl+A selects every file.
+        taste(*b, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 4);
+        QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;b.jpg;c.jpg;x.png"));
+
+        // Ctrl+C reaches the commands only while copying is possible.
+        taste(*b, Qt::Key_C, Qt::ControlModifier);
+        taste(*b, Qt::Key_V, Qt::ControlModifier); // the file clipboard is empty
+        QCOMPARE(b->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
+        b->File1.Refresh();
+        taste(*b, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(b->befehlsprotokoll.size(), 1);
+
+        // F5 reads the folder again and records nothing; Esc stops a running batch.
+        const QStringList verlauf = b->Historie.Verlauf;
+        leereDatei(m_ordner + QStringLiteral("/d.bmp"));
+        taste(*b, Qt::Key_F5);
+        QCOMPARE(b->File1.ListCount(), 5);
+        QCOMPARE(b->Historie.Verlauf, verlauf);
+        taste(*b, Qt::Key_Escape);
+        QVERIFY(b->Abbruch);
+
+        // In the file-name box the letters and Ctrl+A edit the text; Delete still asks to delete
+        // the selected files.
+        b->befehlsprotokoll.clear();
+        b->txtDateiname->clear();
+        taste(*b, Qt::Key_Z, Qt::NoModifier, b->txtDateiname);
+        taste(*b, Qt::Key_A, Qt::ControlModifier, b->txtDateiname);
+        QCOMPARE(b->txtDateiname->text(), QStringLiteral("z"));
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        taste(*b, Qt::Key_Delete, Qt::NoModifier, b->txtDateiname);
+        QCOMPARE(b->befehlsprotokoll, QStringList{QStringLiteral("Löschen")});
+        // Other modifiers do nothing.
+        b->Picture2->setFocus();
+        taste(*b, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        // A key that went down elsewhere does nothing when it comes up here.
+        QTest::keyRelease(b->Picture2, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        // Ctrl let go before the letter still makes Ctrl+A.
+        QTest::keyPress(b->Picture2, Qt::Key_Control);
+        QTest::keyPress(b->Picture2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyRelease(b->Picture2, Qt::Key_Control);
+        QTest::keyRelease(b->Picture2, Qt::Key_A);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), 5);
+        b->close();
+    }
+
+    void letterScrollsToTheRowOfItsFirstFile()
+    {
+        const QString viele = testenv::root() + QStringLiteral("viele");
+        QDir(viele).removeRecursively();
+        QVERIFY(QDir().mkpath(viele));
+        // 60 files; the first beginning with t or T has index 37, with u index 59.
+        for (int i = 0; i < 37; ++i)
+            leereDatei(viele + QStringLiteral("/a%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        for (int i = 0; i < 22; ++i)
+            leereDatei(viele + QStringLiteral("/T%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        leereDatei(viele + QStringLiteral("/u.jpg"));
+        Optionen.BildOrdner = viele;
+        auto b = std::make_unique<FrmBildviewer>();
+        b->resize(700, 500);
+        b->show();
+        QVERIFY(QTest::qWaitForWindowActive(b.get()));
+        QCOMPARE(b->File1.ListCount(), 60);
+        QVERIFY(b->Spalten > 1);
+        const int maximum = b->VScroll1->maximum();
+        QVERIFY(37 / b->Spalten <= maximum);
+        b->Picture2->setFocus();
+        taste(*b, Qt::Key_T);
+        QCOMPARE(b->VScroll1->value(), 37 / b->Spalten);
+        taste(*b, Qt::Key_Z); // no file: the grid stays
+        QCOMPARE(b->VScroll1->value(), 37 / b->Spalten);
+        taste(*b, Qt::Key_U); // past the range: the last position
+        QCOMPARE(b->VScroll1->value(), std::min(59 / b->Spalten, maximum));
+        b->close();
+    }
+
+    void returnFromAnotherWindowOfTheProgramActivates()
+    {
+        auto b = neuerBrowser();
+        b->show();
+        QVERIFY(QTest::qWaitForWindowActive(b.get()));
+        QWidget anderes;
+        anderes.resize(200, 100);
+        const auto wechsleZu = [](QWidget *w) {
+            w->activateWindow();
+            return QTest::qWaitForWindowActive(w);
+        };
+
+        // Back from another window of the program: the folder is read again and follows BildOrdner.
+        anderes.show();
+        QVERIFY(wechsleZu(&anderes));
+        Optionen.BildOrdner = m_ordner + QStringLiteral("/unter");
+        QVERIFY(wechsleZu(b.get()));
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+
+        // Back from another program (the program lost the focus on the way): nothing happens.
+        QVERIFY(wechsleZu(&anderes));
+        Optionen.BildOrdner = m_ordner;
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(wechsleZu(b.get()));
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+        b->close();
+    }
+
+    void busyWindowIgnoresActivations()
+    {
+        auto b = neuerBrowser();
+        Optionen.BildOrdner = m_ordner + QStringLiteral("/unter");
+        {
+            FrmBildviewer::Befehlsmarke marke(*b);
+            b->Form_Activate();
+            QCOMPARE(b->Dir1Path(), m_ordner);
+        }
+        b->Form_Activate();
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+    }
+
+    void activationSkippedOnceWhenAsked()
+    {
+        auto b = neuerBrowser();
+        b->AktivierungUeberspringen = true;
+        Optionen.BildOrdner = m_ordner + QStringLiteral("/unter");
+        b->Form_Activate();
+        QVERIFY(!b->AktivierungUeberspringen);
+        QCOMPARE(b->Dir1Path(), m_ordner);
+        b->Form_Activate();
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+        QVERIFY(TempPfad.endsWith(QLatin1Char('/')));
+    }
+
+    void browserAloneRunWritesBothFilesWhenClosed()
+    {
+        NurExplorer = true;
+        Optionen.BildOrdner = m_ordner;
+        QPointer<FrmBildviewer> b = FrmBildviewer::instanz();
+        b->show();
+        b->cmbPattern->setCurrentIndex(4);
+        QFile::remove(m_programm + QStringLiteral("optionen"));
+        b->close();
+        QTRY_VERIFY(!b);
+        QVERIFY(!FrmBildviewer::vorhandeneInstanz());
+        ExplorerOptionenTyp gelesen;
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
+        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
+        QCOMPARE(gelesen.MusterIndex, 4);
+        ProgrammOptionen o;
+        QVERIFY(leseOptionen(m_programm + QStringLiteral("optionen"), o));
+        QCOMPARE(o.BildOrdner, m_ordner);
+
+        // A chooser window of that run closes without ending it.
+        Optionen.BildOrdner = m_ordner;
+        FrmBildviewer *browser = FrmBildviewer::instanz();
+        browser->show();
+        auto auswahl = std::make_unique<FrmBildviewer>(browser, true);
+        wennOffen<FrmBildviewer>([](FrmBildviewer *w) { w->cmdOeffnen->click(); }, browser);
+        auswahl->zeigeModal();
+        QVERIFY(!auswahl->isVisible());
+        QVERIFY(browser->isVisible());
+        QCOMPARE(GewaehlteDatei, m_ordner + QStringLiteral("/"));
+    }
+};
+
+MM_QTEST_REGISTER(tst_picture_browser, TstPictureBrowser)
+#include "tst_picture_browser.moc"

@@ -26,7 +26,8 @@
 // The canvases only draw (pictures and shapes) and never read pixels back: a picture loaded
 // from a file taints its canvas for reading. Animations go by the time elapsed, on animation
 // frames, and rest while the page is hidden. A picture that cannot be loaded leaves the box
-// empty.
+// empty. Each canvas tells by its attribute data-bild whether its picture came ("geladen") or
+// cannot be loaded ("fehlt").
 (function () {
   'use strict';
 
@@ -39,7 +40,7 @@
   // The most drops or flakes one picture animates.
   var MEISTE_TEILCHEN = 20000;
   // The longest step an animation takes at once, in milliseconds (after a stall).
-  var LAENGSTER_SCHRITT = 100;
+  var LAENGSTER_SCHRITT = 1000;
 
   var laufende = [];  // the effects that animate: objects with schritt(ms)
   var vorher = null;  // the time of the last animation frame, null while resting
@@ -95,18 +96,40 @@
     return c;
   }
 
-  // Loads the picture at url and calls fertig with it; a picture that cannot be loaded or has
-  // no size gives no call.
-  function ladeBild(url, fertig) {
-    if (!url)
+  // Loads the picture at url for the canvas c and calls fertig with it; a picture that cannot
+  // be loaded or has no size gives no call. The canvas's attribute data-bild tells the outcome
+  // once it is known: "geladen" (drawn) or "fehlt".
+  function ladeBild(c, url, fertig) {
+    var fehlt = function () { c.setAttribute('data-bild', 'fehlt'); };
+    if (!url) {
+      fehlt();
       return;
+    }
     var bild = new Image();
     bild.onload = function () {
-      if (bild.naturalWidth > 0 && bild.naturalHeight > 0)
+      if (bild.naturalWidth > 0 && bild.naturalHeight > 0) {
         fertig(bild);
+        c.setAttribute('data-bild', 'geladen');
+      } else {
+        fehlt();
+      }
     };
-    bild.onerror = function () {};
+    bild.onerror = fehlt;
     bild.src = url;
+  }
+
+  // Loads the applet's picture, stretched to the canvas, and draws it; then calls weiter with
+  // the stretched picture and the area inside the frame band, when there is such an area.
+  function zeigeBild(c, g, p, rahmen, weiter) {
+    ladeBild(c, p.picture, function (b) {
+      var quelle = gestreckt(b, c.width, c.height);
+      if (!quelle)
+        return;
+      g.drawImage(quelle, 0, 0);
+      var i = innen(c.width, c.height, rahmen);
+      if (i)
+        weiter(quelle, i);
+    });
   }
 
   // ---- the animation frames ----------------------------------------------------------------
@@ -184,14 +207,7 @@
   function see(c, g, p) {
     var speed = zahl(p.speed, 0);
     var rahmen = rahmenbreite(p);
-    ladeBild(p.picture, function (b) {
-      var quelle = gestreckt(b, c.width, c.height);
-      if (!quelle)
-        return;
-      g.drawImage(quelle, 0, 0);
-      var i = innen(c.width, c.height, rahmen);
-      if (!i)
-        return;
+    zeigeBild(c, g, p, rahmen, function (quelle, i) {
       var oben = i.h - Math.floor(i.h / 2);
       var unten = Math.floor(i.h / 2);
       if (unten < 1)
@@ -200,7 +216,7 @@
       var spiegel = wasser - unten; // the first of the rows it mirrors
       var a = unten / 14;
       var zeit = 0;
-      var phase = -1;
+      var phase = 0;
 
       function zeichne(ph) {
         var phi = ph * 2 * Math.PI / 12;
@@ -211,7 +227,6 @@
         }
       }
       zeichne(0);
-      phase = 0;
       if (speed <= 0)
         return;
       laufe({
@@ -252,14 +267,7 @@
     var schraeg = 0.25;
     var SCHWANKUNG = 1024;
 
-    ladeBild(p.picture, function (b) {
-      var quelle = gestreckt(b, c.width, c.height);
-      if (!quelle)
-        return;
-      g.drawImage(quelle, 0, 0);
-      var i = innen(c.width, c.height, rahmen);
-      if (!i)
-        return;
+    zeigeBild(c, g, p, rahmen, function (quelle, i) {
       var zahlTeilchen = begrenzt(anzahl, 0, Math.min(MEISTE_TEILCHEN, Math.floor(i.b * i.h / 4)));
       var zz = zufall();
       var teilchen = [];
@@ -380,7 +388,7 @@
     var verzoegerung = Math.max(1, zahl(p.speed, 1));
     var weite = ganzzahl(p.anzahl, 0);
     var rahmen = rahmenbreite(p);
-    ladeBild(p.picture, function (b) {
+    ladeBild(c, p.picture, function (b) {
       var B = c.width, H = c.height;
       var bw = b.naturalHeight === H ? b.naturalWidth : Math.max(1, Math.round(b.naturalWidth * H / b.naturalHeight));
       var quelle = gestreckt(b, bw, H);
@@ -453,11 +461,13 @@
   // The panorama element: its first picture at the canvas's height, dragged sideways.
   function panorama(c, g, p) {
     var werte = panoramaWerte(p.url0);
-    if (!werte)
+    if (!werte) {
+      c.setAttribute('data-bild', 'fehlt');
       return;
+    }
     c.style.cursor = 'move';
     c.style.touchAction = 'none';
-    ladeBild(werte.bild, function (b) {
+    ladeBild(c, werte.bild, function (b) {
       var B = c.width, H = c.height;
       var massstab = H / b.naturalHeight;
       var bw = Math.max(1, Math.round(b.naturalWidth * massstab));

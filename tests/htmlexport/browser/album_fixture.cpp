@@ -4,15 +4,9 @@
 // run into the folder, and prints the frameset's file name.
 
 #include "../generated_album.h"
+#include "fixture_program.h"
 
-#include "base/globals.h"
-#include "base/meldung.h"
 #include "htmlexport/html_generator_run.h"
-#include "htmlexport/page_html.h"
-#include "platform/app_paths.h"
-
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -22,25 +16,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
     }
-    QTemporaryDir programm;
-    if (!programm.isValid())
+    FixtureProgramm programm(argc, argv);
+    if (!programm.bereit())
         return 1;
-    qputenv("MIRVOMIRVO_HOME", programm.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    AppPfad = apppaths::programFolder();
-    apppaths::seedProgramFolder();
-    int meldungen = 0;
-    setzeMeldungsHandler([&meldungen](const QString &text, int, const QString &) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        ++meldungen;
-        return 0;
-    });
-    installiereSeitenHtmlSchreiber();
 
     const QString ausgabe = QString::fromLocal8Bit(argv[1]);
     const QStringList seiten{QStringLiteral("Bilder #1"), QStringLiteral("Übersicht"), QStringLiteral("Tom & \"Jerry\" <b>")};
-    if (!generiertesalbum::erzeuge(QStringLiteral("Fotos & \"Co\" <2024>"), seiten, programm.path() + QStringLiteral("/album/"),
+    if (!generiertesalbum::erzeuge(QStringLiteral("Fotos & \"Co\" <2024>"), seiten, programm.pfad() + QStringLiteral("/album/"),
                                    false))
         return 1;
     HtmlGeneratorLauf lauf(false);
@@ -50,5 +32,5 @@ int main(int argc, char **argv)
         lauf.naechsterSchritt();
     lauf.beende();
     std::printf("%s\n", qPrintable(Album.Name + QStringLiteral(".html")));
-    return meldungen == 0 ? 0 : 1;
+    return programm.meldungen == 0 ? 0 : 1;
 }

@@ -53,10 +53,16 @@ async function oeffne(url = seitenUrl) {
   const fehler = [];
   seite.on('pageerror', (e) => fehler.push(String(e)));
   await seite.goto(url);
-  await seite.waitForLoadState('load');
-  // Time for the pictures to arrive and the first frames to be drawn.
-  await seite.waitForTimeout(300);
+  await bilderDa(seite);
   return { seite, fehler };
+}
+
+// Waits until every canvas knows whether its picture came, and for a frame after that.
+async function bilderDa(seite) {
+  await seite.waitForLoadState('load');
+  await seite.waitForFunction(() => [...document.querySelectorAll('canvas')].every((c) => c.hasAttribute('data-bild')),
+                              null, { timeout: 20000 });
+  await seite.waitForTimeout(100);
 }
 
 function innen(e) {
@@ -106,12 +112,14 @@ test('every applet becomes a canvas at its place and size', async () => {
   assert.equal(await seite.locator('applet').count(), 0);
   const leinwaende = await seite.locator('canvas').evaluateAll((cs) => cs.map((c) => {
     const r = c.getBoundingClientRect();
-    return { art: c.dataset.applet, x: r.x, y: r.y, w: r.width, h: r.height, breite: c.width, hoehe: c.height };
+    return { art: c.dataset.applet, x: r.x, y: r.y, w: r.width, h: r.height, breite: c.width, hoehe: c.height,
+             bild: c.dataset.bild };
   }));
   const erwartet = Object.values(elemente).filter((e) => e.effekt !== 'UnderWater').map((e) => ({
     art: e.art === 'panorama' ? 'orbivu.class' : { Lake: 'mmlake.class', Rain: 'mmrain.class', Snow: 'mmrain.class',
                                                    Pano: 'mmpano.class' }[e.effekt],
     x: e.left, y: e.top, w: e.width, h: e.height, breite: e.width, hoehe: e.height,
+    bild: e.name === 'fehlt' ? 'fehlt' : 'geladen',
   }));
   assert.deepEqual(leinwaende, erwartet);
   // The underwater picture is a plain picture of its size.
@@ -254,7 +262,7 @@ test('the effects rest while the page is hidden and go on when it shows again', 
     };
   });
   await seite.goto(seitenUrl);
-  await seite.waitForTimeout(300);
+  await bilderDa(seite);
   const flaechen = EFFEKTE.map((n) => innen(elemente[n]));
 
   await seite.evaluate(() => window.mmVerstecke(true));

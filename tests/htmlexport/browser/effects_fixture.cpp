@@ -9,22 +9,18 @@
 // the mean colour of their picture file, and the names of the files written. Exits with 1 when the
 // writer showed a message.
 
+#include "fixture_program.h"
+
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
-#include "base/globals.h"
-#include "base/meldung.h"
-#include "htmlexport/page_html.h"
-#include "platform/app_paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -83,23 +79,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
     }
-    QTemporaryDir programm;
-    if (!programm.isValid())
+    FixtureProgramm programm(argc, argv);
+    if (!programm.bereit())
         return 1;
-    qputenv("MIRVOMIRVO_HOME", programm.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    AppPfad = apppaths::programFolder();
-    apppaths::seedProgramFolder();
-    int meldungen = 0;
-    setzeMeldungsHandler([&meldungen](const QString &text, int, const QString &) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        ++meldungen;
-        return 0;
-    });
-    installiereSeitenHtmlSchreiber();
 
-    const QString quellen = programm.path() + QStringLiteral("/quellen/");
+    const QString quellen = programm.pfad() + QStringLiteral("/quellen/");
     QDir().mkpath(quellen);
     QFile ziel(quellen + QStringLiteral("ziel.htm"));
     if (!ziel.open(QIODevice::WriteOnly))
@@ -123,7 +107,7 @@ int main(int argc, char **argv)
 
     LadeStandards();
     Album.Name = QStringLiteral("Effekte");
-    Album.Verzeichnis = programm.path() + QStringLiteral("/album/");
+    Album.Verzeichnis = programm.pfad() + QStringLiteral("/album/");
     Album.Seiten.redim(0, 0);
     Album.Seitenanzahl = 0;
     setzeSeitenslotsZurueck();
@@ -265,5 +249,5 @@ int main(int argc, char **argv)
                                {QStringLiteral("dateien"),
                                 QJsonArray::fromStringList(QDir(ausgabe).entryList(QDir::Files, QDir::Name))}};
     std::printf("%s\n", QJsonDocument(ergebnis).toJson(QJsonDocument::Compact).constData());
-    return meldungen == 0 ? 0 : 1;
+    return programm.meldungen == 0 ? 0 : 1;
 }

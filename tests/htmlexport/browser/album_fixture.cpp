@@ -7,17 +7,11 @@
 // program and the arguments it would get, separated by tabs.
 
 #include "../generated_album.h"
+#include "fixture_program.h"
 
 #include "album/album_documents.h"
-#include "base/globals.h"
-#include "base/meldung.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/mail_archive.h"
-#include "htmlexport/page_html.h"
-#include "platform/app_paths.h"
-
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -53,21 +47,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <output folder> [--mail]\n", argv[0]);
         return 2;
     }
-    QTemporaryDir programm;
-    if (!programm.isValid())
+    FixtureProgramm programm(argc, argv);
+    if (!programm.bereit())
         return 1;
-    qputenv("MIRVOMIRVO_HOME", programm.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    AppPfad = apppaths::programFolder();
-    apppaths::seedProgramFolder();
-    int meldungen = 0;
-    setzeMeldungsHandler([&meldungen](const QString &text, int, const QString &) {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        ++meldungen;
-        return 0;
-    });
-    installiereSeitenHtmlSchreiber();
     QString mailAufruf;
     setzeMailStarter([&mailAufruf](const QString &Programm, const QStringList &Argumente) {
         mailAufruf = (QStringList{Programm} + Argumente).join(QLatin1Char('\t'));
@@ -76,7 +58,7 @@ int main(int argc, char **argv)
 
     const QString ausgabe = QString::fromLocal8Bit(argv[1]);
     const QStringList seiten{QStringLiteral("Bilder #1"), QStringLiteral("Übersicht"), QStringLiteral("Tom & \"Jerry\" <b>")};
-    if (!generiertesalbum::erzeuge(QStringLiteral("Fotos & \"Co\" <2024>"), seiten, programm.path() + QStringLiteral("/album/"),
+    if (!generiertesalbum::erzeuge(QStringLiteral("Fotos & \"Co\" <2024>"), seiten, programm.pfad() + QStringLiteral("/album/"),
                                    false)
         || !mitSuchbox(3))
         return 1;
@@ -93,5 +75,5 @@ int main(int argc, char **argv)
         std::printf("%s\n", qPrintable(ordner + QStringLiteral("mm") + Album.Name + QStringLiteral(".zip")));
         std::printf("mail:%s\n", qPrintable(mailAufruf));
     }
-    return meldungen == 0 ? 0 : 1;
+    return programm.meldungen == 0 ? 0 : 1;
 }

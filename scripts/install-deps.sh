@@ -44,6 +44,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# Debian's nodejs comes without npm, which is a package of its own there; other builds of
+# nodejs bring it along.
+if ! command -v npm >/dev/null 2>&1; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing npm"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends npm
+fi
+
 # The node packages, each only when the installed version differs. A failure (no registry at
 # hand) is reported and leaves the browser tests to fail with their own message.
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

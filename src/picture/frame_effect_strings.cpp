@@ -91,3 +91,12 @@ bool HatEffekt(const QString &Effektstring)
 {
     return frameEffectFields(Effektstring).at(0) != QLatin1String("None");
 }
+
+std::optional<qint32> regenAnzahl(bool Schnee, double Dichte, qint32 Breite, qint32 Hoehe)
+{
+    const double n = Dichte * double(Breite) * double(Hoehe) / 1000.0 / (Schnee ? 1.0 : 11.0);
+    const double r = std::nearbyint(n); // halves to the even neighbour
+    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return qint32(r);
+}

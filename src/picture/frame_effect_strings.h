@@ -56,3 +56,10 @@ EffectFields parseEffectString(const QString &Effektstring);
 // True when the effect string names an effect (field 0 other than "None"; an empty string has
 // none).
 bool HatEffekt(const QString &Effektstring);
+
+// ---- rain and snow -----------------------------------------------------------------------------
+
+// The number of drops or flakes over an area of Breite x Hoehe pixels at the density Dichte:
+// density x width x height / 1000, divided by 11 for rain, rounded half to even; none when it
+// does not fit into 32 bits.
+std::optional<qint32> regenAnzahl(bool Schnee, double Dichte, qint32 Breite, qint32 Hoehe);

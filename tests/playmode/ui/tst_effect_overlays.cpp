@@ -115,6 +115,30 @@ private Q_SLOTS:
         u.cleanup();
     }
 
+    void theFactoryMakesTheFourControlsByClassName()
+    {
+        QWidget canvas;
+        for (const char *klasse : {"EffektSee", "EffektRegen", "EffektUnterwasser", "EffektPanoLauf"}) {
+            const QString name = QString::fromLatin1(klasse) + QStringLiteral("7");
+            EffectControl *o = erzeugeEffektsteuerung(QString::fromLatin1(klasse), &canvas, name);
+            QVERIFY(o);
+            QCOMPARE(o->metaObject()->className(), klasse);
+            QCOMPARE(o->parentWidget(), &canvas);
+            QVERIFY(o->isHidden());
+            QCOMPARE(findeSteuerung(&canvas, name), o);
+        }
+        QVERIFY(!erzeugeEffektsteuerung(QStringLiteral("EffektFeuer"), &canvas, QStringLiteral("EffektFeuer7")));
+        QCOMPARE(canvas.children().size(), 4);
+        // Only direct children count.
+        QWidget innen(&canvas);
+        erzeugeEffektsteuerung(QStringLiteral("EffektSee"), &innen, QStringLiteral("EffektSee9"));
+        QVERIFY(!findeSteuerung(&canvas, QStringLiteral("EffektSee9")));
+        QVERIFY(!entferneSteuerung(&canvas, QStringLiteral("EffektSee9")));
+        QVERIFY(entferneSteuerung(&canvas, QStringLiteral("EffektSee7")));
+        QVERIFY(!findeSteuerung(&canvas, QStringLiteral("EffektSee7")));
+        QVERIFY(!entferneSteuerung(&canvas, QStringLiteral("EffektSee7")));
+    }
+
     void aRainPictureIsCoveredWhilePlaying()
     {
         frmNotePad *w = seite({effektbild(rot(), QRect(30, 40, 200, 100), QStringLiteral("Rain, 50, 50,0,0,0"))}, 11);

@@ -9,25 +9,11 @@
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
 #include "playmode/effekt_unterwasser.h"
+#include "stacking_support.h"
 
 #include <QTest>
 
 namespace {
-
-EbenenEintrag ebene(int Index, const char *Art)
-{
-    EbenenEintrag e;
-    e.Index = Index;
-    e.Art = QString::fromLatin1(Art);
-    return e;
-}
-
-void setzeEbenen(int Slot, const QList<EbenenEintrag> &Liste)
-{
-    Seitendaten[Slot].Ebenen.redim(0, int(Liste.size()));
-    for (int k = 0; k < Liste.size(); ++k)
-        Seitendaten[Slot].Ebenen[k + 1] = Liste[k];
-}
 
 BildTyp effektbild(const QString &Datei, QRect Ort, const QString &Effekt, const QString &Rahmen = QString())
 {

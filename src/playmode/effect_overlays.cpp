@@ -34,10 +34,11 @@ qint32 parameter(const QStringList &Effekt, int n, qint32 Hoechstens)
     return std::clamp<qint32>(fieldToInt(Effekt.at(n)), 1, Hoechstens);
 }
 
-// The width of the frame band: field 0 times field 5 (1 on, 0 off), rounded; never negative.
+// The width of the frame band: field 0 times field 5 (1 on, 0 off), rounded; never negative. A
+// texture path holding a separator moves no field.
 qint32 rahmenbreite(const QString &Rahmenstring)
 {
-    const QStringList r = frameEffectFields(Rahmenstring);
+    const QStringList r = frameFields(Rahmenstring);
     const double b = std::nearbyint(fieldToReal(r.at(0)) * fieldToReal(r.at(5)));
     if (!(b > 0))
         return 0;

@@ -239,6 +239,7 @@ private Q_SLOTS:
         QTest::newRow("off") << "15,50,50,0,None,0," << 0;
         QTest::newRow("empty") << "" << 0;
         QTest::newRow("width 5") << "5,50,50,0,None,1," << 5;
+        QTest::newRow("texture with separators") << "15,50,50,0,/bilder/holz (alt),2.png,1," << 15;
     }
 
     void theFrameBandIsTheWidthWhenTheFrameIsOn()

@@ -2,6 +2,8 @@
 
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "playmode/effekt_regen.h"
+#include "playmode/effekt_unterwasser.h"
 
 namespace {
 
@@ -19,6 +21,16 @@ public:
     Steuerelementfeld<Textelement> &Label1() override { return m_w->Label1; }
     Steuerelementfeld<Orbik> &Orbik1() override { return m_w->Orbik1; }
     Steuerelementfeld<SuchMaschine> &Suchmaschine() override { return m_w->Suchmaschine; }
+    void verbindeKlicks(EffektRegen &Overlay) override
+    {
+        QObject::connect(&Overlay, &EffektRegen::rainclick, m_w,
+                         [w = m_w](const QString &Index) { w->rainclick(Index.toInt()); });
+    }
+    void verbindeKlicks(EffektUnterwasser &Overlay) override
+    {
+        QObject::connect(&Overlay, &EffektUnterwasser::underwaterclick, m_w,
+                         [w = m_w](const QString &Index) { w->underwaterclick(Index.toInt()); });
+    }
 
 private:
     frmNotePad *m_w;

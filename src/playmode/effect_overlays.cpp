@@ -2,17 +2,224 @@
 
 #include "album/album_model.h"
 #include "elements/picture_control.h"
+#include "picture/dib_section.h"
+#include "picture/frame_effect_strings.h"
+#include "picture/picture_loading.h"
+#include "playmode/effekt_pano_lauf.h"
+#include "playmode/effekt_regen.h"
+#include "playmode/effekt_see.h"
+#include "playmode/effekt_unterwasser.h"
 #include "playmode/play_services.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString kSee = QStringLiteral("EffektSee");
+const QString kRegen = QStringLiteral("EffektRegen");
+const QString kUnterwasser = QStringLiteral("EffektUnterwasser");
+const QString kPanoLauf = QStringLiteral("EffektPanoLauf");
+
+// The width bound that never limits when a picture is fitted to a height.
+constexpr int kOhneBreitengrenze = 20000000;
+
+// Parameter n of the effect fields as a whole number, kept within what the picture dialog's
+// slider for it offers, so that a hand-made string never hands a control 0 or a huge value.
+qint32 parameter(const QStringList &Effekt, int n, qint32 Hoechstens)
+{
+    return std::clamp<qint32>(fieldToInt(Effekt.at(n)), 1, Hoechstens);
+}
+
+// The width of the frame band: field 0 times field 5 (1 on, 0 off), rounded; never negative. A
+// texture path holding a separator moves no field.
+qint32 rahmenbreite(const QString &Rahmenstring)
+{
+    const QStringList r = frameFields(Rahmenstring);
+    const double b = std::nearbyint(fieldToReal(r.at(0)) * fieldToReal(r.at(5)));
+    if (!(b > 0))
+        return 0;
+    return b >= double(INT_MAX) ? INT_MAX : qint32(b);
+}
+
+// Lays the overlay over the picture control and gives it the picture's element index.
+void lege(EffectControl &o, const Bildelement &bild, int Element)
+{
+    o.move(bild.pos());
+    o.resize(bild.width(), o.height());
+    o.setElementIndex(QString::number(Element));
+    o.resize(o.width(), bild.height());
+}
+
+// Starts the overlay with every value in place, shows it in front and hides the picture.
+void starte(Spielfenster &Fenster, EffectControl &o, Bildelement &bild)
+{
+    o.setAnimationOn(false);
+    o.setAnimationOn(true);
+    o.setVisible(true);
+    Fenster.ZOrder(&o);
+    bild.setVisible(false);
+}
+
+// Removes the overlays at stacking position Ebene; true when there was one.
+bool entferneAlle(QWidget *Canvas, int Ebene)
+{
+    const QString k = QString::number(Ebene);
+    bool entfernt = false;
+    for (const QString &klasse : {kSee, kRegen, kUnterwasser, kPanoLauf})
+        entfernt = entferneSteuerung(Canvas, klasse + k) || entfernt;
+    return entfernt;
+}
+
+void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &bild, int Element, int Ebene)
+{
+    const QStringList E = frameEffectFields(B.Effektstring());
+    const QString &name = E.at(0);
+    QString klasse;
+    if (name == QLatin1String("Lake"))
+        klasse = kSee;
+    else if (name == QLatin1String("Snow") || name == QLatin1String("Rain"))
+        klasse = kRegen;
+    else if (name == QLatin1String("UnderWater"))
+        klasse = kUnterwasser;
+    else if (name == QLatin1String("Pano"))
+        klasse = kPanoLauf;
+    else
+        return;
+    const qint32 rahmen = rahmenbreite(B.Rahmenstring());
+    QWidget *canvas = Fenster.PicWorkspace();
+    const QString instanz = klasse + QString::number(Ebene);
+
+    if (klasse == kPanoLauf) {
+        // The picture is made before the control, so a file that gives none leaves no control.
+        const int H = bild.height();
+        const QImage strip = panoLaufBild(B.Datei, bild.Picture(), B.Width, H, rahmen);
+        if (strip.isNull())
+            return;
+        auto *o = static_cast<EffektPanoLauf *>(erzeugeEffektsteuerung(klasse, canvas, instanz));
+        o->setFrameWidth(rahmen);
+        lege(*o, bild, Element);
+        o->setPicture(strip);
+        o->setSpeedDelay(parameter(E, 1, 100));
+        o->setStartSpeed(parameter(E, 2, 100));
+        starte(Fenster, *o, bild);
+        return;
+    }
+
+    EffectControl *o = erzeugeEffektsteuerung(klasse, canvas, instanz);
+    o->setPicture(bild.Picture());
+    o->setFrameWidth(rahmen);
+    lege(*o, bild, Element);
+    if (auto *see = qobject_cast<EffektSee *>(o)) {
+        see->setSpeed(parameter(E, 1, 200));
+    } else if (auto *regen = qobject_cast<EffektRegen *>(o)) {
+        regen->setSpeed(parameter(E, 1, 100));
+        const bool schnee = name == QLatin1String("Snow");
+        regen->setSnow(schnee);
+        regen->setAnzahl(regenAnzahl(schnee, parameter(E, 2, 100), regen->width(), regen->height()).value_or(0));
+        Fenster.verbindeKlicks(*regen);
+    } else if (auto *wasser = qobject_cast<EffektUnterwasser *>(o)) {
+        wasser->setSpeedDelay(parameter(E, 1, 100));
+        wasser->setSpeedFrames(parameter(E, 2, 100));
+        wasser->setWaveWidth(parameter(E, 4, 100));
+        wasser->setWavehigh(parameter(E, 3, 100));
+        Fenster.verbindeKlicks(*wasser);
+    }
+    starte(Fenster, *o, bild);
+}
+
+} // namespace
+
+EffectControl *erzeugeEffektsteuerung(const QString &Klasse, QWidget *Container, const QString &Name)
+{
+    EffectControl *o = nullptr;
+    if (Klasse == kSee)
+        o = new EffektSee(Container);
+    else if (Klasse == kRegen)
+        o = new EffektRegen(Container);
+    else if (Klasse == kUnterwasser)
+        o = new EffektUnterwasser(Container);
+    else if (Klasse == kPanoLauf)
+        o = new EffektPanoLauf(Container);
+    else
+        return nullptr;
+    o->setObjectName(Name);
+    o->setVisible(false);
+    return o;
+}
+
+QWidget *findeSteuerung(QWidget *Container, const QString &Name)
+{
+    return Container ? Container->findChild<QWidget *>(Name, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool entferneSteuerung(QWidget *Container, const QString &Name)
+{
+    QWidget *c = findeSteuerung(Container, Name);
+    if (!c)
+        return false;
+    // The name goes at once, so a start that follows can make a control of that name; the
+    // control itself goes once the event it may be handling (a click following a link that
+    // ends or re-applies play) is over.
+    c->hide();
+    c->setObjectName(QString());
+    c->deleteLater();
+    return true;
+}
+
+QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen)
+{
+    const int H = Hoehe, F = std::max(Rahmen, 0);
+    if (H <= 0)
+        return QImage();
+    cDIBSection ergebnis;
+    if (F == 0) {
+        if (!LadeBildInDib(ergebnis, Datei))
+            return QImage();
+        ergebnis.effectFitTo(kOhneBreitengrenze, H);
+        return ergebnis.Picture();
+    }
+    const int h = H - 2 * F;
+    if (h <= 0)
+        return QImage();
+    cDIBSection ansicht, strip;
+    ansicht.setPicture(Ansicht);
+    const int vw = ansicht.isCreated() ? ansicht.Width() : 0;
+    if (!LadeBildInDib(strip, Datei))
+        return QImage();
+    strip.effectFitTo(kOhneBreitengrenze, h);
+    const int tw = strip.Width();
+    if (tw <= 0)
+        return QImage();
+    // As many copies as make the strip wider than the inner width, one more than fit into it.
+    const int n = std::max(0, (vw - 2 * F) / tw);
+    strip.effectKachelnSelbst(n, 0);
+    const qint64 s = strip.Width();
+    if (s + 2 * qint64(F) > INT_MAX || !ergebnis.Create(int(s) + 2 * F, H))
+        return QImage();
+    ansicht.PaintPicture(ergebnis, 0, 0, ansicht.Width(), ansicht.Height());
+    if (Breite - 2 * F > 0)
+        strip.PaintPicture(ergebnis, F, F, Breite - 2 * F, h, 0, 0);
+    const qint64 rest = s + 2 * F - Breite;
+    if (rest > 0 && Breite - 2 * F >= 0)
+        strip.PaintPicture(ergebnis, Breite, F, int(rest), h, Breite - 2 * F, 0);
+    return ergebnis.Picture();
+}
 
 void uebergibBildAnEffekte(Spielfenster &Fenster, int Element, int Ebene, bool start)
 {
-    Q_UNUSED(Ebene);
     const int slot = Fenster.Tag();
     if (!istSlot(slot) || !Seitendaten[slot].Bilder.contains(Element) || Seitendaten[slot].Bilder[Element].Frei != 0)
         return;
     Bildelement *bild = Fenster.Image1()(Element);
     if (!bild)
         return;
-    if (!start)
+    // A start replaces what an earlier one left; the picture shows until an overlay covers it.
+    if (entferneAlle(Fenster.PicWorkspace(), Ebene) || !start)
         bild->show();
+    if (start)
+        starteUeberlagerung(Fenster, Seitendaten[slot].Bilder[Element], *bild, Element, Ebene);
 }

@@ -11,7 +11,7 @@
 //    second; each particle falls between 0.6 and 1.4 times as fast (large flakes faster than
 //    small ones). 0 or less keeps them where they are.
 //  - Snow: true snow, false rain.
-// The particles move every 40 milliseconds. Their places come from a fixed seed, so every
+// The particles move every 33 milliseconds. Their places come from a fixed seed, so every
 // start of the animation begins with the same picture.
 //
 // A left click on the control emits rainclick with ElementIndex; the page window holding the
@@ -41,7 +41,7 @@ public:
 
     int tickInterval() const override { return kTickMs; }
 
-    static constexpr int kTickMs = 40;
+    static constexpr int kTickMs = 33;
 
 Q_SIGNALS:
     void rainclick(const QString &ElementIndex);

@@ -17,6 +17,8 @@
 #include <vector>
 
 class Bildelement;
+class EffektRegen;
+class EffektUnterwasser;
 class Mediensteuerung;
 class Orbik;
 class QWidget;
@@ -39,6 +41,11 @@ public:
     virtual Steuerelementfeld<Textelement> &Label1() = 0;
     virtual Steuerelementfeld<Orbik> &Orbik1() = 0;
     virtual Steuerelementfeld<SuchMaschine> &Suchmaschine() = 0;
+    // Lets a click on an overlay of the canvas reach the window for as long as both live: on
+    // rain or snow its rainclick, on underwater waves its underwaterclick, with the overlay's
+    // ElementIndex.
+    virtual void verbindeKlicks(EffektRegen &Overlay) = 0;
+    virtual void verbindeKlicks(EffektUnterwasser &Overlay) = 0;
 };
 
 class Spieldienste {

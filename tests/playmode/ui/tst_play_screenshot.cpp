@@ -1,6 +1,7 @@
 // A page in play mode on a real screen (run under xvfb-run): the main window after the play
-// button, with a picture, a text of the day, a panorama and a search box. With MM_SCREENSHOT
-// set the picture is saved there.
+// button, with a picture, a text of the day, a panorama and a search box; and a page playing
+// the four live effects, seen twice a moment apart. With MM_SCREENSHOT set the pictures are
+// saved there.
 
 #include "album/album_model.h"
 #include "base/globals.h"
@@ -12,6 +13,8 @@
 #include "elements/text_label.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
+#include "playmode/effect_control.h"
+#include "playmode/effect_overlays.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 #include "shell/ui/main_window_fixture.h"
@@ -117,6 +120,81 @@ private Q_SLOTS:
         QTest::mouseClick(m->mainToolBar()->widgetForAction(m->mainToolBar()->Button(22)), Qt::LeftButton);
         QVERIFY(!Spielmodus);
         QCOMPARE(tipp->Caption(), QStringLiteral("Tipp des Tages"));
+    }
+
+    void aPagePlayingTheFourEffects()
+    {
+        QPointer<frmMDI> m = hauptfenstertest::starteMitSeite();
+        QVERIFY(m);
+        m->setzeMMControl1(std::make_unique<Medienrekorder>());
+        m->resize(1000, 760);
+        frmNotePad *w = AlleSeitenfenster().value(0);
+        QVERIFY(w);
+        const int s = w->Tag();
+
+        QImage bild(320, 220, QImage::Format_RGB32);
+        QPainter p(&bild);
+        for (int y = 0; y < 120; ++y)
+            p.fillRect(0, y, 320, 1, QColor(60 + y, 120 + y, 220));
+        p.fillRect(0, 120, 320, 100, QColor(50, 120, 70));
+        p.setBrush(QColor(250, 220, 60));
+        p.drawEllipse(220, 20, 50, 50);
+        p.setBrush(QColor(110, 90, 80));
+        p.drawPolygon(QPolygon({QPoint(0, 120), QPoint(90, 40), QPoint(180, 120)}));
+        p.end();
+        const QString datei = AppPfad + QStringLiteral("berge.png");
+        QVERIFY(bild.save(datei));
+
+        SeiteTyp &seite = Seitendaten[s];
+        seite.Hintergrundfarbe = 0xE0F0F8;
+        const char *effekte[] = {"Lake, 60, 50,0,0,0", "Rain, 50, 60,0,0,0", "UnderWater, 25, 10, 10, 20,0,0,0",
+                                 "Pano, 10, 3,"};
+        seite.Bilder.redim(0, 4);
+        seite.Ebenen.redim(0, 4);
+        for (int i = 1; i <= 4; ++i) {
+            BildTyp &b = seite.Bilder[i];
+            b.Datei = datei;
+            b.Left = qint16(20 + ((i - 1) % 2) * 340);
+            b.Top = qint16(20 + ((i - 1) / 2) * 240);
+            b.Width = 320;
+            b.Height = 220;
+            b.Rahmenstring() = QStringLiteral("12,50,50,8421504,None,1,");
+            b.Effektstring() = QString::fromLatin1(effekte[i - 1]);
+            seite.Ebenen[i].Art = QStringLiteral("bild");
+            seite.Ebenen[i].Index = i;
+        }
+        w->NeuZeichnen();
+
+        QWidget *play = m->mainToolBar()->widgetForAction(m->mainToolBar()->Button(21));
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(Spielmodus);
+        const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
+        for (int i = 1; i <= 4; ++i) {
+            QWidget *o = findeSteuerung(w->PicWorkspace, QString::fromLatin1(namen[i - 1]));
+            QVERIFY2(o && o->isVisible(), namen[i - 1]);
+            QVERIFY(!w->Image1(i)->isVisible());
+        }
+        QTest::qWait(300);
+        const QImage erstes = m->grab().toImage();
+        QTest::qWait(350);
+        const QImage zweites = m->grab().toImage();
+        // Every overlay moved on between the two pictures, inside its frame band.
+        for (int i = 1; i <= 4; ++i) {
+            const QRect innen = QRect(w->Image1(i)->mapTo(m.data(), QPoint(12, 12)), QSize(296, 196));
+            QVERIFY2(erstes.copy(innen) != zweites.copy(innen), namen[i - 1]);
+        }
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+        if (!ordner.isEmpty()) {
+            QDir().mkpath(ordner);
+            QVERIFY(erstes.save(QDir(ordner).filePath(QStringLiteral("play_effects_1.png"))));
+            QVERIFY(zweites.save(QDir(ordner).filePath(QStringLiteral("play_effects_2.png"))));
+        }
+        QTest::mouseClick(m->mainToolBar()->widgetForAction(m->mainToolBar()->Button(22)), Qt::LeftButton);
+        QVERIFY(!Spielmodus);
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(!findeSteuerung(w->PicWorkspace, QString::fromLatin1(namen[i - 1])));
+            QVERIFY(w->Image1(i)->isVisible());
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "elements/selection_handle.h"
 #include "pagewindow/ui/page_window_support.h"
 #include "playmode/texts_of_the_day.h"
+#include "stacking_support.h"
 
 #include <QTest>
 
@@ -18,21 +19,6 @@ namespace {
 int stelle(QWidget *c)
 {
     return c && c->parentWidget() ? int(c->parentWidget()->children().indexOf(c)) : -1;
-}
-
-EbenenEintrag ebene(int Index, const char *Art)
-{
-    EbenenEintrag e;
-    e.Index = Index;
-    e.Art = QString::fromLatin1(Art);
-    return e;
-}
-
-void setzeEbenen(int Slot, const QList<EbenenEintrag> &Liste)
-{
-    Seitendaten[Slot].Ebenen.redim(0, int(Liste.size()));
-    for (int k = 0; k < Liste.size(); ++k)
-        Seitendaten[Slot].Ebenen[k + 1] = Liste[k];
 }
 
 TextTyp tagestext(qint32 Modus, const QString &Liste, qint16 Breite = 0)

@@ -1,0 +1,184 @@
+// Play mode over a page of 1024 x 768 pixels holding four pictures of 512 x 384, each with one
+// live effect: lake, snow at density 100, underwater waves and a framed panorama scroll. Play
+// starts as the tool bar's button starts it and runs for five seconds.
+// Reported: start_ms, the time play mode took to lay the overlays; for each overlay the number
+// of frames it painted and the intervals between them (median, 95th percentile, longest; goal:
+// a steady 30 frames a second, the 95th percentile under 40 ms); and the longest time the event
+// loop did not come round to a heartbeat timer of 5 ms (goal: no stall over 50 ms), on the wall
+// clock and in this thread's processor time.
+// Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
+
+#include "bench_clock.h"
+#include "page_window_bench.h"
+
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "pagewindow/play_mode.h"
+#include "playmode/effect_control.h"
+#include "playmode/effect_overlays.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace benchfenster;
+
+constexpr int kPageW = 1024;
+constexpr int kPageH = 768;
+
+// A photograph-like picture: smooth gradients with a little noise.
+QImage photo(int w, int h, quint32 seed)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 r = seed;
+    for (int y = 0; y < h; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            r = r * 1664525u + 1013904223u;
+            const int n = int(r >> 28);
+            line[x] = qRgb((x * 255 / w + n) & 255, (y * 255 / h + n) & 255, ((x + y) * 127 / (w + h) + 60 + n) & 255);
+        }
+    }
+    return img;
+}
+
+class PaintClock : public QObject {
+public:
+    QElapsedTimer clock;
+    std::map<QObject *, std::vector<qint64>> paints;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            paints[o].push_back(clock.nsecsElapsed());
+        return false;
+    }
+};
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "1");
+    QTemporaryDir heim;
+    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    AppPfad = heim.path() + QLatin1Char('/');
+    Optionen.Schritte.SchrittH = 200;
+    Optionen.Schritte.SchrittV = 600;
+    setzeHauptfensterdienste(&dienste());
+    static Ui ui;
+    setzeAlbumUi(&ui);
+    Seitenspieldienste spiel;
+    setzeSpieldienste(&spiel);
+
+    SeiteTyp s;
+    s.Bilder.redim(0, 4);
+    s.Ebenen.redim(0, 4);
+    const char *effekte[] = {"Lake, 40, 50,0,0,0", "Snow, 50, 100,0,0,0", "UnderWater, 25, 10, 10, 20,0,0,0",
+                             "Pano, 10, 10,"};
+    for (int i = 1; i <= 4; ++i) {
+        BildTyp &b = s.Bilder[i];
+        b.Datei = AppPfad + QStringLiteral("bild%1.png").arg(i);
+        photo(i == 4 ? 1200 : 800, 600, quint32(i)).save(b.Datei);
+        b.Left = qint16(((i - 1) % 2) * 512);
+        b.Top = qint16(((i - 1) / 2) * 384);
+        b.Width = 512;
+        b.Height = 384;
+        b.Rahmenstring() = QStringLiteral("15,50,50,0,None,1,");
+        b.Effektstring() = QString::fromLatin1(effekte[i - 1]);
+        s.Ebenen[i].Art = QStringLiteral("bild");
+        s.Ebenen[i].Index = i;
+    }
+    const int slot = FindeFreienIndex();
+    Seitendaten[slot] = s;
+    Seitenfenster[slot].Fenster = true;
+    auto *w = new frmNotePad(slot, Fensterrolle::Seite);
+    dienste().aktiv = w;
+    w->show();
+    w->resize(kPageW, kPageH);
+    QCoreApplication::processEvents();
+    const QSize innen = w->Formflaeche->size();
+    w->resize(w->width() + kPageW - innen.width(), w->height() + kPageH - innen.height());
+    w->NeuZeichnen();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    PaintClock paints;
+    paints.clock.start();
+    QElapsedTimer startClock;
+    startClock.start();
+    SchalteSpielmodus(true);
+    const double startMs = double(startClock.nsecsElapsed()) / 1e6;
+    const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
+    std::vector<QWidget *> overlays;
+    for (const char *n : namen) {
+        QWidget *o = findeSteuerung(w->PicWorkspace, QString::fromLatin1(n));
+        if (!o) {
+            std::fprintf(stderr, "no overlay %s\n", n);
+            return 1;
+        }
+        o->installEventFilter(&paints);
+        overlays.push_back(o);
+    }
+
+    qint64 last = paints.clock.nsecsElapsed(), lastCpu = benchclock::threadCpuNs();
+    qint64 longest = 0, longestCpu = 0;
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(5);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = paints.clock.nsecsElapsed(), cpu = benchclock::threadCpuNs();
+        longest = std::max(longest, now - last);
+        longestCpu = std::max(longestCpu, cpu - lastCpu);
+        last = now;
+        lastCpu = cpu;
+    });
+    heartbeat.start();
+    QEventLoop loop;
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    heartbeat.stop();
+
+    std::printf("start_ms %.1f\n", startMs);
+    for (size_t k = 0; k < overlays.size(); ++k) {
+        const std::vector<qint64> &t = paints.paints[overlays[k]];
+        std::vector<double> gaps;
+        for (size_t i = 1; i < t.size(); ++i)
+            gaps.push_back(double(t[i] - t[i - 1]) / 1e6);
+        std::printf("%-20s frames %4zu  median_ms %6.1f  p95_ms %6.1f  longest_ms %6.1f\n", namen[k], t.size(),
+                    quantile(gaps, 0.5), quantile(gaps, 0.95), gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()));
+    }
+    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f\n", double(longest) / 1e6, double(longestCpu) / 1e6);
+
+    SchalteSpielmodus(false);
+    w->verhinderSpeichernBeimUnload = -1;
+    delete w;
+    setzeSpieldienste(nullptr);
+    setzeHauptfensterdienste(nullptr);
+    setzeAlbumUi(nullptr);
+    return 0;
+}

@@ -11,10 +11,13 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +90,12 @@ FrmGenerator::FrmGenerator(QWidget *parent)
     };
 
     Label1 = label("Label1", QStringLiteral("Generieren Sie nützliche Seiten zu Ihrem Album:"), QRect(14, 18, 281, 19));
+    // The heading keeps its whole text in the desktop's face: it moves left as far as it needs.
+    if (const int noetig = QFontMetrics(Label1->font()).horizontalAdvance(Label1->text()) + 2;
+        Label1->x() + noetig > kFenster.width() - 4) {
+        const int links = std::max(4, kFenster.width() - 4 - noetig);
+        Label1->setGeometry(links, Label1->y(), kFenster.width() - 4 - links, Label1->height());
+    }
     ChkAlbumUmVorne = kasten("ChkAlbumUmVorne", QRect(32, 44, 13, 13));
     Label2 = label("Label2", QStringLiteral("  Umschlag zum Album vorne"), QRect(46, 44, 165, 13));
     ChkUmHinten = kasten("ChkUmHinten", QRect(32, 64, 13, 13));

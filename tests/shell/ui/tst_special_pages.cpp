@@ -146,6 +146,13 @@ private Q_SLOTS:
             klicke(w);
             QVERIFY(d.OptInhaltAnfang->isEnabled() && d.OptInhaltEnde->isEnabled());
         }
+        // No help file ships: the help button says so.
+        klicke(d.cmdHilfe);
+        QCOMPARE(rekorder.meldungen.size(), std::size_t(1));
+        QCOMPARE(rekorder.meldungen[0].title, QStringLiteral("Hilfe"));
+        // Esc is Abbrechen.
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
     void okWithEveryBoxClearedChangesNothing()
@@ -158,10 +165,14 @@ private Q_SLOTS:
         int index = 0;
         FrmGenerator::setzeBildindexgenerator([&index](bool) { ++index; });
         FrmGenerator d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
         for (QCheckBox *c : kaesten(d))
             c->setChecked(false);
-        d.OK_Click();
+        // Enter presses OK.
+        QTest::keyClick(&d, Qt::Key_Return);
         QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
         QVERIFY(Album == album);
         QVERIFY(Seitendaten == daten);
         QCOMPARE(index, 0);

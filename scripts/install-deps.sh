@@ -12,8 +12,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   shared-mime-info desktop-file-utils xdg-utils
+  unzip zip
   nodejs chromium
   xvfb xauth
+  # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
+  libvips-tools
 )
 
 # Node packages of the browser tests, installed with npm into build/node of the source tree
@@ -39,6 +42,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     $SUDO apt-get update
     $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
   fi
+fi
+
+# Debian's nodejs comes without npm, which is a package of its own there; other builds of
+# nodejs bring it along.
+if ! command -v npm >/dev/null 2>&1; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing npm"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends npm
 fi
 
 # The node packages, each only when the installed version differs. A failure (no registry at

@@ -1,5 +1,8 @@
 #include "htmlexport/page_html.h"
 
+#include "htmlexport/mail_archive.h"
+#include "htmlexport/search_database.h"
+
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "htmlexport/html_picture_files.h"
@@ -67,6 +70,7 @@ struct Lauf {
     QString linkAuf;
     QString linkZu;
     qint32 knopfhoehe = 0;
+    bool hatApplet = false; // a block holds an applet: the page plays it with the effect script
 
     bool fehlerOffen = false;
     QString fehler;
@@ -114,6 +118,23 @@ struct Lauf {
             return;
         QString f;
         if (!kopiereDateiSicher(AppPfad + name, ziel, f))
+            setzeFehler(f);
+    }
+
+    // A file of the program folder copied into the page's folder unless the folder holds the
+    // same bytes already: a page written by this program brings its own version of the file.
+    void aktualisiereProgrammdatei(const QString &name)
+    {
+        const QString quelle = AppPfad + name;
+        const QString ziel = ordner + name;
+        if (istEchteDatei(ziel) && QFileInfo(ziel).size() == QFileInfo(quelle).size()) {
+            QFile a(quelle);
+            QFile b(ziel);
+            if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
+                return;
+        }
+        QString f;
+        if (!kopiereDateiSicher(quelle, ziel, f))
             setzeFehler(f);
     }
 
@@ -216,24 +237,12 @@ QString param(const QString &name, const QString &wert, bool mitZeilenende = tru
         + QLatin1Char('>') + (mitZeilenende ? QString(CRLF) : QString());
 }
 
-// The rain or snow count: density x width x height / 1000 / d, d 1 for "Snow" and 11 otherwise,
-// rounded half to even; none when it does not fit into 32 bits.
-std::optional<qint32> regenAnzahl(const QString &name, const QString &dichte, qint32 breite, qint32 hoehe)
-{
-    const double d = name == QLatin1String("Snow") ? 1.0 : 11.0;
-    const double n = ZahlAmAnfang(dichte) * double(breite) * double(hoehe) / 1000.0 / d;
-    const double r = std::nearbyint(n); // halves to the even neighbour
-    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
-        return std::nullopt;
-    return qint32(r);
-}
-
 // A picture with a live effect played by an applet; false when its effect has no applet.
 bool effektBlock(Lauf &l, int i)
 {
     BildTyp &b = l.page().Bilder[i];
     const QStringList effekt = frameEffectFields(b.Effektstring());
-    const QStringList rahmen = frameEffectFields(b.Rahmenstring());
+    const QStringList rahmen = frameFields(b.Rahmenstring());
     const QString name = effekt.at(0).toLower();
 
     QString klasse;
@@ -246,8 +255,6 @@ bool effektBlock(Lauf &l, int i)
     else
         return false;
 
-    l.kopiereProgrammdatei(klasse);
-
     QString params = param(QStringLiteral("speed"), effekt.at(1));
     const bool regen = klasse == QLatin1String("mmrain.class");
     if (regen && name == QLatin1String("snow"))
@@ -255,7 +262,8 @@ bool effektBlock(Lauf &l, int i)
     if (HatRahmen(b.Rahmenstring()))
         params += param(QStringLiteral("rahmenbreite"), rahmen.at(0));
     if (regen) {
-        const std::optional<qint32> n = regenAnzahl(effekt.at(0), effekt.at(2), b.Width, b.Height);
+        const std::optional<qint32> n =
+            regenAnzahl(effekt.at(0) == QLatin1String("Snow"), ZahlAmAnfang(effekt.at(2)), b.Width, b.Height);
         if (n)
             params += param(QStringLiteral("anzahl"), zahl(*n));
         else
@@ -291,7 +299,8 @@ bool effektBlock(Lauf &l, int i)
         + klasse + Q + QStringLiteral(" width=") + zahl(b.Width) + QLatin1Char(' ') + QStringLiteral("height=")
         + zahl(b.Height) + QLatin1Char('>') + CRLF + params + CRLF + QStringLiteral("</applet>")
         + QStringLiteral("</div>") + CRLF;
-    l.speichere(b.Ebene, block);
+    if (l.speichere(b.Ebene, block))
+        l.hatApplet = true;
     return true;
 }
 
@@ -388,7 +397,6 @@ void panoramaBloecke(Lauf &l)
     if (!seite.Panoramen.allocated)
         return;
     for (qint32 i = 1; i <= seite.Panoramen.ubound(); ++i) {
-        l.kopiereProgrammdatei(QStringLiteral("orbivu.class"));
         PanoramaTyp &p = seite.Panoramen[i];
         if (p.Frei)
             continue;
@@ -422,7 +430,8 @@ void panoramaBloecke(Lauf &l)
             + Q + QStringLiteral("orbivu.class") + Q + QStringLiteral(" width=") + zahl(p.Width) + QLatin1Char(' ')
             + QStringLiteral("height=") + zahl(p.Height) + QLatin1Char('>') + params + CRLF
             + QStringLiteral("</applet>") + QStringLiteral("</div>") + CRLF;
-        l.speichere(p.Ebene, block);
+        if (l.speichere(p.Ebene, block))
+            l.hatApplet = true;
     }
 }
 
@@ -542,7 +551,6 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
               + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q + QStringLiteral("orbikbilder.js") + Q
               + QLatin1Char('>'));
         zeile(QStringLiteral("</script>"));
-        l.kopiereProgrammdatei(QStringLiteral("orbivu.class"));
         l.kopiereProgrammdatei(QStringLiteral("orbikbilder.js"));
     }
     zeile(l.suchkopf);
@@ -592,6 +600,12 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 
     for (qsizetype k = 1; k < l.bloecke.size(); ++k)
         zeile(l.bloecke.at(k));
+    // No browser runs the applets any more: our script plays them on canvases.
+    if (l.hatApplet) {
+        l.aktualisiereProgrammdatei(QStringLiteral("mmeffekte.js"));
+        zeile(QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q
+              + QStringLiteral("mmeffekte.js") + Q + QStringLiteral("></script>"));
+    }
     zeile(QStringLiteral("</body>"));
     zeile(QStringLiteral("</html>"));
 
@@ -609,6 +623,8 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 void installiereSeitenHtmlSchreiber()
 {
     setzeSeitenHtmlSchreiber(&schreibeSeitenHtml);
+    installiereSuchdateiErzeuger();
+    installiereHtmlMailSchritt();
 }
 
 QString Suchformular(qint32 Oben, qint32 Links)

@@ -4,6 +4,9 @@
 // around one block per element of the page, printed in stacking order so that later elements
 // lie above earlier ones. Texts become positioned paragraphs, pictures positioned images or
 // applets for their live effects, search boxes the search form, panoramas the panorama applet.
+// No browser of today runs applets and no class files ship: a page holding an applet ends its
+// body with the line that loads our effect script "mmeffekte.js" (data/), which plays every
+// applet of the page on a canvas from the applet's PARAMs. Pages without one do not change.
 //
 // The text is Windows-1252, every written item followed by CR LF; a character the code page
 // cannot hold is written as a numeric character reference, and file references are
@@ -16,8 +19,9 @@
 #include <QString>
 
 // Writes the HTML of the page in slot Seite to Dateiname, replacing an existing file. The files
-// the page refers to are copied or prepared beside it (html_picture_files.h), and the scripts and
-// applet classes it needs are copied from the program folder when the page's folder lacks them.
+// the page refers to are copied or prepared beside it (html_picture_files.h), and the scripts it
+// needs are copied from the program folder ("orbikbilder.js" only when the page's folder lacks
+// it, "mmeffekte.js" whenever the folder's copy differs from the program's).
 // Sets the album's HtmlZiel to the page's folder. True when the file was written.
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite);
 

@@ -6,12 +6,15 @@
 #include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
+#include "platform/app_paths.h"
 #include "platform/cp1252.h"
 
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +45,7 @@ protected:
     QString quellen; // pictures and files the pages refer to
     QString aus;     // the output folder of the HTML pages
     QStringList suchdateien;
+    QByteArray effektskript;
 
     void SetUp() override
     {
@@ -56,6 +60,10 @@ protected:
         QDir().mkpath(quellen);
         QDir().mkpath(aus);
         setzeSuchdateiErzeuger([this](const QString &ordner) { suchdateien << ordner; });
+        // The effect script, as the program folder is seeded with it.
+        effektskript = lies(apppaths::dataFolder() + QStringLiteral("mmeffekte.js"));
+        ASSERT_FALSE(effektskript.isEmpty());
+        schreibe(prog + QStringLiteral("mmeffekte.js"), effektskript);
     }
     void TearDown() override
     {
@@ -237,7 +245,9 @@ TEST_F(PageHtml, BlocksArePrintedInStackingOrderWhateverTheirKind)
     EXPECT_LT(pano, bild);
     EXPECT_LT(bild, text);
     EXPECT_FALSE(html.contains("geloescht"));
-    EXPECT_TRUE(html.endsWith("</span>\r\n\r\n</body>\r\n</html>\r\n")) << zeige(html);
+    // The last block; the panorama's applet brings the effect script after it.
+    EXPECT_TRUE(html.endsWith("</span>\r\n\r\n<script type=\"text/javascript\" src=\"mmeffekte.js\"></script>\r\n</body>\r\n</html>\r\n"))
+        << zeige(html);
 }
 
 TEST_F(PageHtml, TextsCarryTheirFontLinkAndShownText)
@@ -319,8 +329,6 @@ TEST_F(PageHtml, TextsOfTheDayAreValidJavaScript)
 TEST_F(PageHtml, RainSnowAndPanoPicturesBecomeApplets)
 {
     const int s = seite(QStringLiteral("Seite1"));
-    schreibe(prog + QStringLiteral("mmrain.class"), "rain");
-    schreibe(prog + QStringLiteral("mmpano.class"), "pano");
     schreibe(aus + QStringLiteral("mmpano.class"), "schon da");
     Album.HtmlJpegQualitaet = 0;
 
@@ -353,13 +361,86 @@ TEST_F(PageHtml, RainSnowAndPanoPicturesBecomeApplets)
         const QByteArray block = golden(g);
         EXPECT_TRUE(html.contains(block + "\r\n")) << g << "\n" << zeige(html);
     }
-    // The prepared copies have the shown size; the class files are copied once and never replaced.
+    // The prepared copies have the shown size; no class file is copied, and none is touched.
     EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbregen.jpg")).size(), QSize(300, 200));
     EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbschnee.png")).size(), QSize(300, 200));
     EXPECT_EQ(Album.HtmlJpegQualitaet, 90);
-    EXPECT_EQ(lies(aus + QStringLiteral("mmrain.class")), QByteArray("rain"));
+    EXPECT_EQ(QDir(aus).entryList({QStringLiteral("*.class")}), QStringList{QStringLiteral("mmpano.class")});
     EXPECT_EQ(lies(aus + QStringLiteral("mmpano.class")), QByteArray("schon da"));
+    EXPECT_EQ(html.count("<script type=\"text/javascript\" src=\"mmeffekte.js\"></script>"), 1);
     EXPECT_TRUE(meldungen.empty());
+}
+
+// A page with a live effect: its applet as it always was, the effect script line at the end of
+// the body, no class files and no message.
+TEST_F(PageHtml, APageWithARainPictureEndsWithTheEffectScript)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    Seitendaten[s].Titel = QStringLiteral("Regen");
+    BildTyp &r = neuesBild(s, 2);
+    r.Top = 20;
+    r.Left = 30;
+    r.Width = 300;
+    r.Height = 200;
+    r.Datei = bild(quellen + QStringLiteral("Regen.JPG"), 60, 40, "JPG");
+    r.Effektstring() = QStringLiteral("Rain,30,50,0,0,0");
+    neuerText(s, 1).Text = QStringLiteral("Wetter");
+    stapel(s, {{QStringLiteral("text"), 1}, {QStringLiteral("bild"), 1}});
+
+    const QByteArray html = seiteSchreiben(s, QStringLiteral("Regen.htm"));
+    EXPECT_EQ(html, golden("regenseite.htm")) << zeige(html);
+    EXPECT_TRUE(meldungen.empty());
+    const QStringList klassen = QDir(aus).entryList({QStringLiteral("*.class")});
+    EXPECT_TRUE(klassen.isEmpty()) << qPrintable(klassen.join(QLatin1Char(' ')));
+    EXPECT_EQ(lies(aus + QStringLiteral("mmeffekte.js")), effektskript);
+}
+
+// The effect script beside the pages is the program's: a copy of another version is replaced, a
+// planted link is replaced by the file and its target kept, and a program folder without the
+// script is reported while the page is still written.
+TEST_F(PageHtml, TheEffectScriptBesideThePageIsTheProgramsOwn)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    BildTyp &b = neuesBild(s, 1);
+    b.Width = 40;
+    b.Height = 30;
+    b.Datei = bild(quellen + QStringLiteral("see.png"), 20, 10);
+    b.Effektstring() = QStringLiteral("Lake,40,50,0,0,0");
+    stapel(s, {{QStringLiteral("bild"), 1}});
+    const QString kopie = aus + QStringLiteral("mmeffekte.js");
+    const QString fremd = prog + QStringLiteral("fremd.js");
+
+    struct Fall {
+        const char *name;
+        std::function<void()> vorher;
+    } faelle[] = {
+        {"none yet", [] {}},
+        {"the same", [&] { schreibe(kopie, effektskript); }},
+        {"older, same size", [&] { schreibe(kopie, QByteArray(effektskript.size(), 'x')); }},
+        {"longer", [&] { schreibe(kopie, effektskript + "// alt"); }},
+        {"planted link", [&] {
+             schreibe(fremd, "fremd");
+             QFile::remove(kopie);
+             QFile::link(fremd, kopie);
+         }},
+    };
+    for (const Fall &f : faelle) {
+        f.vorher();
+        const QByteArray html = seiteSchreiben(s);
+        EXPECT_TRUE(html.endsWith("\r\n<script type=\"text/javascript\" src=\"mmeffekte.js\"></script>\r\n</body>\r\n</html>\r\n"))
+            << f.name;
+        EXPECT_EQ(lies(kopie), effektskript) << f.name;
+        EXPECT_FALSE(QFileInfo(kopie).isSymLink()) << f.name;
+        EXPECT_TRUE(meldungen.empty()) << f.name;
+    }
+    EXPECT_EQ(lies(fremd), QByteArray("fremd"));
+
+    QFile::remove(prog + QStringLiteral("mmeffekte.js"));
+    QFile::remove(kopie);
+    const QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(html.contains("src=\"mmeffekte.js\"></script>\r\n</body>"));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("mmeffekte.js"))) << qPrintable(meldungen[0].text);
 }
 
 TEST_F(PageHtml, EffectNamesChooseTheAppletAfterTrimmingAndLowerCasing)
@@ -404,6 +485,8 @@ TEST_F(PageHtml, EffectNamesChooseTheAppletAfterTrimmingAndLowerCasing)
             EXPECT_TRUE(html.contains("<a href=\"x.htm\"><p><img src=\"a.png\" width=\"50\" height=\"40\" border=0></p></a>"))
                 << f.effekt << "\n" << zeige(html);
         EXPECT_FALSE(html.contains(f.fehlt)) << f.effekt;
+        // The effect script comes with the applet, and only with it.
+        EXPECT_EQ(html.contains("<applet"), html.contains("src=\"mmeffekte.js\"")) << f.effekt;
         if (*f.enthalten && b.Link.size()) {
             EXPECT_TRUE(html.contains("<PARAM NAME=URL VALUE=\"x.htm\">\r\n<PARAM NAME=target VALUE=\"_self\">\r\n"));
         }
@@ -485,7 +568,6 @@ TEST_F(PageHtml, APageWithoutSearchBoxesWritesNoSearchFiles)
 TEST_F(PageHtml, PanoramasListSixtyFiveValuesPerPicture)
 {
     Album.NurDateienOhneRelBezug = -1;
-    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
     const int s = seite(QStringLiteral("Seite1"));
     SeiteTyp &seite = Seitendaten[s];
     seite.Panoramen.redim(0, 2);
@@ -537,7 +619,9 @@ TEST_F(PageHtml, PanoramasListSixtyFiveValuesPerPicture)
     // The start zoom is normalised in the record; a deleted panorama is left alone.
     EXPECT_EQ(Seitendaten[s].Panoramen[1].Bilder[1].Zoomstart, QStringLiteral(" 200"));
     EXPECT_EQ(Seitendaten[s].Panoramen[2].Bilder[0].Zoomstart, QStringLiteral("7"));
-    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_TRUE(html.contains("</applet></div>\r\n\r\n<script type=\"text/javascript\" src=\"mmeffekte.js\"></script>\r\n</body>"));
+    EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("orbivu.class")));
+    EXPECT_TRUE(meldungen.empty());
     EXPECT_EQ(seiteSchreiben(s), html);
 }
 
@@ -583,22 +667,32 @@ TEST_F(PageHtml, AFileThatCannotBeCopiedIsReportedAndLeftOut)
     EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
 }
 
-TEST_F(PageHtml, FullPicturesInANewWindowBringTheirScriptAndViewer)
+TEST_F(PageHtml, FullPicturesInANewWindowBringTheirScript)
 {
     Album.VollbildNeuesFenster = -1;
-    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
-    schreibe(aus + QStringLiteral("orbikbilder.js"), "schon da");
+    const QByteArray skript = lies(apppaths::dataFolder() + QStringLiteral("orbikbilder.js"));
+    ASSERT_FALSE(skript.isEmpty());
+    schreibe(prog + QStringLiteral("orbikbilder.js"), skript);
     const int s = seite(QStringLiteral("Seite1"));
     QByteArray html = seiteSchreiben(s);
     EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n<script language=\"JavaScript1.1\" type=\"text/javascript\" "
                               "src=\"orbikbilder.js\">\r\n</script>\r\n\r\n</head>"))
         << zeige(html);
-    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_EQ(lies(aus + QStringLiteral("orbikbilder.js")), skript);
+    // No viewer class and no effect script on a page without applets.
+    EXPECT_EQ(QDir(aus).entryList(QDir::Files), QStringList{QStringLiteral("orbikbilder.js")} << QStringLiteral("seite.htm"));
+    EXPECT_FALSE(html.contains("mmeffekte"));
+    EXPECT_TRUE(meldungen.empty());
+
+    // A script already beside the page is kept.
+    schreibe(aus + QStringLiteral("orbikbilder.js"), "schon da");
+    seiteSchreiben(s);
     EXPECT_EQ(lies(aus + QStringLiteral("orbikbilder.js")), QByteArray("schon da"));
     EXPECT_TRUE(meldungen.empty());
 
     // A script the program folder lacks is reported at the first checkpoint; the page is written.
     QFile::remove(aus + QStringLiteral("orbikbilder.js"));
+    QFile::remove(prog + QStringLiteral("orbikbilder.js"));
     html = seiteSchreiben(s);
     EXPECT_TRUE(html.contains("src=\"orbikbilder.js\">"));
     ASSERT_EQ(meldungen.size(), 1u);
@@ -659,7 +753,6 @@ TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)
 TEST_F(PageHtml, PlantedLinksAreReplacedAndTheirTargetsKept)
 {
     Album.VollbildNeuesFenster = -1;
-    schreibe(prog + QStringLiteral("orbivu.class"), "viewer");
     schreibe(prog + QStringLiteral("orbikbilder.js"), "bilder");
     schreibe(prog + QStringLiteral("suchscr.js"), "var k = '<body>';");
     const int s = seite(QStringLiteral("Seite1"));
@@ -677,7 +770,13 @@ TEST_F(PageHtml, PlantedLinksAreReplacedAndTheirTargetsKept)
     schreibe(g.Datei, "GIF89a gleich");
     g.Link = quellen + QStringLiteral("Preise.pdf");
     schreibe(g.Link, "pdf");
-    stapel(s, {{QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}, {QStringLiteral("suchmaschine"), 1}});
+    p.Panoramen.redim(0, 1);
+    p.Panoramen[1].Ebene = 4;
+    p.Panoramen[1].BildAnzahl = -1;
+    stapel(s, {{QStringLiteral("bild"), 1},
+               {QStringLiteral("bild"), 2},
+               {QStringLiteral("suchmaschine"), 1},
+               {QStringLiteral("panorama"), 1}});
 
     // Each link points to a file of its own outside the folder; one of them holds the very bytes
     // of the file that is copied, one points nowhere, one to a folder.
@@ -685,7 +784,7 @@ TEST_F(PageHtml, PlantedLinksAreReplacedAndTheirTargetsKept)
     const QStringList namen = {QStringLiteral("Seite1.htm"), QStringLiteral("papier.png"),
                                QStringLiteral("MMThumbrahmen.png"), QStringLiteral("gleich.gif"),
                                QStringLiteral("preise.pdf"), QStringLiteral("suchscr.js"),
-                               QStringLiteral("orbivu.class"), QStringLiteral("orbikbilder.js")};
+                               QStringLiteral("mmeffekte.js"), QStringLiteral("orbikbilder.js")};
     QHash<QString, QByteArray> vorher;
     for (const QString &n : namen) {
         const QByteArray inhalt = n == QLatin1String("gleich.gif") ? QByteArray("GIF89a gleich") : "geheim " + n.toUtf8();
@@ -717,7 +816,7 @@ TEST_F(PageHtml, PlantedLinksAreReplacedAndTheirTargetsKept)
     }
     EXPECT_EQ(lies(aus + QStringLiteral("gleich.gif")), QByteArray("GIF89a gleich"));
     EXPECT_EQ(lies(aus + QStringLiteral("preise.pdf")), QByteArray("pdf"));
-    EXPECT_EQ(lies(aus + QStringLiteral("orbivu.class")), QByteArray("viewer"));
+    EXPECT_EQ(lies(aus + QStringLiteral("mmeffekte.js")), effektskript);
     EXPECT_EQ(lies(aus + QStringLiteral("orbikbilder.js")), QByteArray("bilder"));
     EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbrahmen.png")).size(), QSize(20, 15));
     EXPECT_TRUE(lies(aus + QStringLiteral("suchscr.js")).startsWith("var k = '<body background="));

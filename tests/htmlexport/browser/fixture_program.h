@@ -1,0 +1,44 @@
+#pragma once
+// What the exporters of the browser tests share: a fresh program folder of their own, seeded as
+// on a first start, the page HTML writer installed, and every message counted and printed to
+// stderr instead of shown.
+
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "htmlexport/page_html.h"
+#include "platform/app_paths.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+class FixtureProgramm {
+public:
+    FixtureProgramm(int &argc, char **argv)
+    {
+        if (!ordner.isValid())
+            return;
+        qputenv("MIRVOMIRVO_HOME", ordner.path().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        AppPfad = apppaths::programFolder();
+        apppaths::seedProgramFolder();
+        setzeMeldungsHandler([this](const QString &text, int, const QString &) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(text));
+            ++meldungen;
+            return 0;
+        });
+        installiereSeitenHtmlSchreiber();
+    }
+
+    bool bereit() const { return app != nullptr; }
+    QString pfad() const { return ordner.path(); }
+
+    int meldungen = 0;
+
+private:
+    QTemporaryDir ordner;
+    std::unique_ptr<QGuiApplication> app;
+};

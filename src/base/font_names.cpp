@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
+
 QString fontFamilyInUse(const QString &name)
 {
     if (name.trimmed().isEmpty())
@@ -36,4 +38,16 @@ bool isOtherFont(const QString &name, const QString &family)
         return false;
     return family.compare(name, Qt::CaseInsensitive) != 0
         && family.compare(fontFamilyInUse(name), Qt::CaseInsensitive) != 0;
+}
+
+QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen)
+{
+    // Beyond this the font system's metrics stop being sound.
+    constexpr qreal kGroessteSchrift = 12000.0;
+    QFont f = fontForName(Name);
+    f.setPointSizeF(std::clamp<qreal>(Groesse, 1.0, kGroessteSchrift));
+    f.setBold(Fett);
+    f.setItalic(Kursiv);
+    f.setUnderline(Unterstrichen);
+    return f;
 }

@@ -19,3 +19,7 @@ QFont fontForName(const QString &name);
 // Whether a family chosen from a list (`family`) is another font than the one a record names:
 // picking the family that already stands in for the name is no change of font.
 bool isOtherFont(const QString &name, const QString &family);
+
+// The font of a text element's label: the family that draws the record's font name here, the
+// size in points (kept within 1 to 12000), bold, italic and underline.
+QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen);

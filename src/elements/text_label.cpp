@@ -10,9 +10,6 @@
 
 namespace {
 
-// Beyond this the font system's metrics stop being sound.
-constexpr qreal kGroessteSchrift = 12000.0;
-
 // How far a box's right and bottom edges reach into the page at least.
 constexpr int kErreichbar = 5;
 
@@ -30,16 +27,6 @@ void holeInReichweite(TextTyp &Satz, Textelement *Label)
         if (Label)
             Label->move(Label->x(), Satz.Top);
     }
-}
-
-QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen)
-{
-    QFont f = fontForName(Name);
-    f.setPointSizeF(std::clamp<qreal>(Groesse, 1.0, kGroessteSchrift));
-    f.setBold(Fett);
-    f.setItalic(Kursiv);
-    f.setUnderline(Unterstrichen);
-    return f;
 }
 
 Textelement::Textelement(QWidget *parent)

@@ -5,6 +5,7 @@
 // breaks at its own line breaks (CR LF, CR or LF); with word wrap on it also breaks to fit the
 // label's width, which it then keeps, growing or shrinking downward only.
 
+#include "base/font_names.h"
 #include "elements/element_control.h"
 
 #include <QColor>
@@ -18,10 +19,6 @@ class Textelement;
 // the edge lies there, and likewise for its bottom edge and y = 5. The record's Left and Top
 // follow, and so does the label when there is one.
 void holeInReichweite(TextTyp &Satz, Textelement *Label);
-
-// The font of a text element's label: the family that draws the record's font name here
-// (base/font_names.h), the size in points (kept within 1 to 12000), bold, italic and underline.
-QFont textelementSchrift(const QString &Name, qint32 Groesse, bool Fett, bool Kursiv, bool Unterstrichen);
 
 class Textelement : public Elementsteuerelement {
     Q_OBJECT

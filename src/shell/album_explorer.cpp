@@ -9,6 +9,7 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "elements/dialog_look.h"
+#include "htmlexport/special_pages.h"
 
 #include <QAction>
 #include <QEvent>
@@ -69,13 +70,6 @@ void zeigeZustand(QTreeWidgetItem *k)
         k->setIcon(0, bild(k->isExpanded() ? "Album" : "AlbumZu"));
     else if (r == Knotenrolle::Vorlagen)
         k->setIcon(0, bild(k->isExpanded() ? "Vorlagen" : "VorlagenZu"));
-}
-
-// The names of the generated special pages, which no page may take or give up.
-bool IstSonderseite(const QString &Name)
-{
-    return Name == QLatin1String("Umschlag Hinten") || Name == QLatin1String("Umschlag Vorne")
-        || Name == QLatin1String("Inhalt") || Name == QLatin1String("Vorlage");
 }
 
 // Renames Alt to Neu without ever replacing another file. The failure is reported.

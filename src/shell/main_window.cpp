@@ -6,6 +6,7 @@
 #include "album/document_helpers.h"
 #include "album/recent_albums.h"
 #include "browser/picture_browser.h"
+#include "htmlexport/windows/special_pages_dialog.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
@@ -73,6 +74,8 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     m_menues = new MainMenuBar(this);
     setMenuBar(m_menues);
     ZeigeHtmlGenerator = [this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); };
+    SpezialseitenGenerieren = [this] { ::SpezialseitenGenerieren(this); };
+    ErzeugeInhaltsseiteJetzt = [] { ::ErzeugeInhaltsseiteJetzt(); };
     aktualisiereZusatzmenues();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMDI::zeigeMenueleiste);
 

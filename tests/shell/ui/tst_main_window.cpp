@@ -615,9 +615,10 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
-        for (QAction *a : {befehl(m, "mnuGenerieren"), befehl(m, "mnuVorlagen"), befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
+        for (QAction *a : {befehl(m, "mnuVorlagen"), befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
             QVERIFY(!a->isEnabled());
-        // The HTML album run comes with the main window.
+        // The HTML album run and the special pages come with the main window.
+        QVERIFY(befehl(m, "mnuGenerieren")->isEnabled());
         QVERIFY(befehl(m, "mnuHTMLGenerieren")->isEnabled());
         QVERIFY(befehl(m, "mnuHtmlAlbumForMail")->isEnabled());
 

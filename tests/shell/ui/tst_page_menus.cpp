@@ -165,7 +165,7 @@ private Q_SLOTS:
             "  mnuEinfSuchmaschine|&Suchmaschine||",
             "mnuExtras|E&xtras||",
             "  mnuWizzard|&Wizzard ... ||",
-            "  mnuGenerieren|Spezial&seiten generieren||off",
+            "  mnuGenerieren|Spezial&seiten generieren||",
             "  mnuHTMLGenerieren|&HTMLAlbum generieren||",
             "  mnuHtmlAlbumForMail|HTMLAlbum &Mail||",
             "  mnuVorlagen|Vor&lagen ...||off",

@@ -1,0 +1,265 @@
+#include "album/album_documents.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "elements/button_faces.h"
+#include "elements/core/stacking_controls.h"
+#include "elements/text_label.h"
+#include "htmlexport/windows/special_pages_dialog.h"
+#include "main_window_fixture.h"
+#include "modal_helper.h"
+#include "platform/app_paths.h"
+#include "platform/rounding.h"
+#include "shell/main_tool_bar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <set>
+
+using namespace hauptfenstertest;
+using modalhelper::wennOffen;
+
+class TstSpecialPages : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder rekorder;
+
+    static QStringList namen()
+    {
+        QStringList n;
+        for (int i = 1; i <= Album.Seitenanzahl; ++i)
+            n << Album.Seiten[i].Name;
+        return n;
+    }
+    static int slotVon(const QString &name)
+    {
+        for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+            if (Album.Seiten[i].Name == name)
+                return Album.Seiten[i].Fensterindex;
+        }
+        return 0;
+    }
+    static void klicke(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
+    static QList<QCheckBox *> kaesten(FrmGenerator &d)
+    {
+        return {d.ChkAlbumUmVorne, d.ChkUmHinten, d.chkBildIndex, d.ChkInhalt, d.chkSuchseite};
+    }
+    // The page's window shows every live text, and its stacking list names every live element once.
+    static void pruefeSeite(int s)
+    {
+        const SeiteTyp &seite = Seitendaten[s];
+        frmNotePad *w = SeitenfensterVon(s);
+        QVERIFY(w);
+        std::multiset<std::pair<int, int>> lebend, genannt;
+        for (qint32 i = 1; seite.Texte.allocated && i <= seite.Texte.ubound(); ++i) {
+            if (seite.Texte[i].Frei == 0) {
+                lebend.insert({int(Elementart::Text), i});
+                QVERIFY(w->Label1(i) && w->Label1(i)->isVisibleTo(w));
+                QCOMPARE(w->Label1(i)->Caption(), seite.Texte[i].Text);
+            }
+        }
+        for (qint32 i = 1; seite.Suchmaschinen.allocated && i <= seite.Suchmaschinen.ubound(); ++i) {
+            if (seite.Suchmaschinen[i].Frei == 0)
+                lebend.insert({int(Elementart::Suchmaschine), i});
+        }
+        for (qint32 i = 1; seite.Bilder.allocated && i <= seite.Bilder.ubound(); ++i) {
+            if (seite.Bilder[i].Frei == 0)
+                lebend.insert({int(Elementart::Bild), i});
+        }
+        for (qint32 p = 1; p <= seite.Ebenen.ubound(); ++p)
+            genannt.insert({int(*artAusWort(seite.Ebenen[p].Art)), seite.Ebenen[p].Index});
+        QVERIFY(lebend == genannt);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        apppaths::seedProgramFolder();
+        rekorder.installiere();
+        LadeStandards();
+    }
+    void cleanup()
+    {
+        FrmGenerator::setzeBildindexgenerator({});
+        Meldungsrekorder::entferne();
+    }
+
+    void anAlbumNeverSavedGetsTheHintAndNoDialog()
+    {
+        Album.Datei.clear();
+        SpezialseitenGenerieren(nullptr);
+        QCOMPARE(rekorder.meldungen.size(), std::size_t(1));
+        QCOMPARE(rekorder.meldungen[0].text,
+                 QStringLiteral("Spezialseiten können erst nach dem Speichern des Albums generiert werden.\r"
+                                "Bitte speichern Sie einmal das Album.\r"
+                                "Generierte Dateien werden in das gleiche Verzeichnis gelegt."));
+        QCOMPARE(rekorder.meldungen[0].style, meldung::Information);
+        QCOMPARE(rekorder.meldungen[0].title, QStringLiteral("Hinweis"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aSavedAlbumOpensTheDialogWithEveryBoxTicked()
+    {
+        Album.Datei = QStringLiteral("Reise.apr");
+        bool geprueft = false;
+        wennOffen<FrmGenerator>([&geprueft](FrmGenerator *d) {
+            geprueft = d->windowTitle() == QLatin1String("MirvoMirvo - Generator") && d->isModal();
+            for (QCheckBox *c : kaesten(*d))
+                geprueft = geprueft && c->isChecked();
+            geprueft = geprueft && d->OptInhaltAnfang->isChecked() && !d->OptInhaltEnde->isChecked();
+            // No picture index generator yet: its box is disabled.
+            geprueft = geprueft && !d->chkBildIndex->isEnabled() && d->ChkInhalt->isEnabled();
+            klicke(d->Abbrechen);
+        });
+        SpezialseitenGenerieren(nullptr);
+        QVERIFY(geprueft);
+        QVERIFY(rekorder.meldungen.empty());
+    }
+
+    void theLabelsActOnTheirBoxesAndTheContentsBoxOnThePositions()
+    {
+        FrmGenerator d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QList<std::pair<QLabel *, QCheckBox *>> paare = {
+            {d.Label2, d.ChkAlbumUmVorne}, {d.Label3, d.ChkUmHinten}, {d.Label5, d.ChkInhalt}, {d.Label8, d.chkSuchseite}};
+        for (const auto &[label, kasten] : paare) {
+            klicke(label);
+            QVERIFY2(!kasten->isChecked(), qPrintable(label->objectName()));
+            klicke(label);
+            QVERIFY(kasten->isChecked());
+        }
+        // Clearing the contents box, by the box or its label, disables both positions.
+        for (QWidget *w : {static_cast<QWidget *>(d.ChkInhalt), static_cast<QWidget *>(d.Label5)}) {
+            klicke(w);
+            QVERIFY(!d.ChkInhalt->isChecked());
+            QVERIFY(!d.OptInhaltAnfang->isEnabled() && !d.OptInhaltEnde->isEnabled());
+            // The position labels still choose.
+            klicke(d.Label7);
+            QVERIFY(d.OptInhaltEnde->isChecked() && !d.OptInhaltAnfang->isChecked());
+            klicke(d.Label6);
+            QVERIFY(d.OptInhaltAnfang->isChecked());
+            klicke(w);
+            QVERIFY(d.OptInhaltAnfang->isEnabled() && d.OptInhaltEnde->isEnabled());
+        }
+        // No help file ships: the help button says so.
+        klicke(d.cmdHilfe);
+        QCOMPARE(rekorder.meldungen.size(), std::size_t(1));
+        QCOMPARE(rekorder.meldungen[0].title, QStringLiteral("Hilfe"));
+        // Esc is Abbrechen.
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+
+    void okWithEveryBoxClearedChangesNothing()
+    {
+        Album.Datei = QStringLiteral("Reise.apr");
+        QVERIFY(NeueSeite(QStringLiteral("a"), false, true) > 0);
+        Album.Geaendert = 0;
+        const AlbumTyp album = Album;
+        const auto daten = Seitendaten;
+        int index = 0;
+        FrmGenerator::setzeBildindexgenerator([&index](bool) { ++index; });
+        FrmGenerator d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        for (QCheckBox *c : kaesten(d))
+            c->setChecked(false);
+        // Enter presses OK.
+        QTest::keyClick(&d, Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        QVERIFY(Album == album);
+        QVERIFY(Seitendaten == daten);
+        QCOMPARE(index, 0);
+        QVERIFY(rekorder.meldungen.empty());
+    }
+
+    void okRunsTheIndexFirstWithThePositionChosen()
+    {
+        Album.Datei = QStringLiteral("Reise.apr");
+        QVERIFY(NeueSeite(QStringLiteral("a"), false, true) > 0);
+        QList<bool> laeufe;
+        QStringList seitenBeimIndex;
+        FrmGenerator::setzeBildindexgenerator([&](bool AnDenAnfang) {
+            laeufe << AnDenAnfang;
+            seitenBeimIndex = namen();
+        });
+        FrmGenerator d;
+        QVERIFY(d.chkBildIndex->isEnabled());
+        d.OptInhaltEnde->setChecked(true);
+        d.OK_Click(); // never shown, as the wizard does
+        QCOMPARE(laeufe, QList<bool>{false});
+        QCOMPARE(seitenBeimIndex, QStringList{QStringLiteral("a")});
+        QCOMPARE(namen(), (QStringList{"Umschlag Vorne", "a", "Inhalt", "Suchen", "Umschlag Hinten"}));
+    }
+
+    void theCommandMakesThePagesInTheirWindowsAndEndsPlayMode()
+    {
+        beginneMitSeiten(rekorder);
+        frmMDI *m = starteMitSeite();
+        QVERIFY(m);
+        Album.Datei = QStringLiteral("Reise.apr");
+        Album.Verzeichnis = testenv::root();
+        Album.TextFormate.Ueberschrift = SchriftFormat{0, QString(), 0, 0, 0, 0};
+        for (const char *n : {"p2", "p3"})
+            QVERIFY(NeueSeite(QLatin1String(n), false) > 0);
+        m->Toolbar1_ButtonClick(m->mainToolBar()->Button(21));
+        QVERIFY(Spielmodus);
+
+        bool spielte = true;
+        wennOffen<FrmGenerator>([&spielte](FrmGenerator *d) {
+            spielte = Spielmodus;
+            klicke(d->OK);
+        });
+        QAction *befehl = m->findChild<QAction *>(QStringLiteral("mnuGenerieren"));
+        QVERIFY(befehl && befehl->isEnabled());
+        befehl->trigger();
+        QVERIFY(!spielte);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(namen(), (QStringList{"Umschlag Vorne", "Inhalt", "Seite1", "p2", "p3", "Suchen", "Umschlag Hinten"}));
+        for (const QString &name : {QStringLiteral("Umschlag Vorne"), QStringLiteral("Inhalt"), QStringLiteral("Suchen"),
+                                    QStringLiteral("Umschlag Hinten")}) {
+            const int s = slotVon(name);
+            frmNotePad *w = SeitenfensterVon(s);
+            QVERIFY2(w, qPrintable(name));
+            QCOMPARE(w->windowTitle(), name);
+            QCOMPARE(w->mnuSeiteEntfernen->text().remove(QLatin1Char('&')), name + QStringLiteral(" entfernen"));
+            QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+            pruefeSeite(s);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The redraw measured the entries; each still starts 20 pixels below the one before as the
+        // generator measured it.
+        const SeiteTyp &inhalt = Seitendaten[slotVon(QStringLiteral("Inhalt"))];
+        QList<const TextTyp *> eintraege;
+        for (qint32 i = 1; i <= inhalt.Texte.ubound(); ++i)
+            eintraege << &inhalt.Texte[i];
+        QCOMPARE(eintraege.size(), 4);
+        QCOMPARE(eintraege[0]->Schrift.Name, QStringLiteral("Arial"));
+        QCOMPARE(eintraege[0]->Schrift.Groesse, 9);
+        for (int k = 1; k < 4; ++k) {
+            QCOMPARE(eintraege[k]->Left, qint16(60));
+            QCOMPARE(eintraege[k]->Top, qint16(eintraege[k - 1]->Top + RundeGerade(eintraege[k - 1]->Height * 1.1) + 20));
+        }
+
+        // The contents button's shortcut in play mode ends play mode and puts the page back at the start.
+        VerschiebeSeite(2, Album.Seitenanzahl);
+        m->Toolbar1_ButtonClick(m->mainToolBar()->Button(21));
+        QVERIFY(Spielmodus);
+        rekorder.antworten = {meldung::Ja};
+        m->ErzeugeInhaltsseiteJetzt();
+        QVERIFY(!Spielmodus);
+        QVERIFY(m->mainToolBar()->Button(21)->isEnabled() && !m->mainToolBar()->Button(22)->isEnabled());
+        QCOMPARE(namen().mid(0, 2), (QStringList{"Umschlag Vorne", "Inhalt"}));
+        beendeMitSeiten();
+    }
+};
+
+MM_QTEST_REGISTER(tst_special_pages, TstSpecialPages)
+#include "tst_special_pages.moc"

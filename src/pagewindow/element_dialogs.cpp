@@ -4,6 +4,7 @@
 #include "base/chosen_files.h"
 #include "base/meldung.h"
 #include "base/text_fitting.h"
+#include "dialogs/background_dialog.h"
 #include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/text_dialog.h"
@@ -30,6 +31,7 @@ Elementdialoge standarddialoge()
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
     d.Navigation = zeigeNavigationsdialog;
+    d.Hintergrund = zeigeHintergrunddialog;
     return d;
 }
 
@@ -155,6 +157,18 @@ void zeigeNavigationsdialog(frmNotePad &Fenster)
                 fenster->NeuZeichnen();
         },
         &Fenster);
+    zeigeModal(dialog);
+}
+
+void zeigeHintergrunddialog(frmNotePad &Fenster)
+{
+    Hintergrunddienste dienste;
+    dienste.WaehleMediendatei = [] { return hauptfenster().WaehleMediendatei(); };
+    dienste.ZeigeFarbDialog = [](qint32 &Farbe) { return hauptfenster().ZeigeFarbDialog(Farbe); };
+    dienste.ZeigeMusikDialog = [](const QString &Startordner, int FilterIndex) {
+        return hauptfenster().ZeigeMusikDialog(Startordner, FilterIndex);
+    };
+    FrmFrageHintergrund dialog(Fenster.Tag(), std::move(dienste), &Fenster);
     zeigeModal(dialog);
 }
 

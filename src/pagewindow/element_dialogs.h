@@ -14,9 +14,10 @@
 //    none); the record takes the two flags, and its size becomes the picture's own with
 //    Originalgroesse, else with Proportional the largest of the picture's proportions inside the
 //    record's Width x Height, else stays. A file that cannot be taken leaves Datei empty.
-//  - page background: none; its menu item stays disabled.
 // The navigation buttons dialog (dialogs/navigation_dialog.h) serves from the start too; its OK
-// rebuilds the window.
+// rebuilds the window. So does the page background dialog (dialogs/background_dialog.h, with
+// the main window's picture chooser, colour and music dialogs); its OK renews the window's
+// background.
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
 //
@@ -39,20 +40,22 @@ struct Elementdialoge {
     std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden;
     std::function<void(frmNotePad &Fenster, int Element)> Text;
     std::function<void(frmNotePad &Fenster, int Element)> Panorama;
-    // Empty until installed.
     std::function<void(frmNotePad &Fenster)> Hintergrund;
     std::function<void(frmNotePad &Fenster)> Navigation;
 };
 
 // The dialogs installed; assign a member to install a dialog.
 Elementdialoge &elementdialoge();
-// The dialogs as they are at start: the text, panorama and navigation dialogs and the stand-in.
+// The dialogs as they are at start: the text, panorama, navigation and background dialogs and the
+// stand-in.
 void setzeElementdialogeZurueck();
 
 // The text dialog for element Element of the window's page, modal.
 void zeigeTextdialog(frmNotePad &Fenster, int Element);
 // The navigation buttons dialog for the window's page, modal.
 void zeigeNavigationsdialog(frmNotePad &Fenster);
+// The page background dialog for the window's page, modal.
+void zeigeHintergrunddialog(frmNotePad &Fenster);
 // The panorama dialog for element Element of the window's page, modal.
 void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 

@@ -153,15 +153,21 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
         Schriftwerte.Groesse = RundeGerade(f.pointSizeF());
 }
 
-qint32 ZeigeFarbDialog(qint32 &Farbe)
+bool waehleFarbe(qint32 &Farbe)
 {
     const QColor start(Farbe & 0xFF, (Farbe >> 8) & 0xFF, (Farbe >> 16) & 0xFF);
     QColorDialog dlg(start, dialogBesitzer());
     if (dlg.exec() != QDialog::Accepted)
-        return Farbe;
+        return false;
     const QColor c = dlg.selectedColor();
     if (!c.isValid())
-        return Farbe;
+        return false;
     Farbe = qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
+    return true;
+}
+
+qint32 ZeigeFarbDialog(qint32 &Farbe)
+{
+    waehleFarbe(Farbe);
     return Farbe;
 }

@@ -53,3 +53,5 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte);
 // Colour dialog starting at `Farbe` (&HBBGGRR). A choice is written to Farbe and returned;
 // a cancel returns Farbe unchanged.
 qint32 ZeigeFarbDialog(qint32 &Farbe);
+// The same, telling whether a colour was chosen.
+bool waehleFarbe(qint32 &Farbe);

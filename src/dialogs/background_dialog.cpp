@@ -103,6 +103,20 @@ QString nummeriert(const QString &Datei, int k)
     return stamm + QLatin1Char('_') + QString::number(k) + endung;
 }
 
+// Four colour patches, the picture of the colour button.
+QImage farbfelder()
+{
+    QImage img(24, 24, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(0, 0, 12, 12, QColor(0xD0, 0x30, 0x30));
+    p.fillRect(12, 0, 12, 12, QColor(0x30, 0xA0, 0x30));
+    p.fillRect(0, 12, 12, 12, QColor(0x30, 0x50, 0xD0));
+    p.fillRect(12, 12, 12, 12, QColor(0xE8, 0xC8, 0x30));
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.drawRect(0, 0, 23, 23);
+    return img;
+}
+
 void stoppeMusik()
 {
     if (Mediensteuerung *m = spieldienste().MMControl1())
@@ -155,7 +169,6 @@ void Hintergrundvorschau::paintEvent(QPaintEvent *)
         p.setClipping(false);
     }
     // A sunken border.
-    style()->drawPrimitive(QStyle::PE_Frame, nullptr, &p, this);
     p.setPen(palette().color(QPalette::Dark));
     p.drawLine(0, 0, width() - 1, 0);
     p.drawLine(0, 0, 0, height() - 1);
@@ -209,9 +222,7 @@ void FrmFrageHintergrund::baueSteuerelemente()
     PicHintergrund->setGeometry(12, 22, 236, 188);
     const QImage ordner = style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(24).toImage();
     CmdSuchen = bildknopf(QStringLiteral("CmdSuchen"), QStringLiteral("Suchen"), ordner, QRect(270, 22, 100, 50), Frame2);
-    QImage farben = Fensterbild(QStringLiteral("Color"));
-    if (farben.isNull())
-        farben = style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(24).toImage();
+    const QImage farben = farbfelder();
     CmdColor = bildknopf(QStringLiteral("CmdColor"), QStringLiteral("Color"), farben, QRect(270, 80, 100, 50), Frame2);
     chkAlleSeiten = kasten(QStringLiteral("chkAlleSeiten"), QStringLiteral("Alle Seiten"), QPoint(270, 150), Frame2);
     chkKopieren = kasten(QStringLiteral("chkKopieren"), QStringLiteral("Kopieren"), QPoint(270, 176), Frame2);

@@ -4,9 +4,14 @@
 // beats is the longest time the event loop was held (goal: under 50 ms), the whole run's wall
 // time the other figure (goal: under 10 s). Picture copies are left aside: the pages have no
 // background picture and no buttons. With "--bilder" they keep the template's background and
-// buttons, which every page copies or finds beside it.
+// buttons, which every page copies or finds beside it. With "--mail" the run is the mail
+// variant, whose last step packs the album into its archive.
 //
-//   mm_bench_html_album [--bilder] [--seiten N]
+// After the run the files of the output folder are packed once more by our zip writer and by
+// Debian's zip ("zip -9 -q -r", installed for the benchmark only), one after the other: the
+// times (median of five turns each) and sizes of the two archives (goal: ours within 20 % of zip's).
+//
+//   mm_bench_html_album [--bilder] [--mail] [--seiten N]
 
 #include "../tests/htmlexport/generated_album.h"
 
@@ -14,11 +19,16 @@
 #include "base/meldung.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
+#include "platform/zip_files.h"
 #include "shell/html_generator_window.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,10 +40,13 @@
 int main(int argc, char **argv)
 {
     bool bilder = false;
+    bool mail = false;
     int n = 200;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bilder") == 0)
             bilder = true;
+        else if (std::strcmp(argv[i], "--mail") == 0)
+            mail = true;
         else if (std::strcmp(argv[i], "--seiten") == 0 && i + 1 < argc)
             n = std::max(1, std::atoi(argv[++i]));
     }
@@ -103,7 +116,8 @@ int main(int argc, char **argv)
     std::vector<qint64> schritte;
     qint64 vorigerSchritt = 0;
 
-    FrmHTMLGenerator fenster(false);
+    Album.StandardMailOeffnen = 0;
+    FrmHTMLGenerator fenster(mail);
     if (!fenster.Form_Load())
         return 1;
     QObject::connect(&fenster, &FrmHTMLGenerator::schrittGetan, [&](int) {
@@ -118,8 +132,9 @@ int main(int argc, char **argv)
     herz.stop();
 
     auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("pages: %d, pictures: %s, steps: %zu, completed: %s, messages: %d\n", n, bilder ? "template's" : "none",
-                schritte.size(), ergebnis == QDialog::Accepted ? "yes" : "no", meldungen);
+    std::printf("pages: %d, pictures: %s, run: %s, steps: %zu, completed: %s, messages: %d\n", n,
+                bilder ? "template's" : "none", mail ? "mail" : "plain", schritte.size(),
+                ergebnis == QDialog::Accepted ? "yes" : "no", meldungen);
     std::printf("whole run: %.1f ms (goal < 10000 ms)\n", ms(gesamt));
     if (schritte.size() == std::size_t(n) + 2) {
         std::vector<qint64> seiten(schritte.begin(), schritte.begin() + n);
@@ -129,5 +144,55 @@ int main(int argc, char **argv)
                     ms(seiten[seiten.size() / 2]), ms(seiten.back()), ms(schritte[std::size_t(n)]));
     }
     std::printf("longest gap between heartbeats of 5 ms: %.2f ms (goal < 50 ms)\n", ms(laengsteLuecke));
+    if (mail && schritte.size() == std::size_t(n) + 2)
+        std::printf("mail step (archive written off the window thread): %.1f ms\n", ms(schritte.back()));
+
+    // The output folder's files packed by both writers.
+    const QString ordner = aus + QLatin1Char('/');
+    QStringList dateien;
+    for (QDirIterator it(ordner, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString d = it.next();
+        if (!d.endsWith(QLatin1String(".zip")))
+            dateien << d;
+    }
+    dateien.sort();
+    const QString unser = tmp.path() + QStringLiteral("/unser.zip");
+    const QString fremd = tmp.path() + QStringLiteral("/zip.zip");
+    QStringList relativ;
+    for (const QString &d : dateien)
+        relativ << d.mid(ordner.size());
+    // Five turns each, alternating; the medians count.
+    std::vector<qint64> zeitenUnser, zeitenZip;
+    ZipErgebnis e;
+    bool zipOk = true;
+    QString zipFehler;
+    for (int runde = 0; runde < 5; ++runde) {
+        QFile::remove(fremd);
+        QElapsedTimer z;
+        z.start();
+        e = ZipFiles(dateien, unser, ordner, QString(), 0);
+        zeitenUnser.push_back(z.nsecsElapsed());
+        QProcess zip;
+        zip.setWorkingDirectory(ordner);
+        z.restart();
+        zip.start(QStringLiteral("zip"), QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-r"), fremd} + relativ);
+        zipOk = zipOk && zip.waitForFinished(600000) && zip.exitCode() == 0;
+        zeitenZip.push_back(z.nsecsElapsed());
+        if (!zipOk)
+            zipFehler = QString::fromLocal8Bit(zip.readAllStandardError());
+    }
+    std::sort(zeitenUnser.begin(), zeitenUnser.end());
+    std::sort(zeitenZip.begin(), zeitenZip.end());
+    const qint64 tUnser = zeitenUnser[2];
+    const qint64 tZip = zeitenZip[2];
+    if (e.art != ZipErgebnis::Art::Geschrieben || !zipOk) {
+        std::printf("archive comparison failed: ours %s, zip %s\n", qPrintable(e.fehler), zipOk ? "ok" : qPrintable(zipFehler));
+        return 1;
+    }
+    const double gUnser = double(QFileInfo(unser).size()), gZip = double(QFileInfo(fremd).size());
+    std::printf("archive of %lld files (median of 5): ours %.1f ms, %.0f bytes; zip -9 -q -r %.1f ms, %.0f bytes; time ratio %.2f, "
+                "size ratio %.3f (goal: within 20 %%)\n",
+                static_cast<long long>(dateien.size()), ms(tUnser), gUnser, ms(tZip), gZip, double(tUnser) / double(tZip),
+                gUnser / gZip);
     return ergebnis == QDialog::Accepted ? 0 : 1;
 }

@@ -12,8 +12,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   shared-mime-info desktop-file-utils xdg-utils
+  unzip zip
   nodejs chromium
   xvfb xauth
+  # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
+  libvips-tools
 )
 
 # Node packages of the browser tests, installed with npm into build/node of the source tree

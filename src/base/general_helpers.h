@@ -45,6 +45,11 @@ void SplitByChars(QStringList &Teile, qint32 &Anzahl, const QString &Text, const
                   const QString &Trenner4 = QString(), const QString &Trenner5 = QString(),
                   const QString &Trenner6 = QString(), const QString &Trenner7 = QString());
 
+// The number at the start of a text, as the album's number fields have always been read:
+// leading blanks skipped, an optional sign, digits with "." as decimal point and an optional
+// exponent; 0 when the text does not start with a number.
+double ZahlAmAnfang(const QString &Text);
+
 // Cleans what was typed into a numeric text box (leading zeros, characters other than digits and
 // a leading minus) and keeps it within Min..Max, telling the user (when Melden) through Meldung.
 // An empty result becomes Min, or "0" when Min is the smallest Long (no lower limit).

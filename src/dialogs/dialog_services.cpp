@@ -10,6 +10,18 @@ Dialoglaeufer &dialoglaeufer()
     return laeufer;
 }
 
+Farbwahl &farbwahl()
+{
+    static Farbwahl wahl;
+    return wahl;
+}
+
+Texturvorschau &texturvorschau()
+{
+    static Texturvorschau vorschau;
+    return vorschau;
+}
+
 } // namespace
 
 int zeigeModal(QDialog &Dialog)
@@ -22,4 +34,27 @@ int zeigeModal(QDialog &Dialog)
 void setzeDialoglaeufer(Dialoglaeufer Laeufer)
 {
     dialoglaeufer() = std::move(Laeufer);
+}
+
+std::optional<qint32> waehleFarbe(qint32 Farbe)
+{
+    if (farbwahl())
+        return farbwahl()(Farbe);
+    return std::nullopt;
+}
+
+void setzeFarbwahl(Farbwahl Wahl)
+{
+    farbwahl() = std::move(Wahl);
+}
+
+void zeigeTexturvorschau(QWidget *Ziel, const QString &Datei)
+{
+    if (Ziel && texturvorschau())
+        texturvorschau()(Ziel, Datei);
+}
+
+void setzeTexturvorschau(Texturvorschau Vorschau)
+{
+    texturvorschau() = std::move(Vorschau);
 }

@@ -7,12 +7,29 @@
 
 #include "playmode/play_mode.h"
 
+#include <QtGlobal>
+
 #include <functional>
+#include <optional>
 
 class QDialog;
+class QString;
+class QWidget;
 
 // Runs the dialog modally and returns its result (QDialog::Accepted or QDialog::Rejected).
 int zeigeModal(QDialog &Dialog);
 using Dialoglaeufer = std::function<int(QDialog &Dialog)>;
 // Installs the way modal dialogs run; an empty function restores QDialog::exec.
 void setzeDialoglaeufer(Dialoglaeufer Laeufer);
+
+// The colour dialog starting at Farbe (&HBBGGRR): the colour chosen, or none when it was
+// cancelled. Until the main window installs its dialog every choice is cancelled.
+std::optional<qint32> waehleFarbe(qint32 Farbe);
+using Farbwahl = std::function<std::optional<qint32>(qint32 Farbe)>;
+void setzeFarbwahl(Farbwahl Wahl);
+
+// Tiles the picture of Datei over the box Ziel, which is cleared first (a picture that cannot
+// be read leaves it cleared). Until the main window installs its tiling nothing happens.
+void zeigeTexturvorschau(QWidget *Ziel, const QString &Datei);
+using Texturvorschau = std::function<void(QWidget *Ziel, const QString &Datei)>;
+void setzeTexturvorschau(Texturvorschau Vorschau);

@@ -20,6 +20,9 @@ public:
     void setAktiv(bool An);
 
     QString suchtext() const;
+    // The case flag of a search: false searches without regard to letter case.
+    bool CheckGrossKlein() const { return m_grossKlein; }
+    void setCheckGrossKlein(bool An) { m_grossKlein = An; }
     QLineEdit *textfeld() const { return m_text; }
     QPushButton *suchknopf() const { return m_knopf; }
 
@@ -36,6 +39,7 @@ protected:
 
 private:
     bool m_aktiv = true;
+    bool m_grossKlein = false;
     QLineEdit *m_text;
     QPushButton *m_knopf;
     Qt::MouseButtons m_gedrueckt; // pressed on the box and not yet released

@@ -9,6 +9,7 @@
 #include "htmlexport/album_menu_files.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
+#include "htmlexport/search_database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +94,11 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     m_ordner = mitSchraegstrich(Antwort);
     QDir().mkpath(m_ordner);
     Schritt = 0;
+    m_abbruch = false;
+    beginneSuchdateiLauf([this] {
+        if (Zwischendurch)
+            Zwischendurch();
+    });
     Dateiliste = QStringList{QString()};
     setzeKopierAntwortenZurueck();
     vergissVorbereiteteKopien();
@@ -145,7 +151,7 @@ void HtmlGeneratorLauf::naechsterSchritt()
     else if (Schritt == n + 1)
         schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch);
     else if (m_mail && mailSchritt())
-        mailSchritt()(m_ordner, Dateiliste);
+        mailSchritt()(*this);
 }
 
 void HtmlGeneratorLauf::seitenschritt(int i)
@@ -180,6 +186,7 @@ void HtmlGeneratorLauf::beende()
     if (!m_laeuft)
         return;
     m_laeuft = false;
+    beendeSuchdateiLauf();
     // The page writer sets HtmlZiel for every page; a mail run leaves the plain run's folder.
     if (m_mail) {
         Album.HtmlZiel = AltHtmlZiel;

@@ -15,10 +15,12 @@
 
 #include <functional>
 
-// What the mail step does with the written files (the mail archive installs it): Ordner is the
-// output folder ending with '/', Dateiliste the run's file list, which it may complete. Until one
-// is installed the mail step writes nothing.
-using HtmlMailSchritt = std::function<void(const QString &Ordner, QStringList &Dateiliste)>;
+class HtmlGeneratorLauf;
+
+// What the mail step does with the written files (the mail archive installs it): it may complete
+// the run's Dateiliste; the output folder is the run's ordner(). Until one is installed the mail
+// step writes nothing.
+using HtmlMailSchritt = std::function<void(HtmlGeneratorLauf &Lauf)>;
 void setzeHtmlMailSchritt(HtmlMailSchritt Schritt);
 
 class HtmlGeneratorLauf {
@@ -64,8 +66,15 @@ public:
     // Ends the run: a mail run gives the album its own settings back. Harmless when repeated.
     void beende();
 
-    // Called between the files of the menu step (the progress window lets its events through).
+    // Called between the files of the menu step and while the mail step waits for its archive
+    // (the progress window lets its events through).
     std::function<void()> Zwischendurch;
+    // The share of the current step done, 0 to 1, where a step reports it (the mail archive).
+    std::function<void(double Anteil)> Teilfortschritt;
+
+    // Asks the step under way to stop (the progress window's "Abbrechen"); the run ends after it.
+    void brecheAb() { m_abbruch = true; }
+    bool abbruchVerlangt() const { return m_abbruch || !m_laeuft; }
 
     // The file list (see setzeDateilisteneintrag): entry i for page i, then the menu step's.
     QStringList Dateiliste;
@@ -75,6 +84,7 @@ private:
 
     bool m_mail = false;
     bool m_laeuft = false;
+    bool m_abbruch = false;
     QString m_ordner;
     // The album's settings that a mail run changes, kept for its end.
     qint16 AltHTMLverkleinern = 0;

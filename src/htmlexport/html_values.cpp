@@ -182,49 +182,6 @@ QString jsZeichenkette(const QString &Text)
     return t;
 }
 
-double ZahlAmAnfang(const QString &Text)
-{
-    qsizetype i = 0;
-    const qsizetype n = Text.size();
-    while (i < n && (Text.at(i) == QLatin1Char(' ') || Text.at(i) == QLatin1Char('\t')))
-        ++i;
-    QByteArray zahl;
-    if (i < n && (Text.at(i) == QLatin1Char('+') || Text.at(i) == QLatin1Char('-')))
-        zahl += char(Text.at(i++).unicode());
-    bool ziffern = false;
-    auto leseZiffern = [&] {
-        while (i < n && Text.at(i).unicode() >= '0' && Text.at(i).unicode() <= '9') {
-            zahl += char(Text.at(i++).unicode());
-            ziffern = true;
-        }
-    };
-    leseZiffern();
-    if (i < n && Text.at(i) == QLatin1Char('.')) {
-        zahl += '.';
-        ++i;
-        leseZiffern();
-    }
-    if (!ziffern)
-        return 0.0;
-    // An exponent counts only when digits follow it.
-    if (i < n && QStringLiteral("eEdD").contains(Text.at(i))) {
-        qsizetype j = i + 1;
-        QByteArray exponent("e");
-        if (j < n && (Text.at(j) == QLatin1Char('+') || Text.at(j) == QLatin1Char('-')))
-            exponent += char(Text.at(j++).unicode());
-        const qsizetype start = j;
-        while (j < n && Text.at(j).unicode() >= '0' && Text.at(j).unicode() <= '9')
-            exponent += char(Text.at(j++).unicode());
-        if (j > start)
-            zahl += exponent;
-    }
-    if (zahl.endsWith('.'))
-        zahl.chop(1);
-    bool ok = false;
-    const double v = zahl.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0.0;
-}
-
 QString zahlMitVorzeichenstelle(double Zahl)
 {
     if (Zahl == 0.0 || !std::isfinite(Zahl))

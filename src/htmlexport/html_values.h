@@ -3,6 +3,8 @@
 // targets of links, the file name of a page, and the escaping of texts that go into attribute
 // values and JavaScript strings.
 
+#include "base/general_helpers.h"
+
 #include <QString>
 
 #include <optional>
@@ -61,10 +63,6 @@ QString htmlAttributwert(const QString &Text);
 // "</" are written as escapes; any other text is unchanged.
 QString jsZeichenkette(const QString &Text);
 
-// The number at the start of a text, as the album's number fields have always been read:
-// leading blanks skipped, an optional sign, digits with "." as decimal point and an optional
-// exponent; 0 when the text does not start with a number.
-double ZahlAmAnfang(const QString &Text);
 
 // A number written back as text: decimal with a point, a leading blank when it is not negative
 // (" 100", "-20", " 0.5").

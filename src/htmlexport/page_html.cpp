@@ -1,5 +1,8 @@
 #include "htmlexport/page_html.h"
 
+#include "htmlexport/mail_archive.h"
+#include "htmlexport/search_database.h"
+
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "htmlexport/html_picture_files.h"
@@ -216,24 +219,12 @@ QString param(const QString &name, const QString &wert, bool mitZeilenende = tru
         + QLatin1Char('>') + (mitZeilenende ? QString(CRLF) : QString());
 }
 
-// The rain or snow count: density x width x height / 1000 / d, d 1 for "Snow" and 11 otherwise,
-// rounded half to even; none when it does not fit into 32 bits.
-std::optional<qint32> regenAnzahl(const QString &name, const QString &dichte, qint32 breite, qint32 hoehe)
-{
-    const double d = name == QLatin1String("Snow") ? 1.0 : 11.0;
-    const double n = ZahlAmAnfang(dichte) * double(breite) * double(hoehe) / 1000.0 / d;
-    const double r = std::nearbyint(n); // halves to the even neighbour
-    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0)
-        return std::nullopt;
-    return qint32(r);
-}
-
 // A picture with a live effect played by an applet; false when its effect has no applet.
 bool effektBlock(Lauf &l, int i)
 {
     BildTyp &b = l.page().Bilder[i];
     const QStringList effekt = frameEffectFields(b.Effektstring());
-    const QStringList rahmen = frameEffectFields(b.Rahmenstring());
+    const QStringList rahmen = frameFields(b.Rahmenstring());
     const QString name = effekt.at(0).toLower();
 
     QString klasse;
@@ -255,7 +246,8 @@ bool effektBlock(Lauf &l, int i)
     if (HatRahmen(b.Rahmenstring()))
         params += param(QStringLiteral("rahmenbreite"), rahmen.at(0));
     if (regen) {
-        const std::optional<qint32> n = regenAnzahl(effekt.at(0), effekt.at(2), b.Width, b.Height);
+        const std::optional<qint32> n =
+            regenAnzahl(effekt.at(0) == QLatin1String("Snow"), ZahlAmAnfang(effekt.at(2)), b.Width, b.Height);
         if (n)
             params += param(QStringLiteral("anzahl"), zahl(*n));
         else
@@ -609,6 +601,8 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 void installiereSeitenHtmlSchreiber()
 {
     setzeSeitenHtmlSchreiber(&schreibeSeitenHtml);
+    installiereSuchdateiErzeuger();
+    installiereHtmlMailSchritt();
 }
 
 QString Suchformular(qint32 Oben, qint32 Links)

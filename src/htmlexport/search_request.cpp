@@ -3,12 +3,27 @@
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "base/meldung.h"
+#include "htmlexport/search_database.h"
 
 #include <QChar>
 #include <QFile>
-#include <QTextStream>
 
-void SucheTesten(qint32, qint32, const QString &Suchtext)
+namespace {
+
+SuchtrefferAnzeige &anzeige()
+{
+    static SuchtrefferAnzeige a;
+    return a;
+}
+
+} // namespace
+
+void setzeSuchtrefferAnzeige(SuchtrefferAnzeige Anzeige)
+{
+    anzeige() = std::move(Anzeige);
+}
+
+void SucheTesten(qint32, qint32, const QString &Suchtext, bool GrossKlein)
 {
     if (Album.Verzeichnis.isEmpty()) {
         Meldung(QStringLiteral("Um die Seiten des Albums zu durchsuchen, müssen Sie Ihr Album gespeichert haben"),
@@ -25,15 +40,23 @@ void SucheTesten(qint32, qint32, const QString &Suchtext)
                 meldung::Ausruf, QStringLiteral("Suche"));
         return;
     }
-    // The keyword line of the first entry follows the line that makes it.
     QFile f(datenbank);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        if (in.readLine().contains(QLatin1String("new Eintrag"))) {
-            in.readLine();
-            break;
-        }
+    const QList<SuchEintrag> eintraege =
+        f.open(QIODevice::ReadOnly) ? leseSuchdatenbank(f.read(64 * 1024 * 1024)) : QList<SuchEintrag>{};
+    SuchOptionen o;
+    o.grossKlein = GrossKlein;
+    QList<Suchtreffer> treffer;
+    for (const qsizetype i : suche(eintraege, Suchtext, o)) {
+        const SuchEintrag &e = eintraege.at(i);
+        QString name = e.url;
+        if (name.endsWith(QLatin1String(".htm")))
+            name.chop(4);
+        treffer.push_back({name, e.title, e.desc});
     }
+    if (treffer.isEmpty()) {
+        Meldung(QStringLiteral("Keine Seite gefunden."), meldung::Information, QStringLiteral("Suche"));
+        return;
+    }
+    if (anzeige())
+        anzeige()(Suchtext, treffer);
 }

@@ -1,33 +1,25 @@
 #include "pagewindow/element_dialogs.h"
 
 #include "album/album_model.h"
-#include "base/chosen_files.h"
-#include "base/meldung.h"
-#include "base/text_fitting.h"
 #include "dialogs/background_dialog.h"
 #include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
+#include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
-#include "picture/dib_section.h"
-#include "picture/picture_cache.h"
-#include "picture/picture_loading.h"
 
-#include <QChar>
-#include <QSize>
-
-#include <algorithm>
-#include <optional>
+#include <QCheckBox>
+#include <QPointer>
 
 namespace {
 
 Elementdialoge standarddialoge()
 {
     Elementdialoge d;
-    d.Bild = standardBilddialog;
-    d.BildAnwenden = standardBildAnwenden;
+    d.Bild = zeigeBilddialog;
+    d.BildAnwenden = wendeBilddialogAn;
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
     d.Navigation = zeigeNavigationsdialog;
@@ -45,26 +37,23 @@ T *satz(int Seite, int Element, DynArray<T> SeiteTyp::*Feld)
     return &(Seitendaten[Seite].*Feld)[Element];
 }
 
-qint16 alsInteger(int v)
+// After the picture dialog's OK: the element's pointer follows its link, and the element is
+// shown anew from its record.
+void zeigeBildNachOk(frmNotePad &Fenster, int Element)
 {
-    return qint16(std::clamp(v, -32768, 32767));
+    const int seite = Fenster.Tag();
+    const BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder);
+    Bildelement *c = b ? Fenster.Image1(Element) : nullptr;
+    if (!c)
+        return;
+    c->SetzeMousePointer(b->Link.isEmpty() ? 1 : 99);
+    c->SetzeTag(QString());
+    ZeigeBild(seite, Element, 0);
 }
 
-// The picture file as the picture dialog takes it: its own size, read once into the picture
-// store, where showing the element finds it. Nothing for a path that names no regular file, or
-// a file that is no readable picture (said in a message).
-std::optional<QSize> angenommenesBild(const QString &Datei)
+FrmFrageBild::Mediendateiwahl bildauswahl()
 {
-    if (!istRegulaereDatei(Datei))
-        return std::nullopt;
-    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(Datei);
-    if (!bild || !bild->isCreated()) {
-        Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
-                    + letzterLadefehler(),
-                meldung::Kritisch, QStringLiteral("Fehler"));
-        return std::nullopt;
-    }
-    return QSize(bild->Width(), bild->Height());
+    return [] { return hauptfenster().WaehleMediendatei(); };
 }
 
 } // namespace
@@ -80,65 +69,35 @@ void setzeElementdialogeZurueck()
     elementdialoge() = standarddialoge();
 }
 
-void standardBilddialog(frmNotePad &Fenster, int Element)
+void zeigeBilddialog(frmNotePad &Fenster, int Element)
 {
     const int seite = Fenster.Tag();
     if (!satz(seite, Element, &SeiteTyp::Bilder))
         return;
-    // The chooser may hand back several names: the picture takes the first.
-    const QString datei = einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei()).value(0);
-    const std::optional<QSize> groesse = angenommenesBild(datei);
-    BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder);
-    if (!groesse || !b)
-        return;
-    b->Datei = datei;
-    b->OriginalBreite = alsInteger(groesse->width());
-    b->OriginalHoehe = alsInteger(groesse->height());
-    if (b->Width <= 0 || b->Height <= 0) {
-        b->Width = b->OriginalBreite;
-        b->Height = b->OriginalHoehe;
-    }
-    ZeigeBild(seite, Element, 0);
+    const QPointer<frmNotePad> fenster(&Fenster);
+    FrmFrageBild dialog(seite, Element, bildauswahl(), &Fenster);
+    if (zeigeModal(dialog) == QDialog::Accepted && fenster)
+        zeigeBildNachOk(*fenster, Element);
 }
 
-void standardBildAnwenden(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
+void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
 {
     const int seite = Fenster.Tag();
-    BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder);
-    if (!b)
+    if (!satz(seite, Element, &SeiteTyp::Bilder))
         return;
-    QString datei = b->Datei;
-    if (datei.isEmpty()) {
-        // A picture without a file: the dialog asks for one at once.
-        if (b->Link.isEmpty())
-            b->Link = QStringLiteral("<vollbild>");
-        datei = einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei()).value(0);
-    }
-    const std::optional<QSize> groesse = angenommenesBild(datei);
-    b = satz(seite, Element, &SeiteTyp::Bilder);
-    if (!b)
-        return;
-    if (!groesse) {
-        b->Datei.clear();
+    const QPointer<frmNotePad> fenster(&Fenster);
+    FrmFrageBild dialog(seite, Element, bildauswahl(), &Fenster);
+    if (!dialog.bildDatei().isEmpty() && dialog.natuerlicheGroesse().isEmpty()) {
+        // A file that gives no picture (the dialog has said so) is not inserted.
+        if (BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder))
+            b->Datei.clear();
         return;
     }
-    Proportional = Proportional || Originalgroesse;
-    b->Datei = datei;
-    b->Proportional = Proportional ? -1 : 0;
-    b->Originalgroesse = Originalgroesse ? -1 : 0;
-    b->OriginalBreite = alsInteger(groesse->width());
-    b->OriginalHoehe = alsInteger(groesse->height());
-    if (Originalgroesse) {
-        b->Width = b->OriginalBreite;
-        b->Height = b->OriginalHoehe;
-    } else if (Proportional) {
-        qint32 breite = b->Width, hoehe = b->Height, abstandX = 0, abstandY = 0;
-        BerechneProportional(b->Width, b->Height, groesse->width(), groesse->height(), breite, hoehe, 0, 0, abstandX,
-                             abstandY);
-        b->Width = alsInteger(breite);
-        b->Height = alsInteger(hoehe);
-    }
-    ZeigeBild(seite, Element, 0);
+    dialog.ChkProportional->setChecked(Proportional);
+    dialog.chkOriginalgroesse->setChecked(Originalgroesse);
+    dialog.OK_Click();
+    if (dialog.result() == QDialog::Accepted && fenster)
+        zeigeBildNachOk(*fenster, Element);
 }
 
 void zeigeTextdialog(frmNotePad &Fenster, int Element)

@@ -453,7 +453,7 @@ void frmNotePad::Suchmaschine_MouseUp(int Index, int Button, int Shift, qreal X,
 void frmNotePad::Suchmaschine_Suchen(int Index)
 {
     const SuchMaschine *s = Suchmaschine(Index);
-    SucheTesten(m_tag, Index, s ? s->suchtext() : QString());
+    SucheTesten(m_tag, Index, s ? s->suchtext() : QString(), s && s->CheckGrossKlein());
 }
 
 void frmNotePad::rainclick(qint32 Index)

@@ -20,11 +20,8 @@ bool fitsInt(qint64 v)
 
 } // namespace
 
-void cDIBSection::effectFitTo(int vWidth, int vHeight)
+QSize cDIBSection::fitSize(int W, int H, int vWidth, int vHeight)
 {
-    const int W = m_width, H = m_height;
-    if (!isCreated() || W <= 0 || H <= 0)
-        return;
     int fw, fh;
     if (double(vHeight) / H >= double(vWidth) / W) {
         fw = vWidth;
@@ -33,8 +30,16 @@ void cDIBSection::effectFitTo(int vWidth, int vHeight)
         fw = Nearest(double(W) * double(vHeight) / double(H));
         fh = vHeight;
     }
-    fw = std::max(fw, 1);
-    fh = std::max(fh, 1);
+    return QSize(std::max(fw, 1), std::max(fh, 1));
+}
+
+void cDIBSection::effectFitTo(int vWidth, int vHeight)
+{
+    const int W = m_width, H = m_height;
+    if (!isCreated() || W <= 0 || H <= 0)
+        return;
+    const QSize f = fitSize(W, H, vWidth, vHeight);
+    const int fw = f.width(), fh = f.height();
     if (H < vHeight || W < vWidth) {
         cDIBSection fitted;
         if (!fitted.Create(fw, fh))

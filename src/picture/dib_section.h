@@ -16,6 +16,7 @@
 //
 // A window picture is a QImage (Format_RGB32); converting to and from it is one copy.
 
+#include <QSize>
 #include <QtGlobal>
 
 #include <array>
@@ -157,6 +158,8 @@ public:
     // Operations that change the size build the new picture in a second buffer and take it
     // over only when that buffer could be made; otherwise the picture stays as it was.
     void effectFitTo(int vWidth, int vHeight);
+    // The size effectFitTo gives a picture of W x H pixels for the box vWidth x vHeight.
+    static QSize fitSize(int W, int H, int vWidth, int vHeight);
     void effectVerkleinern(int vWidth, int vHeight, int xRand, int yRand);
     void effectCut(int LeftCut, int TopCut, int RightCut, int DownCut);
     void effectErweitern(int LeftAdd, int TopAdd, int RightAdd, int DownAdd);

@@ -12,8 +12,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 // clang-format off
 #include <jpeglib.h>
@@ -86,10 +88,35 @@ bool scansComplete(const jpeg_decompress_struct &cinfo)
 
 enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
 
-// Reads the header and the whole picture from file (fileSize bytes long) into out (created
-// here). On failure `why` says what went wrong and err.message holds the codec's text.
-bool decodeInto(std::FILE *file, qint64 fileSize, cDIBSection &out, JpegError &err, Refusal &why, qint64 &w64,
-                qint64 &h64)
+// Where the compressed bytes come from: an open file, or bytes in memory when mem is set.
+struct JpegSource {
+    std::FILE *file = nullptr;
+    const uchar *mem = nullptr;
+    qint64 size = 0; // of the file or the memory
+};
+
+// The scale numerator (of 8) for a picture of w x h when at least the size `least` asks is
+// needed: the smallest of 1/8, 1/4, 1/2 and 1/1 whose output covers it. The codec rounds a
+// scaled side up.
+int scaleNumerator(qint64 w, qint64 h, const JpegScaleChooser &choose)
+{
+    if (!choose)
+        return 8;
+    const QSize least = choose(QSize(int(w), int(h)));
+    if (least.width() <= 0 || least.height() <= 0)
+        return 8;
+    for (int num = 1; num < 8; num *= 2)
+        if ((w * num + 7) / 8 >= least.width() && (h * num + 7) / 8 >= least.height())
+            return num;
+    return 8;
+}
+
+// Reads the header and the whole picture from src into out (created here), reduced by the
+// codec's DCT scaling when choose asks for less than the full size. On failure `why` says what
+// went wrong and err.message holds the codec's text. w64 and h64 receive the size the header
+// declares.
+bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal &why, qint64 &w64, qint64 &h64,
+                const JpegScaleChooser &choose)
 {
     jpeg_decompress_struct cinfo;
     initError(err);
@@ -100,7 +127,10 @@ bool decodeInto(std::FILE *file, qint64 fileSize, cDIBSection &out, JpegError &e
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
+    if (src.mem)
+        jpeg_mem_src(&cinfo, src.mem, static_cast<unsigned long>(src.size));
+    else
+        jpeg_stdio_src(&cinfo, src.file);
     jpeg_read_header(&cinfo, TRUE);
     // Grey pictures come out with equal channels. Four-channel files (CMYK, YCCK) are turned
     // into colours here, a row at a time.
@@ -109,12 +139,14 @@ bool decodeInto(std::FILE *file, qint64 fileSize, cDIBSection &out, JpegError &e
     w64 = cinfo.image_width;
     h64 = cinfo.image_height;
     const bool tooLarge = !pictureSizeAllowed(w64, h64);
-    const bool tooDense = !cinfo.arith_code && w64 * h64 > kJpegPixelsPerByte * fileSize;
+    const bool tooDense = !cinfo.arith_code && w64 * h64 > kJpegPixelsPerByte * src.size;
     if (tooLarge || tooDense) {
         why = tooLarge ? Refusal::Size : Refusal::Density;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    cinfo.scale_num = JDIMENSION(scaleNumerator(w64, h64, choose));
+    cinfo.scale_denom = 8;
     jpeg_start_decompress(&cinfo);
     if (!scansComplete(cinfo)) {
         why = Refusal::Incomplete;
@@ -256,6 +288,93 @@ struct FileCloser {
 
 } // namespace
 
+namespace {
+
+// The refusal's text for decodeJpegFile's callers.
+QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint64 size)
+{
+    switch (why) {
+    case Refusal::Size:
+        return QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes").arg(w).arg(h);
+    case Refusal::Density:
+        return QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
+            .arg(w)
+            .arg(h)
+            .arg(size);
+    case Refusal::Incomplete:
+        return QStringLiteral("The scans end before the picture is complete");
+    case Refusal::Memory:
+        return QStringLiteral("Not enough memory for the picture");
+    default:
+        return QString::fromLocal8Bit(err.message);
+    }
+}
+
+// Files up to this size are read whole into memory before decoding.
+constexpr qint64 kReadWholeBytes = qint64(64) << 20;
+
+} // namespace
+
+bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                          QString *fehler)
+{
+    auto refuse = [&](const QString &text) {
+        if (fehler)
+            *fehler = QStringLiteral("[LoadJpeg] ") + text;
+        return false;
+    };
+    if (quelle)
+        *quelle = QSize(0, 0);
+    // Files of ordinary size are read in one go (the codec's own file source reads 4 KiB at a
+    // time); larger ones stream, so that several decodes at once never hold them whole.
+    QFile file(Datei);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return refuse(QStringLiteral("Cannot open the file"));
+    const qint64 size = file.size();
+    if (size <= 0)
+        return refuse(QStringLiteral("Not a JPEG file of a size this program reads"));
+    JpegSource src;
+    src.size = size;
+    std::unique_ptr<uchar[]> bytes;
+    std::unique_ptr<std::FILE, FileCloser> stream;
+    if (size <= kReadWholeBytes) {
+        bytes.reset(new (std::nothrow) uchar[std::size_t(size)]);
+        if (!bytes)
+            return refuse(QStringLiteral("Not enough memory for the file"));
+        qint64 got = 0;
+        while (got < size) {
+            const qint64 n = file.read(reinterpret_cast<char *>(bytes.get()) + got, size - got);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got != size)
+            return refuse(QStringLiteral("Cannot read the file"));
+        src.mem = bytes.get();
+    } else {
+        const int fd = ::dup(file.handle());
+        if (fd >= 0)
+            stream.reset(::fdopen(fd, "rb"));
+        if (!stream) {
+            if (fd >= 0)
+                ::close(fd);
+            return refuse(QStringLiteral("Cannot read the file"));
+        }
+        src.file = stream.get();
+    }
+    cDIBSection decoded;
+    auto err = std::make_unique<JpegError>();
+    Refusal why = Refusal::None;
+    qint64 w = 0, h = 0;
+    const bool ok = decodeInto(src, decoded, *err, why, w, h, waehle);
+    if (quelle)
+        *quelle = QSize(int(w), int(h));
+    if (!ok)
+        return refuse(refusalText(why, *err, w, h, size));
+    Dib.swap(decoded);
+    return true;
+}
+
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
 {
     auto refuse = [&](const QString &text) {
@@ -273,25 +392,11 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
     auto err = std::make_unique<JpegError>();
     Refusal why = Refusal::None;
     qint64 w = 0, h = 0;
-    if (!decodeInto(file.get(), qint64(st.st_size), decoded, *err, why, w, h)) {
-        switch (why) {
-        case Refusal::Size:
-            return refuse(QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes")
-                              .arg(w)
-                              .arg(h));
-        case Refusal::Density:
-            return refuse(QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
-                              .arg(w)
-                              .arg(h)
-                              .arg(qint64(st.st_size)));
-        case Refusal::Incomplete:
-            return refuse(QStringLiteral("The scans end before the picture is complete"));
-        case Refusal::Memory:
-            return refuse(QStringLiteral("Not enough memory for the picture"));
-        default:
-            return refuse(QString::fromLocal8Bit(err->message));
-        }
-    }
+    JpegSource src;
+    src.file = file.get();
+    src.size = qint64(st.st_size);
+    if (!decodeInto(src, decoded, *err, why, w, h, {}))
+        return refuse(refusalText(why, *err, w, h, qint64(st.st_size)));
     Dib.swap(decoded);
     return true;
 }
@@ -301,6 +406,15 @@ bool LoadJpeg(cDIBSection &Dib, const QString &Datei)
     if (!hasJpegEnding(Datei))
         return false;
     return decodeJpegFile(Datei, Dib);
+}
+
+bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel)
+{
+    if (!Dib.isCreated() || !ziel.isWritable())
+        return false;
+    auto dest = std::make_unique<DeviceDest>();
+    dest->device = &ziel;
+    return encodeTo(Dib, Qualitaet, *dest);
 }
 
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)

@@ -1,10 +1,14 @@
 #pragma once
 // JPEG files straight into and out of the picture buffer (libjpeg-turbo).
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class cDIBSection;
+class QIODevice;
 
 // Decodes the JPEG file Datei into Dib: 24 bits, bottom-up, blue-green-red, a grey picture
 // as equal channels, a four-channel (CMYK) picture converted to colours. Only names ending in "jpg" or "jpeg" (any letter case) are tried.
@@ -18,6 +22,18 @@ bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
 
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
+
+// Given the picture's size as its header declares it, the least size a reduced decode must
+// still cover; an empty size asks for the full picture.
+using JpegScaleChooser = std::function<QSize(QSize headerSize)>;
+
+// As decodeJpegFile, reduced while decoding by the codec's DCT scaling: to the smallest of
+// 1/8, 1/4, 1/2 and 1/1 of each side whose result is at least what waehle asks (a reduced side
+// is rounded up). The checks of the full size (pixel limit, density) come first, as in
+// decodeJpegFile. quelle, when given, receives the size the header declares (0 x 0 when no
+// header was read), also when decoding fails afterwards.
+bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle,
+                          QSize *quelle = nullptr, QString *fehler = nullptr);
 
 // The most pixels a Huffman-coded JPEG file can hold per byte. Every 8 x 8 block of the
 // full-resolution component costs at least one bit in some scan (a DC code of one bit at the
@@ -33,3 +49,8 @@ inline constexpr qint64 kJpegPixelsPerByte = 512;
 // and its permission bits; a symbolic link at Datei is replaced, never written through
 // (platform/safe_file.h). An empty buffer is refused before the file is touched.
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet);
+
+// Encodes Dib as a JPEG file of quality Qualitaet (1 to 100) into the open device ziel, as
+// SaveJpeg writes it. False for an empty buffer, a device not open for writing, or a failed
+// write.
+bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel);

@@ -305,6 +305,32 @@ bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
     return ok;
 }
 
+bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fehler)
+{
+    g_ladefehler.clear();
+    bool ok = false;
+    cDIBSection out;
+    if (!istDatei(Datei)) {
+        fehlschlag(QStringLiteral("Not a regular file: ") + Datei);
+    } else {
+        ++g_lesungen;
+        const QString e = endung(Datei);
+        if (e == QLatin1String(".gif")) {
+            out = gifFuerLadePicture(Datei);
+            ok = out.isCreated() || fehlschlag(QStringLiteral("Not enough memory for the picture"));
+        } else {
+            ok = nachInhalt(Datei, out, istMultipageEndung(e));
+        }
+    }
+    if (fehler)
+        *fehler = ok ? QString() : g_ladefehler;
+    if (ok) {
+        Dib.swap(out);
+        g_ladefehler.clear();
+    }
+    return ok;
+}
+
 QImage LadePicture(const QString &Datei)
 {
     cDIBSection dib;

@@ -39,6 +39,11 @@ QImage LadePicture(const QString &Datei);
 // unchanged, when there is no picture.
 bool LadeBildInDib(cDIBSection &Dib, const QString &Datei);
 
+// As LadeBildInDib for work off the window thread: the path is taken as it stands (no repair)
+// and no hint is shown (a metafile name is read by what the file holds). fehler, when given,
+// receives the reason for a false. Safe to call from several threads at once.
+bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
+
 // Puts the picture of the file into Ziel (a picture box's picture). With Breite and Hoehe
 // both above 0 the picture is scaled to Breite x Hoehe without keeping its proportions; with
 // either 0 it keeps its own size. Modus has no effect. True when the picture was put into

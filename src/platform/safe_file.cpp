@@ -98,7 +98,7 @@ bool SafeSaveFile::commit()
         return false;
     }
     bool ok = flush() && error() == NoError;
-    if (ok && ::fsync(handle()) != 0 && errno != EINVAL)
+    if (ok && m_durable && ::fsync(handle()) != 0 && errno != EINVAL)
         ok = false;
     QString reason = ok ? QString() : (error() != NoError ? errorString() : qt_error_string(errno));
     QFile::close();

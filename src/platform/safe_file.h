@@ -29,11 +29,17 @@ public:
 
     const QString &targetName() const { return m_target; }
 
+    // Whether commit() waits for the bytes to reach the disk before the rename (the default).
+    // A file that can be made again at any time (a cache file) may skip the wait; after a
+    // crash it may then be empty or short.
+    void setDurable(bool durable) { m_durable = durable; }
+
 private:
     void removeTemporary();
 
     QString m_target;
     QString m_temporary;
+    bool m_durable = true;
 };
 
 // Writes bytes as the file path through SafeSaveFile. False with the platform's description of

@@ -153,21 +153,21 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
         Schriftwerte.Groesse = RundeGerade(f.pointSizeF());
 }
 
-bool waehleFarbe(qint32 &Farbe)
+std::optional<qint32> waehleFarbeImDialog(qint32 Farbe)
 {
     const QColor start(Farbe & 0xFF, (Farbe >> 8) & 0xFF, (Farbe >> 16) & 0xFF);
     QColorDialog dlg(start, dialogBesitzer());
     if (dlg.exec() != QDialog::Accepted)
-        return false;
+        return std::nullopt;
     const QColor c = dlg.selectedColor();
     if (!c.isValid())
-        return false;
-    Farbe = qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
-    return true;
+        return std::nullopt;
+    return qint32(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 
 qint32 ZeigeFarbDialog(qint32 &Farbe)
 {
-    waehleFarbe(Farbe);
+    if (const std::optional<qint32> gewaehlt = waehleFarbeImDialog(Farbe))
+        Farbe = *gewaehlt;
     return Farbe;
 }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // The shared dialog object.
@@ -53,5 +55,5 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte);
 // Colour dialog starting at `Farbe` (&HBBGGRR). A choice is written to Farbe and returned;
 // a cancel returns Farbe unchanged.
 qint32 ZeigeFarbDialog(qint32 &Farbe);
-// The same, telling whether a colour was chosen.
-bool waehleFarbe(qint32 &Farbe);
+// The same telling a cancel apart: the colour chosen, or none.
+std::optional<qint32> waehleFarbeImDialog(qint32 Farbe);

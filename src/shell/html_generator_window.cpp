@@ -76,6 +76,12 @@ FrmHTMLGenerator::FrmHTMLGenerator(bool FuerMail, QWidget *parent)
 
     // The menu step writes many small files: the window answers between them.
     m_lauf.Zwischendurch = [] { QCoreApplication::processEvents(); };
+    // The mail archive reports its share within its step.
+    m_lauf.Teilfortschritt = [this](double anteil) {
+        const int teile = 100;
+        ProgressBar1->setRange(0, m_lauf.schrittanzahl() * teile);
+        ProgressBar1->setValue((m_lauf.Schritt - 1) * teile + int(anteil * teile));
+    };
 
     ZeichneButtons(this);
     KachleFormHintergrund(this, dialogHintergrund());
@@ -126,10 +132,19 @@ void FrmHTMLGenerator::Timer2_Timer()
         LblStatus->setText(status);
         LblStatus->repaint();
     }
+    // The window closes only between steps: a close within the step asks it to stop first.
+    m_imSchritt = true;
     m_lauf.naechsterSchritt();
+    m_imSchritt = false;
+    if (m_schliessen) {
+        m_schliessen = false;
+        done(m_schliessErgebnis);
+        return;
+    }
     // A question of the step may have closed the window meanwhile.
     if (m_beendet)
         return;
+    ProgressBar1->setRange(0, m_lauf.schrittanzahl());
     ProgressBar1->setValue(m_lauf.Schritt);
     Q_EMIT schrittGetan(m_lauf.Schritt);
     if (m_beendet)
@@ -147,6 +162,12 @@ void FrmHTMLGenerator::Abbrechen_Click()
 
 void FrmHTMLGenerator::done(int Ergebnis)
 {
+    if (m_imSchritt) {
+        m_lauf.brecheAb();
+        m_schliessen = true;
+        m_schliessErgebnis = Ergebnis;
+        return;
+    }
     m_beendet = true;
     Timer2->stop();
     m_lauf.beende();

@@ -56,6 +56,9 @@ private:
     HtmlGeneratorLauf m_lauf;
     QTimer *Timer2 = nullptr;
     bool m_beendet = false;
+    bool m_imSchritt = false;
+    bool m_schliessen = false;
+    int m_schliessErgebnis = 0;
 };
 
 // Runs the HTML album export from a command of the main window or a page window.

@@ -221,7 +221,13 @@ public:
         return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
     }
     QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
-    bool ZeigeFarbDialog(qint32 &Farbe) override { return waehleFarbe(Farbe); }
+    bool ZeigeFarbDialog(qint32 &Farbe) override
+    {
+        const std::optional<qint32> gewaehlt = waehleFarbeImDialog(Farbe);
+        if (gewaehlt)
+            Farbe = *gewaehlt;
+        return gewaehlt.has_value();
+    }
     QString ZeigeMusikDialog(const QString &Startordner, int FilterIndex) override
     {
         return ::ZeigeMusikDialog(Startordner, qint16(FilterIndex));

@@ -12,6 +12,18 @@
 
 namespace generiertesalbum {
 
+// Gives the page one search box below its texts, at stacking position Ebene.
+inline void setzeSuchbox(SeiteTyp &p, qint32 Ebene)
+{
+    p.Suchmaschinen.redim(0, 1);
+    SuchmaschineTyp &b = p.Suchmaschinen[1];
+    b.Top = 160;
+    b.Left = 20;
+    b.Width = 200;
+    b.Height = 60;
+    b.Ebene = Ebene;
+}
+
 // Replaces the open album by one named Name with the pages Seiten, saved as page files into
 // Ordner (ending with '/'). Page i has the title "T<i>", a text showing its name, a text
 // "weiter" linking to the next page (the last one to the first) and, with Suchbox, a search box.
@@ -49,15 +61,8 @@ inline bool erzeuge(const QString &Name, const QStringList &Seiten, const QStrin
         }
         p.Texte[2].Link = Seiten.at((i + 1) % n);
         int ebenen = 2;
-        if (Suchbox) {
-            p.Suchmaschinen.redim(0, 1);
-            SuchmaschineTyp &b = p.Suchmaschinen[1];
-            b.Top = 160;
-            b.Left = 20;
-            b.Width = 200;
-            b.Height = 60;
-            b.Ebene = ++ebenen;
-        }
+        if (Suchbox)
+            setzeSuchbox(p, ++ebenen);
         p.Ebenen.redim(0, ebenen);
         p.Ebenen[1].Art = QStringLiteral("text");
         p.Ebenen[1].Index = 1;

@@ -52,7 +52,7 @@ protected:
                                Album.HtmlJpegQualitaet});
             return schreibeSeitenHtml(Datei, Seite);
         });
-        setzeHtmlMailSchritt([this](const QString &Ordner, QStringList &) { mailLaeufe << Ordner; });
+        setzeHtmlMailSchritt([this](HtmlGeneratorLauf &Lauf) { mailLaeufe << Lauf.ordner(); });
         albumOrdner = testenv::root() + QStringLiteral("album/");
         aus = testenv::root() + QStringLiteral("aus/");
         for (const QString &o : {albumOrdner, aus}) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -217,4 +218,69 @@ TEST(JpegCodec, QualityReachesTheEncoder)
     ASSERT_TRUE(SaveJpeg(d, hi, 90));
     ASSERT_TRUE(SaveJpeg(d, lo, 20));
     EXPECT_GT(QFileInfo(hi).size(), 2 * QFileInfo(lo).size());
+}
+
+// The reduced decode takes the smallest eighth-step scale whose (rounded-up) sides still cover
+// what the chooser asks; the header's size comes back whatever the scale.
+TEST(JpegCodec, ScaledDecodePicksSmallestCoveringScale)
+{
+    const QString path = tempDir() + QStringLiteral("scaled.jpg");
+    ASSERT_TRUE(SaveJpeg(smooth(1001, 601), path, 90));
+    struct Fall {
+        QSize least;
+        QSize decoded;
+    };
+    const Fall faelle[] = {
+        {QSize(126, 76), QSize(126, 76)},    // 1/8, sides rounded up
+        {QSize(127, 76), QSize(251, 151)},   // one pixel more: 1/4
+        {QSize(10, 151), QSize(251, 151)},   // height decides
+        {QSize(251, 152), QSize(501, 301)},  // 1/2
+        {QSize(502, 10), QSize(1001, 601)},  // full
+        {QSize(2000, 2000), QSize(1001, 601)}, // more than the picture: full
+        {QSize(), QSize(1001, 601)},          // nothing asked: full
+    };
+    for (const Fall &f : faelle) {
+        cDIBSection d;
+        QSize quelle, gefragt;
+        ASSERT_TRUE(decodeJpegFileScaled(path, d, [&](QSize s) { gefragt = s; return f.least; }, &quelle))
+            << f.least.width() << "x" << f.least.height();
+        EXPECT_EQ(gefragt, QSize(1001, 601));
+        EXPECT_EQ(quelle, QSize(1001, 601));
+        EXPECT_EQ(QSize(d.Width(), d.Height()), f.decoded) << f.least.width() << "x" << f.least.height();
+    }
+    // A reduced picture shows the same picture: a pixel at 1/8 matches the middle of its 8 x 8
+    // block in the full decode.
+    cDIBSection voll, klein;
+    ASSERT_TRUE(decodeJpegFile(path, voll));
+    ASSERT_TRUE(decodeJpegFileScaled(path, klein, [](QSize) { return QSize(126, 76); }));
+    for (auto [x, y] : {std::array<int, 2>{2, 2}, std::array<int, 2>{60, 40}, std::array<int, 2>{122, 72}})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(klein.pixel(x, y)[c]), int(voll.pixel(8 * x + 4, 8 * y + 4)[c]), 6) << x << "," << y;
+}
+
+TEST(JpegCodec, ScaledDecodeRefusesLikeTheFullDecode)
+{
+    const QString dir = tempDir();
+    // A header that declares more pixels than the limit: refused, its size still reported.
+    const QString gross = dir + QStringLiteral("huge.jpg");
+    ASSERT_TRUE(SaveJpeg(smooth(16, 16), gross, 90));
+    QByteArray b = testfiles::readFile(gross);
+    const qsizetype sof = b.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    b[sof + 5] = char(10000 >> 8); // height 10000
+    b[sof + 6] = char(10000 & 255);
+    b[sof + 7] = char(11000 >> 8); // width 11000
+    b[sof + 8] = char(11000 & 255);
+    testfiles::writeFile(gross, b);
+    const QString kurz = testfiles::writeFile(dir + QStringLiteral("short.jpg"), b.left(sof));
+    const QString fehlt = dir + QStringLiteral("missing.jpg");
+    for (const QString &p : {gross, kurz, fehlt}) {
+        cDIBSection d = smooth(4, 4);
+        QSize quelle(-1, -1);
+        QString fehler;
+        EXPECT_FALSE(decodeJpegFileScaled(p, d, [](QSize) { return QSize(1, 1); }, &quelle, &fehler)) << qPrintable(p);
+        EXPECT_FALSE(fehler.isEmpty());
+        EXPECT_EQ(d.Width(), 4); // unchanged
+        EXPECT_EQ(quelle, p == gross ? QSize(11000, 10000) : QSize(0, 0)) << qPrintable(p);
+    }
 }

@@ -1,13 +1,18 @@
-// Exports a small album for the browser tests: mm_html_album_fixture <output folder> writes the
-// album "Fotos & "Co" <2024>" of the pages "Bilder #1", "Übersicht" and Tom & "Jerry" <b>
-// (page i titled "T<i>", with a text "weiter" linking to the next page) through the HTML album
-// run into the folder, and prints the frameset's file name.
+// Exports a small album for the browser tests: mm_html_album_fixture <output folder> [--mail]
+// writes the album "Fotos & "Co" <2024>" of the pages "Bilder #1", "Übersicht" and
+// Tom & "Jerry" <b> (page i titled "T<i>", with a text showing its name and a text "weiter"
+// linking to the next page; the third page holds a search box) through the HTML album run into
+// the folder, and prints the frameset's file name. With --mail it runs the mail variant, whose
+// mail program is not started: it prints the archive's path and then "mail:" followed by the
+// program and the arguments it would get, separated by tabs.
 
 #include "../generated_album.h"
 
+#include "album/album_documents.h"
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "htmlexport/html_generator_run.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
 
@@ -15,11 +20,37 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A search box below the texts of the page at position i of the page list, saved with it.
+bool mitSuchbox(int i)
+{
+    QString pfad;
+    SeiteOeffnen(i, pfad, true);
+    const int s = Album.Seiten[i].Fensterindex;
+    if (s == 0)
+        return false;
+    SeiteTyp &p = Seitendaten[s];
+    const qint32 n = p.Ebenen.ubound() + 1;
+    generiertesalbum::setzeSuchbox(p, n);
+    p.Ebenen.redimPreserve(n);
+    p.Ebenen[n].Art = QStringLiteral("suchmaschine");
+    p.Ebenen[n].Index = 1;
+    const bool ok = SpeicherDatei(Album.Seiten[i].Verzeichnis + Album.Seiten[i].Datei, s);
+    seitenfensterEntladen(s);
+    Seitendaten[s] = SeiteTyp{};
+    return ok;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const bool mail = argc == 3 && std::strcmp(argv[2], "--mail") == 0;
+    if (argc != 2 && !mail) {
+        std::fprintf(stderr, "usage: %s <output folder> [--mail]\n", argv[0]);
         return 2;
     }
     QTemporaryDir programm;
@@ -37,18 +68,30 @@ int main(int argc, char **argv)
         return 0;
     });
     installiereSeitenHtmlSchreiber();
+    QString mailAufruf;
+    setzeMailStarter([&mailAufruf](const QString &Programm, const QStringList &Argumente) {
+        mailAufruf = (QStringList{Programm} + Argumente).join(QLatin1Char('\t'));
+        return true;
+    });
 
     const QString ausgabe = QString::fromLocal8Bit(argv[1]);
     const QStringList seiten{QStringLiteral("Bilder #1"), QStringLiteral("Übersicht"), QStringLiteral("Tom & \"Jerry\" <b>")};
     if (!generiertesalbum::erzeuge(QStringLiteral("Fotos & \"Co\" <2024>"), seiten, programm.path() + QStringLiteral("/album/"),
-                                   false))
+                                   false)
+        || !mitSuchbox(3))
         return 1;
-    HtmlGeneratorLauf lauf(false);
+    Album.StandardMailOeffnen = -1;
+    HtmlGeneratorLauf lauf(mail);
     if (lauf.beginne(ausgabe) != HtmlGeneratorLauf::Beginn::Laeuft)
         return 1;
     while (!lauf.fertig())
         lauf.naechsterSchritt();
+    const QString ordner = lauf.ordner();
     lauf.beende();
     std::printf("%s\n", qPrintable(Album.Name + QStringLiteral(".html")));
+    if (mail) {
+        std::printf("%s\n", qPrintable(ordner + QStringLiteral("mm") + Album.Name + QStringLiteral(".zip")));
+        std::printf("mail:%s\n", qPrintable(mailAufruf));
+    }
     return meldungen == 0 ? 0 : 1;
 }

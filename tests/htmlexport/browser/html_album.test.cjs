@@ -126,3 +126,84 @@ test('served over http: the tree is drawn and its items load their pages', async
   assert.deepEqual(fehler, []);
   await seite.close();
 });
+
+// The search box of the third page, from files: the pages found are listed below the form as
+// links, and the options change what is found.
+test('from files: the search box lists the pages found and opens them', async () => {
+  const { seite, fehler } = await neueSeite();
+  await seite.goto(pathToFileURL(path.join(ordner, SEITEN[2] + '.htm')).href);
+  assert.equal(await seite.title(), 'T3');
+  const form = seite.locator('form[name="mf"]');
+
+  async function suche(text, { lc = false, r = 'und' } = {}) {
+    await form.locator('input[name="eingabe"]').fill(text);
+    await form.locator('input[name="lc"]').setChecked(lc);
+    await form.locator(`input[name="r"][value="${r}"]`).check();
+    await form.locator('input[value*="Suche starten"]').click();
+    const liste = seite.locator('#mm-suchergebnis');
+    return { links: await liste.locator('a').allTextContents(), text: await liste.textContent() };
+  }
+
+  const faelle = [
+    ['Übersicht', {}, ['T2']],
+    ['übersicht', {}, ['T2']],
+    ['übersicht', { lc: true }, []],
+    ['Übersicht', { lc: true }, ['T2']],
+    ['Übersicht Tom', {}, []],
+    ['Übersicht Tom', { r: 'oder' }, ['T2', 'T3']],
+    ['Übersicht', { r: 'nicht' }, ['T1', 'T3']],
+    ['weit', {}, ['T1', 'T2', 'T3']],
+  ];
+  for (const [text, optionen, erwartet] of faelle) {
+    const { links, text: inhalt } = await suche(text, optionen);
+    assert.deepEqual(links, erwartet, `${text} ${JSON.stringify(optionen)}`);
+    if (erwartet.length === 0) assert.match(inhalt, /Keine Seite gefunden\./);
+  }
+
+  // The list stands inside the page, below the form; Enter in the field searches too.
+  await form.locator('input[name="eingabe"]').fill('Übersicht');
+  await form.locator('input[name="r"][value="und"]').check();
+  await form.locator('input[name="eingabe"]').press('Enter');
+  await seite.waitForTimeout(200);
+  assert.equal(await seite.title(), 'T3');
+  const link = seite.locator('#mm-suchergebnis a');
+  assert.deepEqual(await link.allTextContents(), ['T2']);
+  await link.click();
+  await seite.waitForFunction(() => document.title === 'T2', null, { timeout: 10000 });
+  assert.deepEqual(fehler, []);
+  await seite.close();
+});
+
+// The mail variant: its archive lists the album, and unpacked elsewhere it opens from files.
+test('the mail archive unpacked opens and reaches page 2 from the menu', async () => {
+  const fixture = process.env.MM_ALBUM_FIXTURE;
+  const mailOrdner = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-mail-'));
+  const entpackt = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-entpackt-'));
+  try {
+    const [fs_name, archiv, mail] = execFileSync(fixture, [mailOrdner, '--mail'], { encoding: 'utf8' }).trim().split('\n');
+    assert.equal(fs_name, ALBUM + '.html');
+    assert.equal(archiv, path.join(mailOrdner, 'mm' + ALBUM + '.zip'));
+    assert.equal(mail, ['mail:xdg-email', '--subject', 'Hallo', '--attach', archiv].join('\t'));
+
+    execFileSync('unzip', ['-l', archiv], { encoding: 'utf8' });
+    const liste = execFileSync('unzip', ['-Z1', archiv], { encoding: 'utf8' }).trim().split('\n');
+    for (const name of [...SEITEN.map((s) => s + '.htm'), ALBUM + '.html', 'menu.html', 'code.html', 'mtmcode.js',
+                        'daten.js', 'suchscr.js', 'menu-images/menu_tee.gif'])
+      assert.ok(liste.includes(name), name + ' is in the archive:\n' + liste.join('\n'));
+    assert.ok(!liste.some((n) => n.endsWith('.zip') || n.startsWith('/') || n.includes('..')), liste.join('\n'));
+
+    execFileSync('unzip', ['-q', archiv, '-d', entpackt]);
+    const { seite, fehler } = await neueSeite();
+    await seite.goto(pathToFileURL(path.join(entpackt, ALBUM + '.html')).href);
+    await titelWird(textFrame(seite), 'T1');
+    const menu = seite.frame({ name: 'menu' });
+    await menu.waitForLoadState('load');
+    await menu.locator('a[target="text"]').nth(1).click();
+    await titelWird(textFrame(seite), 'T2');
+    assert.deepEqual(fehler, []);
+    await seite.close();
+  } finally {
+    fs.rmSync(mailOrdner, { recursive: true, force: true });
+    fs.rmSync(entpackt, { recursive: true, force: true });
+  }
+});

@@ -4,6 +4,7 @@
 
 #include "base/text_fitting.h"
 #include "common/qtest_registry.h"
+#include "dialogs/picture_dialog.h"
 #include "elements/core/stacking_list.h"
 #include "page_window_support.h"
 #include "picture/dib_section.h"
@@ -19,6 +20,17 @@
 #include <QTimer>
 
 namespace {
+
+// Counts the picture dialogs shown anywhere in the program.
+struct Bilddialogzaehler : QObject {
+    int gezeigt = 0;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<FrmFrageBild *>(o))
+            ++gezeigt;
+        return false;
+    }
+};
 
 // The live pictures of the page as "index file name".
 QStringList bilder(int slot)
@@ -107,6 +119,8 @@ private Q_SLOTS:
 
     void droppedFilesBecomePicturesInRows()
     {
+        Bilddialogzaehler gezeigteBilddialoge;
+        qApp->installEventFilter(&gezeigteBilddialoge);
         frmNotePad *w = seite();
         lasseFallen(w->PicWorkspace, QPointF(40, 120), *dateien({breit, quadrat, flach}));
         QVERIFY(w->batchWartet());
@@ -133,6 +147,9 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(-1));
         QCOMPARE(w->FokusNr, qint16(0));
         QVERIFY(!w->Image1(0)->isVisible());
+        // The picture dialog did its work unseen: none was run or left behind.
+        QVERIFY(u.dialoge.isEmpty());
+        QCOMPARE(gezeigteBilddialoge.gezeigt, 0);
     }
 
     void theNaturalSizeWhenTheAlbumAsksForIt()
@@ -284,7 +301,7 @@ private Q_SLOTS:
         bool modal = false;
         int aufrufe = 0;
         elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
-            standardBildAnwenden(f, n, p, o);
+            wendeBilddialogAn(f, n, p, o);
             if (++aufrufe > 1)
                 return;
             // The first picture takes long: the progress shows after it, and the hand presses
@@ -316,7 +333,7 @@ private Q_SLOTS:
         QPointer<frmNotePad> fenster(w);
         int aufrufe = 0;
         elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
-            standardBildAnwenden(f, n, p, o);
+            wendeBilddialogAn(f, n, p, o);
             if (++aufrufe == 1)
                 QTimer::singleShot(0, [&] { delete fenster.data(); });
         };

@@ -5,6 +5,7 @@
 
 #include "common/qtest_registry.h"
 #include "dialogs/panorama_dialog.h"
+#include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "page_window_support.h"
@@ -58,6 +59,14 @@ class TstInsertion : public QObject {
         return u.fenster(slot);
     }
 
+    // The hand presses OK in the picture dialog.
+    static int okImBilddialog(QDialog &d)
+    {
+        auto &bild = dynamic_cast<FrmFrageBild &>(d);
+        bild.OK->click();
+        return bild.result();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -95,6 +104,13 @@ private Q_SLOTS:
 
         // The next picture takes record 4 again.
         u.dienste.auswahlen = {rot};
+        // The dialog ended play mode as it opened; switched on again while it is open, the
+        // placing re-applies it.
+        QVERIFY(!u.dienste.enabled[22]);
+        u.imDialog = [this](QDialog &d) {
+            u.dienste.enabled[22] = true;
+            return okImBilddialog(d);
+        };
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
         const BildTyp &b = Seitendaten[slot].Bilder[4];
@@ -106,7 +122,9 @@ private Q_SLOTS:
         QVERIFY(w->Image1(4) && w->Image1(4)->isVisible());
         QCOMPARE(w->Image1(4)->geometry(), QRect(40, 40, 100, 80));
         QVERIFY(!w->Image1(4)->Picture().isNull());
-        QCOMPARE(w->Image1(4)->MousePointer(), 1);
+        // A new picture links to its full-screen view.
+        QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
+        QCOMPARE(w->Image1(4)->MousePointer(), 99);
         QCOMPARE(stapeleintraege(slot).last(), QStringLiteral("bild 4"));
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 4"});
         QVERIFY(Spielmodus);
@@ -180,6 +198,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         setzeRaster(10);
         u.dienste.auswahlen = {rot + QStringLiteral(";b.png")};
+        u.imDialog = okImBilddialog;
         w->mnuBild->trigger();
         QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
         const BildTyp &b = Seitendaten[slot].Bilder[1];
@@ -223,8 +242,8 @@ private Q_SLOTS:
         QVERIFY(!w->Image1(1));
         QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
         if (meldungen) {
-            QVERIFY(u.meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim Aktivieren des Bildes")));
-            QCOMPARE(u.meldungen.meldungen[0].style, meldung::Kritisch);
+            QVERIFY(u.meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden des Bildes")));
+            QCOMPARE(u.meldungen.meldungen[0].style, meldung::Information);
         }
     }
 

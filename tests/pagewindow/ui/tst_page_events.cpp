@@ -83,13 +83,14 @@ private Q_SLOTS:
         suche(1); // box 1 is empty
         QCOMPARE(u.meldungen.meldungen.back().text, QStringLiteral("Bitte mindestens einen Suchbegriff eingeben"));
 
-        // With the database the request shows nothing.
+        // A database without entries finds nothing.
         QFile datenbank(AppPfad + QStringLiteral("daten.js"));
         QVERIFY(datenbank.open(QIODevice::WriteOnly));
         datenbank.write("var e = new Array();\r\ne[0] = new Eintrag(\r\n\"see boot\",\r\n");
         datenbank.close();
         suche(2);
-        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(4));
+        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(5));
+        QCOMPARE(u.meldungen.meldungen.back().text, QStringLiteral("Keine Seite gefunden."));
     }
 
     void aSearchBoxHandsItsPressOnOnlyAsTheFocusWhileEditing()

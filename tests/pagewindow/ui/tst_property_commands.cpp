@@ -3,10 +3,12 @@
 // background dialog; the stacking list applied again.
 
 #include "common/qtest_registry.h"
+#include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/core/stacking_list.h"
 #include "page_window_support.h"
+#include "playmode/effekt_see.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 
 namespace {
 
@@ -237,7 +240,7 @@ private Q_SLOTS:
 
     // The plain picture dialog (the chooser) on a picture that has its file: only a picture
     // that can be taken replaces it.
-    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken_data()
+    void thePictureDialogKeepsTheFileUnlessAPictureIsTaken_data()
     {
         QTest::addColumn<QString>("gewaehlt"); // "" for a cancelled chooser
         QTest::addColumn<bool>("genommen");
@@ -248,12 +251,19 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "ordner" << false << 0;
     }
 
-    void thePlainPictureDialogKeepsTheFileUnlessAPictureIsTaken()
+    void thePictureDialogKeepsTheFileUnlessAPictureIsTaken()
     {
         QFETCH(QString, gewaehlt);
         QFETCH(bool, genommen);
         QFETCH(int, meldungen);
-        elementdialoge().Bild = standardBilddialog;
+        setzeElementdialogeZurueck();
+        // The hand chooses a file with "Suchen" and confirms.
+        u.imDialog = [](QDialog &d) {
+            auto &bild = static_cast<FrmFrageBild &>(d);
+            bild.CmdSuchen_Click();
+            bild.OK_Click();
+            return bild.result();
+        };
         const QString kaputt = QFileInfo(rot).dir().filePath(QStringLiteral("kaputt.jpg"));
         QFile f(kaputt);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -275,6 +285,85 @@ private Q_SLOTS:
         QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
         QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
         QVERIFY(!w->Image1(2)->Picture().isNull());
+        QCOMPARE(u.dialoge, QStringList{"frmFrageBild"});
+    }
+
+    void thePictureDialogsLinkSetsThePointer_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("zeiger");
+        QTest::newRow("a page") << "Seite2" << 99;
+        QTest::newRow("the contents") << "<inhalt>" << 99;
+        QTest::newRow("cleared") << "" << 1;
+    }
+
+    void thePictureDialogsLinkSetsThePointer()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, zeiger);
+        setzeElementdialogeZurueck();
+        u.imDialog = [&link](QDialog &d) {
+            auto &bild = static_cast<FrmFrageBild &>(d);
+            bild.txtHyperlink->setText(link);
+            bild.OK->click();
+            return bild.result();
+        };
+        frmNotePad *w = seite();
+        Seitendaten[slot].Bilder[2].Link = QStringLiteral("<vor>");
+        w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+        w->MnuBildEigenschaften_Click();
+        QCOMPARE(Seitendaten[slot].Bilder[2].Link, link);
+        QCOMPARE(w->Image1(2)->MousePointer(), zeiger);
+        QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
+    }
+
+    // With MM_SCREENSHOT_DIR naming a folder, saves the dialog's four tabs there
+    // (bild-0.png .. bild-3.png), the lake running on the last.
+    void aDoubleClickOpensThePictureDialogWithTheLakeRunning()
+    {
+        QImage verlauf(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                verlauf.setPixelColor(x, y, QColor(x * 255 / 299, 120 + y / 2, 255 - y));
+        const QString datei = QFileInfo(rot).dir().filePath(QStringLiteral("verlauf.png"));
+        QVERIFY(verlauf.save(datei));
+        setzeElementdialogeZurueck();
+        frmNotePad *w = seite();
+        BildTyp &b = Seitendaten[slot].Bilder[2];
+        b.Datei = datei;
+        b.Proportional = -1;
+        b.Link = QStringLiteral("<vollbild>");
+        b.Rahmenstring() = QStringLiteral("8,60,40,255,None,1,");
+        b.Effektstring() = QStringLiteral("Lake, 80, 60,0,0,0");
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT_DIR");
+        bool lief = false;
+        u.imDialog = [&](QDialog &d) {
+            auto &bild = static_cast<FrmFrageBild &>(d);
+            d.show();
+            if (!QTest::qWaitForWindowExposed(&d))
+                return int(QDialog::Rejected);
+            for (int tab = 0; tab < 4; ++tab) {
+                bild.SSTab1->setCurrentIndex(tab);
+                if (tab == 3) {
+                    if (!QTest::qWaitFor([&] { return bild.vorschauBauten() > 0; }))
+                        return int(QDialog::Rejected);
+                    bild.cmdWave->click();
+                    QTest::qWait(400);
+                    lief = bild.EffektSee1->AnimationOn() && bild.EffektSee1->isTimerRunning();
+                }
+                QTest::qWait(100);
+                if (!ordner.isEmpty())
+                    d.grab().save(QDir(ordner).filePath(QStringLiteral("bild-%1.png").arg(tab)));
+            }
+            bild.OK->click();
+            return bild.result();
+        };
+        QWidget *c = w->Image1(2);
+        QTest::mouseDClick(maus::fensterVon(c), Qt::LeftButton, {}, maus::imFenster(c, QPoint(10, 10)));
+        QCOMPARE(u.dialoge, QStringList{"frmFrageBild"});
+        QVERIFY(lief);
+        QCOMPARE(Seitendaten[slot].Bilder[2].Effektstring(), QStringLiteral("Lake, 80, 60,0,0,0"));
+        QCOMPARE(Seitendaten[slot].Bilder[2].Rahmenstring(), QStringLiteral("8,60,40,255,None,1,"));
     }
 
     void nothingOpensAndNothingIsRecorded_data()

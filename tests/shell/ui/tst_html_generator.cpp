@@ -4,6 +4,8 @@
 #include "base/globals.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
 #include "main_window_fixture.h"
 #include "pagewindow/play_mode.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 
 using namespace hauptfenstertest;
 
@@ -106,6 +109,52 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo::exists(aus + QStringLiteral("Reise.html")));
             QVERIFY(!QFileInfo::exists(aus + QStringLiteral("menu.html")));
         }
+    }
+
+    // "Abbrechen" while the archive is written: the step stops, then the window closes; no
+    // archive, no mail.
+    void abbrechenDuringTheArchiveEndsTheStepBeforeTheWindowCloses()
+    {
+        album(2);
+        Album.StandardMailOeffnen = -1;
+        int mails = 0;
+        setzeMailStarter([&mails](const QString &, const QStringList &) { return ++mails > 0; });
+        Album.HTMLverkleinern = 0;
+        FrmHTMLGenerator f(true);
+        QVERIFY(f.Form_Load());
+        QCOMPARE(Album.HTMLverkleinern, qint16(-1));
+        // A large file the pages "wrote", so that the archive takes its time.
+        {
+            QFile gross(aus + QStringLiteral("gross.bin"));
+            QVERIFY(gross.open(QIODevice::WriteOnly));
+            QByteArray b(1024 * 1024, '\0');
+            for (int i = 0; i < 24; ++i) {
+                QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(b.data()), b.size() / 4);
+                gross.write(b);
+            }
+        }
+        bool sichtbarAmEnde = false;
+        bool geklickt = false;
+        setzeHtmlMailSchritt([&](HtmlGeneratorLauf &Lauf) {
+            GeschriebeneDateien = QStringLiteral("gross.bin;");
+            htmlMailSchritt(Lauf);
+            sichtbarAmEnde = f.isVisible();
+        });
+        connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int) {
+            // Within the mail step the bar counts hundredths of a step.
+            if (!geklickt && f.ProgressBar1->maximum() > f.lauf().schrittanzahl()) {
+                geklickt = true;
+                QTest::mouseClick(f.Abbrechen, Qt::LeftButton);
+            }
+        });
+        QCOMPARE(f.exec(), int(QDialog::Rejected));
+        setzeHtmlMailSchritt({});
+        setzeMailStarter({});
+        QVERIFY(geklickt);
+        QVERIFY(sichtbarAmEnde);
+        QVERIFY(!QFileInfo::exists(aus + QStringLiteral("mmReise.zip")));
+        QCOMPARE(mails, 0);
+        QCOMPARE(Album.HTMLverkleinern, qint16(0)); // the album's own settings are back
     }
 
     void aCancelledChooserShowsNoWindowAndWritesNothing()

@@ -15,6 +15,7 @@
 #include "common/window_test_state.h"
 #include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
+#include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "file_dialog_driver.h"
@@ -113,6 +114,11 @@ class TstPageEndToEnd : public QObject {
                 p->CmdSucheDatei->click();
                 p->accept();
             });
+            return;
+        }
+        if (auto *b = qobject_cast<FrmFrageBild *>(w); b && b->OK->isEnabled()) {
+            // The picture chosen as the dialog opened: confirmed.
+            b->OK->click();
             return;
         }
         if (auto *n = qobject_cast<FrmFrageNavigat *>(w); n && m_navigation) {

@@ -364,8 +364,14 @@ private Q_SLOTS:
 
         // ---- 4. the files on disk ------------------------------------------------------------
         // The pages with content have their page files; the untouched new page has none yet
-        // (it opens again as an empty page of its name). The plain save writes no page HTML.
-        QCOMPARE(dateienIn(ordner), (QStringList{"Reise nach Köln.apr", "Seite1.apg", "Seite2.apg"}));
+        // (it opens again as an empty page of its name). The plain save writes no page HTML, only
+        // the search database of the saved pages.
+        QCOMPARE(dateienIn(ordner), (QStringList{"Reise nach Köln.apr", "Seite1.apg", "Seite2.apg", "daten.js"}));
+        {
+            QFile daten(ordner + QStringLiteral("daten.js"));
+            QVERIFY(daten.open(QIODevice::ReadOnly));
+            QVERIFY(daten.readAll().contains("p[p.length-1].url    = 'Seite2.htm';"));
+        }
         {
             AlbumTyp gelesen;
             QVERIFY(leseAlbumDatei(albumdatei, gelesen).ok());
@@ -438,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(-1));
         QCOMPARE(SeitenStatusListe[slotVon(2)].Geaendert, qint16(0));
         QCOMPARE(SeitenStatusListe[slotVon(3)].Geaendert, qint16(-1));
-        QCOMPARE(dateienIn(ordner), (QStringList{"Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg"}));
+        QCOMPARE(dateienIn(ordner), (QStringList{"Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg", "daten.js"}));
 
         // The plain save writes the album to its own file; the renamed new page asks for its
         // file, proposed in the album's folder under its new name.
@@ -479,7 +485,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[slotVon(2)].Texte, seite2.Texte);
         // No file of the former names is left behind.
         QCOMPARE(dateienIn(ordner),
-                 (QStringList{"Abend in Köln.apg", "Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg"}));
+                 (QStringList{"Abend in Köln.apg", "Möwen am Strand.apg", "Reise nach Köln.apr", "Seite1.apg", "daten.js"}));
         QVERIFY(!hatUngespeicherteAenderungen());
         MM_SCHRITT(beende(main));
     }

@@ -1,0 +1,132 @@
+// The thumbnail cache of a folder of large photographs, as whole runs to be timed from outside
+// (next to vipsthumbnail on the same files):
+//
+//   mm_bench_thumbnails make <folder> [count=1000] [distinct=20]
+//       count JPEGs of 6000 x 4000 (gradients with fine noise, quality 90); to spare the disk,
+//       `distinct` pictures are linked under the count names.
+//   mm_bench_thumbnails build <folder> <size mode 1|2> [threads=0: all the process may use]
+//       empties the folder's cache (F6), then the background walk builds every thumbnail
+//       (currency test, decode, trailer, times, renaming). The cache lies in the program folder
+//       (MIRVOMIRVO_HOME).
+//   mm_bench_thumbnails check <folder> <size mode 1|2>
+//       the currency test of every file, one after the other, as the window thread runs it.
+//
+// The cache folder is kept, so it can be looked at after a run.
+
+#include "browser/core/thumbnail_dienst.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "base/globals.h"
+#include "platform/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <random>
+
+#include <unistd.h>
+
+namespace {
+
+// A photograph-like picture: smooth gradients in directions of its own, fine noise.
+cDIBSection foto(int nummer)
+{
+    constexpr int W = 6000, H = 4000;
+    cDIBSection d;
+    d.Create(W, H);
+    std::mt19937 rng(unsigned(1000 + nummer));
+    const int ax = 16 + nummer % 13, ay = 12 + nummer % 7, axy = 30 + nummer % 11;
+    for (int y = 0; y < H; ++y) {
+        uchar *p = d.pixel(0, y);
+        for (int x = 0; x < W; ++x, p += 3) {
+            const int n = int(rng() % 24);
+            p[0] = uchar((x / ax + n + 9 * nummer) & 0xff);
+            p[1] = uchar((y / ay + n) & 0xff);
+            p[2] = uchar(((x + y) / axy + n + 17 * nummer) & 0xff);
+        }
+    }
+    return d;
+}
+
+QStringList jpegsIn(const QString &ordner)
+{
+    return QDir(ordner).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+}
+
+int make(const QString &ordner, int anzahl, int verschieden)
+{
+    QDir().mkpath(ordner);
+    for (int i = 0; i < anzahl; ++i) {
+        const QString name = ordner + QStringLiteral("/foto%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        QFile::remove(name);
+        if (i < verschieden) {
+            if (!SaveJpeg(foto(i), name, 90)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+                return 1;
+            }
+        } else {
+            const QString vorbild = ordner + QStringLiteral("/foto%1.jpg").arg(i % verschieden, 4, 10, QLatin1Char('0'));
+            // A hard link: both tools see an ordinary file.
+            if (::link(QFile::encodeName(vorbild).constData(), QFile::encodeName(name).constData()) != 0) {
+                std::fprintf(stderr, "cannot link %s\n", qPrintable(name));
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int build(const QString &ordner, int modus, int threads)
+{
+    const QStringList dateien = jpegsIn(ordner);
+    ThumbnailDienst dienst;
+    dienst.setzeThreadAnzahl(threads);
+    dienst.setzeOrdner(ordner, modus);
+    dienst.loescheOrdnerCache();
+    int gebaut = 0;
+    QObject::connect(&dienst, &ThumbnailDienst::thumbnailFertig, &dienst, [&] { ++gebaut; });
+    dienst.starteHintergrund(dateien);
+    if (!dienst.warteBisFertig(3'600'000)) {
+        std::fprintf(stderr, "timeout\n");
+        return 1;
+    }
+    std::printf("%d of %d thumbnails built on %d threads\n", gebaut, int(dateien.size()), dienst.threadAnzahl());
+    return gebaut == dateien.size() ? 0 : 1;
+}
+
+int check(const QString &ordner, int modus)
+{
+    const QStringList dateien = jpegsIn(ordner);
+    ThumbnailDienst dienst;
+    dienst.setzeOrdner(ordner, modus);
+    int aktuell = 0;
+    QElapsedTimer t;
+    t.start();
+    for (const QString &d : dateien)
+        aktuell += dienst.istAktuell(d) ? 1 : 0;
+    std::printf("%d of %d current, %.2f ms\n", aktuell, int(dateien.size()), t.nsecsElapsed() / 1e6);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments();
+    AppPfad = apppaths::programFolder();
+    if (a.size() >= 3 && a[1] == QLatin1String("make"))
+        return make(a[2], a.size() > 3 ? a[3].toInt() : 1000, a.size() > 4 ? a[4].toInt() : 20);
+    if (a.size() >= 4 && a[1] == QLatin1String("build"))
+        return build(a[2], a[3].toInt(), a.size() > 4 ? a[4].toInt() : 0);
+    if (a.size() >= 4 && a[1] == QLatin1String("check"))
+        return check(a[2], a[3].toInt());
+    std::fprintf(stderr, "usage: %s make <folder> [count] [distinct] | build <folder> <1|2> [threads] | "
+                         "check <folder> <1|2>\n",
+                 argv[0]);
+    return 2;
+}

@@ -1,0 +1,138 @@
+// MirvoMirvo: the search of an HTML album. The page loads this script, then the album's search
+// database "daten.js", which fills the array p with one Eintrag per page (kw, url, Bilder, title,
+// desc) and passes every page's keywords through splitter. The form "mf" of the page calls suche.
+// The copy in the album's folder was made for a page whose tag is: <body>
+
+// The words of a text: split at blanks, commas, semicolons and apostrophes.
+function splitter(text) {
+  var woerter = String(text === undefined || text === null ? '' : text).split(/[\s,;']+/);
+  var aus = [];
+  for (var i = 0; i < woerter.length; i++)
+    if (woerter[i] !== '') aus.push(woerter[i]);
+  return aus;
+}
+
+// The form "mf" whose field holds the text searched for (a page may hold several).
+function mmSuchformular(text) {
+  var f = document.forms.namedItem ? document.forms.namedItem('mf') : document.mf;
+  if (f && !f.elements && f.length) {
+    for (var i = 0; i < f.length; i++)
+      if (f[i].eingabe && f[i].eingabe.value === text) return f[i];
+    return f[0];
+  }
+  return f;
+}
+
+function mmAngekreuzt(form, name) {
+  return !!(form && form.elements[name] && form.elements[name].checked);
+}
+
+function mmArt(form) {
+  var r = form ? form.elements['r'] : null;
+  if (!r) return 'und';
+  if (r.length === undefined) return r.checked ? r.value : 'und';
+  for (var i = 0; i < r.length; i++)
+    if (r[i].checked) return r[i].value;
+  return 'und';
+}
+
+// True when the word matches the term: at the word's beginning, its end, both (the whole word)
+// or anywhere.
+function mmPasst(wort, begriff, anfang, ende) {
+  if (anfang && ende) return wort === begriff;
+  if (anfang) return wort.substring(0, begriff.length) === begriff;
+  if (ende) return begriff.length <= wort.length && wort.substring(wort.length - begriff.length) === begriff;
+  return wort.indexOf(begriff) >= 0;
+}
+
+// The indices of the pages of p found for text with the options o.
+function mmFinde(text, o) {
+  var begriffe = splitter(text);
+  var gefunden = [];
+  if (begriffe.length === 0 || typeof p === 'undefined') return gefunden;
+  var klein = function (s) { return o.grossKlein ? s : s.toLowerCase(); };
+  for (var b = 0; b < begriffe.length; b++) begriffe[b] = klein(begriffe[b]);
+  for (var i = 0; i < p.length; i++) {
+    var e = p[i];
+    var woerter = [];
+    if (o.text) {
+      var kw = e.kw instanceof Array ? e.kw : splitter(e.kw);
+      woerter = woerter.concat(kw, splitter(e.title), splitter(e.desc));
+    }
+    if (o.bilder) woerter = woerter.concat(splitter(e.Bilder));
+    if (o.name) woerter = woerter.concat(splitter(e.url));
+    var treffer = 0;
+    for (var k = 0; k < begriffe.length; k++) {
+      for (var w = 0; w < woerter.length; w++) {
+        if (mmPasst(klein(woerter[w]), begriffe[k], o.anfang, o.ende)) {
+          treffer++;
+          break;
+        }
+      }
+    }
+    var nimm = o.art === 'oder' ? treffer > 0 : o.art === 'nicht' ? treffer === 0 : treffer === begriffe.length;
+    if (nimm) gefunden.push(i);
+  }
+  return gefunden;
+}
+
+// Searches the album for the text with the options of its form and lists the pages found
+// below the form, as links with their titles and descriptions.
+function suche(text) {
+  var form = mmSuchformular(text);
+  var o = {
+    grossKlein: mmAngekreuzt(form, 'lc'),
+    anfang: mmAngekreuzt(form, 'wa'),
+    ende: mmAngekreuzt(form, 'we'),
+    text: mmAngekreuzt(form, 'kw'),
+    bilder: mmAngekreuzt(form, 'Bilder'),
+    name: mmAngekreuzt(form, 'url'),
+    art: mmArt(form)
+  };
+  var liste = document.getElementById('mm-suchergebnis');
+  if (!liste) {
+    liste = document.createElement('div');
+    liste.id = 'mm-suchergebnis';
+    liste.style.margin = '1em 0 1em 1em';
+    liste.style.paddingBottom = '1em';
+    if (form && form.parentNode) form.parentNode.insertBefore(liste, form.nextSibling);
+    else document.body.appendChild(liste);
+  }
+  while (liste.firstChild) liste.removeChild(liste.firstChild);
+
+  var gefunden = mmFinde(text, o);
+  var kopf = document.createElement('p');
+  var fett = document.createElement('b');
+  if (splitter(text).length === 0) fett.textContent = 'Bitte mindestens einen Suchbegriff eingeben';
+  else if (gefunden.length === 0) fett.textContent = 'Keine Seite gefunden.';
+  else fett.textContent = gefunden.length === 1 ? '1 Seite gefunden:' : gefunden.length + ' Seiten gefunden:';
+  kopf.appendChild(fett);
+  liste.appendChild(kopf);
+  for (var i = 0; i < gefunden.length; i++) {
+    var e = p[gefunden[i]];
+    var absatz = document.createElement('p');
+    var a = document.createElement('a');
+    a.href = encodeURIComponent(e.url);
+    a.textContent = e.title && String(e.title).replace(/\s+/g, '') !== '' ? e.title : e.url.replace(/\.htm$/, '');
+    absatz.appendChild(a);
+    if (e.desc) {
+      absatz.appendChild(document.createElement('br'));
+      absatz.appendChild(document.createTextNode(e.desc));
+    }
+    liste.appendChild(absatz);
+  }
+}
+
+// Enter in the search field searches instead of sending the form.
+if (typeof document !== 'undefined' && document.addEventListener) {
+  document.addEventListener('DOMContentLoaded', function () {
+    for (var i = 0; i < document.forms.length; i++) {
+      var f = document.forms[i];
+      if (f.name !== 'mf' || !f.eingabe) continue;
+      f.addEventListener('submit', function (ev) {
+        ev.preventDefault();
+        suche(this.eingabe.value);
+      });
+    }
+  });
+}

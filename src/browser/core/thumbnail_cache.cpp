@@ -1,0 +1,417 @@
+#include "browser/core/thumbnail_cache.h"
+
+#include "picture/image_info.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_loading.h"
+#include "base/globals.h"
+#include "platform/app_paths.h"
+#include "platform/rounding.h"
+#include "platform/safe_file.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The longest name one folder entry may have, in bytes.
+constexpr int kMaxNameBytes = 255;
+
+// text cut to at most maxBytes bytes of UTF-8 (never inside a character), then "~" and the first
+// 16 hex digits of the SHA-1 of the whole text.
+QString gekuerztMitHash(const QString &text, int maxBytes)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const int platz = maxBytes - 1 - int(hash.size());
+    QString kopf;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int len = int(text.mid(i, n).toUtf8().size());
+        if (bytes + len > platz)
+            break;
+        kopf += text.mid(i, n);
+        bytes += len;
+        i += n;
+    }
+    return kopf + QLatin1Char('~') + QString::fromLatin1(hash);
+}
+
+QString sechsStellen(qint64 v)
+{
+    if (v < 0)
+        v = 0;
+    return QStringLiteral("%1").arg(v % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+bool istJpegName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
+}
+
+// A drawn stand-in picture: a frame on a dark ground with a figure of its own.
+cDIBSection zeichneSymbol(QColor grund, const std::function<void(QPainter &)> &figur)
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(grund);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(220, 220, 220), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(2, 2, 60, 44));
+        figur(p);
+    }
+    cDIBSection d;
+    d.CreateFromPicture(img);
+    return d;
+}
+
+} // namespace
+
+QSize thumbGroesse(int GroessenModus)
+{
+    return GroessenModus == 2 ? QSize(382, 258) : QSize(80, 60);
+}
+
+QString thumbnailWurzel()
+{
+    const QString app = AppPfad.isEmpty() ? apppaths::programFolder() : AppPfad;
+    return app + (app.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral("Thumbnails/");
+}
+
+QString thumbOrdnerSchluessel(const QString &Ordner)
+{
+    QString pfad = Ordner;
+    while (pfad.size() > 1 && pfad.endsWith(QLatin1Char('/')))
+        pfad.chop(1);
+    QString schluessel = pfad;
+    schluessel.replace(QLatin1Char('/'), QLatin1Char('&'));
+    if (schluessel.toUtf8().size() > kMaxSchluesselBytes)
+        return gekuerztMitHash(schluessel, kMaxSchluesselBytes);
+    return schluessel;
+}
+
+QString thumbOrdnerFuer(const QString &Ordner, const QString &wurzel)
+{
+    return wurzel + thumbOrdnerSchluessel(Ordner);
+}
+
+QString SetzeThumbnailOrdner(const QString &Ordner, const QString &wurzel)
+{
+    const QString ordner = thumbOrdnerFuer(Ordner, wurzel);
+    QDir().mkpath(wurzel);
+    QDir().mkpath(ordner);
+    return ordner;
+}
+
+QString getSpDatei(const QString &Datei, int GroessenModus)
+{
+    QString name = Datei;
+    name.replace(QLatin1Char('.'), QLatin1Char('&'));
+    const QString modus = GroessenModus == 2 ? QStringLiteral("G2") : QString();
+    // The cache file adds the mode and ".jpg".
+    const int rest = kMaxNameBytes - int(modus.size()) - 4;
+    if (name.toUtf8().size() > rest)
+        name = gekuerztMitHash(name, rest);
+    return name + modus;
+}
+
+QByteArray thumbTrailer(qint64 W, qint64 H)
+{
+    return "\r" + sechsStellen(W).toLatin1() + sechsStellen(H).toLatin1() + "\r\n";
+}
+
+bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H)
+{
+    QFile f(Thumbnail);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 15 || !f.seek(f.size() - 15))
+        return false;
+    const QByteArray t = f.read(15);
+    if (t.size() != 15 || t[0] != '\r' || t[13] != '\r' || t[14] != '\n')
+        return false;
+    for (int i = 1; i < 13; ++i)
+        if (t[i] < '0' || t[i] > '9')
+            return false;
+    W = t.mid(1, 6).toInt();
+    H = t.mid(7, 6).toInt();
+    return true;
+}
+
+ThumbRaender thumbRaender(qint64 w, qint64 h, int TW, int TH)
+{
+    w = std::max<qint64>(w, 1);
+    h = std::max<qint64>(h, 1);
+    ThumbRaender r;
+    if (w * TH >= h * TW) {
+        r.my = RundeGerade((TH - double(h) / double(w) * TW) / 2);
+    } else {
+        r.mx = RundeGerade((TW - double(w) / double(h) * TH) / 2);
+    }
+    if (TW - 2 * r.mx < 10)
+        r.mx = RundeGerade((TW - 10) / 2.0);
+    if (TH - 2 * r.my < 10)
+        r.my = RundeGerade((TH - 10) / 2.0);
+    return r;
+}
+
+ThumbFall thumbFall(qint64 W, qint64 H, int TW, int TH)
+{
+    if (H > TH && W > TW)
+        return ThumbFall::Verkleinern;
+    if (H > 10 * qint64(TH) || W > 10 * qint64(TW))
+        return ThumbFall::Drittel;
+    return ThumbFall::Strecken;
+}
+
+QSize thumbDrittel(qint64 W, qint64 H)
+{
+    return QSize(std::max(1, RundeGerade(W / 3.0)), std::max(1, RundeGerade(H / 3.0)));
+}
+
+QSize thumbMindestQuelle(qint64 W, qint64 H, int TW, int TH)
+{
+    switch (thumbFall(W, H, TW, TH)) {
+    case ThumbFall::Verkleinern: {
+        const ThumbRaender r = thumbRaender(W, H, TW, TH);
+        return QSize(TW - 2 * r.mx, TH - 2 * r.my);
+    }
+    case ThumbFall::Drittel:
+        return thumbDrittel(W, H);
+    case ThumbFall::Strecken:
+        break;
+    }
+    return QSize();
+}
+
+cDIBSection zeichneThumbnail(cDIBSection &&quelle, qint64 W, qint64 H, int TW, int TH)
+{
+    cDIBSection out;
+    if (!quelle.isCreated() || TW <= 0 || TH <= 0)
+        return out;
+    const ThumbFall fall = thumbFall(W, H, TW, TH);
+    if (fall == ThumbFall::Verkleinern) {
+        const ThumbRaender r = thumbRaender(W, H, TW, TH);
+        cDIBSection bild = std::move(quelle);
+        bild.effectVerkleinern(TW - 2 * r.mx, TH - 2 * r.my, r.mx, r.my);
+        if (bild.isCreated() && bild.Width() == TW && bild.Height() == TH)
+            return bild;
+        // A buffer smaller than the drawn rectangle (or no memory): stretched instead.
+        if (!bild.isCreated() || !out.Create(TW, TH))
+            return cDIBSection();
+        bild.StretchPicture(out, r.mx, r.my, TW - 2 * r.mx, TH - 2 * r.my, 0, 0, bild.Width(), bild.Height());
+        return out;
+    }
+    const cDIBSection *von = &quelle;
+    qint64 w = W, h = H;
+    cDIBSection drittel;
+    if (fall == ThumbFall::Drittel) {
+        const QSize d = thumbDrittel(W, H);
+        if (!drittel.Create(d.width(), d.height()))
+            return out;
+        quelle.StretchPicture(drittel, 0, 0, d.width(), d.height(), 0, 0, quelle.Width(), quelle.Height());
+        von = &drittel;
+        w = d.width();
+        h = d.height();
+    }
+    const ThumbRaender r = thumbRaender(w, h, TW, TH);
+    if (!out.Create(TW, TH))
+        return out;
+    von->StretchPicture(out, r.mx, r.my, TW - 2 * r.mx, TH - 2 * r.my, 0, 0, von->Width(), von->Height());
+    return out;
+}
+
+const cDIBSection &medienSymbol()
+{
+    static const cDIBSection symbol = zeichneSymbol(QColor(40, 52, 84), [](QPainter &p) {
+        // A film strip with a note on it.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(20, 20, 20));
+        p.drawRect(QRectF(8, 8, 48, 32));
+        p.setBrush(QColor(230, 230, 230));
+        for (int i = 0; i < 6; ++i) {
+            p.drawRect(QRectF(11 + 8 * i, 10, 4, 3));
+            p.drawRect(QRectF(11 + 8 * i, 35, 4, 3));
+        }
+        p.setBrush(QColor(250, 200, 60));
+        p.drawEllipse(QRectF(22, 26, 8, 6));
+        p.drawEllipse(QRectF(36, 24, 8, 6));
+        p.setPen(QPen(QColor(250, 200, 60), 2));
+        p.drawLine(QPointF(29, 29), QPointF(29, 16));
+        p.drawLine(QPointF(43, 27), QPointF(43, 14));
+        p.drawLine(QPointF(29, 16), QPointF(43, 14));
+    });
+    return symbol;
+}
+
+const cDIBSection &fehlerBild()
+{
+    static const cDIBSection bild = zeichneSymbol(QColor(96, 24, 24), [](QPainter &p) {
+        // A torn picture: a landscape with a crack across it.
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 170, 190));
+        p.drawRect(QRectF(10, 10, 44, 28));
+        QPainterPath berg;
+        berg.moveTo(10, 38);
+        berg.lineTo(24, 20);
+        berg.lineTo(34, 30);
+        berg.lineTo(42, 24);
+        berg.lineTo(54, 38);
+        berg.closeSubpath();
+        p.setBrush(QColor(70, 110, 70));
+        p.drawPath(berg);
+        p.setPen(QPen(QColor(96, 24, 24), 4));
+        p.drawLine(QPointF(30, 8), QPointF(26, 22));
+        p.drawLine(QPointF(26, 22), QPointF(36, 28));
+        p.drawLine(QPointF(36, 28), QPointF(32, 40));
+    });
+    return bild;
+}
+
+bool istMedienDatei(const QString &Datei)
+{
+    static const char *const endungen[] = {".mid", ".wav", ".avi", "mpeg", ".mp3", ".mpg", ".mp2", ".mp1", ".cda"};
+    const QString e = Datei.right(4).toLower();
+    return std::any_of(std::begin(endungen), std::end(endungen),
+                       [&](const char *x) { return e == QLatin1String(x); });
+}
+
+ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH)
+{
+    ThumbnailBild t;
+    const QByteArray name = QFile::encodeName(Quelle);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0) {
+        t.zeitenBekannt = true;
+        t.zugriff = st.st_atim;
+        t.aenderung = st.st_mtim;
+    }
+    cDIBSection quelle;
+    QSize groesse;
+    bool ok = false;
+    if (istJpegName(Quelle)) {
+        const JpegScaleChooser waehle = [TW, TH](QSize s) {
+            return thumbMindestQuelle(s.width(), s.height(), TW, TH);
+        };
+        ok = decodeJpegFileScaled(Quelle, quelle, waehle, &groesse, &t.ladefehler);
+    }
+    if (!ok) {
+        QString fehler;
+        ok = ladeBildFuerHintergrund(quelle, Quelle, &fehler);
+        if (ok)
+            groesse = QSize(quelle.Width(), quelle.Height());
+        else if (t.ladefehler.isEmpty())
+            t.ladefehler = fehler;
+    }
+    if (ok) {
+        t.art = ThumbnailBild::Bild;
+        t.ladefehler.clear();
+    } else {
+        t.art = istMedienDatei(Quelle) ? ThumbnailBild::Medien : ThumbnailBild::Fehler;
+        quelle = (t.art == ThumbnailBild::Medien ? medienSymbol() : fehlerBild()).copy();
+        groesse = QSize(quelle.Width(), quelle.Height());
+    }
+    t.quelleBreite = groesse.width();
+    t.quelleHoehe = groesse.height();
+    t.bild = zeichneThumbnail(std::move(quelle), groesse.width(), groesse.height(), TW, TH);
+    return t;
+}
+
+bool schreibeThumbnail(const ThumbnailBild &t, const QString &Ziel, const QString &wurzel, QString *fehler,
+                       QString *zeitFehler)
+{
+    auto scheitern = [&](const QString &text) {
+        if (fehler)
+            *fehler = text;
+        return false;
+    };
+    if (wurzel.isEmpty() || !Ziel.startsWith(wurzel) || Ziel.contains(QLatin1String("/../")))
+        return scheitern(QStringLiteral("The cache file lies outside the thumbnail folder: ") + Ziel);
+    if (!t.bild.isCreated())
+        return scheitern(QStringLiteral("No thumbnail to write"));
+    SafeSaveFile f(Ziel);
+    // A cache file can be made again: no waiting for the disk.
+    f.setDurable(false);
+    if (!f.open(QIODevice::WriteOnly))
+        return scheitern(f.errorString());
+    const QByteArray trailer = thumbTrailer(t.quelleBreite, t.quelleHoehe);
+    if (!encodeJpegTo(t.bild, 50, f) || f.write(trailer) != trailer.size() || !f.flush())
+        return scheitern(QStringLiteral("The thumbnail cannot be written: ") + f.errorString());
+    // The times go on the open file once every byte is in it.
+    if (t.zeitenBekannt) {
+        const timespec zeiten[2] = {t.zugriff, t.aenderung};
+        if (::futimens(f.handle(), zeiten) != 0 && zeitFehler)
+            *zeitFehler = qt_error_string(errno);
+    }
+    if (!f.commit())
+        return scheitern(f.errorString());
+    return true;
+}
+
+ThumbnailErgebnis erzeugeThumbNail(const QString &Quelle, const QString &Ziel, QSize groesse, const QString &wurzel)
+{
+    ThumbnailErgebnis e;
+    e.thumbnail = baueThumbnail(Quelle, groesse.width(), groesse.height());
+    if (!e.thumbnail.ladefehler.isEmpty())
+        e.protokoll << QStringLiteral("FrmBildviewer - erzeugeThumbNail --> Fehler beim laden: ") + Quelle +
+                           QStringLiteral("  ") + e.thumbnail.ladefehler;
+    QString zeitFehler;
+    e.geschrieben = schreibeThumbnail(e.thumbnail, Ziel, wurzel, nullptr, &zeitFehler);
+    if (!zeitFehler.isEmpty())
+        e.protokoll << QStringLiteral("FrmBildviewer - erzeugeThumbNail --> Fehler beim schreiben der Filetime "
+                                      "aufgetreten ") +
+                           Ziel + QStringLiteral("  ") + zeitFehler;
+    return e;
+}
+
+bool IstThumbAktuell(const QString &Thumbnail, const QString &Quelldatei, QSize groesse)
+{
+    struct stat t, q;
+    if (::stat(QFile::encodeName(Thumbnail).constData(), &t) != 0 ||
+        ::stat(QFile::encodeName(Quelldatei).constData(), &q) != 0)
+        return false;
+    if (t.st_mtim.tv_sec != q.st_mtim.tv_sec || t.st_mtim.tv_nsec != q.st_mtim.tv_nsec)
+        return false;
+    // A file rewritten under its old times (a save that carries them over) changed its status.
+    if (q.st_ctim.tv_sec > t.st_ctim.tv_sec ||
+        (q.st_ctim.tv_sec == t.st_ctim.tv_sec && q.st_ctim.tv_nsec > t.st_ctim.tv_nsec))
+        return false;
+    CImageInfo info;
+    info.ReadImageInfo(Thumbnail);
+    return info.Width() == groesse.width() && info.Height() == groesse.height();
+}
+
+bool ladeAktuellesThumbnail(const QString &Thumbnail, const QString &Quelldatei, QSize groesse, cDIBSection &Dib)
+{
+    if (!IstThumbAktuell(Thumbnail, Quelldatei, groesse))
+        return false;
+    cDIBSection bild;
+    if (!LoadJpeg(bild, Thumbnail) || bild.Width() != groesse.width() || bild.Height() != groesse.height())
+        return false;
+    Dib.swap(bild);
+    return true;
+}
+
+int loescheThumbnails(const QString &ThumbOrdner, const QString &wurzel)
+{
+    if (wurzel.isEmpty() || !ThumbOrdner.startsWith(wurzel) || ThumbOrdner.size() <= wurzel.size() ||
+        ThumbOrdner.contains(QLatin1String("/..")))
+        return 0;
+    QDir ordner(ThumbOrdner);
+    int geloescht = 0;
+    const QStringList namen = ordner.entryList({QStringLiteral("*.jpg")}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &n : namen)
+        if (QFile::remove(ordner.filePath(n)))
+            ++geloescht;
+    return geloescht;
+}

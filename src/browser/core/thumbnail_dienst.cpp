@@ -1,0 +1,401 @@
+#include "browser/core/thumbnail_dienst.h"
+
+#include "base/general_helpers.h"
+#include "base/globals.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+
+#include <sched.h>
+
+std::vector<int> hintergrundReihenfolge(int anzahl, int ersteSichtbare, int sichtbare, int spalten)
+{
+    std::vector<int> order;
+    if (anzahl <= 0)
+        return order;
+    order.reserve(std::size_t(anzahl));
+    std::vector<char> genommen(std::size_t(anzahl), 0);
+    auto nimm = [&](qint64 von, qint64 bis) {
+        for (qint64 i = std::max<qint64>(von, 0); i < std::min<qint64>(bis, anzahl); ++i)
+            if (!genommen[std::size_t(i)]) {
+                genommen[std::size_t(i)] = 1;
+                order.push_back(int(i));
+            }
+    };
+    const qint64 ende = qint64(ersteSichtbare) + std::max(sichtbare, 0);
+    nimm(ersteSichtbare, ende);
+    nimm(ende, ende + std::max(spalten, 0));
+    nimm(0, anzahl);
+    return order;
+}
+
+namespace {
+
+int prozessorAnzahl()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, QThread::idealThreadCount());
+}
+
+} // namespace
+
+struct ThumbnailDienst::Auftrag {
+    QString datei;
+    QString quelle;
+    QString ziel;
+    QString wurzel;
+    QSize groesse;
+    int generation = 0;
+    int walk = 0; // the walk the job belongs to (0: an order of a cell)
+    int rang = 0; // place in the walk's order
+    bool erzwingen = false;
+};
+
+struct ThumbnailDienst::Ergebnis {
+    QString datei;
+    int generation = 0;
+    int walk = 0;
+    bool gebaut = false;
+    QImage bild;
+    QStringList protokoll;
+};
+
+struct ThumbnailDienst::Gemeinsam {
+    QMutex mutex;
+    std::deque<Auftrag> schlange;
+    QSet<QString> wartend;
+    QSet<QString> inArbeit;
+    int generation = 1;
+    int aktiv = 0;
+    int maxArbeiter = 1;
+    int gestartet = 0;
+    QThreadPool pool;
+};
+
+ThumbnailDienst::ThumbnailDienst(QObject *parent)
+    : QObject(parent), d(std::make_shared<Gemeinsam>())
+{
+    setzeThreadAnzahl(0);
+    m_aenderung.setSingleShot(true);
+    m_aenderung.setInterval(300);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_aenderung.start(); });
+    connect(&m_aenderung, &QTimer::timeout, this, [this] {
+        emit ordnerGeaendert();
+        walkBeginnen();
+    });
+}
+
+ThumbnailDienst::~ThumbnailDienst()
+{
+    {
+        QMutexLocker lock(&d->mutex);
+        ++d->generation;
+        d->schlange.clear();
+        d->wartend.clear();
+    }
+    d->pool.waitForDone();
+}
+
+void ThumbnailDienst::setzeThreadAnzahl(int anzahl)
+{
+    const int n = anzahl > 0 ? anzahl : prozessorAnzahl();
+    QMutexLocker lock(&d->mutex);
+    d->maxArbeiter = n;
+    d->pool.setMaxThreadCount(n);
+}
+
+int ThumbnailDienst::threadAnzahl() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->maxArbeiter;
+}
+
+int ThumbnailDienst::gestarteteBauten() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->gestartet;
+}
+
+void ThumbnailDienst::neueGeneration()
+{
+    QMutexLocker lock(&d->mutex);
+    ++d->generation;
+    m_ausstehend -= int(d->schlange.size());
+    d->schlange.clear();
+    d->wartend.clear();
+    m_nachbestellt.clear();
+    m_walkOffen = 0;
+}
+
+void ThumbnailDienst::verwerfeAuftraege()
+{
+    neueGeneration();
+    if (m_ausstehend == 0 && m_warteLoop)
+        m_warteLoop->quit();
+}
+
+void ThumbnailDienst::setzeOrdner(const QString &Ordner, int GroessenModus)
+{
+    verwerfeAuftraege();
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
+    m_aenderung.stop();
+    m_dateien.clear();
+    m_ordner = Ordner;
+    m_modus = GroessenModus == 2 ? 2 : 1;
+    m_wurzel = thumbnailWurzel();
+    m_thumbOrdner = SetzeThumbnailOrdner(Ordner, m_wurzel);
+}
+
+QString ThumbnailDienst::quellPfad(const QString &Datei) const
+{
+    return m_ordner + (m_ordner.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + Datei;
+}
+
+QString ThumbnailDienst::cacheDatei(const QString &Datei) const
+{
+    return m_thumbOrdner + QLatin1Char('/') + getSpDatei(Datei, m_modus) + QStringLiteral(".jpg");
+}
+
+bool ThumbnailDienst::istAktuell(const QString &Datei) const
+{
+    return IstThumbAktuell(cacheDatei(Datei), quellPfad(Datei), groesse());
+}
+
+bool ThumbnailDienst::ladeAktuelles(const QString &Datei, cDIBSection &Dib) const
+{
+    return ladeAktuellesThumbnail(cacheDatei(Datei), quellPfad(Datei), groesse(), Dib);
+}
+
+ThumbnailDienst::Auftrag ThumbnailDienst::neuerAuftrag(const QString &Datei, int generation) const
+{
+    Auftrag a;
+    a.datei = Datei;
+    a.quelle = quellPfad(Datei);
+    a.ziel = cacheDatei(Datei);
+    a.wurzel = m_wurzel;
+    a.groesse = groesse();
+    a.generation = generation;
+    return a;
+}
+
+void ThumbnailDienst::bestelle(const QString &Datei)
+{
+    if (m_ordner.isEmpty() || Datei.isEmpty())
+        return;
+    QMutexLocker lock(&d->mutex);
+    if (d->inArbeit.contains(Datei)) {
+        // Built again after the running job unless that one builds it.
+        m_nachbestellt.insert(Datei);
+        return;
+    }
+    // Orders of cells go behind the earlier orders of cells, ahead of the walk.
+    auto erstesWalk = std::find_if(d->schlange.begin(), d->schlange.end(), [](const Auftrag &a) { return !a.erzwingen; });
+    if (d->wartend.contains(Datei)) {
+        auto it = std::find_if(d->schlange.begin(), d->schlange.end(),
+                               [&](const Auftrag &a) { return a.datei == Datei; });
+        if (it != d->schlange.end() && !it->erzwingen) {
+            Auftrag a = *it;
+            a.erzwingen = true;
+            d->schlange.erase(it);
+            erstesWalk = std::find_if(d->schlange.begin(), d->schlange.end(), [](const Auftrag &x) { return !x.erzwingen; });
+            d->schlange.insert(erstesWalk, a);
+        }
+        return;
+    }
+    Auftrag a = neuerAuftrag(Datei, d->generation);
+    a.erzwingen = true;
+    d->schlange.insert(erstesWalk, a);
+    d->wartend.insert(Datei);
+    ++m_ausstehend;
+    lock.unlock();
+    starteArbeiter();
+}
+
+void ThumbnailDienst::starteHintergrund(const QStringList &Dateien)
+{
+    m_dateien = Dateien;
+    if (!m_ordner.isEmpty() && !m_watcher.directories().contains(m_ordner))
+        m_watcher.addPath(m_ordner);
+    walkBeginnen();
+}
+
+void ThumbnailDienst::aktualisiere()
+{
+    walkBeginnen();
+}
+
+void ThumbnailDienst::setzeSichtbar(int ersteSichtbare, int sichtbare, int spalten)
+{
+    m_ersteSichtbare = ersteSichtbare;
+    m_sichtbare = sichtbare;
+    m_spalten = spalten;
+    ordneWalk();
+}
+
+void ThumbnailDienst::walkBeginnen()
+{
+    if (m_ordner.isEmpty())
+        return;
+    const std::vector<int> order =
+        hintergrundReihenfolge(int(m_dateien.size()), m_ersteSichtbare, m_sichtbare, m_spalten);
+    QMutexLocker lock(&d->mutex);
+    ++m_walk;
+    // Jobs of an earlier walk give way to the new one.
+    const auto alt = std::stable_partition(d->schlange.begin(), d->schlange.end(),
+                                           [](const Auftrag &a) { return a.erzwingen; });
+    for (auto it = alt; it != d->schlange.end(); ++it)
+        d->wartend.remove(it->datei);
+    m_ausstehend -= int(d->schlange.end() - alt);
+    d->schlange.erase(alt, d->schlange.end());
+    m_walkOffen = 0;
+    int rang = 0;
+    for (int i : order) {
+        const QString &datei = m_dateien.at(i);
+        ++rang;
+        if (d->wartend.contains(datei))
+            continue;
+        Auftrag a = neuerAuftrag(datei, d->generation);
+        a.walk = m_walk;
+        a.rang = rang;
+        d->schlange.push_back(a);
+        d->wartend.insert(datei);
+        ++m_walkOffen;
+        ++m_ausstehend;
+    }
+    const bool leer = m_walkOffen == 0;
+    lock.unlock();
+    if (leer)
+        emit hintergrundFertig();
+    else
+        starteArbeiter();
+}
+
+void ThumbnailDienst::ordneWalk()
+{
+    const std::vector<int> order =
+        hintergrundReihenfolge(int(m_dateien.size()), m_ersteSichtbare, m_sichtbare, m_spalten);
+    QHash<QString, int> rang;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        rang.insert(m_dateien.at(order[k]), int(k) + 1);
+    QMutexLocker lock(&d->mutex);
+    for (Auftrag &a : d->schlange)
+        if (!a.erzwingen)
+            a.rang = rang.value(a.datei, int(order.size()) + 1);
+    std::stable_sort(d->schlange.begin(), d->schlange.end(), [](const Auftrag &x, const Auftrag &y) {
+        if (x.erzwingen != y.erzwingen)
+            return x.erzwingen;
+        return !x.erzwingen && x.rang < y.rang;
+    });
+}
+
+int ThumbnailDienst::loescheOrdnerCache()
+{
+    if (m_ordner.isEmpty())
+        return 0;
+    verwerfeAuftraege();
+    // A build still running would put its file back after the deletion.
+    d->pool.waitForDone();
+    const int n = loescheThumbnails(m_thumbOrdner, m_wurzel);
+    if (n > 0 && !m_dateien.isEmpty())
+        walkBeginnen();
+    return n;
+}
+
+void ThumbnailDienst::starteArbeiter()
+{
+    QMutexLocker lock(&d->mutex);
+    while (d->aktiv < d->maxArbeiter && d->aktiv < int(d->schlange.size())) {
+        ++d->aktiv;
+        d->pool.start([this] { arbeite(); });
+    }
+}
+
+// A worker: takes jobs until none is left. Runs on a pool thread.
+void ThumbnailDienst::arbeite()
+{
+    auto g = d;
+    for (;;) {
+        Auftrag a;
+        {
+            QMutexLocker lock(&g->mutex);
+            if (g->schlange.empty()) {
+                --g->aktiv;
+                return;
+            }
+            a = std::move(g->schlange.front());
+            g->schlange.pop_front();
+            g->wartend.remove(a.datei);
+            g->inArbeit.insert(a.datei);
+            ++g->gestartet;
+        }
+        Ergebnis e;
+        e.datei = a.datei;
+        e.generation = a.generation;
+        e.walk = a.walk;
+        // The walk builds only what is missing or stale, and nothing for a file that went away.
+        const bool bauen = a.erzwingen || (QFileInfo::exists(a.quelle) && !IstThumbAktuell(a.ziel, a.quelle, a.groesse));
+        if (bauen) {
+            ThumbnailErgebnis r = erzeugeThumbNail(a.quelle, a.ziel, a.groesse, a.wurzel);
+            e.gebaut = true;
+            e.bild = r.thumbnail.bild.pictureTo();
+            e.protokoll = r.protokoll;
+        }
+        {
+            QMutexLocker lock(&g->mutex);
+            g->inArbeit.remove(a.datei);
+        }
+        QMetaObject::invokeMethod(this, [this, e] { nimmErgebnis(e); }, Qt::QueuedConnection);
+    }
+}
+
+void ThumbnailDienst::nimmErgebnis(const Ergebnis &e)
+{
+    --m_ausstehend;
+    if (DebugLog)
+        for (const QString &zeile : e.protokoll)
+            Protokoll(zeile);
+    int generation;
+    {
+        QMutexLocker lock(&d->mutex);
+        generation = d->generation;
+    }
+    if (e.generation == generation) {
+        if (e.gebaut) {
+            m_nachbestellt.remove(e.datei);
+            emit thumbnailFertig(e.datei, e.bild);
+        } else if (m_nachbestellt.contains(e.datei)) {
+            m_nachbestellt.remove(e.datei);
+            bestelle(e.datei);
+        }
+        if (e.walk == m_walk && e.walk != 0 && m_walkOffen > 0 && --m_walkOffen == 0)
+            emit hintergrundFertig();
+    }
+    if (m_ausstehend == 0 && m_warteLoop)
+        m_warteLoop->quit();
+}
+
+bool ThumbnailDienst::warteBisFertig(int msTimeout)
+{
+    if (m_ausstehend == 0)
+        return true;
+    QEventLoop loop;
+    m_warteLoop = &loop;
+    QTimer::singleShot(msTimeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_warteLoop = nullptr;
+    return m_ausstehend == 0;
+}

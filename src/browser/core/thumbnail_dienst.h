@@ -1,0 +1,140 @@
+#pragma once
+// Thumbnails of the folder shown, built on worker threads.
+//
+// The window thread asks and paints; the builds run on threads of their own, each with buffers
+// of its own. Every job carries the folder and size mode it was ordered for: a folder change, a
+// size switch, F6 or verwerfeAuftraege() drops the jobs not yet started, and the result of a job
+// that was running then is never handed on.
+//
+// Two kinds of orders:
+//  - bestelle(Datei): a cell of the grid found no current thumbnail (LadeBild). Built ahead of
+//    everything else, whatever the cache holds; thumbnailFertig() hands the picture over.
+//  - the background walk (starteHintergrund): every file of the list is tested in the walk's
+//    order (visible cells, the row below, then the rest in list order) and built when its
+//    thumbnail is missing or stale. Built pictures are handed over as well. When the walk has
+//    been through the list it rests (hintergrundFertig()) until the folder, the size or the
+//    folder's contents change, or aktualisiere() (F5) starts it again.
+//
+// The window's use:
+//  - on a folder change or the zoom button: setzeOrdner(folder, size mode), then
+//    starteHintergrund(file list) once the list is read, and setzeSichtbar() whenever the grid
+//    scrolls or is laid out anew;
+//  - LadeBild(X, Y, Datei, Erzeugen): ladeAktuelles(Datei, dib) and paint dib at (X, Y); when it
+//    gives false and Erzeugen is set, bestelle(Datei) and paint the cell when thumbnailFertig()
+//    brings its picture (a result for a file no longer shown is simply not painted);
+//  - ordnerGeaendert(): read the file list again and call starteHintergrund() with it;
+//  - F5: aktualisiere(); F6: loescheOrdnerCache() and redraw when it deleted anything.
+
+#include "browser/core/thumbnail_cache.h"
+
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+// The order of the background walk over a list of `anzahl` files: the visible cells
+// [ersteSichtbare, ersteSichtbare + sichtbare), the row below them (`spalten` cells), then every
+// other file in list order. Cells outside the list are left out.
+std::vector<int> hintergrundReihenfolge(int anzahl, int ersteSichtbare, int sichtbare, int spalten);
+
+class QEventLoop;
+
+class ThumbnailDienst : public QObject {
+    Q_OBJECT
+public:
+    explicit ThumbnailDienst(QObject *parent = nullptr);
+    // Drops the waiting jobs and waits for the running ones.
+    ~ThumbnailDienst() override;
+
+    // The folder shown and the size mode (1 or 2): creates the cache folders when missing
+    // (SetzeThumbnailOrdner), drops every job of the old folder or size and stops the walk.
+    void setzeOrdner(const QString &Ordner, int GroessenModus);
+    const QString &Ordner() const { return m_ordner; }
+    int GroessenModus() const { return m_modus; }
+    const QString &ThumbOrdner() const { return m_thumbOrdner; }
+    QSize groesse() const { return thumbGroesse(m_modus); }
+
+    // The source path and the cache file of a file name of the folder shown.
+    QString quellPfad(const QString &Datei) const;
+    QString cacheDatei(const QString &Datei) const;
+
+    bool istAktuell(const QString &Datei) const;
+    // The current thumbnail of the file (LadeBild's first step); false when it is to be made.
+    bool ladeAktuelles(const QString &Datei, cDIBSection &Dib) const;
+
+    // Orders the thumbnail of the file, ahead of the walk. An order for a file already waiting
+    // or being built is not repeated.
+    void bestelle(const QString &Datei);
+
+    // Starts the background walk over the folder's file list and watches the folder.
+    void starteHintergrund(const QStringList &Dateien);
+    // The cells the grid shows: the walk takes them first, then the row below.
+    void setzeSichtbar(int ersteSichtbare, int sichtbare, int spalten);
+    // F5: the walk goes through the list again.
+    void aktualisiere();
+    // True while the walk has nothing left to do.
+    bool hintergrundRuht() const { return m_walkOffen == 0; }
+
+    // F6: deletes the thumbnails of the folder shown (both sizes) after dropping its jobs;
+    // returns how many files were deleted (0: nothing to redraw).
+    int loescheOrdnerCache();
+
+    // Drops every job not yet started; results of running ones are not handed on.
+    void verwerfeAuftraege();
+
+    // Worker threads (0: as many as the process may use).
+    void setzeThreadAnzahl(int anzahl);
+    int threadAnzahl() const;
+
+    // For measurements and tests: waits (handling events) until no job waits or runs and every
+    // result has been handed on, at most msTimeout milliseconds; false on timeout.
+    bool warteBisFertig(int msTimeout);
+    // Jobs that started building since the service was made.
+    int gestarteteBauten() const;
+
+signals:
+    // A thumbnail of the folder shown and the current size, made for the file Datei.
+    void thumbnailFertig(const QString &Datei, const QImage &bild);
+    // The walk has been through the list.
+    void hintergrundFertig();
+    // The folder's contents changed (files added, removed, renamed or touched); the walk starts
+    // again over its list, and the window may read the list anew.
+    void ordnerGeaendert();
+
+private:
+    struct Gemeinsam;
+    struct Auftrag;
+    struct Ergebnis;
+
+    Auftrag neuerAuftrag(const QString &Datei, int generation) const;
+    void neueGeneration();
+    void starteArbeiter();
+    void arbeite();
+    void nimmErgebnis(const Ergebnis &e);
+    void ordneWalk();
+    void walkBeginnen();
+
+    std::shared_ptr<Gemeinsam> d;
+    QString m_ordner;
+    QString m_thumbOrdner;
+    QString m_wurzel;
+    int m_modus = 1;
+    QStringList m_dateien;
+    int m_ersteSichtbare = 0;
+    int m_sichtbare = 0;
+    int m_spalten = 1;
+    int m_walkOffen = 0;  // jobs of the current walk not yet done
+    int m_walk = 0;       // number of the current walk
+    int m_ausstehend = 0; // jobs waiting or running whose result has not come back
+    QSet<QString> m_nachbestellt;
+    QEventLoop *m_warteLoop = nullptr;
+    QFileSystemWatcher m_watcher;
+    QTimer m_aenderung;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The album's search database "daten.js": every saved page of the album, read from its page
+// file, with its keywords, HTML file, picture files, title and description, as a script that the
+// search form's script works on in the reader's browser. ErzeugeSuchdatei (album_files.h) writes
+// it after every save and for the search boxes of the pages written as HTML.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The bytes of "daten.js" for the open album (Windows-1252, CR LF). *Fehler receives the
+// description of the first page file that could not be read (such a page has no entry).
+QByteArray suchdatenbank(QString *Fehler = nullptr, const std::function<void()> &Zwischendurch = {});
+
+// Writes Ordner & "daten.js" whole (or keeps the old file) and reports a failure once.
+void schreibeSuchdatei(const QString &Ordner);
+
+// Installs schreibeSuchdatei as ErzeugeSuchdatei.
+void installiereSuchdateiErzeuger();
+
+// While an HTML export runs the page files do not change: the database is built once and each
+// folder written once, however many search boxes the pages hold. Zwischendurch, when given, is
+// called after each page file read for it (the run's window answers meanwhile).
+void beginneSuchdateiLauf(std::function<void()> Zwischendurch = {});
+void beendeSuchdateiLauf();
+
+// ---- searching ------------------------------------------------------------------------------
+
+// One entry of a database as the search reads it.
+struct SuchEintrag {
+    QString kw;     // the keywords
+    QString url;    // the page's HTML file
+    QString bilder; // the picture files
+    QString title;
+    QString desc;
+};
+
+// The entries of a database written by suchdatenbank (an unknown line is passed over).
+QList<SuchEintrag> leseSuchdatenbank(const QByteArray &Daten);
+
+// How the search script searches.
+struct SuchOptionen {
+    bool grossKlein = false;  // letter case counts
+    bool wortanfang = true;   // a term matches only at the beginning of a word
+    bool wortende = false;    // ... only at the end of a word
+    bool inText = true;       // look in the keywords
+    bool inBildern = true;    // ... in the picture files
+    bool inName = true;       // ... in the page's file name
+    enum class Art { Und, Oder, Nicht } art = Art::Und;
+};
+
+// The terms of a search text: split at blanks, commas, semicolons and apostrophes.
+QStringList suchbegriffe(const QString &Text);
+
+// The indices of the entries found for Text, in database order.
+QList<qsizetype> suche(const QList<SuchEintrag> &Eintraege, const QString &Text, const SuchOptionen &Optionen);

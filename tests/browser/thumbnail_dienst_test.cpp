@@ -1,0 +1,272 @@
+#include "browser/core/thumbnail_dienst.h"
+
+#include "common/base_fixture.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
+#include "picture/jpeg_codec.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace dibtest;
+
+namespace {
+
+class ThumbnailDienstTest : public BaseFixture {
+protected:
+    QString ordner;
+    QStringList dateien;
+
+    void SetUp() override
+    {
+        BaseFixture::SetUp();
+        ordner = testfiles::folder(QStringLiteral("bilder"));
+    }
+
+    // count JPEGs of different sizes and contents.
+    void fuelle(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("bild%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+            const int w = 60 + 7 * i, h = 40 + 5 * (i % 9);
+            ASSERT_TRUE(SaveJpeg(pictureOf(w, h, [i](int x, int y) {
+                                     return Bgr{uchar(x * 3 + i), uchar(y * 5), uchar((x ^ y) + 4 * i)};
+                                 }),
+                                 ordner + name, 90));
+            dateien << name;
+        }
+    }
+
+    QStringList cacheInhalt(const ThumbnailDienst &dienst) const
+    {
+        return QDir(dienst.ThumbOrdner()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+struct Fertige {
+    QStringList dateien;
+    explicit Fertige(ThumbnailDienst &d)
+    {
+        QObject::connect(&d, &ThumbnailDienst::thumbnailFertig, &d,
+                         [this](const QString &datei, const QImage &bild) {
+                             EXPECT_FALSE(bild.isNull());
+                             dateien << datei;
+                         });
+    }
+};
+
+} // namespace
+
+TEST(ThumbnailWalk, Order)
+{
+    struct Fall {
+        int anzahl, erste, sichtbar, spalten;
+        std::vector<int> order;
+    };
+    const Fall faelle[] = {
+        {10, 4, 4, 2, {4, 5, 6, 7, 8, 9, 0, 1, 2, 3}},
+        {10, 0, 4, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {10, 2, 3, 3, {2, 3, 4, 5, 6, 7, 0, 1, 8, 9}},
+        {5, 3, 4, 2, {3, 4, 0, 1, 2}},      // the visible cells run past the list
+        {4, 9, 4, 2, {0, 1, 2, 3}},          // nothing visible of the list
+        {0, 0, 4, 2, {}},
+    };
+    for (const Fall &f : faelle)
+        EXPECT_EQ(hintergrundReihenfolge(f.anzahl, f.erste, f.sichtbar, f.spalten), f.order)
+            << f.anzahl << " " << f.erste << " " << f.sichtbar << " " << f.spalten;
+}
+
+TEST_F(ThumbnailDienstTest, PoolBuildsTheSameBytesAsOneByOne)
+{
+    fuelle(50);
+    ThumbnailDienst dienst;
+    dienst.setzeThreadAnzahl(4);
+    dienst.setzeOrdner(ordner, 1);
+    Fertige fertig(dienst);
+    int ruhe = 0;
+    QObject::connect(&dienst, &ThumbnailDienst::hintergrundFertig, &dienst, [&] { ++ruhe; });
+    dienst.starteHintergrund(dateien);
+    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    EXPECT_EQ(ruhe, 1);
+    EXPECT_TRUE(dienst.hintergrundRuht());
+    fertig.dateien.sort();
+    EXPECT_EQ(fertig.dateien, dateien);
+    // Only the cache files: no temporary file stays behind.
+    QStringList erwartet;
+    for (const QString &d : dateien)
+        erwartet << getSpDatei(d, 1) + QStringLiteral(".jpg");
+    erwartet.sort();
+    EXPECT_EQ(cacheInhalt(dienst), erwartet);
+    QHash<QString, QByteArray> imPool;
+    for (const QString &d : dateien)
+        imPool.insert(d, testfiles::readFile(dienst.cacheDatei(d)));
+
+    ASSERT_EQ(dienst.loescheOrdnerCache(), 50);
+    ASSERT_TRUE(dienst.warteBisFertig(60000)); // the walk after F6 makes them again
+    for (const QString &d : dateien) {
+        QFile::remove(dienst.cacheDatei(d));
+        ASSERT_TRUE(erzeugeThumbNail(dienst.quellPfad(d), dienst.cacheDatei(d), QSize(80, 60)).geschrieben);
+        EXPECT_EQ(testfiles::readFile(dienst.cacheDatei(d)), imPool.value(d)) << qPrintable(d);
+        EXPECT_TRUE(dienst.istAktuell(d));
+    }
+
+    // A walk over a current folder builds nothing and rests again.
+    fertig.dateien.clear();
+    dienst.aktualisiere();
+    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    EXPECT_TRUE(fertig.dateien.isEmpty());
+    EXPECT_EQ(ruhe, 3);
+}
+
+TEST_F(ThumbnailDienstTest, FolderChangeDropsOldJobsAndResults)
+{
+    fuelle(30);
+    const QString anderer = testfiles::folder(QStringLiteral("anderer"));
+    ThumbnailDienst dienst;
+    dienst.setzeThreadAnzahl(1);
+    dienst.setzeOrdner(ordner, 1);
+    Fertige fertig(dienst);
+    dienst.starteHintergrund(dateien);
+    for (const QString &d : dateien.mid(20, 5))
+        dienst.bestelle(d);
+    // Without handling events, until one job has finished (its result is on the way) and the
+    // next has started.
+    QElapsedTimer zeit;
+    zeit.start();
+    while (dienst.gestarteteBauten() < 2 && zeit.elapsed() < 30000)
+        QThread::msleep(1);
+    dienst.setzeOrdner(anderer, 1);
+    const int gestartet = dienst.gestarteteBauten();
+    ASSERT_GE(gestartet, 2);
+    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    EXPECT_EQ(dienst.gestarteteBauten(), gestartet);
+    EXPECT_TRUE(fertig.dateien.isEmpty());
+    EXPECT_LE(QDir(thumbOrdnerFuer(ordner)).entryList(QDir::Files).size(), gestartet);
+
+    // A size switch drops the jobs the same way.
+    dienst.setzeOrdner(ordner, 2);
+    dienst.starteHintergrund(dateien);
+    dienst.setzeOrdner(ordner, 1);
+    const int nachWechsel = dienst.gestarteteBauten();
+    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    EXPECT_TRUE(fertig.dateien.isEmpty());
+    EXPECT_EQ(dienst.gestarteteBauten(), nachWechsel);
+}
+
+TEST_F(ThumbnailDienstTest, OrderedCellIsBuiltEvenWhenItsFileLooksCurrent)
+{
+    fuelle(3);
+    ThumbnailDienst dienst;
+    dienst.setzeOrdner(ordner, 2);
+    Fertige fertig(dienst);
+    const QString d = dateien.at(1);
+    cDIBSection bild;
+    EXPECT_FALSE(dienst.ladeAktuelles(d, bild));
+    dienst.bestelle(d);
+    dienst.bestelle(d); // one build for both orders
+    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    EXPECT_EQ(fertig.dateien, QStringList{d});
+    ASSERT_TRUE(dienst.ladeAktuelles(d, bild));
+    EXPECT_EQ(QSize(bild.Width(), bild.Height()), QSize(382, 258));
+
+    // A cache file whose header and times are right but whose picture is cut off.
+    const QString cache = dienst.cacheDatei(d);
+    struct stat vorher;
+    ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &vorher), 0);
+    QByteArray bytes = testfiles::readFile(cache);
+    testfiles::writeFile(cache, bytes.left(bytes.size() / 2));
+    const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(cache).constData(), zeiten, 0), 0);
+    ASSERT_TRUE(dienst.istAktuell(d));
+    EXPECT_FALSE(dienst.ladeAktuelles(d, bild));
+    dienst.bestelle(d);
+    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    EXPECT_EQ(fertig.dateien.size(), 2);
+    EXPECT_TRUE(dienst.ladeAktuelles(d, bild));
+}
+
+TEST_F(ThumbnailDienstTest, ClearingTheFolderShownLeavesOtherFolders)
+{
+    fuelle(4);
+    const QString anderer = testfiles::folder(QStringLiteral("anderer"));
+    ASSERT_TRUE(SaveJpeg(noisy(50, 50), anderer + QStringLiteral("z.jpg"), 90));
+    ThumbnailDienst dienst;
+    dienst.setzeOrdner(anderer, 1);
+    dienst.starteHintergrund({QStringLiteral("z.jpg")});
+    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    for (int modus : {2, 1}) {
+        dienst.setzeOrdner(ordner, modus);
+        dienst.starteHintergrund(dateien);
+        ASSERT_TRUE(dienst.warteBisFertig(30000));
+    }
+    EXPECT_EQ(cacheInhalt(dienst).size(), 8);
+    dienst.setzeOrdner(ordner, 1); // no list: no walk after clearing
+    EXPECT_EQ(dienst.loescheOrdnerCache(), 8);
+    EXPECT_TRUE(cacheInhalt(dienst).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(thumbOrdnerFuer(anderer) + QStringLiteral("/z&jpg.jpg")));
+    EXPECT_EQ(dienst.loescheOrdnerCache(), 0);
+}
+
+TEST_F(ThumbnailDienstTest, ChangedFolderStartsTheWalkAgain)
+{
+    fuelle(2);
+    ThumbnailDienst dienst;
+    dienst.setzeOrdner(ordner, 1);
+    dienst.starteHintergrund(dateien);
+    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    QEventLoop warten;
+    bool geaendert = false;
+    QObject::connect(&dienst, &ThumbnailDienst::ordnerGeaendert, &warten, [&] {
+        geaendert = true;
+        warten.quit();
+    });
+    Fertige fertig(dienst);
+    // The first picture saved anew under its name.
+    ASSERT_TRUE(SaveJpeg(noisy(70, 70), ordner + QStringLiteral("neu.jpg"), 90));
+    QFile::remove(ordner + dateien.at(0));
+    QFile::rename(ordner + QStringLiteral("neu.jpg"), ordner + dateien.at(0));
+    QTimer::singleShot(5000, &warten, &QEventLoop::quit);
+    warten.exec();
+    ASSERT_TRUE(geaendert);
+    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    EXPECT_EQ(fertig.dateien, QStringList{dateien.at(0)});
+}
+
+// With one worker the results come in the order the jobs are taken: a cell's order ahead of
+// the walk, then the visible cells and the row below, then the rest in list order. Jobs taken
+// before the change of order (a prefix of the old order) may come first.
+TEST_F(ThumbnailDienstTest, WalkTakesCellOrdersThenVisibleCellsFirst)
+{
+    fuelle(12);
+    ThumbnailDienst dienst;
+    dienst.setzeThreadAnzahl(1);
+    dienst.setzeOrdner(ordner, 1);
+    Fertige fertig(dienst);
+    dienst.starteHintergrund(dateien);
+    dienst.setzeSichtbar(6, 3, 3);
+    dienst.bestelle(dateien.at(1));
+    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    QStringList neu{dateien.at(1)};
+    for (int i : hintergrundReihenfolge(12, 6, 3, 3))
+        if (i != 1)
+            neu << dateien.at(i);
+    ASSERT_EQ(fertig.dateien.size(), 12);
+    qsizetype k = 0;
+    while (k < fertig.dateien.size() && fertig.dateien.at(k) == dateien.at(k))
+        ++k;
+    QStringList rest = neu;
+    for (qsizetype i = 0; i < k; ++i)
+        rest.removeOne(dateien.at(i));
+    EXPECT_LE(k, 2);
+    EXPECT_EQ(fertig.dateien.mid(k), rest) << "taken before the change: " << k;
+}

@@ -1,0 +1,702 @@
+// The picture dialog: what it loads from a picture record (frame, effect, texture), the picture
+// chooser with the JPEG conversion, the preview's fit, the effect previews and their rebuilds,
+// the number boxes, the busy guard, the colour dialog's cancel and what OK writes.
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/window_test_state.h"
+#include "dialogs/dialog_services.h"
+#include "dialogs/picture_dialog.h"
+#include "elements/button_faces.h"
+#include "common/play_recorder.h"
+#include "playmode/play_mode.h"
+#include "playmode/effekt_pano_lauf.h"
+#include "playmode/effekt_regen.h"
+#include "playmode/effekt_see.h"
+#include "playmode/effekt_unterwasser.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+QString bild(const QString &Pfad, QSize Groesse, QColor Farbe = Qt::blue)
+{
+    QImage b(Groesse, QImage::Format_RGB32);
+    b.fill(Farbe);
+    return b.save(Pfad) ? Pfad : QString();
+}
+
+QColor hintergrund(const QWidget *w)
+{
+    return w->palette().brush(QPalette::Window).color();
+}
+
+} // namespace
+
+class TstPictureDialog : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder meldungen;
+    Spielrekorder leiste; // the main tool bar's play (21) and stop (22) buttons
+    int slot = 0;
+    QString ordner;
+    QString breit;  // 300 x 200
+    QString flach;  // 400 x 100
+    QStringList auswahlen; // what the chooser answers, in turn ("" when it runs dry)
+    int auswahlAufrufe = 0;
+
+    BildTyp &satz(int Nr) { return Seitendaten[slot].Bilder[Nr]; }
+
+    // Picture Nr of the slot with the file Datei in a box of Breite x Hoehe.
+    BildTyp &neu(int Nr, const QString &Datei, int Breite = 200, int Hoehe = 200)
+    {
+        if (Seitendaten[slot].Bilder.ubound() < Nr)
+            Seitendaten[slot].Bilder.redimPreserve(Nr);
+        BildTyp b;
+        b.Left = 10;
+        b.Top = 10;
+        b.Width = qint16(Breite);
+        b.Height = qint16(Hoehe);
+        b.Datei = Datei;
+        Seitendaten[slot].Bilder[Nr] = b;
+        return Seitendaten[slot].Bilder[Nr];
+    }
+
+    std::unique_ptr<FrmFrageBild> dialog(int Nr)
+    {
+        return std::make_unique<FrmFrageBild>(slot, Nr, [this] {
+            ++auswahlAufrufe;
+            return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst();
+        });
+    }
+
+    // Shows the dialog of picture Nr through the dialog runner; the script acts as the user while
+    // it is open. A dialog the script leaves open is cancelled. The dialog's result.
+    int zeige(int Nr, const std::function<void(FrmFrageBild &)> &Skript)
+    {
+        std::unique_ptr<FrmFrageBild> d = dialog(Nr);
+        setzeDialoglaeufer([&](QDialog &dlg) -> int {
+            dlg.show();
+            if (!QTest::qWaitForWindowExposed(&dlg))
+                qWarning("the dialog did not show");
+            Skript(*d);
+            if (dlg.isVisible()) {
+                if (!QTest::qWaitFor([&] { return !d->beschaeftigt(); }))
+                    qWarning("the dialog stayed busy");
+                dlg.reject();
+            }
+            return dlg.result();
+        });
+        return zeigeModal(*d);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        meldungen.installiere();
+        leiste.enabled.clear();
+        setzeSpieldienste(&leiste);
+        slot = FindeFreienIndex();
+        Seitendaten[slot] = SeiteTyp{};
+        Seitendaten[slot].Bilder.redim(0, 0);
+        SeitenStatusListe[slot].Geaendert = 0;
+        ordner = AppPfad + QStringLiteral("bilder/");
+        QVERIFY(QDir().mkpath(ordner));
+        breit = bild(ordner + QStringLiteral("breit.png"), QSize(300, 200));
+        flach = bild(ordner + QStringLiteral("flach.png"), QSize(400, 100));
+        QVERIFY(!breit.isEmpty() && !flach.isEmpty());
+        auswahlen.clear();
+        auswahlAufrufe = 0;
+    }
+
+    void cleanup()
+    {
+        setzeDialoglaeufer({});
+        setzeFarbwahl({});
+        setzeTexturvorschau({});
+        setzeSpieldienste(nullptr);
+        Meldungsrekorder::entferne();
+        fenstertest::setzeProgrammZurueck();
+    }
+
+    void theFrameLoads_data()
+    {
+        QTest::addColumn<QString>("rahmen");
+        QTest::addColumn<QList<int>>("werte"); // width, light, shadow
+        QTest::addColumn<QColor>("farbe");
+        QTest::addColumn<bool>("an");
+        QTest::newRow("none") << "" << QList<int>{15, 50, 50} << QColor(Qt::black) << false;
+        QTest::newRow("red, on") << "12,80,20,255,None,1," << QList<int>{12, 80, 20} << QColor(Qt::red) << true;
+        QTest::newRow("without the last comma") << "12,80,20,255,None,1" << QList<int>{12, 80, 20} << QColor(Qt::red)
+                                                << false;
+        QTest::newRow("out of range") << "400,250,0,-5,None,1," << QList<int>{100, 100, 1} << QColor(Qt::black) << true;
+        QTest::newRow("no colour chosen") << "15,50,50,-1,None,0," << QList<int>{15, 50, 50} << QColor(Qt::white)
+                                          << false;
+    }
+    void theFrameLoads()
+    {
+        QFETCH(QString, rahmen);
+        QFETCH(QList<int>, werte);
+        QFETCH(QColor, farbe);
+        QFETCH(bool, an);
+        neu(1, breit).Rahmenstring() = rahmen;
+        auto d = dialog(1);
+        QCOMPARE((QList<int>{d->sldRahmenDicke->value(), d->sldRahmenLicht->value(), d->sldRahmenSchatten->value()}),
+                 werte);
+        QCOMPARE((QList<int>{d->lblRahmenDicke->text().toInt(), d->lblRahmenLicht->text().toInt(),
+                             d->lblRahmenSchatten->text().toInt()}),
+                 werte);
+        QCOMPARE(hintergrund(d->PicHintergrund), farbe);
+        QVERIFY(d->rahmenTextur().isEmpty());
+        QCOMPARE(d->chkRahmen->isChecked(), an);
+        for (QWidget *w : std::initializer_list<QWidget *>{d->sldRahmenDicke, d->lblRahmenSchatten, d->CmdColor,
+                                                           d->cmdSuchenRahmentextur, d->chkRahmenAusSeitenHintergrund})
+            QCOMPARE(w->isEnabled(), an);
+        QVERIFY(d->chkFuerAlle->isEnabled() && d->PicHintergrund->isEnabled());
+    }
+
+    void aMovedTextureIsFoundAndStoredCorrected()
+    {
+        const QString textur = bild(AppPfad + QStringLiteral("holz.png"), QSize(8, 8), Qt::darkYellow);
+        QStringList getafelt;
+        setzeTexturvorschau([&](QWidget *, const QString &Datei) { getafelt << Datei; });
+        neu(1, breit).Rahmenstring() = QStringLiteral("10,50,50,0,/nicht/mehr/da/holz.png,1,");
+        auto d = dialog(1);
+        QCOMPARE(d->rahmenTextur(), textur);
+        QCOMPARE(getafelt, QStringList{textur});
+        d->OK_Click();
+        QCOMPARE(satz(1).Rahmenstring(), QStringLiteral("10,50,50,0,") + textur + QStringLiteral(",1,"));
+    }
+
+    void theEffectLoads_data()
+    {
+        QTest::addColumn<QString>("effekt");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QStringList>("felder"); // "box=text"
+        QTest::newRow("lake") << "Lake, 40, 50,0,0,0" << "optLake" << QStringList{"txtLakeSpeed=40", "txtLakeGrenze=50"};
+        QTest::newRow("lake 0") << "Lake, 0, 50,0,0,0" << "optLake" << QStringList{"txtLakeSpeed=60"};
+        QTest::newRow("lake abc") << "Lake,abc,30" << "optLake" << QStringList{"txtLakeSpeed=60", "txtLakeGrenze=30"};
+        QTest::newRow("snow") << "Snow, 0, 70,0,0,0" << "optSnow"
+                              << QStringList{"txtRainSnowSpeed=30", "txtRainSnowAnzahl=70"};
+        QTest::newRow("lower case") << "lake, 40, 50,0,0,0" << "optKeineAnimation" << QStringList{};
+        QTest::newRow("underwater") << "UnderWater, 25, 12, 10, 20,0,0,0" << "optUnderWater"
+                                    << QStringList{"txtUnderwaterSpeedDelay=25", "txtUnderwaterSpeedFrames=12",
+                                                   "txtUnderwaterWavehigh=10", "txtUnderwaterWaveWidth=20"};
+        QTest::newRow("pano") << "Pano, 25, 10," << "optPano"
+                              << QStringList{"txtPanoSpeedDelay=25", "txtPanoStartSpeed=10"};
+    }
+    void theEffectLoads()
+    {
+        QFETCH(QString, effekt);
+        QFETCH(QString, option);
+        QFETCH(QStringList, felder);
+        neu(1, breit).Effektstring() = effekt;
+        auto d = dialog(1);
+        auto *o = d->findChild<QRadioButton *>(option);
+        QVERIFY(o && o->isChecked());
+        for (const QString &f : felder) {
+            const QStringList t = f.split(QLatin1Char('='));
+            QCOMPARE(d->findChild<QLineEdit *>(t[0])->text(), t[1]);
+        }
+        // Each panel shows exactly with its option.
+        QCOMPARE(!d->picLake->isHidden(), d->optLake->isChecked());
+        QCOMPARE(!d->picRainSnow->isHidden(), d->optRain->isChecked() || d->optSnow->isChecked());
+        QCOMPARE(!d->PicPano->isHidden(), d->optPano->isChecked());
+        // What loads reaches the effect controls.
+        QCOMPARE(d->EffektSee1->Speed(), d->sldLakeSpeed->value());
+        QCOMPARE(d->EffektRegen1->Snow(), d->optSnow->isChecked());
+        QCOMPARE(d->EffektUnterwasser1->SpeedDelay(), d->sldUnderwaterSpeedDelay->value());
+        QCOMPARE(d->EffektUnterwasser1->SpeedFrames(), d->sldUnderwaterSpeedFrames->value());
+        QCOMPARE(d->EffektUnterwasser1->Wavehigh(), d->sldUnderwaterWavehigh->value());
+        QCOMPARE(d->EffektUnterwasser1->WaveWidth(), d->sldUnderwaterWaveWidth->value());
+        QCOMPARE(d->EffektPanoLauf1->SpeedDelay(), d->sldPanoSpeedDelay->value());
+        QCOMPARE(d->EffektPanoLauf1->StartSpeed(), d->sldPanoStartSpeed->value());
+        // Loaded, it writes itself back.
+        d->OK_Click();
+        QCOMPARE(leseEffektFuerDialog(satz(1).Effektstring()).Art, leseEffektFuerDialog(effekt).Art);
+    }
+
+    void openingEndsPlayMode()
+    {
+        neu(1, breit);
+        SchalteSpielmodus(true);
+        leiste.enabled[21] = false;
+        leiste.enabled[22] = true;
+        auto d = dialog(1);
+        QVERIFY(!Spielmodus);
+        QVERIFY(leiste.enabled[21] && !leiste.enabled[22]);
+    }
+
+    void aNewPictureAsksAtOnce_data()
+    {
+        QTest::addColumn<bool>("gewaehlt");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("chosen") << true;
+    }
+    void aNewPictureAsksAtOnce()
+    {
+        QFETCH(bool, gewaehlt);
+        neu(1, QString());
+        if (gewaehlt)
+            auswahlen << breit;
+        auto d = dialog(1);
+        QCOMPARE(auswahlAufrufe, 1);
+        QCOMPARE(d->txtHyperlink->text(), QStringLiteral("<vollbild>"));
+        QCOMPARE(d->OK->isEnabled(), gewaehlt);
+        QCOMPARE(d->bildDatei(), gewaehlt ? breit : QString());
+        QVERIFY(!d->beschaeftigt());
+    }
+
+    void anIconBecomesAJpegUnderTheFirstFreeName_data()
+    {
+        QTest::addColumn<int>("antwort");
+        QTest::addColumn<bool>("nurLesbar");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::addColumn<int>("meldungenDanach");
+        QTest::newRow("ja") << int(meldung::Ja) << false << "logo12.jpg" << 1;
+        QTest::newRow("nein") << int(meldung::Nein) << false << "logo.ico" << 1;
+        QTest::newRow("a read-only folder") << int(meldung::Ja) << true << "logo.ico" << 2;
+    }
+    void anIconBecomesAJpegUnderTheFirstFreeName()
+    {
+        QFETCH(int, antwort);
+        QFETCH(bool, nurLesbar);
+        QFETCH(QString, ergebnis);
+        QFETCH(int, meldungenDanach);
+        const QString hier = AppPfad + QStringLiteral("logos/");
+        QVERIFY(QDir().mkpath(hier));
+        // Where permissions do not bind this user, a JPEG name too long for the file system
+        // fails the same way as a folder nobody may write into.
+        QString name = QStringLiteral("logo");
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::red);
+        if (nurLesbar) {
+            QVERIFY(QFile(hier).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+            QFile probe(hier + QStringLiteral("probe"));
+            const bool bindet = !probe.open(QIODevice::WriteOnly);
+            probe.remove();
+            QVERIFY(QFile(hier).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            if (!bindet)
+                name = QString(250, QLatin1Char('x'));
+        }
+        const QString ico = hier + name + QStringLiteral(".ico");
+        QVERIFY(icon.save(ico, "ICO"));
+        QVERIFY(!bild(hier + name + QStringLiteral(".jpg"), QSize(4, 4)).isEmpty());
+        QVERIFY(!bild(hier + name + QStringLiteral("1.jpg"), QSize(4, 4)).isEmpty());
+        if (nurLesbar)
+            QVERIFY(QFile(hier).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        neu(1, breit);
+        auto d = dialog(1);
+        auswahlen << ico;
+        meldungen.antworten = {antwort};
+        d->CmdSuchen_Click();
+        QFile(hier).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(d->bildDatei(), hier + ergebnis.replace(QStringLiteral("logo"), name));
+        QCOMPARE(int(meldungen.meldungen.size()), meldungenDanach);
+        QCOMPARE(meldungen.meldungen[0].text,
+                 QStringLiteral("Der ausgewählte Dateityp: ico wird von Netscape nicht unterstützt!\r\r"
+                                "Soll dieser Dateityp ins JPEG Format umgewandelt werden?"));
+        QCOMPARE(meldungen.meldungen[0].style, meldung::JaNein | meldung::Frage);
+        if (meldungenDanach > 1)
+            QVERIFY(meldungen.meldungen[1].text.contains(QStringLiteral("konnte nicht gespeichert werden.")));
+        QCOMPARE(QFile::exists(hier + name + QStringLiteral("12.jpg")), ergebnis.endsWith(QStringLiteral("12.jpg")));
+        QCOMPARE(d->natuerlicheGroesse(), QSize(16, 16));
+        QCOMPARE(Optionen.BildOrdner, hier);
+    }
+
+    void aChosenFileWithoutPictureIsNotTaken()
+    {
+        neu(1, breit);
+        const QString text = ordner + QStringLiteral("notiz.jpg");
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein Bild");
+        f.close();
+        auswahlen << text;
+        auto d = dialog(1);
+        d->CmdSuchen_Click();
+        QCOMPARE(d->bildDatei(), breit);
+        QCOMPARE(d->natuerlicheGroesse(), QSize(300, 200));
+        QCOMPARE(int(meldungen.meldungen.size()), 1);
+        QVERIFY(meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden des Bildes: \r") + text));
+    }
+
+    void thePreviewFitsThePictureOrTheElement()
+    {
+        neu(1, flach, 100, 100);
+        auto d = dialog(1);
+        QVERIFY(!d->ChkProportional->isChecked());
+        QCOMPARE(d->Image1->size(), QSize(219, 219));
+        QTest::mouseClick(d->chkOriginalgroesse, Qt::LeftButton);
+        QVERIFY(d->ChkProportional->isChecked());
+        QCOMPARE(d->Image1->size(), QSize(249, 62));
+        QTest::mouseClick(d->chkOriginalgroesse, Qt::LeftButton);
+        QVERIFY(d->ChkProportional->isChecked());
+        QTest::mouseClick(d->ChkProportional, Qt::LeftButton);
+        QCOMPARE(d->Image1->size(), QSize(219, 219));
+    }
+
+    void theEffectPreviewsTakeTheirGeometry_data()
+    {
+        QTest::addColumn<QString>("effekt");
+        QTest::addColumn<QSize>("steuerelement");
+        QTest::addColumn<QSize>("kasten"); // the lake's box
+        QTest::newRow("lake 50") << "Lake, 40, 50,0,0,0" << QSize(150, 99) << QSize(150, 100);
+        QTest::newRow("lake 25") << "Lake, 40, 25,0,0,0" << QSize(150, 49) << QSize(150, 50);
+        QTest::newRow("lake 100") << "Lake, 40, 100,0,0,0" << QSize(112, 149) << QSize(112, 150);
+        QTest::newRow("rain") << "Rain, 50, 50,0,0,0" << QSize(150, 100) << QSize();
+        QTest::newRow("underwater") << "UnderWater, 25, 10, 10, 20,0,0,0" << QSize(150, 100) << QSize();
+    }
+    void theEffectPreviewsTakeTheirGeometry()
+    {
+        QFETCH(QString, effekt);
+        QFETCH(QSize, steuerelement);
+        QFETCH(QSize, kasten);
+        neu(1, breit).Effektstring() = effekt;
+        zeige(1, [&](FrmFrageBild &d) {
+            // Nothing is built before the tab is opened.
+            QCOMPARE(d.vorschauBauten(), 0);
+            d.SSTab1->setCurrentIndex(3);
+            QTRY_COMPARE(d.vorschauBauten(), 1);
+            QWidget *c = d.optLake->isChecked() ? static_cast<QWidget *>(d.EffektSee1)
+                       : d.optRain->isChecked() ? static_cast<QWidget *>(d.EffektRegen1)
+                                                : static_cast<QWidget *>(d.EffektUnterwasser1);
+            QCOMPARE(c->size(), steuerelement);
+            QVERIFY(c->isVisible());
+            if (kasten.isValid()) {
+                QCOMPARE(d.lakeBild().size(), kasten);
+                // The picture at the top, black below it when the border is above 50.
+                QCOMPARE(d.lakeBild().pixelColor(5, 5), QColor(Qt::blue));
+                QCOMPARE(d.lakeBild().pixelColor(5, kasten.height() - 1),
+                         kasten.height() > 100 ? QColor(Qt::black) : QColor(Qt::blue));
+            }
+        });
+    }
+
+    void thePanoramaPreviewKeepsTheControlsHeight()
+    {
+        neu(1, breit).Effektstring() = QStringLiteral("Pano, 10, 10,");
+        zeige(1, [](FrmFrageBild &d) {
+            const QSize vorher = d.EffektPanoLauf1->size();
+            d.SSTab1->setCurrentIndex(3);
+            QTRY_COMPARE(d.vorschauBauten(), 1);
+            QCOMPARE(d.EffektPanoLauf1->size(), vorher);
+            QCOMPARE(d.EffektPanoLauf1->Picture().height(), vorher.height());
+            QCOMPARE(d.EffektPanoLauf1->Picture().width(), vorher.height() * 3 / 2);
+        });
+    }
+
+    void theLakeIsRebuiltOnceAfterTheBorderMoves()
+    {
+        neu(1, breit).Effektstring() = QStringLiteral("Lake, 40, 50,0,0,0");
+        zeige(1, [](FrmFrageBild &d) {
+            d.SSTab1->setCurrentIndex(3);
+            QTRY_COMPARE(d.vorschauBauten(), 1);
+            d.sldLakeGrenze->setFocus();
+            for (int i = 0; i < 5; ++i)
+                QTest::keyClick(d.sldLakeGrenze, Qt::Key_Up);
+            QCOMPARE(d.txtLakeGrenze->text(), QStringLiteral("55"));
+            QCOMPARE(d.vorschauBauten(), 1);
+            QTest::qWait(250);
+            QCOMPARE(d.vorschauBauten(), 2);
+            QCOMPARE(d.lakeBild().height(), 110);
+            // Back on "Bild" and again on "Animation": built anew.
+            d.SSTab1->setCurrentIndex(0);
+            d.SSTab1->setCurrentIndex(3);
+            QCOMPARE(d.vorschauBauten(), 3);
+            QTest::mouseClick(d.optKeineAnimation, Qt::LeftButton);
+            QVERIFY(!d.picLake->isVisible());
+        });
+    }
+
+    void aSetValueRunsNoUserOnlyHandler()
+    {
+        neu(1, breit);
+        auto d = dialog(1);
+        d->sldRahmenDicke->setValue(40);
+        d->sldLakeGrenze->setValue(80);
+        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("15"));
+        QCOMPARE(d->txtLakeGrenze->text(), QStringLiteral("50"));
+        d->sldRahmenDicke->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("45"));
+        d->sldUnderwaterWavehigh->setValue(33);
+        QCOMPARE(d->txtUnderwaterWavehigh->text(), QStringLiteral("33"));
+        QCOMPARE(d->EffektUnterwasser1->Wavehigh(), 33);
+    }
+
+    void numberBoxesAreCleanedWhenTheEditEnds_data()
+    {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<QString>("sauber");
+        QTest::newRow("above the maximum") << "txtLakeSpeed" << "250" << "200";
+        QTest::newRow("leading zeros") << "txtRainSnowAnzahl" << "007" << "7";
+        QTest::newRow("empty") << "txtPanoSpeedDelay" << "" << "1";
+        QTest::newRow("letters") << "txtUnderwaterWaveWidth" << "abc" << "1";
+        QTest::newRow("typed through a cleared box") << "txtLakeGrenze" << "50" << "50";
+    }
+    void numberBoxesAreCleanedWhenTheEditEnds()
+    {
+        QFETCH(QString, feld);
+        QFETCH(QString, getippt);
+        QFETCH(QString, sauber);
+        neu(1, breit).Effektstring() = QStringLiteral("Lake, 40, 70,0,0,0");
+        zeige(1, [&](FrmFrageBild &d) {
+            d.SSTab1->setCurrentIndex(3);
+            auto *f = d.findChild<QLineEdit *>(feld);
+            f->setFocus();
+            f->selectAll();
+            QTest::keyClick(f, Qt::Key_Backspace);
+            QTest::keyClicks(f, getippt);
+            QTest::keyClick(f, Qt::Key_Return);
+            QCOMPARE(f->text(), sauber);
+            const QString regler = QStringLiteral("sld") + feld.mid(3);
+            auto *s = d.findChild<QSlider *>(regler) ? d.findChild<QSlider *>(regler)
+                                                     : d.findChild<QSlider *>(QStringLiteral("Sld") + feld.mid(3));
+            QVERIFY(s);
+            QCOMPARE(s->value(), sauber.toInt());
+            if (feld == QLatin1String("txtLakeSpeed"))
+                QCOMPARE(d.EffektSee1->Speed(), 200);
+        });
+    }
+
+    void theParticleCountFollowsTheDensity()
+    {
+        neu(1, breit).Effektstring() = QStringLiteral("Rain, 50, 50,0,0,0");
+        auto d = dialog(1);
+        d->EffektRegen1->resize(150, 150);
+        d->sldRainSnowAnzahl->setValue(51);
+        d->sldRainSnowAnzahl->setValue(50);
+        QCOMPARE(d->EffektRegen1->Anzahl(), 102);
+        // Snow keeps the count until the density moves.
+        d->optSnow->setChecked(true);
+        QCOMPARE(d->EffektRegen1->Anzahl(), 102);
+        QVERIFY(d->EffektRegen1->Snow());
+        // The preview of snow sized the control to the picture: 150 x 100.
+        QCOMPARE(d->EffektRegen1->size(), QSize(150, 100));
+        d->sldRainSnowAnzahl->setValue(51);
+        d->sldRainSnowAnzahl->setValue(50);
+        QCOMPARE(d->EffektRegen1->Anzahl(), 750);
+        QCOMPARE(d->SldRainSnowSpeed->value(), 50);
+    }
+
+    void abbrechenWaitsForAPreviewBeingBuilt()
+    {
+        neu(1, breit);
+        zeige(1, [](FrmFrageBild &d) {
+            QTRY_VERIFY(d.kopieDa());
+            // Another picture: its reduced copy is made off the event loop, and the lake waits
+            // for it.
+            QVERIFY(d.verarbeiteBild(d.bildDatei()));
+            d.SSTab1->setCurrentIndex(3);
+            d.optLake->setChecked(true);
+            QVERIFY(d.beschaeftigt());
+            QTest::mouseClick(d.Abbrechen, Qt::LeftButton);
+            d.OK_Click();
+            QVERIFY(d.isVisible());
+            QTRY_VERIFY(!d.beschaeftigt());
+            QCOMPARE(d.vorschauBauten(), 1);
+            QTest::mouseClick(d.Abbrechen, Qt::LeftButton);
+            QVERIFY(!d.isVisible());
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+        });
+    }
+
+    void aCancelledColourChangesNothing_data()
+    {
+        QTest::addColumn<bool>("abgebrochen");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("chosen") << false;
+    }
+    void aCancelledColourChangesNothing()
+    {
+        QFETCH(bool, abgebrochen);
+        neu(1, breit).Rahmenstring() = QStringLiteral("15,50,50,255,/gone/holz.png,1,");
+        setzeFarbwahl([&](qint32 Farbe) -> std::optional<qint32> {
+            if (abgebrochen)
+                return std::nullopt;
+            return Farbe + 1;
+        });
+        auto d = dialog(1);
+        d->chkRahmenAusSeitenHintergrund->setChecked(true);
+        Seitendaten[slot].Hintergrundfarbe = 0x00FF00;
+        const QString textur = d->rahmenTextur();
+        const qint32 farbe = d->rahmenFarbe();
+        d->CmdColor_Click();
+        QCOMPARE(d->rahmenFarbe(), abgebrochen ? farbe : farbe + 1);
+        QCOMPARE(d->rahmenTextur(), abgebrochen ? textur : QString());
+        QCOMPARE(d->chkRahmenAusSeitenHintergrund->isChecked(), abgebrochen);
+    }
+
+    void theFrameCanComeFromThePageBackground()
+    {
+        neu(1, breit);
+        Seitendaten[slot].Hintergrundfarbe = 0x0000FF;
+        Seitendaten[slot].Hintergrund = QStringLiteral("/fehlt/papier.jpg");
+        auto d = dialog(1);
+        d->chkRahmen->setChecked(true);
+        QTest::mouseClick(d->chkRahmenAusSeitenHintergrund, Qt::LeftButton);
+        QCOMPARE(d->rahmenFarbe(), 0x0000FF);
+        QCOMPARE(d->rahmenTextur(), QStringLiteral("/fehlt/papier.jpg"));
+        QCOMPARE(hintergrund(d->PicHintergrund), QColor(Qt::red));
+        // The label is the box's caption.
+        QTest::mouseClick(d->Label1, Qt::LeftButton);
+        QVERIFY(d->chkFuerAlle->isChecked());
+        QTest::mouseClick(d->Label1, Qt::LeftButton);
+        QVERIFY(!d->chkFuerAlle->isChecked());
+    }
+
+    void okWritesTheRecord_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<QString>("effekt");    // the option chosen
+        QTest::addColumn<int>("grenze");        // the lake's border
+        QTest::addColumn<QString>("haken");     // "", "p", "o", "po"
+        QTest::addColumn<QRect>("groesse");     // width and height stored; OriginalBreite, OriginalHoehe
+        QTest::addColumn<QString>("effektstring");
+        QTest::newRow("none") << "breit" << "optKeineAnimation" << 50 << "" << QRect(200, 200, 300, 200) << "";
+        QTest::newRow("lake 80") << "breit" << "optLake" << 80 << "p" << QRect(200, 173, 300, 260)
+                                 << "Lake, 40, 80,0,0,0";
+        QTest::newRow("lake 80 on 300 rows") << "hoch" << "optLake" << 80 << "" << QRect(200, 200, 200, 390)
+                                             << "Lake, 40, 80,0,0,0";
+        QTest::newRow("proportional") << "flach" << "optKeineAnimation" << 50 << "p" << QRect(200, 50, 400, 100) << "";
+        QTest::newRow("natural size wins") << "flach" << "optLake" << 100 << "po" << QRect(400, 100, 400, 150)
+                                           << "Lake, 40, 100,0,0,0";
+        QTest::newRow("no picture") << "fehlt" << "optRain" << 50 << "po" << QRect(200, 200, 7, 9)
+                                    << "Rain, 5, 5,0,0,0";
+    }
+    void okWritesTheRecord()
+    {
+        QFETCH(QString, datei);
+        QFETCH(QString, effekt);
+        QFETCH(int, grenze);
+        QFETCH(QString, haken);
+        QFETCH(QRect, groesse);
+        QFETCH(QString, effektstring);
+        const QString hoch = bild(ordner + QStringLiteral("hoch.png"), QSize(200, 300));
+        const QString pfad = datei == QLatin1String("breit") ? breit
+                           : datei == QLatin1String("flach") ? flach
+                           : datei == QLatin1String("hoch")  ? hoch
+                                                             : ordner + QStringLiteral("fehlt.png");
+        BildTyp &b = neu(1, pfad);
+        b.Effektstring() = QStringLiteral("Snow, 5, 5,0,0,0");
+        b.OriginalBreite = 7;
+        b.OriginalHoehe = 9;
+        auto d = dialog(1);
+        d->findChild<QRadioButton *>(effekt)->setChecked(true);
+        d->sldLakeGrenze->setValue(grenze);
+        d->txtLakeGrenze->setText(QString::number(grenze));
+        d->ChkProportional->setChecked(haken.contains(QLatin1Char('p')));
+        d->chkOriginalgroesse->setChecked(haken.contains(QLatin1Char('o')));
+        d->optLinkVerhalten[2]->setChecked(true);
+        d->OK_Click();
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        const BildTyp &s = satz(1);
+        QCOMPARE(QRect(s.Width, s.Height, s.OriginalBreite, s.OriginalHoehe), groesse);
+        QCOMPARE(s.Effektstring(), effektstring);
+        QCOMPARE(s.Rahmenstring(), QStringLiteral("15,50,50,0,None,0,"));
+        QCOMPARE(s.Datei, pfad);
+        QCOMPARE(s.LinkZiel, 2);
+        QCOMPARE(s.Proportional, qint16(haken.contains(QLatin1Char('p')) ? -1 : 0));
+        QCOMPARE(s.Originalgroesse, haken.contains(QLatin1Char('o')) ? -1 : 0);
+        QCOMPARE(s.Left, qint16(10));
+        QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
+    }
+
+    void theFrameGoesToEveryPictureOfTheAlbum()
+    {
+        // An album of two pages: "Eins" open, "Zwei" saved and closed.
+        Album.Verzeichnis = AppPfad;
+        auto bilder = [this](SeiteTyp &Seite) {
+            Seite.Bilder.redim(0, 3);
+            for (int i = 0; i <= 3; ++i) {
+                Seite.Bilder[i].Datei = breit;
+                Seite.Bilder[i].Rahmenstring() = QStringLiteral("1,2,3,4,None,0,");
+                Seite.Bilder[i].Effektstring() = QStringLiteral("Snow, 5, 5,0,0,0");
+            }
+            Seite.Bilder[3].Frei = -1;
+        };
+        bilder(Album.Seitenvorlage);
+        bilder(Album.Umschlagvorlage);
+        const int eins = NeueSeite(QStringLiteral("Eins"), false, true);
+        const int zwei = NeueSeite(QStringLiteral("Zwei"), false, true);
+        QVERIFY(eins > 0 && zwei > 0);
+        bilder(Seitendaten[eins]);
+        bilder(Seitendaten[zwei]);
+        Seiteneintrag &e = Album.Seiten[2];
+        QVERIFY(SpeicherDatei(AppPfad + QStringLiteral("Zwei.apg"), zwei));
+        e.Datei = QStringLiteral("Zwei.apg");
+        e.Verzeichnis = AppPfad;
+        schliesseSeite(zwei);
+        QCOMPARE(e.Fensterindex, qint16(0));
+        auto belegteSlots = [] {
+            int n = 0;
+            for (int i = 1; i <= SeitenStatusListe.ubound(); ++i)
+                n += SeitenStatusListe[i].Frei == 0;
+            return n;
+        };
+        const int belegt = belegteSlots();
+
+        slot = eins;
+        auto d = dialog(1);
+        d->chkRahmen->setChecked(true);
+        d->sldRahmenDicke->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QTest::mouseClick(d->Label1, Qt::LeftButton);
+        d->OK_Click();
+        const QString neu = QStringLiteral("6,2,3,4,None,1,");
+        QCOMPARE(satz(1).Rahmenstring(), neu);
+
+        SeiteTyp gelesen;
+        bool alt = false;
+        QVERIFY(leseSeitenDatei(AppPfad + QStringLiteral("Zwei.apg"), gelesen, alt).ok());
+        for (const SeiteTyp *s : {&Seitendaten[eins], &gelesen, &Album.Seitenvorlage, &Album.Umschlagvorlage}) {
+            QCOMPARE(s->Bilder[0].Rahmenstring(), QStringLiteral("1,2,3,4,None,0,"));
+            QCOMPARE(s->Bilder[1].Rahmenstring(), neu);
+            QCOMPARE(s->Bilder[2].Rahmenstring(), neu);
+            QCOMPARE(s->Bilder[3].Rahmenstring(), QStringLiteral("1,2,3,4,None,0,"));
+            QCOMPARE(s->Bilder[2].Effektstring(), QStringLiteral("Snow, 5, 5,0,0,0"));
+        }
+        // The closed page stays closed, its slot given back.
+        QCOMPARE(e.Fensterindex, qint16(0));
+        QCOMPARE(belegteSlots(), belegt);
+    }
+
+    void okWhileBusyDoesNothing()
+    {
+        neu(1, breit);
+        zeige(1, [this](FrmFrageBild &d) {
+            QTRY_VERIFY(d.kopieDa());
+            QVERIFY(d.verarbeiteBild(flach));
+            d.optRain->setChecked(true);
+            QVERIFY(d.beschaeftigt());
+            QTest::mouseClick(d.OK, Qt::LeftButton);
+            QVERIFY(d.isVisible());
+            QVERIFY(satz(1).Effektstring().isEmpty());
+            QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(0));
+            QTRY_VERIFY(!d.beschaeftigt());
+            QTest::mouseClick(d.OK, Qt::LeftButton);
+            QVERIFY(!d.isVisible());
+            QCOMPARE(satz(1).Effektstring(), QStringLiteral("Rain, 50, 50,0,0,0"));
+        });
+    }
+};
+
+MM_QTEST_REGISTER(tst_picture_dialog, TstPictureDialog)
+#include "tst_picture_dialog.moc"

@@ -1,0 +1,200 @@
+// The search of a search box inside the editor: its three messages, the list of the pages found
+// and the page opened from it.
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "htmlexport/search_database.h"
+#include "htmlexport/search_request.h"
+#include "elements/search_box.h"
+#include "pagewindow/page_window.h"
+#include "playmode/play_mode.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+#include "shell/search_results_window.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QPointer>
+#include <QTest>
+
+class TstSearchResults : public QObject {
+    Q_OBJECT
+
+    QPointer<frmMDI> m_main;
+    QString m_ordner;
+    Meldungsrekorder m_rekorder;
+
+    // The pages Seite1 .. Seite3, open, with the texts given, titled "T<i>".
+    void dreiSeiten(const QStringList &texte)
+    {
+        AlbumNeu();
+        for (int i = 2; i <= 3; ++i)
+            QVERIFY(NeueSeite(QString(), false) > 0);
+        for (int i = 1; i <= 3; ++i) {
+            SeiteTyp &p = Seitendaten[Album.Seiten[i].Fensterindex];
+            p.Titel = QStringLiteral("T%1").arg(i);
+            p.Texte.redim(0, 1);
+            p.Texte[1].Text = texte.at(i - 1);
+        }
+        m_rekorder.meldungen.clear();
+    }
+
+    void speichere()
+    {
+        Album.Verzeichnis = m_ordner;
+        Album.Datei = QStringLiteral("Test.apr");
+        Album.Name = QStringLiteral("Test");
+        for (int i = 1; i <= Album.Seitenanzahl; ++i)
+            QVERIFY(SpeicherDatei(m_ordner + Album.Seiten[i].Name + QStringLiteral(".apg"), Album.Seiten[i].Fensterindex));
+        Album.Geaendert = -1;
+        QVERIFY(SpeicherDatei(m_ordner + Album.Datei, 0));
+        m_main->AktualisiereAlbumExplorer();
+    }
+
+    QString letzteMeldung() const
+    {
+        return m_rekorder.meldungen.empty() ? QString()
+                                            : m_rekorder.meldungen.back().title + QLatin1Char('|') + m_rekorder.meldungen.back().text;
+    }
+
+    static QStringList zeilen()
+    {
+        QStringList z;
+        FrmSuchergebnis *f = FrmSuchergebnis::offenes();
+        if (!f)
+            return {QStringLiteral("<keine Liste>")};
+        for (int i = 0; i < f->LstSeiten->count(); ++i)
+            z << f->LstSeiten->item(i)->text();
+        return z;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_rekorder.installiere();
+        installiereSuchdateiErzeuger();
+        installiereSuchergebnisfenster();
+        installiereSeitenfensterdienste(); // the page navigation of the main window
+        m_ordner = testenv::root() + QStringLiteral("album/");
+        QDir(m_ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(m_ordner));
+        m_main = new frmMDI(QString());
+        m_main->resize(900, 700);
+        m_main->show();
+    }
+
+    void cleanup()
+    {
+        if (FrmSuchergebnis *f = FrmSuchergebnis::offenes())
+            delete f;
+        delete m_main;
+        setzeSuchtrefferAnzeige({});
+        setzeSuchdateiErzeuger({});
+        fenstertest::setzeProgrammZurueck();
+        Meldungsrekorder::entferne();
+    }
+
+    void theThreeMessagesComeFirst()
+    {
+        dreiSeiten({QStringLiteral("Strand"), QStringLiteral("Meer"), QStringLiteral("Berge")});
+        SucheTesten(1, 1, QStringLiteral("Meer"));
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suchen nicht möglich|Um die Seiten des Albums zu durchsuchen, müssen Sie "
+                                                 "Ihr Album gespeichert haben"));
+        speichere();
+        SucheTesten(1, 1, QString());
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Bitte mindestens einen Suchbegriff eingeben"));
+        SucheTesten(1, 1, QStringLiteral("Meer"));
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Die Datenbank: ") + m_ordner + QStringLiteral("daten.js\r konnte "
+                                                                                                      "nicht gefunden werden!"));
+        QCOMPARE(m_rekorder.meldungen.back().style, meldung::Ausruf);
+        QCOMPARE(int(m_rekorder.meldungen.size()), 3);
+        QVERIFY(!FrmSuchergebnis::offenes());
+    }
+
+    void aSearchListsThePagesFoundAndAChoiceOpensOne()
+    {
+        dreiSeiten({QStringLiteral("Strand und Meer"), QStringLiteral("Meeresblick"), QStringLiteral("Berge")});
+        speichere();
+        ErzeugeSuchdatei(m_ordner);
+        for (int p = 1; p <= 3; ++p)
+            schliesseSeite(Album.Seiten[p].Fensterindex);
+        m_main->AktualisiereAlbumExplorer();
+
+        SucheTesten(1, 1, QStringLiteral("meer"));
+        QCOMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+        QVERIFY(m_rekorder.meldungen.empty());
+        // With the case flag the term must match as written.
+        SucheTesten(1, 1, QStringLiteral("meer"), true);
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        SucheTesten(1, 1, QStringLiteral("Meeresblick"), true);
+        QCOMPARE(zeilen(), QStringList{QStringLiteral("T2")});
+
+        FrmSuchergebnis::offenes()->oeffne(0);
+        QVERIFY(Album.Seiten[2].Fensterindex > 0);
+        QCOMPARE(int(Album.Seiten[1].Fensterindex), 0);
+        QWidget *aktiv = m_main->aktivesSeitenfenster();
+        QVERIFY(aktiv);
+        QCOMPARE(aktiv->windowTitle(), QStringLiteral("Seite2"));
+        QTRY_VERIFY(!FrmSuchergebnis::offenes());
+    }
+
+    // The search box of a page in play mode: its text and its button reach the search.
+    void theSearchBoxOfAPageInPlayModeSearches()
+    {
+        dreiSeiten({QStringLiteral("Strand und Meer"), QStringLiteral("Meeresblick"), QStringLiteral("Berge")});
+        SeiteTyp &p = Seitendaten[Album.Seiten[3].Fensterindex];
+        p.Suchmaschinen.redim(0, 1);
+        p.Suchmaschinen[1].Top = 120;
+        p.Suchmaschinen[1].Left = 40;
+        p.Suchmaschinen[1].Width = 220;
+        p.Suchmaschinen[1].Height = 40;
+        p.Suchmaschinen[1].Ebene = 1;
+        p.Ebenen.redim(0, 1);
+        p.Ebenen[1].Art = QStringLiteral("suchmaschine");
+        p.Ebenen[1].Index = 1;
+        speichere();
+        ErzeugeSuchdatei(m_ordner);
+        for (int i = 1; i <= 3; ++i)
+            schliesseSeite(Album.Seiten[i].Fensterindex);
+        m_main->AktualisiereAlbumExplorer();
+        m_main->GeheZuSeite(QStringLiteral("Seite3"), 0);
+        frmNotePad *f = SeitenfensterVon(Album.Seiten[3].Fensterindex);
+        QVERIFY(f);
+        SchalteSpielmodus(true);
+        SuchMaschine *box = f->Suchmaschine(1);
+        QVERIFY(box);
+        QVERIFY(box->aktiv());
+        box->textfeld()->setText(QStringLiteral("Meer"));
+        QTest::mouseClick(box->suchknopf(), Qt::LeftButton);
+        QCOMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+        box->setCheckGrossKlein(true);
+        box->textfeld()->setText(QStringLiteral("meer"));
+        QTest::keyClick(box->textfeld(), Qt::Key_Return);
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        SchalteSpielmodus(false);
+    }
+
+    void aDatabaseWithoutEntriesFindsNothing()
+    {
+        dreiSeiten({QStringLiteral("Strand"), QStringLiteral("Meer"), QStringLiteral("Berge")});
+        speichere();
+        for (int i = 1; i <= 3; ++i)
+            QFile::remove(m_ordner + Album.Seiten[i].Name + QStringLiteral(".apg"));
+        ErzeugeSuchdatei(m_ordner);
+        SucheTesten(1, 1, QStringLiteral("Meer"));
+        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        QCOMPARE(m_rekorder.meldungen.back().style, meldung::Information);
+        QVERIFY(!FrmSuchergebnis::offenes());
+    }
+};
+
+MM_QTEST_REGISTER(tst_search_results, TstSearchResults)
+#include "tst_search_results.moc"

@@ -189,13 +189,7 @@ FrmFrageHintergrund::FrmFrageHintergrund(int Seite, Hintergrunddienste Dienste, 
     setWindowTitle(QStringLiteral("Eigenschaften Hintergrund"));
     setFont(dialogSchrift(8.25, false));
     setFixedSize(kFenster);
-    const QImage textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
-    if (!textur.isNull()) {
-        QPalette pal = palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(textur)));
-        setPalette(pal);
-        setAutoFillBackground(true);
-    }
+    kachleDialogtextur(this);
     baueSteuerelemente();
     Form_Load();
 }

@@ -42,14 +42,16 @@ void meldeUebergangen(const QStringList &Namen)
 
 } // namespace
 
-QStringList aendereAlleSeiten(const std::function<void(SeiteTyp &Seite)> &Aenderung)
+QStringList aendereAlleSeiten(const std::function<void(SeiteTyp &Seite)> &Aenderung, Vorlagenwahl Vorlagen)
 {
+    const bool beide = Vorlagen == Vorlagenwahl::Beide;
     Aenderung(Album.Seitenvorlage);
-    Aenderung(Album.Umschlagvorlage);
+    if (beide)
+        Aenderung(Album.Umschlagvorlage);
     Album.Geaendert = -1;
     // An open template window would give its old page back to the template when it closes.
     for (int s = 1; s <= slotAnzahl(); ++s) {
-        if (!istVorlagenfenster(s))
+        if (!istVorlagenfenster(s) || (!beide && Seitenfenster[s].Rolle != Fensterrolle::Seitenvorlage))
             continue;
         Aenderung(Seitendaten[s]);
         albumUi().NeuZeichnen(s);

@@ -16,4 +16,8 @@
 // page template when opened. A closed page whose file cannot be read or written (or whose
 // stored file name a plain save may not write to) is skipped and the others go on; all of
 // them are named in one message at the end. Returns the names of the pages skipped.
-QStringList aendereAlleSeiten(const std::function<void(SeiteTyp &Seite)> &Aenderung);
+// With Vorlagen NurSeitenvorlage the cover template (and an open cover template window) keeps
+// its page as it was.
+enum class Vorlagenwahl { Beide, NurSeitenvorlage };
+QStringList aendereAlleSeiten(const std::function<void(SeiteTyp &Seite)> &Aenderung,
+                              Vorlagenwahl Vorlagen = Vorlagenwahl::Beide);

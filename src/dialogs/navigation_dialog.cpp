@@ -96,14 +96,7 @@ FrmFrageNavigat::FrmFrageNavigat(int Seite, Mediendateiwahl WaehleMediendatei, s
     setWindowTitle(QStringLiteral("Eigenschaften Navigations-Button"));
     setFont(dialogSchrift(8.25, false));
     setFixedSize(kFenster);
-    // The dialogs' texture, tiled from the top left corner.
-    const QImage textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
-    if (!textur.isNull()) {
-        QPalette pal = palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(textur)));
-        setPalette(pal);
-        setAutoFillBackground(true);
-    }
+    kachleDialogtextur(this);
     baueSteuerelemente();
     Form_Load();
 }

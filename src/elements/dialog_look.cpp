@@ -2,8 +2,11 @@
 
 #include "platform/rounding.h"
 
+#include <QBrush>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPixmap>
+#include <QWidget>
 
 #include <cmath>
 
@@ -43,4 +46,15 @@ void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe)
     QPalette pal = w->palette();
     pal.setColor(rolle, farbe);
     w->setPalette(pal);
+}
+
+void kachleDialogtextur(QWidget *Dialog)
+{
+    const QImage textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
+    if (textur.isNull())
+        return;
+    QPalette pal = Dialog->palette();
+    pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(textur)));
+    Dialog->setPalette(pal);
+    Dialog->setAutoFillBackground(true);
 }

@@ -21,6 +21,9 @@ QString anzeigeZeilen(QString text);
 class QLabel;
 class QWidget;
 
+// The dialogs' texture tiled over the window from its top left corner, as its background.
+void kachleDialogtextur(QWidget *Dialog);
+
 // Sets one colour of the widget's palette.
 void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe);
 

@@ -144,7 +144,8 @@ bool gleichLang(const QString &a, const QString &b)
     return QFileInfo(a).size() == QFileInfo(b).size();
 }
 
-// True when both files hold the same bytes.
+} // namespace
+
 bool gleicherInhalt(const QString &a, const QString &b)
 {
     if (!gleichLang(a, b))
@@ -161,6 +162,8 @@ bool gleicherInhalt(const QString &a, const QString &b)
             return fa.error() == QFileDevice::NoError && fb.error() == QFileDevice::NoError;
     }
 }
+
+namespace {
 
 QString ueberschreibFrage(const QString &ziel)
 {

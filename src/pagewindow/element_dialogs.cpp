@@ -1,6 +1,7 @@
 #include "pagewindow/element_dialogs.h"
 
 #include "album/album_model.h"
+#include "dialogs/background_dialog.h"
 #include "dialogs/navigation_dialog.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/picture_dialog.h"
@@ -22,6 +23,7 @@ Elementdialoge standarddialoge()
     d.Text = zeigeTextdialog;
     d.Panorama = zeigePanoramadialog;
     d.Navigation = zeigeNavigationsdialog;
+    d.Hintergrund = zeigeHintergrunddialog;
     return d;
 }
 
@@ -114,6 +116,18 @@ void zeigeNavigationsdialog(frmNotePad &Fenster)
                 fenster->NeuZeichnen();
         },
         &Fenster);
+    zeigeModal(dialog);
+}
+
+void zeigeHintergrunddialog(frmNotePad &Fenster)
+{
+    Hintergrunddienste dienste;
+    dienste.WaehleMediendatei = [] { return hauptfenster().WaehleMediendatei(); };
+    dienste.ZeigeFarbDialog = [](qint32 &Farbe) { return hauptfenster().ZeigeFarbDialog(Farbe); };
+    dienste.ZeigeMusikDialog = [](const QString &Startordner, int FilterIndex) {
+        return hauptfenster().ZeigeMusikDialog(Startordner, FilterIndex);
+    };
+    FrmFrageHintergrund dialog(Fenster.Tag(), std::move(dienste), &Fenster);
     zeigeModal(dialog);
 }
 

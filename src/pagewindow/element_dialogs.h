@@ -5,9 +5,10 @@
 // AktuellesPanorama, else the element's own, with the main window's picture chooser), the
 // picture dialog (dialogs/picture_dialog.h, with the main window's picture chooser; shown, or
 // applied without showing as the batch insert does; after its OK the picture element's pointer
-// follows its link and the element is shown anew) and the navigation buttons dialog
-// (dialogs/navigation_dialog.h; its OK rebuilds the window) serve from the start. The page
-// background dialog is empty until installed, and its menu item stays disabled.
+// follows its link and the element is shown anew), the navigation buttons dialog
+// (dialogs/navigation_dialog.h; its OK rebuilds the window) and the page background dialog
+// (dialogs/background_dialog.h, with the main window's picture chooser, colour and music
+// dialogs; its OK renews the window's background) serve from the start.
 //
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
@@ -31,20 +32,22 @@ struct Elementdialoge {
     std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden;
     std::function<void(frmNotePad &Fenster, int Element)> Text;
     std::function<void(frmNotePad &Fenster, int Element)> Panorama;
-    // Empty until installed.
     std::function<void(frmNotePad &Fenster)> Hintergrund;
     std::function<void(frmNotePad &Fenster)> Navigation;
 };
 
 // The dialogs installed; assign a member to install a dialog.
 Elementdialoge &elementdialoge();
-// The dialogs as they are at start: the text, panorama, picture and navigation dialogs.
+// The dialogs as they are at start: the text, panorama, picture, navigation and background
+// dialogs.
 void setzeElementdialogeZurueck();
 
 // The text dialog for element Element of the window's page, modal.
 void zeigeTextdialog(frmNotePad &Fenster, int Element);
 // The navigation buttons dialog for the window's page, modal.
 void zeigeNavigationsdialog(frmNotePad &Fenster);
+// The page background dialog for the window's page, modal.
+void zeigeHintergrunddialog(frmNotePad &Fenster);
 // The panorama dialog for element Element of the window's page, modal.
 void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 

@@ -111,6 +111,16 @@ QString Hauptfensterdienste::WaehleMediendatei()
     return {};
 }
 
+bool Hauptfensterdienste::ZeigeFarbDialog(qint32 &)
+{
+    return false;
+}
+
+QString Hauptfensterdienste::ZeigeMusikDialog(const QString &, int)
+{
+    return {};
+}
+
 Hauptfensterdienste &hauptfenster()
 {
     static Hauptfensterdienste standard;

@@ -221,6 +221,17 @@ public:
         return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
     }
     QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
+    bool ZeigeFarbDialog(qint32 &Farbe) override
+    {
+        const std::optional<qint32> gewaehlt = waehleFarbeImDialog(Farbe);
+        if (gewaehlt)
+            Farbe = *gewaehlt;
+        return gewaehlt.has_value();
+    }
+    QString ZeigeMusikDialog(const QString &Startordner, int FilterIndex) override
+    {
+        return ::ZeigeMusikDialog(Startordner, qint16(FilterIndex));
+    }
 };
 
 // Play mode's services with the main window's counter, advance timer and media control.

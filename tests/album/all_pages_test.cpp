@@ -127,4 +127,20 @@ TEST_F(AllPages, AnOpenTemplateWindowTakesTheChangeToo)
     EXPECT_EQ(Album.Seitenvorlage.Navigation.ButtonVor, QStringLiteral("/bilder/vor.jpg"));
 }
 
+TEST_F(AllPages, TheCoverTemplateCanKeepItsPage)
+{
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    const int u = FindeFreienIndex();
+    Seitendaten[u] = Album.Umschlagvorlage;
+    Seitenfenster[u].Rolle = Fensterrolle::Umschlagvorlage;
+    Seitenfenster[u].Fenster = true;
+    EXPECT_TRUE(aendereAlleSeiten(setzeVor, Vorlagenwahl::NurSeitenvorlage).isEmpty());
+    EXPECT_EQ(Album.Seitenvorlage.Navigation.ButtonVor, QStringLiteral("/bilder/vor.jpg"));
+    EXPECT_EQ(gelesen(QStringLiteral("Zwei")).Navigation.ButtonVor, QStringLiteral("/bilder/vor.jpg"));
+    EXPECT_EQ(Album.Umschlagvorlage.Navigation.ButtonVor, QString());
+    EXPECT_EQ(Seitendaten[u].Navigation.ButtonVor, QString());
+    EXPECT_FALSE(ui.calls.contains(QStringLiteral("NeuZeichnen %1").arg(u)));
+    EXPECT_EQ(Album.Geaendert, -1);
+}
+
 } // namespace

@@ -229,6 +229,10 @@ public:
     // and how often it was asked.
     QStringList auswahlen;
     int auswahlAufrufe = 0;
+    // The colour dialog's choice (none: cancelled) and the music dialog's answers ("" when the
+    // list is used up).
+    std::optional<qint32> farbwahl;
+    QStringList musikwahlen;
     // The main window's page navigation and shared commands, in order: "GeheZuSeite Name
     // Versatz", "AlbumExplorer_DblClick", "Ausfuehren <command number>".
     QStringList befehle;
@@ -273,6 +277,16 @@ public:
     {
         ++auswahlAufrufe;
         return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst();
+    }
+    bool ZeigeFarbDialog(qint32 &Farbe) override
+    {
+        if (farbwahl)
+            Farbe = *farbwahl;
+        return farbwahl.has_value();
+    }
+    QString ZeigeMusikDialog(const QString &, int) override
+    {
+        return musikwahlen.isEmpty() ? QString() : musikwahlen.takeFirst();
     }
     QWidget *AktivesKind() override { return aktiv; }
 

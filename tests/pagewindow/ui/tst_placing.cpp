@@ -282,6 +282,8 @@ private Q_SLOTS:
     void theBackgroundItemWaitsForItsDialog()
     {
         frmNotePad *w = seite();
+        // Without its dialog the item is disabled.
+        elementdialoge().Hintergrund = nullptr;
         bool offen = false;
         u.imPopup = [&](QMenu &m) {
             offen = true;

@@ -417,6 +417,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         // Not installed: the item is disabled and the command opens nothing.
+        elementdialoge().Hintergrund = nullptr;
         w->mnuEinfuegen->aboutToShow();
         QVERIFY(!w->mnuHintergrung->isEnabled());
         w->mnuHintergrung_Click();

@@ -156,7 +156,7 @@ private Q_SLOTS:
             "    mnuFontName|FontName||",
             "  mnuEigenschaften|&Eigenschaften||",
             "Einfuegen|&Einfügen||",
-            "  mnuHintergrung|&Hintergrung ...||off",
+            "  mnuHintergrung|&Hintergrung ...||",
             "  mnuBild|&Bild||",
             "  mnuVieleBilder|&viele Bilder||",
             "  mnuText|&Text||",

@@ -30,6 +30,7 @@ class QWindow;
 class GitterFlaeche;
 class ThumbnailDienst;
 class QMouseEvent;
+class QMimeData;
 
 // The chooser's result: the folder shown, a '/' unless it ends with one, then the text of
 // the file-name box (one name, or several joined by ";"); empty when nothing was chosen.
@@ -163,6 +164,8 @@ public:
     void Picture2_DblClick();
     // The selected files' full paths in list order, as a drag out of the grid offers them.
     QStringList gezogeneDateien() const;
+    // The data a drag of the selection hands over (file URLs; nullptr when nothing is selected).
+    QMimeData *zugDaten() const;
     // How often the popup menu was shown (until the tool bar shows a real one).
     int popupGezeigt = 0;
 

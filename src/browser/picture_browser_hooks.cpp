@@ -240,16 +240,24 @@ QStringList FrmBildviewer::gezogeneDateien() const
     return r;
 }
 
-void FrmBildviewer::ziehen()
+QMimeData *FrmBildviewer::zugDaten() const
 {
     const QStringList dateien = gezogeneDateien();
     if (dateien.isEmpty())
-        return;
+        return nullptr;
     QList<QUrl> urls;
     for (const QString &d : dateien)
         urls << QUrl::fromLocalFile(d);
     auto *daten = new QMimeData;
     daten->setUrls(urls);
+    return daten;
+}
+
+void FrmBildviewer::ziehen()
+{
+    QMimeData *daten = zugDaten();
+    if (!daten)
+        return;
     auto *drag = new QDrag(Picture2);
     drag->setMimeData(daten);
     drag->exec(Qt::CopyAction, Qt::CopyAction);

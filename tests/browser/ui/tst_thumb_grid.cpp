@@ -19,6 +19,8 @@
 #include "picture/jpeg_codec.h"
 
 #include <QDir>
+#include <QMimeData>
+#include <QUrl>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -275,6 +277,15 @@ private Q_SLOTS:
         QCOMPARE(b->gezogeneDateien(),
                  (QStringList{ordner + QStringLiteral("/bild00.jpg"), ordner + QStringLiteral("/bild01.jpg"),
                               ordner + QStringLiteral("/bild03.jpg")}));
+        const std::unique_ptr<QMimeData> daten(b->zugDaten());
+        QVERIFY(daten);
+        QCOMPARE(daten->urls(), (QList<QUrl>{QUrl::fromLocalFile(ordner + QStringLiteral("/bild00.jpg")),
+                                             QUrl::fromLocalFile(ordner + QStringLiteral("/bild01.jpg")),
+                                             QUrl::fromLocalFile(ordner + QStringLiteral("/bild03.jpg"))}));
+        // Nothing selected: nothing to drag.
+        for (int i = 0; i < b->File1.ListCount(); ++i)
+            b->File1.setSelected(i, false);
+        QVERIFY(!std::unique_ptr<QMimeData>(b->zugDaten()));
     }
 
     void doubleClickOpensTheFullScreenView()

@@ -6,11 +6,16 @@
 #include "base/program_options.h"
 #include "browser/core/browser_file_types.h"
 #include "browser/core/browser_layout.h"
+#include "browser/core/thumb_grid.h"
+#include "browser/core/thumbnail_dienst.h"
+#include "browser/thumb_grid_widget.h"
 #include "browser/core/browser_options.h"
 #include "elements/folder_lists.h"
 #include "platform/app_paths.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -174,18 +179,28 @@ void FrmBildviewer::baueSteuerelemente()
     picLinks->setObjectName(QStringLiteral("picLinks"));
     picLinks->hide();
 
-    Picture2 = new QWidget(this);
+    Picture2 = new GitterFlaeche(this);
     Picture2->setObjectName(QStringLiteral("Picture2"));
-    Picture2->setAutoFillBackground(true);
-    QPalette grau = Picture2->palette();
-    grau.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    Picture2->setPalette(grau);
+    Picture2->beiDruck = [this](QMouseEvent *e) {
+        Picture2_MouseDown(e->button(), thumbgitter::umschaltVon(e->modifiers()), int(std::lround(e->position().x())),
+                           int(std::lround(e->position().y())));
+    };
+    Picture2->beiLoslassen = [this](QMouseEvent *e) { Picture2_MouseUp(e->button()); };
+    Picture2->beiZiehen = [this] { ziehen(); };
+    Picture2->beiDoppelklick = [this](QMouseEvent *) { Picture2_DblClick(); };
+    m_dienst = new ThumbnailDienst(this);
+    connect(m_dienst, &ThumbnailDienst::thumbnailFertig, this, &FrmBildviewer::thumbnailFertig);
     Picture2->setFocusPolicy(Qt::StrongFocus);
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     VScroll1->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     VScroll1->setRange(0, 0);
+    // The grid follows its scroll bar at once.
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int wert) {
+        if (wert != ErsteZeile && ZellenBreite > 0)
+            ZeigeBilder();
+    });
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -317,6 +332,7 @@ void FrmBildviewer::Dir1_Change()
     PfadTrenner = browserlayout::pfadTrenner(m_dirPfad);
     Historie.ordnerGezeigt(m_dirPfad);
     checkPopup();
+    Picture2->leere();
     Picture2->update();
     if (File1.ListCount() == 0)
         return;

@@ -7,6 +7,7 @@
 
 #include "browser/core/file_list.h"
 #include "browser/core/folder_history.h"
+#include "browser/thumb_grid_widget.h"
 
 #include <QHash>
 #include <QString>
@@ -26,6 +27,10 @@ class QScrollBar;
 class QTimer;
 class QToolBar;
 class QWindow;
+class GitterFlaeche;
+class ThumbnailDienst;
+class QMouseEvent;
+class QMimeData;
 
 // The chooser's result: the folder shown, a '/' unless it ends with one, then the text of
 // the file-name box (one name, or several joined by ";"); empty when nothing was chosen.
@@ -60,7 +65,7 @@ public:
     DateiListe File1;             // the folder's matching files and the selection
     QPlainTextEdit *TxtFileinfo = nullptr;
     QWidget *picLinks = nullptr;  // the strip beside the template catalogue
-    QWidget *Picture2 = nullptr;  // the thumbnail grid
+    GitterFlaeche *Picture2 = nullptr;  // the thumbnail grid
     QScrollBar *VScroll1 = nullptr;
     QFrame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -150,6 +155,20 @@ public:
     // Until the command interpreter is built: the words it was given, in order.
     QStringList befehlsprotokoll;
 
+    // The thumbnails of the folder shown, built off the window thread.
+    ThumbnailDienst *thumbnailDienst() const { return m_dienst; }
+    // The mouse on the grid.
+    void Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int px, int py);
+    void Picture2_MouseUp(Qt::MouseButton taste);
+    // Opens the file under the last press in the full-screen view.
+    void Picture2_DblClick();
+    // The selected files' full paths in list order, as a drag out of the grid offers them.
+    QStringList gezogeneDateien() const;
+    // The data a drag of the selection hands over (file URLs; nullptr when nothing is selected).
+    QMimeData *zugDaten() const;
+    // How often the popup menu was shown (until the tool bar shows a real one).
+    int popupGezeigt = 0;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -167,6 +186,13 @@ private:
     void fokusfensterGewechselt(QWindow *jetzt);
     void layoutStatus();
 
+    void zeigePopup();
+    void malZelle(int index, bool nurRahmen);
+    void thumbnailFertig(const QString &Datei, const QImage &bild);
+    void ziehen();
+
+    ThumbnailDienst *m_dienst = nullptr;
+    bool m_popupBeimDruck = false;
     bool m_auswahlfenster = false;
     QString m_dirPfad;
     QEventLoop *m_modal = nullptr;

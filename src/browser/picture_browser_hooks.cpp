@@ -1,31 +1,266 @@
-// The parts of the browser window that the thumbnail cache, the grid, the tool bar with its
-// popup menu, the media preview and the command interpreter complete. Until they do, these
-// keep the window working: the grid is an empty surface, commands are only noted.
+// The thumbnail grid of the browser window: its redraw, the selection frames, the mouse and the
+// drag out. The tool bar with its popup menu and the media preview complete the rest; until they
+// do, those calls are only noted.
 
 #include "browser/picture_browser.h"
 
+#include "base/program_options.h"
 #include "browser/core/browser_layout.h"
+#include "browser/pic_view.h"
+#include "browser/core/thumb_grid.h"
+#include "browser/core/thumbnail_cache.h"
+#include "browser/core/thumbnail_dienst.h"
+#include "browser/thumb_grid_widget.h"
+#include "picture/dib_section.h"
 
+#include <QDrag>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
+
+namespace {
+
+thumbgitter::Masse masseVon(const FrmBildviewer &f)
+{
+    thumbgitter::Masse m;
+    m.zellenBreite = f.ZellenBreite;
+    m.zellenHoehe = f.ZellenHoehe;
+    m.thumbBreite = f.ThumbBreite;
+    m.thumbHoehe = f.ThumbHoehe;
+    m.spalten = std::max(1, f.Spalten);
+    m.zeilen = f.Zeilen;
+    m.ersteZeile = f.ErsteZeile;
+    return m;
+}
+
+void linie(QPainter &p, const QColor &farbe, int x1, int y1, int x2, int y2)
+{
+    p.setPen(QPen(farbe, 1));
+    p.drawLine(x1, y1, x2, y2);
+}
+
+} // namespace
 
 void FrmBildviewer::SetzeThumbnailOrdner()
 {
+    m_dienst->setzeOrdner(m_dirPfad, GroessenModus);
+    ThumbOrdner = m_dienst->ThumbOrdner();
+    if (File1.Path() == m_dirPfad)
+        m_dienst->starteHintergrund(File1.namen());
+}
+
+void FrmBildviewer::malZelle(int index, bool nurRahmen)
+{
+    const thumbgitter::Masse m = masseVon(*this);
+    const QPoint z = thumbgitter::zellenOrt(m, index);
+    QPainter p(&Picture2->bild());
+    const QColor weiss(Qt::white), schwarz(Qt::black);
+    if (!nurRahmen) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(Picture2->font());
+        const QPoint n = thumbgitter::namensOrt(m, z);
+        p.drawText(QPoint(n.x(), n.y() + p.fontMetrics().ascent()),
+                   thumbgitter::gekuerzterName(File1.List(index), GroessenModus));
+        const QRect kappe = thumbgitter::namensKappe(m, z);
+        p.fillRect(kappe, Picture2->hintergrund());
+        const QRect e = thumbgitter::erhabenerRahmen(m, z);
+        linie(p, weiss, e.left(), e.top(), e.right(), e.top());
+        linie(p, weiss, e.left(), e.top(), e.left(), e.bottom());
+        linie(p, schwarz, e.left(), e.bottom(), e.right(), e.bottom());
+        linie(p, schwarz, e.right(), e.top(), e.right(), e.bottom());
+        const QRect v = thumbgitter::versenkterRahmen(m, z);
+        linie(p, schwarz, v.left(), v.top(), v.right(), v.top());
+        linie(p, schwarz, v.left(), v.top(), v.left(), v.bottom());
+        linie(p, weiss, v.left(), v.bottom(), v.right(), v.bottom());
+        linie(p, weiss, v.right(), v.top(), v.right(), v.bottom());
+    }
+    const QRect a = thumbgitter::auswahlRahmen(m, z);
+    p.setPen(QPen(File1.Selected(index) ? QColor(0, 0, 0xFF) : Picture2->hintergrund(), 3, Qt::SolidLine,
+                  Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(a.left(), a.top(), a.width() - 1, a.height() - 1);
 }
 
 void FrmBildviewer::ZeigeBilder()
 {
     Timer2->stop();
     ErsteZeile = VScroll1->value();
+    Picture2->leere();
+    const thumbgitter::Masse m = masseVon(*this);
+    const int anzahl = File1.ListCount();
+    int von = 0, bis = 0;
+    thumbgitter::sichtbarerBereich(m, anzahl, Zeilen, von, bis);
+    // Frames and names first.
+    for (int i = von; i < bis; ++i)
+        malZelle(i, false);
+    // The cached thumbnails next; the missing ones of the rows drawn and the row below are
+    // ordered and painted as they come (thumbnailFertig).
+    std::vector<int> fehlend;
+    {
+        QPainter p(&Picture2->bild());
+        for (int i = von; i < bis; ++i) {
+            cDIBSection dib;
+            if (m_dienst->ladeAktuelles(File1.List(i), dib))
+                p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(m, i)), dib.Picture());
+            else
+                fehlend.push_back(i);
+        }
+    }
     Picture2->update();
+    if (!fehlend.empty()) {
+        int bestellVon = 0, bestellBis = 0;
+        thumbgitter::sichtbarerBereich(m, anzahl, Zeilen + 1, bestellVon, bestellBis);
+        for (int i = bis; i < bestellBis; ++i) {
+            if (!m_dienst->istAktuell(File1.List(i)))
+                fehlend.push_back(i);
+        }
+        for (int i : fehlend)
+            m_dienst->bestelle(File1.List(i));
+    }
+    m_dienst->setzeSichtbar(von, bis - von, m.spalten);
     ZeigeAuswahlRahmen();
     showAuswahl();
     Timer2->start();
 }
 
+void FrmBildviewer::thumbnailFertig(const QString &Datei, const QImage &bild)
+{
+    // Results of another folder never arrive (the service drops them); a file scrolled out of
+    // the rows drawn is not painted.
+    const int index = File1.namen().indexOf(Datei);
+    if (index < 0 || !thumbgitter::istSichtbar(masseVon(*this), index, File1.ListCount(), Zeilen))
+        return;
+    {
+        QPainter p(&Picture2->bild());
+        p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(masseVon(*this), index)), bild);
+    }
+    Picture2->update();
+}
+
 void FrmBildviewer::ZeigeAuswahlRahmen()
 {
+    ErsteZeile = VScroll1->value();
+    int von = 0, bis = 0;
+    thumbgitter::sichtbarerBereich(masseVon(*this), File1.ListCount(), Zeilen, von, bis);
+    for (int i = von; i < bis; ++i)
+        malZelle(i, true);
     Picture2->update();
+}
+
+void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int px, int py)
+{
+    m_popupBeimDruck = false;
+    MausX = px;
+    MausY = py;
+    const int anzahl = File1.ListCount();
+    if (anzahl == 0 && taste == Qt::RightButton && umschalt == 0) {
+        zeigePopup();
+        return;
+    }
+    const int d = thumbgitter::trefferTest(masseVon(*this), px, py, VScroll1->value(), anzahl);
+    if (d < 0)
+        return;
+    {
+        int w = 0, h = 0;
+        const QString name = File1.List(d);
+        if (!leseThumbTrailer(m_dienst->cacheDatei(name), w, h))
+            w = h = 0;
+        PfadTrenner = browserlayout::pfadTrenner(File1.Path());
+        const QFileInfo info(File1.Path() + PfadTrenner + name);
+        if (info.exists())
+            TxtFileinfo->setPlainText(thumbgitter::dateiInfoText(name, w, h, info.size(), info.lastModified()));
+    }
+    if (taste == Qt::RightButton) {
+        if (umschalt == 0) {
+            if (!File1.Selected(d)) {
+                for (int i = 0; i < anzahl; ++i)
+                    File1.setSelected(i, false);
+                File1.setSelected(d, true);
+                ZeigeAuswahlRahmen();
+                showAuswahl();
+            }
+            zeigePopup();
+        } else if (File1.anzahlAusgewaehlt() > 0) {
+            zeigePopup();
+        }
+        return;
+    }
+    if (taste == Qt::LeftButton) {
+        thumbgitter::waehleMitLinks(File1, d, umschalt,
+                                    FensterModus.toLower() == QLatin1String("albumvorlagen"));
+        ZeigeAuswahlRahmen();
+        showAuswahl();
+    }
+    checkPopup();
+}
+
+void FrmBildviewer::Picture2_MouseUp(Qt::MouseButton taste)
+{
+    if (taste != Qt::RightButton)
+        return;
+    // A press that showed the menu took its release with it.
+    if (m_popupBeimDruck) {
+        m_popupBeimDruck = false;
+        return;
+    }
+    zeigePopup();
+}
+
+void FrmBildviewer::Picture2_DblClick()
+{
+    const int d = thumbgitter::trefferTest(masseVon(*this), MausX, MausY, VScroll1->value(), File1.ListCount());
+    if (d < 0)
+        return;
+    Optionen.BildOrdner = File1.Path();
+    VollbildDatei.clear();
+    frmPicView v(this);
+    v.SetzeBildpfad(File1.Path() + browserlayout::pfadTrenner(File1.Path()) + File1.List(d));
+    v.setWindowState(Qt::WindowMaximized);
+    v.exec();
+    AktivierungUeberspringen = true;
+}
+
+void FrmBildviewer::zeigePopup()
+{
+    checkPopup();
+    m_popupBeimDruck = true;
+    ++popupGezeigt;
+}
+
+QStringList FrmBildviewer::gezogeneDateien() const
+{
+    QStringList r;
+    const QString trenner = browserlayout::pfadTrenner(File1.Path());
+    for (const QString &n : File1.ausgewaehlteNamen())
+        r << File1.Path() + trenner + n;
+    return r;
+}
+
+QMimeData *FrmBildviewer::zugDaten() const
+{
+    const QStringList dateien = gezogeneDateien();
+    if (dateien.isEmpty())
+        return nullptr;
+    QList<QUrl> urls;
+    for (const QString &d : dateien)
+        urls << QUrl::fromLocalFile(d);
+    auto *daten = new QMimeData;
+    daten->setUrls(urls);
+    return daten;
+}
+
+void FrmBildviewer::ziehen()
+{
+    QMimeData *daten = zugDaten();
+    if (!daten)
+        return;
+    auto *drag = new QDrag(Picture2);
+    drag->setMimeData(daten);
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 void FrmBildviewer::checkPopup()

@@ -1,0 +1,175 @@
+#include "browser/core/thumb_grid.h"
+
+#include "browser/core/file_list.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace thumbgitter {
+
+namespace {
+int spaltenVon(const Masse &m) { return std::max(1, m.spalten); }
+} // namespace
+
+QPoint zellenOrt(const Masse &m, int index)
+{
+    const int s = spaltenVon(m);
+    const int zeile = index / s;
+    const int spalte = index % s;
+    return {spalte * m.zellenBreite, (zeile - m.ersteZeile) * m.zellenHoehe};
+}
+
+void sichtbarerBereich(const Masse &m, int anzahl, int zeilen, int &von, int &bis)
+{
+    const int s = spaltenVon(m);
+    von = std::clamp(m.ersteZeile * s, 0, std::max(0, anzahl));
+    bis = std::clamp((m.ersteZeile + std::max(0, zeilen)) * s, von, std::max(0, anzahl));
+}
+
+bool istSichtbar(const Masse &m, int index, int anzahl, int zeilen)
+{
+    int von = 0, bis = 0;
+    sichtbarerBereich(m, anzahl, zeilen, von, bis);
+    return index >= von && index < bis;
+}
+
+QRect erhabenerRahmen(const Masse &m, QPoint z)
+{
+    return QRect(QPoint(z.x() + 5, z.y() + 5), QPoint(z.x() + m.zellenBreite - 5, z.y() + m.zellenHoehe - 5));
+}
+
+QRect versenkterRahmen(const Masse &m, QPoint z)
+{
+    return QRect(QPoint(z.x() + 9, z.y() + 14), QPoint(z.x() + 11 + m.thumbBreite, z.y() + 16 + m.thumbHoehe));
+}
+
+QRect auswahlRahmen(const Masse &m, QPoint z)
+{
+    return QRect(QPoint(z.x() + 2, z.y() + 2), QPoint(z.x() + m.zellenBreite - 2, z.y() + m.zellenHoehe - 2));
+}
+
+QPoint thumbOrt(QPoint z)
+{
+    return {z.x() + ThumbOffsetX, z.y() + ThumbOffsetY};
+}
+
+QPoint namensOrt(const Masse &m, QPoint z)
+{
+    return {z.x() + 10, z.y() + m.zellenHoehe - 20};
+}
+
+QRect namensKappe(const Masse &m, QPoint z)
+{
+    return QRect(QPoint(z.x() + m.zellenBreite - 10, z.y() + m.zellenHoehe - 25),
+                 QPoint(z.x() + m.zellenBreite + 75, z.y() + m.zellenHoehe - 5));
+}
+
+QString gekuerzterName(const QString &name, int groessenModus)
+{
+    if (groessenModus == 0 || groessenModus == 1)
+        return name.left(20);
+    if (groessenModus == 2)
+        return name.left(80);
+    return {};
+}
+
+int umschaltVon(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? Shift : 0) | (m & Qt::ControlModifier ? Strg : 0) | (m & Qt::AltModifier ? Alt : 0);
+}
+
+int trefferTest(const Masse &m, int px, int py, int scrollWert, int anzahl)
+{
+    if (m.zellenBreite <= 0 || m.zellenHoehe <= 0 || px < 0 || py < 0)
+        return -1;
+    const int spalte = px / m.zellenBreite;
+    const int zeile = py / m.zellenHoehe;
+    const int s = spaltenVon(m);
+    if (spalte >= s)
+        return -1;
+    const qint64 index = spalte + qint64(s) * (zeile + scrollWert);
+    if (index < 0 || index >= anzahl)
+        return -1;
+    return int(index);
+}
+
+void waehleMitLinks(std::vector<bool> &auswahl, int d, int umschalt, bool vorlagenModus)
+{
+    const int n = int(auswahl.size());
+    if (d < 0 || d >= n)
+        return;
+    if (vorlagenModus) {
+        const bool neu = umschalt == Strg ? !auswahl[d] : true;
+        std::fill(auswahl.begin(), auswahl.end(), false);
+        auswahl[d] = neu;
+        return;
+    }
+    switch (umschalt) {
+    case 0:
+        std::fill(auswahl.begin(), auswahl.end(), false);
+        auswahl[d] = true;
+        return;
+    case Strg:
+        auswahl[d] = !auswahl[d];
+        return;
+    case Shift: {
+        int vorher = -1;
+        for (int i = 0; i < d; ++i) {
+            if (auswahl[i]) {
+                vorher = i;
+                break;
+            }
+        }
+        if (vorher >= 0) {
+            for (int i = vorher; i <= d; ++i)
+                auswahl[i] = true;
+            for (int i = d + 1; i < n; ++i)
+                auswahl[i] = false;
+            return;
+        }
+        int nachher = -1;
+        for (int i = n - 1; i > d; --i) {
+            if (auswahl[i]) {
+                nachher = i;
+                break;
+            }
+        }
+        if (nachher >= 0) {
+            for (int i = d; i <= nachher; ++i)
+                auswahl[i] = true;
+            return;
+        }
+        auswahl[d] = true;
+        return;
+    }
+    default:
+        auswahl[d] = true;
+        return;
+    }
+}
+
+void waehleMitLinks(DateiListe &liste, int d, int umschalt, bool vorlagenModus)
+{
+    std::vector<bool> auswahl(size_t(liste.ListCount()));
+    for (int i = 0; i < liste.ListCount(); ++i)
+        auswahl[size_t(i)] = liste.Selected(i);
+    waehleMitLinks(auswahl, d, umschalt, vorlagenModus);
+    for (int i = 0; i < liste.ListCount(); ++i) {
+        if (liste.Selected(i) != auswahl[size_t(i)])
+            liste.setSelected(i, auswahl[size_t(i)]);
+    }
+}
+
+QString dateiInfoText(const QString &name, int breite, int hoehe, qint64 laenge, const QDateTime &datum)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Dateiinformationen:") + crlf + QStringLiteral("Name: ") + name + crlf
+        + QStringLiteral("Bildgröße: ") + QLatin1Char(' ') + QString::number(breite) + QStringLiteral("  x ")
+        + QLatin1Char(' ') + QString::number(hoehe) + QStringLiteral(" Pixel") + crlf + QStringLiteral("Dateigröße: ")
+        + QLatin1Char(' ') + QString::number(laenge) + QStringLiteral(" Byte") + crlf + QStringLiteral("Dateidatum: ")
+        + QLocale::system().toString(datum, QLocale::ShortFormat);
+}
+
+} // namespace thumbgitter

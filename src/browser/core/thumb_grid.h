@@ -1,0 +1,65 @@
+#pragma once
+// The thumbnail grid without a window: where a cell and its parts lie, which file a point hits,
+// how a mouse press changes the selection, and the file information shown on a press.
+
+#include <QDateTime>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <Qt>
+
+#include <vector>
+
+class DateiListe;
+
+namespace thumbgitter {
+
+struct Masse {
+    int zellenBreite = 100;
+    int zellenHoehe = 100;
+    int thumbBreite = 80;
+    int thumbHoehe = 60;
+    int spalten = 1;
+    int zeilen = 1;
+    int ersteZeile = 0;
+};
+
+inline constexpr int ThumbOffsetX = 10;
+inline constexpr int ThumbOffsetY = 15;
+
+// The top left corner of cell i's drawing place (may lie outside the visible rows).
+QPoint zellenOrt(const Masse &m, int index);
+// Whether cell i lies in the `zeilen` rows drawn from `ersteZeile` on.
+bool istSichtbar(const Masse &m, int index, int anzahl, int zeilen);
+// The first and one past the last file of `zeilen` rows drawn from `ersteZeile`, within the list.
+void sichtbarerBereich(const Masse &m, int anzahl, int zeilen, int &von, int &bis);
+
+// The cell's parts, as rectangles from their top left to their bottom right pixel inclusive
+// (the frames' lines lie on these edges).
+QRect erhabenerRahmen(const Masse &m, QPoint zelle);
+QRect versenkterRahmen(const Masse &m, QPoint zelle);
+QRect auswahlRahmen(const Masse &m, QPoint zelle);
+QPoint thumbOrt(QPoint zelle);
+QPoint namensOrt(const Masse &m, QPoint zelle);
+// The box that clips the name before the cell's right edge.
+QRect namensKappe(const Masse &m, QPoint zelle);
+
+// The name printed under a cell: 20 characters in size mode 0 or 1, 80 in mode 2, none otherwise.
+QString gekuerzterName(const QString &name, int groessenModus);
+
+// The file a point of the grid hits with the scroll bar at `scrollWert`; -1 for none.
+int trefferTest(const Masse &m, int px, int py, int scrollWert, int anzahl);
+
+// Keyboard state as the platform reports it.
+enum Umschalt { Shift = 1, Strg = 2, Alt = 4 };
+int umschaltVon(Qt::KeyboardModifiers m);
+
+// The left button's selection rules for a press on file d; `vorlagenModus` is the
+// album-template chooser, where a press never leaves more than one file selected.
+void waehleMitLinks(std::vector<bool> &auswahl, int d, int umschalt, bool vorlagenModus);
+void waehleMitLinks(DateiListe &liste, int d, int umschalt, bool vorlagenModus);
+
+// The lines of the file information, joined by CR LF.
+QString dateiInfoText(const QString &name, int breite, int hoehe, qint64 laenge, const QDateTime &datum);
+
+} // namespace thumbgitter

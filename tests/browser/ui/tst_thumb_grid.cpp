@@ -1,0 +1,325 @@
+// The thumbnail grid on generated pictures: what the passes paint and where, a scroll and a
+// folder change while thumbnails are built, the mouse with its file information and popup
+// cases, and the files a drag offers.
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/core/browser_options.h"
+#include "browser/core/thumbnail_dienst.h"
+#include "browser/pic_view.h"
+#include "browser/picture_browser.h"
+#include "elements/panorama_viewer.h"
+#include "shell/ui/modal_helper.h"
+#include "browser/thumb_grid_widget.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+class TstThumbGrid : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_wurzel;
+
+    static bool schreibeBild(const QString &pfad, QSize groesse, QColor farbe)
+    {
+        QImage bild(groesse, QImage::Format_RGB32);
+        bild.fill(farbe);
+        cDIBSection dib;
+        dib.CreateFromPicture(bild);
+        return SaveJpeg(dib, pfad, 95);
+    }
+
+    // A folder of `anzahl` pictures bild00.jpg ..., each coloured by farbe(i).
+    QString ordnerMit(const QString &name, int anzahl, const std::function<QColor(int)> &farbe,
+                      QSize groesse = QSize(160, 120))
+    {
+        const QString ordner = m_wurzel + name;
+        QDir(ordner).removeRecursively();
+        if (!QDir().mkpath(ordner))
+            return {};
+        for (int i = 0; i < anzahl; ++i) {
+            if (!schreibeBild(ordner + QStringLiteral("/bild%1.jpg").arg(i, 2, 10, QLatin1Char('0')), groesse, farbe(i)))
+                return {};
+        }
+        return ordner;
+    }
+
+    std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner, QSize groesse = QSize(900, 600))
+    {
+        Optionen.BildOrdner = ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        auto b = std::make_unique<FrmBildviewer>();
+        b->resize(groesse);
+        b->show();
+        if (!QTest::qWaitForWindowExposed(b.get()))
+            return nullptr;
+        return b;
+    }
+
+    static bool aehnlich(QRgb a, QColor b, int toleranz = 24)
+    {
+        return std::abs(qRed(a) - b.red()) <= toleranz && std::abs(qGreen(a) - b.green()) <= toleranz
+            && std::abs(qBlue(a) - b.blue()) <= toleranz;
+    }
+
+    static QRgb px(const FrmBildviewer &b, int x, int y) { return b.Picture2->bild().pixel(x, y); }
+
+    // The top left corner of cell i as drawn now.
+    static QPoint zelle(const FrmBildviewer &b, int i)
+    {
+        return {(i % b.Spalten) * b.ZellenBreite, (i / b.Spalten - b.ErsteZeile) * b.ZellenHoehe};
+    }
+
+    static bool thumbnailsFertig(FrmBildviewer &b) { return b.thumbnailDienst()->warteBisFertig(20000); }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        ExplorerOptionen = ExplorerOptionenTyp{};
+        m_meldungen.installiere();
+        m_wurzel = QDir::cleanPath(testenv::root()) + QLatin1Char('/');
+    }
+
+    void cleanup()
+    {
+        FrmBildviewer::verwerfeInstanz();
+        Meldungsrekorder::entferne();
+    }
+
+    void cellPaintedWithFramesThumbnailAndSelection()
+    {
+        const QColor rot(220, 30, 30);
+        const QString ordner = ordnerMit(QStringLiteral("rot"), 3, [&](int) { return rot; });
+        QVERIFY(!ordner.isEmpty());
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QCOMPARE(b->File1.ListCount(), 3);
+        QVERIFY(thumbnailsFertig(*b));
+        QCOMPARE(b->ZellenBreite, 100);
+
+        // Every thumbnail is now cached: the redraw paints it without waiting for a build.
+        b->ZeigeBilder();
+        const QPoint z = zelle(*b, 1);
+        const int W = b->ZellenBreite, H = b->ZellenHoehe, TW = b->ThumbBreite, TH = b->ThumbHoehe;
+        QVERIFY(aehnlich(px(*b, z.x() + 10, z.y() + 15), rot));
+        QVERIFY(aehnlich(px(*b, z.x() + 9 + TW, z.y() + 14 + TH), rot));
+        // The sunken frame around it: black left and top, white right and bottom.
+        QCOMPARE(px(*b, z.x() + 9, z.y() + 40), qRgb(0, 0, 0));
+        QCOMPARE(px(*b, z.x() + 40, z.y() + 14), qRgb(0, 0, 0));
+        QCOMPARE(px(*b, z.x() + 11 + TW, z.y() + 40), qRgb(255, 255, 255));
+        QCOMPARE(px(*b, z.x() + 40, z.y() + 16 + TH), qRgb(255, 255, 255));
+        // The raised frame: white left and top, black right and bottom.
+        QCOMPARE(px(*b, z.x() + 5, z.y() + 40), qRgb(255, 255, 255));
+        QCOMPARE(px(*b, z.x() + 40, z.y() + 5), qRgb(255, 255, 255));
+        QCOMPARE(px(*b, z.x() + W - 5, z.y() + 40), qRgb(0, 0, 0));
+        QCOMPARE(px(*b, z.x() + 40, z.y() + H - 5), qRgb(0, 0, 0));
+
+        // A click selects cell 1: its frame turns blue, the others stay background.
+        const QRgb grau = qRgb(0xC0, 0xC0, 0xC0);
+        QCOMPARE(px(*b, z.x() + 2, z.y() + 40), grau);
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, z + QPoint(50, 50));
+        QVERIFY(b->File1.Selected(1));
+        for (const QPoint &p : {QPoint(2, 40), QPoint(40, 2), QPoint(W - 2, 40), QPoint(40, H - 2), QPoint(1, 40), QPoint(3, 40)})
+            QCOMPARE(px(*b, z.x() + p.x(), z.y() + p.y()), qRgb(0, 0, 0xFF));
+        QCOMPARE(px(*b, z.x() + 4, z.y() + 40), grau);
+        QCOMPARE(px(*b, 2, 40), grau); // cell 0
+        // Another click moves it.
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(px(*b, z.x() + 2, z.y() + 40), grau);
+        QCOMPARE(px(*b, 2, 40), qRgb(0, 0, 0xFF));
+    }
+
+    void missingThumbnailPaintedOnceBuilt()
+    {
+        const QColor gruen(30, 200, 40);
+        const QString ordner = ordnerMit(QStringLiteral("gruen"), 2, [&](int) { return gruen; });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        QVERIFY(b->thumbnailDienst()->loescheOrdnerCache() > 0);
+        b->ZeigeBilder();
+        // Frames at once, the thumbnail only when built.
+        QCOMPARE(px(*b, 9, 40), qRgb(0, 0, 0));
+        QVERIFY(!aehnlich(px(*b, 30, 30), gruen));
+        QVERIFY(thumbnailsFertig(*b));
+        QVERIFY(aehnlich(px(*b, 30, 30), gruen));
+        QVERIFY(aehnlich(px(*b, 130, 30), gruen));
+    }
+
+    void scrollWhileBuildingPaintsTheNewRows()
+    {
+        // Rows 0 and 1 red, everything further down blue.
+        const QColor rot(220, 30, 30), blau(30, 30, 220);
+        const QString ordner = ordnerMit(QStringLiteral("viele"), 48, [&](int i) { return i < 16 ? rot : blau; });
+        auto b = browserAuf(ordner, QSize(900, 400));
+        QVERIFY(b);
+        QVERIFY(b->VScroll1->maximum() >= 3);
+        b->VScroll1->setValue(3);
+        QCOMPARE(b->ErsteZeile, 3);
+        QVERIFY(thumbnailsFertig(*b));
+        const int erste = 3 * b->Spalten;
+        QCOMPARE(zelle(*b, erste), QPoint(0, 0));
+        QVERIFY(aehnlich(px(*b, 30, 30), blau));
+        // Nothing of the rows scrolled away was painted over the new ones.
+        for (int y = 0; y < b->Picture2->height(); y += 7)
+            for (int x = 0; x < b->Picture2->width(); x += 7)
+                QVERIFY(!aehnlich(px(*b, x, y), rot));
+    }
+
+    void folderChangeWhileBuildingPaintsNothingOld()
+    {
+        const QColor rot(220, 30, 30), gruen(30, 200, 40);
+        const QString alt = ordnerMit(QStringLiteral("alt"), 30, [&](int) { return rot; });
+        const QString neu = ordnerMit(QStringLiteral("neu"), 3, [&](int) { return gruen; });
+        auto b = browserAuf(alt);
+        QVERIFY(b);
+        QVERIFY(b->setzeDir1Path(neu));
+        QCOMPARE(b->File1.Path(), neu);
+        QVERIFY(thumbnailsFertig(*b));
+        QVERIFY(aehnlich(px(*b, 30, 30), gruen));
+        for (int y = 0; y < b->Picture2->height(); y += 5)
+            for (int x = 0; x < b->Picture2->width(); x += 5)
+                QVERIFY(!aehnlich(px(*b, x, y), rot));
+    }
+
+    void fileInformationFromTheTrailer()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("info"), 2, [](int) { return QColor(Qt::gray); }, QSize(640, 480));
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QStringList zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY(zeilen.size() >= 5);
+        QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild00.jpg"));
+        QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  640  x  480 Pixel"));
+
+        QVERIFY(QFile::remove(b->thumbnailDienst()->cacheDatei(QStringLiteral("bild01.jpg"))));
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY(zeilen.size() >= 5);
+        QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild01.jpg"));
+        QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  0  x  0 Pixel"));
+    }
+
+    void rightButton()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("rechts"), 4, [](int) { return QColor(Qt::gray); });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        auto auswahl = [&] {
+            QList<int> r;
+            for (int i = 0; i < b->File1.ListCount(); ++i)
+                if (b->File1.Selected(i))
+                    r << i;
+            return r;
+        };
+        auto setze = [&](QList<int> an) {
+            for (int i = 0; i < b->File1.ListCount(); ++i)
+                b->File1.setSelected(i, an.contains(i));
+        };
+        struct Fall {
+            const char *was;
+            QList<int> vorher;
+            QPoint ort;
+            Qt::KeyboardModifiers umschalt;
+            QList<int> nachher;
+            int menueNachDruck, menueNachLoslassen;
+        } const faelle[] = {
+            {"unselected file", {0, 2}, {150, 50}, Qt::NoModifier, {1}, 1, 1},
+            {"selected file", {0, 2}, {250, 50}, Qt::NoModifier, {0, 2}, 1, 1},
+            {"shift, nothing selected", {}, {150, 50}, Qt::ShiftModifier, {}, 0, 1},
+            {"shift, some selected", {3}, {150, 50}, Qt::ShiftModifier, {3}, 1, 1},
+            {"beyond the last file", {2}, {750, 50}, Qt::NoModifier, {2}, 0, 1},
+        };
+        for (const Fall &f : faelle) {
+            setze(f.vorher);
+            b->popupGezeigt = 0;
+            QTest::mousePress(b->Picture2, Qt::RightButton, f.umschalt, f.ort);
+            QVERIFY2(auswahl() == f.nachher, f.was);
+            QVERIFY2(b->popupGezeigt == f.menueNachDruck, f.was);
+            QTest::mouseRelease(b->Picture2, Qt::RightButton, f.umschalt, f.ort);
+            QVERIFY2(b->popupGezeigt == f.menueNachLoslassen, f.was);
+        }
+
+        // An empty folder opens the menu on the press.
+        const QString leer = m_wurzel + QStringLiteral("leer");
+        QVERIFY(QDir().mkpath(leer));
+        QVERIFY(b->setzeDir1Path(leer));
+        QCOMPARE(b->File1.ListCount(), 0);
+        b->popupGezeigt = 0;
+        QTest::mousePress(b->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(b->popupGezeigt, 1);
+        QTest::mouseRelease(b->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(b->popupGezeigt, 1);
+    }
+
+    void dragOffersTheSelectedFilesInListOrder()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("ziehen"), 5, [](int) { return QColor(Qt::gray); });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::ControlModifier, QPoint(150, 50));
+        QCOMPARE(b->gezogeneDateien(),
+                 (QStringList{ordner + QStringLiteral("/bild00.jpg"), ordner + QStringLiteral("/bild01.jpg"),
+                              ordner + QStringLiteral("/bild03.jpg")}));
+        const std::unique_ptr<QMimeData> daten(b->zugDaten());
+        QVERIFY(daten);
+        QCOMPARE(daten->urls(), (QList<QUrl>{QUrl::fromLocalFile(ordner + QStringLiteral("/bild00.jpg")),
+                                             QUrl::fromLocalFile(ordner + QStringLiteral("/bild01.jpg")),
+                                             QUrl::fromLocalFile(ordner + QStringLiteral("/bild03.jpg"))}));
+        // Nothing selected: nothing to drag.
+        for (int i = 0; i < b->File1.ListCount(); ++i)
+            b->File1.setSelected(i, false);
+        QVERIFY(!std::unique_ptr<QMimeData>(b->zugDaten()));
+    }
+
+    void doubleClickOpensTheFullScreenView()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("vollbild"), 3, [](int) { return QColor(Qt::gray); });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        VollbildDatei = QStringLiteral("/alt.jpg");
+        b->AktivierungUeberspringen = false;
+        bool gesehen = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gesehen = true;
+            QCOMPARE(v->windowTitle(), QStringLiteral("MirvoMirvo  Vollbild"));
+            QVERIFY(VollbildDatei.isEmpty());
+            QCOMPARE(v->Bildpfad(), ordner + QStringLiteral("/bild01.jpg"));
+            QVERIFY(v->Image1->isVisible());
+            QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
+            v->resize(v->width() / 2, v->height() / 2);
+            QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
+        // The platform sends the first press and release before the double click.
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QVERIFY(gesehen);
+        QVERIFY(b->AktivierungUeberspringen);
+
+        // Beyond the last file nothing opens.
+        b->AktivierungUeberspringen = false;
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
+        QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
+        QVERIFY(!b->AktivierungUeberspringen);
+    }
+};
+
+MM_QTEST_REGISTER(tst_thumb_grid, TstThumbGrid)
+#include "tst_thumb_grid.moc"

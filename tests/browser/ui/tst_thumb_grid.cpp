@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "browser/core/browser_options.h"
+#include "browser/core/thumbnail_cache.h"
 #include "browser/core/thumbnail_dienst.h"
 #include "browser/pic_view.h"
 #include "browser/picture_browser.h"
@@ -148,7 +149,9 @@ private Q_SLOTS:
         auto b = browserAuf(ordner);
         QVERIFY(b);
         QVERIFY(thumbnailsFertig(*b));
-        QVERIFY(b->thumbnailDienst()->loescheOrdnerCache() > 0);
+        // The cache files go behind the resting walk's back (F6 would start it again at once,
+        // and its builds could land before the grid is drawn).
+        QVERIFY(loescheThumbnails(thumbOrdnerFuer(ordner)) > 0);
         b->ZeigeBilder();
         // Frames at once, the thumbnail only when built.
         QCOMPARE(px(*b, 9, 40), qRgb(0, 0, 0));

@@ -25,7 +25,7 @@ enum class Hauptbefehl {
     AlbumExplorer,      // shows the album explorer pane
     MirvoMirvoExplorer, // the picture browser
     Wizzard,            // the album wizard
-    Spezialseiten,      // the generator of the special pages
+    Spezialseiten,      // the generator of the generated pages
     HtmlAlbum,          // the HTML album generator, a plain run
     HtmlAlbumMail,      // the HTML album generator, a run for mail
     Vorlagen,           // the options window on its templates page

@@ -9,7 +9,7 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "elements/dialog_look.h"
-#include "htmlexport/special_pages.h"
+#include "htmlexport/generated_pages.h"
 
 #include <QAction>
 #include <QEvent>

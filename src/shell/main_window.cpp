@@ -6,7 +6,7 @@
 #include "album/document_helpers.h"
 #include "album/recent_albums.h"
 #include "browser/picture_browser.h"
-#include "htmlexport/windows/special_pages_dialog.h"
+#include "htmlexport/windows/generated_pages_dialog.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
 #include "pagewindow/page_window.h"

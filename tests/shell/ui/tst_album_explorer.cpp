@@ -346,7 +346,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gezeigt"); // the label the tree shows afterwards
         QTest::newRow("another page's name") << "Seite3" << "Ungültiger Name" << "Seite2";
         QTest::newRow("its own name") << "Seite2" << "" << "Seite2";
-        QTest::newRow("special page") << "Inhalt" << "Hinweis" << "Seite2";
+        QTest::newRow("generated page") << "Inhalt" << "Hinweis" << "Seite2";
         QTest::newRow("template name") << "Vorlage" << "Hinweis" << "Seite2";
         QTest::newRow("empty") << "" << "Warnung" << "Seite2";
         QTest::newRow("leaves the folder") << "../weg" << "Warnung" << "Seite2";

@@ -617,7 +617,7 @@ private Q_SLOTS:
         QVERIFY(m);
         for (QAction *a : {befehl(m, "mnuVorlagen"), befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
             QVERIFY(!a->isEnabled());
-        // The HTML album run and the special pages come with the main window.
+        // The HTML album run and the generated pages come with the main window.
         QVERIFY(befehl(m, "mnuGenerieren")->isEnabled());
         QVERIFY(befehl(m, "mnuHTMLGenerieren")->isEnabled());
         QVERIFY(befehl(m, "mnuHtmlAlbumForMail")->isEnabled());

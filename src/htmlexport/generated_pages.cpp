@@ -1,4 +1,4 @@
-#include "htmlexport/special_pages.h"
+#include "htmlexport/generated_pages.h"
 
 #include "album/album_documents.h"
 #include "album/album_model.h"

@@ -1,4 +1,4 @@
-// The special-page generators on the album model, with a recorder in place of the windows.
+// The generators of the extra album pages on the album model, with a recorder in place of the windows.
 
 #include "../album/album_test_support.h"
 
@@ -6,7 +6,7 @@
 #include "base/text_fitting.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/core/stacking_list.h"
-#include "htmlexport/special_pages.h"
+#include "htmlexport/generated_pages.h"
 #include "platform/rounding.h"
 
 #include <set>
@@ -16,7 +16,7 @@ namespace {
 
 using Namen = std::vector<QString>;
 
-class SpecialPagesTest : public AlbumFixture {
+class GeneratedPagesTest : public AlbumFixture {
 protected:
     void SetUp() override
     {
@@ -127,7 +127,7 @@ protected:
     }
 };
 
-TEST_F(SpecialPagesTest, FirstRunMakesEveryPageInItsPlace)
+TEST_F(GeneratedPagesTest, FirstRunMakesEveryPageInItsPlace)
 {
     seiten({QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")});
     alleGeneratoren(true);
@@ -190,7 +190,7 @@ TEST_F(SpecialPagesTest, FirstRunMakesEveryPageInItsPlace)
     }
 }
 
-TEST_F(SpecialPagesTest, ContentsListsEveryPageButTheReservedOnes)
+TEST_F(GeneratedPagesTest, ContentsListsEveryPageButTheReservedOnes)
 {
     seiten({QStringLiteral("Umschlag Vorne"), QStringLiteral("inhalt"), QStringLiteral("Vorlage"), QStringLiteral("Suchen"),
             QStringLiteral("BildIndex"), QStringLiteral("Inhalt "), QStringLiteral("Umschlag Hinten")});
@@ -205,7 +205,7 @@ TEST_F(SpecialPagesTest, ContentsListsEveryPageButTheReservedOnes)
     EXPECT_TRUE(meldungen.empty());
 }
 
-TEST_F(SpecialPagesTest, ContentsPageGoesToTheStartOrTheEndBesideTheCovers)
+TEST_F(GeneratedPagesTest, ContentsPageGoesToTheStartOrTheEndBesideTheCovers)
 {
     struct Fall {
         Namen vorher;
@@ -235,7 +235,7 @@ TEST_F(SpecialPagesTest, ContentsPageGoesToTheStartOrTheEndBesideTheCovers)
     }
 }
 
-TEST_F(SpecialPagesTest, NeinToTheQuestionChangesNothing)
+TEST_F(GeneratedPagesTest, NeinToTheQuestionChangesNothing)
 {
     struct Fall {
         QString seite;
@@ -268,7 +268,7 @@ TEST_F(SpecialPagesTest, NeinToTheQuestionChangesNothing)
     }
 }
 
-TEST_F(SpecialPagesTest, JaKeepsTheElementsButTheTextsOfTheContentsAndSearchPages)
+TEST_F(GeneratedPagesTest, JaKeepsTheElementsButTheTextsOfTheContentsAndSearchPages)
 {
     for (const QString &name : {QStringLiteral("Inhalt"), QStringLiteral("Suchen")}) {
         SetUp();
@@ -307,7 +307,7 @@ TEST_F(SpecialPagesTest, JaKeepsTheElementsButTheTextsOfTheContentsAndSearchPage
     }
 }
 
-TEST_F(SpecialPagesTest, RegeneratedBackCoverMovesToTheEndAndTakesTheCoverTemplate)
+TEST_F(GeneratedPagesTest, RegeneratedBackCoverMovesToTheEndAndTakesTheCoverTemplate)
 {
     seiten({QStringLiteral("a"), QStringLiteral("Umschlag Hinten"), QStringLiteral("b"), QStringLiteral("c")});
     const int s = Album.Seiten[2].Fensterindex;
@@ -322,7 +322,7 @@ TEST_F(SpecialPagesTest, RegeneratedBackCoverMovesToTheEndAndTakesTheCoverTempla
     pruefeEbenen(Seitendaten[s]);
 }
 
-TEST_F(SpecialPagesTest, CoversLeaveTheAlbumsFlagAloneTheOtherGeneratorsSetIt)
+TEST_F(GeneratedPagesTest, CoversLeaveTheAlbumsFlagAloneTheOtherGeneratorsSetIt)
 {
     struct Fall {
         Namen seiten;
@@ -347,7 +347,7 @@ TEST_F(SpecialPagesTest, CoversLeaveTheAlbumsFlagAloneTheOtherGeneratorsSetIt)
     }
 }
 
-TEST_F(SpecialPagesTest, EmptyFormatsGiveNinePointArial)
+TEST_F(GeneratedPagesTest, EmptyFormatsGiveNinePointArial)
 {
     Album.TextFormate.Ueberschrift = SchriftFormat{};
     Album.TextFormate.Text = SchriftFormat{};
@@ -364,7 +364,7 @@ TEST_F(SpecialPagesTest, EmptyFormatsGiveNinePointArial)
     }
 }
 
-TEST_F(SpecialPagesTest, FrontCoverAloneHasATitleWithoutLink)
+TEST_F(GeneratedPagesTest, FrontCoverAloneHasATitleWithoutLink)
 {
     ASSERT_TRUE(ErzeugeUmschlagVorne());
     EXPECT_EQ(namen(), (Namen{"Umschlag Vorne"}));
@@ -372,7 +372,7 @@ TEST_F(SpecialPagesTest, FrontCoverAloneHasATitleWithoutLink)
     EXPECT_TRUE(texte(seite(QStringLiteral("Umschlag Vorne")))[0]->Link.isEmpty());
 }
 
-TEST_F(SpecialPagesTest, UnreadableEarlierPageStopsOnlyItsOwnGenerator)
+TEST_F(GeneratedPagesTest, UnreadableEarlierPageStopsOnlyItsOwnGenerator)
 {
     seiten({QStringLiteral("a"), QStringLiteral("b")});
     // An entry "Inhalt" whose file is damaged, and not loaded.
@@ -390,7 +390,7 @@ TEST_F(SpecialPagesTest, UnreadableEarlierPageStopsOnlyItsOwnGenerator)
     EXPECT_EQ(namen(), (Namen{"a", "b", "Inhalt", "Suchen"}));
 }
 
-TEST_F(SpecialPagesTest, EntriesBeyondThePageAreLeftOutWithAMessage)
+TEST_F(GeneratedPagesTest, EntriesBeyondThePageAreLeftOutWithAMessage)
 {
     Album.TextFormate.Text.Groesse = 1000;
     Namen n;

@@ -6,7 +6,7 @@
 #include "elements/button_faces.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/text_label.h"
-#include "htmlexport/windows/special_pages_dialog.h"
+#include "htmlexport/windows/generated_pages_dialog.h"
 #include "main_window_fixture.h"
 #include "modal_helper.h"
 #include "platform/app_paths.h"
@@ -22,7 +22,7 @@
 using namespace hauptfenstertest;
 using modalhelper::wennOffen;
 
-class TstSpecialPages : public QObject {
+class TstGeneratedPages : public QObject {
     Q_OBJECT
 
     Meldungsrekorder rekorder;
@@ -261,5 +261,5 @@ private Q_SLOTS:
     }
 };
 
-MM_QTEST_REGISTER(tst_special_pages, TstSpecialPages)
-#include "tst_special_pages.moc"
+MM_QTEST_REGISTER(tst_generated_pages, TstGeneratedPages)
+#include "tst_generated_pages.moc"

@@ -1,4 +1,4 @@
-#include "htmlexport/windows/special_pages_dialog.h"
+#include "htmlexport/windows/generated_pages_dialog.h"
 
 #include "album/album_model.h"
 #include "base/data_pictures.h"
@@ -6,7 +6,7 @@
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
-#include "htmlexport/special_pages.h"
+#include "htmlexport/generated_pages.h"
 #include "playmode/play_mode.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #pragma once
-// The special pages dialog "MirvoMirvo - Generator": one box per generated page (front cover,
+// The generated pages dialog "MirvoMirvo - Generator": one box per generated page (front cover,
 // back cover, picture index, contents page, search page) and the contents page's place ("An den
 // Anfang" or "An das Ende"). OK runs the ticked generators in a fixed order: picture index,
 // contents, front cover, search page, back cover; the window's events are let through between

@@ -15,6 +15,8 @@ PACKAGES=(
   unzip zip
   nodejs chromium
   xvfb xauth
+  # Tests only: ffprobe and ffmpeg read back the videos the video maker writes.
+  ffmpeg
   # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
   libvips-tools
 )

@@ -1,12 +1,16 @@
 #include "shell/program_services.h"
 
 #include "album/path_repair.h"
+#include "batchtools/avi_maker_window.h"
+#include "batchtools/rename_dialogs.h"
+#include "browser/browser_tools.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
+#include "shell/file_dialog.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
@@ -33,4 +37,24 @@ void installiereProgrammdienste()
     });
     installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
+    installiereBrowserWerkzeuge();
+}
+
+void installiereBrowserWerkzeuge()
+{
+    setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
+    setzeAviWerkzeug(oeffneAviMakerFenster);
+    setzeAviDateiwaehler([](const AviDateiwahl &w) {
+        cFileDlg dlg;
+        dlg.OwnerhWnd = w.owner;
+        dlg.DlgTitle = w.titel;
+        dlg.Filter = w.filter;
+        dlg.DefaultExt = w.endung;
+        if (!w.start.isEmpty())
+            dlg.InitDirectory = w.start;
+        QString datei = w.name.isEmpty() ? w.start : w.name;
+        QString titel;
+        const bool ok = w.speichern ? dlg.VBGetSaveFileName(datei, titel) : dlg.VBGetOpenFileName(datei, titel);
+        return ok ? datei : QString();
+    });
 }

@@ -7,6 +7,9 @@
 
 void installiereProgrammdienste();
 
+// The tools the picture browser opens (renaming, the video maker) and their file dialogs.
+void installiereBrowserWerkzeuge();
+
 // The main window's services to the page windows and to play mode (shell/page_window_services.cpp).
 void installiereSeitenfensterdienste();
 // The main window's own caption: while a page window is maximised, the title bar shows the

@@ -1,0 +1,251 @@
+// The video maker window: the conversion 500 ms after showing behind the wait panel, the frames
+// in its own folder and their order, refused pictures, writing with the "Kompression" dialog,
+// a failing write, and clearing up only its own files when it closes.
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "batchtools/avi_maker_window.h"
+#include "browser/browser_tools.h"
+#include "browser/picture_browser.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "platform/app_paths.h"
+#include "shell/ui/modal_helper.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+class TstAviMaker : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_ordner;
+
+    static bool jpeg(const QString &pfad, QSize groesse, QColor farbe)
+    {
+        QImage bild(groesse, QImage::Format_RGB32);
+        bild.fill(farbe);
+        cDIBSection dib;
+        dib.CreateFromPicture(bild);
+        return SaveJpeg(dib, pfad, 90);
+    }
+
+    BrowserWerkzeugKontext kontext(const QStringList &namen)
+    {
+        BrowserWerkzeugKontext k;
+        k.ordner = m_ordner;
+        k.ausgewaehlt = namen;
+        for (const QString &n : namen)
+            k.dateien << m_ordner + QLatin1Char('/') + n;
+        QPixmap p(16, 16);
+        p.fill(Qt::red);
+        k.icon = QIcon(p);
+        return k;
+    }
+
+    static bool fertig(FrmAVImaker &f)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!f.konvertierungFertig() && t.elapsed() < 20000)
+            QTest::qWait(20);
+        return f.konvertierungFertig();
+    }
+
+    static QStringList liste(const FrmAVImaker &f)
+    {
+        QStringList r;
+        for (int i = 0; i < f.lstDIBList->count(); ++i)
+            r << QFileInfo(f.lstDIBList->item(i)->text()).fileName();
+        return r;
+    }
+
+    // Clicks "Write AVI..." and answers the "Kompression" dialog (nullptr: cancel).
+    static void schreibe(FrmAVImaker &f, const char *format)
+    {
+        modalhelper::wennOffen<FrmKompression>([format](FrmKompression *k) {
+            if (!format) {
+                k->reject();
+                return;
+            }
+            (QLatin1String(format) == QLatin1String("mjpg") ? k->optMotionJpeg : k->optUnkomprimiert)->setChecked(true);
+            k->accept();
+        });
+        f.cmdWriteAVI->click();
+        QTest::qWait(50);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_meldungen.installiere();
+        m_ordner = QDir::cleanPath(testenv::root()) + QStringLiteral("/avi_ui");
+        QDir(m_ordner).removeRecursively();
+        QDir().mkpath(m_ordner);
+        QVERIFY(jpeg(m_ordner + QStringLiteral("/b.jpg"), {40, 30}, Qt::blue));
+        QVERIFY(jpeg(m_ordner + QStringLiteral("/a.jpg"), {40, 30}, Qt::green));
+        QVERIFY(jpeg(m_ordner + QStringLiteral("/c.jpeg"), {40, 30}, Qt::yellow));
+        QVERIFY(jpeg(m_ordner + QStringLiteral("/gross.jpg"), {41, 30}, Qt::red));
+        QFile png(m_ordner + QStringLiteral("/d.png"));
+        QVERIFY(png.open(QIODevice::WriteOnly));
+        png.write("x");
+        png.close();
+    }
+
+    void cleanup()
+    {
+        setzeAviDateiwaehler({});
+        setzeAviWerkzeug({});
+        avimaker::setzeSchreibfehlerVorFrame(-1);
+        FrmBildviewer::verwerfeInstanz();
+        Meldungsrekorder::entferne();
+    }
+
+    void conversionAfterShowInSortedOrder()
+    {
+        FrmAVImaker f(kontext({QStringLiteral("b.jpg"), QStringLiteral("d.png"), QStringLiteral("a.jpg"),
+                               QStringLiteral("c.jpeg"), QStringLiteral("gross.jpg")}));
+        QCOMPARE(f.windowTitle(), QStringLiteral("MirvoMirvo Videomaker"));
+        QVERIFY(!f.windowIcon().isNull());
+        QVERIFY(!f.cmdWriteAVI->isEnabled());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.Picture1->isVisible());
+        QCOMPARE(f.Picture1->geometry(), f.rect());
+        QTest::qWait(250);
+        QVERIFY(!f.konvertierungFertig()); // not before 500 ms
+        QVERIFY(fertig(f));
+        QVERIFY(!f.Picture1->isVisible());
+        // The bar grew once a picture, from one pixel.
+        QCOMPARE(f.balkenBreiten.size(), 6);
+        QCOMPARE(f.balkenBreiten.first(), 1);
+        for (int i = 1; i < f.balkenBreiten.size(); ++i)
+            QVERIFY(f.balkenBreiten[i] > f.balkenBreiten[i - 1]);
+        // The frames in the sorted listing of the window's own folder below "AVITemp".
+        QVERIFY(f.frameOrdner().startsWith(apppaths::programFolder() + QStringLiteral("AVITemp/")));
+        QCOMPARE(liste(f), (QStringList{QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.jbmp")}));
+        QCOMPARE(QDir(f.frameOrdner()).entryList(QDir::Files).size(), 4); // gross.bmp made, then refused
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(2));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Diese Datei wird nicht unterstützt") + m_ordner
+                                                    + QStringLiteral("/d.png"));
+        QCOMPARE(m_meldungen.meldungen[1].text, QStringLiteral("Chosen bitmap file is a different format!"));
+        QCOMPARE(m_meldungen.meldungen[1].style, 64);
+        QVERIFY(f.cmdWriteAVI->isEnabled());
+        QVERIFY(f.cmdClearList->isEnabled());
+        QVERIFY(!f.imgPreview->pixmap().isNull());
+        f.cmdClearList_Click();
+        QCOMPARE(f.lstDIBList->count(), 0);
+        QVERIFY(!f.cmdWriteAVI->isEnabled());
+        QVERIFY(f.imgPreview->pixmap().isNull());
+    }
+
+    void writeCancelFailAndFinish()
+    {
+        const QString ziel = m_ordner + QStringLiteral("/out/v.avi");
+        QDir().mkpath(m_ordner + QStringLiteral("/out"));
+        int fragen = 0;
+        setzeAviDateiwaehler([&](const AviDateiwahl &w) {
+            ++fragen;
+            if (!w.speichern)
+                return QString();
+            [&] {
+                QCOMPARE(w.titel, QStringLiteral("Dateiname zum Speichern des AVI"));
+                QCOMPARE(w.name, QStringLiteral("MyAVI.avi"));
+                QCOMPARE(w.start, m_ordner);
+            }();
+            return ziel;
+        });
+        FrmAVImaker f(kontext({QStringLiteral("b.jpg"), QStringLiteral("a.jpg"), QStringLiteral("c.jpeg")}));
+        f.show();
+        QVERIFY(fertig(f));
+        QCOMPARE(f.lstDIBList->count(), 3);
+        // Cancelling the format dialog ends the command without a word.
+        schreibe(f, nullptr);
+        QCOMPARE(fragen, 1);
+        QVERIFY(!QFile::exists(ziel));
+        QVERIFY(m_meldungen.meldungen.empty());
+        // A write that fails midway: the message, no video, no "Finished!".
+        avimaker::setzeSchreibfehlerVorFrame(1);
+        schreibe(f, "raw");
+        avimaker::setzeSchreibfehlerVorFrame(-1);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("There was an error writing the file."));
+        QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("MirvoMirvo"));
+        QVERIFY(!QFile::exists(ziel));
+        QCOMPARE(QDir(m_ordner + QStringLiteral("/out")).entryList(QDir::Files), QStringList());
+        QVERIFY(f.lblStatus->text() != QStringLiteral("Finished!"));
+        // Three frames at the rate "45" (held to 30).
+        f.txtFPS->setText(QStringLiteral("45"));
+        schreibe(f, "mjpg");
+        QCOMPARE(f.lblStatus->text(), QStringLiteral("Finished!"));
+        QVERIFY(QFileInfo(ziel).size() > 0);
+        QFile v(ziel);
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        const QByteArray b = v.readAll();
+        QVERIFY(b.startsWith("RIFF"));
+        QVERIFY(b.contains("MJPG"));
+        QCOMPARE(b.count("00dc"), 6); // three chunks and their three idx1 entries
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+    }
+
+    void closingRemovesOnlyItsOwnFrames()
+    {
+        // Another window's frames stand beside this one's.
+        const QString fremd = apppaths::programFolder() + QStringLiteral("AVITemp/andere/x.bmp");
+        QDir().mkpath(QFileInfo(fremd).path());
+        QFile ff(fremd);
+        QVERIFY(ff.open(QIODevice::WriteOnly));
+        ff.write("x");
+        ff.close();
+        QString ordner;
+        {
+            FrmAVImaker f(kontext({QStringLiteral("a.jpg")}));
+            f.show();
+            QVERIFY(fertig(f));
+            ordner = f.frameOrdner();
+            QCOMPARE(QDir(ordner).entryList(QDir::Files).size(), 1);
+            f.close();
+        }
+        QVERIFY(!QDir(ordner).exists());
+        QVERIFY(QFile::exists(fremd));
+        QVERIFY(QFile::exists(m_ordner + QStringLiteral("/a.jpg")));
+    }
+
+    void browserHookOpensTheWindow()
+    {
+        Optionen.BildOrdner = m_ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        FrmBildviewer b;
+        b.resize(800, 500);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        setzeAviWerkzeug(oeffneAviMakerFenster);
+        const int i = b.File1.namen().indexOf(QStringLiteral("a.jpg"));
+        QVERIFY(i >= 0);
+        b.File1.setSelected(i, true);
+        QStringList gesehen;
+        modalhelper::wennOffen<FrmAVImaker>([&](FrmAVImaker *f) {
+            QVERIFY(fertig(*f));
+            gesehen = liste(*f);
+            f->close();
+        });
+        QVERIFY(oeffneAviMaker(b));
+        QCOMPARE(gesehen, QStringList{QStringLiteral("a.bmp")});
+    }
+};
+
+MM_QTEST_REGISTER(tst_avi_maker, TstAviMaker)
+#include "tst_avi_maker.moc"

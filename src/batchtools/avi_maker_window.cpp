@@ -113,7 +113,8 @@ FrmAVImaker::FrmAVImaker(const BrowserWerkzeugKontext &kontext, QWidget *parent)
     lblFPS->setGeometry(112, 118, 144, 16);
     txtFPS = new QLineEdit(QStringLiteral("1"), this);
     txtFPS->setObjectName(QStringLiteral("txtFPS"));
-    txtFPS->setGeometry(260, 115, 44, 21);
+    txtFPS->setGeometry(272, 115, 32, 21);
+    passeBreiteAn(lblFPS, 270);
     cmdWriteAVI = new QPushButton(QStringLiteral("Write AVI..."), this);
     cmdWriteAVI->setObjectName(QStringLiteral("cmdWriteAVI"));
     cmdWriteAVI->setGeometry(112, 146, 192, 40);
@@ -142,6 +143,7 @@ FrmAVImaker::FrmAVImaker(const BrowserWerkzeugKontext &kontext, QWidget *parent)
     Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setAutoFillBackground(true);
     faerbe(Shape2, QPalette::Window, QColor(0, 0, 0xFF)); // &H00FF0000& is blue
+    Shape2->resize(kBalkenBreite, 16); // the conversion starts it again from one pixel
     Picture1->hide();
 
     Timer1 = new QTimer(this);

@@ -106,6 +106,17 @@ FrmUmbenennenMulti::FrmUmbenennenMulti(const BrowserWerkzeugKontext &kontext, QW
     chkKleinschreibung = kasten("chkKleinschreibung", QRect(292, 76, 13, 13));
     Label4 = label("Label4", QStringLiteral("Groß und Kleinschreibung beachten"), QRect(82, 94, 206, 16));
     chkGrossKlein = kasten("chkGrossKlein", QRect(292, 94, 13, 13));
+    // The desktop's face is wider than the one the dialog was drawn for: the first two labels
+    // grow up to their boxes, the two beside the check boxes grow to the left.
+    passeBreiteAn(Label1, 109);
+    passeBreiteAn(Label2, 109);
+    for (QLabel *l : {Label3, Label4}) {
+        const int breite = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+        if (breite > l->width()) {
+            const int rechts = l->geometry().right();
+            l->setGeometry(std::max(2, rechts + 1 - breite), l->y(), std::min(breite, rechts - 1), l->height());
+        }
+    }
     Label3->installEventFilter(this);
     Label4->installEventFilter(this);
     cmdOK = knopf(this, "cmdOK", QStringLiteral("OK"), QRect(135, 124, 81, 29));

@@ -366,6 +366,45 @@ TEST_F(AviVideo, UnreadableFrameRepeatsThePreviousOne)
     decodiertSauber(video);
 }
 
+// A copy of a BMP file with one 32-bit field of its headers changed.
+QString verbogen(const QString &bmp, const QString &ziel, int ort, quint32 wert)
+{
+    QByteArray b = testfiles::readFile(bmp);
+    qToLittleEndian(wert, b.data() + ort);
+    return testfiles::writeFile(ziel, b);
+}
+
+TEST_F(AviVideo, HostileFramesAreNeverWritten)
+{
+    const QString o = testfiles::folder(QStringLiteral("avi_headers"));
+    const QStringList f = frames(o + QStringLiteral("frames/"), 2, 6, 4);
+    // Rows of 18 bytes padded to 20: 80 bytes of pixels.
+    const QStringList boese = {
+        verbogen(f[1], o + QStringLiteral("topdown.bmp"), 22, quint32(-4)),
+        verbogen(f[1], o + QStringLiteral("rle.bmp"), 30, 1),
+        verbogen(f[1], o + QStringLiteral("kurz.bmp"), 34, 20),   // fewer pixel bytes than the rows need
+        verbogen(f[1], o + QStringLiteral("breit.bmp"), 18, 7),   // the rows no longer fit the bytes
+    };
+    const QString ohneGroesse = verbogen(f[1], o + QStringLiteral("null.bmp"), 34, 0); // allowed: computed
+    for (const auto k : {avimaker::Kompression::Unkomprimiert, avimaker::Kompression::MotionJpeg}) {
+        rekorder.meldungen.clear();
+        const QString video = o + QStringLiteral("v.avi");
+        ASSERT_EQ(avimaker::schreibeVideo(video, QStringList{f[0]} + boese + QStringList{ohneGroesse}, {k, 90, 1}),
+                  avimaker::Ergebnis::Fertig);
+        const Gelesen g = lies(video);
+        ASSERT_TRUE(g.fehler.isEmpty()) << qPrintable(g.fehler);
+        ASSERT_EQ(g.frames.size(), 6u);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(g.frames[i].daten, g.frames[0].daten) << i;
+        EXPECT_NE(g.frames[5].daten, g.frames[0].daten);
+        EXPECT_EQ(rekorder.meldungen.size(), 4u);
+        decodiertSauber(video);
+        // None of them can be the first frame either.
+        for (const QString &b : boese)
+            EXPECT_EQ(avimaker::schreibeVideo(video, {b}, {k, 90, 1}), avimaker::Ergebnis::ErsterFrameFehlt);
+    }
+}
+
 TEST_F(AviVideo, FailuresLeaveNoVideo)
 {
     const QString o = testfiles::folder(QStringLiteral("avi_fail"));

@@ -15,6 +15,8 @@ PACKAGES=(
   unzip zip
   nodejs chromium
   xvfb xauth
+  # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
+  poppler-utils
   # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
   libvips-tools
 )

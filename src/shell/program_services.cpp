@@ -1,12 +1,15 @@
 #include "shell/program_services.h"
 
 #include "album/path_repair.h"
+#include "batchtools/print_sheet_window.h"
+#include "browser/print_hook.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
+#include "shell/file_dialog.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
@@ -33,4 +36,24 @@ void installiereProgrammdienste()
     });
     installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
+    installiereDruckbogen();
+}
+
+void installiereDruckbogen()
+{
+    frmDruckenMulti::dateiwahl = [](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
+        cFileDlg d;
+        d.OwnerhWnd = besitzer;
+        d.DlgTitle = w.titel;
+        d.Filter = w.filter;
+        d.FilterIndex = w.filterIndex;
+        d.InitDirectory = w.startordner;
+        d.DefaultExt = w.endung;
+        d.FileMustExist = !w.speichern;
+        d.OverwritePrompt = true;
+        QString name, titel;
+        const bool gewaehlt = w.speichern ? d.VBGetSaveFileName(name, titel) : d.VBGetOpenFileName(name, titel);
+        return gewaehlt ? name : QString();
+    };
+    setzeDruckbogenOeffner([](const Druckaufruf &a) { zeigeDruckbogenFenster(a.besitzer, a.lblStatus, a.ProgressBar1); });
 }

@@ -7,6 +7,9 @@
 
 void installiereProgrammdienste();
 
+// The print sheet behind the browser's print commands, with the program's file dialog.
+void installiereDruckbogen();
+
 // The main window's services to the page windows and to play mode (shell/page_window_services.cpp).
 void installiereSeitenfensterdienste();
 // The main window's own caption: while a page window is maximised, the title bar shows the

@@ -490,16 +490,22 @@ void frmDruckenMulti::Drucken()
                 meldung::Ausruf, QStringLiteral("Warnung"));
 }
 
-void frmDruckenMulti::SpeichereVorlage()
+QString frmDruckenMulti::vorlagenDatei(bool speichern)
 {
     Dateiwahl w;
-    w.speichern = true;
-    w.titel = QStringLiteral("Wähle Datei zum Speichern der Druckvorlage");
+    w.speichern = speichern;
+    w.titel = speichern ? QStringLiteral("Wähle Datei zum Speichern der Druckvorlage")
+                        : QStringLiteral("Wähle Datei zum Öffnen der Druckvorlage");
     w.filter = kVorlagenFilter;
     w.filterIndex = 2;
     w.startordner = AppPfad;
     w.endung = QStringLiteral("mmp");
-    const QString datei = dateiwahl ? dateiwahl(this, w) : QString();
+    return dateiwahl ? dateiwahl(this, w) : QString();
+}
+
+void frmDruckenMulti::SpeichereVorlage()
+{
+    const QString datei = vorlagenDatei(true);
     if (datei.isEmpty())
         return;
     QString grund;
@@ -511,13 +517,7 @@ void frmDruckenMulti::SpeichereVorlage()
 
 void frmDruckenMulti::LadeVorlage()
 {
-    Dateiwahl w;
-    w.titel = QStringLiteral("Wähle Datei zum Öffnen der Druckvorlage");
-    w.filter = kVorlagenFilter;
-    w.filterIndex = 2;
-    w.startordner = AppPfad;
-    w.endung = QStringLiteral("mmp");
-    const QString datei = dateiwahl ? dateiwahl(this, w) : QString();
+    const QString datei = vorlagenDatei(false);
     if (datei.isEmpty())
         return;
     bool lesbar = false;

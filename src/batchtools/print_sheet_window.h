@@ -106,6 +106,8 @@ private:
     void platziereAnfasser();
     void zeigeAnfasser(bool an);
     QString druckerName() const;
+    // The layout file chosen in the save or open dialog; empty when cancelled.
+    QString vorlagenDatei(bool speichern);
 
     std::unique_ptr<QPrinter> m_drucker;
     druckbogen::Vorschaumass m_mass;

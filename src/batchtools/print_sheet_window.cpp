@@ -61,10 +61,10 @@ QImage druckbild(const QString &Datei, QSizeF zielPunkte)
     QImage bild = LadePicture(Datei);
     if (bild.isNull())
         return bild;
-    const int w = int(std::ceil(zielPunkte.width())), h = int(std::ceil(zielPunkte.height()));
-    if (w > 0 && h > 0 && (bild.width() > 2 * w || bild.height() > 2 * h))
-        bild = bild.scaled(std::min(bild.width(), w), std::min(bild.height(), h), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    const double zw = std::ceil(zielPunkte.width()), zh = std::ceil(zielPunkte.height());
+    if (zw > 0 && zh > 0 && (bild.width() > 2 * zw || bild.height() > 2 * zh))
+        bild = bild.scaled(int(std::min<double>(bild.width(), zw)), int(std::min<double>(bild.height(), zh)),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return bild;
 }
 
@@ -466,12 +466,16 @@ void frmDruckenMulti::Drucken()
     // Centimetres on the page: the painter's origin is the printable area's top left corner.
     const double punkteX = m_drucker->logicalDpiX() / 2.54, punkteY = m_drucker->logicalDpiY() / 2.54;
     p.scale(punkteX, punkteY);
+    const QRectF druckbereich = m_drucker->pageLayout().paintRect(QPageLayout::Millimeter);
+    const QRectF seite(0, 0, druckbereich.width() / 10, druckbereich.height() / 10);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     QStringList nichtGedruckt;
     for (int i = 1; i <= modell.anzahl(); ++i) {
         modell.WaehleBild(i);
         const Druckbild &b = modell.bild(i);
         const QRectF ziel(b.Links, b.Oben, b.BreiteAbs, b.HoeheAbs);
+        if (!ziel.intersects(seite))
+            continue; // placed off the page: nothing of it would show
         const QImage bild = druckbild(b.Datei, QSizeF(ziel.width() * punkteX, ziel.height() * punkteY));
         if (bild.isNull() || !(ziel.width() > 0) || !(ziel.height() > 0)) {
             nichtGedruckt << b.Datei;

@@ -329,6 +329,30 @@ private Q_SLOTS:
         pruefeDruck(*f, pdf, {1, 3});
     }
 
+    void hugeTinyAndOffPagePicturesPrintWithoutHarm()
+    {
+        if (programm(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("poppler-utils missing (scripts/install-deps.sh installs it)");
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        f->modell.bild(1).BreiteAbs = 1e6f; // far beyond the page, starting on it
+        f->modell.bild(1).HoeheAbs = 1e6f;
+        f->modell.bild(2).Links = 1e7f;     // wholly off the page
+        f->modell.bild(3).BreiteAbs = 0.01f; // 1200 pixels for 0.01 cm: reduced before printing
+        f->modell.bild(3).HoeheAbs = 0.01f;
+        const QString pdf = testenv::root() + QStringLiteral("druck3/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        m_gewaehlt = pdf;
+        f->cmdDrucken->click();
+        QVERIFY(m_meldungen.meldungen.empty());
+        const QStringList zeilen = laufe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        QCOMPARE(zeilen.size(), 2);
+        QCOMPARE(zeilen[0].simplified().split(QLatin1Char(' '))[3], QStringLiteral("2400"));
+        QVERIFY(zeilen[1].simplified().split(QLatin1Char(' '))[3].toInt() <= 10);
+    }
+
     void aPrinterThatCannotStartIsReported()
     {
         auto f = neuerBogen();

@@ -115,7 +115,7 @@ TEST(DruckbogenVorschau, LargePicturesShrinkTo800WideSmallerOnesStay)
         dibtest::savedPicture(ordner + QStringLiteral("gross.jpg"), dibtest::uniformImage(1600, 1200, 0xff2040c0));
     const QString schmal =
         dibtest::savedPicture(ordner + QStringLiteral("schmal.png"), dibtest::uniformImage(799, 300, 0xff00ff00));
-    const QString kaputt = testfiles::writeFile(ordner + QStringLiteral("kaputt.jpg"), QByteArray("\xff\xd8\xff junk", 10));
+    const QString kaputt = testfiles::writeFile(ordner + QStringLiteral("kaputt.jpg"), QByteArray("\xff\xd8\xff junk"));
 
     Vorschaubild g = ladeVorschaubild(gross);
     EXPECT_EQ(g.bild.size(), QSize(800, 600));

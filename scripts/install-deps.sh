@@ -17,6 +17,8 @@ PACKAGES=(
   xvfb xauth
   # Tests only: ffprobe and ffmpeg read back the videos the video maker writes.
   ffmpeg
+  # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
+  poppler-utils
   # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
   libvips-tools
 )

@@ -4,6 +4,8 @@
 #include "batchtools/avi_maker_window.h"
 #include "batchtools/rename_dialogs.h"
 #include "browser/browser_tools.h"
+#include "batchtools/print_sheet_window.h"
+#include "browser/print_hook.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
@@ -38,6 +40,7 @@ void installiereProgrammdienste()
     installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
     installiereBrowserWerkzeuge();
+    installiereDruckbogen();
 }
 
 void installiereBrowserWerkzeuge()
@@ -57,4 +60,23 @@ void installiereBrowserWerkzeuge()
         const bool ok = w.speichern ? dlg.VBGetSaveFileName(datei, titel) : dlg.VBGetOpenFileName(datei, titel);
         return ok ? datei : QString();
     });
+}
+
+void installiereDruckbogen()
+{
+    frmDruckenMulti::dateiwahl = [](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
+        cFileDlg d;
+        d.OwnerhWnd = besitzer;
+        d.DlgTitle = w.titel;
+        d.Filter = w.filter;
+        d.FilterIndex = w.filterIndex;
+        d.InitDirectory = w.startordner;
+        d.DefaultExt = w.endung;
+        d.FileMustExist = !w.speichern;
+        d.OverwritePrompt = true;
+        QString name, titel;
+        const bool gewaehlt = w.speichern ? d.VBGetSaveFileName(name, titel) : d.VBGetOpenFileName(name, titel);
+        return gewaehlt ? name : QString();
+    };
+    setzeDruckbogenOeffner([](const Druckaufruf &a) { zeigeDruckbogenFenster(a.besitzer, a.lblStatus, a.ProgressBar1); });
 }

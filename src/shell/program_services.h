@@ -9,6 +9,8 @@ void installiereProgrammdienste();
 
 // The tools the picture browser opens (renaming, the video maker) and their file dialogs.
 void installiereBrowserWerkzeuge();
+// The print sheet behind the browser's print commands, with the program's file dialog.
+void installiereDruckbogen();
 
 // The main window's services to the page windows and to play mode (shell/page_window_services.cpp).
 void installiereSeitenfensterdienste();

@@ -1,0 +1,386 @@
+// The print sheet window: opening arranged, selecting with a click, dragging a handle, the step
+// buttons and the delayed apply, layout files, and printing to PDF read back with poppler.
+
+#include "base/globals.h"
+#include "batchtools/print_sheet_window.h"
+#include "browser/print_hook.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "elements/selection_handle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace druckbogen;
+
+class TstPrintSheet : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_ordner;
+    QStringList m_namen{QStringLiteral("rot.png"), QStringLiteral("gruen.png"), QStringLiteral("blau.png")};
+    const QRgb m_farben[3] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    // Large enough that pdfimages' whole-number ppi measure a size to better than 0.02 cm.
+    const QSize m_groessen[3] = {QSize(2400, 1800), QSize(1800, 2400), QSize(1200, 1200)};
+    QString m_gewaehlt; // what the stubbed file dialog answers
+
+    std::unique_ptr<frmDruckenMulti> neuerBogen(QLabel *status = nullptr, QProgressBar *balken = nullptr)
+    {
+        DruckDateiListe = druckDateiListeVon(m_ordner, m_namen);
+        auto f = std::make_unique<frmDruckenMulti>(nullptr, status, balken);
+        f->resize(900, 600);
+        return f;
+    }
+
+    static void zeige(frmDruckenMulti &f)
+    {
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+    }
+
+    static QPoint mitte(const frmDruckenMulti &f, int i)
+    {
+        const QRectF r = f.modell.bild(i).vorschau.translated(f.mass().rahmen.topLeft());
+        return QPointF((r.left() + r.width() / 2) * f.mass().s, (r.top() + r.height() / 2) * f.mass().s).toPoint();
+    }
+
+    static void maus(QWidget *w, QEvent::Type art, QPoint lokal, Qt::MouseButtons knoepfe)
+    {
+        QMouseEvent e(art, QPointF(lokal), QPointF(w->mapToGlobal(lokal)),
+                      art == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, knoepfe, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    static QString programm(const QString &name)
+    {
+        return QStandardPaths::findExecutable(name);
+    }
+
+    static QString laufe(const QString &name, const QStringList &args)
+    {
+        QProcess p;
+        p.start(programm(name), args);
+        if (!p.waitForFinished(30000))
+            return QString();
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // Prints the sheet into a PDF and checks it page, images and colours against the stored
+    // places (render at `dpi`).
+    void pruefeDruck(frmDruckenMulti &f, const QString &pdf, const QList<int> &gedruckt)
+    {
+        if (programm(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("poppler-utils missing (scripts/install-deps.sh installs it)");
+        const QString info = laufe(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
+        const QRectF seite = f.drucker().pageLayout().fullRect(QPageLayout::Point);
+        const QRegularExpressionMatch groesse =
+            QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+        QVERIFY(groesse.hasMatch());
+        QVERIFY(std::abs(groesse.captured(1).toDouble() - seite.width()) < 1);
+        QVERIFY(std::abs(groesse.captured(2).toDouble() - seite.height()) < 1);
+
+        // pdfimages -list: page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+        const QStringList zeilen = laufe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        QCOMPARE(zeilen.size(), gedruckt.size());
+        for (int n = 0; n < gedruckt.size(); ++n) {
+            const QStringList s = zeilen[n].simplified().split(QLatin1Char(' '));
+            QVERIFY(s.size() > 13);
+            const Druckbild &b = f.modell.bild(gedruckt[n]);
+            const double breite = s[3].toDouble() / s[12].toDouble() * 2.54;
+            const double hoehe = s[4].toDouble() / s[13].toDouble() * 2.54;
+            QVERIFY2(std::abs(breite - b.BreiteAbs) < 0.02, qPrintable(zeilen[n]));
+            QVERIFY2(std::abs(hoehe - b.HoeheAbs) < 0.02, qPrintable(zeilen[n]));
+        }
+
+        // The rendered page: each colour at its stored place, white just outside it.
+        const int dpi = 100;
+        const QString stamm = QFileInfo(pdf).absolutePath() + QStringLiteral("/seite");
+        laufe(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"), pdf, stamm});
+        const QImage bild(stamm + QStringLiteral(".ppm"));
+        QVERIFY(!bild.isNull());
+        const QRectF druckbereich = f.drucker().pageLayout().paintRect(QPageLayout::Millimeter);
+        auto px = [&](double cm) { return cm / 2.54 * dpi; };
+        for (int i : gedruckt) {
+            const Druckbild &b = f.modell.bild(i);
+            const double x0 = px(druckbereich.left() / 10 + b.Links), y0 = px(druckbereich.top() / 10 + b.Oben);
+            const double x1 = x0 + px(b.BreiteAbs), y1 = y0 + px(b.HoeheAbs);
+            const double ym = (y0 + y1) / 2, xm = (x0 + x1) / 2;
+            // The PDF holds the pictures JPEG-compressed: colours within a few steps.
+            auto nahe = [](QRgb a, QRgb b) {
+                return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) < 24;
+            };
+            auto farbe = [&](double x, double y) { return bild.pixel(int(std::floor(x)), int(std::floor(y))); };
+            const QRgb soll = m_farben[i - 1];
+            for (const QPointF innen : {QPointF(x0 + 1.5, ym), QPointF(x1 - 1.5, ym), QPointF(xm, y0 + 1.5), QPointF(xm, y1 - 1.5)})
+                QVERIFY2(nahe(farbe(innen.x(), innen.y()), soll), qPrintable(QStringLiteral("Bild %1 innen").arg(i)));
+            for (const QPointF aussen : {QPointF(x0 - 1.5, ym), QPointF(x1 + 1.5, ym), QPointF(xm, y0 - 1.5), QPointF(xm, y1 + 1.5)})
+                QVERIFY2(nahe(farbe(aussen.x(), aussen.y()), qRgb(255, 255, 255)), qPrintable(QStringLiteral("Bild %1 aussen").arg(i)));
+        }
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_meldungen.installiere();
+        m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("druckbilder"));
+        QDir(m_ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(m_ordner));
+        for (int i = 0; i < 3; ++i) {
+            QImage bild(m_groessen[i], QImage::Format_RGB32);
+            bild.fill(m_farben[i]);
+            QVERIFY(bild.save(m_ordner + QLatin1Char('/') + m_namen[i]));
+        }
+        m_gewaehlt.clear();
+        frmDruckenMulti::dateiwahl = [this](QWidget *, const frmDruckenMulti::Dateiwahl &) { return m_gewaehlt; };
+    }
+
+    void cleanup() { Meldungsrekorder::entferne(); }
+
+    void opensArrangedWithPictureOneSelected()
+    {
+        QLabel status;
+        QProgressBar balken;
+        auto f = neuerBogen(&status, &balken);
+        QCOMPARE(status.text(), QStringLiteral("Fertig ..."));
+        QCOMPARE(balken.value(), 0);
+        QVERIFY(DruckDateiListe.isEmpty() || DruckDateiListe == m_namen.last());
+        QCOMPARE(f->modell.anzahl(), 3);
+        QCOMPARE(f->modell.bild(2).Datei, m_ordner + QStringLiteral("/gruen.png"));
+        QCOMPARE(f->modell.bild(2).OrigHoehe, 2400.f);
+        QCOMPARE(f->modell.AktuellesBild, 1);
+        QCOMPARE(f->modell.bild(1).Links, 0.5f);
+        QCOMPARE(f->felder[txtLinks]->text(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("5"));
+        zeige(*f);
+        for (Anwahl *a : f->Fokus)
+            QVERIFY(a->Visible());
+        // The centre handle sits on the selected picture's centre.
+        QVERIFY((f->Fokus[8]->geometry().center() - mitte(*f, 1)).manhattanLength() <= 2);
+        // The page is centred in the preview.
+        const QRectF r = f->mass().rahmen;
+        QVERIFY(std::abs((r.left() * 2 + r.width()) * f->mass().s - f->Picture1->width()) < 1);
+    }
+
+    void clickSelectsAndCornerDragKeepsShape()
+    {
+        auto f = neuerBogen();
+        zeige(*f);
+        const QPoint p = mitte(*f, 2);
+        QTest::mouseClick(f->Picture1, Qt::LeftButton, Qt::NoModifier, p);
+        QCOMPARE(f->modell.AktuellesBild, 2);
+        QVERIFY((f->Fokus[8]->geometry().center() - p).manhattanLength() <= 2);
+
+        // Drag the bottom right corner 40 pixels left and up: the shape 3 : 4 stays and the top
+        // left corner stays put.
+        const QRect vorher = f->modell.vorschauPixel(2, f->mass());
+        const float gespeichert = f->modell.bild(2).BreiteAbs;
+        Anwahl *ecke = f->Fokus[4];
+        maus(ecke, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton);
+        QVERIFY(f->modell.AnkerZiehen);
+        maus(ecke, QEvent::MouseMove, QPoint(4 - 40, 4 - 40), Qt::LeftButton);
+        const QRect live = f->modell.vorschauPixel(2, f->mass());
+        QCOMPARE(live.topLeft(), vorher.topLeft());
+        QVERIFY(std::abs(live.width() * 4.0 / 3 - live.height()) <= 1);
+        QVERIFY(live.width() < vorher.width());
+        QCOMPARE(f->modell.bild(2).BreiteAbs, gespeichert); // not stored while dragging
+        maus(ecke, QEvent::MouseButtonRelease, QPoint(4 - 40, 4 - 40), Qt::NoButton);
+        QVERIFY(!f->modell.AnkerZiehen);
+        QCOMPARE(f->modell.bild(2).BreiteAbs, float(R2(live.width() / f->mass().s)));
+        for (Anwahl *a : f->Fokus)
+            QVERIFY(a->Visible());
+    }
+
+    void heightPercentButtonsWaitOthersActAtOnce()
+    {
+        auto f = neuerBogen();
+        zeige(*f);
+        const double breite = f->modell.bild(1).vorschau.width();
+        f->stufenknoepfe[txtHoeheZoom][2]->click(); // ">>"
+        QVERIFY(f->Timer2->isActive());
+        QCOMPARE(f->modell.bild(1).vorschau.width(), breite);
+        QTRY_VERIFY_WITH_TIMEOUT(f->modell.bild(1).vorschau.width() > breite + 1, 1000);
+        QVERIFY(!f->Timer2->isActive());
+
+        const double hoehe = f->modell.bild(1).vorschau.height();
+        f->stufenknoepfe[txtBreiteZoom][1]->click(); // "<<"
+        QVERIFY(!f->Timer2->isActive());
+        QVERIFY(f->modell.bild(1).vorschau.height() < hoehe - 1);
+    }
+
+    void anEditFollowedByAClickElsewhereStillMovesTheEditedPicture()
+    {
+        auto f = neuerBogen();
+        zeige(*f);
+        f->felder[txtLinks]->selectAll();
+        QTest::keyClicks(f->felder[txtLinks], QStringLiteral("7"));
+        QVERIFY(f->Timer2->isActive());
+        QTest::mouseClick(f->Picture1, Qt::LeftButton, Qt::NoModifier, mitte(*f, 3));
+        QCOMPARE(f->modell.AktuellesBild, 3);
+        QCOMPARE(f->modell.bild(1).Links, 7.f);
+        QCOMPARE(f->modell.bild(1).vorschau.left(), 7.0);
+    }
+
+    void layoutFileRoundTripAndHostileFiles()
+    {
+        auto f = neuerBogen();
+        const QString datei = testenv::root() + QStringLiteral("vorlage.mmp");
+        m_gewaehlt = datei;
+        f->cmdSave->click();
+        QVERIFY(QFile::exists(datei));
+        const float links = f->modell.bild(3).Links;
+
+        f->NeuAnordnen();
+        f->modell.bild(3).Links = 99;
+        f->cmdLoad->click();
+        QCOMPARE(f->modell.bild(3).Links, links);
+        QVERIFY(m_meldungen.meldungen.empty());
+
+        const QByteArray gut = [&] {
+            QFile d(datei);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+        }();
+        for (const QByteArray &schlecht : {QByteArray("Unsinn\r\n"), gut.left(gut.size() / 2),
+                                           QByteArray(gut).replace("\r\n", "\r\nnan\r\n"), QByteArray(1 << 16, '\x01')}) {
+            QFile d(datei);
+            QVERIFY(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            d.write(schlecht);
+            d.close();
+            f->modell.bild(3).Links = 42;
+            m_meldungen.meldungen.clear();
+            f->cmdLoad->click();
+            QCOMPARE(f->modell.bild(3).Links, 42.f);
+            QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+            QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Die Druckvorlage passt nicht zu diesen Bildern."));
+            QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        }
+        // Cancelled dialog: nothing.
+        m_gewaehlt.clear();
+        m_meldungen.meldungen.clear();
+        f->cmdLoad->click();
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void printsOnePageAtTheStoredPlaces_data()
+    {
+        QTest::addColumn<bool>("quer");
+        QTest::newRow("portrait") << false;
+        QTest::newRow("landscape") << true;
+    }
+
+    void printsOnePageAtTheStoredPlaces()
+    {
+        QFETCH(bool, quer);
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        zeige(*f);
+        if (quer) {
+            frmDruckenMulti::druckerdialog = [](QPrinter &d, QWidget *) {
+                d.setPageOrientation(QPageLayout::Landscape);
+                return true;
+            };
+            const float links = f->modell.bild(2).Links;
+            f->cmdDruckerEigenschaften->click();
+            frmDruckenMulti::druckerdialog = nullptr;
+            QVERIFY(f->mass().rahmen.width() > f->mass().rahmen.height());
+            QCOMPARE(f->modell.bild(2).Links, links); // distances from the frame's corner kept
+            f->cmdNeuBerechnen->click();
+        }
+        const QString pdf = testenv::root() + QStringLiteral("druck/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        QFile::remove(pdf);
+        m_gewaehlt = pdf;
+        f->cmdDrucken->click();
+        QVERIFY(QFile::exists(pdf));
+        QVERIFY(m_meldungen.meldungen.empty());
+        QCOMPARE(f->modell.AktuellesBild, 3);
+        pruefeDruck(*f, pdf, {1, 2, 3});
+    }
+
+    void aPictureGoneBeforePrintingIsLeftOutAndNamed()
+    {
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        const QString weg = f->modell.bild(2).Datei;
+        QVERIFY(QFile::remove(weg));
+        const QString pdf = testenv::root() + QStringLiteral("druck2/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        m_gewaehlt = pdf;
+        f->cmdDrucken->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Nicht gedruckt:\r") + weg);
+        QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        pruefeDruck(*f, pdf, {1, 3});
+    }
+
+    void hugeTinyAndOffPagePicturesPrintWithoutHarm()
+    {
+        if (programm(QStringLiteral("pdfimages")).isEmpty())
+            QSKIP("poppler-utils missing (scripts/install-deps.sh installs it)");
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        f->modell.bild(1).BreiteAbs = 1e6f; // far beyond the page, starting on it
+        f->modell.bild(1).HoeheAbs = 1e6f;
+        f->modell.bild(2).Links = 1e7f;     // wholly off the page
+        f->modell.bild(3).BreiteAbs = 0.01f; // 1200 pixels for 0.01 cm: reduced before printing
+        f->modell.bild(3).HoeheAbs = 0.01f;
+        const QString pdf = testenv::root() + QStringLiteral("druck3/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        m_gewaehlt = pdf;
+        f->cmdDrucken->click();
+        QVERIFY(m_meldungen.meldungen.empty());
+        const QStringList zeilen = laufe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                       .mid(2);
+        QCOMPARE(zeilen.size(), 2);
+        QCOMPARE(zeilen[0].simplified().split(QLatin1Char(' '))[3], QStringLiteral("2400"));
+        QVERIFY(zeilen[1].simplified().split(QLatin1Char(' '))[3].toInt() <= 10);
+    }
+
+    void aPrinterThatCannotStartIsReported()
+    {
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        m_gewaehlt = testenv::root() + QStringLiteral("fehlt/nirgends/bogen.pdf");
+        f->cmdDrucken->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim Drucken\r")));
+        QCOMPARE(m_meldungen.meldungen[0].style, 16);
+        QVERIFY(!QFile::exists(m_gewaehlt));
+    }
+
+    void theBrowserHookHandsOverFolderAndSelection()
+    {
+        QCOMPARE(druckDateiListeVon(QStringLiteral("/a/b"), {QStringLiteral("x.jpg"), QStringLiteral("y.png")}),
+                 QStringLiteral("/a/b/x.jpg;y.png"));
+        QCOMPARE(druckDateiListeVon(QStringLiteral("/"), {QStringLiteral("x.jpg")}), QStringLiteral("/x.jpg"));
+        QCOMPARE(druckDateiListeVon(QStringLiteral("/a/b"), {}), QStringLiteral("/a/b"));
+        // The folder alone: one picture that cannot be read, shown as 0 x 0 with 0 %.
+        DruckDateiListe = m_ordner;
+        frmDruckenMulti f;
+        QCOMPARE(f.modell.anzahl(), 1);
+        QCOMPARE(f.modell.bild(1).OrigBreite, 0.f);
+        QCOMPARE(f.felder[txtBreiteZoom]->text(), QStringLiteral("0"));
+        f.felder[txtBreiteZoom]->setText(QStringLiteral("50"));
+        QCOMPARE(f.modell.bild(1).BreiteAbs, 0.f);
+    }
+};
+
+MM_QTEST_REGISTER(tst_print_sheet, TstPrintSheet)
+#include "tst_print_sheet.moc"

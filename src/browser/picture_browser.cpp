@@ -158,6 +158,7 @@ void FrmBildviewer::baueSteuerelemente()
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setFixedHeight(ToolbarHoehe);
     tbToolBar->setMovable(false);
+    baueWerkzeugleiste();
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -368,6 +369,7 @@ void FrmBildviewer::Form_Activate()
     if (!TempPfad.endsWith(QLatin1Char('/')))
         TempPfad += QLatin1Char('/');
     FensterModus = Optionen.ExplorerModus;
+    setzeToolbarSprache();
     const bool vorlagen = FensterModus.toLower() == QLatin1String("albumvorlagen");
     const int groesse = vorlagen ? 2 : 1 + (zoomGedrueckt() ? 1 : 0);
     if (groesse == 2) {

@@ -1,12 +1,14 @@
 #include "shell/program_services.h"
 
 #include "album/path_repair.h"
+#include "browser/browser_scanner_import.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
+#include "shell/file_dialog.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
@@ -33,4 +35,15 @@ void installiereProgrammdienste()
     });
     installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
+    setzeScanSpeicherDialog([](const ScanSpeicherAnfrage &a) {
+        cFileDlg dlg;
+        dlg.OwnerhWnd = a.besitzer;
+        dlg.DlgTitle = a.titel;
+        dlg.Filter = a.filter;
+        dlg.FilterIndex = a.filterIndex;
+        dlg.InitDirectory = a.startOrdner;
+        dlg.MultiSelect = false;
+        QString name = a.vorschlag, titel;
+        return dlg.VBGetSaveFileName(name, titel) ? name : QString();
+    });
 }

@@ -94,6 +94,7 @@ QString waehleQuelle(QWidget *browser, const QList<scanner::Geraet> &geraete)
         liste->addItem(e);
     }
     liste->setCurrentRow(0);
+    liste->setMinimumWidth(420);
     layout->addWidget(liste);
     auto *knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     knoepfe->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Auswählen"));

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QLibrary>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -39,6 +40,7 @@ class TstBrowserToolbar : public QObject {
     Meldungsrekorder m_meldungen;
     QString m_wurzel;
     QString m_ordner; // a.jpg, b.jpg, c.jpg
+    QLibrary m_saneTest;
 
     static void leereDatei(const QString &pfad)
     {
@@ -112,6 +114,26 @@ class TstBrowserToolbar : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // SANE unloads its backends at every exit. Its test backend drops a read buffer of its
+        // own, which the leak check excuses by the module's name (.ci/lsan.supp): kept loaded,
+        // the module still has a name when the check runs.
+        QStringList orte = {QStringLiteral("/usr/lib/sane")};
+        for (const QString &d : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            orte << QStringLiteral("/usr/lib/") + d + QStringLiteral("/sane");
+        for (const QString &ort : orte) {
+            const QString datei = ort + QStringLiteral("/libsane-test.so.1");
+            if (QFileInfo::exists(datei)) {
+                m_saneTest.setFileName(datei);
+                m_saneTest.setLoadHints(QLibrary::PreventUnloadHint);
+                QVERIFY2(m_saneTest.load(), qPrintable(m_saneTest.errorString()));
+                break;
+            }
+        }
+        QVERIFY2(m_saneTest.isLoaded(), "SANE's test backend is missing: run scripts/install-deps.sh");
+    }
+
     void init()
     {
         AppPfad = fenstertest::setzeProgrammZurueck();

@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libfluidsynth-dev timgm6mb-soundfont
   libfreeimage-dev libjpeg62-turbo-dev libzip-dev
+  # Scanners through SANE; its "test" device (in libsane1) serves the tests.
+  libsane-dev libsane1
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   shared-mime-info desktop-file-utils xdg-utils

@@ -4,6 +4,7 @@
 #include "base/general_helpers.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "browser/browser_popup_menu.h"
 #include "browser/core/browser_file_types.h"
 #include "browser/core/browser_layout.h"
 #include "browser/core/thumb_grid.h"
@@ -150,6 +151,7 @@ FrmBildviewer *FrmBildviewer::vorhandeneInstanz()
 void FrmBildviewer::verwerfeInstanz()
 {
     delete s_instanz;
+    FrmMenue::entlade();
 }
 
 void FrmBildviewer::baueSteuerelemente()
@@ -158,6 +160,7 @@ void FrmBildviewer::baueSteuerelemente()
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setFixedHeight(ToolbarHoehe);
     tbToolBar->setMovable(false);
+    baueWerkzeugleiste();
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -368,6 +371,7 @@ void FrmBildviewer::Form_Activate()
     if (!TempPfad.endsWith(QLatin1Char('/')))
         TempPfad += QLatin1Char('/');
     FensterModus = Optionen.ExplorerModus;
+    setzeToolbarSprache();
     const bool vorlagen = FensterModus.toLower() == QLatin1String("albumvorlagen");
     const int groesse = vorlagen ? 2 : 1 + (zoomGedrueckt() ? 1 : 0);
     if (groesse == 2) {
@@ -594,6 +598,7 @@ void FrmBildviewer::closeEvent(QCloseEvent *event)
             Optionen.BildOrdner = m_dirPfad;
             schreibeOptionen(optionenDatei(), Optionen);
             setAttribute(Qt::WA_DeleteOnClose);
+            FrmMenue::entlade();
             QCoreApplication::quit();
         }
         event->accept();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QEventLoop;
 class QFrame;
@@ -152,6 +153,24 @@ public:
     void Timer2_Timer();
     void medienVorschau(const QString &Datei);
     bool zoomGedrueckt() const;
+
+    // The tool bar (browser_toolbar.cpp): button Nr, 1 to 24 with the separators counted, as
+    // the enabling rule numbers them (nullptr outside).
+    QAction *Button(int Nr) const;
+    // A click on a button: its command by its description, then the enabling rule.
+    void tbToolBar_ButtonClick(QAction *Button);
+    // The tool tips in the program's language.
+    void setzeToolbarSprache();
+    // The tool bar's own commands.
+    void geheZurueck();
+    void geheWeiter();
+    void PfadRunter();
+    void NeuesVerzeichnis();
+    void ZeigeVollbild();
+    void WechsleGroesse();
+    void Drucken();
+    // The picture import from a scanner (browser_scanner_import.cpp).
+    void ImportTwain();
     // Until the command interpreter is built: the words it was given, in order.
     QStringList befehlsprotokoll;
 
@@ -187,6 +206,8 @@ private:
     void layoutStatus();
 
     void zeigePopup();
+    void baueWerkzeugleiste();
+    QList<QAction *> m_knoepfe; // the tool bar's buttons, 1 to 24 at 0 to 23
     void malZelle(int index, bool nurRahmen);
     void thumbnailFertig(const QString &Datei, const QImage &bild);
     void ziehen();

@@ -4,6 +4,8 @@
 
 #include "browser/picture_browser.h"
 
+#include "browser/browser_popup_menu.h"
+
 #include "base/program_options.h"
 #include "browser/core/browser_layout.h"
 #include "browser/pic_view.h"
@@ -229,6 +231,7 @@ void FrmBildviewer::zeigePopup()
     checkPopup();
     m_popupBeimDruck = true;
     ++popupGezeigt;
+    FrmMenue::instanz()->zeige(this, Picture2->mapToGlobal(QPoint(MausX, MausY)));
 }
 
 QStringList FrmBildviewer::gezogeneDateien() const
@@ -263,10 +266,6 @@ void FrmBildviewer::ziehen()
     drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
-void FrmBildviewer::checkPopup()
-{
-}
-
 bool FrmBildviewer::popupEintragAktiv(const QString &Befehl) const
 {
     if (Befehl == QStringLiteral("Einfügen"))
@@ -290,7 +289,3 @@ void FrmBildviewer::medienVorschau(const QString &)
 {
 }
 
-bool FrmBildviewer::zoomGedrueckt() const
-{
-    return false;
-}

@@ -35,6 +35,13 @@ void zeigeDruckbogen(FrmBildviewer &browser)
     if (!oeffner())
         return;
     DruckDateiListe = druckDateiListeVon(browser.Dir1Path(), browser.File1.ausgewaehlteNamen());
+    oeffneDruckbogen(browser);
+}
+
+void oeffneDruckbogen(FrmBildviewer &browser)
+{
+    if (!oeffner())
+        return;
     // A copy: the opener may replace itself while the sheet is open.
     const DruckbogenOeffner o = oeffner();
     o(Druckaufruf{&browser, browser.lblStatus, browser.ProgressBar1});

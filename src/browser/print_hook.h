@@ -35,3 +35,5 @@ bool druckbogenVorhanden();
 // Fills DruckDateiListe from the browser's folder and selection and shows the print sheet
 // modally; returns when it has closed. Nothing without an opener.
 void zeigeDruckbogen(FrmBildviewer &browser);
+// Shows the print sheet for DruckDateiListe as the caller filled it.
+void oeffneDruckbogen(FrmBildviewer &browser);

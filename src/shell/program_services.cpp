@@ -6,6 +6,7 @@
 #include "browser/browser_tools.h"
 #include "batchtools/print_sheet_window.h"
 #include "browser/print_hook.h"
+#include "browser/browser_scanner_import.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
@@ -59,6 +60,17 @@ void installiereBrowserWerkzeuge()
         QString titel;
         const bool ok = w.speichern ? dlg.VBGetSaveFileName(datei, titel) : dlg.VBGetOpenFileName(datei, titel);
         return ok ? datei : QString();
+    });
+    setzeScanSpeicherDialog([](const ScanSpeicherAnfrage &a) {
+        cFileDlg dlg;
+        dlg.OwnerhWnd = a.besitzer;
+        dlg.DlgTitle = a.titel;
+        dlg.Filter = a.filter;
+        dlg.FilterIndex = a.filterIndex;
+        dlg.InitDirectory = a.startOrdner;
+        dlg.MultiSelect = false;
+        QString name = a.vorschlag, titel;
+        return dlg.VBGetSaveFileName(name, titel) ? name : QString();
     });
 }
 

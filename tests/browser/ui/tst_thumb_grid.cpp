@@ -7,6 +7,7 @@
 #include "browser/core/browser_options.h"
 #include "browser/core/thumbnail_cache.h"
 #include "browser/core/thumbnail_dienst.h"
+#include "browser/browser_popup_menu.h"
 #include "browser/pic_view.h"
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
@@ -20,6 +21,7 @@
 #include "picture/jpeg_codec.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
 #include <QPlainTextEdit>
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void cleanup()
     {
         FrmBildviewer::verwerfeInstanz();
+        FrmMenue::entlade();
         Meldungsrekorder::entferne();
     }
 
@@ -255,6 +258,10 @@ private Q_SLOTS:
             QVERIFY2(b->popupGezeigt == f.menueNachDruck, f.was);
             QTest::mouseRelease(b->Picture2, Qt::RightButton, f.umschalt, f.ort);
             QVERIFY2(b->popupGezeigt == f.menueNachLoslassen, f.was);
+            // The popup menu itself is open, for this window.
+            QMenu *menue = FrmMenue::instanz()->Bild;
+            QVERIFY2(menue->isVisible() && FrmMenue::instanz()->oeffner() == b.get(), f.was);
+            menue->close();
         }
 
         // An empty folder opens the menu on the press.

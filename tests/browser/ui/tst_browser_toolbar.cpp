@@ -1,0 +1,655 @@
+// The browser's tool bar and popup menu: the enabling rule over buttons and items, the click by
+// description, history, parent and new folder, zoom, the print hand-over, the send-to entries,
+// the popup opened by the grid and its words, and the picture import from SANE's test device.
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "base/shell_helpers.h"
+#include "browser/print_hook.h"
+#include "browser/browser_popup_menu.h"
+#include "browser/browser_scanner_import.h"
+#include "browser/core/browser_options.h"
+#include "browser/core/thumbnail_dienst.h"
+#include "browser/picture_browser.h"
+#include "browser/thumb_grid_widget.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "picture/picture_loading.h"
+#include "shell/ui/modal_helper.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLibrary>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using modalhelper::wennOffen;
+
+class TstBrowserToolbar : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_wurzel;
+    QString m_ordner; // a.jpg, b.jpg, c.jpg
+    QLibrary m_saneTest;
+
+    static void leereDatei(const QString &pfad)
+    {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner)
+    {
+        Optionen.BildOrdner = ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        auto b = std::make_unique<FrmBildviewer>();
+        b->resize(900, 600);
+        b->show();
+        if (!QTest::qWaitForWindowExposed(b.get()))
+            return nullptr;
+        return b;
+    }
+
+    static void waehle(FrmBildviewer &b, QList<int> an)
+    {
+        for (int i = 0; i < b.File1.ListCount(); ++i)
+            b.File1.setSelected(i, an.contains(i));
+        b.showAuswahl();
+    }
+
+    static int anzahlOrdner(const QString &ordner)
+    {
+        return int(QDir(ordner).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
+
+    // The SANE configuration the scanner tests use: the "test" backend alone, with these lines
+    // for it (an empty backend list: no device at all).
+    QString saneKonfiguration(const QStringList &testZeilen, bool mitTest = true)
+    {
+        const QString ordner = m_wurzel + QStringLiteral("sane");
+        QDir(ordner).removeRecursively();
+        QDir().mkpath(ordner);
+        QFile dll(ordner + QStringLiteral("/dll.conf"));
+        if (!dll.open(QIODevice::WriteOnly))
+            return {};
+        if (mitTest)
+            dll.write("test\n");
+        dll.close();
+        QFile test(ordner + QStringLiteral("/test.conf"));
+        if (!test.open(QIODevice::WriteOnly))
+            return {};
+        // One device, 100 x 200 pixels.
+        test.write("number_of_devices 1\nresolution 100.0\ntl_x 0.0\ntl_y 0.0\nbr_x 25.5\nbr_y 50.9\n");
+        for (const QString &z : testZeilen)
+            test.write(z.toUtf8() + '\n');
+        test.close();
+        qputenv("SANE_CONFIG_DIR", ordner.toLocal8Bit());
+        return ordner;
+    }
+
+    // Answers the device choice with OK (or cancel) as soon as it shows.
+    static void quelleWaehlen(bool ok, const std::function<void()> &danach = {})
+    {
+        wennOffen<QDialog>([ok, danach](QDialog *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("frmScanQuelle"));
+            auto *liste = d->findChild<QListWidget *>(QStringLiteral("lstQuellen"));
+            QVERIFY(liste && liste->count() == 1);
+            if (danach)
+                danach();
+            if (ok)
+                d->accept();
+            else
+                d->reject();
+        });
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // SANE unloads its backends at every exit. Its test backend drops a read buffer of its
+        // own, which the leak check excuses by the module's name (.ci/lsan.supp): kept loaded,
+        // the module still has a name when the check runs.
+        QStringList orte = {QStringLiteral("/usr/lib/sane")};
+        for (const QString &d : QDir(QStringLiteral("/usr/lib")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            orte << QStringLiteral("/usr/lib/") + d + QStringLiteral("/sane");
+        for (const QString &ort : orte) {
+            const QString datei = ort + QStringLiteral("/libsane-test.so.1");
+            if (QFileInfo::exists(datei)) {
+                m_saneTest.setFileName(datei);
+                m_saneTest.setLoadHints(QLibrary::PreventUnloadHint);
+                QVERIFY2(m_saneTest.load(), qPrintable(m_saneTest.errorString()));
+                break;
+            }
+        }
+        QVERIFY2(m_saneTest.isLoaded(), "SANE's test backend is missing: run scripts/install-deps.sh");
+    }
+
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        ExplorerOptionen = ExplorerOptionenTyp{};
+        m_meldungen.installiere();
+        m_wurzel = QDir::cleanPath(testenv::root()) + QLatin1Char('/');
+        m_ordner = m_wurzel + QStringLiteral("bilder");
+        QDir(m_ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(m_ordner));
+        for (const char *n : {"a.jpg", "b.jpg", "c.jpg"})
+            leereDatei(m_ordner + QLatin1Char('/') + QLatin1String(n));
+    }
+
+    void cleanup()
+    {
+        FrmBildviewer::verwerfeInstanz();
+        FrmMenue::entlade();
+        setzeDruckbogenOeffner({});
+        setzeScanSpeicherDialog({});
+        setzeProgrammStarter({});
+        qunsetenv("SANE_CONFIG_DIR");
+        Meldungsrekorder::entferne();
+    }
+
+    void enablingRuleOverButtonsAndItems()
+    {
+        setzeDruckbogenOeffner([](const Druckaufruf &) {});
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        FrmMenue *m = FrmMenue::instanz();
+        const QList<QAction *> dateiEintraege = {m->mnuAusschneiden, m->mnuKopieren,   m->mnuLoeschen,
+                                                 m->mnuEigenschaften, m->mnuDrehen90links, m->mnuDrehen90rechts,
+                                                 m->mnuUmbenennen,   m->mnuMakeAVI,    m->mnuGroesse};
+        const QList<int> dateiKnoepfe = {5, 6, 8, 10, 11, 12, 13, 14};
+        // What the rule never touches keeps a state set by hand.
+        const QList<QAction *> fremd = {m->mnuPanorama, m->mnuDrucken, m->SendTo->menuAction(),
+                                        m->mnuBearbeiten->menuAction(), b->Button(18), b->Button(20),
+                                        b->Button(21), b->Button(22), b->Button(24)};
+        for (QAction *a : fremd)
+            a->setEnabled(false);
+
+        struct Fall {
+            const char *was;
+            bool vorlagen;
+            QList<int> auswahl;
+            bool dateien, panorama, drucken;
+        } const faelle[] = {
+            {"no file", false, {}, false, false, false},
+            {"one file", false, {1}, true, false, true},
+            {"two files", false, {0, 2}, true, true, true},
+            {"three files", false, {0, 1, 2}, true, true, true},
+            {"template mode, two files", true, {0, 2}, false, false, false},
+        };
+        for (const Fall &f : faelle) {
+            // Paste, back and forward as the normal mode leaves them, to see template mode keep them.
+            b->FensterModus = QStringLiteral("normal");
+            b->DateiZwischenablage = QStringLiteral("/x/a.jpg");
+            b->checkPopup();
+            QVERIFY(m->mnuEinfuegen->isEnabled() && b->Button(7)->isEnabled());
+            const bool zurueck = b->Button(2)->isEnabled(), weiter = b->Button(3)->isEnabled();
+            b->DateiZwischenablage.clear();
+            b->FensterModus = f.vorlagen ? QStringLiteral("AlbumVorlagen") : QStringLiteral("normal");
+            waehle(*b, f.auswahl);
+            b->checkPopup();
+            for (QAction *a : dateiEintraege)
+                QVERIFY2(a->isEnabled() == f.dateien, qPrintable(QLatin1String(f.was) + QLatin1Char(' ') + a->text()));
+            for (int nr : dateiKnoepfe)
+                QVERIFY2(b->Button(nr)->isEnabled() == f.dateien, qPrintable(QLatin1String(f.was) + QString::number(nr)));
+            QVERIFY2(b->Button(15)->isEnabled() == f.panorama, f.was);
+            QVERIFY2(b->Button(16)->isEnabled() == f.drucken, f.was);
+            // The clipboard is empty now: normal mode turns paste off, template mode keeps it on.
+            QVERIFY2(m->mnuEinfuegen->isEnabled() == f.vorlagen, f.was);
+            QVERIFY2(b->Button(7)->isEnabled() == f.vorlagen, f.was);
+            QVERIFY2(b->Button(2)->isEnabled() == zurueck && b->Button(3)->isEnabled() == weiter, f.was);
+            for (QAction *a : fremd)
+                QVERIFY2(!a->isEnabled(), qPrintable(QLatin1String(f.was) + QLatin1Char(' ') + a->text()));
+        }
+
+        // Without a print sheet the print button stays off.
+        setzeDruckbogenOeffner({});
+        b->FensterModus = QStringLiteral("normal");
+        b->checkPopup();
+        QVERIFY(!b->Button(16)->isEnabled());
+        QVERIFY(b->Button(15)->isEnabled());
+    }
+
+    void historyButtonsFollowThePosition()
+    {
+        const QString a = m_ordner, x = m_wurzel + QStringLiteral("x"), y = m_wurzel + QStringLiteral("y");
+        QVERIFY(QDir().mkpath(x) && QDir().mkpath(y));
+        auto b = browserAuf(a);
+        QVERIFY(b);
+        QCOMPARE(b->Historie.VerlaufPosition, 1);
+        QVERIFY(!b->Button(2)->isEnabled() && !b->Button(3)->isEnabled());
+        QVERIFY(b->setzeDir1Path(x));
+        QVERIFY(b->setzeDir1Path(y));
+        const QStringList verlauf = {QString(), a, x, y};
+        QCOMPARE(b->Historie.Verlauf, verlauf);
+        QVERIFY(b->Button(2)->isEnabled() && !b->Button(3)->isEnabled());
+
+        b->Button(2)->trigger();
+        QCOMPARE(b->Dir1Path(), x);
+        b->Button(2)->trigger();
+        QCOMPARE(b->Dir1Path(), a);
+        QCOMPARE(b->Historie.VerlaufPosition, 1);
+        QVERIFY(!b->Button(2)->isEnabled() && b->Button(3)->isEnabled());
+        b->geheZurueck(); // at the first folder: nothing
+        QCOMPARE(b->Dir1Path(), a);
+        QCOMPARE(b->Historie.VerlaufPosition, 1);
+        b->Button(3)->trigger();
+        b->Button(3)->trigger();
+        QCOMPARE(b->Dir1Path(), y);
+        b->geheWeiter(); // at the last folder: nothing
+        QCOMPARE(b->Dir1Path(), y);
+        QCOMPARE(b->Historie.Verlauf, verlauf);
+        QVERIFY(m_meldungen.meldungen.empty());
+
+        // A folder of the history that is gone: said, and the browser stays.
+        QVERIFY(QDir(x).removeRecursively());
+        b->Button(2)->trigger();
+        QCOMPARE(b->Dir1Path(), y);
+        QCOMPARE(b->Historie.VerlaufPosition, 3);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(x));
+        // A new folder after that is recorded as usual.
+        QVERIFY(b->setzeDir1Path(a));
+        QCOMPARE(b->Historie.Verlauf.size(), 5);
+
+        // The parent folder.
+        QVERIFY(QDir().mkpath(a + QStringLiteral("/unter")));
+        QVERIFY(b->setzeDir1Path(a + QStringLiteral("/unter")));
+        b->Button(20)->trigger();
+        QCOMPARE(b->Dir1Path(), a);
+    }
+
+    void newFolder()
+    {
+        QVERIFY(QDir().mkpath(m_ordner + QStringLiteral("/Neuer Ordner1")));
+        QVERIFY(QDir().mkpath(m_ordner + QStringLiteral("/Neuer Ordner2")));
+        QVERIFY(QDir().mkpath(m_ordner + QStringLiteral("/Urlaub")));
+        QVERIFY(QDir().mkpath(m_ordner + QStringLiteral("/Urlaub1")));
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        auto antworte = [](const QString &text, bool ok) {
+            wennOffen<QInputDialog>([text, ok](QInputDialog *d) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("Neuen Ordner erstellen"));
+                QCOMPARE(d->labelText(), QStringLiteral("Bitte geben Sie den Namen des neuen Verzeichnisses an"));
+                QCOMPARE(d->textValue(), QStringLiteral("Neuer Ordner3"));
+                d->setTextValue(text);
+                if (ok)
+                    d->accept();
+                else
+                    d->reject();
+            });
+        };
+
+        antworte(QStringLiteral("Neuer Ordner1"), true);
+        b->Button(21)->trigger();
+        QVERIFY(QFileInfo(m_ordner + QStringLiteral("/Neuer Ordner11")).isDir());
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text,
+                 QStringLiteral("Verzeichnis existierte bereits! Es wurde das Verzeichnis: Neuer Ordner11 neu erstellt"));
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
+        QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Neuer Ordner"));
+        QVERIFY(!b->Dir1->findItems(QStringLiteral("Neuer Ordner11"), Qt::MatchContains).isEmpty());
+
+        m_meldungen.meldungen.clear();
+        antworte(QStringLiteral("Urlaub"), true);
+        b->Button(21)->trigger();
+        QVERIFY(QFileInfo(m_ordner + QStringLiteral("/Urlaub12")).isDir());
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+
+        // Cancel, an empty answer and names no folder can have create nothing; the names are said.
+        const int vorher = anzahlOrdner(m_ordner);
+        m_meldungen.meldungen.clear();
+        antworte(QStringLiteral("Sommer"), false);
+        b->Button(21)->trigger();
+        antworte(QString(), true);
+        b->Button(21)->trigger();
+        QVERIFY(m_meldungen.meldungen.empty());
+        for (const QString &schlecht : {QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("   "),
+                                        QStringLiteral("a\nb")}) {
+            m_meldungen.meldungen.clear();
+            antworte(schlecht, true);
+            b->Button(21)->trigger();
+            QVERIFY2(m_meldungen.meldungen.size() == 1, qPrintable(schlecht));
+            QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Neuer Ordner"));
+        }
+        QCOMPARE(anzahlOrdner(m_ordner), vorher);
+        QVERIFY(!QFileInfo::exists(m_ordner + QStringLiteral("/a")));
+        QCOMPARE(b->Dir1Path(), m_ordner);
+    }
+
+    void zoomSwitchesTheThumbnailSize()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        QCOMPARE(b->GroessenModus, 0);
+        QAction *zoom = b->Button(22);
+        QVERIFY(zoom->isCheckable());
+        zoom->trigger();
+        QCOMPARE(b->GroessenModus, 2);
+        QVERIFY(zoom->isChecked());
+        QCOMPARE(b->ZellenBreite, 402);
+        QCOMPARE(b->ZellenHoehe, 300);
+        QCOMPARE(b->ThumbBreite, 382);
+        QCOMPARE(b->ThumbHoehe, 258);
+        QVERIFY(b->thumbnailDienst()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
+        QCOMPARE(b->Historie.Verlauf.size(), 2); // the folder shown anew is no new entry
+        zoom->trigger();
+        QCOMPARE(b->GroessenModus, 1);
+        QVERIFY(!zoom->isChecked());
+        QCOMPARE(b->ZellenBreite, 100);
+        QCOMPARE(b->ThumbHoehe, 60);
+        QVERIFY(!b->thumbnailDienst()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
+    }
+
+    void printHandsTheFileNameBoxToThePrintSheet()
+    {
+        QStringList listen;
+        QWidget *besitzer = nullptr;
+        setzeDruckbogenOeffner([&](const Druckaufruf &a) {
+            listen << DruckDateiListe;
+            besitzer = a.besitzer;
+        });
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {0, 2});
+        b->checkPopup();
+        QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;c.jpg"));
+        b->Button(16)->trigger();
+        QCOMPARE(listen, QStringList{m_ordner + QStringLiteral("/a.jpg;c.jpg")});
+        QCOMPARE(besitzer, b.get());
+        // The box as the user left it.
+        b->txtDateiname->setText(QStringLiteral("b.jpg"));
+        b->Button(16)->trigger();
+        QCOMPARE(listen.last(), m_ordner + QStringLiteral("/b.jpg"));
+        // Nothing selected: the folder alone (the button is off then; the command still hands it).
+        waehle(*b, {});
+        b->checkPopup();
+        QVERIFY(!b->Button(16)->isEnabled());
+        b->Drucken();
+        QCOMPARE(listen.last(), m_ordner + QLatin1Char('/'));
+    }
+
+    void clickByDescription()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {0});
+        b->checkPopup();
+        b->Button(12)->trigger();
+        b->Button(13)->trigger();
+        b->Button(14)->trigger();
+        QCOMPARE(b->befehlsprotokoll, (QStringList{QStringLiteral("drehen90links"), QStringLiteral("drehen90rechts"),
+                                                   QStringLiteral("zeichnen")}));
+
+        // An unknown description only runs the enabling rule.
+        b->befehlsprotokoll.clear();
+        QAction *hilfe = b->Button(24);
+        hilfe->setProperty("Beschreibung", QStringLiteral("Unbekannt"));
+        waehle(*b, {0, 1});
+        QVERIFY(!b->Button(15)->isEnabled());
+        b->tbToolBar_ButtonClick(hilfe);
+        QVERIFY(b->Button(15)->isEnabled());
+        QVERIFY(b->befehlsprotokoll.isEmpty());
+        QVERIFY(m_meldungen.meldungen.empty());
+
+        // "Twain" in any case starts the import, which finds no device here and says so.
+        saneKonfiguration({}, false);
+        hilfe->setProperty("Beschreibung", QStringLiteral("tWAIN"));
+        b->tbToolBar_ButtonClick(hilfe);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Es wurde kein Scanner und keine Kamera gefunden."));
+        QVERIFY(b->isEnabled());
+
+        // Help says that no help ships.
+        m_meldungen.meldungen.clear();
+        hilfe->setProperty("Beschreibung", QStringLiteral("Hilfe"));
+        hilfe->trigger();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(QStringLiteral("keine Hilfe")));
+    }
+
+    void englishToolTips()
+    {
+        Optionen.Sprache = QStringLiteral("englisch");
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        QCOMPARE(b->Button(12)->toolTip(), QStringLiteral("turn left 90°"));
+        QCOMPARE(b->Button(15)->toolTip(), QStringLiteral("Panorama erstellen"));
+        Optionen.Sprache = QStringLiteral("deutsch");
+        b->hide();
+        b->show();
+        QCOMPARE(b->Button(12)->toolTip(), QStringLiteral("90° nach links drehen"));
+    }
+
+    void sendToOffersFourteenEntriesAndHandsOverOneFile()
+    {
+        const QString sendTo = AppPfad + QStringLiteral("SendTo");
+        QVERIFY(QDir().mkpath(sendTo));
+        for (int i = 0; i < 20; ++i) {
+            QFile f(sendTo + QStringLiteral("/Ziel%1.desktop").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[Desktop Entry]\nType=Application\nName=Ziel\nExec=/usr/bin/ziel %f\n");
+        }
+        const QString name = QStringLiteral("mit Blank \"Quote\" $(x).jpg");
+        leereDatei(m_ordner + QLatin1Char('/') + name);
+        struct Start {
+            QString programm;
+            QStringList argumente;
+        };
+        QList<Start> starts;
+        setzeProgrammStarter([&](const QString &p, const QStringList &a, const QString &) {
+            starts << Start{p, a};
+            return true;
+        });
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        FrmMenue *m = FrmMenue::instanz();
+        QVERIFY(m->SendTo->menuAction()->isEnabled());
+        int sichtbar = 0;
+        for (QAction *a : m->SendToDest)
+            sichtbar += a->isVisible() ? 1 : 0;
+        QCOMPARE(sichtbar, 14);
+        QCOMPARE(m->SendToDest[13]->text(), QStringLiteral("Ziel13"));
+
+        const int index = int(b->File1.namen().indexOf(name));
+        QVERIFY(index >= 0);
+        waehle(*b, {index, index + 1});
+        QTest::mousePress(b->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(index * 100 + 50, 50));
+        QVERIFY(m->Bild->isVisible());
+        m->SendToDest[3]->trigger();
+        m->Bild->close();
+        QCOMPARE(starts.size(), 1);
+        QCOMPARE(starts[0].programm, QStringLiteral("/usr/bin/ziel"));
+        QCOMPARE(starts[0].argumente, QStringList{m_ordner + QLatin1Char('/') + name});
+
+        // An empty send-to folder: "Senden An" is off.
+        FrmMenue::entlade();
+        QVERIFY(QDir(sendTo).removeRecursively());
+        QVERIFY(QDir().mkpath(sendTo));
+        b->checkPopup();
+        QVERIFY(!FrmMenue::instanz()->SendTo->menuAction()->isEnabled());
+    }
+
+    void popupItemReachesTheWindowThatOpenedIt()
+    {
+        auto erster = browserAuf(m_ordner);
+        auto zweiter = browserAuf(m_ordner);
+        QVERIFY(erster && zweiter);
+        QTest::mousePress(zweiter->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
+        FrmMenue *m = FrmMenue::instanz();
+        QVERIFY(m->Bild->isVisible());
+        QCOMPARE(m->oeffner(), zweiter.get());
+        QVERIFY(m->mnuKopieren->isEnabled());
+        QTest::mouseRelease(zweiter->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mouseClick(m->Bild, Qt::LeftButton, Qt::NoModifier, m->Bild->actionGeometry(m->mnuKopieren).center());
+        QTRY_VERIFY(!m->Bild->isVisible());
+        QCOMPARE(zweiter->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
+        QVERIFY(erster->befehlsprotokoll.isEmpty());
+
+        // The first window opens it next: its words go there.
+        QTest::mousePress(erster->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QVERIFY(m->Bild->isVisible());
+        QCOMPARE(m->oeffner(), erster.get());
+        m->mnuDrehen90rechts->trigger();
+        m->Bild->close();
+        QCOMPARE(erster->befehlsprotokoll, QStringList{QStringLiteral("drehen90rechts")});
+        QCOMPARE(zweiter->befehlsprotokoll.size(), 1);
+    }
+
+    void scannerImportWritesTheChosenFile()
+    {
+        struct Fall {
+            const char *was;
+            QStringList zeilen;
+            QColor farbe; // of the top left pixel
+        } const faelle[] = {
+            {"grey 8", {QStringLiteral("mode Gray"), QStringLiteral("depth 8"), QStringLiteral("test-picture \"Solid white\"")}, Qt::white},
+            {"grey 16", {QStringLiteral("mode Gray"), QStringLiteral("depth 16"), QStringLiteral("test-picture \"Solid white\"")}, Qt::white},
+            {"colour 8", {QStringLiteral("mode Color"), QStringLiteral("depth 8"), QStringLiteral("test-picture \"Solid white\"")}, Qt::white},
+            {"colour 16, three passes", {QStringLiteral("mode Color"), QStringLiteral("depth 16"), QStringLiteral("three-pass true"),
+                                         QStringLiteral("test-picture \"Solid white\"")}, Qt::white},
+            {"line art", {QStringLiteral("mode Gray"), QStringLiteral("depth 1"), QStringLiteral("test-picture \"Solid black\"")}, Qt::black},
+            {"line art, white", {QStringLiteral("mode Gray"), QStringLiteral("depth 1"), QStringLiteral("test-picture \"Solid white\"")}, Qt::white},
+            {"colour 1 bit", {QStringLiteral("mode Color"), QStringLiteral("depth 1"), QStringLiteral("test-picture \"Solid white\"")}, Qt::white},
+            {"colour 8, black", {QStringLiteral("mode Color"), QStringLiteral("depth 8"), QStringLiteral("test-picture \"Solid black\"")}, Qt::black},
+        };
+        QMainWindow haupt;
+        haupt.setObjectName(QStringLiteral("frmMDI"));
+        haupt.show();
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        const QString ziel = m_ordner + QStringLiteral("/scanimage.jpg");
+        const QString zwischen = AppPfad + QStringLiteral("MirvoMirvotest.bmp");
+        for (const Fall &f : faelle) {
+            QFile::remove(ziel);
+            QVERIFY(!saneKonfiguration(f.zeilen).isEmpty());
+            QList<ScanSpeicherAnfrage> anfragen;
+            bool gesperrt = false, zwischenDa = false;
+            setzeScanSpeicherDialog([&](const ScanSpeicherAnfrage &a) {
+                anfragen << a;
+                gesperrt = !haupt.isEnabled() && !b->isEnabled();
+                zwischenDa = QFileInfo::exists(zwischen);
+                return ziel;
+            });
+            quelleWaehlen(true);
+            b->Button(18)->trigger();
+            QVERIFY2(m_meldungen.meldungen.empty(), f.was);
+            QCOMPARE(anfragen.size(), 1);
+            QVERIFY2(gesperrt && zwischenDa, f.was);
+            const QImage bild = LadePicture(ziel);
+            QVERIFY2(bild.size() == QSize(100, 200), f.was);
+            const QColor oben(bild.pixel(0, 0));
+            QVERIFY2(std::abs(oben.red() - f.farbe.red()) < 8 && std::abs(oben.blue() - f.farbe.blue()) < 8,
+                     qPrintable(QLatin1String(f.was) + QLatin1Char(' ') + oben.name()));
+            QVERIFY2(!QFileInfo::exists(zwischen), f.was);
+            QVERIFY(haupt.isEnabled() && b->isEnabled());
+        }
+        // The save dialog as it was asked for, and the new file in the grid.
+        setzeScanSpeicherDialog({});
+        QVERIFY(b->File1.namen().contains(QStringLiteral("scanimage.jpg")));
+    }
+
+    void scannerImportSaveDialogAsked()
+    {
+        QVERIFY(!saneKonfiguration({}).isEmpty());
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        ScanSpeicherAnfrage frage;
+        QStringList antworten = {m_ordner + QStringLiteral("/scan.gif"), m_ordner + QStringLiteral("/scan.png")};
+        int gefragt = 0;
+        setzeScanSpeicherDialog([&](const ScanSpeicherAnfrage &a) {
+            if (gefragt++ == 0)
+                frage = a;
+            return antworten.value(gefragt - 1);
+        });
+        quelleWaehlen(true);
+        b->Button(18)->trigger();
+        QCOMPARE(frage.titel, QStringLiteral("Wähle Datei zum Speichern des importierten Bildes"));
+        QCOMPARE(frage.filter,
+                 QStringLiteral("Alle Dateien (*.*)|*.*|JPEG Bild (*.jpg;*.jpeg)|*.jpg;*.jpeg|Bitmap (*.bmp)|*.bmp"));
+        QCOMPARE(frage.filterIndex, 2);
+        QCOMPARE(frage.startOrdner, m_ordner);
+        QCOMPARE(frage.vorschlag, m_ordner + QStringLiteral("/scanimage.jpg"));
+        // ".gif" is said and the dialog asked again; the scan was kept for the second answer.
+        QCOMPARE(gefragt, 2);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(QStringLiteral("JPEG")));
+        QVERIFY(!QFileInfo::exists(m_ordner + QStringLiteral("/scan.gif")));
+        QCOMPARE(LadePicture(m_ordner + QStringLiteral("/scan.png")).size(), QSize(100, 200));
+        QVERIFY(!QFileInfo::exists(AppPfad + QStringLiteral("MirvoMirvotest.bmp")));
+    }
+
+    void scannerImportCancelledAnywhereWritesNothing()
+    {
+        QMainWindow haupt;
+        haupt.setObjectName(QStringLiteral("frmMDI"));
+        haupt.show();
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        const QStringList vorher = QDir(m_ordner).entryList(QDir::Files);
+        const QStringList programmVorher = QDir(AppPfad).entryList(QDir::Files);
+        int gefragt = 0;
+        setzeScanSpeicherDialog([&](const ScanSpeicherAnfrage &) {
+            ++gefragt;
+            return QString();
+        });
+        auto nichtsGeschrieben = [&](const char *was) {
+            QVERIFY2(QDir(m_ordner).entryList(QDir::Files) == vorher, was);
+            QVERIFY2(QDir(AppPfad).entryList(QDir::Files) == programmVorher, was);
+            QVERIFY2(haupt.isEnabled() && b->isEnabled(), was);
+            QVERIFY2(m_meldungen.meldungen.empty(), was);
+        };
+
+        // The device choice cancelled.
+        QVERIFY(!saneKonfiguration({}).isEmpty());
+        quelleWaehlen(false);
+        b->Button(18)->trigger();
+        QCOMPARE(gefragt, 0);
+        nichtsGeschrieben("device choice");
+
+        // The acquisition cancelled: a slow device, stopped from its progress window.
+        QVERIFY(!saneKonfiguration({QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 200000"),
+                                    QStringLiteral("read-limit true"), QStringLiteral("read-limit-size 64")})
+                     .isEmpty());
+        QPointer<QDialog> quelle;
+        bool fortschrittGesehen = false;
+        wennOffen<QDialog>([&](QDialog *d) {
+            quelle = d;
+            wennOffen<QDialog>(
+                [&](QDialog *p) {
+                    fortschrittGesehen = p->objectName() == QStringLiteral("frmScanFortschritt");
+                    QTest::qWait(300);
+                    auto *abbrechen = p->findChild<QPushButton *>(QStringLiteral("cmdAbbrechen"));
+                    QVERIFY(abbrechen);
+                    abbrechen->click();
+                },
+                d);
+            d->accept();
+        });
+        b->Button(18)->trigger();
+        QVERIFY(fortschrittGesehen);
+        QCOMPARE(gefragt, 0);
+        nichtsGeschrieben("acquisition");
+
+        // The save cancelled.
+        QVERIFY(!saneKonfiguration({}).isEmpty());
+        quelleWaehlen(true);
+        b->Button(18)->trigger();
+        QCOMPARE(gefragt, 1);
+        nichtsGeschrieben("save");
+    }
+};
+
+MM_QTEST_REGISTER(tst_browser_toolbar, TstBrowserToolbar)
+
+#include "tst_browser_toolbar.moc"

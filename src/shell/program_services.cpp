@@ -24,6 +24,7 @@ void installiereProgrammdienste()
     installiereSeitenHtmlSchreiber();
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
+    installiereOptionsdienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
     setzeFarbwahl(waehleFarbeImDialog);

@@ -1,6 +1,7 @@
 #include "options/options_form.h"
 
 #include "album/album_model.h"
+#include "base/font_names.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -296,6 +297,31 @@ void Optionsformular::waehleGroesse(int i, const QString &Groesse)
     schriftregel(i, n);
 }
 
+void Optionsformular::zeigeErsatzschrift(int i, const QString &Name)
+{
+    // The family that draws the name here; the name stays the one of the format.
+    const QString n = nr("CmbFonts", i);
+    Optionssteuerung &s = st(n);
+    const QString familie = fontFamilyInUse(Name);
+    // A font unknown here gets the desktop's default face, which stands in for nothing.
+    static const QString irgendeine = fontFamilyInUse(QStringLiteral("MirvoMirvo keine Schrift"));
+    if (familie.isEmpty() || familie == irgendeine || !s.Liste.contains(familie))
+        return;
+    s.Text = familie;
+    melde(n);
+    Vorschau[std::size_t(i)].Name = Name;
+    melde(nr("lblUeberschriftTest", i));
+}
+
+void Optionsformular::zeigeGespeicherteSchrift(int i)
+{
+    const QString name = format(i).Name;
+    if (steuerung(nr("CmbFonts", i)).Liste.contains(name))
+        waehleSchrift(i, name);
+    else
+        zeigeErsatzschrift(i, name);
+}
+
 void Optionsformular::cmdUeberschriftFont_Click(int i)
 {
     // The preview and the frame's controls keep showing the former font.
@@ -343,7 +369,11 @@ void Optionsformular::fuelleSchriften()
     for (int i = 0; i < 2; ++i) {
         st(nr("CmbFonts", i)).Liste = namen;
         melde(nr("CmbFonts", i));
-        waehleSchrift(i, QStringLiteral("Arial"));
+        const QString arial = QStringLiteral("Arial");
+        if (st(nr("CmbFonts", i)).Liste.contains(arial))
+            waehleSchrift(i, arial);
+        else
+            zeigeErsatzschrift(i, arial);
         st(nr("CmbFontSize", i)).Liste = groessen;
         melde(nr("CmbFontSize", i));
         waehleGroesse(i, QStringLiteral("10"));
@@ -359,8 +389,8 @@ void Optionsformular::fuelleSchriften()
             setzeHaken(nr(stamm, i), wert != 0);
         }
     }
-    waehleSchrift(0, format(0).Name);
-    waehleSchrift(1, format(1).Name);
+    zeigeGespeicherteSchrift(0);
+    zeigeGespeicherteSchrift(1);
     for (int i = 0; i < 2; ++i) {
         const QString n = nr("CmbFontSize", i);
         Optionssteuerung &s = st(n);

@@ -94,6 +94,11 @@ private:
     void aenderungsregeln(const QString &Name);
     void schriftregel(int i, const QString &Steuerelement);
     void fuelleSchriften();
+    // A name the font list lacks: the list shows the family installed in its place, when it
+    // has it, without storing that family in the format.
+    void zeigeErsatzschrift(int i, const QString &Name);
+    // The font list shows the format's own font (step 4 of the font fill).
+    void zeigeGespeicherteSchrift(int i);
     SchriftFormat &format(int i);
     void setzeFarbe(int k, qint32 Farbe);
 

@@ -318,11 +318,12 @@ QWidget *frmVorlage::seiteFonts()
         gl->setVerticalSpacing(1);
         auto *namen = new QComboBox(g);
         namen->setObjectName(nr("CmbFonts", i));
-        namen->setMinimumWidth(150);
+        namen->setFixedWidth(150);
         connect(namen, &QComboBox::activated, this, [this, i, namen](int) { m_form->waehleSchrift(i, namen->currentText()); });
         m_steuer.insert(namen->objectName(), namen);
         auto *groessen = new QComboBox(g);
         groessen->setObjectName(nr("CmbFontSize", i));
+        groessen->setFixedWidth(52);
         connect(groessen, &QComboBox::activated, this, [this, i, groessen](int) { m_form->waehleGroesse(i, groessen->currentText()); });
         m_steuer.insert(groessen->objectName(), groessen);
         auto *font = new GrafikButton(QStringLiteral("Font"), g);
@@ -334,7 +335,7 @@ QWidget *frmVorlage::seiteFonts()
         vorschau->setObjectName(nr("lblUeberschriftTest", i));
         vorschau->setFrameShape(QFrame::Box);
         vorschau->setAlignment(Qt::AlignCenter);
-        vorschau->setFixedSize(150, 40);
+        vorschau->setFixedSize(120, 40);
         m_vorschau[std::size_t(i)] = vorschau;
         gl->addWidget(namen, 0, 0);
         gl->addWidget(groessen, 0, 1);

@@ -374,6 +374,27 @@ TEST_F(OptionsFormTest, fontListsAfterTheFill)
     EXPECT_TRUE(f.steuerung(QStringLiteral("ChkLinkformatAktiv")).An);
 }
 
+TEST_F(OptionsFormTest, aFontTheListLacksShowsTheFamilyInItsPlaceAndKeepsItsName)
+{
+    LadeStandards(); // Arial
+    dienste.schriften = {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Sans")};
+    Album.TextFormate.Text.Name = QStringLiteral("Times New Roman");
+    const TextFormate vorher = Album.TextFormate;
+    Optionsformular f;
+    f.fuelle();
+    EXPECT_EQ(f.steuerung(QStringLiteral("CmbFonts0")).Text, QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(f.steuerung(QStringLiteral("CmbFonts1")).Text, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(f.Vorschau[1].Name, QStringLiteral("Times New Roman"));
+    // Picking the family that stands in for the name is no change of font.
+    f.waehleSchrift(0, QStringLiteral("Liberation Sans"));
+    EXPECT_FALSE(f.UebernehmenEnabled());
+    f.uebernehmen();
+    EXPECT_EQ(Album.TextFormate, vorher);
+    f.waehleSchrift(0, QStringLiteral("DejaVu Sans"));
+    f.uebernehmen();
+    EXPECT_EQ(Album.TextFormate.Ueberschrift.Name, QStringLiteral("DejaVu Sans"));
+}
+
 TEST_F(OptionsFormTest, theFontDialogChangesOnlyTheFormatUntilOK)
 {
     reichesAlbum();

@@ -178,28 +178,28 @@ void Optionsformular::setzeText(const QString &Name, const QString &Text)
     aenderungsregeln(Name);
 }
 
-void Optionsformular::setzeHaken(const QString &Name, bool An)
+bool Optionsformular::schalte(const QString &Name, bool An)
 {
     if (!hat(Name))
-        return;
+        return false;
     Optionssteuerung &s = st(Name);
     if (s.An == An)
-        return;
+        return false;
     s.An = An;
     melde(Name);
-    aenderungsregeln(Name);
+    return true;
+}
+
+void Optionsformular::setzeHaken(const QString &Name, bool An)
+{
+    if (schalte(Name, An))
+        aenderungsregeln(Name);
 }
 
 void Optionsformular::setzeOption(const QString &Name, bool An)
 {
-    if (!hat(Name))
-        return;
-    Optionssteuerung &s = st(Name);
-    if (s.An == An)
-        return;
-    s.An = An;
-    melde(Name);
-    if (!An)
+    // Only a selection runs the rules; the others of the group are deselected quietly.
+    if (!schalte(Name, An) || !An)
         return;
     const QStringList &gruppe = sprachen().contains(Name) ? sprachen() : arrangement();
     for (const QString &andere : gruppe) {

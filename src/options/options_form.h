@@ -90,6 +90,8 @@ private:
     void neu(const QString &Name, Feldart Art, const QString &Text = QString(), bool An = false);
     void melde(const QString &Name);
     void setzeEnabled(const QString &Name, bool Enabled);
+    // Ticks or unticks a check box or option button; true when its state changed.
+    bool schalte(const QString &Name, bool An);
     void setzeUebernehmen(bool Enabled);
     void aenderungsregeln(const QString &Name);
     void schriftregel(int i, const QString &Steuerelement);

@@ -5,6 +5,7 @@
 
 #include "album/album_model.h"
 #include "base/program_options.h"
+#include "common/key_typing.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -30,18 +31,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-
-namespace {
-// Types Text into the widget as a keyboard with those letters would, one key each.
-void tippe(QWidget *w, const QString &Text)
-{
-    for (const uint c : Text.toUcs4()) {
-        const QString zeichen = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
-        QKeyEvent druck(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, zeichen);
-        QApplication::sendEvent(w, &druck);
-    }
-}
-} // namespace
 
 class TstOptionsWindow : public QObject {
     Q_OBJECT

@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -52,6 +54,25 @@ GrafikButton *knopf(const char *Name, const QString &Caption, QWidget *parent)
     return b;
 }
 
+// The small picture beside a language button: the German colours or the English cross.
+QPixmap flagge(bool Englisch)
+{
+    QPixmap p(30, 18);
+    QPainter m(&p);
+    if (Englisch) {
+        p.fill(Qt::white);
+        m.fillRect(13, 0, 4, 18, QColor(0xC8, 0x10, 0x2E));
+        m.fillRect(0, 7, 30, 4, QColor(0xC8, 0x10, 0x2E));
+    } else {
+        m.fillRect(0, 0, 30, 6, Qt::black);
+        m.fillRect(0, 6, 30, 6, QColor(0xDD, 0x00, 0x00));
+        m.fillRect(0, 12, 30, 6, QColor(0xFF, 0xCE, 0x00));
+    }
+    m.setPen(Qt::gray);
+    m.drawRect(0, 0, 29, 17);
+    return p;
+}
+
 QString nr(const char *Name, int i)
 {
     return QLatin1String(Name) + QString::number(i);
@@ -80,7 +101,8 @@ frmVorlage::frmVorlage(QWidget *parent)
     setObjectName(QStringLiteral("frmVorlage"));
     setWindowTitle(QStringLiteral("MirvoMirvo Optionen"));
     setFixedSize(507, 414);
-    setFont(dialogSchrift(8, false));
+    setFont(dialogSchrift(8.25, false));
+    kachleDialogtextur(this);
     baue();
     m_form->beiAenderung = [this](const QString &Name) { zeige(Name); };
     for (const QString &n : m_form->namen())
@@ -466,10 +488,16 @@ QWidget *frmVorlage::seiteBearbeiten()
     SSTab4->addTab(raster, QStringLiteral("Raster"));
 
     auto *sprache = new QWidget;
-    auto *sv = new QVBoxLayout(sprache);
-    sv->addWidget(option(QStringLiteral("optLaguageGerman"), QStringLiteral("German"), sprache));
-    sv->addWidget(option(QStringLiteral("optLanguageEnglish"), QStringLiteral("English"), sprache));
-    sv->addStretch(1);
+    auto *sv = new QGridLayout(sprache);
+    const std::array<QLabel *, 2> flaggen = {new QLabel(sprache), new QLabel(sprache)};
+    flaggen[0]->setPixmap(flagge(false));
+    flaggen[1]->setPixmap(flagge(true));
+    sv->addWidget(flaggen[0], 0, 0);
+    sv->addWidget(option(QStringLiteral("optLaguageGerman"), QStringLiteral("German"), sprache), 0, 1);
+    sv->addWidget(flaggen[1], 1, 0);
+    sv->addWidget(option(QStringLiteral("optLanguageEnglish"), QStringLiteral("English"), sprache), 1, 1);
+    sv->setColumnStretch(1, 1);
+    sv->setRowStretch(2, 1);
     SSTab4->addTab(sprache, QStringLiteral("Sprache"));
     return SSTab4;
 }

@@ -208,3 +208,14 @@ bool MainToolBar::eventFilter(QObject *watched, QEvent *event)
     }
     return QToolBar::eventFilter(watched, event);
 }
+
+QStringList MainToolBar::fontNames() const
+{
+    QStringList namen;
+    if (!CmbFonts)
+        return namen;
+    namen.reserve(CmbFonts->count());
+    for (int i = 0; i < CmbFonts->count(); ++i)
+        namen << CmbFonts->itemText(i);
+    return namen;
+}

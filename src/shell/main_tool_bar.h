@@ -37,6 +37,8 @@ public:
     bool chooseFont(const QString &Name);
     QString fontSize() const;
     void setFontSize(const QString &Text);
+    // The entries of the font box, in its order.
+    QStringList fontNames() const;
 
 Q_SIGNALS:
     // A button was clicked (a check button has toggled already).

@@ -7,6 +7,7 @@
 #include "album/recent_albums.h"
 #include "browser/picture_browser.h"
 #include "htmlexport/windows/generated_pages_dialog.h"
+#include "options/options_window.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
@@ -76,6 +77,9 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     ZeigeHtmlGenerator = [this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); };
     SpezialseitenGenerieren = [this] { ::SpezialseitenGenerieren(this); };
     ErzeugeInhaltsseiteJetzt = [] { ::ErzeugeInhaltsseiteJetzt(); };
+    ZeigeOptionenfenster = [](int Registerkarte, int Unterkarte, bool Modal) {
+        zeigeOptionenfenster(Registerkarte, Unterkarte, Modal);
+    };
     aktualisiereZusatzmenues();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMDI::zeigeMenueleiste);
 

@@ -31,6 +31,7 @@ void installiereProgrammdienste()
     installiereSeitenHtmlSchreiber();
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
+    installiereOptionsdienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
     setzeFarbwahl(waehleFarbeImDialog);

@@ -14,6 +14,8 @@ void installiereDruckbogen();
 
 // The main window's services to the page windows and to play mode (shell/page_window_services.cpp).
 void installiereSeitenfensterdienste();
+// The main window's services to the options dialog (shell/options_window_services.cpp).
+void installiereOptionsdienste();
 // The main window's own caption: while a page window is maximised, the title bar shows the
 // page's caption beside it ("MirvoMirvo [Album] - [Seite1]"), which is left out here.
 QString hauptfensterCaption();

@@ -1,6 +1,7 @@
 // Text boxes that feed a record refuse what Windows-1252 cannot hold, typed or pasted, and keep
 // everything else where it was put.
 
+#include "common/key_typing.h"
 #include "common/qtest_registry.h"
 #include "elements/record_text_filter.h"
 
@@ -16,16 +17,6 @@ namespace {
 // sign and the umlauts it does hold.
 const QString kOmega = QString(QChar(0x03A9));
 const QString kLachen = QString::fromUcs4(U"\U0001F600", 1);
-
-// Types Text into the widget as a keyboard with those letters would, one key each.
-void tippe(QWidget *w, const QString &Text)
-{
-    for (const uint c : Text.toUcs4()) {
-        const QString zeichen = QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
-        QKeyEvent druck(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, zeichen);
-        QApplication::sendEvent(w, &druck);
-    }
-}
 } // namespace
 
 class TstRecordTextFilter : public QObject {

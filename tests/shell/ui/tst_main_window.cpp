@@ -615,9 +615,9 @@ private Q_SLOTS:
         ohneStartfenster();
         QPointer<frmMDI> m = starte(QString());
         QVERIFY(m);
+        // The HTML album run, the generated pages and the options dialog come with the main window.
         for (QAction *a : {befehl(m, "mnuVorlagen"), befehl(m, "mnuOptionen"), befehl(m, "mnuLanguage")})
-            QVERIFY(!a->isEnabled());
-        // The HTML album run and the generated pages come with the main window.
+            QVERIFY(a->isEnabled());
         QVERIFY(befehl(m, "mnuGenerieren")->isEnabled());
         QVERIFY(befehl(m, "mnuHTMLGenerieren")->isEnabled());
         QVERIFY(befehl(m, "mnuHtmlAlbumForMail")->isEnabled());

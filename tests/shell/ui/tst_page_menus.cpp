@@ -168,15 +168,15 @@ private Q_SLOTS:
             "  mnuGenerieren|Spezial&seiten generieren||",
             "  mnuHTMLGenerieren|&HTMLAlbum generieren||",
             "  mnuHtmlAlbumForMail|HTMLAlbum &Mail||",
-            "  mnuVorlagen|Vor&lagen ...||off",
-            "  mnuOptionen|&Optionen...||off",
+            "  mnuVorlagen|Vor&lagen ...||",
+            "  mnuOptionen|&Optionen...||",
             "mnuWindow|&Fenster||",
             "  mnuWCascade|Ü&berlappend||",
             "  mnuWTile|&Anordnen||",
             "  mnuWArrange|&Symbole anordnen||",
             "mnuHilfe|&?||",
             "  Hilfe|&Hilfe||",
-            "  mnuLanguage|&Language/Sprache||off",
+            "  mnuLanguage|&Language/Sprache||",
             "  mnuInfo|Inf&o ...||",
         };
         QCOMPARE(menuebaum(leiste()), erwartet);

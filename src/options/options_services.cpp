@@ -1,0 +1,46 @@
+#include "options/options_services.h"
+
+#include <QFontDatabase>
+
+namespace {
+Optionsdienste g_standard;
+Optionsdienste *g_dienste = nullptr;
+} // namespace
+
+Vorlagenoperationen Vorlagen;
+
+Optionsdienste::~Optionsdienste() = default;
+
+QStringList Optionsdienste::Schriftnamen()
+{
+    return QFontDatabase::families();
+}
+
+void Optionsdienste::ZeigeSchriftDialog(SchriftFormat &) {}
+
+qint32 Optionsdienste::ZeigeFarbDialog(qint32 &Farbe)
+{
+    return Farbe;
+}
+
+QString Optionsdienste::PfadSuchen(const QString &)
+{
+    return QStringLiteral("cancel");
+}
+
+void Optionsdienste::SpeicherFreigeben(qint32) {}
+void Optionsdienste::SetzeTextfarbe(int, int, qint32) {}
+void Optionsdienste::ZeichneSeiteNeu(int) {}
+void Optionsdienste::SeitenSprachumschaltung(int) {}
+void Optionsdienste::HauptSprachumschaltung() {}
+void Optionsdienste::SetzeRasterknoepfe(bool, bool) {}
+
+Optionsdienste &optionsdienste()
+{
+    return g_dienste ? *g_dienste : g_standard;
+}
+
+void setzeOptionsdienste(Optionsdienste *Dienste)
+{
+    g_dienste = Dienste;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What the options dialog uses of the windows above it: the common font, colour and folder
+// choosers, the main window's font list and its memory release, the open page windows (their
+// text labels, their redraw, their menu language), the main window's menu language and the
+// tool window's two grid buttons. Those windows lie above the options, so the program installs
+// the implementation at start-up; tests install their own.
+//
+// Until one is installed, a default stands in: the installed font families, choosers that are
+// cancelled at once, and no window to act on.
+
+#include "base/schrift_format.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Optionsdienste {
+public:
+    virtual ~Optionsdienste();
+
+    // The main window's font list, in its order.
+    virtual QStringList Schriftnamen();
+    // The common font dialog for Format (name, size, bold, italic); a cancel leaves it.
+    virtual void ZeigeSchriftDialog(SchriftFormat &Format);
+    // The common colour dialog starting at Farbe (&HBBGGRR): a choice is written to Farbe and
+    // returned; a cancel returns Farbe as it was.
+    virtual qint32 ZeigeFarbDialog(qint32 &Farbe);
+    // The folder chooser started at Start: the chosen folder, "cancel" or "FREI" ("kein Pfad").
+    virtual QString PfadSuchen(const QString &Start);
+    // Makes the system release MB megabytes.
+    virtual void SpeicherFreigeben(qint32 MB);
+
+    // The page window of slot Seite: the fore colour of its text label Text.
+    virtual void SetzeTextfarbe(int Seite, int Text, qint32 Farbe);
+    // The page window of slot Seite: its cached background emptied and the page redrawn.
+    virtual void ZeichneSeiteNeu(int Seite);
+    // The page window of slot Seite switches its menus to Optionen.Sprache.
+    virtual void SeitenSprachumschaltung(int Seite);
+    // The main window switches its menus to Optionen.Sprache.
+    virtual void HauptSprachumschaltung();
+    // The tool window's buttons 11 (show grid) and 12 (use grid).
+    virtual void SetzeRasterknoepfe(bool Zeigen, bool Benutzen);
+};
+
+// The installed implementation (the default while none is installed).
+Optionsdienste &optionsdienste();
+// Installs the implementation; the caller keeps ownership. nullptr restores the default.
+void setzeOptionsdienste(Optionsdienste *Dienste);
+
+// The album-template operations behind the dialog's template buttons, installed by the
+// template catalogue; a button whose operation is missing is disabled.
+struct Vorlagenoperationen {
+    // Makes the current album the standard template.
+    std::function<void()> SpeichereAlsStandard;
+    // Saves the album into the template catalogue.
+    std::function<void()> SpeichereVorlage;
+    // Lets the user choose a template (Datei empty) and takes it into the album.
+    std::function<void(const QString &Datei)> LadeAlbumvorlage;
+};
+extern Vorlagenoperationen Vorlagen;

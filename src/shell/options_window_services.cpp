@@ -1,0 +1,82 @@
+// The main window's services to the options dialog: the common dialogs, the font list of the
+// main tool bar, the memory release, and the open page windows and the tool window it acts on.
+
+#include "options/options_services.h"
+#include "options/options_window.h"
+#include "pagewindow/page_window.h"
+#include "shell/common_dialogs.h"
+#include "shell/folder_chooser.h"
+#include "shell/main_tool_bar.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+
+#include "base/bgr_colour.h"
+#include "elements/text_label.h"
+
+#include <QAction>
+#include <QFontDatabase>
+
+namespace {
+
+class Hauptfenster_Optionsdienste : public Optionsdienste {
+public:
+    QStringList Schriftnamen() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        if (!m || !m->mainToolBar())
+            return QFontDatabase::families();
+        return m->mainToolBar()->fontNames();
+    }
+    void ZeigeSchriftDialog(SchriftFormat &Format) override { ::ZeigeSchriftDialog(Format); }
+    qint32 ZeigeFarbDialog(qint32 &Farbe) override { return ::ZeigeFarbDialog(Farbe); }
+    QString PfadSuchen(const QString &Start) override
+    {
+        PfadSuchenErgebnis = Start;
+        ::PfadSuchen chooser(dialogBesitzer());
+        chooser.exec();
+        return PfadSuchenErgebnis;
+    }
+    void SpeicherFreigeben(qint32 MB) override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->SpeicherFreigeben(MB);
+    }
+    void SetzeTextfarbe(int Seite, int Text, qint32 Farbe) override
+    {
+        frmNotePad *w = SeitenfensterVon(Seite);
+        if (Textelement *t = w ? w->Label1(Text) : nullptr)
+            t->SetzeForeColor(bgrFarbe(Farbe));
+    }
+    void ZeichneSeiteNeu(int Seite) override
+    {
+        if (frmNotePad *w = SeitenfensterVon(Seite)) {
+            w->LeereBackPic();
+            w->NeuZeichnen();
+        }
+    }
+    void SeitenSprachumschaltung(int Seite) override
+    {
+        if (frmNotePad *w = SeitenfensterVon(Seite))
+            w->Sprachumschaltung();
+    }
+    void HauptSprachumschaltung() override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->Sprachumschaltung();
+    }
+    void SetzeRasterknoepfe(bool Zeigen, bool Benutzen) override
+    {
+        if (QAction *b = werkzeugknopfNr(11))
+            b->setChecked(Zeigen);
+        if (QAction *b = werkzeugknopfNr(12))
+            b->setChecked(Benutzen);
+    }
+};
+
+} // namespace
+
+void installiereOptionsdienste()
+{
+    static Hauptfenster_Optionsdienste dienste;
+    setzeOptionsdienste(&dienste);
+}

@@ -5,8 +5,9 @@
 //
 // The album gets one page per `per page` JPEG files of the picture folder (in name order), saved
 // as page files and closed, so the run reads every page from its file as it does in an album
-// not open in windows; then the index is made at the default 100 x 100, quality 90. The
-// thumbnails stay in "BildIndexThumps" of the album folder. Prints the run's own seconds.
+// not open in windows, and the album itself as "Bench.apr"; then the index is made at the default
+// 100 x 100, quality 90. The thumbnails stay in "BildIndexThumps" of the album folder. Prints the
+// run's own seconds.
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
@@ -73,6 +74,11 @@ int main(int argc, char **argv)
             return 1;
         gibLeseslotFrei(s);
     }
+
+    // The album file too, so the album can be opened in the program afterwards.
+    Album.Geaendert = -1;
+    if (!SpeicherDatei(album + Album.Datei, 0))
+        return 1;
 
     QElapsedTimer t;
     t.start();

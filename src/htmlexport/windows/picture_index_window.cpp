@@ -1,6 +1,5 @@
 #include "htmlexport/windows/picture_index_window.h"
 
-#include "base/data_pictures.h"
 #include "elements/dialog_look.h"
 
 #include <QCloseEvent>
@@ -20,13 +19,7 @@ FrmBildindex::FrmBildindex(QWidget *parent)
     setFont(dialogSchrift(8.25, false));
     setFixedSize(361, 121);
     setWindowModality(Qt::ApplicationModal);
-    const QImage textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
-    if (!textur.isNull()) {
-        QPalette pal = palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(textur)));
-        setPalette(pal);
-        setAutoFillBackground(true);
-    }
+    kachleDialogtextur(this);
 
     auto *titel = new QLabel(QStringLiteral("Bildindex generieren"), this);
     titel->setObjectName(QStringLiteral("Label1"));

@@ -311,6 +311,7 @@ Bildindexergebnis ErzeugeBildindex(bool AnDenAnfang, const Bildindexbegleitung &
     const auto abbruch = [&] {
         if (fruehereGeladen)
             schliesseSeite(slot);
+        lauf.status(QStringLiteral("Bildindex abgebrochen"), 0, -1);
         return Bildindexergebnis::Abgebrochen;
     };
 

@@ -430,6 +430,7 @@ TEST_F(PictureIndexTest, CancelLeavesTheAlbumAsItWasAndTheFilesWritten)
         EXPECT_TRUE(Album == album) << nach;
         EXPECT_FALSE(SindSeitenOffen()) << nach;
         EXPECT_EQ(thumbnailDateien().size(), std::max(0, nach - 4)) << nach;
+        EXPECT_EQ(status.back(), std::make_tuple(QStringLiteral("Bildindex abgebrochen"), 0, -1));
     }
 }
 

@@ -310,6 +310,16 @@ void seitenfensterEntladen(int Seite)
     }
 }
 
+void gibLeseslotFrei(int Seite)
+{
+    if (!istSlot(Seite))
+        return;
+    seitenfensterEntladen(Seite);
+    Seitendaten[Seite] = SeiteTyp{};
+    Seitenfenster[Seite] = SeitenfensterZustand{};
+    SeitenStatusListe[Seite].Geaendert = 0;
+}
+
 void schliesseSeite(int Seite)
 {
     if (!istSlot(Seite))

@@ -105,6 +105,9 @@ void SeiteAlsVorlage(int Seite, Fensterrolle Vorlage);
 // background is emptied and the page entry that named the slot no longer does. Called by the
 // page window when it closes; harmless when repeated.
 void seitenfensterEntladen(int Seite);
+// Gives up slot Seite that a run loaded without a window to read its page: the slot is free and
+// empty, and the page entry names it no more.
+void gibLeseslotFrei(int Seite);
 // Closes the window of slot Seite without a question (a template window first gives its record
 // back) and frees the slot.
 void schliesseSeite(int Seite);

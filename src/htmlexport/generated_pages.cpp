@@ -154,13 +154,14 @@ void miss(TextTyp &t, const QString &Text)
     t.Height = alsKoordinate(RundeGerade(groesse.height() * 1.1));
 }
 
-int neuerText(int Seite, const SchriftFormat &Format, const QString &Text, int Left, int Top)
+int neuerText(int Seite, const SchriftFormat &Format, const QString &Text, int Left, int Top, bool Vervollstaendigen)
 {
     const int k = FreierTextIndex(Seite);
     if (k == 0)
         return 0;
     TextTyp &t = Seitendaten[Seite].Texte[k];
-    t.Schrift = vervollstaendigt(Format);
+    t = TextTyp{};
+    t.Schrift = Vervollstaendigen ? vervollstaendigt(Format) : Format;
     miss(t, Text);
     t.Text = Text;
     t.Anzeigetext() = Text;

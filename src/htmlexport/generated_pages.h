@@ -68,8 +68,10 @@ SchriftFormat vervollstaendigt(const SchriftFormat &Format);
 void miss(TextTyp &t, const QString &Text);
 
 // A new text of the page in slot Seite (a free record), filled with Text (also as the shown
-// text), the completed Format, Left and Top, and measured. Returns its index.
-int neuerText(int Seite, const SchriftFormat &Format, const QString &Text, int Left, int Top);
+// text), Format (completed unless Vervollstaendigen is false), Left and Top, and measured.
+// Returns its index.
+int neuerText(int Seite, const SchriftFormat &Format, const QString &Text, int Left, int Top,
+              bool Vervollstaendigen = true);
 
 // The end of every generator: the page's title and description where empty, every live element
 // not yet in the stacking list put on top of it (the list rebuilt when it still does not fit the

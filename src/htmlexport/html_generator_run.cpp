@@ -174,10 +174,7 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     setzeDateilisteneintrag(Dateiliste, i, ziel);
     if (slot != 0) {
         // The slot is released at once: the run never holds more than one page it opened.
-        seitenfensterEntladen(slot);
-        Seitendaten[slot] = SeiteTyp{};
-        Seitenfenster[slot] = SeitenfensterZustand{};
-        SeitenStatusListe[slot].Geaendert = 0;
+        gibLeseslotFrei(slot);
     }
 }
 

@@ -10,8 +10,10 @@
 
 #include "base/general_helpers.h"
 #include "base/meldung.h"
+#include "platform/safe_file.h"
 
 #include <QChar>
+#include <QSize>
 
 #include <algorithm>
 #include <cmath>
@@ -155,5 +157,46 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
                 QStringLiteral("Fehler"));
         return false;
     }
+    return true;
+}
+
+bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 Breite, qint32 Hoehe, int Qualitaet,
+                             QString *Fehler)
+{
+    const auto scheitern = [Fehler](const QString &Text) {
+        if (Fehler)
+            *Fehler = Text;
+        return false;
+    };
+    const bool eigeneGroesse = Breite <= 0 || Hoehe <= 0;
+    if (!eigeneGroesse && !pictureSizeAllowed(Breite, Hoehe))
+        return scheitern(QStringLiteral("Das Bild ist zu groß."));
+
+    cDIBSection src;
+    bool gelesen = false;
+    const QString endung = Quelle.right(4).toLower();
+    if (endung == QLatin1String(".jpg") || endung == QLatin1String("jpeg")) {
+        const QSize mindestens = eigeneGroesse ? QSize() : QSize(Breite, Hoehe);
+        gelesen = decodeJpegFileScaled(Quelle, src, [mindestens](QSize) { return mindestens; });
+    }
+    if (!gelesen)
+        gelesen = ladeBildFuerHintergrund(src, Quelle);
+    if (!gelesen || !src.isCreated())
+        return scheitern(QStringLiteral("Das Bild kann nicht gelesen werden."));
+
+    cDIBSection kopie;
+    if (eigeneGroesse) {
+        kopie.swap(src);
+    } else {
+        if (!kopie.createForOverwrite(Breite, Hoehe))
+            return scheitern(QStringLiteral("Zu wenig Speicher für das Bild."));
+        src.StretchPicture(kopie, 0, 0, Breite, Hoehe, 0, 0, src.Width(), src.Height());
+    }
+
+    SafeSaveFile datei(Ziel);
+    datei.setDurable(false);
+    if (!datei.open(QIODevice::WriteOnly) || !encodeJpegTo(kopie, std::clamp(Qualitaet, 1, 100), datei)
+        || !datei.commit())
+        return scheitern(QStringLiteral("Speichern mißlungen: ") + datei.errorString());
     return true;
 }

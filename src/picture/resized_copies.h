@@ -14,3 +14,16 @@
 // the copy was written.
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
                       qint32 &Qualitaet, qint32 sechstes, const QString &Rahmen, const QString &Effekt);
+
+// The whole picture of the file Quelle stretched to exactly Breite x Hoehe pixels (its own size
+// when either is 0 or less), without frame or effect, written to Ziel as a JPEG file at the quality
+// Qualitaet (kept within 1 to 100), whatever Ziel's ending. A JPEG source is reduced while it is
+// decoded, as far as the size asked for allows. The file goes through a temporary file renamed
+// over Ziel (a symbolic link at Ziel is replaced, never written through) without waiting for the
+// disk: such a copy can be made again at any time.
+//
+// Shows nothing: false with the reason in Fehler (German, for a message) when the source cannot
+// be read, the copy would exceed the picture limit or the file cannot be written. Safe to call
+// from several threads at once; the same arguments give the same bytes.
+bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 Breite, qint32 Hoehe, int Qualitaet,
+                             QString *Fehler = nullptr);

@@ -8,6 +8,7 @@
 #include "browser/picture_browser.h"
 #include "htmlexport/windows/generated_pages_dialog.h"
 #include "options/options_window.h"
+#include "htmlexport/windows/picture_index_window.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
@@ -80,6 +81,10 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     ZeigeOptionenfenster = [](int Registerkarte, int Unterkarte, bool Modal) {
         zeigeOptionenfenster(Registerkarte, Unterkarte, Modal);
     };
+    FrmGenerator::setzeBildindexgenerator([this](bool AnDenAnfang) {
+        erzeugeBildindexMitFortschritt(this, AnDenAnfang,
+                                       [this](const QString &Text, qint32 Wert, qint32 Max) { ZeigeStatus(Text, Wert, Max); });
+    });
     aktualisiereZusatzmenues();
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMDI::zeigeMenueleiste);
 
@@ -124,6 +129,7 @@ frmMDI::~frmMDI()
     if (g_instanz == this)
         g_instanz = nullptr;
     setzeAlbumUi(nullptr);
+    FrmGenerator::setzeBildindexgenerator({});
     // The tool window goes first, while its tool bar may still sit in the holder.
     delete m_docking;
     m_docking = nullptr;

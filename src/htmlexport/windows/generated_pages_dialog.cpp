@@ -1,7 +1,6 @@
 #include "htmlexport/windows/generated_pages_dialog.h"
 
 #include "album/album_model.h"
-#include "base/data_pictures.h"
 #include "base/meldung.h"
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"
@@ -52,13 +51,7 @@ FrmGenerator::FrmGenerator(QWidget *parent)
     setWindowTitle(QStringLiteral("MirvoMirvo - Generator"));
     setFont(dialogSchrift(8.25, false));
     setFixedSize(kFenster);
-    const QImage textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
-    if (!textur.isNull()) {
-        QPalette pal = palette();
-        pal.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(textur)));
-        setPalette(pal);
-        setAutoFillBackground(true);
-    }
+    kachleDialogtextur(this);
 
     const auto label = [this](const char *Name, const QString &Text, QRect Ort) {
         auto *l = new QLabel(Text, this);

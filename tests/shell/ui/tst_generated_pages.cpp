@@ -7,6 +7,7 @@
 #include "elements/core/stacking_controls.h"
 #include "elements/text_label.h"
 #include "htmlexport/windows/generated_pages_dialog.h"
+#include "htmlexport/windows/picture_index_window.h"
 #include "main_window_fixture.h"
 #include "modal_helper.h"
 #include "platform/app_paths.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <set>
 
@@ -221,9 +223,11 @@ private Q_SLOTS:
         befehl->trigger();
         QVERIFY(!spielte);
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(namen(), (QStringList{"Umschlag Vorne", "Inhalt", "Seite1", "p2", "p3", "Suchen", "Umschlag Hinten"}));
-        for (const QString &name : {QStringLiteral("Umschlag Vorne"), QStringLiteral("Inhalt"), QStringLiteral("Suchen"),
-                                    QStringLiteral("Umschlag Hinten")}) {
+        // The main window installs the picture index: its box is ticked with the others.
+        QCOMPARE(namen(),
+                 (QStringList{"Umschlag Vorne", "Inhalt", "BildIndex", "Seite1", "p2", "p3", "Suchen", "Umschlag Hinten"}));
+        for (const QString &name : {QStringLiteral("Umschlag Vorne"), QStringLiteral("Inhalt"), QStringLiteral("BildIndex"),
+                                    QStringLiteral("Suchen"), QStringLiteral("Umschlag Hinten")}) {
             const int s = slotVon(name);
             frmNotePad *w = SeitenfensterVon(s);
             QVERIFY2(w, qPrintable(name));
@@ -240,10 +244,10 @@ private Q_SLOTS:
         QList<const TextTyp *> eintraege;
         for (qint32 i = 1; i <= inhalt.Texte.ubound(); ++i)
             eintraege << &inhalt.Texte[i];
-        QCOMPARE(eintraege.size(), 4);
+        QCOMPARE(eintraege.size(), 5);
         QCOMPARE(eintraege[0]->Schrift.Name, QStringLiteral("Arial"));
         QCOMPARE(eintraege[0]->Schrift.Groesse, 9);
-        for (int k = 1; k < 4; ++k) {
+        for (int k = 1; k < 5; ++k) {
             QCOMPARE(eintraege[k]->Left, qint16(60));
             QCOMPARE(eintraege[k]->Top, qint16(eintraege[k - 1]->Top + RundeGerade(eintraege[k - 1]->Height * 1.1) + 20));
         }
@@ -257,6 +261,78 @@ private Q_SLOTS:
         QVERIFY(!Spielmodus);
         QVERIFY(m->mainToolBar()->Button(21)->isEnabled() && !m->mainToolBar()->Button(22)->isEnabled());
         QCOMPARE(namen().mid(0, 2), (QStringList{"Umschlag Vorne", "Inhalt"}));
+        beendeMitSeiten();
+    }
+
+    void theIndexShowsItsThumbnailsAndItsProgressWindowCancels()
+    {
+        beginneMitSeiten(rekorder);
+        frmMDI *m = starteMitSeite();
+        QVERIFY(m);
+        const QString ordner = testenv::root() + QStringLiteral("index/");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+        Album.Datei = QStringLiteral("Reise.apr");
+        Album.Verzeichnis = ordner;
+        // A PNG and a JPEG on the open page.
+        QStringList quellen;
+        for (const char *name : {"bunt.png", "foto.jpg"}) {
+            QImage bild(90, 60, QImage::Format_RGB32);
+            bild.fill(Qt::magenta);
+            quellen << ordner + QLatin1String(name);
+            QVERIFY(bild.save(quellen.back()));
+        }
+        const int seite = slotVon(QStringLiteral("Seite1"));
+        Seitendaten[seite].Bilder.redim(0, 2);
+        for (int i = 1; i <= 2; ++i) {
+            Seitendaten[seite].Bilder[i].Datei = quellen[i - 1];
+            Seitendaten[seite].Bilder[i].Width = 90;
+            Seitendaten[seite].Bilder[i].Height = 60;
+        }
+        const auto nurIndex = [](FrmGenerator &d) {
+            for (QCheckBox *c : kaesten(d))
+                c->setChecked(c == d.chkBildIndex);
+        };
+
+        // Abbrechen in the progress window: the album stays as it was.
+        bool gesehen = false;
+        QTimer::singleShot(0, [&gesehen] {
+            auto *f = qobject_cast<FrmBildindex *>(QApplication::activeModalWidget());
+            gesehen = f && f->isVisible() && f->windowTitle() == QLatin1String("MirvoMirvo - Bildindex");
+            if (f)
+                klicke(f->Abbrechen);
+        });
+        {
+            FrmGenerator d(m);
+            QVERIFY(d.chkBildIndex->isEnabled());
+            nurIndex(d);
+            d.OK_Click();
+        }
+        QVERIFY(gesehen);
+        QCOMPARE(namen(), QStringList{QStringLiteral("Seite1")});
+        QVERIFY(!QApplication::activeModalWidget());
+
+        {
+            FrmGenerator d(m);
+            nurIndex(d);
+            d.OK_Click();
+        }
+        QCOMPARE(namen(), (QStringList{"BildIndex", "Seite1"}));
+        const int s = slotVon(QStringLiteral("BildIndex"));
+        frmNotePad *w = SeitenfensterVon(s);
+        QVERIFY(w && w->isVisible());
+        pruefeSeite(s);
+        // Both thumbnails show, the PNG's JPEG data under its own name too.
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(w->Image1(i));
+            QCOMPARE(w->Image1(i)->Picture().size(), QSize(100, 100));
+            QCOMPARE(Seitendaten[s].Bilder[i].Link, quellen[i - 1]);
+        }
+        QCOMPARE(Seitendaten[s].Bilder[1].Datei, ordner + QStringLiteral("BildIndexThumps/MMIndexbunt.png"));
+        auto *status = m->findChild<QLabel *>(QStringLiteral("lblStatus0"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral("Bildindex fertig"));
+        QVERIFY(rekorder.meldungen.empty());
         beendeMitSeiten();
     }
 };

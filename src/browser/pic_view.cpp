@@ -43,6 +43,11 @@ void frmPicView::SetzeBildpfad(const QString &Pfad)
     Image1->setPictureFromURL(Pfad);
 }
 
+void frmPicView::SetzeBild(const QImage &Bild, const QString &Herkunft)
+{
+    Image1->setPicture(Bild, Herkunft);
+}
+
 void frmPicView::Form_Load()
 {
     SetzeZoomModus(QStringLiteral("Full"));

@@ -41,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -195,6 +196,8 @@ void scroll(benchmark::State &state)
             return;
         }
         alle = double(uhr.nsecsElapsed()) / 1e6;
+        std::fprintf(stderr, "scroll: first screen %.0f ms, all %d built %.0f ms, longest gap %.1f ms (%.1f ms processor)\n",
+                     ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs());
         herz.stop();
         luecke = herz.lueckeMs();
         lueckeCpu = herz.lueckeCpuMs();
@@ -242,7 +245,7 @@ void openView(benchmark::State &state)
 {
     programmOrdner();
     const QString ordner = grossOrdner();
-    double ms = 0, luecke = 0;
+    double ms = 0, luecke = 0, summe = 0, groessteLuecke = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto b = browserAuf(ordner);
@@ -274,6 +277,10 @@ void openView(benchmark::State &state)
         qApp->removeEventFilter(&erstes);
         ms = erstes.ms;
         luecke = herz.lueckeMs();
+        summe += ms;
+        groessteLuecke = std::max(groessteLuecke, luecke);
+        std::fprintf(stderr, "open: %.1f ms to the first frame with the picture, longest gap %.1f ms (%.1f ms processor)\n",
+                     ms, luecke, herz.lueckeCpuMs());
         state.PauseTiming();
         if (ms < 0) {
             state.SkipWithError("the view painted no picture");
@@ -282,8 +289,8 @@ void openView(benchmark::State &state)
         b.reset();
         state.ResumeTiming();
     }
-    state.counters["open_ms"] = ms;
-    state.counters["longest_gap_ms"] = luecke;
+    state.counters["open_ms"] = benchmark::Counter(summe, benchmark::Counter::kAvgIterations);
+    state.counters["longest_gap_ms"] = groessteLuecke;
 }
 BENCHMARK(openView)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -196,6 +196,8 @@ private:
     void ziehen();
 
     QString dateiPfad(int index) const;
+    // The size in pixels the full-screen view fills.
+    QSize vollbildBox() const;
 
     ThumbnailDienst *m_dienst = nullptr;
     Bildvorrat *m_vorrat = nullptr;

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -193,7 +194,7 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
     }
     if (taste == Qt::LeftButton) {
         // This press may begin a double click: the view's picture is decoded meanwhile.
-        m_vorrat->bereite(dateiPfad(d));
+        m_vorrat->bereite(dateiPfad(d), vollbildBox());
         thumbgitter::waehleMitLinks(File1, d, umschalt,
                                     FensterModus.toLower() == QLatin1String("albumvorlagen"));
         ZeigeAuswahlRahmen();
@@ -219,6 +220,13 @@ QString FrmBildviewer::dateiPfad(int index) const
     return File1.Path() + browserlayout::pfadTrenner(File1.Path()) + File1.List(index);
 }
 
+QSize FrmBildviewer::vollbildBox() const
+{
+    // The view is maximised on the browser's screen.
+    const QScreen *s = screen();
+    return s ? (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize() : QSize();
+}
+
 namespace {
 
 void meldeUnlesbar(const QString &Pfad, const QString &Fehler)
@@ -240,7 +248,7 @@ void FrmBildviewer::Picture2_DblClick()
     const QString naechste = d + 1 < File1.ListCount() ? dateiPfad(d + 1) : QString();
     // The press before began the decode; the view shows the picture once it is ready and
     // meanwhile stays responsive.
-    m_vorrat->bereite(pfad);
+    m_vorrat->bereite(pfad, vollbildBox());
     if (const auto e = m_vorrat->ergebnis(pfad); e && e->bild.isNull()) {
         meldeUnlesbar(pfad, e->fehler);
         return;
@@ -261,7 +269,7 @@ void FrmBildviewer::Picture2_DblClick()
         v.SetzeBild(e->bild, pfad);
         // The next file of the list, ready for the next opening.
         if (!naechste.isEmpty())
-            m_vorrat->bereite(naechste);
+            m_vorrat->bereite(naechste, vollbildBox());
     };
     connect(m_vorrat, &Bildvorrat::fertig, &v, [&](const QString &p) {
         if (p == pfad)

@@ -133,3 +133,33 @@ TEST_F(BildvorratTest, DamagedOrMissingFileGivesNoPictureAndAReason)
             EXPECT_EQ(e->bild.size(), QSize(400, 300)) << qPrintable(f);
     }
 }
+
+TEST(FuellendeGroesse, CoversTheBoxAtTheFillingZoom)
+{
+    struct Fall {
+        QSize bild, box, erwartet;
+    } const faelle[] = {
+        {{6000, 4000}, {1600, 1000}, {1600, 1067}}, // the width decides
+        {{4000, 6000}, {1600, 1000}, {1600, 2400}}, // upright: still the width
+        {{6000, 1000}, {1600, 1000}, {6000, 1000}}, // a strip already as high as the box
+        {{800, 600}, {1600, 1000}, {800, 600}},     // smaller than the box
+        {{6000, 4000}, {}, {6000, 4000}},           // no box: full size
+    };
+    for (const Fall &f : faelle)
+        EXPECT_EQ(fuellendeGroesse(f.bild, f.box), f.erwartet) << f.bild.width() << "x" << f.bild.height();
+}
+
+TEST_F(BildvorratTest, LargeJpegDecodedReducedButStillCoveringTheBox)
+{
+    const QString a = jpeg(QStringLiteral("gross.jpg"), 1600, 1200, Bgr{20, 120, 220});
+    Bildvorrat v;
+    v.bereite(a, QSize(400, 200));
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    // Filling 400 x 200 needs 400 x 300: a quarter of each side.
+    EXPECT_EQ(v.ergebnis(a)->bild.size(), QSize(400, 300));
+    // Another box is another decode; no box, the full picture.
+    v.bereite(a);
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    EXPECT_EQ(v.ergebnis(a)->bild.size(), QSize(1600, 1200));
+    EXPECT_EQ(v.gestarteteDekodierungen(), 2);
+}

@@ -1,6 +1,8 @@
 #include "browser/core/decoded_pictures.h"
 
+#include "browser/core/thumbnail_cache.h"
 #include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +11,18 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+
+QSize fuellendeGroesse(QSize Bild, QSize Box)
+{
+    if (Bild.isEmpty() || Box.isEmpty())
+        return Bild;
+    const double f = std::max(double(Box.width()) / Bild.width(), double(Box.height()) / Bild.height());
+    if (f >= 1)
+        return Bild;
+    return QSize(std::min(Bild.width(), int(std::ceil(Bild.width() * f))),
+                 std::min(Bild.height(), int(std::ceil(Bild.height() * f))));
+}
 
 Bildvorrat::Bildvorrat(QObject *parent) : QObject(parent)
 {
@@ -38,7 +52,7 @@ int Bildvorrat::gehalteneBilder() const
                              [](const Platz &p) { return p.fertig && !p.ergebnis.bild.isNull(); }));
 }
 
-void Bildvorrat::bereite(const QString &Pfad)
+void Bildvorrat::bereite(const QString &Pfad, QSize Box)
 {
     if (Pfad.isEmpty())
         return;
@@ -49,7 +63,7 @@ void Bildvorrat::bereite(const QString &Pfad)
     if (it != m_plaetze.end()) {
         Platz p = std::move(*it);
         m_plaetze.erase(it);
-        if (p.groesse == groesse && p.geaendert == geaendert) {
+        if (p.groesse == groesse && p.geaendert == geaendert && p.box == Box) {
             m_plaetze.push_back(std::move(p));
             return;
         }
@@ -60,14 +74,24 @@ void Bildvorrat::bereite(const QString &Pfad)
     p.pfad = Pfad;
     p.groesse = groesse;
     p.geaendert = geaendert;
+    p.box = Box;
     p.nummer = m_naechste++;
     const quint64 nummer = p.nummer;
     m_plaetze.push_back(std::move(p));
     ++m_gestartet;
-    m_pool.start([this, Pfad, nummer] {
+    m_pool.start([this, Pfad, Box, nummer] {
         Ergebnis e;
         cDIBSection dib;
-        if (ladeBildFuerHintergrund(dib, Pfad, &e.fehler))
+        bool ok = false;
+        if (istJpegName(Pfad) && !Box.isEmpty()) {
+            const JpegScaleChooser waehle = [Box](QSize s) { return fuellendeGroesse(s, Box); };
+            ok = decodeJpegFileScaled(Pfad, dib, waehle, nullptr, &e.fehler);
+        }
+        if (!ok) {
+            e.fehler.clear();
+            ok = ladeBildFuerHintergrund(dib, Pfad, &e.fehler);
+        }
+        if (ok)
             e.bild = dib.pictureTo();
         if (e.bild.isNull() && e.fehler.isEmpty())
             e.fehler = QStringLiteral("no picture");

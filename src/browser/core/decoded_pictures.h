@@ -4,6 +4,10 @@
 // begin a double click on it, and for the next file of the list while the view shows one; the
 // view then takes the picture that is ready, or gets it the moment it is.
 //
+// A JPEG is decoded reduced by the codec's DCT scaling when the box the view fills (the screen)
+// is far smaller than the picture: to the least size that still covers the box at the zoom
+// that fills it, so every screen pixel keeps at least one picture pixel.
+//
 // At most two files are kept, decoded or being decoded; asking for a third drops the one used
 // least recently (a decode still running for it finishes unseen). A kept file is decoded anew
 // when its size or modification time changed meanwhile.
@@ -11,11 +15,16 @@
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QThreadPool>
 
 #include <deque>
 #include <optional>
+
+// The size a picture of size Bild takes when scaled to fill Box (its own size when it fills the
+// box already or either is empty); the least size a reduced decode must give.
+QSize fuellendeGroesse(QSize Bild, QSize Box);
 
 class Bildvorrat : public QObject {
     Q_OBJECT
@@ -31,9 +40,9 @@ public:
     // Drops what is waiting and waits for the decodes running.
     ~Bildvorrat() override;
 
-    // Starts decoding the file off the window thread unless it is kept already; marks it the
-    // file used last.
-    void bereite(const QString &Pfad);
+    // Starts decoding the file off the window thread unless it is kept already for the same
+    // box; marks it the file used last. An empty box decodes every picture at its full size.
+    void bereite(const QString &Pfad, QSize Box = QSize());
     // The decoded picture of a kept file, once it is ready (marks it used last).
     std::optional<Ergebnis> ergebnis(const QString &Pfad);
     // Whether the file is kept (ready or being decoded).
@@ -57,6 +66,7 @@ private:
         QString pfad;
         qint64 groesse = -1;
         QDateTime geaendert;
+        QSize box;
         quint64 nummer = 0;
         bool fertig = false;
         Ergebnis ergebnis;

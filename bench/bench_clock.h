@@ -1,7 +1,11 @@
 #pragma once
 // The clocks the event-loop benchmarks read besides the wall clock.
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <algorithm>
 
 #include <ctime>
 
@@ -15,5 +19,42 @@ inline qint64 threadCpuNs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+
+// The longest time between two beats of a timer (10 ms unless told), by the wall clock and by
+// the window thread's processor time: how long the event loop did not come round.
+class Herzschlag {
+public:
+    explicit Herzschlag(int intervallMs = 10)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(intervallMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { schlag(); });
+    }
+    void start()
+    {
+        m_uhr.start();
+        m_letzter = 0;
+        m_letzterCpu = threadCpuNs();
+        m_luecke = m_lueckeCpu = 0;
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double lueckeMs() const { return double(m_luecke) / 1e6; }
+    double lueckeCpuMs() const { return double(m_lueckeCpu) / 1e6; }
+
+private:
+    void schlag()
+    {
+        const qint64 jetzt = m_uhr.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        m_luecke = std::max(m_luecke, jetzt - m_letzter);
+        m_lueckeCpu = std::max(m_lueckeCpu, cpu - m_letzterCpu);
+        m_letzter = jetzt;
+        m_letzterCpu = cpu;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_uhr;
+    qint64 m_letzter = 0, m_letzterCpu = 0, m_luecke = 0, m_lueckeCpu = 0;
+};
 
 } // namespace benchclock

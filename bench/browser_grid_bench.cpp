@@ -91,42 +91,6 @@ const QString &grossOrdner()
     return ordner;
 }
 
-// The longest time between two beats of a 10 ms timer, by the wall clock and by the window
-// thread's processor time.
-class Herzschlag {
-public:
-    Herzschlag()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { schlag(); });
-    }
-    void start()
-    {
-        m_uhr.start();
-        m_letzter = 0;
-        m_letzterCpu = benchclock::threadCpuNs();
-        m_luecke = m_lueckeCpu = 0;
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    double lueckeMs() const { return double(m_luecke) / 1e6; }
-    double lueckeCpuMs() const { return double(m_lueckeCpu) / 1e6; }
-
-private:
-    void schlag()
-    {
-        const qint64 jetzt = m_uhr.nsecsElapsed();
-        const qint64 cpu = benchclock::threadCpuNs();
-        m_luecke = std::max(m_luecke, jetzt - m_letzter);
-        m_lueckeCpu = std::max(m_lueckeCpu, cpu - m_letzterCpu);
-        m_letzter = jetzt;
-        m_letzterCpu = cpu;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_uhr;
-    qint64 m_letzter = 0, m_letzterCpu = 0, m_luecke = 0, m_lueckeCpu = 0;
-};
-
 std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner)
 {
     Optionen.BildOrdner = ordner;
@@ -160,7 +124,7 @@ void scroll(benchmark::State &state)
     int gebaut = 0;
     for (auto _ : state) {
         loescheThumbnails(thumbOrdnerFuer(ordner));
-        Herzschlag herz;
+        benchclock::Herzschlag herz;
         auto b = browserAuf(ordner);
         ThumbnailDienst *dienst = b->thumbnailDienst();
         QSet<QString> offen;
@@ -256,7 +220,7 @@ void openView(benchmark::State &state)
             return;
         }
         state.ResumeTiming();
-        Herzschlag herz;
+        benchclock::Herzschlag herz;
         ErstesBild erstes;
         QElapsedTimer uhr;
         erstes.uhr = &uhr;

@@ -254,7 +254,7 @@ void FrmBildviewer::Picture2_DblClick()
         return;
     }
     frmPicView v(this);
-    bool gezeigt = false;
+    bool gezeigt = false, unlesbar = false;
     QString fehler;
     const auto zeige = [&] {
         const auto e = m_vorrat->ergebnis(pfad);
@@ -262,6 +262,7 @@ void FrmBildviewer::Picture2_DblClick()
             return;
         gezeigt = true;
         if (e->bild.isNull()) {
+            unlesbar = true;
             fehler = e->fehler;
             v.reject();
             return;
@@ -278,7 +279,7 @@ void FrmBildviewer::Picture2_DblClick()
     zeige();
     v.setWindowState(Qt::WindowMaximized);
     v.exec();
-    if (gezeigt && !fehler.isNull())
+    if (unlesbar)
         meldeUnlesbar(pfad, fehler);
     AktivierungUeberspringen = true;
 }

@@ -9,6 +9,8 @@
 
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace benchclock {
 
 // The processor time this thread has spent, in nanoseconds: on a busy machine the wall clock
@@ -18,6 +20,19 @@ inline qint64 threadCpuNs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// How often this thread has left the processor so far: of its own accord (waiting for a file,
+// a lock, the next event) and because it was put aside for another thread.
+struct Wechsel {
+    long freiwillig = 0;
+    long verdraengt = 0;
+};
+inline Wechsel threadWechsel()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return {r.ru_nvcsw, r.ru_nivcsw};
 }
 
 // The longest time between two beats of a timer (10 ms unless told), by the wall clock and by
@@ -35,18 +50,27 @@ public:
         m_uhr.start();
         m_letzter = 0;
         m_letzterCpu = threadCpuNs();
+        m_letzterWechsel = threadWechsel();
         m_luecke = m_lueckeCpu = 0;
+        m_wechselInLuecke = {};
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double lueckeMs() const { return double(m_luecke) / 1e6; }
     double lueckeCpuMs() const { return double(m_lueckeCpu) / 1e6; }
+    // Within the longest gap: how often the thread waited of its own accord and how often it
+    // was put aside (a busy machine shows as the latter).
+    Wechsel wechselInLuecke() const { return m_wechselInLuecke; }
 
 private:
     void schlag()
     {
         const qint64 jetzt = m_uhr.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
+        const Wechsel w = threadWechsel();
+        if (jetzt - m_letzter > m_luecke)
+            m_wechselInLuecke = {w.freiwillig - m_letzterWechsel.freiwillig, w.verdraengt - m_letzterWechsel.verdraengt};
+        m_letzterWechsel = w;
         m_luecke = std::max(m_luecke, jetzt - m_letzter);
         m_lueckeCpu = std::max(m_lueckeCpu, cpu - m_letzterCpu);
         m_letzter = jetzt;
@@ -55,6 +79,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_uhr;
     qint64 m_letzter = 0, m_letzterCpu = 0, m_luecke = 0, m_lueckeCpu = 0;
+    Wechsel m_letzterWechsel, m_wechselInLuecke;
 };
 
 } // namespace benchclock

@@ -160,8 +160,11 @@ void scroll(benchmark::State &state)
             return;
         }
         alle = double(uhr.nsecsElapsed()) / 1e6;
-        std::fprintf(stderr, "scroll: first screen %.0f ms, all %d built %.0f ms, longest gap %.1f ms (%.1f ms processor)\n",
-                     ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs());
+        std::fprintf(stderr,
+                     "scroll: first screen %.0f ms, all %d built %.0f ms, longest gap %.1f ms (%.1f ms processor; "
+                     "in it the window thread waited %ld times and was put aside %ld times)\n",
+                     ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs(), herz.wechselInLuecke().freiwillig,
+                     herz.wechselInLuecke().verdraengt);
         herz.stop();
         luecke = herz.lueckeMs();
         lueckeCpu = herz.lueckeCpuMs();

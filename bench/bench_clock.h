@@ -1,9 +1,15 @@
 #pragma once
 // The clocks the event-loop benchmarks read besides the wall clock.
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace benchclock {
 
@@ -15,5 +21,65 @@ inline qint64 threadCpuNs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+
+// How often this thread has left the processor so far: of its own accord (waiting for a file,
+// a lock, the next event) and because it was put aside for another thread.
+struct Wechsel {
+    long freiwillig = 0;
+    long verdraengt = 0;
+};
+inline Wechsel threadWechsel()
+{
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    return {r.ru_nvcsw, r.ru_nivcsw};
+}
+
+// The longest time between two beats of a timer (10 ms unless told), by the wall clock and by
+// the window thread's processor time: how long the event loop did not come round.
+class Herzschlag {
+public:
+    explicit Herzschlag(int intervallMs = 10)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(intervallMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { schlag(); });
+    }
+    void start()
+    {
+        m_uhr.start();
+        m_letzter = 0;
+        m_letzterCpu = threadCpuNs();
+        m_letzterWechsel = threadWechsel();
+        m_luecke = m_lueckeCpu = 0;
+        m_wechselInLuecke = {};
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double lueckeMs() const { return double(m_luecke) / 1e6; }
+    double lueckeCpuMs() const { return double(m_lueckeCpu) / 1e6; }
+    // Within the longest gap: how often the thread waited of its own accord and how often it
+    // was put aside (a busy machine shows as the latter).
+    Wechsel wechselInLuecke() const { return m_wechselInLuecke; }
+
+private:
+    void schlag()
+    {
+        const qint64 jetzt = m_uhr.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        const Wechsel w = threadWechsel();
+        if (jetzt - m_letzter > m_luecke)
+            m_wechselInLuecke = {w.freiwillig - m_letzterWechsel.freiwillig, w.verdraengt - m_letzterWechsel.verdraengt};
+        m_letzterWechsel = w;
+        m_luecke = std::max(m_luecke, jetzt - m_letzter);
+        m_lueckeCpu = std::max(m_lueckeCpu, cpu - m_letzterCpu);
+        m_letzter = jetzt;
+        m_letzterCpu = cpu;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_uhr;
+    qint64 m_letzter = 0, m_letzterCpu = 0, m_luecke = 0, m_lueckeCpu = 0;
+    Wechsel m_letzterWechsel, m_wechselInLuecke;
+};
 
 } // namespace benchclock

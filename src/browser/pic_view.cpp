@@ -2,7 +2,9 @@
 
 #include "elements/panorama_viewer.h"
 
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -14,6 +16,10 @@ frmPicView::frmPicView(QWidget *parent)
     setObjectName(QStringLiteral("frmPicView"));
     setWindowTitle(QStringLiteral("MirvoMirvo  Vollbild"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // The screen's whole working area from the start: a maximised state that no window
+    // manager carries out would otherwise leave the small default size of an empty dialog.
+    if (const QScreen *s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
     Image1 = new Orbik(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     // One picture, played: dragging pans it.
@@ -41,6 +47,11 @@ QString frmPicView::Bildpfad() const
 void frmPicView::SetzeBildpfad(const QString &Pfad)
 {
     Image1->setPictureFromURL(Pfad);
+}
+
+void frmPicView::SetzeBild(const QImage &Bild, const QString &Herkunft)
+{
+    Image1->setPicture(Bild, Herkunft);
 }
 
 void frmPicView::Form_Load()

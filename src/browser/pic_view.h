@@ -3,6 +3,7 @@
 // Image1 fills it and shows one picture, zoomable and pannable.
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 
 class Orbik;
@@ -22,6 +23,8 @@ public:
     void SetzeZoomModus(const QString &Zoom);
     QString Bildpfad() const;
     void SetzeBildpfad(const QString &Pfad);
+    // The viewer's picture, decoded already from the file Herkunft (which it then does not read).
+    void SetzeBild(const QImage &Bild, const QString &Herkunft);
 
     // Loading: the zoom mode "Full", VollbildDatei as the picture (when there is one), then the
     // zoom mode "Min".

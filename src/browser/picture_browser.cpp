@@ -7,6 +7,7 @@
 #include "browser/browser_popup_menu.h"
 #include "browser/core/browser_file_types.h"
 #include "browser/core/browser_layout.h"
+#include "browser/core/decoded_pictures.h"
 #include "browser/core/thumb_grid.h"
 #include "browser/core/thumbnail_dienst.h"
 #include "browser/thumb_grid_widget.h"
@@ -192,6 +193,7 @@ void FrmBildviewer::baueSteuerelemente()
     Picture2->beiZiehen = [this] { ziehen(); };
     Picture2->beiDoppelklick = [this](QMouseEvent *) { Picture2_DblClick(); };
     m_dienst = new ThumbnailDienst(this);
+    m_vorrat = new Bildvorrat(this);
     connect(m_dienst, &ThumbnailDienst::thumbnailFertig, this, &FrmBildviewer::thumbnailFertig);
     Picture2->setFocusPolicy(Qt::StrongFocus);
 

@@ -30,6 +30,7 @@ class QToolBar;
 class QWindow;
 class GitterFlaeche;
 class ThumbnailDienst;
+class Bildvorrat;
 class QMouseEvent;
 class QMimeData;
 
@@ -176,6 +177,9 @@ public:
 
     // The thumbnails of the folder shown, built off the window thread.
     ThumbnailDienst *thumbnailDienst() const { return m_dienst; }
+    // The pictures the full-screen view shows, decoded off the window thread: a left press on
+    // a file starts its decode, and while the view shows a file the next one is decoded ahead.
+    Bildvorrat *bildvorrat() const { return m_vorrat; }
     // The mouse on the grid.
     void Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int px, int py);
     void Picture2_MouseUp(Qt::MouseButton taste);
@@ -212,7 +216,12 @@ private:
     void thumbnailFertig(const QString &Datei, const QImage &bild);
     void ziehen();
 
+    QString dateiPfad(int index) const;
+    // The size in pixels the full-screen view fills.
+    QSize vollbildBox() const;
+
     ThumbnailDienst *m_dienst = nullptr;
+    Bildvorrat *m_vorrat = nullptr;
     bool m_popupBeimDruck = false;
     bool m_auswahlfenster = false;
     QString m_dirPfad;

@@ -7,7 +7,9 @@
 #include "browser/browser_popup_menu.h"
 
 #include "base/program_options.h"
+#include "base/meldung.h"
 #include "browser/core/browser_layout.h"
+#include "browser/core/decoded_pictures.h"
 #include "browser/pic_view.h"
 #include "browser/core/thumb_grid.h"
 #include "browser/core/thumbnail_cache.h"
@@ -20,6 +22,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
@@ -192,6 +195,8 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
         return;
     }
     if (taste == Qt::LeftButton) {
+        // This press may begin a double click: the view's picture is decoded meanwhile.
+        m_vorrat->bereite(dateiPfad(d), vollbildBox());
         thumbgitter::waehleMitLinks(File1, d, umschalt,
                                     FensterModus.toLower() == QLatin1String("albumvorlagen"));
         ZeigeAuswahlRahmen();
@@ -212,6 +217,28 @@ void FrmBildviewer::Picture2_MouseUp(Qt::MouseButton taste)
     zeigePopup();
 }
 
+QString FrmBildviewer::dateiPfad(int index) const
+{
+    return File1.Path() + browserlayout::pfadTrenner(File1.Path()) + File1.List(index);
+}
+
+QSize FrmBildviewer::vollbildBox() const
+{
+    // The view is maximised on the browser's screen.
+    const QScreen *s = screen();
+    return s ? (QSizeF(s->geometry().size()) * s->devicePixelRatio()).toSize() : QSize();
+}
+
+namespace {
+
+void meldeUnlesbar(const QString &Pfad, const QString &Fehler)
+{
+    Meldung(QStringLiteral("Datei kann nicht gelesen werden: ") + Pfad + QChar(13) + Fehler,
+            meldung::NurOk | meldung::Ausruf);
+}
+
+} // namespace
+
 void FrmBildviewer::Picture2_DblClick()
 {
     const int d = thumbgitter::trefferTest(masseVon(*this), MausX, MausY, VScroll1->value(), File1.ListCount());
@@ -219,10 +246,43 @@ void FrmBildviewer::Picture2_DblClick()
         return;
     Optionen.BildOrdner = File1.Path();
     VollbildDatei.clear();
+    const QString pfad = dateiPfad(d);
+    const QString naechste = d + 1 < File1.ListCount() ? dateiPfad(d + 1) : QString();
+    // The press before began the decode; the view shows the picture once it is ready and
+    // meanwhile stays responsive.
+    m_vorrat->bereite(pfad, vollbildBox());
+    if (const auto e = m_vorrat->ergebnis(pfad); e && e->bild.isNull()) {
+        meldeUnlesbar(pfad, e->fehler);
+        return;
+    }
     frmPicView v(this);
-    v.SetzeBildpfad(File1.Path() + browserlayout::pfadTrenner(File1.Path()) + File1.List(d));
+    bool gezeigt = false, unlesbar = false;
+    QString fehler;
+    const auto zeige = [&] {
+        const auto e = m_vorrat->ergebnis(pfad);
+        if (!e || gezeigt)
+            return;
+        gezeigt = true;
+        if (e->bild.isNull()) {
+            unlesbar = true;
+            fehler = e->fehler;
+            v.reject();
+            return;
+        }
+        v.SetzeBild(e->bild, pfad);
+        // The next file of the list, ready for the next opening.
+        if (!naechste.isEmpty())
+            m_vorrat->bereite(naechste, vollbildBox());
+    };
+    connect(m_vorrat, &Bildvorrat::fertig, &v, [&](const QString &p) {
+        if (p == pfad)
+            zeige();
+    });
+    zeige();
     v.setWindowState(Qt::WindowMaximized);
     v.exec();
+    if (unlesbar)
+        meldeUnlesbar(pfad, fehler);
     AktivierungUeberspringen = true;
 }
 

@@ -134,6 +134,18 @@ QImage Orbik::Picture()
     return gezeigtesBild();
 }
 
+void Orbik::setPicture(const QImage &Bild, const QString &Herkunft)
+{
+    setPictureFromURL(Herkunft);
+    zeigeBild(URL_Index());
+    // The load the path change planned finds the picture there and reads nothing.
+    m_geladen = true;
+    m_geladenAus = bild(gezeigt()).PictureFromURL;
+    m_bild = Bild;
+    m_ansichtGueltig = false;
+    update();
+}
+
 void Orbik::setzeAnsichtZurueck()
 {
     const QImage &b = gezeigtesBild();

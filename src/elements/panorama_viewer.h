@@ -47,6 +47,11 @@ public:
     void Move(int Left, int Top, int Width, int Height);
     // The picture the control shows (null when it shows none).
     QImage Picture();
+    // Shows a picture decoded already, as the current picture (URL_Index) and the one shown:
+    // its path becomes Herkunft (may be empty) and the viewer does not read that file itself.
+    void setPicture(const QImage &Bild, const QString &Herkunft = QString());
+    // Whether the shown picture is there to paint (read already or given), without reading it.
+    bool bildBereit() const { return bildGeladen() && !m_bild.isNull(); }
     // The view of the shown picture at present.
     orbik::Ansicht ansicht() const { return m_ansicht; }
 

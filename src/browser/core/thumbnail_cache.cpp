@@ -53,12 +53,6 @@ QString sechsStellen(qint64 v)
     return QStringLiteral("%1").arg(v % 1000000, 6, 10, QLatin1Char('0'));
 }
 
-bool istJpegName(const QString &name)
-{
-    const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
-}
-
 // A drawn stand-in picture: a frame on a dark ground with a figure of its own.
 cDIBSection zeichneSymbol(QColor grund, const std::function<void(QPainter &)> &figur)
 {
@@ -78,6 +72,12 @@ cDIBSection zeichneSymbol(QColor grund, const std::function<void(QPainter &)> &f
 }
 
 } // namespace
+
+bool istJpegName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
+}
 
 QSize thumbGroesse(int GroessenModus)
 {

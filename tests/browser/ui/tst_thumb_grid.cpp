@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "browser/core/browser_options.h"
+#include "browser/core/decoded_pictures.h"
 #include "browser/core/thumbnail_cache.h"
 #include "browser/core/thumbnail_dienst.h"
 #include "browser/browser_popup_menu.h"
@@ -19,9 +20,12 @@
 #include "common/window_test_state.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_cache.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QUrl>
 #include <QPlainTextEdit>
@@ -300,34 +304,153 @@ private Q_SLOTS:
 
     void doubleClickOpensTheFullScreenView()
     {
-        const QString ordner = ordnerMit(QStringLiteral("vollbild"), 3, [](int) { return QColor(Qt::gray); });
+        const QColor farben[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
+        const QString ordner = ordnerMit(QStringLiteral("vollbild"), 3, [&](int i) { return farben[i]; }, QSize(320, 240));
         auto b = browserAuf(ordner);
         QVERIFY(b);
+        Bildvorrat &vorrat = *b->bildvorrat();
+        const QString datei1 = ordner + QStringLiteral("/bild01.jpg"), datei2 = ordner + QStringLiteral("/bild02.jpg");
         VollbildDatei = QStringLiteral("/alt.jpg");
         b->AktivierungUeberspringen = false;
+        const int gelesenVorher = pictureCache().decodeCount();
+
+        // The press that begins the double click starts the decode.
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QVERIFY(vorrat.haelt(datei1));
         bool gesehen = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gesehen = true;
             QCOMPARE(v->windowTitle(), QStringLiteral("MirvoMirvo  Vollbild"));
             QVERIFY(VollbildDatei.isEmpty());
-            QCOMPARE(v->Bildpfad(), ordner + QStringLiteral("/bild01.jpg"));
+            // The viewer shows the picture decoded off the window thread as soon as it is ready.
+            QTRY_VERIFY(!v->Image1->Picture().isNull());
+            QCOMPARE(v->Image1->Picture().size(), QSize(320, 240));
+            QCOMPARE(v->Bildpfad(), datei1);
+            const QImage gemalt = v->Image1->grab().toImage();
+            QVERIFY(aehnlich(gemalt.pixel(gemalt.width() / 2, gemalt.height() / 2), farben[1]));
+            // Meanwhile the next file of the list is decoded ahead.
+            QVERIFY(vorrat.haelt(datei2));
+            QVERIFY(vorrat.warteAuf(datei2, 10000));
+            QVERIFY(vorrat.gehalten() <= Bildvorrat::kPlaetze);
             QVERIFY(v->Image1->isVisible());
             QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
             v->resize(v->width() / 2, v->height() / 2);
             QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
             QTest::keyClick(v, Qt::Key_Escape);
         });
-        // The platform sends the first press and release before the double click.
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         QVERIFY(gesehen);
         QVERIFY(b->AktivierungUeberspringen);
+        // The viewer never read a file itself.
+        QCOMPARE(pictureCache().decodeCount(), gelesenVorher);
+
+        // The next file opens at once: its picture is there when the view loads.
+        const int dekodiert = vorrat.gestarteteDekodierungen();
+        gesehen = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gesehen = true;
+            QVERIFY(!v->Image1->Picture().isNull());
+            QVERIFY(aehnlich(v->Image1->Picture().pixel(10, 10), farben[2]));
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));
+        QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));
+        QVERIFY(gesehen);
+        QCOMPARE(vorrat.gestarteteDekodierungen(), dekodiert);
+        QCOMPARE(pictureCache().decodeCount(), gelesenVorher);
 
         // Beyond the last file nothing opens.
         b->AktivierungUeberspringen = false;
         QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
         QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
         QVERIFY(!b->AktivierungUeberspringen);
+    }
+
+    void damagedPictureGivesAMessageNotAView()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("kaputt"), 1, [](int) { return QColor(Qt::gray); }, QSize(640, 480));
+        QVERIFY(!ordner.isEmpty());
+        QFile ganz(ordner + QStringLiteral("/bild00.jpg"));
+        QVERIFY(ganz.open(QIODevice::ReadOnly));
+        const QByteArray daten = ganz.readAll();
+        ganz.close();
+        // A JPEG cut after its header, and one whose header claims a huge picture.
+        QByteArray riesig = daten.left(400);
+        const int sof = riesig.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(sof > 0);
+        riesig[sof + 5] = char(0xFF);
+        riesig[sof + 6] = char(0xFF);
+        riesig[sof + 7] = char(0xFF);
+        riesig[sof + 8] = char(0xFF);
+        const QByteArray kaputte[] = {daten.left(300), riesig};
+        for (int i = 0; i < 2; ++i) {
+            QFile f(ordner + QStringLiteral("/k%1.jpg").arg(i));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kaputte[i]);
+        }
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QCOMPARE(b->File1.ListCount(), 3);
+        // A view opened before the decode failed closes itself; never wait for long.
+        QTimer wache;
+        connect(&wache, &QTimer::timeout, [] {
+            if (QWidget *m = QApplication::activeModalWidget())
+                m->close();
+        });
+        wache.start(5000);
+        for (int i = 1; i <= 2; ++i) {
+            for (bool abwarten : {true, false}) {
+                m_meldungen.meldungen.clear();
+                const QPoint ort(i * 100 + 50, 50);
+                QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, ort);
+                const QString pfad = ordner + QStringLiteral("/k%1.jpg").arg(i - 1);
+                if (abwarten)
+                    QVERIFY(b->bildvorrat()->warteAuf(pfad, 10000));
+                else {
+                    // Pushed out again: the double click finds it still decoding.
+                    b->bildvorrat()->bereite(ordner + QStringLiteral("/bild00.jpg"));
+                    b->bildvorrat()->bereite(ordner + QStringLiteral("/k%1.jpg").arg(2 - i));
+                    QVERIFY(!b->bildvorrat()->haelt(pfad));
+                }
+                QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, ort);
+                QCOMPARE(int(m_meldungen.meldungen.size()), 1);
+                QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht gelesen werden: ") + pfad));
+                QVERIFY(!QApplication::activeModalWidget());
+            }
+        }
+    }
+
+    void longNameClippedBeforeTheCellEdge()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("namen"), 0, [](int) { return QColor(Qt::gray); });
+        QVERIFY(QDir().mkpath(ordner));
+        // 25 characters, of which 20 are printed: wider than the cell.
+        const QString lang = QStringLiteral("WWWWWWWWWWWWWWWWWWWWW.jpg");
+        QCOMPARE(lang.size(), 25);
+        QVERIFY(schreibeBild(ordner + QLatin1Char('/') + lang, QSize(80, 60), Qt::gray));
+        QVERIFY(schreibeBild(ordner + QStringLiteral("/x.jpg"), QSize(80, 60), Qt::gray));
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QCOMPARE(b->File1.List(0), lang);
+        QCOMPARE(b->ZellenBreite, 100);
+        b->ZeigeBilder();
+        const int W = b->ZellenBreite, H = b->ZellenHoehe;
+        const QRgb grau = qRgb(0xC0, 0xC0, 0xC0);
+        auto tinte = [&](int x0, int x1) {
+            int n = 0;
+            for (int y = H - 20; y < H - 5; ++y)
+                for (int x = x0; x < x1; ++x)
+                    n += px(*b, x, y) != grau && x != W - 5 ? 1 : 0;
+            return n;
+        };
+        // The name runs up to the clip...
+        QVERIFY(tinte(W - 16, W - 10) > 0);
+        // ...and from 10 pixels before the edge to the raised frame's line only background.
+        for (int y = H - 20; y < H - 5; ++y)
+            for (int x = W - 10; x < W - 5; ++x)
+                QCOMPARE(px(*b, x, y), grau);
+        // The short name of the cell to the right is printed whole, at its own place.
+        QVERIFY(tinte(W + 10, W + 20) > 0);
     }
 };
 

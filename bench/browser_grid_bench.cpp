@@ -1,0 +1,264 @@
+// The picture browser over the benchmark folder of large photographs (bench_folder.h), shown
+// offscreen with an empty thumbnail cache, with a heartbeat timer every 10 ms that measures the
+// longest time the event loop did not come round (the goal: no stall over 50 ms):
+//  - scroll: the browser opened on the folder; once the first screen's thumbnails are all
+//    painted the grid is scrolled through, a page every 100 ms, then back to the top, while
+//    the thumbnails of every file are built. Counters: first_screen_ms (from showing the window
+//    to the last thumbnail of the first screen painted), all_built_ms, longest_gap_ms,
+//    longest_gap_cpu_ms, built.
+//  - openView: a 6000 x 4000 JPEG double clicked as the platform delivers it (press, release,
+//    press 250 ms later with the double click) in a browser whose thumbnails are built. Counter:
+//    open_ms, from the second press to the end of the view's first frame that paints the
+//    picture; longest_gap_ms while the view opens.
+//
+// The folder: MM_BENCH_FOLDER when set (made by `mm_bench_thumbnails make`), else a folder of
+// MM_BENCH_COUNT (default 1000) files of 20 distinct pictures made in a temporary folder.
+// The program folder (and with it the cache) is a temporary one.
+
+#include "bench_clock.h"
+#include "bench_folder.h"
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/core/browser_options.h"
+#include "browser/core/decoded_pictures.h"
+#include "browser/core/thumbnail_cache.h"
+#include "browser/core/thumbnail_dienst.h"
+#include "browser/pic_view.h"
+#include "browser/picture_browser.h"
+#include "elements/panorama_viewer.h"
+#include "platform/app_paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QTemporaryDir &arbeitsOrdner()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void programmOrdner()
+{
+    static const bool fertig = [] {
+        qputenv("MIRVOMIRVO_HOME", QFile::encodeName(arbeitsOrdner().filePath(QStringLiteral("home"))));
+        QDir().mkpath(arbeitsOrdner().filePath(QStringLiteral("home")));
+        AppPfad = apppaths::programFolder();
+        return true;
+    }();
+    (void)fertig;
+}
+
+const QString &fotoOrdner()
+{
+    static const QString ordner = [] {
+        const QString gegeben = qEnvironmentVariable("MM_BENCH_FOLDER");
+        if (!gegeben.isEmpty())
+            return QDir::cleanPath(gegeben);
+        const QString o = arbeitsOrdner().filePath(QStringLiteral("fotos"));
+        const int anzahl = qEnvironmentVariableIsSet("MM_BENCH_COUNT") ? qEnvironmentVariableIntValue("MM_BENCH_COUNT")
+                                                                         : 1000;
+        if (benchordner::make(o, anzahl, 20) != 0)
+            std::abort();
+        return o;
+    }();
+    return ordner;
+}
+
+// Two 6000 x 4000 photographs of their own: the one opened and the next of the list.
+const QString &grossOrdner()
+{
+    static const QString ordner = [] {
+        const QString o = arbeitsOrdner().filePath(QStringLiteral("gross"));
+        if (benchordner::make(o, 2, 2) != 0)
+            std::abort();
+        return o;
+    }();
+    return ordner;
+}
+
+std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner)
+{
+    Optionen.BildOrdner = ordner;
+    Optionen.ExplorerModus = QStringLiteral("normal");
+    auto b = std::make_unique<FrmBildviewer>();
+    b->resize(1200, 900);
+    return b;
+}
+
+// Handles events until bereit() holds, at most ms milliseconds.
+template <class F>
+bool warte(F bereit, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!bereit()) {
+        if (t.elapsed() > ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void scroll(benchmark::State &state)
+{
+    programmOrdner();
+    const QString ordner = fotoOrdner();
+    double ersterSchirm = 0, alle = 0, luecke = 0, lueckeCpu = 0;
+    int gebaut = 0;
+    for (auto _ : state) {
+        loescheThumbnails(thumbOrdnerFuer(ordner));
+        benchclock::Herzschlag herz;
+        auto b = browserAuf(ordner);
+        ThumbnailDienst *dienst = b->thumbnailDienst();
+        QSet<QString> offen;
+        gebaut = 0;
+        QObject::connect(dienst, &ThumbnailDienst::thumbnailFertig, b.get(), [&](const QString &datei) {
+            ++gebaut;
+            offen.remove(datei);
+        });
+        QElapsedTimer uhr;
+        herz.start();
+        uhr.start();
+        b->show();
+        const int erster = std::min(b->File1.ListCount(), b->Spalten * b->Zeilen);
+        for (int i = 0; i < erster; ++i)
+            if (!dienst->istAktuell(b->File1.List(i)))
+                offen.insert(b->File1.List(i));
+        // Built before the set was taken (the window drew while it was shown).
+        if (!warte([&] { return offen.isEmpty(); }, 600000)) {
+            state.SkipWithError("first screen not complete");
+            return;
+        }
+        ersterSchirm = double(uhr.nsecsElapsed()) / 1e6;
+        QScrollBar *s = b->VScroll1;
+        while (s->value() < s->maximum()) {
+            s->setValue(std::min(s->maximum(), s->value() + s->pageStep()));
+            QElapsedTimer schritt;
+            schritt.start();
+            warte([&] { return schritt.elapsed() >= 100; }, 1000);
+        }
+        s->setValue(0);
+        if (!warte([&] { return dienst->hintergrundRuht(); }, 3'600'000) || !dienst->warteBisFertig(600000)) {
+            state.SkipWithError("thumbnails not built");
+            return;
+        }
+        alle = double(uhr.nsecsElapsed()) / 1e6;
+        std::fprintf(stderr,
+                     "scroll: first screen %.0f ms, all %d built %.0f ms, longest gap %.1f ms (%.1f ms processor; "
+                     "in it the window thread waited %ld times and was put aside %ld times)\n",
+                     ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs(), herz.wechselInLuecke().freiwillig,
+                     herz.wechselInLuecke().verdraengt);
+        herz.stop();
+        luecke = herz.lueckeMs();
+        lueckeCpu = herz.lueckeCpuMs();
+    }
+    state.counters["first_screen_ms"] = ersterSchirm;
+    state.counters["all_built_ms"] = alle;
+    state.counters["longest_gap_ms"] = luecke;
+    state.counters["longest_gap_cpu_ms"] = lueckeCpu;
+    state.counters["built"] = gebaut;
+}
+BENCHMARK(scroll)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Notes the end of the view's first frame that paints the picture, then closes the view.
+class ErstesBild : public QObject {
+public:
+    QElapsedTimer *uhr = nullptr;
+    double ms = -1;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint || ms >= 0 || o->objectName() != QLatin1String("Image1"))
+            return false;
+        auto *viewer = qobject_cast<Orbik *>(o);
+        auto *view = viewer ? qobject_cast<frmPicView *>(viewer->parentWidget()) : nullptr;
+        if (!view || !viewer->bildBereit())
+            return false;
+        // The frame painted here, then timed.
+        o->event(e);
+        ms = double(uhr->nsecsElapsed()) / 1e6;
+        QTimer::singleShot(0, view, &QDialog::reject);
+        return true;
+    }
+};
+
+void maus(QWidget *w, QEvent::Type art, QPoint ort)
+{
+    const QPointF p(ort);
+    QMouseEvent e(art, p, w->mapToGlobal(p), Qt::LeftButton,
+                  art == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void openView(benchmark::State &state)
+{
+    programmOrdner();
+    const QString ordner = grossOrdner();
+    double ms = 0, luecke = 0, summe = 0, groessteLuecke = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto b = browserAuf(ordner);
+        b->show();
+        if (!warte([&] { return b->thumbnailDienst()->hintergrundRuht(); }, 600000)
+            || !b->thumbnailDienst()->warteBisFertig(600000)) {
+            state.SkipWithError("thumbnails not built");
+            return;
+        }
+        state.ResumeTiming();
+        benchclock::Herzschlag herz;
+        ErstesBild erstes;
+        QElapsedTimer uhr;
+        erstes.uhr = &uhr;
+        qApp->installEventFilter(&erstes);
+        herz.start();
+        const QPoint ort(50, 50);
+        maus(b->Picture2, QEvent::MouseButtonPress, ort);
+        maus(b->Picture2, QEvent::MouseButtonRelease, ort);
+        QElapsedTimer pause;
+        pause.start();
+        warte([&] { return pause.elapsed() >= 250; }, 1000);
+        uhr.start();
+        maus(b->Picture2, QEvent::MouseButtonPress, ort);
+        // The double click runs the view modally until the first frame with the picture closes it.
+        maus(b->Picture2, QEvent::MouseButtonDblClick, ort);
+        maus(b->Picture2, QEvent::MouseButtonRelease, ort);
+        herz.stop();
+        qApp->removeEventFilter(&erstes);
+        ms = erstes.ms;
+        luecke = herz.lueckeMs();
+        summe += ms;
+        groessteLuecke = std::max(groessteLuecke, luecke);
+        std::fprintf(stderr, "open: %.1f ms to the first frame with the picture, longest gap %.1f ms (%.1f ms processor)\n",
+                     ms, luecke, herz.lueckeCpuMs());
+        state.PauseTiming();
+        if (ms < 0) {
+            state.SkipWithError("the view painted no picture");
+            return;
+        }
+        b.reset();
+        state.ResumeTiming();
+    }
+    state.counters["open_ms"] = benchmark::Counter(summe, benchmark::Counter::kAvgIterations);
+    state.counters["longest_gap_ms"] = groessteLuecke;
+}
+BENCHMARK(openView)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

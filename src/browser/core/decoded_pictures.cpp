@@ -1,0 +1,141 @@
+#include "browser/core/decoded_pictures.h"
+
+#include "browser/core/thumbnail_cache.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_loading.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+QSize fuellendeGroesse(QSize Bild, QSize Box)
+{
+    if (Bild.isEmpty() || Box.isEmpty())
+        return Bild;
+    const double f = std::max(double(Box.width()) / Bild.width(), double(Box.height()) / Bild.height());
+    if (f >= 1)
+        return Bild;
+    return QSize(std::min(Bild.width(), int(std::ceil(Bild.width() * f))),
+                 std::min(Bild.height(), int(std::ceil(Bild.height() * f))));
+}
+
+Bildvorrat::Bildvorrat(QObject *parent) : QObject(parent)
+{
+    // One decode for the file opened, one for the file ahead.
+    m_pool.setMaxThreadCount(kPlaetze);
+}
+
+Bildvorrat::~Bildvorrat()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+std::deque<Bildvorrat::Platz>::iterator Bildvorrat::finde(const QString &Pfad)
+{
+    return std::find_if(m_plaetze.begin(), m_plaetze.end(), [&](const Platz &p) { return p.pfad == Pfad; });
+}
+
+bool Bildvorrat::haelt(const QString &Pfad) const
+{
+    return std::any_of(m_plaetze.begin(), m_plaetze.end(), [&](const Platz &p) { return p.pfad == Pfad; });
+}
+
+int Bildvorrat::gehalteneBilder() const
+{
+    return int(std::count_if(m_plaetze.begin(), m_plaetze.end(),
+                             [](const Platz &p) { return p.fertig && !p.ergebnis.bild.isNull(); }));
+}
+
+void Bildvorrat::bereite(const QString &Pfad, QSize Box)
+{
+    if (Pfad.isEmpty())
+        return;
+    const QFileInfo info(Pfad);
+    const qint64 groesse = info.exists() ? info.size() : -1;
+    const QDateTime geaendert = info.exists() ? info.lastModified() : QDateTime();
+    auto it = finde(Pfad);
+    if (it != m_plaetze.end()) {
+        Platz p = std::move(*it);
+        m_plaetze.erase(it);
+        if (p.groesse == groesse && p.geaendert == geaendert && p.box == Box) {
+            m_plaetze.push_back(std::move(p));
+            return;
+        }
+    }
+    while (int(m_plaetze.size()) >= kPlaetze)
+        m_plaetze.pop_front();
+    Platz p;
+    p.pfad = Pfad;
+    p.groesse = groesse;
+    p.geaendert = geaendert;
+    p.box = Box;
+    p.nummer = m_naechste++;
+    const quint64 nummer = p.nummer;
+    m_plaetze.push_back(std::move(p));
+    ++m_gestartet;
+    m_pool.start([this, Pfad, Box, nummer] {
+        Ergebnis e;
+        cDIBSection dib;
+        bool ok = false;
+        if (istJpegName(Pfad) && !Box.isEmpty()) {
+            const JpegScaleChooser waehle = [Box](QSize s) { return fuellendeGroesse(s, Box); };
+            ok = decodeJpegFileScaled(Pfad, dib, waehle, nullptr, &e.fehler);
+        }
+        if (!ok) {
+            e.fehler.clear();
+            ok = ladeBildFuerHintergrund(dib, Pfad, &e.fehler);
+        }
+        if (ok)
+            e.bild = dib.pictureTo();
+        if (e.bild.isNull() && e.fehler.isEmpty())
+            e.fehler = QStringLiteral("no picture");
+        // The keeper waits for its workers before it goes, so `this` outlives the call.
+        QMetaObject::invokeMethod(this, [this, nummer, e = std::move(e)]() mutable { nimm(nummer, std::move(e)); },
+                                  Qt::QueuedConnection);
+    });
+}
+
+void Bildvorrat::nimm(quint64 Nummer, Ergebnis e)
+{
+    auto it = std::find_if(m_plaetze.begin(), m_plaetze.end(), [&](const Platz &p) { return p.nummer == Nummer; });
+    if (it == m_plaetze.end())
+        return; // dropped meanwhile
+    it->fertig = true;
+    it->ergebnis = std::move(e);
+    emit fertig(it->pfad);
+}
+
+std::optional<Bildvorrat::Ergebnis> Bildvorrat::ergebnis(const QString &Pfad)
+{
+    auto it = finde(Pfad);
+    if (it == m_plaetze.end() || !it->fertig)
+        return std::nullopt;
+    Platz p = std::move(*it);
+    m_plaetze.erase(it);
+    m_plaetze.push_back(std::move(p));
+    return m_plaetze.back().ergebnis;
+}
+
+bool Bildvorrat::warteAuf(const QString &Pfad, int msTimeout)
+{
+    const QDeadlineTimer frist(msTimeout);
+    while (true) {
+        auto it = finde(Pfad);
+        if (it == m_plaetze.end())
+            return false;
+        if (it->fertig)
+            return true;
+        if (frist.hasExpired())
+            return false;
+        QEventLoop loop;
+        connect(this, &Bildvorrat::fertig, &loop, &QEventLoop::quit);
+        QTimer::singleShot(int(std::clamp<qint64>(frist.remainingTime(), 1, 50)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}

@@ -1,0 +1,165 @@
+#include "browser/core/decoded_pictures.h"
+
+#include "common/base_fixture.h"
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
+#include "picture/jpeg_codec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace dibtest;
+
+namespace {
+
+class BildvorratTest : public BaseFixture {
+protected:
+    QString ordner;
+
+    void SetUp() override
+    {
+        BaseFixture::SetUp();
+        ordner = testfiles::folder(QStringLiteral("vorrat"));
+    }
+
+    // A JPEG of w x h filled with one colour.
+    QString jpeg(const QString &name, int w, int h, Bgr farbe)
+    {
+        const QString pfad = ordner + name;
+        EXPECT_TRUE(SaveJpeg(filled(w, h, farbe), pfad, 95));
+        return pfad;
+    }
+
+    static bool nahe(QRgb a, int r, int g, int b)
+    {
+        return std::abs(qRed(a) - r) <= 6 && std::abs(qGreen(a) - g) <= 6 && std::abs(qBlue(a) - b) <= 6;
+    }
+};
+
+} // namespace
+
+TEST_F(BildvorratTest, DecodesOffTheCallingThreadAndHandsThePictureOver)
+{
+    const QString a = jpeg(QStringLiteral("a.jpg"), 320, 200, Bgr{10, 200, 30});
+    Bildvorrat v;
+    v.bereite(a);
+    // Nothing is decoded by the call itself.
+    EXPECT_FALSE(v.ergebnis(a).has_value());
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    const auto e = v.ergebnis(a);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->bild.size(), QSize(320, 200));
+    EXPECT_TRUE(nahe(e->bild.pixel(100, 100), 30, 200, 10));
+    // Asked again, it is not decoded again.
+    v.bereite(a);
+    EXPECT_EQ(v.gestarteteDekodierungen(), 1);
+    EXPECT_TRUE(v.ergebnis(a).has_value());
+}
+
+TEST_F(BildvorratTest, NeverHoldsMoreThanTwoAndDropsTheLeastRecentlyUsed)
+{
+    QStringList dateien;
+    for (int i = 0; i < 5; ++i)
+        dateien << jpeg(QStringLiteral("b%1.jpg").arg(i), 200 + i, 100, Bgr{uchar(40 * i), 90, 90});
+    Bildvorrat v;
+    for (const QString &d : dateien) {
+        v.bereite(d);
+        EXPECT_LE(v.gehalten(), Bildvorrat::kPlaetze);
+    }
+    EXPECT_TRUE(v.haelt(dateien[3]));
+    EXPECT_TRUE(v.haelt(dateien[4]));
+    ASSERT_TRUE(v.warteAuf(dateien[3], 10000));
+    ASSERT_TRUE(v.warteAuf(dateien[4], 10000));
+    EXPECT_EQ(v.gehalteneBilder(), 2);
+
+    // File 3 used last: file 0 asked for now pushes out file 4.
+    ASSERT_TRUE(v.ergebnis(dateien[3]).has_value());
+    v.bereite(dateien[0]);
+    EXPECT_TRUE(v.haelt(dateien[3]));
+    EXPECT_FALSE(v.haelt(dateien[4]));
+    EXPECT_TRUE(v.haelt(dateien[0]));
+    ASSERT_TRUE(v.warteAuf(dateien[0], 10000));
+    EXPECT_EQ(v.ergebnis(dateien[0])->bild.width(), 200);
+    // Results of decodes dropped while running never come back in.
+    for (int runde = 0; runde < 3; ++runde) {
+        for (const QString &d : dateien)
+            v.bereite(d);
+        QThread::msleep(20);
+        QCoreApplication::processEvents();
+        EXPECT_LE(v.gehalten(), Bildvorrat::kPlaetze);
+        EXPECT_LE(v.gehalteneBilder(), Bildvorrat::kPlaetze);
+    }
+}
+
+TEST_F(BildvorratTest, ChangedFileIsDecodedAgain)
+{
+    const QString a = jpeg(QStringLiteral("c.jpg"), 100, 80, Bgr{0, 0, 250});
+    Bildvorrat v;
+    v.bereite(a);
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    jpeg(QStringLiteral("c.jpg"), 140, 90, Bgr{250, 0, 0});
+    // The same size could share the same second: the size differs here.
+    v.bereite(a);
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    EXPECT_EQ(v.ergebnis(a)->bild.size(), QSize(140, 90));
+    EXPECT_EQ(v.gestarteteDekodierungen(), 2);
+}
+
+TEST_F(BildvorratTest, DamagedOrMissingFileGivesNoPictureAndAReason)
+{
+    const QString ganz = jpeg(QStringLiteral("ganz.jpg"), 400, 300, Bgr{50, 60, 70});
+    const QByteArray daten = testfiles::readFile(ganz);
+    ASSERT_GT(daten.size(), 200);
+    const QString faelle[] = {
+        testfiles::writeFile(ordner + QStringLiteral("kurz.jpg"), daten.left(daten.size() / 3)),
+        testfiles::writeFile(ordner + QStringLiteral("kopf.jpg"), daten.left(20)),
+        testfiles::writeFile(ordner + QStringLiteral("leer.jpg"), QByteArray()),
+        testfiles::writeFile(ordner + QStringLiteral("text.jpg"), QByteArray("not a picture at all")),
+        ordner + QStringLiteral("fehlt.jpg"),
+    };
+    Bildvorrat v;
+    for (const QString &f : faelle) {
+        v.bereite(f);
+        ASSERT_TRUE(v.warteAuf(f, 10000)) << qPrintable(f);
+        const auto e = v.ergebnis(f);
+        ASSERT_TRUE(e.has_value());
+        // A truncated JPEG may still give the rows it holds; anything else gives nothing.
+        if (e->bild.isNull())
+            EXPECT_FALSE(e->fehler.isEmpty()) << qPrintable(f);
+        else
+            EXPECT_EQ(e->bild.size(), QSize(400, 300)) << qPrintable(f);
+    }
+}
+
+TEST(FuellendeGroesse, CoversTheBoxAtTheFillingZoom)
+{
+    struct Fall {
+        QSize bild, box, erwartet;
+    } const faelle[] = {
+        {{6000, 4000}, {1600, 1000}, {1600, 1067}}, // the width decides
+        {{4000, 6000}, {1600, 1000}, {1600, 2400}}, // upright: still the width
+        {{6000, 1000}, {1600, 1000}, {6000, 1000}}, // a strip already as high as the box
+        {{800, 600}, {1600, 1000}, {800, 600}},     // smaller than the box
+        {{6000, 4000}, {}, {6000, 4000}},           // no box: full size
+    };
+    for (const Fall &f : faelle)
+        EXPECT_EQ(fuellendeGroesse(f.bild, f.box), f.erwartet) << f.bild.width() << "x" << f.bild.height();
+}
+
+TEST_F(BildvorratTest, LargeJpegDecodedReducedButStillCoveringTheBox)
+{
+    const QString a = jpeg(QStringLiteral("gross.jpg"), 1600, 1200, Bgr{20, 120, 220});
+    Bildvorrat v;
+    v.bereite(a, QSize(400, 200));
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    // Filling 400 x 200 needs 400 x 300: a quarter of each side.
+    EXPECT_EQ(v.ergebnis(a)->bild.size(), QSize(400, 300));
+    // Another box is another decode; no box, the full picture.
+    v.bereite(a);
+    ASSERT_TRUE(v.warteAuf(a, 10000));
+    EXPECT_EQ(v.ergebnis(a)->bild.size(), QSize(1600, 1200));
+    EXPECT_EQ(v.gestarteteDekodierungen(), 2);
+}

@@ -1,6 +1,8 @@
 #include "shell/program_services.h"
 
 #include "album/path_repair.h"
+#include "batchtools/browser_batch_run.h"
+#include "browser/picture_editing_hook.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
@@ -33,4 +35,5 @@ void installiereProgrammdienste()
     });
     installiereSuchergebnisfenster();
     setzePiepHandler([] { QApplication::beep(); });
+    setzeBildbearbeitung(bearbeiteImBrowser);
 }

@@ -397,6 +397,31 @@ TEST_F(StapelLaufTest, GleichzeitigSchreibtWieEinzeln)
     EXPECT_EQ(ergebnis[0], ergebnis[1]);
 }
 
+TEST_F(StapelLaufTest, RahmenTexturMitKlammernImNamen)
+{
+    // A flat texture gives the same picture as the frame filled with its colour.
+    cDIBSection textur;
+    ASSERT_TRUE(textur.Create(5, 3));
+    const int farbe = 200 + 30 * 256 + 90 * 65536;
+    textur.effectFarbflaeche(farbe);
+    QDir().mkpath(prog + "tex");
+    ASSERT_TRUE(SpeicherDib(textur, prog + "tex/Foto (1), grün.png", 90));
+    legeAn("t.png", 40, 30);
+    for (const QString &rahmen : {"Rahmen(20,30,6,0," + prog + "tex/Foto (1), grün.png)",
+                                  QString("Rahmen(20,30,6,%1,)").arg(farbe)}) {
+        StapelAuftrag a = auftrag({"t.png"}, {rahmen});
+        a.optionen.dateityp = QStringLiteral("*.png");
+        a.optionen.namensAnhang = QStringLiteral("_r");
+        Rekorder k;
+        stapelLauf(k, a);
+        EXPECT_TRUE(k.meldungen.empty());
+    }
+    const QImage mitTextur = LadePicture(ordner + "t_r.png"), mitFarbe = LadePicture(ordner + "t_r1.png");
+    ASSERT_EQ(mitTextur.size(), QSize(40, 30));
+    EXPECT_EQ(mitTextur, mitFarbe);
+    EXPECT_NE(mitTextur, LadePicture(ordner + "t.png"));
+}
+
 TEST(StapelNamen, NeueNamen)
 {
     EXPECT_EQ(stapel::neuerName("urlaub.jpg", "Work1", "jpg"), QStringLiteral("urlaubWork1.jpg"));

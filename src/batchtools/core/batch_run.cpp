@@ -214,6 +214,8 @@ private:
     int m_erledigt = 0;
     std::deque<Nachricht> m_nachrichten;
     StapelErgebnis m_ergebnis;
+    // The frame textures, loaded on the calling thread before the files start.
+    std::map<QString, cDIBSection> m_texturen;
 };
 
 int Lauf::waehleGleichzeitig() const
@@ -317,7 +319,10 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
             m_status = teile.value(0) + QStringLiteral(": ") + name;
             m_statusNeu = true;
         }
-        effektliste::fuehreAus(P, S, teile, fortschritt, zufall);
+        effektliste::fuehreAus(P, S, teile, fortschritt, zufall, [this](const QString &t) -> const cDIBSection * {
+            const auto it = m_texturen.find(t);
+            return it == m_texturen.end() ? nullptr : &it->second;
+        });
         if (m_auftrag.nachEintrag && m_auftrag.nachEintrag(i, j)) {
             std::lock_guard lk(m_mutex);
             m_pause = true;
@@ -512,6 +517,16 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
     k.laufBeginnt();
     m_saat = m_auftrag.zufallsSaat ? *m_auftrag.zufallsSaat : quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
     m_qualitaet = std::clamp(RundeGerade(effektliste::fuehrendeZahl(m_auftrag.optionen.jpgKompression)), 1, 100);
+    for (const QString &e : m_auftrag.eintraege) {
+        const QString t = effektliste::rahmenTextur(effektliste::teile(e));
+        if (!t.isEmpty() && !m_texturen.count(t)) {
+            // Loaded as the frame always loads it; one that cannot be read leaves the picture
+            // unfilled.
+            cDIBSection d;
+            d.CreateFromPicture(LadePicture(t));
+            m_texturen.emplace(t, std::move(d));
+        }
+    }
     m_gleichzeitig = waehleGleichzeitig();
     m_laufend = m_gleichzeitig;
     std::vector<std::thread> arbeiter;

@@ -74,15 +74,20 @@ bool groesse(cDIBSection &P, cDIBSection &S, Parameter &p)
     return true;
 }
 
-void rahmenHintergrund(cDIBSection &P, const QString &bild, qint32 farbe)
+void rahmenHintergrund(cDIBSection &P, const QString &bild, qint32 farbe, const Texturen &texturen)
 {
-    if (!bild.isEmpty() && bild != QLatin1String(")"))
-        KachleBildInDib(P, bild);
-    else
+    if (bild.isEmpty() || bild == QLatin1String(")")) {
         P.effectFarbflaeche(farbe);
+        return;
+    }
+    const cDIBSection *geladen = texturen ? texturen(bild) : nullptr;
+    if (geladen)
+        kachleDibInDib(P, *geladen);
+    else
+        KachleBildInDib(P, bild);
 }
 
-bool rahmen(cDIBSection &P, cDIBSection &S, Parameter &p, PictureProgress &fortschritt)
+bool rahmen(cDIBSection &P, cDIBSection &S, Parameter &p, PictureProgress &fortschritt, const Texturen &texturen)
 {
     const qint32 licht = p.ganz(1), schatten = p.ganz(2), breite = p.ganz(3), farbe = p.ganz(4);
     if (!p.ok())
@@ -91,7 +96,7 @@ bool rahmen(cDIBSection &P, cDIBSection &S, Parameter &p, PictureProgress &forts
     S = P.copy();
     if (!S.isCreated())
         return false;
-    rahmenHintergrund(P, p.text(5), farbe);
+    rahmenHintergrund(P, p.text(5), farbe, texturen);
     P.effectRahmen(licht, schatten, breite, 1, fortschritt);
     const qint64 iw = qint64(W) - 2 * qint64(breite), ih = qint64(H) - 2 * qint64(breite);
     // A frame as wide as the picture leaves no room inside it.
@@ -139,7 +144,7 @@ bool spiegele(cDIBSection &P, bool linksRechts)
 // The entries both runs carry out alike on a buffer. nullopt-like: -1 when the word is not
 // one of them.
 int gemeinsam(const QString &wort, cDIBSection &R, cDIBSection &S, Parameter &p, PictureProgress &fortschritt,
-              PictureRandom &zufall)
+              PictureRandom &zufall, const Texturen &texturen = {})
 {
     if (wort == QLatin1String("Button")) {
         const qint32 a = p.ganz(1), b = p.ganz(2), c = p.ganz(3);
@@ -164,7 +169,7 @@ int gemeinsam(const QString &wort, cDIBSection &R, cDIBSection &S, Parameter &p,
     } else if (wort == QLatin1String("Blureffect")) {
         filtere(R, 3, 0, fortschritt);
     } else if (wort == QLatin1String("Rahmen")) {
-        return rahmen(R, S, p, fortschritt) ? 1 : 0;
+        return rahmen(R, S, p, fortschritt, texturen) ? 1 : 0;
     } else if (wort == QLatin1String("Zufall")) {
         R.effectRandomiseBits(fortschritt, false, zufall);
     } else if (wort == QLatin1String("Kontrast")) {
@@ -210,14 +215,22 @@ bool groesseErlaubt(qint64 w, qint64 h)
            qint64(cDIBSection::bytesPerScanLine(int(w))) * h <= kMaxDibBytes;
 }
 
+QString rahmenTextur(const QStringList &teile)
+{
+    if (teile.value(0) != QLatin1String("Rahmen"))
+        return QString();
+    const QString t = teile.value(5);
+    return t == QLatin1String(")") ? QString() : t;
+}
+
 bool fuehreAus(cDIBSection &P, cDIBSection &S, const QStringList &teile, PictureProgress &fortschritt,
-               PictureRandom &zufall)
+               PictureRandom &zufall, const Texturen &texturen)
 {
     const QString wort = teile.value(0);
     if (wort.isEmpty() || !P.isCreated())
         return false;
     Parameter p(teile);
-    const int r = gemeinsam(wort, P, S, p, fortschritt, zufall);
+    const int r = gemeinsam(wort, P, S, p, fortschritt, zufall, texturen);
     if (r >= 0)
         return r == 1;
     if (wort == QStringLiteral("Größe"))

@@ -9,17 +9,26 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class cDIBSection;
 class PictureProgress;
 class PictureRandom;
 
 namespace effektliste {
 
+// The frame textures of a run, loaded once before it starts: the picture of a path, nullptr
+// when it is not known (the frame then loads the file itself).
+using Texturen = std::function<const cDIBSection *(const QString &pfad)>;
+
 // The batch run: one entry on P; S is the run's second buffer (its content afterwards is of no
 // meaning). fortschritt is the progress reference every effect but "Schärfen" reports through;
 // zufall the random source of "Zufall". True when the entry was carried out.
 bool fuehreAus(cDIBSection &P, cDIBSection &S, const QStringList &teile, PictureProgress &fortschritt,
-               PictureRandom &zufall);
+               PictureRandom &zufall, const Texturen &texturen = {});
+
+// The texture path of a "Rahmen" entry's parts, empty when it fills with its colour.
+QString rahmenTextur(const QStringList &teile);
 
 // The preview run: one entry on the result picture, whose size stays. waveAnpassen is the
 // dialog's current "Bild Anpassen" tick, which the preview takes in place of the entry's

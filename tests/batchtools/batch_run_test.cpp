@@ -165,6 +165,8 @@ TEST_F(StapelLaufTest, UeberschreibenJedesTyps)
     struct utimbuf t {1000000000, 1000000000};
     ::utime(QFile::encodeName(ordner + "a.jpg").constData(), &t);
     const QByteArray gif = hash(ordner + "c.gif");
+    // A read-only picture of another type still gets its JPEG beside it.
+    ::chmod(QFile::encodeName(ordner + "c.gif").constData(), 0444);
 
     StapelAuftrag a = auftrag({"a.jpg", "a.png", "a.tif", "a.bmp", "c.gif"}, {"Drehen(-90)"});
     a.optionen.ueberschreiben = true;

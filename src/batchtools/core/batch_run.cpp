@@ -348,13 +348,17 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
     int qualitaet = 90;
     QString zielOrdner;
     if (o.ueberschreiben) {
-        if (!beschreibbar(pfad) || !beschreibbar(ordner)) {
+        const QString typ = name.right(4).toLower();
+        const bool eigenerTyp = typ == QLatin1String(".bmp") || typ == QLatin1String(".jpg") ||
+                                typ == QLatin1String("jpeg") || typ == QLatin1String(".png") ||
+                                typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
+        // A picture of another type stays; only its folder takes the JPEG beside it.
+        if ((eigenerTyp && !beschreibbar(pfad)) || !beschreibbar(ordner)) {
             e.meldungen.push_back({QStringLiteral("Fehler beim überschreiben der Datei: ") + name + CR + CR +
                                        systemFehler(EACCES) + QStringLiteral(" in MirvoMirvo"),
                                    meldung::NurOk, QString()});
             return;
         }
-        const QString typ = name.right(4).toLower();
         zielOrdner = ordner;
         e.fehlerText = QStringLiteral("Fehler beim Schreiben der Datei ") + pfad;
         e.fehlerStil = meldung::Kritisch;

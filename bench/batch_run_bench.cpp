@@ -3,7 +3,7 @@
 //
 //   mm_bench_batch_run make <folder> [count=100] [distinct=10]
 //       count JPEGs of 6000 x 4000 (gradients with fine noise, quality 90); to spare the disk,
-//       `distinct` pictures are linked under the count names.
+//       `distinct` pictures are hard-linked under the count names.
 //   mm_bench_batch_run run <folder> <output folder> [files at once=0: chosen by the run]
 //       empties the output folder, then runs Drehen(+90), Spiegeln(1),
 //       Größe(100,100,50,50,True), SW-Photo over every JPEG of the folder into new JPEG files
@@ -13,6 +13,7 @@
 //       whether the folder holds count JPEGs of 2000 x 3000 (also for mogrify's output).
 
 #include "batchtools/core/batch_run.h"
+#include "photo_folder.h"
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
@@ -24,53 +25,12 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <random>
 
 #include <sys/resource.h>
 
 namespace {
 
-cDIBSection foto(int nummer)
-{
-    constexpr int W = 6000, H = 4000;
-    cDIBSection d;
-    d.Create(W, H);
-    std::mt19937 rng(unsigned(2000 + nummer));
-    const int ax = 16 + nummer % 13, ay = 12 + nummer % 7, axy = 30 + nummer % 11;
-    for (int y = 0; y < H; ++y) {
-        uchar *p = d.pixel(0, y);
-        for (int x = 0; x < W; ++x, p += 3) {
-            const int n = int(rng() % 24);
-            p[0] = uchar((x / ax + n + 9 * nummer) & 0xff);
-            p[1] = uchar((y / ay + n) & 0xff);
-            p[2] = uchar(((x + y) / axy + n + 17 * nummer) & 0xff);
-        }
-    }
-    return d;
-}
-
-QStringList jpegsIn(const QString &ordner)
-{
-    return QDir(ordner).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-}
-
-int make(const QString &ordner, int anzahl, int verschieden)
-{
-    QDir().mkpath(ordner);
-    verschieden = std::max(1, std::min(verschieden, anzahl));
-    for (int i = 0; i < anzahl; ++i) {
-        const QString name = ordner + QStringLiteral("/f%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        QFile::remove(name);
-        if (i < verschieden) {
-            if (!SaveJpeg(foto(i), name, 90))
-                return 1;
-        } else if (!QFile::link(ordner + QStringLiteral("/f%1.jpg").arg(i % verschieden, 4, 10, QLatin1Char('0')),
-                                name)) {
-            return 1;
-        }
-    }
-    return 0;
-}
+using benchfotos::jpegsIn;
 
 // The run as the browser's window thread sees it, with a heartbeat measuring its stalls.
 struct Kontext : StapelKontext {
@@ -149,7 +109,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("make"))
-        return make(args[2], args.size() > 3 ? args[3].toInt() : 100, args.size() > 4 ? args[4].toInt() : 10);
+        return benchfotos::macheOrdner(args[2], args.size() > 3 ? args[3].toInt() : 100, args.size() > 4 ? args[4].toInt() : 10);
     if (args.size() >= 4 && args[1] == QLatin1String("run"))
         return run(args[2], args[3], args.size() > 4 ? args[4].toInt() : 0);
     if (args.size() >= 4 && args[1] == QLatin1String("check"))

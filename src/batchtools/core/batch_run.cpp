@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sched.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <thread>
@@ -222,7 +223,12 @@ int Lauf::waehleGleichzeitig() const
 {
     if (m_auftrag.gleichzeitig > 0)
         return std::clamp(m_auftrag.gleichzeitig, 1, std::max(1, m_anzahl));
-    const int kerne = std::max(1, int(std::thread::hardware_concurrency()));
+    // The cores this process may run on (a pinned run gets fewer than the machine has).
+    int kerne = std::max(1, int(std::thread::hardware_concurrency()));
+    cpu_set_t erlaubt;
+    CPU_ZERO(&erlaubt);
+    if (::sched_getaffinity(0, sizeof erlaubt, &erlaubt) == 0)
+        kerne = std::max(1, CPU_COUNT(&erlaubt));
     // A file needs its picture, a second buffer and the coder's working copy: about four times
     // its pixel memory. The largest of the first pictures stands for all.
     qint64 proDatei = 0;

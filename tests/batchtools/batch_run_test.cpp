@@ -237,7 +237,7 @@ TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)
     ASSERT_TRUE(gut.open(QIODevice::ReadOnly));
     const QByteArray bytes = gut.readAll();
     schreibe(ordner + "b.jpg", bytes.left(bytes.size() / 2));
-    schreibe(ordner + "d.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x7f\xff\xff\xff\x7f\xff\xff\xff", 32));
+    schreibe(ordner + "d.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x7f\xff\xff\xff\x7f\xff\xff\xff", 24));
     const QByteArray b = hash(ordner + "b.jpg"), d = hash(ordner + "d.png");
     StapelAuftrag a = auftrag({"a.jpg", "b.jpg", "c.png", "d.png"}, {"Emboss"});
     a.optionen.ueberschreiben = true;

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace {
 
 using dibtest::Bgr;
@@ -253,6 +255,37 @@ TEST(EffektEintraege, VorschauLaeuftDieListeAufDemErgebnis)
     ASSERT_TRUE(lauf(k2, QStringLiteral("Kachel(0,0)")));
     EXPECT_EQ(k1.Width(), 30);
     EXPECT_EQ(k2.Width(), 60);
+}
+
+TEST(EffektEintraege, JedesWortRuftSeinenEffektMitDenParameternInReihe)
+{
+    // Asymmetric parameters, so a swapped order shows; both runs alike for these words.
+    struct Fall {
+        QString eintrag;
+        std::function<void(cDIBSection &, PictureProgress &)> direkt;
+    };
+    const Fall faelle[] = {
+        {"Button(5,10,3)", [](cDIBSection &d, PictureProgress &p) { d.effectButtonize(5, 10, 3, p); }},
+        {"Color(40,5)", [](cDIBSection &d, PictureProgress &p) { d.effectFarbeSaturation(40, 5, p); }},
+        {"RedNoise(1,2,200,1)", [](cDIBSection &d, PictureProgress &p) { d.EffectReduceNoise(p, 1, 2, 200, 1, false); }},
+        {"Ripple(10,3)", [](cDIBSection &d, PictureProgress &p) { d.effectRippleBits(10, 3, p); }},
+        {"Kontrast(5)", [](cDIBSection &d, PictureProgress &p) { d.effectKontrastBits(5, p); }},
+        {"SW-Photo", [](cDIBSection &d, PictureProgress &p) { d.effectGrayBits(p); }},
+        {"Emboss", [](cDIBSection &d, PictureProgress &p) { d.effectEmbossBits(p); }},
+        {"Schärfen", [](cDIBSection &d, PictureProgress &p) { d.effectSchaerfenBits(p); }},
+        {"Kachel(0,1)", [](cDIBSection &d, PictureProgress &p) { d.effectKachel(0, 1, p); }},
+    };
+    for (const Fall &f : faelle) {
+        cDIBSection erwartet = muster(24, 18);
+        PictureProgress pr;
+        f.direkt(erwartet, pr);
+        EXPECT_FALSE(gleich(erwartet, muster(24, 18))) << qPrintable(f.eintrag);
+        cDIBSection P = muster(24, 18), R = muster(24, 18);
+        ASSERT_TRUE(lauf(P, f.eintrag)) << qPrintable(f.eintrag);
+        ASSERT_TRUE(vorschau(R, f.eintrag)) << qPrintable(f.eintrag);
+        EXPECT_TRUE(gleich(P, erwartet)) << qPrintable(f.eintrag);
+        EXPECT_TRUE(gleich(R, erwartet)) << qPrintable(f.eintrag);
+    }
 }
 
 TEST(EffektEintraege, FeindlicheZahlenAusEinerListendatei)

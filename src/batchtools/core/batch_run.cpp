@@ -7,6 +7,7 @@
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_limits.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_parallel.h"
 #include "picture/picture_random.h"
@@ -235,7 +236,9 @@ int Lauf::waehleGleichzeitig() const
     for (int i = 0; i < std::min(m_anzahl, 8); ++i) {
         CImageInfo info;
         info.ReadImageInfo(m_auftrag.dateien.at(i));
-        proDatei = std::max(proDatei, qint64(info.Width()) * info.Height() * 3 * 4);
+        // A header beyond the picture limit belongs to a file no loader reads.
+        if (pictureSizeAllowed(info.Width(), info.Height()))
+            proDatei = std::max(proDatei, qint64(info.Width()) * info.Height() * 3 * 4);
     }
     if (proDatei <= 0)
         proDatei = qint64(256) << 20;

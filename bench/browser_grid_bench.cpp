@@ -1,4 +1,4 @@
-// The picture browser over the benchmark folder of large photographs (bench_folder.h), shown
+// The picture browser over the benchmark folder of large photographs (photo_folder.h), shown
 // offscreen with an empty thumbnail cache, with a heartbeat timer every 10 ms that measures the
 // longest time the event loop did not come round (the goal: no stall over 50 ms):
 //  - scroll: the browser opened on the folder; once the first screen's thumbnails are all
@@ -16,7 +16,7 @@
 // The program folder (and with it the cache) is a temporary one.
 
 #include "bench_clock.h"
-#include "bench_folder.h"
+#include "photo_folder.h"
 
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -72,7 +72,7 @@ const QString &fotoOrdner()
         const QString o = arbeitsOrdner().filePath(QStringLiteral("fotos"));
         const int anzahl = qEnvironmentVariableIsSet("MM_BENCH_COUNT") ? qEnvironmentVariableIntValue("MM_BENCH_COUNT")
                                                                          : 1000;
-        if (benchordner::make(o, anzahl, 20) != 0)
+        if (benchfotos::macheOrdner(o, anzahl, 20) != 0)
             std::abort();
         return o;
     }();
@@ -84,7 +84,7 @@ const QString &grossOrdner()
 {
     static const QString ordner = [] {
         const QString o = arbeitsOrdner().filePath(QStringLiteral("gross"));
-        if (benchordner::make(o, 2, 2) != 0)
+        if (benchfotos::macheOrdner(o, 2, 2) != 0)
             std::abort();
         return o;
     }();

@@ -13,9 +13,9 @@
 //
 // The cache folder is kept, so it can be looked at after a run.
 
-#include "bench_folder.h"
 
 #include "browser/core/thumbnail_dienst.h"
+#include "photo_folder.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "base/globals.h"
@@ -28,15 +28,16 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <random>
 
 #include <unistd.h>
 
 namespace {
 
-QStringList jpegsIn(const QString &ordner)
+using benchfotos::jpegsIn;
+
+int make(const QString &ordner, int anzahl, int verschieden)
 {
-    return QDir(ordner).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    return benchfotos::macheOrdner(ordner, anzahl, verschieden);
 }
 
 int build(const QString &ordner, int modus, int threads)
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
     const QStringList a = app.arguments();
     AppPfad = apppaths::programFolder();
     if (a.size() >= 3 && a[1] == QLatin1String("make"))
-        return benchordner::make(a[2], a.size() > 3 ? a[3].toInt() : 1000, a.size() > 4 ? a[4].toInt() : 20);
+        return make(a[2], a.size() > 3 ? a[3].toInt() : 1000, a.size() > 4 ? a[4].toInt() : 20);
     if (a.size() >= 4 && a[1] == QLatin1String("build"))
         return build(a[2], a[3].toInt(), a.size() > 4 ? a[4].toInt() : 0);
     if (a.size() >= 4 && a[1] == QLatin1String("check"))

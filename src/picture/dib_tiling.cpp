@@ -4,8 +4,6 @@
 #include "picture/picture_loading.h"
 #include "base/tile_grid.h"
 
-namespace {
-
 void kachleDibInDib(cDIBSection &Ziel, const cDIBSection &Kachel)
 {
     if (!Ziel.isCreated() || !Kachel.isCreated())
@@ -21,8 +19,6 @@ void kachleDibInDib(cDIBSection &Ziel, const cDIBSection &Kachel)
     for (qsizetype i = 1; i < r.ys.size(); ++i)
         Ziel.PaintPicture(Ziel, 0, r.ys[i], Ziel.Width(), th, 0, 0);
 }
-
-} // namespace
 
 void KachleBildInDib(cDIBSection &Ziel, const QString &Datei)
 {

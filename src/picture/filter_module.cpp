@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -102,12 +103,13 @@ void runFilter(int nr, FilterRun &run, int Param)
     }
 }
 
-// True while a run is going on.
-std::atomic<bool> FilterBusy{false};
+// True while a run is going on in this thread (a progress step that lets events in may call
+// again). Runs in other threads work on pictures of their own and never wait for it.
+thread_local bool FilterBusy = false;
 
 // Releases the busy flag however the run ends.
 struct BusyGuard {
-    ~BusyGuard() { FilterBusy.store(false); }
+    ~BusyGuard() { FilterBusy = false; }
 };
 
 } // namespace
@@ -133,7 +135,7 @@ void ApplyFilter(int FilterNr, QImage &hBitmap, int Param, PictureProgress &pPro
 
 void ApplyFilter(int FilterNr, QImage &hBitmap, int Param, PictureProgress &pProgress, PictureRandom &zufall)
 {
-    if (filters::FilterBusy.exchange(true))
+    if (std::exchange(filters::FilterBusy, true))
         return;
     filters::BusyGuard guard;
     if (hBitmap.isNull() || FilterNr < 1 || FilterNr > 31)

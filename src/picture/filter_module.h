@@ -25,9 +25,9 @@ class QImage;
 class PictureRandom;
 class PictureProgress;
 
-// Applies filter FilterNr to the picture. Only one run exists at a time: a call made while
-// another run is going on (from a progress step, say) returns at once without touching its
-// picture or progress. A number outside 1 to 31 or a null picture leaves both unchanged.
+// Applies filter FilterNr to the picture. Only one run exists at a time in a thread: a call
+// made while another run of the same thread is going on (from a progress step, say) returns at
+// once without touching its picture or progress; runs in other threads are not held up. A number outside 1 to 31 or a null picture leaves both unchanged.
 // Parameter values that would divide by zero (1: -8, 6: -1, 15: 0, 21 to 23: 0, 31: 0 or less)
 // leave the picture unchanged. Filters 4 and 29 draw from zufall; the first form draws from the
 // program's random source.

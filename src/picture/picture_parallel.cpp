@@ -13,6 +13,8 @@ namespace picpar {
 namespace {
 
 std::atomic<int> g_threads{0};
+// Set by OneThreadHere: the calling thread works alone.
+thread_local int t_limit = 0;
 
 int machineThreads()
 {
@@ -39,6 +41,8 @@ constexpr qint64 kPixelsPerTask = qint64(1) << 17;
 
 int threadCount()
 {
+    if (t_limit > 0)
+        return t_limit;
     const int n = g_threads.load(std::memory_order_relaxed);
     return n > 0 ? n : machineThreads();
 }
@@ -46,6 +50,16 @@ int threadCount()
 void setThreadCount(int count)
 {
     g_threads.store(std::max(0, count), std::memory_order_relaxed);
+}
+
+OneThreadHere::OneThreadHere() : m_before(t_limit)
+{
+    t_limit = 1;
+}
+
+OneThreadHere::~OneThreadHere()
+{
+    t_limit = m_before;
 }
 
 void forEachRow(int begin, int end, qint64 pixelsPerRow, const std::function<void(int)> &rowFn,

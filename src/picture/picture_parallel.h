@@ -14,6 +14,20 @@ int threadCount();
 // 0 restores the default (as many as the machine has); 1 keeps all work on the calling thread.
 void setThreadCount(int count);
 
+// Keeps the picture operations of the calling thread on that thread while it lives (a batch
+// that already works on several pictures at once gains nothing from splitting each one).
+class OneThreadHere
+{
+public:
+    OneThreadHere();
+    ~OneThreadHere();
+    OneThreadHere(const OneThreadHere &) = delete;
+    OneThreadHere &operator=(const OneThreadHere &) = delete;
+
+private:
+    int m_before;
+};
+
 // Calls rowFn(r) once for every r in [begin, end). Several rows may run at the same time, so
 // rowFn may write only what belongs to row r and may read only what no row writes. The work goes
 // in bands of rows; after each band the calling thread calls rowDone(r) for every row of the

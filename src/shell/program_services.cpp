@@ -7,6 +7,8 @@
 #include "batchtools/print_sheet_window.h"
 #include "browser/print_hook.h"
 #include "browser/browser_scanner_import.h"
+#include "batchtools/browser_batch_run.h"
+#include "browser/picture_editing_hook.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
 #include "pagewindow/page_window.h"
@@ -43,6 +45,7 @@ void installiereProgrammdienste()
     setzePiepHandler([] { QApplication::beep(); });
     installiereBrowserWerkzeuge();
     installiereDruckbogen();
+    setzeBildbearbeitung(bearbeiteImBrowser);
 }
 
 void installiereBrowserWerkzeuge()

@@ -1,7 +1,6 @@
 #pragma once
-// The benchmark folder of large photographs that the thumbnail benchmarks share: count JPEGs of
-// 6000 x 4000 (gradients with fine noise, quality 90); to spare the disk, `distinct` pictures
-// are linked under the count names foto0000.jpg, foto0001.jpg, ...
+// A folder of large photograph-like JPEGs for the benchmarks that time whole runs over many
+// files (thumbnail cache, batch run).
 
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -9,15 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <random>
 
 #include <unistd.h>
 
-namespace benchordner {
+namespace benchfotos {
 
-// A photograph-like picture: smooth gradients in directions of its own, fine noise.
+// A photograph-like picture of 6000 x 4000: smooth gradients in directions of its own, fine noise.
 inline cDIBSection foto(int nummer)
 {
     constexpr int W = 6000, H = 4000;
@@ -37,9 +37,17 @@ inline cDIBSection foto(int nummer)
     return d;
 }
 
-inline int make(const QString &ordner, int anzahl, int verschieden)
+inline QStringList jpegsIn(const QString &ordner)
+{
+    return QDir(ordner).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+}
+
+// anzahl JPEGs of quality 90 named foto0000.jpg ...; to spare the disk, `verschieden` pictures
+// are hard-linked under the other names (every tool sees an ordinary file). 0 on success.
+inline int macheOrdner(const QString &ordner, int anzahl, int verschieden)
 {
     QDir().mkpath(ordner);
+    verschieden = std::max(1, std::min(verschieden, anzahl));
     for (int i = 0; i < anzahl; ++i) {
         const QString name = ordner + QStringLiteral("/foto%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
         QFile::remove(name);
@@ -50,7 +58,6 @@ inline int make(const QString &ordner, int anzahl, int verschieden)
             }
         } else {
             const QString vorbild = ordner + QStringLiteral("/foto%1.jpg").arg(i % verschieden, 4, 10, QLatin1Char('0'));
-            // A hard link: both tools see an ordinary file.
             if (::link(QFile::encodeName(vorbild).constData(), QFile::encodeName(name).constData()) != 0) {
                 std::fprintf(stderr, "cannot link %s\n", qPrintable(name));
                 return 1;
@@ -60,4 +67,4 @@ inline int make(const QString &ordner, int anzahl, int verschieden)
     return 0;
 }
 
-} // namespace benchordner
+} // namespace benchfotos

@@ -1,0 +1,120 @@
+// The batch run over a folder of large photographs, as whole runs to be timed from outside
+// (next to ImageMagick's mogrify on the same files):
+//
+//   mm_bench_batch_run make <folder> [count=100] [distinct=10]
+//       count JPEGs of 6000 x 4000 (gradients with fine noise, quality 90); to spare the disk,
+//       `distinct` pictures are hard-linked under the count names.
+//   mm_bench_batch_run run <folder> <output folder> [files at once=0: chosen by the run]
+//       empties the output folder, then runs Drehen(+90), Spiegeln(1),
+//       Größe(100,100,50,50,True), SW-Photo over every JPEG of the folder into new JPEG files
+//       of quality 80, with a 5 ms heartbeat timer on the calling thread; prints files/s, the
+//       longest gap between heartbeats and the peak memory.
+//   mm_bench_batch_run check <output folder> <count>
+//       whether the folder holds count JPEGs of 2000 x 3000 (also for mogrify's output).
+
+#include "batchtools/core/batch_run.h"
+#include "photo_folder.h"
+#include "picture/dib_section.h"
+#include "picture/image_info.h"
+#include "picture/jpeg_codec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+
+using benchfotos::jpegsIn;
+
+// The run as the browser's window thread sees it, with a heartbeat measuring its stalls.
+struct Kontext : StapelKontext {
+    QElapsedTimer uhr;
+    qint64 letzter = 0;
+    qint64 laengste = 0;
+    QTimer herz;
+    Kontext()
+    {
+        herz.setInterval(5);
+        QObject::connect(&herz, &QTimer::timeout, [this] {
+            const qint64 t = uhr.elapsed();
+            laengste = std::max(laengste, t - letzter);
+            letzter = t;
+        });
+    }
+    void zeigeStatus(const QString &) override {}
+    void setzeFortschritt(int) override {}
+    void laufBeginnt() override
+    {
+        uhr.start();
+        herz.start();
+    }
+    bool abbruchAngefordert() const override { return false; }
+    void loescheAbbruch() override {}
+    void pumpe() override { QCoreApplication::processEvents(); }
+    int meldung(const QString &text, int, const QString &) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return 0;
+    }
+};
+
+int check(const QString &ordner, int anzahl)
+{
+    const QStringList namen = jpegsIn(ordner);
+    int gut = 0;
+    for (const QString &n : namen) {
+        CImageInfo info;
+        info.ReadImageInfo(ordner + QLatin1Char('/') + n);
+        if (info.Width() == 2000 && info.Height() == 3000)
+            ++gut;
+    }
+    std::printf("%d of %d files are JPEGs of 2000 x 3000 (%d expected)\n", gut, int(namen.size()), anzahl);
+    return gut == anzahl && namen.size() == anzahl ? 0 : 1;
+}
+
+int run(const QString &ordner, const QString &aus, int gleichzeitig)
+{
+    QDir(aus).removeRecursively();
+    QDir().mkpath(aus);
+    StapelAuftrag a;
+    for (const QString &n : jpegsIn(ordner))
+        a.dateien << ordner + QLatin1Char('/') + n;
+    a.eintraege = {QStringLiteral("Drehen(+90)"), QStringLiteral("Spiegeln(1)"),
+                   QStringLiteral("Größe(100,100,50,50,True)"), QStringLiteral("SW-Photo")};
+    a.optionen.verzeichnis = aus;
+    a.optionen.jpgKompression = QStringLiteral("80");
+    a.gleichzeitig = gleichzeitig;
+    Kontext k;
+    QElapsedTimer t;
+    t.start();
+    const StapelErgebnis e = stapelLauf(k, a);
+    const double s = t.elapsed() / 1000.0;
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("%d files in %.2f s: %.2f files/s; longest stall of the calling thread %lld ms; peak memory %ld MiB\n",
+                int(e.geschrieben.size()), s, e.geschrieben.size() / s, k.laengste, ru.ru_maxrss / 1024);
+    return e.geschrieben.size() == a.dateien.size() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("make"))
+        return benchfotos::macheOrdner(args[2], args.size() > 3 ? args[3].toInt() : 100, args.size() > 4 ? args[4].toInt() : 10);
+    if (args.size() >= 4 && args[1] == QLatin1String("run"))
+        return run(args[2], args[3], args.size() > 4 ? args[4].toInt() : 0);
+    if (args.size() >= 4 && args[1] == QLatin1String("check"))
+        return check(args[2], args[3].toInt());
+    std::fprintf(stderr, "usage: %s make <folder> [count] [distinct] | run <folder> <out> [files at once] | check <out> <count>\n",
+                 argv[0]);
+    return 2;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The batch run started from the picture browser: the browser as the run's context (status
+// label, progress bar with its timer, the Esc flag, the refresh at the end), and the editing
+// command the browser calls for "Größe", "zeichnen" and "bearbeiten".
+
+#include "batchtools/core/batch_run.h"
+
+#include <QMetaObject>
+
+#include <functional>
+#include <optional>
+
+class FrmBildviewer;
+
+// The browser as the run sees it. The run reads nothing of the browser after its start but the
+// Esc flag; the browser counts as busy with a command meanwhile.
+class BrowserStapelKontext : public StapelKontext
+{
+public:
+    explicit BrowserStapelKontext(FrmBildviewer &browser);
+    ~BrowserStapelKontext() override;
+
+    void zeigeStatus(const QString &text) override;
+    void setzeFortschritt(int prozent) override;
+    void laufBeginnt() override;
+    bool abbruchAngefordert() const override;
+    void loescheAbbruch() override;
+    void pumpe() override;
+    void aktualisiere() override;
+    void ende() override;
+
+private:
+    void timerTick();
+
+    FrmBildviewer &m_browser;
+    QMetaObject::Connection m_tick;
+    bool m_sanduhr = false;
+};
+
+// The selected files of the browser as full paths, in list order.
+QStringList ausgewaehltePfade(const FrmBildviewer &browser);
+
+// Runs the job over the browser's current selection (the job's own file list is replaced by it).
+StapelErgebnis fuehreStapellaufAus(FrmBildviewer &browser, StapelAuftrag auftrag);
+
+// The editing dialog's part of the command: shown modally, it gives the job when it was left
+// with "OK" and nothing otherwise. The dialog installs it.
+using Bearbeitungsdialog = std::function<std::optional<StapelAuftrag>(FrmBildviewer &browser)>;
+void setzeBearbeitungsdialog(Bearbeitungsdialog dialog);
+
+// The browser's command "Größe", "zeichnen" or "bearbeiten": the dialog, then the run over the
+// selection; the common end of the browser's commands in every case.
+void bearbeiteImBrowser(FrmBildviewer &browser, const QString &Befehl);

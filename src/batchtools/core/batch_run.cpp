@@ -1,0 +1,647 @@
+#include "batchtools/core/batch_run.h"
+
+#include "base/general_helpers.h"
+#include "base/meldung.h"
+#include "batchtools/core/effect_entries.h"
+#include "batchtools/core/effect_list.h"
+#include "picture/dib_section.h"
+#include "picture/image_info.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_limits.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_parallel.h"
+#include "picture/picture_random.h"
+#include "picture/picture_saving.h"
+#include "platform/rounding.h"
+#include "platform/system_memory.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sched.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+int StapelKontext::meldung(const QString &text, int stil, const QString &titel)
+{
+    return Meldung(text, stil, titel);
+}
+
+namespace stapel {
+
+QString neuerName(const QString &name, const QString &anhang, const QString &ext)
+{
+    const int punkt = int(name.lastIndexOf(QLatin1Char('.')));
+    const QString basis = punkt >= 0 ? name.left(punkt) : name;
+    return basis + anhang + QLatin1Char('.') + ext;
+}
+
+QString zaehlerName(const QString &name, int n)
+{
+    const int punkt = int(name.lastIndexOf(QLatin1Char('.')));
+    if (punkt < 0)
+        return name + QString::number(n);
+    return name.left(punkt) + QString::number(n) + name.mid(punkt);
+}
+
+QString typEndung(const QString &dateityp)
+{
+    const QString t = dateityp.left(5).toLower();
+    if (t == QLatin1String("*.bmp"))
+        return QStringLiteral("bmp");
+    if (t == QLatin1String("*.png"))
+        return QStringLiteral("png");
+    if (t == QLatin1String("*.tif"))
+        return QStringLiteral("tif");
+    return QStringLiteral("jpg");
+}
+
+} // namespace stapel
+
+namespace {
+
+const QChar CR(13);
+
+QString systemFehler(int e)
+{
+    return QString::fromLocal8Bit(std::strerror(e));
+}
+
+QString ordnerVon(const QString &pfad)
+{
+    const int s = int(pfad.lastIndexOf(QLatin1Char('/')));
+    return s < 0 ? QStringLiteral("./") : pfad.left(s + 1);
+}
+
+QString nameVon(const QString &pfad)
+{
+    return pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// An empty file of a new name in the folder, which the encoder then replaces; the name is
+// hidden and random, and created so that it never opens an existing file or link.
+QString legeTempAn(const QString &ordner, const QString &ext, int *fehler)
+{
+    for (int versuch = 0; versuch < 100; ++versuch) {
+        const QString pfad = ordner + QStringLiteral(".mirvo-") +
+                             QString::number(QRandomGenerator::global()->generate64(), 36) + QLatin1Char('.') + ext;
+        const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return pfad;
+        }
+        if (errno != EEXIST) {
+            *fehler = errno;
+            return QString();
+        }
+    }
+    *fehler = EEXIST;
+    return QString();
+}
+
+// Renames von onto nach unless a file, folder or link of that name exists.
+bool umbenennenOhneErsetzen(const QString &von, const QString &nach, int *fehler)
+{
+    const QByteArray a = QFile::encodeName(von), b = QFile::encodeName(nach);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) {
+        *fehler = errno;
+        return false;
+    }
+    // A file system without that rename: a hard link refuses an existing name as well.
+    if (::link(a.constData(), b.constData()) != 0) {
+        *fehler = errno;
+        return false;
+    }
+    ::unlink(a.constData());
+    return true;
+}
+
+// Whether the user may replace a file, or make files in a folder: the system allows it and the
+// file is not marked read-only (no write bit at all), which counts for the administrator too.
+bool beschreibbar(const QString &pfad)
+{
+    const QByteArray p = QFile::encodeName(pfad);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0 || (st.st_mode & 0222) == 0)
+        return false;
+    return ::access(p.constData(), S_ISDIR(st.st_mode) ? (W_OK | X_OK) : W_OK) == 0;
+}
+
+void entferne(const QString &pfad)
+{
+    if (!pfad.isEmpty())
+        ::unlink(QFile::encodeName(pfad).constData());
+}
+
+struct Nachricht {
+    QString text;
+    int stil = 0;
+    QString titel;
+};
+
+// How one file's result is written.
+enum class Ziel {
+    Nichts,     // passed over: unreadable, size filter, run ended, or a failure already reported
+    Ersetzen,   // renamed over the picture itself
+    Neu,        // a free name taken with the counter
+};
+
+struct Ergebnis {
+    Ziel ziel = Ziel::Nichts;
+    bool unlesbar = false;
+    QString temp;          // the complete file, ready to be renamed
+    QString zielPfad;      // Ersetzen: the picture; Neu: the first name tried
+    bool jpegZeiten = false;
+    QString fehlerText;    // the message for a failed write (Nachricht with stil and titel)
+    int fehlerStil = 0;
+    QString fehlerTitel;
+    bool bmpMeldung = false; // the BMP message carries the system's reason
+    std::vector<Nachricht> meldungen; // shown when the file's turn comes
+};
+
+class Lauf
+{
+public:
+    Lauf(const StapelAuftrag &a) : m_auftrag(a), m_anzahl(int(a.dateien.size())) {}
+
+    StapelErgebnis fuehreAus(StapelKontext &k);
+
+private:
+    void arbeite();
+    Ergebnis bearbeite(int i, cDIBSection &P, cDIBSection &S);
+    void speichereVor(int i, const cDIBSection &P, Ergebnis &e);
+    void schreibeInReihe(int i, Ergebnis e);
+    void schreibe(int i, Ergebnis &e);
+    // At an entry boundary: waits while the run is paused; false when it was ended.
+    bool haltepunkt();
+    void sende(Nachricht n);
+    int waehleGleichzeitig() const;
+
+    const StapelAuftrag &m_auftrag;
+    const int m_anzahl;
+    quint32 m_saat = 0;
+    int m_qualitaet = 80;
+
+    std::mutex m_mutex;
+    std::condition_variable m_arbeiter;  // pause released, a file written
+    std::condition_variable m_fenster;   // something for the window thread
+    bool m_ereignis = false;
+    int m_naechsteDatei = 0;             // the next file a worker takes
+    int m_naechsterSchreib = 0;          // the next file to be written
+    bool m_schreiberAktiv = false;
+    std::map<int, Ergebnis> m_fertig;
+    int m_laufend = 0;                   // workers not waiting
+    int m_beendet = 0;
+    int m_gleichzeitig = 1;
+    bool m_pause = false;
+    bool m_ende = false;
+    QString m_status;
+    bool m_statusNeu = false;
+    int m_erledigt = 0;
+    std::deque<Nachricht> m_nachrichten;
+    StapelErgebnis m_ergebnis;
+    // The frame textures, loaded on the calling thread before the files start.
+    std::map<QString, cDIBSection> m_texturen;
+};
+
+int Lauf::waehleGleichzeitig() const
+{
+    if (m_auftrag.gleichzeitig > 0)
+        return std::clamp(m_auftrag.gleichzeitig, 1, std::max(1, m_anzahl));
+    // The cores this process may run on (a pinned run gets fewer than the machine has).
+    int kerne = std::max(1, int(std::thread::hardware_concurrency()));
+    cpu_set_t erlaubt;
+    CPU_ZERO(&erlaubt);
+    if (::sched_getaffinity(0, sizeof erlaubt, &erlaubt) == 0)
+        kerne = std::max(1, CPU_COUNT(&erlaubt));
+    // A file needs its picture, a second buffer and the coder's working copy: about four times
+    // its pixel memory. The largest of the first pictures stands for all.
+    qint64 proDatei = 0;
+    for (int i = 0; i < std::min(m_anzahl, 8); ++i) {
+        CImageInfo info;
+        info.ReadImageInfo(m_auftrag.dateien.at(i));
+        // A header beyond the picture limit belongs to a file no loader reads.
+        if (pictureSizeAllowed(info.Width(), info.Height()))
+            proDatei = std::max(proDatei, qint64(info.Width()) * info.Height() * 3 * 4);
+    }
+    if (proDatei <= 0)
+        proDatei = qint64(256) << 20;
+    const qint64 frei = readSystemMemory().availableBytes;
+    const int nachSpeicher = frei > 0 ? int(std::clamp<qint64>(frei / 2 / proDatei, 1, 64)) : 2;
+    return std::max(1, std::min({kerne, nachSpeicher, m_anzahl}));
+}
+
+bool Lauf::haltepunkt()
+{
+    std::unique_lock lk(m_mutex);
+    if (m_pause) {
+        --m_laufend;
+        m_ereignis = true;
+        m_fenster.notify_one();
+        m_arbeiter.wait(lk, [&] { return !m_pause; });
+        ++m_laufend;
+    }
+    return !m_ende;
+}
+
+void Lauf::sende(Nachricht n)
+{
+    std::lock_guard lk(m_mutex);
+    m_nachrichten.push_back(std::move(n));
+    m_ereignis = true;
+    m_fenster.notify_one();
+}
+
+void Lauf::arbeite()
+{
+    // Several files at once already keep the cores busy: each file's effects stay on its thread.
+    picpar::OneThreadHere einThread;
+    cDIBSection P, S;
+    while (true) {
+        int i = -1;
+        {
+            std::unique_lock lk(m_mutex);
+            // Few results wait for their turn to be written: a worker waits while it runs ahead.
+            auto frei = [&] {
+                return m_ende || m_naechsteDatei >= m_anzahl || m_naechsteDatei < m_naechsterSchreib + 2 * m_gleichzeitig;
+            };
+            if (!frei()) {
+                --m_laufend;
+                m_ereignis = true;
+                m_fenster.notify_one();
+                m_arbeiter.wait(lk, frei);
+                ++m_laufend;
+            }
+            if (m_ende || m_naechsteDatei >= m_anzahl)
+                break;
+            i = m_naechsteDatei++;
+        }
+        Ergebnis e = bearbeite(i, P, S);
+        schreibeInReihe(i, std::move(e));
+    }
+    std::lock_guard lk(m_mutex);
+    --m_laufend;
+    ++m_beendet;
+    m_ereignis = true;
+    m_fenster.notify_one();
+}
+
+Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
+{
+    Ergebnis e;
+    const QString pfad = m_auftrag.dateien.at(i);
+    const QString name = nameVon(pfad);
+    if (!haltepunkt())
+        return e;
+    if (!LoadJpeg(P, pfad) && !ladeBildFuerHintergrund(P, pfad)) {
+        e.unlesbar = true;
+        return e;
+    }
+    if (!haltepunkt())
+        return e;
+    const StapelOptionen &o = m_auftrag.optionen;
+    if (o.groessenFilter && P.Width() < effektliste::fuehrendeZahl(o.filterBreite) &&
+        P.Height() < effektliste::fuehrendeZahl(o.filterHoehe))
+        return e;
+    PictureProgress fortschritt;
+    PictureRandom zufall(m_saat + quint32(i));
+    for (int j = 0; j < m_auftrag.eintraege.size(); ++j) {
+        const QStringList teile = effektliste::teile(m_auftrag.eintraege.at(j));
+        {
+            std::lock_guard lk(m_mutex);
+            m_status = teile.value(0) + QStringLiteral(": ") + name;
+            m_statusNeu = true;
+        }
+        effektliste::fuehreAus(P, S, teile, fortschritt, zufall, [this](const QString &t) -> const cDIBSection * {
+            const auto it = m_texturen.find(t);
+            return it == m_texturen.end() ? nullptr : &it->second;
+        });
+        if (m_auftrag.nachEintrag && m_auftrag.nachEintrag(i, j)) {
+            std::lock_guard lk(m_mutex);
+            m_pause = true;
+            m_ereignis = true;
+            m_fenster.notify_one();
+        }
+        if (!haltepunkt())
+            return e;
+    }
+    speichereVor(i, P, e);
+    return e;
+}
+
+// Encodes the picture into a temporary file in its target folder; the rename waits for the
+// file's turn.
+void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
+{
+    const StapelOptionen &o = m_auftrag.optionen;
+    const QString pfad = m_auftrag.dateien.at(i);
+    const QString ordner = ordnerVon(pfad);
+    const QString name = nameVon(pfad);
+    QString ext;
+    int qualitaet = 90;
+    QString zielOrdner;
+    if (o.ueberschreiben) {
+        const QString typ = name.right(4).toLower();
+        const bool eigenerTyp = typ == QLatin1String(".bmp") || typ == QLatin1String(".jpg") ||
+                                typ == QLatin1String("jpeg") || typ == QLatin1String(".png") ||
+                                typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
+        // A picture of another type stays; only its folder takes the JPEG beside it.
+        if ((eigenerTyp && !beschreibbar(pfad)) || !beschreibbar(ordner)) {
+            e.meldungen.push_back({QStringLiteral("Fehler beim überschreiben der Datei: ") + name + CR + CR +
+                                       systemFehler(EACCES) + QStringLiteral(" in MirvoMirvo"),
+                                   meldung::NurOk, QString()});
+            return;
+        }
+        zielOrdner = ordner;
+        e.fehlerText = QStringLiteral("Fehler beim Schreiben der Datei ") + pfad;
+        e.fehlerStil = meldung::Kritisch;
+        e.fehlerTitel = QStringLiteral("Fehler");
+        if (typ == QLatin1String(".bmp")) {
+            ext = QStringLiteral("bmp");
+            e.fehlerText = QStringLiteral("Speichern des Bildes:") + pfad + QStringLiteral(" Gescheitert") + CR;
+            e.fehlerStil = meldung::NurOk;
+            e.fehlerTitel.clear();
+            e.bmpMeldung = true;
+        } else if (typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg")) {
+            ext = QStringLiteral("jpg");
+            qualitaet = m_qualitaet;
+            e.jpegZeiten = true;
+        } else if (typ == QLatin1String(".png")) {
+            ext = QStringLiteral("png");
+        } else if (typ == QLatin1String(".tif") || typ == QLatin1String("tiff")) {
+            ext = QStringLiteral("tif");
+        }
+        if (!ext.isEmpty()) {
+            e.ziel = Ziel::Ersetzen;
+            e.zielPfad = pfad;
+        } else {
+            // Any other type: an edited JPEG beside the picture.
+            ext = QStringLiteral("jpg");
+            qualitaet = m_qualitaet;
+            e.ziel = Ziel::Neu;
+            e.zielPfad = stapel::neuerName(name, QString(), ext);
+        }
+    } else {
+        zielOrdner = o.verzeichnis.isEmpty() ? ordner
+                                             : (o.verzeichnis.endsWith(QLatin1Char('/')) ? o.verzeichnis
+                                                                                         : o.verzeichnis + QLatin1Char('/'));
+        ext = stapel::typEndung(o.dateityp);
+        if (ext == QLatin1String("jpg"))
+            qualitaet = m_qualitaet;
+        e.ziel = Ziel::Neu;
+        e.zielPfad = stapel::neuerName(name, o.namensAnhang, ext);
+        e.fehlerText = QStringLiteral("Fehler beim Schreiben der Datei ") + zielOrdner + e.zielPfad;
+        e.fehlerStil = meldung::Kritisch;
+        e.fehlerTitel = QStringLiteral("Fehler");
+        // The name stays inside the output folder.
+        if (e.zielPfad.contains(QLatin1Char('/'))) {
+            e.meldungen.push_back({e.fehlerText, e.fehlerStil, e.fehlerTitel});
+            e.ziel = Ziel::Nichts;
+            return;
+        }
+    }
+    if (e.ziel == Ziel::Neu)
+        e.zielPfad = zielOrdner + e.zielPfad;
+    if (!haltepunkt()) {
+        e.ziel = Ziel::Nichts;
+        return;
+    }
+    int fehler = 0;
+    e.temp = legeTempAn(zielOrdner, ext, &fehler);
+    bool ok = !e.temp.isEmpty();
+    if (ok) {
+        ok = SpeicherDib(P, e.temp, qualitaet);
+        if (!ok) {
+            fehler = EIO;
+            entferne(e.temp);
+            e.temp.clear();
+        }
+    }
+    if (!ok) {
+        e.meldungen.push_back({e.fehlerText + (e.bmpMeldung ? systemFehler(fehler) : QString()), e.fehlerStil,
+                               e.fehlerTitel});
+        e.ziel = Ziel::Nichts;
+    }
+}
+
+void Lauf::schreibeInReihe(int i, Ergebnis e)
+{
+    std::unique_lock lk(m_mutex);
+    m_fertig.emplace(i, std::move(e));
+    if (m_schreiberAktiv)
+        return;
+    m_schreiberAktiv = true;
+    while (true) {
+        auto it = m_fertig.find(m_naechsterSchreib);
+        if (it == m_fertig.end())
+            break;
+        Ergebnis r = std::move(it->second);
+        m_fertig.erase(it);
+        const int nr = m_naechsterSchreib;
+        lk.unlock();
+        const bool weiter = haltepunkt();
+        if (weiter)
+            schreibe(nr, r);
+        else
+            entferne(r.temp);
+        lk.lock();
+        ++m_naechsterSchreib;
+        if (weiter)
+            ++m_erledigt;
+        m_ereignis = true;
+        m_fenster.notify_one();
+        m_arbeiter.notify_all();
+    }
+    m_schreiberAktiv = false;
+}
+
+void Lauf::schreibe(int i, Ergebnis &e)
+{
+    for (Nachricht &n : e.meldungen)
+        sende(std::move(n));
+    if (e.unlesbar) {
+        std::lock_guard lk(m_mutex);
+        m_ergebnis.unlesbar.append(m_auftrag.dateien.at(i));
+        return;
+    }
+    if (e.ziel == Ziel::Nichts || e.temp.isEmpty())
+        return;
+    const QByteArray temp = QFile::encodeName(e.temp);
+    int fehler = 0;
+    QString geschrieben;
+    if (e.ziel == Ziel::Ersetzen) {
+        const QByteArray ziel = QFile::encodeName(e.zielPfad);
+        struct stat alt {};
+        if (::stat(ziel.constData(), &alt) == 0) {
+            ::chmod(temp.constData(), alt.st_mode & 07777);
+            if (e.jpegZeiten) {
+                const struct timespec zeiten[2] = {alt.st_atim, alt.st_mtim};
+                ::utimensat(AT_FDCWD, temp.constData(), zeiten, 0);
+            }
+        }
+        if (::rename(temp.constData(), ziel.constData()) == 0)
+            geschrieben = e.zielPfad;
+        else
+            fehler = errno;
+    } else {
+        const QString ordner = ordnerVon(e.zielPfad);
+        const QString name = nameVon(e.zielPfad);
+        // The counter makes the name free; a name another program takes meanwhile is refused
+        // by the rename and the next one is tried.
+        for (int n = 0; n < 1000000 && geschrieben.isEmpty(); ++n) {
+            const QString kandidat = ordner + (n == 0 ? name : stapel::zaehlerName(name, n));
+            struct stat st {};
+            if (::lstat(QFile::encodeName(kandidat).constData(), &st) == 0)
+                continue;
+            if (umbenennenOhneErsetzen(e.temp, kandidat, &fehler))
+                geschrieben = kandidat;
+            else if (fehler != EEXIST)
+                break;
+        }
+    }
+    if (geschrieben.isEmpty()) {
+        entferne(e.temp);
+        sende({e.fehlerText + (e.bmpMeldung ? systemFehler(fehler) : QString()), e.fehlerStil, e.fehlerTitel});
+        return;
+    }
+    std::lock_guard lk(m_mutex);
+    m_ergebnis.geschrieben.append(geschrieben);
+}
+
+StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
+{
+    k.loescheAbbruch();
+    k.laufBeginnt();
+    m_saat = m_auftrag.zufallsSaat ? *m_auftrag.zufallsSaat : quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    m_qualitaet = std::clamp(RundeGerade(effektliste::fuehrendeZahl(m_auftrag.optionen.jpgKompression)), 1, 100);
+    for (const QString &e : m_auftrag.eintraege) {
+        const QString t = effektliste::rahmenTextur(effektliste::teile(e));
+        if (!t.isEmpty() && !m_texturen.count(t)) {
+            // Loaded as the frame always loads it; one that cannot be read leaves the picture
+            // unfilled.
+            cDIBSection d;
+            d.CreateFromPicture(LadePicture(t));
+            m_texturen.emplace(t, std::move(d));
+        }
+    }
+    m_gleichzeitig = waehleGleichzeitig();
+    m_laufend = m_gleichzeitig;
+    std::vector<std::thread> arbeiter;
+    for (int t = 0; t < m_gleichzeitig && m_anzahl > 0; ++t)
+        arbeiter.emplace_back([this] { arbeite(); });
+    const int alle = int(arbeiter.size());
+    QString letzterStatus;
+    while (true) {
+        std::deque<Nachricht> nachrichten;
+        QString status;
+        bool statusNeu = false, fertig = false;
+        int erledigt = 0;
+        {
+            std::unique_lock lk(m_mutex);
+            m_fenster.wait_for(lk, std::chrono::milliseconds(15), [&] { return m_ereignis; });
+            m_ereignis = false;
+            nachrichten.swap(m_nachrichten);
+            statusNeu = std::exchange(m_statusNeu, false);
+            status = m_status;
+            erledigt = m_erledigt;
+            fertig = m_beendet == alle;
+        }
+        if (statusNeu && status != letzterStatus) {
+            k.zeigeStatus(status);
+            letzterStatus = status;
+        }
+        if (m_anzahl > 0)
+            k.setzeFortschritt(int(qint64(erledigt) * 100 / m_anzahl));
+        for (const Nachricht &n : nachrichten)
+            k.meldung(n.text, n.stil, n.titel);
+        k.pumpe();
+        bool fragen = false;
+        {
+            std::lock_guard lk(m_mutex);
+            fragen = m_pause && !m_ende;
+        }
+        if (!fertig && !fragen && k.abbruchAngefordert()) {
+            k.loescheAbbruch();
+            std::lock_guard lk(m_mutex);
+            m_pause = true;
+            fragen = true;
+        }
+        if (fragen) {
+            // The running files stop at their next entry; what they reported before comes first.
+            while (true) {
+                std::deque<Nachricht> vorher;
+                bool still = false;
+                {
+                    std::unique_lock lk(m_mutex);
+                    m_fenster.wait_for(lk, std::chrono::milliseconds(15), [&] { return m_ereignis; });
+                    m_ereignis = false;
+                    vorher.swap(m_nachrichten);
+                    still = m_laufend == 0;
+                }
+                for (const Nachricht &n : vorher)
+                    k.meldung(n.text, n.stil, n.titel);
+                if (still)
+                    break;
+                k.pumpe();
+            }
+            k.loescheAbbruch();
+            const int antwort = k.meldung(QStringLiteral("Ausführung wurde unterbrochen!") + CR + CR +
+                                              QStringLiteral("Wollen Sie die Ausführung beenden?"),
+                                          meldung::JaNein | meldung::Ausruf, QStringLiteral("Fehler"));
+            std::lock_guard lk(m_mutex);
+            if (antwort == meldung::Ja) {
+                m_ende = true;
+                m_ergebnis.abgebrochen = true;
+            }
+            m_pause = false;
+            m_arbeiter.notify_all();
+            continue;
+        }
+        if (fertig && nachrichten.empty()) {
+            std::lock_guard lk(m_mutex);
+            if (m_nachrichten.empty())
+                break;
+        }
+    }
+    for (std::thread &t : arbeiter)
+        t.join();
+    if (!m_ergebnis.abgebrochen) {
+        if (!m_ergebnis.unlesbar.isEmpty()) {
+            QStringList namen;
+            for (const QString &p : m_ergebnis.unlesbar)
+                namen << nameVon(p);
+            k.meldung(QStringLiteral("Diese Dateien konnten nicht gelesen werden:") + CR + namen.join(CR),
+                      meldung::Ausruf, QStringLiteral("Warnung"));
+        }
+        k.setzeFortschritt(100);
+        // After the refresh, whose redraw of the grid shows the selection's own status.
+        k.aktualisiere();
+        k.zeigeStatus(QStringLiteral("Fertig"));
+    }
+    k.ende();
+    return m_ergebnis;
+}
+
+} // namespace
+
+StapelErgebnis stapelLauf(StapelKontext &kontext, const StapelAuftrag &auftrag)
+{
+    Lauf lauf(auftrag);
+    return lauf.fuehreAus(kontext);
+}

@@ -17,6 +17,8 @@ PACKAGES=(
   xvfb xauth
   # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
   libvips-tools
+  # Benchmarks only: the panorama benchmark times Hugin's command-line pipeline beside ours.
+  hugin-tools enblend
 )
 
 # Node packages of the browser tests, installed with npm into build/node of the source tree

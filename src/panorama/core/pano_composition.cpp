@@ -3,6 +3,7 @@
 #include "base/meldung.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_overlap.h"
+#include "panorama/core/pano_vorlauf.h"
 #include "panorama/core/pano_work_files.h"
 #include "picture/jpeg_codec.h"
 #include "platform/rounding.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -43,18 +46,39 @@ public:
     }
 
     // The work file of picture i decoded; false (and the error set) when it cannot be read
-    // or has not the size of its record.
+    // or has not the size of its record. The pictures are decoded ahead on further threads,
+    // in the order the pairs load them (setzeFolge).
     bool lade(int i, cDIBSection &bild)
     {
-        const QString pfad = m_dateien.GetTempFile(m_liste[i], m_vorschau ? 0 : 1);
+        const QString pfad = pfadVon(i);
         const int w = m_vorschau ? m_rec[i].VorschauBreite : m_rec[i].Breite;
         const int h = m_vorschau ? m_rec[i].VorschauHoehe : m_rec[i].Hoehe;
-        if (!decodeJpegFile(pfad, bild) || bild.Width() != w || bild.Height() != h) {
+        if (m_vorlauf && m_pos < m_folge.size() && m_folge[m_pos] == i)
+            bild = m_vorlauf->hole(int(m_pos++));
+        else
+            decodeJpegFile(pfad, bild);
+        if (!bild.isCreated() || bild.Width() != w || bild.Height() != h) {
             bild.ClearUp();
             m_erg.fehler = bildNichtLesbar(pfad);
             return false;
         }
         return true;
+    }
+
+    QString pfadVon(int i) const { return m_dateien.GetTempFile(m_liste[i], m_vorschau ? 0 : 1); }
+
+    void setzeFolge(std::vector<int> folge)
+    {
+        m_folge = std::move(folge);
+        m_pos = 0;
+        m_vorlauf = std::make_unique<PanoVorlauf<cDIBSection>>(
+            int(m_folge.size()),
+            [this](int k) {
+                cDIBSection d;
+                decodeJpegFile(pfadVon(m_folge[std::size_t(k)]), d);
+                return d;
+            },
+            2);
     }
 
     // Preview: the box takes the width w; what is painted stays, new columns show the back
@@ -234,6 +258,9 @@ private:
     int m_hoehe = 0;
     cDIBSection m_gemerkt;
     int m_gemerktIndex = -1;
+    std::vector<int> m_folge;
+    std::size_t m_pos = 0;
+    std::unique_ptr<PanoVorlauf<cDIBSection>> m_vorlauf;
 };
 
 // Every pair's X is 0 (to be searched) or within 1 .. W, and S within 0 .. W - 1 of the preview.
@@ -337,6 +364,15 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
             return erg;
         }
     }
+
+    // The order in which the pairs load their pictures (a pair's right picture is the next
+    // pair's left).
+    std::vector<int> folge;
+    if (auftrag.pano360 && n > 1)
+        folge.push_back(n - 1);
+    for (int i = 0; i < n; ++i)
+        folge.push_back(i);
+    z.setzeFolge(std::move(folge));
 
     if (n == 1) {
         // One picture is the panorama by itself.

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "panorama/core/pano_overlap.h"
+#include "panorama/core/pano_vorlauf.h"
 #include "panorama/core/pano_work_files.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -11,6 +12,7 @@
 #include "platform/rounding.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 
@@ -59,6 +61,56 @@ bool gleicheGroesse(const PanoRecords &records)
     return true;
 }
 
+namespace {
+
+// What the import makes of one picture: its two work files, its size and preview width.
+struct ImportTeil {
+    int w = 0, h = 0, vb = 0;
+    PanoFehler fehler;
+    QString protokoll; // for the test log: why the JPEG reader declined the picture
+};
+
+ImportTeil importiere(const QString &P, const QString &V, const QString &K)
+{
+    ImportTeil t;
+    cDIBSection bild;
+    QString grund;
+    if (jpegName(P) && decodeJpegFile(P, bild, &grund)) {
+        // A JPEG is copied as it is.
+        if (!kopiere(P, K)) {
+            t.fehler = nichtGeschrieben(K);
+            return t;
+        }
+    } else {
+        if (jpegName(P))
+            t.protokoll = P + QLatin1Char(' ') + grund;
+        if (!ladeBildFuerHintergrund(bild, P) || !bild.isCreated()) {
+            t.fehler = bildNichtLesbar(P);
+            return t;
+        }
+        if (!SaveJpeg(bild, K, 95)) {
+            t.fehler = nichtGeschrieben(K);
+            return t;
+        }
+    }
+    t.w = bild.Width();
+    t.h = bild.Height();
+    // The preview: the whole picture stretched to 200 rows, nearest neighbour.
+    t.vb = vorschauBreite(t.w, t.h);
+    cDIBSection vorschau;
+    if (!vorschau.createForOverwrite(t.vb, 200)) {
+        t.fehler = nichtGeschrieben(V);
+        return t;
+    }
+    bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, t.w, t.h);
+    bild.ClearUp();
+    if (!SaveJpeg(vorschau, V, 95))
+        t.fehler = nichtGeschrieben(V);
+    return t;
+}
+
+} // namespace
+
 PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBilder,
                         const PanoRueckmeldung &rm)
 {
@@ -81,67 +133,57 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
     for (const QString &p : ListBilder)
         dateien.vergib(p);
     if (!dateien.ok()) {
-        e.fehler = nichtGeschrieben(dateien.ordner().isEmpty() ? QStringLiteral("PanoTemp") : dateien.ordner());
+        e.fehler = nichtGeschrieben(QStringLiteral("PanoTemp"));
         return e;
     }
 
-    cDIBSection bild;
+    // The pictures are worked on ahead on further threads, each path once; the reports
+    // follow the list's order.
+    QStringList verschiedene;
+    for (const QString &p : ListBilder)
+        if (!verschiedene.contains(p))
+            verschiedene << p;
+    PanoVorlauf<ImportTeil> vorlauf(
+        int(verschiedene.size()),
+        [&](int k) {
+            const QString &P = verschiedene[k];
+            return importiere(P, dateien.GetTempFile(P, 0), dateien.GetTempFile(P, 1));
+        },
+        3);
+    QHash<QString, ImportTeil> fertig;
+
     for (int i = 0; i < n; ++i) {
         if (rm.ende()) {
             e.abgebrochen = true;
             break;
         }
         const QString &P = ListBilder[i];
+        const QString V = dateien.GetTempFile(P, 0);
         weiter();
         rm.meldeStatus(QStringLiteral("Lade:") + P.right(20));
-        const QString V = dateien.GetTempFile(P, 0);
-        const QString K = dateien.GetTempFile(P, 1);
-
-        QString grund;
-        if (jpegName(P) && decodeJpegFile(P, bild, &grund)) {
-            if (!kopiere(P, K)) {
-                e.fehler = nichtGeschrieben(K);
-                return e;
-            }
-        } else {
-            if (jpegName(P) && DebugLog)
-                Protokoll(P + QLatin1Char(' ') + grund);
-            if (!ladeBildFuerHintergrund(bild, P) || !bild.isCreated()) {
-                e.fehler = bildNichtLesbar(P);
-                return e;
-            }
-            if (!SaveJpeg(bild, K, 95)) {
-                e.fehler = nichtGeschrieben(K);
-                return e;
-            }
+        auto it = fertig.find(P);
+        if (it == fertig.end())
+            it = fertig.insert(P, vorlauf.hole(int(verschiedene.indexOf(P))));
+        const ImportTeil &t = *it;
+        if (!t.protokoll.isEmpty() && DebugLog)
+            Protokoll(t.protokoll);
+        if (t.fehler.gesetzt()) {
+            e.fehler = t.fehler;
+            return e;
         }
-        const int w = bild.Width();
-        const int h = bild.Height();
         PanoRecord &r = e.records[i];
         r.Datei = P;
-        r.Hoehe = h;
-        r.Breite = w;
+        r.Hoehe = t.h;
+        r.Breite = t.w;
 
         weiter();
         rm.meldeStatus(QStringLiteral("Skalieren:") + P.right(20));
-        const int vb = vorschauBreite(w, h);
-        cDIBSection vorschau;
-        if (!vorschau.createForOverwrite(vb, 200)) {
-            e.fehler = nichtGeschrieben(V);
-            return e;
-        }
-        bild.StretchPicture(vorschau, 0, 0, vb, 200, 0, 0, w, h);
         r.VorschauHoehe = 200;
-        r.VorschauBreite = vb;
-        bild.ClearUp();
-        e.ZellBreite = vb;
+        r.VorschauBreite = t.vb;
+        e.ZellBreite = t.vb;
 
         weiter();
         rm.meldeStatus(QStringLiteral("Speichern:") + V.right(20));
-        if (!SaveJpeg(vorschau, V, 95)) {
-            e.fehler = nichtGeschrieben(V);
-            return e;
-        }
     }
     rm.meldeFortschritt(0);
     rm.meldeStatus(QStringLiteral("Fertig"));

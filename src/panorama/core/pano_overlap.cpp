@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace pano {
@@ -120,27 +121,38 @@ void rampe(cDIBSection &links, int X, int S, int Yp)
     const int W = links.Width();
     const int H = links.Height();
     const int letzte = int(std::min<qint64>(teiler, W - 1));
+    // Runs of neighbouring columns that move by the same number of rows, each moved as one
+    // block per row.
+    struct Lauf {
+        int x0, breite, s;
+    };
+    std::vector<Lauf> laeufe;
     for (int x = 0; x <= letzte; ++x) {
         const int s = int(rundeBruch(qint64(Yp) * x, teiler));
         if (s == 0)
             continue;
-        if (s > 0) {
-            for (int r = H - 1; r >= s; --r) {
-                uchar *z = links.scanLine(r) + 3 * std::ptrdiff_t(x);
-                const uchar *q = links.scanLine(r - s) + 3 * std::ptrdiff_t(x);
-                z[0] = q[0];
-                z[1] = q[1];
-                z[2] = q[2];
-            }
-        } else {
-            for (int r = 0; r <= H - 1 + s; ++r) {
-                uchar *z = links.scanLine(r) + 3 * std::ptrdiff_t(x);
-                const uchar *q = links.scanLine(r - s) + 3 * std::ptrdiff_t(x);
-                z[0] = q[0];
-                z[1] = q[1];
-                z[2] = q[2];
-            }
+        if (!laeufe.empty() && laeufe.back().s == s && laeufe.back().x0 + laeufe.back().breite == x)
+            ++laeufe.back().breite;
+        else
+            laeufe.push_back({x, 1, s});
+    }
+    // Towards the top (Yp > 0) row r takes row r - s, so the rows go from the top down; towards
+    // the bottom from the bottom up: every row is read before it is written.
+    auto zeile = [&](int r) {
+        for (const Lauf &l : laeufe) {
+            const int q = r - l.s;
+            if (q < 0 || q >= H)
+                continue;
+            std::memcpy(links.scanLine(r) + 3 * std::ptrdiff_t(l.x0), links.scanLine(q) + 3 * std::ptrdiff_t(l.x0),
+                        3 * std::size_t(l.breite));
         }
+    };
+    if (Yp > 0) {
+        for (int r = H - 1; r >= 0; --r)
+            zeile(r);
+    } else {
+        for (int r = 0; r < H; ++r)
+            zeile(r);
     }
 }
 

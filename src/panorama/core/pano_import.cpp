@@ -36,6 +36,22 @@ bool jpegName(const QString &pfad)
     return klein.endsWith(QLatin1String("jpg")) || klein.endsWith(QLatin1String("jpeg"));
 }
 
+// Writes a work file: a JPEG of quality 95. The work folder is the window's own and lives only
+// as long as the window, so the file goes straight to the disk's cache, without waiting for
+// the disk.
+bool schreibeArbeitsdatei(const cDIBSection &bild, const QString &pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!encodeJpegTo(bild, 95, f) || !f.flush()) {
+        f.close();
+        f.remove();
+        return false;
+    }
+    return true;
+}
+
 // Copies the file byte for byte over an older work file.
 bool kopiere(const QString &von, const QString &nach)
 {
@@ -88,7 +104,7 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
             t.fehler = bildNichtLesbar(P);
             return t;
         }
-        if (!SaveJpeg(bild, K, 95)) {
+        if (!schreibeArbeitsdatei(bild, K)) {
             t.fehler = nichtGeschrieben(K);
             return t;
         }
@@ -104,7 +120,7 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
     }
     bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, t.w, t.h);
     bild.ClearUp();
-    if (!SaveJpeg(vorschau, V, 95))
+    if (!schreibeArbeitsdatei(vorschau, V))
         t.fehler = nichtGeschrieben(V);
     return t;
 }

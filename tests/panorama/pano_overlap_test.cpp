@@ -2,6 +2,8 @@
 
 #include "panorama/core/pano_overlap.h"
 
+#include "pano_scene.h"
+
 #include "common/picture_fixtures.h"
 #include "picture/dib_section.h"
 
@@ -15,20 +17,10 @@ using namespace dibtest;
 
 namespace {
 
-std::uint32_t mische(std::uint32_t v)
-{
-    v ^= v >> 16;
-    v *= 0x7feb352dU;
-    v ^= v >> 15;
-    v *= 0x846ca68bU;
-    v ^= v >> 16;
-    return v;
-}
-
 // An irregular scene: every pixel its own colour, no repeats.
 Bgr szene(int x, int y)
 {
-    const std::uint32_t h = mische(std::uint32_t(x) * 73856093U ^ std::uint32_t(y) * 19349663U);
+    const std::uint32_t h = panoszene::mische(std::uint32_t(x) * 73856093U ^ std::uint32_t(y) * 19349663U);
     return {uchar(h), uchar(h >> 8), uchar(h >> 16)};
 }
 

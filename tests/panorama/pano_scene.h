@@ -24,6 +24,17 @@ inline constexpr std::array<int, 8> kSpalten{0, 1500, 2950, 4600, 5800, 7400, 86
 inline constexpr std::array<int, 8> kZeilen{300, 150, 0, 140, 280, 430, 580, 450};
 inline constexpr int kPeriode = 11900;
 
+// A 32-bit hash: neighbouring inputs give unrelated outputs.
+inline std::uint32_t mische(std::uint32_t v)
+{
+    v ^= v >> 16;
+    v *= 0x7feb352dU;
+    v ^= v >> 15;
+    v *= 0x846ca68bU;
+    v ^= v >> 16;
+    return v;
+}
+
 // The overlap X and offset Y of the pair (i, i + 1), the pair (7, 0) closing the ring, at
 // a scale of 1 / teiler.
 inline int erwartetX(int i, int teiler = 1)
@@ -82,15 +93,6 @@ public:
     }
 
 private:
-    static std::uint32_t mische(std::uint32_t v)
-    {
-        v ^= v >> 16;
-        v *= 0x7feb352dU;
-        v ^= v >> 15;
-        v *= 0x846ca68bU;
-        v ^= v >> 16;
-        return v;
-    }
     // The lattice values of lattice rows y / zelle and the next, interpolated along each row.
     static void zeile(std::vector<int> &a, std::vector<int> &b, int y, int zelle, std::uint32_t salz)
     {

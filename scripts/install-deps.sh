@@ -23,6 +23,8 @@ PACKAGES=(
   poppler-utils
   # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
   libvips-tools
+  # Benchmarks only: the panorama benchmark times Hugin's command-line pipeline beside ours.
+  hugin-tools enblend
 )
 
 # Node packages of the browser tests, installed with npm into build/node of the source tree

@@ -1,0 +1,431 @@
+#include "panorama/core/pano_composition.h"
+
+#include "base/meldung.h"
+#include "panorama/core/pano_import.h"
+#include "panorama/core/pano_overlap.h"
+#include "panorama/core/pano_vorlauf.h"
+#include "panorama/core/pano_work_files.h"
+#include "picture/jpeg_codec.h"
+#include "platform/rounding.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+PanoFehler warnung(const QString &text)
+{
+    return {text, meldung::Ausruf, QStringLiteral("Warnung")};
+}
+
+enum class Paarausgang { Gemalt, Abgebrochen, Fehler };
+
+class Zeichner
+{
+public:
+    Zeichner(const PanoArbeitsdateien &dateien, const QStringList &liste, PanoRecords &rec,
+             const PanoZeichenAuftrag &a, const PanoRueckmeldung &rm, PanoZeichnung &erg)
+        : m_dateien(dateien), m_liste(liste), m_rec(rec), m_a(a), m_rm(rm), m_erg(erg),
+          m_vorschau(a.Modus == 0), m_n(int(rec.size()))
+    {
+    }
+
+    cDIBSection ziel;
+    QString statusText;
+    int lPos = 0;
+
+    void melde(const QString &text)
+    {
+        statusText = text;
+        m_rm.meldeStatus(statusText);
+    }
+
+    // The work file of picture i decoded; false (and the error set) when it cannot be read
+    // or has not the size of its record. The pictures are decoded ahead on further threads,
+    // in the order the pairs load them (setzeFolge).
+    bool lade(int i, cDIBSection &bild)
+    {
+        const QString pfad = pfadVon(i);
+        const int w = m_vorschau ? m_rec[i].VorschauBreite : m_rec[i].Breite;
+        const int h = m_vorschau ? m_rec[i].VorschauHoehe : m_rec[i].Hoehe;
+        if (m_vorlauf && m_pos < m_folge.size() && m_folge[m_pos] == i)
+            bild = m_vorlauf->hole(int(m_pos++));
+        else
+            decodeJpegFile(pfad, bild);
+        if (!bild.isCreated() || bild.Width() != w || bild.Height() != h) {
+            bild.ClearUp();
+            m_erg.fehler = bildNichtLesbar(pfad);
+            return false;
+        }
+        return true;
+    }
+
+    QString pfadVon(int i) const { return m_dateien.GetTempFile(m_liste[i], m_vorschau ? 0 : 1); }
+
+    void setzeFolge(std::vector<int> folge)
+    {
+        m_folge = std::move(folge);
+        m_pos = 0;
+        m_vorlauf = std::make_unique<PanoVorlauf<cDIBSection>>(
+            int(m_folge.size()),
+            [this](int k) {
+                cDIBSection d;
+                decodeJpegFile(pfadVon(m_folge[std::size_t(k)]), d);
+                return d;
+            },
+            2);
+    }
+
+    // Preview: the box takes the width w; what is painted stays, new columns show the back
+    // colour.
+    void setzeBreite(int w)
+    {
+        if (!m_vorschau)
+            return;
+        w = std::max(1, w);
+        if (ziel.isCreated() && ziel.Width() == w)
+            return;
+        cDIBSection neu;
+        if (!neu.createForOverwrite(w, m_hoehe))
+            return;
+        std::memset(neu.DIBSectionBitsPtr(), kVorschauGrund, neu.byteCount());
+        ziel.PaintPicture(neu, 0, 0, std::min(w, ziel.Width()), m_hoehe, 0, 0);
+        ziel.swap(neu);
+    }
+
+    void startVorschau(int hoehe)
+    {
+        m_hoehe = hoehe;
+        ziel.ClearUp();
+        setzeBreite(100);
+    }
+
+    // breite columns of bild from column quelleX at (zx, zy).
+    void male(const cDIBSection &bild, qint64 zx, qint64 zy, qint64 breite, int quelleX)
+    {
+        if (breite <= 0)
+            return;
+        bild.PaintPicture(ziel, int(zx), int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2)),
+                          int(breite), bild.Height(), quelleX, 0);
+    }
+
+    // The fill band of a picture painted at height y (full size with "Auffüllen" only).
+    void band(const cDIBSection &bild, qint64 zx, qint64 breite, int quelleX, int y)
+    {
+        if (m_vorschau || !m_a.Auffuellen || y == 0 || breite <= 0)
+            return;
+        const int H = ziel.Height();
+        const int bandHoehe = int(std::min<qint64>(std::abs(qint64(y)), H));
+        if (y > 0)
+            bild.StretchPicture(ziel, int(zx), 0, int(breite), bandHoehe, quelleX, 0, int(breite), 2);
+        else
+            bild.StretchPicture(ziel, int(zx), H - bandHoehe, int(breite), bandHoehe, quelleX,
+                                bild.Height() - 2, int(breite), 2);
+    }
+
+    void zeigeVorschau()
+    {
+        if (m_vorschau && m_rm.paarGemalt)
+            m_rm.paarGemalt(ziel.Picture());
+    }
+
+    // One pair: load, search (X = 0), clamp, ramp, cross-fade, paint.
+    Paarausgang Ueberlappen(int L, int R, int StartEnde)
+    {
+        cDIBSection links, rechts;
+        if (m_gemerktIndex == L) {
+            links.swap(m_gemerkt);
+            m_gemerktIndex = -1;
+        } else if (!lade(L, links)) {
+            return Paarausgang::Fehler;
+        }
+        if (!lade(R, rechts))
+            return Paarausgang::Fehler;
+
+        const int W = links.Width();
+        int X = m_rec[L].BestZeile;
+        if (X == 0) {
+            QElapsedTimer uhr;
+            uhr.start();
+            const pano::Suchergebnis s = pano::sucheUeberlappung(links, rechts, m_rm.EndeForm);
+            if (s.abgebrochen)
+                return Paarausgang::Abgebrochen;
+            melde(QStringLiteral("Zeit: ") + QLocale::system().toString(float(uhr.elapsed()) / 1000.0f));
+            if (m_rm.ende())
+                return Paarausgang::Abgebrochen;
+            X = s.X;
+            m_rec[L].BestZeile = s.X;
+            m_rec[L].Yvers = s.Y;
+        }
+        const int S = m_a.S;
+        X = pano::klemmeX(X, S, W);
+        m_rec[L].BestZeile = X;
+        const int Yp = m_rec[(L + m_n - 1) % m_n].Yvers;
+        const int Yc = m_rec[L].Yvers;
+        pano::rampe(links, X, S, Yp);
+        pano::ueberblende(links, rechts, X, S, Yp, Yc);
+
+        m_erg.paare.push_back({L, R, StartEnde, lPos});
+        const qint64 p = lPos;
+        switch (StartEnde) {
+        case 1:
+            RingDib.ClearUp();
+            if (X - 1 > 0 && RingDib.Create(X - 1, rechts.Height()))
+                links.PaintPicture(RingDib, 0, 0, X - 1, links.Height(), S, 0);
+            break;
+        case 0:
+        case 2:
+            setzeBreite(int(p + X - 1));
+            band(links, p, X - 1, S, Yp);
+            male(links, p, Yp, X - 1, S);
+            lPos += X - 1;
+            if (StartEnde == 2) {
+                const int rw = RingDib.isCreated() ? RingDib.Width() : 0;
+                setzeBreite(lPos + rw);
+                if (rw > 0) {
+                    band(RingDib, lPos, rw, 0, Yc);
+                    male(RingDib, lPos, Yc, rw, 0);
+                }
+                if (m_vorschau) {
+                    // The ring repeat: the first 100 columns again at the end.
+                    m_erg.vorschauBildBreite = ziel.Width();
+                    const int w = ziel.Width();
+                    setzeBreite(w + 100);
+                    ziel.PaintPicture(ziel, w, 0, 100, m_hoehe, 0, 0);
+                }
+            }
+            break;
+        case 5:
+            setzeBreite(int(p + X + W - 1));
+            male(links, p, 0, qint64(X) + S - 1, 0);
+            if (m_n == 2) {
+                // The only pair of two flat pictures also paints the right picture.
+                band(rechts, p + X + S - 2, W, S, Yc);
+                male(rechts, p + X + S - 2, Yc, W - S, S);
+                m_erg.vorschauBildBreite = ziel.Width();
+            }
+            lPos += X - 1;
+            break;
+        case 6:
+            setzeBreite(int(p + X + W - 1));
+            if (m_vorschau) {
+                male(links, p + S - 1, Yp, qint64(X) + S - 1, S);
+            } else {
+                band(links, p + S - 1, X - 1, S, Yp);
+                male(links, p + S - 1, Yp, W - S, S);
+            }
+            lPos += X - 1;
+            break;
+        case 7:
+            setzeBreite(int(p + X + W - 1));
+            if (m_vorschau) {
+                male(links, p + S - 1, Yp, qint64(X) + S - 1, S);
+            } else {
+                band(links, p + S - 1, W, S, Yp);
+                male(links, p + S - 1, Yp, W - S, S);
+                band(rechts, p + X + S - 2, W, S, Yc);
+            }
+            male(rechts, p + X + S - 2, Yc, W - S, S);
+            m_erg.vorschauBildBreite = ziel.Width();
+            lPos += X - 1;
+            break;
+        default:
+            break;
+        }
+        zeigeVorschau();
+        // The right picture is not changed by its pair: the next pair takes it as its left.
+        m_gemerkt.swap(rechts);
+        m_gemerktIndex = R;
+        return Paarausgang::Gemalt;
+    }
+
+    cDIBSection RingDib;
+
+private:
+    const PanoArbeitsdateien &m_dateien;
+    const QStringList &m_liste;
+    PanoRecords &m_rec;
+    const PanoZeichenAuftrag &m_a;
+    const PanoRueckmeldung &m_rm;
+    PanoZeichnung &m_erg;
+    const bool m_vorschau;
+    const int m_n;
+    int m_hoehe = 0;
+    cDIBSection m_gemerkt;
+    int m_gemerktIndex = -1;
+    std::vector<int> m_folge;
+    std::size_t m_pos = 0;
+    std::unique_ptr<PanoVorlauf<cDIBSection>> m_vorlauf;
+};
+
+// Every pair's X is 0 (to be searched) or within 1 .. W, and S within 0 .. W - 1 of the preview.
+bool pruefe(const PanoRecords &rec, const PanoZeichenAuftrag &a, bool skaliert, PanoFehler &fehler)
+{
+    const int n = int(rec.size());
+    const int vb = rec[0].VorschauBreite;
+    if (!skaliert && (a.S < 0 || a.S > vb - 1)) {
+        fehler = warnung(QStringLiteral("Die Nahtbreite %1 liegt nicht zwischen 0 und %2.").arg(a.S).arg(vb - 1));
+        return false;
+    }
+    const int W = skaliert ? rec[0].Breite : vb;
+    const int paare = a.pano360 ? n : n - 1;
+    for (int i = 0; i < paare; ++i) {
+        const qint32 X = rec[i].BestZeile;
+        if (X != 0 && (X < 1 || X > W)) {
+            fehler = warnung(QStringLiteral("Die Überlappung %1 des Bildes %2 liegt nicht zwischen 1 und %3.")
+                                 .arg(X)
+                                 .arg(i)
+                                 .arg(W));
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringList &ListBilder,
+                              const PanoRecords &records, const PanoZeichenAuftrag &auftrag,
+                              const PanoRueckmeldung &rm)
+{
+    PanoZeichnung erg;
+    erg.records = records;
+    const int n = int(records.size());
+    if (n == 0 || ListBilder.size() != n)
+        return erg;
+    const bool vorschau = auftrag.Modus == 0;
+    if (!gleicheGroesse(records) || records[0].VorschauBreite <= 0 || records[0].VorschauHoehe <= 0) {
+        erg.fehler = warnung(QStringLiteral("Die Bilder haben nicht alle die gleiche Größe."));
+        return erg;
+    }
+    if (!pruefe(records, auftrag, false, erg.fehler))
+        return erg;
+
+    int wert = 0;
+    rm.meldeFortschritt(wert);
+    const int schritt = RundeGerade(1000.0 / (n + 1));
+
+    // The records of this drawing: the preview changes the caller's copy in the result, the
+    // full-size drawing a scaled copy of its own.
+    PanoRecords basis = records;
+    if (auftrag.YversatzNivelieren) {
+        qint64 summe = 0;
+        for (const PanoRecord &r : basis)
+            summe += r.Yvers;
+        const qint32 mittel = qint32(pano::rundeBruch(summe, n));
+        for (int i = 0; i < n; ++i) {
+            basis[i].YMittel = mittel;
+            basis[i].YKorrektur = basis[(i + n - 1) % n].Yvers - mittel;
+        }
+    }
+    schreibePanodatei(dateien.Panodatei(), basis);
+
+    PanoRecords skaliert;
+    PanoRecords *arbeit = &erg.records;
+    if (vorschau) {
+        erg.records = basis;
+    } else {
+        skaliert = basis;
+        if (!auftrag.pano360)
+            skaliert[n - 1].BestZeile = skaliert[n - 1].VorschauBreite;
+        for (PanoRecord &r : skaliert) {
+            r.BestZeile = qint32(pano::rundeBruch(qint64(r.Breite) * r.BestZeile, r.VorschauBreite));
+            r.Yvers = qint32(pano::rundeBruch(qint64(r.Hoehe) * r.Yvers, r.VorschauHoehe));
+        }
+        if (!pruefe(skaliert, auftrag, true, erg.fehler))
+            return erg;
+        arbeit = &skaliert;
+    }
+
+    Zeichner z(dateien, ListBilder, *arbeit, auftrag, rm, erg);
+    z.melde(QString());
+
+    if (vorschau) {
+        z.startVorschau(basis[0].VorschauHoehe);
+    } else if (n > 1) {
+        // The size is checked before the buffer is made: sum of (X - 1), one row less than
+        // the pictures.
+        qint64 breite = 0;
+        for (const PanoRecord &r : skaliert)
+            breite += qint64(r.BestZeile) - 1;
+        const qint64 hoehe = qint64(skaliert[0].Hoehe) - 1;
+        const qint64 zeilenBytes = (breite * 3 + 3) & ~qint64(3);
+        if (breite > INT_MAX / 4 || zeilenBytes * hoehe > kMaxDibBytes) {
+            erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
+            return erg;
+        }
+        if (breite > 0 && hoehe > 0 && !z.ziel.Create(int(breite), int(hoehe))) {
+            erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
+            return erg;
+        }
+    }
+
+    // The order in which the pairs load their pictures (a pair's right picture is the next
+    // pair's left).
+    std::vector<int> folge;
+    if (auftrag.pano360 && n > 1)
+        folge.push_back(n - 1);
+    for (int i = 0; i < n; ++i)
+        folge.push_back(i);
+    z.setzeFolge(std::move(folge));
+
+    if (n == 1) {
+        // One picture is the panorama by itself.
+        cDIBSection bild;
+        Paarausgang aus = Paarausgang::Gemalt;
+        if (!z.lade(0, bild)) {
+            aus = Paarausgang::Fehler;
+        } else if (vorschau) {
+            z.ziel.swap(bild);
+            erg.vorschauBildBreite = z.ziel.Width();
+            if (auftrag.pano360) {
+                const int w = z.ziel.Width();
+                z.setzeBreite(w + 100);
+                z.ziel.PaintPicture(z.ziel, w, 0, 100, z.ziel.Height(), 0, 0);
+            }
+            z.zeigeVorschau();
+        } else {
+            z.ziel.swap(bild);
+        }
+        if (aus == Paarausgang::Fehler)
+            return erg;
+    } else {
+        struct Schritt {
+            int i, L, R, modus;
+        };
+        QVector<Schritt> plan;
+        if (auftrag.pano360) {
+            for (int i = -1; i <= n - 2; ++i)
+                plan.push_back({i, i == -1 ? n - 1 : i, i + 1, i == n - 2 ? 2 : i == -1 ? 1 : 0});
+        } else {
+            for (int i = 0; i <= n - 2; ++i)
+                plan.push_back({i, i, i + 1, i == 0 ? 5 : i == n - 2 ? 7 : 6});
+        }
+        for (const Schritt &s : plan) {
+            wert = std::min(1000, wert + schritt);
+            rm.meldeFortschritt(wert);
+            z.melde(z.statusText + QStringLiteral(" Bild:") + QString::number(s.i) + QStringLiteral(" und ")
+                    + QString::number(s.i + 1));
+            const Paarausgang aus = z.Ueberlappen(s.L, s.R, s.modus);
+            if (aus == Paarausgang::Fehler)
+                return erg;
+            if (aus == Paarausgang::Abgebrochen || rm.ende()) {
+                erg.abgebrochen = true;
+                break;
+            }
+        }
+    }
+
+    rm.meldeFortschritt(0);
+    z.melde(QStringLiteral("Fertig"));
+    if (vorschau)
+        erg.vorschau = z.ziel.Picture();
+    else
+        erg.PanoramaDib.swap(z.ziel);
+    return erg;
+}

@@ -1,0 +1,208 @@
+#include "panorama/core/pano_import.h"
+
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "panorama/core/pano_overlap.h"
+#include "panorama/core/pano_vorlauf.h"
+#include "panorama/core/pano_work_files.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_loading.h"
+#include "platform/rounding.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <algorithm>
+
+PanoFehler bildNichtLesbar(const QString &pfad)
+{
+    return {QStringLiteral("Das Bild kann nicht gelesen werden:") + QChar(13) + pfad, meldung::Kritisch,
+            QStringLiteral("Fehler")};
+}
+
+namespace {
+
+PanoFehler nichtGeschrieben(const QString &pfad)
+{
+    return {QStringLiteral("Die Arbeitsdatei kann nicht geschrieben werden:") + QChar(13) + pfad,
+            meldung::Kritisch, QStringLiteral("Fehler")};
+}
+
+bool jpegName(const QString &pfad)
+{
+    const QString klein = pfad.toLower();
+    return klein.endsWith(QLatin1String("jpg")) || klein.endsWith(QLatin1String("jpeg"));
+}
+
+// Writes a work file: a JPEG of quality 95. The work folder is the window's own and lives only
+// as long as the window, so the file goes straight to the disk's cache, without waiting for
+// the disk.
+bool schreibeArbeitsdatei(const cDIBSection &bild, const QString &pfad)
+{
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!encodeJpegTo(bild, 95, f) || !f.flush()) {
+        f.close();
+        f.remove();
+        return false;
+    }
+    return true;
+}
+
+// Copies the file byte for byte over an older work file.
+bool kopiere(const QString &von, const QString &nach)
+{
+    QFile::remove(nach);
+    return QFile::copy(von, nach);
+}
+
+} // namespace
+
+int vorschauBreite(int w, int h)
+{
+    if (h <= 0)
+        return 1;
+    return int(std::max<qint64>(1, pano::rundeBruch(qint64(w) * 200, h)));
+}
+
+bool gleicheGroesse(const PanoRecords &records)
+{
+    for (qsizetype i = 0; i + 1 < records.size(); ++i) {
+        if (records[i].Hoehe != records[i + 1].Hoehe || records[i].Breite != records[i + 1].Breite)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// What the import makes of one picture: its two work files, its size and preview width.
+struct ImportTeil {
+    int w = 0, h = 0, vb = 0;
+    PanoFehler fehler;
+    QString protokoll; // for the test log: why the JPEG reader declined the picture
+};
+
+ImportTeil importiere(const QString &P, const QString &V, const QString &K)
+{
+    ImportTeil t;
+    cDIBSection bild;
+    QString grund;
+    if (jpegName(P) && decodeJpegFile(P, bild, &grund)) {
+        // A JPEG is copied as it is.
+        if (!kopiere(P, K)) {
+            t.fehler = nichtGeschrieben(K);
+            return t;
+        }
+    } else {
+        if (jpegName(P))
+            t.protokoll = P + QLatin1Char(' ') + grund;
+        if (!ladeBildFuerHintergrund(bild, P) || !bild.isCreated()) {
+            t.fehler = bildNichtLesbar(P);
+            return t;
+        }
+        if (!schreibeArbeitsdatei(bild, K)) {
+            t.fehler = nichtGeschrieben(K);
+            return t;
+        }
+    }
+    t.w = bild.Width();
+    t.h = bild.Height();
+    // The preview: the whole picture stretched to 200 rows, nearest neighbour.
+    t.vb = vorschauBreite(t.w, t.h);
+    cDIBSection vorschau;
+    if (!vorschau.createForOverwrite(t.vb, 200)) {
+        t.fehler = nichtGeschrieben(V);
+        return t;
+    }
+    bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, t.w, t.h);
+    bild.ClearUp();
+    if (!schreibeArbeitsdatei(vorschau, V))
+        t.fehler = nichtGeschrieben(V);
+    return t;
+}
+
+} // namespace
+
+PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBilder,
+                        const PanoRueckmeldung &rm)
+{
+    PanoImport e;
+    const int n = int(ListBilder.size());
+    if (n == 0)
+        return e;
+    rm.meldeStatus(QStringLiteral("Import Bilder"));
+    int wert = 50;
+    rm.meldeFortschritt(wert);
+    // Three steps per picture; never below 0, and the bar never passes 1000.
+    const int schritt = std::max(0, RundeGerade(950.0 / 3.0 / n - 1.0));
+    auto weiter = [&] {
+        wert = std::min(1000, wert + schritt);
+        rm.meldeFortschritt(wert);
+    };
+
+    e.records.resize(n);
+    dateien.vergiss();
+    for (const QString &p : ListBilder)
+        dateien.vergib(p);
+    if (!dateien.ok()) {
+        e.fehler = nichtGeschrieben(QStringLiteral("PanoTemp"));
+        return e;
+    }
+
+    // The pictures are worked on ahead on further threads, each path once; the reports
+    // follow the list's order.
+    QStringList verschiedene;
+    for (const QString &p : ListBilder)
+        if (!verschiedene.contains(p))
+            verschiedene << p;
+    PanoVorlauf<ImportTeil> vorlauf(
+        int(verschiedene.size()),
+        [&](int k) {
+            const QString &P = verschiedene[k];
+            return importiere(P, dateien.GetTempFile(P, 0), dateien.GetTempFile(P, 1));
+        },
+        3);
+    QHash<QString, ImportTeil> fertig;
+
+    for (int i = 0; i < n; ++i) {
+        if (rm.ende()) {
+            e.abgebrochen = true;
+            break;
+        }
+        const QString &P = ListBilder[i];
+        const QString V = dateien.GetTempFile(P, 0);
+        weiter();
+        rm.meldeStatus(QStringLiteral("Lade:") + P.right(20));
+        auto it = fertig.find(P);
+        if (it == fertig.end())
+            it = fertig.insert(P, vorlauf.hole(int(verschiedene.indexOf(P))));
+        const ImportTeil &t = *it;
+        if (!t.protokoll.isEmpty() && DebugLog)
+            Protokoll(t.protokoll);
+        if (t.fehler.gesetzt()) {
+            e.fehler = t.fehler;
+            return e;
+        }
+        PanoRecord &r = e.records[i];
+        r.Datei = P;
+        r.Hoehe = t.h;
+        r.Breite = t.w;
+
+        weiter();
+        rm.meldeStatus(QStringLiteral("Skalieren:") + P.right(20));
+        r.VorschauHoehe = 200;
+        r.VorschauBreite = t.vb;
+        e.ZellBreite = t.vb;
+
+        weiter();
+        rm.meldeStatus(QStringLiteral("Speichern:") + V.right(20));
+    }
+    rm.meldeFortschritt(0);
+    rm.meldeStatus(QStringLiteral("Fertig"));
+    e.gleicheGroesse = !e.abgebrochen && gleicheGroesse(e.records);
+    return e;
+}

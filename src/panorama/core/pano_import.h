@@ -1,0 +1,36 @@
+#pragma once
+// The import of the panorama maker: every picture of the list becomes a full-size JPEG work
+// copy and a preview JPEG 200 rows high in the window's work folder, and gets its record.
+
+#include "panorama/core/pano_job.h"
+#include "panorama/core/pano_record.h"
+
+#include <QStringList>
+
+class PanoArbeitsdateien;
+
+struct PanoImport {
+    PanoRecords records;
+    // The cell width of the thumbnail strip: the last picture's preview width.
+    int ZellBreite = 0;
+    // All pictures have one size (the size check).
+    bool gleicheGroesse = false;
+    // Stopped by the close flag before the last picture.
+    bool abgebrochen = false;
+    // A picture that could not be read or a work file that could not be written; the import
+    // stopped there.
+    PanoFehler fehler;
+};
+
+// The preview width of a picture of w x h pixels: w * 200 / h, halves to even, at least 1.
+int vorschauBreite(int w, int h);
+
+// True when every record has the size of its right neighbour (a single picture always).
+bool gleicheGroesse(const PanoRecords &records);
+
+// Imports the pictures of ListBilder in their order. Reports "Import Bilder", then per picture
+// "Lade:", "Skalieren:" and "Speichern:" with the end of the path, progress from 50 upward,
+// and at the end progress 0 and "Fertig". The close flag is tested before each picture.
+// Nothing happens for an empty list.
+PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBilder,
+                        const PanoRueckmeldung &rm);

@@ -1,0 +1,185 @@
+#include "panorama/core/pano_overlap.h"
+
+#include "picture/dib_section.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace pano {
+
+qint64 rundeBruch(qint64 z, qint64 n)
+{
+    qint64 q = z / n;
+    qint64 r = z % n;
+    if (r < 0) {
+        r += n;
+        --q;
+    }
+    if (2 * r > n || (2 * r == n && (q & 1)))
+        ++q;
+    return q;
+}
+
+namespace {
+
+struct Referenz {
+    std::vector<int> b, g, r;
+};
+
+// Column x of the picture, stored rows 0 .. H-1, as three integer arrays.
+Referenz referenzSpalte(const cDIBSection &bild, int x)
+{
+    const int H = bild.Height();
+    Referenz ref;
+    ref.b.resize(std::size_t(H));
+    ref.g.resize(std::size_t(H));
+    ref.r.resize(std::size_t(H));
+    for (int row = 0; row < H; ++row) {
+        const uchar *p = bild.scanLine(row) + 3 * std::ptrdiff_t(x);
+        ref.b[std::size_t(row)] = p[0];
+        ref.g[std::size_t(row)] = p[1];
+        ref.r[std::size_t(row)] = p[2];
+    }
+    return ref;
+}
+
+// The cost of column x of bild, stored rows d .. H-41+d, against the reference rows 20 .. H-21.
+qint64 kosten(const cDIBSection &bild, int x, int d, const Referenz &ref)
+{
+    const int H = bild.Height();
+    const std::ptrdiff_t stride = bild.BytesPerScanLine();
+    const uchar *p = bild.DIBSectionBitsPtr() + std::ptrdiff_t(d) * stride + 3 * std::ptrdiff_t(x);
+    qint64 summe = 0;
+    for (int row = d, k = 20; row <= H - 41 + d; ++row, ++k, p += stride) {
+        const int db = int(p[0]) - ref.b[std::size_t(k)];
+        const int dg = int(p[1]) - ref.g[std::size_t(k)];
+        const int dr = int(p[2]) - ref.r[std::size_t(k)];
+        summe += qint64(db * db + dg * dg + dr * dr);
+    }
+    return summe;
+}
+
+bool gesetzt(const std::atomic<bool> *flag)
+{
+    return flag && flag->load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rechts,
+                               const std::atomic<bool> *EndeForm)
+{
+    const int W = links.Width();
+    Suchergebnis e;
+    double best = 3e140;
+
+    // Pass 1: the right picture's column 0 against the left picture's columns.
+    const Referenz ref1 = referenzSpalte(rechts, 0);
+    const int xStart = (W - 1 + 2) / 3; // ceil((W-1)/3)
+    for (int d = 0; d <= 40; ++d) {
+        for (int x = xStart; x <= W - 1; ++x) {
+            const qint64 c = kosten(links, x, d, ref1);
+            if (double(c) < best) {
+                best = double(c);
+                e.X = x;
+                e.Y = 20 - d;
+            }
+        }
+    }
+    if (gesetzt(EndeForm)) {
+        e.abgebrochen = true;
+        return e;
+    }
+
+    // Pass 2: the left picture's last column against the right picture's columns.
+    const Referenz ref2 = referenzSpalte(links, W - 1);
+    const int kEnde = (2 * W - 2) / 3;
+    for (int d = 0; d <= 40; ++d) {
+        for (int k = 0; k <= kEnde; ++k) {
+            const qint64 c = kosten(rechts, k, d, ref2);
+            if (double(c) < best) {
+                best = double(c);
+                e.X = W - 1 - k;
+                e.Y = d - 20;
+            }
+        }
+    }
+    return e;
+}
+
+int klemmeX(int X, int S, int W)
+{
+    return qint64(X) + S > W ? W - S : X;
+}
+
+void rampe(cDIBSection &links, int X, int S, int Yp)
+{
+    const qint64 teiler = qint64(X) + S - 1;
+    if (Yp == 0 || teiler <= 0 || !links.isCreated())
+        return;
+    const int W = links.Width();
+    const int H = links.Height();
+    const int letzte = int(std::min<qint64>(teiler, W - 1));
+    // Runs of neighbouring columns that move by the same number of rows, each moved as one
+    // block per row.
+    struct Lauf {
+        int x0, breite, s;
+    };
+    std::vector<Lauf> laeufe;
+    for (int x = 0; x <= letzte; ++x) {
+        const int s = int(rundeBruch(qint64(Yp) * x, teiler));
+        if (s == 0)
+            continue;
+        if (!laeufe.empty() && laeufe.back().s == s && laeufe.back().x0 + laeufe.back().breite == x)
+            ++laeufe.back().breite;
+        else
+            laeufe.push_back({x, 1, s});
+    }
+    // Towards the top (Yp > 0) row r takes row r - s, so the rows go from the top down; towards
+    // the bottom from the bottom up: every row is read before it is written.
+    auto zeile = [&](int r) {
+        for (const Lauf &l : laeufe) {
+            const int q = r - l.s;
+            if (q < 0 || q >= H)
+                continue;
+            std::memcpy(links.scanLine(r) + 3 * std::ptrdiff_t(l.x0), links.scanLine(q) + 3 * std::ptrdiff_t(l.x0),
+                        3 * std::size_t(l.breite));
+        }
+    };
+    if (Yp > 0) {
+        for (int r = H - 1; r >= 0; --r)
+            zeile(r);
+    } else {
+        for (int r = 0; r < H; ++r)
+            zeile(r);
+    }
+}
+
+void ueberblende(cDIBSection &links, const cDIBSection &rechts, int X, int S, int Yp, int Yc)
+{
+    if (S <= 0 || !links.isCreated() || !rechts.isCreated())
+        return;
+    const int W = links.Width();
+    const int H = links.Height();
+    const qint64 rVon = std::max<qint64>(std::max(Yp, 0), 0);
+    const qint64 rBis = std::min<qint64>(qint64(H) - 1 - Yc + std::max(0, -Yc), H - 1);
+    for (int k = 0; k < S; ++k) {
+        const qint64 lx = qint64(X) - 1 + k;
+        if (lx < 0 || lx >= W || k >= rechts.Width())
+            continue;
+        const int wl = S - 1 - k;
+        const int wr = k + 1;
+        for (qint64 r = rVon; r <= rBis; ++r) {
+            const qint64 rr = r - Yp + Yc;
+            if (rr < 0 || rr >= rechts.Height())
+                continue;
+            uchar *l = links.scanLine(int(r)) + 3 * lx;
+            const uchar *q = rechts.scanLine(int(rr)) + 3 * std::ptrdiff_t(k);
+            for (int c = 0; c < 3; ++c)
+                l[c] = uchar(rundeBruch(qint64(l[c]) * wl + qint64(q[c]) * wr, S));
+        }
+    }
+}
+
+} // namespace pano

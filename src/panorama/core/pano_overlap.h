@@ -1,0 +1,47 @@
+#pragma once
+// Overlap search and seam blending of one pair of pictures (left picture, right picture of
+// the same size), on the picture buffers' stored rows (row 0 is the bottom row).
+//
+// X: the right picture's column 0 shows what the left picture shows in column X.
+// Y: what the left picture shows in stored row r, the right picture shows in stored row r + Y.
+
+#include <QtGlobal>
+
+#include <atomic>
+
+class cDIBSection;
+
+namespace pano {
+
+// z / n (n > 0) to the nearest whole number, an exact half to the even neighbour.
+qint64 rundeBruch(qint64 z, qint64 n);
+
+struct Suchergebnis {
+    int X = 0;
+    int Y = 0;
+    // The close flag was found set after the first pass; X and Y are then not to be used.
+    bool abgebrochen = false;
+};
+
+// The two-pass search over X = ceil((W-1)/3) .. W-1 and Y = -20 .. 20 by the sum of squared
+// differences (64 bits) of one reference column against H-40 rows of every candidate column;
+// among equal costs the first candidate in search order wins. The close flag is tested after
+// the first pass (the caller tests it again after the second, once it has shown the time).
+// Both pictures must be created and of the same size.
+Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rechts,
+                               const std::atomic<bool> *EndeForm = nullptr);
+
+// X after the seam width S: W - S when X + S passes W.
+int klemmeX(int X, int S, int W);
+
+// Carries the previous pair's offset Yp across the left picture's columns 0 .. X+S-1: column
+// x moves by Yp * x / (X+S-1) rows (rounded, halves to even), towards the top for a positive
+// Yp. Nothing for Yp = 0 or a divisor of 0.
+void rampe(cDIBSection &links, int X, int S, int Yp);
+
+// Cross-fades the left picture's columns X-1 .. X+S-2 into the right picture's columns
+// 0 .. S-1, the left stored row r with the right stored row r - Yp + Yc; rows outside
+// either picture are left alone.
+void ueberblende(cDIBSection &links, const cDIBSection &rechts, int X, int S, int Yp, int Yc);
+
+} // namespace pano

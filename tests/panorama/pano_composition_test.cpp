@@ -1,0 +1,375 @@
+// The composition of whole panoramas from work files written by the test, in preview and at
+// full size, flat and in 360 degrees.
+
+#include "panorama/core/pano_composition.h"
+#include "panorama/core/pano_work_files.h"
+
+#include "common/base_fixture.h"
+#include "common/picture_fixtures.h"
+#include "picture/jpeg_codec.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+using namespace dibtest;
+
+namespace {
+
+// Pictures of one colour each (JPEG keeps a flat colour to within a step or two).
+const Bgr kFarben[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
+
+bool nah(Bgr a, Bgr b, int toleranz = 4)
+{
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(a[c]) - int(b[c])) > toleranz)
+            return false;
+    return true;
+}
+
+class PanoComposition : public BaseFixture
+{
+protected:
+    std::unique_ptr<PanoArbeitsdateien> dateien;
+    QStringList liste;
+    PanoRecords records;
+    QStringList status;
+
+    void SetUp() override
+    {
+        BaseFixture::SetUp();
+        dateien = std::make_unique<PanoArbeitsdateien>();
+        ASSERT_TRUE(dateien->ok());
+    }
+
+    // n pictures of w x h as preview and full-size work copy, with their records.
+    void legeAn(int n, int w, int h, const QVector<int> &X, const QVector<int> &Y = {})
+    {
+        liste.clear();
+        records.clear();
+        for (int i = 0; i < n; ++i) {
+            const QString pfad = QStringLiteral("/quelle/bild%1.png").arg(i);
+            liste << pfad;
+            dateien->vergib(pfad);
+            const cDIBSection bild = filled(w, h, kFarben[i % 4]);
+            ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 0), 95));
+            ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
+            PanoRecord r;
+            r.Breite = r.VorschauBreite = w;
+            r.Hoehe = r.VorschauHoehe = h;
+            r.Datei = pfad;
+            r.BestZeile = i < X.size() ? X[i] : 0;
+            r.Yvers = i < Y.size() ? Y[i] : 0;
+            records << r;
+        }
+    }
+
+    PanoZeichnung zeichne(int Modus, bool pano360, int S = 20, const PanoRueckmeldung &rm0 = {})
+    {
+        PanoRueckmeldung rm = rm0;
+        if (!rm.status)
+            rm.status = [this](const QString &t) { status << t; };
+        PanoZeichenAuftrag a;
+        a.Modus = Modus;
+        a.pano360 = pano360;
+        a.S = S;
+        return ZeichnePanorama(*dateien, liste, records, a, rm);
+    }
+};
+
+} // namespace
+
+// Flat, three pictures of 200 x 150, X 150 and 160, S 20: lPos 0, 149, 308; at full size
+// 149 + 159 + 199 = 507 columns and one row less than the pictures; the records are not changed.
+TEST_F(PanoComposition, FlatThreePicturesAtFullSize)
+{
+    legeAn(3, 200, 150, {150, 160, 0});
+    const PanoZeichnung z = zeichne(-1, false);
+    ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
+    EXPECT_EQ(z.paare, (QVector<PanoPaar>{{0, 1, 5, 0}, {1, 2, 7, 149}}));
+    EXPECT_EQ(z.PanoramaDib.Width(), 507);
+    EXPECT_EQ(z.PanoramaDib.Height(), 149);
+    EXPECT_EQ(z.records[0].BestZeile, 150);
+    EXPECT_EQ(z.records[2].BestZeile, 0);
+    // Every column shows a picture; the right end is the last picture.
+    for (int x = 0; x < 507; ++x)
+        ASSERT_FALSE(nah(px(z.PanoramaDib, x, 70), grey(0), 10)) << x;
+    EXPECT_TRUE(nah(px(z.PanoramaDib, 506, 70), kFarben[2]));
+    EXPECT_TRUE(nah(px(z.PanoramaDib, 0, 70), kFarben[0]));
+    // The status line gathers the pairs and ends with "Fertig".
+    EXPECT_TRUE(status.contains(QStringLiteral(" Bild:0 und 1 Bild:1 und 2")));
+    EXPECT_EQ(status.last(), QStringLiteral("Fertig"));
+}
+
+// Four flat pictures: the middle pairs paint in mode 6, lPos advances by X - 1 each.
+TEST_F(PanoComposition, FlatFourPicturesPreview)
+{
+    legeAn(4, 200, 150, {150, 160, 170, 0});
+    const PanoZeichnung z = zeichne(0, false);
+    EXPECT_EQ(z.paare, (QVector<PanoPaar>{{0, 1, 5, 0}, {1, 2, 6, 149}, {2, 3, 7, 308}}));
+    EXPECT_EQ(z.vorschau.width(), 308 + 170 + 200 - 1);
+    EXPECT_EQ(z.vorschau.height(), 150);
+    EXPECT_TRUE(status.contains(QStringLiteral(" Bild:0 und 1 Bild:1 und 2 Bild:2 und 3")));
+}
+
+// 360 degrees, three pictures: pairs (2,0), (0,1), (1,2) in modes 1, 0, 2; lPos moves only with
+// the last two; the width is X0 + X1 + X2 - 3, and the preview repeats its first 100 columns.
+TEST_F(PanoComposition, RingOfThreePictures)
+{
+    legeAn(3, 200, 150, {150, 160, 170});
+    const PanoZeichnung voll = zeichne(-1, true);
+    ASSERT_FALSE(voll.fehler.gesetzt());
+    EXPECT_EQ(voll.paare, (QVector<PanoPaar>{{2, 0, 1, 0}, {0, 1, 0, 0}, {1, 2, 2, 149}}));
+    EXPECT_EQ(voll.PanoramaDib.Width(), 150 + 160 + 170 - 3);
+    EXPECT_EQ(voll.PanoramaDib.Height(), 149);
+    // The closing strip of the last picture ends the panorama.
+    EXPECT_TRUE(nah(px(voll.PanoramaDib, 477 - 30, 70), kFarben[2]));
+
+    const PanoZeichnung v = zeichne(0, true);
+    ASSERT_FALSE(v.fehler.gesetzt());
+    EXPECT_EQ(v.vorschauBildBreite, 477);
+    ASSERT_EQ(v.vorschau.width(), 577);
+    for (int y = 0; y < 150; y += 7)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(v.vorschau.pixel(477 + x, y), v.vorschau.pixel(x, y)) << x << "," << y;
+}
+
+// Two flat pictures: one pair paints the first picture's columns 0 .. X+S-2 and the second's
+// S .. W-1; the full-size panorama has no unpainted column.
+TEST_F(PanoComposition, TwoFlatPicturesCoverEveryColumn)
+{
+    legeAn(2, 200, 150, {120, 0});
+    const PanoZeichnung z = zeichne(-1, false);
+    ASSERT_EQ(z.PanoramaDib.Width(), 119 + 199);
+    for (int x = 0; x < z.PanoramaDib.Width(); ++x)
+        ASSERT_FALSE(nah(px(z.PanoramaDib, x, 70), grey(0), 10)) << x;
+    EXPECT_TRUE(nah(px(z.PanoramaDib, z.PanoramaDib.Width() - 1, 70), kFarben[1]));
+    EXPECT_TRUE(nah(px(z.PanoramaDib, 100, 70), kFarben[0]));
+}
+
+// One picture is the panorama by itself: no pair, flat or 360 degrees; the 360-degree preview
+// has its ring repeat.
+TEST_F(PanoComposition, OnePictureIsThePanorama)
+{
+    legeAn(1, 200, 150, {0});
+    for (const bool ring : {false, true}) {
+        const PanoZeichnung voll = zeichne(-1, ring);
+        EXPECT_TRUE(voll.paare.isEmpty());
+        EXPECT_EQ(voll.PanoramaDib.Width(), 200);
+        EXPECT_EQ(voll.PanoramaDib.Height(), 150);
+        EXPECT_TRUE(nah(px(voll.PanoramaDib, 100, 70), kFarben[0]));
+        const PanoZeichnung v = zeichne(0, ring);
+        EXPECT_EQ(v.vorschauBildBreite, 200);
+        EXPECT_EQ(v.vorschau.width(), ring ? 300 : 200);
+        EXPECT_EQ(v.records[0].BestZeile, 0);
+    }
+}
+
+// "Auffüllen" with Y 6 and -6: the rows above the picture show its top two rows stretched, the
+// rows below its bottom two; without it they stay black.
+TEST_F(PanoComposition, FillBandsAboveAndBelow)
+{
+    const Bgr oben{250, 10, 10}, mitte{10, 250, 10}, unten{10, 10, 250};
+    for (const int Y : {6, -6}) {
+        for (const bool fuellen : {true, false}) {
+            legeAn(3, 160, 120, {100, 100, 0}, {Y, 0, 0});
+            // Picture 1 (painted at Yp = Y of record 0) gets bands of its own colours.
+            const cDIBSection bild = pictureOf(160, 120, [&](int, int y) {
+                return y < 16 ? oben : y >= 104 ? unten : mitte;
+            });
+            ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(liste[1], 1), 95));
+            PanoZeichenAuftrag a;
+            a.Modus = -1;
+            a.pano360 = false;
+            a.S = 10;
+            a.Auffuellen = fuellen;
+            const PanoZeichnung z = ZeichnePanorama(*dateien, liste, records, a, {});
+            ASSERT_FALSE(z.fehler.gesetzt());
+            const int x = 99 + 10 + 20; // inside picture 1, right of the seam
+            const int H = z.PanoramaDib.Height();
+            if (Y > 0) {
+                for (int y = 0; y < 6; ++y)
+                    EXPECT_TRUE(nah(px(z.PanoramaDib, x, y), fuellen ? oben : grey(0), 8)) << Y << " " << y;
+                EXPECT_TRUE(nah(px(z.PanoramaDib, x, 6), oben, 8));
+            } else {
+                // The picture's own bottom row lies on row H - 6.
+                for (int y = H - 5; y < H; ++y)
+                    EXPECT_TRUE(nah(px(z.PanoramaDib, x, y), fuellen ? unten : grey(0), 8)) << Y << " " << y;
+            }
+        }
+    }
+}
+
+// A full-size drawing stopped after its first pair paints no more and leaves the records as
+// they were; a preview stopped in the search of its first pair paints nothing and keeps X = 0.
+TEST_F(PanoComposition, CloseFlagStopsTheDrawing)
+{
+    legeAn(4, 200, 150, {150, 160, 170, 0}, {3, -2, 0, 0});
+    const PanoRecords vorher = records;
+    std::atomic<bool> ende{false};
+    PanoRueckmeldung rm;
+    rm.EndeForm = &ende;
+    rm.status = [&](const QString &t) {
+        status << t;
+        if (t.endsWith(QLatin1String(" Bild:0 und 1")))
+            ende = true;
+    };
+    const PanoZeichnung z = zeichne(-1, false, 20, rm);
+    EXPECT_TRUE(z.abgebrochen);
+    EXPECT_EQ(z.paare.size(), 1);
+    ASSERT_EQ(z.records.size(), vorher.size());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(z.records[i].BestZeile, vorher[i].BestZeile);
+        EXPECT_EQ(z.records[i].Yvers, vorher[i].Yvers);
+    }
+    EXPECT_EQ(status.last(), QStringLiteral("Fertig"));
+
+    for (PanoRecord &r : records)
+        r.BestZeile = 0;
+    ende = false;
+    PanoRueckmeldung rm2;
+    rm2.EndeForm = &ende;
+    rm2.fortschritt = [&](int wert) {
+        if (wert > 0)
+            ende = true;
+    };
+    const PanoZeichnung v = zeichne(0, false, 20, rm2);
+    EXPECT_TRUE(v.abgebrochen);
+    EXPECT_TRUE(v.paare.isEmpty());
+    EXPECT_EQ(v.records[0].BestZeile, 0);
+}
+
+// The job runs off the calling thread; the window's close flag, set on its own thread after the
+// first painted pair, ends it after the pair under way.
+TEST_F(PanoComposition, ClosedFromAnotherThread)
+{
+    legeAn(4, 200, 150, {0, 0, 0, 0});
+    std::atomic<bool> ende{false};
+    std::promise<void> erstesPaar;
+    std::promise<void> weiter;
+    std::shared_future<void> weiterF = weiter.get_future().share();
+    int gemalt = 0;
+    PanoRueckmeldung rm;
+    rm.EndeForm = &ende;
+    rm.paarGemalt = [&](const QImage &bild) {
+        EXPECT_EQ(bild.height(), 150);
+        if (++gemalt == 1) {
+            erstesPaar.set_value();
+            weiterF.wait();
+        }
+    };
+    PanoZeichnung z;
+    std::thread job([&] { z = zeichne(0, true, 20, rm); });
+    erstesPaar.get_future().wait();
+    ende = true;
+    weiter.set_value();
+    job.join();
+    EXPECT_TRUE(z.abgebrochen);
+    EXPECT_EQ(gemalt, 1);
+    EXPECT_EQ(z.paare.size(), 1);
+    EXPECT_NE(z.records[3].BestZeile, 0); // the closing pair was searched
+    EXPECT_EQ(z.records[0].BestZeile, 0);
+}
+
+// Refusals: a seam width outside 0 .. W-1 or an X outside 1 .. W; a work copy that cannot be
+// read; a panorama too large for a picture buffer. Nothing is drawn.
+TEST_F(PanoComposition, RefusesWhatItCannotDraw)
+{
+    struct Fall {
+        const char *was;
+        int S;
+        QVector<int> X;
+        int Modus;
+        const char *text;
+    } faelle[] = {{"S = W", 200, {150, 0}, 0, "Nahtbreite"},
+                  {"S < 0", -1, {150, 0}, 0, "Nahtbreite"},
+                  {"X > W", 20, {201, 0}, 0, "Überlappung"},
+                  {"X < 0", 20, {-3, 0}, -1, "Überlappung"}};
+    for (const Fall &f : faelle) {
+        legeAn(2, 200, 150, f.X);
+        const PanoZeichnung z = zeichne(f.Modus, false, f.S);
+        EXPECT_TRUE(z.fehler.text.contains(QString::fromUtf8(f.text))) << f.was << qPrintable(z.fehler.text);
+        EXPECT_EQ(z.fehler.stil, meldung::Ausruf) << f.was;
+        EXPECT_TRUE(z.paare.isEmpty()) << f.was;
+        EXPECT_TRUE(z.vorschau.isNull()) << f.was;
+    }
+
+    // A truncated full-size copy stops the drawing with the message naming it.
+    legeAn(3, 200, 150, {150, 160, 0});
+    const QString kopie = dateien->GetTempFile(liste[1], 1);
+    QFile f(kopie);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(f.size() / 3);
+    f.close();
+    const PanoZeichnung z = zeichne(-1, false);
+    EXPECT_EQ(z.fehler.text, QStringLiteral("Das Bild kann nicht gelesen werden:\r") + kopie);
+    EXPECT_EQ(z.fehler.stil, meldung::Kritisch);
+    EXPECT_EQ(z.fehler.titel, QStringLiteral("Fehler"));
+    EXPECT_TRUE(z.paare.isEmpty());
+    EXPECT_FALSE(z.PanoramaDib.isCreated());
+
+    // 3 x 100000 x 20000 pictures: far beyond the buffer's limit, refused before any file is read.
+    for (PanoRecord &r : records) {
+        r.Breite = 100000;
+        r.Hoehe = 20000;
+    }
+    const PanoZeichnung gross = zeichne(-1, false);
+    EXPECT_EQ(gross.fehler.text, QStringLiteral("Das Panorama ist zu groß."));
+    EXPECT_EQ(gross.fehler.stil, meldung::Ausruf);
+    EXPECT_EQ(gross.fehler.titel, QStringLiteral("Warnung"));
+}
+
+// A search writes X and Y into the pair's record, clamped by S: X + S > W gives W - S.
+TEST_F(PanoComposition, ClampedXIsWrittenBack)
+{
+    legeAn(2, 200, 150, {195, 0}, {4, 0});
+    const PanoZeichnung z = zeichne(0, false, 20);
+    EXPECT_EQ(z.records[0].BestZeile, 180);
+    EXPECT_EQ(z.records[0].Yvers, 4);
+}
+
+// The record dump: records one after the other, numbers little-endian, the path in
+// Windows-1252 after its 16-bit length; an older, longer file keeps its tail.
+TEST_F(PanoComposition, RecordDumpGoldenBytes)
+{
+    PanoRecord a;
+    a.BestZeile = 150;
+    a.Yvers = -3;
+    a.YKorrektur = 2;
+    a.YMittel = -1;
+    a.Breite = 3000;
+    a.Hoehe = 2000;
+    a.VorschauBreite = 300;
+    a.VorschauHoehe = 200;
+    a.Datei = QStringLiteral("/b/ä.jpg");
+    PanoRecord b;
+    b.vonLinks = -1;
+    b.Breite = 1;
+    b.Datei = QString();
+    const QByteArray erwartet = QByteArray::fromHex("96000000" "0000" "fdffffff" "02000000" "ffffffff"
+                                                    "b80b0000" "d0070000" "2c010000" "c8000000"
+                                                    "0800" "2f622fe42e6a7067"
+                                                    "00000000" "ffff" "00000000" "00000000" "00000000"
+                                                    "01000000" "00000000" "00000000" "00000000" "0000");
+    EXPECT_EQ(panoRecordBytes({a, b}), erwartet);
+
+    const QString datei = dateien->Panodatei();
+    schreibe(datei, QByteArray(200, 'x'));
+    ASSERT_TRUE(schreibePanodatei(datei, {a, b}));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_EQ(inhalt.left(erwartet.size()), erwartet);
+    EXPECT_EQ(inhalt.size(), 200);
+
+    // A drawing dumps its records before it starts.
+    legeAn(2, 200, 150, {150, 0});
+    zeichne(-1, false);
+    QFile g(dateien->Panodatei());
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(g.readAll().startsWith(panoRecordBytes(records)));
+}

@@ -1,0 +1,261 @@
+// The import into work files and previews, the names of the work files and the work folder.
+
+#include "panorama/core/pano_import.h"
+#include "panorama/core/pano_work_files.h"
+
+#include "common/base_fixture.h"
+#include "common/picture_fixtures.h"
+#include "picture/jpeg_codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace dibtest;
+
+namespace {
+
+QByteArray inhalt(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PanoImportTest : public BaseFixture
+{
+protected:
+    QString quelle;
+    QStringList status;
+    QVector<int> werte;
+    PanoRueckmeldung rm;
+
+    void SetUp() override
+    {
+        BaseFixture::SetUp();
+        quelle = prog + QStringLiteral("quelle/");
+        QDir().mkpath(quelle);
+        rm.status = [this](const QString &t) { status << t; };
+        rm.fortschritt = [this](int w) { werte << w; };
+    }
+
+    QString jpeg(const QString &name, int w, int h)
+    {
+        const QString pfad = quelle + name;
+        EXPECT_TRUE(SaveJpeg(noisy(w, h), pfad, 90));
+        return pfad;
+    }
+    QString png(const QString &name, int w, int h)
+    {
+        return savedPicture(quelle + name, noisyImage(w, h));
+    }
+};
+
+cDIBSection gelesen(const QString &pfad)
+{
+    cDIBSection d;
+    EXPECT_TRUE(decodeJpegFile(pfad, d)) << qPrintable(pfad);
+    return d;
+}
+
+} // namespace
+
+TEST_F(PanoImportTest, WorkFileNames)
+{
+    PanoArbeitsdateien d;
+    ASSERT_TRUE(d.ok());
+    const QString o = d.ordner();
+    EXPECT_TRUE(o.startsWith(prog + QStringLiteral("PanoTemp/")));
+    const QStringList liste{QStringLiteral("/f/x.JPG"), QStringLiteral("/f/pan.1.tif"), QStringLiteral("/f/pano"),
+                            QStringLiteral("/f/a.jpg"), QStringLiteral("/g/a.png"), QStringLiteral("/g/a_2.jpg"),
+                            QStringLiteral("C:\\alt\\w.bmp")};
+    for (const QString &p : liste)
+        d.vergib(p);
+    struct Fall {
+        QString quelle, vorschau, kopie;
+    } faelle[] = {{liste[0], "MMPanox.jpg", "MMcopyx.jpg"},
+                  {liste[1], "MMPanopan.1.jpg", "MMcopypan.1.jpg"},
+                  {liste[2], "MMPanopano", "MMcopypano"},
+                  {liste[3], "MMPanoa.jpg", "MMcopya.jpg"},
+                  {liste[4], "MMPanoa_2.jpg", "MMcopya_2.jpg"},
+                  {liste[5], "MMPanoa_2_2.jpg", "MMcopya_2_2.jpg"},
+                  {liste[6], "MMPanow.jpg", "MMcopyw.jpg"}};
+    for (const Fall &f : faelle) {
+        EXPECT_EQ(d.GetTempFile(f.quelle, 0), o + f.vorschau) << qPrintable(f.quelle);
+        EXPECT_EQ(d.GetTempFile(f.quelle, 1), o + f.kopie) << qPrintable(f.quelle);
+    }
+    EXPECT_EQ(d.GetTempFile(liste[0], 2), QString());
+    EXPECT_EQ(d.GetTempFile(liste[0], -1), QString());
+    // Found by the source path, whatever the order it is asked in; a path never given a name
+    // gets the plain one.
+    d.vergib(liste[3]);
+    EXPECT_EQ(d.GetTempFile(liste[4], 1), o + QStringLiteral("MMcopya_2.jpg"));
+    EXPECT_EQ(d.GetTempFile(QStringLiteral("/h/neu.gif"), 0), o + QStringLiteral("MMPanoneu.jpg"));
+}
+
+// Each window has a work folder of its own, gone with the window.
+TEST_F(PanoImportTest, WorkFolderPerWindow)
+{
+    QString ordner;
+    {
+        PanoArbeitsdateien a, b;
+        ASSERT_TRUE(a.ok() && b.ok());
+        EXPECT_NE(a.ordner(), b.ordner());
+        ordner = a.ordner();
+        schreibe(a.GetTempFile(QStringLiteral("/x/bild.jpg"), 0));
+        EXPECT_TRUE(QFileInfo::exists(ordner + QStringLiteral("MMPanobild.jpg")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(ordner));
+    EXPECT_TRUE(QFileInfo(prog + QStringLiteral("PanoTemp")).isDir());
+}
+
+TEST_F(PanoImportTest, PreviewSizes)
+{
+    struct Fall {
+        int w, h, vb;
+    } faelle[] = {{3000, 2000, 300}, {2000, 3000, 133}, {30, 20, 300}, {1, 1000, 1}, {3, 1200, 1}, {7, 400, 4}};
+    for (const Fall &f : faelle)
+        EXPECT_EQ(vorschauBreite(f.w, f.h), f.vb) << f.w << "x" << f.h;
+}
+
+TEST_F(PanoImportTest, SizeCheck)
+{
+    auto rec = [](int w, int h) {
+        PanoRecord r;
+        r.Breite = w;
+        r.Hoehe = h;
+        return r;
+    };
+    EXPECT_TRUE(gleicheGroesse({rec(30, 20)}));
+    EXPECT_TRUE(gleicheGroesse({rec(30, 20), rec(30, 20), rec(30, 20)}));
+    EXPECT_FALSE(gleicheGroesse({rec(30, 20), rec(31, 20), rec(30, 20)}));
+    EXPECT_FALSE(gleicheGroesse({rec(30, 20), rec(30, 20), rec(30, 21)}));
+}
+
+// A JPEG is copied byte for byte, anything else re-encoded; every picture gets a preview 200
+// rows high; records, cell width, status texts and progress as the window shows them.
+TEST_F(PanoImportTest, ImportsJpegAndOtherPictures)
+{
+    const QString x = jpeg(QStringLiteral("x.JPG"), 60, 40);
+    const QString a = jpeg(QStringLiteral("a.jpg"), 60, 40);
+    const QString b = png(QStringLiteral("a.png"), 60, 40);
+    PanoArbeitsdateien d;
+    const QStringList liste{x, a, b};
+    const PanoImport e = ImportBilder(d, liste, rm);
+    ASSERT_FALSE(e.fehler.gesetzt()) << qPrintable(e.fehler.text);
+    EXPECT_TRUE(e.gleicheGroesse);
+    EXPECT_EQ(e.ZellBreite, 300);
+    ASSERT_EQ(e.records.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const PanoRecord &r = e.records[i];
+        EXPECT_EQ(r.Datei, liste[i]);
+        EXPECT_EQ(r.Breite, 60);
+        EXPECT_EQ(r.Hoehe, 40);
+        EXPECT_EQ(r.VorschauBreite, 300);
+        EXPECT_EQ(r.VorschauHoehe, 200);
+        EXPECT_EQ(r.BestZeile, 0);
+        const cDIBSection v = gelesen(d.GetTempFile(liste[i], 0));
+        EXPECT_EQ(v.Width(), 300);
+        EXPECT_EQ(v.Height(), 200);
+        const cDIBSection k = gelesen(d.GetTempFile(liste[i], 1));
+        EXPECT_EQ(k.Width(), 60);
+        EXPECT_EQ(k.Height(), 40);
+    }
+    EXPECT_EQ(d.GetTempFile(x, 1), d.ordner() + QStringLiteral("MMcopyx.jpg"));
+    EXPECT_EQ(inhalt(d.GetTempFile(x, 1)), inhalt(x));
+    EXPECT_EQ(inhalt(d.GetTempFile(a, 1)), inhalt(a));
+    EXPECT_EQ(d.GetTempFile(b, 1), d.ordner() + QStringLiteral("MMcopya_2.jpg"));
+    EXPECT_TRUE(inhalt(d.GetTempFile(b, 1)).startsWith("\xff\xd8"));
+
+    ASSERT_GE(status.size(), 4);
+    EXPECT_EQ(status[0], QStringLiteral("Import Bilder"));
+    EXPECT_EQ(status[1], QStringLiteral("Lade:") + x.right(20));
+    EXPECT_EQ(status[2], QStringLiteral("Skalieren:") + x.right(20));
+    EXPECT_EQ(status[3], QStringLiteral("Speichern:") + d.GetTempFile(x, 0).right(20));
+    EXPECT_EQ(status.last(), QStringLiteral("Fertig"));
+    EXPECT_EQ(status.size(), 1 + 3 * 3 + 1);
+    // 50, then three steps of 316 per picture (950 / 3 / 1 - 1 for one, 105 each for three).
+    EXPECT_EQ(werte.first(), 50);
+    EXPECT_EQ(werte.last(), 0);
+    EXPECT_EQ(werte[werte.size() - 2], 50 + 9 * 105);
+}
+
+// The progress step never goes below 0, however many pictures (from about 634 the Part's
+// step would be negative).
+TEST_F(PanoImportTest, ProgressStaysInRange)
+{
+    for (const int n : {1, 2, 700}) {
+        QStringList liste;
+        for (int i = 0; i < n; ++i)
+            liste << quelle + QStringLiteral("fehlt%1.png").arg(i);
+        werte.clear();
+        PanoArbeitsdateien d;
+        ImportBilder(d, liste, rm); // stops at the first missing picture, after its first step
+        ASSERT_GE(werte.size(), 2);
+        EXPECT_EQ(werte[1], std::min(1000, 50 + std::max(0, int(std::lround(950.0 / 3 / n - 1))))) << n;
+    }
+}
+
+// A picture no loader reads stops the import with its message; a picture of another size fails
+// the size check without a message.
+TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
+{
+    const QString gut = jpeg(QStringLiteral("gut.jpg"), 60, 40);
+    const QString anders = jpeg(QStringLiteral("anders.jpg"), 61, 40);
+    // A JPEG cut off after its header, and random bytes under a picture name.
+    QByteArray jpegBytes = inhalt(gut);
+    const QString kaputt = quelle + QStringLiteral("kaputt.jpg");
+    schreibe(kaputt, jpegBytes.left(jpegBytes.size() / 4));
+    const QString muell = quelle + QStringLiteral("muell.png");
+    schreibe(muell, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x7f\xff\xff\xff\x7f\xff\xff\xff", 24));
+    const QString leer = quelle + QStringLiteral("leer.tif");
+    schreibe(leer, QByteArray());
+
+    for (const QString &boese : {kaputt, muell, leer}) {
+        status.clear();
+        PanoArbeitsdateien d;
+        const PanoImport e = ImportBilder(d, {gut, boese, gut}, rm);
+        EXPECT_EQ(e.fehler.text, QStringLiteral("Das Bild kann nicht gelesen werden:\r") + boese);
+        EXPECT_EQ(e.fehler.stil, meldung::Kritisch);
+        EXPECT_EQ(e.fehler.titel, QStringLiteral("Fehler"));
+        EXPECT_FALSE(e.gleicheGroesse);
+        EXPECT_EQ(status.last(), QStringLiteral("Lade:") + boese.right(20));
+    }
+
+    PanoArbeitsdateien d;
+    const PanoImport e = ImportBilder(d, {gut, anders, gut}, rm);
+    EXPECT_FALSE(e.fehler.gesetzt());
+    EXPECT_FALSE(e.gleicheGroesse);
+    EXPECT_EQ(e.records[1].Breite, 61);
+}
+
+// The close flag stops the import before the next picture.
+TEST_F(PanoImportTest, CloseFlagStopsTheImport)
+{
+    const QString p = jpeg(QStringLiteral("p.jpg"), 60, 40);
+    std::atomic<bool> ende{false};
+    rm.EndeForm = &ende;
+    rm.status = [&](const QString &t) {
+        status << t;
+        if (t.startsWith(QLatin1String("Speichern:")))
+            ende = true;
+    };
+    PanoArbeitsdateien d;
+    const PanoImport e = ImportBilder(d, {p, p, p}, rm);
+    EXPECT_TRUE(e.abgebrochen);
+    EXPECT_FALSE(e.gleicheGroesse);
+    EXPECT_EQ(status.count(QStringLiteral("Lade:") + p.right(20)), 1);
+}
+
+TEST_F(PanoImportTest, EmptyListDoesNothing)
+{
+    PanoArbeitsdateien d;
+    const PanoImport e = ImportBilder(d, {}, rm);
+    EXPECT_TRUE(e.records.isEmpty());
+    EXPECT_TRUE(status.isEmpty());
+    EXPECT_TRUE(werte.isEmpty());
+}

@@ -1,0 +1,185 @@
+// The overlap search, the clamp, the ramp and the cross-fade of one pair, on buffers in memory.
+
+#include "panorama/core/pano_overlap.h"
+
+#include "pano_scene.h"
+
+#include "common/picture_fixtures.h"
+#include "picture/dib_section.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <tuple>
+
+using namespace dibtest;
+
+namespace {
+
+// An irregular scene: every pixel its own colour, no repeats.
+Bgr szene(int x, int y)
+{
+    const std::uint32_t h = panoszene::mische(std::uint32_t(x) * 73856093U ^ std::uint32_t(y) * 19349663U);
+    return {uchar(h), uchar(h >> 8), uchar(h >> 16)};
+}
+
+// A w x h cut of the scene with its top-left corner at scene (sx, sy).
+cDIBSection ausschnitt(int w, int h, int sx, int sy)
+{
+    return pictureOf(w, h, [=](int x, int y) { return szene(sx + x, sy + y); });
+}
+
+} // namespace
+
+TEST(PanoRunden, HalvesGoToTheEvenNeighbour)
+{
+    struct Fall {
+        qint64 z, n, erwartet;
+    } faelle[] = {{5, 2, 2}, {7, 2, 4}, {-5, 2, -2}, {-7, 2, -4}, {1, 3, 0}, {2, 3, 1}, {-2, 3, -1},
+                  {360, 120, 3}, {400000, 3000, 133}, {600000, 2000, 300}, {0, 5, 0}};
+    for (const Fall &f : faelle)
+        EXPECT_EQ(pano::rundeBruch(f.z, f.n), f.erwartet) << f.z << "/" << f.n;
+}
+
+// Cuts at known offsets: the search returns X = the column step and Y = the top-row step of the
+// right cut against the left one, for shifts that pass 1 and pass 2 find alike.
+TEST(PanoSuche, FindsTheKnownShiftOfTwoCuts)
+{
+    struct Fall {
+        int dx, dy;
+    } faelle[] = {{120, 0}, {150, 7}, {199, -12}, {100, 20}, {260, -20}, {201, 1}};
+    for (const Fall &f : faelle) {
+        const cDIBSection links = ausschnitt(300, 120, 1000, 500);
+        const cDIBSection rechts = ausschnitt(300, 120, 1000 + f.dx, 500 + f.dy);
+        const pano::Suchergebnis e = pano::sucheUeberlappung(links, rechts);
+        EXPECT_FALSE(e.abgebrochen);
+        EXPECT_EQ(e.X, f.dx) << f.dx << "," << f.dy;
+        EXPECT_EQ(e.Y, f.dy) << f.dx << "," << f.dy;
+    }
+}
+
+// Equal costs: the first candidate in search order (pass 1, d = 0, the smallest x) wins; so
+// for a flat pair, and for pictures of 40 rows or fewer where no row is compared.
+TEST(PanoSuche, EqualCostsGiveTheFirstCandidate)
+{
+    struct Fall {
+        int w, h;
+        bool flach;
+        int X;
+    } faelle[] = {{300, 200, true, 100}, {800, 60, true, 267}, {301, 40, false, 100}, {10, 5, false, 3}};
+    for (const Fall &f : faelle) {
+        const cDIBSection links = f.flach ? filled(f.w, f.h, grey(90)) : noisy(f.w, f.h);
+        const cDIBSection rechts = f.flach ? filled(f.w, f.h, grey(90)) : ausschnitt(f.w, f.h, 7, 3);
+        const pano::Suchergebnis e = pano::sucheUeberlappung(links, rechts);
+        EXPECT_EQ(e.X, f.X) << f.w << "x" << f.h;
+        EXPECT_EQ(e.Y, 20) << f.w << "x" << f.h;
+    }
+}
+
+// W = 800: the candidates are 267 .. 799; a perfect match at column 266 is never chosen, one at
+// 267 is.
+TEST(PanoSuche, CandidatesStartAtTheThirdOfTheWidth)
+{
+    for (const int treffer : {266, 267}) {
+        const cDIBSection links = ausschnitt(800, 80, 0, 0);
+        cDIBSection rechts = ausschnitt(800, 80, 5000, 5000);
+        for (int y = 0; y < 80; ++y)
+            setPx(rechts, 0, y, px(links, treffer, y));
+        const pano::Suchergebnis e = pano::sucheUeberlappung(links, rechts);
+        if (treffer == 267) {
+            EXPECT_EQ(e.X, 267);
+            EXPECT_EQ(e.Y, 0);
+        } else {
+            EXPECT_GE(e.X, 267);
+        }
+    }
+}
+
+TEST(PanoSuche, StopsAfterTheFirstPassWhenTheCloseFlagIsSet)
+{
+    const cDIBSection links = ausschnitt(200, 80, 0, 0);
+    const cDIBSection rechts = ausschnitt(200, 80, 90, 0);
+    std::atomic<bool> ende{true};
+    EXPECT_TRUE(pano::sucheUeberlappung(links, rechts, &ende).abgebrochen);
+}
+
+TEST(PanoKlemme, SeamWidthLimitsX)
+{
+    EXPECT_EQ(pano::klemmeX(790, 20, 800), 780);
+    EXPECT_EQ(pano::klemmeX(780, 20, 800), 780);
+    EXPECT_EQ(pano::klemmeX(300, 0, 300), 300);
+    EXPECT_EQ(pano::klemmeX(5, 799, 800), 1);
+}
+
+// Yp 6 over X + S - 1 = 120: column 60 moves 3 rows towards the top, column 120 six, column 20
+// one (20 * 6 / 120 = 1), column 10 none (0.5 to the even 0); column 121 stays; the bottom rows
+// a column moves by keep their values. Yp -6 moves the content towards the bottom.
+TEST(PanoRampe, CarriesThePreviousOffsetAcrossThePicture)
+{
+    const int W = 150, H = 40;
+    const cDIBSection alt = pattern(W, H);
+    struct Fall {
+        int Yp, x, s;
+    } faelle[] = {{6, 60, 3}, {6, 120, 6}, {6, 20, 1}, {6, 10, 0}, {6, 121, 0}, {6, 0, 0},
+                  {-6, 60, -3}, {-6, 120, -6}, {-6, 30, -2}, {-6, 121, 0}};
+    for (const Fall &f : faelle) {
+        cDIBSection bild = alt.copy();
+        pano::rampe(bild, 101, 20, f.Yp);
+        for (int r = 0; r < H; ++r) {
+            const int quelle = r - f.s;
+            const bool bewegt = f.s > 0 ? r >= f.s : r <= H - 1 + f.s;
+            EXPECT_EQ(at(bild, f.x, r), at(alt, f.x, bewegt ? quelle : r)) << "Yp " << f.Yp << " x " << f.x << " r " << r;
+        }
+    }
+    // Yp 0, and a divisor X + S - 1 of 0, shift nothing.
+    for (const auto &[X, S, Yp] : {std::tuple{101, 20, 0}, std::tuple{1, 0, 6}}) {
+        cDIBSection bild = alt.copy();
+        pano::rampe(bild, X, S, Yp);
+        for (int r = 0; r < H; ++r)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(at(bild, x, r), at(alt, x, r));
+    }
+}
+
+// (left * (S-1-k) + right * (k+1)) / S, halves to the even neighbour, on the left columns
+// X-1 .. X+S-2; the last blended column equals the right column S-1.
+TEST(PanoUeberblende, RampsFromLeftToRight)
+{
+    struct Fall {
+        int l, r, S, k, erwartet;
+    } faelle[] = {{0, 100, 4, 0, 25}, {0, 100, 4, 1, 50}, {0, 100, 4, 3, 100}, {1, 0, 4, 1, 0},
+                  {3, 0, 4, 1, 2},    {1, 0, 4, 0, 1},    {1, 0, 4, 2, 0},     {200, 9, 1, 0, 9},
+                  {255, 0, 20, 0, 242}};
+    for (const Fall &f : faelle) {
+        cDIBSection links = filled(60, 30, grey(f.l));
+        const cDIBSection rechts = filled(60, 30, grey(f.r));
+        pano::ueberblende(links, rechts, 30, f.S, 0, 0);
+        EXPECT_EQ(px(links, 29 + f.k, 10), grey(f.erwartet)) << f.l << "," << f.r << " S " << f.S << " k " << f.k;
+        EXPECT_EQ(px(links, 28, 10), grey(f.l));
+        EXPECT_EQ(px(links, 29 + f.S, 10), grey(f.l));
+    }
+}
+
+// S = 1 puts the right column 0 onto the left column X-1; with Yc 5 and Yp 0 only the left rows
+// 5 .. H-1 from the top take the right rows 0 .. H-6; with Yp 4, Yc 0 the left rows 0 .. H-5
+// take the right rows 4 .. H-1.
+TEST(PanoUeberblende, MatchesRowsByTheOffsets)
+{
+    const int H = 30;
+    const cDIBSection rechts = pattern(40, H);
+    struct Fall {
+        int Yp, Yc, von, bis, versatz;
+    } faelle[] = {{0, 5, 5, H - 1, -5}, {0, 0, 0, H - 1, 0}, {4, 0, 0, H - 5, 4}, {0, -3, 0, H - 4, 3}};
+    for (const Fall &f : faelle) {
+        cDIBSection links = filled(40, H, grey(0));
+        pano::ueberblende(links, rechts, 20, 1, f.Yp, f.Yc);
+        for (int a = 0; a < H; ++a) {
+            if (a >= f.von && a <= f.bis)
+                EXPECT_EQ(px(links, 19, a), px(rechts, 0, a + f.versatz)) << f.Yp << "," << f.Yc << " row " << a;
+            else
+                EXPECT_EQ(px(links, 19, a), grey(0)) << f.Yp << "," << f.Yc << " row " << a;
+            EXPECT_EQ(px(links, 20, a), grey(0));
+        }
+    }
+}

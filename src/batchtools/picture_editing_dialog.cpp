@@ -161,7 +161,11 @@ QWidget *FrmGroesseAendern::baueReiter(const QString &name)
     knopf->setFocusPolicy(Qt::TabFocus);
     const int i = int(reiter.size());
     knopf->setGeometry(8 + (i % 5) * 62, 6 + (i / 5) * 21, 62, 21);
-    knopf->setFont(dialogSchrift(7.5, false));
+    // Long captions get a smaller type so that they fit their button.
+    QFont schrift = dialogSchrift(7.5, false);
+    while (schrift.pointSizeF() > 5.5 && QFontMetrics(schrift).horizontalAdvance(name) > 62 - 8)
+        schrift.setPointSizeF(schrift.pointSizeF() - 0.5);
+    knopf->setFont(schrift);
     reiter << knopf;
     SSTab1->addWidget(seite);
     connect(knopf, &QPushButton::clicked, this, [this, seite, knopf] {

@@ -621,6 +621,21 @@ private Q_SLOTS:
         }
 
         modalhelper::wennOffen<FrmGroesseAendern>([](FrmGroesseAendern *d) {
+            // Under a real display, MM_EDIT_SHOT names a folder for pictures of some tabs.
+            if (const QString shot = qEnvironmentVariable("MM_EDIT_SHOT"); !shot.isEmpty()) {
+                d->cmdTestRahmen->click();
+                QApplication::processEvents();
+                d->grab().save(shot + QStringLiteral("/rahmen.png"));
+                for (int i : {0, 9, 10, 15}) {
+                    d->reiter.at(i)->click();
+                    if (i == 15)
+                        d->SldWave->setValue(4);
+                    if (i == 10)
+                        d->cmdFarbeTest->click();
+                    QApplication::processEvents();
+                    d->grab().save(shot + QStringLiteral("/tab%1.png").arg(i));
+                }
+            }
             d->Command5->click();
             d->optGroesse[1]->click();
             d->txtBreitePixel->setText(QStringLiteral("64"));

@@ -9,7 +9,9 @@
 #include "batchtools/browser_batch_run.h"
 #include "batchtools/core/effect_entries.h"
 #include "batchtools/picture_editing_dialog.h"
+#include "browser/pic_view.h"
 #include "browser/picture_browser.h"
+#include "elements/panorama_viewer.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -506,6 +508,24 @@ private Q_SLOTS:
         d->SldWave->setValue(50);
         d->WellenTick();
         QCOMPARE(d->SldWave->value(), 1);
+    }
+
+    // "Vollbild" shows the result's drawing in the full-screen view; "Hilfe" says there is none.
+    void vollbildUndHilfe()
+    {
+        auto d = dialog();
+        d->cmdSWWeiss->click();
+        const QImage ergebnis = d->Picture2->bild;
+        QImage gezeigt;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = v->Image1->Picture();
+            v->close();
+        });
+        d->cmdZoom->click();
+        QCOMPARE(gezeigt.convertToFormat(QImage::Format_RGB32), ergebnis.convertToFormat(QImage::Format_RGB32));
+        d->cmdHilfe->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
     }
 
     void testListe()

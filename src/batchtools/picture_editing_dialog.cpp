@@ -266,21 +266,23 @@ void FrmGroesseAendern::baueFenster()
         Command5 = knopf(g, "Command5", kZurListe, QRect(200, 185, 95, 24));
         m_zurListe << Command5;
 
-        auto *sp = new QWidget;
-        SSTab2->addTab(sp, QStringLiteral("Spiegeln"));
-        optHorizontal = option(sp, "optHorizontal", QStringLiteral("Horizontal"), true, QRect(10, 10, 150, 18));
-        optVertikal = option(sp, "optVertikal", QStringLiteral("Vertikal"), false, QRect(10, 32, 150, 18));
-        cmdSpiegeln = knopf(sp, "cmdSpiegeln", QStringLiteral("Test"), QRect(10, 185, 90, 24));
-        cmdSpiegelnUebern = knopf(sp, "cmdSpiegelnUebern", kZurListe, QRect(200, 185, 95, 24));
-        m_zurListe << cmdSpiegelnUebern;
-
-        auto *dr = new QWidget;
-        SSTab2->addTab(dr, QStringLiteral("Drehen"));
-        opt90GradRechts = option(dr, "opt90GradRechts", QStringLiteral("90 Grad nach rechts"), true, QRect(10, 10, 200, 18));
-        opt90GradLinks = option(dr, "opt90GradLinks", QStringLiteral("90 Grad nach links"), false, QRect(10, 32, 200, 18));
-        cmdDrehen = knopf(dr, "cmdDrehen", QStringLiteral("Test"), QRect(10, 185, 90, 24));
-        cmdDrehenUebern = knopf(dr, "cmdDrehenUebern", kZurListe, QRect(200, 185, 95, 24));
-        m_zurListe << cmdDrehenUebern;
+        // "Spiegeln" and "Drehen": two options, the test and the entry button.
+        const auto zweiWege = [&](const QString &titel, QRadioButton *&a, const char *aName, const QString &aText,
+                                  QRadioButton *&b, const char *bName, const QString &bText, GrafikButton *&test,
+                                  const char *testName, GrafikButton *&liste, const char *listeName) {
+            auto *seite = new QWidget;
+            SSTab2->addTab(seite, titel);
+            a = option(seite, aName, aText, true, QRect(10, 10, 200, 18));
+            b = option(seite, bName, bText, false, QRect(10, 32, 200, 18));
+            test = knopf(seite, testName, QStringLiteral("Test"), QRect(10, 185, 90, 24));
+            liste = knopf(seite, listeName, kZurListe, QRect(200, 185, 95, 24));
+            m_zurListe << liste;
+        };
+        zweiWege(QStringLiteral("Spiegeln"), optHorizontal, "optHorizontal", QStringLiteral("Horizontal"), optVertikal,
+                 "optVertikal", QStringLiteral("Vertikal"), cmdSpiegeln, "cmdSpiegeln", cmdSpiegelnUebern, "cmdSpiegelnUebern");
+        zweiWege(QStringLiteral("Drehen"), opt90GradRechts, "opt90GradRechts", QStringLiteral("90 Grad nach rechts"),
+                 opt90GradLinks, "opt90GradLinks", QStringLiteral("90 Grad nach links"), cmdDrehen, "cmdDrehen",
+                 cmdDrehenUebern, "cmdDrehenUebern");
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Helligkeit"));

@@ -8,6 +8,7 @@
 #include "browser/print_hook.h"
 #include "browser/browser_scanner_import.h"
 #include "batchtools/browser_batch_run.h"
+#include "batchtools/picture_editing_dialog.h"
 #include "browser/picture_editing_hook.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
@@ -16,6 +17,7 @@
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
 #include "shell/file_dialog.h"
+#include "shell/folder_chooser.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
 #include "shell/qt_language.h"
@@ -45,7 +47,27 @@ void installiereProgrammdienste()
     setzePiepHandler([] { QApplication::beep(); });
     installiereBrowserWerkzeuge();
     installiereDruckbogen();
+    installiereBearbeitungsdialog();
     setzeBildbearbeitung(bearbeiteImBrowser);
+}
+
+void installiereBearbeitungsdialog()
+{
+    FrmGroesseAendern::Dienste &d = FrmGroesseAendern::dienste;
+    d.farbwahl = waehleFarbeImDialog;
+    d.speichern = [](const QString &Start, int FilterIndex) { return ZeigeSpeichernDialog(Start, qint16(FilterIndex)); };
+    d.oeffnen = [](const QString &Start, int FilterIndex) {
+        return ZeigeOeffnenDialog(Start, qint16(FilterIndex), QString());
+    };
+    d.pfadSuchen = [](const QString &Start) {
+        PfadSuchenErgebnis = Start;
+        PfadSuchen dlg(QApplication::activeModalWidget());
+        dlg.exec();
+        const QString r = PfadSuchenErgebnis;
+        return r == QLatin1String("cancel") ? QString() : r;
+    };
+    d.mediendatei = [] { return WaehleMediendatei(); };
+    setzeBearbeitungsdialog(zeigeBearbeitungsdialog);
 }
 
 void installiereBrowserWerkzeuge()

@@ -11,6 +11,8 @@ void installiereProgrammdienste();
 void installiereBrowserWerkzeuge();
 // The print sheet behind the browser's print commands, with the program's file dialog.
 void installiereDruckbogen();
+// The browser's picture editing dialog with the common dialogs it uses.
+void installiereBearbeitungsdialog();
 
 // The main window's services to the page windows and to play mode (shell/page_window_services.cpp).
 void installiereSeitenfensterdienste();

@@ -1,0 +1,678 @@
+// The picture editing dialog: the entries its buttons write, the list box with Del, list files
+// through its file dialogs (also a hostile one), the size options, the sliders and their
+// displays, the source box (fitting, 1:1, panning, "<"), the wave animation, "Test Liste", and
+// "OK"/"Abbrechen" from the browser's command.
+
+#include "base/dialog_ergebnis.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "batchtools/browser_batch_run.h"
+#include "batchtools/core/effect_entries.h"
+#include "batchtools/picture_editing_dialog.h"
+#include "browser/pic_view.h"
+#include "browser/picture_browser.h"
+#include "elements/panorama_viewer.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "elements/button_faces.h"
+#include "picture/dib_section.h"
+#include "picture/picture_random.h"
+#include "picture/picture_saving.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "../../shell/ui/modal_helper.h"
+
+namespace {
+
+// A picture of four coloured quarters, so position and orientation show.
+bool schreibeViertel(const QString &pfad, int w, int h)
+{
+    cDIBSection d;
+    if (!d.Create(w, h))
+        return false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uchar *p = d.pixel(x, y);
+            p[0] = x < w / 2 ? 200 : 20;
+            p[1] = y < h / 2 ? 180 : 40;
+            p[2] = uchar((x * 7 + y * 3) % 256);
+        }
+    return SpeicherDib(d, pfad, 90);
+}
+
+QRgb px(const QImage &b, int x, int y)
+{
+    return b.pixel(x, y) & 0xFFFFFF;
+}
+
+} // namespace
+
+class TstPictureEditingDialog : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_ordner;
+
+    std::unique_ptr<FrmGroesseAendern> dialog(const QString &bild = QStringLiteral("gross.png"))
+    {
+        QStringList sel;
+        if (!bild.isEmpty())
+            sel << m_ordner + QLatin1Char('/') + bild;
+        auto d = std::make_unique<FrmGroesseAendern>(m_ordner, sel);
+        d->show();
+        return d;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_meldungen.installiere();
+        m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("bearbeiten"));
+        QDir(m_ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(m_ordner));
+        QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/gross.png"), 400, 300));
+        QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/klein.png"), 60, 40));
+        FrmGroesseAendern::dienste = {};
+        DialogErgebnis = 0;
+    }
+
+    void cleanup()
+    {
+        FrmGroesseAendern::dienste = {};
+        setzeBearbeitungsdialog({});
+        FrmBildviewer::verwerfeInstanz();
+        Meldungsrekorder::entferne();
+    }
+
+    void layoutBeimLaden()
+    {
+        auto d = dialog();
+        QCOMPARE(d->size(), QSize(705, 499));
+        QCOMPARE(d->reiter.size(), 20);
+        QCOMPARE(d->Picture1->size(), QSize(181, 153));
+        // Opens on "Rahmen"; the list holds the empty entry, selected.
+        QCOMPARE(d->SSTab1->currentIndex(), 14);
+        QVERIFY(d->reiter.at(14)->isChecked());
+        QCOMPARE(d->List1->count(), 1);
+        QCOMPARE(d->List1->currentRow(), 0);
+        // The source box holds the fitted picture, the result box nothing.
+        QVERIFY(!d->Picture1->bild.isNull());
+        QVERIFY(d->Picture2->bild.isNull());
+        QCOMPARE(d->cmbDateityp->currentText(), QStringLiteral("*.jpg JPEG Format"));
+        QVERIFY(d->txtSpeichernNameAnhaengen->isEnabled());
+    }
+
+    // Every entry button right after loading, in the order of the tabs, then with set controls.
+    void eintraegeDerKnoepfe()
+    {
+        auto d = dialog();
+        const QList<QAbstractButton *> knoepfe = {
+            d->Command5, d->cmdButtonUebern, d->cmdColorUebern, d->cmdRedNoiseZurListe, d->cmdWeichListe,
+            d->cmdBlurUebern, d->cmdRahmenUebern, d->cmdWaveUebern, d->cmdZufallUebern, d->cmdKontrastUebern,
+            d->cmdSWUebern, d->Command3, d->cmdKachelUebern, d->Command4, d->cmdRippleUebern, d->cmdSchaerfUebern,
+            d->cmdDrehenUebern, d->cmdSpiegelnUebern};
+        for (QAbstractButton *b : knoepfe)
+            b->click();
+        const QStringList beimLaden = {
+            QStringLiteral("Größe(100,100,100,100,True)"), QStringLiteral("Button(5,10,15)"), QStringLiteral("Color(20,1)"),
+            QStringLiteral("RedNoise(5,2,20,0)"), QStringLiteral("WeichZ(0)"), QStringLiteral("Blureffect"),
+            QStringLiteral("Rahmen(50,50,15,0,)"), QStringLiteral("Wave(10,0)"), QStringLiteral("Zufall"),
+            QStringLiteral("Kontrast(5)"), QStringLiteral("SW-Photo"), QStringLiteral("Emboss"), QStringLiteral("Kachel(0,0)"),
+            QStringLiteral("Helligkeit(0,1)"), QStringLiteral("Ripple(10,10)"), QStringLiteral("Schärfen"),
+            QStringLiteral("Drehen(+90)"), QStringLiteral("Spiegeln(1)"), QString()};
+        QCOMPARE(d->liste().eintraege(), beimLaden);
+        QCOMPARE(d->List1->currentRow(), 18);
+
+        // Set controls: each row changes controls, then reads its button's entry.
+        struct Fall {
+            std::function<void()> setze;
+            QAbstractButton *knopf;
+            QString erwartet;
+        };
+        const std::vector<Fall> faelle = {
+            {[&] { d->optGroesse[1]->click(); d->txtBreitePixel->setText(QStringLiteral("640"));
+                   d->txtHoehePixel->setText(QStringLiteral("480")); d->txtBreitePozent->setText(QStringLiteral("50")); },
+             d->Command5, QStringLiteral("Größe(640,480,50,50,False)")},
+            {[&] { d->SldButtonLicht->setValue(7); d->sldButtonSchatten->setValue(0); d->sldButtonDicke->setValue(100); },
+             d->cmdButtonUebern, QStringLiteral("Button(7,0,100)")},
+            {[&] { d->txtColor->setText(QStringLiteral("-30")); d->chkRotColorInt->click(); d->chkGruenColorInt->click();
+                   d->chkBlauColorInt->click(); },
+             d->cmdColorUebern, QStringLiteral("Color(-30,6)")},
+            {[&] { d->OptRedNoiseMethode[2]->click(); d->sldRedNoiseRadius->setValue(3); d->sldRedNoiseSchwelleOben->setValue(90); },
+             d->cmdRedNoiseZurListe, QStringLiteral("RedNoise(3,2,90,3)")},
+            {[&] { d->sldRahmenDicke->setValue(20); d->RahmenFarbe = 255; d->RahmenBild = QStringLiteral("/a b/t.png"); },
+             d->cmdRahmenUebern, QStringLiteral("Rahmen(50,50,20,255,/a b/t.png)")},
+            {[&] { d->SldWave->setValue(33); d->chkWaveBildHalb->click(); }, d->cmdWaveUebern, QStringLiteral("Wave(33,1)")},
+            {[&] { d->txtKontrast->setText(QString()); }, d->cmdKontrastUebern, QStringLiteral("Kontrast()")},
+            {[&] { d->chkKachelGroesseBeibehalten->click(); }, d->cmdKachelUebern, QStringLiteral("Kachel(0,1)")},
+            {[&] { d->Slider1->setValue(-40); d->chkMethode->click(); }, d->Command4, QStringLiteral("Helligkeit(-40,0)")},
+            {[&] { d->txtRipple->setText(QStringLiteral("3")); d->sldRippleVert->setValue(77); },
+             d->cmdRippleUebern, QStringLiteral("Ripple(3,77)")},
+            {[&] { d->opt90GradLinks->click(); }, d->cmdDrehenUebern, QStringLiteral("Drehen(-90)")},
+            {[&] { d->optVertikal->click(); }, d->cmdSpiegelnUebern, QStringLiteral("Spiegeln(0)")},
+            {[&] { d->sldWeichz->setValue(-5); }, d->cmdWeichListe, QStringLiteral("WeichZ(-5)")},
+        };
+        for (const Fall &f : faelle) {
+            f.setze();
+            QCOMPARE(d->eintragVon(f.knopf), f.erwartet);
+        }
+    }
+
+    void einfuegenUndLoeschen()
+    {
+        auto d = dialog();
+        d->cmdKontrastUebern->click();
+        d->cmdKontrastUebern->click();
+        QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Kontrast(5)"), QStringLiteral("Kontrast(5)"), QString()}));
+        QCOMPARE(d->List1->currentRow(), 2);
+        // Del on the empty entry changes nothing.
+        d->List1->setFocus();
+        QTest::keyClick(d->List1, Qt::Key_Delete);
+        QCOMPARE(d->List1->count(), 3);
+        // A selected first entry: "Zufall" goes in front of it.
+        d->List1->setCurrentRow(0);
+        d->cmdZufallUebern->click();
+        QCOMPARE(d->liste().eintrag(0), QStringLiteral("Zufall"));
+        QCOMPARE(d->List1->currentRow(), 1);
+        QCOMPARE(d->List1->item(1)->text(), QStringLiteral("Kontrast(5)"));
+        // Del removes the selected entry and selects the one that moved up.
+        d->List1->setCurrentRow(0);
+        QTest::keyClick(d->List1, Qt::Key_Delete);
+        QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Kontrast(5)"), QStringLiteral("Kontrast(5)"), QString()}));
+        QCOMPARE(d->List1->currentRow(), 0);
+        QCOMPARE(d->liste().auswahl(), 0);
+    }
+
+    void speichernUndOeffnen()
+    {
+        const QString datei = m_ordner + QStringLiteral("/liste.apb");
+        int startIndex = 0;
+        QString start;
+        FrmGroesseAendern::dienste.speichern = [&](const QString &s, int i) { start = s; startIndex = i; return datei; };
+        FrmGroesseAendern::dienste.oeffnen = [&](const QString &, int) { return datei; };
+        {
+            auto d = dialog();
+            d->cmdZufallUebern->click();
+            d->cmdSpeichern->click();
+        }
+        QCOMPARE(startIndex, 6);
+        QCOMPARE(start, AppPfad);
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("Zufall\r\n\r\n"));
+        f.close();
+
+        auto d = dialog();
+        d->cmdKontrastUebern->click();
+        d->cmdoeffnen->click();
+        QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Zufall"), QString()}));
+        QCOMPARE(d->List1->currentRow(), 1);
+        // A cancelled dialog leaves the list.
+        FrmGroesseAendern::dienste.oeffnen = [](const QString &, int) { return QString(); };
+        d->cmdoeffnen->click();
+        QCOMPARE(d->List1->count(), 2);
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void feindlicheListendatei()
+    {
+        // Too large to be a list: a message, the list as it was.
+        const QString gross = m_ordner + QStringLiteral("/gross.apb");
+        {
+            QFile f(gross);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(5 * 1024 * 1024, 'A'));
+        }
+        // Binary garbage: read as lines, the words are no effects, nothing breaks.
+        const QString muell = m_ordner + QStringLiteral("/muell.apb");
+        {
+            QFile f(muell);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray b;
+            for (int i = 0; i < 3000; ++i)
+                b.append(char((i * 131 + 7) % 256));
+            b.append("\r\nRahmen(50,50,9999999999,0,)\r\nGröße(-5,0,0,0,False)\r\nKachel(0,0\r\nWave(100000,1)\r\n");
+            f.write(b);
+        }
+        QString welche = gross;
+        FrmGroesseAendern::dienste.oeffnen = [&](const QString &, int) { return welche; };
+        auto d = dialog();
+        d->cmdKontrastUebern->click();
+        d->cmdoeffnen->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(gross));
+        QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Kontrast(5)"), QString()}));
+
+        welche = muell;
+        d->cmdoeffnen->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(d->List1->count() >= 4);
+        const QImage vorher = d->Picture1->bild;
+        d->cmdListeTest->click();
+        QCOMPARE(d->Picture2->bild.size(), QSize(181, 153));
+        QCOMPARE(d->Picture1->bild, vorher);
+    }
+
+    void groessenOptionen()
+    {
+        auto d = dialog();
+        QVERIFY(d->txtBreitePozent->isEnabled() && d->chkProzgleich->isEnabled() && !d->txtBreitePixel->isEnabled());
+        d->optGroesse[1]->click();
+        QVERIFY(!d->txtBreitePozent->isEnabled() && !d->txtHoeheProzent->isEnabled() && !d->chkProzgleich->isEnabled());
+        QVERIFY(d->txtBreitePixel->isEnabled() && d->txtHoehePixel->isEnabled());
+        d->optGroesse[0]->click();
+        // Ticked: the height follows the width, and a typed height is overwritten by it.
+        d->txtBreitePozent->setText(QStringLiteral("70"));
+        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("70"));
+        d->txtHoeheProzent->setText(QStringLiteral("30"));
+        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("70"));
+        // Not ticked: each on its own; ticking copies once.
+        d->chkProzgleich->click();
+        d->txtHoeheProzent->setText(QStringLiteral("30"));
+        d->txtBreitePozent->setText(QStringLiteral("40"));
+        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("30"));
+        d->chkProzgleich->click();
+        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("40"));
+        // Beyond the range: the message, and the box holds the limit.
+        QVERIFY(m_meldungen.meldungen.empty());
+        d->txtBreitePozent->setText(QStringLiteral("1001"));
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(d->txtBreitePozent->text(), QStringLiteral("1000"));
+        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("1000"));
+        d->txtBreitePixel->setText(QStringLiteral("20000"));
+        QCOMPARE(d->txtBreitePixel->text(), QStringLiteral("10000"));
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+    }
+
+    void texteUndSchieber()
+    {
+        auto d = dialog();
+        d->txtColor->setText(QStringLiteral("300"));
+        QCOMPARE(d->txtColor->text(), QStringLiteral("20"));
+        d->txtBrightness->setText(QString());
+        QCOMPARE(d->txtBrightness->text(), QStringLiteral("0"));
+        d->txtKontrast->setText(QString());
+        QCOMPARE(d->txtKontrast->text(), QString());
+        QCOMPARE(d->sldKontrast->value(), 5);
+        d->txtKontrast->setText(QStringLiteral("-17"));
+        QCOMPARE(d->sldKontrast->value(), -17);
+
+        // Thresholds.
+        d->sldRedNoiseSchwelle->setValue(30);
+        QCOMPARE(d->sldRedNoiseSchwelleOben->value(), 31);
+        QCOMPARE(d->txtRedNoiseSchwelleOben->text(), QStringLiteral("31"));
+        d->sldRedNoiseSchwelle->setValue(2);
+        d->sldRedNoiseSchwelleOben->setValue(1);
+        QCOMPARE(d->sldRedNoiseSchwelle->value(), 0);
+        d->sldRedNoiseSchwelleOben->setValue(20);
+        d->sldRedNoiseSchwelle->setValue(20);
+        QCOMPARE(d->sldRedNoiseSchwelleOben->value(), 20);
+        // At the ends the partner is clamped.
+        d->sldRedNoiseSchwelle->setValue(255);
+        QCOMPARE(d->sldRedNoiseSchwelleOben->value(), 255);
+        d->sldRedNoiseSchwelleOben->setValue(0);
+        QCOMPARE(d->sldRedNoiseSchwelle->value(), 0);
+
+        // Noise methods enable the radius controls.
+        QVERIFY(!d->sldRedNoiseRadius->isEnabled());
+        d->OptRedNoiseMethode[2]->click();
+        QVERIFY(d->sldRedNoiseRadius->isEnabled() && d->txtRedNoiseRadius->isEnabled());
+        d->OptRedNoiseMethode[1]->click();
+        QVERIFY(!d->sldRedNoiseRadius->isEnabled());
+
+        // Arrow keys and page steps on a frame slider update its label.
+        d->sldRahmenDicke->setFocus();
+        QTest::keyClick(d->sldRahmenDicke, Qt::Key_Right);
+        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("16"));
+        QTest::keyClick(d->sldRahmenDicke, Qt::Key_PageUp);
+        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("21"));
+
+        // AutoTest off: only the display; on: the result too.
+        QVERIFY(d->Picture2->bild.isNull());
+        d->sldKontrast->setValue(60);
+        QCOMPARE(d->txtKontrast->text(), QStringLiteral("60"));
+        QVERIFY(d->Picture2->bild.isNull());
+        d->chkAutoTest->click();
+        d->sldKontrast->setValue(80);
+        QVERIFY(!d->Picture2->bild.isNull());
+        QVERIFY(d->Picture2->bild != d->Picture1->bild);
+    }
+
+    // The tests pass what the controls say: the saturation mask and the noise method.
+    void testsLesenDieSteuerelemente()
+    {
+        auto d = dialog();
+        const QImage quelle = d->Picture1->bild;
+        struct Fall {
+            bool rot, gruen, blau;
+            int maske;
+        };
+        for (const Fall f : {Fall{false, false, true, 1}, Fall{true, true, true, 7}, Fall{false, false, false, 0}}) {
+            if (d->chkRotColorInt->isChecked() != f.rot)
+                d->chkRotColorInt->click();
+            if (d->chkGruenColorInt->isChecked() != f.gruen)
+                d->chkGruenColorInt->click();
+            if (d->chkBlauColorInt->isChecked() != f.blau)
+                d->chkBlauColorInt->click();
+            d->cmdFarbeTest->click();
+            cDIBSection e;
+            e.CreateFromPicture(quelle);
+            PictureProgress p;
+            e.effectFarbeSaturation(20, f.maske, p);
+            QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
+        }
+        for (int k = -1; k < 4; ++k) {
+            if (k >= 0)
+                d->OptRedNoiseMethode[k]->click();
+            d->cmdTestRedNoise->click();
+            cDIBSection e;
+            e.CreateFromPicture(quelle);
+            PictureProgress p;
+            e.EffectReduceNoise(p, 5, 2, 20, k + 1, false);
+            QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
+        }
+    }
+
+    void quellbox()
+    {
+        auto d = dialog();
+        // Fitted: the whole picture stretched over the box, top-left and bottom-right quarters.
+        const QImage passend = d->Picture1->bild;
+        QCOMPARE(passend.size(), QSize(181, 153));
+        QCOMPARE(qBlue(passend.pixel(2, 2)), 200);
+        QCOMPARE(qBlue(passend.pixel(178, 150)), 20);
+        QCOMPARE(qGreen(passend.pixel(178, 150)), 40);
+
+        // 1:1 on the large picture: panning 10 then 1 more moves 10 and 11.
+        d->cmdOriginal1zu1->click();
+        QVERIFY(d->Ansicht1zu1);
+        QCOMPARE(d->Picture1->cursor().shape(), Qt::SizeAllCursor);
+        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseMove(d->Picture1, QPoint(60, 50));
+        QCOMPARE(d->VersatzX, 10);
+        QTest::mouseMove(d->Picture1, QPoint(61, 50));
+        QCOMPARE(d->VersatzX, 21);
+        // Far to the right and down: stops at the edges.
+        QTest::mouseMove(d->Picture1, QPoint(180, 150));
+        QCOMPARE(d->VersatzX, 151);
+        QTest::mouseMove(d->Picture1, QPoint(180, 150));
+        QCOMPARE(d->VersatzX, 400 - 181);
+        QCOMPARE(d->VersatzY, 300 - 153);
+        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, QPoint(180, 150));
+        // The window shows the picture's pixels at the offset.
+        {
+            cDIBSection q;
+            q.CreateFromPicture(QImage(m_ordner + QStringLiteral("/gross.png")));
+            QCOMPARE(px(d->Picture1->bild, 0, 0), px(q.Picture(), d->VersatzX, d->VersatzY));
+        }
+        // A wave preview leaves the 1:1 picture: panning back still works.
+        d->SldWave->setValue(20);
+        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(d->Picture1, QPoint(0, 100));
+        QCOMPARE(d->VersatzX, 400 - 181 - 100);
+        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, QPoint(0, 100));
+
+        // After "Einpassen" a drag does nothing.
+        d->cmdOriginalEinpassen->click();
+        QVERIFY(!d->Ansicht1zu1);
+        const int vx = d->VersatzX;
+        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseMove(d->Picture1, QPoint(80, 50));
+        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, QPoint(80, 50));
+        QCOMPARE(d->VersatzX, vx);
+        QCOMPARE(d->Picture1->bild, passend);
+
+        // "<": the next test works on the previous result.
+        d->cmdSWWeiss->click();
+        const QImage grau = d->Picture2->bild;
+        d->cmdUebernehmen->click();
+        QCOMPARE(d->Picture1->bild, grau);
+        d->cmdKontrast->click();
+        cDIBSection e;
+        e.CreateFromPicture(grau);
+        PictureProgress p;
+        e.effectKontrastBits(5, p);
+        QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void einsZuEinsKlein()
+    {
+        auto d = dialog(QStringLiteral("klein.png"));
+        d->cmdOriginal1zu1->click();
+        const QImage b = d->Picture1->bild;
+        QCOMPARE(qBlue(b.pixel(0, 0)), 200);
+        QCOMPARE(qBlue(b.pixel(59, 39)), 20);
+        QCOMPARE(px(b, 60, 0), 0u); // beyond the picture: black
+        QCOMPARE(px(b, 0, 40), 0u);
+        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(d->Picture1, QPoint(40, 30));
+        QCOMPARE(d->VersatzX, 0);
+        QCOMPARE(d->VersatzY, 0);
+    }
+
+    void ohneAuswahlUndUnlesbar()
+    {
+        // Nothing selected: no source, tests draw nothing.
+        auto d = dialog(QString());
+        QVERIFY(d->Picture1->bild.isNull());
+        d->cmdKontrast->click();
+        d->cmdListeTest->click();
+        d->SldWave->setValue(3);
+        QVERIFY(d->Picture2->bild.isNull());
+        // A file no decoder reads: no message, no source.
+        QFile f(m_ordner + QStringLiteral("/kaputt.jpg"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xFF\xD8\xFF\xE0 not really a jpeg");
+        f.close();
+        auto k = dialog(QStringLiteral("kaputt.jpg"));
+        k->cmdOriginal1zu1->click();
+        k->cmdTestRahmen->click();
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void wellenAnimation()
+    {
+        auto d = dialog();
+        QTimer *t = d->tmrWave;
+        QCOMPARE(t->interval(), 100);
+        d->cmdWave->click();
+        QVERIFY(t->isActive());
+        QCOMPARE(t->interval(), 10);
+        t->stop(); // ticks are driven here
+        QList<int> gesehen;
+        for (int i = 0; i < 4; ++i) {
+            d->WellenTick();
+            gesehen << d->SldWave->value();
+        }
+        QCOMPARE(gesehen, QList<int>({11, 12, 1, 2}));
+        QVERIFY(!d->Picture2->bild.isNull());
+        d->SldWave->setValue(50);
+        d->WellenTick();
+        QCOMPARE(d->SldWave->value(), 1);
+    }
+
+    // "Vollbild" shows the result's drawing in the full-screen view; "Hilfe" says there is none.
+    void vollbildUndHilfe()
+    {
+        auto d = dialog();
+        d->cmdSWWeiss->click();
+        const QImage ergebnis = d->Picture2->bild;
+        QImage gezeigt;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = v->Image1->Picture();
+            v->close();
+        });
+        d->cmdZoom->click();
+        QCOMPARE(gezeigt.convertToFormat(QImage::Format_RGB32), ergebnis.convertToFormat(QImage::Format_RGB32));
+        d->cmdHilfe->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
+    }
+
+    void testListe()
+    {
+        auto d = dialog();
+        d->cmdKontrastUebern->click();
+        d->cmdBlurUebern->click();
+        d->cmdListeTest->click();
+        cDIBSection R;
+        R.CreateFromPicture(d->Picture1->bild);
+        PictureRandom z(1);
+        for (const QString &e : {QStringLiteral("Kontrast(5)"), QStringLiteral("Blureffect")})
+            QVERIFY(effektliste::fuehreVorschauAus(R, effektliste::teile(e), false, z));
+        QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), R.Picture().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void anhangUndOrdner()
+    {
+        QCOMPARE(FrmGroesseAendern::standardAnhang(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))),
+                 QStringLiteral("Work04-03-2026 05-06-07"));
+        auto d = dialog();
+        // "/" and what Windows-1252 cannot hold are refused as typed.
+        d->txtSpeichernNameAnhaengen->clear();
+        for (const QString &z : {QStringLiteral("a"), QStringLiteral("/"), QStringLiteral("b"), QString(QChar(0x4E2D)),
+                                 QStringLiteral("c")}) {
+            QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, z);
+            QApplication::sendEvent(d->txtSpeichernNameAnhaengen, &e);
+        }
+        QCOMPARE(d->txtSpeichernNameAnhaengen->text(), QStringLiteral("abc"));
+        d->txtSpeichernNameAnhaengen->setText(QStringLiteral("x/y"));
+        QCOMPARE(d->txtSpeichernNameAnhaengen->text(), QStringLiteral("xy"));
+        // A "/" that got there some other way: "OK" says so and the dialog stays.
+        d->txtSpeichernNameAnhaengen->setValidator(nullptr);
+        d->txtSpeichernNameAnhaengen->setText(QStringLiteral("x/y"));
+        d->cmdOK->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Hinweis"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(DialogErgebnis, 0);
+        // The folder chooser: cancel keeps the box, "FREI" empties it.
+        QString antwort = QStringLiteral("/tmp/aus");
+        FrmGroesseAendern::dienste.pfadSuchen = [&](const QString &) { return antwort; };
+        d->CmdDatei->click();
+        QCOMPARE(d->txtSpeichernVerzeichnis->text(), QStringLiteral("/tmp/aus"));
+        antwort.clear();
+        d->CmdDatei->click();
+        QCOMPARE(d->txtSpeichernVerzeichnis->text(), QStringLiteral("/tmp/aus"));
+        antwort = QStringLiteral("FREI");
+        d->CmdDatei->click();
+        QCOMPARE(d->txtSpeichernVerzeichnis->text(), QString());
+        // "Überschreiben" disables the new-file options.
+        d->OpSpeichern[0]->click();
+        QVERIFY(!d->txtSpeichernNameAnhaengen->isEnabled() && !d->cmbDateityp->isEnabled()
+                && !d->txtSpeichernVerzeichnis->isEnabled());
+        d->chkPixelGroesse->click();
+        QVERIFY(d->txtBreiteFilter->isEnabled() && d->txtHoeheFilter->isEnabled());
+    }
+
+    // The frame colour: a cancelled colour dialog keeps the colour, and drops the texture.
+    void rahmenFarbe()
+    {
+        std::optional<qint32> antwort = 0x0000FF;
+        FrmGroesseAendern::dienste.farbwahl = [&](qint32) { return antwort; };
+        FrmGroesseAendern::dienste.mediendatei = [&] { return m_ordner + QStringLiteral("/klein.png"); };
+        auto d = dialog();
+        d->CmdColor->click();
+        QCOMPARE(d->RahmenFarbe, 0x0000FF);
+        antwort.reset();
+        d->CmdSuchen->click();
+        QCOMPARE(d->RahmenBild, m_ordner + QStringLiteral("/klein.png"));
+        d->CmdColor->click();
+        QCOMPARE(d->RahmenFarbe, 0x0000FF);
+        QVERIFY(d->RahmenBild.isEmpty());
+        QCOMPARE(qRed(d->PicHintergrund->bild.pixel(5, 5)), 255);
+        d->cmdTestRahmen->click();
+        const QImage rot = d->Picture2->bild;
+        d->RahmenFarbe = 0;
+        d->cmdTestRahmen->click();
+        QVERIFY(rot != d->Picture2->bild);
+        // The picture sits inside the frame, the frame's corner is not the picture's.
+        QCOMPARE(px(rot, 90, 76), px(d->Picture2->bild, 90, 76));
+    }
+
+    // The browser's command: "OK" runs the job with the dialog's options, "Abbrechen" and the
+    // close box run nothing.
+    void okUndAbbrechenImBrowser()
+    {
+        Optionen.BildOrdner = m_ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        auto b = std::make_unique<FrmBildviewer>();
+        b->show();
+        b->Form_Activate();
+        b->setzeDir1Path(m_ordner);
+        QCOMPARE(b->File1.ListCount(), 2);
+        b->File1.setSelected(0, true);
+        setzeBearbeitungsdialog(zeigeBearbeitungsdialog);
+        const auto dateien = [&] { return QDir(m_ordner).entryList(QDir::Files); };
+        const QStringList vorher = dateien();
+
+        for (int art = 0; art < 2; ++art) {
+            modalhelper::wennOffen<FrmGroesseAendern>([art](FrmGroesseAendern *d) {
+                d->cmdKontrastUebern->click();
+                if (art == 0)
+                    d->cmdAbbrechen->click();
+                else
+                    d->close();
+            });
+            bearbeiteImBrowser(*b, QStringLiteral("Größe"));
+            QCOMPARE(DialogErgebnis, 2);
+            QCOMPARE(dateien(), vorher);
+            QCOMPARE(b->ProgressBar1->value(), 0);
+        }
+
+        modalhelper::wennOffen<FrmGroesseAendern>([](FrmGroesseAendern *d) {
+            // Under a real display, MM_EDIT_SHOT names a folder for pictures of some tabs.
+            if (const QString shot = qEnvironmentVariable("MM_EDIT_SHOT"); !shot.isEmpty()) {
+                d->cmdTestRahmen->click();
+                QApplication::processEvents();
+                d->grab().save(shot + QStringLiteral("/rahmen.png"));
+                for (int i : {0, 9, 10, 15}) {
+                    d->reiter.at(i)->click();
+                    if (i == 15)
+                        d->SldWave->setValue(4);
+                    if (i == 10)
+                        d->cmdFarbeTest->click();
+                    QApplication::processEvents();
+                    d->grab().save(shot + QStringLiteral("/tab%1.png").arg(i));
+                }
+            }
+            d->Command5->click();
+            d->optGroesse[1]->click();
+            d->txtBreitePixel->setText(QStringLiteral("64"));
+            d->txtHoehePixel->setText(QStringLiteral("48"));
+            d->Command5->click(); // behind Größe(...,True): the fixed size decides
+            d->txtSpeichernNameAnhaengen->setText(QStringLiteral("_neu"));
+            d->cmbDateityp->setCurrentIndex(2);
+            d->cmdOK->click();
+        });
+        bearbeiteImBrowser(*b, QStringLiteral("bearbeiten"));
+        QCOMPARE(DialogErgebnis, 1);
+        const QString neu = m_ordner + QStringLiteral("/gross_neu.png");
+        QVERIFY(QFile::exists(neu));
+        QCOMPARE(QImage(neu).size(), QSize(64, 48));
+        QCOMPARE(dateien().size(), vorher.size() + 1);
+    }
+};
+
+MM_QTEST_REGISTER(tst_picture_editing_dialog, TstPictureEditingDialog)
+#include "tst_picture_editing_dialog.moc"

@@ -106,7 +106,10 @@ void installiereOptionsdienste()
 {
     static Hauptfenster_Optionsdienste dienste;
     setzeOptionsdienste(&dienste);
+}
 
+void installiereVorlagendienste()
+{
     Vorlagendienste &v = vorlagendienste();
     v.waehleVorlage = waehleVorlageImBrowser;
     v.eingabe = [](const QString &Prompt, const QString &Titel, const QString &Vorgabe) {

@@ -34,6 +34,7 @@ void installiereProgrammdienste()
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
     installiereOptionsdienste();
+    installiereVorlagendienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
     setzeFarbwahl(waehleFarbeImDialog);

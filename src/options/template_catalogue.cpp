@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,23 @@ QString vorlagendateiZu(const QString &Pfad)
     return Pfad.size() > 3 ? Pfad.left(Pfad.size() - 3) + QStringLiteral("vor") : Pfad;
 }
 
+// The process's file creation mask, read without changing it (022 when it cannot be read).
+mode_t dateimaske()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &zeile : status.readAll().split('\n')) {
+            if (zeile.startsWith("Umask:")) {
+                bool ok = false;
+                const uint m = zeile.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(m);
+            }
+        }
+    }
+    return 022;
+}
+
 // Writes the album as a template into a new file beside Ziel, not yet under Ziel's name. The
 // returned file holds it (and removes it unless it is renamed away); null when the write failed
 // (reported).
@@ -66,6 +85,8 @@ std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
         return nullptr;
     }
     datei->close();
+    // The finished file gets the permissions of any new file, not the temporary one's.
+    ::chmod(QFile::encodeName(datei->fileName()).constData(), 0666 & ~dateimaske());
     if (!SpeicherDatei(datei->fileName(), 0))
         return nullptr;
     return datei;

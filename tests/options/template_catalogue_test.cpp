@@ -218,6 +218,8 @@ TEST_F(Vorlagenkatalog, NewStandardMovesTheOldOneToTheFirstFreeNumber)
     EXPECT_EQ(gelesen.Seitenanzahl, 0);
     EXPECT_EQ(dateienIn(prog).filter(QStringLiteral("vorlage-")), QStringList());
     EXPECT_TRUE(meldungen.empty());
+    // Readable like any new file, not private like a temporary one.
+    EXPECT_TRUE(QFileInfo(standard).permissions() & QFileDevice::ReadOther);
 
     // Without a standard it is simply written.
     QDir(prog).removeRecursively();

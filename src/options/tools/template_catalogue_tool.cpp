@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         SeiteTyp &u = Album.Umschlagvorlage;
         u.Texte.redim(0, 1);
         TextTyp &titel = u.Texte[1];
-        titel.Left = 120;
+        titel.Left = 160;
         titel.Top = 300;
         titel.Width = 560;
         titel.Height = 80;

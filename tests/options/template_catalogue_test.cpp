@@ -376,3 +376,32 @@ TEST_F(Vorlagenkatalog, EveryShippedDesignLoads)
         EXPECT_EQ(QImage(daten + QStringLiteral("/Vorlagen/") + v).size(), rahmen.size()) << qPrintable(v);
     }
 }
+
+TEST_F(Vorlagenkatalog, PlantedLinksAreReplacedNeverWrittenThrough)
+{
+    const QString aussen = prog + QStringLiteral("aussen/");
+    QDir().mkpath(aussen);
+    QDir().mkpath(prog + QStringLiteral("Vorlagen"));
+    // Links to files that do not exist yet: the name counts as free.
+    ASSERT_TRUE(QFile::link(aussen + QStringLiteral("a.vor"), prog + QStringLiteral("Vorlagen/Falle.vor")));
+    ASSERT_TRUE(QFile::link(aussen + QStringLiteral("a.jpg"), prog + QStringLiteral("Vorlagen/Falle.jpg")));
+    eingaben = {QStringLiteral("Falle")};
+    SpeichereVorlage();
+    EXPECT_TRUE(meldungen.empty());
+    for (const char *n : {"Vorlagen/Falle.vor", "Vorlagen/Falle.jpg"}) {
+        const QFileInfo f(prog + QLatin1String(n));
+        EXPECT_FALSE(f.isSymLink()) << n;
+        EXPECT_TRUE(f.isFile()) << n;
+    }
+    EXPECT_EQ(dateienIn(aussen), QStringList());
+
+    // A standard that is a link moves aside as the link; the file it names stays as it was.
+    schreibe(aussen + QStringLiteral("fremd.vor"), "fremd");
+    ASSERT_TRUE(QFile::link(aussen + QStringLiteral("fremd.vor"), prog + QStringLiteral("Album.vor")));
+    ASSERT_TRUE(SpeichereAlsStandard());
+    EXPECT_FALSE(QFileInfo(prog + QStringLiteral("Album.vor")).isSymLink());
+    EXPECT_TRUE(QFileInfo(prog + QStringLiteral("Album.vor1")).isSymLink());
+    QFile fremd(aussen + QStringLiteral("fremd.vor"));
+    ASSERT_TRUE(fremd.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fremd.readAll(), QByteArray("fremd"));
+}

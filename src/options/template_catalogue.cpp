@@ -214,12 +214,7 @@ void SpeichereVorlage()
         if (name.isEmpty())
             return;
         if (!istGueltigerVorlagenname(name)) {
-            QString gezeigt = name;
-            for (QChar &c : gezeigt) {
-                if (c.category() == QChar::Other_Control)
-                    c = QLatin1Char('?');
-            }
-            Meldung(QStringLiteral("Der Name \"%1\" kann kein Dateiname sein.").arg(gezeigt) + QChar(13)
+            Meldung(QStringLiteral("Der Name \"%1\" kann kein Dateiname sein.").arg(gezeigterName(name)) + QChar(13)
                         + QStringLiteral("Ein Vorlagenname darf nicht leer sein, nicht nur aus Leerzeichen bestehen, nicht "
                                          "\".\" oder \"..\" lauten und kein \"/\", \"\\\" oder Steuerzeichen enthalten."),
                     meldung::Ausruf, QStringLiteral("Achtung"));

@@ -100,16 +100,20 @@ bool istGueltigerSeitenname(const QString &Name)
     return true;
 }
 
+QString gezeigterName(QString Name)
+{
+    for (QChar &c : Name) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return Name;
+}
+
 bool pruefeSeitenname(const QString &Name)
 {
     if (istGueltigerSeitenname(Name))
         return true;
-    QString gezeigt = Name;
-    for (QChar &c : gezeigt) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    }
-    Meldung(QStringLiteral("Der Seitenname \"%1\" ist nicht zulässig.").arg(gezeigt) + QChar(13)
+    Meldung(QStringLiteral("Der Seitenname \"%1\" ist nicht zulässig.").arg(gezeigterName(Name)) + QChar(13)
                 + QStringLiteral("Ein Seitenname darf nicht leer sein, nicht \".\" oder \"..\" lauten und kein \"/\", "
                                  "\"\\\" oder Steuerzeichen enthalten."), meldung::Ausruf, QStringLiteral("Warnung"));
     return false;

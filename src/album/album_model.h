@@ -70,6 +70,8 @@ QString EindeutigerSeitenname(const QString &Basis);
 // A page name must be usable as a file name: not empty, not "." or "..", without '/', '\'
 // and control characters.
 bool istGueltigerSeitenname(const QString &Name);
+// A name as a message shows it: control characters as '?'.
+QString gezeigterName(QString Name);
 // Like istGueltigerSeitenname, telling the user when the name is refused.
 bool pruefeSeitenname(const QString &Name);
 

@@ -52,7 +52,7 @@ void linie(QPainter &p, const QColor &farbe, int x1, int y1, int x2, int y2)
 
 void FrmBildviewer::SetzeThumbnailOrdner()
 {
-    m_dienst->setzeOrdner(m_dirPfad, GroessenModus);
+    m_dienst->setzeOrdner(m_dirPfad, GroessenModus, QSize(ThumbBreite, ThumbHoehe));
     ThumbOrdner = m_dienst->ThumbOrdner();
     if (File1.Path() == m_dirPfad)
         m_dienst->starteHintergrund(File1.namen());

@@ -1,7 +1,10 @@
 // The main window's services to the options dialog: the common dialogs, the font list of the
-// main tool bar, the memory release, and the open page windows and the tool window it acts on.
+// main tool bar, the memory release, and the open page windows and the tool window it acts on;
+// and the windows behind the template catalogue: its chooser, the name box, the status line.
 
+#include "browser/picture_browser.h"
 #include "options/options_services.h"
+#include "options/template_catalogue.h"
 #include "options/options_window.h"
 #include "pagewindow/page_window.h"
 #include "shell/common_dialogs.h"
@@ -11,10 +14,13 @@
 #include "shell/program_services.h"
 
 #include "base/bgr_colour.h"
+#include "base/globals.h"
+#include "base/program_options.h"
 #include "elements/text_label.h"
 
 #include <QAction>
 #include <QFontDatabase>
+#include <QInputDialog>
 
 namespace {
 
@@ -73,10 +79,46 @@ public:
     }
 };
 
+// The template chooser: the picture browser in its template mode on the catalogue folder. The
+// folder, the call kind and the mode are back to their values before the chooser returns.
+QString waehleVorlageImBrowser()
+{
+    const QString bildOrdner = Optionen.BildOrdner;
+    const qint32 aufruf = Optionen.ExplorerAufruf;
+    Optionen.BildOrdner = AppPfad + QStringLiteral("Vorlagen");
+    Optionen.ExplorerAufruf = 2;
+    Optionen.ExplorerModus = QStringLiteral("albumvorlagen");
+    FrmBildviewer *browser = FrmBildviewer::instanz();
+    browser->Form_Activate();
+    browser->Form_Resize();
+    const QString ergebnis = WaehleMediendatei();
+    Optionen.ExplorerModus = QStringLiteral("normal");
+    Optionen.ExplorerAufruf = aufruf;
+    Optionen.BildOrdner = bildOrdner;
+    browser->Form_Activate();
+    browser->Form_Resize();
+    return ergebnis;
+}
+
 } // namespace
 
 void installiereOptionsdienste()
 {
     static Hauptfenster_Optionsdienste dienste;
     setzeOptionsdienste(&dienste);
+}
+
+void installiereVorlagendienste()
+{
+    Vorlagendienste &v = vorlagendienste();
+    v.waehleVorlage = waehleVorlageImBrowser;
+    v.eingabe = [](const QString &Prompt, const QString &Titel, const QString &Vorgabe) {
+        return QInputDialog::getText(dialogBesitzer(), Titel, Prompt, QLineEdit::Normal, Vorgabe);
+    };
+    v.zeigeStatus = [](const QString &Text, qint32 Wert, qint32 Max) {
+        if (frmMDI *m = frmMDI::instanz())
+            m->ZeigeStatus(Text, Wert, Max);
+    };
+    v.speichernDialog = [](const QString &Vorschlag) { return ZeigeSpeichernDialog(Vorschlag, 14); };
+    installiereVorlagenoperationen();
 }

@@ -36,6 +36,7 @@ void installiereProgrammdienste()
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
     installiereOptionsdienste();
+    installiereVorlagendienste();
     installiereEbenenFenster();
     installiereWerkzeugziel();
     setzeFarbwahl(waehleFarbeImDialog);

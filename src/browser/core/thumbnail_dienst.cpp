@@ -147,7 +147,7 @@ void ThumbnailDienst::verwerfeAuftraege()
         m_warteLoop->quit();
 }
 
-void ThumbnailDienst::setzeOrdner(const QString &Ordner, int GroessenModus)
+void ThumbnailDienst::setzeOrdner(const QString &Ordner, int GroessenModus, QSize Groesse)
 {
     verwerfeAuftraege();
     if (!m_watcher.directories().isEmpty())
@@ -156,6 +156,7 @@ void ThumbnailDienst::setzeOrdner(const QString &Ordner, int GroessenModus)
     m_dateien.clear();
     m_ordner = Ordner;
     m_modus = GroessenModus == 2 ? 2 : 1;
+    m_groesse = Groesse.isValid() && !Groesse.isEmpty() ? Groesse : thumbGroesse(m_modus);
     m_wurzel = thumbnailWurzel();
     m_thumbOrdner = SetzeThumbnailOrdner(Ordner, m_wurzel);
 }

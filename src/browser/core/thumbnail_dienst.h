@@ -53,13 +53,15 @@ public:
     // Drops the waiting jobs and waits for the running ones.
     ~ThumbnailDienst() override;
 
-    // The folder shown and the size mode (1 or 2): creates the cache folders when missing
+    // The folder shown and the size mode (1 or 2), which names the cache files, and the
+    // thumbnail size (the mode's own when not given; the template chooser draws large
+    // thumbnails under the names of mode 1): creates the cache folders when missing
     // (SetzeThumbnailOrdner), drops every job of the old folder or size and stops the walk.
-    void setzeOrdner(const QString &Ordner, int GroessenModus);
+    void setzeOrdner(const QString &Ordner, int GroessenModus, QSize Groesse = {});
     const QString &Ordner() const { return m_ordner; }
     int GroessenModus() const { return m_modus; }
     const QString &ThumbOrdner() const { return m_thumbOrdner; }
-    QSize groesse() const { return thumbGroesse(m_modus); }
+    QSize groesse() const { return m_groesse; }
 
     // The source path and the cache file of a file name of the folder shown.
     QString quellPfad(const QString &Datei) const;
@@ -126,6 +128,7 @@ private:
     QString m_thumbOrdner;
     QString m_wurzel;
     int m_modus = 1;
+    QSize m_groesse = thumbGroesse(1);
     QStringList m_dateien;
     int m_ersteSichtbare = 0;
     int m_sichtbare = 0;

@@ -1,0 +1,343 @@
+#include "options/template_catalogue.h"
+
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "album/path_repair.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "htmlexport/mail_archive.h"
+#include "options/options_services.h"
+#include "options/template_preview.h"
+#include "picture/picture_saving.h"
+#include "platform/app_paths.h"
+#include "platform/file_rename.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void status(const QString &Text, qint32 Wert, qint32 Max)
+{
+    if (vorlagendienste().zeigeStatus)
+        vorlagendienste().zeigeStatus(Text, Wert, Max);
+}
+
+QString waehleVorlage()
+{
+    return vorlagendienste().waehleVorlage ? vorlagendienste().waehleVorlage() : QString();
+}
+
+void meldeLesefehler(const QString &Pfad, const QString &Beschreibung)
+{
+    Meldung(QStringLiteral("Fehler beim laden der Albumvorlage: ") + Pfad + QChar(13) + Beschreibung, meldung::NurOk,
+            QString());
+}
+
+void meldeSchreibfehler(const QString &Pfad, const QString &Beschreibung)
+{
+    Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Pfad + QChar(13) + Beschreibung, meldung::Kritisch,
+            QString());
+}
+
+// The template file of a preview or template path: its last three characters made "vor".
+QString vorlagendateiZu(const QString &Pfad)
+{
+    return Pfad.size() > 3 ? Pfad.left(Pfad.size() - 3) + QStringLiteral("vor") : Pfad;
+}
+
+// The process's file creation mask, read without changing it (022 when it cannot be read).
+mode_t dateimaske()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &zeile : status.readAll().split('\n')) {
+            if (zeile.startsWith("Umask:")) {
+                bool ok = false;
+                const uint m = zeile.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(m);
+            }
+        }
+    }
+    return 022;
+}
+
+// Writes the album as a template into a new file beside Ziel, not yet under Ziel's name. The
+// returned file holds it (and removes it unless it is renamed away); null when the write failed
+// (reported).
+std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
+{
+    auto datei = std::make_unique<QTemporaryFile>(QFileInfo(Ziel).absolutePath() + QStringLiteral("/.vorlage-XXXXXX.vor"));
+    if (!datei->open()) {
+        meldeSchreibfehler(Ziel, datei->errorString());
+        return nullptr;
+    }
+    datei->close();
+    // The finished file gets the permissions of any new file, not the temporary one's.
+    ::chmod(QFile::encodeName(datei->fileName()).constData(), 0666 & ~dateimaske());
+    if (!SpeicherDatei(datei->fileName(), 0))
+        return nullptr;
+    return datei;
+}
+
+// Renames the finished file over Ziel: a file or a link standing there is replaced, never
+// written through.
+bool ersetze(QTemporaryFile &Neu, const QString &Ziel)
+{
+    if (std::rename(QFile::encodeName(Neu.fileName()).constData(), QFile::encodeName(Ziel).constData()) != 0) {
+        meldeSchreibfehler(Ziel, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    Neu.setAutoRemove(false);
+    return true;
+}
+
+// A template path as stored: a bare name lies in the program folder; else the path repaired.
+QString gefundenerPfad(const QString &Pfad)
+{
+    QString p = Pfad;
+    if (korrigierePfad(p))
+        return p;
+    return Pfad.contains(QLatin1Char('/')) ? Pfad : AppPfad + Pfad;
+}
+
+} // namespace
+
+Vorlagendienste &vorlagendienste()
+{
+    static Vorlagendienste d;
+    return d;
+}
+
+QString vorlagenOrdner()
+{
+    return AppPfad + QStringLiteral("Vorlagen/");
+}
+
+void LadeAlbumvorlage(const QString &Datei)
+{
+    // Template windows and the windows of unchanged pages close; changed pages stay.
+    for (int i = 1; i <= slotAnzahl(); ++i) {
+        if (SeitenStatusListe[i].Frei != 0 || !Seitenfenster[i].Fenster)
+            continue;
+        if (istVorlagenfenster(i) || SeitenStatusListe[i].Geaendert == 0)
+            schliesseSeite(i);
+    }
+    QString pfad = Datei.isEmpty() ? waehleVorlage() : Datei;
+    if (pfad.isEmpty() || pfad.contains(QLatin1Char(';')))
+        return;
+    pfad = vorlagendateiZu(pfad);
+    if (!ExistFileOrFolder(pfad, false))
+        return;
+    AlbumTyp vorlage;
+    const LeseErgebnis gelesen = leseAlbumDatei(pfad, vorlage);
+    if (!gelesen.ok()) {
+        meldeLesefehler(pfad, gelesen.beschreibung);
+        return;
+    }
+    Album.Seitenvorlage = std::move(vorlage.Seitenvorlage);
+    Album.Umschlagvorlage = std::move(vorlage.Umschlagvorlage);
+    Album.TextFormate = vorlage.TextFormate;
+
+    const auto repariere = [](QString &P, const QString &Ersatz) {
+        if (!P.isEmpty() && !korrigierePfad(P))
+            P = AppPfad + Ersatz;
+    };
+    const QString papier = QStringLiteral("Standard-Papier.jpg");
+    const QString inhalt = QStringLiteral("ButtonInhalt.jpg");
+    const QString zurueck = QStringLiteral("ButtonZurück.jpg");
+    const QString vor = QStringLiteral("ButtonVor.jpg");
+    repariere(Album.Seitenvorlage.Hintergrund, papier);
+    repariere(Album.Umschlagvorlage.Hintergrund, papier);
+    repariere(Album.Umschlagvorlage.Navigation.ButtonInhalt, inhalt);
+    repariere(Album.Umschlagvorlage.Navigation.ButtonZurueck, zurueck);
+    repariere(Album.Umschlagvorlage.Navigation.ButtonVor, vor);
+    repariere(Album.Seitenvorlage.Navigation.ButtonInhalt, inhalt);
+    repariere(Album.Seitenvorlage.Navigation.ButtonZurueck, zurueck);
+    repariere(Album.Seitenvorlage.Navigation.ButtonVor, vor);
+    // The album file is written only when marked: the chosen look reaches it with the next save.
+    Album.Geaendert = -1;
+}
+
+bool SpeichereAlsStandard()
+{
+    const QString standard = AppPfad + QStringLiteral("Album.vor");
+    // The new template first: a failed write leaves the old standard where it is.
+    auto neu = schreibeVorlageNeben(standard);
+    if (!neu)
+        return false;
+    const QFileInfo alt(standard);
+    if (alt.exists() || alt.isSymLink()) {
+        for (int n = 1;; ++n) {
+            const QString ziel = standard + QString::number(n);
+            QString fehler;
+            if (renameNoReplace(standard, ziel, &fehler))
+                break;
+            const QFileInfo belegt(ziel);
+            if (belegt.exists() || belegt.isSymLink())
+                continue;
+            Meldung(QStringLiteral("Die bisherige Standardvorlage kann nicht umbenannt werden: ") + standard + QChar(13) + fehler,
+                    meldung::Kritisch, QString());
+            return false;
+        }
+    }
+    return ersetze(*neu, standard);
+}
+
+bool istGueltigerVorlagenname(const QString &Name)
+{
+    return istGueltigerSeitenname(Name) && !Name.trimmed().isEmpty();
+}
+
+void SpeichereVorlage()
+{
+    const QString ordner = vorlagenOrdner();
+    QDir().mkpath(ordner);
+    QString name;
+    for (;;) {
+        name = vorlagendienste().eingabe ? vorlagendienste().eingabe(QStringLiteral("Bitte Namen der Vorlage eingeben"),
+                                                                     QStringLiteral("Speichern der Vorlage"),
+                                                                     QStringLiteral("Beschreibung"))
+                                         : QString();
+        if (name.isEmpty())
+            return;
+        if (!istGueltigerVorlagenname(name)) {
+            Meldung(QStringLiteral("Der Name \"%1\" kann kein Dateiname sein.").arg(gezeigterName(name)) + QChar(13)
+                        + QStringLiteral("Ein Vorlagenname darf nicht leer sein, nicht nur aus Leerzeichen bestehen, nicht "
+                                         "\".\" oder \"..\" lauten und kein \"/\", \"\\\" oder Steuerzeichen enthalten."),
+                    meldung::Ausruf, QStringLiteral("Achtung"));
+            continue;
+        }
+        if (!ExistFileOrFolder(ordner + name + QStringLiteral(".vor"), true))
+            break;
+        const int antwort = Meldung(QStringLiteral("Name bereits vergeben!") + QChar(13) + QChar(13)
+                                        + QStringLiteral("Bitte geben Sie einen anderen Namen ein"),
+                                    meldung::OkAbbrechen | meldung::Information, QStringLiteral("Achtung"));
+        if (antwort != meldung::Ok)
+            return;
+    }
+    const QString basis = ordner + name;
+    status(QStringLiteral("Bildvorlage wird erstellt ..."), 1, 8);
+    const QImage vorschau = ZeichneVorlagenVorschau(Album.Umschlagvorlage, Album.Seitenvorlage, AppPfad, &status);
+    status(QStringLiteral("Zeichnung wird gespeichert ..."), 7, -1);
+    // No preview without its template: the chooser would list an entry that loads nothing.
+    auto neu = schreibeVorlageNeben(basis + QStringLiteral(".vor"));
+    if (neu && ersetze(*neu, basis + QStringLiteral(".vor")))
+        SpeicherBilddatei(vorschau, basis + QStringLiteral(".jpg"), 20);
+    status(QStringLiteral("Fertig ..."), 0, -1);
+}
+
+bool exportiereVorlage(const QString &Vorlage, const QString &Archiv)
+{
+    const QString pfad = vorlagendateiZu(Vorlage);
+    AlbumTyp vorlage;
+    if (!QFileInfo(pfad).isFile()) {
+        meldeLesefehler(pfad, QStringLiteral("Datei nicht gefunden"));
+        return false;
+    }
+    const LeseErgebnis gelesen = leseAlbumDatei(pfad, vorlage);
+    if (!gelesen.ok()) {
+        meldeLesefehler(pfad, gelesen.beschreibung);
+        return false;
+    }
+    QStringList quellen;
+    const auto bilder = [&](const SeiteTyp &s) {
+        for (qint64 i = std::max<qint64>(1, s.Bilder.lbound()); i <= s.Bilder.ubound(); ++i) {
+            if (s.Bilder[i].Frei != -1)
+                quellen << s.Bilder[i].Datei;
+        }
+    };
+    const auto panoramen = [&](const SeiteTyp &s) {
+        for (qint64 i = std::max<qint64>(1, s.Panoramen.lbound()); i <= s.Panoramen.ubound(); ++i) {
+            const PanoramaTyp &p = s.Panoramen[i];
+            if (p.Frei == -1)
+                continue;
+            for (int k = 0; k <= std::min<int>(p.BildAnzahl, PanoramaTyp::kBilder - 1); ++k)
+                quellen << p.Bilder[std::size_t(k)].Bilddatei;
+        }
+    };
+    const SeiteTyp &seite = vorlage.Seitenvorlage;
+    const SeiteTyp &umschlag = vorlage.Umschlagvorlage;
+    bilder(seite);
+    bilder(umschlag);
+    panoramen(seite);
+    panoramen(umschlag);
+    quellen << seite.Navigation.ButtonInhalt << seite.Navigation.ButtonVor << seite.Navigation.ButtonZurueck
+            << umschlag.Navigation.ButtonInhalt << umschlag.Navigation.ButtonVor << umschlag.Navigation.ButtonZurueck
+            << seite.Hintergrund << umschlag.Hintergrund;
+
+    // The copies go into a folder of this export alone, removed afterwards: "Temp" holds the
+    // undo steps of open pages, and a copy that fails never archives an older one.
+    QTemporaryDir ordner(apppaths::sessionTempFolder() + QStringLiteral("vorlagenexport-XXXXXX"));
+    if (!ordner.isValid()) {
+        Meldung(QStringLiteral("Das Zip Archiv ") + Archiv + QStringLiteral(" konnte nicht erstellt werden.") + QChar(13)
+                    + ordner.errorString(),
+                meldung::Kritisch, QStringLiteral("Fehler"));
+        return false;
+    }
+    const QString wurzel = ordner.path() + QLatin1Char('/');
+    QHash<QString, QString> eintragVon; // source path -> entry name
+    QHash<QString, QString> quelleVon;  // entry name -> source path
+    QStringList liste;
+    for (const QString &q : std::as_const(quellen)) {
+        if (q.isEmpty())
+            continue;
+        const QString quelle = gefundenerPfad(q);
+        if (eintragVon.contains(quelle)) {
+            liste << wurzel + eintragVon.value(quelle);
+            continue;
+        }
+        QString verzeichnis, name;
+        TeilePfad(quelle, verzeichnis, name);
+        if (name.isEmpty())
+            continue;
+        // Two pictures of one name: the later one gets a number before its extension.
+        QString basis = OhneEndung(name);
+        if (basis.isEmpty())
+            basis = name;
+        const QString endung = name.mid(basis.size());
+        QString eintrag = name;
+        for (int n = 2; quelleVon.contains(eintrag); ++n)
+            eintrag = basis + QString::number(n) + endung;
+        if (!QFileInfo(quelle).isFile() || !QFile::copy(quelle, wurzel + eintrag))
+            continue;
+        eintragVon.insert(quelle, eintrag);
+        quelleVon.insert(eintrag, quelle);
+        liste << wurzel + eintrag;
+    }
+    const ZipErgebnis e = ZipFilesMitMeldung(liste, Archiv, wurzel, Album.MailIgnorEndungen, {}, {});
+    return e.art == ZipErgebnis::Art::Geschrieben;
+}
+
+void VorlageExportieren()
+{
+    const QString wahl = waehleVorlage();
+    if (wahl.isEmpty() || wahl.contains(QLatin1Char(';')) || !ExistFileOrFolder(wahl, false))
+        return;
+    QString verzeichnis, name;
+    TeilePfad(wahl, verzeichnis, name);
+    const QString vorschlag = OhneEndung(name) + QStringLiteral(".mmv");
+    const QString archiv = vorlagendienste().speichernDialog ? vorlagendienste().speichernDialog(vorschlag) : QString();
+    if (archiv.isEmpty())
+        return;
+    exportiereVorlage(verzeichnis + OhneEndung(name) + QStringLiteral(".vor"), archiv);
+}
+
+void installiereVorlagenoperationen()
+{
+    Vorlagen.SpeichereAlsStandard = [] { SpeichereAlsStandard(); };
+    Vorlagen.SpeichereVorlage = [] { SpeichereVorlage(); };
+    Vorlagen.LadeAlbumvorlage = [](const QString &Datei) { LadeAlbumvorlage(Datei); };
+}

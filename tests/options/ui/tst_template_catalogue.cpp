@@ -1,0 +1,158 @@
+// The template catalogue in the running program: "Vorlage laden" of the options dialog shows the
+// picture browser as the template chooser on the catalogue and loads the chosen design; the
+// chooser's folder, call kind and mode are back afterwards; "Speichern als neue Vorlage" asks for
+// the name in the input box and writes the entry.
+
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/picture_browser.h"
+#include "common/message_recorder.h"
+#include "common/named_child.h"
+#include "elements/button_faces.h"
+#include "common/qtest_registry.h"
+#include "options/options_services.h"
+#include "options/options_window.h"
+#include "options/template_catalogue.h"
+#include "platform/app_paths.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+#include "shell/ui/main_window_fixture.h"
+#include "shell/ui/modal_helper.h"
+
+#include <QAction>
+#include <QDir>
+#include <QInputDialog>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+class TstTemplateCatalogue : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QPointer<frmMDI> m_main;
+    QString m_bilder; // a folder of the user's pictures
+
+    frmVorlage *oeffneVorlagen()
+    {
+        benannt<QAction>(m_main->menuBar(), QStringLiteral("mnuVorlagen"))->trigger();
+        frmVorlage *w = offenesOptionenfenster();
+        if (!w || !QTest::qWaitFor([w] { return w->fuellungen() == 1; }, 2000))
+            return nullptr;
+        return w;
+    }
+
+    void setzeChooserwerte()
+    {
+        Optionen.BildOrdner = m_bilder;
+        Optionen.ExplorerAufruf = 1;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+    }
+    void pruefeChooserwerte()
+    {
+        QCOMPARE(Optionen.BildOrdner, m_bilder);
+        QCOMPARE(Optionen.ExplorerAufruf, 1);
+        QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        hauptfenstertest::beginneMitSeiten(m_meldungen);
+        installiereOptionsdienste();
+        installiereVorlagendienste();
+        m_main = hauptfenstertest::starteMitSeite();
+        QVERIFY(m_main);
+        // The catalogue as the program ships it.
+        const QString daten = apppaths::dataFolder() + QStringLiteral("/Vorlagen/");
+        QDir().mkpath(AppPfad + QStringLiteral("Vorlagen"));
+        for (const QString &n : QDir(daten).entryList(QDir::Files)) {
+            if (!QFile::exists(AppPfad + QStringLiteral("Vorlagen/") + n))
+                QVERIFY(QFile::copy(daten + n, AppPfad + QStringLiteral("Vorlagen/") + n));
+        }
+        m_bilder = AppPfad + QStringLiteral("Bilder");
+        QDir().mkpath(m_bilder);
+    }
+
+    void cleanup()
+    {
+        if (QPointer<frmVorlage> w = offenesOptionenfenster()) {
+            w->close();
+            QTRY_VERIFY(!w);
+        }
+        Vorlagen = {};
+        vorlagendienste() = Vorlagendienste{};
+        hauptfenstertest::beendeMitSeiten();
+        setzeOptionsdienste(nullptr);
+    }
+
+    void theChooserListsTheCatalogueAndLoadsTheChosenDesign()
+    {
+        setzeChooserwerte();
+        Album.Geaendert = 0;
+        frmVorlage *w = oeffneVorlagen();
+        QVERIFY(w);
+        QVERIFY(w->cmdVorlageLaden->isEnabled());
+        QStringList gezeigt;
+        QString titel;
+        modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+            titel = b->windowTitle();
+            gezeigt = b->File1.namen();
+            const int blau = int(gezeigt.indexOf(QStringLiteral("Blau.jpg")));
+            if (blau >= 0) {
+                b->File1.setSelected(blau, true);
+                b->showAuswahl();
+            }
+            b->cmdOeffnen->click();
+        });
+        QTest::mouseClick(w->cmdVorlageLaden, Qt::LeftButton);
+        QCOMPARE(titel, QStringLiteral("MirvoMirvo Albumvorlage"));
+        QCOMPARE(gezeigt, (QStringList{QStringLiteral("Blau.jpg"), QStringLiteral("Klassisch.jpg"), QStringLiteral("Nacht.jpg"),
+                                       QStringLiteral("Sand.jpg")}));
+        QVERIFY2(Album.Seitenvorlage.Hintergrund.endsWith(QStringLiteral("/Papier Blau.jpg")),
+                 qPrintable(Album.Seitenvorlage.Hintergrund));
+        QCOMPARE(Album.Geaendert, qint16(-1));
+        QVERIFY(m_meldungen.meldungen.empty());
+        pruefeChooserwerte();
+    }
+
+    void aCancelledChooserLoadsNothingAndRestoresTheBrowser()
+    {
+        setzeChooserwerte();
+        const AlbumTyp vorher = Album;
+        bool gesehen = false;
+        modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+            gesehen = true;
+            b->cmdAbbrechen->click();
+        });
+        LadeAlbumvorlage(QString());
+        QVERIFY(gesehen);
+        // The open page's window closed (its entry changed with it); the look is as it was.
+        QVERIFY(Album.Seitenvorlage == vorher.Seitenvorlage);
+        QVERIFY(Album.Umschlagvorlage == vorher.Umschlagvorlage);
+        QVERIFY(Album.TextFormate == vorher.TextFormate);
+        QCOMPARE(Album.Geaendert, vorher.Geaendert);
+        pruefeChooserwerte();
+    }
+
+    void savingAsTemplateAsksForTheNameAndWritesTheEntry()
+    {
+        frmVorlage *w = oeffneVorlagen();
+        QVERIFY(w);
+        QString vorgabe;
+        modalhelper::wennOffen<QInputDialog>([&](QInputDialog *d) {
+            vorgabe = d->textValue();
+            d->setTextValue(QStringLiteral("Meine Vorlage"));
+            d->accept();
+        });
+        QTest::mouseClick(w->cmdNeueVorlage, Qt::LeftButton);
+        QCOMPARE(vorgabe, QStringLiteral("Beschreibung"));
+        QTRY_VERIFY(QFile::exists(AppPfad + QStringLiteral("Vorlagen/Meine Vorlage.jpg")));
+        QVERIFY(QFile::exists(AppPfad + QStringLiteral("Vorlagen/Meine Vorlage.vor")));
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+};
+
+MM_QTEST_REGISTER(tst_template_catalogue, TstTemplateCatalogue)
+#include "tst_template_catalogue.moc"

@@ -250,6 +250,7 @@ void FrmBildviewer::baueSteuerelemente()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &FrmBildviewer::Timer1_Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(600);
     connect(Timer2, &QTimer::timeout, this, &FrmBildviewer::Timer2_Timer);

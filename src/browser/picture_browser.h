@@ -172,7 +172,9 @@ public:
     void Drucken();
     // The picture import from a scanner (browser_scanner_import.cpp).
     void ImportTwain();
-    // Until the command interpreter is built: the words it was given, in order.
+    // The progress timer's tick: ProgressBar1 shows Fortschritt at once.
+    void Timer1_Timer();
+    // The words MenueGeklickt was given, in order.
     QStringList befehlsprotokoll;
 
     // The thumbnails of the folder shown, built off the window thread.
@@ -217,6 +219,13 @@ private:
     void ziehen();
 
     QString dateiPfad(int index) const;
+    // The commands of MenueGeklickt (browser_commands.cpp), each on the selection taken at its
+    // start as full paths in list order.
+    void befehlEinfuegen();
+    void befehlLoeschen(const QStringList &dateien);
+    void befehlDrehen(const QStringList &dateien, bool rechts);
+    void befehlsEnde();
+    bool m_sanduhr = false;
     // The size in pixels the full-screen view fills.
     QSize vollbildBox() const;
 

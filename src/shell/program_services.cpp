@@ -15,6 +15,7 @@
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
+#include "shell/file_properties.h"
 #include "shell/file_dialog.h"
 #include "shell/hint_dialog.h"
 #include "shell/message_box.h"
@@ -52,6 +53,7 @@ void installiereBrowserWerkzeuge()
 {
     setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
     setzeAviWerkzeug(oeffneAviMakerFenster);
+    setzeEigenschaftenAnzeige(ShowFileProperties);
     setzeAviDateiwaehler([](const AviDateiwahl &w) {
         cFileDlg dlg;
         dlg.OwnerhWnd = w.owner;

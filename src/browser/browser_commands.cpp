@@ -182,9 +182,9 @@ void FrmBildviewer::befehlEinfuegen()
         }
     }
     Verschieben = false;
-    lblStatus->setText(QStringLiteral("Fertig Kopieren"));
     File1.Refresh();
     ZeigeBilder();
+    lblStatus->setText(QStringLiteral("Fertig Kopieren"));
 }
 
 void FrmBildviewer::befehlLoeschen(const QStringList &dateien)

@@ -339,7 +339,3 @@ void FrmBildviewer::Timer2_Timer()
         ZeigeBilder();
 }
 
-void FrmBildviewer::medienVorschau(const QString &)
-{
-}
-

@@ -11,6 +11,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "platform/file_ops.h"
+#include "platform/media_control.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,37 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
+
+// A player that records what it is told and reports a length of one second.
+struct Aufnahme {
+    QStringList befehle;
+    QString datei;
+    qint64 von = -1;
+    int lebend = 0;
+};
+
+class AufnahmeSpieler : public Mediensteuerung {
+public:
+    explicit AufnahmeSpieler(Aufnahme &a) : m_a(a) { ++m_a.lebend; }
+    ~AufnahmeSpieler() override { --m_a.lebend; }
+    void setCommand(const QString &Command) override { m_a.befehle << Command; }
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    QString DeviceType() const override { return {}; }
+    void setDeviceType(const QString &) override {}
+    void setFileName(const QString &FileName) override { m_a.datei = FileName; }
+    bool hatTonausgabe() const override { return false; }
+    qint64 Position() const override { return 400; }
+    qint64 Length() const override { return 1000; }
+    void setFrom(qint64 ms) override { m_a.von = ms; }
+
+private:
+    Aufnahme &m_a;
+};
 
 class TstBrowserCommands : public QObject {
     Q_OBJECT
@@ -106,7 +136,67 @@ private Q_SLOTS:
         setzeEigenschaftenAnzeige({});
         setzeDruckbogenOeffner({});
         setzeBildbearbeitung({});
+        FrmBildviewer::setzeMedienFabrik({});
         Meldungsrekorder::entferne();
+    }
+
+    void mediaFilesPlayInPlace()
+    {
+        // One second of silence as a wave file.
+        QByteArray wav;
+        const quint32 daten = 8000;
+        auto u32 = [&](quint32 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
+        auto u16 = [&](quint16 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
+        wav.append("RIFF");
+        u32(36 + daten);
+        wav.append("WAVEfmt ");
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(8000);
+        u16(1);
+        u16(8);
+        wav.append("data");
+        u32(daten);
+        wav.append(QByteArray(daten, char(0x80)));
+        schreibe(m_ordner + QStringLiteral("/ton.wav"), wav);
+        schreibe(m_ordner + QStringLiteral("/bild.jpeg"), "x");
+        Aufnahme a;
+        FrmBildviewer::setzeMedienFabrik([&] { return std::make_unique<AufnahmeSpieler>(a); });
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        b->resize(1200, 700);
+        b->File1.setPattern(QStringLiteral("*.*"));
+        QVERIFY(b->File1.namen().contains(QStringLiteral("ton.wav")));
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("ton.wav")});
+        QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/ton.wav"));
+        QCOMPARE(a.datei, m_ordner + QStringLiteral("/ton.wav"));
+        QCOMPARE(a.befehle, QStringList{QStringLiteral("Open")});
+        QTRY_VERIFY(b->MMControl1->isVisible());
+        QCOMPARE(b->MMControl1->size(), QSize(210, 22));
+        b->MMControl1_StatusUpdate();
+        QCOMPARE(b->lblStatus->text(), QStringLiteral(" 00:00 von 00:01"));
+        QCOMPARE(b->ProgressBar1->value(), 40);
+        // A press at half the bar plays from half.
+        QTest::mousePress(b->ProgressBar1, Qt::LeftButton, {}, QPoint(b->ProgressBar1->width() / 2, 3));
+        QCOMPARE(a.von, 500);
+        QCOMPARE(a.befehle.mid(1), (QStringList{QStringLiteral("Stop"), QStringLiteral("Play")}));
+        // A picture ending in "jpeg" is no media file: the player closes.
+        waehle(*b, {QStringLiteral("bild.jpeg")});
+        QVERIFY(b->medienDatei().isEmpty());
+        QTRY_VERIFY(!b->MMControl1->isVisible());
+        QCOMPARE(a.lebend, 0);
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("OK"));
+        // A folder change stops and hides it too.
+        waehle(*b, {QStringLiteral("ton.wav")});
+        QCOMPARE(a.lebend, 1);
+        a.befehle.clear();
+        QVERIFY(b->setzeDir1Path(m_ziel));
+        QCOMPARE(a.befehle, (QStringList{QStringLiteral("Stop"), QStringLiteral("Close")}));
+        QCOMPARE(a.lebend, 0);
+        QTRY_VERIFY(!b->MMControl1->isVisible());
+        QCOMPARE(b->ProgressBar1->value(), 0);
     }
 
     void unknownWordsRunOnlyTheCommonEnd()

@@ -454,6 +454,20 @@ private Q_SLOTS:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 3; ++x)
                 QCOMPARE(qRed(zurueck.pixel(x, y)), 10 * (x + 3 * y));
+        // Esc while a picture is turned: that picture is finished, the next one is not touched.
+        m_meldungen.meldungen.clear();
+        FrmBildviewer *f = b.get();
+        dateiop::setzeFehlereinspeisung([f](dateiop::Vorgang v, const QString &) {
+            if (v == dateiop::Vorgang::Schreiben)
+                f->Abbruch = true;
+            return 0;
+        });
+        waehle(*b, {QStringLiteral("m.bmp"), QStringLiteral("m.png")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QCOMPARE(QImage(bmp).size(), QSize(3, 2));
+        QCOMPARE(QImage(png).size(), QSize(3, 2));
+        QVERIFY(!b->Abbruch);
     }
 
     void handOversReachTheirTools()

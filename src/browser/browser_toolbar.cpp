@@ -7,6 +7,8 @@
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "browser/print_hook.h"
+#include "browser/browser_tools.h"
+#include "browser/picture_editing_hook.h"
 #include "browser/browser_popup_menu.h"
 #include "browser/core/browser_layout.h"
 #include "browser/core/toolbar_rules.h"
@@ -61,7 +63,8 @@ constexpr int AnzahlKnoepfe = int(std::size(knopfdaten));
 static_assert(AnzahlKnoepfe == 24);
 
 // Numbers of the buttons the enabling rule and the commands address.
-constexpr int KnopfZurueck = 2, KnopfWeiter = 3, KnopfEinfuegen = 7, KnopfPanorama = 15, KnopfPrint = 16,
+constexpr int KnopfZurueck = 2, KnopfWeiter = 3, KnopfEinfuegen = 7, KnopfZeichnen = 14, KnopfPanorama = 15,
+              KnopfPrint = 16,
               KnopfZoom = 22;
 constexpr int DateiKnoepfe[] = {5, 6, 8, 10, 11, 12, 13, 14};
 
@@ -175,8 +178,14 @@ void FrmBildviewer::checkPopup()
             a->setEnabled(ausgewaehlt >= 1);
         for (int nr : DateiKnoepfe)
             Button(nr)->setEnabled(ausgewaehlt >= 1);
-        Button(KnopfPanorama)->setEnabled(ausgewaehlt >= 2);
+        Button(KnopfPanorama)->setEnabled(ausgewaehlt >= 2 && panoramaWerkzeugVorhanden());
         Button(KnopfPrint)->setEnabled(ausgewaehlt >= 1 && druckbogenVorhanden());
+        // The tools' items are reached only once their windows are installed.
+        Button(KnopfZeichnen)->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
+        menue->mnuGroesse->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
+        menue->mnuMakeAVI->setEnabled(ausgewaehlt >= 1 && aviWerkzeugVorhanden());
+        menue->mnuPanorama->setEnabled(ausgewaehlt >= 2 && panoramaWerkzeugVorhanden());
+        menue->mnuDrucken->setEnabled(ausgewaehlt >= 1 && druckbogenVorhanden());
     };
     if (FensterModus.toLower() == QLatin1String("albumvorlagen")) {
         setze(0);

@@ -17,6 +17,18 @@ BrowserWerkzeug &aviWerkzeug()
     return w;
 }
 
+BrowserWerkzeug &panoramaWerkzeug()
+{
+    static BrowserWerkzeug w;
+    return w;
+}
+
+EigenschaftenAnzeige &eigenschaftenAnzeige()
+{
+    static EigenschaftenAnzeige a;
+    return a;
+}
+
 bool oeffne(const BrowserWerkzeug &w, FrmBildviewer &f)
 {
     if (!w)
@@ -36,6 +48,26 @@ void setzeUmbenennenWerkzeug(BrowserWerkzeug w)
 void setzeAviWerkzeug(BrowserWerkzeug w)
 {
     aviWerkzeug() = std::move(w);
+}
+
+void setzePanoramaWerkzeug(BrowserWerkzeug w)
+{
+    panoramaWerkzeug() = std::move(w);
+}
+
+bool aviWerkzeugVorhanden()
+{
+    return bool(aviWerkzeug());
+}
+
+bool panoramaWerkzeugVorhanden()
+{
+    return bool(panoramaWerkzeug());
+}
+
+void setzeEigenschaftenAnzeige(EigenschaftenAnzeige anzeige)
+{
+    eigenschaftenAnzeige() = std::move(anzeige);
 }
 
 BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
@@ -66,4 +98,22 @@ bool oeffneUmbenennen(FrmBildviewer &f)
 bool oeffneAviMaker(FrmBildviewer &f)
 {
     return oeffne(aviWerkzeug(), f);
+}
+
+bool oeffnePanorama(FrmBildviewer &f)
+{
+    if (!panoramaWerkzeug())
+        return false;
+    f.AktivierungUeberspringen = true;
+    return oeffne(panoramaWerkzeug(), f);
+}
+
+bool zeigeEigenschaften(FrmBildviewer &f)
+{
+    const EigenschaftenAnzeige anzeige = eigenschaftenAnzeige();
+    const QStringList namen = f.File1.ausgewaehlteNamen();
+    if (!anzeige || namen.isEmpty())
+        return false;
+    anzeige(f.File1.Path() + browserlayout::pfadTrenner(f.File1.Path()) + namen.first(), &f);
+    return true;
 }

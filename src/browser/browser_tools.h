@@ -26,9 +26,19 @@ struct BrowserWerkzeugKontext {
 
 using BrowserWerkzeug = std::function<void(const BrowserWerkzeugKontext &)>;
 
-// The tool behind "Umbenennen" and behind "MakeAVI".
+// The tool behind "Umbenennen", behind "MakeAVI" and behind "MakePano" (the panorama maker gets
+// the selected pictures' full paths in list order).
 void setzeUmbenennenWerkzeug(BrowserWerkzeug w);
 void setzeAviWerkzeug(BrowserWerkzeug w);
+void setzePanoramaWerkzeug(BrowserWerkzeug w);
+// Whether the video maker and the panorama maker are installed (their items are enabled only
+// then).
+bool aviWerkzeugVorhanden();
+bool panoramaWerkzeugVorhanden();
+
+// The properties sheet of one file, shown with the browser window as owner.
+using EigenschaftenAnzeige = std::function<void(const QString &Datei, QWidget *besitzer)>;
+void setzeEigenschaftenAnzeige(EigenschaftenAnzeige anzeige);
 
 // What the browser hands its tools now.
 BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f);
@@ -36,3 +46,8 @@ BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f);
 // Open the tool for the browser's selection; false when no tool is installed.
 bool oeffneUmbenennen(FrmBildviewer &f);
 bool oeffneAviMaker(FrmBildviewer &f);
+// The panorama maker: a fresh one for the selection; the browser's next activation does not read
+// the folder again.
+bool oeffnePanorama(FrmBildviewer &f);
+// The properties of the first selected file; false when nothing is selected or nothing installed.
+bool zeigeEigenschaften(FrmBildviewer &f);

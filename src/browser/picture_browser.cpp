@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include "platform/media_control.h"
 #include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -162,6 +163,7 @@ void FrmBildviewer::baueSteuerelemente()
     tbToolBar->setFixedHeight(ToolbarHoehe);
     tbToolBar->setMovable(false);
     baueWerkzeugleiste();
+    baueMedienspieler();
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
@@ -250,6 +252,7 @@ void FrmBildviewer::baueSteuerelemente()
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &FrmBildviewer::Timer1_Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(600);
     connect(Timer2, &QTimer::timeout, this, &FrmBildviewer::Timer2_Timer);
@@ -676,6 +679,8 @@ void FrmBildviewer::fokusfensterGewechselt(QWindow *jetzt)
 bool FrmBildviewer::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type typ = event->type();
+    if (watched == ProgressBar1 && typ == QEvent::MouseButtonPress && ProgressBar1)
+        ProgressBar1_MouseDown(int(static_cast<QMouseEvent *>(event)->position().x()));
     if (typ == QEvent::KeyPress || typ == QEvent::KeyRelease) {
         auto *k = static_cast<QKeyEvent *>(event);
         // Each key once: where it arrives first, at the control with the focus, or at the window

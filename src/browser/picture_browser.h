@@ -33,6 +33,10 @@ class ThumbnailDienst;
 class Bildvorrat;
 class QMouseEvent;
 class QMimeData;
+class Mediensteuerung;
+
+#include <functional>
+#include <memory>
 
 // The chooser's result: the folder shown, a '/' unless it ends with one, then the text of
 // the file-name box (one name, or several joined by ";"); empty when nothing was chosen.
@@ -81,6 +85,8 @@ public:
     QProgressBar *ProgressBar1 = nullptr;
     QTimer *Timer1 = nullptr; // progress display
     QTimer *Timer2 = nullptr; // background thumbnails
+    // The media player on the tool bar (play and stop), shown while a media file is open.
+    QWidget *MMControl1 = nullptr;
 
     // The folder shown ('/'-separated, no final '/' except for "/").
     QString Dir1Path() const { return m_dirPfad; }
@@ -152,7 +158,19 @@ public:
     bool popupEintragAktiv(const QString &Befehl) const;
     void MenueGeklickt(const QString &Befehl);
     void Timer2_Timer();
+    // Opens the media file in the player on the tool bar (an empty name, or another type, hides
+    // and closes it).
     void medienVorschau(const QString &Datei);
+    // The file open in the player (empty when none) and the player itself.
+    QString medienDatei() const { return m_medienDatei; }
+    Mediensteuerung *medien() const { return m_medien.get(); }
+    // The player's periodic report: time in the status line, position in the progress bar.
+    void MMControl1_StatusUpdate();
+    // A press on the progress bar at x: the open file plays from that share of its length.
+    void ProgressBar1_MouseDown(int x);
+    // Makes the players of the preview (tests install a recorder); empty: the platform's.
+    using MedienFabrik = std::function<std::unique_ptr<Mediensteuerung>()>;
+    static void setzeMedienFabrik(MedienFabrik fabrik);
     bool zoomGedrueckt() const;
 
     // The tool bar (browser_toolbar.cpp): button Nr, 1 to 24 with the separators counted, as
@@ -172,7 +190,9 @@ public:
     void Drucken();
     // The picture import from a scanner (browser_scanner_import.cpp).
     void ImportTwain();
-    // Until the command interpreter is built: the words it was given, in order.
+    // The progress timer's tick: ProgressBar1 shows Fortschritt at once.
+    void Timer1_Timer();
+    // The words MenueGeklickt was given, in order.
     QStringList befehlsprotokoll;
 
     // The thumbnails of the folder shown, built off the window thread.
@@ -217,9 +237,21 @@ private:
     void ziehen();
 
     QString dateiPfad(int index) const;
+    // The commands of MenueGeklickt (browser_commands.cpp), each on the selection taken at its
+    // start as full paths in list order.
+    void befehlEinfuegen();
+    void befehlLoeschen(const QStringList &dateien);
+    void befehlDrehen(const QStringList &dateien, bool rechts);
+    void befehlsEnde();
+    bool m_sanduhr = false;
     // The size in pixels the full-screen view fills.
     QSize vollbildBox() const;
 
+    void baueMedienspieler();
+    std::unique_ptr<Mediensteuerung> m_medien;
+    QString m_medienDatei;
+    QAction *m_medienAktion = nullptr;
+    QTimer *m_medienTakt = nullptr;
     ThumbnailDienst *m_dienst = nullptr;
     Bildvorrat *m_vorrat = nullptr;
     bool m_popupBeimDruck = false;

@@ -1,6 +1,5 @@
 // The thumbnail grid of the browser window: its redraw, the selection frames, the mouse and the
-// drag out. The tool bar with its popup menu and the media preview complete the rest; until they
-// do, those calls are only noted.
+// drag out.
 
 #include "browser/picture_browser.h"
 
@@ -333,19 +332,10 @@ bool FrmBildviewer::popupEintragAktiv(const QString &Befehl) const
     return FensterModus.toLower() != QLatin1String("albumvorlagen") && File1.anzahlAusgewaehlt() > 0;
 }
 
-void FrmBildviewer::MenueGeklickt(const QString &Befehl)
-{
-    befehlsprotokoll.append(Befehl);
-}
-
 void FrmBildviewer::Timer2_Timer()
 {
     // The grid follows its scroll bar.
     if (ErsteZeile != VScroll1->value())
         ZeigeBilder();
-}
-
-void FrmBildviewer::medienVorschau(const QString &)
-{
 }
 

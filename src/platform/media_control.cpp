@@ -61,7 +61,12 @@ public:
             oeffne();
         else if (c == QLatin1String("play"))
             spiele();
+        else if (c == QLatin1String("stop"))
+            halte();
     }
+    qint64 Position() const override { return m_player ? m_player->position() : 0; }
+    qint64 Length() const override { return m_player ? m_player->duration() : 0; }
+    void setFrom(qint64 Millisekunden) override { m_von = std::max<qint64>(0, Millisekunden); }
     void setNotify(bool) override {}
     void setWait(bool) override {}
     void setShareable(bool) override {}
@@ -111,14 +116,27 @@ private:
 
     void spiele()
     {
-        if (m_sink && m_midi)
+        if (m_sink && m_midi) {
             m_sink->start(m_midi.get());
-        else if (m_player)
+        } else if (m_player) {
+            if (m_von >= 0)
+                m_player->setPosition(m_von);
             m_player->play();
+        }
+        m_von = -1;
+    }
+
+    void halte()
+    {
+        if (m_sink)
+            m_sink->suspend();
+        if (m_player)
+            m_player->pause();
     }
 
     QString m_deviceType;
     QString m_fileName;
+    qint64 m_von = -1;
     std::unique_ptr<MidiStrom> m_midi;
     std::unique_ptr<QAudioSink> m_sink;
     std::unique_ptr<QAudioOutput> m_ausgabe;

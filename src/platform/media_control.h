@@ -2,8 +2,8 @@
 // The hidden media control that plays background music. It is driven only through its
 // properties, as a media control of the window system was: the settings Notify, Wait,
 // Shareable, DeviceType and FileName, and the commands "Open" (opens FileName), "Play" (plays
-// the open file once from its start) and "Close" (stops and closes whatever is open). Other
-// commands do nothing.
+// the open file once from its start, or from the position set by setFrom), "Stop" and "Close"
+// (stops and closes whatever is open). Other commands do nothing.
 
 #include <QString>
 
@@ -22,6 +22,13 @@ public:
     virtual void setFileName(const QString &FileName) = 0;
     // False when the system has no sound output: the control then plays silently.
     virtual bool hatTonausgabe() const = 0;
+
+    // The open file's play position and length in milliseconds (0 when unknown), and the
+    // position the next "Play" starts from. The command "Stop" stops playing and keeps the file
+    // open.
+    virtual qint64 Position() const { return 0; }
+    virtual qint64 Length() const { return 0; }
+    virtual void setFrom(qint64 Millisekunden) { (void)Millisekunden; }
 };
 
 // The platform's control: a file whose name ends in ".mid" or "midi" (any letter case) plays

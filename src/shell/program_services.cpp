@@ -16,6 +16,7 @@
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
 #include "shell/common_dialogs.h"
+#include "shell/file_properties.h"
 #include "shell/file_dialog.h"
 #include "shell/folder_chooser.h"
 #include "shell/hint_dialog.h"
@@ -75,6 +76,7 @@ void installiereBrowserWerkzeuge()
 {
     setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
     setzeAviWerkzeug(oeffneAviMakerFenster);
+    setzeEigenschaftenAnzeige(ShowFileProperties);
     setzeAviDateiwaehler([](const AviDateiwahl &w) {
         cFileDlg dlg;
         dlg.OwnerhWnd = w.owner;

@@ -6,6 +6,8 @@
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "browser/print_hook.h"
+#include "browser/browser_tools.h"
+#include "browser/picture_editing_hook.h"
 #include "browser/browser_popup_menu.h"
 #include "browser/browser_scanner_import.h"
 #include "browser/core/browser_options.h"
@@ -152,6 +154,9 @@ private Q_SLOTS:
         FrmBildviewer::verwerfeInstanz();
         FrmMenue::entlade();
         setzeDruckbogenOeffner({});
+        setzeAviWerkzeug({});
+        setzePanoramaWerkzeug({});
+        setzeBildbearbeitung({});
         setzeScanSpeicherDialog({});
         setzeProgrammStarter({});
         qunsetenv("SANE_CONFIG_DIR");
@@ -161,6 +166,9 @@ private Q_SLOTS:
     void enablingRuleOverButtonsAndItems()
     {
         setzeDruckbogenOeffner([](const Druckaufruf &) {});
+        setzeAviWerkzeug([](const BrowserWerkzeugKontext &) {});
+        setzePanoramaWerkzeug([](const BrowserWerkzeugKontext &) {});
+        setzeBildbearbeitung([](FrmBildviewer &, const QString &) {});
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         FrmMenue *m = FrmMenue::instanz();
@@ -169,7 +177,7 @@ private Q_SLOTS:
                                                  m->mnuUmbenennen,   m->mnuMakeAVI,    m->mnuGroesse};
         const QList<int> dateiKnoepfe = {5, 6, 8, 10, 11, 12, 13, 14};
         // What the rule never touches keeps a state set by hand.
-        const QList<QAction *> fremd = {m->mnuPanorama, m->mnuDrucken, m->SendTo->menuAction(),
+        const QList<QAction *> fremd = {m->SendTo->menuAction(),
                                         m->mnuBearbeiten->menuAction(), b->Button(18), b->Button(20),
                                         b->Button(21), b->Button(22), b->Button(24)};
         for (QAction *a : fremd)
@@ -203,7 +211,9 @@ private Q_SLOTS:
             for (int nr : dateiKnoepfe)
                 QVERIFY2(b->Button(nr)->isEnabled() == f.dateien, qPrintable(QLatin1String(f.was) + QString::number(nr)));
             QVERIFY2(b->Button(15)->isEnabled() == f.panorama, f.was);
+            QVERIFY2(m->mnuPanorama->isEnabled() == f.panorama, f.was);
             QVERIFY2(b->Button(16)->isEnabled() == f.drucken, f.was);
+            QVERIFY2(m->mnuDrucken->isEnabled() == f.drucken, f.was);
             // The clipboard is empty now: normal mode turns paste off, template mode keeps it on.
             QVERIFY2(m->mnuEinfuegen->isEnabled() == f.vorlagen, f.was);
             QVERIFY2(b->Button(7)->isEnabled() == f.vorlagen, f.was);
@@ -216,8 +226,16 @@ private Q_SLOTS:
         setzeDruckbogenOeffner({});
         b->FensterModus = QStringLiteral("normal");
         b->checkPopup();
-        QVERIFY(!b->Button(16)->isEnabled());
+        QVERIFY(!b->Button(16)->isEnabled() && !m->mnuDrucken->isEnabled());
         QVERIFY(b->Button(15)->isEnabled());
+        // Each tool's items are off while its window is not installed; the file items stay on.
+        setzeAviWerkzeug({});
+        setzePanoramaWerkzeug({});
+        setzeBildbearbeitung({});
+        b->checkPopup();
+        for (QAction *a : {m->mnuMakeAVI, m->mnuPanorama, m->mnuGroesse, b->Button(14), b->Button(15)})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+        QVERIFY(m->mnuKopieren->isEnabled() && m->mnuDrehen90rechts->isEnabled() && b->Button(13)->isEnabled());
     }
 
     void historyButtonsFollowThePosition()
@@ -381,6 +399,9 @@ private Q_SLOTS:
 
     void clickByDescription()
     {
+        QStringList bearbeitet;
+        setzeBildbearbeitung([&](FrmBildviewer &, const QString &Befehl) { bearbeitet << Befehl; });
+        setzePanoramaWerkzeug([](const BrowserWerkzeugKontext &) {});
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         waehle(*b, {0});
@@ -390,6 +411,12 @@ private Q_SLOTS:
         b->Button(14)->trigger();
         QCOMPARE(b->befehlsprotokoll, (QStringList{QStringLiteral("drehen90links"), QStringLiteral("drehen90rechts"),
                                                    QStringLiteral("zeichnen")}));
+        QCOMPARE(bearbeitet, QStringList{QStringLiteral("zeichnen")});
+        // The turns asked first; unanswered, they turned nothing.
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(2));
+        QCOMPARE(m_meldungen.meldungen[1].text,
+                 QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen"));
+        m_meldungen.meldungen.clear();
 
         // An unknown description only runs the enabling rule.
         b->befehlsprotokoll.clear();

@@ -390,8 +390,8 @@ private Q_SLOTS:
         QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;b.jpg;c.jpg;x.png"));
 
         // Ctrl+C reaches the commands only while copying is possible.
-        taste(*b, Qt::Key_C, Qt::ControlModifier);
         taste(*b, Qt::Key_V, Qt::ControlModifier); // the file clipboard is empty
+        taste(*b, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(b->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
         b->File1.Refresh();
         taste(*b, Qt::Key_X, Qt::ControlModifier);

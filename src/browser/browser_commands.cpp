@@ -1,0 +1,293 @@
+// The browser's command interpreter: every command word of the popup menu, the tool bar and the
+// keys arrives here. Each command works on the selection as it stood when the command began and
+// ends with the same steps: progress 0, the arrow pointer, the progress bar redrawn, its timer
+// stopped.
+
+#include "browser/picture_browser.h"
+
+#include "base/meldung.h"
+#include "base/program_options.h"
+#include "browser/browser_tools.h"
+#include "browser/core/browser_layout.h"
+#include "browser/picture_editing_hook.h"
+#include "browser/print_hook.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_saving.h"
+#include "platform/file_ops.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QChar CR(13);
+
+QString mitTrenner(const QString &ordner)
+{
+    return ordner + browserlayout::pfadTrenner(ordner);
+}
+
+// A free name in the folder for a copy of `name`: "Kopie von name", then "Kopie1 von name", ...
+QString freierKopieName(const QString &ordner, const QString &name)
+{
+    QString kandidat = QStringLiteral("Kopie von ") + name;
+    for (int n = 1; dateiop::existiert(ordner + kandidat); ++n)
+        kandidat = QStringLiteral("Kopie%1 von ").arg(n) + name;
+    return ordner + kandidat;
+}
+
+// The type of a file as the rotation tells them apart: its last four characters, lower-cased.
+QString typVon(const QString &pfad)
+{
+    return pfad.right(4).toLower();
+}
+
+// Gives the file the present time as its modification time (a rewritten picture is new for the
+// thumbnail cache); the link itself if one stands there.
+void setzeJetzt(const QString &pfad)
+{
+    ::utimensat(AT_FDCWD, QFile::encodeName(pfad).constData(), nullptr, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+void FrmBildviewer::Timer1_Timer()
+{
+    ProgressBar1->setValue(std::clamp(Fortschritt, 0, 100));
+    ProgressBar1->repaint();
+}
+
+void FrmBildviewer::befehlsEnde()
+{
+    Fortschritt = 0;
+    if (m_sanduhr) {
+        QApplication::restoreOverrideCursor();
+        m_sanduhr = false;
+    }
+    Timer1_Timer();
+    Timer1->stop();
+}
+
+void FrmBildviewer::MenueGeklickt(const QString &Befehl)
+{
+    befehlsprotokoll.append(Befehl);
+    Befehlsmarke marke(*this);
+    Optionen.BildOrdner = m_dirPfad;
+    const QString ordner = m_dirPfad;
+    const QStringList namen = File1.ausgewaehlteNamen();
+    QStringList dateien;
+    for (const QString &n : namen)
+        dateien << mitTrenner(ordner) + n;
+
+    if (Befehl == QStringLiteral("Kopieren") || Befehl == QStringLiteral("Ausschneiden")) {
+        DateiZwischenablage = mitTrenner(ordner) + browserlayout::auswahlText(namen);
+        Verschieben = Befehl == QStringLiteral("Ausschneiden");
+    } else if (Befehl == QStringLiteral("Einfügen")) {
+        befehlEinfuegen();
+    } else if (Befehl == QStringLiteral("Löschen")) {
+        befehlLoeschen(dateien);
+    } else if (Befehl == QStringLiteral("drehen90rechts") || Befehl == QStringLiteral("drehen90links")) {
+        befehlDrehen(dateien, Befehl == QStringLiteral("drehen90rechts"));
+    } else if (Befehl == QStringLiteral("Eigenschaften")) {
+        zeigeEigenschaften(*this);
+    } else if (Befehl == QStringLiteral("Umbenennen")) {
+        oeffneUmbenennen(*this);
+    } else if (Befehl == QStringLiteral("Drucken")) {
+        zeigeDruckbogen(*this);
+    } else if (Befehl == QStringLiteral("MakeAVI")) {
+        oeffneAviMaker(*this);
+    } else if (Befehl == QStringLiteral("MakePano")) {
+        oeffnePanorama(*this);
+    } else if (Befehl == QStringLiteral("Größe") || Befehl == QStringLiteral("zeichnen")
+               || Befehl == QStringLiteral("bearbeiten")) {
+        rufeBildbearbeitung(*this, Befehl);
+    }
+    befehlsEnde();
+    checkPopup();
+}
+
+void FrmBildviewer::befehlEinfuegen()
+{
+    lblStatus->setText(QStringLiteral("Start Einfügen"));
+    const qsizetype schnitt = DateiZwischenablage.lastIndexOf(QLatin1Char('/'));
+    if (DateiZwischenablage.isEmpty() || schnitt < 0)
+        return;
+    const QString quellOrdner = DateiZwischenablage.left(schnitt + 1);
+    QString rest = DateiZwischenablage.mid(schnitt + 1);
+    if (rest.isEmpty())
+        return;
+    const QString zielOrdner = mitTrenner(m_dirPfad);
+    for (;;) {
+        if (rest.isEmpty())
+            break;
+        const qsizetype semi = rest.indexOf(QLatin1Char(';'));
+        const QString name = (semi < 0 ? rest : rest.left(semi)).trimmed();
+        const QString statusRest = semi < 0 ? name : rest.mid(semi + 1);
+        rest = semi < 0 ? QString() : rest.mid(semi + 1);
+        // An empty name (a list ending with ";") names no file.
+        if (name.isEmpty())
+            continue;
+        const QString quelle = quellOrdner + name;
+        const QString ziel = zielOrdner + name;
+        QString fehler;
+        if (!dateiop::existiert(ziel)) {
+            lblStatus->setText(QStringLiteral("Kopiere: ") + statusRest);
+            lblStatus->repaint();
+            if (Verschieben) {
+                if (!dateiop::verschiebe(quelle, ziel, false, &fehler))
+                    Meldung(QStringLiteral("Fehler beim Kopieren / Bewegen der Datei ") + quelle
+                                + QStringLiteral(" aufgetreten.") + CR + CR + QStringLiteral("Fehlerbeschreibung: ")
+                                + fehler,
+                            meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+            } else if (!dateiop::kopiere(quelle, ziel, false, &fehler)) {
+                Meldung(QStringLiteral("Fehler beim kopieren der Datei: ") + CR + quelle + CR + QStringLiteral(" zu ")
+                            + CR + ziel + CR + CR + QStringLiteral("Beschreibung: ") + fehler,
+                        meldung::NurOk);
+            }
+        } else if (!dateiop::gleicheDatei(quelle, ziel)) {
+            const int antwort = Meldung(QStringLiteral("Datei: ") + ziel + CR + QStringLiteral("existiert bereits!") + CR
+                                            + QStringLiteral("Soll die vorhandene Datei überschrieben werden?"),
+                                        meldung::JaNeinAbbrechen, QStringLiteral("Warnung"));
+            if (antwort == meldung::Abbrechen)
+                break;
+            if (antwort != meldung::Ja)
+                continue;
+            lblStatus->setText(QStringLiteral("Kopiere: ") + statusRest);
+            lblStatus->repaint();
+            // The old target stays until the new file stands in its place.
+            const bool ok = Verschieben ? dateiop::verschiebe(quelle, ziel, true, &fehler)
+                                        : dateiop::kopiere(quelle, ziel, true, &fehler);
+            if (!ok)
+                Meldung(QStringLiteral("Fehler beim Kopieren / Bewegen der Datei ") + quelle
+                            + QStringLiteral(" aufgetreten.") + CR + CR + QStringLiteral("Fehlerbeschreibung: ") + fehler,
+                        meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+        } else if (!Verschieben) {
+            // The same file (pasted where it lies, or reached through a link): a copy beside it.
+            const QString kopie = freierKopieName(zielOrdner, name);
+            if (!dateiop::kopiere(quelle, kopie, false, &fehler))
+                Meldung(QStringLiteral("Fehler beim Kopieren / Bewegen der Datei ") + quelle
+                            + QStringLiteral(" aufgetreten.") + CR + CR + QStringLiteral("Fehlerbeschreibung: ") + fehler,
+                        meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+        }
+    }
+    Verschieben = false;
+    File1.Refresh();
+    ZeigeBilder();
+    lblStatus->setText(QStringLiteral("Fertig Kopieren"));
+}
+
+void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
+{
+    const bool vorlagen = FensterModus.toLower() == QLatin1String("albumvorlagen");
+    const QString frage = vorlagen ? QStringLiteral("Wollen Sie die ausgewählte Albumvorlage löschen?")
+                                   : QStringLiteral("Wollen Sie alle ausgewählten Bilder löschen?");
+    if (Meldung(frage, meldung::JaNein, QStringLiteral("Frage")) == meldung::Ja) {
+        auto loesche = [](const QString &pfad) {
+            QString fehler;
+            if (dateiop::loesche(pfad, &fehler))
+                return;
+            Meldung(QStringLiteral("Fehler beim Löschen der Datei ") + pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1)
+                        + QStringLiteral(" aufgetreten.") + CR + CR + QStringLiteral("Fehlerbeschreibung: ") + fehler,
+                    meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+        };
+        for (const QString &pfad : dateien) {
+            loesche(pfad);
+            // The template record beside its preview picture.
+            if (vorlagen) {
+                const QString vor = pfad.chopped(3) + QStringLiteral("vor");
+                if (vor != pfad && dateiop::existiert(vor))
+                    loesche(vor);
+            }
+        }
+    }
+    File1.Refresh();
+    ZeigeBilder();
+}
+
+void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
+{
+    lblStatus->setText(QStringLiteral("Start drehen"));
+    Timer1->setInterval(200);
+    Timer1->start();
+    const QString frage = rechts ? QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen")
+                                 : QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach links drehen");
+    if (Meldung(frage, meldung::JaNein, QStringLiteral("Frage")) != meldung::Ja)
+        return;
+    if (!m_sanduhr) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_sanduhr = true;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(Picture2), static_cast<QWidget *>(Dir1), static_cast<QWidget *>(Drive1)})
+        w->setEnabled(false);
+    Abbruch = false;
+    PictureProgress fortschritt;
+    fortschritt.step = [this](int prozent) {
+        Fortschritt = prozent;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    cDIBSection quelle, ziel;
+    for (const QString &pfad : dateien) {
+        const QString typ = typVon(pfad);
+        const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
+        const bool schreibbar = jpeg || typ == QLatin1String(".bmp") || typ == QLatin1String(".png")
+                                || typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
+        if (!schreibbar) {
+            Meldung(QStringLiteral("Die Datei ") + pfad
+                        + QStringLiteral(" wurde nicht gedreht: Bilder dieses Typs werden nicht geschrieben."),
+                    meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+            continue;
+        }
+        bool geladen = jpeg && LoadJpeg(quelle, pfad);
+        if (!geladen) {
+            const QImage bild = LadePicture(pfad);
+            if (!bild.isNull()) {
+                quelle.CreateFromPicture(bild);
+                geladen = quelle.Width() > 0 && quelle.Height() > 0;
+            }
+        }
+        if (!geladen) {
+            Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist."),
+                    meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+            continue;
+        }
+        quelle.effectBildDrehen90power(rechts ? 0 : 1, ziel, fortschritt);
+        // The turned picture goes to a new file beside the old one, renamed over it once it is
+        // complete: a failed write keeps the old picture.
+        bool ok = dateiop::eingespeisterFehler(dateiop::Vorgang::Schreiben, pfad) == 0;
+        if (ok)
+            ok = jpeg ? SaveJpeg(ziel, pfad, 95) : SpeicherDib(ziel, pfad, 90);
+        if (ok)
+            setzeJetzt(pfad);
+        else
+            Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + pfad, meldung::NurOk | meldung::Kritisch,
+                    QStringLiteral("Fehler"));
+        // Esc ends the rotation after the picture being turned.
+        if (Abbruch) {
+            Abbruch = false;
+            break;
+        }
+    }
+    Timer1->stop();
+    Fortschritt = 0;
+    Timer1_Timer();
+    // The written files have new times: the folder read anew builds their thumbnails again.
+    Dir1_Change();
+    lblStatus->setText(QStringLiteral("Fertig drehen"));
+    if (m_sanduhr) {
+        QApplication::restoreOverrideCursor();
+        m_sanduhr = false;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(Picture2), static_cast<QWidget *>(Dir1), static_cast<QWidget *>(Drive1)})
+        w->setEnabled(true);
+}

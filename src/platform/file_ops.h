@@ -1,0 +1,41 @@
+#pragma once
+// The file operations of the browser's commands (copy, move, delete) over the system calls.
+// A copy is written to a new temporary file in the target's folder and renamed onto the target
+// only once it is complete, so an existing target is never deleted first and a failed copy
+// leaves it as it was; a link planted at the target's name is replaced, never written through.
+// Tests make the operations fail through an injection hook (a cross-device rename, a write
+// that runs out of space, a missing permission).
+
+#include <QString>
+
+#include <functional>
+
+namespace dateiop {
+
+enum class Vorgang { Kopieren, Umbenennen, Loeschen, Schreiben };
+
+// Returns an error number for the operation on the path to fail with, 0 to let it run.
+using Fehlereinspeisung = std::function<int(Vorgang vorgang, const QString &pfad)>;
+// Installs the hook (an empty one removes it).
+void setzeFehlereinspeisung(Fehlereinspeisung einspeisung);
+// The error number the hook gives for the operation (0 without a hook). Callers that write
+// through other code (a picture encoder) ask it before they write.
+int eingespeisterFehler(Vorgang vorgang, const QString &pfad);
+
+// Whether anything stands at the name (a file, a folder, a link, also a dangling one).
+bool existiert(const QString &pfad);
+// Whether both paths name the same file (device and inode, links followed). False when either
+// does not exist.
+bool gleicheDatei(const QString &a, const QString &b);
+
+// Copies the file `von` to `nach`. With `ersetzen` an existing file at `nach` is replaced once
+// the copy is complete; without it the copy refuses an existing name. False with the system's
+// description in *fehler; the target and the source are then unchanged.
+bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr);
+// Moves the file: one rename on one file system; across file systems a copy onto the target,
+// then the source deleted. The same refusal of an existing name without `ersetzen`.
+bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr);
+// Deletes the file (a link itself, not what it points to). Permanent.
+bool loesche(const QString &pfad, QString *fehler = nullptr);
+
+} // namespace dateiop

@@ -1,0 +1,532 @@
+// The browser's command interpreter on a temporary folder, with the questions answered by a script.
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/browser_tools.h"
+#include "browser/picture_browser.h"
+#include "browser/picture_editing_hook.h"
+#include "browser/print_hook.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "common/window_test_state.h"
+#include "platform/file_ops.h"
+#include "platform/media_control.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <QtEndian>
+
+#include <cerrno>
+
+// A player that records what it is told and reports a length of one second.
+struct Aufnahme {
+    QStringList befehle;
+    QString datei;
+    qint64 von = -1;
+    int lebend = 0;
+};
+
+class AufnahmeSpieler : public Mediensteuerung {
+public:
+    explicit AufnahmeSpieler(Aufnahme &a) : m_a(a) { ++m_a.lebend; }
+    ~AufnahmeSpieler() override { --m_a.lebend; }
+    void setCommand(const QString &Command) override { m_a.befehle << Command; }
+    void setNotify(bool) override {}
+    void setWait(bool) override {}
+    void setShareable(bool) override {}
+    QString DeviceType() const override { return {}; }
+    void setDeviceType(const QString &) override {}
+    void setFileName(const QString &FileName) override { m_a.datei = FileName; }
+    bool hatTonausgabe() const override { return false; }
+    qint64 Position() const override { return 400; }
+    qint64 Length() const override { return 1000; }
+    void setFrom(qint64 ms) override { m_a.von = ms; }
+
+private:
+    Aufnahme &m_a;
+};
+
+class TstBrowserCommands : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_wurzel;
+    QString m_ordner; // a.jpg, b.jpg, c.jpg as text files
+    QString m_ziel;   // an empty second folder
+
+    static void schreibe(const QString &pfad, const QByteArray &bytes)
+    {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray lies(const QString &pfad)
+    {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner)
+    {
+        Optionen.BildOrdner = ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        auto b = std::make_unique<FrmBildviewer>();
+        b->resize(900, 600);
+        b->show();
+        if (!QTest::qWaitForWindowExposed(b.get()))
+            return nullptr;
+        return b;
+    }
+    static void waehle(FrmBildviewer &b, const QStringList &namen)
+    {
+        for (int i = 0; i < b.File1.ListCount(); ++i)
+            b.File1.setSelected(i, namen.contains(b.File1.List(i)));
+        b.showAuswahl();
+    }
+    QStringList texte() const
+    {
+        QStringList r;
+        for (const auto &m : m_meldungen.meldungen)
+            r << m.text;
+        return r;
+    }
+    static QStringList namen(const QString &ordner)
+    {
+        return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    // A 3 x 2 picture whose pixels are told apart by their red value (10 * (x + 3 * y)).
+    static QImage muster()
+    {
+        QImage bild(3, 2, QImage::Format_RGB32);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                bild.setPixel(x, y, qRgb(10 * (x + 3 * y), 0, 0));
+        return bild;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        AppPfad = fenstertest::setzeProgrammZurueck();
+        m_meldungen.installiere();
+        m_wurzel = QDir::cleanPath(testenv::root()) + QLatin1Char('/');
+        m_ordner = m_wurzel + QStringLiteral("bilder");
+        m_ziel = m_wurzel + QStringLiteral("ziel");
+        for (const QString &o : {m_ordner, m_ziel}) {
+            QDir(o).removeRecursively();
+            QVERIFY(QDir().mkpath(o));
+        }
+        for (const char *n : {"a.jpg", "b.jpg", "c.jpg"})
+            schreibe(m_ordner + QLatin1Char('/') + QLatin1String(n), QByteArray("bytes of ") + n);
+    }
+    void cleanup()
+    {
+        FrmBildviewer::verwerfeInstanz();
+        dateiop::setzeFehlereinspeisung({});
+        setzeUmbenennenWerkzeug({});
+        setzePanoramaWerkzeug({});
+        setzeEigenschaftenAnzeige({});
+        setzeDruckbogenOeffner({});
+        setzeBildbearbeitung({});
+        FrmBildviewer::setzeMedienFabrik({});
+        Meldungsrekorder::entferne();
+    }
+
+    void mediaFilesPlayInPlace()
+    {
+        // One second of silence as a wave file.
+        QByteArray wav;
+        const quint32 daten = 8000;
+        auto u32 = [&](quint32 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 4); };
+        auto u16 = [&](quint16 v) { wav.append(reinterpret_cast<const char *>(&(v = qToLittleEndian(v))), 2); };
+        wav.append("RIFF");
+        u32(36 + daten);
+        wav.append("WAVEfmt ");
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(8000);
+        u32(8000);
+        u16(1);
+        u16(8);
+        wav.append("data");
+        u32(daten);
+        wav.append(QByteArray(daten, char(0x80)));
+        schreibe(m_ordner + QStringLiteral("/ton.wav"), wav);
+        schreibe(m_ordner + QStringLiteral("/bild.jpeg"), "x");
+        Aufnahme a;
+        FrmBildviewer::setzeMedienFabrik([&] { return std::make_unique<AufnahmeSpieler>(a); });
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        b->resize(1200, 700);
+        b->File1.setPattern(QStringLiteral("*.*"));
+        QVERIFY(b->File1.namen().contains(QStringLiteral("ton.wav")));
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("ton.wav")});
+        QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/ton.wav"));
+        QCOMPARE(a.datei, m_ordner + QStringLiteral("/ton.wav"));
+        QCOMPARE(a.befehle, QStringList{QStringLiteral("Open")});
+        QTRY_VERIFY(b->MMControl1->isVisible());
+        QCOMPARE(b->MMControl1->size(), QSize(210, 22));
+        b->MMControl1_StatusUpdate();
+        QCOMPARE(b->lblStatus->text(), QStringLiteral(" 00:00 von 00:01"));
+        QCOMPARE(b->ProgressBar1->value(), 40);
+        // A press at half the bar plays from half.
+        QTest::mousePress(b->ProgressBar1, Qt::LeftButton, {}, QPoint(b->ProgressBar1->width() / 2, 3));
+        QCOMPARE(a.von, 500);
+        QCOMPARE(a.befehle.mid(1), (QStringList{QStringLiteral("Stop"), QStringLiteral("Play")}));
+        // A picture ending in "jpeg" is no media file: the player closes.
+        waehle(*b, {QStringLiteral("bild.jpeg")});
+        QVERIFY(b->medienDatei().isEmpty());
+        QTRY_VERIFY(!b->MMControl1->isVisible());
+        QCOMPARE(a.lebend, 0);
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("OK"));
+        // A folder change stops and hides it too.
+        waehle(*b, {QStringLiteral("ton.wav")});
+        QCOMPARE(a.lebend, 1);
+        a.befehle.clear();
+        QVERIFY(b->setzeDir1Path(m_ziel));
+        QCOMPARE(a.befehle, (QStringList{QStringLiteral("Stop"), QStringLiteral("Close")}));
+        QCOMPARE(a.lebend, 0);
+        QTRY_VERIFY(!b->MMControl1->isVisible());
+        QCOMPARE(b->ProgressBar1->value(), 0);
+    }
+
+    void unknownWordsRunOnlyTheCommonEnd()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg")});
+        b->Fortschritt = 40;
+        b->Timer1->start(200);
+        Optionen.BildOrdner.clear();
+        for (const QString &w : {QStringLiteral("löschen"), QStringLiteral("kopieren"), QStringLiteral("Quatsch")})
+            b->MenueGeklickt(w);
+        QVERIFY(m_meldungen.meldungen.empty());
+        QCOMPARE(namen(m_ordner).size(), 3);
+        QVERIFY(b->DateiZwischenablage.isEmpty());
+        QCOMPARE(Optionen.BildOrdner, m_ordner);
+        QCOMPARE(b->Fortschritt, 0);
+        QCOMPARE(b->ProgressBar1->value(), 0);
+        QVERIFY(!b->Timer1->isActive());
+    }
+
+    void pasteIntoTheSourceFolderMakesNumberedCopies()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg")});
+        b->MenueGeklickt(QStringLiteral("Kopieren"));
+        QCOMPARE(b->DateiZwischenablage, m_ordner + QStringLiteral("/a.jpg"));
+        for (int i = 0; i < 3; ++i)
+            b->MenueGeklickt(QStringLiteral("Einfügen"));
+        for (const char *n : {"Kopie von a.jpg", "Kopie1 von a.jpg", "Kopie2 von a.jpg"})
+            QCOMPARE(lies(m_ordner + QLatin1Char('/') + QLatin1String(n)), QByteArray("bytes of a.jpg"));
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig Kopieren"));
+        QCOMPARE(b->File1.ListCount(), 6);
+        // A cut pasted where it lies changes nothing.
+        waehle(*b, {QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Ausschneiden"));
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(namen(m_ordner).size(), 6);
+        QVERIFY(!b->Verschieben);
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void overwriteAnswersAndAFailedCopyKeepTheOldTarget()
+    {
+        for (const char *n : {"a.jpg", "b.jpg", "c.jpg"})
+            schreibe(m_ziel + QLatin1Char('/') + QLatin1String(n), "alt");
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+        b->MenueGeklickt(QStringLiteral("Kopieren"));
+        QVERIFY(b->setzeDir1Path(m_ziel));
+        m_meldungen.antworten = {meldung::Ja, meldung::Nein, meldung::Abbrechen};
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(3));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Datei: ") + m_ziel + QStringLiteral("/a.jpg") + QChar(13)
+                                                    + QStringLiteral("existiert bereits!") + QChar(13)
+                                                    + QStringLiteral("Soll die vorhandene Datei überschrieben werden?"));
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNeinAbbrechen);
+        QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Warnung"));
+        QCOMPARE(lies(m_ziel + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
+        QCOMPARE(lies(m_ziel + QStringLiteral("/b.jpg")), QByteArray("alt"));
+        QCOMPARE(lies(m_ziel + QStringLiteral("/c.jpg")), QByteArray("alt"));
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig Kopieren"));
+
+        // A write that fails: the message, and the old target as it was.
+        m_meldungen.meldungen.clear();
+        dateiop::setzeFehlereinspeisung(
+            [](dateiop::Vorgang v, const QString &) { return v == dateiop::Vorgang::Schreiben ? ENOSPC : 0; });
+        m_meldungen.antworten = {meldung::Ja, meldung::Nein, meldung::Nein};
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(lies(m_ziel + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
+        QCOMPARE(texte().size(), 4);
+        QVERIFY(texte()[1].startsWith(QStringLiteral("Fehler beim Kopieren / Bewegen der Datei ") + m_ordner
+                                      + QStringLiteral("/a.jpg aufgetreten.")));
+        QCOMPARE(namen(m_ziel), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+    }
+
+    void cutMovesAndASecondPasteFailsNameByName()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Ausschneiden"));
+        QVERIFY(b->Verschieben);
+        QVERIFY(b->setzeDir1Path(m_ziel));
+        // The first name moves across file systems (a copy, then the source deleted); the second
+        // cannot be written and stays where it was.
+        dateiop::setzeFehlereinspeisung([](dateiop::Vorgang v, const QString &p) {
+            if (v == dateiop::Vorgang::Umbenennen)
+                return EXDEV;
+            return v == dateiop::Vorgang::Schreiben && p.endsWith(QLatin1String("b.jpg")) ? ENOSPC : 0;
+        });
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(lies(m_ziel + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
+        QVERIFY(!QFileInfo::exists(m_ordner + QStringLiteral("/a.jpg")));
+        QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
+        QCOMPARE(namen(m_ziel), QStringList{QStringLiteral("a.jpg")});
+        QCOMPARE(texte().size(), 1);
+        QVERIFY(!b->Verschieben);
+        dateiop::setzeFehlereinspeisung({});
+
+        // Pasted again elsewhere: a copy from the old place, where a.jpg is gone.
+        m_meldungen.meldungen.clear();
+        const QString dritter = m_wurzel + QStringLiteral("dritter");
+        QDir(dritter).removeRecursively();
+        QVERIFY(QDir().mkpath(dritter));
+        QVERIFY(b->setzeDir1Path(dritter));
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(texte().size(), 1);
+        QVERIFY(texte()[0].startsWith(QStringLiteral("Fehler beim kopieren der Datei: ") + QChar(13) + m_ordner
+                                      + QStringLiteral("/a.jpg") + QChar(13) + QStringLiteral(" zu ")));
+        QCOMPARE(namen(dritter), QStringList{QStringLiteral("b.jpg")});
+        QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
+    }
+
+    void clipboardEdgeCases()
+    {
+        auto b = browserAuf(m_ziel);
+        QVERIFY(b);
+        // A trailing ";" and blanks after the separators.
+        b->DateiZwischenablage = m_ordner + QStringLiteral("/a.jpg;  c.jpg;");
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QVERIFY(m_meldungen.meldungen.empty());
+        QCOMPARE(namen(m_ziel), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
+
+        // The folder reached through a link: the same file under two paths is copied beside
+        // itself, never onto itself.
+        const QString link = m_wurzel + QStringLiteral("verweis");
+        QFile::remove(link);
+        QVERIFY(QFile::link(m_ordner, link));
+        b->DateiZwischenablage = link + QStringLiteral("/b.jpg");
+        QVERIFY(b->setzeDir1Path(m_ordner));
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QVERIFY(m_meldungen.meldungen.empty());
+        QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
+        QCOMPARE(lies(m_ordner + QStringLiteral("/Kopie von b.jpg")), QByteArray("bytes of b.jpg"));
+        // Moving it "onto itself" changes nothing.
+        b->Verschieben = true;
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
+
+        // A link planted in the target under the pasted name is replaced, not written through.
+        schreibe(m_wurzel + QStringLiteral("opfer.txt"), "geheim");
+        QVERIFY(QFile::link(m_wurzel + QStringLiteral("opfer.txt"), m_ziel + QStringLiteral("/b.jpg")));
+        b->DateiZwischenablage = m_ordner + QStringLiteral("/b.jpg");
+        QVERIFY(b->setzeDir1Path(m_ziel));
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(!QFileInfo(m_ziel + QStringLiteral("/b.jpg")).isSymLink());
+        QCOMPARE(lies(m_ziel + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
+        QCOMPARE(lies(m_wurzel + QStringLiteral("opfer.txt")), QByteArray("geheim"));
+    }
+
+    void deleteAsksAndGoesOnAfterAFailure()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        m_meldungen.antworten = {meldung::Nein};
+        b->MenueGeklickt(QStringLiteral("Löschen"));
+        QCOMPARE(namen(m_ordner).size(), 3);
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Wollen Sie alle ausgewählten Bilder löschen?"));
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein);
+
+        m_meldungen.meldungen.clear();
+        dateiop::setzeFehlereinspeisung([](dateiop::Vorgang v, const QString &p) {
+            return v == dateiop::Vorgang::Loeschen && p.endsWith(QLatin1String("a.jpg")) ? EACCES : 0;
+        });
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("Löschen"));
+        QCOMPARE(namen(m_ordner), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
+        QCOMPARE(texte().size(), 2);
+        QCOMPARE(texte()[1], QStringLiteral("Fehler beim Löschen der Datei a.jpg aufgetreten.") + QChar(13) + QChar(13)
+                                 + QStringLiteral("Fehlerbeschreibung: ") + qt_error_string(EACCES));
+        QCOMPARE(b->File1.ListCount(), 2);
+
+        // The template chooser deletes the preview and its record.
+        dateiop::setzeFehlereinspeisung({});
+        schreibe(m_ordner + QStringLiteral("/c.vor"), "vorlage");
+        b->FensterModus = QStringLiteral("albumvorlagen");
+        b->File1.Refresh();
+        waehle(*b, {QStringLiteral("c.jpg")});
+        m_meldungen.meldungen.clear();
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("Löschen"));
+        QCOMPARE(texte(), QStringList{QStringLiteral("Wollen Sie die ausgewählte Albumvorlage löschen?")});
+        QCOMPARE(namen(m_ordner), QStringList{QStringLiteral("a.jpg")});
+    }
+
+    void rotationTurnsAndKeepsWhatItCannotWrite()
+    {
+        const QString png = m_ordner + QStringLiteral("/m.png"), bmp = m_ordner + QStringLiteral("/m.bmp");
+        const QString jpg = m_ordner + QStringLiteral("/p.jpg"), gif = m_ordner + QStringLiteral("/g.gif");
+        QVERIFY(muster().save(png));
+        QVERIFY(muster().save(bmp));
+        QImage gross(64, 32, QImage::Format_RGB32);
+        gross.fill(Qt::darkCyan);
+        QVERIFY(gross.save(jpg, "JPEG", 80));
+        QVERIFY(gross.save(gif, "PNG")); // a type the rotation does not write
+        {
+            QFile f(jpg);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        }
+        const QDateTime vorher = QFileInfo(jpg).lastModified();
+        // a.jpg holds text: no decoder reads it.
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("g.gif"), QStringLiteral("m.bmp"), QStringLiteral("m.png"),
+                    QStringLiteral("p.jpg")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QCOMPARE(m_meldungen.meldungen[0].text,
+                 QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen"));
+        // The two it cannot turn are named, and the rest are turned all the same.
+        QCOMPARE(texte().size(), 3);
+        QVERIFY(texte()[1].contains(m_ordner + QStringLiteral("/a.jpg")));
+        QVERIFY(texte()[2].contains(gif));
+        QCOMPARE(lies(m_ordner + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
+        QCOMPARE(QImage(gif).size(), QSize(64, 32));
+        for (const QString &p : {png, bmp}) {
+            const QImage r(p);
+            QCOMPARE(r.size(), QSize(2, 3));
+            // Clockwise: the bottom-left pixel goes to the top left, the top-left to the top right.
+            QCOMPARE(qRed(r.pixel(0, 0)), 30);
+            QCOMPARE(qRed(r.pixel(1, 0)), 0);
+            QCOMPARE(qRed(r.pixel(0, 2)), 50);
+            QCOMPARE(qRed(r.pixel(1, 2)), 20);
+        }
+        QImageReader leser(jpg);
+        QCOMPARE(leser.size(), QSize(32, 64));
+        QCOMPARE(QByteArray(leser.format()), QByteArray("jpeg"));
+        QVERIFY(QFileInfo(jpg).lastModified() > vorher);
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig drehen"));
+        QVERIFY(b->Picture2->isEnabled() && b->Dir1->isEnabled());
+        QCOMPARE(b->ProgressBar1->value(), 0);
+
+        // Left, and a write that fails keeps the old file.
+        m_meldungen.meldungen.clear();
+        dateiop::setzeFehlereinspeisung([&](dateiop::Vorgang v, const QString &p) {
+            return v == dateiop::Vorgang::Schreiben && p == bmp ? ENOSPC : 0;
+        });
+        waehle(*b, {QStringLiteral("m.bmp"), QStringLiteral("m.png")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90links"));
+        QCOMPARE(texte().size(), 2);
+        QCOMPARE(texte()[1], QStringLiteral("Fehler beim Schreiben der Datei ") + bmp);
+        QCOMPARE(QImage(bmp).size(), QSize(2, 3));
+        const QImage zurueck(png);
+        QCOMPARE(zurueck.size(), QSize(3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                QCOMPARE(qRed(zurueck.pixel(x, y)), 10 * (x + 3 * y));
+        // Esc while a picture is turned: that picture is finished, the next one is not touched.
+        m_meldungen.meldungen.clear();
+        FrmBildviewer *f = b.get();
+        dateiop::setzeFehlereinspeisung([f](dateiop::Vorgang v, const QString &) {
+            if (v == dateiop::Vorgang::Schreiben)
+                f->Abbruch = true;
+            return 0;
+        });
+        waehle(*b, {QStringLiteral("m.bmp"), QStringLiteral("m.png")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QCOMPARE(QImage(bmp).size(), QSize(3, 2));
+        QCOMPARE(QImage(png).size(), QSize(3, 2));
+        QVERIFY(!b->Abbruch);
+    }
+
+    void handOversReachTheirTools()
+    {
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        QStringList eigenschaften, umbenannt, pano, bearbeitet;
+        QStringList gedruckt;
+        setzeEigenschaftenAnzeige([&](const QString &d, QWidget *w) {
+            QCOMPARE(w, b.get());
+            eigenschaften << d;
+        });
+        setzeUmbenennenWerkzeug([&](const BrowserWerkzeugKontext &k) { umbenannt << QString::number(k.dateien.size()); });
+        bool skipBeimPano = false;
+        setzePanoramaWerkzeug([&](const BrowserWerkzeugKontext &k) {
+            pano = k.dateien;
+            skipBeimPano = b->AktivierungUeberspringen;
+        });
+        setzeDruckbogenOeffner([&](const Druckaufruf &) { gedruckt << DruckDateiListe; });
+        setzeBildbearbeitung([&](FrmBildviewer &f, const QString &w) {
+            bearbeitet << w << ausgewaehltePfadeFuerTest(f);
+            // The run sees Esc through the one flag; the common end follows it.
+            f.Abbruch = true;
+            f.Fortschritt = 70;
+        });
+        const QString o = m_ordner + QLatin1Char('/');
+        waehle(*b, {QStringLiteral("c.jpg"), QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Eigenschaften"));
+        QCOMPARE(eigenschaften, QStringList{o + QStringLiteral("a.jpg")});
+        b->MenueGeklickt(QStringLiteral("MakePano"));
+        QCOMPARE(pano, (QStringList{o + "a.jpg", o + "b.jpg", o + "c.jpg"}));
+        QVERIFY(skipBeimPano);
+        b->MenueGeklickt(QStringLiteral("Drucken"));
+        QCOMPARE(gedruckt, QStringList{o + QStringLiteral("a.jpg;b.jpg;c.jpg")});
+        b->MenueGeklickt(QStringLiteral("Größe"));
+        QCOMPARE(bearbeitet, (QStringList{QStringLiteral("Größe"), o + "a.jpg", o + "b.jpg", o + "c.jpg"}));
+        QVERIFY(b->Abbruch);
+        QCOMPARE(b->Fortschritt, 0);
+        QCOMPARE(b->ProgressBar1->value(), 0);
+        waehle(*b, {QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Umbenennen"));
+        waehle(*b, {});
+        b->MenueGeklickt(QStringLiteral("Umbenennen"));
+        QCOMPARE(umbenannt, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+        // Nothing selected: no properties.
+        b->MenueGeklickt(QStringLiteral("Eigenschaften"));
+        QCOMPARE(eigenschaften.size(), 1);
+    }
+
+private:
+    static QStringList ausgewaehltePfadeFuerTest(const FrmBildviewer &f)
+    {
+        QStringList r;
+        for (const QString &n : f.File1.ausgewaehlteNamen())
+            r << f.File1.Path() + QLatin1Char('/') + n;
+        return r;
+    }
+};
+
+MM_QTEST_REGISTER(tst_browser_commands, TstBrowserCommands)
+
+#include "tst_browser_commands.moc"

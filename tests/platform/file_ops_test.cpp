@@ -1,0 +1,129 @@
+#include "platform/file_ops.h"
+
+#include "common/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+class FileOps : public ::testing::Test {
+protected:
+    QString a, b; // two folders
+
+    void SetUp() override
+    {
+        a = testenv::root() + QStringLiteral("ops_a/");
+        b = testenv::root() + QStringLiteral("ops_b/");
+        for (const QString &o : {a, b}) {
+            QDir(o).removeRecursively();
+            QDir().mkpath(o);
+        }
+    }
+    void TearDown() override { dateiop::setzeFehlereinspeisung({}); }
+
+    static void schreibe(const QString &pfad, const QByteArray &bytes)
+    {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray lies(const QString &pfad)
+    {
+        QFile f(pfad);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // Only the named files: no temporary file is left behind.
+    static QStringList eintraege(const QString &ordner)
+    {
+        return QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+};
+
+TEST_F(FileOps, CopyRefusesAnExistingNameUnlessAskedToReplace)
+{
+    schreibe(a + "x.jpg", "neu");
+    schreibe(b + "x.jpg", "alt");
+    QString fehler;
+    EXPECT_FALSE(dateiop::kopiere(a + "x.jpg", b + "x.jpg", false, &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(lies(b + "x.jpg"), "alt");
+    EXPECT_TRUE(dateiop::kopiere(a + "x.jpg", b + "x.jpg", true, &fehler));
+    EXPECT_EQ(lies(b + "x.jpg"), "neu");
+    EXPECT_EQ(lies(a + "x.jpg"), "neu");
+    EXPECT_EQ(eintraege(b), QStringList{"x.jpg"});
+}
+
+TEST_F(FileOps, APlantedLinkAtTheTargetIsReplacedNotWrittenThrough)
+{
+    schreibe(a + "x.jpg", "neu");
+    schreibe(b + "opfer.txt", "geheim");
+    ASSERT_TRUE(QFile::link(b + "opfer.txt", b + "x.jpg"));
+    ASSERT_TRUE(dateiop::kopiere(a + "x.jpg", b + "x.jpg", true));
+    EXPECT_FALSE(QFileInfo(b + "x.jpg").isSymLink());
+    EXPECT_EQ(lies(b + "x.jpg"), "neu");
+    EXPECT_EQ(lies(b + "opfer.txt"), "geheim");
+    // A dangling link is a taken name too.
+    ASSERT_TRUE(QFile::link(b + "fehlt", b + "y.jpg"));
+    EXPECT_TRUE(dateiop::existiert(b + "y.jpg"));
+    EXPECT_FALSE(dateiop::kopiere(a + "x.jpg", b + "y.jpg", false));
+    EXPECT_FALSE(QFileInfo::exists(b + "fehlt"));
+}
+
+TEST_F(FileOps, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile)
+{
+    schreibe(a + "x.jpg", "neu");
+    schreibe(b + "x.jpg", "alt");
+    dateiop::setzeFehlereinspeisung(
+        [](dateiop::Vorgang v, const QString &) { return v == dateiop::Vorgang::Schreiben ? ENOSPC : 0; });
+    QString fehler;
+    EXPECT_FALSE(dateiop::kopiere(a + "x.jpg", b + "x.jpg", true, &fehler));
+    EXPECT_EQ(fehler, qt_error_string(ENOSPC));
+    EXPECT_EQ(lies(b + "x.jpg"), "alt");
+    EXPECT_EQ(eintraege(b), QStringList{"x.jpg"});
+    // A move across file systems that cannot write its copy keeps the source as well.
+    dateiop::setzeFehlereinspeisung([](dateiop::Vorgang v, const QString &) {
+        return v == dateiop::Vorgang::Umbenennen ? EXDEV : v == dateiop::Vorgang::Schreiben ? ENOSPC : 0;
+    });
+    EXPECT_FALSE(dateiop::verschiebe(a + "x.jpg", b + "x.jpg", true));
+    EXPECT_EQ(lies(a + "x.jpg"), "neu");
+    EXPECT_EQ(lies(b + "x.jpg"), "alt");
+}
+
+TEST_F(FileOps, AMoveAcrossFileSystemsCopiesOverTheTargetThenDeletesTheSource)
+{
+    schreibe(a + "x.jpg", "neu");
+    schreibe(b + "x.jpg", "alt");
+    dateiop::setzeFehlereinspeisung(
+        [](dateiop::Vorgang v, const QString &) { return v == dateiop::Vorgang::Umbenennen ? EXDEV : 0; });
+    EXPECT_FALSE(dateiop::verschiebe(a + "x.jpg", b + "x.jpg", false));
+    EXPECT_EQ(lies(a + "x.jpg"), "neu");
+    EXPECT_TRUE(dateiop::verschiebe(a + "x.jpg", b + "x.jpg", true));
+    EXPECT_FALSE(QFileInfo::exists(a + "x.jpg"));
+    EXPECT_EQ(lies(b + "x.jpg"), "neu");
+}
+
+TEST_F(FileOps, IdentityFollowsLinksAndTellsCaseApart)
+{
+    schreibe(a + "x.jpg", "1");
+    schreibe(a + "X.jpg", "2");
+    const QString link = testenv::root() + QStringLiteral("ops_link");
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(a.chopped(1), link));
+    EXPECT_TRUE(dateiop::gleicheDatei(a + "x.jpg", link + "/x.jpg"));
+    EXPECT_FALSE(dateiop::gleicheDatei(a + "x.jpg", a + "X.jpg"));
+    EXPECT_FALSE(dateiop::gleicheDatei(a + "x.jpg", a + "fehlt.jpg"));
+    QString fehler;
+    EXPECT_FALSE(dateiop::loesche(a + "fehlt.jpg", &fehler));
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_TRUE(dateiop::loesche(link));
+    EXPECT_TRUE(QFileInfo::exists(a + "x.jpg"));
+}
+
+} // namespace

@@ -17,6 +17,12 @@ BrowserWerkzeug &aviWerkzeug()
     return w;
 }
 
+BrowserWerkzeug &panoramaWerkzeug()
+{
+    static BrowserWerkzeug w;
+    return w;
+}
+
 bool oeffne(const BrowserWerkzeug &w, FrmBildviewer &f)
 {
     if (!w)
@@ -36,6 +42,11 @@ void setzeUmbenennenWerkzeug(BrowserWerkzeug w)
 void setzeAviWerkzeug(BrowserWerkzeug w)
 {
     aviWerkzeug() = std::move(w);
+}
+
+void setzePanoramaWerkzeug(BrowserWerkzeug w)
+{
+    panoramaWerkzeug() = std::move(w);
 }
 
 BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
@@ -66,4 +77,9 @@ bool oeffneUmbenennen(FrmBildviewer &f)
 bool oeffneAviMaker(FrmBildviewer &f)
 {
     return oeffne(aviWerkzeug(), f);
+}
+
+bool oeffnePanorama(FrmBildviewer &f)
+{
+    return oeffne(panoramaWerkzeug(), f);
 }

@@ -26,9 +26,10 @@ struct BrowserWerkzeugKontext {
 
 using BrowserWerkzeug = std::function<void(const BrowserWerkzeugKontext &)>;
 
-// The tool behind "Umbenennen" and behind "MakeAVI".
+// The tool behind "Umbenennen", behind "MakeAVI" and behind "MakePano".
 void setzeUmbenennenWerkzeug(BrowserWerkzeug w);
 void setzeAviWerkzeug(BrowserWerkzeug w);
+void setzePanoramaWerkzeug(BrowserWerkzeug w);
 
 // What the browser hands its tools now.
 BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f);
@@ -36,3 +37,4 @@ BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f);
 // Open the tool for the browser's selection; false when no tool is installed.
 bool oeffneUmbenennen(FrmBildviewer &f);
 bool oeffneAviMaker(FrmBildviewer &f);
+bool oeffnePanorama(FrmBildviewer &f);

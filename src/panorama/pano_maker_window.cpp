@@ -264,6 +264,13 @@ void FrmMakePano::resizeEvent(QResizeEvent *event)
     ordneAn();
 }
 
+void FrmMakePano::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The frame is known now: the outer height follows the preview's scroll bar.
+    ordneAn();
+}
+
 void FrmMakePano::ordneAn()
 {
     const int W = width();

@@ -12,6 +12,7 @@
 #include "browser/picture_editing_hook.h"
 #include "dialogs/dialog_services.h"
 #include "htmlexport/page_html.h"
+#include "panorama/pano_maker_window.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
@@ -77,6 +78,7 @@ void installiereBrowserWerkzeuge()
     setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
     setzeAviWerkzeug(oeffneAviMakerFenster);
     setzeEigenschaftenAnzeige(ShowFileProperties);
+    setzePanoramaWerkzeug(zeigePanoramaFenster);
     setzeAviDateiwaehler([](const AviDateiwahl &w) {
         cFileDlg dlg;
         dlg.OwnerhWnd = w.owner;

@@ -1,0 +1,145 @@
+// The panorama maker window driven through its work with six generated pictures of 3000 x 2000,
+// with a heartbeat timer every 10 ms measuring the longest time the event loop did not come
+// round (the goal: no stall over 50 ms): the import on the first timer tick, "Start", the strip
+// scrolled through and back, and a reorder drag. Prints the longest stall and the times of the
+// import and of "Start".
+//
+// Offscreen unless QT_QPA_PLATFORM says otherwise. With --zeigen SECONDS the window stays open
+// that long after "Start" (for a look at it on a real screen), with --bild FILE it is saved.
+
+#include "bench_clock.h"
+
+#include "base/globals.h"
+#include "base/meldung.h"
+#include "elements/button_faces.h"
+#include "panorama/pano_maker_window.h"
+#include "panorama/pano_strip.h"
+#include "pano_scene.h"
+#include "picture/jpeg_codec.h"
+#include "platform/app_paths.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QEventLoop>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Runs the event loop until `fertig` holds.
+void warteBis(const std::function<bool()> &fertig)
+{
+    while (!fertig())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+}
+
+void warteMs(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void maus(QWidget *w, QEvent::Type typ, QPoint p, Qt::MouseButtons knoepfe)
+{
+    QMouseEvent e(typ, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::LeftButton, knoepfe, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int zeigen = 0;
+    QString bild;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--zeigen") == 0 && i + 1 < argc)
+            zeigen = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--bild") == 0 && i + 1 < argc)
+            bild = QString::fromLocal8Bit(argv[++i]);
+    }
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        return 1;
+    qputenv("MIRVOMIRVO_HOME", (tmp.path() + QStringLiteral("/programm")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppPfad = apppaths::programFolder();
+    apppaths::seedProgramFolder();
+    setzeMeldungsHandler([](const QString &text, int, const QString &) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return 0;
+    });
+
+    QStringList bilder;
+    {
+        const panoszene::Szene szene;
+        for (int i = 0; i < 6; ++i) {
+            const QString pfad = tmp.path() + QStringLiteral("/bild%1.jpg").arg(i);
+            if (!SaveJpeg(szene.schnitt(i), pfad, 90))
+                return 1;
+            bilder << pfad;
+        }
+    }
+
+    benchclock::Herzschlag herz;
+    FrmMakePano f;
+    for (const QString &b : bilder)
+        f.ListBilder->addItem(b);
+    bool fertig = false;
+    QObject::connect(&f, &FrmMakePano::jobFertig, [&fertig] { fertig = true; });
+    herz.start();
+    QElapsedTimer uhr;
+    uhr.start();
+    f.show();
+    warteBis([&] { return fertig; });
+    const qint64 importMs = uhr.elapsed() - 500; // the timer's half second
+    fertig = false;
+    uhr.restart();
+    f.cmdUeberl->click();
+    warteBis([&] { return fertig; });
+    const qint64 startMs = uhr.elapsed();
+
+    // The strip scrolled through and back, one picture every 50 ms.
+    for (int v = 0; v <= f.HScroll1->maximum(); ++v) {
+        f.HScroll1->setValue(v);
+        warteMs(50);
+    }
+    f.HScroll1->setValue(0);
+    warteMs(50);
+    // Picture 0 dragged past the right edge and dropped there.
+    PanoBildstreifen *s = f.Picture4;
+    maus(s, QEvent::MouseButtonPress, QPoint(50, 100), Qt::LeftButton);
+    for (int i = 0; i < 10; ++i) {
+        maus(s, QEvent::MouseMove, QPoint(s->width() - 5, 100), Qt::LeftButton);
+        warteMs(30);
+    }
+    maus(s, QEvent::MouseButtonRelease, QPoint(s->width() - 5, 100), Qt::NoButton);
+    warteMs(100);
+    herz.stop();
+
+    std::printf("import_ms %lld\nstart_ms %lld\nlongest_gap_ms %.1f\nlongest_gap_cpu_ms %.1f\n",
+                static_cast<long long>(importMs), static_cast<long long>(startMs), herz.lueckeMs(),
+                herz.lueckeCpuMs());
+    QStringList ordnung;
+    for (int i = 0; i < f.ListBilder->count(); ++i)
+        ordnung << QFileInfo(f.ListBilder->item(i)->text()).baseName();
+    std::printf("order %s\n", qPrintable(ordnung.join(QLatin1Char(' '))));
+
+    if (zeigen > 0) {
+        f.HScroll1->setValue(0);
+        warteMs(zeigen * 1000);
+    }
+    if (!bild.isEmpty())
+        f.grab().save(bild);
+    return 0;
+}

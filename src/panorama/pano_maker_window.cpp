@@ -1,0 +1,601 @@
+#include "panorama/pano_maker_window.h"
+
+#include "base/data_pictures.h"
+#include "base/general_helpers.h"
+#include "base/meldung.h"
+#include "elements/button_faces.h"
+#include "elements/selection_handle.h"
+#include "panorama/core/pano_import.h"
+#include "panorama/core/pano_work_files.h"
+#include "panorama/pano_strip.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QColor kGrau(0xC0, 0xC0, 0xC0);
+constexpr int kScrollHoehe = 17;
+constexpr int kStreifenHoehe = 60;
+
+// A label that does something when clicked.
+class KlickLabel : public QLabel {
+public:
+    KlickLabel(const QString &text, QWidget *parent, std::function<void()> klick)
+        : QLabel(text, parent), m_klick(std::move(klick))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *) override
+    {
+        if (m_klick && isEnabled())
+            m_klick();
+    }
+
+private:
+    std::function<void()> m_klick;
+};
+
+// A tool strip: the backdrop texture painted at y 0 and x 0, t, 2t ... across its width.
+class Werkzeugleiste : public QWidget {
+public:
+    Werkzeugleiste(const QImage &textur, QWidget *parent) : QWidget(parent), m_textur(textur) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kGrau);
+        if (m_textur.isNull())
+            return;
+        for (int x = 0; x <= width(); x += m_textur.width())
+            p.drawImage(QPoint(x, 0), m_textur);
+    }
+
+private:
+    QImage m_textur;
+};
+
+// Rounds to the nearest whole number, halves to the even one.
+int gerundet(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+} // namespace
+
+void PanoVorschau::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kGrau);
+    if (!bild.isNull())
+        p.drawImage(QPoint(0, 0), bild);
+}
+
+FrmMakePano::FrmMakePano(QWidget *parent) : QDialog(parent), m_dateien(std::make_unique<PanoArbeitsdateien>())
+{
+    setWindowTitle(QStringLiteral("MirvoMirvo Panorama"));
+    m_textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
+    baueSteuerelemente();
+    ZeichneButtons(this);
+    resize(800, 600);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &FrmMakePano::Timer1_Timer);
+    Timer1->start();
+    aktualisiereKnoepfe();
+}
+
+FrmMakePano::~FrmMakePano()
+{
+    if (m_job) {
+        EndeForm = true;
+        m_job->wait();
+        delete m_job;
+    }
+}
+
+void FrmMakePano::baueSteuerelemente()
+{
+    ListBilder = new QListWidget(this);
+    ListBilder->setSelectionMode(QAbstractItemView::MultiSelection);
+    ListBilder->hide();
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    Picture4 = new PanoBildstreifen(ListBilder, HScroll1, this);
+    Picture4->vorschauDatei = [this](const QString &pfad) { return m_dateien->GetTempFile(pfad, 0); };
+    Picture4->status = [this](const QString &t) { setzeStatus(t); };
+    Picture4->fortschritt = [this](int w) { ProgressBar1->setValue(w); };
+    Picture4->ziehenErlaubt = [this] { return !jobLaeuft(); };
+
+    cmdHintergrund = new QPushButton(this);
+    cmdHintergrund->setEnabled(false);
+
+    const QStringList phasen{QStringLiteral("1.Erstellen"), QStringLiteral("2.Bearbeiten"),
+                             QStringLiteral("3.Speichern")};
+    for (int i = 0; i < 3; ++i) {
+        PicPhase[i] = new Werkzeugleiste(m_textur, this);
+        PicPhase[i]->setVisible(i == 0);
+        cmdPhase[i] = new GrafikButton(phasen[i], this);
+        cmdPhase[i]->Tag = QStringLiteral("flach");
+        QFont f = cmdPhase[i]->font();
+        f.setBold(true);
+        cmdPhase[i]->setFont(f);
+        cmdPhase[i]->resize(81, 29);
+        connect(cmdPhase[i], &QAbstractButton::clicked, this, [this, i] { cmdPhase_Click(i + 1); });
+    }
+
+    auto knopf = [](const QString &text, QWidget *leiste, int x, int y, bool pruef = false) {
+        auto *b = new GrafikButton(text, leiste);
+        b->setGeometry(x, y, 81, 29);
+        b->setCheckable(pruef);
+        return b;
+    };
+
+    // Phase 1: seam width, the kind of panorama, "Start".
+    QWidget *l1 = PicPhase[0];
+    auto *lblSmoth = new QLabel(QStringLiteral("Smoth:"), l1);
+    lblSmoth->setGeometry(10, 19, 45, 20);
+    txtSmoth = new QLineEdit(QStringLiteral("20"), l1);
+    txtSmoth->setGeometry(58, 17, 40, 24);
+    Opt360 = knopf(QString(), l1, 115, 15, true);
+    Opt360->resize(29, 29);
+    Opt360->setAutoExclusive(true);
+    Opt360->setChecked(true);
+    lblPano360 = new KlickLabel(QStringLiteral("360° Panorma"), l1, [this] { Opt360->setChecked(true); });
+    lblPano360->setGeometry(148, 19, 95, 20);
+    optPanoNormal = knopf(QString(), l1, 250, 15, true);
+    optPanoNormal->resize(29, 29);
+    optPanoNormal->setAutoExclusive(true);
+    Label3 = new KlickLabel(QStringLiteral("einfaches Panorma"), l1, [this] { optPanoNormal->setChecked(true); });
+    Label3->setGeometry(283, 19, 120, 20);
+    cmdUeberl = knopf(QStringLiteral("Start"), l1, 420, 15);
+    connect(Opt360, &QAbstractButton::clicked, this, [this] { cmdUeberl->setFocus(); });
+    connect(optPanoNormal, &QAbstractButton::clicked, this, [this] { cmdUeberl->setFocus(); });
+    connect(cmdUeberl, &QAbstractButton::clicked, this, &FrmMakePano::cmdUeberl_Click);
+
+    // Phase 2: animation, seams, redraw.
+    QWidget *l2 = PicPhase[1];
+    cmdAnimate = knopf(QStringLiteral("Anmation"), l2, 10, 15);
+    cmdNaehte = knopf(QStringLiteral("Nähte"), l2, 100, 15, true);
+    cmdNeuZeichnen = knopf(QStringLiteral("Zeichnen"), l2, 190, 15);
+    chkYversatzNivelieren = knopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
+    chkYversatzNivelieren->hide();
+    lblYVersatztAusgleichen = new KlickLabel(QStringLiteral("  Y-Versatz ausgleichen"), l2, [this] {
+        chkYversatzNivelieren->setChecked(!chkYversatzNivelieren->isChecked());
+    });
+    lblYVersatztAusgleichen->hide();
+    connect(cmdNeuZeichnen, &QAbstractButton::clicked, this, &FrmMakePano::cmdNeuZeichnen_Click);
+
+    // Phase 3: crop, fill, save.
+    QWidget *l3 = PicPhase[2];
+    chkZuschneiden = knopf(QStringLiteral("Zuschneiden"), l3, 10, 15, true);
+    chkAuffuellen = knopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
+    cmdSpeichern = knopf(QStringLiteral("Speichern"), l3, 190, 15);
+    chkErgebnisAnzeigen = new GrafikButton(QString(), l3);
+    chkErgebnisAnzeigen->setCheckable(true);
+    chkErgebnisAnzeigen->setGeometry(290, 23, 13, 13);
+    lblErgebnisAnzeigen = new KlickLabel(QStringLiteral("  Anschließend            Ergebnis anzeigen"), l3, [this] {
+        chkErgebnisAnzeigen->setChecked(!chkErgebnisAnzeigen->isChecked());
+    });
+    lblErgebnisAnzeigen->setWordWrap(true);
+    lblErgebnisAnzeigen->setGeometry(305, 12, 120, 36);
+    connect(chkZuschneiden, &QAbstractButton::toggled, this, [this] {
+        if (m_phase == 3)
+            cmdPhase_Click(3);
+    });
+
+    Shape1 = new QFrame(this);
+    Shape1->setAutoFillBackground(true);
+    Shape1->setPalette(QPalette(kGrau, kGrau));
+    Picture3 = new PanoVorschau(this);
+    HScroll2 = new QScrollBar(Qt::Horizontal, this);
+    connect(HScroll2, &QScrollBar::valueChanged, this, &FrmMakePano::HScroll2_Change);
+    connect(HScroll2, &QScrollBar::sliderMoved, this, &FrmMakePano::HScroll2_Change);
+
+    for (int i = 0; i < 9; ++i) {
+        Fokus[i] = new Anwahl(i, Picture3);
+        Fokus[i]->setVisible(false);
+    }
+    shpFokus = new QFrame(Picture3);
+    shpFokus->setStyleSheet(QStringLiteral("border: 1px solid black; background: transparent;"));
+    shpFokusB = new QFrame(Picture3);
+    shpFokusB->setStyleSheet(QStringLiteral("border: 1px dashed white; background: transparent;"));
+    for (QFrame *f : {shpFokus, shpFokusB}) {
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        f->hide();
+    }
+
+    lblUngleich = new QLabel(
+        QStringLiteral("MirvoMirvo Panorama hat festgetstellt, dass nicht alle Bilder die gleiche Größe haben. "
+                       "Bitte passen Sie die Bilder an oder verwenden Sie andere Bilder mit einheitlicher Größe."),
+        this);
+    QFont fett = lblUngleich->font();
+    fett.setBold(true);
+    lblUngleich->setFont(fett);
+    lblUngleich->setFrameShape(QFrame::Box);
+    lblUngleich->setWordWrap(true);
+    lblUngleich->setAutoFillBackground(true);
+    lblUngleich->resize(500, 80);
+
+    picStatus = new QWidget(this);
+    picStatus->setAutoFillBackground(true);
+    lblStatus = new QLabel(QStringLiteral("OK"), picStatus);
+    lblStatus->setFrameShape(QFrame::Panel);
+    lblStatus->setFrameShadow(QFrame::Sunken);
+    ProgressBar1 = new QProgressBar(picStatus);
+    ProgressBar1->setRange(0, 1000);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
+
+void FrmMakePano::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_textur.isNull())
+        p.fillRect(rect(), kGrau);
+    else
+        p.fillRect(rect(), QBrush(m_textur));
+}
+
+void FrmMakePano::setzeStatus(const QString &text)
+{
+    lblStatus->setText(text);
+    statusVerlauf << text;
+}
+
+void FrmMakePano::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    ordneAn();
+}
+
+void FrmMakePano::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The frame is known now: the outer height follows the preview's scroll bar.
+    ordneAn();
+}
+
+void FrmMakePano::ordneAn()
+{
+    const int W = width();
+    Picture4->ZellHoehe = 200;
+    HScroll1->move(10, HScroll1->y());
+    Picture4->move(10, Picture4->y());
+    for (int i = 0; i < 3; ++i) {
+        cmdPhase[i]->resize(81, 29);
+        cmdPhase[i]->move(i == 0 ? 2 : cmdPhase[i - 1]->geometry().right() + 1, cmdPhase[i]->y());
+        PicPhase[i]->setGeometry(2, PicPhase[i]->y(), W - 4, kStreifenHoehe);
+    }
+    Picture4->setGeometry(10, 10, W - 20, Picture4->ZellHoehe + 4);
+    HScroll1->setGeometry(10, Picture4->geometry().bottom() + 1, W - 20, kScrollHoehe);
+    const int knopfOben = HScroll1->geometry().bottom() + 1 + 10;
+    for (int i = 0; i < 3; ++i) {
+        cmdPhase[i]->move(cmdPhase[i]->x(), knopfOben);
+        PicPhase[i]->move(2, knopfOben + 29 - 2);
+    }
+    const int leisteUnten = PicPhase[0]->geometry().bottom() + 1;
+    Picture3->setGeometry(Picture3->x(), leisteUnten + 2, Picture3->bild.isNull() ? W : Picture3->bild.width(),
+                          Picture4->height() - 4);
+    HScroll2->setGeometry(0, Picture3->geometry().bottom() + 1, W, kScrollHoehe);
+    cmdHintergrund->setGeometry(0, PicPhase[0]->y() - 2, W, kStreifenHoehe + 4);
+    Shape1->setGeometry(0, Picture3->y(), W, Picture3->height() + 3);
+    lblUngleich->move(20, Picture3->y() + 20);
+    cmdPhase_Click(m_phase);
+
+    // Only the width can change: the height follows the preview's scroll bar.
+    const int aussen = HScroll2->geometry().bottom() + 1 + 60;
+    const int rand = isVisible() ? frameGeometry().height() - height() : 0;
+    const int hoehe = std::max(aussen - rand, HScroll2->geometry().bottom() + 1 + 19);
+    if (minimumHeight() != hoehe || maximumHeight() != hoehe)
+        setFixedHeight(hoehe);
+    picStatus->setGeometry(0, height() - 19, W, 19);
+    statusAnordnen();
+    setzeVorschauBereich();
+    if (Picture4->ZellBreite != 0) {
+        Picture4->BerechneVorschau();
+        Picture4->ZeigeBildstreifen();
+    }
+}
+
+void FrmMakePano::statusAnordnen()
+{
+    const int b = picStatus->width();
+    lblStatus->setGeometry(0, 0, b > 230 ? 220 : b - 20, picStatus->height());
+    ProgressBar1->setGeometry(lblStatus->width(), 0, b - lblStatus->width(), picStatus->height());
+}
+
+void FrmMakePano::setzeVorschauBereich()
+{
+    const int W = width();
+    const int tb = Picture4->ThumbBreite;
+    QSignalBlocker block(HScroll2);
+    if (Picture3->width() > W) {
+        HScroll2->setMinimum(0);
+        HScroll2->setMaximum(tb > 0 ? gerundet(double(Picture3->width() - W) / tb * 10) : Picture3->width() - W);
+        HScroll2->setPageStep(10);
+        HScroll2->setSingleStep(1);
+        HScroll2->setValue(HScroll2->maximum());
+    } else {
+        HScroll2->setMinimum(0);
+        HScroll2->setMaximum(5);
+        HScroll2->setValue(0);
+    }
+    HScroll2_Change();
+}
+
+void FrmMakePano::HScroll2_Change()
+{
+    const int tb = Picture4->ThumbBreite;
+    const int v = HScroll2->sliderPosition();
+    Picture3->move(tb > 0 ? -gerundet(double(v) * tb / 10) : -v, Picture3->y());
+}
+
+void FrmMakePano::cmdPhase_Click(int N)
+{
+    m_phase = N;
+    const int oben = HScroll1->geometry().bottom() + 1;
+    for (int i = 0; i < 3; ++i) {
+        const bool aktiv = i + 1 == N;
+        cmdPhase[i]->setGeometry(cmdPhase[i]->x(), oben + (aktiv ? 10 : 15), 81, aktiv ? 29 : 22);
+        PicPhase[i]->setVisible(aktiv);
+    }
+    cmdHintergrund->raise();
+    cmdPhase[N - 1]->raise();
+    PicPhase[N - 1]->raise();
+    PicPhase[N - 1]->setFocus();
+    const bool rahmen = N == 3 && chkZuschneiden->isChecked();
+    for (Anwahl *a : Fokus)
+        a->setVisible(rahmen);
+    shpFokus->setVisible(rahmen);
+    shpFokusB->setVisible(rahmen);
+    if (rahmen) {
+        shpFokus->raise();
+        shpFokusB->raise();
+        for (Anwahl *a : Fokus)
+            a->raise();
+    }
+}
+
+void FrmMakePano::aktualisiereKnoepfe()
+{
+    const bool frei = !jobLaeuft();
+    const bool bereit = m_importiert && m_gleicheGroesse && ListBilder->count() > 0;
+    const bool abgelehnt = m_importiert && !m_gleicheGroesse;
+    cmdPhase[0]->setEnabled(frei && !abgelehnt);
+    cmdPhase[1]->setEnabled(frei && m_gezeichnet);
+    cmdPhase[2]->setEnabled(frei && m_gezeichnet);
+    cmdUeberl->setEnabled(frei && bereit);
+    cmdNeuZeichnen->setEnabled(frei && m_gezeichnet);
+    cmdSpeichern->setEnabled(frei && m_gezeichnet);
+    cmdNaehte->setEnabled(frei && m_gezeichnet);
+}
+
+void FrmMakePano::starteJob(std::function<void(const PanoRueckmeldung &)> arbeit, std::function<void()> fertig)
+{
+    PanoRueckmeldung rm;
+    rm.EndeForm = &EndeForm;
+    rm.fortschritt = [this](int w) {
+        QMetaObject::invokeMethod(this, [this, w] { ProgressBar1->setValue(w); }, Qt::QueuedConnection);
+    };
+    rm.status = [this](const QString &t) {
+        QMetaObject::invokeMethod(this, [this, t] { setzeStatus(t); }, Qt::QueuedConnection);
+    };
+    rm.paarGemalt = [this](const QImage &bild) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, bild] {
+                Picture3->bild = bild;
+                Picture3->resize(bild.width(), Picture3->height());
+                Picture3->update();
+                setzeVorschauBereich();
+            },
+            Qt::QueuedConnection);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_job = QThread::create([arbeit = std::move(arbeit), rm] { arbeit(rm); });
+    connect(m_job, &QThread::finished, this, [this, fertig = std::move(fertig)] {
+        // The job's own messages are queued before its end: show them first.
+        QCoreApplication::sendPostedEvents(this);
+        m_job->wait();
+        delete m_job;
+        m_job = nullptr;
+        QApplication::restoreOverrideCursor();
+        if (m_schliessen) {
+            close();
+            return;
+        }
+        fertig();
+        aktualisiereKnoepfe();
+        emit jobFertig();
+    });
+    aktualisiereKnoepfe();
+    m_job->start();
+}
+
+void FrmMakePano::Timer1_Timer()
+{
+    Timer1->stop();
+    if (QScreen *s = screen()) {
+        const QRect r = s->availableGeometry();
+        const int rand = frameGeometry().width() - width();
+        resize(r.width() - r.width() / 10 - rand, height());
+        move(r.x() + r.width() / 20, y());
+    }
+    setzeStatus(QStringLiteral("Starte Import:"));
+    const QStringList liste = [this] {
+        QStringList l;
+        for (int i = 0; i < ListBilder->count(); ++i)
+            l << ListBilder->item(i)->text();
+        return l;
+    }();
+    if (liste.isEmpty() || !m_dateien->ok()) {
+        if (!m_dateien->ok())
+            Meldung(QStringLiteral("Der Arbeitsordner für das Panorama kann nicht angelegt werden."), meldung::Ausruf);
+        setzeStatus(QStringLiteral("Fertig"));
+        return;
+    }
+    auto ergebnis = std::make_shared<PanoImport>();
+    PanoArbeitsdateien *dateien = m_dateien.get();
+    starteJob([ergebnis, dateien, liste](const PanoRueckmeldung &rm) { *ergebnis = ImportBilder(*dateien, liste, rm); },
+              [this, ergebnis, n = liste.size()] {
+                  if (ergebnis->fehler.gesetzt())
+                      Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
+                  if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || ergebnis->records.size() != n)
+                      return;
+                  m_records = ergebnis->records;
+                  m_importiert = true;
+                  m_gleicheGroesse = ergebnis->gleicheGroesse;
+                  Picture3->setVisible(m_gleicheGroesse);
+                  Shape1->setVisible(m_gleicheGroesse);
+                  HScroll2->setVisible(m_gleicheGroesse);
+                  lblUngleich->setVisible(!m_gleicheGroesse);
+                  setzeStatus(QStringLiteral("Anzeigen"));
+                  Picture4->vergissThumbs();
+                  Picture4->ZellBreite = ergebnis->ZellBreite;
+                  Picture4->BerechneVorschau();
+                  Picture4->ZeigeBildstreifen();
+                  setzeVorschauBereich();
+              });
+}
+
+bool FrmMakePano::pruefeSmoth(int &S)
+{
+    int breite = 0;
+    for (const PanoRecord &r : m_records)
+        breite = breite == 0 ? r.VorschauBreite : std::min(breite, int(r.VorschauBreite));
+    const QString t = PruefeZahlEingabe(txtSmoth->text(), 0, std::max(0, breite - 1), true);
+    txtSmoth->setText(t);
+    bool ok = false;
+    S = t.toInt(&ok);
+    return ok;
+}
+
+void FrmMakePano::zeichne(bool suchen)
+{
+    if (jobLaeuft() || !m_importiert || !m_gleicheGroesse || m_records.size() != ListBilder->count())
+        return;
+    PanoZeichenAuftrag auftrag;
+    auftrag.Modus = 0;
+    auftrag.pano360 = Opt360->isChecked();
+    if (!pruefeSmoth(auftrag.S))
+        return;
+    auftrag.YversatzNivelieren = chkYversatzNivelieren->isChecked();
+    if (suchen) {
+        for (PanoRecord &r : m_records) {
+            r.BestZeile = 0;
+            r.Yvers = 0;
+            r.YMittel = 0;
+            r.YKorrektur = 0;
+        }
+        cmdNaehte->setChecked(false);
+    }
+    const bool naehte = cmdNaehte->isChecked();
+    cmdNaehte->setChecked(false);
+    QStringList liste;
+    for (int i = 0; i < ListBilder->count(); ++i)
+        liste << ListBilder->item(i)->text();
+    auto ergebnis = std::make_shared<PanoZeichnung>();
+    const PanoArbeitsdateien *dateien = m_dateien.get();
+    const PanoRecords records = m_records;
+    starteJob(
+        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
+            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
+        },
+        [this, ergebnis, suchen, naehte] {
+            if (ergebnis->fehler.gesetzt())
+                Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
+            if (ergebnis->records.size() == m_records.size())
+                m_records = ergebnis->records;
+            if (!ergebnis->vorschau.isNull()) {
+                Picture3->bild = ergebnis->vorschau;
+                Picture3->resize(ergebnis->vorschau.width(), Picture3->height());
+                Picture3->update();
+                setzeVorschauBereich();
+            }
+            if (suchen) {
+                setzeFokus();
+                m_gezeichnet = true;
+            }
+            cmdNaehte->setChecked(naehte);
+        });
+}
+
+void FrmMakePano::cmdUeberl_Click()
+{
+    zeichne(true);
+}
+
+void FrmMakePano::cmdNeuZeichnen_Click()
+{
+    zeichne(false);
+}
+
+void FrmMakePano::setzeFokus()
+{
+    const int einzug = Opt360->isChecked() ? 100 : 0;
+    const int P = Picture3->width() - einzug;
+    const int H = Picture3->height();
+    const int w = Anwahl::Groesse, h = Anwahl::Groesse;
+    const QPoint orte[9] = {{0, 0},
+                            {(P - w) / 2, 0},
+                            {P - w, 0},
+                            {P - w, (H - h) / 2},
+                            {P - w, H - h},
+                            {(P - w) / 2, H - h},
+                            {0, H - h},
+                            {0, (H - h) / 2},
+                            {(P - w) / 2, (H - h) / 2}};
+    for (int i = 0; i < 9; ++i)
+        Fokus[i]->move(orte[i]);
+    const QRect r(Fokus[0]->pos(), QSize(Fokus[2]->x() + w, Fokus[4]->y() + h));
+    shpFokus->setGeometry(r);
+    shpFokusB->setGeometry(r);
+}
+
+void FrmMakePano::closeEvent(QCloseEvent *event)
+{
+    EndeForm = true;
+    if (m_job) {
+        // The job tests the flag and returns; the window closes then.
+        m_schliessen = true;
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void FrmMakePano::reject()
+{
+    if (m_job) {
+        EndeForm = true;
+        m_schliessen = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void zeigePanoramaFenster(const BrowserWerkzeugKontext &kontext)
+{
+    FrmMakePano f(kontext.fenster);
+    for (const QString &pfad : kontext.dateien)
+        f.ListBilder->addItem(pfad);
+    if (!kontext.icon.isNull())
+        f.setWindowIcon(kontext.icon);
+    f.exec();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The panorama maker frmMakePano: the thumbnail strip, the three phases with their tool strips,
+// the growing preview with its scroll bar and the status bar. The import, "Start" and
+// "Zeichnen" run as jobs off the window thread; a close request sets EndeForm and the window
+// closes once the job has returned.
+
+#include "browser/browser_tools.h"
+#include "panorama/core/pano_composition.h"
+#include "panorama/core/pano_record.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class Anwahl;
+class GrafikButton;
+class PanoArbeitsdateien;
+class PanoBildstreifen;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QThread;
+class QTimer;
+
+// The panorama preview: the engine's preview picture as it grows pair by pair.
+class PanoVorschau : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QImage bild;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class FrmMakePano : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmMakePano(QWidget *parent = nullptr);
+    ~FrmMakePano() override;
+
+    // The pictures of the panorama in their order; the browser fills it before showing.
+    QListWidget *ListBilder = nullptr;
+
+    PanoBildstreifen *Picture4 = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    GrafikButton *cmdPhase[3] = {};
+    QPushButton *cmdHintergrund = nullptr;
+    QWidget *PicPhase[3] = {};
+    QLineEdit *txtSmoth = nullptr;
+    GrafikButton *Opt360 = nullptr;
+    GrafikButton *optPanoNormal = nullptr;
+    QLabel *lblPano360 = nullptr;
+    QLabel *Label3 = nullptr;
+    GrafikButton *cmdUeberl = nullptr;
+    GrafikButton *cmdAnimate = nullptr;
+    GrafikButton *cmdNaehte = nullptr;
+    GrafikButton *cmdNeuZeichnen = nullptr;
+    GrafikButton *chkYversatzNivelieren = nullptr;
+    QLabel *lblYVersatztAusgleichen = nullptr;
+    GrafikButton *chkZuschneiden = nullptr;
+    GrafikButton *chkAuffuellen = nullptr;
+    GrafikButton *cmdSpeichern = nullptr;
+    GrafikButton *chkErgebnisAnzeigen = nullptr;
+    QLabel *lblErgebnisAnzeigen = nullptr;
+    PanoVorschau *Picture3 = nullptr;
+    QScrollBar *HScroll2 = nullptr;
+    QFrame *Shape1 = nullptr;
+    QLabel *lblUngleich = nullptr;
+    QWidget *picStatus = nullptr;
+    QLabel *lblStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    // The crop frame: its nine handles and its two outlines.
+    Anwahl *Fokus[9] = {};
+    QFrame *shpFokus = nullptr;
+    QFrame *shpFokusB = nullptr;
+
+    // The close flag the jobs test.
+    std::atomic<bool> EndeForm{false};
+
+    // The records of the pictures, as the import made them and the last drawing left them.
+    const PanoRecords &records() const { return m_records; }
+    bool importiert() const { return m_importiert; }
+    bool jobLaeuft() const { return m_job != nullptr; }
+    int aktivePhase() const { return m_phase; }
+    // The status texts shown, oldest first (tests read them).
+    QStringList statusVerlauf;
+
+    void Timer1_Timer();
+    void cmdPhase_Click(int N);
+    void cmdUeberl_Click();
+    void cmdNeuZeichnen_Click();
+    // The layout for the present width (on every resize).
+    void ordneAn();
+
+Q_SIGNALS:
+    // A job (import, "Start", "Zeichnen") has returned and its result is shown.
+    void jobFertig();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void reject() override;
+
+private:
+    void baueSteuerelemente();
+    void setzeStatus(const QString &text);
+    void setzeVorschauBereich();
+    void HScroll2_Change();
+    void statusAnordnen();
+    void setzeFokus();
+    void zeichne(bool suchen);
+    bool pruefeSmoth(int &S);
+    void starteJob(std::function<void(const PanoRueckmeldung &)> arbeit, std::function<void()> fertig);
+    void aktualisiereKnoepfe();
+
+    std::unique_ptr<PanoArbeitsdateien> m_dateien;
+    PanoRecords m_records;
+    QThread *m_job = nullptr;
+    bool m_importiert = false;
+    bool m_gleicheGroesse = false;
+    bool m_gezeichnet = false;
+    bool m_schliessen = false;
+    int m_phase = 1;
+    QImage m_textur;
+};
+
+// The browser's command "MakePano": shows the panorama maker modally with the selected pictures.
+void zeigePanoramaFenster(const BrowserWerkzeugKontext &kontext);

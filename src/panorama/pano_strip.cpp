@@ -1,0 +1,259 @@
+#include "panorama/pano_strip.h"
+
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// The largest whole number not above a / b (b > 0).
+int abgerundet(int a, int b)
+{
+    return int(std::floor(double(a) / double(b)));
+}
+
+const QColor kGrund(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+PanoBildstreifen::PanoBildstreifen(QListWidget *ListBilder, QScrollBar *HScroll1, QWidget *parent)
+    : QWidget(parent), m_liste(ListBilder), m_scroll(HScroll1)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    // The thumb redraws the strip when it is let go, not while it is dragged.
+    m_scroll->setTracking(false);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ZeigeBildstreifen(); });
+}
+
+int PanoBildstreifen::anzahl() const
+{
+    return m_liste->count();
+}
+
+int PanoBildstreifen::ersterGezeigt() const
+{
+    return m_scroll->value();
+}
+
+bool PanoBildstreifen::ausgewaehlt(int i) const
+{
+    return i >= 0 && i < anzahl() && m_liste->item(i)->isSelected();
+}
+
+void PanoBildstreifen::waehle(int i, bool an)
+{
+    if (i >= 0 && i < anzahl())
+        m_liste->item(i)->setSelected(an);
+}
+
+int PanoBildstreifen::zelleBei(int x) const
+{
+    return abgerundet(x, ZellBreite) + ersterGezeigt();
+}
+
+void PanoBildstreifen::BerechneVorschau()
+{
+    if (ZellBreite == 0)
+        return;
+    ThumbHoehe = ZellHoehe - 40;
+    ThumbBreite = ZellBreite - 20;
+    ThumbOben = 15;
+    ThumbLinks = 10;
+    SpaltenAnzahl = ZellBreite > 0 ? contentsRect().width() / ZellBreite + 1 : 1;
+    ZeilenAnzahl = 1;
+    m_scroll->setValue(0);
+    m_scroll->setMinimum(0);
+    m_scroll->setSingleStep(1);
+    m_scroll->setPageStep(1);
+    m_scroll->setMaximum(std::max(0, anzahl() - SpaltenAnzahl + 1));
+}
+
+void PanoBildstreifen::ZeigeBildstreifen()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (status)
+        status(QStringLiteral("Zeigen Bilder"));
+    if (fortschritt)
+        fortschritt(50);
+    m_balken = -1;
+    repaint();
+    if (fortschritt)
+        fortschritt(0);
+    if (status)
+        status(QStringLiteral("Fertig"));
+    QApplication::restoreOverrideCursor();
+}
+
+QImage PanoBildstreifen::thumb(const QString &pfad)
+{
+    const auto it = m_thumbs.constFind(pfad);
+    if (it != m_thumbs.constEnd())
+        return *it;
+    QImage bild;
+    cDIBSection dib;
+    if (vorschauDatei && ThumbBreite > 0 && ThumbHoehe > 0 && LoadJpeg(dib, vorschauDatei(pfad)))
+        bild = dib.Picture().scaled(ThumbBreite, ThumbHoehe, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_thumbs.insert(pfad, bild);
+    return bild;
+}
+
+void PanoBildstreifen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), kGrund);
+    if (ZellBreite <= 0)
+        return;
+    const int n = anzahl();
+    const int w = ZellBreite, h = ZellHoehe;
+    for (int c = 0, a = ersterGezeigt(); a < n && c < SpaltenAnzahl; ++a, ++c) {
+        const int x = c * w, y = 0;
+        const QString pfad = m_liste->item(a)->text();
+        p.setPen(Qt::black);
+        p.drawText(QPoint(x + 10, y + h - 20 + p.fontMetrics().ascent()), pfad.right(30));
+        p.fillRect(QRect(QPoint(x + w - 10, y + h - 25), QPoint(x + w + 25, y + h - 5)), kGrund);
+        auto linie = [&p](const QColor &farbe, int x1, int y1, int x2, int y2) {
+            p.setPen(QPen(farbe, 1));
+            p.drawLine(x1, y1, x2, y2);
+        };
+        {
+            const int x1 = x + 5, y1 = y + 5, x2 = x + w - 5, y2 = y + h - 5;
+            linie(Qt::white, x1, y1, x1, y2);
+            linie(Qt::white, x1, y1, x2, y1);
+            linie(Qt::black, x2, y2, x1, y2);
+            linie(Qt::black, x2, y2, x2, y1);
+        }
+        {
+            const int x1 = x + ThumbLinks - 1, y1 = y + ThumbOben - 1;
+            const int x2 = x + ThumbLinks + ThumbBreite + 1, y2 = y + ThumbOben + ThumbHoehe + 1;
+            linie(Qt::black, x1, y1, x1, y2);
+            linie(Qt::black, x1, y1, x2, y1);
+            linie(Qt::white, x2, y2, x1, y2);
+            linie(Qt::white, x2, y2, x2, y1);
+        }
+        const QImage t = thumb(pfad);
+        if (!t.isNull())
+            p.drawImage(QPoint(x + ThumbLinks, y + ThumbOben), t);
+    }
+    // The selection frames, 3 pixels wide: blue round a selected picture, else the button face.
+    const QColor knopf = QApplication::palette().color(QPalette::Button);
+    for (int c = 0; c < SpaltenAnzahl; ++c) {
+        const int i = ersterGezeigt() + c;
+        if (i > n - 1)
+            break;
+        p.setPen(QPen(ausgewaehlt(i) ? QColor(0, 0, 0xFF) : knopf, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(c * w + 2, 2), QPoint((c + 1) * w - 2, h - 2)));
+    }
+    if (m_balken >= 0 || (Ziehen && ZielIndex != StartIndex))
+        p.fillRect(QRect(QPoint(m_balken, 0), QPoint(m_balken + 4, contentsRect().height())), Qt::black);
+}
+
+void PanoBildstreifen::mousePressEvent(QMouseEvent *event)
+{
+    if (ZellBreite <= 0)
+        return; // nothing imported yet
+    const int k = zelleBei(int(event->position().x()));
+    const Qt::KeyboardModifiers mod =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const int n = anzahl();
+    if (mod == Qt::NoModifier) {
+        for (int i = 0; i < n; ++i)
+            waehle(i, i == k);
+    } else if (mod == Qt::ShiftModifier && k < n) {
+        int a = -1;
+        for (int i = 0; i < k && a < 0; ++i)
+            if (ausgewaehlt(i))
+                a = i;
+        int b = -1;
+        for (int i = n - 1; i > k && b < 0; --i)
+            if (ausgewaehlt(i))
+                b = i;
+        if (a >= 0) {
+            for (int i = a + 1; i < n; ++i)
+                waehle(i, i <= k);
+        } else if (b >= 0) {
+            for (int i = k; i <= b; ++i)
+                waehle(i, true);
+        }
+    } else if (mod == Qt::ControlModifier) {
+        waehle(k, true);
+    }
+    ZielIndex = k;
+    StartIndex = k;
+    BalkenIndex = k;
+    Ziehen = !ziehenErlaubt || ziehenErlaubt();
+    m_balken = -1;
+    update();
+}
+
+void PanoBildstreifen::mouseMoveEvent(QMouseEvent *event)
+{
+    const int X = int(event->position().x());
+    if (!Ziehen) {
+        if (ZellBreite > 0)
+            ZielIndex = zelleBei(X);
+        return;
+    }
+    m_balken = -1;
+    window()->setCursor(Qt::WhatsThisCursor);
+    const int d = zelleBei(X);
+    ZielIndex = d > StartIndex ? d + 1 : d;
+    const int g = ZellBreite * (ZielIndex - ersterGezeigt()) - 2;
+    const int zehntel = int(std::lround(ZellBreite / 10.0));
+    if ((X > width() - 20 || g > width()) && m_scroll->value() < m_scroll->maximum()) {
+        m_scroll->setValue(m_scroll->value() + 1);
+        --StartIndex;
+        QCursor::setPos(QCursor::pos() - QPoint(zehntel, 0));
+    } else if ((X < 0 || g < 0) && m_scroll->value() >= 1) {
+        m_scroll->setValue(m_scroll->value() - 1);
+        ++StartIndex;
+        QCursor::setPos(QCursor::pos() + QPoint(zehntel, 0));
+    }
+    ZielIndex = std::clamp(ZielIndex, 0, anzahl());
+    BalkenIndex = ZielIndex;
+    if (ZielIndex != StartIndex) {
+        m_balken = ZellBreite * (ZielIndex - ersterGezeigt()) - 2;
+        if (status)
+            status(QString::number(m_balken) + QStringLiteral(" ** ") + QString::number(width()));
+    }
+    update();
+}
+
+void PanoBildstreifen::mouseReleaseEvent(QMouseEvent *)
+{
+    if (!Ziehen)
+        return;
+    Ziehen = false;
+    window()->unsetCursor();
+    m_balken = -1;
+    if (ZielIndex == StartIndex) {
+        update();
+        return;
+    }
+    const int n = anzahl();
+    QStringList vorn, bewegt, hinten;
+    for (int i = 0; i < n; ++i) {
+        const QString t = m_liste->item(i)->text();
+        if (ausgewaehlt(i))
+            bewegt << t;
+        else if (i < ZielIndex)
+            vorn << t;
+        else
+            hinten << t;
+    }
+    m_liste->clear();
+    m_liste->addItems(vorn + bewegt + hinten);
+    for (int i = 0; i < bewegt.size(); ++i)
+        waehle(int(vorn.size()) + i, true);
+    ZeigeBildstreifen();
+    emit umgeordnet();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The thumbnail strip of the panorama maker: one cell per picture of ListBilder in its order,
+// as many as fit across, scrolled by HScroll1. A press selects (plain, Shift for a range, Ctrl
+// to add), a drag moves the selected pictures to the insertion bar, scrolling the strip at its
+// edges.
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QListWidget;
+class QScrollBar;
+
+class PanoBildstreifen : public QWidget {
+    Q_OBJECT
+public:
+    // The strip shows the pictures of ListBilder (its selection is the strip's) and is scrolled
+    // by HScroll1; both belong to the window.
+    PanoBildstreifen(QListWidget *ListBilder, QScrollBar *HScroll1, QWidget *parent = nullptr);
+
+    // The preview work file of a picture (GetTempFile with 0).
+    std::function<QString(const QString &)> vorschauDatei;
+    // The status line and the progress bar of the window.
+    std::function<void(const QString &)> status;
+    std::function<void(int)> fortschritt;
+    // Whether a press may start a reorder (false while a job runs).
+    std::function<bool()> ziehenErlaubt;
+
+    int ZellBreite = 0;
+    int ZellHoehe = 200;
+    int ThumbBreite = 0;
+    int ThumbHoehe = 0;
+    int ThumbLinks = 10;
+    int ThumbOben = 15;
+    int SpaltenAnzahl = 0;
+    int ZeilenAnzahl = 1;
+
+    bool Ziehen = false;
+    int StartIndex = 0;
+    int ZielIndex = 0;
+    int BalkenIndex = 0;
+
+    // The cell geometry and HScroll1 for the strip's present width.
+    void BerechneVorschau();
+    // Redraws the strip from the first shown picture, then the selection frames.
+    void ZeigeBildstreifen();
+    // The first picture shown.
+    int ersterGezeigt() const;
+    // The x of the insertion bar drawn now; -1 when none is drawn.
+    int balkenX() const { return m_balken; }
+    // Forgets the decoded thumbnails (the work files were made anew).
+    void vergissThumbs() { m_thumbs.clear(); }
+
+Q_SIGNALS:
+    // The order of ListBilder changed.
+    void umgeordnet();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int zelleBei(int x) const;
+    int anzahl() const;
+    bool ausgewaehlt(int i) const;
+    void waehle(int i, bool an);
+    QImage thumb(const QString &pfad);
+
+    QListWidget *m_liste;
+    QScrollBar *m_scroll;
+    QHash<QString, QImage> m_thumbs;
+    int m_balken = -1;
+};

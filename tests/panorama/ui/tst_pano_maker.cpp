@@ -1,0 +1,369 @@
+// The panorama maker window: its layout at two widths, the import on the first timer tick,
+// "Start" and "Zeichnen" as jobs with the growing preview, the crop frame's placement, the
+// phases, the refused state of pictures of unequal size, an unreadable picture, closing during
+// a job, and the browser's hook.
+
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/browser_tools.h"
+#include "browser/picture_browser.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/test_env.h"
+#include "elements/button_faces.h"
+#include "elements/selection_handle.h"
+#include "panorama/pano_maker_window.h"
+#include "panorama/pano_scene.h"
+#include "panorama/pano_strip.h"
+#include "picture/jpeg_codec.h"
+#include "shell/ui/modal_helper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TstPanoMaker : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QString m_ordner;
+    QStringList m_bilder; // four overlapping cuts of the scene, 600 x 400
+
+    static bool speichere(const QImage &bild, const QString &pfad)
+    {
+        cDIBSection dib;
+        dib.CreateFromPicture(bild);
+        return SaveJpeg(dib, pfad, 90);
+    }
+
+    std::unique_ptr<FrmMakePano> oeffne(const QStringList &bilder, int breite = 1200)
+    {
+        auto f = std::make_unique<FrmMakePano>();
+        for (const QString &b : bilder)
+            f->ListBilder->addItem(b);
+        f->resize(breite, 600);
+        f->show();
+        if (!bilder.isEmpty()) {
+            QSignalSpy fertig(f.get(), &FrmMakePano::jobFertig);
+            if (!fertig.wait(60000))
+                return nullptr;
+        }
+        return f;
+    }
+
+    static bool warte(FrmMakePano &f)
+    {
+        QSignalSpy fertig(&f, &FrmMakePano::jobFertig);
+        return fertig.wait(120000);
+    }
+
+    static bool enthaeltZeit(const QStringList &texte)
+    {
+        for (const QString &t : texte)
+            if (t.contains(QStringLiteral("Zeit: ")))
+                return true;
+        return false;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_ordner = testenv::root() + QStringLiteral("bilder/");
+        QVERIFY(QDir().mkpath(m_ordner));
+        const panoszene::Szene szene;
+        for (int i = 0; i < 4; ++i) {
+            const QImage bild = szene.schnitt(i).Picture().scaled(600, 400, Qt::IgnoreAspectRatio,
+                                                                  Qt::SmoothTransformation);
+            const QString pfad = m_ordner + QStringLiteral("cut%1.jpg").arg(i);
+            QVERIFY(speichere(bild, pfad));
+            m_bilder << pfad;
+        }
+    }
+    void init() { m_meldungen.installiere(); }
+    void cleanup() { Meldungsrekorder::entferne(); }
+
+    void layout_data()
+    {
+        QTest::addColumn<int>("breite");
+        QTest::newRow("1200") << 1200;
+        QTest::newRow("700") << 700;
+    }
+    void layout()
+    {
+        QFETCH(int, breite);
+        auto f = oeffne({}, breite);
+        f->Timer1->stop();
+        f->resize(breite, 900);
+        QCOMPARE(f->width(), breite);
+        QCOMPARE(f->Picture4->geometry(), QRect(10, 10, breite - 20, 204));
+        QCOMPARE(f->HScroll1->geometry(), QRect(10, 214, breite - 20, 17));
+        QCOMPARE(f->cmdPhase[0]->geometry(), QRect(2, 241, 81, 29));
+        QCOMPARE(f->cmdPhase[1]->geometry(), QRect(83, 246, 81, 22));
+        QCOMPARE(f->PicPhase[0]->geometry(), QRect(2, 268, breite - 4, 60));
+        QCOMPARE(f->Picture3->y(), 330);
+        QCOMPARE(f->Picture3->height(), 200);
+        QCOMPARE(f->HScroll2->geometry(), QRect(0, 530, breite, 17));
+        // The height snaps back to the preview's scroll bar + 60.
+        QCOMPARE(f->frameGeometry().height(), 547 + 60);
+        QCOMPARE(f->picStatus->geometry(), QRect(0, f->height() - 19, breite, 19));
+        QCOMPARE(f->lblStatus->width(), 220);
+        QCOMPARE(f->ProgressBar1->geometry(), QRect(220, 0, breite - 220, 19));
+
+        // The preview's scroll range: a tenth of a thumbnail per step, the right end shown.
+        f->Picture4->ZellBreite = 300; // ThumbBreite 280
+        f->Picture4->BerechneVorschau();
+        f->Picture3->bild = QImage(3000, 200, QImage::Format_RGB32);
+        f->ordneAn();
+        const int max = int(std::nearbyint((3000.0 - breite) / 280 * 10));
+        QCOMPARE(f->HScroll2->maximum(), max);
+        QCOMPARE(f->HScroll2->value(), max);
+        QCOMPARE(f->Picture3->x(), -int(std::nearbyint(max * 280 / 10.0)));
+        f->HScroll2->setValue(0);
+        QCOMPARE(f->Picture3->x(), 0);
+        f->Picture3->bild = QImage(breite - 50, 200, QImage::Format_RGB32);
+        f->ordneAn();
+        QCOMPARE(f->HScroll2->maximum(), 5);
+        QCOMPARE(f->Picture3->x(), 0);
+        // Without a usable thumbnail width the bar steps by one pixel.
+        f->Picture4->ZellBreite = 10;
+        f->Picture4->BerechneVorschau();
+        f->Picture3->bild = QImage(breite + 77, 200, QImage::Format_RGB32);
+        f->ordneAn();
+        QCOMPARE(f->HScroll2->maximum(), 77);
+        QCOMPARE(f->Picture3->x(), -77);
+    }
+
+    void schmalerStatus()
+    {
+        auto f = oeffne({}, 200);
+        f->Timer1->stop();
+        QCOMPARE(f->picStatus->width(), 200);
+        QCOMPARE(f->lblStatus->width(), 180);
+        QCOMPARE(f->ProgressBar1->width(), 20);
+    }
+
+    void leereListe()
+    {
+        auto f = oeffne({});
+        QTRY_VERIFY(!f->Timer1->isActive());
+        QVERIFY(!f->cmdUeberl->isEnabled());
+        QVERIFY(!f->importiert());
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void importUndStart_data()
+    {
+        QTest::addColumn<bool>("pano360");
+        QTest::newRow("360") << true;
+        QTest::newRow("flat") << false;
+    }
+    void importUndStart()
+    {
+        QFETCH(bool, pano360);
+        auto f = oeffne(m_bilder);
+        QVERIFY(f);
+        QVERIFY(f->importiert());
+        QCOMPARE(f->Picture4->ZellBreite, 300);
+        // The first tick gave the window nine tenths of the screen's width.
+        QCOMPARE(f->Picture4->SpaltenAnzahl, (f->width() - 20) / 300 + 1);
+        QVERIFY(f->cmdUeberl->isEnabled());
+        QVERIFY(!f->cmdPhase[1]->isEnabled());
+        QVERIFY(!f->lblUngleich->isVisible());
+        QVERIFY(f->Picture3->isVisible());
+
+        (pano360 ? f->Opt360 : f->optPanoNormal)->click();
+        f->statusVerlauf.clear();
+        int paare = 0;
+        QSignalSpy fertig(f.get(), &FrmMakePano::jobFertig);
+        const int startBreite = f->Picture3->bild.width();
+        f->cmdUeberl->click();
+        QVERIFY(f->jobLaeuft());
+        QVERIFY(!f->cmdUeberl->isEnabled());
+        QVERIFY(!f->cmdPhase[0]->isEnabled());
+        // The preview grows pair by pair while the job runs.
+        int letzte = startBreite;
+        while (fertig.isEmpty() && fertig.wait(50) == false) {
+            if (f->Picture3->bild.width() != letzte) {
+                letzte = f->Picture3->bild.width();
+                ++paare;
+            }
+        }
+        QVERIFY(!f->jobLaeuft());
+        QVERIFY(paare >= 1);
+        QVERIFY(enthaeltZeit(f->statusVerlauf));
+        QCOMPARE(f->statusVerlauf.last(), QStringLiteral("Fertig"));
+        QCOMPARE(f->ProgressBar1->value(), 0);
+        QVERIFY(m_meldungen.meldungen.empty());
+        for (const PanoRecord &r : f->records().mid(0, pano360 ? 4 : 3))
+            QVERIFY(r.BestZeile > 0);
+        const int w = f->Picture3->width();
+        QCOMPARE(w, f->Picture3->bild.width());
+        QVERIFY(w > 600);
+        QVERIFY(f->cmdPhase[1]->isEnabled());
+        QVERIFY(f->cmdPhase[2]->isEnabled());
+        QCOMPARE(f->aktivePhase(), 1);
+        const int P = w - (pano360 ? 100 : 0);
+        QCOMPARE(f->shpFokus->geometry(), QRect(0, 0, P, 200));
+        QCOMPARE(f->Fokus[4]->pos(), QPoint(P - Anwahl::Groesse, 200 - Anwahl::Groesse));
+        QCOMPARE(f->Fokus[8]->pos(), QPoint((P - Anwahl::Groesse) / 2, (200 - Anwahl::Groesse) / 2));
+
+        // "Zeichnen" draws the same pairs again without searching.
+        const PanoRecords gefunden = f->records();
+        f->statusVerlauf.clear();
+        f->cmdPhase[1]->click();
+        f->cmdNeuZeichnen->click();
+        QVERIFY(warte(*f));
+        QVERIFY(!enthaeltZeit(f->statusVerlauf));
+        QCOMPARE(f->Picture3->width(), w);
+        for (int i = 0; i < gefunden.size(); ++i)
+            QCOMPARE(f->records()[i].BestZeile, gefunden[i].BestZeile);
+    }
+
+    void phasen()
+    {
+        auto f = oeffne(m_bilder);
+        QVERIFY(f);
+        f->cmdUeberl->click();
+        QVERIFY(warte(*f));
+        for (int N = 1; N <= 3; ++N) {
+            f->cmdPhase[N - 1]->click();
+            for (int i = 0; i < 3; ++i) {
+                const bool aktiv = i == N - 1;
+                QCOMPARE(f->PicPhase[i]->isVisible(), aktiv);
+                QCOMPARE(f->cmdPhase[i]->height(), aktiv ? 29 : 22);
+                QCOMPARE(f->cmdPhase[i]->y(), aktiv ? 241 : 246);
+            }
+        }
+        // The crop frame shows in phase 3 exactly while "Zuschneiden" is on.
+        QVERIFY(!f->Fokus[0]->isVisible());
+        f->chkZuschneiden->click();
+        QVERIFY(f->Fokus[0]->isVisible());
+        QVERIFY(f->shpFokus->isVisible());
+        f->cmdPhase[1]->click();
+        QVERIFY(!f->Fokus[0]->isVisible());
+        QVERIFY(!f->shpFokusB->isVisible());
+    }
+
+    void smothWirdBereinigt()
+    {
+        auto f = oeffne(m_bilder.mid(0, 2));
+        QVERIFY(f);
+        f->txtSmoth->setText(QStringLiteral("5000"));
+        f->cmdUeberl->click();
+        QVERIFY(warte(*f));
+        QCOMPARE(f->txtSmoth->text(), QStringLiteral("299")); // previews 300 wide
+        QVERIFY(!m_meldungen.meldungen.empty());
+    }
+
+    void einBild()
+    {
+        auto f = oeffne(m_bilder.mid(1, 1));
+        QVERIFY(f);
+        QVERIFY(f->cmdUeberl->isEnabled());
+        f->optPanoNormal->click();
+        f->cmdUeberl->click();
+        QVERIFY(warte(*f));
+        QCOMPARE(f->Picture3->bild.width(), 300);
+        QVERIFY(f->cmdPhase[1]->isEnabled());
+    }
+
+    void ungleicheGroessen()
+    {
+        const QString klein = m_ordner + QStringLiteral("klein.jpg");
+        QImage bild(300, 400, QImage::Format_RGB32);
+        bild.fill(Qt::darkGreen);
+        QVERIFY(speichere(bild, klein));
+        auto f = oeffne({m_bilder[0], klein, m_bilder[1]});
+        QVERIFY(f);
+        QVERIFY(f->lblUngleich->isVisible());
+        QVERIFY(!f->Picture3->isVisible());
+        QVERIFY(!f->HScroll2->isVisible());
+        QVERIFY(!f->cmdPhase[0]->isEnabled());
+        QVERIFY(!f->cmdUeberl->isEnabled());
+        QVERIFY(!f->cmdPhase[1]->isEnabled());
+        // The strip can still be reordered.
+        QTest::mousePress(f->Picture4, Qt::LeftButton, {}, QPoint(450, 100));
+        QTest::mouseMove(f->Picture4, QPoint(50, 100));
+        QTest::mouseRelease(f->Picture4, Qt::LeftButton, {}, QPoint(50, 100));
+        QCOMPARE(f->ListBilder->item(0)->text(), klein);
+    }
+
+    void unlesbaresBild()
+    {
+        const QString kaputt = m_ordner + QStringLiteral("kaputt.jpg");
+        QFile q(m_bilder[0]);
+        QVERIFY(q.open(QIODevice::ReadOnly));
+        QFile z(kaputt);
+        QVERIFY(z.open(QIODevice::WriteOnly));
+        z.write(q.read(300));
+        z.close();
+        auto f = oeffne({m_bilder[0], kaputt});
+        QVERIFY(f);
+        QCOMPARE(int(m_meldungen.meldungen.size()), 1);
+        QVERIFY(!f->cmdUeberl->isEnabled());
+        QVERIFY(!f->importiert());
+    }
+
+    void schliessenWaehrendStart()
+    {
+        auto f = oeffne(m_bilder);
+        QVERIFY(f);
+        f->cmdUeberl->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->Picture3->bild.isNull(), 60000);
+        f->close();
+        // The close request waits for the job, which stops after its current pair.
+        QVERIFY(f->EndeForm.load());
+        QTRY_VERIFY_WITH_TIMEOUT(!f->jobLaeuft(), 60000);
+        QTRY_VERIFY(!f->isVisible());
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void zerstoertWaehrendImport()
+    {
+        auto f = std::make_unique<FrmMakePano>();
+        for (const QString &b : m_bilder)
+            f->ListBilder->addItem(b);
+        f->show();
+        f->Timer1_Timer();
+        QVERIFY(f->jobLaeuft());
+        f.reset(); // waits for the job to see the flag and return
+    }
+
+    void browserHook()
+    {
+        Optionen.BildOrdner = m_ordner;
+        Optionen.ExplorerModus = QStringLiteral("normal");
+        FrmBildviewer b;
+        b.resize(800, 500);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        setzePanoramaWerkzeug(zeigePanoramaFenster);
+        for (const QString &n : {QStringLiteral("cut0.jpg"), QStringLiteral("cut2.jpg")}) {
+            const int i = b.File1.namen().indexOf(n);
+            QVERIFY(i >= 0);
+            b.File1.setSelected(i, true);
+        }
+        QStringList gesehen;
+        modalhelper::wennOffen<FrmMakePano>([&](FrmMakePano *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("MirvoMirvo Panorama"));
+            for (int i = 0; i < f->ListBilder->count(); ++i)
+                gesehen << QFileInfo(f->ListBilder->item(i)->text()).fileName();
+            f->close();
+        });
+        QVERIFY(oeffnePanorama(b));
+        QCOMPARE(gesehen, (QStringList{QStringLiteral("cut0.jpg"), QStringLiteral("cut2.jpg")}));
+    }
+};
+
+MM_QTEST_REGISTER(tst_pano_maker, TstPanoMaker)
+#include "tst_pano_maker.moc"

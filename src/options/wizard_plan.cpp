@@ -78,7 +78,7 @@ QStringList chooserPfade(const QString &Auswahl)
     if (Auswahl.isEmpty())
         return pfade;
     const QStringList teile = Auswahl.split(QLatin1Char(';'));
-    const QString erster = teile.first().trimmed();
+    const QString erster = mitSchraegstrichen(teile.first().trimmed());
     QString ordner;
     QString name;
     TeilePfad(erster, ordner, name);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,8 +87,12 @@ protected:
         p.fillRect(rect(), Qt::white);
         p.setPen(QColor(0x80, 0x80, 0x80));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setFont(dialogSchrift(9.75, true));
-        const QRect r = rect().adjusted(8, 0, -4, 0);
+        // The desktop's face may run wider than the box: the text is made smaller to fit.
+        const QRect r = rect().adjusted(6, 0, -4, 0);
+        QFont f = dialogSchrift(9.75, true);
+        for (int i = 0; i < 8 && QFontMetrics(f).horizontalAdvance(m_text) + 1 > r.width(); ++i)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        p.setFont(f);
         p.setPen(Qt::black);
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft, m_text);
         p.setPen(Qt::white);
@@ -137,7 +142,7 @@ frmWizzard::frmWizzard(QWidget *parent)
     cmdAbbrechen = knopf(QStringLiteral("Abbrechen"), "cmdAbbrechen", Frame1, QRect(319, 1, 86, 29));
     cmdFertig = knopf(QStringLiteral("Fertig"), "cmdFertig", Frame1, QRect(409, 1, 86, 29));
     cmdHilfe = knopf(QStringLiteral("?"), "cmdHilfe", this, QRect(kBreite - 30, 2, 26, 22));
-    cmdHilfe->Tag = QStringLiteral("flach");
+    cmdHilfe->Tag = QStringLiteral("ichnicht");
     connect(cmdZurueck, &QAbstractButton::clicked, this, &frmWizzard::cmdZurueck_Click);
     connect(cmdWeiter, &QAbstractButton::clicked, this, &frmWizzard::cmdWeiter_Click);
     connect(cmdAbbrechen, &QAbstractButton::clicked, this, &frmWizzard::cmdAbbrechen_Click);
@@ -321,12 +326,12 @@ void frmWizzard::baueStartseite()
 
     chkDiesesFensterNichtMehr = new QCheckBox(picStarter);
     chkDiesesFensterNichtMehr->setObjectName(QStringLiteral("chkDiesesFensterNichtMehr"));
-    chkDiesesFensterNichtMehr->setGeometry(300, 335, 18, 18);
+    chkDiesesFensterNichtMehr->setGeometry(276, 335, 18, 18);
     chkDiesesFensterNichtMehr->setChecked(false);
     connect(chkDiesesFensterNichtMehr, &QAbstractButton::clicked, this, &frmWizzard::chkDiesesFensterNichtMehr_Click);
     lblDiesesFensterNichtMehr = new QLabel(QStringLiteral("  Dieses Fenster nicht mehr zeigen"), picStarter);
     lblDiesesFensterNichtMehr->setObjectName(QStringLiteral("lblDiesesFensterNichtMehr"));
-    lblDiesesFensterNichtMehr->setGeometry(318, 334, 185, 20);
+    lblDiesesFensterNichtMehr->setGeometry(294, 334, 209, 20);
     lblDiesesFensterNichtMehr->setFont(dialogSchrift(8.25, false));
     lblDiesesFensterNichtMehr->installEventFilter(this);
 

@@ -16,11 +16,14 @@
 #include "options/wizard_plan.h"
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
+#include "playmode/play_mode.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/ui/main_window_fixture.h"
 #include "shell/ui/modal_helper.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -614,6 +617,29 @@ private Q_SLOTS:
             QVERIFY(m_meldungen.meldungen.empty());
             hauptfenstertest::schliesse();
         }
+    }
+
+    void openingTheWizardStopsPlayMode()
+    {
+        hauptfenstertest::ohneStartfenster();
+        QPointer<frmMDI> m = hauptfenstertest::starte(QString());
+        QVERIFY(m);
+        QAction *spiel = m->mainToolBar()->Button(21);
+        QAction *stopp = m->mainToolBar()->Button(22);
+        spiel->trigger();
+        QVERIFY(Spielmodus);
+        bool spielImWizard = true;
+        bool starter = true;
+        modalhelper::wennOffen<frmWizzard>([&](frmWizzard *w) {
+            spielImWizard = Spielmodus;
+            starter = w->picStarter->isVisible();
+            w->cmdAbbrechen->click();
+        });
+        m->mnuWizzard_Click();
+        QVERIFY(!spielImWizard);
+        QVERIFY(!starter);
+        QVERIFY(spiel->isEnabled());
+        QVERIFY(!stopp->isEnabled());
     }
 
     void thirdStartKeepsTheEmptyAlbum()

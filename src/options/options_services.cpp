@@ -35,6 +35,19 @@ void Optionsdienste::SeitenSprachumschaltung(int) {}
 void Optionsdienste::HauptSprachumschaltung() {}
 void Optionsdienste::SetzeRasterknoepfe(bool, bool) {}
 
+QString Optionsdienste::WaehleMediendatei()
+{
+    return QString();
+}
+
+std::optional<qint32> Optionsdienste::waehleFarbe(qint32)
+{
+    return std::nullopt;
+}
+
+void Optionsdienste::entferneLeereErsteSeite() {}
+void Optionsdienste::starteWizzardTimer() {}
+
 Optionsdienste &optionsdienste()
 {
     return g_dienste ? *g_dienste : g_standard;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Optionsdienste {
 public:
@@ -41,6 +42,17 @@ public:
     virtual void HauptSprachumschaltung();
     // The tool window's buttons 11 (show grid) and 12 (use grid).
     virtual void SetzeRasterknoepfe(bool Zeigen, bool Benutzen);
+
+    // What the album wizard uses of them.
+    // The picture chooser: "folder/name1;name2", or "" when cancelled.
+    virtual QString WaehleMediendatei();
+    // The colour dialog starting at Farbe: the colour chosen, or none when cancelled.
+    virtual std::optional<qint32> waehleFarbe(qint32 Farbe);
+    // The hand-over's tidying: the unchanged page "Seite1" of a never-saved album, when its
+    // window is the active one, is removed from the album (mnuSeiteEntfernen_Click).
+    virtual void entferneLeereErsteSeite();
+    // Starts the main window's one-shot timer tmrWizzard, whose tick builds the album.
+    virtual void starteWizzardTimer();
 };
 
 // The installed implementation (the default while none is installed).

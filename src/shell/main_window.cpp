@@ -116,6 +116,11 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     tmrAnimation->setObjectName(QStringLiteral("tmrAnimation"));
     tmrAnimation->setInterval(1000);
     connect(tmrAnimation, &QTimer::timeout, this, &frmMDI::tmrAnimation_Timer);
+    tmrWizzard = new QTimer(this);
+    tmrWizzard->setObjectName(QStringLiteral("tmrWizzard"));
+    tmrWizzard->setInterval(1000);
+    tmrWizzard->setSingleShot(true);
+    connect(tmrWizzard, &QTimer::timeout, this, &frmMDI::tmrWizzard_Timer);
     m_mmControl = erzeugeMediensteuerung();
 
     m_ui = std::make_unique<HauptfensterUi>(this);
@@ -139,6 +144,11 @@ frmMDI::~frmMDI()
 void frmMDI::tmrAnimation_Timer()
 {
     ::tmrAnimation_Timer();
+}
+
+void frmMDI::tmrWizzard_Timer()
+{
+    tmrWizzard->stop();
 }
 
 void frmMDI::setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung)

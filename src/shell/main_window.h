@@ -156,6 +156,10 @@ public:
     // The page advance's timer: 1000 ms, disabled at start; play mode runs it while it plays.
     QTimer *tmrAnimation = nullptr;
     void tmrAnimation_Timer();
+    // The album wizard's hand-over: 1000 ms, single-shot, started by the wizard's "Fertig";
+    // its tick builds the album from the wizard's plan (options/wizard_plan.h).
+    QTimer *tmrWizzard = nullptr;
+    void tmrWizzard_Timer();
     // The hidden media control that plays the background music.
     Mediensteuerung *MMControl1() const { return m_mmControl.get(); }
     // Puts another control in its place (a test records what plays).

@@ -13,6 +13,7 @@
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 
+#include "album/album_model.h"
 #include "base/bgr_colour.h"
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QFontDatabase>
 #include <QInputDialog>
+#include <QTimer>
 
 namespace {
 
@@ -76,6 +78,29 @@ public:
             b->setChecked(Zeigen);
         if (QAction *b = werkzeugknopfNr(12))
             b->setChecked(Benutzen);
+    }
+    QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
+    std::optional<qint32> waehleFarbe(qint32 Farbe) override { return waehleFarbeImDialog(Farbe); }
+    void entferneLeereErsteSeite() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        if (!m || !Album.Datei.isEmpty())
+            return;
+        auto *w = qobject_cast<frmNotePad *>(m->aktivesSeitenfenster());
+        if (!w)
+            return;
+        const int slot = w->Tag();
+        if (!Seitenfenster.contains(slot) || Seitenfenster[slot].Rolle != Fensterrolle::Seite ||
+            Seitenfenster[slot].Caption != QLatin1String("Seite1"))
+            return;
+        if (!SeitenStatusListe.contains(slot) || SeitenStatusListe[slot].Geaendert != 0)
+            return;
+        w->mnuSeiteEntfernen_Click();
+    }
+    void starteWizzardTimer() override
+    {
+        if (frmMDI *m = frmMDI::instanz())
+            m->tmrWizzard->start();
     }
 };
 

@@ -185,7 +185,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!main);
         QByteArray bytes;
         QVERIFY(recordfile::readAll(home() + QStringLiteral("optionen"), bytes));
-        QCOMPARE(bytes.size(), 164 + 7);
+        // The wizard's load names a design (the catalogue folder while it holds none).
+        QCOMPARE(bytes.size(), 164 + 7 + Optionen.WizardDesign.size());
         ProgrammOptionen back;
         RecordReader r(bytes);
         QVERIFY(r.read(back));

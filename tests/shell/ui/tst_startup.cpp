@@ -84,7 +84,8 @@ private Q_SLOTS:
         main->close();
         QByteArray bytes;
         QVERIFY(recordfile::readAll(home + QStringLiteral("optionen"), bytes));
-        QCOMPARE(bytes.size(), 164 + 7);
+        // The wizard's load names a design (the catalogue folder while it holds none).
+        QCOMPARE(bytes.size(), 164 + 7 + Optionen.WizardDesign.size());
         ProgrammOptionen back;
         RecordReader r(bytes);
         QVERIFY(r.read(back));
@@ -228,7 +229,7 @@ private Q_SLOTS:
         splash->Timer1_Timer(); // tick 3 waits in the start screen
         QCOMPARE(Optionen.StartfensterAus, qint16(0)); // the switch stays as it was
         QVERIFY(!offenNachTaste);
-        QCOMPARE(fokus, QStringLiteral("cmdOK"));
+        QCOMPARE(fokus, QStringLiteral("Command3"));
         QVERIFY(frmMDI::instanz());
         frmMDI::instanz()->close();
     }

@@ -1,0 +1,657 @@
+// The album wizard's window: the step buttons, the design step, pages and pictures, the frame
+// step and its preview, the album folder, the hand-over on "Fertig" and "Abbrechen", and the
+// start screen's three ways in, alone and in the running program.
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "base/shell_helpers.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/window_test_state.h"
+#include "elements/button_faces.h"
+#include "options/options_services.h"
+#include "options/wizard_plan.h"
+#include "options/wizard_window.h"
+#include "pagewindow/page_window.h"
+#include "playmode/play_mode.h"
+#include "shell/main_tool_bar.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+#include "shell/ui/main_window_fixture.h"
+#include "shell/ui/modal_helper.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace {
+
+// The wizard's view of the windows above it, with the answers a test sets.
+class WizardRekorder : public Optionsdienste {
+public:
+    std::deque<QString> medien;     // the picture chooser's answers, then "" (cancel)
+    std::optional<qint32> farbwahl; // none: the colour dialog is cancelled
+    QString pfadwahl = QStringLiteral("cancel");
+    QStringList pfadStarts;
+    int timerStarts = 0;
+    int seitenEntfernt = 0;
+
+    QString WaehleMediendatei() override
+    {
+        if (medien.empty())
+            return QString();
+        const QString a = medien.front();
+        medien.pop_front();
+        return a;
+    }
+    std::optional<qint32> waehleFarbe(qint32) override { return farbwahl; }
+    QString PfadSuchen(const QString &Start) override
+    {
+        pfadStarts << Start;
+        return pfadwahl;
+    }
+    void entferneLeereErsteSeite() override { ++seitenEntfernt; }
+    void starteWizzardTimer() override { ++timerStarts; }
+};
+
+QImage einfarbig(QColor c, QSize s = QSize(40, 30))
+{
+    QImage i(s, QImage::Format_RGB32);
+    i.fill(c);
+    return i;
+}
+
+} // namespace
+
+class TstWizardWindow : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    WizardRekorder m_dienste;
+    QString m_home;
+
+    QString vorlagen() const { return m_home + QStringLiteral("Vorlagen/"); }
+
+    // Designs of these names in the catalogue, each a picture of its own colour.
+    void designs(const QStringList &namen)
+    {
+        QDir().mkpath(vorlagen());
+        const QColor farben[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (qsizetype i = 0; i < namen.size(); ++i)
+            QVERIFY(einfarbig(farben[i % 4]).save(vorlagen() + namen[i] + QStringLiteral(".jpg"), "JPG"));
+    }
+
+    static void gehe(frmWizzard &w, int Schritt)
+    {
+        w.Schritt = Schritt;
+        w.Seiten();
+    }
+
+    static QStringList liste(const frmWizzard &w)
+    {
+        QStringList l;
+        for (int i = 0; i < w.ListView1->count(); ++i)
+            l << w.ListView1->item(i)->text();
+        return l;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_home = fenstertest::setzeProgrammZurueck();
+        AppPfad = m_home;
+        m_meldungen.installiere();
+        m_dienste = WizardRekorder{};
+        setzeOptionsdienste(&m_dienste);
+        Album.Seiten.redim(0, 0);
+        Album.Name = QStringLiteral("Album");
+        QDir(HoleSpezialOrdner(spezialordner::Dokumente)).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        setzeOptionsdienste(nullptr);
+        Meldungsrekorder::entferne();
+    }
+
+    // ---- steps ---------------------------------------------------------------------------------
+
+    void stepButtonsFollowTheStep()
+    {
+        frmWizzard w;
+        QVERIFY(!w.picStarter->isVisible());
+        w.show();
+        struct Zustand {
+            bool zurueck, weiter, fertig;
+        };
+        const Zustand erwartet[6] = {{}, {false, true, false}, {true, true, true}, {true, true, true},
+                                     {true, true, true}, {true, false, true}};
+        // Forward by "Weiter >" to the end, then back by "< Zurück".
+        for (int s = 1; s <= 5; ++s) {
+            QCOMPARE(w.Schritt, s);
+            QVERIFY(w.Frame2[s - 1]->isVisible());
+            for (int k = 0; k < 5; ++k)
+                QCOMPARE(w.Frame2[k]->isVisible(), k == s - 1);
+            QCOMPARE(w.cmdZurueck->isEnabled(), erwartet[s].zurueck);
+            QCOMPARE(w.cmdWeiter->isEnabled(), erwartet[s].weiter);
+            QCOMPARE(w.cmdFertig->isEnabled(), erwartet[s].fertig);
+            QVERIFY(w.cmdAbbrechen->isEnabled());
+            if (s < 5)
+                QTest::mouseClick(w.cmdWeiter, Qt::LeftButton);
+        }
+        w.cmdWeiter_Click(); // disabled at 5: no step beyond
+        QCOMPARE(w.Schritt, 5);
+        for (int s = 5; s > 1; --s)
+            QTest::mouseClick(w.cmdZurueck, Qt::LeftButton);
+        QCOMPARE(w.Schritt, 1);
+        w.cmdZurueck_Click();
+        QCOMPARE(w.Schritt, 1);
+        QCOMPARE(w.size(), QSize(598, 359));
+    }
+
+    void helpSaysNoHelpIsInstalled()
+    {
+        frmWizzard w;
+        QTest::mouseClick(w.cmdHilfe, Qt::LeftButton);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
+    }
+
+    // ---- designs -------------------------------------------------------------------------------
+
+    void designsWithAnEmptyCatalogue()
+    {
+        frmWizzard w;
+        gehe(w, 2);
+        QVERIFY(!w.cmdAlbumVor->isEnabled());
+        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
+        QCOMPARE(w.lblBeschreibung->text(), QStringLiteral("Wählen Sie ein Design:"));
+        QVERIFY(w.Image2->pixmap().isNull());
+        QVERIFY(QFileInfo(vorlagen()).isDir()); // made by the load
+        QVERIFY(!QFileInfo(Optionen.WizardDesign).isFile());
+    }
+
+    void oneDesignShowsItselfAgain()
+    {
+        designs({QStringLiteral("Einzig")});
+        frmWizzard w;
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("Einzig.jpg"));
+        gehe(w, 2);
+        QCOMPARE(w.lblBeschreibung->text(), QStringLiteral("Wählen Sie ein Design: Einzig"));
+        QVERIFY(!w.Image2->pixmap().isNull());
+        QVERIFY(w.cmdAlbumVor->isEnabled());
+        QTest::mouseClick(w.cmdAlbumVor, Qt::LeftButton);
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("Einzig.jpg"));
+        QVERIFY(!w.cmdAlbumVor->isEnabled());
+        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
+    }
+
+    void threeDesignsBrowseFromTheSecond()
+    {
+        designs({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("B")});
+        Optionen.WizardDesign = vorlagen() + QStringLiteral("c.jpg"); // stored, still there
+        frmWizzard w;
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("c.jpg"));
+        gehe(w, 2);
+        QCOMPARE(w.lblBeschreibung->text(), QStringLiteral("Wählen Sie ein Design: c"));
+        QVERIFY(w.cmdAlbumVor->isEnabled());
+        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
+        // The first "Vor >" after the load shows the second of the list, whatever was shown.
+        w.cmdAlbumVor->click();
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("B.jpg"));
+        QVERIFY(w.cmdAlbumZurueck->isEnabled());
+        w.cmdAlbumVor->click();
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("c.jpg"));
+        QVERIFY(!w.cmdAlbumVor->isEnabled());
+        w.cmdAlbumZurueck->click();
+        w.cmdAlbumZurueck->click();
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("a.jpg"));
+        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
+        QVERIFY(w.cmdAlbumVor->isEnabled());
+        QVERIFY(w.Image2->pixmap().toImage().pixelColor(5, 5).green() > 200); // "a" is green
+    }
+
+    void aStoredDesignThatIsGoneBecomesTheFirst()
+    {
+        designs({QStringLiteral("Zwei"), QStringLiteral("Eins")});
+        Optionen.WizardDesign = vorlagen() + QStringLiteral("Weg.jpg");
+        frmWizzard w;
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("Eins.jpg"));
+    }
+
+    // ---- pages and pictures --------------------------------------------------------------------
+
+    void pagesAndPicturesFollowTheTree()
+    {
+        frmWizzard w;
+        w.show();
+        gehe(w, 3);
+        QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+        QVERIFY(root);
+        QCOMPARE(root->text(0), QStringLiteral("Album"));
+        QCOMPARE(root->childCount(), 1);
+        QCOMPARE(w.TreeView1->currentItem(), root->child(0));
+        QVERIFY(!w.cmdBildLoeschen->isEnabled());
+
+        m_dienste.medien = {QStringLiteral("/a/x.jpg;y.jpg;z.jpg")};
+        QTest::mouseClick(w.cmdBildHinzufuegen, Qt::LeftButton);
+        QCOMPARE(liste(w), (QStringList{QStringLiteral("x.jpg"), QStringLiteral("y.jpg"), QStringLiteral("z.jpg")}));
+        QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
+        QVERIFY(w.cmdBildLoeschen->isEnabled());
+        // A cancelled chooser plans nothing.
+        w.cmdBildHinzufuegen->click();
+        QCOMPARE(liste(w).size(), 3);
+
+        w.ListView1->setCurrentRow(1);
+        w.cmdBildLoeschen->click();
+        QCOMPARE(liste(w), (QStringList{QStringLiteral("x.jpg"), QStringLiteral("z.jpg")}));
+
+        // A new page is selected and listed empty; the root leads back to the first page.
+        QTest::mouseClick(w.cmdSeiteHinzufuegen, Qt::LeftButton);
+        QCOMPARE(root = w.TreeView1->topLevelItem(0), root);
+        QCOMPARE(w.TreeView1->topLevelItem(0)->childCount(), 2);
+        QCOMPARE(w.TreeView1->currentItem()->text(0), QStringLiteral("WSeite2"));
+        QVERIFY(liste(w).isEmpty());
+        QVERIFY(!w.cmdBildLoeschen->isEnabled());
+        m_dienste.medien = {QStringLiteral("/b/q.jpg")};
+        w.cmdBildHinzufuegen->click();
+        QCOMPARE(liste(w), QStringList{QStringLiteral("q.jpg")});
+
+        root = w.TreeView1->topLevelItem(0);
+        const QRect r = w.TreeView1->visualItemRect(root);
+        QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(w.TreeView1->currentItem(), root->child(0));
+        QCOMPARE(liste(w), (QStringList{QStringLiteral("x.jpg"), QStringLiteral("z.jpg")}));
+        // Keys move the list along too.
+        w.TreeView1->setFocus();
+        QTest::keyClick(w.TreeView1, Qt::Key_Down);
+        QCOMPARE(w.gewaehlteSeite(), 2);
+        QCOMPARE(liste(w), QStringList{QStringLiteral("q.jpg")});
+
+        // Deleting the only picture empties the list.
+        w.cmdBildLoeschen->click();
+        QVERIFY(liste(w).isEmpty());
+        QVERIFY(!w.cmdBildLoeschen->isEnabled());
+        QCOMPARE(WizardSeiten.ubound(), 2);
+        QCOMPARE(WizardSeiten[1].Bilder.ubound(), 2);
+        QCOMPARE(WizardSeiten[1].Bilder[2].Datei, QStringLiteral("/a/z.jpg"));
+    }
+
+    void previewShowsTheSelectedPictureWhileTicked()
+    {
+        const QString datei = m_home + QStringLiteral("blau.png");
+        QVERIFY(einfarbig(Qt::blue).save(datei));
+        const QString kaputt = m_home + QStringLiteral("kaputt.jpg");
+        QFile f(kaputt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xff\xd8\xff\xe0 not a picture");
+        f.close();
+        frmWizzard w;
+        gehe(w, 3);
+        m_dienste.medien = {m_home + QStringLiteral("blau.png;kaputt.jpg")};
+        w.cmdBildHinzufuegen->click();
+        QVERIFY(!w.Image3->pixmap().isNull());
+        QTest::mouseClick(w.chkVoransicht, Qt::LeftButton, {}, QPoint(6, w.chkVoransicht->height() / 2));
+        QVERIFY(!w.chkVoransicht->isChecked());
+        QVERIFY(w.Image3->pixmap().isNull());
+        QTest::mouseClick(w.chkVoransicht, Qt::LeftButton, {}, QPoint(6, w.chkVoransicht->height() / 2));
+        QVERIFY(!w.Image3->pixmap().isNull());
+        // A picture that cannot be read empties the preview.
+        w.ListView1->setCurrentRow(1);
+        QVERIFY(w.Image3->pixmap().isNull());
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    // ---- frame ---------------------------------------------------------------------------------
+
+    void frameLookComesFromTheDesignsTemplate()
+    {
+        designs({QStringLiteral("Holz")});
+        const QString textur = m_home + QStringLiteral("holz.png");
+        QVERIFY(einfarbig(QColor(0, 200, 0), QSize(8, 8)).save(textur));
+        Album.Seitenvorlage.Hintergrundfarbe = 0x0000FF;
+        Album.Seitenvorlage.Hintergrund = textur;
+        QVERIFY(SpeicherDatei(vorlagen() + QStringLiteral("Holz.vor"), 0));
+        Album.Seitenvorlage = SeiteTyp{};
+
+        frmWizzard w;
+        gehe(w, 4);
+        QCOMPARE(w.Rahmenfarbe, 0x0000FF);
+        QCOMPARE(w.Rahmentextur, textur);
+        // The texture covers the frame band; the sample starts at the width value inside it.
+        const QImage vorschau = w.imgRahmen->pixmap().toImage();
+        QCOMPARE(vorschau.size(), QSize(197, 205));
+        const QImage muster = w.RahmenMuster.Picture();
+        QCOMPARE(vorschau.pixel(15, 15), muster.pixel(0, 0));
+        QVERIFY(vorschau.pixel(14, 100) != muster.pixel(0, 100 * 205 / 205));
+        QCOMPARE(w.PicHintergrund->pixmap().toImage().pixelColor(5, 5), QColor(0, 200, 0));
+    }
+
+    void aDesignWithoutItsTemplateGivesABlackFrame()
+    {
+        designs({QStringLiteral("Ohne")});
+        frmWizzard w;
+        gehe(w, 4);
+        QCOMPARE(w.Rahmenfarbe, 0);
+        QVERIFY(w.Rahmentextur.isEmpty());
+        // Frame controls only with "JA".
+        QVERIFY(!w.Frame3->isVisible() && !w.Frame4->isVisible() && !w.Frame5->isVisible());
+        w.show();
+        QTest::mouseClick(w.optJa, Qt::LeftButton);
+        QVERIFY(w.Frame3->isVisible() && w.Frame4->isVisible() && w.Frame5->isVisible());
+        QTest::mouseClick(w.optNein, Qt::LeftButton);
+        QVERIFY(!w.Frame3->isVisible() && !w.Frame4->isVisible() && !w.Frame5->isVisible());
+        QTest::mouseClick(w.optJa, Qt::LeftButton);
+
+        // A slider moved with the keys updates its label and the preview.
+        const QImage vorher = w.imgRahmen->pixmap().toImage();
+        w.sldRahmenDicke->setFocus();
+        QTest::keyClick(w.sldRahmenDicke, Qt::Key_PageUp);
+        QCOMPARE(w.sldRahmenDicke->value(), 20);
+        QCOMPARE(w.lblRahmenDicke->text(), QStringLiteral("20"));
+        const QImage nachher = w.imgRahmen->pixmap().toImage();
+        QVERIFY(nachher != vorher);
+        QCOMPARE(nachher.pixel(20, 20), w.RahmenMuster.Picture().pixel(0, 0));
+        // At the widest frame nothing is stretched into the inner rectangle.
+        w.sldRahmenDicke->setValue(100);
+        QCOMPARE(w.lblRahmenDicke->text(), QStringLiteral("100"));
+        QVERIFY(!w.imgRahmen->pixmap().isNull());
+    }
+
+    void colourAndTextureChoices()
+    {
+        designs({QStringLiteral("Ohne")});
+        frmWizzard w;
+        gehe(w, 4);
+        const QString textur = m_home + QStringLiteral("t.png");
+        QVERIFY(einfarbig(Qt::yellow, QSize(6, 6)).save(textur));
+        // A texture keeps the colour; cancelling the chooser changes nothing.
+        m_dienste.medien = {textur + QStringLiteral(";zwei.png")};
+        w.cmdSuchenRahmentextur->click();
+        QCOMPARE(w.Rahmentextur, textur);
+        QCOMPARE(w.Rahmenfarbe, 0);
+        w.cmdSuchenRahmentextur->click();
+        QCOMPARE(w.Rahmentextur, textur);
+        // A cancelled colour dialog keeps colour and texture; a chosen colour clears the texture.
+        w.CmdColor->click();
+        QCOMPARE(w.Rahmentextur, textur);
+        QCOMPARE(w.Rahmenfarbe, 0);
+        m_dienste.farbwahl = 0x00FF00;
+        w.CmdColor->click();
+        QCOMPARE(w.Rahmenfarbe, 0x00FF00);
+        QVERIFY(w.Rahmentextur.isEmpty());
+        const QColor rand = w.imgRahmen->pixmap().toImage().pixelColor(98, 2);
+        QVERIFY(rand.green() > rand.red() + 100 && rand.green() > rand.blue() + 100);
+    }
+
+    // ---- folder and hand-over ------------------------------------------------------------------
+
+    void folderChooserChangesTheFolderUnlessCancelled()
+    {
+        frmWizzard w;
+        gehe(w, 5);
+        const QString vorschlag = HoleSpezialOrdner(spezialordner::Dokumente) + QStringLiteral("/MeinAlbum1/");
+        QCOMPARE(w.lblVerzeichnis->text(), vorschlag);
+        for (const char *abbruch : {"cancel", "FREI"}) {
+            m_dienste.pfadwahl = QString::fromLatin1(abbruch);
+            w.cmdVerzeichnis->click();
+            QCOMPARE(w.lblVerzeichnis->text(), vorschlag);
+        }
+        QCOMPARE(m_dienste.pfadStarts.first(), vorschlag.chopped(1));
+        m_dienste.pfadwahl = m_home + QStringLiteral("Alben");
+        w.cmdVerzeichnis->click();
+        QCOMPARE(w.lblVerzeichnis->text(), m_home + QStringLiteral("Alben/"));
+    }
+
+    void finishHandsThePlanOver()
+    {
+        designs({QStringLiteral("Eins")});
+        Album.Verzeichnis = m_home + QStringLiteral("fehlt/");
+        frmWizzard w;
+        gehe(w, 2);
+        m_dienste.pfadwahl = m_home + QStringLiteral("tief/unten/album");
+        gehe(w, 5);
+        w.cmdVerzeichnis->click();
+        QTest::mouseClick(w.cmdFertig, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(Album.Verzeichnis, m_home + QStringLiteral("tief/unten/album/"));
+        QVERIFY(QFileInfo(Album.Verzeichnis).isDir());
+        QCOMPARE(WizardRahmen, QStringLiteral("15,50,50,-1,None,0,")); // step 4 never shown
+        QCOMPARE(m_dienste.timerStarts, 1);
+        QCOMPARE(m_dienste.seitenEntfernt, 1);
+        QCOMPARE(WizardSeiten.ubound(), 1);
+        QCOMPARE(WizardSeiten[1].Name, QStringLiteral("WSeite1"));
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("Eins.jpg"));
+    }
+
+    void finishAtStepTwoGivesTheUntouchedFrameAndTheProposal()
+    {
+        frmWizzard w;
+        gehe(w, 2);
+        w.cmdFertig->click();
+        QCOMPARE(WizardRahmen, QStringLiteral("15,50,50,-1,None,0,"));
+        QCOMPARE(Album.Verzeichnis, HoleSpezialOrdner(spezialordner::Dokumente) + QStringLiteral("/MeinAlbum1/"));
+        QVERIFY(QFileInfo(Album.Verzeichnis).isDir());
+    }
+
+    void aFolderThatCannotBeMadeKeepsTheWizardAtStepFive()
+    {
+        QFile datei(m_home + QStringLiteral("belegt"));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.close();
+        frmWizzard w;
+        w.show();
+        m_dienste.pfadwahl = m_home + QStringLiteral("belegt/album");
+        gehe(w, 3);
+        w.cmdVerzeichnis->click();
+        w.cmdFertig->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(m_home + QStringLiteral("belegt/album/")));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Schritt, 5);
+        QVERIFY(Album.Verzeichnis.isEmpty());
+        QCOMPARE(m_dienste.timerStarts, 0);
+    }
+
+    void cancelHandsNothingOver()
+    {
+        designs({QStringLiteral("a"), QStringLiteral("b")});
+        Album.Verzeichnis = QStringLiteral("/nicht/da/");
+        WizardRahmen.clear();
+        frmWizzard w;
+        gehe(w, 2);
+        w.cmdAlbumVor->click();
+        w.cmdAbbrechen->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Album.Verzeichnis, QStringLiteral("/nicht/da/"));
+        QVERIFY(WizardRahmen.isEmpty());
+        QCOMPARE(m_dienste.timerStarts, 0);
+        QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("b.jpg"));
+    }
+
+    // ---- start screen alone --------------------------------------------------------------------
+
+    void startScreenChoicesAndTheSwitch()
+    {
+        {
+            frmWizzard w;
+            w.picStarter->show();
+            w.show();
+            // The label twice leaves box and flag as they were.
+            QTest::mouseClick(w.lblDiesesFensterNichtMehr, Qt::LeftButton);
+            QVERIFY(w.chkDiesesFensterNichtMehr->isChecked());
+            QCOMPARE(Optionen.StartfensterAus, qint16(-1));
+            QTest::mouseClick(w.lblDiesesFensterNichtMehr, Qt::LeftButton);
+            QVERIFY(!w.chkDiesesFensterNichtMehr->isChecked());
+            QCOMPARE(Optionen.StartfensterAus, qint16(0));
+            // Ticked, then the wizard: it runs, and the flag stays set.
+            QTest::mouseClick(w.chkDiesesFensterNichtMehr, Qt::LeftButton);
+            QCOMPARE(Optionen.StartfensterAus, qint16(-1));
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            QVERIFY(!w.picStarter->isVisible());
+            QVERIFY(w.isVisible());
+            QCOMPARE(w.Schritt, 1);
+            QVERIFY(w.Frame2[0]->isVisible());
+            QCOMPARE(Optionen.StartfensterAus, qint16(-1));
+        }
+        for (int wahl = 0; wahl < 2; ++wahl) {
+            frmWizzard w;
+            w.picStarter->show();
+            w.show();
+            if (wahl == 0)
+                QTest::mouseClick(w.Command3, Qt::LeftButton);
+            else
+                w.close();
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(m_dienste.timerStarts, 0);
+        }
+    }
+};
+
+// The wizard in the running program: start-up, the hand-over's page removal and the timer, and
+// the start screen's last album.
+class TstWizardProgram : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+
+    static QPointer<frmMDI> startMitStartseite(std::function<void(frmWizzard *)> aktion)
+    {
+        bool gesehen = false;
+        modalhelper::wennOffen<frmWizzard>([&](frmWizzard *w) {
+            gesehen = w->picStarter->isVisible();
+            aktion(w);
+        });
+        QPointer<frmMDI> m = hauptfenstertest::starte(QString());
+        if (!gesehen)
+            qWarning("the start screen did not come up");
+        return gesehen ? m : nullptr;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        hauptfenstertest::beginneMitSeiten(m_meldungen);
+        installiereOptionsdienste();
+    }
+    void cleanup()
+    {
+        hauptfenstertest::beendeMitSeiten();
+        setzeOptionsdienste(nullptr);
+    }
+
+    void finishRemovesTheUntouchedFirstPageAndStartsTheTimer()
+    {
+        QPointer<frmMDI> m = startMitStartseite([](frmWizzard *w) {
+            w->Command1->click();
+            w->Schritt = 5;
+            w->Seiten();
+            w->cmdFertig->click();
+        });
+        QVERIFY(m);
+        QVERIFY(m->tmrWizzard->isActive());
+        QVERIFY(m->tmrWizzard->isSingleShot());
+        QCOMPARE(m->tmrWizzard->interval(), 1000);
+        QCOMPARE(Album.Seitenanzahl, qint16(0));
+        QVERIFY(AlleSeitenfenster().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->tmrWizzard->isActive(), 3000);
+    }
+
+    void finishKeepsAChangedFirstPage()
+    {
+        hauptfenstertest::ohneStartfenster();
+        QPointer<frmMDI> m = hauptfenstertest::starte(QString());
+        QVERIFY(m);
+        QCOMPARE(AlleSeitenfenster().size(), 1);
+        SeitenStatusListe[AlleSeitenfenster().first()->Tag()].Geaendert = -1;
+        modalhelper::wennOffen<frmWizzard>([](frmWizzard *w) {
+            w->Schritt = 2;
+            w->Seiten();
+            w->cmdFertig->click();
+        });
+        m->mnuWizzard_Click();
+        QVERIFY(m->tmrWizzard->isActive());
+        QCOMPARE(Album.Seitenanzahl, qint16(1));
+        QCOMPARE(AlleSeitenfenster().size(), 1);
+    }
+
+    void secondStartOpensTheLastAlbumWhenItExists()
+    {
+        // An album saved in a temporary folder becomes LetztesAlbum.
+        const QString ordner = hauptfenstertest::home() + QStringLiteral("alt/");
+        QDir().mkpath(ordner);
+        {
+            hauptfenstertest::ohneStartfenster();
+            QPointer<frmMDI> m = hauptfenstertest::starte(QString());
+            QVERIFY(m);
+            Album.Geaendert = -1;
+            QVERIFY(SpeicherDatei(ordner + QStringLiteral("Reise.apr"), 0));
+            hauptfenstertest::schliesse();
+        }
+        for (const QString &letztes : {ordner + QStringLiteral("Reise.apr"), ordner + QStringLiteral("weg.apr"), QString()}) {
+            ProgrammOptionen o;
+            o.LetztesAlbum = letztes;
+            QVERIFY(schreibeOptionen(hauptfenstertest::home() + QStringLiteral("optionen"), o));
+            // What the choice itself says (the start-up before it tells of the missing template).
+            QPointer<frmMDI> m = startMitStartseite([this](frmWizzard *w) {
+                m_meldungen.meldungen.clear();
+                w->Command2->click();
+            });
+            QVERIFY(m);
+            QCOMPARE(Album.Name, letztes.endsWith(QStringLiteral("Reise.apr")) ? QStringLiteral("Reise") : QStringLiteral("Album"));
+            QVERIFY(!m->tmrWizzard->isActive());
+            QVERIFY(m_meldungen.meldungen.empty());
+            hauptfenstertest::schliesse();
+        }
+    }
+
+    void openingTheWizardStopsPlayMode()
+    {
+        hauptfenstertest::ohneStartfenster();
+        QPointer<frmMDI> m = hauptfenstertest::starte(QString());
+        QVERIFY(m);
+        QAction *spiel = m->mainToolBar()->Button(21);
+        QAction *stopp = m->mainToolBar()->Button(22);
+        spiel->trigger();
+        QVERIFY(Spielmodus);
+        bool spielImWizard = true;
+        bool starter = true;
+        modalhelper::wennOffen<frmWizzard>([&](frmWizzard *w) {
+            spielImWizard = Spielmodus;
+            starter = w->picStarter->isVisible();
+            w->cmdAbbrechen->click();
+        });
+        m->mnuWizzard_Click();
+        QVERIFY(!spielImWizard);
+        QVERIFY(!starter);
+        QVERIFY(spiel->isEnabled());
+        QVERIFY(!stopp->isEnabled());
+    }
+
+    void thirdStartKeepsTheEmptyAlbum()
+    {
+        QPointer<frmMDI> m = startMitStartseite([](frmWizzard *w) { w->Command3->click(); });
+        QVERIFY(m);
+        QCOMPARE(Album.Name, QStringLiteral("Album"));
+        QCOMPARE(Album.Seitenanzahl, qint16(1));
+        QCOMPARE(Optionen.StartfensterAus, qint16(0));
+    }
+};
+
+MM_QTEST_REGISTER(tst_wizard_window, TstWizardWindow)
+MM_QTEST_REGISTER(tst_wizard_program, TstWizardProgram)
+#include "tst_wizard_window.moc"

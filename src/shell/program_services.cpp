@@ -54,6 +54,39 @@ void installiereProgrammdienste()
     setzeBildbearbeitung(bearbeiteImBrowser);
 }
 
+namespace {
+
+// The open or save dialog of the tools, asked through cFileDlg: the chosen path, or "" on a cancel.
+struct Dateifrage {
+    QWidget *besitzer = nullptr;
+    QString titel;
+    QString filter;
+    int filterIndex = 0;
+    QString start; // the folder to start in; "" keeps the documents folder
+    QString endung;
+    QString name; // the proposed name
+    bool speichern = false;
+    bool mussExistieren = true;
+};
+
+QString frageDatei(const Dateifrage &f)
+{
+    cFileDlg d;
+    d.OwnerhWnd = f.besitzer;
+    d.DlgTitle = f.titel;
+    d.Filter = f.filter;
+    d.FilterIndex = f.filterIndex;
+    if (!f.start.isEmpty())
+        d.InitDirectory = f.start;
+    d.DefaultExt = f.endung;
+    d.FileMustExist = f.mussExistieren;
+    QString name = f.name, titel;
+    const bool gewaehlt = f.speichern ? d.VBGetSaveFileName(name, titel) : d.VBGetOpenFileName(name, titel);
+    return gewaehlt ? name : QString();
+}
+
+} // namespace
+
 void installiereBearbeitungsdialog()
 {
     FrmGroesseAendern::Dienste &d = FrmGroesseAendern::dienste;
@@ -80,46 +113,19 @@ void installiereBrowserWerkzeuge()
     setzeEigenschaftenAnzeige(ShowFileProperties);
     setzePanoramaWerkzeug(zeigePanoramaFenster);
     setzeAviDateiwaehler([](const AviDateiwahl &w) {
-        cFileDlg dlg;
-        dlg.OwnerhWnd = w.owner;
-        dlg.DlgTitle = w.titel;
-        dlg.Filter = w.filter;
-        dlg.DefaultExt = w.endung;
-        if (!w.start.isEmpty())
-            dlg.InitDirectory = w.start;
-        QString datei = w.name.isEmpty() ? w.start : w.name;
-        QString titel;
-        const bool ok = w.speichern ? dlg.VBGetSaveFileName(datei, titel) : dlg.VBGetOpenFileName(datei, titel);
-        return ok ? datei : QString();
+        return frageDatei({w.owner, w.titel, w.filter, 0, w.start, w.endung, w.name.isEmpty() ? w.start : w.name,
+                           w.speichern, true});
     });
     setzeScanSpeicherDialog([](const ScanSpeicherAnfrage &a) {
-        cFileDlg dlg;
-        dlg.OwnerhWnd = a.besitzer;
-        dlg.DlgTitle = a.titel;
-        dlg.Filter = a.filter;
-        dlg.FilterIndex = a.filterIndex;
-        dlg.InitDirectory = a.startOrdner;
-        dlg.MultiSelect = false;
-        QString name = a.vorschlag, titel;
-        return dlg.VBGetSaveFileName(name, titel) ? name : QString();
+        return frageDatei({a.besitzer, a.titel, a.filter, a.filterIndex, a.startOrdner, QString(), a.vorschlag, true, true});
     });
 }
 
 void installiereDruckbogen()
 {
     frmDruckenMulti::dateiwahl = [](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
-        cFileDlg d;
-        d.OwnerhWnd = besitzer;
-        d.DlgTitle = w.titel;
-        d.Filter = w.filter;
-        d.FilterIndex = w.filterIndex;
-        d.InitDirectory = w.startordner;
-        d.DefaultExt = w.endung;
-        d.FileMustExist = !w.speichern;
-        d.OverwritePrompt = true;
-        QString name, titel;
-        const bool gewaehlt = w.speichern ? d.VBGetSaveFileName(name, titel) : d.VBGetOpenFileName(name, titel);
-        return gewaehlt ? name : QString();
+        return frageDatei({besitzer, w.titel, w.filter, w.filterIndex, w.startordner, w.endung, QString(), w.speichern,
+                           !w.speichern});
     };
     setzeDruckbogenOeffner([](const Druckaufruf &a) { zeigeDruckbogenFenster(a.besitzer, a.lblStatus, a.ProgressBar1); });
 }

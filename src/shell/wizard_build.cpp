@@ -114,8 +114,11 @@ bool baueSeite(qint32 i)
     }
     if (!istSlot(s) || SeitenStatusListe[s].Frei != 0)
         return false; // the window went while its pictures were inserted
-    if (!SpeicherDatei(Album.Verzeichnis + seitendatei(plan.Name), s))
-        return false; // the writer told why; the window stays open and marked changed
+    if (!SpeicherDatei(Album.Verzeichnis + seitendatei(plan.Name), s)) {
+        // The writer told why; the page stays open and marked changed, so that it is not lost.
+        SeitenStatusListe[s].Geaendert = -1;
+        return false;
+    }
     SeitenStatusListe[s].Geaendert = 0;
     schliesseSeite(s);
     return true;

@@ -182,6 +182,42 @@ private Q_SLOTS:
         QVERIFY(Album.Datei.isEmpty());
     }
 
+    void aSavedAlbumAndAChangedPageAreWrittenIntoTheFolder()
+    {
+        plane({QStringLiteral("WSeite1")}, {0});
+        Album.Datei = QStringLiteral("Reise.apr");
+        frmNotePad *start = AlleSeitenfenster().value(0);
+        QVERIFY(start);
+        const QString caption = Seitenfenster[start->Tag()].Caption;
+        SeitenStatusListe[start->Tag()].Geaendert = -1;
+        m_main->tmrWizzard_Timer();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(Album.Datei, QStringLiteral("Reise.apr"));
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("Reise.apr")));
+        QVERIFY(QFile::exists(ordner() + caption + QStringLiteral(".apg")));
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("WSeite1.apg")));
+    }
+
+    void aPageThatCannotBeWrittenStaysOpenAndChanged()
+    {
+        plane({QStringLiteral("WSeite1"), QStringLiteral("WSeite2"), QStringLiteral("WSeite3")}, {1, 0, 0});
+        QVERIFY(QDir().mkpath(ordner() + QStringLiteral("WSeite2.apg"))); // a folder in the way
+        m_meldungen.antworten = {meldung::Ja};
+        m_main->tmrWizzard_Timer();
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(2)); // the question, then the writer's message
+        QVERIFY(m_meldungen.meldungen[1].text.contains(ordner() + QStringLiteral("WSeite2.apg")));
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("WSeite1.apg")));
+        QVERIFY(!QFile::exists(ordner() + QStringLiteral("WSeite3.apg")));
+        QVERIFY(Album.Datei.isEmpty());
+        QCOMPARE(QDir(ordner()).entryList(QDir::Files), QStringList{QStringLiteral("WSeite1.apg")});
+        const QList<frmNotePad *> offen = AlleSeitenfenster();
+        QCOMPARE(offen.size(), 1);
+        QCOMPARE(Seitenfenster[offen[0]->Tag()].Caption, QStringLiteral("WSeite2"));
+        QVERIFY(SeitenStatusListe[offen[0]->Tag()].Geaendert != 0);
+    }
+
     void foreignFilesAreAskedAboutOnce()
     {
         plane({QStringLiteral("WSeite1")}, {1});

@@ -11,6 +11,7 @@
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"
 #include "pagewindow/page_window.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QChar>
@@ -162,7 +163,7 @@ void baueWizardalbum()
     QCoreApplication::processEvents();
 
     {
-        FrmGenerator generator(QApplication::activeWindow());
+        FrmGenerator generator(frmMDI::instanz());
         generator.OK_Click();
     }
 

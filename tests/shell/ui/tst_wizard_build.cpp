@@ -1,6 +1,7 @@
 // The album build that follows the wizard's "Fertig": the plan becomes pages with their
 // pictures, generated pages and an album file in the chosen folder, in the running program.
 
+#include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "base/globals.h"
@@ -157,6 +158,16 @@ private Q_SLOTS:
                 QVERIFY(QFile::exists(bild.Datei));
             }
         }
+
+        // Reopening the album asks nothing and finds the planned pages.
+        const QStringList vorher = namen;
+        QVERIFY(albumOeffnen(ordner() + Album.Datei));
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        namen.clear();
+        for (qint32 k = 1; k <= Album.Seitenanzahl; ++k)
+            namen << Album.Seiten[k].Name;
+        QCOMPARE(namen, vorher);
+        QCOMPARE(Album.Seitenvorlage.Navigation.Rahmenvorgabe(), DesignRahmen);
     }
 
     void aPageWithoutPicturesKeepsTheTemplatesFrame()

@@ -91,7 +91,7 @@ bool darfErsetzen(const QStringList &Dateien)
 // Makes planned page i, fills it with its pictures and writes its file. False: the build stops.
 bool baueSeite(qint32 i)
 {
-    const WizardSeite &plan = WizardSeiten[i];
+    const WizardSeite plan = WizardSeiten[i]; // events run during the insert
     const int s = NeueSeite(plan.Name, false);
     if (s == 0)
         return false; // NeueSeite told why
@@ -108,13 +108,9 @@ bool baueSeite(qint32 i)
                 fenster->tmrBilderEinfuegen_Timer();
         }
     }
-    const int k = FindeAlbumSeite(s, QString());
-    if (k > 0) {
-        Album.Seiten[k].Datei = seitendatei(plan.Name);
-        Album.Seiten[k].Verzeichnis = Album.Verzeichnis;
-    }
     if (!istSlot(s) || SeitenStatusListe[s].Frei != 0)
         return false; // the window went while its pictures were inserted
+    // The written file becomes the page entry's file (folder and name).
     if (!SpeicherDatei(Album.Verzeichnis + seitendatei(plan.Name), s)) {
         // The writer told why; the page stays open and marked changed, so that it is not lost.
         SeitenStatusListe[s].Geaendert = -1;
@@ -134,8 +130,10 @@ bool speichereUndSchliesseAlle()
             continue;
         if (!istVorlagenfenster(k)) {
             albumUi().fokussiereSeitenfenster(k);
-            if (!SpeicherDatei(Album.Verzeichnis + seitendatei(Seitenfenster[k].Caption), k))
+            if (!SpeicherDatei(Album.Verzeichnis + seitendatei(Seitenfenster[k].Caption), k)) {
+                SeitenStatusListe[k].Geaendert = -1; // stays open with its content
                 return false;
+            }
             SeitenStatusListe[k].Geaendert = 0;
         }
         schliesseSeite(k);

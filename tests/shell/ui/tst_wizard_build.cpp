@@ -181,6 +181,26 @@ private Q_SLOTS:
         QVERIFY(bilder(seite).isEmpty());
     }
 
+    void anEmptyDesignAsksForOneAndACancelGoesOn()
+    {
+        plane({QStringLiteral("WSeite1")}, {0});
+        Optionen.WizardDesign.clear();
+        const QString eigenerRahmen = Album.Seitenvorlage.Navigation.Rahmenvorgabe();
+        const auto vorher = vorlagendienste().waehleVorlage;
+        int gefragt = 0;
+        vorlagendienste().waehleVorlage = [&gefragt] {
+            ++gefragt;
+            return QString();
+        };
+        m_main->tmrWizzard_Timer();
+        vorlagendienste().waehleVorlage = vorher;
+        QCOMPARE(gefragt, 1);
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(leseSeite(ordner() + QStringLiteral("WSeite1.apg")).Navigation.Rahmenvorgabe(), eigenerRahmen);
+        QVERIFY(QFile::exists(ordner() + Album.Datei));
+    }
+
     void aPageThatCannotBeMadeStopsTheBuild()
     {
         Optionen.WizardDesign = vorlagenOrdner() + QStringLiteral("fehlt.jpg"); // no template: no message

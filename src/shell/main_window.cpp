@@ -31,6 +31,7 @@
 #include "shell/splash_window.h"
 #include "shell/status_bar.h"
 #include "shell/tool_docking.h"
+#include "shell/wizard_build.h"
 #include "shell/unsaved_changes.h"
 
 #include <QApplication>
@@ -149,6 +150,7 @@ void frmMDI::tmrAnimation_Timer()
 void frmMDI::tmrWizzard_Timer()
 {
     tmrWizzard->stop();
+    baueWizardalbum();
 }
 
 void frmMDI::setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung)

@@ -1,0 +1,288 @@
+// The album build that follows the wizard's "Fertig": the plan becomes pages with their
+// pictures, generated pages and an album file in the chosen folder, in the running program.
+
+#include "album/album_documents.h"
+#include "album/album_files.h"
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "common/qtest_registry.h"
+#include "main_window_fixture.h"
+#include "options/options_services.h"
+#include "options/template_catalogue.h"
+#include "options/wizard_plan.h"
+#include "pagewindow/page_window.h"
+#include "shell/main_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+using namespace hauptfenstertest;
+
+namespace {
+
+const QString Rahmen = QStringLiteral("15,50,50,255,None,1,");
+const QString DesignRahmen = QStringLiteral("9,20,30,255,None,0,");
+
+// A plan of pages Namen, page i holding Bilder[i] generated pictures.
+void plane(const QStringList &Namen, const QList<int> &Bilder)
+{
+    WizardSeiten.redim(0, qint32(Namen.size()));
+    for (qsizetype i = 0; i < Namen.size(); ++i) {
+        WizardSeite &seite = WizardSeiten[i + 1];
+        seite.Name = Namen[i];
+        seite.Bilder.redim(0, Bilder[i]);
+        for (int j = 1; j <= Bilder[i]; ++j) {
+            const QString datei = home() + QStringLiteral("bild%1_%2.jpg").arg(i).arg(j);
+            QImage bild(QSize(60 + 10 * j, 40), QImage::Format_RGB32);
+            bild.fill(QColor(40 * j, 100, 200));
+            QVERIFY(bild.save(datei, "JPG"));
+            seite.Bilder[j].Datei = datei;
+        }
+    }
+    WizardRahmen = Rahmen;
+}
+
+// A design "Blau" in the catalogue whose page template has its own default frame; the album's
+// own templates are left as they were.
+void legeDesignAn()
+{
+    QDir().mkpath(vorlagenOrdner());
+    QImage vorschau(QSize(20, 20), QImage::Format_RGB32);
+    vorschau.fill(Qt::blue);
+    QVERIFY(vorschau.save(vorlagenOrdner() + QStringLiteral("Blau.jpg"), "JPG"));
+    const SeiteTyp vorher = Album.Seitenvorlage;
+    Album.Seitenvorlage.Navigation.Rahmenvorgabe() = DesignRahmen;
+    QVERIFY(SpeicherDatei(vorlagenOrdner() + QStringLiteral("Blau.vor"), 0));
+    Album.Seitenvorlage = vorher;
+    Optionen.WizardDesign = vorlagenOrdner() + QStringLiteral("Blau.jpg");
+}
+
+SeiteTyp leseSeite(const QString &Datei)
+{
+    SeiteTyp seite;
+    bool alt = false;
+    const LeseErgebnis r = leseSeitenDatei(Datei, seite, alt);
+    if (!r.ok())
+        qWarning("%s: %s", qPrintable(Datei), qPrintable(r.beschreibung));
+    return seite;
+}
+
+QList<BildTyp> bilder(const SeiteTyp &seite)
+{
+    QList<BildTyp> b;
+    for (qint32 i = 1; seite.Bilder.allocated && i <= seite.Bilder.ubound(); ++i)
+        if (seite.Bilder[i].Frei == 0)
+            b << seite.Bilder[i];
+    return b;
+}
+
+} // namespace
+
+class TstWizardBuild : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QPointer<frmMDI> m_main;
+
+    QString ordner() const { return home() + QStringLiteral("Urlaub/"); }
+
+private Q_SLOTS:
+    void init()
+    {
+        beginneMitSeiten(m_meldungen);
+        installiereOptionsdienste();
+        m_main = starteMitSeite();
+        QVERIFY(m_main);
+        QDir(ordner()).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner()));
+        Album.Verzeichnis = home() + QStringLiteral("Urlaub"); // no final '/'
+    }
+    void cleanup()
+    {
+        beendeMitSeiten();
+        setzeOptionsdienste(nullptr);
+    }
+
+    void planBecomesAnAlbumInTheFolder()
+    {
+        legeDesignAn();
+        plane({QStringLiteral("WSeite1"), QStringLiteral("WSeite2")}, {2, 2});
+        m_main->tmrWizzard->start();
+        m_main->tmrWizzard_Timer();
+
+        QVERIFY(!m_main->tmrWizzard->isActive());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(Album.Verzeichnis, ordner());
+        QVERIFY(!Album.Datei.isEmpty());
+        QVERIFY(QFile::exists(ordner() + Album.Datei));
+        QCOMPARE(Album.Geaendert, qint16(0));
+        QCOMPARE(Album.Seitenvorlage.Navigation.Rahmenvorgabe(), DesignRahmen);
+
+        // The planned pages follow each other in the page list; every page the build made has
+        // its file in the folder.
+        QStringList namen;
+        for (qint32 k = 1; k <= Album.Seitenanzahl; ++k) {
+            const Seiteneintrag &e = Album.Seiten[k];
+            namen << e.Name;
+            QCOMPARE(e.Fensterindex, qint16(0));
+            if (e.Name == QLatin1String("Seite1"))
+                continue; // the unchanged start page closed without a file
+            QCOMPARE(e.Verzeichnis, ordner());
+            QCOMPARE(e.Datei, e.Name + QStringLiteral(".apg"));
+            QVERIFY2(QFile::exists(ordner() + e.Datei), qPrintable(e.Datei));
+        }
+        const qsizetype erste = namen.indexOf(QStringLiteral("WSeite1"));
+        QVERIFY(erste >= 0);
+        QCOMPARE(namen.value(erste + 1), QStringLiteral("WSeite2"));
+        QVERIFY2(namen.size() >= 2 + 5, qPrintable(namen.join(QLatin1Char(','))));
+        QVERIFY(!QFile::exists(ordner() + QStringLiteral("Seite1.apg")));
+
+        // Read back: the pictures in rows from (40, 120) with the wizard's frame.
+        for (const QString &name : {QStringLiteral("WSeite1"), QStringLiteral("WSeite2")}) {
+            const SeiteTyp seite = leseSeite(ordner() + name + QStringLiteral(".apg"));
+            QCOMPARE(seite.Navigation.Rahmenvorgabe(), Rahmen);
+            const QList<BildTyp> b = bilder(seite);
+            QCOMPARE(b.size(), 2);
+            QCOMPARE(b[0].Left, qint16(40));
+            QCOMPARE(b[0].Top, qint16(120));
+            QVERIFY(b[1].Left > b[0].Left || b[1].Top > b[0].Top);
+            for (const BildTyp &bild : b) {
+                QCOMPARE(bild.Link, QStringLiteral("<vollbild>"));
+                QCOMPARE(bild.Rahmenstring(), Rahmen);
+                QVERIFY(QFile::exists(bild.Datei));
+            }
+        }
+
+        // Reopening the album asks nothing and finds the planned pages.
+        const QStringList vorher = namen;
+        QVERIFY(albumOeffnen(ordner() + Album.Datei));
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        namen.clear();
+        for (qint32 k = 1; k <= Album.Seitenanzahl; ++k)
+            namen << Album.Seiten[k].Name;
+        QCOMPARE(namen, vorher);
+        QCOMPARE(Album.Seitenvorlage.Navigation.Rahmenvorgabe(), DesignRahmen);
+    }
+
+    void aPageWithoutPicturesKeepsTheTemplatesFrame()
+    {
+        legeDesignAn();
+        plane({QStringLiteral("WSeite1")}, {0});
+        m_main->tmrWizzard_Timer();
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        const SeiteTyp seite = leseSeite(ordner() + QStringLiteral("WSeite1.apg"));
+        QCOMPARE(seite.Navigation.Rahmenvorgabe(), DesignRahmen);
+        QVERIFY(bilder(seite).isEmpty());
+    }
+
+    void anEmptyDesignAsksForOneAndACancelGoesOn()
+    {
+        plane({QStringLiteral("WSeite1")}, {0});
+        Optionen.WizardDesign.clear();
+        const QString eigenerRahmen = Album.Seitenvorlage.Navigation.Rahmenvorgabe();
+        const auto vorher = vorlagendienste().waehleVorlage;
+        int gefragt = 0;
+        vorlagendienste().waehleVorlage = [&gefragt] {
+            ++gefragt;
+            return QString();
+        };
+        m_main->tmrWizzard_Timer();
+        vorlagendienste().waehleVorlage = vorher;
+        QCOMPARE(gefragt, 1);
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(leseSeite(ordner() + QStringLiteral("WSeite1.apg")).Navigation.Rahmenvorgabe(), eigenerRahmen);
+        QVERIFY(QFile::exists(ordner() + Album.Datei));
+    }
+
+    void aPageThatCannotBeMadeStopsTheBuild()
+    {
+        Optionen.WizardDesign = vorlagenOrdner() + QStringLiteral("fehlt.jpg"); // no template: no message
+        plane({QStringLiteral("WSeite1"), QStringLiteral("W/Seite2"), QStringLiteral("WSeite3")}, {1, 0, 0});
+        m_main->tmrWizzard_Timer();
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1)); // NeueSeite's own
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("WSeite1.apg")));
+        QCOMPARE(QDir(ordner()).entryList(QDir::Files), QStringList{QStringLiteral("WSeite1.apg")});
+        QVERIFY(Album.Datei.isEmpty());
+    }
+
+    void aSavedAlbumAndAChangedPageAreWrittenIntoTheFolder()
+    {
+        plane({QStringLiteral("WSeite1")}, {0});
+        Album.Datei = QStringLiteral("Reise.apr");
+        frmNotePad *start = AlleSeitenfenster().value(0);
+        QVERIFY(start);
+        const QString caption = Seitenfenster[start->Tag()].Caption;
+        SeitenStatusListe[start->Tag()].Geaendert = -1;
+        m_main->tmrWizzard_Timer();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(Album.Datei, QStringLiteral("Reise.apr"));
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("Reise.apr")));
+        QVERIFY(QFile::exists(ordner() + caption + QStringLiteral(".apg")));
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("WSeite1.apg")));
+    }
+
+    void aPageThatCannotBeWrittenStaysOpenAndChanged()
+    {
+        plane({QStringLiteral("WSeite1"), QStringLiteral("WSeite2"), QStringLiteral("WSeite3")}, {1, 0, 0});
+        QVERIFY(QDir().mkpath(ordner() + QStringLiteral("WSeite2.apg"))); // a folder in the way
+        m_meldungen.antworten = {meldung::Ja};
+        m_main->tmrWizzard_Timer();
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(2)); // the question, then the writer's message
+        QVERIFY(m_meldungen.meldungen[1].text.contains(ordner() + QStringLiteral("WSeite2.apg")));
+        QVERIFY(QFile::exists(ordner() + QStringLiteral("WSeite1.apg")));
+        QVERIFY(!QFile::exists(ordner() + QStringLiteral("WSeite3.apg")));
+        QVERIFY(Album.Datei.isEmpty());
+        QCOMPARE(QDir(ordner()).entryList(QDir::Files), QStringList{QStringLiteral("WSeite1.apg")});
+        const QList<frmNotePad *> offen = AlleSeitenfenster();
+        QCOMPARE(offen.size(), 1);
+        QCOMPARE(Seitenfenster[offen[0]->Tag()].Caption, QStringLiteral("WSeite2"));
+        QVERIFY(SeitenStatusListe[offen[0]->Tag()].Geaendert != 0);
+    }
+
+    void foreignFilesAreAskedAboutOnce()
+    {
+        plane({QStringLiteral("WSeite1")}, {1});
+        Album.Datei.clear();
+        const QString albumdatei = ordner() + Album.Name + QStringLiteral(".apr");
+        for (const QString &d : {ordner() + QStringLiteral("WSeite1.apg"), albumdatei}) {
+            QFile f(d);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("fremd");
+        }
+        m_meldungen.antworten = {meldung::Nein};
+        m_main->tmrWizzard_Timer();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        const QString frage = m_meldungen.meldungen[0].text;
+        QVERIFY(frage.startsWith(QStringLiteral("Die Dateien ")));
+        QVERIFY(frage.contains(QStringLiteral("WSeite1.apg")) && frage.contains(albumdatei));
+        QVERIFY(frage.endsWith(QStringLiteral("Sollen sie ersetzt werden?")));
+        QVERIFY(!QApplication::overrideCursor());
+        for (const QString &d : {ordner() + QStringLiteral("WSeite1.apg"), albumdatei}) {
+            QFile f(d);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("fremd"));
+        }
+        QCOMPARE(AlleSeitenfenster().size(), 1); // nothing was touched
+
+        m_meldungen.meldungen.clear();
+        m_meldungen.antworten = {meldung::Ja};
+        m_main->tmrWizzard_Timer();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(bilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg"))).size(), 1);
+        QVERIFY(QFile::exists(ordner() + Album.Datei));
+    }
+};
+
+MM_QTEST_REGISTER(tst_wizard_build, TstWizardBuild)
+#include "tst_wizard_build.moc"

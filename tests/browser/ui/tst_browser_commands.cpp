@@ -97,6 +97,18 @@ class TstBrowserCommands : public QObject {
             return nullptr;
         return b;
     }
+    // A browser wide enough for the player on its tool bar, listing every file, whose players
+    // record into a.
+    std::unique_ptr<FrmBildviewer> medienBrowser(Aufnahme &a)
+    {
+        FrmBildviewer::setzeMedienFabrik([&a] { return std::make_unique<AufnahmeSpieler>(a); });
+        auto b = browserAuf(m_ordner);
+        if (b) {
+            b->resize(1200, 700);
+            b->File1.setPattern(QStringLiteral("*.*"));
+        }
+        return b;
+    }
     static void waehle(FrmBildviewer &b, const QStringList &namen)
     {
         for (int i = 0; i < b.File1.ListCount(); ++i)
@@ -175,11 +187,8 @@ private Q_SLOTS:
         schreibe(m_ordner + QStringLiteral("/ton.wav"), wav);
         schreibe(m_ordner + QStringLiteral("/bild.jpeg"), "x");
         Aufnahme a;
-        FrmBildviewer::setzeMedienFabrik([&] { return std::make_unique<AufnahmeSpieler>(a); });
-        auto b = browserAuf(m_ordner);
+        auto b = medienBrowser(a);
         QVERIFY(b);
-        b->resize(1200, 700);
-        b->File1.setPattern(QStringLiteral("*.*"));
         QVERIFY(b->File1.namen().contains(QStringLiteral("ton.wav")));
         waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("ton.wav")});
         QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/ton.wav"));
@@ -217,11 +226,8 @@ private Q_SLOTS:
         schreibe(m_ordner + QStringLiteral("/clip.MPEG"), "not really a film");
         schreibe(m_ordner + QStringLiteral("/ton.mp3"), "not really music");
         Aufnahme a;
-        FrmBildviewer::setzeMedienFabrik([&] { return std::make_unique<AufnahmeSpieler>(a); });
-        auto b = browserAuf(m_ordner);
+        auto b = medienBrowser(a);
         QVERIFY(b);
-        b->resize(1200, 700);
-        b->File1.setPattern(QStringLiteral("*.*"));
         QVERIFY(b->File1.namen().contains(QStringLiteral("film.avi")));
         // Music plays without a window.
         waehle(*b, {QStringLiteral("ton.mp3")});

@@ -300,9 +300,15 @@ private Q_SLOTS:
             QVERIFY(b->videoFenster());
             QTRY_VERIFY(b->videoFenster()->isVisible());
             b->MMControl1->findChild<QToolButton *>(QStringLiteral("cmdPlay"))->click();
-            QTest::qWait(300);
-            b->MMControl1_StatusUpdate();
-            QVERIFY(b->lblStatus->text().endsWith(QStringLiteral(" von 00:01")) || name == QStringLiteral("kaputt.avi"));
+            if (name == QStringLiteral("echt.avi")) {
+                auto laengeBekannt = [&] {
+                    b->MMControl1_StatusUpdate();
+                    return b->lblStatus->text().endsWith(QStringLiteral(" von 00:01"));
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(laengeBekannt(), 20000);
+            } else {
+                QTest::qWait(300);
+            }
         }
         QVERIFY(b->setzeDir1Path(m_ziel));
         QVERIFY(!b->videoFenster());

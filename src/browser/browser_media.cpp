@@ -143,9 +143,9 @@ void FrmBildviewer::schliesseMedien()
 {
     // The player lets go of the video window's picture sink before the window goes.
     if (m_medien) {
+        m_medien->setVideoAusgabe(nullptr);
         m_medien->setCommand(QStringLiteral("Stop"));
         m_medien->setCommand(QStringLiteral("Close"));
-        m_medien->setVideoAusgabe(nullptr);
         m_medien.reset();
     }
     m_medienDatei.clear();
@@ -153,7 +153,7 @@ void FrmBildviewer::schliesseMedien()
         QWidget *fenster = m_videoFenster;
         m_videoFenster = nullptr;
         fenster->hide();
-        fenster->deleteLater();
+        delete fenster;
     }
 }
 

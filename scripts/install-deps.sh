@@ -6,7 +6,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev qt6-translations-l10n
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  # Qt Multimedia plays the music and videos; its widgets show the videos, the libav plugin
+  # decodes the MPEG and AVI pictures.
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libfluidsynth-dev timgm6mb-soundfont
   libfreeimage-dev libjpeg62-turbo-dev libzip-dev
   # Scanners through SANE; its "test" device (in libsane1) serves the tests.

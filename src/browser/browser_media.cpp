@@ -8,6 +8,8 @@
 #include "platform/media_control.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -15,6 +17,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QVideoWidget>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -23,6 +30,35 @@ FrmBildviewer::MedienFabrik &medienFabrik()
     static FrmBildviewer::MedienFabrik f;
     return f;
 }
+
+// The small window a video plays in. Closing it stops the video; the file stays open in the
+// player on the tool bar, whose play button shows the window again.
+class VideoFenster : public QWidget {
+public:
+    VideoFenster(QWidget *browser, std::function<void()> beimSchliessen)
+        : QWidget(browser, Qt::Tool), m_beimSchliessen(std::move(beimSchliessen))
+    {
+        setObjectName(QStringLiteral("frmVideo"));
+        auto *spalte = new QVBoxLayout(this);
+        spalte->setContentsMargins(0, 0, 0, 0);
+        Bild = new QVideoWidget(this);
+        Bild->setObjectName(QStringLiteral("vidBild"));
+        spalte->addWidget(Bild);
+        resize(320, 240);
+    }
+    QVideoWidget *Bild = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_beimSchliessen)
+            m_beimSchliessen();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::function<void()> m_beimSchliessen;
+};
 
 } // namespace
 
@@ -46,8 +82,11 @@ void FrmBildviewer::baueMedienspieler()
         k->setToolTip(tipp);
         k->setFixedSize(40, 22);
         connect(k, &QToolButton::clicked, this, [this, befehl] {
-            if (m_medien)
-                m_medien->setCommand(befehl);
+            if (!m_medien)
+                return;
+            if (befehl == QLatin1String("Play") && m_videoFenster && !m_videoFenster->isVisible())
+                m_videoFenster->show();
+            m_medien->setCommand(befehl);
         });
         reihe->addWidget(k);
     };
@@ -66,12 +105,7 @@ void FrmBildviewer::medienVorschau(const QString &Datei)
     const bool oeffnen = !Datei.isEmpty() && medienvorschau::spielbar(Datei);
     if (oeffnen && Datei == m_medienDatei && m_medien)
         return;
-    if (m_medien) {
-        m_medien->setCommand(QStringLiteral("Stop"));
-        m_medien->setCommand(QStringLiteral("Close"));
-        m_medien.reset();
-    }
-    m_medienDatei.clear();
+    schliesseMedien();
     if (m_medienTakt)
         m_medienTakt->stop();
     if (!oeffnen) {
@@ -82,11 +116,45 @@ void FrmBildviewer::medienVorschau(const QString &Datei)
     m_medien = medienFabrik() ? medienFabrik()() : erzeugeMediensteuerung();
     if (!m_medien)
         return;
+    if (medienvorschau::istVideo(Datei)) {
+        auto *fenster = new VideoFenster(this, [this] {
+            if (m_medien)
+                m_medien->setCommand(QStringLiteral("Stop"));
+        });
+        fenster->setWindowTitle(QFileInfo(Datei).fileName());
+        // Over the upper right corner of the thumbnails, inside the browser.
+        const QRect feld = geometry();
+        const int x = feld.right() - fenster->width() - 24;
+        const int y = feld.top() + tbToolBar->height() + 40;
+        fenster->move(std::max(feld.left(), x), y);
+        m_videoFenster = fenster;
+        m_medien->setVideoAusgabe(fenster->Bild->videoSink());
+    }
     m_medien->setFileName(Datei);
     m_medien->setCommand(QStringLiteral("Open"));
     m_medienDatei = Datei;
     m_medienAktion->setVisible(true);
     m_medienTakt->start();
+    if (m_videoFenster)
+        m_videoFenster->show();
+}
+
+void FrmBildviewer::schliesseMedien()
+{
+    // The player lets go of the video window's picture sink before the window goes.
+    if (m_medien) {
+        m_medien->setVideoAusgabe(nullptr);
+        m_medien->setCommand(QStringLiteral("Stop"));
+        m_medien->setCommand(QStringLiteral("Close"));
+        m_medien.reset();
+    }
+    m_medienDatei.clear();
+    if (m_videoFenster) {
+        QWidget *fenster = m_videoFenster;
+        m_videoFenster = nullptr;
+        fenster->hide();
+        delete fenster;
+    }
 }
 
 void FrmBildviewer::MMControl1_StatusUpdate()

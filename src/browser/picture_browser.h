@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -164,6 +165,8 @@ public:
     // The file open in the player (empty when none) and the player itself.
     QString medienDatei() const { return m_medienDatei; }
     Mediensteuerung *medien() const { return m_medien.get(); }
+    // The small window a video open in the player shows in (nullptr while none is open).
+    QWidget *videoFenster() const { return m_videoFenster; }
     // The player's periodic report: time in the status line, position in the progress bar.
     void MMControl1_StatusUpdate();
     // A press on the progress bar at x: the open file plays from that share of its length.
@@ -248,6 +251,8 @@ private:
     QSize vollbildBox() const;
 
     void baueMedienspieler();
+    void schliesseMedien();
+    QPointer<QWidget> m_videoFenster;
     std::unique_ptr<Mediensteuerung> m_medien;
     QString m_medienDatei;
     QAction *m_medienAktion = nullptr;

@@ -10,7 +10,9 @@
 #include <QIODevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QUrl>
+#include <QVideoSink>
 
 #include <algorithm>
 
@@ -67,6 +69,12 @@ public:
     qint64 Position() const override { return m_player ? m_player->position() : 0; }
     qint64 Length() const override { return m_player ? m_player->duration() : 0; }
     void setFrom(qint64 Millisekunden) override { m_von = std::max<qint64>(0, Millisekunden); }
+    void setVideoAusgabe(QVideoSink *Ausgabe) override
+    {
+        m_video = Ausgabe;
+        if (m_player)
+            m_player->setVideoSink(Ausgabe);
+    }
     void setNotify(bool) override {}
     void setWait(bool) override {}
     void setShareable(bool) override {}
@@ -91,10 +99,13 @@ private:
     void oeffne()
     {
         schliesse();
-        if (!QFileInfo(m_fileName).isFile() || !hatTonausgabe())
+        // A video still shows its pictures on a system without sound.
+        if (!QFileInfo(m_fileName).isFile() || (!hatTonausgabe() && !m_video))
             return;
         const QAudioDevice geraet = QMediaDevices::defaultAudioOutput();
         if (istMidiDatei(m_fileName)) {
+            if (!hatTonausgabe())
+                return;
             QAudioFormat format;
             format.setSampleRate(44100);
             format.setChannelCount(2);
@@ -107,9 +118,13 @@ private:
             m_sink = std::make_unique<QAudioSink>(geraet, format);
             return;
         }
-        m_ausgabe = std::make_unique<QAudioOutput>(geraet);
         m_player = std::make_unique<QMediaPlayer>();
-        m_player->setAudioOutput(m_ausgabe.get());
+        if (hatTonausgabe()) {
+            m_ausgabe = std::make_unique<QAudioOutput>(geraet);
+            m_player->setAudioOutput(m_ausgabe.get());
+        }
+        if (m_video)
+            m_player->setVideoSink(m_video);
         m_player->setLoops(1);
         m_player->setSource(QUrl::fromLocalFile(QFileInfo(m_fileName).absoluteFilePath()));
     }
@@ -141,6 +156,7 @@ private:
     std::unique_ptr<QAudioSink> m_sink;
     std::unique_ptr<QAudioOutput> m_ausgabe;
     std::unique_ptr<QMediaPlayer> m_player;
+    QPointer<QVideoSink> m_video;
 };
 
 } // namespace

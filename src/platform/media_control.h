@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QVideoSink;
+
 class Mediensteuerung {
 public:
     virtual ~Mediensteuerung();
@@ -29,6 +31,9 @@ public:
     virtual qint64 Position() const { return 0; }
     virtual qint64 Length() const { return 0; }
     virtual void setFrom(qint64 Millisekunden) { (void)Millisekunden; }
+    // Where the pictures of a video go; set before "Open", null to show none. The sink belongs
+    // to the caller and must outlive the open file (or be taken back with null first).
+    virtual void setVideoAusgabe(QVideoSink *Ausgabe) { (void)Ausgabe; }
 };
 
 // The platform's control: a file whose name ends in ".mid" or "midi" (any letter case) plays

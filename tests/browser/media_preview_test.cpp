@@ -34,3 +34,11 @@ TEST(MediaPreview, PlayableTypes)
     for (const char *n : {"a.jpeg", "b.cda", "c.jpg"})
         EXPECT_FALSE(medienvorschau::spielbar(QString::fromLatin1(n))) << n;
 }
+
+TEST(MediaPreview, VideosByTheirLastFourLetters)
+{
+    for (const char *n : {"a.avi", "b.MPG", "c.mpeg", "d.x.Mpeg"})
+        EXPECT_TRUE(medienvorschau::istVideo(QString::fromLatin1(n))) << n;
+    for (const char *n : {"a.wav", "b.mp3", "c.mid", "d.jpeg", "e.mp2", "avi", "f.avi.jpg"})
+        EXPECT_FALSE(medienvorschau::istVideo(QString::fromLatin1(n))) << n;
+}

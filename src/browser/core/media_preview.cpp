@@ -42,4 +42,10 @@ bool spielbar(const QString &name)
     return dateitypen::istMediendatei(name) && name.right(4).toLower() != QLatin1String(".cda");
 }
 
+bool istVideo(const QString &name)
+{
+    const QString ende = name.right(4).toLower();
+    return ende == QLatin1String(".avi") || ende == QLatin1String(".mpg") || ende == QLatin1String("mpeg");
+}
+
 } // namespace medienvorschau

@@ -19,5 +19,7 @@ qint64 sprungPosition(qint64 laenge, int x, int breite);
 // Whether the preview opens the file: the media types but the CD tracks, which exist only on
 // another platform.
 bool spielbar(const QString &name);
+// Whether the file is a video, shown in a window of its own: ".avi", ".mpg" and ".mpeg".
+bool istVideo(const QString &name);
 
 } // namespace medienvorschau

@@ -8,6 +8,8 @@
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
 #include "panorama/pano_strip.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_saving.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +28,12 @@
 #include <cmath>
 
 namespace {
+
+PanoSpeicherDialog &speicherDialog()
+{
+    static PanoSpeicherDialog d;
+    return d;
+}
 
 const QColor kGrau(0xC0, 0xC0, 0xC0);
 constexpr int kScrollHoehe = 17;
@@ -186,6 +194,7 @@ void FrmMakePano::baueSteuerelemente()
     chkZuschneiden = knopf(QStringLiteral("Zuschneiden"), l3, 10, 15, true);
     chkAuffuellen = knopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
     cmdSpeichern = knopf(QStringLiteral("Speichern"), l3, 190, 15);
+    connect(cmdSpeichern, &QAbstractButton::clicked, this, &FrmMakePano::cmdSpeichern_Click);
     chkErgebnisAnzeigen = new GrafikButton(QString(), l3);
     chkErgebnisAnzeigen->setCheckable(true);
     chkErgebnisAnzeigen->setGeometry(290, 23, 13, 13);
@@ -546,6 +555,102 @@ void FrmMakePano::cmdNeuZeichnen_Click()
     zeichne(false);
 }
 
+void setzePanoSpeicherDialog(PanoSpeicherDialog dialog)
+{
+    speicherDialog() = std::move(dialog);
+}
+
+PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &voll)
+{
+    // The preview's last m columns repeat its start: the real panorama is W - m wide there.
+    const int P = W - m;
+    if (P <= 0 || H <= 0 || voll.isEmpty())
+        return {};
+    const double rw = double(voll.width()) / P;
+    const double rh = double(voll.height()) / H;
+    // Rounded to the nearest whole number, halves to even.
+    const auto rund = [](double v) { return std::max(0, int(std::nearbyint(v))); };
+    return {rund(rahmen.x() * rw), rund(rahmen.y() * rh), rund((P - rahmen.width() - rahmen.x()) * rw),
+            rund((H - rahmen.height() - rahmen.y()) * rh)};
+}
+
+bool speicherePanorama(const cDIBSection &dib, const QString &datei)
+{
+    if (datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        return SpeicherDib(dib, datei, 95);
+    return SaveJpeg(dib, datei, 95);
+}
+
+void FrmMakePano::cmdSpeichern_Click()
+{
+    if (jobLaeuft() || !m_importiert || !m_gleicheGroesse || !m_gezeichnet
+        || m_records.size() != ListBilder->count())
+        return;
+    PanoZeichenAuftrag auftrag;
+    auftrag.Modus = -1;
+    auftrag.pano360 = Opt360->isChecked();
+    if (!pruefeSmoth(auftrag.S))
+        return;
+    auftrag.Auffuellen = chkAuffuellen->isChecked();
+    auftrag.YversatzNivelieren = chkYversatzNivelieren->isChecked();
+    QStringList liste;
+    for (int i = 0; i < ListBilder->count(); ++i)
+        liste << ListBilder->item(i)->text();
+    // The drawing's result; PanoramaDib lives only while the save runs and is freed on every
+    // way out (also when the window closes during a job: the shared result goes with it).
+    auto ergebnis = std::make_shared<PanoZeichnung>();
+    const PanoArbeitsdateien *dateien = m_dateien.get();
+    const PanoRecords records = m_records;
+    starteJob(
+        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
+            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
+        },
+        [this, ergebnis] {
+            if (ergebnis->fehler.gesetzt())
+                Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
+            if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || !ergebnis->PanoramaDib.isCreated()) {
+                ergebnis->PanoramaDib.ClearUp();
+                return;
+            }
+            PanoSpeicherAnfrage a;
+            a.besitzer = this;
+            a.titel = QStringLiteral("Wähle Datei zum Speichern des Panoramabildes");
+            a.filter = QStringLiteral(
+                "Alle Dateien (*.*)|*.*|JPEG Bild (*.jpeg;*.jpg)|*.jpeg;*.jpg|Bitmap (*.bmp)|*.bmp");
+            a.filterIndex = 2;
+            a.startOrdner = startOrdner;
+            a.endung = QStringLiteral("jpg");
+            const QString datei = speicherDialog() ? speicherDialog()(a) : QString();
+            if (datei.isEmpty() || EndeForm) {
+                ergebnis->PanoramaDib.ClearUp();
+                return;
+            }
+            PanoSchnitt schnitt;
+            const bool schneiden = chkZuschneiden->isChecked();
+            if (schneiden)
+                schnitt = panoSchnitt(shpFokus->geometry(), Picture3->width(), Picture3->height(),
+                                      Opt360->isChecked() ? 100 : 0,
+                                      QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height()));
+            auto ok = std::make_shared<bool>(false);
+            starteJob(
+                [ergebnis, ok, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
+                    rm.meldeStatus(QStringLiteral("Speichern"));
+                    if (schneiden)
+                        ergebnis->PanoramaDib.effectCut(schnitt.links, schnitt.oben, schnitt.rechts, schnitt.unten);
+                    *ok = speicherePanorama(ergebnis->PanoramaDib, datei);
+                    ergebnis->PanoramaDib.ClearUp();
+                },
+                [this, ok, datei] {
+                    if (!*ok) {
+                        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + datei, meldung::Kritisch,
+                                QStringLiteral("Fehler"));
+                        return;
+                    }
+                    setzeStatus(QStringLiteral("Fertig"));
+                });
+        });
+}
+
 void FrmMakePano::setzeFokus()
 {
     const int einzug = Opt360->isChecked() ? 100 : 0;
@@ -595,6 +700,7 @@ void zeigePanoramaFenster(const BrowserWerkzeugKontext &kontext)
     FrmMakePano f(kontext.fenster);
     for (const QString &pfad : kontext.dateien)
         f.ListBilder->addItem(pfad);
+    f.startOrdner = kontext.ordner;
     if (!kontext.icon.isNull())
         f.setWindowIcon(kontext.icon);
     f.exec();

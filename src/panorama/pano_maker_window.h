@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 
 #include <atomic>
 #include <functional>
@@ -28,6 +29,34 @@ class QPushButton;
 class QScrollBar;
 class QThread;
 class QTimer;
+
+// The save dialog of the panorama; the program installs its file dialog (cFileDlg), tests a
+// recorder. An empty path is a cancel.
+struct PanoSpeicherAnfrage {
+    QWidget *besitzer = nullptr;
+    QString titel;
+    QString filter;      // "Name|pattern|Name|pattern"
+    int filterIndex = 0; // from 1
+    QString startOrdner;
+    QString endung;      // default extension
+};
+using PanoSpeicherDialog = std::function<QString(const PanoSpeicherAnfrage &)>;
+void setzePanoSpeicherDialog(PanoSpeicherDialog dialog);
+
+// The cuts (left, top, right, bottom) of the full-size panorama of size voll for the crop frame
+// rahmen on a preview of W x H pixels whose last m columns repeat its start (360 degrees).
+struct PanoSchnitt {
+    int links = 0;
+    int oben = 0;
+    int rechts = 0;
+    int unten = 0;
+    bool operator==(const PanoSchnitt &) const = default;
+};
+PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &voll);
+
+// Writes the panorama whole or not at all: a name ending in ".bmp" as a bitmap, every other
+// as a JPEG of quality 95. True when the file was written.
+bool speicherePanorama(const cDIBSection &dib, const QString &datei);
 
 // The panorama preview: the engine's preview picture as it grows pair by pair.
 class PanoVorschau : public QWidget {
@@ -98,6 +127,9 @@ public:
     void cmdPhase_Click(int N);
     void cmdUeberl_Click();
     void cmdNeuZeichnen_Click();
+    void cmdSpeichern_Click();
+    // The folder the save dialog starts in (the browser's folder).
+    QString startOrdner;
     // The layout for the present width (on every resize).
     void ordneAn();
 

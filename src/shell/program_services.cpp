@@ -92,6 +92,19 @@ void installiereBrowserWerkzeuge()
         const bool ok = w.speichern ? dlg.VBGetSaveFileName(datei, titel) : dlg.VBGetOpenFileName(datei, titel);
         return ok ? datei : QString();
     });
+    setzePanoSpeicherDialog([](const PanoSpeicherAnfrage &a) {
+        cFileDlg dlg;
+        dlg.OwnerhWnd = a.besitzer;
+        dlg.DlgTitle = a.titel;
+        dlg.Filter = a.filter;
+        dlg.FilterIndex = a.filterIndex;
+        dlg.DefaultExt = a.endung;
+        if (!a.startOrdner.isEmpty())
+            dlg.InitDirectory = a.startOrdner;
+        dlg.MultiSelect = false;
+        QString name, titel;
+        return dlg.VBGetSaveFileName(name, titel) ? name : QString();
+    });
     setzeScanSpeicherDialog([](const ScanSpeicherAnfrage &a) {
         cFileDlg dlg;
         dlg.OwnerhWnd = a.besitzer;

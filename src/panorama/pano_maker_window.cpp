@@ -203,7 +203,11 @@ void FrmMakePano::baueSteuerelemente()
     });
     lblErgebnisAnzeigen->setWordWrap(true);
     lblErgebnisAnzeigen->setGeometry(305, 12, 120, 36);
-    connect(chkZuschneiden, &QAbstractButton::toggled, this, [this] {
+    connect(chkZuschneiden, &QAbstractButton::toggled, this, [this](bool an) {
+        if (an)
+            tmrAnimateCut->start();
+        else
+            tmrAnimateCut->stop();
         if (m_phase == 3)
             cmdPhase_Click(3);
     });
@@ -216,18 +220,31 @@ void FrmMakePano::baueSteuerelemente()
     connect(HScroll2, &QScrollBar::valueChanged, this, &FrmMakePano::HScroll2_Change);
     connect(HScroll2, &QScrollBar::sliderMoved, this, &FrmMakePano::HScroll2_Change);
 
+    const Qt::CursorShape zeiger[9] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                       Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                       Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeAllCursor};
     for (int i = 0; i < 9; ++i) {
         Fokus[i] = new Anwahl(i, Picture3);
         Fokus[i]->setVisible(false);
+        Fokus[i]->setCursor(zeiger[i]);
+        connect(Fokus[i], &Elementsteuerelement::MouseDown, this,
+                [this](int Index, int, int, qreal, qreal, QPointF p) { Fokus_MouseDown(Index, p); });
+        connect(Fokus[i], &Elementsteuerelement::MouseMove, this,
+                [this](int Index, int, int, qreal X, qreal Y, QPointF p) { Fokus_MouseMove(Index, X, Y, p); });
+        connect(Fokus[i], &Elementsteuerelement::MouseUp, this,
+                [this](int Index, int, int, qreal, qreal, QPointF) { Fokus_MouseUp(Index); });
     }
     shpFokus = new QFrame(Picture3);
-    shpFokus->setStyleSheet(QStringLiteral("border: 1px solid black; background: transparent;"));
     shpFokusB = new QFrame(Picture3);
-    shpFokusB->setStyleSheet(QStringLiteral("border: 1px dashed white; background: transparent;"));
     for (QFrame *f : {shpFokus, shpFokusB}) {
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
         f->hide();
     }
+    tmrAnimateCut = new QTimer(this);
+    tmrAnimateCut->setInterval(500);
+    connect(tmrAnimateCut, &QTimer::timeout, this, &FrmMakePano::tmrAnimateCut_Timer);
+    m_fokusSchwarz = false;
+    tmrAnimateCut_Timer();
 
     lblUngleich = new QLabel(
         QStringLiteral("MirvoMirvo Panorama hat festgetstellt, dass nicht alle Bilder die gleiche Größe haben. "
@@ -374,8 +391,9 @@ void FrmMakePano::cmdPhase_Click(int N)
     shpFokus->setVisible(rahmen);
     shpFokusB->setVisible(rahmen);
     if (rahmen) {
-        shpFokus->raise();
+        // The dotted outline lies over the solid one, so both colours show.
         shpFokusB->raise();
+        shpFokus->raise();
         for (Anwahl *a : Fokus)
             a->raise();
     }
@@ -540,6 +558,10 @@ void FrmMakePano::zeichne(bool suchen)
             if (suchen) {
                 setzeFokus();
                 m_gezeichnet = true;
+            } else {
+                // The preview may have become narrower: keep the frame inside it.
+                platziereRahmen(panoRahmenZiehen(-1, rahmen(), 0, 0, Picture3->width(), Picture3->height(),
+                                                 rahmenRand()));
             }
             cmdNaehte->setChecked(naehte);
         });
@@ -649,6 +671,121 @@ void FrmMakePano::cmdSpeichern_Click()
                     setzeStatus(QStringLiteral("Fertig"));
                 });
         });
+}
+
+PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m)
+{
+    int l = start.links, t = start.oben, r = start.rechts, b = start.unten;
+    const auto linksZiehen = [&] {
+        l += dx;
+        if (l > r)
+            l = r - 5;
+    };
+    const auto obenZiehen = [&] {
+        t += dy;
+        if (t > b)
+            t = b - 5;
+    };
+    const auto rechtsZiehen = [&] {
+        r += dx;
+        if (r < l)
+            r = l + 5;
+    };
+    const auto untenZiehen = [&] {
+        b += dy;
+        if (b < t)
+            b = t + 5;
+    };
+    switch (index) {
+    case 0: linksZiehen(); obenZiehen(); break;
+    case 1: obenZiehen(); break;
+    case 2: rechtsZiehen(); obenZiehen(); break;
+    case 3: rechtsZiehen(); break;
+    case 4: rechtsZiehen(); untenZiehen(); break;
+    case 5: untenZiehen(); break;
+    case 6: linksZiehen(); untenZiehen(); break;
+    case 7: linksZiehen(); break;
+    case 8: {
+        l += dx, r += dx, t += dy, b += dy;
+        const auto schiebe = [](int &a, int &z, int v) { a += v, z += v; };
+        if (l < 0)
+            schiebe(l, r, -l);
+        if (t < 0)
+            schiebe(t, b, -t);
+        if (r > W - m)
+            schiebe(l, r, W - m - r);
+        if (b > H)
+            schiebe(t, b, H - b);
+        break;
+    }
+    default: break;
+    }
+    l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, W - m), b = std::min(b, H);
+    // A frame left beyond a preview that became narrower keeps no negative size.
+    return {std::min(l, std::max(r, 0)), std::min(t, std::max(b, 0)), std::max(r, 0), std::max(b, 0)};
+}
+
+int FrmMakePano::rahmenRand() const
+{
+    return Opt360->isChecked() ? 100 : 0;
+}
+
+PanoRahmen FrmMakePano::rahmen() const
+{
+    const QRect g = shpFokus->geometry();
+    return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
+
+void FrmMakePano::platziereRahmen(const PanoRahmen &r)
+{
+    const qreal w = Anwahl::Groesse, h = Anwahl::Groesse;
+    const qreal mx = r.links + (r.rechts - r.links) / 2.0 - w / 2;
+    const qreal my = r.oben + (r.unten - r.oben) / 2.0 - w / 2;
+    const QPointF orte[9] = {{qreal(r.links), qreal(r.oben)}, {mx, qreal(r.oben)},       {r.rechts - w, qreal(r.oben)},
+                             {r.rechts - w, my},               {r.rechts - w, r.unten - h}, {mx, r.unten - h},
+                             {qreal(r.links), r.unten - h},    {qreal(r.links), my},       {mx, my}};
+    for (int i = 0; i < 9; ++i)
+        Fokus[i]->Platziere(orte[i].x(), orte[i].y());
+    const QRect g(Fokus[0]->pos(),
+                  QSize(Fokus[2]->x() + Fokus[2]->width() - Fokus[0]->x(), Fokus[4]->y() + Fokus[4]->height() - Fokus[0]->y()));
+    shpFokus->setGeometry(g);
+    shpFokusB->setGeometry(g);
+}
+
+void FrmMakePano::Fokus_MouseDown(int, QPointF Bildschirmpunkt)
+{
+    if (RahmenZiehen)
+        return;
+    m_rahmenStart = rahmen();
+    RahmenMaus = Bildschirmpunkt.toPoint();
+    RahmenZiehen = true;
+}
+
+void FrmMakePano::Fokus_MouseMove(int Index, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (!RahmenZiehen)
+        return;
+    const QPoint hier(qRound(X), qRound(Y));
+    if (hier == m_letzteBewegung)
+        return;
+    m_letzteBewegung = hier;
+    const QPoint d = Bildschirmpunkt.toPoint() - RahmenMaus;
+    platziereRahmen(panoRahmenZiehen(Index, m_rahmenStart, d.x(), d.y(), Picture3->width(), Picture3->height(),
+                                     rahmenRand()));
+}
+
+void FrmMakePano::Fokus_MouseUp(int)
+{
+    RahmenZiehen = false;
+}
+
+void FrmMakePano::tmrAnimateCut_Timer()
+{
+    m_fokusSchwarz = !m_fokusSchwarz;
+    const QString schwarz = QStringLiteral("border: 1px %1 black; background: transparent;");
+    const QString weiss = QStringLiteral("border: 1px %1 white; background: transparent;");
+    shpFokus->setStyleSheet((m_fokusSchwarz ? schwarz : weiss).arg(QStringLiteral("dotted")));
+    shpFokusB->setStyleSheet((m_fokusSchwarz ? weiss : schwarz).arg(QStringLiteral("solid")));
 }
 
 void FrmMakePano::setzeFokus()

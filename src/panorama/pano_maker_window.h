@@ -54,6 +54,19 @@ struct PanoSchnitt {
 };
 PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &voll);
 
+// The crop frame's edges in preview pixels.
+struct PanoRahmen {
+    int links = 0;
+    int oben = 0;
+    int rechts = 0;
+    int unten = 0;
+    bool operator==(const PanoRahmen &) const = default;
+};
+// The frame after dragging handle index (0..8) by dx, dy from start, on a preview of W x H
+// whose right margin m (100 in 360 degrees) the frame never enters: an edge crossing its
+// opposite lands 5 pixels before it, the centre handle moves the frame keeping its size.
+PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m);
+
 // Writes the panorama whole or not at all: a name ending in ".bmp" as a bitmap, every other
 // as a JPEG of quality 95. True when the file was written.
 bool speicherePanorama(const cDIBSection &dib, const QString &datei);
@@ -111,6 +124,15 @@ public:
     Anwahl *Fokus[9] = {};
     QFrame *shpFokus = nullptr;
     QFrame *shpFokusB = nullptr;
+    // Swaps the outlines' colours every 500 ms while "Zuschneiden" is on.
+    QTimer *tmrAnimateCut = nullptr;
+    void tmrAnimateCut_Timer();
+    // The frame's edges as the outline shows them.
+    PanoRahmen rahmen() const;
+    // The handle events; the drags measure from the cursor's screen position.
+    void Fokus_MouseDown(int Index, QPointF Bildschirmpunkt);
+    void Fokus_MouseMove(int Index, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Fokus_MouseUp(int Index);
 
     // The close flag the jobs test.
     std::atomic<bool> EndeForm{false};
@@ -151,6 +173,8 @@ private:
     void HScroll2_Change();
     void statusAnordnen();
     void setzeFokus();
+    void platziereRahmen(const PanoRahmen &r);
+    int rahmenRand() const;
     void zeichne(bool suchen);
     bool pruefeSmoth(int &S);
     void starteJob(std::function<void(const PanoRueckmeldung &)> arbeit, std::function<void()> fertig);
@@ -165,6 +189,11 @@ private:
     bool m_schliessen = false;
     int m_phase = 1;
     QImage m_textur;
+    bool RahmenZiehen = false;
+    PanoRahmen m_rahmenStart;
+    QPoint RahmenMaus;
+    QPoint m_letzteBewegung;
+    bool m_fokusSchwarz = true; // shpFokus black, shpFokusB white
 };
 
 // The browser's command "MakePano": shows the panorama maker modally with the selected pictures.

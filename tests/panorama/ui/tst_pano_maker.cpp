@@ -34,6 +34,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(PanoSchnitt)
+Q_DECLARE_METATYPE(PanoRahmen)
 
 class TstPanoMaker : public QObject {
     Q_OBJECT
@@ -141,6 +142,84 @@ private Q_SLOTS:
         const PanoSchnitt s = panoSchnitt(rahmen, 600, 200, m, voll);
         QCOMPARE(QList<int>({s.links, s.oben, s.rechts, s.unten}),
                  QList<int>({erwartet.links, erwartet.oben, erwartet.rechts, erwartet.unten}));
+    }
+
+    void rahmenZiehen_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("m");
+        QTest::addColumn<PanoRahmen>("erwartet");
+        // The frame 100..300 x 50..150 on a preview of 600 x 200.
+        QTest::newRow("0 past right") << 0 << 250 << 0 << 0 << PanoRahmen{295, 50, 300, 150};
+        QTest::newRow("0 onto right") << 0 << 200 << 0 << 0 << PanoRahmen{300, 50, 300, 150};
+        QTest::newRow("0 past bottom") << 0 << 0 << 150 << 0 << PanoRahmen{100, 145, 300, 150};
+        QTest::newRow("0 beyond top left") << 0 << -500 << -500 << 0 << PanoRahmen{0, 0, 300, 150};
+        QTest::newRow("1 up") << 1 << 99 << -20 << 0 << PanoRahmen{100, 30, 300, 150};
+        QTest::newRow("2 past left") << 2 << -300 << 0 << 0 << PanoRahmen{100, 50, 105, 150};
+        QTest::newRow("3 flat to W") << 3 << 900 << 0 << 0 << PanoRahmen{100, 50, 600, 150};
+        QTest::newRow("3 360 to W-100") << 3 << 900 << 0 << 100 << PanoRahmen{100, 50, 500, 150};
+        QTest::newRow("4 past top left") << 4 << -400 << -400 << 0 << PanoRahmen{100, 50, 105, 55};
+        QTest::newRow("5 down beyond H") << 5 << 0 << 90 << 0 << PanoRahmen{100, 50, 300, 200};
+        QTest::newRow("6") << 6 << 20 << 10 << 0 << PanoRahmen{120, 50, 300, 160};
+        QTest::newRow("7 past right") << 7 << 201 << 0 << 0 << PanoRahmen{295, 50, 300, 150};
+        QTest::newRow("8 moves") << 8 << 10 << -5 << 0 << PanoRahmen{110, 45, 310, 145};
+        QTest::newRow("8 stops left top") << 8 << -150 << -90 << 0 << PanoRahmen{0, 0, 200, 100};
+        QTest::newRow("8 stops right 360") << 8 << 400 << 90 << 100 << PanoRahmen{300, 100, 500, 200};
+        QTest::newRow("8 stops right flat") << 8 << 400 << 0 << 0 << PanoRahmen{400, 50, 600, 150};
+        QTest::newRow("other") << 9 << 40 << 40 << 0 << PanoRahmen{100, 50, 300, 150};
+    }
+    void rahmenZiehen()
+    {
+        QFETCH(int, index);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, m);
+        QFETCH(PanoRahmen, erwartet);
+        const PanoRahmen r = panoRahmenZiehen(index, {100, 50, 300, 150}, dx, dy, 600, 200, m);
+        QCOMPARE(QList<int>({r.links, r.oben, r.rechts, r.unten}),
+                 QList<int>({erwartet.links, erwartet.oben, erwartet.rechts, erwartet.unten}));
+    }
+
+    void rahmenImFenster()
+    {
+        auto f = gestartet(true);
+        QVERIFY(f);
+        f->cmdPhase_Click(3);
+        f->chkZuschneiden->setChecked(true);
+        QVERIFY(f->Fokus[8]->Visible());
+        QVERIFY(f->tmrAnimateCut->isActive());
+        const int W = f->Picture3->width(), H = f->Picture3->height();
+        QCOMPARE(f->rahmen(), (PanoRahmen{0, 0, W - 100, H}));
+        // Handle 7 pressed at a screen point and dragged 30 to the right.
+        const QPointF start(500, 500);
+        f->Fokus_MouseDown(7, start);
+        f->Fokus_MouseMove(7, 4, 4, start + QPointF(30, 7));
+        QCOMPARE(f->rahmen(), (PanoRahmen{30, 0, W - 100, H}));
+        // A second press during the drag restarts nothing; the same handle point again is ignored.
+        f->Fokus_MouseDown(3, start + QPointF(30, 0));
+        f->Fokus_MouseMove(7, 4, 4, start + QPointF(60, 0));
+        QCOMPARE(f->rahmen(), (PanoRahmen{30, 0, W - 100, H}));
+        f->Fokus_MouseMove(7, 5, 4, start + QPointF(60, 0));
+        QCOMPARE(f->rahmen(), (PanoRahmen{60, 0, W - 100, H}));
+        f->Fokus_MouseUp(7);
+        // The middle handle's half pixel (100 - 4.5) goes to the even neighbour.
+        QCOMPARE(H, 200);
+        QCOMPARE(f->Fokus[7]->pos(), QPoint(60, 96));
+        QCOMPARE(f->shpFokus->geometry(), f->shpFokusB->geometry());
+        // After release a move does nothing.
+        f->Fokus_MouseMove(7, 1, 1, start + QPointF(90, 0));
+        QCOMPARE(f->rahmen().links, 60);
+        // The outlines swap on every tick.
+        const QString vorher = f->shpFokus->styleSheet();
+        f->tmrAnimateCut_Timer();
+        QVERIFY(f->shpFokus->styleSheet() != vorher);
+        QVERIFY(f->shpFokus->styleSheet().contains(QStringLiteral("white")) != vorher.contains(QStringLiteral("white")));
+        QVERIFY(f->shpFokusB->styleSheet().contains(QStringLiteral("white")) == vorher.contains(QStringLiteral("white")));
+        f->chkZuschneiden->setChecked(false);
+        QVERIFY(!f->Fokus[8]->Visible());
+        QVERIFY(!f->tmrAnimateCut->isActive());
     }
 
     void speichern_data()

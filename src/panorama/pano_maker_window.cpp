@@ -3,6 +3,8 @@
 #include "base/data_pictures.h"
 #include "base/general_helpers.h"
 #include "base/meldung.h"
+#include "browser/pic_view.h"
+#include "elements/panorama_viewer.h"
 #include "elements/button_faces.h"
 #include "elements/selection_handle.h"
 #include "panorama/core/pano_import.h"
@@ -179,6 +181,7 @@ void FrmMakePano::baueSteuerelemente()
     // Phase 2: animation, seams, redraw.
     QWidget *l2 = PicPhase[1];
     cmdAnimate = knopf(QStringLiteral("Anmation"), l2, 10, 15);
+    connect(cmdAnimate, &QAbstractButton::clicked, this, &FrmMakePano::cmdAnimate_Click);
     cmdNaehte = knopf(QStringLiteral("Nähte"), l2, 100, 15, true);
     cmdNeuZeichnen = knopf(QStringLiteral("Zeichnen"), l2, 190, 15);
     chkYversatzNivelieren = knopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
@@ -669,6 +672,8 @@ void FrmMakePano::cmdSpeichern_Click()
                         return;
                     }
                     setzeStatus(QStringLiteral("Fertig"));
+                    if (chkErgebnisAnzeigen->isChecked())
+                        zeigeErgebnis(datei);
                 });
         });
 }
@@ -786,6 +791,28 @@ void FrmMakePano::tmrAnimateCut_Timer()
     const QString weiss = QStringLiteral("border: 1px %1 white; background: transparent;");
     shpFokus->setStyleSheet((m_fokusSchwarz ? schwarz : weiss).arg(QStringLiteral("dotted")));
     shpFokusB->setStyleSheet((m_fokusSchwarz ? weiss : schwarz).arg(QStringLiteral("solid")));
+}
+
+void FrmMakePano::zeigeErgebnis(const QString &datei)
+{
+    VollbildDatei = datei;
+    frmPicView v(this);
+    v.Image1->setX360(Opt360->isChecked());
+    v.setWindowState(Qt::WindowMaximized);
+    v.exec();
+}
+
+void FrmMakePano::cmdAnimate_Click()
+{
+    if (Picture3->bild.isNull() || jobLaeuft())
+        return;
+    frmPicView v(this);
+    v.SetzeBild(Picture3->bild, QString());
+    v.Image1->setX360(true);
+    v.SetzeZoomModus(QStringLiteral("Full"));
+    v.setWindowState(Qt::WindowNoState);
+    v.resize(v.width(), Picture3->height());
+    v.exec();
 }
 
 void FrmMakePano::setzeFokus()

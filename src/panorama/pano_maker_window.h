@@ -150,6 +150,8 @@ public:
     void cmdUeberl_Click();
     void cmdNeuZeichnen_Click();
     void cmdSpeichern_Click();
+    // "Anmation": the preview in the full-screen viewer, wrapping at its ends.
+    void cmdAnimate_Click();
     // The folder the save dialog starts in (the browser's folder).
     QString startOrdner;
     // The layout for the present width (on every resize).
@@ -175,6 +177,7 @@ private:
     void setzeFokus();
     void platziereRahmen(const PanoRahmen &r);
     int rahmenRand() const;
+    void zeigeErgebnis(const QString &datei);
     void zeichne(bool suchen);
     bool pruefeSmoth(int &S);
     void starteJob(std::function<void(const PanoRueckmeldung &)> arbeit, std::function<void()> fertig);

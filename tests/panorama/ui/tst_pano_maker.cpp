@@ -6,7 +6,9 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "browser/browser_tools.h"
+#include "browser/pic_view.h"
 #include "browser/picture_browser.h"
+#include "elements/panorama_viewer.h"
 #include "base/meldung.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
@@ -268,10 +270,45 @@ private Q_SLOTS:
         QVERIFY(dateiGroesse(ziel).width() < voll.width() / 2 + 2);
     }
 
+    void ansichten()
+    {
+        auto f = gestartet(false);
+        QVERIFY(f);
+        // "Anmation": the preview, wrapping also when flat, whole, as high as the preview.
+        bool gezeigt = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = true;
+            QVERIFY(v->Image1->X360());
+            QCOMPARE(v->ZoomModus(), QStringLiteral("Full"));
+            QCOMPARE(v->height(), f->Picture3->height());
+            QCOMPARE(v->Image1->Picture().size(), f->Picture3->bild.size());
+            v->close();
+        });
+        f->cmdAnimate->click();
+        QVERIFY(gezeigt);
+
+        // "Ergebnis anzeigen": the saved file, with the window's 360-degree flag.
+        f->chkErgebnisAnzeigen->setChecked(true);
+        f->chkZuschneiden->setChecked(false);
+        const QString ziel = m_ordner + QStringLiteral("ansicht.jpg");
+        gezeigt = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = true;
+            QVERIFY(!v->Image1->X360());
+            QCOMPARE(v->Bildpfad(), ziel);
+            v->close();
+        });
+        speichereUeber(*f, ziel);
+        QVERIFY(gezeigt);
+        QVERIFY(QFile::exists(ziel));
+    }
+
     void speichernAbgebrochen()
     {
         auto f = gestartet(true);
         QVERIFY(f);
+        // "Ergebnis anzeigen" on and the dialog cancelled: no viewer either.
+        f->chkErgebnisAnzeigen->setChecked(true);
         const QString ziel = m_ordner + QStringLiteral("nie.jpg");
         QFile::remove(ziel);
         // The dialog cancelled: nothing written, no message.

@@ -516,6 +516,22 @@ bool FrmMakePano::pruefeSmoth(int &S)
     return ok;
 }
 
+void FrmMakePano::starteZeichnung(const PanoZeichenAuftrag &auftrag,
+                                  std::function<void(const std::shared_ptr<PanoZeichnung> &)> fertig)
+{
+    QStringList liste;
+    for (int i = 0; i < ListBilder->count(); ++i)
+        liste << ListBilder->item(i)->text();
+    auto ergebnis = std::make_shared<PanoZeichnung>();
+    const PanoArbeitsdateien *dateien = m_dateien.get();
+    const PanoRecords records = m_records;
+    starteJob(
+        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
+            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
+        },
+        [ergebnis, fertig = std::move(fertig)] { fertig(ergebnis); });
+}
+
 void FrmMakePano::zeichne(bool suchen)
 {
     if (jobLaeuft() || !m_importiert || !m_gleicheGroesse || m_records.size() != ListBilder->count())
@@ -537,17 +553,7 @@ void FrmMakePano::zeichne(bool suchen)
     }
     const bool naehte = cmdNaehte->isChecked();
     cmdNaehte->setChecked(false);
-    QStringList liste;
-    for (int i = 0; i < ListBilder->count(); ++i)
-        liste << ListBilder->item(i)->text();
-    auto ergebnis = std::make_shared<PanoZeichnung>();
-    const PanoArbeitsdateien *dateien = m_dateien.get();
-    const PanoRecords records = m_records;
-    starteJob(
-        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
-            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
-        },
-        [this, ergebnis, suchen, naehte] {
+    starteZeichnung(auftrag, [this, suchen, naehte](const std::shared_ptr<PanoZeichnung> &ergebnis) {
             if (ergebnis->fehler.gesetzt())
                 Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
             if (ergebnis->records.size() == m_records.size())
@@ -618,19 +624,9 @@ void FrmMakePano::cmdSpeichern_Click()
         return;
     auftrag.Auffuellen = chkAuffuellen->isChecked();
     auftrag.YversatzNivelieren = chkYversatzNivelieren->isChecked();
-    QStringList liste;
-    for (int i = 0; i < ListBilder->count(); ++i)
-        liste << ListBilder->item(i)->text();
-    // The drawing's result; PanoramaDib lives only while the save runs and is freed on every
-    // way out (also when the window closes during a job: the shared result goes with it).
-    auto ergebnis = std::make_shared<PanoZeichnung>();
-    const PanoArbeitsdateien *dateien = m_dateien.get();
-    const PanoRecords records = m_records;
-    starteJob(
-        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
-            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
-        },
-        [this, ergebnis] {
+    // PanoramaDib lives only while the save runs and is freed on every way out (also when the
+    // window closes during a job: the shared result goes with it).
+    starteZeichnung(auftrag, [this](const std::shared_ptr<PanoZeichnung> &ergebnis) {
             if (ergebnis->fehler.gesetzt())
                 Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
             if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || !ergebnis->PanoramaDib.isCreated()) {

@@ -182,6 +182,9 @@ private:
     bool pruefeSmoth(int &S);
     void starteJob(std::function<void(const PanoRueckmeldung &)> arbeit, std::function<void()> fertig);
     void aktualisiereKnoepfe();
+    // Runs ZeichnePanorama on the present pictures and records as a job.
+    void starteZeichnung(const PanoZeichenAuftrag &auftrag,
+                         std::function<void(const std::shared_ptr<PanoZeichnung> &)> fertig);
 
     std::unique_ptr<PanoArbeitsdateien> m_dateien;
     PanoRecords m_records;

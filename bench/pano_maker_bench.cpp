@@ -135,6 +135,31 @@ int main(int argc, char **argv)
         ordnung << QFileInfo(f.ListBilder->item(i)->text()).baseName();
     std::printf("order %s\n", qPrintable(ordnung.join(QLatin1Char(' '))));
 
+    // Phase 3: the crop frame's left handle dragged over 200 moves, then "Speichern".
+    f.cmdPhase_Click(3);
+    f.chkZuschneiden->setChecked(true);
+    herz.start();
+    const QPointF start(400, 400);
+    f.Fokus_MouseDown(7, start);
+    for (int i = 1; i <= 200; ++i) {
+        f.Fokus_MouseMove(7, i % 9, 4, start + QPointF(i, i % 7));
+        QCoreApplication::processEvents();
+    }
+    f.Fokus_MouseUp(7);
+    const double rahmenLuecke = herz.lueckeMs();
+    herz.stop();
+    const QString ziel = tmp.path() + QStringLiteral("/panorama.jpg");
+    setzePanoSpeicherDialog([&](const PanoSpeicherAnfrage &) { return ziel; });
+    herz.start();
+    uhr.restart();
+    f.cmdSpeichern->click();
+    warteBis([&] { return !f.jobLaeuft() && QFileInfo::exists(ziel); });
+    const qint64 speichernMs = uhr.elapsed();
+    herz.stop();
+    std::printf("crop_drag_longest_gap_ms %.1f\nsave_ms %lld\nsave_longest_gap_ms %.1f\nsaved_bytes %lld\n",
+                rahmenLuecke, static_cast<long long>(speichernMs), herz.lueckeMs(),
+                static_cast<long long>(QFileInfo(ziel).size()));
+
     if (zeigen > 0) {
         f.HScroll1->setValue(0);
         warteMs(zeigen * 1000);

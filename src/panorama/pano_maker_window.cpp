@@ -3,11 +3,15 @@
 #include "base/data_pictures.h"
 #include "base/general_helpers.h"
 #include "base/meldung.h"
+#include "browser/pic_view.h"
+#include "elements/panorama_viewer.h"
 #include "elements/button_faces.h"
 #include "elements/selection_handle.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
 #include "panorama/pano_strip.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_saving.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +30,12 @@
 #include <cmath>
 
 namespace {
+
+PanoSpeicherDialog &speicherDialog()
+{
+    static PanoSpeicherDialog d;
+    return d;
+}
 
 const QColor kGrau(0xC0, 0xC0, 0xC0);
 constexpr int kScrollHoehe = 17;
@@ -171,6 +181,7 @@ void FrmMakePano::baueSteuerelemente()
     // Phase 2: animation, seams, redraw.
     QWidget *l2 = PicPhase[1];
     cmdAnimate = knopf(QStringLiteral("Anmation"), l2, 10, 15);
+    connect(cmdAnimate, &QAbstractButton::clicked, this, &FrmMakePano::cmdAnimate_Click);
     cmdNaehte = knopf(QStringLiteral("Nähte"), l2, 100, 15, true);
     cmdNeuZeichnen = knopf(QStringLiteral("Zeichnen"), l2, 190, 15);
     chkYversatzNivelieren = knopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
@@ -186,6 +197,7 @@ void FrmMakePano::baueSteuerelemente()
     chkZuschneiden = knopf(QStringLiteral("Zuschneiden"), l3, 10, 15, true);
     chkAuffuellen = knopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
     cmdSpeichern = knopf(QStringLiteral("Speichern"), l3, 190, 15);
+    connect(cmdSpeichern, &QAbstractButton::clicked, this, &FrmMakePano::cmdSpeichern_Click);
     chkErgebnisAnzeigen = new GrafikButton(QString(), l3);
     chkErgebnisAnzeigen->setCheckable(true);
     chkErgebnisAnzeigen->setGeometry(290, 23, 13, 13);
@@ -194,7 +206,11 @@ void FrmMakePano::baueSteuerelemente()
     });
     lblErgebnisAnzeigen->setWordWrap(true);
     lblErgebnisAnzeigen->setGeometry(305, 12, 120, 36);
-    connect(chkZuschneiden, &QAbstractButton::toggled, this, [this] {
+    connect(chkZuschneiden, &QAbstractButton::toggled, this, [this](bool an) {
+        if (an)
+            tmrAnimateCut->start();
+        else
+            tmrAnimateCut->stop();
         if (m_phase == 3)
             cmdPhase_Click(3);
     });
@@ -207,18 +223,31 @@ void FrmMakePano::baueSteuerelemente()
     connect(HScroll2, &QScrollBar::valueChanged, this, &FrmMakePano::HScroll2_Change);
     connect(HScroll2, &QScrollBar::sliderMoved, this, &FrmMakePano::HScroll2_Change);
 
+    const Qt::CursorShape zeiger[9] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,
+                                       Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
+                                       Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeAllCursor};
     for (int i = 0; i < 9; ++i) {
         Fokus[i] = new Anwahl(i, Picture3);
         Fokus[i]->setVisible(false);
+        Fokus[i]->setCursor(zeiger[i]);
+        connect(Fokus[i], &Elementsteuerelement::MouseDown, this,
+                [this](int Index, int, int, qreal, qreal, QPointF p) { Fokus_MouseDown(Index, p); });
+        connect(Fokus[i], &Elementsteuerelement::MouseMove, this,
+                [this](int Index, int, int, qreal X, qreal Y, QPointF p) { Fokus_MouseMove(Index, X, Y, p); });
+        connect(Fokus[i], &Elementsteuerelement::MouseUp, this,
+                [this](int Index, int, int, qreal, qreal, QPointF) { Fokus_MouseUp(Index); });
     }
     shpFokus = new QFrame(Picture3);
-    shpFokus->setStyleSheet(QStringLiteral("border: 1px solid black; background: transparent;"));
     shpFokusB = new QFrame(Picture3);
-    shpFokusB->setStyleSheet(QStringLiteral("border: 1px dashed white; background: transparent;"));
     for (QFrame *f : {shpFokus, shpFokusB}) {
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
         f->hide();
     }
+    tmrAnimateCut = new QTimer(this);
+    tmrAnimateCut->setInterval(500);
+    connect(tmrAnimateCut, &QTimer::timeout, this, &FrmMakePano::tmrAnimateCut_Timer);
+    m_fokusSchwarz = false;
+    tmrAnimateCut_Timer();
 
     lblUngleich = new QLabel(
         QStringLiteral("MirvoMirvo Panorama hat festgetstellt, dass nicht alle Bilder die gleiche Größe haben. "
@@ -365,8 +394,9 @@ void FrmMakePano::cmdPhase_Click(int N)
     shpFokus->setVisible(rahmen);
     shpFokusB->setVisible(rahmen);
     if (rahmen) {
-        shpFokus->raise();
+        // The dotted outline lies over the solid one, so both colours show.
         shpFokusB->raise();
+        shpFokus->raise();
         for (Anwahl *a : Fokus)
             a->raise();
     }
@@ -486,6 +516,22 @@ bool FrmMakePano::pruefeSmoth(int &S)
     return ok;
 }
 
+void FrmMakePano::starteZeichnung(const PanoZeichenAuftrag &auftrag,
+                                  std::function<void(const std::shared_ptr<PanoZeichnung> &)> fertig)
+{
+    QStringList liste;
+    for (int i = 0; i < ListBilder->count(); ++i)
+        liste << ListBilder->item(i)->text();
+    auto ergebnis = std::make_shared<PanoZeichnung>();
+    const PanoArbeitsdateien *dateien = m_dateien.get();
+    const PanoRecords records = m_records;
+    starteJob(
+        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
+            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
+        },
+        [ergebnis, fertig = std::move(fertig)] { fertig(ergebnis); });
+}
+
 void FrmMakePano::zeichne(bool suchen)
 {
     if (jobLaeuft() || !m_importiert || !m_gleicheGroesse || m_records.size() != ListBilder->count())
@@ -507,17 +553,7 @@ void FrmMakePano::zeichne(bool suchen)
     }
     const bool naehte = cmdNaehte->isChecked();
     cmdNaehte->setChecked(false);
-    QStringList liste;
-    for (int i = 0; i < ListBilder->count(); ++i)
-        liste << ListBilder->item(i)->text();
-    auto ergebnis = std::make_shared<PanoZeichnung>();
-    const PanoArbeitsdateien *dateien = m_dateien.get();
-    const PanoRecords records = m_records;
-    starteJob(
-        [ergebnis, dateien, liste, records, auftrag](const PanoRueckmeldung &rm) {
-            *ergebnis = ZeichnePanorama(*dateien, liste, records, auftrag, rm);
-        },
-        [this, ergebnis, suchen, naehte] {
+    starteZeichnung(auftrag, [this, suchen, naehte](const std::shared_ptr<PanoZeichnung> &ergebnis) {
             if (ergebnis->fehler.gesetzt())
                 Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
             if (ergebnis->records.size() == m_records.size())
@@ -531,6 +567,10 @@ void FrmMakePano::zeichne(bool suchen)
             if (suchen) {
                 setzeFokus();
                 m_gezeichnet = true;
+            } else {
+                // The preview may have become narrower: keep the frame inside it.
+                platziereRahmen(panoRahmenZiehen(-1, rahmen(), 0, 0, Picture3->width(), Picture3->height(),
+                                                 rahmenRand()));
             }
             cmdNaehte->setChecked(naehte);
         });
@@ -544,6 +584,231 @@ void FrmMakePano::cmdUeberl_Click()
 void FrmMakePano::cmdNeuZeichnen_Click()
 {
     zeichne(false);
+}
+
+void setzePanoSpeicherDialog(PanoSpeicherDialog dialog)
+{
+    speicherDialog() = std::move(dialog);
+}
+
+PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &voll)
+{
+    // The preview's last m columns repeat its start: the real panorama is W - m wide there.
+    const int P = W - m;
+    if (P <= 0 || H <= 0 || voll.isEmpty())
+        return {};
+    const double rw = double(voll.width()) / P;
+    const double rh = double(voll.height()) / H;
+    // Rounded to the nearest whole number, halves to even.
+    const auto rund = [](double v) { return std::max(0, int(std::nearbyint(v))); };
+    return {rund(rahmen.x() * rw), rund(rahmen.y() * rh), rund((P - rahmen.width() - rahmen.x()) * rw),
+            rund((H - rahmen.height() - rahmen.y()) * rh)};
+}
+
+bool speicherePanorama(const cDIBSection &dib, const QString &datei)
+{
+    if (datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        return SpeicherDib(dib, datei, 95);
+    return SaveJpeg(dib, datei, 95);
+}
+
+void FrmMakePano::cmdSpeichern_Click()
+{
+    if (jobLaeuft() || !m_importiert || !m_gleicheGroesse || !m_gezeichnet
+        || m_records.size() != ListBilder->count())
+        return;
+    PanoZeichenAuftrag auftrag;
+    auftrag.Modus = -1;
+    auftrag.pano360 = Opt360->isChecked();
+    if (!pruefeSmoth(auftrag.S))
+        return;
+    auftrag.Auffuellen = chkAuffuellen->isChecked();
+    auftrag.YversatzNivelieren = chkYversatzNivelieren->isChecked();
+    // PanoramaDib lives only while the save runs and is freed on every way out (also when the
+    // window closes during a job: the shared result goes with it).
+    starteZeichnung(auftrag, [this](const std::shared_ptr<PanoZeichnung> &ergebnis) {
+            if (ergebnis->fehler.gesetzt())
+                Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
+            if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || !ergebnis->PanoramaDib.isCreated()) {
+                ergebnis->PanoramaDib.ClearUp();
+                return;
+            }
+            PanoSpeicherAnfrage a;
+            a.besitzer = this;
+            a.titel = QStringLiteral("Wähle Datei zum Speichern des Panoramabildes");
+            a.filter = QStringLiteral(
+                "Alle Dateien (*.*)|*.*|JPEG Bild (*.jpeg;*.jpg)|*.jpeg;*.jpg|Bitmap (*.bmp)|*.bmp");
+            a.filterIndex = 2;
+            a.startOrdner = startOrdner;
+            a.endung = QStringLiteral("jpg");
+            const QString datei = speicherDialog() ? speicherDialog()(a) : QString();
+            if (datei.isEmpty() || EndeForm) {
+                ergebnis->PanoramaDib.ClearUp();
+                return;
+            }
+            PanoSchnitt schnitt;
+            const bool schneiden = chkZuschneiden->isChecked();
+            if (schneiden)
+                schnitt = panoSchnitt(shpFokus->geometry(), Picture3->width(), Picture3->height(),
+                                      Opt360->isChecked() ? 100 : 0,
+                                      QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height()));
+            auto ok = std::make_shared<bool>(false);
+            starteJob(
+                [ergebnis, ok, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
+                    rm.meldeStatus(QStringLiteral("Speichern"));
+                    if (schneiden)
+                        ergebnis->PanoramaDib.effectCut(schnitt.links, schnitt.oben, schnitt.rechts, schnitt.unten);
+                    *ok = speicherePanorama(ergebnis->PanoramaDib, datei);
+                    ergebnis->PanoramaDib.ClearUp();
+                },
+                [this, ok, datei] {
+                    if (!*ok) {
+                        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + datei, meldung::Kritisch,
+                                QStringLiteral("Fehler"));
+                        return;
+                    }
+                    setzeStatus(QStringLiteral("Fertig"));
+                    if (chkErgebnisAnzeigen->isChecked())
+                        zeigeErgebnis(datei);
+                });
+        });
+}
+
+PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m)
+{
+    int l = start.links, t = start.oben, r = start.rechts, b = start.unten;
+    const auto linksZiehen = [&] {
+        l += dx;
+        if (l > r)
+            l = r - 5;
+    };
+    const auto obenZiehen = [&] {
+        t += dy;
+        if (t > b)
+            t = b - 5;
+    };
+    const auto rechtsZiehen = [&] {
+        r += dx;
+        if (r < l)
+            r = l + 5;
+    };
+    const auto untenZiehen = [&] {
+        b += dy;
+        if (b < t)
+            b = t + 5;
+    };
+    switch (index) {
+    case 0: linksZiehen(); obenZiehen(); break;
+    case 1: obenZiehen(); break;
+    case 2: rechtsZiehen(); obenZiehen(); break;
+    case 3: rechtsZiehen(); break;
+    case 4: rechtsZiehen(); untenZiehen(); break;
+    case 5: untenZiehen(); break;
+    case 6: linksZiehen(); untenZiehen(); break;
+    case 7: linksZiehen(); break;
+    case 8: {
+        l += dx, r += dx, t += dy, b += dy;
+        const auto schiebe = [](int &a, int &z, int v) { a += v, z += v; };
+        if (l < 0)
+            schiebe(l, r, -l);
+        if (t < 0)
+            schiebe(t, b, -t);
+        if (r > W - m)
+            schiebe(l, r, W - m - r);
+        if (b > H)
+            schiebe(t, b, H - b);
+        break;
+    }
+    default: break;
+    }
+    l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, W - m), b = std::min(b, H);
+    // A frame left beyond a preview that became narrower keeps no negative size.
+    return {std::min(l, std::max(r, 0)), std::min(t, std::max(b, 0)), std::max(r, 0), std::max(b, 0)};
+}
+
+int FrmMakePano::rahmenRand() const
+{
+    return Opt360->isChecked() ? 100 : 0;
+}
+
+PanoRahmen FrmMakePano::rahmen() const
+{
+    const QRect g = shpFokus->geometry();
+    return {g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+}
+
+void FrmMakePano::platziereRahmen(const PanoRahmen &r)
+{
+    const qreal w = Anwahl::Groesse, h = Anwahl::Groesse;
+    const qreal mx = r.links + (r.rechts - r.links) / 2.0 - w / 2;
+    const qreal my = r.oben + (r.unten - r.oben) / 2.0 - w / 2;
+    const QPointF orte[9] = {{qreal(r.links), qreal(r.oben)}, {mx, qreal(r.oben)},       {r.rechts - w, qreal(r.oben)},
+                             {r.rechts - w, my},               {r.rechts - w, r.unten - h}, {mx, r.unten - h},
+                             {qreal(r.links), r.unten - h},    {qreal(r.links), my},       {mx, my}};
+    for (int i = 0; i < 9; ++i)
+        Fokus[i]->Platziere(orte[i].x(), orte[i].y());
+    const QRect g(Fokus[0]->pos(),
+                  QSize(Fokus[2]->x() + Fokus[2]->width() - Fokus[0]->x(), Fokus[4]->y() + Fokus[4]->height() - Fokus[0]->y()));
+    shpFokus->setGeometry(g);
+    shpFokusB->setGeometry(g);
+}
+
+void FrmMakePano::Fokus_MouseDown(int, QPointF Bildschirmpunkt)
+{
+    if (RahmenZiehen)
+        return;
+    m_rahmenStart = rahmen();
+    RahmenMaus = Bildschirmpunkt.toPoint();
+    RahmenZiehen = true;
+}
+
+void FrmMakePano::Fokus_MouseMove(int Index, qreal X, qreal Y, QPointF Bildschirmpunkt)
+{
+    if (!RahmenZiehen)
+        return;
+    const QPoint hier(qRound(X), qRound(Y));
+    if (hier == m_letzteBewegung)
+        return;
+    m_letzteBewegung = hier;
+    const QPoint d = Bildschirmpunkt.toPoint() - RahmenMaus;
+    platziereRahmen(panoRahmenZiehen(Index, m_rahmenStart, d.x(), d.y(), Picture3->width(), Picture3->height(),
+                                     rahmenRand()));
+}
+
+void FrmMakePano::Fokus_MouseUp(int)
+{
+    RahmenZiehen = false;
+}
+
+void FrmMakePano::tmrAnimateCut_Timer()
+{
+    m_fokusSchwarz = !m_fokusSchwarz;
+    const QString schwarz = QStringLiteral("border: 1px %1 black; background: transparent;");
+    const QString weiss = QStringLiteral("border: 1px %1 white; background: transparent;");
+    shpFokus->setStyleSheet((m_fokusSchwarz ? schwarz : weiss).arg(QStringLiteral("dotted")));
+    shpFokusB->setStyleSheet((m_fokusSchwarz ? weiss : schwarz).arg(QStringLiteral("solid")));
+}
+
+void FrmMakePano::zeigeErgebnis(const QString &datei)
+{
+    VollbildDatei = datei;
+    frmPicView v(this);
+    v.Image1->setX360(Opt360->isChecked());
+    v.setWindowState(Qt::WindowMaximized);
+    v.exec();
+}
+
+void FrmMakePano::cmdAnimate_Click()
+{
+    if (Picture3->bild.isNull() || jobLaeuft())
+        return;
+    frmPicView v(this);
+    v.SetzeBild(Picture3->bild, QString());
+    v.Image1->setX360(true);
+    v.SetzeZoomModus(QStringLiteral("Full"));
+    v.setWindowState(Qt::WindowNoState);
+    v.resize(v.width(), Picture3->height());
+    v.exec();
 }
 
 void FrmMakePano::setzeFokus()
@@ -595,6 +860,7 @@ void zeigePanoramaFenster(const BrowserWerkzeugKontext &kontext)
     FrmMakePano f(kontext.fenster);
     for (const QString &pfad : kontext.dateien)
         f.ListBilder->addItem(pfad);
+    f.startOrdner = kontext.ordner;
     if (!kontext.icon.isNull())
         f.setWindowIcon(kontext.icon);
     f.exec();

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QRect>
 
 #include <atomic>
 #include <functional>
@@ -28,6 +29,47 @@ class QPushButton;
 class QScrollBar;
 class QThread;
 class QTimer;
+
+// The save dialog of the panorama; the program installs its file dialog (cFileDlg), tests a
+// recorder. An empty path is a cancel.
+struct PanoSpeicherAnfrage {
+    QWidget *besitzer = nullptr;
+    QString titel;
+    QString filter;      // "Name|pattern|Name|pattern"
+    int filterIndex = 0; // from 1
+    QString startOrdner;
+    QString endung;      // default extension
+};
+using PanoSpeicherDialog = std::function<QString(const PanoSpeicherAnfrage &)>;
+void setzePanoSpeicherDialog(PanoSpeicherDialog dialog);
+
+// The cuts (left, top, right, bottom) of the full-size panorama of size voll for the crop frame
+// rahmen on a preview of W x H pixels whose last m columns repeat its start (360 degrees).
+struct PanoSchnitt {
+    int links = 0;
+    int oben = 0;
+    int rechts = 0;
+    int unten = 0;
+    bool operator==(const PanoSchnitt &) const = default;
+};
+PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &voll);
+
+// The crop frame's edges in preview pixels.
+struct PanoRahmen {
+    int links = 0;
+    int oben = 0;
+    int rechts = 0;
+    int unten = 0;
+    bool operator==(const PanoRahmen &) const = default;
+};
+// The frame after dragging handle index (0..8) by dx, dy from start, on a preview of W x H
+// whose right margin m (100 in 360 degrees) the frame never enters: an edge crossing its
+// opposite lands 5 pixels before it, the centre handle moves the frame keeping its size.
+PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m);
+
+// Writes the panorama whole or not at all: a name ending in ".bmp" as a bitmap, every other
+// as a JPEG of quality 95. True when the file was written.
+bool speicherePanorama(const cDIBSection &dib, const QString &datei);
 
 // The panorama preview: the engine's preview picture as it grows pair by pair.
 class PanoVorschau : public QWidget {
@@ -82,6 +124,15 @@ public:
     Anwahl *Fokus[9] = {};
     QFrame *shpFokus = nullptr;
     QFrame *shpFokusB = nullptr;
+    // Swaps the outlines' colours every 500 ms while "Zuschneiden" is on.
+    QTimer *tmrAnimateCut = nullptr;
+    void tmrAnimateCut_Timer();
+    // The frame's edges as the outline shows them.
+    PanoRahmen rahmen() const;
+    // The handle events; the drags measure from the cursor's screen position.
+    void Fokus_MouseDown(int Index, QPointF Bildschirmpunkt);
+    void Fokus_MouseMove(int Index, qreal X, qreal Y, QPointF Bildschirmpunkt);
+    void Fokus_MouseUp(int Index);
 
     // The close flag the jobs test.
     std::atomic<bool> EndeForm{false};
@@ -98,6 +149,11 @@ public:
     void cmdPhase_Click(int N);
     void cmdUeberl_Click();
     void cmdNeuZeichnen_Click();
+    void cmdSpeichern_Click();
+    // "Anmation": the preview in the full-screen viewer, wrapping at its ends.
+    void cmdAnimate_Click();
+    // The folder the save dialog starts in (the browser's folder).
+    QString startOrdner;
     // The layout for the present width (on every resize).
     void ordneAn();
 
@@ -119,10 +175,16 @@ private:
     void HScroll2_Change();
     void statusAnordnen();
     void setzeFokus();
+    void platziereRahmen(const PanoRahmen &r);
+    int rahmenRand() const;
+    void zeigeErgebnis(const QString &datei);
     void zeichne(bool suchen);
     bool pruefeSmoth(int &S);
     void starteJob(std::function<void(const PanoRueckmeldung &)> arbeit, std::function<void()> fertig);
     void aktualisiereKnoepfe();
+    // Runs ZeichnePanorama on the present pictures and records as a job.
+    void starteZeichnung(const PanoZeichenAuftrag &auftrag,
+                         std::function<void(const std::shared_ptr<PanoZeichnung> &)> fertig);
 
     std::unique_ptr<PanoArbeitsdateien> m_dateien;
     PanoRecords m_records;
@@ -133,6 +195,11 @@ private:
     bool m_schliessen = false;
     int m_phase = 1;
     QImage m_textur;
+    bool RahmenZiehen = false;
+    PanoRahmen m_rahmenStart;
+    QPoint RahmenMaus;
+    QPoint m_letzteBewegung;
+    bool m_fokusSchwarz = true; // shpFokus black, shpFokusB white
 };
 
 // The browser's command "MakePano": shows the panorama maker modally with the selected pictures.

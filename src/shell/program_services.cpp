@@ -116,6 +116,19 @@ void installiereBrowserWerkzeuge()
         return frageDatei({w.owner, w.titel, w.filter, 0, w.start, w.endung, w.name.isEmpty() ? w.start : w.name,
                            w.speichern, true});
     });
+    setzePanoSpeicherDialog([](const PanoSpeicherAnfrage &a) {
+        cFileDlg dlg;
+        dlg.OwnerhWnd = a.besitzer;
+        dlg.DlgTitle = a.titel;
+        dlg.Filter = a.filter;
+        dlg.FilterIndex = a.filterIndex;
+        dlg.DefaultExt = a.endung;
+        if (!a.startOrdner.isEmpty())
+            dlg.InitDirectory = a.startOrdner;
+        dlg.MultiSelect = false;
+        QString name, titel;
+        return dlg.VBGetSaveFileName(name, titel) ? name : QString();
+    });
     setzeScanSpeicherDialog([](const ScanSpeicherAnfrage &a) {
         return frageDatei({a.besitzer, a.titel, a.filter, a.filterIndex, a.startOrdner, QString(), a.vorschlag, true, true});
     });

@@ -6,7 +6,10 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "browser/browser_tools.h"
+#include "browser/pic_view.h"
 #include "browser/picture_browser.h"
+#include "elements/panorama_viewer.h"
+#include "base/meldung.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -31,6 +34,9 @@
 #include <QTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(PanoSchnitt)
+Q_DECLARE_METATYPE(PanoRahmen)
 
 class TstPanoMaker : public QObject {
     Q_OBJECT
@@ -75,7 +81,278 @@ class TstPanoMaker : public QObject {
         return false;
     }
 
+    // Clicks "Speichern" with the save dialog answering datei and waits for the drawing and the
+    // write to end. Returns the dialog's requests.
+    static QList<PanoSpeicherAnfrage> speichereUeber(FrmMakePano &f, const QString &datei)
+    {
+        QList<PanoSpeicherAnfrage> anfragen;
+        setzePanoSpeicherDialog([&](const PanoSpeicherAnfrage &a) {
+            anfragen << a;
+            return datei;
+        });
+        f.cmdSpeichern->click();
+        for (int i = 0; i < 4 && f.jobLaeuft(); ++i)
+            warte(f);
+        setzePanoSpeicherDialog({});
+        return anfragen;
+    }
+
+    static QSize dateiGroesse(const QString &pfad)
+    {
+        cDIBSection dib;
+        if (!LoadJpeg(dib, pfad))
+            return {};
+        return {dib.Width(), dib.Height()};
+    }
+
+    std::unique_ptr<FrmMakePano> gestartet(bool pano360)
+    {
+        auto f = oeffne(m_bilder);
+        if (!f)
+            return nullptr;
+        (pano360 ? f->Opt360 : f->optPanoNormal)->click();
+        f->cmdUeberl->click();
+        if (!warte(*f) || !f->cmdSpeichern->isEnabled())
+            return nullptr;
+        return f;
+    }
+
 private Q_SLOTS:
+    void schnitt_data()
+    {
+        QTest::addColumn<QRect>("rahmen");
+        QTest::addColumn<int>("m");
+        QTest::addColumn<QSize>("voll");
+        QTest::addColumn<PanoSchnitt>("erwartet");
+        // A preview of 600 x 200.
+        QTest::newRow("flat whole") << QRect(0, 0, 600, 200) << 0 << QSize(1200, 400) << PanoSchnitt{};
+        QTest::newRow("360 as placed") << QRect(0, 0, 500, 200) << 100 << QSize(1000, 400) << PanoSchnitt{};
+        QTest::newRow("360 inner") << QRect(50, 20, 300, 100) << 100 << QSize(1000, 400)
+                                   << PanoSchnitt{100, 40, 300, 160};
+        QTest::newRow("flat inner") << QRect(60, 10, 300, 100) << 0 << QSize(1200, 400)
+                                    << PanoSchnitt{120, 20, 480, 180};
+        // 0.5 -> 0 and 1.5 -> 2: halves go to the even neighbour.
+        QTest::newRow("halves to even") << QRect(0, 1, 600, 196) << 0 << QSize(1200, 100)
+                                        << PanoSchnitt{0, 0, 0, 2};
+    }
+    void schnitt()
+    {
+        QFETCH(QRect, rahmen);
+        QFETCH(int, m);
+        QFETCH(QSize, voll);
+        QFETCH(PanoSchnitt, erwartet);
+        const PanoSchnitt s = panoSchnitt(rahmen, 600, 200, m, voll);
+        QCOMPARE(QList<int>({s.links, s.oben, s.rechts, s.unten}),
+                 QList<int>({erwartet.links, erwartet.oben, erwartet.rechts, erwartet.unten}));
+    }
+
+    void rahmenZiehen_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("m");
+        QTest::addColumn<PanoRahmen>("erwartet");
+        // The frame 100..300 x 50..150 on a preview of 600 x 200.
+        QTest::newRow("0 past right") << 0 << 250 << 0 << 0 << PanoRahmen{295, 50, 300, 150};
+        QTest::newRow("0 onto right") << 0 << 200 << 0 << 0 << PanoRahmen{300, 50, 300, 150};
+        QTest::newRow("0 past bottom") << 0 << 0 << 150 << 0 << PanoRahmen{100, 145, 300, 150};
+        QTest::newRow("0 beyond top left") << 0 << -500 << -500 << 0 << PanoRahmen{0, 0, 300, 150};
+        QTest::newRow("1 up") << 1 << 99 << -20 << 0 << PanoRahmen{100, 30, 300, 150};
+        QTest::newRow("2 past left") << 2 << -300 << 0 << 0 << PanoRahmen{100, 50, 105, 150};
+        QTest::newRow("3 flat to W") << 3 << 900 << 0 << 0 << PanoRahmen{100, 50, 600, 150};
+        QTest::newRow("3 360 to W-100") << 3 << 900 << 0 << 100 << PanoRahmen{100, 50, 500, 150};
+        QTest::newRow("4 past top left") << 4 << -400 << -400 << 0 << PanoRahmen{100, 50, 105, 55};
+        QTest::newRow("5 down beyond H") << 5 << 0 << 90 << 0 << PanoRahmen{100, 50, 300, 200};
+        QTest::newRow("6") << 6 << 20 << 10 << 0 << PanoRahmen{120, 50, 300, 160};
+        QTest::newRow("7 past right") << 7 << 201 << 0 << 0 << PanoRahmen{295, 50, 300, 150};
+        QTest::newRow("8 moves") << 8 << 10 << -5 << 0 << PanoRahmen{110, 45, 310, 145};
+        QTest::newRow("8 stops left top") << 8 << -150 << -90 << 0 << PanoRahmen{0, 0, 200, 100};
+        QTest::newRow("8 stops right 360") << 8 << 400 << 90 << 100 << PanoRahmen{300, 100, 500, 200};
+        QTest::newRow("8 stops right flat") << 8 << 400 << 0 << 0 << PanoRahmen{400, 50, 600, 150};
+        QTest::newRow("other") << 9 << 40 << 40 << 0 << PanoRahmen{100, 50, 300, 150};
+    }
+    void rahmenZiehen()
+    {
+        QFETCH(int, index);
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, m);
+        QFETCH(PanoRahmen, erwartet);
+        const PanoRahmen r = panoRahmenZiehen(index, {100, 50, 300, 150}, dx, dy, 600, 200, m);
+        QCOMPARE(QList<int>({r.links, r.oben, r.rechts, r.unten}),
+                 QList<int>({erwartet.links, erwartet.oben, erwartet.rechts, erwartet.unten}));
+    }
+
+    void rahmenImFenster()
+    {
+        auto f = gestartet(true);
+        QVERIFY(f);
+        f->cmdPhase_Click(3);
+        f->chkZuschneiden->setChecked(true);
+        QVERIFY(f->Fokus[8]->Visible());
+        QVERIFY(f->tmrAnimateCut->isActive());
+        const int W = f->Picture3->width(), H = f->Picture3->height();
+        QCOMPARE(f->rahmen(), (PanoRahmen{0, 0, W - 100, H}));
+        // Handle 7 pressed at a screen point and dragged 30 to the right.
+        const QPointF start(500, 500);
+        f->Fokus_MouseDown(7, start);
+        f->Fokus_MouseMove(7, 4, 4, start + QPointF(30, 7));
+        QCOMPARE(f->rahmen(), (PanoRahmen{30, 0, W - 100, H}));
+        // A second press during the drag restarts nothing; the same handle point again is ignored.
+        f->Fokus_MouseDown(3, start + QPointF(30, 0));
+        f->Fokus_MouseMove(7, 4, 4, start + QPointF(60, 0));
+        QCOMPARE(f->rahmen(), (PanoRahmen{30, 0, W - 100, H}));
+        f->Fokus_MouseMove(7, 5, 4, start + QPointF(60, 0));
+        QCOMPARE(f->rahmen(), (PanoRahmen{60, 0, W - 100, H}));
+        f->Fokus_MouseUp(7);
+        // The middle handle's half pixel (100 - 4.5) goes to the even neighbour.
+        QCOMPARE(H, 200);
+        QCOMPARE(f->Fokus[7]->pos(), QPoint(60, 96));
+        QCOMPARE(f->shpFokus->geometry(), f->shpFokusB->geometry());
+        // After release a move does nothing.
+        f->Fokus_MouseMove(7, 1, 1, start + QPointF(90, 0));
+        QCOMPARE(f->rahmen().links, 60);
+        // The outlines swap on every tick.
+        const QString vorher = f->shpFokus->styleSheet();
+        f->tmrAnimateCut_Timer();
+        QVERIFY(f->shpFokus->styleSheet() != vorher);
+        QVERIFY(f->shpFokus->styleSheet().contains(QStringLiteral("white")) != vorher.contains(QStringLiteral("white")));
+        QVERIFY(f->shpFokusB->styleSheet().contains(QStringLiteral("white")) == vorher.contains(QStringLiteral("white")));
+        f->chkZuschneiden->setChecked(false);
+        QVERIFY(!f->Fokus[8]->Visible());
+        QVERIFY(!f->tmrAnimateCut->isActive());
+    }
+
+    void speichern_data()
+    {
+        QTest::addColumn<bool>("pano360");
+        QTest::newRow("360") << true;
+        QTest::newRow("flat") << false;
+    }
+    void speichern()
+    {
+        QFETCH(bool, pano360);
+        auto f = gestartet(pano360);
+        QVERIFY(f);
+        const QString ziel = m_ordner + QStringLiteral("pano.jpg");
+        QFile::remove(ziel);
+
+        // "Zuschneiden" off: the engine's full size.
+        f->chkZuschneiden->setChecked(false);
+        const auto anfragen = speichereUeber(*f, ziel);
+        QCOMPARE(anfragen.size(), 1);
+        QCOMPARE(anfragen[0].endung, QStringLiteral("jpg"));
+        QCOMPARE(anfragen[0].filterIndex, 2);
+        const QSize voll = dateiGroesse(ziel);
+        QVERIFY(voll.width() > 1000);
+        QVERIFY(voll.height() >= 380);
+        QVERIFY(m_meldungen.meldungen.empty());
+
+        // The frame as "Start" placed it cuts nothing, also in 360 degrees.
+        f->chkZuschneiden->setChecked(true);
+        QVERIFY(QFile::remove(ziel));
+        speichereUeber(*f, ziel);
+        QCOMPARE(dateiGroesse(ziel), voll);
+
+        // A drawn frame is cut at its scaled place.
+        const int W = f->Picture3->width(), H = f->Picture3->height();
+        const int m = pano360 ? 100 : 0;
+        const QRect rahmen(40, 30, (W - m) / 2, H / 2);
+        f->shpFokus->setGeometry(rahmen);
+        f->shpFokusB->setGeometry(rahmen);
+        speichereUeber(*f, ziel);
+        const double rw = double(voll.width()) / (W - m), rh = double(voll.height()) / H;
+        const QSize erwartet(voll.width() - qRound(40 * rw) - qRound((W - m - rahmen.width() - 40) * rw),
+                             voll.height() - qRound(30 * rh) - qRound((H - rahmen.height() - 30) * rh));
+        QVERIFY(qAbs(dateiGroesse(ziel).width() - erwartet.width()) <= 1);
+        QVERIFY(qAbs(dateiGroesse(ziel).height() - erwartet.height()) <= 1);
+        QVERIFY(dateiGroesse(ziel).width() < voll.width() / 2 + 2);
+    }
+
+    void ansichten()
+    {
+        auto f = gestartet(false);
+        QVERIFY(f);
+        // "Anmation": the preview, wrapping also when flat, whole, as high as the preview.
+        bool gezeigt = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = true;
+            QVERIFY(v->Image1->X360());
+            QCOMPARE(v->ZoomModus(), QStringLiteral("Full"));
+            QCOMPARE(v->height(), f->Picture3->height());
+            QCOMPARE(v->Image1->Picture().size(), f->Picture3->bild.size());
+            v->close();
+        });
+        f->cmdAnimate->click();
+        QVERIFY(gezeigt);
+
+        // "Ergebnis anzeigen": the saved file, with the window's 360-degree flag.
+        f->chkErgebnisAnzeigen->setChecked(true);
+        f->chkZuschneiden->setChecked(false);
+        const QString ziel = m_ordner + QStringLiteral("ansicht.jpg");
+        gezeigt = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = true;
+            QVERIFY(!v->Image1->X360());
+            QCOMPARE(v->Bildpfad(), ziel);
+            v->close();
+        });
+        speichereUeber(*f, ziel);
+        QVERIFY(gezeigt);
+        QVERIFY(QFile::exists(ziel));
+    }
+
+    void speichernAbgebrochen()
+    {
+        auto f = gestartet(true);
+        QVERIFY(f);
+        // "Ergebnis anzeigen" on and the dialog cancelled: no viewer either.
+        f->chkErgebnisAnzeigen->setChecked(true);
+        const QString ziel = m_ordner + QStringLiteral("nie.jpg");
+        QFile::remove(ziel);
+        // The dialog cancelled: nothing written, no message.
+        QCOMPARE(speichereUeber(*f, QString()).size(), 1);
+        QVERIFY(!QFile::exists(ziel));
+        // The window closed during the drawing: no dialog, nothing written.
+        bool gefragt = false;
+        setzePanoSpeicherDialog([&](const PanoSpeicherAnfrage &) {
+            gefragt = true;
+            return ziel;
+        });
+        f->cmdSpeichern->click();
+        QVERIFY(f->jobLaeuft());
+        f->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!f->jobLaeuft(), 60000);
+        setzePanoSpeicherDialog({});
+        QVERIFY(!gefragt);
+        QVERIFY(!QFile::exists(ziel));
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void speichernBmpUndFehler()
+    {
+        auto f = gestartet(false);
+        QVERIFY(f);
+        f->chkZuschneiden->setChecked(false);
+        const QString bmp = m_ordner + QStringLiteral("pano.BMP");
+        speichereUeber(*f, bmp);
+        QFile datei(bmp);
+        QVERIFY(datei.open(QIODevice::ReadOnly));
+        QCOMPARE(datei.read(2), QByteArray("BM"));
+        datei.close();
+        QVERIFY(!QImage(bmp).isNull());
+
+        // A write that fails (its folder is missing; the tests may run as root, where folder
+        // permissions do not hold): the message, nothing written.
+        const QString ziel = m_ordner + QStringLiteral("fehlt/pano.jpg");
+        speichereUeber(*f, ziel);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Fehler beim Schreiben der Datei ") + ziel);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
+        QVERIFY(!QFile::exists(ziel));
+    }
+
     void initTestCase()
     {
         m_ordner = testenv::root() + QStringLiteral("bilder/");

@@ -117,17 +117,7 @@ void installiereBrowserWerkzeuge()
                            w.speichern, true});
     });
     setzePanoSpeicherDialog([](const PanoSpeicherAnfrage &a) {
-        cFileDlg dlg;
-        dlg.OwnerhWnd = a.besitzer;
-        dlg.DlgTitle = a.titel;
-        dlg.Filter = a.filter;
-        dlg.FilterIndex = a.filterIndex;
-        dlg.DefaultExt = a.endung;
-        if (!a.startOrdner.isEmpty())
-            dlg.InitDirectory = a.startOrdner;
-        dlg.MultiSelect = false;
-        QString name, titel;
-        return dlg.VBGetSaveFileName(name, titel) ? name : QString();
+        return frageDatei({a.besitzer, a.titel, a.filter, a.filterIndex, a.startOrdner, a.endung, QString(), true, true});
     });
     setzeScanSpeicherDialog([](const ScanSpeicherAnfrage &a) {
         return frageDatei({a.besitzer, a.titel, a.filter, a.filterIndex, a.startOrdner, QString(), a.vorschlag, true, true});

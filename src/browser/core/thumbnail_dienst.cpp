@@ -17,6 +17,9 @@
 #include <deque>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 std::vector<int> hintergrundReihenfolge(int anzahl, int ersteSichtbare, int sichtbare, int spalten)
 {
@@ -48,6 +51,17 @@ int prozessorAnzahl()
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return std::max(1, CPU_COUNT(&set));
     return std::max(1, QThread::idealThreadCount());
+}
+
+// The pool's threads build at a lower priority than the window thread, so that scrolling and
+// painting win the processor while every core decodes thumbnails.
+void senkePrioritaet()
+{
+    thread_local bool gesenkt = false;
+    if (!gesenkt) {
+        gesenkt = true;
+        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
+    }
 }
 
 } // namespace
@@ -328,6 +342,7 @@ void ThumbnailDienst::starteArbeiter()
 // A worker: takes jobs until none is left. Runs on a pool thread.
 void ThumbnailDienst::arbeite()
 {
+    senkePrioritaet();
     auto g = d;
     for (;;) {
         Auftrag a;

@@ -128,35 +128,20 @@ void heldZoomTwoSeconds(benchmark::State &state)
         const QMetaObject::Connection zaehler =
             QObject::connect(d.TimerMoveAuto, &QTimer::timeout, [&] { ++ticks; });
 
-        QElapsedTimer clock;
-        clock.start();
-        qint64 last = 0, lastCpu = 0, longest = 0, longestCpu = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(5);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = benchclock::threadCpuNs();
-            longest = std::max(longest, now - last);
-            longestCpu = std::max(longestCpu, cpu - lastCpu);
-            last = now;
-            lastCpu = cpu;
-        });
+        benchclock::Herzschlag herzschlag(5);
         QEventLoop loop;
         QTimer::singleShot(2000, &loop, &QEventLoop::quit);
         // The press in the middle of the preview, held until the loop ends.
         d.Picture1_MouseDown(1, 0, 275, 165);
-        heartbeat.start();
-        last = clock.nsecsElapsed();
-        lastCpu = benchclock::threadCpuNs();
+        herzschlag.start();
         loop.exec();
-        heartbeat.stop();
+        herzschlag.stop();
         d.Picture1_MouseUp(1, 0, 275, 165);
         QObject::disconnect(zaehler);
         d.OptLeftMouse[0]->setChecked(true);
 
-        state.counters["longest_gap_ms"] = double(longest) / 1e6;
-        state.counters["longest_gap_cpu_ms"] = double(longestCpu) / 1e6;
+        state.counters["longest_gap_ms"] = herzschlag.lueckeMs();
+        state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
         state.counters["ticks"] = ticks;
         state.counters["zoom_from"] = vorher;
         state.counters["zoom_to"] = d.vorschau().ZoomFaktor;

@@ -103,21 +103,8 @@ void previews(benchmark::State &state)
         d->show();
         QElapsedTimer clock;
         clock.start();
-        qint64 last = 0, lastCpu = 0, longest = 0, longestCpu = 0;
-        QTimer heartbeat;
-        heartbeat.setTimerType(Qt::PreciseTimer);
-        heartbeat.setInterval(10);
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = benchclock::threadCpuNs();
-            longest = std::max(longest, now - last);
-            longestCpu = std::max(longestCpu, cpu - lastCpu);
-            last = now;
-            lastCpu = cpu;
-        });
-        heartbeat.start();
-        last = clock.nsecsElapsed();
-        lastCpu = benchclock::threadCpuNs();
+        benchclock::Herzschlag herzschlag(10);
+        herzschlag.start();
 
         const qint64 start = clock.nsecsElapsed();
         d->SSTab1->setCurrentIndex(3);
@@ -136,10 +123,10 @@ void previews(benchmark::State &state)
                                                   : QAbstractSlider::SliderPageStepAdd);
             warte([] { return false; }, 150);
         }
-        heartbeat.stop();
+        herzschlag.stop();
         state.counters["first_preview_ms"] = ersteMs;
-        state.counters["longest_gap_ms"] = double(longest) / 1e6;
-        state.counters["longest_gap_cpu_ms"] = double(longestCpu) / 1e6;
+        state.counters["longest_gap_ms"] = herzschlag.lueckeMs();
+        state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
         state.counters["builds"] = d->vorschauBauten();
         d->EffektSee1->setAnimationOn(false);
     }

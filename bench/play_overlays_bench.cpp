@@ -145,23 +145,12 @@ int main(int argc, char **argv)
         overlays.push_back(o);
     }
 
-    qint64 last = paints.clock.nsecsElapsed(), lastCpu = benchclock::threadCpuNs();
-    qint64 longest = 0, longestCpu = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = paints.clock.nsecsElapsed(), cpu = benchclock::threadCpuNs();
-        longest = std::max(longest, now - last);
-        longestCpu = std::max(longestCpu, cpu - lastCpu);
-        last = now;
-        lastCpu = cpu;
-    });
-    heartbeat.start();
+    benchclock::Herzschlag herzschlag(5);
+    herzschlag.start();
     QEventLoop loop;
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
-    heartbeat.stop();
+    herzschlag.stop();
 
     std::printf("start_ms %.1f\n", startMs);
     for (size_t k = 0; k < overlays.size(); ++k) {
@@ -172,7 +161,7 @@ int main(int argc, char **argv)
         std::printf("%-20s frames %4zu  median_ms %6.1f  p95_ms %6.1f  longest_ms %6.1f\n", namen[k], t.size(),
                     quantile(gaps, 0.5), quantile(gaps, 0.95), gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()));
     }
-    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f\n", double(longest) / 1e6, double(longestCpu) / 1e6);
+    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f\n", herzschlag.lueckeMs(), herzschlag.lueckeCpuMs());
 
     SchalteSpielmodus(false);
     w->verhinderSpeichernBeimUnload = -1;

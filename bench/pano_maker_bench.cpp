@@ -1,8 +1,9 @@
 // The panorama maker window driven through its work with six generated pictures of 3000 x 2000,
 // with a heartbeat timer every 10 ms measuring the longest time the event loop did not come
 // round (the goal: no stall over 50 ms): the import on the first timer tick, "Start", the strip
-// scrolled through and back, and a reorder drag. Prints the longest stall and the times of the
-// import and of "Start".
+// scrolled through and back, a reorder drag, the seam buttons, 200 drag moves in the seam
+// editor, 200 moves of a crop handle and "Speichern". Prints the longest stall of each and the
+// times of the import, "Start" and the save.
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise. With --zeigen SECONDS the window stays open
 // that long after "Start" (for a look at it on a real screen), with --bild FILE it is saved.
@@ -13,6 +14,7 @@
 #include "base/meldung.h"
 #include "elements/button_faces.h"
 #include "panorama/pano_maker_window.h"
+#include "panorama/pano_seam_editor.h"
 #include "panorama/pano_strip.h"
 #include "pano_scene.h"
 #include "picture/jpeg_codec.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -134,6 +137,51 @@ int main(int argc, char **argv)
     for (int i = 0; i < f.ListBilder->count(); ++i)
         ordnung << QFileInfo(f.ListBilder->item(i)->text()).baseName();
     std::printf("order %s\n", qPrintable(ordnung.join(QLatin1Char(' '))));
+
+        // Phase 2: "Nähte" on, the seam editor of pair 1 opened and its right picture dragged over
+    // 200 moves, then "Fertig" with the redrawing it starts.
+    f.cmdPhase_Click(2);
+    herz.start();
+    uhr.restart();
+    f.cmdNaehte->click();
+    const qint64 naehteMs = uhr.elapsed();
+    const double naehteLuecke = herz.lueckeMs();
+    double nahtLuecke = -1;
+    QString nahtX;
+    QTimer::singleShot(0, [&] {
+        auto *e = qobject_cast<FrmMakePanoNaht *>(QApplication::activeModalWidget());
+        if (!e)
+            return;
+        warteMs(600); // its first drawing
+        herz.start();
+        QWidget *a = e->Picture1;
+        const QPoint griff(e->RechtesBild.Left + 50, e->RechtesBild.Top + 50);
+        maus(a, QEvent::MouseButtonPress, griff, Qt::LeftButton);
+        for (int i = 1; i <= 200; ++i) {
+            maus(a, QEvent::MouseMove, griff - QPoint(i * 2, i % 5), Qt::LeftButton);
+            QCoreApplication::processEvents();
+        }
+        maus(a, QEvent::MouseButtonRelease, griff - QPoint(400, 0), Qt::NoButton);
+        nahtLuecke = herz.lueckeMs();
+        nahtX = e->txtX->text();
+        e->cmdFertig->click();
+    });
+    if (f.cmdNaht.size() > 1)
+        f.cmdNaht[1]->click();
+    uhr.restart();
+    warteBis([&] { return !f.jobLaeuft(); });
+    const qint64 nahtZeichnenMs = uhr.elapsed();
+    herz.stop();
+    std::printf("seams_ms %lld
+seams_longest_gap_ms %.1f
+seam_drag_longest_gap_ms %.1f
+seam_x %s
+"
+                "seam_redraw_ms %lld
+seam_redraw_longest_gap_ms %.1f
+",
+                static_cast<long long>(naehteMs), naehteLuecke, nahtLuecke, qPrintable(nahtX),
+                static_cast<long long>(nahtZeichnenMs), herz.lueckeMs());
 
     // Phase 3: the crop frame's left handle dragged over 200 moves, then "Speichern".
     f.cmdPhase_Click(3);

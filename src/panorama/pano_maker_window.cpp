@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -183,6 +185,7 @@ void FrmMakePano::baueSteuerelemente()
     cmdAnimate = knopf(QStringLiteral("Anmation"), l2, 10, 15);
     connect(cmdAnimate, &QAbstractButton::clicked, this, &FrmMakePano::cmdAnimate_Click);
     cmdNaehte = knopf(QStringLiteral("Nähte"), l2, 100, 15, true);
+    connect(cmdNaehte, &QAbstractButton::toggled, this, &FrmMakePano::cmdNaehte_Click);
     cmdNeuZeichnen = knopf(QStringLiteral("Zeichnen"), l2, 190, 15);
     chkYversatzNivelieren = knopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
     chkYversatzNivelieren->hide();
@@ -388,6 +391,8 @@ void FrmMakePano::cmdPhase_Click(int N)
     cmdPhase[N - 1]->raise();
     PicPhase[N - 1]->raise();
     PicPhase[N - 1]->setFocus();
+    for (QToolButton *b : std::as_const(cmdNaht))
+        b->setVisible(N == 2 && cmdNaehte->isChecked());
     const bool rahmen = N == 3 && chkZuschneiden->isChecked();
     for (Anwahl *a : Fokus)
         a->setVisible(rahmen);
@@ -576,6 +581,95 @@ void FrmMakePano::zeichne(bool suchen)
         });
 }
 
+void FrmMakePano::cmdNaehte_Click()
+{
+    if (!cmdNaehte->isChecked()) {
+        // A button may be removed from its own click: it goes once the click has returned.
+        for (QToolButton *b : std::as_const(cmdNaht)) {
+            b->hide();
+            b->deleteLater();
+        }
+        cmdNaht.clear();
+        return;
+    }
+    const int n = ListBilder->count();
+    int S = 0;
+    if (n == 0 || m_records.size() != n || !pruefeSmoth(S))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setzeStatus(QStringLiteral("Nähte anzeigen"));
+    ProgressBar1->setRange(0, 1000);
+    ProgressBar1->setValue(50);
+    const int schritt = gerundet(950.0 / n);
+    const int hoehe = std::max(1, Picture3->height() - 20);
+    qint64 s = 0;
+    for (int i = 0; i < n; ++i) {
+        setzeStatus(QStringLiteral("Naht %1 laden").arg(i));
+        ProgressBar1->setValue(ProgressBar1->maximum() > ProgressBar1->value() + schritt
+                                   ? ProgressBar1->value() + schritt
+                                   : ProgressBar1->maximum());
+        s += m_records[i].BestZeile;
+        const int links = int(std::clamp<qint64>(s - S - 10, -32768, 32767));
+        // The button's face is the preview under it, black where the preview ends.
+        QImage gesicht(20, hoehe, QImage::Format_RGB32);
+        gesicht.fill(Qt::black);
+        if (!Picture3->bild.isNull())
+            QPainter(&gesicht).drawImage(QPoint(0, 0), Picture3->bild, QRect(links, 10, 20, hoehe));
+        auto *b = new QToolButton(Picture3);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setIcon(QIcon(QPixmap::fromImage(gesicht)));
+        b->setIconSize(gesicht.size());
+        b->setGeometry(links, 10, 20, hoehe);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QToolButton::clicked, this, [this, i] { cmdNaht_Click(i); });
+        cmdNaht << b;
+        b->setVisible(m_phase == 2);
+        b->raise();
+    }
+    setzeStatus(QStringLiteral("Fertig"));
+    ProgressBar1->setValue(0);
+    QApplication::restoreOverrideCursor();
+}
+
+QString FrmMakePano::GetTempFile(const QString &sFile, int typ) const
+{
+    return m_dateien->GetTempFile(sFile, typ);
+}
+
+void FrmMakePano::cmdNaht_Click(int Index)
+{
+    const int n = ListBilder->count();
+    if (jobLaeuft() || Index < 0 || Index >= n || m_records.size() != n)
+        return;
+    const QString bilder[2] = {ListBilder->item(Index)->text(), ListBilder->item(Index > n - 2 ? 0 : Index + 1)->text()};
+    cDIBSection vorschau[2];
+    for (int k = 0; k < 2; ++k) {
+        if (!LoadJpeg(vorschau[k], GetTempFile(bilder[k], 0))) {
+            Meldung(QStringLiteral("Die Vorschau des Bildes %1 kann nicht gelesen werden.")
+                        .arg(QDir::toNativeSeparators(bilder[k])),
+                    meldung::Ausruf, QStringLiteral("Fehler"));
+            return;
+        }
+    }
+    RueckgabeZeile = 0;
+    RueckgabeVonLinks = false;
+    RueckgabeYvers = 0;
+    {
+        FrmMakePanoNaht editor(vorschau[0].Picture(), vorschau[1].Picture(), *this, this);
+        editor.lblXAlt->setText(QString::number(m_records[Index].BestZeile));
+        editor.lblYAlt->setText(QString::number(m_records[Index].Yvers));
+        editor.exec();
+    }
+    if (RueckgabeZeile == 0 || EndeForm || m_records.size() != n)
+        return;
+    m_records[Index].BestZeile = RueckgabeZeile;
+    m_records[Index].vonLinks = 0;
+    m_records[Index].Yvers = RueckgabeYvers;
+    // Redrawn without a search; the drawing takes the seam buttons away and lays them out anew.
+    zeichne(false);
+}
+
 void FrmMakePano::cmdUeberl_Click()
 {
     zeichne(true);
@@ -609,6 +703,10 @@ bool speicherePanorama(const cDIBSection &dib, const QString &datei)
 {
     if (datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
         return SpeicherDib(dib, datei, 95);
+    // The largest side a JPEG can hold.
+    constexpr int kJpegGrenze = 65500;
+    if (dib.Width() > kJpegGrenze || dib.Height() > kJpegGrenze)
+        return false;
     return SaveJpeg(dib, datei, 95);
 }
 

@@ -7,6 +7,7 @@
 #include "browser/browser_tools.h"
 #include "panorama/core/pano_composition.h"
 #include "panorama/core/pano_record.h"
+#include "panorama/pano_seam_editor.h"
 
 #include <QDialog>
 #include <QImage>
@@ -29,6 +30,7 @@ class QPushButton;
 class QScrollBar;
 class QThread;
 class QTimer;
+class QToolButton;
 
 // The save dialog of the panorama; the program installs its file dialog (cFileDlg), tests a
 // recorder. An empty path is a cancel.
@@ -68,7 +70,7 @@ struct PanoRahmen {
 PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m);
 
 // Writes the panorama whole or not at all: a name ending in ".bmp" as a bitmap, every other
-// as a JPEG of quality 95. True when the file was written.
+// as a JPEG of quality 95 (at most 65,500 pixels each way). True when the file was written.
 bool speicherePanorama(const cDIBSection &dib, const QString &datei);
 
 // The panorama preview: the engine's preview picture as it grows pair by pair.
@@ -82,7 +84,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-class FrmMakePano : public QDialog {
+// The seam editor's results arrive in the members RueckgabeZeile, RueckgabeVonLinks and
+// RueckgabeYvers (PanoNahtRueckgabe).
+class FrmMakePano : public QDialog, public PanoNahtRueckgabe {
     Q_OBJECT
 public:
     explicit FrmMakePano(QWidget *parent = nullptr);
@@ -134,8 +138,19 @@ public:
     void Fokus_MouseMove(int Index, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_MouseUp(int Index);
 
+    // The seam buttons over the preview while "Nähte" is on, one per picture; button i edits
+    // the pair of picture i and its right neighbour (the last one: the first picture).
+    QList<QToolButton *> cmdNaht;
+    // "Nähte" switched on or off: lays the seam buttons out or removes them.
+    void cmdNaehte_Click();
+    // Opens the seam editor for pair Index and redraws the preview with what it hands back.
+    void cmdNaht_Click(int Index);
+
     // The close flag the jobs test.
     std::atomic<bool> EndeForm{false};
+
+    // The work file of kind typ of a picture of the list (0: its 200-pixel preview).
+    QString GetTempFile(const QString &sFile, int typ) const;
 
     // The records of the pictures, as the import made them and the last drawing left them.
     const PanoRecords &records() const { return m_records; }

@@ -17,6 +17,7 @@
 #include "elements/selection_handle.h"
 #include "panorama/pano_maker_window.h"
 #include "panorama/pano_scene.h"
+#include "panorama/pano_seam_editor.h"
 #include "panorama/pano_strip.h"
 #include "picture/jpeg_codec.h"
 #include "shell/ui/modal_helper.h"
@@ -32,11 +33,24 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
 Q_DECLARE_METATYPE(PanoSchnitt)
 Q_DECLARE_METATYPE(PanoRahmen)
+
+// Counts the resize events of the widget it watches.
+class Groessenzaehler : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            ++n;
+        return false;
+    }
+};
 
 class TstPanoMaker : public QObject {
     Q_OBJECT
@@ -353,6 +367,161 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(ziel));
     }
 
+    void naehte_data()
+    {
+        QTest::addColumn<bool>("pano360");
+        QTest::newRow("360") << true;
+        QTest::newRow("flat") << false;
+    }
+
+    void naehte()
+    {
+        QFETCH(bool, pano360);
+        auto f = gestartet(pano360);
+        QVERIFY(f);
+        f->cmdPhase[1]->click();
+        QVERIFY(f->cmdNaht.isEmpty());
+        f->cmdNaehte->click();
+        const PanoRecords &r = f->records();
+        QCOMPARE(f->cmdNaht.size(), r.size());
+        const int h = f->Picture3->height() - 20;
+        int s = 0;
+        for (int i = 0; i < r.size(); ++i) {
+            s += r[i].BestZeile;
+            QCOMPARE(f->cmdNaht[i]->geometry(), QRect(s - 20 - 10, 10, 20, h));
+            QCOMPARE(f->cmdNaht[i]->parentWidget(), f->Picture3);
+            QVERIFY(f->cmdNaht[i]->isVisible());
+        }
+        if (!pano360) {
+            // The last pair has no place yet: its button lies on the one before.
+            QCOMPARE(r.last().BestZeile, 0);
+            QCOMPARE(f->cmdNaht.last()->geometry(), f->cmdNaht[r.size() - 2]->geometry());
+        }
+        // A button's face is the preview's slice under it.
+        QToolButton *b = f->cmdNaht[1];
+        const QImage gesicht = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(gesicht, f->Picture3->bild.copy(QRect(b->x(), 10, 20, h)).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(f->statusVerlauf.last(), QStringLiteral("Fertig"));
+        QVERIFY(f->statusVerlauf.contains(QStringLiteral("Naht 3 laden")));
+        QCOMPARE(f->ProgressBar1->value(), 0);
+
+        // Phase 3 hides them, phase 2 shows them again.
+        f->cmdPhase[2]->click();
+        QVERIFY(!b->isVisible());
+        f->cmdPhase[1]->click();
+        QVERIFY(b->isVisible());
+
+        // "Zeichnen" lays them out anew; "Nähte" off removes them.
+        QPointer<QToolButton> alt(b);
+        f->cmdNeuZeichnen->click();
+        QVERIFY(warte(*f));
+        QTRY_VERIFY(!alt);
+        QCOMPARE(f->cmdNaht.size(), r.size());
+        QVERIFY(f->cmdNaehte->isChecked());
+        f->cmdNaehte->click();
+        QVERIFY(f->cmdNaht.isEmpty());
+        QTRY_COMPARE(f->Picture3->findChildren<QToolButton *>().size(), 0);
+    }
+
+    void nahtEditor()
+    {
+        auto f = gestartet(false);
+        QVERIFY(f);
+        f->cmdPhase[1]->click();
+        f->cmdNaehte->click();
+        const PanoRecords vorher = f->records();
+        const QImage bildVorher = f->Picture3->bild;
+        QVERIFY(vorher[0].BestZeile > 60);
+
+        // "Abbrechen" and "Fertig" with X 0 leave the pair, the preview and the buttons.
+        QPointer<QToolButton> knopf(f->cmdNaht[0]);
+        QSize links, rechts;
+        QString xAlt, yAlt;
+        modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
+            links = e->Picture2.size();
+            rechts = e->Picture3.size();
+            xAlt = e->lblXAlt->text();
+            yAlt = e->lblYAlt->text();
+            e->txtX->setText(QStringLiteral("50"));
+            e->cmdAbbrechen->click();
+        });
+        f->cmdNaht[0]->click();
+        QCOMPARE(links, QSize(vorher[0].VorschauBreite, vorher[0].VorschauHoehe));
+        QCOMPARE(rechts, QSize(vorher[1].VorschauBreite, vorher[1].VorschauHoehe));
+        QCOMPARE(xAlt, QString::number(vorher[0].BestZeile));
+        QCOMPARE(yAlt, QString::number(vorher[0].Yvers));
+        modalhelper::wennOffen<FrmMakePanoNaht>([](FrmMakePanoNaht *e) {
+            e->txtX->setText(QStringLiteral("0"));
+            e->cmdFertig->click();
+        });
+        f->cmdNaht[0]->click();
+        QVERIFY(!f->jobLaeuft());
+        QCOMPARE(f->records()[0].BestZeile, vorher[0].BestZeile);
+        QCOMPARE(f->Picture3->bild, bildVorher);
+        QCOMPARE(f->cmdNaht[0], knopf.data());
+
+        // "Fertig" with a new place: stored, drawn again without a search, buttons moved.
+        const int neuX = vorher[0].BestZeile - 40;
+        const int neuY = vorher[0].Yvers + 3;
+        modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
+            e->txtX->setText(QString::number(neuX));
+            e->txtY->setText(QString::number(neuY));
+            e->cmdFertig->click();
+        });
+        f->cmdNaht[0]->click();
+        QCOMPARE(f->RueckgabeZeile, neuX);
+        QCOMPARE(f->RueckgabeYvers, neuY);
+        QVERIFY(f->jobLaeuft());
+        QVERIFY(warte(*f));
+        QCOMPARE(f->records()[0].BestZeile, neuX);
+        QCOMPARE(f->records()[0].Yvers, neuY);
+        QCOMPARE(f->records()[0].vonLinks, 0);
+        QCOMPARE(f->records()[1].BestZeile, vorher[1].BestZeile);
+        QVERIFY(f->Picture3->bild != bildVorher);
+        QCOMPARE(f->cmdNaht.size(), vorher.size());
+        QCOMPARE(f->cmdNaht[0]->x(), neuX - 30);
+        QCOMPARE(f->cmdNaht[1]->x(), neuX + vorher[1].BestZeile - 30);
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void nahtOhneVorschau()
+    {
+        auto f = gestartet(true);
+        QVERIFY(f);
+        f->cmdPhase[1]->click();
+        f->cmdNaehte->click();
+        // The last button pairs the last picture with the first one; its preview is gone.
+        bool offen = false;
+        modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
+            offen = true;
+            e->close();
+        });
+        QVERIFY(QFile::remove(f->GetTempFile(m_bilder[0], 0)));
+        f->cmdNaht.last()->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(QStringLiteral("cut0.jpg")));
+        QVERIFY(!offen);
+        QTest::qWait(50);
+    }
+
+    void jpegGrenze()
+    {
+        const QString ziel = m_ordner + QStringLiteral("breit.jpg");
+        QFile alt(ziel);
+        QVERIFY(alt.open(QIODevice::WriteOnly));
+        alt.write("alt");
+        alt.close();
+        cDIBSection dib;
+        QVERIFY(dib.Create(65501, 2));
+        QVERIFY(!speicherePanorama(dib, ziel));
+        QVERIFY(alt.open(QIODevice::ReadOnly));
+        QCOMPARE(alt.readAll(), QByteArray("alt"));
+        alt.close();
+        QVERIFY(dib.Create(65500, 2));
+        QVERIFY(speicherePanorama(dib, ziel));
+        QCOMPARE(dateiGroesse(ziel), QSize(65500, 2));
+    }
+
     void initTestCase()
     {
         m_ordner = testenv::root() + QStringLiteral("bilder/");
@@ -460,23 +629,17 @@ private Q_SLOTS:
 
         (pano360 ? f->Opt360 : f->optPanoNormal)->click();
         f->statusVerlauf.clear();
-        int paare = 0;
-        QSignalSpy fertig(f.get(), &FrmMakePano::jobFertig);
-        const int startBreite = f->Picture3->bild.width();
+        // The preview grows pair by pair while the job runs: one resize per pair drawn.
+        Groessenzaehler paare;
+        f->Picture3->installEventFilter(&paare);
         f->cmdUeberl->click();
         QVERIFY(f->jobLaeuft());
         QVERIFY(!f->cmdUeberl->isEnabled());
         QVERIFY(!f->cmdPhase[0]->isEnabled());
-        // The preview grows pair by pair while the job runs.
-        int letzte = startBreite;
-        while (fertig.isEmpty() && fertig.wait(50) == false) {
-            if (f->Picture3->bild.width() != letzte) {
-                letzte = f->Picture3->bild.width();
-                ++paare;
-            }
-        }
+        QVERIFY(warte(*f));
+        f->Picture3->removeEventFilter(&paare);
         QVERIFY(!f->jobLaeuft());
-        QVERIFY(paare >= 1);
+        QVERIFY2(paare.n >= 3, qPrintable(QString::number(paare.n)));
         QVERIFY(enthaeltZeit(f->statusVerlauf));
         QCOMPARE(f->statusVerlauf.last(), QStringLiteral("Fertig"));
         QCOMPARE(f->ProgressBar1->value(), 0);

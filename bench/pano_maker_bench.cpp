@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <cstring>
@@ -172,14 +173,8 @@ int main(int argc, char **argv)
     warteBis([&] { return !f.jobLaeuft(); });
     const qint64 nahtZeichnenMs = uhr.elapsed();
     herz.stop();
-    std::printf("seams_ms %lld
-seams_longest_gap_ms %.1f
-seam_drag_longest_gap_ms %.1f
-seam_x %s
-"
-                "seam_redraw_ms %lld
-seam_redraw_longest_gap_ms %.1f
-",
+    std::printf("seams_ms %lld\nseams_longest_gap_ms %.1f\nseam_drag_longest_gap_ms %.1f\nseam_x %s\n"
+                "seam_redraw_ms %lld\nseam_redraw_longest_gap_ms %.1f\n",
                 static_cast<long long>(naehteMs), naehteLuecke, nahtLuecke, qPrintable(nahtX),
                 static_cast<long long>(nahtZeichnenMs), herz.lueckeMs());
 

@@ -33,6 +33,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -358,9 +359,24 @@ private Q_SLOTS:
         QVERIFY(!QImage(bmp).isNull());
 
         // A write that fails (its folder is missing; the tests may run as root, where folder
-        // permissions do not hold): the message, nothing written.
+        // permissions do not hold): the message, nothing written, no viewer although
+        // "Ergebnis anzeigen" is on.
         const QString ziel = m_ordner + QStringLiteral("fehlt/pano.jpg");
+        f->chkErgebnisAnzeigen->setChecked(true);
+        bool gezeigt = false;
+        QTimer wache;
+        wache.setInterval(20);
+        connect(&wache, &QTimer::timeout, [&gezeigt] {
+            if (auto *v = qobject_cast<frmPicView *>(QApplication::activeModalWidget())) {
+                gezeigt = true;
+                v->close();
+            }
+        });
+        wache.start();
         speichereUeber(*f, ziel);
+        QTest::qWait(100);
+        wache.stop();
+        QVERIFY(!gezeigt);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Fehler beim Schreiben der Datei ") + ziel);
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);

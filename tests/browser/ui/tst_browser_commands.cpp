@@ -554,6 +554,13 @@ private Q_SLOTS:
         QCOMPARE(leser.size(), QSize(32, 64));
         QCOMPARE(QByteArray(leser.format()), QByteArray("jpeg"));
         QVERIFY(QFileInfo(jpg).lastModified() > vorher);
+        {
+            // Written at quality 95: the luminance table starts with 2 (6 at the original 80).
+            const QByteArray daten = lies(jpg);
+            const qsizetype dqt = daten.indexOf(QByteArray("\xFF\xDB", 2));
+            QVERIFY(dqt > 0 && dqt + 5 < daten.size());
+            QCOMPARE(int(uchar(daten[dqt + 5])), 2);
+        }
         QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig drehen"));
         QVERIFY(b->Picture2->isEnabled() && b->Dir1->isEnabled());
         QCOMPARE(b->ProgressBar1->value(), 0);

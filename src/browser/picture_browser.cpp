@@ -330,6 +330,11 @@ void FrmBildviewer::Dir1_Change()
 {
     if (WechselSperre)
         return;
+    // The folder list can walk into another place (a drive cannot be left that way): the place
+    // list follows without showing that place's root.
+    m_laufwerkSperre = true;
+    setzeDrive1(m_dirPfad);
+    m_laufwerkSperre = false;
     File1.setPath(m_dirPfad); // a folder that cannot be read leaves the list as it was
     Optionen.BildOrdner = m_dirPfad;
     SetzeThumbnailOrdner();

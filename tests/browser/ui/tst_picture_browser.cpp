@@ -364,6 +364,14 @@ private Q_SLOTS:
         QCOMPARE(b->Historie.Verlauf.last(), QStringLiteral("/"));
         QCOMPARE(b->Historie.VerlaufPosition, int(b->Historie.Verlauf.size()) - 1);
 
+        // Walking the folder list into another place moves the place list with it, quietly.
+        QVERIFY(b->setzeDir1Path(zuhause));
+        QCOMPARE(b->Dir1Path(), zuhause);
+        QCOMPARE(b->Drive1->currentText(), heim);
+        QCOMPARE(b->Historie.Verlauf.last(), zuhause);
+        QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
+        QCOMPARE(b->Drive1->currentText(), QStringLiteral("/"));
+
         // A place that cannot be shown: the message, and the folder stays.
         m_meldungen.meldungen.clear();
         const int vorher = b->Drive1->currentIndex();

@@ -184,9 +184,11 @@ void FrmBildviewer::checkPopup()
         Button(KnopfZeichnen)->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
         menue->mnuGroesse->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
         menue->mnuMakeAVI->setEnabled(ausgewaehlt >= 1 && aviWerkzeugVorhanden());
-        menue->mnuPanorama->setEnabled(ausgewaehlt >= 2 && panoramaWerkzeugVorhanden());
-        menue->mnuDrucken->setEnabled(ausgewaehlt >= 1 && druckbogenVorhanden());
     };
+    // The selection never changes "Panorama erstellen ..." and "Drucken ...": they are there
+    // while their tools are installed.
+    menue->mnuPanorama->setEnabled(panoramaWerkzeugVorhanden());
+    menue->mnuDrucken->setEnabled(druckbogenVorhanden());
     if (FensterModus.toLower() == QLatin1String("albumvorlagen")) {
         setze(0);
         return;

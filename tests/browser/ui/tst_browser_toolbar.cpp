@@ -211,9 +211,9 @@ private Q_SLOTS:
             for (int nr : dateiKnoepfe)
                 QVERIFY2(b->Button(nr)->isEnabled() == f.dateien, qPrintable(QLatin1String(f.was) + QString::number(nr)));
             QVERIFY2(b->Button(15)->isEnabled() == f.panorama, f.was);
-            QVERIFY2(m->mnuPanorama->isEnabled() == f.panorama, f.was);
             QVERIFY2(b->Button(16)->isEnabled() == f.drucken, f.was);
-            QVERIFY2(m->mnuDrucken->isEnabled() == f.drucken, f.was);
+            // The rule never touches the two items: on with one file, none, and in template mode.
+            QVERIFY2(m->mnuPanorama->isEnabled() && m->mnuDrucken->isEnabled(), f.was);
             // The clipboard is empty now: normal mode turns paste off, template mode keeps it on.
             QVERIFY2(m->mnuEinfuegen->isEnabled() == f.vorlagen, f.was);
             QVERIFY2(b->Button(7)->isEnabled() == f.vorlagen, f.was);

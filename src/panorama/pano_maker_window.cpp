@@ -14,6 +14,7 @@
 #include "picture/picture_saving.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -201,9 +202,9 @@ void FrmMakePano::baueSteuerelemente()
     chkAuffuellen = knopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
     cmdSpeichern = knopf(QStringLiteral("Speichern"), l3, 190, 15);
     connect(cmdSpeichern, &QAbstractButton::clicked, this, &FrmMakePano::cmdSpeichern_Click);
-    chkErgebnisAnzeigen = new GrafikButton(QString(), l3);
-    chkErgebnisAnzeigen->setCheckable(true);
-    chkErgebnisAnzeigen->setGeometry(290, 23, 13, 13);
+    // A plain small check box: its state must be seen at a glance.
+    chkErgebnisAnzeigen = new QCheckBox(l3);
+    chkErgebnisAnzeigen->setGeometry(288, 20, 18, 18);
     lblErgebnisAnzeigen = new KlickLabel(QStringLiteral("  Anschließend            Ergebnis anzeigen"), l3, [this] {
         chkErgebnisAnzeigen->setChecked(!chkErgebnisAnzeigen->isChecked());
     });

@@ -19,6 +19,7 @@
 
 class Anwahl;
 class GrafikButton;
+class QCheckBox;
 class PanoArbeitsdateien;
 class PanoBildstreifen;
 class QFrame;
@@ -114,7 +115,7 @@ public:
     GrafikButton *chkZuschneiden = nullptr;
     GrafikButton *chkAuffuellen = nullptr;
     GrafikButton *cmdSpeichern = nullptr;
-    GrafikButton *chkErgebnisAnzeigen = nullptr;
+    QCheckBox *chkErgebnisAnzeigen = nullptr;
     QLabel *lblErgebnisAnzeigen = nullptr;
     PanoVorschau *Picture3 = nullptr;
     QScrollBar *HScroll2 = nullptr;

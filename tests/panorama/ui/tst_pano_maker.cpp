@@ -22,6 +22,7 @@
 #include "picture/jpeg_codec.h"
 #include "shell/ui/modal_helper.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFrame>

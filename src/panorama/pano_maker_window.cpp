@@ -614,8 +614,18 @@ void FrmMakePano::cmdNaehte_Click()
         // The button's face is the preview under it, black where the preview ends.
         QImage gesicht(20, hoehe, QImage::Format_RGB32);
         gesicht.fill(Qt::black);
-        if (!Picture3->bild.isNull())
-            QPainter(&gesicht).drawImage(QPoint(0, 0), Picture3->bild, QRect(links, 10, 20, hoehe));
+        {
+            QPainter p(&gesicht);
+            if (!Picture3->bild.isNull())
+                p.drawImage(QPoint(0, 0), Picture3->bild, QRect(links, 10, 20, hoehe));
+            // A raised edge, as a picture button has, so the seams are seen as buttons.
+            p.setPen(Qt::white);
+            p.drawLine(0, 0, 19, 0);
+            p.drawLine(0, 0, 0, hoehe - 1);
+            p.setPen(QColor(64, 64, 64));
+            p.drawLine(1, hoehe - 1, 19, hoehe - 1);
+            p.drawLine(19, 1, 19, hoehe - 1);
+        }
         auto *b = new QToolButton(Picture3);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);

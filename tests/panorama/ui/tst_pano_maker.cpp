@@ -414,10 +414,14 @@ private Q_SLOTS:
             QCOMPARE(r.last().BestZeile, 0);
             QCOMPARE(f->cmdNaht.last()->geometry(), f->cmdNaht[r.size() - 2]->geometry());
         }
-        // A button's face is the preview's slice under it.
+        // A button's face is the preview's slice under it inside a raised edge.
         QToolButton *b = f->cmdNaht[1];
         const QImage gesicht = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(gesicht, f->Picture3->bild.copy(QRect(b->x(), 10, 20, h)).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(gesicht.size(), QSize(20, h));
+        QCOMPARE(gesicht.copy(1, 1, 18, h - 2),
+                 f->Picture3->bild.copy(QRect(b->x() + 1, 11, 18, h - 2)).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(gesicht.pixel(0, 5), qRgb(255, 255, 255));
+        QCOMPARE(gesicht.pixel(19, 5), qRgb(64, 64, 64));
         QCOMPARE(f->statusVerlauf.last(), QStringLiteral("Fertig"));
         QVERIFY(f->statusVerlauf.contains(QStringLiteral("Naht 3 laden")));
         QCOMPARE(f->ProgressBar1->value(), 0);

@@ -742,10 +742,12 @@ private Q_SLOTS:
         QStringList namen;
         for (int i = 0; i < schriften->count(); ++i)
             namen << schriften->itemText(i);
-        QStringList sortiert = namen;
-        std::sort(sortiert.begin(), sortiert.end(),
-                  [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
-        QCOMPARE(namen, sortiert);
+        // By family: one family from two foundries ("D050000L [urw]", "D050000L [URW ]") stands
+        // in either order.
+        const auto familie = [](const QString &n) { return n.left(n.indexOf(QStringLiteral(" ["))); };
+        for (qsizetype i = 1; i < namen.size(); ++i)
+            QVERIFY2(QString::localeAwareCompare(familie(namen[i - 1]), familie(namen[i])) <= 0,
+                     qPrintable(namen[i - 1] + QStringLiteral(" before ") + namen[i]));
     }
 
     void neuSeiteAsksAboutLowResourcesAndIsEnabledAgainAfterThePage()

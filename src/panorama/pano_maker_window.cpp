@@ -6,6 +6,7 @@
 #include "browser/pic_view.h"
 #include "elements/panorama_viewer.h"
 #include "elements/button_faces.h"
+#include "elements/dialog_look.h"
 #include "elements/selection_handle.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
@@ -103,6 +104,7 @@ FrmMakePano::FrmMakePano(QWidget *parent) : QDialog(parent), m_dateien(std::make
 {
     setWindowTitle(QStringLiteral("MirvoMirvo Panorama"));
     m_textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
+    kachleDialogtextur(this);
     baueSteuerelemente();
     ZeichneButtons(this);
     resize(800, 600);
@@ -274,15 +276,6 @@ void FrmMakePano::baueSteuerelemente()
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-}
-
-void FrmMakePano::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (m_textur.isNull())
-        p.fillRect(rect(), kGrau);
-    else
-        p.fillRect(rect(), QBrush(m_textur));
 }
 
 void FrmMakePano::setzeStatus(const QString &text)

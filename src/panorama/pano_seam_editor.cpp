@@ -1,9 +1,8 @@
 #include "panorama/pano_seam_editor.h"
 
-#include "base/data_pictures.h"
-#include "base/font_names.h"
 #include "base/general_helpers.h"
 #include "elements/button_faces.h"
+#include "elements/dialog_look.h"
 #include "picture/picture_beep.h"
 
 #include <QLabel>
@@ -16,33 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// The button strip: the backdrop texture tiled from its top left corner.
-class Leiste : public QWidget {
-public:
-    Leiste(const QImage &textur, QWidget *parent) : QWidget(parent), m_textur(textur) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        if (m_textur.isNull())
-            p.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
-        else
-            p.fillRect(rect(), QBrush(m_textur));
-    }
-
-private:
-    QImage m_textur;
-};
-
-QFont fett(qreal punkte)
-{
-    QFont f = fontForName(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(punkte);
-    f.setBold(true);
-    return f;
-}
 
 // Whether the text holds a digit other than 0 (else the number check reads it as its minimum).
 bool hatWert(const QString &t)
@@ -93,7 +65,7 @@ FrmMakePanoNaht::FrmMakePanoNaht(const QImage &links, const QImage &rechts, Pano
     setModal(true);
     if (parent)
         setWindowIcon(parent->windowIcon());
-    m_textur = DialogBild(QLatin1String(dialogbild::Hintergrund));
+    kachleDialogtextur(this);
     baueSteuerelemente();
     ZeichneButtons(this);
     resize(798, 645);
@@ -108,18 +80,19 @@ void FrmMakePanoNaht::baueSteuerelemente()
 {
     cmdBack = new QPushButton(QStringLiteral("Command1"), this);
     cmdBack->setEnabled(false);
-    PicPhase0 = new Leiste(m_textur, this);
+    PicPhase0 = new QWidget(this);
+    kachleDialogtextur(PicPhase0);
 
     auto knopf = [this](const QString &text, QRect g, qreal punkte) {
         auto *b = new GrafikButton(text, PicPhase0);
         b->setGeometry(g);
-        b->setFont(fett(punkte));
+        b->setFont(dialogSchrift(punkte, true));
         return b;
     };
     auto label = [this](const QString &text, QRect g) {
         auto *l = new QLabel(text, PicPhase0);
         l->setGeometry(g);
-        l->setFont(fett(8.25));
+        l->setFont(dialogSchrift(8.25, true));
         return l;
     };
     cmdAbbrechen = knopf(QStringLiteral("Abbrechen"), {10, 5, 81, 30}, 8.25);
@@ -155,15 +128,6 @@ void FrmMakePanoNaht::baueSteuerelemente()
     connect(cmdUebernehmeAlt, &QAbstractButton::clicked, this, &FrmMakePanoNaht::cmdUebernehmeAlt_Click);
 
     Picture1 = new PanoNahtFlaeche(this, this);
-}
-
-void FrmMakePanoNaht::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (m_textur.isNull())
-        p.fillRect(rect(), QColor(0xC0, 0xC0, 0xC0));
-    else
-        p.fillRect(rect(), QBrush(m_textur));
 }
 
 void FrmMakePanoNaht::resizeEvent(QResizeEvent *event)
@@ -257,20 +221,19 @@ void FrmMakePanoNaht::Setpicture(qint32 &X, qint32 &Y)
         X = x, Y = y;
         zeigeWerte(X, Y);
     }
-    if (X == 0) {
-        // No overlap: side by side with the 20-pixel gap, where the mouse can take it.
-        RechtesBild.Left = W + 40;
-        RechtesBild.Top = 20;
-        leere();
-        male(Picture3, RechtesBild.Left, RechtesBild.Top);
-    } else {
-        RechtesBild.Left = X + 20;
-        RechtesBild.Top = Y + 20;
-        leere();
-        male(Picture3, RechtesBild.Left, RechtesBild.Top);
-        male(Picture2, 20, 20);
-        mische(W - X);
-    }
+    // X = 0, no overlap: side by side with the 20-pixel gap, where the mouse can take it.
+    RechtesBild.Left = X == 0 ? W + 40 : X + 20;
+    RechtesBild.Top = X == 0 ? 20 : Y + 20;
+    zeichnePaar(X == 0 ? 0 : W - X);
+}
+
+void FrmMakePanoNaht::zeichnePaar(int streifen)
+{
+    leere();
+    male(Picture3, RechtesBild.Left, RechtesBild.Top);
+    male(Picture2, 20, 20);
+    if (RechtesBild.Top + RechtesBild.Height > 0)
+        mische(streifen);
     Picture1->update();
 }
 
@@ -412,12 +375,7 @@ void FrmMakePanoNaht::Picture1_MouseMove(QPointF punkt)
         txtY->setText(QStringLiteral("0"));
         Streifenbreite = 1;
     }
-    leere();
-    male(Picture3, RechtesBild.Left, RechtesBild.Top);
-    male(Picture2, 20, 20);
-    if (RechtesBild.Top + RechtesBild.Height > 0)
-        mische(Streifenbreite);
-    Picture1->update();
+    zeichnePaar(Streifenbreite);
 }
 
 void FrmMakePanoNaht::Picture1_MouseUp()

@@ -108,7 +108,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void baueSteuerelemente();
@@ -121,11 +120,13 @@ private:
     void male(const QImage &bild, int left, int top);
     // Blends the right picture at 50 % into the breite x Hr strip at the right picture's place.
     void mische(int breite);
+    // Draws the right picture at its place under the left one and blends the streifen-wide strip
+    // at its left edge (none for 0, nor when the right picture lies above the work area).
+    void zeichnePaar(int streifen);
     bool imRechtenBild(QPointF p) const;
 
     PanoNahtRueckgabe &m_rueckgabe;
     QImage m_hintergrund;
-    QImage m_textur;
     cDIBSection Mischpuffer;
     int GriffX = 0;
     int GriffY = 0;

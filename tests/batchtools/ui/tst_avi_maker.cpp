@@ -7,6 +7,7 @@
 #include "batchtools/avi_maker_window.h"
 #include "browser/browser_tools.h"
 #include "browser/picture_browser.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -226,12 +227,9 @@ private Q_SLOTS:
 
     void browserHookOpensTheWindow()
     {
-        Optionen.BildOrdner = m_ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        FrmBildviewer b;
-        b.resize(800, 500);
-        b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        auto browser = browserAuf(m_ordner, QSize(800, 500));
+        QVERIFY(browser);
+        FrmBildviewer &b = *browser;
         setzeAviWerkzeug(oeffneAviMakerFenster);
         const int i = b.File1.namen().indexOf(QStringLiteral("a.jpg"));
         QVERIFY(i >= 0);

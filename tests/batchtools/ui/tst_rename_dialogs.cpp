@@ -7,6 +7,7 @@
 #include "batchtools/rename_dialogs.h"
 #include "browser/browser_tools.h"
 #include "browser/picture_browser.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -111,12 +112,9 @@ private Q_SLOTS:
     void browserHookHandsOverSelectionAndRefreshes()
     {
         const QString o = ordnerMit(QStringLiteral("hook"), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
-        Optionen.BildOrdner = o;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        FrmBildviewer b;
-        b.resize(800, 500);
-        b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        auto browser = browserAuf(o, QSize(800, 500));
+        QVERIFY(browser);
+        FrmBildviewer &b = *browser;
         QCOMPARE(b.File1.ListCount(), 2);
         QVERIFY(!oeffneUmbenennen(b)); // nothing installed yet
         setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);

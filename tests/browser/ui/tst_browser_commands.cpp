@@ -6,6 +6,7 @@
 #include "browser/picture_browser.h"
 #include "browser/picture_editing_hook.h"
 #include "browser/print_hook.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -86,17 +87,6 @@ class TstBrowserCommands : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
-    std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner)
-    {
-        Optionen.BildOrdner = ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        auto b = std::make_unique<FrmBildviewer>();
-        b->resize(900, 600);
-        b->show();
-        if (!QTest::qWaitForWindowExposed(b.get()))
-            return nullptr;
-        return b;
-    }
     // A browser wide enough for the player on its tool bar, listing every file, whose players
     // record into a.
     std::unique_ptr<FrmBildviewer> medienBrowser(Aufnahme &a)

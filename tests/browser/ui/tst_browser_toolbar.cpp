@@ -14,6 +14,7 @@
 #include "browser/core/thumbnail_dienst.h"
 #include "browser/picture_browser.h"
 #include "browser/thumb_grid_widget.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -48,18 +49,6 @@ class TstBrowserToolbar : public QObject {
     {
         QFile f(pfad);
         QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-
-    std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner)
-    {
-        Optionen.BildOrdner = ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        auto b = std::make_unique<FrmBildviewer>();
-        b->resize(900, 600);
-        b->show();
-        if (!QTest::qWaitForWindowExposed(b.get()))
-            return nullptr;
-        return b;
     }
 
     static void waehle(FrmBildviewer &b, QList<int> an)

@@ -14,6 +14,7 @@
 #include "elements/panorama_viewer.h"
 #include "shell/ui/modal_helper.h"
 #include "browser/thumb_grid_widget.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -60,18 +61,6 @@ class TstThumbGrid : public QObject {
                 return {};
         }
         return ordner;
-    }
-
-    std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner, QSize groesse = QSize(900, 600))
-    {
-        Optionen.BildOrdner = ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        auto b = std::make_unique<FrmBildviewer>();
-        b->resize(groesse);
-        b->show();
-        if (!QTest::qWaitForWindowExposed(b.get()))
-            return nullptr;
-        return b;
     }
 
     static bool aehnlich(QRgb a, QColor b, int toleranz = 24)

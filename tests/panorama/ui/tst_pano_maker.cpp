@@ -10,6 +10,7 @@
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
 #include "base/meldung.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -802,12 +803,9 @@ private Q_SLOTS:
 
     void browserHook()
     {
-        Optionen.BildOrdner = m_ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        FrmBildviewer b;
-        b.resize(800, 500);
-        b.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        auto browser = browserAuf(m_ordner, QSize(800, 500));
+        QVERIFY(browser);
+        FrmBildviewer &b = *browser;
         setzePanoramaWerkzeug(zeigePanoramaFenster);
         for (const QString &n : {QStringLiteral("cut0.jpg"), QStringLiteral("cut2.jpg")}) {
             const int i = b.File1.namen().indexOf(n);

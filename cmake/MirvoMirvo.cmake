@@ -88,8 +88,8 @@ function(mm_add_library target)
 endfunction()
 
 # mm_add_gtest(<subsystem> [DEPS <targets>...])
-# One GoogleTest executable per subsystem from tests/<subsystem>/*.cpp,
-# every test case registered in ctest with the subsystem as its label.
+# One GoogleTest executable per subsystem from tests/<subsystem>/*.cpp, every test suite
+# registered in ctest as "<subsystem>.<Suite>" with the subsystem as its label.
 function(mm_add_gtest subsystem)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
@@ -103,13 +103,17 @@ function(mm_add_gtest subsystem)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} mm_test_main GTest::gtest GTest::gmock)
   mm_precompile(${exe} ${ARG_DEPS})
   add_dependencies(${exe} mm_data)
-  gtest_discover_tests(${exe}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${subsystem}."
-    PROPERTIES LABELS ${subsystem}
-               # One variable only: a list here loses its separators on the way to ctest
-               # (the test main sets QT_QPA_PLATFORM itself).
-               ENVIRONMENT "MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+  # One ctest entry per test suite, found when ctest runs (cmake/gtest_suites.cmake).
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_ctest.cmake")
+  string(CONCAT content
+    "set(EXE [==[$<TARGET_FILE:${exe}>]==])\n"
+    "set(PREFIX [==[${subsystem}.]==])\n"
+    "set(LABEL [==[${subsystem}]==])\n"
+    "set(DATA [==[${MM_DATA_BUILD_DIR}]==])\n"
+    "set(LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake]==])\n"
+    "include([==[${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake]==])\n")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # The virtual X server for the window tests that need a real one (scripts/install-deps.sh
@@ -123,7 +127,7 @@ find_program(MM_XVFB_RUN xvfb-run)
 # those run on a virtual X server through xvfb-run, on the xcb platform, so that what they
 # check and save is what a real screen shows.
 function(mm_add_qtest subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS;XVFB" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;XVFB;PLAIN_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp")
   if(NOT sources)
     return()
@@ -150,6 +154,25 @@ function(mm_add_qtest subsystem)
     endif()
     set_tests_properties(${subsystem}_ui.${name} PROPERTIES LABELS ${subsystem}
       ENVIRONMENT "QT_QPA_PLATFORM=${platform};MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+    # Test functions named under PLAIN_ONLY (<file>:<function>) cannot run under the
+    # sanitizers: each runs as a test of its own labelled "nosanitizer", and the class's test
+    # leaves it out (scripts/test.sh runs them in a plain build).
+    set(left_out)
+    foreach(entry IN LISTS ARG_PLAIN_ONLY)
+      string(REPLACE ":" ";" parts "${entry}")
+      list(GET parts 0 file)
+      list(GET parts 1 function)
+      if(file STREQUAL name)
+        list(APPEND left_out ${function})
+        add_test(NAME ${subsystem}_ui.${name}.${function} COMMAND ${exe} ${name} ${function})
+        set_tests_properties(${subsystem}_ui.${name}.${function} PROPERTIES LABELS "${subsystem};nosanitizer"
+          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+      endif()
+    endforeach()
+    if(left_out)
+      string(REPLACE ";" "," left_out "${left_out}")
+      set_property(TEST ${subsystem}_ui.${name} APPEND PROPERTY ENVIRONMENT "MM_QTEST_EXCLUDE=${left_out}")
+    endif()
   endforeach()
 endfunction()
 

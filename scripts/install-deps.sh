@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing MirvoMirvo needs,
 # but only those that are missing. Runs as root or through sudo.
+#   --bench  also the peers the benchmarks compare with (libvips, Hugin, ImageMagick)
+#   --fuzz   also clang with its sanitizer runtimes, for the fuzz targets
 set -euo pipefail
 
 PACKAGES=(
@@ -23,11 +25,23 @@ PACKAGES=(
   ffmpeg
   # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
   poppler-utils
-  # Benchmarks only: the thumbnail benchmark times vipsthumbnail beside our cache builder.
-  libvips-tools
-  # Benchmarks only: the panorama benchmark times Hugin's command-line pipeline beside ours.
-  hugin-tools enblend
+  # The linker of the test and program builds (CMake falls back to the default one without it).
+  mold
 )
+
+# Benchmarks only: vipsthumbnail beside the thumbnail cache and the picture index, Hugin's
+# command-line pipeline beside the panorama stitching, mogrify beside the batch run.
+BENCH_PACKAGES=(libvips-tools hugin-tools enblend imagemagick)
+# Fuzz targets only: libFuzzer comes with clang.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+for arg in "$@"; do
+  case "$arg" in
+    --bench) PACKAGES+=("${BENCH_PACKAGES[@]}") ;;
+    --fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 
 # Node packages of the browser tests, installed with npm into build/node of the source tree
 # (the tests find them there through NODE_PATH): name@version, pinned.

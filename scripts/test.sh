@@ -1,23 +1,113 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds MirvoMirvo with its tests and runs every test through ctest.
-#   scripts/test.sh             plain debug build
+#   scripts/test.sh             plain debug build, every test
 #   scripts/test.sh --sanitize  built with AddressSanitizer and UndefinedBehaviorSanitizer
-# Further arguments go to ctest (for example -L album).
+#   scripts/test.sh --ci        what CI runs (.ci/run), step by step:
+#                                 1. every test under the sanitizers (build/asan)
+#                                 2. the tests the sanitizers cannot run, in a plain build that
+#                                    also compiles the benchmarks (build/plain)
+#                                 3. the fuzz targets built with clang, each run a few seconds on
+#                                    its seed corpus (build/fuzz)
+#                               A test that skips fails the run.
+# Further arguments go to ctest (for example -L album); not with --ci.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-sanitize=OFF
-if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
-bash "$root/scripts/install-deps.sh"
-build="$root/build/test"
-[ "$sanitize" = ON ] && build="$root/build/asan"
+mode=plain
+case "${1:-}" in
+  --sanitize) mode=sanitize; shift ;;
+  --ci) mode=ci; shift ;;
+esac
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMM_BUILD_TESTS=ON -DMM_SANITIZE="$sanitize"
-cmake --build "$build" -j "$jobs"
-export QT_QPA_PLATFORM=offscreen
+
+if [ "$mode" = ci ]; then
+  bash "$root/scripts/install-deps.sh" --fuzz
+  # Tests that need a missing program fail instead of skipping.
+  export CI=true
+else
+  bash "$root/scripts/install-deps.sh"
+fi
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd "$build"
-# A test that hangs (a window waiting for an answer) fails after two minutes instead of
-# holding the whole run.
-ctest --output-on-failure --timeout 120 -j "$jobs" "$@"
+
+step_start=0
+step() {
+  step_start=$SECONDS
+  echo
+  echo "=== $* ==="
+}
+step_done() {
+  echo "=== done in $(( (SECONDS - step_start) / 60 )) min $(( (SECONDS - step_start) % 60 )) s ==="
+}
+
+configure() { # <build dir> <cmake options...>
+  local dir="$1"; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
+}
+
+# Runs ctest in <build dir>; under CI a skipped test (a QSKIP or GTEST_SKIP reached) fails too.
+run_tests() { # <build dir> <ctest options...>
+  local dir="$1"; shift
+  # A test that hangs (a window waiting for an answer) fails after five minutes instead of
+  # holding the whole run.
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$jobs" "$@")
+  if [ "$mode" = ci ]; then
+    local log="$dir/Testing/Temporary/LastTest.log"
+    if grep -E '^(SKIP   : |\[  SKIPPED \] [^0-9])' "$log"; then
+      echo "error: the tests above skipped; in CI every test must run" >&2
+      return 1
+    fi
+    echo "No test skipped."
+  fi
+}
+
+case "$mode" in
+  plain)
+    configure "$root/build/test" -DMM_BUILD_TESTS=ON
+    cmake --build "$root/build/test" -j "$jobs"
+    run_tests "$root/build/test" "$@"
+    ;;
+  sanitize)
+    configure "$root/build/asan" -DMM_BUILD_TESTS=ON -DMM_SANITIZE=ON
+    cmake --build "$root/build/asan" -j "$jobs"
+    run_tests "$root/build/asan" "$@"
+    ;;
+  ci)
+    total_start=$SECONDS
+    step "Sanitizer build (AddressSanitizer, UBSan)"
+    configure "$root/build/asan" -DMM_BUILD_TESTS=ON -DMM_SANITIZE=ON -DMM_UNITY=ON
+    cmake --build "$root/build/asan" -j "$jobs"
+    step_done
+    step "Every test under the sanitizers"
+    run_tests "$root/build/asan" -LE nosanitizer
+    step_done
+
+    step "Plain build: the tests the sanitizers cannot run, and the benchmarks"
+    configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g0
+    # Only the test programs that hold such tests.
+    plain_tests=$(cd "$root/build/plain" && ctest -N -L nosanitizer | sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)_ui\..*/test_\1_ui/p' | sort -u)
+    bench_targets=$(sed -n 's/^add_executable(\(mm_bench_[a-z_]*\).*/\1/p' "$root/bench/CMakeLists.txt")
+    cmake --build "$root/build/plain" -j "$jobs" --target mm_data $plain_tests $bench_targets
+    step_done
+    step "The tests the sanitizers cannot run"
+    run_tests "$root/build/plain" -L nosanitizer
+    step_done
+
+    step "Fuzz targets (clang, libFuzzer)"
+    CC=clang CXX=clang++ configure "$root/build/fuzz" -DMM_BUILD_FUZZ=ON -DMM_BUILD_TESTS=OFF -DMM_UNITY=ON
+    fuzz_targets=$(sed -n 's/^mm_add_fuzzer(\(fuzz_[a-z_]*\)).*/\1/p' "$root/fuzz/CMakeLists.txt")
+    cmake --build "$root/build/fuzz" -j "$jobs" --target $fuzz_targets
+    for t in $fuzz_targets; do
+      work="$root/build/fuzz/corpus/$t"
+      rm -rf "$work" && mkdir -p "$work"
+      echo "--- $t on fuzz/corpus/$t"
+      "$root/build/fuzz/fuzz/$t" "$work" "$root/fuzz/corpus/$t" -max_total_time=5 -timeout=10 \
+        -print_final_stats=1 2>&1 | tail -n 12
+      [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "error: $t found a fault (see above)" >&2; exit 1; }
+    done
+    step_done
+    echo
+    echo "CI passed in $(( (SECONDS - total_start) / 60 )) min (installs not counted)."
+    ;;
+esac

@@ -54,6 +54,13 @@ function(mm_autogen_follows_sources target)
   endif()
 endfunction()
 
+# mm_unity_apart(<files>...)
+# Files of the current folder compiled on their own in unity builds (MM_UNITY): their
+# file-local names clash with a neighbour's in the same unit.
+function(mm_unity_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # mm_add_library(<target> [GLOB <patterns>...] [PUBLIC_DEPS <targets>...])
 # One library per subsystem folder; sources are picked up from the folder.
 function(mm_add_library target)

@@ -521,7 +521,7 @@ private Q_SLOTS:
         QCOMPARE(namen(m_ordner), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
         QCOMPARE(texte().size(), 2);
         QCOMPARE(texte()[1], QStringLiteral("Fehler beim Löschen der Datei a.jpg aufgetreten.") + QChar(13) + QChar(13)
-                                 + QStringLiteral("Fehlerbeschreibung: ") + qt_error_string(EACCES));
+                                 + QStringLiteral("Fehlerbeschreibung: ") + QStringLiteral("Keine Berechtigung"));
         QCOMPARE(b->File1.ListCount(), 2);
 
         // The template chooser deletes the preview and its record.

@@ -261,8 +261,10 @@ bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
             *error = withPath(path, reason);
         return false;
     };
+    // The device's reason, or the system's error number when the device names none.
     const auto failed = [&]() {
-        return fail(systemFehlertext(f.error() != QFileDevice::NoError ? f.errorString() : qt_error_string(errno)));
+        const int number = errno;
+        return fail(systemFehlertext(f.error() != QFileDevice::NoError ? f.errorString() : QString(), number));
     };
     if (const int e = takeWriteStep())
         return fail(systemFehlertext(e));
@@ -293,8 +295,9 @@ bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
     if (const int e = takeWriteStep())
         return fail(systemFehlertext(e));
     if (!f.commit()) {
+        const int number = errno;
         if (error)
-            *error = withPath(path, systemFehlertext(f.errorString()));
+            *error = withPath(path, systemFehlertext(f.errorString(), number));
         return false;
     }
     return true;

@@ -137,8 +137,10 @@ qint64 SafeSaveFile::writeData(const char *data, qint64 len)
         return -1;
     }
     const qint64 n = QFile::writeData(data, len);
-    if (n != len)
+    if (n != len) {
         m_failed = true;
+        setErrorString(systemFehlertext(errorString(), errno));
+    }
     return n;
 }
 
@@ -159,7 +161,7 @@ bool SafeSaveFile::commit()
             reason = systemFehlertext(e);
         } else if (!flush() || error() != NoError) {
             ok = false;
-            reason = errorString();
+            reason = systemFehlertext(errorString(), errno);
         }
     }
     if (ok && m_durable) {
@@ -174,7 +176,7 @@ bool SafeSaveFile::commit()
     QFile::close();
     if (ok && error() != NoError) {
         ok = false;
-        reason = errorString();
+        reason = systemFehlertext(errorString(), errno);
     }
     if (ok) {
         if (const int e = recordfile::takeWriteStep()) {

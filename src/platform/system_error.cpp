@@ -1,5 +1,6 @@
 #include "platform/system_error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <atomic>
@@ -60,6 +61,16 @@ QString systemFehlertext(const QString &beschreibung)
             return inSprache(g);
     }
     return beschreibung;
+}
+
+QString systemFehlertext(const QString &beschreibung, int nummer)
+{
+    const QString text = beschreibung.trimmed();
+    const bool keiner = text.isEmpty() || text == QLatin1String("Unknown error")
+                        || text == QCoreApplication::translate("QIODevice", "Unknown error");
+    if (keiner && nummer != 0)
+        return systemFehlertext(nummer);
+    return systemFehlertext(beschreibung);
 }
 
 void setzeSystemtextEnglisch(bool englisch)

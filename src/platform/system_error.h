@@ -11,5 +11,10 @@ QString systemFehlertext(int nummer);
 // one in the menu language, any other text unchanged.
 QString systemFehlertext(const QString &beschreibung);
 
+// The reason a device gave (QFile::errorString()) for a failure whose error number was
+// `nummer`: when the device gave none (Qt's "Unknown error", as after a write cut short on a
+// full disk), the number's.
+QString systemFehlertext(const QString &beschreibung, int nummer);
+
 // The menu language of the reasons: German unless set to English.
 void setzeSystemtextEnglisch(bool englisch);

@@ -288,6 +288,8 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
         schreibe(p, f.inhalt);
         const LeseErgebnis e = leseAlbumDatei(p, a);
         EXPECT_EQ(int(e.fehler), int(f.erwartet)) << f.inhalt.size();
+        // Every refusal says why (a template chooser shows it).
+        EXPECT_FALSE(e.beschreibung.isEmpty()) << f.inhalt.size();
         EXPECT_SAME_RECORD(a, unberuehrt);
     }
     EXPECT_EQ(int(leseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));

@@ -1,5 +1,6 @@
 #include "common/record_compare.h"
 #include "platform/record_io.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -400,4 +403,36 @@ TEST(RecordFile, ReadersRefuseWhatIsNoFileOfTheirsWithoutWaitingOrFillingTheMemo
     QString error;
     EXPECT_FALSE(recordfile::writeAll(toFifo, "neu", &error));
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+TEST(RecordFile, AWriteCutShortByTheSystemNamesItsReason)
+{
+    // A limit on the file size makes the system cut the write short, as a full disk does.
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("seite.apg"));
+    const QString other = dir.filePath(QStringLiteral("seite.htm"));
+    const QByteArray old(9000, 'o');
+    for (const QString &p : {record, other}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString recordError, otherError;
+    const bool recordWritten = recordfile::writeAll(record, QByteArray(9773, 'n'), &recordError);
+    const bool otherWritten = writeFileSafely(other, QByteArray(9773, 'n'), &otherError);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(recordWritten);
+    EXPECT_EQ(recordError, record + QChar(13) + QStringLiteral("Die Datei ist zu groß"));
+    EXPECT_FALSE(otherWritten);
+    EXPECT_EQ(otherError, QStringLiteral("Die Datei ist zu groß"));
+    EXPECT_EQ(fileBytes(record), old);
+    EXPECT_EQ(fileBytes(other), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

@@ -46,3 +46,12 @@ TEST(SystemError, CommonReasonsReadInTheMenuLanguage)
 }
 
 } // namespace
+
+TEST(SystemError, ADeviceWithoutAReasonGivesTheErrorNumbers)
+{
+    setzeSystemtextEnglisch(false);
+    EXPECT_EQ(systemFehlertext(QStringLiteral("Unknown error"), ENOSPC), QStringLiteral("Kein Speicherplatz mehr auf dem Gerät"));
+    EXPECT_EQ(systemFehlertext(QString(), EROFS), QStringLiteral("Das Dateisystem ist schreibgeschützt"));
+    // A reason the device gave stands.
+    EXPECT_EQ(systemFehlertext(QStringLiteral("Permission denied"), ENOSPC), QStringLiteral("Keine Berechtigung"));
+}

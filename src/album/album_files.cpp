@@ -355,6 +355,7 @@ LeseErgebnis leseAlbumDatei(const QString &Datei, AlbumTyp &album)
         return e;
     if (kopf.Kennung != kennungProjekt() && kopf.Kennung != kennungProjektAlt()) {
         e.fehler = LeseFehler::Format;
+        e.beschreibung = QStringLiteral("Die Datei ist kein Album und keine Vorlage von MirvoMirvo.");
         return e;
     }
     AlbumTyp neu;
@@ -409,6 +410,7 @@ LeseErgebnis leseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
         }
     } else {
         e.fehler = LeseFehler::Format;
+        e.beschreibung = QStringLiteral("Die Datei ist keine Seite von MirvoMirvo.");
     }
     if (!e.ok())
         return e;

@@ -1,6 +1,7 @@
 #include "base/program_options.h"
 
 #include "base/lost_characters.h"
+#include "base/meldung.h"
 #include "platform/app_paths.h"
 
 #include <QFile>
@@ -12,21 +13,17 @@ QString optionenDatei()
     return apppaths::programFolder() + QStringLiteral("optionen");
 }
 
-bool leseOptionen(const QString &path, ProgrammOptionen &o)
+bool leseOptionen(const QString &path, ProgrammOptionen &o, QString *fehler)
 {
-    bool ok = true;
-    QFile f(path);
-    // Opening for reading and writing creates the file empty when it is missing.
-    if (!f.open(QIODevice::ReadWrite)) {
-        ok = false;
-    } else {
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            ok = false;
-        } else {
-            RecordReader r(bytes, RecordReader::Mode::UpToEnd);
-            ok = r.read(o);
-        }
+    QByteArray bytes;
+    QString grund;
+    // A missing file is created empty.
+    bool ok = recordfile::readOrCreate(path, bytes, &grund, recordfile::kMaxOptionsFileSize);
+    if (ok) {
+        RecordReader r(bytes, RecordReader::Mode::UpToEnd);
+        ok = r.read(o);
+    } else if (fehler) {
+        *fehler = grund;
     }
     if (!ok) {
         o.ToolsDockSeite = 4;
@@ -58,5 +55,9 @@ bool schreibeOptionen(const QString &path, const ProgrammOptionen &o)
         v.field = QStringLiteral("Optionen, ") + v.field;
     if (!schreibenTrotzZeichenverlust(path, verluste))
         return false;
-    return recordfile::save(path, nullptr, o);
+    QString fehler;
+    if (recordfile::save(path, &fehler, o))
+        return true;
+    Meldung(QStringLiteral("Fehler beim speichern der Datei: ") + fehler, meldung::Kritisch, QStringLiteral("Fehler"));
+    return false;
 }

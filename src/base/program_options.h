@@ -115,14 +115,16 @@ QString optionenDatei();
 // file cannot be opened or read, or holds an impossible array header, the fields read so
 // far stay and the tool window gets its defaults (docked right, visible, not floating).
 // In every case the start defaults follow (see ApplyStartDefaults). Never shows a message.
-// Returns false when a read error occurred.
-bool leseOptionen(const QString &path, ProgrammOptionen &o);
+// Returns false when a read error occurred; a file that cannot be read at all (not a regular
+// file, larger than any options file, no permission) gives its reason in *fehler.
+bool leseOptionen(const QString &path, ProgrammOptionen &o, QString *fehler = nullptr);
 
 // Steps, hint flags: SchrittV 600 and SchrittH 200 when 0; HinweisAus dimensioned 0..20
 // (all false) unless it was dimensioned, in which case its element 0 is cleared.
 void wendeStartwerteAn(ProgrammOptionen &o);
 
-// Writes the whole record to the file; errors are ignored (returns false on failure). A text
+// Writes the whole record to the file; a failed write leaves the old file whole, is reported
+// with the system's reason and returns false. A text
 // that Windows-1252 cannot hold (a folder name in another script) is asked about first; when
 // the user declines, the file is left as it was and the result is false.
 bool schreibeOptionen(const QString &path, const ProgrammOptionen &o);

@@ -301,8 +301,9 @@ void FrmAVImaker::cmdWriteAVI_Click()
     if (ergebnis == avimaker::Ergebnis::Fertig)
         lblStatus->setText(QStringLiteral("Finished!"));
     else if (ergebnis == avimaker::Ergebnis::Fehler)
-        Meldung(QStringLiteral("There was an error writing the file."), meldung::Information,
-                QStringLiteral("MirvoMirvo"));
+        // With the system's reason ("Kein Speicherplatz mehr auf dem Gerät").
+        Meldung(QStringLiteral("There was an error writing the file.") + (grund.isEmpty() ? QString() : QChar(13) + grund),
+                meldung::Information, QStringLiteral("MirvoMirvo"));
 }
 
 void oeffneAviMakerFenster(const BrowserWerkzeugKontext &kontext)

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
@@ -454,17 +456,32 @@ void frmDruckenMulti::Drucken()
     }
     const QString name = m_drucker->outputFormat() == QPrinter::PdfFormat ? m_drucker->outputFileName()
                                                                           : m_drucker->printerName();
-    const auto fehler = [&name] {
-        Meldung(QStringLiteral("Fehler beim Drucken") + QLatin1Char('\r') + name, meldung::Kritisch,
-                QStringLiteral("Fehler"));
+    const auto fehler = [&name](const QString &grund = QString()) {
+        Meldung(QStringLiteral("Fehler beim Drucken") + QLatin1Char('\r') + name
+                    + (grund.isEmpty() ? QString() : QLatin1Char('\r') + grund),
+                meldung::Kritisch, QStringLiteral("Fehler"));
     };
+    // A PDF is made in memory and written through a temporary file beside the target, checked
+    // and renamed over it: a failed write leaves the old file whole.
+    const bool alsPdf = m_drucker->outputFormat() == QPrinter::PdfFormat;
+    QBuffer pdfDaten;
+    std::unique_ptr<QPdfWriter> pdf;
+    if (alsPdf) {
+        pdfDaten.open(QIODevice::WriteOnly);
+        pdf = std::make_unique<QPdfWriter>(&pdfDaten);
+        pdf->setResolution(m_drucker->resolution());
+        pdf->setPageLayout(m_drucker->pageLayout());
+        pdf->setCreator(m_drucker->creator());
+        pdf->setTitle(m_drucker->docName());
+    }
+    QPagedPaintDevice &geraet = alsPdf ? static_cast<QPagedPaintDevice &>(*pdf) : *m_drucker;
     QPainter p;
-    if (!p.begin(m_drucker.get())) {
+    if (!p.begin(&geraet)) {
         fehler();
         return;
     }
     // Centimetres on the page: the painter's origin is the printable area's top left corner.
-    const double punkteX = m_drucker->logicalDpiX() / 2.54, punkteY = m_drucker->logicalDpiY() / 2.54;
+    const double punkteX = geraet.logicalDpiX() / 2.54, punkteY = geraet.logicalDpiY() / 2.54;
     p.scale(punkteX, punkteY);
     const QRectF druckbereich = m_drucker->pageLayout().paintRect(QPageLayout::Millimeter);
     const QRectF seite(0, 0, druckbereich.width() / 10, druckbereich.height() / 10);
@@ -488,6 +505,13 @@ void frmDruckenMulti::Drucken()
     if (!gut) {
         fehler();
         return;
+    }
+    if (alsPdf) {
+        QString grund;
+        if (!writeFileSafely(name, pdfDaten.data(), &grund)) {
+            fehler(grund);
+            return;
+        }
     }
     if (!nichtGedruckt.isEmpty())
         Meldung(QStringLiteral("Nicht gedruckt:") + QLatin1Char('\r') + nichtGedruckt.join(QLatin1Char('\r')),

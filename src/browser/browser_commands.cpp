@@ -21,9 +21,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -60,6 +64,18 @@ void setzeJetzt(const QString &pfad)
     ::utimensat(AT_FDCWD, QFile::encodeName(pfad).constData(), nullptr, AT_SYMLINK_NOFOLLOW);
 }
 
+// Puts the files on the desktop's clipboard as a list of paths (text/uri-list), which file
+// managers and other programs read too.
+void legeInZwischenablage(const QStringList &dateien)
+{
+    QList<QUrl> urls;
+    for (const QString &d : dateien)
+        urls << QUrl::fromLocalFile(d);
+    auto *daten = new QMimeData;
+    daten->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(daten);
+}
+
 } // namespace
 
 void FrmBildviewer::Timer1_Timer()
@@ -91,8 +107,9 @@ void FrmBildviewer::MenueGeklickt(const QString &Befehl)
         dateien << mitTrenner(ordner) + n;
 
     if (Befehl == QStringLiteral("Kopieren") || Befehl == QStringLiteral("Ausschneiden")) {
-        DateiZwischenablage = mitTrenner(ordner) + browserlayout::auswahlText(namen);
+        DateiZwischenablage = dateien;
         Verschieben = Befehl == QStringLiteral("Ausschneiden");
+        legeInZwischenablage(dateien);
     } else if (Befehl == QStringLiteral("Einfügen")) {
         befehlEinfuegen();
     } else if (Befehl == QStringLiteral("Löschen")) {
@@ -120,25 +137,19 @@ void FrmBildviewer::MenueGeklickt(const QString &Befehl)
 void FrmBildviewer::befehlEinfuegen()
 {
     lblStatus->setText(QStringLiteral("Start Einfügen"));
-    const qsizetype schnitt = DateiZwischenablage.lastIndexOf(QLatin1Char('/'));
-    if (DateiZwischenablage.isEmpty() || schnitt < 0)
-        return;
-    const QString quellOrdner = DateiZwischenablage.left(schnitt + 1);
-    QString rest = DateiZwischenablage.mid(schnitt + 1);
-    if (rest.isEmpty())
-        return;
+    const QStringList quellen = DateiZwischenablage;
     const QString zielOrdner = mitTrenner(m_dirPfad);
-    for (;;) {
-        if (rest.isEmpty())
-            break;
-        const qsizetype semi = rest.indexOf(QLatin1Char(';'));
-        const QString name = (semi < 0 ? rest : rest.left(semi)).trimmed();
-        const QString statusRest = semi < 0 ? name : rest.mid(semi + 1);
-        rest = semi < 0 ? QString() : rest.mid(semi + 1);
-        // An empty name (a list ending with ";") names no file.
+    for (qsizetype i = 0; i < quellen.size(); ++i) {
+        // Each path as it was chosen: a name is never split or trimmed.
+        const QString &quelle = quellen.at(i);
+        const QString name = quelle.mid(quelle.lastIndexOf(QLatin1Char('/')) + 1);
         if (name.isEmpty())
             continue;
-        const QString quelle = quellOrdner + name;
+        // The status names the files still to come (the last one itself).
+        QStringList uebrige;
+        for (qsizetype k = i + 1; k < quellen.size(); ++k)
+            uebrige << quellen.at(k).mid(quellen.at(k).lastIndexOf(QLatin1Char('/')) + 1);
+        const QString statusRest = uebrige.isEmpty() ? name : browserlayout::auswahlText(uebrige);
         const QString ziel = zielOrdner + name;
         QString fehler;
         if (!dateiop::existiert(ziel)) {

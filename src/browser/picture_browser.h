@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,7 +117,8 @@ public:
     bool AktivierungUeberspringen = false;
     bool Abbruch = false;
     int Fortschritt = 0;
-    QString DateiZwischenablage;
+    // The full paths of the files copied or cut, each as it is.
+    QStringList DateiZwischenablage;
     bool Verschieben = false;
 
     // A browser command marks the window busy while it runs; an activation meanwhile does

@@ -5,7 +5,7 @@
 #include "editing/element_typ.h"
 #include "elements/core/stacking_list.h"
 #include "platform/app_paths.h"
-#include "platform/safe_file.h"
+#include "platform/record_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,8 +181,8 @@ bool UndoRing::NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI, co
             });
         }
     }
-    if (fehler.isEmpty())
-        writeFileSafely(datei, bytes, &fehler);
+    if (fehler.isEmpty() && !recordfile::writeAll(datei, bytes, &fehler))
+        fehler = fehler.mid(datei.size() + 1);
     if (!fehler.isEmpty()) {
         QFile::remove(datei);
         Meldung(QStringLiteral("Fehler beim speichern der Datei: ") + datei + QChar(13) + fehler, meldung::Kritisch,
@@ -243,13 +243,10 @@ UndoRing::Ergebnis UndoRing::wende(bool Undo, int Position, UndoFenster &Fenster
     if (!istSlot(m_seite))
         return fehlschlag(QStringLiteral("Die Seite ist nicht geöffnet."));
 
-    QFile f(s.Datei);
-    if (!f.open(QIODevice::ReadOnly))
-        return fehlschlag(f.errorString());
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return fehlschlag(f.errorString());
-    f.close();
+    QByteArray bytes;
+    QString lesefehler;
+    if (!recordfile::readAll(s.Datei, bytes, &lesefehler))
+        return fehlschlag(lesefehler.mid(s.Datei.size() + 1));
 
     const int i = s.Bi;
     SeiteTyp &seite = Seitendaten[m_seite];

@@ -24,14 +24,16 @@ QByteArray alsDatei(const QStringList &zeilen)
     return cp1252::encodeHtml(text);
 }
 
-bool schreibeZeilen(const QString &pfad, const QStringList &zeilen)
+bool schreibeZeilen(const QString &pfad, const QStringList &zeilen, QString &grund)
 {
-    return writeFileSafely(pfad, alsDatei(zeilen));
+    return writeFileSafely(pfad, alsDatei(zeilen), &grund);
 }
 
-void meldeSchreibfehler(const QString &pfad)
+// The file and the system's reason.
+void meldeSchreibfehler(const QString &pfad, const QString &grund)
 {
-    Meldung(QStringLiteral("Fehler beim speichern der Datei:") + pfad, meldung::Kritisch, QStringLiteral("Fehler"));
+    Meldung(QStringLiteral("Fehler beim speichern der Datei:") + pfad + (grund.isEmpty() ? QString() : QChar(13) + grund),
+            meldung::Kritisch, QStringLiteral("Fehler"));
 }
 
 // A name inside a JavaScript string of "code.html": escaped for the string, and what the code
@@ -194,16 +196,16 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
     const QString framesetPfad = O + Album.Name + QStringLiteral(".html");
     bool ersteSeite = false;
     const QStringList rahmen = frameset(ersteSeite);
-    if (!schreibeZeilen(framesetPfad, rahmen) || !ersteSeite)
-        meldeSchreibfehler(framesetPfad);
+    QString fehler;
+    if (!schreibeZeilen(framesetPfad, rahmen, fehler) || !ersteSeite)
+        meldeSchreibfehler(framesetPfad, fehler);
     setzeDateilisteneintrag(Dateiliste, S, framesetPfad);
     weiter();
 
     const QString menuOrdner = AppPfad + QStringLiteral("Menü/");
-    QString fehler;
     const QString skript = O + QStringLiteral("mtmcode.js");
     if (!kopiereDateiSicher(menuOrdner + QStringLiteral("mtmcode.js"), skript, fehler))
-        meldeSchreibfehler(skript);
+        meldeSchreibfehler(skript, fehler);
     setzeDateilisteneintrag(Dateiliste, S + 1, skript);
     weiter();
 
@@ -217,14 +219,14 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
     }
 
     const QString menu = O + QStringLiteral("menu.html");
-    if (!schreibeZeilen(menu, menuHtml()))
-        meldeSchreibfehler(menu);
+    if (!schreibeZeilen(menu, menuHtml(), fehler))
+        meldeSchreibfehler(menu, fehler);
     setzeDateilisteneintrag(Dateiliste, S + 13, menu);
     setzeDateilisteneintrag(Dateiliste, S + 14, O + QStringLiteral("menu_empty.html"));
     weiter();
 
     const QString code = O + QStringLiteral("code.html");
-    if (!schreibeZeilen(code, codeHtml()))
-        meldeSchreibfehler(code);
+    if (!schreibeZeilen(code, codeHtml(), fehler))
+        meldeSchreibfehler(code, fehler);
     setzeDateilisteneintrag(Dateiliste, S + 15, code);
 }

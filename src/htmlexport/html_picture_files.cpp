@@ -6,6 +6,7 @@
 #include "picture/frame_effect_strings.h"
 #include "picture/resized_copies.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -247,7 +248,7 @@ bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
     }
     SafeSaveFile aus(Ziel);
     auto schreibfehler = [&] {
-        Fehler = QStringLiteral("Die Datei ") + Ziel + QStringLiteral(" kann nicht geschrieben werden: ") + aus.errorString();
+        Fehler = QStringLiteral("Die Datei ") + Ziel + QStringLiteral(" kann nicht geschrieben werden: ") + systemFehlertext(aus.errorString());
         aus.cancelWriting();
         return false;
     };
@@ -256,7 +257,7 @@ bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
     while (!ein.atEnd()) {
         const QByteArray block = ein.read(1 << 20);
         if (block.isEmpty()) {
-            Fehler = QStringLiteral("Die Datei ") + Quelle + QStringLiteral(" kann nicht gelesen werden: ") + ein.errorString();
+            Fehler = QStringLiteral("Die Datei ") + Quelle + QStringLiteral(" kann nicht gelesen werden: ") + systemFehlertext(ein.errorString());
             aus.cancelWriting();
             return false;
         }

@@ -14,6 +14,7 @@
 #include "picture/picture_math.h"
 #include "platform/cp1252.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -487,7 +488,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     // The file is written whole at the end; opening it now tells at once when it cannot be.
     SafeSaveFile aus(l.pfad);
     if (datei.isEmpty() || !aus.open(QIODevice::WriteOnly)) {
-        l.setzeFehler(datei.isEmpty() ? QStringLiteral("Kein Dateiname") : aus.errorString());
+        l.setzeFehler(datei.isEmpty() ? QStringLiteral("Kein Dateiname") : systemFehlertext(aus.errorString()));
         l.pruefpunkt();
         return false;
     }
@@ -613,7 +614,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     const QByteArray bytes = cp1252::encodeHtml(doc);
     bool ok = aus.write(bytes) == bytes.size() && aus.commit();
     if (!ok) {
-        l.setzeFehler(aus.errorString());
+        l.setzeFehler(systemFehlertext(aus.errorString()));
         aus.cancelWriting();
     }
     l.pruefpunkt();

@@ -6,6 +6,7 @@
 #include "base/meldung.h"
 #include "htmlexport/html_values.h"
 #include "platform/cp1252.h"
+#include "platform/record_io.h"
 #include "platform/safe_file.h"
 
 #include <QFileInfo>
@@ -213,16 +214,32 @@ QList<SuchEintrag> leseSuchdatenbank(const QByteArray &Daten)
 {
     static const QRegularExpression feld(QStringLiteral("^p\\[p\\.length-1\\]\\.(\\w+)\\s*=\\s*'"));
     QList<SuchEintrag> liste;
-    const QStringList zeilen = cp1252::decode(Daten).split(QRegularExpression(QStringLiteral("\r?\n")));
-    for (const QString &zeile : zeilen) {
-        if (zeile.startsWith(QLatin1String("p[p.length]")) && zeile.contains(QLatin1String("new Eintrag"))) {
-            liste.push_back({});
+    const QByteArrayView daten(Daten);
+    qsizetype anfang = 0;
+    while (anfang < daten.size()) {
+        qsizetype ende = daten.indexOf('\n', anfang);
+        if (ende < 0)
+            ende = daten.size();
+        QByteArrayView zeile = daten.sliced(anfang, ende - anfang);
+        anfang = ende + 1;
+        if (zeile.endsWith('\r'))
+            zeile.chop(1);
+        // Only the lines of an entry are decoded; any other line is passed over unread.
+        if (zeile.startsWith("p[p.length]")) {
+            if (zeile.contains(QByteArrayView("new Eintrag"))) {
+                if (liste.size() >= kGroessteSuchEintraege)
+                    break;
+                liste.push_back({});
+            }
             continue;
         }
-        const QRegularExpressionMatch m = feld.match(zeile);
-        if (!m.hasMatch() || liste.isEmpty())
+        if (liste.isEmpty() || !zeile.startsWith("p[p.length-1]."))
             continue;
-        const std::optional<QString> w = zeichenkette(zeile, m.capturedEnd());
+        const QString text = cp1252::decode(zeile.data(), zeile.size());
+        const QRegularExpressionMatch m = feld.match(text);
+        if (!m.hasMatch())
+            continue;
+        const std::optional<QString> w = zeichenkette(text, m.capturedEnd());
         if (!w)
             continue;
         SuchEintrag &e = liste.last();
@@ -239,6 +256,15 @@ QList<SuchEintrag> leseSuchdatenbank(const QByteArray &Daten)
             e.desc = *w;
     }
     return liste;
+}
+
+bool leseSuchdatenbankDatei(const QString &Datei, QList<SuchEintrag> &Eintraege, QString *Fehler)
+{
+    QByteArray daten;
+    if (!recordfile::readAll(Datei, daten, Fehler, kGroessteSuchdatenbank))
+        return false;
+    Eintraege = leseSuchdatenbank(daten);
+    return true;
 }
 
 QStringList suchbegriffe(const QString &Text)

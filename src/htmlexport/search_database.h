@@ -37,8 +37,18 @@ struct SuchEintrag {
     QString desc;
 };
 
-// The entries of a database written by suchdatenbank (an unknown line is passed over).
+// The entries of a database written by suchdatenbank (an unknown line is passed over). Only
+// the lines of entries are decoded, and no more than kGroessteSuchEintraege entries are kept.
 QList<SuchEintrag> leseSuchdatenbank(const QByteArray &Daten);
+
+// The largest database an album writes, with room to spare (a page's entry holds its texts,
+// title, description and picture names), and the most entries one holds.
+inline constexpr qint64 kGroessteSuchdatenbank = 16 * 1024 * 1024;
+inline constexpr qsizetype kGroessteSuchEintraege = 100000;
+
+// Reads the database file: only a regular file of at most kGroessteSuchdatenbank bytes, else
+// false with the reason in *Fehler ("path<CR>reason").
+bool leseSuchdatenbankDatei(const QString &Datei, QList<SuchEintrag> &Eintraege, QString *Fehler = nullptr);
 
 // How the search script searches.
 struct SuchOptionen {

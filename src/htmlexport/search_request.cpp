@@ -6,7 +6,10 @@
 #include "htmlexport/search_database.h"
 
 #include <QChar>
-#include <QFile>
+#include <QCoreApplication>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -40,9 +43,26 @@ void SucheTesten(qint32, qint32, const QString &Suchtext, bool GrossKlein)
                 meldung::Ausruf, QStringLiteral("Suche"));
         return;
     }
-    QFile f(datenbank);
-    const QList<SuchEintrag> eintraege =
-        f.open(QIODevice::ReadOnly) ? leseSuchdatenbank(f.read(64 * 1024 * 1024)) : QList<SuchEintrag>{};
+    // Read on a worker thread, bounded by what an album's database can hold; the window is
+    // drawn meanwhile but takes no input.
+    struct Gelesen {
+        bool ok = false;
+        QList<SuchEintrag> eintraege;
+        QString fehler;
+    };
+    auto arbeit = std::async(std::launch::async, [datenbank] {
+        Gelesen g;
+        g.ok = leseSuchdatenbankDatei(datenbank, g.eintraege, &g.fehler);
+        return g;
+    });
+    while (arbeit.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const Gelesen gelesen = arbeit.get();
+    if (!gelesen.ok) {
+        Meldung(QStringLiteral("Die Datenbank: ") + gelesen.fehler, meldung::Ausruf, QStringLiteral("Suche"));
+        return;
+    }
+    const QList<SuchEintrag> &eintraege = gelesen.eintraege;
     SuchOptionen o;
     o.grossKlein = GrossKlein;
     QList<Suchtreffer> treffer;

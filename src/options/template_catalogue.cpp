@@ -12,6 +12,7 @@
 #include "picture/picture_saving.h"
 #include "platform/app_paths.h"
 #include "platform/file_rename.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
 {
     auto datei = std::make_unique<QTemporaryFile>(QFileInfo(Ziel).absolutePath() + QStringLiteral("/.vorlage-XXXXXX.vor"));
     if (!datei->open()) {
-        meldeSchreibfehler(Ziel, datei->errorString());
+        meldeSchreibfehler(Ziel, systemFehlertext(datei->errorString()));
         return nullptr;
     }
     datei->close();
@@ -97,7 +98,7 @@ std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
 bool ersetze(QTemporaryFile &Neu, const QString &Ziel)
 {
     if (std::rename(QFile::encodeName(Neu.fileName()).constData(), QFile::encodeName(Ziel).constData()) != 0) {
-        meldeSchreibfehler(Ziel, QString::fromLocal8Bit(std::strerror(errno)));
+        meldeSchreibfehler(Ziel, systemFehlertext(errno));
         return false;
     }
     Neu.setAutoRemove(false);
@@ -283,7 +284,7 @@ bool exportiereVorlage(const QString &Vorlage, const QString &Archiv)
     QTemporaryDir ordner(apppaths::sessionTempFolder() + QStringLiteral("vorlagenexport-XXXXXX"));
     if (!ordner.isValid()) {
         Meldung(QStringLiteral("Das Zip Archiv ") + Archiv + QStringLiteral(" konnte nicht erstellt werden.") + QChar(13)
-                    + ordner.errorString(),
+                    + systemFehlertext(ordner.errorString()),
                 meldung::Kritisch, QStringLiteral("Fehler"));
         return false;
     }

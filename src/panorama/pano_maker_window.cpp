@@ -708,8 +708,7 @@ bool speicherePanorama(const cDIBSection &dib, const QString &datei)
     if (datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
         return SpeicherDib(dib, datei, 95);
     // The largest side a JPEG can hold.
-    constexpr int kJpegGrenze = 65500;
-    if (dib.Width() > kJpegGrenze || dib.Height() > kJpegGrenze)
+    if (!jpegGroessenFehler(dib.Width(), dib.Height()).isEmpty())
         return false;
     return SaveJpeg(dib, datei, 95);
 }
@@ -732,6 +731,10 @@ void FrmMakePano::cmdSpeichern_Click()
             if (ergebnis->fehler.gesetzt())
                 Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
             if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || !ergebnis->PanoramaDib.isCreated()) {
+                // A panorama of no area (pictures too small to overlap) is said so, not passed over.
+                if (!ergebnis->abgebrochen && !ergebnis->fehler.gesetzt())
+                    Meldung(QStringLiteral("Das Panorama hat keine Fläche (0 × 0 Pixel) und wird nicht gespeichert."),
+                            meldung::Ausruf, QStringLiteral("Panorama"));
                 ergebnis->PanoramaDib.ClearUp();
                 return;
             }
@@ -755,18 +758,25 @@ void FrmMakePano::cmdSpeichern_Click()
                                       Opt360->isChecked() ? 100 : 0,
                                       QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height()));
             auto ok = std::make_shared<bool>(false);
+            auto groesse = std::make_shared<QSize>();
             starteJob(
-                [ergebnis, ok, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
+                [ergebnis, ok, groesse, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
                     rm.meldeStatus(QStringLiteral("Speichern"));
                     if (schneiden)
                         ergebnis->PanoramaDib.effectCut(schnitt.links, schnitt.oben, schnitt.rechts, schnitt.unten);
+                    *groesse = QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height());
                     *ok = speicherePanorama(ergebnis->PanoramaDib, datei);
                     ergebnis->PanoramaDib.ClearUp();
                 },
-                [this, ok, datei] {
+                [this, ok, groesse, datei] {
                     if (!*ok) {
-                        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + datei, meldung::Kritisch,
-                                QStringLiteral("Fehler"));
+                        // A panorama too large for a JPEG is named with its size.
+                        const QString zuGross = datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)
+                                                    ? QString()
+                                                    : jpegGroessenFehler(groesse->width(), groesse->height());
+                        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + datei
+                                    + (zuGross.isEmpty() ? QString() : QChar(13) + zuGross),
+                                meldung::Kritisch, QStringLiteral("Fehler"));
                         return;
                     }
                     setzeStatus(QStringLiteral("Fertig"));

@@ -2,6 +2,7 @@
 
 #include "base/meldung.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ bool cDib::CreateFromFile(const QString &FileName)
         if (f.error() == QFileDevice::PermissionsError)
             Meldung(QStringLiteral("File is locked - cannot access:\n") + FileName, meldung::Kritisch, titel());
         else
-            Meldung(f.errorString(), meldung::Information, titel());
+            Meldung(systemFehlertext(f.errorString()), meldung::Information, titel());
         return false;
     }
     const qint64 fileSize = f.size();

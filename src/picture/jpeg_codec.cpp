@@ -417,6 +417,16 @@ bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel)
     return encodeTo(Dib, Qualitaet, *dest);
 }
 
+QString jpegGroessenFehler(qint64 w, qint64 h)
+{
+    if (w <= kGroessteJpegSeite && h <= kGroessteJpegSeite)
+        return {};
+    return QStringLiteral("Das Bild ist mit %1 × %2 Pixeln zu groß für eine JPEG-Datei (höchstens %3 Pixel je Seite).")
+        .arg(w)
+        .arg(h)
+        .arg(kGroessteJpegSeite);
+}
+
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)
 {
     if (!Dib.isCreated() || Datei.isEmpty())

@@ -44,6 +44,11 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
 // the general picture limit only.
 inline constexpr qint64 kJpegPixelsPerByte = 512;
 
+// The longest side a JPEG file can hold.
+inline constexpr int kGroessteJpegSeite = 65500;
+// Why a picture of w x h pixels cannot be a JPEG file, in the user's words; empty when it can.
+QString jpegGroessenFehler(qint64 w, qint64 h);
+
 // Encodes Dib into the JPEG file Datei at the quality Qualitaet (1 to 100). An existing file
 // is replaced only once the new one is complete, and keeps its modification and access times
 // and its permission bits; a symbolic link at Datei is replaced, never written through

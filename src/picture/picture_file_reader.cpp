@@ -1,6 +1,7 @@
 #include "picture/picture_file_reader.h"
 
 #include "picture/window_picture.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 
@@ -20,7 +21,7 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
     const QString prefix = QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] ");
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        fehler = prefix + QStringLiteral("Cannot open the file: ") + f.errorString();
+        fehler = prefix + QStringLiteral("Cannot open the file: ") + systemFehlertext(f.errorString());
         return false;
     }
     if (f.size() > kMaxFile) {
@@ -42,7 +43,7 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
     }
     if (f.error() != QFileDevice::NoError) {
         data.clear();
-        fehler = prefix + QStringLiteral("Cannot read the file: ") + f.errorString();
+        fehler = prefix + QStringLiteral("Cannot read the file: ") + systemFehlertext(f.errorString());
         return false;
     }
     return true;

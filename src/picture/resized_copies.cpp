@@ -11,6 +11,7 @@
 #include "base/general_helpers.h"
 #include "base/meldung.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QChar>
 #include <QSize>
@@ -197,6 +198,6 @@ bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 
     datei.setDurable(false);
     if (!datei.open(QIODevice::WriteOnly) || !encodeJpegTo(kopie, std::clamp(Qualitaet, 1, 100), datei)
         || !datei.commit())
-        return scheitern(QStringLiteral("Speichern mißlungen: ") + datei.errorString());
+        return scheitern(QStringLiteral("Speichern mißlungen: ") + systemFehlertext(datei.errorString()));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/avi_writer.h"
 
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QtEndian>
 
@@ -76,7 +77,7 @@ bool AviSchreiber::scheitern(const QString &grund)
 bool AviSchreiber::schreibe(const QByteArray &b)
 {
     if (m_datei->write(b) != b.size())
-        return scheitern(m_datei->errorString());
+        return scheitern(systemFehlertext(m_datei->errorString()));
     m_pos += b.size();
     return true;
 }
@@ -86,7 +87,7 @@ bool AviSchreiber::setze32(qint64 ort, quint32 wert)
     QByteArray b;
     u32(b, wert);
     if (!m_datei->seek(ort) || m_datei->write(b) != 4 || !m_datei->seek(m_pos))
-        return scheitern(m_datei->errorString());
+        return scheitern(systemFehlertext(m_datei->errorString()));
     return true;
 }
 
@@ -100,7 +101,7 @@ bool AviSchreiber::oeffne(const Format &format)
     m_format.rate = std::max<quint32>(1, format.rate);
     m_datei = std::make_unique<SafeSaveFile>(m_ziel);
     if (!m_datei->open(QIODevice::WriteOnly))
-        return scheitern(m_datei->errorString());
+        return scheitern(systemFehlertext(m_datei->errorString()));
     m_pos = 0;
     m_riffOrt = 0;
     const qint64 strf = gerade(format.bitmapInfo.size());
@@ -254,7 +255,7 @@ bool AviSchreiber::schreibeFrame(const char *daten, qint64 groesse)
         return false;
     if (groesse > 0) {
         if (m_datei->write(daten, groesse) != groesse)
-            return scheitern(m_datei->errorString());
+            return scheitern(systemFehlertext(m_datei->errorString()));
         m_pos += groesse;
     }
     if ((groesse & 1) && !schreibe(QByteArray(1, '\0')))
@@ -341,13 +342,13 @@ bool AviSchreiber::schliesse()
         ok = schreibeBei(m_indxOrt, indx) && schreibeBei(m_odmlOrt, odml);
     }
     if (!ok) {
-        scheitern(m_datei->errorString());
+        scheitern(systemFehlertext(m_datei->errorString()));
         verwerfe();
         return false;
     }
     m_offen = false;
     if (!m_datei->commit()) {
-        scheitern(m_datei->errorString());
+        scheitern(systemFehlertext(m_datei->errorString()));
         m_datei.reset();
         return false;
     }

@@ -1,6 +1,8 @@
 #include "platform/file_ops.h"
 
 #include "platform/file_rename.h"
+#include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +27,7 @@ Fehlereinspeisung &einspeisung()
 void setzeFehler(QString *fehler, int nummer)
 {
     if (fehler)
-        *fehler = qt_error_string(nummer);
+        *fehler = systemFehlertext(nummer);
 }
 
 QByteArray name(const QString &pfad)
@@ -78,8 +80,7 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp)
     const QFileInfo ziel(nach);
     Deskriptor neu;
     for (int versuch = 0; versuch < 100 && neu.fd < 0; ++versuch) {
-        *temp = name(ziel.absolutePath() + QStringLiteral("/.") + ziel.fileName()
-                     + QStringLiteral(".%1-%2.tmp").arg(::getpid()).arg(versuch));
+        *temp = name(temporaryNameIn(ziel.absolutePath() + QLatin1Char('/'), QStringLiteral("tmp")));
         // O_EXCL: an existing name, a link included, is never opened.
         neu.fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (neu.fd < 0 && errno != EEXIST)

@@ -1,5 +1,7 @@
 #include "platform/file_rename.h"
 
+#include "platform/system_error.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -13,7 +15,7 @@ bool renameNoReplace(const QString &von, const QString &nach, QString *fehler)
     const QByteArray b = QFile::encodeName(nach);
     if (a.isEmpty() || b.isEmpty() || a.contains('\0') || b.contains('\0')) {
         if (fehler)
-            *fehler = qt_error_string(EINVAL);
+            *fehler = systemFehlertext(EINVAL);
         return false;
     }
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
@@ -32,6 +34,6 @@ bool renameNoReplace(const QString &von, const QString &nach, QString *fehler)
         }
     }
     if (fehler)
-        *fehler = qt_error_string(fehlerNummer);
+        *fehler = systemFehlertext(fehlerNummer);
     return false;
 }

@@ -1,10 +1,18 @@
 #include "platform/record_io.h"
 
 #include "platform/cp1252.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <atomic>
+#include <thread>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -152,29 +160,144 @@ bool RecordReader::readArrayHeader(qint64 minElementSize, qint32 &count, qint32 
 
 namespace recordfile {
 
-bool readAll(const QString &path, QByteArray &bytes, QString *error)
+namespace {
+
+std::atomic<int> g_failingStep{0};
+std::atomic<int> g_failingError{0};
+std::atomic<int> g_steps{0};
+
+QString kKeineDatei()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    return QStringLiteral("Das ist keine gewöhnliche Datei.");
+}
+
+QString withPath(const QString &path, const QString &reason)
+{
+    return path + QChar(13) + reason;
+}
+
+} // namespace
+
+// Only the writes of the thread that set the failure count (a thumbnail written meanwhile on a
+// worker thread does not take a step).
+static std::thread::id &failingThread()
+{
+    static std::thread::id id;
+    return id;
+}
+
+void failWriteStep(int step, int errorNumber)
+{
+    failingThread() = std::this_thread::get_id();
+    g_failingStep = step;
+    g_failingError = errorNumber;
+    g_steps = 0;
+}
+
+int stepsTaken()
+{
+    return g_steps;
+}
+
+int takeWriteStep()
+{
+    if (g_failingStep == 0 || std::this_thread::get_id() != failingThread())
+        return 0;
+    const int step = ++g_steps;
+    return step == g_failingStep ? g_failingError.load() : 0;
+}
+
+bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxSize)
+{
+    const auto fail = [&](const QString &reason) {
         if (error)
-            *error = path + QChar(13) + f.errorString();
+            *error = withPath(path, reason);
         return false;
+    };
+    // O_NONBLOCK: a FIFO planted under the name does not hang the open; it is refused below.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return fail(systemFehlertext(errno));
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(systemFehlertext(f.errorString()));
     }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = path + QChar(13) + f.errorString();
-        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(systemFehlertext(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(kKeineDatei());
+    if (st.st_size > maxSize)
+        return fail(QStringLiteral("Die Datei ist zu groß (%1 Bytes, höchstens %2).").arg(qint64(st.st_size)).arg(maxSize));
+    // A file that grows while it is read is cut at the bound and refused.
+    bytes = f.read(maxSize + 1);
+    if (f.error() != QFileDevice::NoError)
+        return fail(systemFehlertext(f.errorString()));
+    if (bytes.size() > maxSize) {
+        bytes.clear();
+        return fail(QStringLiteral("Die Datei ist zu groß (höchstens %1 Bytes).").arg(maxSize));
     }
     return true;
+}
+
+bool readOrCreate(const QString &path, QByteArray &bytes, QString *error, qint64 maxSize)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+        ::close(fd);
+        bytes.clear();
+        return true;
+    }
+    return readAll(path, bytes, error, maxSize);
 }
 
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    const auto fail = [&](const QString &reason) {
+        f.cancelWriting();
         if (error)
-            *error = path + QChar(13) + f.errorString();
+            *error = withPath(path, reason);
+        return false;
+    };
+    // The device's reason, or the system's error number when the device names none.
+    const auto failed = [&]() {
+        const int number = errno;
+        return fail(systemFehlertext(f.error() != QFileDevice::NoError ? f.errorString() : QString(), number));
+    };
+    if (const int e = takeWriteStep())
+        return fail(systemFehlertext(e));
+    // What stands at the name (through a link) must be a file: a device or a FIFO is never
+    // replaced by the document.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(kKeineDatei());
+    if (!f.open(QIODevice::WriteOnly))
+        return failed();
+    constexpr qsizetype kBlock = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kBlock) {
+        const qsizetype n = std::min(kBlock, bytes.size() - at);
+        if (const int e = takeWriteStep())
+            return fail(systemFehlertext(e));
+        if (f.write(bytes.constData() + at, n) != n)
+            return failed();
+    }
+    if (const int e = takeWriteStep())
+        return fail(systemFehlertext(e));
+    if (!f.flush())
+        return failed();
+    // The bytes reach the disk before the new file takes the old one's name.
+    if (const int e = takeWriteStep())
+        return fail(systemFehlertext(e));
+    if (::fsync(f.handle()) != 0 && errno != EINVAL)
+        return fail(systemFehlertext(errno));
+    if (const int e = takeWriteStep())
+        return fail(systemFehlertext(e));
+    if (!f.commit()) {
+        const int number = errno;
+        if (error)
+            *error = withPath(path, systemFehlertext(f.errorString(), number));
         return false;
     }
     return true;

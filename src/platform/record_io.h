@@ -296,15 +296,39 @@ private:
 
 namespace recordfile {
 
-// Reads a whole file; false with a message "path<CR>reason" when it cannot be read.
-bool readAll(const QString &path, QByteArray &bytes, QString *error = nullptr);
+// The largest record file any reader accepts: far more than the largest album, page,
+// template or options file can hold, far less than what would strain the memory.
+inline constexpr qint64 kMaxRecordFileSize = 64 * 1024 * 1024;
+// The same for the options files ("optionen", "option.mir"): a few dozen texts and numbers.
+inline constexpr qint64 kMaxOptionsFileSize = 4 * 1024 * 1024;
 
-// Writes the bytes to a temporary file in the same folder and renames it over the old
-// file, so a failed write never destroys the only copy. False with "path<CR>reason".
+// Reads a whole file; false with a message "path<CR>reason" when it cannot be read. Only a
+// regular file is read (a device, a FIFO or a folder is refused without waiting on it), and
+// only up to maxSize bytes: a larger file is refused before anything is read.
+bool readAll(const QString &path, QByteArray &bytes, QString *error = nullptr, qint64 maxSize = kMaxRecordFileSize);
+// Like readAll; a file missing at path is created empty and read as empty.
+bool readOrCreate(const QString &path, QByteArray &bytes, QString *error = nullptr,
+                  qint64 maxSize = kMaxRecordFileSize);
+
+// The one writer of every record file (album, page, template, options, undo step, browser
+// options). The bytes go to a temporary file in the same folder (QSaveFile); every write, the
+// final flush and the wait for the disk (fsync) are checked before the temporary file is renamed
+// over the old one, so a failed write leaves the old file whole. False with "path<CR>reason",
+// the reason in the menu language ("Kein Speicherplatz mehr auf dem Gerät").
 // For the user's own documents: a symbolic link at path is followed, so an album opened
 // through a link the user made is saved where it lives. Files an export creates are written
 // through SafeSaveFile (safe_file.h), which never follows one.
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// For tests: the steps of every write of this writer and of SafeSaveFile are counted from 1
+// (opening, each block of bytes, the flush, the wait for the disk, the rename) and the step
+// numbered `step` fails with the error number `errorNumber` as if the system had refused it;
+// 0 switches the failure off. stepsTaken() counts the steps since the last call.
+void failWriteStep(int step, int errorNumber);
+int stepsTaken();
+// Counts one step of a write: the error number it is to fail with, 0 to go on.
+int takeWriteStep();
+
 
 // Encodes the records one after another and writes them as one file.
 template <class... R>

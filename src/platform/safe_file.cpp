@@ -1,9 +1,15 @@
 #include "platform/safe_file.h"
 
+#include "platform/record_io.h"
+#include "platform/system_error.h"
+
+#include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +33,34 @@ QString randomSuffix()
 }
 
 } // namespace
+
+QString temporaryNameIn(const QString &folder, const QString &extension)
+{
+    return folder + QStringLiteral(".mirvomirvo-") + QString::number(::getpid()) + QLatin1Char('-') + randomSuffix()
+           + QLatin1Char('.') + extension;
+}
+
+int removeStaleTemporaries(const QString &folder)
+{
+    static const QRegularExpression muster(QStringLiteral("^\\.mirvomirvo-(\\d{1,9})-[a-z0-9]+\\.[A-Za-z0-9]+$"));
+    const QString ordner = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    int entfernt = 0;
+    const QStringList namen = QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : namen) {
+        const QRegularExpressionMatch m = muster.match(name);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLong());
+        // A process that still runs (or that this one may not signal) keeps its files.
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray pfad = QFile::encodeName(ordner + name);
+        struct stat st {};
+        if (::lstat(pfad.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(pfad.constData()) == 0)
+            ++entfernt;
+    }
+    return entfernt;
+}
 
 SafeSaveFile::SafeSaveFile(const QString &target)
     : m_target(target)
@@ -54,6 +88,10 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("Unsupported open mode"));
         return false;
     }
+    if (const int e = recordfile::takeWriteStep()) {
+        setErrorString(systemFehlertext(e));
+        return false;
+    }
     const qsizetype k = m_target.lastIndexOf(QLatin1Char('/'));
     if (m_target.isEmpty() || k == m_target.size() - 1) {
         setErrorString(QStringLiteral("No file name"));
@@ -67,7 +105,7 @@ bool SafeSaveFile::open(OpenMode mode)
 
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QString name = folder + QStringLiteral(".mirvomirvo-") + randomSuffix() + QStringLiteral(".tmp");
+        const QString name = temporaryNameIn(folder, QStringLiteral("tmp"));
         // O_EXCL: an existing name, a link included, is never opened.
         fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0)
@@ -76,19 +114,34 @@ bool SafeSaveFile::open(OpenMode mode)
             break;
     }
     if (fd < 0) {
-        setErrorString(qt_error_string(errno));
+        setErrorString(systemFehlertext(errno));
         return false;
     }
     if (keepMode)
         (void)::fchmod(fd, old.st_mode & 07777);
     if (!QFile::open(fd, mode, AutoCloseHandle)) {
         ::close(fd);
-        const QString reason = errorString();
+        const QString reason = systemFehlertext(errorString());
         removeTemporary();
         setErrorString(reason);
         return false;
     }
     return true;
+}
+
+qint64 SafeSaveFile::writeData(const char *data, qint64 len)
+{
+    if (const int e = recordfile::takeWriteStep()) {
+        setErrorString(systemFehlertext(e));
+        m_failed = true;
+        return -1;
+    }
+    const qint64 n = QFile::writeData(data, len);
+    if (n != len) {
+        m_failed = true;
+        setErrorString(systemFehlertext(errorString(), errno));
+    }
+    return n;
 }
 
 bool SafeSaveFile::commit()
@@ -97,26 +150,50 @@ bool SafeSaveFile::commit()
         setErrorString(QStringLiteral("The file is not open"));
         return false;
     }
-    bool ok = flush() && error() == NoError;
-    if (ok && m_durable && ::fsync(handle()) != 0 && errno != EINVAL)
-        ok = false;
-    QString reason = ok ? QString() : (error() != NoError ? errorString() : qt_error_string(errno));
+    QString reason;
+    bool ok = !m_failed;
+    if (!ok)
+        reason = errorString();
+    // Each step of the finish is checked: the bytes still buffered, the wait for the disk, the rename.
+    if (ok) {
+        if (const int e = recordfile::takeWriteStep()) {
+            ok = false;
+            reason = systemFehlertext(e);
+        } else if (!flush() || error() != NoError) {
+            ok = false;
+            reason = systemFehlertext(errorString(), errno);
+        }
+    }
+    if (ok && m_durable) {
+        if (const int e = recordfile::takeWriteStep()) {
+            ok = false;
+            reason = systemFehlertext(e);
+        } else if (::fsync(handle()) != 0 && errno != EINVAL) {
+            ok = false;
+            reason = qt_error_string(errno);
+        }
+    }
     QFile::close();
     if (ok && error() != NoError) {
         ok = false;
-        reason = errorString();
+        reason = systemFehlertext(errorString(), errno);
     }
-    // rename() replaces the name itself: a link standing there is not followed.
-    if (ok && std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        ok = false;
-        reason = qt_error_string(errno);
+    if (ok) {
+        if (const int e = recordfile::takeWriteStep()) {
+            ok = false;
+            reason = systemFehlertext(e);
+        } else if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
+            // rename() replaces the name itself: a link standing there is not followed.
+            ok = false;
+            reason = qt_error_string(errno);
+        }
     }
     if (ok) {
         m_temporary.clear();
         return true;
     }
     removeTemporary();
-    setErrorString(reason);
+    setErrorString(systemFehlertext(reason));
     return false;
 }
 
@@ -130,7 +207,7 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
     SafeSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
-            *error = f.errorString();
+            *error = systemFehlertext(f.errorString());
         f.cancelWriting();
         return false;
     }

@@ -34,14 +34,28 @@ public:
     // crash it may then be empty or short.
     void setDurable(bool durable) { m_durable = durable; }
 
+protected:
+    qint64 writeData(const char *data, qint64 len) override;
+
 private:
     void removeTemporary();
 
     QString m_target;
     QString m_temporary;
     bool m_durable = true;
+    bool m_failed = false; // a write failed: commit() refuses
+
 };
 
 // Writes bytes as the file path through SafeSaveFile. False with the platform's description of
 // the failure in *error.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// A new name for a temporary file of this program in `folder` (ending with '/'):
+// ".mirvomirvo-<process id>-<random>.<extension>", hidden, and with the id of the process that
+// made it, so that what a killed run left behind can be told apart from a running one's.
+QString temporaryNameIn(const QString &folder, const QString &extension);
+
+// Removes from the folder the temporary files named by temporaryNameIn whose process no longer
+// runs (regular files only; a link of that name is left alone). Returns how many were removed.
+int removeStaleTemporaries(const QString &folder);

@@ -10,6 +10,7 @@
 #include "base/meldung.h"
 #include "elements/dialog_look.h"
 #include "htmlexport/generated_pages.h"
+#include "platform/system_error.h"
 
 #include <QAction>
 #include <QEvent>
@@ -78,7 +79,7 @@ bool benenneUm(const QString &Alt, const QString &Neu)
     QFile f(Alt);
     if (f.rename(Neu))
         return true;
-    Meldung(Alt + QChar(13) + f.errorString(), meldung::Kritisch, QStringLiteral("Fehler"));
+    Meldung(Alt + QChar(13) + systemFehlertext(f.errorString()), meldung::Kritisch, QStringLiteral("Fehler"));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #include "shell/qt_language.h"
 
+#include "platform/system_error.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -13,6 +15,7 @@ void setzeQtSprache(const QString &Sprache)
             qWarning("Qt's German texts (qtbase_de.qm) are not installed; its dialogs speak English");
     }
     QCoreApplication::removeTranslator(deutsch);
+    setzeSystemtextEnglisch(Sprache == QLatin1String("englisch"));
     // English is what Qt's texts are written in.
     if (Sprache != QLatin1String("englisch"))
         QCoreApplication::installTranslator(deutsch);

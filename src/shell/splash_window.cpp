@@ -6,6 +6,7 @@
 #include "platform/system_memory.h"
 #include "base/file_types.h"
 #include "base/globals.h"
+#include "base/meldung.h"
 #include "base/program_options.h"
 #include "shell/main_window.h"
 
@@ -162,7 +163,10 @@ void frmSplash::Tick1()
 {
     ZeigeStatus(QStringLiteral("Laden der Optionen ..."));
     apppaths::seedProgramFolder();
-    leseOptionen(optionenDatei(), Optionen);
+    QString fehler;
+    if (!leseOptionen(optionenDatei(), Optionen, &fehler) && !fehler.isEmpty())
+        Meldung(QStringLiteral("Die Optionen können nicht gelesen werden: ") + fehler, meldung::Ausruf,
+                QStringLiteral("Warnung"));
 }
 
 void frmSplash::Tick2()

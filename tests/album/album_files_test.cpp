@@ -4,8 +4,10 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "common/record_compare.h"
+#include "common/write_faults.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -204,6 +206,60 @@ TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
     QFile(prog + QStringLiteral("schreibgeschuetzt")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST_F(AlbumFiles, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysWhy)
+{
+    const int s = NeueSeite(QString(), false);
+    struct Fall {
+        QString datei;
+        int seite;
+    } faelle[] = {{prog + QStringLiteral("Album.apr"), 0}, {prog + QStringLiteral("Seite1.apg"), s},
+                  {prog + QStringLiteral("Vorlage.vor"), 0}};
+    for (const Fall &f : faelle) {
+        Album.Geaendert = -1;
+        Seitendaten[s].Titel = QStringLiteral("alt");
+        Album.TextFormate.Text.Name = QStringLiteral("alt");
+        ASSERT_TRUE(SpeicherDatei(f.datei, f.seite));
+        const QByteArray alt = lies(f.datei);
+        Seitendaten[s].Titel = QStringLiteral("neu");
+        Album.TextFormate.Text.Name = QStringLiteral("neu");
+        const auto speichere = [&] {
+            meldungen.clear();
+            Album.Geaendert = -1;
+            SeitenStatusListe[s].Geaendert = -1;
+            return SpeicherDatei(f.datei, f.seite);
+        };
+        const int schritte = schreibfehler::anJedemSchritt(speichere, [&](int schritt) {
+            ASSERT_EQ(meldungen.size(), 1u) << qPrintable(f.datei) << schritt;
+            EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim schreiben der Datei: ") + f.datei + QChar(13)
+                                             + schreibfehler::keinPlatz());
+            EXPECT_EQ(lies(f.datei), alt) << qPrintable(f.datei) << schritt;
+            EXPECT_EQ(SeitenStatusListe[s].Geaendert, -1);
+            EXPECT_EQ(Album.Geaendert, -1);
+        });
+        EXPECT_GE(schritte, 5) << qPrintable(f.datei);
+        EXPECT_NE(lies(f.datei), alt) << qPrintable(f.datei);
+        EXPECT_TRUE(meldungen.empty());
+    }
+    // No temporary file stays behind.
+    EXPECT_EQ(QDir(prog).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression(QStringLiteral("\\.(apr|apg|vor)$"))),
+              (QStringList{QStringLiteral("Album.apr"), QStringLiteral("Seite1.apg"), QStringLiteral("Vorlage.vor")}));
+}
+
+TEST_F(AlbumFiles, ReadersRefuseFilesThatNeverEnd)
+{
+    for (const QString &endung : {QStringLiteral("a.apr"), QStringLiteral("s.apg"), QStringLiteral("v.vor")}) {
+        for (const QString &p : schreibfehler::endloseDateien(prog + QStringLiteral("endlos/"), endung)) {
+            AlbumTyp a;
+            SeiteTyp seite;
+            bool alt = false;
+            const LeseErgebnis e = endung.endsWith(QLatin1String(".apg")) ? leseSeitenDatei(p, seite, alt)
+                                                                           : leseAlbumDatei(p, a);
+            EXPECT_EQ(int(e.fehler), int(LeseFehler::Oeffnen)) << qPrintable(p);
+            EXPECT_FALSE(e.beschreibung.isEmpty()) << qPrintable(p);
+        }
+    }
+}
+
 TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
 {
     Album.Geaendert = -1;
@@ -232,6 +288,8 @@ TEST_F(AlbumFiles, ReadersRefuseForeignTruncatedAndDamagedFiles)
         schreibe(p, f.inhalt);
         const LeseErgebnis e = leseAlbumDatei(p, a);
         EXPECT_EQ(int(e.fehler), int(f.erwartet)) << f.inhalt.size();
+        // Every refusal says why (a template chooser shows it).
+        EXPECT_FALSE(e.beschreibung.isEmpty()) << f.inhalt.size();
         EXPECT_SAME_RECORD(a, unberuehrt);
     }
     EXPECT_EQ(int(leseAlbumDatei(prog + QStringLiteral("fehlt.apr"), a).fehler), int(LeseFehler::Oeffnen));

@@ -1,5 +1,6 @@
 #include "common/record_compare.h"
 #include "common/test_env.h"
+#include "common/write_faults.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
 
@@ -172,4 +173,48 @@ TEST(ProgramOptions, AFolderNameTheCodePageCannotHoldIsAskedAbout)
     leseOptionen(path, back);
     EXPECT_EQ(back.LetztesAlbum, QStringLiteral("/home/u/?\?/Reise.apr"));
     setzeMeldungsHandler({});
+}
+
+TEST(ProgramOptions, AWriteFailingAtAnyStepKeepsTheOldFileAndSaysWhy)
+{
+    const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
+    ProgrammOptionen o;
+    o.BildOrdner = QStringLiteral("/alt/");
+    ASSERT_TRUE(schreibeOptionen(path, o));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray alt = f.readAll();
+    f.close();
+    o.BildOrdner = QStringLiteral("/neu/");
+    QStringList texte;
+    setzeMeldungsHandler([&](const QString &text, int, const QString &) {
+        texte << text;
+        return 0;
+    });
+    const int schritte = schreibfehler::anJedemSchritt([&] { return schreibeOptionen(path, o); }, [&](int schritt) {
+        ASSERT_EQ(texte.size(), 1) << schritt;
+        EXPECT_EQ(texte[0], QStringLiteral("Fehler beim speichern der Datei: ") + path + QChar(13) + schreibfehler::keinPlatz());
+        texte.clear();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), alt) << schritt;
+        f.close();
+    });
+    setzeMeldungsHandler({});
+    EXPECT_GE(schritte, 5);
+    EXPECT_TRUE(texte.isEmpty());
+    ProgrammOptionen back;
+    EXPECT_TRUE(leseOptionen(path, back));
+    EXPECT_EQ(back.BildOrdner, QStringLiteral("/neu/"));
+}
+
+TEST(ProgramOptions, AFileThatNeverEndsIsRefusedWithItsReason)
+{
+    for (const QString &p : schreibfehler::endloseDateien(testenv::freshProgramFolder(), QStringLiteral("optionen"))) {
+        ProgrammOptionen o;
+        QString fehler;
+        EXPECT_FALSE(leseOptionen(p, o, &fehler)) << qPrintable(p);
+        EXPECT_TRUE(fehler.startsWith(p + QChar(13))) << qPrintable(fehler);
+        // The defaults stand.
+        EXPECT_EQ(o.Schritte.SchrittV, 600);
+    }
 }

@@ -22,6 +22,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 struct Rekorder : StapelKontext {
@@ -226,6 +229,26 @@ TEST_F(StapelLaufTest, GroessenfilterUndAusgabeordner)
                                       "Fehler beim Schreiben der Datei " + prog + "fehlt/hochW.jpg"}));
     EXPECT_EQ(k2.meldungen[0].style, 16);
     EXPECT_EQ(k2.meldungen[0].title, QStringLiteral("Fehler"));
+}
+
+TEST_F(StapelLaufTest, ZuHochFuerJpegNenntDieGroesseUndResteToterLaeufeVerschwinden)
+{
+    legeAn("hoch.png", 2, kGroessteJpegSeite + 1);
+    // What a killed run left in the folder.
+    const pid_t tot = ::fork();
+    if (tot == 0)
+        ::_exit(0);
+    ::waitpid(tot, nullptr, 0);
+    const QString rest = QStringLiteral(".mirvomirvo-%1-abc.jpg").arg(tot);
+    schreibe(ordner + rest, "rest");
+    StapelAuftrag a = auftrag({"hoch.png"}, {""});
+    a.optionen.namensAnhang = QStringLiteral("_j");
+    Rekorder k;
+    stapelLauf(k, a);
+    EXPECT_EQ(k.texte(), QStringList{"Fehler beim Schreiben der Datei " + ordner + "hoch_j.jpg" + CR
+                                     + QStringLiteral("Das Bild ist mit 2 × 65501 Pixeln zu groß für eine JPEG-Datei "
+                                                      "(höchstens 65500 Pixel je Seite).")});
+    EXPECT_EQ(inhalt(), QStringList{"hoch.png"});
 }
 
 TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)

@@ -4,6 +4,7 @@
 #include "batchtools/core/effect_list.h"
 
 #include "common/base_fixture.h"
+#include "common/write_faults.h"
 
 #include <QFile>
 
@@ -124,8 +125,14 @@ TEST_F(EffektlisteTest, ZuGrosseDateiWirdNichtGelesen)
     EXPECT_FALSE(l.lade(prog + "gross.apb", &fehler));
     EXPECT_FALSE(fehler.isEmpty());
     EXPECT_EQ(l.eintraege(), QStringList{QString()});
-    // A folder is no list file either.
+    // A folder is no list file either, nor are files that never end.
     EXPECT_FALSE(l.lade(prog, &fehler));
+    for (const QString &p : schreibfehler::endloseDateien(prog, QStringLiteral("x.apb"))) {
+        fehler.clear();
+        EXPECT_FALSE(l.lade(p, &fehler)) << qPrintable(p);
+        EXPECT_FALSE(fehler.isEmpty());
+    }
+    EXPECT_EQ(l.eintraege(), QStringList{QString()});
 }
 
 TEST_F(EffektlisteTest, SpeichernErsetztEinenGelegtenLinkNicht)

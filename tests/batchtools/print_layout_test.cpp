@@ -6,6 +6,7 @@
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
+#include "common/write_faults.h"
 
 #include <QLocale>
 
@@ -270,11 +271,18 @@ TEST(DruckbogenVorlage, HostileFilesAreRefusedWhole)
     // A binary file of a few megabytes of zero bytes.
     const QString gross = testfiles::writeFile(testfiles::folder(QStringLiteral("vorlage")) + QStringLiteral("null.mmp"),
                                                QByteArray(9 * 1024 * 1024, '\0'));
-    bool lesbar = false;
+    bool lesbar = true;
     EXPECT_FALSE(liesVorlagendatei(gross, 2, &lesbar).has_value());
-    EXPECT_TRUE(lesbar);
+    EXPECT_FALSE(lesbar);
+    lesbar = true;
     EXPECT_FALSE(liesVorlagendatei(gross + QStringLiteral(".fehlt"), 2, &lesbar).has_value());
     EXPECT_FALSE(lesbar);
+    // Files that never end are refused at once.
+    for (const QString &p : schreibfehler::endloseDateien(testfiles::folder(QStringLiteral("vorlage")), QStringLiteral("x.mmp"))) {
+        lesbar = true;
+        EXPECT_FALSE(liesVorlagendatei(p, 2, &lesbar).has_value()) << qPrintable(p);
+        EXPECT_FALSE(lesbar);
+    }
 }
 
 TEST(DruckbogenAnfasser, DragsKeepTheShapeAndTheOppositeEdges)

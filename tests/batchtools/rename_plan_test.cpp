@@ -200,7 +200,7 @@ TEST(RenameOnDisk, FailureMidwayLosesNothing)
     const QStringList fehler = umbenennen::fuehreAus(d, plan);
     umbenennen::setzeUmbenenner(nullptr);
     ASSERT_EQ(fehler.size(), 2);
-    EXPECT_EQ(fehler.at(1), QStringLiteral("Umbenennen des Bildes ") + d + QStringLiteral("b.jpgmißlungen!\r\rError: planted"));
+    EXPECT_EQ(fehler.at(1), QStringLiteral("Umbenennen des Bildes ") + d + QStringLiteral("b.jpgmißlungen!\r\rFehler: planted"));
     EXPECT_TRUE(fehler.at(0).contains(QStringLiteral("zz.jpg")));
     EXPECT_EQ(bestand(d), (std::map<QString, QByteArray>{{QStringLiteral("neu_a.jpg"), vorher.at(QStringLiteral("a.jpg"))},
                                                         {QStringLiteral("b.jpg"), vorher.at(QStringLiteral("b.jpg"))},

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -84,6 +86,22 @@ TEST(BrowserFileList, PatternMatchesWithoutRegardToCaseAndSortsByName)
     EXPECT_EQ(l.List(6), QString());
     l.setPattern(dateitypen::allePictures());
     EXPECT_EQ(l.ListCount(), 4);
+}
+
+TEST(BrowserFileList, OpeningAFolderRemovesWhatAKilledRunLeftInIt)
+{
+    const pid_t tot = ::fork();
+    if (tot == 0)
+        ::_exit(0);
+    ::waitpid(tot, nullptr, 0);
+    const QString rest = QStringLiteral(".mirvomirvo-%1-k1ll3d.jpg").arg(tot);
+    const QString laufend = QStringLiteral(".mirvomirvo-%1-l1v3.tmp").arg(::getpid());
+    const QString ordner = ordnerMit(QStringLiteral("reste"), {QStringLiteral("a.jpg"), rest, laufend});
+    DateiListe l;
+    ASSERT_TRUE(l.setPath(ordner));
+    EXPECT_FALSE(QFile::exists(ordner + QLatin1Char('/') + rest));
+    EXPECT_TRUE(QFile::exists(ordner + QLatin1Char('/') + laufend));
+    EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("/a.jpg")));
 }
 
 TEST(BrowserFileList, WhatClearsAndWhatKeepsTheSelection)

@@ -2,6 +2,7 @@
 
 #include "browser/core/browser_options.h"
 #include "common/test_env.h"
+#include "common/write_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,17 @@ TEST(BrowserOptions, UnreadableFileGivesTheDefaultsAndAReason)
     EXPECT_EQ(o, ExplorerOptionenTyp{});
     EXPECT_FALSE(fehler.isEmpty());
     EXPECT_FALSE(schreibeExplorerOptionen(datei, o));
+}
+
+TEST(BrowserOptions, AFileThatNeverEndsGivesTheDefaultsAndAReason)
+{
+    for (const QString &datei : schreibfehler::endloseDateien(testenv::freshProgramFolder(), QStringLiteral("option.mir"))) {
+        ExplorerOptionenTyp o{QStringLiteral("/alt"), 5, 9};
+        QString fehler;
+        EXPECT_FALSE(leseExplorerOptionen(datei, o, &fehler)) << qPrintable(datei);
+        EXPECT_EQ(o, ExplorerOptionenTyp{});
+        EXPECT_FALSE(fehler.isEmpty());
+    }
 }
 
 TEST(BrowserOptions, OnlyFoldersTheCodePageHoldsAreStorable)

@@ -1,9 +1,13 @@
 #include "editing_fixture.h"
+#include "common/write_faults.h"
 
 #include "platform/app_paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
@@ -324,6 +328,14 @@ TEST_F(UndoRingTest, StepOnAnElementNoLongerOnThePageChangesNothing)
     EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim bearbeiten vom REDO: ") + QChar(13)));
 }
 
+void ersetzeDurchEndlose(const QString &datei, int art)
+{
+    const QStringList endlos =
+        schreibfehler::endloseDateien(QFileInfo(datei).absolutePath() + QStringLiteral("/endlos/"), QFileInfo(datei).fileName());
+    QFile::remove(datei);
+    ASSERT_EQ(::rename(QFile::encodeName(endlos.at(art)).constData(), QFile::encodeName(datei).constData()), 0);
+}
+
 // A damaged step file: every record stays as it was, one message, and the position moves past it.
 struct Beschaedigung {
     const char *name;
@@ -375,7 +387,11 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString &d) {
                           QFile::remove(d);
                           QDir().mkpath(d);
-                      }}),
+                      }},
+        // Files that never end stand in its place: a link to /dev/zero, a FIFO, a 2 GB sparse file.
+        Beschaedigung{"Null", [](const QString &d) { ersetzeDurchEndlose(d, 0); }},
+        Beschaedigung{"Fifo", [](const QString &d) { ersetzeDurchEndlose(d, 1); }},
+        Beschaedigung{"Gross", [](const QString &d) { ersetzeDurchEndlose(d, 2); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(UndoRingTest, StepThatCannotBeWrittenIsNotEntered)
@@ -394,6 +410,21 @@ TEST_F(UndoRingTest, StepThatCannotBeWrittenIsNotEntered)
     EXPECT_EQ(dateienIn(QFileInfo(ring.schritt(1).Datei).absolutePath()).size(), 1);
     ring.MachUndo(fenster);
     EXPECT_EQ(left(Elementart::Text, 1), 110);
+}
+
+TEST_F(UndoRingTest, AStepThatFailsAtAnyStepOfItsWriteIsNotEntered)
+{
+    UndoRing ring(1);
+    aendere(ring, Elementart::Text, 1, 4);
+    const int schritte = schreibfehler::anJedemSchritt([&] { return aendere(ring, Elementart::Text, 2, 5); }, [&](int schritt) {
+        ASSERT_EQ(meldungen.size(), 1u) << schritt;
+        EXPECT_TRUE(meldungen[0].text.endsWith(QChar(13) + schreibfehler::keinPlatz())) << qPrintable(meldungen[0].text);
+        meldungen.clear();
+        EXPECT_EQ(ring.anzahl(), 1);
+        EXPECT_EQ(dateienIn(QFileInfo(ring.schritt(1).Datei).absolutePath()).size(), 1);
+    });
+    EXPECT_GE(schritte, 5);
+    EXPECT_EQ(ring.anzahl(), 2);
 }
 
 TEST_F(UndoRingTest, StepForAnElementThePageLacksIsNotEntered)

@@ -192,8 +192,12 @@ TEST_F(AlbumMenu, AFileThatCannotBeWrittenIsReportedOnceAndTheStepGoesOn)
     schreibeMenueSchritt(aus, 2, liste);
 
     ASSERT_EQ(meldungen.size(), 2u);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim speichern der Datei:") + aus + QStringLiteral("mtmcode.js"));
-    EXPECT_EQ(meldungen[1].text, QStringLiteral("Fehler beim speichern der Datei:") + aus + QStringLiteral("menu.html"));
+    // Each with its reason.
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim speichern der Datei:") + aus + QStringLiteral("mtmcode.js")
+                                     + QChar(13) + QStringLiteral("Datei nicht gefunden: ") + AppPfad
+                                     + QStringLiteral("Menü/mtmcode.js"));
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Fehler beim speichern der Datei:") + aus + QStringLiteral("menu.html")
+                                     + QChar(13) + QStringLiteral("Ist ein Verzeichnis"));
     EXPECT_TRUE(QFileInfo(aus + QStringLiteral("menu.html")).isDir());
     EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("code.html")));
     EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("menu-images/menu_tee.gif")));

@@ -4,6 +4,7 @@
 #include "htmlexport/search_database.h"
 #include "platform/cp1252.h"
 #include "platform/record_io.h"
+#include "common/write_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -225,6 +226,35 @@ TEST_F(SearchDatabase, AnExportBuildsTheDatabaseOnce)
     beendeSuchdateiLauf();
     ErzeugeSuchdatei(ordner);
     EXPECT_TRUE(lies(ordner + QStringLiteral("daten.js")).contains("'Nachher'"));
+}
+
+TEST_F(SearchDatabase, AHostileDatabaseIsRefusedOrReadWithinItsBounds)
+{
+    // Larger than any album's database, files that never end, a folder: refused unread.
+    const QString gross = ordner + QStringLiteral("gross.js");
+    {
+        QFile f(gross);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(60 * 1024 * 1024));
+    }
+    QStringList feindlich = schreibfehler::endloseDateien(ordner, QStringLiteral("daten.js"));
+    feindlich << gross << ordner;
+    for (const QString &p : feindlich) {
+        QList<SuchEintrag> e{SuchEintrag{}};
+        QString fehler;
+        EXPECT_FALSE(leseSuchdatenbankDatei(p, e, &fehler)) << qPrintable(p);
+        EXPECT_TRUE(fehler.startsWith(p + QChar(13))) << qPrintable(fehler);
+    }
+    // Within the bound: a database of nothing but line breaks, and one of nothing but entries,
+    // give no entry and no more than the most entries a database holds.
+    EXPECT_TRUE(leseSuchdatenbank(QByteArray(kGroessteSuchdatenbank, '\n')).isEmpty());
+    const QByteArray eintrag("p[p.length] = new Eintrag('','','','','');\r\n");
+    const QByteArray viele = eintrag.repeated(kGroessteSuchdatenbank / eintrag.size());
+    EXPECT_EQ(leseSuchdatenbank(viele).size(), kGroessteSuchEintraege);
+    const QByteArray zeile = "p[p.length] = new Eintrag('','','','','');\np[p.length-1].kw = '" + QByteArray(1000000, 'x') + "';";
+    const QList<SuchEintrag> lang = leseSuchdatenbank(zeile);
+    ASSERT_EQ(lang.size(), 1);
+    EXPECT_EQ(lang[0].kw.size(), 1000000);
 }
 
 TEST(Search, TermsOptionsAndKinds)

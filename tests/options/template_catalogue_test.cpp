@@ -3,6 +3,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_test_support.h"
+#include "common/write_faults.h"
 #include "options/options_services.h"
 #include "picture/picture_saving.h"
 #include "platform/app_paths.h"
@@ -293,6 +294,45 @@ TEST_F(Vorlagenkatalog, ExportArchivesThePicturesByTheirBareNames)
     while (it.hasNext())
         uebrig << QFileInfo(it.next()).fileName();
     EXPECT_EQ(uebrig, QStringList{QStringLiteral("Seite1.tmp")});
+}
+
+TEST_F(Vorlagenkatalog, TemplatesThatFailAtAnyStepOfTheWriteKeepTheOldFilesAndSayWhy)
+{
+    // The standard template: the old one stays under its name, and no numbered copy is made.
+    const QString standard = prog + QStringLiteral("Album.vor");
+    schreibe(standard, "alt");
+    Album.Seitenvorlage.Titel = QStringLiteral("neu");
+    const auto gemeldet = [&](int schritt) {
+        ASSERT_EQ(meldungen.size(), 1u) << schritt;
+        EXPECT_TRUE(meldungen[0].text.endsWith(QChar(13) + schreibfehler::keinPlatz())) << qPrintable(meldungen[0].text);
+        meldungen.clear();
+    };
+    int schritte = schreibfehler::anJedemSchritt([] { return SpeichereAlsStandard(); }, [&](int schritt) {
+        gemeldet(schritt);
+        EXPECT_EQ(dateienIn(prog).filter(QStringLiteral(".vor")), QStringList{QStringLiteral("Album.vor")}) << schritt;
+        QFile alt(standard);
+        ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(alt.readAll(), QByteArray("alt"));
+    });
+    EXPECT_GE(schritte, 5);
+    AlbumTyp gelesen;
+    ASSERT_TRUE(leseAlbumDatei(standard, gelesen).ok());
+    EXPECT_EQ(gelesen.Seitenvorlage.Titel, QStringLiteral("neu"));
+
+    // A catalogue template: neither the template nor its preview is left, empty or whole.
+    const QString ordner = prog + QStringLiteral("Vorlagen/");
+    schritte = schreibfehler::anJedemSchritt(
+        [&] {
+            eingaben = {QStringLiteral("Neu")};
+            SpeichereVorlage();
+            return QFile::exists(ordner + QStringLiteral("Neu.vor"));
+        },
+        [&](int schritt) {
+            gemeldet(schritt);
+            EXPECT_EQ(dateienIn(ordner), QStringList()) << schritt;
+        });
+    EXPECT_GE(schritte, 5);
+    EXPECT_TRUE(leseAlbumDatei(ordner + QStringLiteral("Neu.vor"), gelesen).ok());
 }
 
 TEST_F(Vorlagenkatalog, SavingAsTemplateWritesThePairAndLeavesTheAlbum)

@@ -84,7 +84,7 @@ TEST_F(FileOps, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile)
         [](dateiop::Vorgang v, const QString &) { return v == dateiop::Vorgang::Schreiben ? ENOSPC : 0; });
     QString fehler;
     EXPECT_FALSE(dateiop::kopiere(a + "x.jpg", b + "x.jpg", true, &fehler));
-    EXPECT_EQ(fehler, qt_error_string(ENOSPC));
+    EXPECT_EQ(fehler, QStringLiteral("Kein Speicherplatz mehr auf dem Gerät"));
     EXPECT_EQ(lies(b + "x.jpg"), "alt");
     EXPECT_EQ(eintraege(b), QStringList{"x.jpg"});
     // A move across file systems that cannot write its copy keeps the source as well.

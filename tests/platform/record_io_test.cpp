@@ -1,13 +1,19 @@
 #include "common/record_compare.h"
 #include "platform/record_io.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -310,4 +316,123 @@ TEST(RecordIo, EncodingCheckNamesEveryTextThatLosesCharacters)
     EXPECT_EQ(back.Liste.lbound(), 3);
     EXPECT_EQ(back.Liste[5].Art, h.Liste[5].Art);
     EXPECT_TRUE(RecordEncodingCheck::of(back).empty());
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(RecordFile, AWriteFailingAtAnyStepKeepsTheOldFileAndNamesTheReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("album.apr"));
+    const QByteArray old(9997, 'o');
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    // Several blocks, so that a write in the middle fails too.
+    QByteArray neu(200 * 1024, 'n');
+    neu[0] = 'N';
+    int step = 1;
+    for (;; ++step) {
+        recordfile::failWriteStep(step, ENOSPC);
+        QString error;
+        const bool ok = recordfile::writeAll(path, neu, &error);
+        if (ok) {
+            // No step was left to fail: the write went through whole.
+            EXPECT_LT(recordfile::stepsTaken(), step);
+            break;
+        }
+        EXPECT_EQ(error, path + QChar(13) + QStringLiteral("Kein Speicherplatz mehr auf dem Gerät")) << step;
+        EXPECT_EQ(fileBytes(path), old) << step;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("album.apr")}) << step;
+        ASSERT_LT(step, 100);
+    }
+    recordfile::failWriteStep(0, 0);
+    // Opening, four blocks, the flush, the wait for the disk and the rename.
+    EXPECT_EQ(step, 9);
+    EXPECT_EQ(fileBytes(path), neu);
+}
+
+TEST(RecordFile, ReadersRefuseWhatIsNoFileOfTheirsWithoutWaitingOrFillingTheMemory)
+{
+    QTemporaryDir dir;
+    const QString zero = dir.filePath(QStringLiteral("zero.apr"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.apr"));
+    const QString sparse = dir.filePath(QStringLiteral("sparse.apr"));
+    const QString folder = dir.filePath(QStringLiteral("folder.apr"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(2) * 1024 * 1024 * 1024));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString &path : {zero, fifo, sparse, folder}) {
+        QByteArray bytes;
+        QString error;
+        EXPECT_FALSE(recordfile::readAll(path, bytes, &error)) << qPrintable(path);
+        EXPECT_TRUE(bytes.isEmpty());
+        EXPECT_TRUE(error.startsWith(path + QChar(13))) << qPrintable(error);
+        EXPECT_GT(error.size(), path.size() + 1) << qPrintable(path);
+    }
+    // Just at the bound is read, one byte beyond is not.
+    const QString small = dir.filePath(QStringLiteral("klein.apr"));
+    {
+        QFile f(small);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, 'x'));
+    }
+    QByteArray bytes;
+    EXPECT_TRUE(recordfile::readAll(small, bytes, nullptr, 100));
+    EXPECT_EQ(bytes.size(), 100);
+    EXPECT_FALSE(recordfile::readAll(small, bytes, nullptr, 99));
+
+    // Nor is a device or a FIFO that a link points to replaced by a written file.
+    const QString toFifo = dir.filePath(QStringLiteral("link.apr"));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    QString error;
+    EXPECT_FALSE(recordfile::writeAll(toFifo, "neu", &error));
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+TEST(RecordFile, AWriteCutShortByTheSystemNamesItsReason)
+{
+    // A limit on the file size makes the system cut the write short, as a full disk does.
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("seite.apg"));
+    const QString other = dir.filePath(QStringLiteral("seite.htm"));
+    const QByteArray old(9000, 'o');
+    for (const QString &p : {record, other}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString recordError, otherError;
+    const bool recordWritten = recordfile::writeAll(record, QByteArray(9773, 'n'), &recordError);
+    const bool otherWritten = writeFileSafely(other, QByteArray(9773, 'n'), &otherError);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal);
+    EXPECT_FALSE(recordWritten);
+    EXPECT_EQ(recordError, record + QChar(13) + QStringLiteral("Die Datei ist zu groß"));
+    EXPECT_FALSE(otherWritten);
+    EXPECT_EQ(otherError, QStringLiteral("Die Datei ist zu groß"));
+    EXPECT_EQ(fileBytes(record), old);
+    EXPECT_EQ(fileBytes(other), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }

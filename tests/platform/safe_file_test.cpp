@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,3 +131,41 @@ TEST_F(SafeFile, ANewFileGetsTheUsualPermissions)
 }
 
 } // namespace
+
+namespace {
+
+// The id of a process that has ended.
+pid_t endedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+} // namespace
+
+TEST_F(SafeFile, TheLeftoversOfAKilledRunAreRemovedThoseOfARunningOneKept)
+{
+    const QString dead = QString::number(endedProcess());
+    const QString alive = QString::number(::getpid());
+    const QString deadJpg = QStringLiteral(".mirvomirvo-") + dead + QStringLiteral("-abc123.jpg");
+    const QString deadTmp = QStringLiteral(".mirvomirvo-") + dead + QStringLiteral("-x9.tmp");
+    const QString aliveTmp = QStringLiteral(".mirvomirvo-") + alive + QStringLiteral("-abc.tmp");
+    const QString deadLink = QStringLiteral(".mirvomirvo-") + dead + QStringLiteral("-link.jpg");
+    const QString other = QStringLiteral(".mirvomirvo-notes.txt");
+    for (const QString &n : {deadJpg, deadTmp, aliveTmp, other})
+        schreibe(ordner + n, "x");
+    schreibe(draussen + QStringLiteral("ziel.jpg"), "bleibt");
+    ASSERT_TRUE(QFile::link(draussen + QStringLiteral("ziel.jpg"), ordner + deadLink));
+    // A name this process makes carries its id.
+    EXPECT_TRUE(temporaryNameIn(ordner, QStringLiteral("jpg")).startsWith(ordner + QStringLiteral(".mirvomirvo-") + alive + QLatin1Char('-')));
+
+    EXPECT_EQ(removeStaleTemporaries(ordner), 2);
+    QStringList erwartet{aliveTmp, deadLink, other}, da = inhalt();
+    erwartet.sort();
+    da.sort();
+    EXPECT_EQ(da, erwartet);
+    EXPECT_EQ(lies(draussen + QStringLiteral("ziel.jpg")), QByteArray("bleibt"));
+}

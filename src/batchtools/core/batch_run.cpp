@@ -13,11 +13,14 @@
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
 #include "platform/rounding.h"
+#include "platform/safe_file.h"
+#include "platform/system_error.h"
 #include "platform/system_memory.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTime>
 
 #include <algorithm>
@@ -77,7 +80,7 @@ const QChar CR(13);
 
 QString systemFehler(int e)
 {
-    return QString::fromLocal8Bit(std::strerror(e));
+    return systemFehlertext(e);
 }
 
 QString ordnerVon(const QString &pfad)
@@ -96,8 +99,8 @@ QString nameVon(const QString &pfad)
 QString legeTempAn(const QString &ordner, const QString &ext, int *fehler)
 {
     for (int versuch = 0; versuch < 100; ++versuch) {
-        const QString pfad = ordner + QStringLiteral(".mirvo-") +
-                             QString::number(QRandomGenerator::global()->generate64(), 36) + QLatin1Char('.') + ext;
+        // The process's id in the name lets a later run remove what a killed one left.
+        const QString pfad = temporaryNameIn(ordner, ext);
         const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                               0666);
         if (fd >= 0) {
@@ -434,8 +437,11 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
         }
     }
     if (!ok) {
-        e.meldungen.push_back({e.fehlerText + (e.bmpMeldung ? systemFehler(fehler) : QString()), e.fehlerStil,
-                               e.fehlerTitel});
+        // A picture grown too large for its format is named with its size.
+        const QString zuGross = ext == QLatin1String("jpg") ? jpegGroessenFehler(P.Width(), P.Height()) : QString();
+        e.meldungen.push_back({e.fehlerText + (e.bmpMeldung ? systemFehler(fehler) : QString())
+                                   + (zuGross.isEmpty() ? QString() : CR + zuGross),
+                               e.fehlerStil, e.fehlerTitel});
         e.ziel = Ziel::Nichts;
     }
 }
@@ -528,6 +534,14 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
 {
     k.loescheAbbruch();
     k.laufBeginnt();
+    // What a killed run left behind in the folders this run writes into goes first.
+    QSet<QString> ordner;
+    for (const QString &d : m_auftrag.dateien)
+        ordner.insert(ordnerVon(d));
+    if (!m_auftrag.optionen.verzeichnis.isEmpty())
+        ordner.insert(m_auftrag.optionen.verzeichnis);
+    for (const QString &o : std::as_const(ordner))
+        removeStaleTemporaries(o);
     m_saat = m_auftrag.zufallsSaat ? *m_auftrag.zufallsSaat : quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
     m_qualitaet = std::clamp(RundeGerade(effektliste::fuehrendeZahl(m_auftrag.optionen.jpgKompression)), 1, 100);
     for (const QString &e : m_auftrag.eintraege) {

@@ -2,6 +2,7 @@
 
 #include "base/general_helpers.h"
 #include "platform/cp1252.h"
+#include "platform/record_io.h"
 #include "platform/rounding.h"
 #include "platform/safe_file.h"
 
@@ -73,22 +74,12 @@ bool Effektliste::speichere(const QString &Datei, QString *fehler) const
 
 bool Effektliste::lade(const QString &Datei, QString *fehler)
 {
-    QFile f(Datei);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file, and no more than an effect list can hold.
+    QByteArray inhalt;
+    QString grund;
+    if (!recordfile::readAll(Datei, inhalt, &grund, kGroessteDatei)) {
         if (fehler)
-            *fehler = f.errorString();
-        return false;
-    }
-    if (f.size() > kGroessteDatei) {
-        if (fehler)
-            *fehler = QStringLiteral("Die Datei ist zu groß für eine Effektliste.");
-        return false;
-    }
-    const QByteArray inhalt = f.read(kGroessteDatei + 1);
-    if (inhalt.size() > kGroessteDatei || f.error() != QFileDevice::NoError) {
-        if (fehler)
-            *fehler = inhalt.size() > kGroessteDatei ? QStringLiteral("Die Datei ist zu groß für eine Effektliste.")
-                                                     : f.errorString();
+            *fehler = grund.mid(Datei.size() + 1);
         return false;
     }
     m_eintraege = zeilenVon(inhalt);

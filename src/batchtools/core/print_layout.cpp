@@ -4,6 +4,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "platform/record_io.h"
 #include "platform/rounding.h"
 
 #include <QFile>
@@ -267,14 +268,14 @@ std::optional<QVector<Platz>> liesVorlage(const QByteArray &inhalt, int n)
 
 std::optional<QVector<Platz>> liesVorlagendatei(const QString &Datei, int n, bool *lesbar)
 {
-    QFile f(Datei);
-    const bool offen = f.open(QIODevice::ReadOnly);
+    // Four short lines a picture; a file far beyond that is not a layout, nor is anything but
+    // a regular file.
+    QByteArray inhalt;
+    const bool offen = recordfile::readAll(Datei, inhalt, nullptr, 8 * 1024 * 1024);
     if (lesbar)
         *lesbar = offen;
     if (!offen)
         return std::nullopt;
-    // Four short lines a picture; a file far beyond that is not a layout.
-    const QByteArray inhalt = f.read(8 * 1024 * 1024);
     return liesVorlage(inhalt, n);
 }
 

@@ -120,7 +120,7 @@ QString pfadIn(const QString &ordner, const QString &name)
 
 QString fehlermeldung(const QString &alterPfad, const QString &grund)
 {
-    return QStringLiteral("Umbenennen des Bildes ") + alterPfad + QStringLiteral("mißlungen!\r\rError: ") + grund;
+    return QStringLiteral("Umbenennen des Bildes ") + alterPfad + QStringLiteral("mißlungen!\r\rFehler: ") + grund;
 }
 
 QString kollisionsmeldung(const std::vector<Umbenennung> &kollisionen)

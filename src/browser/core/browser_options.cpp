@@ -1,5 +1,6 @@
 #include "browser/core/browser_options.h"
 
+#include "base/meldung.h"
 #include "platform/app_paths.h"
 #include "platform/cp1252.h"
 
@@ -14,24 +15,19 @@ QString explorerOptionenDatei()
 
 bool leseExplorerOptionen(const QString &pfad, ExplorerOptionenTyp &o, QString *fehler)
 {
-    QFile f(pfad);
     QString grund;
-    // Opening for reading and writing creates the file empty when it is missing.
-    if (!f.open(QIODevice::ReadWrite)) {
-        grund = f.errorString();
-    } else {
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError) {
-            grund = f.errorString();
-        } else {
-            ExplorerOptionenTyp gelesen;
-            RecordReader r(bytes, RecordReader::Mode::UpToEnd);
-            if (r.read(gelesen)) {
-                o = gelesen;
-                return true;
-            }
-            grund = r.error();
+    QByteArray bytes;
+    // A missing file is created empty.
+    if (recordfile::readOrCreate(pfad, bytes, &grund, recordfile::kMaxOptionsFileSize)) {
+        ExplorerOptionenTyp gelesen;
+        RecordReader r(bytes, RecordReader::Mode::UpToEnd);
+        if (r.read(gelesen)) {
+            o = gelesen;
+            return true;
         }
+        grund = r.error();
+    } else {
+        grund = grund.mid(pfad.size() + 1);
     }
     o = ExplorerOptionenTyp{};
     if (fehler)
@@ -41,7 +37,11 @@ bool leseExplorerOptionen(const QString &pfad, ExplorerOptionenTyp &o, QString *
 
 bool schreibeExplorerOptionen(const QString &pfad, const ExplorerOptionenTyp &o)
 {
-    return recordfile::save(pfad, nullptr, o);
+    QString fehler;
+    if (recordfile::save(pfad, &fehler, o))
+        return true;
+    Meldung(QStringLiteral("Fehler beim speichern der Datei: ") + fehler, meldung::Kritisch, QStringLiteral("Fehler"));
+    return false;
 }
 
 bool ordnerSpeicherbar(const QString &ordner)

@@ -33,7 +33,7 @@ QString explorerOptionenDatei();
 bool leseExplorerOptionen(const QString &pfad, ExplorerOptionenTyp &o, QString *fehler = nullptr);
 
 // Writes the record as the whole file, through a temporary file renamed over it; false when
-// that failed (the old file then stays as it was).
+// that failed (the old file then stays as it was, and the failure is reported with its reason).
 bool schreibeExplorerOptionen(const QString &pfad, const ExplorerOptionenTyp &o);
 
 // True when the folder can be stored in the file exactly (Windows-1252 holds every character

@@ -1,5 +1,7 @@
 #include "browser/core/file_list.h"
 
+#include "platform/safe_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -44,6 +46,9 @@ bool DateiListe::setPath(const QString &pfad)
         return false;
     const bool gleich = QDir::cleanPath(pfad) == m_pfad;
     m_pfad = QDir::cleanPath(pfad);
+    // A folder opened anew loses what a killed run of the program left in it.
+    if (!gleich)
+        removeStaleTemporaries(m_pfad);
     lies(gleich);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
+#include "platform/record_io.h"
 #include "shell/ui/modal_helper.h"
 
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <cerrno>
 
 class TstAviMaker : public QObject {
     Q_OBJECT
@@ -178,12 +181,14 @@ private Q_SLOTS:
         QCOMPARE(fragen, 1);
         QVERIFY(!QFile::exists(ziel));
         QVERIFY(m_meldungen.meldungen.empty());
-        // A write that fails midway: the message, no video, no "Finished!".
-        avimaker::setzeSchreibfehlerVorFrame(1);
+        // A write that fails midway as on a full disk (the second frame's): the message with the
+        // system's reason, no video, no "Finished!".
+        recordfile::failWriteStep(4, ENOSPC);
         schreibe(f, "raw");
-        avimaker::setzeSchreibfehlerVorFrame(-1);
+        recordfile::failWriteStep(0, 0);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("There was an error writing the file."));
+        QCOMPARE(m_meldungen.meldungen[0].text,
+                 QStringLiteral("There was an error writing the file.\rKein Speicherplatz mehr auf dem Gerät"));
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("MirvoMirvo"));
         QVERIFY(!QFile::exists(ziel));
         QCOMPARE(QDir(m_ordner + QStringLiteral("/out")).entryList(QDir::Files), QStringList());

@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "batchtools/print_sheet_window.h"
 #include "browser/print_hook.h"
+#include "common/write_faults.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -363,6 +364,38 @@ private Q_SLOTS:
         QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim Drucken\r")));
         QCOMPARE(m_meldungen.meldungen[0].style, 16);
         QVERIFY(!QFile::exists(m_gewaehlt));
+    }
+
+    void aPdfThatCannotBeWrittenWholeKeepsTheOldOne()
+    {
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = testenv::root() + QStringLiteral("druck4/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        {
+            QFile alt(pdf);
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("alter Druck");
+        }
+        m_gewaehlt = pdf;
+        const int schritte = schreibfehler::anJedemSchritt(
+            [&] {
+                m_meldungen.meldungen.clear();
+                f->cmdDrucken->click();
+                return m_meldungen.meldungen.empty();
+            },
+            [&](int schritt) {
+                QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+                QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Fehler beim Drucken\r") + pdf + QLatin1Char('\r')
+                                                            + schreibfehler::keinPlatz());
+                QFile alt(pdf);
+                QVERIFY(alt.open(QIODevice::ReadOnly));
+                QVERIFY2(alt.readAll() == "alter Druck", qPrintable(QString::number(schritt)));
+                QCOMPARE(QDir(QFileInfo(pdf).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                         QStringList{QStringLiteral("bogen.pdf")});
+            });
+        QVERIFY(schritte >= 5);
+        pruefeDruck(*f, pdf, {1, 2, 3});
     }
 
     void theBrowserHookHandsOverFolderAndSelection()

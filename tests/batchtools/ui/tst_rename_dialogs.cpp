@@ -151,9 +151,9 @@ private Q_SLOTS:
         QCOMPARE(bestand(o), vorher);
         QCOMPARE(m_aktualisiert, 1);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QVERIFY2(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Umbenennen des Bildes ") + o
-                                                              + QStringLiteral("/a.jpgmißlungen!\r\rError: ")),
-                 qPrintable(m_meldungen.meldungen[0].text));
+        // The clash is named in the menu language.
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Umbenennen des Bildes ") + o
+                                                    + QStringLiteral("/a.jpgmißlungen!\r\rFehler: Die Datei existiert bereits"));
         QCOMPARE(m_meldungen.meldungen[0].style, 16);
         QCOMPARE(m_meldungen.meldungen[0].title, QString());
         // Names that are no file names.

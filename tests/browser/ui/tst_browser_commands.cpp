@@ -14,7 +14,10 @@
 #include "platform/file_ops.h"
 #include "platform/media_control.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -334,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(b);
         waehle(*b, {QStringLiteral("a.jpg")});
         b->MenueGeklickt(QStringLiteral("Kopieren"));
-        QCOMPARE(b->DateiZwischenablage, m_ordner + QStringLiteral("/a.jpg"));
+        QCOMPARE(b->DateiZwischenablage, QStringList{m_ordner + QStringLiteral("/a.jpg")});
         for (int i = 0; i < 3; ++i)
             b->MenueGeklickt(QStringLiteral("Einfügen"));
         for (const char *n : {"Kopie von a.jpg", "Kopie1 von a.jpg", "Kopie2 von a.jpg"})
@@ -348,6 +351,40 @@ private Q_SLOTS:
         QCOMPARE(namen(m_ordner).size(), 6);
         QVERIFY(!b->Verschieben);
         QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    void cutAndPasteMoveExactlyTheChosenNames()
+    {
+        // Names with ";", blanks at either end and a line break, beside the files that a
+        // joined and split list would have named instead.
+        const QStringList seltsam = {QStringLiteral("semi;colon.jpg"), QStringLiteral(" space.jpg"),
+                                     QStringLiteral("trail.jpg "), QStringLiteral("neue\nzeile.jpg")};
+        const QStringList nachbarn = {QStringLiteral("semi"), QStringLiteral("colon.jpg"), QStringLiteral("space.jpg"),
+                                      QStringLiteral("trail.jpg"), QStringLiteral("neue"), QStringLiteral("zeile.jpg")};
+        for (const QString &n : seltsam + nachbarn)
+            schreibe(m_ordner + QLatin1Char('/') + n, "bytes of " + n.toUtf8());
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        b->File1.setPattern(QStringLiteral("*"));
+        waehle(*b, seltsam);
+        QCOMPARE(b->File1.anzahlAusgewaehlt(), int(seltsam.size()));
+        b->MenueGeklickt(QStringLiteral("Ausschneiden"));
+        // Other programs read the paths from the desktop's clipboard.
+        QList<QUrl> urls;
+        for (const QString &n : b->DateiZwischenablage)
+            urls << QUrl::fromLocalFile(n);
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(), urls);
+        QCOMPARE(urls.size(), seltsam.size());
+        QVERIFY(b->setzeDir1Path(m_ziel));
+        b->MenueGeklickt(QStringLiteral("Einfügen"));
+        QVERIFY2(m_meldungen.meldungen.empty(), qPrintable(texte().join(QLatin1Char('|'))));
+        QStringList erwartet = seltsam;
+        erwartet.sort();
+        QCOMPARE(namen(m_ziel), erwartet);
+        for (const QString &n : seltsam)
+            QCOMPARE(lies(m_ziel + QLatin1Char('/') + n), "bytes of " + n.toUtf8());
+        for (const QString &n : nachbarn)
+            QCOMPARE(lies(m_ordner + QLatin1Char('/') + n), "bytes of " + n.toUtf8());
     }
 
     void overwriteAnswersAndAFailedCopyKeepTheOldTarget()
@@ -484,7 +521,7 @@ private Q_SLOTS:
         QCOMPARE(namen(m_ordner), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
         QCOMPARE(texte().size(), 2);
         QCOMPARE(texte()[1], QStringLiteral("Fehler beim Löschen der Datei a.jpg aufgetreten.") + QChar(13) + QChar(13)
-                                 + QStringLiteral("Fehlerbeschreibung: ") + qt_error_string(EACCES));
+                                 + QStringLiteral("Fehlerbeschreibung: ") + QStringLiteral("Keine Berechtigung"));
         QCOMPARE(b->File1.ListCount(), 2);
 
         // The template chooser deletes the preview and its record.

@@ -1,0 +1,20 @@
+#pragma once
+// The system's reason for a failed file operation as the user reads it: the common errors
+// (no permission, no space, read-only, not found, name too long ...) in the menu language,
+// others as the system words them. Every message that names a system reason takes it from here.
+
+#include <QString>
+
+// The reason for the error number.
+QString systemFehlertext(int nummer);
+// A reason the system or Qt already put into words (QFile::errorString(), strerror): a common
+// one in the menu language, any other text unchanged.
+QString systemFehlertext(const QString &beschreibung);
+
+// The reason a device gave (QFile::errorString()) for a failure whose error number was
+// `nummer`: when the device gave none (Qt's "Unknown error", as after a write cut short on a
+// full disk), the number's.
+QString systemFehlertext(const QString &beschreibung, int nummer);
+
+// The menu language of the reasons: German unless set to English.
+void setzeSystemtextEnglisch(bool englisch);

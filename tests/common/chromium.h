@@ -9,7 +9,8 @@
 
 namespace testenv {
 
-// The browser's program, or "" when it is not installed (a test then skips, saying why).
+// The browser's program, or "" when it is not installed (a test then skips, saying why, or
+// fails under CI=true: see MM_GTEST_NEEDS_PROGRAMS).
 QString chromium();
 
 // Opens the local file htmlFile as a file:// URL in headless Chromium with a fresh profile,

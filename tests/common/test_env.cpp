@@ -1,6 +1,12 @@
 #include "common/test_env.h"
 
+#include "common/chromium.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -41,6 +47,41 @@ QString freshProgramFolder()
     QDir(p).removeRecursively();
     QDir().mkpath(p);
     return p + QLatin1Char('/');
+}
+
+void deliverPendingEvents()
+{
+    // Events delivered may post more (a queued call that queues the next step): a few rounds.
+    for (int runde = 0; runde < 3; ++runde) {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::sync(); // a round trip to the window system, its answers taken in
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+bool inCi()
+{
+    return qEnvironmentVariable("CI").compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+QString program(const QString &name)
+{
+    if (name == QLatin1String("chromium"))
+        return chromium();
+    return QStandardPaths::findExecutable(name);
+}
+
+QString missingPrograms(const QStringList &names)
+{
+    QStringList fehlen;
+    for (const QString &name : names)
+        if (program(name).isEmpty())
+            fehlen << name;
+    if (fehlen.isEmpty())
+        return {};
+    return fehlen.join(QStringLiteral(", ")) + QStringLiteral(" not installed (scripts/install-deps.sh installs ") +
+           (fehlen.size() == 1 ? QStringLiteral("it)") : QStringLiteral("them)"));
 }
 
 } // namespace testenv

@@ -1,6 +1,7 @@
 #include "html_test_support.h"
 
 #include "album/album_files.h"
+#include "common/test_env.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -101,8 +101,7 @@ protected:
 
 TEST_F(MailArchive, TheExportIsPackedAndTheMailNamesTheArchive)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
-        GTEST_SKIP() << "unzip is not installed (scripts/install-deps.sh installs it)";
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("unzip"));
     album(true);
     // Files the pages named for the archive, the last without its ';'.
     QFile(aus + QStringLiteral("extra.txt")).open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 
 #include "album/album_files.h"
 #include "common/chromium.h"
+#include "common/test_env.h"
 #include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <functional>
 
@@ -309,9 +309,8 @@ TEST_F(PageHtml, TextsOfTheDayAreValidJavaScript)
     EXPECT_TRUE(html.contains("<p><nobr><script>Tip1_des_Tages();</script></nobr></p>"));
     EXPECT_TRUE(html.contains("<p><script>Tip2_des_Tages();</script></p>"));
 
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        GTEST_SKIP() << "node is not installed";
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("node"));
+    const QString node = testenv::program(QStringLiteral("node"));
     const qsizetype von = html.indexOf("<!-- Anfang\r\n") + 13;
     const qsizetype bis = html.indexOf("// Ende -->");
     QByteArray skript = "var document = {write: function (s) { console.log(s); }};\n";
@@ -839,9 +838,8 @@ TEST_F(PageHtml, TheSearchScriptTakesTheBodyTagAsAScriptString)
     const QByteArray tag = "<body background=\"o'ne bild.jpg\" leftmargin=0 topmargin=3> ";
     ASSERT_TRUE(html.contains(tag)) << zeige(html);
 
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        GTEST_SKIP() << "node is not installed (scripts/install-deps.sh installs it)";
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("node"));
+    const QString node = testenv::program(QStringLiteral("node"));
     QProcess n;
     n.start(node, {aus + QStringLiteral("suchscr.js")});
     ASSERT_TRUE(n.waitForFinished(30000));
@@ -879,8 +877,7 @@ TEST_F(PageHtml, ABrowserFindsFilesNamedOutsideTheCodePage)
     EXPECT_TRUE(QFileInfo(aus + QStringLiteral("MMThumbmöwe #1.png")).isFile());
     EXPECT_TRUE(meldungen.empty());
 
-    if (testenv::chromium().isEmpty())
-        GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("chromium"));
     // A probe run after loading writes the pictures' widths into the page.
     const QByteArray probe =
         "<script>addEventListener('load', function () {"

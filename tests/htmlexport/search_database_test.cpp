@@ -1,6 +1,7 @@
 #include "html_test_support.h"
 
 #include "album/album_files.h"
+#include "common/test_env.h"
 #include "htmlexport/search_database.h"
 #include "platform/cp1252.h"
 #include "platform/record_io.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -144,9 +144,8 @@ TEST_F(SearchDatabase, EveryValueSurvivesAsScript)
     const QByteArray daten = lies(ordner + QStringLiteral("daten.js"));
     EXPECT_FALSE(daten.contains("</script>"));
 
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        GTEST_SKIP() << "node is not installed (scripts/install-deps.sh installs it)";
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("node"));
+    const QString node = testenv::program(QStringLiteral("node"));
     const QString skript = QStringLiteral(
         "const fs = require('fs'); const vm = require('vm');"
         "const c = { splitter: (s) => s, out: null };"

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 
@@ -61,11 +62,7 @@ class TstAviMaker : public QObject {
 
     static bool fertig(FrmAVImaker &f)
     {
-        QElapsedTimer t;
-        t.start();
-        while (!f.konvertierungFertig() && t.elapsed() < 20000)
-            QTest::qWait(20);
-        return f.konvertierungFertig();
+        return QTest::qWaitFor([&f] { return f.konvertierungFertig(); }, 20000);
     }
 
     static QStringList liste(const FrmAVImaker &f)
@@ -88,7 +85,6 @@ class TstAviMaker : public QObject {
             k->accept();
         });
         f.cmdWriteAVI->click();
-        QTest::qWait(50);
     }
 
 private Q_SLOTS:
@@ -125,13 +121,21 @@ private Q_SLOTS:
         QCOMPARE(f.windowTitle(), QStringLiteral("MirvoMirvo Videomaker"));
         QVERIFY(!f.windowIcon().isNull());
         QVERIFY(!f.cmdWriteAVI->isEnabled());
+        QVERIFY(!f.Timer1->isActive());
+        QElapsedTimer seitDemZeigen;
+        seitDemZeigen.start();
         f.show();
+        // The conversion waits for its timer, once, 500 ms after the window shows.
+        QVERIFY(f.Timer1->isActive());
+        QVERIFY(f.Timer1->isSingleShot());
+        QCOMPARE(f.Timer1->interval(), 500);
+        QVERIFY(!f.konvertierungFertig());
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(f.Picture1->isVisible());
         QCOMPARE(f.Picture1->geometry(), f.rect());
-        QTest::qWait(250);
-        QVERIFY(!f.konvertierungFertig()); // not before 500 ms
         QVERIFY(fertig(f));
+        // Not before the 500 ms (a coarse timer may fire up to 5 % early).
+        QVERIFY2(seitDemZeigen.elapsed() >= 475, qPrintable(QString::number(seitDemZeigen.elapsed())));
         QVERIFY(!f.Picture1->isVisible());
         // The bar grew once a picture, from one pixel.
         QCOMPARE(f.balkenBreiten.size(), 6);

@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -66,15 +65,10 @@ class TstPrintSheet : public QObject {
         QApplication::sendEvent(w, &e);
     }
 
-    static QString programm(const QString &name)
-    {
-        return QStandardPaths::findExecutable(name);
-    }
-
     static QString laufe(const QString &name, const QStringList &args)
     {
         QProcess p;
-        p.start(programm(name), args);
+        p.start(testenv::program(name), args);
         if (!p.waitForFinished(30000))
             return QString();
         return QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -84,8 +78,7 @@ class TstPrintSheet : public QObject {
     // places (render at `dpi`).
     void pruefeDruck(frmDruckenMulti &f, const QString &pdf, const QList<int> &gedruckt)
     {
-        if (programm(QStringLiteral("pdfinfo")).isEmpty())
-            QSKIP("poppler-utils missing (scripts/install-deps.sh installs it)");
+        MM_QTEST_NEEDS_PROGRAMS(QStringLiteral("pdfinfo"), QStringLiteral("pdfimages"), QStringLiteral("pdftoppm"));
         const QString info = laufe(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
         const QRectF seite = f.drucker().pageLayout().fullRect(QPageLayout::Point);
@@ -332,8 +325,7 @@ private Q_SLOTS:
 
     void hugeTinyAndOffPagePicturesPrintWithoutHarm()
     {
-        if (programm(QStringLiteral("pdfimages")).isEmpty())
-            QSKIP("poppler-utils missing (scripts/install-deps.sh installs it)");
+        MM_QTEST_NEEDS_PROGRAMS(QStringLiteral("pdfimages"));
         auto f = neuerBogen();
         f->drucker().setOutputFormat(QPrinter::PdfFormat);
         f->modell.bild(1).BreiteAbs = 1e6f; // far beyond the page, starting on it

@@ -26,7 +26,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QVideoSink>
@@ -280,9 +279,8 @@ private Q_SLOTS:
         // (not yet tracked down); the leak check would fail on it.
         QSKIP("a real video leaves a known leak under the address sanitizer");
 #endif
-        const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (ffmpeg.isEmpty())
-            QSKIP("ffmpeg is not installed");
+        MM_QTEST_NEEDS_PROGRAMS(QStringLiteral("ffmpeg"));
+        const QString ffmpeg = testenv::program(QStringLiteral("ffmpeg"));
         QProcess p;
         p.start(ffmpeg, {QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                          QStringLiteral("-i"), QStringLiteral("testsrc=duration=1:size=64x48:rate=10"), QStringLiteral("-y"),

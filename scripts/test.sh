@@ -51,15 +51,18 @@ run_tests() { # <build dir> <ctest options...>
   local dir="$1"; shift
   # A test that hangs (a window waiting for an answer) fails after five minutes instead of
   # holding the whole run.
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$jobs" "$@")
+  local rc=0
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$jobs" "$@") || rc=$?
   if [ "$mode" = ci ]; then
     local log="$dir/Testing/Temporary/LastTest.log"
     if grep -E '^(SKIP   : |\[  SKIPPED \] [^0-9])' "$log"; then
       echo "error: the tests above skipped; in CI every test must run" >&2
-      return 1
+      rc=1
+    else
+      echo "No test skipped."
     fi
-    echo "No test skipped."
   fi
+  return $rc
 }
 
 case "$mode" in
@@ -74,40 +77,55 @@ case "$mode" in
     run_tests "$root/build/asan" "$@"
     ;;
   ci)
+    # Every step runs even when one before it failed, so that one log shows everything; the
+    # run fails at the end, naming the failed steps.
     total_start=$SECONDS
-    step "Sanitizer build (AddressSanitizer, UBSan)"
-    configure "$root/build/asan" -DMM_BUILD_TESTS=ON -DMM_SANITIZE=ON -DMM_UNITY=ON
-    cmake --build "$root/build/asan" -j "$jobs"
-    step_done
-    step "Every test under the sanitizers"
-    run_tests "$root/build/asan" -LE nosanitizer
-    step_done
-
-    step "Plain build: the tests the sanitizers cannot run, and the benchmarks"
-    configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g0
-    # Only the test programs that hold such tests.
-    plain_tests=$(cd "$root/build/plain" && ctest -N -L nosanitizer | sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)_ui\..*/test_\1_ui/p' | sort -u)
-    bench_targets=$(sed -n 's/^add_executable(\(mm_bench_[a-z_]*\).*/\1/p' "$root/bench/CMakeLists.txt")
-    cmake --build "$root/build/plain" -j "$jobs" --target mm_data $plain_tests $bench_targets
-    step_done
-    step "The tests the sanitizers cannot run"
-    run_tests "$root/build/plain" -L nosanitizer
-    step_done
-
-    step "Fuzz targets (clang, libFuzzer)"
-    CC=clang CXX=clang++ configure "$root/build/fuzz" -DMM_BUILD_FUZZ=ON -DMM_BUILD_TESTS=OFF -DMM_UNITY=ON
-    fuzz_targets=$(sed -n 's/^mm_add_fuzzer(\(fuzz_[a-z_]*\)).*/\1/p' "$root/fuzz/CMakeLists.txt")
-    cmake --build "$root/build/fuzz" -j "$jobs" --target $fuzz_targets
-    for t in $fuzz_targets; do
-      work="$root/build/fuzz/corpus/$t"
-      rm -rf "$work" && mkdir -p "$work"
-      echo "--- $t on fuzz/corpus/$t"
-      "$root/build/fuzz/fuzz/$t" "$work" "$root/fuzz/corpus/$t" -max_total_time=5 -timeout=10 \
-        -print_final_stats=1 2>&1 | tail -n 12
-      [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "error: $t found a fault (see above)" >&2; exit 1; }
-    done
-    step_done
+    failed=()
+    ci_step() { # <title> <command...>
+      local title="$1"; shift
+      step "$title"
+      if "$@"; then step_done; else echo "=== FAILED: $title ==="; failed+=("$title"); fi
+    }
+    asan_build() {
+      configure "$root/build/asan" -DMM_BUILD_TESTS=ON -DMM_SANITIZE=ON -DMM_UNITY=ON &&
+        cmake --build "$root/build/asan" -j "$jobs"
+    }
+    plain_build() {
+      configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g0 ||
+        return 1
+      # Only the test programs that hold such tests, and the benchmarks.
+      local plain_tests bench_targets
+      plain_tests=$(cd "$root/build/plain" && ctest -N -L nosanitizer |
+                      sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)_ui\..*/test_\1_ui/p' | sort -u)
+      bench_targets=$(sed -n 's/^add_executable(\(mm_bench_[a-z_]*\).*/\1/p' "$root/bench/CMakeLists.txt")
+      cmake --build "$root/build/plain" -j "$jobs" --target mm_data $plain_tests $bench_targets
+    }
+    fuzz_run() {
+      CC=clang CXX=clang++ configure "$root/build/fuzz" -DMM_BUILD_FUZZ=ON -DMM_BUILD_TESTS=OFF -DMM_UNITY=ON ||
+        return 1
+      local fuzz_targets t work
+      fuzz_targets=$(sed -n 's/^mm_add_fuzzer(\(fuzz_[a-z_]*\)).*/\1/p' "$root/fuzz/CMakeLists.txt")
+      cmake --build "$root/build/fuzz" -j "$jobs" --target $fuzz_targets || return 1
+      for t in $fuzz_targets; do
+        work="$root/build/fuzz/corpus/$t"
+        rm -rf "$work" && mkdir -p "$work"
+        echo "--- $t on fuzz/corpus/$t"
+        "$root/build/fuzz/fuzz/$t" "$work" "$root/fuzz/corpus/$t" -max_total_time=5 -timeout=10 \
+          -print_final_stats=1 > "$work.log" 2>&1 || { tail -n 40 "$work.log"; echo "error: $t found a fault" >&2; return 1; }
+        grep -E '^(stat::number_of_executed_units|stat::new_units_added|Done)' "$work.log" || true
+      done
+    }
+    ci_step "Sanitizer build (AddressSanitizer, UBSan)" asan_build
+    ci_step "Every test under the sanitizers" run_tests "$root/build/asan" -LE nosanitizer
+    ci_step "Plain build: the tests the sanitizers cannot run, and the benchmarks" plain_build
+    ci_step "The tests the sanitizers cannot run" run_tests "$root/build/plain" -L nosanitizer
+    ci_step "Fuzz targets (clang, libFuzzer), each a few seconds on its seed corpus" fuzz_run
     echo
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "CI FAILED after $(( (SECONDS - total_start) / 60 )) min; failed steps:"
+      printf '  %s\n' "${failed[@]}"
+      exit 1
+    fi
     echo "CI passed in $(( (SECONDS - total_start) / 60 )) min (installs not counted)."
     ;;
 esac

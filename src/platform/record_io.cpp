@@ -7,15 +7,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
-#include <thread>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
 
 void RecordWriter::putInt16(qint16 v)
 {
@@ -166,7 +165,7 @@ std::atomic<int> g_failingStep{0};
 std::atomic<int> g_failingError{0};
 std::atomic<int> g_steps{0};
 
-QString kKeineDatei()
+QString keineDatei()
 {
     return QStringLiteral("Das ist keine gewöhnliche Datei.");
 }
@@ -176,15 +175,15 @@ QString withPath(const QString &path, const QString &reason)
     return path + QChar(13) + reason;
 }
 
-} // namespace
-
 // Only the writes of the thread that set the failure count (a thumbnail written meanwhile on a
 // worker thread does not take a step).
-static std::thread::id &failingThread()
+std::thread::id &failingThread()
 {
     static std::thread::id id;
     return id;
 }
+
+} // namespace
 
 void failWriteStep(int step, int errorNumber)
 {
@@ -227,7 +226,7 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxS
     if (::fstat(fd, &st) != 0)
         return fail(systemFehlertext(errno));
     if (!S_ISREG(st.st_mode))
-        return fail(kKeineDatei());
+        return fail(keineDatei());
     if (st.st_size > maxSize)
         return fail(QStringLiteral("Die Datei ist zu groß (%1 Bytes, höchstens %2).").arg(qint64(st.st_size)).arg(maxSize));
     // A file that grows while it is read is cut at the bound and refused.
@@ -272,7 +271,7 @@ bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
     // replaced by the document.
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return fail(kKeineDatei());
+        return fail(keineDatei());
     if (!f.open(QIODevice::WriteOnly))
         return failed();
     constexpr qsizetype kBlock = 64 * 1024;

@@ -462,8 +462,8 @@ private Q_SLOTS:
     {
         auto b = browserAuf(m_ziel);
         QVERIFY(b);
-        // A trailing ";" and blanks after the separators.
-        b->DateiZwischenablage = m_ordner + QStringLiteral("/a.jpg;  c.jpg;");
+        // A list of paths.
+        b->DateiZwischenablage = QStringList{m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/c.jpg")};
         b->MenueGeklickt(QStringLiteral("Einfügen"));
         QVERIFY(m_meldungen.meldungen.empty());
         QCOMPARE(namen(m_ziel), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
@@ -473,7 +473,7 @@ private Q_SLOTS:
         const QString link = m_wurzel + QStringLiteral("verweis");
         QFile::remove(link);
         QVERIFY(QFile::link(m_ordner, link));
-        b->DateiZwischenablage = link + QStringLiteral("/b.jpg");
+        b->DateiZwischenablage = QStringList{link + QStringLiteral("/b.jpg")};
         QVERIFY(b->setzeDir1Path(m_ordner));
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("Einfügen"));
@@ -488,7 +488,7 @@ private Q_SLOTS:
         // A link planted in the target under the pasted name is replaced, not written through.
         schreibe(m_wurzel + QStringLiteral("opfer.txt"), "geheim");
         QVERIFY(QFile::link(m_wurzel + QStringLiteral("opfer.txt"), m_ziel + QStringLiteral("/b.jpg")));
-        b->DateiZwischenablage = m_ordner + QStringLiteral("/b.jpg");
+        b->DateiZwischenablage = QStringList{m_ordner + QStringLiteral("/b.jpg")};
         QVERIFY(b->setzeDir1Path(m_ziel));
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("Einfügen"));

@@ -187,7 +187,7 @@ private Q_SLOTS:
         for (const Fall &f : faelle) {
             // Paste, back and forward as the normal mode leaves them, to see template mode keep them.
             b->FensterModus = QStringLiteral("normal");
-            b->DateiZwischenablage = QStringLiteral("/x/a.jpg");
+            b->DateiZwischenablage = QStringList{QStringLiteral("/x/a.jpg")};
             b->checkPopup();
             QVERIFY(m->mnuEinfuegen->isEnabled() && b->Button(7)->isEnabled());
             const bool zurueck = b->Button(2)->isEnabled(), weiter = b->Button(3)->isEnabled();

@@ -385,6 +385,32 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(ziel));
     }
 
+    void einPanoramaOhneFlaecheWirdGenannt()
+    {
+        // Two pictures of one pixel draw a panorama of 0 x 0: said so, nothing written.
+        QStringList winzig;
+        for (int i = 0; i < 2; ++i) {
+            QImage b(1, 1, QImage::Format_RGB32);
+            b.fill(Qt::red);
+            winzig << m_ordner + QStringLiteral("winzig%1.jpg").arg(i);
+            QVERIFY(speichere(b, winzig.last()));
+        }
+        auto f = oeffne(winzig);
+        QVERIFY(f);
+        f->optPanoNormal->click();
+        f->cmdUeberl->click();
+        QVERIFY(warte(*f));
+        QVERIFY(f->cmdSpeichern->isEnabled());
+        m_meldungen.meldungen.clear();
+        const QString ziel = m_ordner + QStringLiteral("leer.jpg");
+        QFile::remove(ziel);
+        speichereUeber(*f, ziel);
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text,
+                 QStringLiteral("Das Panorama hat keine Fläche (0 × 0 Pixel) und wird nicht gespeichert."));
+        QVERIFY(!QFile::exists(ziel));
+    }
+
     void naehte_data()
     {
         QTest::addColumn<bool>("pano360");

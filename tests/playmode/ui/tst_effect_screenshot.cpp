@@ -128,20 +128,23 @@ private Q_SLOTS:
         QList<const QWidget *> steuerungen;
         for (const auto &[c, name] : alle)
             steuerungen << c;
-        QImage erstes;
-        MM_GRAB_SHOWING(erstes, screenshot::grab(&fenster).convertToFormat(QImage::Format_RGB32), &fenster, steuerungen);
-        // A later moment: every animation has moved on.
-        QImage zweites;
-        const auto alleBewegt = [&] {
-            zweites = screenshot::grab(&fenster).convertToFormat(QImage::Format_RGB32);
+        QImage ruhend;
+        MM_GRAB_SHOWING(ruhend, screenshot::grab(&fenster).convertToFormat(QImage::Format_RGB32), &fenster, steuerungen);
+        // Two moments: once every effect has drawn over the still picture, and once every one
+        // has moved on from there.
+        const auto alleBewegt = [&](const QImage &vorher, QImage &jetzt) {
+            jetzt = screenshot::grab(&fenster).convertToFormat(QImage::Format_RGB32);
             for (const QWidget *c : steuerungen) {
                 const QRect ort(c->mapTo(&fenster, QPoint(0, 0)), c->size());
-                if (zweites.copy(ort) == erstes.copy(ort))
+                if (jetzt.copy(ort) == vorher.copy(ort))
                     return false;
             }
             return true;
         };
-        QTRY_VERIFY(alleBewegt());
+        QImage erstes;
+        QTRY_VERIFY(alleBewegt(ruhend, erstes));
+        QImage zweites;
+        QTRY_VERIFY(alleBewegt(erstes, zweites));
 
         QImage beide(erstes.width(), erstes.height() * 2 + 10, QImage::Format_RGB32);
         beide.fill(Qt::white);

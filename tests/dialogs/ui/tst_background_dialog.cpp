@@ -10,6 +10,7 @@
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "common/window_test_state.h"
 #include "dialogs/background_dialog.h"
 #include "dialogs/dialog_services.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -478,12 +478,11 @@ private Q_SLOTS:
         QCOMPARE(meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
     }
 
-    // Each tab, for a look (xvfb-run with MM_SCREENSHOT naming a PNG file).
+    // Each tab, for a look (xvfb-run with MM_SCREENSHOT naming a PNG file; checked unsaved
+    // under CI=true).
     void screenshotOfEachTab()
     {
-        const QString ziel = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ziel.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
+        MM_SCREENSHOT_TARGET(ziel);
         const QString daten = qEnvironmentVariable("MIRVOMIRVO_DATA") + QLatin1Char('/');
         seite().Hintergrund = daten + QStringLiteral("Standard-Papier.jpg");
         seite().Hintergrundfarbe = 0xC0E0FF;
@@ -497,10 +496,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
         for (int i = 0; i < d->SSTab1->count(); ++i) {
             d->SSTab1->setCurrentIndex(i);
-            QTest::qWait(200);
-            QPixmap aufnahme = d->screen()->grabWindow(d->winId());
-            if (aufnahme.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
-                aufnahme = d->grab();
+            QImage aufnahme;
+            MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), d->SSTab1, d->SSTab1->currentWidget());
+            if (ziel.isEmpty())
+                continue;
             QString datei = ziel;
             datei.replace(QLatin1String(".png"), QStringLiteral("%1.png").arg(i + 1));
             QVERIFY(aufnahme.save(datei));

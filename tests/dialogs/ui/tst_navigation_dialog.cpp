@@ -9,6 +9,7 @@
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/navigation_dialog.h"
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -290,12 +290,11 @@ private Q_SLOTS:
         QCOMPARE(meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
     }
 
-    // The dialog with three previews, for a look (xvfb-run with MM_SCREENSHOT naming a PNG file).
+    // The dialog with three previews, for a look (xvfb-run with MM_SCREENSHOT naming a PNG file;
+    // checked unsaved under CI=true).
     void screenshotOfTheDialog()
     {
-        const QString ziel = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ziel.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
+        MM_SCREENSHOT_TARGET(ziel);
         const QString daten = qEnvironmentVariable("MIRVOMIRVO_DATA") + QLatin1Char('/');
         nav().ButtonZurueck = daten + QStringLiteral("ButtonZurück.jpg");
         nav().ButtonInhalt = daten + QStringLiteral("ButtonInhalt.jpg");
@@ -304,13 +303,12 @@ private Q_SLOTS:
         auto d = dialog();
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        QTest::qWait(300);
         for (QLabel *l : d->ImgZurueck)
             QVERIFY(!l->pixmap().isNull());
-        QPixmap aufnahme = d->screen()->grabWindow(d->winId());
-        if (aufnahme.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
-            aufnahme = d->grab();
-        QVERIFY(aufnahme.save(ziel));
+        QImage aufnahme;
+        MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), d->ImgZurueck[0], d->ImgZurueck[1], d->ImgZurueck[2]);
+        if (!ziel.isEmpty())
+            QVERIFY(aufnahme.save(ziel));
     }
 };
 

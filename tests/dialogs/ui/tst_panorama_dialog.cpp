@@ -9,6 +9,7 @@
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/panorama_dialog.h"
@@ -733,13 +734,12 @@ private Q_SLOTS:
 
     // With MM_SCREENSHOT naming a folder, saves the dialog on a panorama of three pictures with
     // its four hotspots drawn by "Hottis" (for a look under a real X server, for example
-    // xvfb-run).
+    // xvfb-run). Under CI=true it checks the dialog without saving.
     void bildschirmfotoMitHottis()
     {
-        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ordner.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
-        QDir().mkpath(ordner);
+        MM_SCREENSHOT_TARGET(ordner);
+        if (!ordner.isEmpty())
+            QDir().mkpath(ordner);
         // A landscape: sky, hills and a meadow, 2400 x 900.
         QImage land(2400, 900, QImage::Format_RGB32);
         for (int y = 0; y < land.height(); ++y)
@@ -769,12 +769,16 @@ private Q_SLOTS:
         auto d = dialog(v.get());
         QVERIFY(zeige(*d));
         d->Command1->click();
-        QTest::qWait(300);
-        QPixmap schuss = d->screen()->grabWindow(0, d->frameGeometry().x(), d->frameGeometry().y(),
-                                                 d->frameGeometry().width(), d->frameGeometry().height());
-        if (schuss.isNull())
-            schuss = d->grab();
-        QVERIFY(schuss.save(ordner + QStringLiteral("/panorama_dialog_hottis.png")));
+        QImage aufnahme;
+        MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), d->Picture1, d->Command1);
+        if (!ordner.isEmpty()) {
+            // With the frame, as the window manager draws it.
+            QPixmap schuss = d->screen()->grabWindow(0, d->frameGeometry().x(), d->frameGeometry().y(),
+                                                     d->frameGeometry().width(), d->frameGeometry().height());
+            if (schuss.isNull())
+                schuss = QPixmap::fromImage(aufnahme);
+            QVERIFY(schuss.save(ordner + QStringLiteral("/panorama_dialog_hottis.png")));
+        }
         // Inside hotspot 1 the preview shows the picture lightened; outside as it is.
         const orbikvorschau::Zustand &z = d->vorschau();
         const QPoint innen1(RundeGerade(400.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -414,8 +415,8 @@ private Q_SLOTS:
                 QTest::keyClick(d.sldLakeGrenze, Qt::Key_Up);
             QCOMPARE(d.txtLakeGrenze->text(), QStringLiteral("55"));
             QCOMPARE(d.vorschauBauten(), 1);
-            QTest::qWait(250);
-            QCOMPARE(d.vorschauBauten(), 2);
+            QTRY_COMPARE(d.vorschauBauten(), 2);
+            QVERIFY(!d.tmrMAchLake->isActive()); // no second rebuild pending
             QCOMPARE(d.lakeBild().height(), 110);
             // Back on "Bild" and again on "Animation": built anew.
             d.SSTab1->setCurrentIndex(0);

@@ -10,6 +10,7 @@
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/text_dialog.h"
@@ -632,13 +633,12 @@ private Q_SLOTS:
     }
 
     // With MM_SCREENSHOT naming a folder, saves each of the four tabs (for a look under a real X
-    // server, for example xvfb-run).
+    // server, for example xvfb-run). Under CI=true it checks them without saving.
     void bildschirmfotosDerVierSeiten()
     {
-        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ordner.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
-        QDir().mkpath(ordner);
+        MM_SCREENSHOT_TARGET(ordner);
+        if (!ordner.isEmpty())
+            QDir().mkpath(ordner);
         TextTyp t = beispieltext(QStringLiteral("Willkommen auf der Seite\r\nunseres Urlaubs"));
         t.Link = QStringLiteral("<inhalt>");
         t.LinkZiel = 1;
@@ -652,12 +652,16 @@ private Q_SLOTS:
                                        QStringLiteral("bearbeiten"), QStringLiteral("animation")};
             for (int i = 0; i < 4; ++i) {
                 d.SSTab1->setCurrentIndex(i);
-                QTest::qWait(300);
-                QPixmap bild = d.screen()->grabWindow(0, d.frameGeometry().x(), d.frameGeometry().y(),
-                                                      d.frameGeometry().width(), d.frameGeometry().height());
-                if (bild.isNull())
-                    bild = d.grab();
-                QVERIFY(bild.save(ordner + QStringLiteral("/text_dialog_") + namen[i] + QStringLiteral(".png")));
+                QImage bild;
+                MM_GRAB_SHOWING(bild, screenshot::grab(&d), &d, d.SSTab1, d.SSTab1->currentWidget());
+                if (ordner.isEmpty())
+                    continue;
+                // With the frame, as the window manager draws it.
+                QPixmap mitRahmen = d.screen()->grabWindow(0, d.frameGeometry().x(), d.frameGeometry().y(),
+                                                           d.frameGeometry().width(), d.frameGeometry().height());
+                if (mitRahmen.isNull())
+                    mitRahmen = QPixmap::fromImage(bild);
+                QVERIFY(mitRahmen.save(ordner + QStringLiteral("/text_dialog_") + namen[i] + QStringLiteral(".png")));
             }
         });
     }

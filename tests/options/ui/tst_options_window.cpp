@@ -9,6 +9,7 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "elements/button_faces.h"
 #include "elements/text_label.h"
 #include "options/options_form.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 class TstOptionsWindow : public QObject {
     Q_OBJECT
@@ -144,7 +146,9 @@ private Q_SLOTS:
         QCOMPARE(w->SSTab4->currentIndex(), 3);
         befehl("mnuVorlagen")->trigger();
         QCOMPARE(w->SSTab1->currentIndex(), 4);
-        QTest::qWait(50);
+        // The window fills itself on its timer only: none is pending, so no second filling comes.
+        QVERIFY(!w->Timer1->isActive());
+        testenv::deliverPendingEvents();
         QCOMPARE(w->fuellungen(), 1);
         QCOMPARE(breite->text(), QStringLiteral("33"));
         // The menu opener without a tab leaves the tab.
@@ -186,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.back().text, QStringLiteral("Maximale Eingabe bis 1024 möglich"));
         QTest::keyClick(breite, Qt::Key_Return);
         QTest::keyClick(breite, Qt::Key_Enter);
-        QTest::qWait(20);
+        testenv::deliverPendingEvents(); // a closing or a deletion the keys set off comes now
         QVERIFY(p && p->isVisible());
         QTest::keyClick(breite, Qt::Key_Escape);
         QTRY_VERIFY(!p);

@@ -4,6 +4,7 @@
 
 #include "base/text_fitting.h"
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/core/stacking_list.h"
 #include "page_window_support.h"
@@ -227,9 +228,10 @@ private Q_SLOTS:
         w->tmrBilderEinfuegen_Timer();
         QVERIFY(!w->batchWartet());
         QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg"}));
-        // Neither a second call nor the timer runs it again.
+        // Neither a second call nor the timer runs it again: the call stopped the timer.
+        QVERIFY(!w->findChild<QTimer *>(QStringLiteral("tmrBilderEinfuegen"))->isActive());
         w->tmrBilderEinfuegen_Timer();
-        QTest::qWait(400);
+        testenv::deliverPendingEvents();
         QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg"}));
         QCOMPARE(undoschritte(w).size(), 2);
     }

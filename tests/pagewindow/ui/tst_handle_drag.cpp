@@ -5,6 +5,7 @@
 
 #include "benchmark_page.h"
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "elements/selection_handle.h"
 #include "page_window_support.h"
 #include "pagewindow/element_presentation.h"
@@ -316,7 +317,9 @@ private Q_SLOTS:
         QTest::mouseMove(fensterVon(w), start + QPoint(10, 10));
         QVERIFY(!timer2->isActive());
         QVERIFY(u.dienste.werkzeugAn(QStringLiteral("Vordergrund")));
-        QTest::qWait(350);
+        // The frame comes from that timer only, so without it none comes.
+        testenv::deliverPendingEvents();
+        QVERIFY(!timer2->isActive());
         QVERIFY(!w->Rueckmeldung->Rahmen());
         QTest::mouseRelease(fensterVon(w), Qt::LeftButton, {}, start + QPoint(10, 10));
     }

@@ -2,6 +2,7 @@
 // page's music, and the layout that follows; once per switch to the window.
 
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "page_window_support.h"
 
 #include <QAction>
@@ -144,7 +145,7 @@ private Q_SLOTS:
 
         bereich.setActiveSubWindow(nullptr);
         bereich.setActiveSubWindow(sa);
-        QTest::qWait(20);
+        testenv::deliverPendingEvents();
         QCOMPARE(dienste.knoten, QList<int>{2});
 
         bereich.setActiveSubWindow(sb);

@@ -2,11 +2,11 @@
 // the navigation buttons, the frames and the handles on the workspace.
 
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "elements/selection_handle.h"
 #include "page_window_support.h"
 #include "pagewindow/navigation_button.h"
 
-#include <QScreen>
 #include <QScrollBar>
 
 #include <stdexcept>
@@ -333,9 +333,7 @@ private Q_SLOTS:
     // navigation buttons and the grid shown (for a look under a real X server, xvfb-run).
     void screenshotOfAPage()
     {
-        const QString ziel = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ziel.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
+        MM_SCREENSHOT_TARGET(ziel);
         const QString daten = qEnvironmentVariable("MIRVOMIRVO_DATA") + QLatin1Char('/');
         SeiteTyp seite;
         seite.Hintergrund = daten + QStringLiteral("Standard-Papier.jpg");
@@ -350,11 +348,11 @@ private Q_SLOTS:
         w->setWindowTitle(QStringLiteral("Seite1"));
         w->NeuZeichnen();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(300);
-        QPixmap bild = w->screen()->grabWindow(w->winId());
-        if (bild.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
-            bild = w->grab();
-        QVERIFY(bild.save(ziel));
+        QImage bild;
+        MM_GRAB_SHOWING(bild, screenshot::grab(w), w, QStringLiteral("Formflaeche"), QStringLiteral("PicZurueck"),
+                        QStringLiteral("PicInhalt"), QStringLiteral("PicVor"));
+        if (!ziel.isEmpty())
+            QVERIFY(bild.save(ziel));
     }
 };
 

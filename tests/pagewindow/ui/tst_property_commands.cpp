@@ -348,10 +348,9 @@ private Q_SLOTS:
                     if (!QTest::qWaitFor([&] { return bild.vorschauBauten() > 0; }))
                         return int(QDialog::Rejected);
                     bild.cmdWave->click();
-                    QTest::qWait(400);
-                    lief = bild.EffektSee1->AnimationOn() && bild.EffektSee1->isTimerRunning();
+                    lief = QTest::qWaitFor(
+                        [&] { return bild.EffektSee1->AnimationOn() && bild.EffektSee1->isTimerRunning(); });
                 }
-                QTest::qWait(100);
                 if (!ordner.isEmpty())
                     d.grab().save(QDir(ordner).filePath(QStringLiteral("bild-%1.png").arg(tab)));
             }

@@ -35,7 +35,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -365,20 +364,12 @@ private Q_SLOTS:
         // "Ergebnis anzeigen" is on.
         const QString ziel = m_ordner + QStringLiteral("fehlt/pano.jpg");
         f->chkErgebnisAnzeigen->setChecked(true);
-        bool gezeigt = false;
-        QTimer wache;
-        wache.setInterval(20);
-        connect(&wache, &QTimer::timeout, [&gezeigt] {
-            if (auto *v = qobject_cast<frmPicView *>(QApplication::activeModalWidget())) {
-                gezeigt = true;
-                v->close();
-            }
-        });
-        wache.start();
-        speichereUeber(*f, ziel);
-        QTest::qWait(100);
-        wache.stop();
-        QVERIFY(!gezeigt);
+        {
+            // The viewer would open before the save reports its end.
+            modalhelper::KeinFenster<frmPicView> betrachter;
+            speichereUeber(*f, ziel);
+            QCOMPARE(betrachter.gezeigt(), 0);
+        }
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Fehler beim Schreiben der Datei ") + ziel);
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
@@ -539,17 +530,12 @@ private Q_SLOTS:
         f->cmdPhase[1]->click();
         f->cmdNaehte->click();
         // The last button pairs the last picture with the first one; its preview is gone.
-        bool offen = false;
-        modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
-            offen = true;
-            e->close();
-        });
+        modalhelper::KeinFenster<FrmMakePanoNaht> editor;
         QVERIFY(QFile::remove(f->GetTempFile(m_bilder[0], 0)));
         f->cmdNaht.last()->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.contains(QStringLiteral("cut0.jpg")));
-        QVERIFY(!offen);
-        QTest::qWait(50);
+        QCOMPARE(editor.gezeigt(), 0);
     }
 
     void jpegGrenze()

@@ -1,8 +1,10 @@
 // With MM_SCREENSHOT set, saves a picture of the effect controls (lake, rain, snow, underwater,
 // panorama) on one framed picture, each at two moments of its animation, for a look under a
-// real X server (xvfb-run). MM_SCREENSHOT names a folder, or a PNG file to write.
+// real X server (xvfb-run). MM_SCREENSHOT names a folder, or a PNG file to write. Under CI=true
+// it draws and checks them without saving.
 
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "effect_test_support.h"
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QTest>
 
 using namespace effecttest;
@@ -71,16 +72,6 @@ QImage landschaft()
     return img;
 }
 
-QImage fensterBild(QWidget &w)
-{
-    QPixmap bild;
-    if (QGuiApplication::platformName() != QStringLiteral("offscreen") && w.screen())
-        bild = w.screen()->grabWindow(w.winId());
-    if (bild.isNull())
-        bild = w.grab();
-    return bild.toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 } // namespace
 
 class TstEffectScreenshot : public QObject
@@ -90,9 +81,7 @@ class TstEffectScreenshot : public QObject
 private Q_SLOTS:
     void twoMomentsOfEveryEffect()
     {
-        const QString ziel = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ziel.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
+        MM_SCREENSHOT_TARGET(ziel);
         const QImage bild = landschaft();
 
         auto *see = new EffektSee;
@@ -121,6 +110,7 @@ private Q_SLOTS:
         auto *gitter = new QGridLayout(&fenster);
         int spalte = 0;
         for (const auto &[c, name] : alle) {
+            c->setObjectName(QString::fromLatin1(name));
             c->setFixedSize(kBildW, kBildH);
             c->setPicture(bild);
             c->setFrameWidth(kRahmen);
@@ -135,11 +125,26 @@ private Q_SLOTS:
             c->setAnimationOn(true);
         for (const auto &[c, name] : alle)
             QVERIFY(c->isTimerRunning());
-        QTest::qWait(500);
-        const QImage erstes = fensterBild(fenster);
-        QTest::qWait(300);
-        const QImage zweites = fensterBild(fenster);
-        QVERIFY(erstes != zweites);
+        QList<const QWidget *> steuerungen;
+        for (const auto &[c, name] : alle)
+            steuerungen << c;
+        QImage ruhend;
+        MM_GRAB_SHOWING(ruhend, screenshot::grab(&fenster).convertToFormat(QImage::Format_RGB32), &fenster, steuerungen);
+        // Two moments: once every effect has drawn over the still picture, and once every one
+        // has moved on from there.
+        const auto alleBewegt = [&](const QImage &vorher, QImage &jetzt) {
+            jetzt = screenshot::grab(&fenster).convertToFormat(QImage::Format_RGB32);
+            for (const QWidget *c : steuerungen) {
+                const QRect ort(c->mapTo(&fenster, QPoint(0, 0)), c->size());
+                if (jetzt.copy(ort) == vorher.copy(ort))
+                    return false;
+            }
+            return true;
+        };
+        QImage erstes;
+        QTRY_VERIFY(alleBewegt(ruhend, erstes));
+        QImage zweites;
+        QTRY_VERIFY(alleBewegt(erstes, zweites));
 
         QImage beide(erstes.width(), erstes.height() * 2 + 10, QImage::Format_RGB32);
         beide.fill(Qt::white);
@@ -148,6 +153,8 @@ private Q_SLOTS:
             p.drawImage(0, 0, erstes);
             p.drawImage(0, erstes.height() + 10, zweites);
         }
+        if (ziel.isEmpty())
+            return;
         const QString datei = ziel.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)
                                   ? ziel
                                   : QDir(ziel).filePath(QStringLiteral("effekt_steuerungen.png"));

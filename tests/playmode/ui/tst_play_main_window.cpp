@@ -7,6 +7,7 @@
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
 #include "shell/main_tool_bar.h"
@@ -54,7 +55,7 @@ class TstPlayMainWindow : public QObject {
         m_main->GeheZuSeite(Name, 0);
         QCOMPARE(aktiverTitel(), Name);
         // The window's activation runs after the command.
-        QTest::qWait(20);
+        testenv::deliverPendingEvents();
     }
 
 private Q_SLOTS:

@@ -8,6 +8,7 @@
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/test_env.h"
 #include "elements/panorama_viewer.h"
 #include "elements/search_box.h"
 #include "elements/text_label.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(Spielmodus);
         QVERIFY(!m->mainToolBar()->Button(21)->isEnabled());
-        QTest::qWait(200);
+        testenv::deliverPendingEvents();
         Textelement *tipp = w->Label1(2);
         QVERIFY(tipp);
         QVERIFY(tipp->Caption().startsWith(QStringLiteral("Am dritten Tag")));
@@ -174,15 +175,21 @@ private Q_SLOTS:
             QVERIFY2(o && o->isVisible(), namen[i - 1]);
             QVERIFY(!w->Image1(i)->isVisible());
         }
-        QTest::qWait(300);
         const QImage erstes = m->grab().toImage();
-        QTest::qWait(350);
-        const QImage zweites = m->grab().toImage();
-        // Every overlay moved on between the two pictures, inside its frame band.
-        for (int i = 1; i <= 4; ++i) {
-            const QRect innen = QRect(w->Image1(i)->mapTo(m.data(), QPoint(12, 12)), QSize(296, 196));
-            QVERIFY2(erstes.copy(innen) != zweites.copy(innen), namen[i - 1]);
-        }
+        // Every overlay moves on, inside its frame band.
+        QImage zweites;
+        QStringList stehen;
+        const auto alleBewegt = [&] {
+            zweites = m->grab().toImage();
+            stehen.clear();
+            for (int i = 1; i <= 4; ++i) {
+                const QRect innen = QRect(w->Image1(i)->mapTo(m.data(), QPoint(12, 12)), QSize(296, 196));
+                if (erstes.copy(innen) == zweites.copy(innen))
+                    stehen << QString::fromLatin1(namen[i - 1]);
+            }
+            return stehen.isEmpty();
+        };
+        QTRY_VERIFY2(alleBewegt(), qPrintable(stehen.join(QStringLiteral(", ")) + QStringLiteral(" stand still")));
         const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
         if (!ordner.isEmpty()) {
             QDir().mkpath(ordner);

@@ -46,4 +46,29 @@ void wennOffen(std::function<void(T *)> aktion, QWidget *ausser = nullptr)
     QTimer::singleShot(0, *schritt);
 }
 
+// While it lives, closes every modal window of type T as soon as it is open and counts them: for
+// a call that must open none. A modal window holds the call that opened it until it is closed,
+// so once that call has returned the count is final.
+template <class T>
+class KeinFenster
+{
+public:
+    KeinFenster()
+    {
+        m_wache.setInterval(10);
+        QObject::connect(&m_wache, &QTimer::timeout, [this] {
+            if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget()); w && w->isVisible()) {
+                ++m_gezeigt;
+                w->close();
+            }
+        });
+        m_wache.start();
+    }
+    int gezeigt() const { return m_gezeigt; }
+
+private:
+    QTimer m_wache;
+    int m_gezeigt = 0;
+};
+
 } // namespace modalhelper

@@ -7,6 +7,7 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
@@ -50,7 +51,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTest>
@@ -903,7 +903,7 @@ private Q_SLOTS:
             QCOMPARE(groesse->currentText(), QString::fromLatin1(getippt));
         }
         // The next choice from the list applies again.
-        QTest::qWait(1);
+        testenv::deliverPendingEvents();
         groesse->activated(2);
         QCOMPARE(seite->aufrufe.size(), 3);
 
@@ -1148,12 +1148,10 @@ private Q_SLOTS:
     // ---- screenshot -----------------------------------------------------------------------
 
     // With MM_SCREENSHOT naming a PNG file, saves the main window with an album open (for a
-    // look under a real X server, for example xvfb-run).
+    // look under a real X server, for example xvfb-run). Under CI=true it checks it unsaved.
     void screenshotWithAnAlbumOpen()
     {
-        const QString ziel = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ziel.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
+        MM_SCREENSHOT_TARGET(ziel);
         ohneStartfenster();
         const QString datei = schreibeAlbum(testenv::root() + QStringLiteral("Alben/Sommer/"), QStringLiteral("Sommer"));
         QVERIFY(!datei.isEmpty());
@@ -1165,11 +1163,12 @@ private Q_SLOTS:
         m->ZeigeStatus(QStringLiteral("Bereit"), 40, 100);
         if (mdiTools *tools = m->werkzeugfenster())
             tools->hide();
-        QTest::qWait(1500); // a gauge tick and the window system's painting
-        QPixmap bild = m->screen()->grabWindow(m->winId());
-        if (bild.isNull() || QGuiApplication::platformName() == QStringLiteral("offscreen"))
-            bild = m->grab();
-        QVERIFY(bild.save(ziel));
+        m->tmrSystemstatus_Timer(); // the gauges' tick, at once
+        QImage bild;
+        MM_GRAB_SHOWING(bild, screenshot::grab(m), m.data(), QStringLiteral("mdiArea"), QStringLiteral("PicStatusbar"),
+                        QStringLiteral("ProgressBar1"));
+        if (!ziel.isEmpty())
+            QVERIFY(bild.save(ziel));
     }
 };
 

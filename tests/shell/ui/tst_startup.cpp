@@ -100,12 +100,16 @@ private Q_SLOTS:
         QVERIFY(schreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
         QPointer<frmSplash> splash = new frmSplash(QString());
         splash->Timer1->stop();
+        bool looked = false;
         bool sawModal = false;
-        QTimer::singleShot(0, [&] { sawModal = QApplication::activeModalWidget() != nullptr; });
+        QTimer::singleShot(0, [&] {
+            looked = true;
+            sawModal = QApplication::activeModalWidget() != nullptr;
+        });
         for (int i = 0; i < 3; ++i)
             splash->Timer1_Timer();
         QVERIFY(frmMDI::instanz());
-        QTest::qWait(10);
+        QTRY_VERIFY(looked);
         QVERIFY(!sawModal);
         frmMDI::instanz()->close();
     }

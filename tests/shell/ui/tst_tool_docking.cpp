@@ -3,6 +3,8 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
+#include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
@@ -397,13 +399,14 @@ private Q_SLOTS:
         starte();
         QVERIFY(tools()->isVisible());
         QCOMPARE(tools()->parentWidget(), static_cast<QWidget *>(m_main));
-        QTest::qWait(50); // the window system's activations arrive
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
+        testenv::deliverPendingEvents(); // an activation of the tool window would come now
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
         // Shown again from the menu, it takes the keys no more than at the start.
         tools()->hide();
         m_main->mnuWerkzeug_Click();
         QVERIFY(tools()->isVisible());
-        QTest::qWait(50);
+        testenv::deliverPendingEvents();
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
 
         // The main window's own "Datei" (the page window has one too).
@@ -479,19 +482,24 @@ private Q_SLOTS:
 
     // With MM_SCREENSHOT naming a folder, saves the screen with the tool window floating, docked
     // left and docked top, and with a modal dialog over the floating window (for a look under a
-    // real X server, for example xvfb-run).
+    // real X server, for example xvfb-run). Under CI=true it checks them without saving.
     void screenshotsFloatingAndDocked()
     {
-        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
-        if (ordner.isEmpty())
-            QSKIP("MM_SCREENSHOT not set");
-        QDir().mkpath(ordner);
-        const auto foto = [&ordner](const QString &name) {
-            QTest::qWait(400);
-            QScreen *schirm = QGuiApplication::primaryScreen();
-            QPixmap bild = schirm->grabWindow(0);
-            QVERIFY(!bild.isNull());
-            QVERIFY(bild.save(ordner + QLatin1Char('/') + name));
+        MM_SCREENSHOT_TARGET(ordner);
+        if (!ordner.isEmpty())
+            QDir().mkpath(ordner);
+        // Once the main window shows its page area and the window holding the tool bar shows
+        // the bar, the screen.
+        const auto foto = [this, &ordner](const QString &name) {
+            QImage bild;
+            MM_GRAB_SHOWING(bild, screenshot::grab(m_main), m_main, QStringLiteral("mdiArea"));
+            QWidget *leiste = tools()->tbrToolBar;
+            MM_GRAB_SHOWING(bild, screenshot::grab(leiste->window()), leiste->window(), leiste);
+            if (ordner.isEmpty())
+                return;
+            const QPixmap schirm = QGuiApplication::primaryScreen()->grabWindow(0);
+            QVERIFY(!schirm.isNull());
+            QVERIFY(schirm.save(ordner + QLatin1Char('/') + name));
         };
         Optionen.ToolsSichtbar = -1;
         Optionen.ToolsFrei = -1;
@@ -509,9 +517,11 @@ private Q_SLOTS:
         // Shown again, the tool window leaves the keys where they are on this window system too.
         tools()->hide();
         m_main->mnuWerkzeug_Click();
-        QTest::qWait(300);
+        testenv::deliverPendingEvents();
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
         foto(QStringLiteral("tools_floating.png"));
+        if (QTest::currentTestFailed())
+            return;
 
         QDialog dialog(m_main);
         dialog.setWindowTitle(QStringLiteral("Modal"));

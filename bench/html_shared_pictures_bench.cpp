@@ -41,7 +41,7 @@ int g_meldungen = 0;
 QString foto(const QString &pfad, int w, int h, int saat)
 {
     QImage bild(w, h, QImage::Format_RGB32);
-    QRandomGenerator zufall(quint32(saat));
+    QRandomGenerator zufall{quint32(saat)};
     for (int y = 0; y < h; ++y) {
         auto *zeile = reinterpret_cast<QRgb *>(bild.scanLine(y));
         for (int x = 0; x < w; ++x) {

@@ -99,11 +99,14 @@ void htmlAlbum(benchmark::State &state, bool mitBildern)
 class Mediane : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> sekunden;
+    std::map<std::string, double> prozessor; // processor time: less moved by other programs
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
                 sekunden[r.run_name.function_name] = r.GetAdjustedRealTime();
+                prozessor[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -148,7 +151,8 @@ int main(int argc, char **argv)
     if (text == mediane.sekunden.end() || bilder == mediane.sekunden.end() || text->second <= 0)
         return 1;
     const double verhaeltnis = bilder->second / text->second;
-    std::printf("200 pages sharing three prepared pictures / text pages only: %.2f (goal: at most 1.20)\n",
-                verhaeltnis);
+    std::printf("200 pages sharing three prepared pictures / text pages only: %.2f (goal: at most 1.20); "
+                "processor time %.2f\n",
+                verhaeltnis, mediane.prozessor["bilderalbum"] / std::max(1e-9, mediane.prozessor["textalbum"]));
     return verhaeltnis <= 1.2 ? 0 : 1;
 }

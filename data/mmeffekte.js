@@ -15,10 +15,12 @@
 //   mmpano.class  the panorama strip scrolling sideways and wrapping round: every speed
 //                 milliseconds it moves anzahl pixels to the left. PARAMs speed,
 //                 [rahmenbreite], anzahl, [URL, target], picture.
-//   orbivu.class  a panorama element: the first picture of its list (the first value of URL0)
-//                 at the element's height, panned by dragging; it wraps round when the
-//                 picture's 360-degree flag (the third value) is not 0, and starts with the
-//                 picture column of the sixth value at its left edge.
+//   orbivu.class  a panorama element: the pictures of its list (URL0, URL1 ...), each at the
+//                 element's height, panned by dragging; a picture wraps round when its
+//                 360-degree flag (the third value) is not 0 and starts with the picture column
+//                 of the sixth value at its left edge. It starts with the first picture; a click
+//                 in a hotspot shows the hotspot's picture, a timed jump the next one after its
+//                 time, as the program's viewer does.
 //
 // With rahmenbreite the picture's frame band of that width stays still; only the area inside
 // it moves. With URL a click opens the link in its target (_self, _top or _blank).
@@ -445,70 +447,141 @@
 
   // The values of a panorama picture: its PARAM lists 65 values, of which the last 63 are
   // numbers (and the start zoom); the picture's reference, which may hold commas, and the
-  // alternative picture come before them.
+  // alternative picture come before them. After the start zoom: the start column, the start
+  // row, the time and the target of the timed jump, a 0, then ten groups of a hotspot's left,
+  // right, top and bottom edge (picture pixels) and the picture it leads to (the first nine are
+  // hotspots).
   function panoramaWerte(text) {
     var teile = (text || '').split(',');
     if (teile.length < 65)
       return null;
     var rest = teile.length - 63;
+    var hotspots = [];
+    for (var n = 0; n < 9; n++) {
+      var k = rest + 8 + 5 * n;
+      hotspots.push({
+        x1: zahl(teile[k], 0), x2: zahl(teile[k + 1], 0), y1: zahl(teile[k + 2], 0), y2: zahl(teile[k + 3], 0),
+        ziel: ganzzahl(teile[k + 4], -1)
+      });
+    }
     return {
       bild: teile.slice(0, rest - 1).join(','),
       x360: zahl(teile[rest], 0) !== 0,
-      xStart: zahl(teile[rest + 3], 0)
+      xStart: zahl(teile[rest + 3], 0),
+      sprungZeit: zahl(teile[rest + 5], 0),
+      sprungZiel: ganzzahl(teile[rest + 6], -1),
+      hotspots: hotspots
     };
   }
 
-  // The panorama element: its first picture at the canvas's height, dragged sideways.
+  // The panorama element, as the program's viewer plays it: its pictures URL0, URL1 ... at the
+  // canvas's height, starting with the first, dragged sideways; a click in a hotspot shows the
+  // hotspot's picture, and a picture with a timed jump shows its next one after its time. The
+  // canvas's attribute data-gezeigt names the picture shown.
   function panorama(c, g, p) {
-    var werte = panoramaWerte(p.url0);
-    if (!werte) {
+    var liste = [];
+    for (var j = 0; j <= 20 && ('url' + j) in p; j++)
+      liste.push(panoramaWerte(p['url' + j]));
+    if (!liste[0]) {
       c.setAttribute('data-bild', 'fehlt');
       return;
     }
     c.style.cursor = 'move';
     c.style.touchAction = 'none';
-    ladeBild(c, werte.bild, function (b) {
-      var B = c.width, H = c.height;
-      var massstab = H / b.naturalHeight;
-      var bw = Math.max(1, Math.round(b.naturalWidth * massstab));
-      var quelle = gestreckt(b, bw, H);
-      if (!quelle)
-        return;
-      var links = werte.xStart * massstab; // the picture column at the left edge
+    var B = c.width, H = c.height;
+    var jetzt = null; // { index, werte, quelle, bw, massstab }
+    var links = 0;    // the picture column at the left edge, in canvas pixels
+    var uhr = null;
+    var geladen = {};
 
-      function zeichne() {
-        g.clearRect(0, 0, B, H);
-        if (werte.x360) {
-          links = ((links % bw) + bw) % bw;
-          for (var x = -Math.round(links); x < B; x += bw)
-            g.drawImage(quelle, x, 0);
-        } else {
-          links = begrenzt(links, 0, Math.max(0, bw - B));
-          g.drawImage(quelle, -Math.round(links), 0);
+    function zeichne() {
+      g.clearRect(0, 0, B, H);
+      if (!jetzt)
+        return;
+      if (jetzt.werte.x360) {
+        links = ((links % jetzt.bw) + jetzt.bw) % jetzt.bw;
+        for (var x = -Math.round(links); x < B; x += jetzt.bw)
+          g.drawImage(jetzt.quelle, x, 0);
+      } else {
+        links = begrenzt(links, 0, Math.max(0, jetzt.bw - B));
+        g.drawImage(jetzt.quelle, -Math.round(links), 0);
+      }
+    }
+
+    function zeige(index) {
+      var werte = liste[index];
+      if (uhr !== null) {
+        clearTimeout(uhr);
+        uhr = null;
+      }
+      if (!werte)
+        return;
+      var fertig = function (b) {
+        var massstab = H / b.naturalHeight;
+        var bw = Math.max(1, Math.round(b.naturalWidth * massstab));
+        var quelle = geladen[index] || gestreckt(b, bw, H);
+        if (!quelle)
+          return;
+        geladen[index] = quelle;
+        jetzt = { index: index, werte: werte, quelle: quelle, bw: bw, massstab: massstab };
+        links = werte.xStart * massstab;
+        c.setAttribute('data-gezeigt', String(index));
+        zeichne();
+        if (werte.sprungZeit > 0 && werte.sprungZiel >= 0 && werte.sprungZiel < liste.length)
+          uhr = setTimeout(function () { zeige(werte.sprungZiel); }, Math.max(1, Math.round(werte.sprungZeit)));
+      };
+      ladeBild(c, werte.bild, fertig);
+    }
+    zeige(0);
+
+    var zieht = null;
+    var gezogen = false;
+    c.addEventListener('pointerdown', function (e) {
+      if (e.button !== 0)
+        return;
+      zieht = e.clientX;
+      gezogen = false;
+      if (c.setPointerCapture)
+        c.setPointerCapture(e.pointerId);
+      e.preventDefault();
+    });
+    c.addEventListener('pointermove', function (e) {
+      if (zieht === null || e.clientX === zieht)
+        return;
+      gezogen = true;
+      links -= e.clientX - zieht;
+      zieht = e.clientX;
+      zeichne();
+    });
+    c.addEventListener('pointerup', function (e) {
+      if (zieht === null)
+        return;
+      zieht = null;
+      if (gezogen || !jetzt)
+        return;
+      // A click: the hotspot under the pointer, in picture pixels, shows its picture.
+      var r = c.getBoundingClientRect();
+      var px = (e.clientX - r.left) * (B / (r.width || B)) + links;
+      var py = (e.clientY - r.top) * (H / (r.height || H));
+      if (jetzt.werte.x360)
+        px = ((px % jetzt.bw) + jetzt.bw) % jetzt.bw;
+      else if (px > jetzt.bw)
+        return;
+      px /= jetzt.massstab;
+      py /= jetzt.massstab;
+      var hs = jetzt.werte.hotspots;
+      for (var n = 0; n < hs.length; n++) {
+        var l = Math.min(hs[n].x1, hs[n].x2), rr = Math.max(hs[n].x1, hs[n].x2);
+        var o = Math.min(hs[n].y1, hs[n].y2), u = Math.max(hs[n].y1, hs[n].y2);
+        if (!(l < rr && o < u) || px < l || px > rr || py < o || py > u)
+          continue;
+        if (hs[n].ziel >= 0 && hs[n].ziel < liste.length) {
+          zeige(hs[n].ziel);
+          return;
         }
       }
-      zeichne();
-
-      var zieht = null;
-      c.addEventListener('pointerdown', function (e) {
-        if (e.button !== 0)
-          return;
-        zieht = e.clientX;
-        if (c.setPointerCapture)
-          c.setPointerCapture(e.pointerId);
-        e.preventDefault();
-      });
-      c.addEventListener('pointermove', function (e) {
-        if (zieht === null)
-          return;
-        links -= e.clientX - zieht;
-        zieht = e.clientX;
-        zeichne();
-      });
-      var los = function () { zieht = null; };
-      c.addEventListener('pointerup', los);
-      c.addEventListener('pointercancel', los);
     });
+    c.addEventListener('pointercancel', function () { zieht = null; });
   }
 
   var arten = {

@@ -76,10 +76,11 @@ function mmFinde(text, o) {
   return gefunden;
 }
 
-// Searches the album for the text with the options of its form and lists the pages found
-// below the form, as links with their titles and descriptions.
-function suche(text) {
-  var form = mmSuchformular(text);
+// Searches the album for the text with the options of its form (the one given, else the form
+// whose field holds the text) and lists the pages found below that form, as links with their
+// titles and descriptions. Every search box of a page keeps a list of its own.
+function suche(text, formular) {
+  var form = formular || mmSuchformular(text);
   var o = {
     grossKlein: mmAngekreuzt(form, 'lc'),
     anfang: mmAngekreuzt(form, 'wa'),
@@ -89,10 +90,13 @@ function suche(text) {
     name: mmAngekreuzt(form, 'url'),
     art: mmArt(form)
   };
-  var liste = document.getElementById('mm-suchergebnis');
+  var liste = form ? form.mmErgebnis : document.getElementById('mm-suchergebnis');
   if (!liste) {
     liste = document.createElement('div');
-    liste.id = 'mm-suchergebnis';
+    var n = document.getElementsByClassName('mm-suchergebnis').length;
+    liste.id = n === 0 ? 'mm-suchergebnis' : 'mm-suchergebnis-' + (n + 1);
+    liste.className = 'mm-suchergebnis';
+    if (form) form.mmErgebnis = liste;
     liste.style.margin = '1em 0 1em 1em';
     liste.style.paddingBottom = '1em';
     if (form && form.parentNode) form.parentNode.insertBefore(liste, form.nextSibling);
@@ -131,7 +135,7 @@ if (typeof document !== 'undefined' && document.addEventListener) {
       if (f.name !== 'mf' || !f.eingabe) continue;
       f.addEventListener('submit', function (ev) {
         ev.preventDefault();
-        suche(this.eingabe.value);
+        suche(this.eingabe.value, this);
       });
     }
   });

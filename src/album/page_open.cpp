@@ -13,9 +13,18 @@
 
 namespace {
 
-// Mends the stored picture paths of a page that was just read (deleted elements included).
+// Mends the stored picture paths of a page that was just read (deleted elements included), its
+// background and its button pictures (which name files of the program folder).
 void korrigiereBildpfade(SeiteTyp &seite, const QString &seitenOrdner)
 {
+    for (QString *pfad : {&seite.Hintergrund, &seite.Navigation.ButtonZurueck, &seite.Navigation.ButtonInhalt,
+                          &seite.Navigation.ButtonVor}) {
+        // A bare name names the program folder's file already; a path is mended only when its
+        // file is gone.
+        const QString p = mitSchraegstrichen(*pfad);
+        if (p.contains(QLatin1Char('/')) && !ExistFileOrFolder(p, true))
+            PruefeDateiPfad(*pfad, seitenOrdner);
+    }
     if (seite.Bilder.allocated) {
         for (qint32 i = 1; i <= seite.Bilder.ubound(); ++i)
             PruefeDateiPfad(seite.Bilder[i].Datei, seitenOrdner);

@@ -42,6 +42,17 @@ QString unterProgrammordner(const QString &p)
     return programmOrdnerOhneSchraegstrich() + p.mid(kEntwicklungsordnerLaenge);
 }
 
+// The same path below today's program folder when it lies in a program folder of another user
+// or machine (a folder named as the program names its own, "mirvomirvo"), else "".
+QString imFrueherenProgrammordner(const QString &p)
+{
+    const QLatin1String name("/mirvomirvo/");
+    const qsizetype k = p.lastIndexOf(name);
+    if (k < 0 || k + name.size() >= p.size())
+        return {};
+    return AppPfad + p.mid(k + name.size());
+}
+
 bool istDatei(const QString &p)
 {
     return !p.isEmpty() && ExistFileOrFolder(p, true);
@@ -72,7 +83,7 @@ bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner)
     const QString p = gespeicherterPfad(Pfad);
     if (p.isEmpty())
         return false;
-    QStringList kandidaten{p, unterProgrammordner(p)};
+    QStringList kandidaten{p, unterProgrammordner(p), imFrueherenProgrammordner(p)};
     QString ordner, datei;
     TeilePfad(p, ordner, datei);
     if (!datei.isEmpty()) {

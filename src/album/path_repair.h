@@ -17,7 +17,8 @@ const QStringList &sammlungsOrdner();
 
 // Mends the path of a page element's picture. True when a file Pfad exists afterwards.
 // Tried in order: the path itself; the same path below the program folder when it began with the
-// development folder; the same file name in the album's folder and then in SeitenOrdner (the
+// development folder; the part after a folder named "mirvomirvo" (the program folder of another
+// user or machine) below today's program folder; the same file name in the album's folder and then in SeitenOrdner (the
 // folder of the page file, when known). When a candidate is found it becomes Pfad; otherwise
 // Pfad is left as it was.
 bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner = QString());

@@ -67,7 +67,7 @@ QStringList frameset(bool &ersteSeite)
 {
     const QString A = Album.Name;
     QStringList z;
-    z << QStringLiteral("<html>") << QStringLiteral("<head>")
+    z << QStringLiteral("<html>") << QStringLiteral("<head>") << htmlZeichensatzZeile()
       << QStringLiteral("<title>") + htmlText(A) + QStringLiteral(" wurde mit mirvomirvo erstellt</title>")
       << QStringLiteral("</head>") << QStringLiteral("<frameset cols=\"*\" rows=\"*\">")
       << QStringLiteral("<frameset cols=\"175,*\" rows=\"*\">")
@@ -92,6 +92,9 @@ QStringList menuHtml()
     if (f.LinkformatAktiv != 0)
         body += QStringLiteral(" link=#") + HtmlFarbe(f.Link.Farbe) + QStringLiteral(" vlink=#") + HtmlFarbe(f.LinkBesucht.Farbe)
                 + QStringLiteral(" alink=#") + HtmlFarbe(f.LinkAktiv.Farbe);
+    else // the tree menu's colours, so the links stand out on the menu's background
+        body += QStringLiteral(" link=#") + HtmlFarbe(Album.MenueText) + QStringLiteral(" vlink=#") + HtmlFarbe(Album.MenueText)
+                + QStringLiteral(" alink=#") + HtmlFarbe(Album.MenueHover);
     body += QStringLiteral(" >");
 
     QString stil = QStringLiteral("<span style=") + Q + QStringLiteral("Color:#") + HtmlFarbe(f.Text.Farbe) + QStringLiteral("; ");
@@ -105,7 +108,7 @@ QStringList menuHtml()
             + htmlAttributwert(f.Text.Name) + QStringLiteral(";") + Q + QStringLiteral(">");
 
     QStringList z;
-    z << QStringLiteral("<html>") << QStringLiteral("<head>")
+    z << QStringLiteral("<html>") << QStringLiteral("<head>") << htmlZeichensatzZeile()
       << QStringLiteral("<title>MirvoMirvo Ausweichmenü</title>") << QStringLiteral("</head>") << body << stil
       << QStringLiteral("<p>");
     for (int i = 1, n = seitenanzahl(); i <= n; ++i)
@@ -120,7 +123,8 @@ QStringList codeHtml()
 {
     auto farbe = [](qint32 c) { return Q + QLatin1Char('#') + HtmlFarbe(c) + Q + QLatin1Char(';'); };
     QStringList z;
-    z << QStringLiteral("<html>") << QStringLiteral("<head>") << QStringLiteral("<title>mirvomirvo das menü</title>")
+    z << QStringLiteral("<html>") << QStringLiteral("<head>") << htmlZeichensatzZeile()
+      << QStringLiteral("<title>mirvomirvo das menü</title>")
       << QStringLiteral("<script type=\"text/javascript\" src=\"mtmcode.js\">") << QStringLiteral("</script>")
       << QStringLiteral("<script type=\"text/javascript\">") << QStringLiteral("var MTMTableWidth = \"100%\";")
       << QStringLiteral("var MTMenuFrame = \"menu\";") << QStringLiteral("var MTMSubsGetPlus = true;")

@@ -102,6 +102,7 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     Dateiliste = QStringList{QString()};
     setzeKopierAntwortenZurueck();
     vergissVorbereiteteKopien();
+    beginneHtmlSammlung(m_mail);
     AltHtmlZiel = Album.HtmlZiel;
     if (m_mail) {
         GeschriebeneDateien.clear();
@@ -150,7 +151,29 @@ void HtmlGeneratorLauf::naechsterSchritt()
         seitenschritt(Schritt);
     else if (Schritt == n + 1)
         schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch);
-    else if (m_mail && mailSchritt())
+    else
+        letzterSchritt();
+}
+
+void HtmlGeneratorLauf::letzterSchritt()
+{
+    // What the pages could not find, named once for the whole run.
+    const QStringList fehlend = fehlendeHtmlBilder();
+    if (!fehlend.isEmpty())
+        Meldung(QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + QChar(13)
+                    + fehlend.join(QChar(13)),
+                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
+    if (!m_mail)
+        return;
+    // A mail album carries pictures and music only: a file of another kind named in their place
+    // is left out, and said so before the mail is prepared.
+    const QStringList ausgelassen = ausgelasseneHtmlDateien();
+    if (!ausgelassen.isEmpty())
+        Meldung(QStringLiteral("Diese Dateien sind keine Bilder oder Musik und wurden nicht ins HTML Album für Mail "
+                               "aufgenommen:")
+                    + QChar(13) + ausgelassen.join(QChar(13)),
+                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
+    if (mailSchritt())
         mailSchritt()(*this);
 }
 
@@ -160,6 +183,7 @@ void HtmlGeneratorLauf::seitenschritt(int i)
         return;
     const QString name = Album.Seiten[i].Name;
     const QString ziel = m_ordner + HtmlSeitendatei(name);
+    setzeHtmlSammlungsseite(name);
     if (Album.Seiten[i].Fensterindex != 0) {
         SpeicherDatei(ziel, Album.Seiten[i].Fensterindex);
         setzeDateilisteneintrag(Dateiliste, i, ziel);
@@ -184,6 +208,7 @@ void HtmlGeneratorLauf::beende()
         return;
     m_laeuft = false;
     beendeSuchdateiLauf();
+    beendeHtmlSammlung();
     // The page writer sets HtmlZiel for every page; a mail run leaves the plain run's folder.
     if (m_mail) {
         Album.HtmlZiel = AltHtmlZiel;

@@ -81,6 +81,9 @@ public:
 
 private:
     void seitenschritt(int i);
+    // Step N + 2: the message naming the pictures not found, then, for mail, the message naming
+    // the files left out and the mail step.
+    void letzterSchritt();
 
     bool m_mail = false;
     bool m_laeuft = false;

@@ -4,6 +4,7 @@
 #include "album/album_ui.h"
 #include "htmlexport/html_values.h"
 #include "picture/frame_effect_strings.h"
+#include "picture/picture_probe.h"
 #include "picture/resized_copies.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -12,6 +13,7 @@
 #include "base/meldung.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,7 +22,7 @@
 #include <map>
 #include <vector>
 
-QString GeschriebeneDateien;
+QStringList GeschriebeneDateien;
 bool KopierenJaAlle = false;
 bool KopierenNeinAlle = false;
 
@@ -37,7 +39,57 @@ struct Wiedergabe {
     qint32 hoehe = 0;
     QString rahmen;
     QString effekt;
+    // Set once the copy was made in the current run: what it was made from, for its reuse.
+    bool fertig = false;
+    qint64 quellGroesse = -1;
+    qint64 quellZeit = -1;
+    qint32 qualitaet = 0;
 };
+
+// The state of an HTML album run's gathering (html_picture_files.h).
+struct Sammlung {
+    bool aktiv = false;
+    bool nurBekannteArten = false;
+    QString seite;
+    QString element; // empty: no element asks now, nothing is gathered
+    HtmlDateiArt art = HtmlDateiArt::Beliebig;
+    // Per file, in the order first met: the places ("<page>: <element>") that name it.
+    std::vector<std::pair<QString, QStringList>> fehlend;
+    std::vector<std::pair<QString, QStringList>> ausgelassen;
+};
+
+Sammlung &sammlung()
+{
+    static Sammlung s;
+    return s;
+}
+
+bool sammelt()
+{
+    return sammlung().aktiv && !sammlung().element.isEmpty();
+}
+
+void notiere(std::vector<std::pair<QString, QStringList>> &liste, const QString &datei)
+{
+    const Sammlung &s = sammlung();
+    const QString stelle = s.seite.isEmpty() ? s.element : s.seite + QStringLiteral(": ") + s.element;
+    for (auto &[d, stellen] : liste) {
+        if (d == datei) {
+            if (!stellen.contains(stelle))
+                stellen << stelle;
+            return;
+        }
+    }
+    liste.emplace_back(datei, QStringList{stelle});
+}
+
+QStringList zeilen(const std::vector<std::pair<QString, QStringList>> &liste)
+{
+    QStringList z;
+    for (const auto &[datei, stellen] : liste)
+        z << datei + QStringLiteral(" (") + stellen.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return z;
+}
 
 struct KopienImOrdner {
     std::vector<std::pair<QString, Wiedergabe>> kopien; // in the order they were named
@@ -189,7 +241,9 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
 {
     if (!QFileInfo(lesen).isFile()) {
         if (istEchteDatei(ausgabe + name)) {
-            Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), meldung::Kritisch,
+            // A run names it once at its end (noted by HtmlDateiPfad).
+            if (!sammelt())
+                Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), meldung::Kritisch,
                     QStringLiteral("Fehler aufgetreten"));
             return name;
         }
@@ -313,8 +367,29 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     const QString klein = Quelle.toLower();
     const bool jpeg = klein.endsWith(QLatin1String("jpg")) || klein.endsWith(QLatin1String("jpeg"));
 
+    const bool vorbereitet = (verkleinern && jpeg) || HatRahmen(Rahmen) || HatEffekt(Effekt);
+    const bool einfach = !vorbereitet && (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0);
+    const QFileInfo quellInfo(lesen);
+    if (sammelt() && !NurName) {
+        // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
+        // A plain copy of a missing file left in the folder by an earlier run still serves.
+        if (!quellInfo.isFile()) {
+            notiere(sammlung().fehlend, Quelle);
+            if (!einfach || !istEchteDatei(ausgabe + name)) {
+                if (Fehler)
+                    Fehler->clear();
+                return std::nullopt;
+            }
+        } else if (sammlung().nurBekannteArten && !istDateiDerArt(lesen, sammlung().art)) {
+            notiere(sammlung().ausgelassen, Quelle);
+            if (Fehler)
+                Fehler->clear();
+            return std::nullopt;
+        }
+    }
+
     QString ref;
-    if ((verkleinern && jpeg) || HatRahmen(Rahmen) || HatEffekt(Effekt)) {
+    if (vorbereitet) {
         const QString kopie = QStringLiteral("MMThumb") + name;
         if (!NurName && Breite != -1 && Hoehe != -1) {
             Wiedergabe w;
@@ -324,7 +399,25 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
             w.hoehe = Hoehe;
             w.rahmen = Rahmen;
             w.effekt = Effekt;
+            w.quellGroesse = quellInfo.size();
+            w.quellZeit = quellInfo.lastModified().toMSecsSinceEpoch();
+            w.qualitaet = Album.HtmlJpegQualitaet;
+            // The same copy made earlier in this run is taken as it is.
+            if (sammlung().aktiv) {
+                for (const auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+                    if (k.fertig && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
+                        && k.rahmen == w.rahmen && k.effekt == w.effekt && k.quellGroesse == w.quellGroesse
+                        && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet && istEchteDatei(ausgabe + n)) {
+                        GeschriebeneDateien << n;
+                        return urlReferenz(n);
+                    }
+                }
+            }
             ref = nameZumSchreiben(ausgabe, kopie, w);
+            for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+                if (n == ref)
+                    k.fertig = false;
+            }
             if (!ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt)) {
                 // The copy was not made (the message has been shown): nothing may refer to it, and a
                 // later page asking for the same rendering tries again.
@@ -338,11 +431,19 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                         : QStringLiteral("Datei nicht gefunden: ") + lesen;
                 return std::nullopt;
             }
+            for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+                if (n == ref) {
+                    k.fertig = true;
+                    k.quellGroesse = w.quellGroesse;
+                    k.quellZeit = w.quellZeit;
+                    k.qualitaet = w.qualitaet;
+                }
+            }
         } else {
             const bool bekannt = Breite != -1 && Hoehe != -1;
             ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Breite, Hoehe);
         }
-    } else if (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0) {
+    } else if (einfach) {
         QString fehler;
         const std::optional<QString> kopie = einfacheKopie(lesen, Quelle, ausgabe, name, fehler);
         if (!kopie) {
@@ -355,8 +456,79 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
         ref = relativerPfad(quelle, ausgabe);
     }
 
-    GeschriebeneDateien += ref + QLatin1Char(';');
+    GeschriebeneDateien << ref;
     return urlReferenz(ref);
+}
+
+void beginneHtmlSammlung(bool nurBekannteArten)
+{
+    Sammlung &s = sammlung();
+    s = Sammlung{};
+    s.aktiv = true;
+    s.nurBekannteArten = nurBekannteArten;
+}
+
+void beendeHtmlSammlung()
+{
+    sammlung() = Sammlung{};
+}
+
+bool htmlSammlungAktiv()
+{
+    return sammlung().aktiv;
+}
+
+void setzeHtmlSammlungsseite(const QString &Seite)
+{
+    sammlung().seite = Seite;
+}
+
+QStringList fehlendeHtmlBilder()
+{
+    return zeilen(sammlung().fehlend);
+}
+
+QStringList ausgelasseneHtmlDateien()
+{
+    return zeilen(sammlung().ausgelassen);
+}
+
+HtmlElementKontext::HtmlElementKontext(const QString &Element, HtmlDateiArt Art)
+    : m_vorherElement(sammlung().element), m_vorherArt(sammlung().art)
+{
+    sammlung().element = Element;
+    sammlung().art = Art;
+}
+
+HtmlElementKontext::~HtmlElementKontext()
+{
+    sammlung().element = m_vorherElement;
+    sammlung().art = m_vorherArt;
+}
+
+bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
+{
+    switch (Art) {
+    case HtmlDateiArt::Beliebig:
+        return true;
+    case HtmlDateiArt::Bild:
+        return probePictureFile(Pfad).kind != PictureKind::Unknown;
+    case HtmlDateiArt::Musik:
+        break;
+    }
+    QFile f(Pfad);
+    if (!QFileInfo(Pfad).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray k = f.read(12);
+    const QString endung = QFileInfo(Pfad).suffix().toLower();
+    const bool riff = k.size() == 12 && k.startsWith("RIFF");
+    if (endung == QLatin1String("wav"))
+        return riff && k.mid(8, 4) == "WAVE";
+    if (endung == QLatin1String("mid") || endung == QLatin1String("midi") || endung == QLatin1String("rmi"))
+        return k.startsWith("MThd") || (riff && k.mid(8, 4) == "RMID");
+    if (endung == QLatin1String("mp3"))
+        return k.startsWith("ID3") || (k.size() >= 2 && uchar(k.at(0)) == 0xFF && (uchar(k.at(1)) & 0xE0) == 0xE0);
+    return false;
 }
 
 void setzeKopierAntwortenZurueck()

@@ -19,12 +19,14 @@
 // name of a copy is replaced by the copy, and never written through.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
-// Every reference handed out, each followed by ";" (read by the mail archive of the HTML album),
-// as a path relative to the page's folder, not percent-encoded.
-extern QString GeschriebeneDateien;
+// Every reference handed out, in order (read by the mail archive of the HTML album), as a path
+// relative to the page's folder, not percent-encoded. A list of names, so any legal file name
+// (";" included) travels whole.
+extern QStringList GeschriebeneDateien;
 // The answers "Ja Alle" and "Nein Alle" to the overwrite question, kept for the rest of a run.
 extern bool KopierenJaAlle;
 extern bool KopierenNeinAlle;
@@ -37,10 +39,56 @@ extern bool KopierenNeinAlle;
 //  - NurName: hand out the name of the prepared copy without writing it;
 //  - Rahmen, Effekt: the picture's frame and effect strings, or empty.
 // "" for an empty Quelle (nothing else happens). std::nullopt when a file cannot be copied;
-// Fehler then holds the description and nothing is listed.
+// Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
+// the file is missing or of the wrong kind and was noted by the run's gathering.
 std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
                                      qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
                                      const QString &Rahmen, const QString &Effekt, QString *Fehler = nullptr);
+
+// What a file stands for on its page, for the checks of an HTML album run.
+enum class HtmlDateiArt {
+    Beliebig, // a linked file: any kind
+    Bild,     // an element's picture, a background, a button, a panorama picture
+    Musik,    // the page's background music
+};
+
+// The gathering of an HTML album run (beginneHtmlSammlung to beendeHtmlSammlung). While it runs:
+//  - a prepared copy equal to one already written in the run (same source path, size and time of
+//    change, same shown size, frame, effect and quality) is reused, not made again;
+//  - a picture whose file is missing is noted with its element and page (once per file and
+//    page) for one message at the end of the run, instead of a message for each page;
+//  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its
+//    place asks for (pictures by the picture probe, music by its ending and header); anything
+//    else is left out and noted for one message before the mail is prepared.
+// The page writer names the element it asks for a file (HtmlElementKontext); outside any
+// element, or outside a run, nothing is gathered.
+void beginneHtmlSammlung(bool nurBekannteArten);
+void beendeHtmlSammlung();
+bool htmlSammlungAktiv();
+// The page whose HTML is written now (its name in the album).
+void setzeHtmlSammlungsseite(const QString &Seite);
+// The lines noted so far: "<page>: <element>: <file>".
+QStringList fehlendeHtmlBilder();
+QStringList ausgelasseneHtmlDateien();
+
+// While it lives, the files HtmlDateiPfad is asked for belong to the element named Element (for
+// example "Bild 2") and must be of the kind Art.
+class HtmlElementKontext {
+public:
+    HtmlElementKontext(const QString &Element, HtmlDateiArt Art);
+    ~HtmlElementKontext();
+    HtmlElementKontext(const HtmlElementKontext &) = delete;
+    HtmlElementKontext &operator=(const HtmlElementKontext &) = delete;
+
+private:
+    QString m_vorherElement;
+    HtmlDateiArt m_vorherArt;
+};
+
+// True when the file is of the kind: a picture the probe names, or music by its ending and its
+// header (".wav" RIFF/WAVE, ".mid"/".midi"/".rmi" MThd or RIFF/RMID, ".mp3" an ID3 tag or an MPEG
+// audio frame). Beliebig takes any file.
+bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art);
 
 // Forgets the answers "Ja Alle" and "Nein Alle" (before a page is saved, at the start of an
 // HTML album run).

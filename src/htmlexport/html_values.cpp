@@ -117,6 +117,11 @@ QString urlReferenz(const QString &Pfad)
     return t;
 }
 
+QString htmlZeichensatzZeile()
+{
+    return QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">");
+}
+
 QString htmlText(const QString &Text)
 {
     QString t;

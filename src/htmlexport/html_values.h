@@ -53,6 +53,10 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
 // "%E7%85%A7%E7%89%87.png", so the page finds the file whatever code page it is read in.
 QString urlReferenz(const QString &Pfad);
 
+// The line every generated HTML file carries in its head, naming the code page its bytes are
+// written in, so that a browser reads "Déjà vu" as written instead of guessing.
+QString htmlZeichensatzZeile();
+
 // A text shown in an HTML page as it stands: "&", "<", ">" and the double quote become entities.
 QString htmlText(const QString &Text);
 

@@ -91,11 +91,9 @@ void htmlMailSchritt(HtmlGeneratorLauf &Lauf)
         if (ExistFileOrFolder(pfad, true))
             liste << pfad;
     }
-    qsizetype ende;
-    while ((ende = GeschriebeneDateien.indexOf(QLatin1Char(';'))) >= 0) {
-        liste << O + GeschriebeneDateien.left(ende);
-        GeschriebeneDateien.remove(0, ende + 1);
-    }
+    for (const QString &datei : std::as_const(GeschriebeneDateien))
+        liste << O + datei;
+    GeschriebeneDateien.clear();
 
     const QString archiv = O + QStringLiteral("mm") + Album.Name + QStringLiteral(".zip");
     auto anteil = std::make_shared<std::atomic<double>>(0.0);

@@ -47,6 +47,13 @@ QString positionsDiv(qint32 top, qint32 left, const QString &breite, qint32 hoeh
         + QStringLiteral("px; height:") + zahl(hoehe) + QStringLiteral("px") + Q + QLatin1Char('>') + CRLF;
 }
 
+// The paragraph around a text or a plain picture: without the browser's default margin, so the
+// element stands where it was placed, as effect pictures and panoramas do.
+QString absatzAuf()
+{
+    return QStringLiteral("<p style=") + Q + QStringLiteral("margin:0") + Q + QLatin1Char('>');
+}
+
 // The target attribute of a link by the element's LinkZiel field.
 QString zielAttribut(qint32 linkZiel)
 {
@@ -78,6 +85,12 @@ struct Lauf {
 
     SeiteTyp &page() { return Seitendaten[seite]; }
 
+    // The error of a file reference: none when the run's gathering noted the file instead.
+    void setzeDateiFehler(const QString &beschreibung)
+    {
+        if (!beschreibung.isEmpty())
+            setzeFehler(beschreibung);
+    }
     void setzeFehler(const QString &beschreibung)
     {
         fehlerOffen = true;
@@ -140,12 +153,13 @@ struct Lauf {
     }
 
     // The reference of a file of the frame (background, sound, button pictures).
-    std::optional<QString> rahmenRef(const QString &quelle)
+    std::optional<QString> rahmenRef(const QString &quelle, const QString &element, HtmlDateiArt art)
     {
         QString f;
+        const HtmlElementKontext kontext(element, art);
         std::optional<QString> r = HtmlDateiPfad(quelle, pfad, false, 0, 0, 0, 0, false, QString(), QString(), &f);
         if (!r)
-            setzeFehler(f);
+            setzeDateiFehler(f);
         return r;
     }
 
@@ -225,7 +239,7 @@ void textBlock(Lauf &l, int i)
         innen = aufruf;
 
     const QString breite = QString::number(double(t.Width) * 1.2, 'g', 15);
-    const QString block = span + positionsDiv(t.Top, t.Left, breite, t.Height) + QStringLiteral("<p>") + l.linkAuf
+    const QString block = span + positionsDiv(t.Top, t.Left, breite, t.Height) + absatzAuf() + l.linkAuf
         + innen + l.linkZu + QStringLiteral("</p>") + CRLF + QStringLiteral("</div>") + QStringLiteral("</span>") + CRLF;
     l.speichere(t.Ebene, block);
 }
@@ -288,13 +302,16 @@ bool effektBlock(Lauf &l, int i)
         params += param(QStringLiteral("target"), ziel);
     }
     QString f;
-    const std::optional<QString> bild =
-        HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height, b.OriginalBreite,
-                      b.OriginalHoehe, false, b.Rahmenstring(), b.Effektstring(), &f);
+    std::optional<QString> bild;
+    {
+        const HtmlElementKontext kontext(QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
+        bild = HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height, b.OriginalBreite,
+                             b.OriginalHoehe, false, b.Rahmenstring(), b.Effektstring(), &f);
+    }
     if (bild)
         params += param(QStringLiteral("picture"), *bild, false);
     else
-        l.setzeFehler(f);
+        l.setzeDateiFehler(f);
 
     const QString block = positionsDiv(b.Top, b.Left, zahl(b.Width), b.Height) + QStringLiteral("<applet CODE=") + Q
         + klasse + Q + QStringLiteral(" width=") + zahl(b.Width) + QLatin1Char(' ') + QStringLiteral("height=")
@@ -312,15 +329,18 @@ void bildBlock(Lauf &l, int i)
     l.setzeLink(b.Link, b.LinkZiel, i, b.Width, b.Height, b.OriginalBreite, b.OriginalHoehe);
 
     QString f;
-    const std::optional<QString> ref = HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height,
-                                                     b.OriginalBreite, b.OriginalHoehe, false, b.Rahmenstring(),
-                                                     QString(), &f);
+    std::optional<QString> ref;
+    {
+        const HtmlElementKontext kontext(QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
+        ref = HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height, b.OriginalBreite,
+                            b.OriginalHoehe, false, b.Rahmenstring(), QString(), &f);
+    }
     if (!ref) {
-        l.setzeFehler(f);
+        l.setzeDateiFehler(f);
         return;
     }
     const QString block = positionsDiv(b.Top, b.Left, zahl(b.Width), b.Height) + l.linkAuf
-        + QStringLiteral("<p><img src=") + Q + htmlAttributwert(*ref) + Q + QStringLiteral(" width=") + Q
+        + absatzAuf() + QStringLiteral("<img src=") + Q + htmlAttributwert(*ref) + Q + QStringLiteral(" width=") + Q
         + zahl(b.Width) + Q + QStringLiteral(" height=") + Q + zahl(b.Height) + Q + QStringLiteral(" border=0></p>")
         + l.linkZu + CRLF + QStringLiteral("</div>") + CRLF;
     l.speichere(b.Ebene, block);
@@ -407,10 +427,16 @@ void panoramaBloecke(Lauf &l)
             PanoramaBildTyp &b = p.Bilder[std::size_t(j)];
             const QString alt = b.AltBild.isEmpty() ? QStringLiteral("alt.gif") : b.AltBild;
             QString f;
-            const std::optional<QString> ref = HtmlDateiPfad(b.Bilddatei, l.pfad, Album.HTMLverkleinern != 0, 0, 0, 0,
-                                                             0, false, QString(), QString(), &f);
+            std::optional<QString> ref;
+            {
+                const HtmlElementKontext kontext(QStringLiteral("Panorama ") + zahl(i) + QStringLiteral(", Bild ")
+                                                     + zahl(j + 1),
+                                                 HtmlDateiArt::Bild);
+                ref = HtmlDateiPfad(b.Bilddatei, l.pfad, Album.HTMLverkleinern != 0, 0, 0, 0, 0, false, QString(),
+                                    QString(), &f);
+            }
             if (!ref)
-                l.setzeFehler(f);
+                l.setzeDateiFehler(f);
             params += CRLF + QStringLiteral("<PARAM NAME=URL") + zahl(j) + QStringLiteral(" VALUE=") + Q
                 + htmlAttributwert(ref.value_or(QString())) + QLatin1Char(',') + htmlAttributwert(alt) + QLatin1Char(',')
                 + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
@@ -496,7 +522,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     // The body tag.
     l.bodyTag = QStringLiteral("<body");
     if (!vorher.Hintergrund.isEmpty()) {
-        if (const std::optional<QString> ref = l.rahmenRef(vorher.Hintergrund))
+        if (const std::optional<QString> ref = l.rahmenRef(vorher.Hintergrund, QStringLiteral("Hintergrund"), HtmlDateiArt::Bild))
             l.bodyTag += QStringLiteral(" background=") + Q + htmlAttributwert(*ref) + Q;
     } else {
         l.bodyTag += QStringLiteral(" bgcolor=#") + HtmlFarbe(vorher.Hintergrundfarbe);
@@ -531,6 +557,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 
     zeile(QStringLiteral("<!Generiert von MirvoMirvo Ver.1.0 Beta>"));
     zeile(QStringLiteral("<html>") + CRLF + QStringLiteral("<head>"));
+    zeile(htmlZeichensatzZeile());
     // The title is the user's plain text: a received page's "</title><script>" stays text. Quotes
     // mean nothing there and stay as typed.
     QString titel = seite.Titel;
@@ -557,12 +584,6 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     zeile(l.suchkopf);
     l.pruefpunkt();
 
-    if (!seite.Musik.isEmpty()) {
-        QString z;
-        if (const std::optional<QString> ref = l.rahmenRef(seite.Musik))
-            z = QStringLiteral("<bgsound src=") + Q + htmlAttributwert(*ref) + Q + QStringLiteral(" loop=infinite>") + CRLF;
-        zeile(z);
-    }
     const qint32 weiter = seite.Navigation.Weiterschaltzeit;
     if (weiter != 0) {
         const QString ziel = l.seitenLink(weiter > 0 ? QStringLiteral("<vor>") : QStringLiteral("<zurück>"));
@@ -576,25 +597,33 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     zeile(QStringLiteral("<P ALIGN=CENTER>"));
     const NavigationTyp &nav = seite.Navigation;
     if (!nav.ButtonZurueck.isEmpty()) {
-        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonZurueck))
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonZurueck, QStringLiteral("Button Zurück"), HtmlDateiArt::Bild))
             zeile(knopfZeile(l.seitenLink(QStringLiteral("<zurück>")), *ref, QStringLiteral("Zurück")));
     }
     if (!nav.ButtonInhalt.isEmpty() && hatInhaltsseite()) {
-        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonInhalt))
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonInhalt, QStringLiteral("Button Inhalt"), HtmlDateiArt::Bild))
             zeile(knopfZeile(l.seitenLink(QStringLiteral("<inhalt>")), *ref, QStringLiteral("Inhalt")));
     }
     if (!nav.ButtonVor.isEmpty()) {
-        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonVor))
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonVor, QStringLiteral("Button Vor"), HtmlDateiArt::Bild))
             zeile(knopfZeile(l.seitenLink(QStringLiteral("<vor>")), *ref, QStringLiteral("Vor")));
     }
     zeile(QStringLiteral("</P>") + CRLF);
     l.pruefpunkt();
 
+    // The background music: an audio element without controls, so nothing shows; browsers that
+    // hold back autoplay start it at the first click or key in the page.
     if (!seite.Musik.isEmpty()) {
         QString z;
-        if (const std::optional<QString> ref = l.rahmenRef(seite.Musik))
-            z = QStringLiteral("<embed src=") + Q + htmlAttributwert(*ref) + Q
-                + QStringLiteral(" WIDTH=1 HEIGHT=1 autostart=true hidden=true>") + CRLF;
+        if (const std::optional<QString> ref = l.rahmenRef(seite.Musik, QStringLiteral("Musik"), HtmlDateiArt::Musik))
+            z = QStringLiteral("<audio id=") + Q + QStringLiteral("mmmusik") + Q + QStringLiteral(" src=") + Q
+                + htmlAttributwert(*ref) + Q + QStringLiteral(" autoplay loop></audio>")
+                + QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q
+                + QStringLiteral(">(function () { var a = document.getElementById('mmmusik');"
+                                 " function spiele() { var p = a.play(); if (p && p.catch) p.catch(function () {}); }"
+                                 " document.addEventListener('click', spiele, { once: true });"
+                                 " document.addEventListener('keydown', spiele, { once: true }); })();</script>")
+                + CRLF;
         zeile(z);
     }
     l.pruefpunkt();
@@ -664,11 +693,11 @@ QString Suchformular(qint32 Oben, qint32 Links)
     z << e(2, QStringLiteral("<tr>")) << td0 << tdZu << e(4, QStringLiteral("<td colspan=2>"))
       << e(7, QStringLiteral("<input type=") + Q + QStringLiteral("button") + Q + QStringLiteral(" value=") + Q
                   + QStringLiteral("      Suche starten      ") + Q + QStringLiteral(" onClick=") + Q
-                  + QStringLiteral("suche(document.mf.eingabe.value)") + Q + QLatin1Char('>'))
+                  + QStringLiteral("suche(this.form.eingabe.value, this.form)") + Q + QLatin1Char('>'))
       << tdZu << e(4, QStringLiteral("<td colspan=2>"))
       << e(5, QStringLiteral("<input type=") + Q + QStringLiteral("button") + Q + QStringLiteral(" value=") + Q
                   + QStringLiteral("    Eingabe löschen    ") + Q + QString(20, QLatin1Char(' ')) + QStringLiteral("onClick=")
-                  + Q + QStringLiteral("document.mf.eingabe.value='';document.mf.eingabe.focus()") + Q + QLatin1Char('>'))
+                  + Q + QStringLiteral("this.form.eingabe.value='';this.form.eingabe.focus()") + Q + QLatin1Char('>'))
       << tdZu << e(0, QStringLiteral("<td width=100 height=20>")) << tdZu << e(4, QStringLiteral("<td width=100 height=20>"))
       << tdZu << e(4, QStringLiteral("<td width=100 height=10>")) << tdZu << e(2, QStringLiteral("</tr>"));
     z << abstand;

@@ -8,7 +8,9 @@
 // body with the line that loads our effect script "mmeffekte.js" (data/), which plays every
 // applet of the page on a canvas from the applet's PARAMs. Pages without one do not change.
 //
-// The text is Windows-1252, every written item followed by CR LF; a character the code page
+// The text is Windows-1252 (declared in the head), every written item followed by CR LF; the
+// background music plays through an audio element, which browsers start at the first click
+// when they hold back autoplay; a character the code page
 // cannot hold is written as a numeric character reference, and file references are
 // percent-encoded. Failing steps (a file that cannot be copied, a position outside the stacking
 // list) are left out and the rest is written; their errors are reported through Meldung at fixed

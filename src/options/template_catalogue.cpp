@@ -6,6 +6,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
+#include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
 #include "options/options_services.h"
 #include "options/template_preview.h"
@@ -292,6 +293,7 @@ bool exportiereVorlage(const QString &Vorlage, const QString &Archiv)
     QHash<QString, QString> eintragVon; // source path -> entry name
     QHash<QString, QString> quelleVon;  // entry name -> source path
     QStringList liste;
+    QStringList keineBilder; // named by the template as pictures, but no pictures: left out
     for (const QString &q : std::as_const(quellen)) {
         if (q.isEmpty())
             continue;
@@ -312,12 +314,23 @@ bool exportiereVorlage(const QString &Vorlage, const QString &Archiv)
         QString eintrag = name;
         for (int n = 2; quelleVon.contains(eintrag); ++n)
             eintrag = basis + QString::number(n) + endung;
-        if (!QFileInfo(quelle).isFile() || !QFile::copy(quelle, wurzel + eintrag))
+        if (!QFileInfo(quelle).isFile())
+            continue;
+        if (!istDateiDerArt(quelle, HtmlDateiArt::Bild)) {
+            if (!keineBilder.contains(quelle))
+                keineBilder << quelle;
+            continue;
+        }
+        if (!QFile::copy(quelle, wurzel + eintrag))
             continue;
         eintragVon.insert(quelle, eintrag);
         quelleVon.insert(eintrag, quelle);
         liste << wurzel + eintrag;
     }
+    if (!keineBilder.isEmpty())
+        Meldung(QStringLiteral("Diese Dateien sind keine Bilder und wurden nicht ins Archiv der Vorlage aufgenommen:")
+                    + QChar(13) + keineBilder.join(QChar(13)),
+                meldung::Ausruf, QStringLiteral("Achtung!"));
     const ZipErgebnis e = ZipFilesMitMeldung(liste, Archiv, wurzel, Album.MailIgnorEndungen, {}, {});
     return e.art == ZipErgebnis::Art::Geschrieben;
 }

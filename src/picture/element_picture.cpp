@@ -42,30 +42,6 @@ QImage dateibild(const QString &Datei)
 
 } // namespace
 
-double lakeBorder(const QString &field)
-{
-    qsizetype n = 0;
-    if (n < field.size() && (field[n] == QLatin1Char('-') || field[n] == QLatin1Char('+')))
-        ++n;
-    qsizetype ziffern = 0;
-    while (n < field.size() && field[n].isDigit() && field[n].unicode() < 128) {
-        ++n;
-        ++ziffern;
-    }
-    if (n < field.size() && field[n] == QLatin1Char('.')) {
-        ++n;
-        while (n < field.size() && field[n].isDigit() && field[n].unicode() < 128) {
-            ++n;
-            ++ziffern;
-        }
-    }
-    if (ziffern == 0)
-        return 0.0;
-    bool ok = false;
-    const double v = QLocale::c().toDouble(field.left(n), &ok);
-    return ok ? v : 0.0;
-}
-
 bool stillLake(cDIBSection &Bild, double Seegrenze)
 {
     if (!Bild.isCreated())

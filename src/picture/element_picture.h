@@ -46,10 +46,6 @@ PictureElementImage pictureForElement(const QString &Datei, int Breite, int Hoeh
 // height are cut off. False when the working buffer cannot be made (the picture unchanged).
 bool stillLake(cDIBSection &Bild, double Seegrenze);
 
-// The lake border of an effect field: the longest decimal number at the field's start ("."
-// as the decimal point), 0 when the field does not begin with one.
-double lakeBorder(const QString &field);
-
 // The frame's background drawn over the whole buffer, and the bevel on it: the texture tiled
 // from the top left corner when Textur is not empty, else the frame's colour.
 void drawFrameBackground(cDIBSection &Dib, const FrameFields &Rahmen, const QString &Textur);

@@ -112,10 +112,35 @@ EffectFields parseEffectString(const QString &Effektstring)
 
 std::optional<double> EffectFields::lakeProzent() const
 {
-    if (!isLake() || isNone(felder.at(2)))
+    if (!isLake())
         return std::nullopt;
-    return fieldToReal(felder.at(2));
+    return lakeBorder(felder.at(2));
 }
+
+double lakeBorder(const QString &field)
+{
+    qsizetype n = 0;
+    if (n < field.size() && (field[n] == QLatin1Char('-') || field[n] == QLatin1Char('+')))
+        ++n;
+    qsizetype ziffern = 0;
+    while (n < field.size() && field[n].isDigit() && field[n].unicode() < 128) {
+        ++n;
+        ++ziffern;
+    }
+    if (n < field.size() && field[n] == QLatin1Char('.')) {
+        ++n;
+        while (n < field.size() && field[n].isDigit() && field[n].unicode() < 128) {
+            ++n;
+            ++ziffern;
+        }
+    }
+    if (ziffern == 0)
+        return 0.0;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(field.left(n), &ok);
+    return ok ? v : 0.0;
+}
+
 
 bool HatEffekt(const QString &Effektstring)
 {
@@ -243,7 +268,7 @@ EffektWerte leseEffektFuerDialog(const QString &Effektstring)
         break;
     case Effektart::Lake:
         w.LakeSpeed = erster;
-        w.LakeGrenze = p(2);
+        w.LakeGrenze = std::clamp(ganzzahl(lakeBorder(f.at(2))), 1, 100);
         break;
     case Effektart::Rain:
     case Effektart::Snow:

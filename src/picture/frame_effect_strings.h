@@ -57,10 +57,15 @@ struct EffectFields {
 
     bool isLake() const { return Name == QLatin1String("Lake"); }
     bool isPano() const { return Name == QLatin1String("Pano"); }
-    // The lake's border in percent of the height; none when the effect is not "Lake" or its
-    // field 2 is "None" or empty.
+    // The lake's border in percent of the height (lakeBorder of field 2); none when the effect
+    // is not "Lake". The editor, play mode, the picture dialog and the HTML copies all read it so.
     std::optional<double> lakeProzent() const;
 };
+
+// The lake border of an effect field: the longest decimal number at the field's start ("."
+// as the decimal point, no exponent), 0 when the field does not begin with one ("None" and an
+// empty field give 0: a lake at its smallest border).
+double lakeBorder(const QString &field);
 
 EffectFields parseEffectString(const QString &Effektstring);
 

@@ -92,10 +92,6 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
                      const QString &ExcludeList, qint32 IgnorGroesseKB, const ZipRueckrufe &Rueckrufe)
 {
     ZipErgebnis erg;
-    if (Files.size() - 1 >= kZipHoechsteNamen) {
-        erg.art = ZipErgebnis::Art::ZuVieleDateien;
-        return erg;
-    }
     const QStringList ende = endungen(ExcludeList);
     QString wurzel = QDir::fromNativeSeparators(RootDir);
     if (!wurzel.isEmpty() && !wurzel.endsWith(QLatin1Char('/')))
@@ -134,6 +130,12 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
         eintraege.push_back({datei, name, info.isDir()});
     }
 
+    // The limit counts what the archive would hold: a file listed by several pages counts once.
+    if (eintraege.size() > kZipHoechsteNamen) {
+        erg = ZipErgebnis{};
+        erg.art = ZipErgebnis::Art::ZuVieleDateien;
+        return erg;
+    }
     if (eintraege.isEmpty()) {
         // libzip writes no archive without entries: the empty archive is its end record alone.
         QString f;

@@ -15,7 +15,7 @@
 struct ZipErgebnis {
     enum class Art {
         Geschrieben,    // the archive was written
-        ZuVieleDateien, // the list's highest index is 1024 or more: nothing was written
+        ZuVieleDateien, // more than 1024 distinct files to pack: nothing was written
         Fehler,         // the archive could not be written (fehler says why); an older one stays
         Abgebrochen,    // cancelled through the callback: no archive was written
     };
@@ -37,7 +37,8 @@ struct ZipRueckrufe {
     std::function<bool()> abbrechen;
 };
 
-// The most names one archive takes: a list whose highest index is this or more is refused.
+// The most entries one archive takes: a list naming more distinct existing files or folders is
+// refused (a name listed several times counts once).
 constexpr qsizetype kZipHoechsteNamen = 1024;
 
 // Files: full paths of the candidates, in archive order (empty entries and names that are neither

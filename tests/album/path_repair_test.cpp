@@ -33,6 +33,10 @@ TEST_F(PathRepair, PruefeDateiPfadTable)
         {QStringLiteral("D:\\Fotos\\imAlbum.jpg"), true, prog + QStringLiteral("Album/imAlbum.jpg")},
         {QStringLiteral("/weg/inSeite.jpg"), true, prog + QStringLiteral("Seite/inSeite.jpg")},
         {QStringLiteral("/weg/nirgends.jpg"), false, QStringLiteral("/weg/nirgends.jpg")},
+        // The program folder of another user or machine: the same file in today's.
+        {QStringLiteral("/home/anderer/.local/share/mirvomirvo/Bilder/dev.jpg"), true, prog + QStringLiteral("Bilder/dev.jpg")},
+        {QStringLiteral("C:\\Users\\x\\mirvomirvo\\da.jpg"), true, prog + QStringLiteral("da.jpg")},
+        {QStringLiteral("/home/anderer/.local/share/mirvomirvo/"), false, QStringLiteral("/home/anderer/.local/share/mirvomirvo/")},
         {entwicklungsordner(), false, entwicklungsordner()},
         {QStringLiteral("/kurz"), false, QStringLiteral("/kurz")},
         {QString(), false, QString()},

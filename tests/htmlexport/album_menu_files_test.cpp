@@ -104,15 +104,15 @@ TEST_F(AlbumMenu, LinkColoursAndTextStyleChangeOnlyTheirLines)
         const char *body;
         const char *stil;
     } faelle[] = {
-        {0, 0, 0, 0, "<body bgcolor=#0000A0 >", "<span style=\"Color:#FF8000;  font-size:9pt; font-family:Verdana;\">"},
+        {0, 0, 0, 0, "<body bgcolor=#0000A0 link=#FFFF00 vlink=#FFFF00 alink=#FFFFFF >", "<span style=\"Color:#FF8000;  font-size:9pt; font-family:Verdana;\">"},
         {-1, 0, 0, 0, "<body bgcolor=#0000A0 link=#FF0000 vlink=#00FF00 alink=#0000FF >",
          "<span style=\"Color:#FF8000;  font-size:9pt; font-family:Verdana;\">"},
-        {0, -1, -1, -1, "<body bgcolor=#0000A0 >",
+        {0, -1, -1, -1, "<body bgcolor=#0000A0 link=#FFFF00 vlink=#FFFF00 alink=#FFFFFF >",
          "<span style=\"Color:#FF8000; font-weight:bold; font-style:italic; text-decoration:underline;  font-size:9pt; "
          "font-family:Verdana;\">"},
-        {0, 0, -1, 0, "<body bgcolor=#0000A0 >",
+        {0, 0, -1, 0, "<body bgcolor=#0000A0 link=#FFFF00 vlink=#FFFF00 alink=#FFFFFF >",
          "<span style=\"Color:#FF8000; font-style:italic;  font-size:9pt; font-family:Verdana;\">"},
-        {0, 0, 0, -1, "<body bgcolor=#0000A0 >",
+        {0, 0, 0, -1, "<body bgcolor=#0000A0 link=#FFFF00 vlink=#FFFF00 alink=#FFFFFF >",
          "<span style=\"Color:#FF8000; text-decoration:underline;  font-size:9pt; font-family:Verdana;\">"},
     };
     for (const Fall &f : faelle) {
@@ -122,10 +122,11 @@ TEST_F(AlbumMenu, LinkColoursAndTextStyleChangeOnlyTheirLines)
         t.Unterstrichen = f.unterstrichen;
         schreibeMenueSchritt(aus, 2, liste);
         const QStringList z = zeilen(aus + QStringLiteral("menu.html"));
-        ASSERT_EQ(z.size(), 12);
-        EXPECT_EQ(z.at(4), QLatin1String(f.body));
-        EXPECT_EQ(z.at(5), QLatin1String(f.stil));
-        EXPECT_EQ(z.at(7), QStringLiteral("<a href=\"Urlaub.htm\" target=\"text\" ><nobr>Urlaub</nobr></a><br>"));
+        ASSERT_EQ(z.size(), 13);
+        EXPECT_EQ(z.at(2), QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"));
+        EXPECT_EQ(z.at(5), QLatin1String(f.body));
+        EXPECT_EQ(z.at(6), QLatin1String(f.stil));
+        EXPECT_EQ(z.at(8), QStringLiteral("<a href=\"Urlaub.htm\" target=\"text\" ><nobr>Urlaub</nobr></a><br>"));
     }
 }
 
@@ -137,11 +138,11 @@ TEST_F(AlbumMenu, NamesAreEscapedWhereverTheyGo)
     schreibeMenueSchritt(aus, 5, liste);
 
     const QStringList rahmen = zeilen(aus + Album.Name + QStringLiteral(".html"));
-    EXPECT_EQ(rahmen.at(2), QStringLiteral("<title>Tom &amp; &quot;Jerry&quot; &lt;b&gt; wurde mit mirvomirvo erstellt</title>"));
-    EXPECT_EQ(rahmen.at(10), QStringLiteral("<frame marginwidth=0 marginheight=0  src=\"Bilder %231.htm\" name=\"text\" >"));
+    EXPECT_EQ(rahmen.at(3), QStringLiteral("<title>Tom &amp; &quot;Jerry&quot; &lt;b&gt; wurde mit mirvomirvo erstellt</title>"));
+    EXPECT_EQ(rahmen.at(11), QStringLiteral("<frame marginwidth=0 marginheight=0  src=\"Bilder %231.htm\" name=\"text\" >"));
 
     const QStringList menu = zeilen(aus + QStringLiteral("menu.html"));
-    const QStringList links = menu.mid(7, 4);
+    const QStringList links = menu.mid(8, 4);
     EXPECT_EQ(links, (QStringList{
                          QStringLiteral("<a href=\"Bilder %231.htm\" target=\"text\" ><nobr>Bilder #1</nobr></a><br>"),
                          QStringLiteral("<a href=\"%C3%9Cbersicht.htm\" target=\"text\" ><nobr>Übersicht</nobr></a><br>"),
@@ -151,8 +152,8 @@ TEST_F(AlbumMenu, NamesAreEscapedWhereverTheyGo)
                      }));
 
     const QStringList code = zeilen(aus + QStringLiteral("code.html"));
-    EXPECT_EQ(code.at(20), QStringLiteral("var MTMenuText = \"Tom & \\\"Jerry\\\" <b>\";"));
-    EXPECT_EQ(code.mid(38, 4),
+    EXPECT_EQ(code.at(21), QStringLiteral("var MTMenuText = \"Tom & \\\"Jerry\\\" <b>\";"));
+    EXPECT_EQ(code.mid(39, 4),
               (QStringList{
                   QStringLiteral("menu.MTMAddItem(new MTMenuItem(\"Bilder #1\",\"Bilder %231.htm\", \"text\"));"),
                   QStringLiteral("menu.MTMAddItem(new MTMenuItem(\"Übersicht\",\"%C3%9Cbersicht.htm\", \"text\"));"),
@@ -170,15 +171,15 @@ TEST_F(AlbumMenu, AnAlbumWithoutPagesHasNoFirstPageAndSaysSo)
     schreibeMenueSchritt(aus, 1, liste);
 
     const QStringList rahmen = zeilen(aus + QStringLiteral("Leer.html"));
-    EXPECT_EQ(rahmen.size(), 16);
+    EXPECT_EQ(rahmen.size(), 17);
     EXPECT_FALSE(rahmen.join(QLatin1Char('\n')).contains(QStringLiteral("name=\"text\"")));
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim speichern der Datei:") + aus + QStringLiteral("Leer.html"));
     EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
 
-    EXPECT_EQ(zeilen(aus + QStringLiteral("menu.html")).size(), 11);
-    EXPECT_EQ(zeilen(aus + QStringLiteral("code.html")).size(), 43);
+    EXPECT_EQ(zeilen(aus + QStringLiteral("menu.html")).size(), 12);
+    EXPECT_EQ(zeilen(aus + QStringLiteral("code.html")).size(), 44);
     EXPECT_EQ(liste.size(), 17);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A generated album for tests and benchmarks of the HTML album run: pages with texts, a link
-// to the next page and, on request, a search box, saved as page files and closed.
+// to the next page and, on request, a search box and pictures every page shares, saved as page
+// files and closed.
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
@@ -24,11 +25,20 @@ inline void setzeSuchbox(SeiteTyp &p, qint32 Ebene)
     b.Ebene = Ebene;
 }
 
+// A picture every page of the album shows: its file, frame and effect string.
+struct Bildvorgabe {
+    QString datei;
+    QString rahmen;
+    QString effekt;
+};
+
 // Replaces the open album by one named Name with the pages Seiten, saved as page files into
 // Ordner (ending with '/'). Page i has the title "T<i>", a text showing its name, a text
-// "weiter" linking to the next page (the last one to the first) and, with Suchbox, a search box.
+// "weiter" linking to the next page (the last one to the first), with Suchbox a search box, and
+// the pictures Bilder side by side below the texts (160 x 120 pixels, from files of 640 x 480).
 // False when a page could not be made or saved.
-inline bool erzeuge(const QString &Name, const QStringList &Seiten, const QString &Ordner, bool Suchbox)
+inline bool erzeuge(const QString &Name, const QStringList &Seiten, const QString &Ordner, bool Suchbox,
+                    const QList<Bildvorgabe> &Bilder = {})
 {
     LadeStandards();
     Album.Name = Name;
@@ -63,6 +73,23 @@ inline bool erzeuge(const QString &Name, const QStringList &Seiten, const QStrin
         int ebenen = 2;
         if (Suchbox)
             setzeSuchbox(p, ++ebenen);
+        const int ersterBildplatz = ebenen + 1;
+        if (!Bilder.isEmpty()) {
+            p.Bilder.redim(0, qint32(Bilder.size()));
+            for (qsizetype k = 0; k < Bilder.size(); ++k) {
+                BildTyp &b = p.Bilder[qint32(k + 1)];
+                b.Datei = Bilder.at(k).datei;
+                b.Rahmenstring() = Bilder.at(k).rahmen;
+                b.Effektstring() = Bilder.at(k).effekt;
+                b.Top = 240;
+                b.Left = qint16(20 + 180 * k);
+                b.Width = 160;
+                b.Height = 120;
+                b.OriginalBreite = 640;
+                b.OriginalHoehe = 480;
+                b.Ebene = ++ebenen;
+            }
+        }
         p.Ebenen.redim(0, ebenen);
         p.Ebenen[1].Art = QStringLiteral("text");
         p.Ebenen[1].Index = 1;
@@ -71,6 +98,10 @@ inline bool erzeuge(const QString &Name, const QStringList &Seiten, const QStrin
         if (Suchbox) {
             p.Ebenen[3].Art = QStringLiteral("suchmaschine");
             p.Ebenen[3].Index = 1;
+        }
+        for (qsizetype k = 0; k < Bilder.size(); ++k) {
+            p.Ebenen[qint32(ersterBildplatz + k)].Art = QStringLiteral("bild");
+            p.Ebenen[qint32(ersterBildplatz + k)].Index = qint32(k + 1);
         }
         if (!SpeicherDatei(Ordner + Seiten.at(i) + QStringLiteral(".apg"), s))
             return false;

@@ -176,7 +176,7 @@ TEST_F(HtmlLinks, LinkedFilesAreCopiedBesideThePage)
     EXPECT_EQ(lies(aus + QStringLiteral("preise.pdf")), QByteArray("pdf"));
     // A path written on Windows is a path too; a missing file cannot be linked.
     EXPECT_TRUE(link(QStringLiteral("C:\\nirgends\\x.pdf"), s).startsWith(QStringLiteral("<Fehler: ")));
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("preise.pdf;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"preise.pdf"}));
 
     // The full picture of picture element 1: its name only, nothing written.
     SeiteTyp &p = Seitendaten[s];
@@ -237,8 +237,8 @@ TEST_F(HtmlFiles, ShrunkJpegsAndFramedOrEffectPicturesArePrepared)
     EXPECT_EQ(ref(png, true, 20, 15, 40, 30), QStringLiteral("grafik.png"));
     EXPECT_EQ(ref(png, false, 20, 15, 40, 30, false, QStringLiteral("2,50,50,0,None,1,")), QStringLiteral("MMThumbgrafik.png"));
     EXPECT_EQ(ref(png, false, 20, 15, 40, 30, false, QStringLiteral("2,50,50,0,None,0,")), QStringLiteral("grafik.png"));
-    EXPECT_EQ(GeschriebeneDateien,
-              QStringLiteral("MMThumbfoto.jpg;foto.jpg;MMThumbfoto_2.jpg;grafik.png;MMThumbgrafik.png;grafik.png;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"MMThumbfoto.jpg", "foto.jpg", "MMThumbfoto_2.jpg", "grafik.png",
+                                                "MMThumbgrafik.png", "grafik.png"}));
 }
 
 TEST_F(HtmlFiles, EveryRenderingInAFolderGetsItsOwnCopy)
@@ -262,7 +262,7 @@ TEST_F(HtmlFiles, NameOnlyOrNoSizeWritesNoCopy)
     EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60, true), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_EQ(ref(jpg, true, -1, 0, 0, 0), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("MMThumbfoto.jpg;MMThumbfoto.jpg;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"MMThumbfoto.jpg", "MMThumbfoto.jpg"}));
     // The copy written later for that size takes the name handed out.
     EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
@@ -277,7 +277,7 @@ TEST_F(HtmlFiles, FilesInTheBaseFolderAreReferredToRelatively)
     EXPECT_EQ(ref(prog + QStringLiteral("Pics/A.gif")), QStringLiteral("../Pics/A.gif"));
     EXPECT_EQ(ref(aus + QStringLiteral("bilder/B.gif")), QStringLiteral("bilder/B.gif"));
     EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("a.gif")));
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("../Pics/A.gif;bilder/B.gif;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"../Pics/A.gif", "bilder/B.gif"}));
 
     // Outside the base folder, or without relative references, files are copied.
     Album.RelPfad = prog + QStringLiteral("html/");
@@ -370,8 +370,8 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
     EXPECT_EQ(frageUi.fragen.size(), 1);
     EXPECT_EQ(lies(aus + QStringLiteral("bild_4.gif")), QByteArray("DDDD"));
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("bild.gif;bild_2.gif;bild.gif;bild_3.gif;bild_2.gif;bild_2.gif;bild_4.gif;"
-                                                  "bild_4.gif;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"bild.gif", "bild_2.gif", "bild.gif", "bild_3.gif", "bild_2.gif",
+                                                "bild_2.gif", "bild_4.gif", "bild_4.gif"}));
 }
 
 TEST_F(HtmlFiles, NamesOutsideTheCodePageAreReferredToPercentEncoded)
@@ -382,7 +382,7 @@ TEST_F(HtmlFiles, NamesOutsideTheCodePageAreReferredToPercentEncoded)
     EXPECT_EQ(ref(prog + QStringLiteral("q/照片.PNG"), true, 10, 10, 0, 0, true, QStringLiteral("2,50,50,0,None,1,")),
               QStringLiteral("MMThumb%E7%85%A7%E7%89%87.png"));
     // The list of written files holds the files' paths.
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("照片.png;MMThumb照片.png;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"照片.png", "MMThumb照片.png"}));
 }
 
 TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
@@ -396,7 +396,7 @@ TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
 
     // Nothing to copy and nothing there: the reference fails and is not listed.
     EXPECT_TRUE(ref(prog + QStringLiteral("nie.gif")).startsWith(QStringLiteral("<Fehler: ")));
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("weg.gif;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"weg.gif"}));
 }
 
 TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
@@ -417,7 +417,7 @@ TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
     // A source that is gone is reported as such.
     EXPECT_EQ(ref(prog + QStringLiteral("weg.jpg"), true, 20, 15, 80, 60),
               QStringLiteral("<Fehler: Datei nicht gefunden: ") + prog + QStringLiteral("weg.jpg>"));
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("MMThumbfoto.jpg;"));
+    EXPECT_EQ(GeschriebeneDateien, (QStringList{"MMThumbfoto.jpg"}));
 }
 
 TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)

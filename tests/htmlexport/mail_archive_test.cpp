@@ -1,5 +1,8 @@
 #include "html_test_support.h"
 
+#include "common/chromium.h"
+#include "common/picture_fixtures.h"
+
 #include "album/album_files.h"
 #include "common/test_env.h"
 #include "htmlexport/html_generator_run.h"
@@ -9,9 +12,12 @@
 #include "generated_album.h"
 #include "platform/app_paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -86,6 +92,45 @@ protected:
         return namen;
     }
 
+    // The files of the output folder, relative to it and sorted, the archive left out.
+    QStringList ordnerListe() const
+    {
+        QStringList namen;
+        QDirIterator it(aus, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString d = it.next().mid(aus.size());
+            if (d != QLatin1String("mmReise.zip"))
+                namen << d;
+        }
+        namen.sort();
+        return namen;
+    }
+
+    // Changes the saved page at position i of the page list and saves it again.
+    static void aendereSeite(int i, const std::function<void(SeiteTyp &)> &aenderung)
+    {
+        QString pfad;
+        SeiteOeffnen(i, pfad, true);
+        const int s = Album.Seiten[i].Fensterindex;
+        ASSERT_NE(s, 0);
+        aenderung(Seitendaten[s]);
+        ASSERT_TRUE(SpeicherDatei(Album.Seiten[i].Verzeichnis + Album.Seiten[i].Datei, s));
+        gibLeseslotFrei(s);
+    }
+
+    // Three pictures from JPEGs of 640 x 480 in the user's folder: framed, with a lake, plain.
+    QList<generiertesalbum::Bildvorgabe> gemeinsameBilder()
+    {
+        const QString fotos = prog + QStringLiteral("fotos/");
+        QList<generiertesalbum::Bildvorgabe> b;
+        const char *namen[] = {"rahmen.jpg", "see.jpg", "a;b.jpg"};
+        for (const char *n : namen)
+            b.push_back({dibtest::savedPicture(fotos + QLatin1String(n), dibtest::noisyImage(640, 480), "JPEG"), {}, {}});
+        b[0].rahmen = QStringLiteral("6,50,50,0,None,1,");
+        b[1].effekt = QStringLiteral("Lake, 60, 50,");
+        return b;
+    }
+
     // A file of incompressible bytes in the output folder that the pages "wrote".
     void grosseDatei(const QString &name, int mb)
     {
@@ -132,11 +177,14 @@ TEST_F(MailArchive, WrittenFilesOfThePagesJoinTheList)
     ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
     while (lauf.Schritt < lauf.schrittanzahl() - 1)
         lauf.naechsterSchritt();
-    GeschriebeneDateien = QStringLiteral("a.jpg;b.jpg;c.jpg");
+    // Any legal name travels whole, ";" included.
+    QFile(aus + QStringLiteral("a;b.jpg")).open(QIODevice::WriteOnly);
+    GeschriebeneDateien = QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("a;b.jpg")};
     const qsizetype vorher = lauf.Dateiliste.size();
     lauf.naechsterSchritt();
-    EXPECT_EQ(GeschriebeneDateien, QStringLiteral("c.jpg"));
-    EXPECT_EQ(lauf.Dateiliste.mid(vorher), (QStringList{aus + "daten.js", aus + "suchscr.js", aus + "a.jpg", aus + "b.jpg"}));
+    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
+    EXPECT_EQ(lauf.Dateiliste.mid(vorher),
+              (QStringList{aus + "daten.js", aus + "suchscr.js", aus + "a.jpg", aus + "b.jpg", aus + "a;b.jpg"}));
     EXPECT_TRUE(QFileInfo(archiv()).isFile());
     EXPECT_TRUE(starts.empty()); // the album does not ask for the mail
 }
@@ -164,7 +212,7 @@ TEST_F(MailArchive, ACancelDuringTheArchiveLeavesNoArchiveAndNoMail)
     ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
     while (lauf.Schritt < lauf.schrittanzahl() - 1)
         lauf.naechsterSchritt();
-    GeschriebeneDateien = QStringLiteral("gross.bin;");
+    GeschriebeneDateien = QStringList{QStringLiteral("gross.bin")};
     lauf.Zwischendurch = [&] {
         if (++aufrufe == 2)
             lauf.brecheAb();
@@ -181,9 +229,11 @@ TEST_F(MailArchive, ACancelDuringTheArchiveLeavesNoArchiveAndNoMail)
 TEST_F(MailArchive, TooManyFilesGiveTheMessageAndTheMailStillOpens)
 {
     album(true);
-    QString viele;
-    for (int i = 0; i < 1030; ++i)
-        viele += QStringLiteral("f%1.txt;").arg(i);
+    QStringList viele;
+    for (int i = 0; i < 1030; ++i) {
+        viele << QStringLiteral("f%1.txt").arg(i);
+        QFile(aus + viele.last()).open(QIODevice::WriteOnly);
+    }
     HtmlGeneratorLauf lauf(true);
     ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
     while (lauf.Schritt < lauf.schrittanzahl() - 1)
@@ -230,6 +280,217 @@ TEST_F(MailArchive, TheMailProgramGetsItsArgumentsAsAList)
     qputenv("PATH", path);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.endsWith(anhang));
+}
+
+// The album as a user exports it for mail, read by a real browser from its files: every file
+// names its character set, the archive holds exactly the folder (a picture named "a;b.jpg"
+// included), every picture is found, texts read as written, elements stand where they were
+// placed, and each of two search boxes on one page answers on its own.
+TEST_F(MailArchive, TheMailAlbumReadsInABrowserAsItWasPlaced)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        GTEST_SKIP() << "unzip is not installed (scripts/install-deps.sh installs it)";
+    const QStringList seiten{QStringLiteral("Déjà vu"), QStringLiteral("Zoë"), QStringLiteral("20°C ± 2")};
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, albumOrdner, true, {gemeinsameBilder().at(2)}));
+    aendereSeite(1, [](SeiteTyp &p) {
+        p.Suchmaschinen.redimPreserve(2);
+        SuchmaschineTyp &b = p.Suchmaschinen[2];
+        b.Top = 420;
+        b.Left = 20;
+        b.Width = 200;
+        b.Height = 60;
+        const qint32 n = p.Ebenen.ubound() + 1;
+        b.Ebene = n;
+        p.Ebenen.redimPreserve(n);
+        p.Ebenen[n].Art = QStringLiteral("suchmaschine");
+        p.Ebenen[n].Index = 2;
+    });
+    Album.StandardMailOeffnen = 0;
+    laufe();
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+
+    const QStringList ordner = ordnerListe();
+    EXPECT_EQ(unzipListe(archiv()), ordner);
+    EXPECT_TRUE(ordner.contains(QStringLiteral("MMThumba;b.jpg"))) << qPrintable(ordner.join(QLatin1Char(' ')));
+    const QByteArray zeichensatz = "<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">\r\n";
+    int htmlDateien = 0;
+    for (const QString &d : ordner) {
+        if (!d.endsWith(QLatin1String(".htm")) && !d.endsWith(QLatin1String(".html")))
+            continue;
+        ++htmlDateien;
+        QFile f(aus + d);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(zeichensatz)) << qPrintable(d);
+    }
+    EXPECT_EQ(htmlDateien, 6); // three pages, the frameset, menu.html and code.html
+
+    if (testenv::chromium().isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    QString fehler;
+    const std::optional<QByteArray> menu = testenv::chromiumDom(aus + QStringLiteral("menu.html"), &fehler);
+    ASSERT_TRUE(menu) << qPrintable(fehler);
+    for (const QString &n : seiten)
+        EXPECT_TRUE(menu->contains(QStringLiteral("<nobr>%1</nobr>").arg(n).toUtf8())) << menu->toStdString();
+
+    // A copy of the first page with a probe that reports after loading.
+    QFile seite(aus + QStringLiteral("Déjà vu.htm"));
+    ASSERT_TRUE(seite.open(QIODevice::ReadOnly));
+    QByteArray html = seite.readAll();
+    const QByteArray probe =
+        "<script>addEventListener('load', function () {"
+        " var k = document.body, i;"
+        " var w = []; for (i = 0; i < document.images.length; ++i) w.push(document.images[i].naturalWidth);"
+        " k.setAttribute('data-breiten', w.join(','));"
+        " var orte = [], divs = document.getElementsByTagName('div');"
+        " for (i = 0; i < divs.length; ++i) {"
+        "  var p = divs[i].querySelector('p'); if (!p) continue;"
+        "  var r = p.getBoundingClientRect(), b = p.querySelector('img'), e = b ? b.getBoundingClientRect() : r;"
+        "  orte.push(r.left + ':' + r.top + '/' + e.left + ':' + e.top); }"
+        " k.setAttribute('data-orte', orte.join(','));"
+        " var f = document.forms; k.setAttribute('data-formulare', f.length);"
+        " f[0].eingabe.value = 'Zo\\u00eb'; f[0].querySelector('input[type=button]').click();"
+        " f[1].eingabe.value = 'T3'; f[1].querySelector('input[type=button]').click();"
+        " var l = document.getElementsByClassName('mm-suchergebnis'), t = [];"
+        " for (i = 0; i < l.length; ++i) t.push(l[i].previousElementSibling === f[i] ? l[i].textContent : 'woanders');"
+        " k.setAttribute('data-suche', t.join('|')); });</script>\r\n";
+    html.insert(html.lastIndexOf("</body>"), probe);
+    const QString pruefseite = aus + QStringLiteral("pruefung.htm");
+    schreibe(pruefseite, html);
+    const std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler);
+    ASSERT_TRUE(dom) << qPrintable(fehler);
+    const std::string d = dom->toStdString();
+    EXPECT_TRUE(dom->contains(QStringLiteral("Déjà&nbsp;vu").toUtf8())) << d;
+    // The buttons and the picture all load.
+    const qsizetype b = dom->indexOf("data-breiten=\"");
+    ASSERT_GE(b, 0) << d;
+    const QList<QByteArray> breiten = dom->mid(b + 14, dom->indexOf('"', b + 14) - b - 14).split(',');
+    EXPECT_GE(breiten.size(), 3) << d;
+    for (const QByteArray &w : breiten)
+        EXPECT_GT(w.toInt(), 0) << d;
+    // The texts at (20, 60) and (20, 100), the picture at (20, 240), each to the pixel.
+    EXPECT_TRUE(dom->contains("data-orte=\"20:60/20:60,20:100/20:100,20:240/20:240\"")) << d;
+    EXPECT_TRUE(dom->contains("data-formulare=\"2\"")) << d;
+    EXPECT_TRUE(dom->contains("data-suche=\"1 Seite gefunden:T2|1 Seite gefunden:T3\"")) << d;
+}
+
+// An album of 200 pages that share their pictures goes out for mail: the limit of the archive
+// counts distinct files, and each prepared copy is made once for the whole run.
+TEST_F(MailArchive, AnAlbumOfTwoHundredPagesIsPacked)
+{
+    QStringList seiten;
+    for (int i = 1; i <= 200; ++i)
+        seiten << QStringLiteral("Seite%1").arg(i);
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, albumOrdner, false, gemeinsameBilder()));
+    Album.StandardMailOeffnen = -1;
+    laufe();
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+    ASSERT_TRUE(QFileInfo(archiv()).isFile());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].argumente, (QStringList{"--subject", "Hallo", "--attach", archiv()}));
+    EXPECT_EQ(QDir(aus).entryList({QStringLiteral("MMThumb*")}, QDir::Files),
+              (QStringList{"MMThumba;b.jpg", "MMThumbrahmen.jpg", "MMThumbsee.jpg"}));
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        EXPECT_EQ(unzipListe(archiv()), ordnerListe());
+    }
+}
+
+// Within one run a prepared copy equal to one made already is taken as it is; a source that
+// changed in the meantime is prepared again.
+TEST_F(MailArchive, APreparedCopyIsMadeOncePerRunUntilItsSourceChanges)
+{
+    const QList<generiertesalbum::Bildvorgabe> bilder = gemeinsameBilder();
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"),
+                                          {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")},
+                                          albumOrdner, false, {bilder.at(0)}));
+    const QString kopie = aus + QStringLiteral("MMThumbrahmen.jpg");
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    lauf.naechsterSchritt();
+    ASSERT_TRUE(QFileInfo(kopie).isFile());
+    schreibe(kopie, "gemerkt"); // marks the copy: a page that makes it again replaces the bytes
+    lauf.naechsterSchritt();
+    QFile k(kopie);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), QByteArray("gemerkt"));
+    k.close();
+    QFile quelle(bilder.at(0).datei);
+    ASSERT_TRUE(quelle.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(quelle.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    quelle.close();
+    lauf.naechsterSchritt();
+    EXPECT_FALSE(QImage(kopie).isNull()) << "the copy is a picture again";
+    lauf.beende();
+    EXPECT_TRUE(meldungen.empty());
+}
+
+// Pictures that cannot be found are named in one message at the end of the run, each with its
+// pages, and the run still finishes; buttons stored in another machine's program folder are
+// found in today's.
+TEST_F(MailArchive, MissingPicturesAreNamedOnceAtTheEndOfTheRun)
+{
+    const QList<generiertesalbum::Bildvorgabe> bilder = gemeinsameBilder();
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {bilder.at(0), bilder.at(2)}));
+    for (int i = 1; i <= 2; ++i)
+        aendereSeite(i, [](SeiteTyp &p) {
+            p.Navigation.ButtonVor = QStringLiteral("/home/anderer/.local/share/mirvomirvo/ButtonVor.jpg");
+        });
+    QFile::remove(bilder.at(0).datei);
+    QFile::remove(bilder.at(2).datei);
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    while (!lauf.fertig())
+        lauf.naechsterSchritt();
+    lauf.beende();
+    ASSERT_EQ(meldungen.size(), 1u) << qPrintable(meldungen[0].text);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + cr
+                                     + bilder.at(0).datei + QStringLiteral(" (Eins: Bild 1, Zwei: Bild 1)") + cr
+                                     + bilder.at(2).datei + QStringLiteral(" (Eins: Bild 2, Zwei: Bild 2)"));
+    EXPECT_TRUE(QFileInfo(aus + QStringLiteral("Reise.html")).isFile());
+    EXPECT_TRUE(QFileInfo(aus + QStringLiteral("buttonvor.jpg")).isFile());
+    QFile zwei(aus + QStringLiteral("Zwei.htm"));
+    ASSERT_TRUE(zwei.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(zwei.readAll().contains("<img src=\"buttonvor.jpg\" BORDER = 0 ALT=\"Vor\">"));
+}
+
+// A mail album carries only files of the kinds the page uses them as: a private file named as
+// music, or a text named as a picture, stays out of the folder and the archive and is named in
+// one message before the mail is prepared.
+TEST_F(MailArchive, OnlyPicturesAndMusicGoOutByMail)
+{
+    const QString fotos = prog + QStringLiteral("fotos/");
+    const QString geheim = fotos + QStringLiteral("id_rsa");
+    const QString falsch = fotos + QStringLiteral("kein.jpg");
+    const QString lied = fotos + QStringLiteral("lied.wav");
+    schreibe(geheim, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    schreibe(falsch, "kein Bild");
+    schreibe(lied, QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(28, '\0'));
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {{falsch, {}, {}}}));
+    aendereSeite(1, [&](SeiteTyp &p) { p.Musik = geheim; });
+    aendereSeite(2, [&](SeiteTyp &p) { p.Musik = lied; });
+    Album.StandardMailOeffnen = -1;
+    size_t meldungenBeimStart = 99;
+    setzeMailStarter([&](const QString &, const QStringList &) {
+        meldungenBeimStart = meldungen.size();
+        return true;
+    });
+    laufe();
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text,
+              QStringLiteral("Diese Dateien sind keine Bilder oder Musik und wurden nicht ins HTML Album für Mail aufgenommen:")
+                  + cr + falsch + QStringLiteral(" (Eins: Bild 1, Zwei: Bild 1)") + cr + geheim
+                  + QStringLiteral(" (Eins: Musik)"));
+    EXPECT_EQ(meldungenBeimStart, 1u);
+    const QStringList ordner = ordnerListe();
+    EXPECT_FALSE(ordner.contains(QStringLiteral("id_rsa")));
+    EXPECT_FALSE(ordner.contains(QStringLiteral("MMThumbkein.jpg")));
+    EXPECT_TRUE(ordner.contains(QStringLiteral("lied.wav")));
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        EXPECT_EQ(unzipListe(archiv()), ordner);
+    }
 }
 
 } // namespace

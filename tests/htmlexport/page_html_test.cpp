@@ -194,9 +194,11 @@ TEST_F(PageHtml, FrameAttributesFollowThePageAndTheAlbum)
     html = seiteSchreiben(b);
     EXPECT_TRUE(html.contains("<body background=\"papier.png\" leftmargin=0 topmargin=3> \r\n")) << zeige(html);
     EXPECT_FALSE(html.contains("bgcolor"));
-    EXPECT_TRUE(html.contains("<bgsound src=\"lied.mid\" loop=infinite>\r\n\r\n<meta http-equiv=\"refresh\" content=\"7; URL=Letzte.htm\">"))
-        << zeige(html);
-    EXPECT_TRUE(html.contains("</P>\r\n\r\n<embed src=\"lied.mid\" WIDTH=1 HEIGHT=1 autostart=true hidden=true>\r\n\r\n"));
+    // The music plays through an audio element (browsers ignore bgsound and show embed as a frame).
+    EXPECT_TRUE(html.contains("<meta http-equiv=\"refresh\" content=\"7; URL=Letzte.htm\">\r\n</head>")) << zeige(html);
+    EXPECT_FALSE(html.contains("bgsound"));
+    EXPECT_FALSE(html.contains("<embed"));
+    EXPECT_TRUE(html.contains("</P>\r\n\r\n<audio id=\"mmmusik\" src=\"lied.mid\" autoplay loop></audio><script"));
     EXPECT_TRUE(meldungen.empty());
 }
 
@@ -274,10 +276,10 @@ TEST_F(PageHtml, TextsCarryTheirFontLinkAndShownText)
     EXPECT_TRUE(html.contains(
         "<span style=\"Color:#FF0000; font-weight:bold; font-style:italic; text-decoration:underline;  font-size:10pt; "
         "font-family:Times &quot;New&quot;;\"><div style=\"position:absolute; top:5px; left:-7px; width:39.6px; "
-        "height:9px\">\r\n<p><a href=\"Seite2.htm\" Target=\"_blank\"><nobr><b>A&nbsp;&&nbsp;B</b><br>zwei&nbsp;&nbsp;"
+        "height:9px\">\r\n<p style=\"margin:0\"><a href=\"Seite2.htm\" Target=\"_blank\"><nobr><b>A&nbsp;&&nbsp;B</b><br>zwei&nbsp;&nbsp;"
         "Zeilen</nobr></a></p>\r\n</div></span>\r\n"))
         << zeige(html);
-    EXPECT_TRUE(html.contains("<p><a href=\"http://x.example/?a=&quot;1&quot;\" Target=\"_top\"><nobr>x</nobr></a></p>"))
+    EXPECT_TRUE(html.contains("<p style=\"margin:0\"><a href=\"http://x.example/?a=&quot;1&quot;\" Target=\"_top\"><nobr>x</nobr></a></p>"))
         << zeige(html);
 }
 
@@ -306,8 +308,8 @@ TEST_F(PageHtml, TextsOfTheDayAreValidJavaScript)
     EXPECT_FALSE(html.contains("Tag 32"));
     EXPECT_TRUE(html.contains("function Tip2_des_Tages() {document.write(msg2[today]);}\r\nvar msg3 = new Array();\r\n"
                               "function Tip3_des_Tages() {document.write(msg3[today]);}\r\n// Ende -->\r\n</script>\r\n"));
-    EXPECT_TRUE(html.contains("<p><nobr><script>Tip1_des_Tages();</script></nobr></p>"));
-    EXPECT_TRUE(html.contains("<p><script>Tip2_des_Tages();</script></p>"));
+    EXPECT_TRUE(html.contains("<p style=\"margin:0\"><nobr><script>Tip1_des_Tages();</script></nobr></p>"));
+    EXPECT_TRUE(html.contains("<p style=\"margin:0\"><script>Tip2_des_Tages();</script></p>"));
 
     MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("node"));
     const QString node = testenv::program(QStringLiteral("node"));
@@ -481,7 +483,7 @@ TEST_F(PageHtml, EffectNamesChooseTheAppletAfterTrimmingAndLowerCasing)
         if (*f.enthalten)
             EXPECT_TRUE(html.contains(f.enthalten)) << f.effekt << "\n" << zeige(html);
         else
-            EXPECT_TRUE(html.contains("<a href=\"x.htm\"><p><img src=\"a.png\" width=\"50\" height=\"40\" border=0></p></a>"))
+            EXPECT_TRUE(html.contains("<a href=\"x.htm\"><p style=\"margin:0\"><img src=\"a.png\" width=\"50\" height=\"40\" border=0></p></a>"))
                 << f.effekt << "\n" << zeige(html);
         EXPECT_FALSE(html.contains(f.fehlt)) << f.effekt;
         // The effect script comes with the applet, and only with it.
@@ -513,10 +515,10 @@ TEST_F(PageHtml, PlainPicturesCarryTheirLinkAndPreparedCopy)
 
     const QByteArray html = seiteSchreiben(s);
     EXPECT_TRUE(html.contains("<div style=\"position:absolute; top:20px; left:40px; width:20px; height:15px\">\r\n"
-                              "<a href=\"rahmen.png\" Target=\"_blank\"><p><img src=\"MMThumbrahmen.png\" "
+                              "<a href=\"rahmen.png\" Target=\"_blank\"><p style=\"margin:0\"><img src=\"MMThumbrahmen.png\" "
                               "width=\"20\" height=\"15\" border=0></p></a>\r\n</div>\r\n"))
         << zeige(html);
-    EXPECT_TRUE(html.contains("<p><img src=\"ohne.gif\" width=\"0\" height=\"0\" border=0></p>\r\n</div>\r\n"));
+    EXPECT_TRUE(html.contains("<p style=\"margin:0\"><img src=\"ohne.gif\" width=\"0\" height=\"0\" border=0></p>\r\n</div>\r\n"));
     EXPECT_FALSE(html.contains("_top"));
     EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbrahmen.png")).size(), QSize(20, 15));
 }
@@ -658,9 +660,9 @@ TEST_F(PageHtml, AFileThatCannotBeCopiedIsReportedAndLeftOut)
     // No link, and no picture whose file is missing; the rest of the page is written.
     EXPECT_FALSE(html.contains("<a href"));
     EXPECT_FALSE(html.contains("</a>"));
-    EXPECT_TRUE(html.contains("<p><nobr>verlinkt</nobr></p>"));
+    EXPECT_TRUE(html.contains("<p style=\"margin:0\"><nobr>verlinkt</nobr></p>"));
     EXPECT_FALSE(html.contains("fehlt.gif"));
-    EXPECT_TRUE(html.contains("<p><img src=\"da.gif\""));
+    EXPECT_TRUE(html.contains("<p style=\"margin:0\"><img src=\"da.gif\""));
     // Errors of the element loops are not reported; the button's at the third checkpoint is.
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
@@ -704,13 +706,13 @@ TEST_F(PageHtml, FailedFrameReferencesLeaveTheirLinesEmpty)
     Seitendaten[s].Hintergrund = quellen + QStringLiteral("kein-papier.jpg");
     Seitendaten[s].Musik = quellen + QStringLiteral("kein-lied.mid");
     const QByteArray html = seiteSchreiben(s);
-    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n\r\n\r\n</head>\r\n<body leftmargin=0 topmargin=3> \r\n\r\n"))
+    EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n\r\n</head>\r\n<body leftmargin=0 topmargin=3> \r\n\r\n"))
         << zeige(html);
     EXPECT_TRUE(html.contains("</P>\r\n\r\n\r\n</body>"));
-    // The sound is reported twice (second and fourth checkpoints); the background's error falls
-    // before the search boxes, which clear it.
-    ASSERT_EQ(meldungen.size(), 2u);
-    EXPECT_TRUE(meldungen[1].text.contains(QStringLiteral("kein-lied.mid")));
+    // The sound is asked for once, for its audio line, and reported at the fourth checkpoint; the
+    // background's error falls before the search boxes, which clear it.
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("kein-lied.mid")));
 }
 
 TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)
@@ -798,7 +800,7 @@ TEST_F(PageHtml, PlantedLinksAreReplacedAndTheirTargetsKept)
     const QByteArray html = seiteSchreiben(s, QStringLiteral("Seite1.htm"));
     EXPECT_TRUE(html.contains("<body background=\"papier.png\"")) << zeige(html);
     EXPECT_TRUE(html.contains("<img src=\"MMThumbrahmen.png\""));
-    EXPECT_TRUE(html.contains("<a href=\"preise.pdf\"><p><img src=\"gleich.gif\""));
+    EXPECT_TRUE(html.contains("<a href=\"preise.pdf\"><p style=\"margin:0\"><img src=\"gleich.gif\""));
     EXPECT_EQ(seiteSchreiben(s, QStringLiteral("Seite2.htm")), html);
     EXPECT_EQ(seiteSchreiben(s, QStringLiteral("Seite3.htm")), html);
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
@@ -896,6 +898,45 @@ TEST_F(PageHtml, ABrowserFindsFilesNamedOutsideTheCodePage)
     EXPECT_TRUE(dom->contains("data-hintergrund=\"6\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains(QStringLiteral("<title>Ω – 照片</title>").toUtf8())) << dom->toStdString();
     EXPECT_TRUE(dom->contains(QStringLiteral("Grüße&nbsp;→&nbsp;照片").toUtf8())) << dom->toStdString();
+}
+
+// A panorama of three pictures plays its list in a browser as the program's viewer does: the
+// first picture's timed jump shows the second, which stays (it has no jump of its own).
+TEST_F(PageHtml, APanoramaShowsItsFurtherPicturesInABrowser)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &seite = Seitendaten[s];
+    seite.Panoramen.redim(0, 1);
+    PanoramaTyp &p = seite.Panoramen[1];
+    p.Top = 10;
+    p.Left = 10;
+    p.Width = 200;
+    p.Height = 100;
+    p.Ebene = 1;
+    p.BildAnzahl = 2;
+    const QRgb farben[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    for (int j = 0; j < 3; ++j) {
+        PanoramaBildTyp &b = p.Bilder[std::size_t(j)];
+        b.Bilddatei = dibtest::savedPicture(quellen + QStringLiteral("pano%1.png").arg(j),
+                                            dibtest::uniformImage(400, 100, farben[j]));
+        b.Zoomstart = QStringLiteral("Full");
+        b.HotspotZiel.fill(-1);
+        b.Viewerwert4 = -1;
+    }
+    p.Bilder[0].Viewerwert3 = 200; // after 200 ms ...
+    p.Bilder[0].Viewerwert4 = 1;   // ... the second picture
+    stapel(s, {{QStringLiteral("panorama"), 1}});
+    seiteSchreiben(s, QStringLiteral("pano.htm"));
+    EXPECT_TRUE(meldungen.empty());
+
+    if (testenv::chromium().isEmpty())
+        GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
+    QString fehler;
+    const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("pano.htm"), &fehler, 2000);
+    ASSERT_TRUE(dom) << qPrintable(fehler);
+    EXPECT_TRUE(dom->contains("data-applet=\"orbivu.class\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains("data-gezeigt=\"1\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains("data-bild=\"geladen\"")) << dom->toStdString();
 }
 
 } // namespace

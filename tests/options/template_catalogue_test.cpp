@@ -246,14 +246,16 @@ TEST_F(Vorlagenkatalog, ANewStandardThatIsNotWrittenKeepsTheOld)
 
 TEST_F(Vorlagenkatalog, ExportArchivesThePicturesByTheirBareNames)
 {
-    schreibe(prog + QStringLiteral("a/Blau.jpg"), "blau a");
-    schreibe(prog + QStringLiteral("b/Blau.jpg"), "blau b");
-    schreibe(prog + QStringLiteral("pano0.jpg"), "p0");
-    schreibe(prog + QStringLiteral("pano1.jpg"), "p1");
-    schreibe(prog + QStringLiteral("pano2.jpg"), "p2");
-    schreibe(prog + QStringLiteral("geloescht.jpg"), "weg");
-    schreibe(prog + QStringLiteral("knopf/ButtonVor.jpg"), "vor");
-    schreibe(prog + QStringLiteral("Standard-Papier.jpg"), "papier");
+    // Pictures as the probe tells them (a JPEG's start), each with bytes of its own.
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+    schreibe(prog + QStringLiteral("a/Blau.jpg"), jpeg + "blau a");
+    schreibe(prog + QStringLiteral("b/Blau.jpg"), jpeg + "blau b");
+    schreibe(prog + QStringLiteral("pano0.jpg"), jpeg + "p0");
+    schreibe(prog + QStringLiteral("pano1.jpg"), "-----BEGIN OPENSSH PRIVATE KEY-----"); // named as a picture
+    schreibe(prog + QStringLiteral("pano2.jpg"), jpeg + "p2");
+    schreibe(prog + QStringLiteral("geloescht.jpg"), jpeg + "weg");
+    schreibe(prog + QStringLiteral("knopf/ButtonVor.jpg"), jpeg + "vor");
+    schreibe(prog + QStringLiteral("Standard-Papier.jpg"), jpeg + "papier");
     schreibe(prog + QStringLiteral("Temp/Seite1.tmp"), "undo"); // an open page's undo step
     SeiteTyp &s = Album.Seitenvorlage;
     SeiteTyp &u = Album.Umschlagvorlage;
@@ -281,12 +283,16 @@ TEST_F(Vorlagenkatalog, ExportArchivesThePicturesByTheirBareNames)
     ASSERT_TRUE(exportiereVorlage(prog + QStringLiteral("Vorlagen/Blau.jpg"), archiv));
     const auto inhalt = archivinhalt(archiv);
     std::map<QString, QByteArray> erwartet{
-        {QStringLiteral("Blau.jpg"), "blau a"},      {QStringLiteral("Blau2.jpg"), "blau b"},
-        {QStringLiteral("pano0.jpg"), "p0"},         {QStringLiteral("pano1.jpg"), "p1"},
-        {QStringLiteral("ButtonVor.jpg"), "vor"},    {QStringLiteral("Standard-Papier.jpg"), "papier"},
+        {QStringLiteral("Blau.jpg"), jpeg + "blau a"},   {QStringLiteral("Blau2.jpg"), jpeg + "blau b"},
+        {QStringLiteral("pano0.jpg"), jpeg + "p0"},      {QStringLiteral("ButtonVor.jpg"), jpeg + "vor"},
+        {QStringLiteral("Standard-Papier.jpg"), jpeg + "papier"},
     };
     EXPECT_EQ(inhalt, erwartet);
-    EXPECT_TRUE(meldungen.empty());
+    // The file that is no picture stays out, and is named before the archive is written.
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Dateien sind keine Bilder und wurden nicht ins Archiv der Vorlage "
+                                                "aufgenommen:\r")
+                                     + prog + QStringLiteral("pano1.jpg"));
     EXPECT_TRUE(QFile::exists(prog + QStringLiteral("Temp/Seite1.tmp")));
     // The copies went away with their folder.
     QDirIterator it(prog + QStringLiteral("Temp"), QDir::Files, QDirIterator::Subdirectories);

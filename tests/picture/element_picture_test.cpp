@@ -8,6 +8,7 @@
 #include "picture/dib_section.h"
 #include "picture/dib_tiling.h"
 #include "picture/element_picture.h"
+#include "picture/frame_effect_strings.h"
 #include "picture/picture_cache.h"
 
 #include <gtest/gtest.h>

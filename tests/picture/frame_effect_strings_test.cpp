@@ -73,9 +73,24 @@ TEST(FrameEffectStrings, EffectFields)
     ASSERT_TRUE(lake.lakeProzent().has_value());
     EXPECT_DOUBLE_EQ(*lake.lakeProzent(), 60.0);
 
-    EXPECT_FALSE(parseEffectString(QStringLiteral("Lake,3,None,")).lakeProzent().has_value());
-    EXPECT_FALSE(parseEffectString(QStringLiteral("Lake,3")).lakeProzent().has_value());
-    EXPECT_DOUBLE_EQ(*parseEffectString(QStringLiteral("Lake,3,wave")).lakeProzent(), 0.0);
+    // Every reader takes the lake's border as the editor draws it: the number at the field's start.
+    struct Fall {
+        const char *effekt;
+        double prozent;  // the editor's, play mode's and the HTML copy's border
+        qint32 regler;   // what the picture dialog shows (1 to 100)
+    };
+    const Fall faelle[] = {
+        {"Lake,0,60", 60, 60}, {"Lake,0", 0, 1},      {"Lake,3,1e2", 1, 1},    {"Lake,3,None,", 0, 1},
+        {"Lake,3,wave", 0, 1}, {"Lake,3,12.5x", 12.5, 12}, {"Lake,3,300", 300, 100}, {"Lake, 3, 40", 40, 40},
+    };
+    for (const Fall &f : faelle) {
+        const QString e = QString::fromLatin1(f.effekt);
+        const EffectFields felder = parseEffectString(e);
+        ASSERT_TRUE(felder.lakeProzent().has_value()) << f.effekt;
+        EXPECT_DOUBLE_EQ(*felder.lakeProzent(), f.prozent) << f.effekt;
+        EXPECT_DOUBLE_EQ(lakeBorder(felder.felder.at(2)), f.prozent) << f.effekt;
+        EXPECT_EQ(leseEffektFuerDialog(e).LakeGrenze, f.regler) << f.effekt;
+    }
     // The name is compared with its letter case.
     EXPECT_FALSE(parseEffectString(QStringLiteral("lake,3,60")).isLake());
     EXPECT_FALSE(parseEffectString(QStringLiteral("lake,3,60")).lakeProzent().has_value());

@@ -159,9 +159,10 @@ TEST_F(ResizedCopies, LakeShowsTheTopRows)
     EXPECT_TRUE(near(out.pixel(60, 44), green));
     EXPECT_TRUE(near(out.pixel(60, 62), black));
     EXPECT_TRUE(near(out.pixel(60, 95), black));
-    // "None" as the border is no lake: the whole picture.
+    // "None" as the border reads as 0, as the editor reads it: a lake of the topmost rows.
     out = copy(src, 100, 120, QString(), QStringLiteral("Lake,3,None,"));
-    EXPECT_TRUE(near(out.pixel(60, 90), blue));
+    EXPECT_TRUE(near(out.pixel(60, 10), green));
+    EXPECT_TRUE(near(out.pixel(60, 95), black));
     // The name counts with its letter case.
     out = copy(src, 100, 120, QString(), QStringLiteral("lake,3,60,"));
     EXPECT_TRUE(near(out.pixel(60, 90), blue));

@@ -67,17 +67,23 @@ protected:
     }
 };
 
-TEST_F(ZipWriter, TheListsHighestIndexDecides)
+// The limit counts the distinct files the archive would hold, not the entries of the list: an
+// album whose pages share their pictures names the same file many times.
+TEST_F(ZipWriter, TheLimitCountsDistinctFiles)
 {
-    for (const int hoechster : {1023, 1024}) {
+    for (const int anzahl : {1024, 1025}) {
         QStringList files{QString()};
-        for (int i = 1; i <= hoechster; ++i)
+        for (int i = 1; i <= anzahl; ++i)
             files << datei(QStringLiteral("viele/%1.txt").arg(i), 1);
+        // Every file listed a second time, and names of missing files.
+        files += files;
+        for (int i = 0; i < 50; ++i)
+            files << ordner + QStringLiteral("fehlt%1.txt").arg(i);
         QFile::remove(archiv);
         const ZipErgebnis e = ZipFiles(files, archiv, ordner, QString(), 0);
-        if (hoechster == 1023) {
+        if (anzahl == 1024) {
             EXPECT_EQ(e.art, ZipErgebnis::Art::Geschrieben);
-            EXPECT_EQ(inhalt(archiv).size(), 1023);
+            EXPECT_EQ(inhalt(archiv).size(), 1024);
         } else {
             EXPECT_EQ(e.art, ZipErgebnis::Art::ZuVieleDateien);
             EXPECT_FALSE(QFileInfo::exists(archiv));

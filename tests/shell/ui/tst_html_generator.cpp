@@ -136,7 +136,7 @@ private Q_SLOTS:
         bool sichtbarAmEnde = false;
         bool geklickt = false;
         setzeHtmlMailSchritt([&](HtmlGeneratorLauf &Lauf) {
-            GeschriebeneDateien = QStringLiteral("gross.bin;");
+            GeschriebeneDateien = QStringList{QStringLiteral("gross.bin")};
             htmlMailSchritt(Lauf);
             sichtbarAmEnde = f.isVisible();
         });

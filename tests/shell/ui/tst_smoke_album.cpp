@@ -428,7 +428,7 @@ private Q_SLOTS:
             // Windows-1252 text; the picture is prepared beside the page and linked to the next page,
             // its name percent-encoded as UTF-8.
             QVERIFY(inhalt.contains("Gr\xfc\xdf" "e&nbsp;vom&nbsp;\"Meer\"&nbsp;\x96&nbsp;sch\xf6n!"));
-            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p><img src=\"MMThumbm%C3%B6we am strand.jpg\""));
+            QVERIFY(inhalt.contains("<a href=\"Seite3.htm\"><p style=\"margin:0\"><img src=\"MMThumbm%C3%B6we am strand.jpg\""));
             QVERIFY(QFileInfo::exists(htmlordner + QStringLiteral("MMThumbmöwe am strand.jpg")));
             MM_SCHRITT(meldungenUndFensterLeer());
         }

@@ -291,14 +291,17 @@ private Q_SLOTS:
     {
         auto f = gestartet(false);
         QVERIFY(f);
-        // "Anmation": the preview, wrapping also when flat, whole, as high as the preview.
+        // "Anmation": the preview, wrapping also when flat, as high as the preview, filling the
+        // viewer from top to bottom (no black bands).
         bool gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
             QVERIFY(v->Image1->X360());
-            QCOMPARE(v->ZoomModus(), QStringLiteral("Full"));
             QCOMPARE(v->height(), f->Picture3->height());
             QCOMPARE(v->Image1->Picture().size(), f->Picture3->bild.size());
+            const QImage gemalt = v->Image1->grab().toImage();
+            for (const int y : {1, gemalt.height() - 2})
+                QVERIFY2(gemalt.pixel(gemalt.width() / 2, y) != qRgb(0, 0, 0), qPrintable(QString::number(y)));
             v->close();
         });
         f->cmdAnimate->click();

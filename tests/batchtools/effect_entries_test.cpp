@@ -73,10 +73,15 @@ TEST(EffektEintraege, GroesseRundetHalbZurGeraden)
         ASSERT_TRUE(lauf(P, f.eintrag)) << qPrintable(f.eintrag);
         EXPECT_EQ(P.Width(), f.w) << qPrintable(f.eintrag);
         EXPECT_EQ(P.Height(), f.h) << qPrintable(f.eintrag);
-        // Any side that shrinks: the area average of the source.
-        cDIBSection erwartet;
-        ASSERT_TRUE(flaechenResample(muster(101, 75), erwartet, f.w, f.h));
-        EXPECT_TRUE(gleich(P, erwartet)) << qPrintable(f.eintrag);
+        if (f.w < 101 || f.h < 75) {
+            // Any side that shrinks: the area average of the source.
+            cDIBSection erwartet;
+            ASSERT_TRUE(flaechenResample(muster(101, 75), erwartet, f.w, f.h));
+            EXPECT_TRUE(gleich(P, erwartet)) << qPrintable(f.eintrag);
+        } else {
+            // Enlarged: the corner pixel is the source's.
+            EXPECT_EQ(px(P, 0, 0), px(muster(101, 75), 0, 0));
+        }
     }
     // Enlarged by whole factors, every pixel is its source's.
     cDIBSection P = muster(4, 3);

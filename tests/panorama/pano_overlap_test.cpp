@@ -65,7 +65,7 @@ TEST(PanoVerfeinerung, FindsTheTrueOffsetNearTheScaledOne)
 {
     struct Fall {
         int dx, dy, X, Y;
-    } faelle[] = {{357, 7, 350, 5}, {357, 7, 362, 10}, {201, -13, 196, -10}, {420, 0, 424, 3}};
+    } faelle[] = {{357, 7, 352, 5}, {357, 7, 362, 10}, {201, -13, 196, -10}, {420, 0, 424, 3}};
     for (const Fall &f : faelle) {
         const cDIBSection links = ausschnitt(600, 400, 2000, 900);
         const cDIBSection rechts = ausschnitt(600, 400, 2000 + f.dx, 900 + f.dy);

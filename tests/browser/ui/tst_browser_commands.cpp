@@ -32,6 +32,7 @@
 #include <QVideoWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 
 // A player that records what it is told and reports a length of one second.
@@ -613,9 +614,17 @@ private Q_SLOTS:
         QCOMPARE(leser.size(), QSize(32, 64));
         QCOMPARE(QByteArray(leser.format()), QByteArray("jpeg"));
         QVERIFY(QFileInfo(jpg).lastModified() > vorher);
-        // Whole blocks: turned without a new encoding, the tables and markers as they were but the
-        // orientation, which is now 1.
-        QCOMPARE(dqt(lies(jpg)), tabelle);
+        // Whole blocks: turned without a new encoding (the quantisation table turns with the
+        // blocks: the same values, transposed), the markers as they were but the orientation,
+        // which is now 1.
+        {
+            QByteArray alt = tabelle, neu = dqt(lies(jpg));
+            QCOMPARE(neu.size(), alt.size());
+            QCOMPARE(neu.at(5), alt.at(5));
+            std::sort(alt.begin(), alt.end());
+            std::sort(neu.begin(), neu.end());
+            QCOMPARE(neu, alt);
+        }
         QCOMPARE(jpegmarkers::markers(lies(jpg)).size(), marker.size());
         QCOMPARE(jpegmarkers::markers(lies(jpg))[1], jpegmarkers::segment(0xE1, jpegmarkers::exifPayload(1)));
         QCOMPARE(jpegmarkers::markers(lies(jpg))[2], marker[2]);

@@ -147,7 +147,12 @@ QImage zeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift,
     const int h = face.height();
     const int tw = vorlage.width();
     const int th = vorlage.height();
-    if (tw > 0 && th > 0) {
+    if (tw > 0 && th > 0 && w < 2 * kKappe) {
+        // A button narrower than its two caps (the editing dialog's "<") gets the whole
+        // template squeezed to its width: the caps side by side would overlap and cut each
+        // other off.
+        p.drawImage(QRect(0, 0, w, h), vorlage, QRect(0, 0, tw, th));
+    } else if (tw > 0 && th > 0) {
         // The caps keep their width; only the middle is stretched sideways. Plain
         // sampling, so the caps' pixels come over unchanged.
         p.drawImage(QRect(0, 0, kKappe, h), vorlage, QRect(0, 0, kKappe, th));

@@ -232,14 +232,19 @@ private Q_SLOTS:
     // avi_maker.png.
     void layoutFollowsTheWindow()
     {
-        QStringList namen{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+        // Photographs of one size under long names (sorted first, so they set the frame size);
+        // without them the test's small pictures.
+        QStringList namen;
         for (const char *foto : {"/usr/share/backgrounds/mate/nature/Garden.jpg",
-                                 "/usr/share/backgrounds/mate/nature/Dune.jpg"}) {
-            const QString ziel = m_ordner + QStringLiteral("/ein_ziemlich_langer_name_der_urlaubsbilder_")
+                                 "/usr/share/backgrounds/mate/nature/LadyBird.jpg",
+                                 "/usr/share/backgrounds/mate/nature/Aqua.jpg"}) {
+            const QString ziel = m_ordner + QStringLiteral("/0_ein_ziemlich_langer_name_der_urlaubsbilder_am_see_")
                                  + QFileInfo(QLatin1String(foto)).fileName();
             if (QFile::copy(QLatin1String(foto), ziel))
                 namen << QFileInfo(ziel).fileName();
         }
+        if (namen.isEmpty())
+            namen = QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
         FrmAVImaker f(kontext(namen));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));

@@ -403,6 +403,13 @@ private Q_SLOTS:
         f->cmdPhase[1]->click();
         QVERIFY(f->cmdNaht.isEmpty());
         f->cmdNaehte->click();
+        // Chosen, "Nähte" and the kind of panorama show their pressed face, not the plain one.
+        QVERIFY(f->cmdNaehte->isChecked());
+        for (GrafikButton *k : {f->cmdNaehte, pano360 ? f->Opt360 : f->optPanoNormal}) {
+            QVERIFY(!k->DownPicture().isNull());
+            QVERIFY(k->DownPicture().toImage() != k->Picture().toImage());
+            QVERIFY(k->DownPicture().toImage() != k->DisabledPicture().toImage());
+        }
         const PanoRecords &r = f->records();
         QCOMPARE(f->cmdNaht.size(), r.size());
         const int h = f->Picture3->height() - 20;

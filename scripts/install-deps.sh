@@ -13,6 +13,8 @@ PACKAGES=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libfluidsynth-dev timgm6mb-soundfont
   libfreeimage-dev libjpeg62-turbo-dev libzip-dev
+  # TurboJPEG's lossless transform turns JPEG files without re-encoding them.
+  libturbojpeg0-dev
   # Scanners through SANE; its "test" device (in libsane1) serves the tests.
   libsane-dev libsane1
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -23,6 +25,8 @@ PACKAGES=(
   xvfb xauth
   # Tests only: ffprobe and ffmpeg read back the videos the video maker writes.
   ffmpeg
+  # Tests only: jpegtran checks the lossless quarter turns of JPEG files.
+  libjpeg-turbo-progs
   # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
   poppler-utils
   # The linker of the test and program builds (CMake falls back to the default one without it).

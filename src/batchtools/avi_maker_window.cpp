@@ -100,6 +100,8 @@ FrmAVImaker::FrmAVImaker(const BrowserWerkzeugKontext &kontext, QWidget *parent)
     lstDIBList = new QListWidget(this);
     lstDIBList->setObjectName(QStringLiteral("lstDIBList"));
     lstDIBList->setGeometry(8, 8, 296, 82);
+    // A path too long for the list keeps its start and its file name.
+    lstDIBList->setTextElideMode(Qt::ElideMiddle);
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(8, 94, 296, 16);
@@ -158,9 +160,28 @@ FrmAVImaker::~FrmAVImaker()
     avimaker::raeumeAuf(m_ordner, m_gemacht);
 }
 
+void FrmAVImaker::ordneAn()
+{
+    // At the first size the design's places; a larger window widens everything to its width,
+    // and the height beyond what shows the two lower buttons goes to the list.
+    const int W = std::max(width(), 312);
+    const int mehr = std::max(0, height() - 242);
+    const int innen = W - 16;
+    lstDIBList->setGeometry(8, 8, innen, 82 + mehr);
+    lblStatus->setGeometry(8, 94 + mehr, innen, 16);
+    imgPreview->setGeometry(8, 114 + mehr, 96, 72);
+    txtFPS->setGeometry(W - 8 - 32, 115 + mehr, 32, 21);
+    lblFPS->setGeometry(112, 118 + mehr, txtFPS->x() - 2 - 112, 16);
+    cmdWriteAVI->setGeometry(112, 146 + mehr, W - 120, 40);
+    const int halb = (innen - 8) / 2;
+    cmdFileOpen->setGeometry(8, 200 + mehr, halb, 32);
+    cmdClearList->setGeometry(W - 8 - halb, 200 + mehr, halb, 32);
+}
+
 void FrmAVImaker::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    ordneAn();
     Picture1->setGeometry(rect());
     lblWarten->setGeometry(8, height() / 2 - 44, width() - 16, 40);
     Shape1->setGeometry((width() - kBalkenBreite) / 2 - 1, height() / 2 + 4, kBalkenBreite + 2, 18);

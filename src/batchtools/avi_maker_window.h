@@ -80,6 +80,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void ordneAn();
 
 private:
     void Timer1_Timer();

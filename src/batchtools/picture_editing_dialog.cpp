@@ -13,6 +13,7 @@
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "elements/record_text_filter.h"
+#include "picture/area_resample.h"
 #include "picture/dib_tiling.h"
 #include "picture/filter_module.h"
 #include "picture/jpeg_codec.h"
@@ -78,7 +79,12 @@ QImage alsBox(const cDIBSection &d, bool strecken)
     if (!d.isCreated())
         return b;
     QPainter p(&b);
-    if (strecken)
+    // A picture larger than the box is shrunk by averaging, so that fine texture does not turn
+    // into false patterns; a smaller one is stretched.
+    cDIBSection klein;
+    if (strecken && (d.Width() > kBoxB || d.Height() > kBoxH) && flaechenResample(d, klein, kBoxB, kBoxH))
+        klein.PaintPicture(p, 0, 0, -1, -1, 0, 0);
+    else if (strecken)
         d.StretchPicture(p, 0, 0, kBoxB, kBoxH, 0, 0, d.Width(), d.Height());
     else
         d.PaintPicture(p, 0, 0, -1, -1, 0, 0);
@@ -152,6 +158,44 @@ FrmGroesseAendern::FrmGroesseAendern(const QString &ordner, const QStringList &a
 
 FrmGroesseAendern::~FrmGroesseAendern() = default;
 
+void FrmGroesseAendern::ordneReiterAn()
+{
+    // Five tabs a row over the 310 pixels of the tab control: each button as wide as its
+    // caption needs, the rest of the row shared out evenly, so that a long caption ("Störungen
+    // entf.", "Weichzeichnen") keeps the type of the others. Only a row whose captions cannot
+    // fit at all gets a smaller type for its long ones.
+    constexpr int reihe = 310, rand = 10;
+    for (int start = 0; start < reiter.size(); start += 5) {
+        const int n = std::min<int>(5, int(reiter.size()) - start);
+        QList<int> breiten;
+        int summe = 0;
+        for (int k = 0; k < n; ++k) {
+            QPushButton *b = reiter.at(start + k);
+            breiten << QFontMetrics(b->font()).horizontalAdvance(b->text()) + rand;
+            summe += breiten.last();
+        }
+        if (summe > reihe) {
+            for (int k = 0; k < n; ++k) {
+                QPushButton *b = reiter.at(start + k);
+                QFont schrift = b->font();
+                while (schrift.pointSizeF() > 5.5 && QFontMetrics(schrift).horizontalAdvance(b->text()) > reihe / 5 - rand)
+                    schrift.setPointSizeF(schrift.pointSizeF() - 0.5);
+                b->setFont(schrift);
+                breiten[k] = reihe / 5;
+            }
+            summe = reihe / 5 * n;
+        }
+        const int zugabe = n > 0 ? (reihe - summe) / n : 0;
+        int x = 8;
+        for (int k = 0; k < n; ++k) {
+            const int w = breiten[k] + zugabe + (k == n - 1 ? (reihe - summe) - zugabe * n : 0);
+            QPushButton *b = reiter.at(start + k);
+            b->setGeometry(x, b->y(), w, b->height());
+            x += w;
+        }
+    }
+}
+
 QWidget *FrmGroesseAendern::baueReiter(const QString &name)
 {
     auto *seite = new QWidget(SSTab1);
@@ -161,11 +205,7 @@ QWidget *FrmGroesseAendern::baueReiter(const QString &name)
     knopf->setFocusPolicy(Qt::TabFocus);
     const int i = int(reiter.size());
     knopf->setGeometry(8 + (i % 5) * 62, 6 + (i / 5) * 21, 62, 21);
-    // Long captions get a smaller type so that they fit their button.
-    QFont schrift = dialogSchrift(7.5, false);
-    while (schrift.pointSizeF() > 5.5 && QFontMetrics(schrift).horizontalAdvance(name) > 62 - 8)
-        schrift.setPointSizeF(schrift.pointSizeF() - 0.5);
-    knopf->setFont(schrift);
+    knopf->setFont(dialogSchrift(7.5, false));
     reiter << knopf;
     SSTab1->addWidget(seite);
     connect(knopf, &QPushButton::clicked, this, [this, seite, knopf] {
@@ -432,6 +472,7 @@ void FrmGroesseAendern::baueFenster()
     }
     for (int i = 16; i < 20; ++i)
         baueReiter(QStringLiteral("Tab %1").arg(i));
+    ordneReiterAn();
     // The dialog opens on "Rahmen".
     reiter.at(SSTab1->indexOf(rahmenSeite))->click();
 

@@ -214,6 +214,7 @@ protected:
 private:
     void baueFenster();
     QWidget *baueReiter(const QString &name);
+    void ordneReiterAn();
     void verbindeSchieber(QSlider *s, QObject *anzeige, std::function<void()> test);
     void verbindeTextfeld(QLineEdit *t, QSlider *s, bool zurueckschreiben);
     void zurListe(QAbstractButton *b);

@@ -48,6 +48,8 @@ FrmUmbenennen::FrmUmbenennen(const BrowserWerkzeugKontext &kontext, QWidget *par
     cmdAbbrechen = knopf(this, "cmdAbbrechen", QStringLiteral("Abbrechen"), QRect(116, 67, 81, 28));
     connect(cmdOK, &QAbstractButton::clicked, this, &FrmUmbenennen::cmdOK_Click);
     connect(cmdAbbrechen, &QAbstractButton::clicked, this, &QDialog::reject);
+    // Enter in the name box confirms, as OK does.
+    connect(Text1, &QLineEdit::returnPressed, cmdOK, &QAbstractButton::click);
     ZeichneButtons(this);
     m_alterName = kontext.ausgewaehlt.value(0);
     Text1->setText(m_alterName);

@@ -13,9 +13,11 @@
 #include "browser/print_hook.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/jpeg_turn.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
 #include "platform/file_ops.h"
+#include "platform/safe_file.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -201,8 +203,17 @@ void FrmBildviewer::befehlEinfuegen()
 void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
 {
     const bool vorlagen = FensterModus.toLower() == QLatin1String("albumvorlagen");
-    const QString frage = vorlagen ? QStringLiteral("Wollen Sie die ausgewählte Albumvorlage löschen?")
-                                   : QStringLiteral("Wollen Sie alle ausgewählten Bilder löschen?");
+    // Deleting is final (no recycle bin): the question says so and how many it deletes.
+    const qsizetype anzahl = dateien.size();
+    QString frage;
+    if (vorlagen)
+        frage = (anzahl == 1 ? QStringLiteral("Wollen Sie die ausgewählte Albumvorlage endgültig löschen?")
+                             : QStringLiteral("Wollen Sie die %1 ausgewählten Albumvorlagen endgültig löschen?").arg(anzahl))
+                + CR + QStringLiteral("Gelöschte Vorlagen kommen nicht in den Papierkorb und können nicht wiederhergestellt werden.");
+    else
+        frage = (anzahl == 1 ? QStringLiteral("Wollen Sie das ausgewählte Bild endgültig löschen?")
+                             : QStringLiteral("Wollen Sie die %1 ausgewählten Bilder endgültig löschen?").arg(anzahl))
+                + CR + QStringLiteral("Gelöschte Bilder kommen nicht in den Papierkorb und können nicht wiederhergestellt werden.");
     if (Meldung(frage, meldung::JaNein, QStringLiteral("Frage")) == meldung::Ja) {
         auto loesche = [](const QString &pfad) {
             QString fehler;
@@ -224,6 +235,23 @@ void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
     }
     File1.Refresh();
     ZeigeBilder();
+}
+
+// The turned picture goes to a new file beside the old one, renamed over it once it is complete:
+// a failed write keeps the old picture.
+void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<bool()> &schreibe)
+{
+    bool ok = dateiop::eingespeisterFehler(dateiop::Vorgang::Schreiben, pfad) == 0;
+    if (ok)
+        ok = schreibe();
+    if (ok) {
+        setzeJetzt(pfad);
+        // The file information of a turned picture shows its new size.
+        if (pfad == m_info.pfad)
+            std::swap(m_info.breite, m_info.hoehe);
+    } else
+        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + pfad, meldung::NurOk | meldung::Kritisch,
+                QStringLiteral("Fehler"));
 }
 
 void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
@@ -259,13 +287,28 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
                     meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
             continue;
         }
-        bool geladen = jpeg && LoadJpeg(quelle, pfad);
-        if (!geladen) {
-            const QImage bild = LadePicture(pfad);
-            if (!bild.isNull()) {
-                quelle.CreateFromPicture(bild);
-                geladen = quelle.Width() > 0 && quelle.Height() > 0;
+        if (jpeg) {
+            // JPEGs are turned block by block, keeping their quality and every marker; only one
+            // whose edge does not allow that is encoded again (quality 95, markers kept).
+            QByteArray gedreht;
+            QFile datei(pfad);
+            const bool gelesen = datei.open(QIODevice::ReadOnly);
+            const QByteArray alt = gelesen ? datei.readAll() : QByteArray();
+            datei.close();
+            if (gelesen && jpegturn::turnJpeg(alt, rechts, gedreht, &fortschritt) != jpegturn::Result::Unreadable) {
+                schreibeGedreht(pfad, [&] { return writeFileSafely(pfad, gedreht); });
+                if (Abbruch) {
+                    Abbruch = false;
+                    break;
+                }
+                continue;
             }
+        }
+        // Other types, and a file named as a JPEG that holds another format, through the loader.
+        bool geladen = false;
+        if (const QImage bild = LadePicture(pfad); !bild.isNull()) {
+            quelle.CreateFromPicture(bild);
+            geladen = quelle.Width() > 0 && quelle.Height() > 0;
         }
         if (!geladen) {
             Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist."),
@@ -273,16 +316,7 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
             continue;
         }
         quelle.effectBildDrehen90power(rechts ? 0 : 1, ziel, fortschritt);
-        // The turned picture goes to a new file beside the old one, renamed over it once it is
-        // complete: a failed write keeps the old picture.
-        bool ok = dateiop::eingespeisterFehler(dateiop::Vorgang::Schreiben, pfad) == 0;
-        if (ok)
-            ok = jpeg ? SaveJpeg(ziel, pfad, 95) : SpeicherDib(ziel, pfad, 90);
-        if (ok)
-            setzeJetzt(pfad);
-        else
-            Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + pfad, meldung::NurOk | meldung::Kritisch,
-                    QStringLiteral("Fehler"));
+        schreibeGedreht(pfad, [&] { return jpeg ? SaveJpeg(ziel, pfad, 95) : SpeicherDib(ziel, pfad, 90); });
         // Esc ends the rotation after the picture being turned.
         if (Abbruch) {
             Abbruch = false;

@@ -135,7 +135,11 @@ void FrmBildviewer::medienVorschau(const QString &Datei)
     m_medienDatei = Datei;
     m_medienAktion->setVisible(true);
     m_medienTakt->start();
-    if (m_videoFenster)
+    // A file that cannot play at all says so at once; one whose decoder fails later hides its
+    // window at the next tick.
+    if (m_medien->Abspielfehler() != Mediensteuerung::Fehler::Keiner)
+        MMControl1_StatusUpdate();
+    else if (m_videoFenster)
         m_videoFenster->show();
 }
 
@@ -149,6 +153,7 @@ void FrmBildviewer::schliesseMedien()
         m_medien.reset();
     }
     m_medienDatei.clear();
+    lblStatus->setToolTip(QString());
     if (m_videoFenster) {
         QWidget *fenster = m_videoFenster;
         m_videoFenster = nullptr;
@@ -161,6 +166,24 @@ void FrmBildviewer::MMControl1_StatusUpdate()
 {
     if (!m_medien || m_medienDatei.isEmpty())
         return;
+    // A file that cannot play says why, instead of a time of nothing.
+    switch (m_medien->Abspielfehler()) {
+    case Mediensteuerung::Fehler::KeineTonausgabe:
+        lblStatus->setText(QStringLiteral("Keine Tonausgabe"));
+        lblStatus->setToolTip(QStringLiteral("Es wurde keine Tonausgabe gefunden: die Datei wird nicht abgespielt."));
+        return;
+    case Mediensteuerung::Fehler::NichtAbspielbar:
+        lblStatus->setText(QStringLiteral("Nicht abspielbar"));
+        lblStatus->setToolTip(QStringLiteral("Die Datei kann nicht abgespielt werden: sie ist beschädigt, "
+                                             "oder für ihr Format ist kein Decoder installiert."));
+        // No empty video window stays on screen.
+        if (m_videoFenster && m_videoFenster->isVisible())
+            m_videoFenster->hide();
+        return;
+    case Mediensteuerung::Fehler::Keiner:
+        break;
+    }
+    lblStatus->setToolTip(QString());
     const qint64 laenge = m_medien->Length();
     const qint64 position = m_medien->Position();
     lblStatus->setText(medienvorschau::statusText(position, laenge));

@@ -194,6 +194,8 @@ void FrmBildviewer::baueSteuerelemente()
     Picture2->beiLoslassen = [this](QMouseEvent *e) { Picture2_MouseUp(e->button()); };
     Picture2->beiZiehen = [this] { ziehen(); };
     Picture2->beiDoppelklick = [this](QMouseEvent *) { Picture2_DblClick(); };
+    // The wheel over the grid scrolls it as it does over the scroll bar.
+    Picture2->beiRad = [this](QWheelEvent *e) { QCoreApplication::sendEvent(VScroll1, e); };
     m_dienst = new ThumbnailDienst(this);
     m_vorrat = new Bildvorrat(this);
     connect(m_dienst, &ThumbnailDienst::thumbnailFertig, this, &FrmBildviewer::thumbnailFertig);
@@ -274,8 +276,12 @@ void FrmBildviewer::ladeFenster()
     cmbPattern->addItems(dateitypen::eintraege());
     cmbPattern->setCurrentIndex(-1);
     cmbPattern->blockSignals(false);
+    // A stored type the list does not hold (the template chooser's, or none) gives the first
+    // entry, whose pattern the file list has already: the box never stands empty.
     if (ExplorerOptionen.MusterIndex >= 0 && ExplorerOptionen.MusterIndex < cmbPattern->count())
         cmbPattern->setCurrentIndex(ExplorerOptionen.MusterIndex);
+    else if (cmbPattern->count() > 0)
+        cmbPattern->setCurrentIndex(0);
     Form_Activate();
 }
 
@@ -344,6 +350,7 @@ void FrmBildviewer::Dir1_Change()
     ProgressBar1->setValue(0);
     PfadTrenner = browserlayout::pfadTrenner(m_dirPfad);
     Historie.ordnerGezeigt(m_dirPfad);
+    zeigeDateiInfo();
     checkPopup();
     Picture2->leere();
     Picture2->update();
@@ -460,6 +467,9 @@ void FrmBildviewer::Form_Resize()
             w->hide();
         cmbPattern->setEnabled(false);
         int i = cmbPattern->findText(dateitypen::vorlagenEintrag());
+        // The browser's own file type comes back when the template chooser is done.
+        if (cmbPattern->currentIndex() != i)
+            m_browserMuster = cmbPattern->currentIndex();
         if (i < 0) {
             cmbPattern->addItem(dateitypen::vorlagenEintrag());
             i = cmbPattern->count() - 1;
@@ -474,7 +484,7 @@ void FrmBildviewer::Form_Resize()
         cmbPattern->setEnabled(true);
         setWindowTitle(QStringLiteral("MirvoMirvo Explorer"));
         if (cmbPattern->currentText() == dateitypen::vorlagenEintrag())
-            cmbPattern->setCurrentIndex(0);
+            cmbPattern->setCurrentIndex(m_browserMuster >= 0 && m_browserMuster < cmbPattern->count() ? m_browserMuster : 0);
         r = browserlayout::browserLayout(e);
     }
     // A size the window system has refused once is not asked for again: the window is laid out
@@ -571,6 +581,18 @@ void FrmBildviewer::cmdAbbrechen_Click()
 void FrmBildviewer::zeigeModal()
 {
     QPointer<FrmBildviewer> self(this);
+    // Opened from another window (a dialog asking for a picture, the wizard, the main window),
+    // the window stands on top of that one, as a window of it, for as long as it is shown.
+    QWidget *aufrufer = QApplication::activeModalWidget();
+    if (!aufrufer || aufrufer == this)
+        aufrufer = QApplication::activeWindow();
+    if (aufrufer == this)
+        aufrufer = nullptr;
+    if (aufrufer) {
+        winId();
+        if (QWindow *eigenes = windowHandle())
+            eigenes->setTransientParent(aufrufer->window()->windowHandle());
+    }
     setWindowModality(Qt::ApplicationModal);
     show();
     raise();
@@ -584,10 +606,17 @@ void FrmBildviewer::zeigeModal()
         return;
     m_modal = nullptr;
     setWindowModality(Qt::NonModal);
+    // The caller may go before the browser does; a chooser window keeps its browser.
+    if (aufrufer && windowHandle())
+        windowHandle()->setTransientParent(parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
 }
 
 void FrmBildviewer::merkeExplorerOptionen()
 {
+    // The template chooser's folder and file type are not the browser's: option.mir keeps what
+    // the browser itself showed last.
+    if (FensterModus.toLower() == QLatin1String("albumvorlagen"))
+        return;
     ExplorerOptionen.ScrollWert = VScroll1->value();
     // A folder the file cannot hold exactly is not stored; the last one that it could stays.
     if (ordnerSpeicherbar(m_dirPfad))
@@ -762,6 +791,8 @@ void FrmBildviewer::tasteLosgelassen(int taste, Qt::KeyboardModifiers umschalt)
         File1.alleAuswaehlen();
         ZeigeAuswahlRahmen();
         showAuswahl();
+        // The tool bar and the menu follow the new selection.
+        checkPopup();
         break;
     default:
         break;

@@ -247,6 +247,8 @@ private:
     void befehlEinfuegen();
     void befehlLoeschen(const QStringList &dateien);
     void befehlDrehen(const QStringList &dateien, bool rechts);
+    void zeigeDateiInfo();
+    void schreibeGedreht(const QString &pfad, const std::function<bool()> &schreibe);
     void befehlsEnde();
     bool m_sanduhr = false;
     // The size in pixels the full-screen view fills.
@@ -269,6 +271,13 @@ private:
     bool m_laufwerkSperre = false;
     bool m_imLayout = false;
     bool m_schonGezeigt = false;
+    // The file the information box describes, with the picture size it showed.
+    struct DateiInfo {
+        QString pfad;
+        int breite = 0;
+        int hoehe = 0;
+    } m_info;
+    int m_browserMuster = 0; // the file type the browser showed before the template chooser
     bool m_fokusNachZeigen = false;
     bool m_vorherProgrammfenster = false;
     bool m_vorherEigenes = false;

@@ -17,6 +17,7 @@
 #include "picture/dib_section.h"
 
 #include <QDrag>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
@@ -174,9 +175,11 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
         if (!leseThumbTrailer(m_dienst->cacheDatei(name), w, h))
             w = h = 0;
         PfadTrenner = browserlayout::pfadTrenner(File1.Path());
-        const QFileInfo info(File1.Path() + PfadTrenner + name);
-        if (info.exists())
-            TxtFileinfo->setPlainText(thumbgitter::dateiInfoText(name, w, h, info.size(), info.lastModified()));
+        const QString pfad = File1.Path() + PfadTrenner + name;
+        if (QFileInfo::exists(pfad)) {
+            m_info = {pfad, w, h};
+            zeigeDateiInfo();
+        }
     }
     if (taste == Qt::RightButton) {
         if (umschalt == 0) {
@@ -339,3 +342,17 @@ void FrmBildviewer::Timer2_Timer()
         ZeigeBilder();
 }
 
+
+void FrmBildviewer::zeigeDateiInfo()
+{
+    // The box describes a file of the folder shown, as it is now, or nothing.
+    const QFileInfo info(m_info.pfad);
+    if (m_info.pfad.isEmpty() || info.absolutePath() != QDir(m_dirPfad).absolutePath()
+        || !info.exists()) {
+        m_info = {};
+        TxtFileinfo->clear();
+        return;
+    }
+    TxtFileinfo->setPlainText(
+        thumbgitter::dateiInfoText(info.fileName(), m_info.breite, m_info.hoehe, info.size(), info.lastModified()));
+}

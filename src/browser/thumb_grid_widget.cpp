@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 GitterFlaeche::GitterFlaeche(QWidget *parent) : QWidget(parent)
 {
@@ -68,4 +69,12 @@ void GitterFlaeche::mouseMoveEvent(QMouseEvent *event)
     m_ziehbereit = false;
     if (beiZiehen)
         beiZiehen();
+}
+
+void GitterFlaeche::wheelEvent(QWheelEvent *event)
+{
+    if (beiRad)
+        beiRad(event);
+    else
+        QWidget::wheelEvent(event);
 }

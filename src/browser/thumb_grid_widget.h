@@ -23,6 +23,8 @@ public:
     std::function<void(QMouseEvent *)> beiDoppelklick;
     // The mouse moved with the left button down by the platform's drag distance.
     std::function<void()> beiZiehen;
+    // The mouse wheel turned over the grid.
+    std::function<void(QWheelEvent *)> beiRad;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,6 +33,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     QImage m_bild;

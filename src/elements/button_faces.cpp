@@ -147,7 +147,12 @@ QImage zeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift,
     const int h = face.height();
     const int tw = vorlage.width();
     const int th = vorlage.height();
-    if (tw > 0 && th > 0) {
+    if (tw > 0 && th > 0 && w < 2 * kKappe) {
+        // A button narrower than its two caps (the editing dialog's "<") gets the whole
+        // template squeezed to its width: the caps side by side would overlap and cut each
+        // other off.
+        p.drawImage(QRect(0, 0, w, h), vorlage, QRect(0, 0, tw, th));
+    } else if (tw > 0 && th > 0) {
         // The caps keep their width; only the middle is stretched sideways. Plain
         // sampling, so the caps' pixels come over unchanged.
         p.drawImage(QRect(0, 0, kKappe, h), vorlage, QRect(0, 0, kKappe, th));
@@ -187,6 +192,30 @@ QImage zeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, Q
     return face;
 }
 
+// The face of a chosen (checked) button: the normal face a shade darker, pressed in by a
+// sunken edge, so that a chosen option or a pressed-down switch is seen as chosen and is never
+// taken for a disabled one.
+QImage zeichneGedruecktFlaeche(const QImage &flaeche)
+{
+    QImage face = flaeche.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&face);
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(face.rect(), QColor(0, 0, 0, 60));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const int w = face.width(), h = face.height();
+    if (w >= 4 && h >= 4) {
+        p.setPen(QColor(0x40, 0x40, 0x40));
+        p.drawLine(0, 0, w - 1, 0);
+        p.drawLine(0, 0, 0, h - 1);
+        p.drawLine(1, 1, w - 2, 1);
+        p.drawLine(1, 1, 1, h - 2);
+        p.setPen(QColor(0xff, 0xff, 0xff));
+        p.drawLine(0, h - 1, w - 1, h - 1);
+        p.drawLine(w - 1, 0, w - 1, h - 1);
+    }
+    return face;
+}
+
 void ZeichneButtons(QWidget *Formular)
 {
     if (!Formular)
@@ -212,10 +241,11 @@ void ZeichneButtons(QWidget *Formular)
         g->setAccessibleName(caption);
         g->setPicture(QPixmap::fromImage(flaeche));
         g->setDisabledPicture(QPixmap::fromImage(grau));
-        if (g->istOptionsknopf())
-            g->setDownPicture(QPixmap::fromImage(grau));
         if (g->Tag == QLatin1String("flach"))
             g->setPicture(QPixmap::fromImage(zeichneFlacheFlaeche(inaktiv, g->size(), schrift, caption)));
+        // Option buttons and switches show when they are chosen.
+        if (g->isCheckable())
+            g->setDownPicture(QPixmap::fromImage(zeichneGedruecktFlaeche(g->Picture().toImage())));
         g->update();
     }
 }

@@ -917,7 +917,10 @@ void FrmMakePano::cmdAnimate_Click()
     frmPicView v(this);
     v.SetzeBild(Picture3->bild, QString());
     v.Image1->setX360(true);
-    v.SetzeZoomModus(QStringLiteral("Full"));
+    // The viewer is as high as the preview and the screen's width: the preview fills it and,
+    // wider than the screen, runs round as it is dragged, instead of standing small and once
+    // between black bands ("Full" fits the whole picture into the window).
+    v.SetzeZoomModus(QStringLiteral("Min"));
     v.setWindowState(Qt::WindowNoState);
     v.resize(v.width(), Picture3->height());
     v.exec();

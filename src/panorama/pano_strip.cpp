@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +94,16 @@ void PanoBildstreifen::ZeigeBildstreifen()
     QApplication::restoreOverrideCursor();
 }
 
+QString PanoBildstreifen::beschriftung(int i) const
+{
+    if (i < 0 || i >= anzahl())
+        return {};
+    // The file name tells the pictures apart (their folder is mostly the same); a name too long
+    // for its cell loses its middle.
+    const QString name = QFileInfo(m_liste->item(i)->text()).fileName();
+    return fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, ZellBreite - 20));
+}
+
 QImage PanoBildstreifen::thumb(const QString &pfad)
 {
     const auto it = m_thumbs.constFind(pfad);
@@ -118,7 +129,7 @@ void PanoBildstreifen::paintEvent(QPaintEvent *)
         const int x = c * w, y = 0;
         const QString pfad = m_liste->item(a)->text();
         p.setPen(Qt::black);
-        p.drawText(QPoint(x + 10, y + h - 20 + p.fontMetrics().ascent()), pfad.right(30));
+        p.drawText(QPoint(x + 10, y + h - 20 + p.fontMetrics().ascent()), beschriftung(a));
         p.fillRect(QRect(QPoint(x + w - 10, y + h - 25), QPoint(x + w + 25, y + h - 5)), kGrund);
         auto linie = [&p](const QColor &farbe, int x1, int y1, int x2, int y2) {
             p.setPen(QPen(farbe, 1));

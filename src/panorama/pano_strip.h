@@ -50,6 +50,8 @@ public:
     int ersterGezeigt() const;
     // The x of the insertion bar drawn now; -1 when none is drawn.
     int balkenX() const { return m_balken; }
+    // The caption of picture i under its thumbnail.
+    QString beschriftung(int i) const;
     // Forgets the decoded thumbnails (the work files were made anew).
     void vergissThumbs() { m_thumbs.clear(); }
 

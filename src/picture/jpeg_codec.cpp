@@ -401,6 +401,29 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
     return true;
 }
 
+bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
+{
+    if (bytes.isEmpty()) {
+        if (fehler)
+            *fehler = QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads");
+        return false;
+    }
+    cDIBSection decoded;
+    auto err = std::make_unique<JpegError>();
+    Refusal why = Refusal::None;
+    qint64 w = 0, h = 0;
+    JpegSource src;
+    src.mem = reinterpret_cast<const uchar *>(bytes.constData());
+    src.size = bytes.size();
+    if (!decodeInto(src, decoded, *err, why, w, h, {})) {
+        if (fehler)
+            *fehler = QStringLiteral("[LoadJpeg] ") + refusalText(why, *err, w, h, bytes.size());
+        return false;
+    }
+    Dib.swap(decoded);
+    return true;
+}
+
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei)
 {
     if (!hasJpegEnding(Datei))

@@ -8,6 +8,7 @@
 #include <functional>
 
 class cDIBSection;
+class QByteArray;
 class QIODevice;
 
 // Decodes the JPEG file Datei into Dib: 24 bits, bottom-up, blue-green-red, a grey picture
@@ -22,6 +23,9 @@ bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
 
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
+
+// The same for a JPEG file held in memory.
+bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler = nullptr);
 
 // Given the picture's size as its header declares it, the least size a reduced decode must
 // still cover; an empty size asks for the full picture.

@@ -82,6 +82,13 @@ public:
     void setDeviceType(const QString &DeviceType) override { m_deviceType = DeviceType; }
     void setFileName(const QString &FileName) override { m_fileName = FileName; }
     bool hatTonausgabe() const override { return !QMediaDevices::audioOutputs().isEmpty(); }
+    Fehler Abspielfehler() const override
+    {
+        if (m_player && (m_player->error() != QMediaPlayer::NoError
+                         || m_player->mediaStatus() == QMediaPlayer::InvalidMedia))
+            return Fehler::NichtAbspielbar;
+        return m_fehler;
+    }
 
 private:
     void schliesse()
@@ -94,18 +101,24 @@ private:
             m_player->stop();
         m_player.reset();
         m_ausgabe.reset();
+        m_fehler = Fehler::Keiner;
     }
 
     void oeffne()
     {
         schliesse();
         // A video still shows its pictures on a system without sound.
-        if (!QFileInfo(m_fileName).isFile() || (!hatTonausgabe() && !m_video))
+        if (!QFileInfo(m_fileName).isFile()) {
+            m_fehler = Fehler::NichtAbspielbar;
             return;
+        }
+        if (!hatTonausgabe() && (!m_video || istMidiDatei(m_fileName))) {
+            m_fehler = Fehler::KeineTonausgabe;
+            return;
+        }
         const QAudioDevice geraet = QMediaDevices::defaultAudioOutput();
         if (istMidiDatei(m_fileName)) {
-            if (!hatTonausgabe())
-                return;
+            m_fehler = Fehler::NichtAbspielbar; // until the renderer has the file
             QAudioFormat format;
             format.setSampleRate(44100);
             format.setChannelCount(2);
@@ -116,6 +129,7 @@ private:
             m_midi = std::make_unique<MidiStrom>(std::move(renderer));
             m_midi->open(QIODevice::ReadOnly);
             m_sink = std::make_unique<QAudioSink>(geraet, format);
+            m_fehler = Fehler::Keiner;
             return;
         }
         m_player = std::make_unique<QMediaPlayer>();
@@ -157,6 +171,7 @@ private:
     std::unique_ptr<QAudioOutput> m_ausgabe;
     std::unique_ptr<QMediaPlayer> m_player;
     QPointer<QVideoSink> m_video;
+    Fehler m_fehler = Fehler::Keiner;
 };
 
 } // namespace

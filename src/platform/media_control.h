@@ -34,6 +34,12 @@ public:
     // Where the pictures of a video go; set before "Open", null to show none. The sink belongs
     // to the caller and must outlive the open file (or be taken back with null first).
     virtual void setVideoAusgabe(QVideoSink *Ausgabe) { (void)Ausgabe; }
+
+    // Why the file given to "Open" does not play: there is no sound output for a file that
+    // has only sound, or no decoder reads it (a damaged file, a format without its codec).
+    // Keiner while it plays, is closed, or is still being read.
+    enum class Fehler { Keiner, KeineTonausgabe, NichtAbspielbar };
+    virtual Fehler Abspielfehler() const { return Fehler::Keiner; }
 };
 
 // The platform's control: a file whose name ends in ".mid" or "midi" (any letter case) plays

@@ -6,6 +6,7 @@
 
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
+#include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/filter_module.h"
 #include "picture/picture_random.h"
@@ -65,22 +66,46 @@ TEST(EffektEintraege, GroesseRundetHalbZurGeraden)
         {"Größe(640,480,50,50,False)", 640, 480},
         {"Größe(640,480,50,50,Wahr)", 50, 38},
         {"Größe(10.5,11.5,0,0,0)", 10, 12},
+        {"Größe(120,60,0,0,False)", 120, 60}, // wider, lower
     };
     for (const Fall &f : faelle) {
         cDIBSection P = muster(101, 75);
         ASSERT_TRUE(lauf(P, f.eintrag)) << qPrintable(f.eintrag);
         EXPECT_EQ(P.Width(), f.w) << qPrintable(f.eintrag);
         EXPECT_EQ(P.Height(), f.h) << qPrintable(f.eintrag);
-        // Nearest neighbour: the corner pixel is the source's.
-        EXPECT_EQ(px(P, 0, 0), px(muster(101, 75), 0, 0));
+        if (f.w < 101 || f.h < 75) {
+            // Any side that shrinks: the area average of the source.
+            cDIBSection erwartet;
+            ASSERT_TRUE(flaechenResample(muster(101, 75), erwartet, f.w, f.h));
+            EXPECT_TRUE(gleich(P, erwartet)) << qPrintable(f.eintrag);
+        } else {
+            // Enlarged: the corner pixel is the source's.
+            EXPECT_EQ(px(P, 0, 0), px(muster(101, 75), 0, 0));
+        }
     }
-    // Stretched by whole factors, every pixel is its source's.
-    cDIBSection P = muster(8, 6);
-    ASSERT_TRUE(lauf(P, QStringLiteral("Größe(4,3,0,0,False)")));
-    const cDIBSection Q = muster(8, 6);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(px(P, x, y), px(Q, 2 * x, 2 * y));
+    // Enlarged by whole factors, every pixel is its source's.
+    cDIBSection P = muster(4, 3);
+    ASSERT_TRUE(lauf(P, QStringLiteral("Größe(8,6,0,0,False)")));
+    const cDIBSection Q = muster(4, 3);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(px(P, x, y), px(Q, x / 2, y / 2));
+}
+
+TEST(EffektEintraege, VerkleinernMitteltFeineMuster)
+{
+    // A chequerboard of single pixels at half size is its mean grey; picking pixels would give
+    // one solid colour.
+    cDIBSection P;
+    ASSERT_TRUE(P.Create(64, 48));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            dibtest::setPx(P, x, y, dibtest::grey((x + y) % 2 ? 255 : 0));
+    ASSERT_TRUE(lauf(P, QStringLiteral("Größe(0,0,50,50,True)")));
+    ASSERT_EQ(P.Width(), 32);
+    for (int y = 0; y < P.Height(); ++y)
+        for (int x = 0; x < P.Width(); ++x)
+            ASSERT_EQ(px(P, x, y), dibtest::grey(128)) << x << "," << y;
 }
 
 TEST(EffektEintraege, UnausfuehrbareEintraegeLassenDasBild)

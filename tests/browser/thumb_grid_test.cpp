@@ -138,5 +138,6 @@ TEST(ThumbGrid, FileInformation)
     EXPECT_EQ(zeilen[1], QStringLiteral("Name: bild.jpg"));
     EXPECT_EQ(zeilen[2], QStringLiteral("Bildgröße:  640  x  480 Pixel"));
     EXPECT_EQ(zeilen[3], QStringLiteral("Dateigröße:  12345 Byte"));
-    EXPECT_TRUE(zeilen[4].startsWith(QStringLiteral("Dateidatum: ")));
+    // Written as the German dates beside it, whatever the system's language.
+    EXPECT_EQ(zeilen[4], QStringLiteral("Dateidatum: 06.05.2024 07:08:09"));
 }

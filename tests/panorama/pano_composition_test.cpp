@@ -6,7 +6,10 @@
 
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
+#include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
+
+#include "pano_scene.h"
 
 #include <QFile>
 
@@ -149,6 +152,58 @@ TEST_F(PanoComposition, TwoFlatPicturesCoverEveryColumn)
         ASSERT_FALSE(nah(px(z.PanoramaDib, x, 70), grey(0), 10)) << x;
     EXPECT_TRUE(nah(px(z.PanoramaDib, z.PanoramaDib.Width() - 1, 70), kFarben[1]));
     EXPECT_TRUE(nah(px(z.PanoramaDib, 100, 70), kFarben[0]));
+}
+
+// At full size the overlap scaled up from the previews (357 columns seen as 178 on half-size
+// previews, 356 scaled up) is searched again on the full-size pictures: the second picture
+// continues exactly where its content belongs, and the width follows the true overlap.
+TEST_F(PanoComposition, FullSizeRefinesTheScaledOverlap)
+{
+    auto szene = [](int x0, int y0) {
+        return pictureOf(600, 400, [=](int x, int y) {
+            const std::uint32_t h = panoszene::mische(std::uint32_t(x0 + x) * 73856093U ^ std::uint32_t(y0 + y) * 19349663U);
+            return Bgr{uchar(h), uchar(h >> 8), uchar(h >> 16)};
+        });
+    };
+    const int dx = 357;
+    const cDIBSection bilder[2] = {szene(1000, 500), szene(1000 + dx, 500)};
+    liste.clear();
+    records.clear();
+    for (int i = 0; i < 2; ++i) {
+        const QString pfad = QStringLiteral("/quelle/teil%1.png").arg(i);
+        liste << pfad;
+        dateien->vergib(pfad);
+        cDIBSection klein;
+        ASSERT_TRUE(flaechenResample(bilder[i], klein, 300, 200));
+        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
+        ASSERT_TRUE(SaveJpeg(bilder[i], dateien->GetTempFile(pfad, 1), 95));
+        PanoRecord r;
+        r.Breite = 600;
+        r.Hoehe = 400;
+        r.VorschauBreite = 300;
+        r.VorschauHoehe = 200;
+        r.Datei = pfad;
+        r.BestZeile = i == 0 ? 178 : 0;
+        records << r;
+    }
+    const int S = 20;
+    const PanoZeichnung z = zeichne(-1, false, S);
+    ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
+    ASSERT_EQ(z.PanoramaDib.Width(), (dx - 1) + (600 - 1));
+    // The records keep the preview's values.
+    EXPECT_EQ(z.records[0].BestZeile, 178);
+    // Picture 1 from its column S on at x = X + S - 2, rows as picture 0 stands.
+    cDIBSection links, rechts;
+    ASSERT_TRUE(decodeJpegFile(dateien->GetTempFile(liste[0], 1), links));
+    ASSERT_TRUE(decodeJpegFile(dateien->GetTempFile(liste[1], 1), rechts));
+    int versatz = -1;
+    for (const int d : {0, 1})
+        if (px(z.PanoramaDib, 5, 100) == px(links, 5, 100 + d) && px(z.PanoramaDib, 7, 300) == px(links, 7, 300 + d))
+            versatz = d;
+    ASSERT_GE(versatz, 0);
+    for (const int j : {0, 50, 200, 600 - S - 1})
+        for (const int y : {10, 150, 390})
+            EXPECT_EQ(px(z.PanoramaDib, dx + S - 2 + j, y), px(rechts, S + j, y + versatz)) << j << "," << y;
 }
 
 // One picture is the panorama by itself: no pair, flat or 360 degrees; the 360-degree preview

@@ -59,6 +59,29 @@ TEST(PanoSuche, FindsTheKnownShiftOfTwoCuts)
     }
 }
 
+// Offsets scaled up from small copies are off by a few pixels: the full-size refinement finds
+// the true ones within its radius; a flat pair keeps what it was given.
+TEST(PanoVerfeinerung, FindsTheTrueOffsetNearTheScaledOne)
+{
+    struct Fall {
+        int dx, dy, X, Y;
+    } faelle[] = {{357, 7, 352, 5}, {357, 7, 362, 10}, {201, -13, 196, -10}, {420, 0, 424, 3}};
+    for (const Fall &f : faelle) {
+        const cDIBSection links = ausschnitt(600, 400, 2000, 900);
+        const cDIBSection rechts = ausschnitt(600, 400, 2000 + f.dx, 900 + f.dy);
+        const pano::Suchergebnis e = pano::verfeinereUeberlappung(links, rechts, f.X, f.Y, 6, 4);
+        EXPECT_FALSE(e.abgebrochen);
+        EXPECT_EQ(e.X, f.dx) << f.dx << "," << f.dy;
+        EXPECT_EQ(e.Y, f.dy) << f.dx << "," << f.dy;
+    }
+    const cDIBSection flach = filled(600, 400, {90, 90, 90});
+    const pano::Suchergebnis e = pano::verfeinereUeberlappung(flach, flach, 300, 2, 6, 4);
+    EXPECT_EQ(e.X, 300);
+    EXPECT_EQ(e.Y, 2);
+    std::atomic<bool> zu{true};
+    EXPECT_TRUE(pano::verfeinereUeberlappung(flach, flach, 300, 2, 6, 4, &zu).abgebrochen);
+}
+
 // Equal costs: the first candidate in search order (pass 1, d = 0, the smallest x) wins; so
 // for a flat pair, and for pictures of 40 rows or fewer where no row is compared.
 TEST(PanoSuche, EqualCostsGiveTheFirstCandidate)

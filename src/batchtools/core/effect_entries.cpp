@@ -1,6 +1,7 @@
 #include "batchtools/core/effect_entries.h"
 
 #include "batchtools/core/effect_list.h"
+#include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/dib_tiling.h"
 #include "picture/filter_module.h"
@@ -67,9 +68,17 @@ bool groesse(cDIBSection &P, cDIBSection &S, Parameter &p)
     const double w = prozent ? W * p.fuehrend(3) / 100.0 : p.fuehrend(1);
     const double h = prozent ? H * p.fuehrend(4) / 100.0 : p.fuehrend(2);
     const qint32 nw = RundeGerade(w), nh = RundeGerade(h);
-    if (nw <= 0 || nh <= 0 || !groesseErlaubt(nw, nh) || !S.createForOverwrite(nw, nh))
+    if (nw <= 0 || nh <= 0 || !groesseErlaubt(nw, nh))
         return false;
-    P.StretchPicture(S, 0, 0, nw, nh, 0, 0, W, H);
+    // Shrinking averages the pixels each new one covers; enlarging repeats them.
+    if (nw < W || nh < H) {
+        if (!flaechenResample(P, S, nw, nh))
+            return false;
+    } else {
+        if (!S.createForOverwrite(nw, nh))
+            return false;
+        P.StretchPicture(S, 0, 0, nw, nh, 0, 0, W, H);
+    }
     P.swap(S);
     return true;
 }

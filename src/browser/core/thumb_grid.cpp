@@ -169,7 +169,7 @@ QString dateiInfoText(const QString &name, int breite, int hoehe, qint64 laenge,
         + QStringLiteral("Bildgröße: ") + QLatin1Char(' ') + QString::number(breite) + QStringLiteral("  x ")
         + QLatin1Char(' ') + QString::number(hoehe) + QStringLiteral(" Pixel") + crlf + QStringLiteral("Dateigröße: ")
         + QLatin1Char(' ') + QString::number(laenge) + QStringLiteral(" Byte") + crlf + QStringLiteral("Dateidatum: ")
-        + QLocale::system().toString(datum, QLocale::ShortFormat);
+        + QLocale(QLocale::German, QLocale::Germany).toString(datum, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
 } // namespace thumbgitter

@@ -287,6 +287,46 @@ bool pruefe(const PanoRecords &rec, const PanoZeichenAuftrag &a, bool skaliert, 
     return true;
 }
 
+// The scaled-up X and Y of every pair, found on the previews, are off by up to the scale:
+// each pair is searched again on its full-size pictures within that distance. True when the
+// close flag stopped it.
+bool verfeinere(const PanoArbeitsdateien &dateien, const QStringList &liste, PanoRecords &rec, bool pano360,
+                const PanoRueckmeldung &rm)
+{
+    const int n = int(rec.size());
+    const int paare = pano360 ? n : n - 1;
+    if (n < 2 || rec[0].VorschauBreite <= 0 || rec[0].VorschauHoehe <= 0)
+        return false;
+    const int radiusX = int((rec[0].Breite + rec[0].VorschauBreite - 1) / rec[0].VorschauBreite);
+    const int radiusY = int((rec[0].Hoehe + rec[0].VorschauHoehe - 1) / rec[0].VorschauHoehe);
+    if (radiusX <= 1 && radiusY <= 1)
+        return false; // the previews are the pictures
+    auto lade = [&](int i, cDIBSection &bild) {
+        bild.ClearUp();
+        decodeJpegFile(dateien.GetTempFile(liste[i], 1), bild);
+        return bild.isCreated() && bild.Width() == rec[i].Breite && bild.Height() == rec[i].Hoehe;
+    };
+    cDIBSection links, rechts;
+    bool linksDa = lade(0, links);
+    for (int i = 0; i < paare; ++i) {
+        const bool rechtsDa = lade((i + 1) % n, rechts);
+        // A picture that cannot be read is reported by the drawing itself.
+        if (linksDa && rechtsDa && rec[i].BestZeile > 0) {
+            const pano::Suchergebnis e = pano::verfeinereUeberlappung(links, rechts, rec[i].BestZeile, rec[i].Yvers,
+                                                                      radiusX + 1, radiusY + 1, rm.EndeForm);
+            if (e.abgebrochen)
+                return true;
+            rec[i].BestZeile = e.X;
+            rec[i].Yvers = e.Y;
+        }
+        if (rm.ende())
+            return true;
+        links.swap(rechts);
+        linksDa = rechtsDa;
+    }
+    return false;
+}
+
 } // namespace
 
 PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringList &ListBilder,
@@ -339,6 +379,10 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         }
         if (!pruefe(skaliert, auftrag, true, erg.fehler))
             return erg;
+        if (verfeinere(dateien, ListBilder, skaliert, auftrag.pano360, rm)) {
+            erg.abgebrochen = true;
+            return erg;
+        }
         arbeit = &skaliert;
     }
 

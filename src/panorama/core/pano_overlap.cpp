@@ -108,6 +108,57 @@ Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rech
     return e;
 }
 
+Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection &rechts, int X, int Y, int radiusX,
+                                    int radiusY, const std::atomic<bool> *EndeForm)
+{
+    Suchergebnis e;
+    e.X = X;
+    e.Y = Y;
+    const int W = links.Width(), H = links.Height();
+    if (!links.isCreated() || !rechts.isCreated() || rechts.Width() != W || rechts.Height() != H)
+        return e;
+    const int x0 = std::max(1, X - std::max(0, radiusX)), x1 = std::min(W - 1, X + std::max(0, radiusX));
+    const int y0 = Y - std::max(0, radiusY), y1 = Y + std::max(0, radiusY);
+    // The right picture's columns and rows that every candidate compares: column k lies under
+    // the left picture's column x + k, right row s beside left row s - y.
+    const int ueberlappung = W - x1;
+    const int s0 = std::max(0, y1), s1 = std::min(H, H + y0); // rows s0 .. s1 - 1
+    if (x0 > x1 || ueberlappung < 1 || s0 >= s1)
+        return e;
+    std::vector<int> spalten;
+    const int anzahl = std::min(16, ueberlappung);
+    for (int j = 0; j < anzahl; ++j)
+        spalten.push_back(int(qint64(j) * ueberlappung / anzahl + ueberlappung / (2 * anzahl)));
+    const std::ptrdiff_t stride = links.BytesPerScanLine();
+    qint64 best = -1;
+    int bestAbstand = 0;
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
+            qint64 summe = 0;
+            for (int k : spalten) {
+                const uchar *r = rechts.DIBSectionBitsPtr() + std::ptrdiff_t(s0) * stride + 3 * std::ptrdiff_t(k);
+                const uchar *l = links.DIBSectionBitsPtr() + std::ptrdiff_t(s0 - y) * stride + 3 * std::ptrdiff_t(x + k);
+                for (int s = s0; s < s1; ++s, r += stride, l += stride) {
+                    const int db = int(l[0]) - r[0], dg = int(l[1]) - r[1], dr = int(l[2]) - r[2];
+                    summe += qint64(db * db + dg * dg + dr * dr);
+                }
+            }
+            const int abstand = std::abs(x - X) + std::abs(y - Y);
+            if (best < 0 || summe < best || (summe == best && abstand < bestAbstand)) {
+                best = summe;
+                bestAbstand = abstand;
+                e.X = x;
+                e.Y = y;
+            }
+        }
+        if (gesetzt(EndeForm)) {
+            e.abgebrochen = true;
+            return e;
+        }
+    }
+    return e;
+}
+
 int klemmeX(int X, int S, int W)
 {
     return qint64(X) + S > W ? W - S : X;

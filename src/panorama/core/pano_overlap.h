@@ -31,6 +31,16 @@ struct Suchergebnis {
 Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rechts,
                                const std::atomic<bool> *EndeForm = nullptr);
 
+// Refines a pair's X and Y taken from smaller copies (scaled up, so off by up to a few
+// pixels) on the full-size pictures: every candidate within `radiusX` columns and `radiusY`
+// rows of (X, Y) is compared over the same sample of the overlap (up to 16 columns of the
+// right picture spread over it, every row both pictures hold for all candidates); the lowest
+// sum of squared differences wins, and among equal sums the candidate nearest to (X, Y).
+// Returns (X, Y) unchanged where no candidate can be compared. The close flag is tested after
+// every candidate column.
+Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection &rechts, int X, int Y, int radiusX,
+                                    int radiusY, const std::atomic<bool> *EndeForm = nullptr);
+
 // X after the seam width S: W - S when X + S passes W.
 int klemmeX(int X, int S, int W);
 

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -232,6 +233,63 @@ private Q_SLOTS:
         QVERIFY(!QDir(ordner).exists());
         QVERIFY(QFile::exists(fremd));
         QVERIFY(QFile::exists(m_ordner + QStringLiteral("/a.jpg")));
+    }
+
+    // At its first size the window keeps the design's places; larger (maximised), the list and
+    // the buttons take the window's width and the list its height, so long paths are seen. With
+    // MM_SCREENSHOT naming a folder, the window over real photographs is saved there as
+    // avi_maker.png.
+    void layoutFollowsTheWindow()
+    {
+        // Photographs of one size under long names (sorted first, so they set the frame size);
+        // without them the test's small pictures.
+        QStringList namen;
+        for (const char *foto : {"/usr/share/backgrounds/mate/nature/Garden.jpg",
+                                 "/usr/share/backgrounds/mate/nature/LadyBird.jpg",
+                                 "/usr/share/backgrounds/mate/nature/Aqua.jpg"}) {
+            const QString ziel = m_ordner + QStringLiteral("/0_ein_ziemlich_langer_name_der_urlaubsbilder_am_see_")
+                                 + QFileInfo(QLatin1String(foto)).fileName();
+            if (QFile::copy(QLatin1String(foto), ziel))
+                namen << QFileInfo(ziel).fileName();
+        }
+        if (namen.isEmpty())
+            namen = QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+        FrmAVImaker f(kontext(namen));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(fertig(f));
+        QCOMPARE(f.lstDIBList->geometry(), QRect(8, 8, 296, 82));
+        QCOMPARE(f.cmdWriteAVI->geometry(), QRect(112, 146, 192, 40));
+        QCOMPARE(f.cmdFileOpen->y(), 200);
+
+        f.resize(1200, 800);
+        QTRY_COMPARE(f.size(), QSize(1200, 800));
+        QCOMPARE(f.lstDIBList->geometry(), QRect(8, 8, 1184, 82 + 800 - 242));
+        for (QWidget *w : {static_cast<QWidget *>(f.lblStatus), static_cast<QWidget *>(f.imgPreview),
+                           static_cast<QWidget *>(f.txtFPS), static_cast<QWidget *>(f.cmdWriteAVI),
+                           static_cast<QWidget *>(f.cmdFileOpen), static_cast<QWidget *>(f.cmdClearList)}) {
+            QVERIFY2(f.rect().contains(w->geometry()), qPrintable(w->objectName()));
+            QVERIFY2(w->y() > f.lstDIBList->geometry().bottom(), qPrintable(w->objectName()));
+        }
+        QCOMPARE(f.cmdWriteAVI->geometry().right(), 1200 - 9);
+        QCOMPARE(f.cmdClearList->geometry().right(), 1200 - 9);
+        QVERIFY(f.lblFPS->geometry().right() < f.txtFPS->x());
+        // The longest listed path fits the list now.
+        int laengste = 0;
+        for (int i = 0; i < f.lstDIBList->count(); ++i)
+            laengste = std::max(laengste, f.lstDIBList->fontMetrics().horizontalAdvance(f.lstDIBList->item(i)->text()));
+        QVERIFY(laengste < f.lstDIBList->viewport()->width());
+
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+        if (!ordner.isEmpty()) {
+            QDir().mkpath(ordner);
+            // As large as the screen lets it be (a virtual X server has no window manager that
+            // would carry out a maximise).
+            const QSize voll = f.screen()->availableGeometry().size() - QSize(20, 60);
+            f.resize(voll);
+            QTRY_COMPARE(f.size(), voll);
+            QVERIFY(f.grab().save(ordner + QStringLiteral("/avi_maker.png")));
+        }
     }
 
     void browserHookOpensTheWindow()

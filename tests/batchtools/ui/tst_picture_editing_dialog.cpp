@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
@@ -119,6 +120,40 @@ private Q_SLOTS:
         QVERIFY(d->Picture2->bild.isNull());
         QCOMPARE(d->cmbDateityp->currentText(), QStringLiteral("*.jpg JPEG Format"));
         QVERIFY(d->txtSpeichernNameAnhaengen->isEnabled());
+    }
+
+    // The tab buttons: every caption whole in the type of the others, five to a row within the
+    // tab control; "<" lies whole between the two boxes. With MM_SCREENSHOT naming a folder, the
+    // dialog over a real photograph is saved there as picture_editing_dialog.png.
+    void reiterUndKnoepfeGanzSichtbar()
+    {
+        const QString foto = QStringLiteral("/usr/share/backgrounds/mate/nature/LadyBird.jpg");
+        const bool echt = QFile::copy(foto, m_ordner + QStringLiteral("/foto.jpg"));
+        auto d = dialog(echt ? QStringLiteral("foto.jpg") : QStringLiteral("gross.png"));
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        const QFont grund = d->reiter.at(0)->font();
+        for (int i = 0; i < d->reiter.size(); ++i) {
+            QPushButton *k = d->reiter.at(i);
+            QCOMPARE(k->font().pointSizeF(), grund.pointSizeF());
+            QVERIFY2(k->fontMetrics().horizontalAdvance(k->text()) + 6 <= k->width(), qPrintable(k->text()));
+            QCOMPARE(k->y(), 6 + (i / 5) * 21);
+            QVERIFY(k->x() >= 8 && k->geometry().right() < 8 + 310);
+            if (i % 5)
+                QCOMPARE(k->x(), d->reiter.at(i - 1)->geometry().right() + 1);
+        }
+        const QRect zurueck = d->cmdUebernehmen->geometry();
+        QVERIFY(zurueck.left() > d->Picture1->geometry().right());
+        QVERIFY(zurueck.right() < d->Picture2->geometry().left());
+        for (QWidget *w : d->findChildren<QWidget *>())
+            if (w != d->cmdUebernehmen && w->parentWidget() == d.get() && w->isVisible()
+                && w->geometry().intersects(zurueck))
+                QVERIFY2(d->children().indexOf(w) < d->children().indexOf(d->cmdUebernehmen), qPrintable(w->objectName()));
+
+        const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+        if (!ordner.isEmpty()) {
+            QDir().mkpath(ordner);
+            QVERIFY(d->grab().save(ordner + QStringLiteral("/picture_editing_dialog.png")));
+        }
     }
 
     // Every entry button right after loading, in the order of the tabs, then with set controls.

@@ -178,6 +178,19 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), size_t(5));
     }
 
+    void singleRenameConfirmedByEnter()
+    {
+        const QString o = ordnerMit(QStringLiteral("enter"), {QStringLiteral("a.jpg")});
+        const auto vorher = bestand(o);
+        modalhelper::wennOffen<FrmUmbenennen>([](FrmUmbenennen *d) {
+            d->Text1->setText(QStringLiteral("c.jpg"));
+            QTest::keyClick(d->Text1, Qt::Key_Return);
+        });
+        oeffneUmbenennenDialog(kontext(o, {QStringLiteral("a.jpg")}));
+        QCOMPARE(bestand(o), (std::map<QString, QByteArray>{{QStringLiteral("c.jpg"), vorher.at(QStringLiteral("a.jpg"))}}));
+        QCOMPARE(m_aktualisiert, 1);
+    }
+
     void seriesDialog()
     {
         const QString o = ordnerMit(QStringLiteral("series"),

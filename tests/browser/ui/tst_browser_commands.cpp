@@ -7,6 +7,7 @@
 #include "browser/picture_editing_hook.h"
 #include "browser/print_hook.h"
 #include "common/browser_window.h"
+#include "common/jpeg_markers.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -14,6 +15,7 @@
 #include "platform/file_ops.h"
 #include "platform/media_control.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -32,6 +34,7 @@
 #include <QVideoWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 
 // A player that records what it is told and reports a length of one second.
@@ -42,6 +45,7 @@ struct Aufnahme {
     int lebend = 0;
     QVideoSink *video = nullptr;
     QList<bool> videoGesetzt; // each setVideoAusgabe: whether a sink was given
+    Mediensteuerung::Fehler fehler = Mediensteuerung::Fehler::Keiner;
 };
 
 class AufnahmeSpieler : public Mediensteuerung {
@@ -64,6 +68,7 @@ public:
         m_a.video = s;
         m_a.videoGesetzt << (s != nullptr);
     }
+    Fehler Abspielfehler() const override { return m_a.fehler; }
 
 private:
     Aufnahme &m_a;
@@ -87,6 +92,13 @@ class TstBrowserCommands : public QObject {
     {
         QFile f(pfad);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    // The first quantisation table segment of a JPEG.
+    static QByteArray dqt(const QByteArray &jpeg)
+    {
+        const qsizetype at = jpeg.indexOf(QByteArray("\xFF\xDB", 2));
+        return at < 0 || at + 4 > jpeg.size() ? QByteArray() : jpeg.mid(at, 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3])));
     }
 
     // A browser wide enough for the player on its tool bar, listing every file, whose players
@@ -270,8 +282,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!fenster);
     }
 
+    // Music without a sound output and a video no decoder reads say so in the status line
+    // (its tool tip tells why) instead of showing a time of nothing or an empty window.
+    void filesThatCannotPlaySaySo()
+    {
+        schreibe(m_ordner + QStringLiteral("/ton.wav"), "music");
+        schreibe(m_ordner + QStringLiteral("/film.mpg"), "film");
+        Aufnahme a;
+        auto b = medienBrowser(a);
+        QVERIFY(b);
+        a.fehler = Mediensteuerung::Fehler::KeineTonausgabe;
+        waehle(*b, {QStringLiteral("ton.wav")});
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Keine Tonausgabe"));
+        QVERIFY(b->lblStatus->toolTip().contains(QStringLiteral("keine Tonausgabe")));
+        b->MMControl1_StatusUpdate();
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Keine Tonausgabe"));
+
+        a.fehler = Mediensteuerung::Fehler::NichtAbspielbar;
+        waehle(*b, {QStringLiteral("film.mpg")});
+        QVERIFY(b->videoFenster());
+        QVERIFY(!b->videoFenster()->isVisible());
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Nicht abspielbar"));
+        QVERIFY(b->lblStatus->toolTip().contains(QStringLiteral("Decoder")));
+        // The decoder fails only once the file is read: the window that was shown goes.
+        a.fehler = Mediensteuerung::Fehler::Keiner;
+        waehle(*b, {QStringLiteral("ton.wav")});
+        waehle(*b, {QStringLiteral("film.mpg")});
+        QTRY_VERIFY(b->videoFenster()->isVisible());
+        b->MMControl1_StatusUpdate();
+        QCOMPARE(b->lblStatus->text(), QStringLiteral(" 00:00 von 00:01"));
+        QVERIFY(b->lblStatus->toolTip().isEmpty());
+        a.fehler = Mediensteuerung::Fehler::NichtAbspielbar;
+        b->MMControl1_StatusUpdate();
+        QVERIFY(!b->videoFenster()->isVisible());
+        QCOMPARE(b->lblStatus->text(), QStringLiteral("Nicht abspielbar"));
+    }
+
     // A real AVI through the platform's player: the window shows and the file plays a moment; a
-    // file that only claims to be a video shows an empty window and nothing breaks.
+    // file that only claims to be a video says it cannot be played and closes its window.
     void aRealVideoShows()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -303,7 +351,13 @@ private Q_SLOTS:
                 };
                 QTRY_VERIFY_WITH_TIMEOUT(laengeBekannt(), 20000);
             } else {
-                QTest::qWait(300);
+                // No decoder reads it: the status line says so and no empty window stays.
+                auto gemeldet = [&] {
+                    b->MMControl1_StatusUpdate();
+                    return b->lblStatus->text() == QStringLiteral("Nicht abspielbar");
+                };
+                QTRY_VERIFY_WITH_TIMEOUT(gemeldet(), 20000);
+                QVERIFY(!b->videoFenster()->isVisible());
             }
         }
         QVERIFY(b->setzeDir1Path(m_ziel));
@@ -506,7 +560,11 @@ private Q_SLOTS:
         m_meldungen.antworten = {meldung::Nein};
         b->MenueGeklickt(QStringLiteral("Löschen"));
         QCOMPARE(namen(m_ordner).size(), 3);
-        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Wollen Sie alle ausgewählten Bilder löschen?"));
+        // The question says how many and that they cannot be restored.
+        QCOMPARE(m_meldungen.meldungen[0].text,
+                 QStringLiteral("Wollen Sie die 2 ausgewählten Bilder endgültig löschen?") + QChar(13)
+                     + QStringLiteral("Gelöschte Bilder kommen nicht in den Papierkorb und können nicht "
+                                      "wiederhergestellt werden."));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein);
 
         m_meldungen.meldungen.clear();
@@ -531,7 +589,9 @@ private Q_SLOTS:
         m_meldungen.meldungen.clear();
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("Löschen"));
-        QCOMPARE(texte(), QStringList{QStringLiteral("Wollen Sie die ausgewählte Albumvorlage löschen?")});
+        QCOMPARE(texte().size(), 1);
+        QVERIFY(texte()[0].startsWith(QStringLiteral("Wollen Sie die ausgewählte Albumvorlage endgültig löschen?")));
+        QVERIFY(texte()[0].contains(QStringLiteral("nicht wiederhergestellt")));
         QCOMPARE(namen(m_ordner), QStringList{QStringLiteral("a.jpg")});
     }
 
@@ -541,9 +601,19 @@ private Q_SLOTS:
         const QString jpg = m_ordner + QStringLiteral("/p.jpg"), gif = m_ordner + QStringLiteral("/g.gif");
         QVERIFY(muster().save(png));
         QVERIFY(muster().save(bmp));
+        const QString teil = m_ordner + QStringLiteral("/q.jpg");
         QImage gross(64, 32, QImage::Format_RGB32);
         gross.fill(Qt::darkCyan);
-        QVERIFY(gross.save(jpg, "JPEG", 80));
+        // One of whole blocks and one whose edges are not: both with the markers of a camera.
+        for (const auto &[pfad, bild] : {std::pair{jpg, gross}, std::pair{teil, gross.copy(0, 0, 60, 30)}}) {
+            QByteArray roh;
+            QBuffer puffer(&roh);
+            QVERIFY(puffer.open(QIODevice::WriteOnly));
+            QVERIFY(bild.save(&puffer, "JPEG", 80));
+            schreibe(pfad, jpegmarkers::withCameraMarkers(roh, 6));
+        }
+        const QList<QByteArray> marker = jpegmarkers::markers(lies(jpg));
+        const QByteArray tabelle = dqt(lies(jpg));
         QVERIFY(gross.save(gif, "PNG")); // a type the rotation does not write
         {
             QFile f(jpg);
@@ -555,7 +625,7 @@ private Q_SLOTS:
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("g.gif"), QStringLiteral("m.bmp"), QStringLiteral("m.png"),
-                    QStringLiteral("p.jpg")});
+                    QStringLiteral("p.jpg"), QStringLiteral("q.jpg")});
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("drehen90rechts"));
         QCOMPARE(m_meldungen.meldungen[0].text,
@@ -579,13 +649,26 @@ private Q_SLOTS:
         QCOMPARE(leser.size(), QSize(32, 64));
         QCOMPARE(QByteArray(leser.format()), QByteArray("jpeg"));
         QVERIFY(QFileInfo(jpg).lastModified() > vorher);
+        // Whole blocks: turned without a new encoding (the quantisation table turns with the
+        // blocks: the same values, transposed), the markers as they were but the orientation,
+        // which is now 1.
         {
-            // Written at quality 95: the luminance table starts with 2 (6 at the original 80).
-            const QByteArray daten = lies(jpg);
-            const qsizetype dqt = daten.indexOf(QByteArray("\xFF\xDB", 2));
-            QVERIFY(dqt > 0 && dqt + 5 < daten.size());
-            QCOMPARE(int(uchar(daten[dqt + 5])), 2);
+            QByteArray alt = tabelle, neu = dqt(lies(jpg));
+            QCOMPARE(neu.size(), alt.size());
+            QCOMPARE(neu.at(5), alt.at(5));
+            std::sort(alt.begin(), alt.end());
+            std::sort(neu.begin(), neu.end());
+            QCOMPARE(neu, alt);
         }
+        QCOMPARE(jpegmarkers::markers(lies(jpg)).size(), marker.size());
+        QCOMPARE(jpegmarkers::markers(lies(jpg))[1], jpegmarkers::segment(0xE1, jpegmarkers::exifPayload(1)));
+        QCOMPARE(jpegmarkers::markers(lies(jpg))[2], marker[2]);
+        QCOMPARE(jpegmarkers::markers(lies(jpg))[3], marker[3]);
+        // Part blocks: encoded again at quality 95 (the luminance table starts with 2, 6 at the
+        // original 80), the markers kept.
+        QCOMPARE(QImageReader(teil).size(), QSize(30, 60));
+        QCOMPARE(int(uchar(dqt(lies(teil)).at(5))), 2);
+        QCOMPARE(jpegmarkers::markers(lies(teil)).mid(1), jpegmarkers::markers(lies(jpg)).mid(1));
         QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig drehen"));
         QVERIFY(b->Picture2->isEnabled() && b->Dir1->isEnabled());
         QCOMPARE(b->ProgressBar1->value(), 0);

@@ -15,6 +15,8 @@
 #include "shell/ui/modal_helper.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -204,8 +206,10 @@ private Q_SLOTS:
         };
         const Fall faelle[] = {
             {7, 7, QStringLiteral("*.jpg;*.jpeg")},
-            {31, -1, dateitypen::allePictures()}, // "Albumvorlagen" was chosen at the close
-            {-1, -1, dateitypen::allePictures()},
+            // A type the list does not hold ("Albumvorlagen", written by older versions) or
+            // none: the first entry, never an empty box.
+            {31, 0, dateitypen::allePictures()},
+            {-1, 0, dateitypen::allePictures()},
         };
         for (const Fall &f : faelle) {
             QVERIFY(schreibeExplorerOptionen(m_programm + QStringLiteral("option.mir"), {QString(), 0, f.index}));
@@ -243,6 +247,8 @@ private Q_SLOTS:
         Optionen.BildOrdner = m_ordner;
         b->Form_Activate();
         QCOMPARE(b->cmbPattern->currentIndex(), 0);
+        b->cmbPattern->setCurrentIndex(7);
+        const QString browserMuster = b->File1.Pattern();
 
         // As the template chooser sets it up.
         const QString gemerkt = Optionen.BildOrdner;
@@ -276,6 +282,16 @@ private Q_SLOTS:
         QCOMPARE(b->Picture2->x(), breite - 412 - b->VScroll1->width());
         b->setMinimumWidth(0);
 
+        // Closed as a chooser: option.mir keeps the browser's own folder and file type.
+        QVERIFY(schreibeExplorerOptionen(m_programm + QStringLiteral("option.mir"), {m_ordner, 0, 7}));
+        b->show();
+        b->cmdAbbrechen->click();
+        QVERIFY(!b->isVisible());
+        ExplorerOptionenTyp gelesen;
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
+        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
+        QCOMPARE(gelesen.MusterIndex, 7);
+
         // The choosers restore the browser afterwards.
         Optionen.ExplorerModus = QStringLiteral("normal");
         Optionen.BildOrdner = gemerkt;
@@ -285,10 +301,16 @@ private Q_SLOTS:
         QVERIFY(b->picLinks->isHidden());
         QVERIFY(!b->Dir1->isHidden());
         QVERIFY(b->cmbPattern->isEnabled());
-        QCOMPARE(b->cmbPattern->currentIndex(), 0);
-        QCOMPARE(b->File1.Pattern(), dateitypen::allePictures());
+        QCOMPARE(b->cmbPattern->currentIndex(), 7);
+        QCOMPARE(b->File1.Pattern(), browserMuster);
         QCOMPARE(b->Dir1Path(), m_ordner);
         QCOMPARE(b->ZellenBreite, 100);
+        // Closed as the browser again, it stores its own type.
+        b->show();
+        b->close();
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
+        QCOMPARE(gelesen.MusterIndex, 7);
+        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
     }
 
     void startFolderAndItsFallbacks()
@@ -392,10 +414,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(b.get()));
         b->Picture2->setFocus();
 
-        // Ctrl+A selects every file.
+        // Ctrl+A selects every file, and the tool bar's file buttons follow (6: copy, 8: delete).
+        QVERIFY(!b->Button(6)->isEnabled());
         taste(*b, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 4);
         QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;b.jpg;c.jpg;x.png"));
+        QVERIFY(b->Button(6)->isEnabled());
+        QVERIFY(b->Button(8)->isEnabled());
 
         // Ctrl+C reaches the commands only while copying is possible.
         taste(*b, Qt::Key_V, Qt::ControlModifier); // the file clipboard is empty
@@ -522,6 +547,36 @@ private Q_SLOTS:
         b->Form_Activate();
         QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
         QVERIFY(TempPfad.endsWith(QLatin1Char('/')));
+    }
+
+    void chooserStandsOverTheWindowThatAsked()
+    {
+        // A modal dialog asks for a picture: the browser is a window of that dialog while it
+        // chooses, and of nothing once the dialog may be gone. A chooser window made while the
+        // browser is on screen stands over the dialog and goes back to its browser afterwards.
+        Optionen.BildOrdner = m_ordner;
+        FrmBildviewer *browser = FrmBildviewer::instanz();
+        for (const bool weiteres : {false, true}) {
+            QDialog dialog;
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            std::unique_ptr<FrmBildviewer> eigenes;
+            if (weiteres)
+                eigenes = std::make_unique<FrmBildviewer>(browser, true);
+            FrmBildviewer *waehler = weiteres ? eigenes.get() : browser;
+            QWindow *ueber = nullptr;
+            wennOffen<FrmBildviewer>([&](FrmBildviewer *w) {
+                ueber = w->windowHandle()->transientParent();
+                w->cmdAbbrechen->click();
+            });
+            waehler->zeigeModal();
+            QCOMPARE(ueber, dialog.windowHandle());
+            QCOMPARE(waehler->windowHandle()->transientParent(), weiteres ? browser->windowHandle() : nullptr);
+            if (!weiteres)
+                browser->show(); // the chooser window is made while the browser is on screen
+        }
+        browser->close();
     }
 
     void browserAloneRunWritesBothFilesWhenClosed()

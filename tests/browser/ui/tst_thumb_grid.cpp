@@ -25,6 +25,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QTimer>
 #include <QMimeData>
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 class TstThumbGrid : public QObject {
     Q_OBJECT
@@ -177,6 +180,25 @@ private Q_SLOTS:
                 QVERIFY(!aehnlich(px(*b, x, y), rot));
     }
 
+    void wheelOverTheGridScrollsIt()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("rad"), 48, [](int) { return QColor(Qt::gray); });
+        auto b = browserAuf(ordner, QSize(900, 400));
+        QVERIFY(b);
+        QVERIFY(b->VScroll1->maximum() >= 3);
+        auto rad = [&](int delta) {
+            QWheelEvent e(QPointF(40, 40), b->Picture2->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(b->Picture2, &e);
+        };
+        rad(-120);
+        QVERIFY(b->VScroll1->value() > 0);
+        QCOMPARE(b->ErsteZeile, b->VScroll1->value());
+        rad(120);
+        QCOMPARE(b->VScroll1->value(), 0);
+        QCOMPARE(b->ErsteZeile, 0);
+    }
+
     void folderChangeWhileBuildingPaintsNothingOld()
     {
         const QColor rot(220, 30, 30), gruen(30, 200, 40);
@@ -211,6 +233,33 @@ private Q_SLOTS:
         QVERIFY(zeilen.size() >= 5);
         QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild01.jpg"));
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  0  x  0 Pixel"));
+    }
+
+    void fileInformationDescribesTheFileAsItIsNow()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("infojetzt"), 2, [](int) { return QColor(Qt::gray); }, QSize(640, 480));
+        const QString anderer = ordnerMit(QStringLiteral("infoanders"), 1, [](int) { return QColor(Qt::red); });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QStringList zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY(zeilen.size() >= 5);
+        QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  640  x  480 Pixel"));
+        // Turned: its new size, file size and date.
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QVERIFY(zeilen.size() >= 5);
+        QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild00.jpg"));
+        QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  480  x  640 Pixel"));
+        const QFileInfo gedreht(ordner + QStringLiteral("/bild00.jpg"));
+        QCOMPARE(zeilen[3].trimmed(), QStringLiteral("Dateigröße:  %1 Byte").arg(gedreht.size()));
+        QCOMPARE(zeilen[4].trimmed(), QStringLiteral("Dateidatum: ")
+                                          + QLocale(QLocale::German).toString(gedreht.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        // Another folder: no file of the old one is described.
+        QVERIFY(b->setzeDir1Path(anderer));
+        QCOMPARE(b->TxtFileinfo->toPlainText(), QString());
     }
 
     void rightButton()

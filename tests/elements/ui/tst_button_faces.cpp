@@ -140,19 +140,36 @@ private Q_SLOTS:
 
     void optionButtonGetsDownFaceAndShowsItWhenChecked()
     {
+        // Option buttons and a switch (checkable, not exclusive): chosen, they show a pressed
+        // face of their own, darker than the normal one and not the disabled one.
         Dialog d;
         GrafikButton *a = d.knopf(QStringLiteral("A"), QRect(0, 0, 86, 31));
         GrafikButton *b = d.knopf(QStringLiteral("B"), QRect(100, 0, 86, 31));
+        GrafikButton *schalter = d.knopf(QStringLiteral("Nähte"), QRect(200, 0, 81, 29));
         for (GrafikButton *o : {a, b}) {
             o->setCheckable(true);
             o->setAutoExclusive(true);
         }
+        schalter->setCheckable(true);
         ZeichneButtons(&d.dlg);
-        QVERIFY(!a->DownPicture().isNull());
-        QCOMPARE(a->DownPicture().toImage(), a->DisabledPicture().toImage());
-        a->setChecked(true);
-        QCOMPARE(d.bildschirm(a), aufWeiss(a->DownPicture().toImage()));
+        auto helligkeit = [](const QImage &bild) {
+            qint64 summe = 0;
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.width(); ++x)
+                    summe += qGray(bild.pixel(x, y));
+            return summe;
+        };
+        for (GrafikButton *k : {a, schalter}) {
+            QVERIFY(!k->DownPicture().isNull());
+            QVERIFY(k->DownPicture().toImage() != k->DisabledPicture().toImage());
+            QCOMPARE(k->DownPicture().size(), k->Picture().size());
+            QVERIFY(helligkeit(aufWeiss(k->DownPicture().toImage())) < helligkeit(aufWeiss(k->Picture().toImage())));
+            k->setChecked(true);
+            QCOMPARE(d.bildschirm(k), aufWeiss(k->DownPicture().toImage()));
+        }
         QCOMPARE(d.bildschirm(b), aufWeiss(b->Picture().toImage()));
+        schalter->setChecked(false);
+        QCOMPARE(d.bildschirm(schalter), aufWeiss(schalter->Picture().toImage()));
     }
 
     void ichnichtKeepsItsOwnPictureAndCaption()

@@ -290,14 +290,17 @@ private Q_SLOTS:
     {
         auto f = gestartet(false);
         QVERIFY(f);
-        // "Anmation": the preview, wrapping also when flat, whole, as high as the preview.
+        // "Anmation": the preview, wrapping also when flat, as high as the preview, filling the
+        // viewer from top to bottom (no black bands).
         bool gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
             QVERIFY(v->Image1->X360());
-            QCOMPARE(v->ZoomModus(), QStringLiteral("Full"));
             QCOMPARE(v->height(), f->Picture3->height());
             QCOMPARE(v->Image1->Picture().size(), f->Picture3->bild.size());
+            const QImage gemalt = v->Image1->grab().toImage();
+            for (const int y : {1, gemalt.height() - 2})
+                QVERIFY2(gemalt.pixel(gemalt.width() / 2, y) != qRgb(0, 0, 0), qPrintable(QString::number(y)));
             v->close();
         });
         f->cmdAnimate->click();
@@ -417,6 +420,13 @@ private Q_SLOTS:
         f->cmdPhase[1]->click();
         QVERIFY(f->cmdNaht.isEmpty());
         f->cmdNaehte->click();
+        // Chosen, "Nähte" and the kind of panorama show their pressed face, not the plain one.
+        QVERIFY(f->cmdNaehte->isChecked());
+        for (GrafikButton *k : {f->cmdNaehte, pano360 ? f->Opt360 : f->optPanoNormal}) {
+            QVERIFY(!k->DownPicture().isNull());
+            QVERIFY(k->DownPicture().toImage() != k->Picture().toImage());
+            QVERIFY(k->DownPicture().toImage() != k->DisabledPicture().toImage());
+        }
         const PanoRecords &r = f->records();
         QCOMPARE(f->cmdNaht.size(), r.size());
         const int h = f->Picture3->height() - 20;

@@ -83,6 +83,24 @@ private Q_SLOTS:
         QCOMPARE(wenige.scroll.maximum(), 0);
     }
 
+    void beschriftungNenntDieDatei()
+    {
+        // Pictures of one deep folder: each caption names its own file, one too long for its
+        // cell loses its middle and keeps both ends.
+        Aufbau a(0);
+        const QString ordner = QStringLiteral("/home/benutzer/Bilder/Urlaub 2026/Alpen/pano/");
+        const QString lang = QStringLiteral("ein_sehr_langer_dateiname_der_nicht_in_die_zelle_passt_ende.jpg");
+        for (const QString &n : {QStringLiteral("teil_1.jpg"), QStringLiteral("teil_2.jpg"), lang})
+            a.liste.addItem(ordner + n);
+        a.streifen.BerechneVorschau();
+        QCOMPARE(a.streifen.beschriftung(0), QStringLiteral("teil_1.jpg"));
+        QCOMPARE(a.streifen.beschriftung(1), QStringLiteral("teil_2.jpg"));
+        const QString gekuerzt = a.streifen.beschriftung(2);
+        QVERIFY(gekuerzt.startsWith(QStringLiteral("ein_")));
+        QVERIFY(gekuerzt.endsWith(QStringLiteral("ende.jpg")));
+        QVERIFY(a.streifen.fontMetrics().horizontalAdvance(gekuerzt) <= 300 - 20);
+    }
+
     void nichtsVorDemImport()
     {
         Aufbau a(4);

@@ -1,0 +1,77 @@
+#pragma once
+// JPEG files with the markers a camera or an editor leaves in them (an EXIF block with an
+// orientation, an ICC profile, a comment), and the list of a file's markers for comparing.
+
+#include <QByteArray>
+#include <QList>
+
+namespace jpegmarkers {
+
+inline QByteArray segment(int marker, const QByteArray &payload)
+{
+    QByteArray s;
+    const int len = int(payload.size()) + 2;
+    s.append(char(0xFF)).append(char(marker)).append(char(len >> 8)).append(char(len & 0xFF));
+    return s + payload;
+}
+
+// An EXIF block whose first directory holds a camera make and the orientation.
+inline QByteArray exifPayload(int orientation, bool bigEndian = false)
+{
+    auto u16 = [&](int v) {
+        QByteArray b(2, 0);
+        b[bigEndian ? 0 : 1] = char(v >> 8);
+        b[bigEndian ? 1 : 0] = char(v & 0xFF);
+        return b;
+    };
+    auto u32 = [&](quint32 v) { return bigEndian ? u16(int(v >> 16)) + u16(int(v & 0xFFFF)) : u16(int(v & 0xFFFF)) + u16(int(v >> 16)); };
+    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
+    // Two entries: Make (ASCII, 8 bytes, stored after the directory) and Orientation (SHORT).
+    tiff += u16(2);
+    tiff += u16(0x010F) + u16(2) + u32(8) + u32(8 + 2 + 2 * 12 + 4);
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(orientation) + u16(0);
+    tiff += u32(0);
+    tiff += QByteArray("Kamera1\0", 8);
+    return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+// An ICC profile marker (its contents need not be a valid profile for the tests).
+inline QByteArray iccPayload()
+{
+    QByteArray p("ICC_PROFILE\0", 12);
+    p.append(char(1)).append(char(1));
+    for (int i = 0; i < 300; ++i)
+        p.append(char((i * 37) & 0xFF));
+    return p;
+}
+
+// The JPEG with an EXIF block, an ICC profile and a comment inserted after its JFIF segment
+// (after SOI when it has none).
+inline QByteArray withCameraMarkers(const QByteArray &jpeg, int orientation, bool bigEndian = false)
+{
+    qsizetype at = 2;
+    if (jpeg.size() > 6 && uchar(jpeg[2]) == 0xFF && uchar(jpeg[3]) == 0xE0)
+        at = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    const QByteArray extra = segment(0xE1, exifPayload(orientation, bigEndian)) + segment(0xE2, iccPayload())
+                             + segment(0xFE, QByteArray("Urlaub am See"));
+    return jpeg.left(at) + extra + jpeg.mid(at);
+}
+
+// Every application and comment segment before the first frame marker, whole, in file order.
+inline QList<QByteArray> markers(const QByteArray &jpeg)
+{
+    QList<QByteArray> r;
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
+        const int m = uchar(jpeg[i + 1]);
+        const int len = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+        if (m == 0xDA || m == 0xC0 || m == 0xC1 || m == 0xC2)
+            break;
+        if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE)
+            r << jpeg.mid(i, 2 + len);
+        i += 2 + len;
+    }
+    return r;
+}
+
+} // namespace jpegmarkers

@@ -175,6 +175,33 @@ QImage zeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const 
     return face;
 }
 
+QImage zeichneGewaehltFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
+                              const QColor &farbe)
+{
+    QImage face = zeichneButtonFlaeche(vorlage, groesse, schrift, QString(), farbe);
+    QPainter p(&face);
+    const int w = face.width();
+    const int h = face.height();
+    // Pressed in: the face a shade deeper where it is drawn, dark edges above and left, a light
+    // one below and right.
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(face.rect(), QColor(0x50, 0x38, 0x10, 0x58));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QColor(0x40, 0x30, 0x10));
+    p.drawLine(0, 0, w - 1, 0);
+    p.drawLine(0, 0, 0, h - 1);
+    p.drawLine(1, 1, w - 2, 1);
+    p.drawLine(1, 1, 1, h - 2);
+    p.setPen(QColor(0xff, 0xf8, 0xe8));
+    p.drawLine(1, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 1, w - 1, h - 1);
+    // The caption as on the raised face, one pixel further right and lower.
+    schrift = fett(schrift);
+    const QFontMetrics fm(schrift);
+    drucke(p, schrift, (w - fm.horizontalAdvance(caption)) / 2.0 + 1, (h - fm.height()) / 2.0 + 1, caption, farbe);
+    return face;
+}
+
 QImage zeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift, const QString &caption)
 {
     QImage face = leereFlaeche(vorlageInaktiv.size());
@@ -212,8 +239,9 @@ void ZeichneButtons(QWidget *Formular)
         g->setAccessibleName(caption);
         g->setPicture(QPixmap::fromImage(flaeche));
         g->setDisabledPicture(QPixmap::fromImage(grau));
+        // The chosen option button looks pressed in, never like a disabled one.
         if (g->istOptionsknopf())
-            g->setDownPicture(QPixmap::fromImage(grau));
+            g->setDownPicture(QPixmap::fromImage(zeichneGewaehltFlaeche(aktiv, g->size(), schrift, caption, kSchriftFarbe)));
         if (g->Tag == QLatin1String("flach"))
             g->setPicture(QPixmap::fromImage(zeichneFlacheFlaeche(inaktiv, g->size(), schrift, caption)));
         g->update();

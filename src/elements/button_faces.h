@@ -59,6 +59,11 @@ QImage zeichneButtonFlaeche(const QImage &vorlage, QSize groesse, QFont schrift,
 // The disabled face: the disabled template at its own size, the caption in white one
 // pixel lower and further right and in dark grey above it.
 QImage zeichneInaktivFlaeche(const QImage &vorlageInaktiv, QFont schrift, const QString &caption);
+// The face of a chosen option button: the enabled face pressed in (a deeper shade, dark upper
+// and left edges, a light lower and right one) with the caption one pixel further right and
+// lower, in `farbe`.
+QImage zeichneGewaehltFlaeche(const QImage &vorlage, QSize groesse, QFont schrift, const QString &caption,
+                              const QColor &farbe);
 // The plain face: the disabled template at its own size with the caption in black,
 // placed as on a face of `buttonGroesse`.
 QImage zeichneFlacheFlaeche(const QImage &vorlageInaktiv, QSize buttonGroesse, QFont schrift,

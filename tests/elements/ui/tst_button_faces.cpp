@@ -149,7 +149,17 @@ private Q_SLOTS:
         }
         ZeichneButtons(&d.dlg);
         QVERIFY(!a->DownPicture().isNull());
-        QCOMPARE(a->DownPicture().toImage(), a->DisabledPicture().toImage());
+        // The chosen face is the button's own size and no disabled face: it keeps the colour
+        // of the enabled face, only deeper.
+        const QImage gewaehlt = a->DownPicture().toImage();
+        QCOMPARE(gewaehlt.size(), a->Picture().toImage().size());
+        QVERIFY(gewaehlt != a->DisabledPicture().toImage());
+        QVERIFY(gewaehlt != a->Picture().toImage());
+        const auto mitte = [](const QImage &bild) { return QColor(bild.pixel(bild.width() / 2, 4)); };
+        const QColor an = mitte(a->Picture().toImage()), grau = mitte(a->DisabledPicture().toImage()),
+                     tief = mitte(gewaehlt);
+        QVERIFY(tief.hsvSaturation() > grau.hsvSaturation());
+        QVERIFY(tief.value() < an.value());
         a->setChecked(true);
         QCOMPARE(d.bildschirm(a), aufWeiss(a->DownPicture().toImage()));
         QCOMPARE(d.bildschirm(b), aufWeiss(b->Picture().toImage()));

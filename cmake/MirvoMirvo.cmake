@@ -183,6 +183,16 @@ function(mm_add_qtest subsystem)
   endforeach()
 endfunction()
 
+# mm_add_scaled_qtest(<subsystem> <test file> <test function>)
+# Runs one function of a window test once more with the screen scaled by 1.25, as a desktop set
+# to 125 % shows the program (offscreen platform).
+function(mm_add_scaled_qtest subsystem name function)
+  set(test ${subsystem}_ui.${name}.${function}.scale125)
+  add_test(NAME ${test} COMMAND test_${subsystem}_ui ${name} ${function})
+  set_tests_properties(${test} PROPERTIES LABELS ${subsystem}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1.25;MIRVOMIRVO_DATA=${MM_DATA_BUILD_DIR}")
+endfunction()
+
 # mm_check_layers(<dir>...)
 # The subsystem folders below src/ in layer order, lowest first; the library of folder "a/b" is
 # mm_a_b. Fails the configuration when a library links one listed after it, and the build when a

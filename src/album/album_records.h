@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
 // The reserve block that ends most element records. Reserved fields are never read or set by
@@ -199,7 +200,9 @@ struct BildTyp {
         MM_FIELD(ar, Left);
         MM_FIELD(ar, Width);
         MM_FIELD(ar, Height);
-        MM_FIELD(ar, Datei);
+        // The file is never lost to the code page: see the reserve block below.
+        if constexpr (!std::is_same_v<Ar, RecordEncodingCheck>)
+            MM_FIELD(ar, Datei);
         MM_FIELD(ar, Frei);
         MM_FIELD(ar, Reserve1);
         MM_FIELD(ar, Reserve2);
@@ -215,7 +218,25 @@ struct BildTyp {
         MM_FIELD(ar, LinkZiel);
         MM_FIELD(ar, Reserve4);
         MM_FIELD(ar, Reserve5);
+        // A file name the code page cannot hold travels whole in ReserveText3 (recordpfad); in
+        // memory Datei holds it whole and ReserveText3 stays as the file had it otherwise.
+        if constexpr (std::is_same_v<Ar, RecordWriter>) {
+            if (const QString ganz = recordpfad::ganzeForm(Datei); !ganz.isEmpty()) {
+                ReserveBlock mitPfad = Reserveblock;
+                mitPfad.ReserveText3 = ganz;
+                recordField(ar, mitPfad, "Reserveblock");
+                return;
+            }
+        }
         MM_FIELD(ar, Reserveblock);
+        if constexpr (std::is_same_v<Ar, RecordReader>) {
+            QString &ganz = Reserveblock.ReserveText3;
+            if (recordpfad::istGanzeForm(ganz)) {
+                if (const QString pfad = recordpfad::ausGanzerForm(ganz, Datei); !pfad.isEmpty())
+                    Datei = pfad;
+                ganz.clear();
+            }
+        }
     }
     bool operator==(const BildTyp &) const = default;
 };

@@ -35,8 +35,7 @@ void korrigiereBildpfade(SeiteTyp &seite, const QString &seitenOrdner)
             const int letztes = std::min<int>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
             for (int j = 0; j <= letztes; ++j)
                 PruefeDateiPfad(p.Bilder[std::size_t(j)].Bilddatei, seitenOrdner);
-            // The viewer's current picture is not kept: it stands at the last one.
-            p.BildIndex = p.BildAnzahl;
+            // BildIndex stays: the panorama shows the picture chosen for it.
         }
     }
 }

@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -45,14 +46,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace {
 
-constexpr QSize kFenster(404, 307);
+// Wide enough for the underwater effect's four slider headings beside its preview.
+constexpr QSize kFenster(440, 307);
 constexpr QSize kKnopf(90, 27);
 // The shorter side of the reduced copy the previews take their pixels from.
 constexpr int kKleineSeite = 320;
@@ -326,10 +330,14 @@ QWidget *FrmFrageBild::baueRahmenseite()
     const std::array<std::tuple<QLabel *, QSlider *, QLabel *>, 3> zeilen = {
         std::tuple{Label38, sldRahmenDicke, lblRahmenDicke}, std::tuple{Label36, sldRahmenSchatten, lblRahmenSchatten},
         std::tuple{Label40, sldRahmenLicht, lblRahmenLicht}};
+    // The names as wide as the widest needs; the sliders take the rest up to the values.
+    int namen = 48;
+    for (const auto &zeile : zeilen)
+        namen = std::max(namen, std::get<0>(zeile)->fontMetrics().horizontalAdvance(std::get<0>(zeile)->text()) + 2);
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         const int y = 24 + int(i) * 40;
-        std::get<0>(zeilen[i])->setGeometry(6, y, 48, 20);
-        std::get<1>(zeilen[i])->setGeometry(54, y - 4, 76, 30);
+        std::get<0>(zeilen[i])->setGeometry(6, y, namen, 20);
+        std::get<1>(zeilen[i])->setGeometry(6 + namen, y - 4, 124 - namen, 30);
         std::get<2>(zeilen[i])->setGeometry(134, y, 28, 20);
     }
 
@@ -377,7 +385,7 @@ QWidget *FrmFrageBild::baueAnimationsseite()
     beschriftung(QStringLiteral("(kein HTML)"), seite, "Label15")->setGeometry(22, 8 + 24 * 6, 70, 16);
     optKeineAnimation->setChecked(true);
 
-    const QRect panel(88, 2, 298, 230);
+    const QRect panel(88, 2, kFenster.width() - 8 - 88 - 10, 230);
     auto neuesPanel = [&](const char *Name) {
         auto *p = new QWidget(seite);
         p->setObjectName(QLatin1String(Name));
@@ -438,20 +446,33 @@ QWidget *FrmFrageBild::baueAnimationsseite()
     txtUnderwaterWaveWidth = zahlfeld("txtUnderwaterWaveWidth", QStringLiteral("20"), picUnderwater);
     txtUnderwaterSpeedDelay = zahlfeld("txtUnderwaterSpeedDelay", QStringLiteral("25"), picUnderwater);
     txtUnderwaterSpeedFrames = zahlfeld("txtUnderwaterSpeedFrames", QStringLiteral("10"), picUnderwater);
-    senkrecht(sldUnderwaterWavehigh, txtUnderwaterWavehigh,
-              beschriftung(QStringLiteral("Wellen\nhöhe"), picUnderwater, "Label7"), 180);
-    senkrecht(sldUnderwaterWaveWidth, txtUnderwaterWaveWidth, beschriftung(QStringLiteral("weite"), picUnderwater, "Label6"),
-              209);
-    senkrecht(sldUnderwaterSpeedDelay, txtUnderwaterSpeedDelay,
-              beschriftung(QStringLiteral("Speed\nverzög."), picUnderwater, "Label8"), 238);
-    senkrecht(sldUnderwaterSpeedFrames, txtUnderwaterSpeedFrames,
-              beschriftung(QStringLiteral("frames"), picUnderwater, "Label9"), 267);
-    for (QLabel *l : picUnderwater->findChildren<QLabel *>())
-        l->setGeometry(l->x(), 0, l->width(), 28);
-    for (QSlider *s : picUnderwater->findChildren<QSlider *>())
-        s->setGeometry(s->x(), 30, 26, 136);
-    for (QLineEdit *f : picUnderwater->findChildren<QLineEdit *>())
-        f->setGeometry(f->x(), 170, 28, 20);
+    const std::array<std::tuple<QSlider *, QLineEdit *, QLabel *>, 4> wasser = {
+        std::tuple{sldUnderwaterWavehigh, txtUnderwaterWavehigh,
+                   beschriftung(QStringLiteral("Wellen\nhöhe"), picUnderwater, "Label7")},
+        std::tuple{sldUnderwaterWaveWidth, txtUnderwaterWaveWidth, beschriftung(QStringLiteral("weite"), picUnderwater, "Label6")},
+        std::tuple{sldUnderwaterSpeedDelay, txtUnderwaterSpeedDelay,
+                   beschriftung(QStringLiteral("Speed\nverzög."), picUnderwater, "Label8")},
+        std::tuple{sldUnderwaterSpeedFrames, txtUnderwaterSpeedFrames,
+                   beschriftung(QStringLiteral("frames"), picUnderwater, "Label9")}};
+    // Each column as wide as the widest heading needs and the headings as tall as their lines,
+    // the four columns flush with the panel's right edge, beside the preview.
+    int spalte = 29;
+    int kopf = 0;
+    for (const auto &[schieber, feld, kopfzeile] : wasser) {
+        const QFontMetrics fm(kopfzeile->font());
+        const QStringList zeilen = kopfzeile->text().split(QLatin1Char('\n'));
+        for (const QString &zeile : zeilen)
+            spalte = std::max(spalte, fm.horizontalAdvance(zeile) + 4);
+        kopf = std::max(kopf, fm.height() * int(zeilen.size()));
+    }
+    int x = panel.width() - 4 * spalte - 2;
+    for (const auto &[schieber, feld, kopfzeile] : wasser) {
+        kopfzeile->setAlignment(Qt::AlignHCenter);
+        kopfzeile->setGeometry(x, 0, spalte, kopf);
+        schieber->setGeometry(x + (spalte - 26) / 2, kopf + 2, 26, 166 - kopf);
+        feld->setGeometry(x + (spalte - 28) / 2, 170, 28, 20);
+        x += spalte;
+    }
     Command1 = knopf("Command1", QStringLiteral("Animation"), picUnderwater, QSize(100, 27));
     Command1->move(2, 198);
 
@@ -829,7 +850,17 @@ void FrmFrageBild::machRainSnow()
     const QImage bild = vorschauBild(150, 150);
     EffektRegen1->resize(bild.size());
     EffektRegen1->setPicture(bild);
+    // The drops or flakes of the density shown, for the size just given: the preview shows them
+    // at once, not only after the slider has been moved.
+    setzeRegenAnzahl();
     ++m_bauten;
+}
+
+void FrmFrageBild::setzeRegenAnzahl()
+{
+    const std::optional<qint32> anzahl =
+        regenAnzahl(optSnow->isChecked(), sldRainSnowAnzahl->value(), EffektRegen1->width(), EffektRegen1->height());
+    EffektRegen1->setAnzahl(anzahl.value_or(0));
 }
 
 void FrmFrageBild::machUnderwater()
@@ -1227,9 +1258,7 @@ void FrmFrageBild::tmrMAchLake_Timer()
 
 void FrmFrageBild::sldRainSnowAnzahl_Change()
 {
-    const std::optional<qint32> anzahl =
-        regenAnzahl(optSnow->isChecked(), sldRainSnowAnzahl->value(), EffektRegen1->width(), EffektRegen1->height());
-    EffektRegen1->setAnzahl(anzahl.value_or(0));
+    setzeRegenAnzahl();
     txtRainSnowAnzahl->setText(QString::number(sldRainSnowAnzahl->value()));
 }
 

@@ -231,6 +231,8 @@ private:
     // True when the reduced copy is there; otherwise Bau follows once it is (busy till then),
     // or never when no picture is loaded.
     bool kopieBereit(Vorschaubau Bau);
+    // The rain or snow preview's particle count from the density slider and the preview's size.
+    void setzeRegenAnzahl();
 
     void baueSteuerelemente();
     QWidget *baueBildseite();

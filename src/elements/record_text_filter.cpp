@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolTip>
 
 QString ohneFremdzeichen(const QString &Text, int &Position)
 {
@@ -25,6 +26,25 @@ QString ohneFremdzeichen(const QString &Text, int &Position)
     return rein;
 }
 
+QString fremdzeichenHinweis(const QString &Zeichen)
+{
+    return QStringLiteral("\"%1\" wird nicht übernommen: Alben speichern nur die Zeichen des westeuropäischen "
+                          "Windows-Zeichensatzes.")
+        .arg(Zeichen);
+}
+
+void meldeFremdzeichen(QWidget *Feld, const QString &Zeichen)
+{
+    static const char *const kGemeldet = "mmFremdzeichenGemeldet";
+    if (!Feld || Zeichen.isEmpty() || Feld->property(kGemeldet).toBool())
+        return;
+    Feld->setProperty(kGemeldet, true);
+    const QString hinweis = fremdzeichenHinweis(Zeichen);
+    // It stays as the box's tip, for the next time the pointer rests on it.
+    Feld->setToolTip(hinweis);
+    QToolTip::showText(Feld->mapToGlobal(QPoint(0, Feld->height())), hinweis, Feld);
+}
+
 Cp1252Validator::Cp1252Validator(QObject *parent)
     : QValidator(parent)
 {
@@ -33,7 +53,11 @@ Cp1252Validator::Cp1252Validator(QObject *parent)
 QValidator::State Cp1252Validator::validate(QString &input, int &pos) const
 {
     // The box takes the text as it is handed back here.
+    const QString fremd = cp1252::unencodable(input);
+    if (fremd.isEmpty())
+        return Acceptable;
     input = ohneFremdzeichen(input, pos);
+    meldeFremdzeichen(qobject_cast<QWidget *>(parent()), fremd);
     return Acceptable;
 }
 
@@ -51,6 +75,7 @@ void nurCp1252Zeichen(QPlainTextEdit *Feld)
         const QString text = doc->toPlainText();
         if (cp1252::canEncode(text))
             return;
+        meldeFremdzeichen(Feld, cp1252::unencodable(text));
         QTextCursor c(doc);
         // Part of the edit that brought the characters: one undo takes back both.
         c.joinPreviousEditBlock();

@@ -7,6 +7,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QWidget;
 class QPlainTextEdit;
 
 // Text without the characters Windows-1252 cannot hold (both halves of a character beyond the
@@ -20,6 +21,12 @@ public:
     explicit Cp1252Validator(QObject *parent = nullptr);
     State validate(QString &input, int &pos) const override;
 };
+
+// The first time a box refuses characters it says why, in a tip under the box that then stays
+// its tool tip; later refusals of the same box are silent. The words of that hint:
+QString fremdzeichenHinweis(const QString &Zeichen);
+// Gives the hint for Feld unless it has been given for that box before.
+void meldeFremdzeichen(QWidget *Feld, const QString &Zeichen);
 
 // Makes the box refuse such characters from now on (the box owns what is installed).
 void nurCp1252Zeichen(QLineEdit *Feld);

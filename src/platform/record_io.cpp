@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -303,3 +304,37 @@ bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
 }
 
 } // namespace recordfile
+
+namespace recordpfad {
+
+namespace {
+// Marks a whole form: a path never starts with it.
+const QLatin1String kKennung("utf-8:");
+} // namespace
+
+QString ganzeForm(const QString &Pfad)
+{
+    if (cp1252::canEncode(Pfad))
+        return {};
+    return kKennung + QString::fromLatin1(QUrl::toPercentEncoding(Pfad, "/ ._-~()[]!$&'+,;=@"));
+}
+
+bool istGanzeForm(const QString &Text)
+{
+    return Text.startsWith(kKennung);
+}
+
+QString ausGanzerForm(const QString &Text, const QString &Codepageform)
+{
+    if (!istGanzeForm(Text))
+        return {};
+    const QByteArray kodiert = Text.mid(kKennung.size()).toLatin1();
+    const QByteArray utf8 = QByteArray::fromPercentEncoding(kodiert);
+    const QString pfad = QString::fromUtf8(utf8);
+    // A damaged form (not UTF-8) or one that no longer belongs to the record's path is passed over.
+    if (pfad.isEmpty() || pfad.toUtf8() != utf8 || cp1252::decode(cp1252::encode(pfad)) != Codepageform)
+        return {};
+    return pfad;
+}
+
+} // namespace recordpfad

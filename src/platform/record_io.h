@@ -294,6 +294,23 @@ private:
     std::vector<Loss> m_losses;
 };
 
+// Paths in records. A record holds its texts in Windows-1252, and a path the code page cannot
+// hold whole (a picture named in Greek or Cyrillic letters) would come back as another file. Such
+// a path is written as it always was (each foreign character as '?'), so that older readers see
+// what they always saw, and beside it, whole, in printable ASCII in a reserved text of the same
+// record, from which reading puts it back.
+namespace recordpfad {
+
+// The whole form of Pfad for the reserved text; "" when the code page holds Pfad as it is.
+QString ganzeForm(const QString &Pfad);
+// True when Text is a whole form written by ganzeForm.
+bool istGanzeForm(const QString &Text);
+// The path of the whole form Text when Codepageform is what the code page made of that path (so
+// the record still names the same file); "" otherwise.
+QString ausGanzerForm(const QString &Text, const QString &Codepageform);
+
+} // namespace recordpfad
+
 namespace recordfile {
 
 // The largest record file any reader accepts: far more than the largest album, page,

@@ -9,13 +9,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 namespace {
 
 constexpr int kButtonTop = 140;
+constexpr int kTextTop = 14;
+constexpr int kTextBreite = 291;
+constexpr int kTextHoehe = 113;
+constexpr int kFensterBreite = 385;
+constexpr int kFensterHoehe = 183;
+// Room left above and below a grown box for the window's frame and the desktop's panels.
+constexpr int kFensterRand = 80;
 
 const std::array<const char *, 9> kWorte = {"ok", "abbrechen", "abbruch", "wiederholen", "ignorieren",
                                             "ja", "nein", "ja alle", "nein alle"};
@@ -47,23 +58,34 @@ frmFrageJaNeinAlle::frmFrageJaNeinAlle(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmFrageJaNeinAlle"));
     setWindowTitle(QStringLiteral("Frage"));
-    setFixedSize(385, 183);
+    setFixedSize(kFensterBreite, kFensterHoehe);
     setFont(dialogSchrift(8.25, true));
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(70, 14, 291, 113);
-    Label1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Label1->setLineWidth(1);
-    Label1->setAutoFillBackground(true);
-    QPalette pal = Label1->palette();
+    // The text's framed box; a text longer than it holds makes the window taller and, beyond the
+    // screen's height, scrolls.
+    Textbereich = new QScrollArea(this);
+    Textbereich->setObjectName(QStringLiteral("Textbereich"));
+    Textbereich->setGeometry(70, kTextTop, kTextBreite, kTextHoehe);
+    Textbereich->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Textbereich->setLineWidth(1);
+    Textbereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Textbereich->setWidgetResizable(true);
+    QPalette pal = Textbereich->palette();
     pal.setColor(QPalette::Window, QColor(0xe0, 0xe0, 0xe0));
     pal.setColor(QPalette::WindowText, QColor(0, 0, 0));
+    Textbereich->setPalette(pal);
+    Textbereich->viewport()->setAutoFillBackground(true);
+    Textbereich->viewport()->setPalette(pal);
+
+    Label1 = new QLabel;
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAutoFillBackground(true);
     Label1->setPalette(pal);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setWordWrap(true);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setFont(dialogSchrift(8.25, true));
+    Textbereich->setWidget(Label1);
 
     imgInfo = neuesIcon(this, "imgInfo", dialogbild::Info, 52);
     imgCriticel = neuesIcon(this, "imgCriticel", dialogbild::Stopp, 54);
@@ -91,7 +113,7 @@ GrafikButton *frmFrageJaNeinAlle::neuerButton(const char *name, const QString &c
 {
     auto *b = new GrafikButton(caption, this);
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(left, kButtonTop, 81, 29);
+    b->setGeometry(left, m_buttonTop, 81, 29);
     b->setFont(dialogSchrift(8.25, true));
     connect(b, &QAbstractButton::clicked, this, [this, wort] { antworte(wort); });
     return b;
@@ -116,6 +138,7 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
     t.replace(QLatin1Char('\\'), QStringLiteral("\\ "));
     Label1->setText(QLatin1Char('\n') + anzeigeZeilen(t));
     setWindowTitle(Titel);
+    passeTextbereichAn();
 
     const std::array<GrafikButton *, 9> alle = {cmdJa, cmdJaAlle, cmdNein, cmdNeinAlle, cmdOK,
                                                 cmdAbbrechen, cmdAbbruch, cmdWiederholen, cmdIgnorieren};
@@ -133,7 +156,7 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
     }
 
     const float sw = float(width());
-    auto setzeLeft = [](GrafikButton *b, float left) { b->move(rundePixel(double(left)), kButtonTop); };
+    auto setzeLeft = [this](GrafikButton *b, float left) { b->move(rundePixel(double(left)), m_buttonTop); };
     auto einer = [&](GrafikButton *a) {
         a->show();
         setzeLeft(a, (sw - float(a->width())) / 2.0f);
@@ -167,11 +190,44 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
     case meldung::JaNeinAlle:
         // the four-button row stands at its design places
         for (auto [b, left] : {std::pair{cmdJa, 10}, {cmdJaAlle, 104}, {cmdNein, 198}, {cmdNeinAlle, 292}}) {
-            b->move(left, kButtonTop);
+            b->move(left, m_buttonTop);
             b->show();
         }
         break;
     default: einer(cmdOK); break; // 0, and every set the box does not know
+    }
+}
+
+void frmFrageJaNeinAlle::passeTextbereichAn()
+{
+    // The height the whole text needs at the box's width, and the room the screen leaves.
+    const int rahmen = 2 * Textbereich->frameWidth();
+    const int noetig = Label1->heightForWidth(kTextBreite - rahmen) + rahmen;
+    int frei = 0;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frei = std::max(0, screen->availableGeometry().height() - kFensterHoehe - kFensterRand);
+    const int mehr = std::clamp(noetig - kTextHoehe, 0, frei);
+    m_buttonTop = kButtonTop + mehr;
+    Textbereich->resize(kTextBreite, kTextHoehe + mehr);
+    setFixedSize(kFensterBreite, kFensterHoehe + mehr);
+    for (GrafikButton *b : findChildren<GrafikButton *>())
+        b->move(b->x(), m_buttonTop);
+    // A text taller than the screen scrolls: it opens at its end, where the question stands.
+    Textbereich->setVerticalScrollBarPolicy(noetig - kTextHoehe > frei ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_nachUntenScrollen = noetig - kTextHoehe > frei;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmFrageJaNeinAlle::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The scroll range is known once the box is laid out.
+    if (m_nachUntenScrollen) {
+        QTimer::singleShot(0, this, [this] {
+            QScrollBar *leiste = Textbereich->verticalScrollBar();
+            leiste->setValue(leiste->maximum());
+        });
     }
 }
 

@@ -7,6 +7,7 @@
 
 class GrafikButton;
 class QLabel;
+class QScrollArea;
 
 class frmFrageJaNeinAlle : public QDialog {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     // 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 closed without a button.
     int Ergebnis() const;
 
+    // Label1 stands in the framed box Textbereich, which grows with a long text and scrolls one
+    // taller than the screen.
+    QScrollArea *Textbereich = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *imgInfo = nullptr;
     QLabel *imgCriticel = nullptr;
@@ -41,6 +45,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -48,8 +53,12 @@ private:
     void antworte(const QString &wort);
     // The button that Enter and Esc press, or null.
     GrafikButton *tastenknopf() const;
+    // Fits the text box, the buttons and the window to the text.
+    void passeTextbereichAn();
 
     QString m_antwort;
+    int m_buttonTop = 140;
+    bool m_nachUntenScrollen = false;
 };
 
 // The result code of an answer word (0 for any other word).

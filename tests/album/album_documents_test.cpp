@@ -618,7 +618,7 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
     EXPECT_FALSE(SindSeitenOffen());
 }
 
-TEST_F(Documents, PanoramaPicturesAreRepairedAndTheViewerStandsAtTheLast)
+TEST_F(Documents, PanoramaPicturesAreRepairedAndTheChosenPictureStays)
 {
     const int s = NeueSeite(QStringLiteral("Pano"), false);
     SeiteTyp &p = Seitendaten[s];
@@ -638,9 +638,9 @@ TEST_F(Documents, PanoramaPicturesAreRepairedAndTheViewerStandsAtTheLast)
     ASSERT_GT(t, 0);
     EXPECT_FALSE(ui.fenster.count(t));
     const SeiteTyp &q = Seitendaten[t];
-    EXPECT_EQ(q.Panoramen[1].BildIndex, 3);
+    EXPECT_EQ(q.Panoramen[1].BildIndex, 1);
     EXPECT_EQ(q.Panoramen[1].Bilder[3].Bilddatei, prog + QStringLiteral("p3.jpg"));
-    EXPECT_EQ(q.Panoramen[2].BildIndex, 300);
+    EXPECT_EQ(q.Panoramen[2].BildIndex, 0);
     EXPECT_EQ(q.Titel, QStringLiteral("eigener Titel"));
 }
 

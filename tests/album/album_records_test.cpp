@@ -2,6 +2,7 @@
 #include "common/record_compare.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -251,4 +252,60 @@ TEST(RecordCompare, NamesTheFirstDifferingFieldByItsPath)
             << r.message();
     }
     EXPECT_SAME_RECORD(AlbumTyp(original), original);
+}
+
+// A picture named in letters Windows-1252 does not have keeps its whole name through every
+// record file (page, template, undo step, clipboard): the file field as older readers wrote it,
+// the whole path in a reserved text.
+TEST(PictureFileNames, ANameOutsideTheCodePageComesBackWhole)
+{
+    for (const QString &pfad : {QStringLiteral("/home/anna/Bilder/Ωmega_Sturm.jpg"), QStringLiteral("/home/anna/Лес.jpg"),
+                                QStringLiteral("/home/anna/Bilder 100%/Grüße €/Ωmega.jpg")}) {
+        BildTyp b;
+        b.Datei = pfad;
+        b.Rahmenstring() = QStringLiteral("2,50,50,0,None,1,");
+        EXPECT_TRUE(RecordEncodingCheck::of(b).empty()) << qPrintable(pfad);
+        const QByteArray bytes = encode(b);
+        RecordReader r(bytes);
+        BildTyp zurueck;
+        ASSERT_TRUE(r.read(zurueck));
+        EXPECT_EQ(zurueck, b) << qPrintable(pfad);
+        // The same file again when written anew.
+        EXPECT_EQ(encode(zurueck), bytes);
+        // What an older reader sees: the name with '?' where the code page has no letter.
+        RecordReader kopf(bytes);
+        qint16 zahl = 0;
+        for (int i = 0; i < 4; ++i)
+            kopf(zahl);
+        QString datei;
+        kopf(datei);
+        EXPECT_EQ(datei, QString(pfad).replace(QRegularExpression(QStringLiteral("[ΩЛес]")), QStringLiteral("?")));
+    }
+}
+
+TEST(PictureFileNames, ANameTheCodePageHoldsLeavesTheReserveAsItWas)
+{
+    BildTyp b;
+    b.Datei = QStringLiteral("/Bilder/Grüße.jpg");
+    b.Reserveblock.ReserveText3 = QStringLiteral("von anderswo");
+    BildTyp zurueck;
+    RecordReader r(encode(b));
+    ASSERT_TRUE(r.read(zurueck));
+    EXPECT_EQ(zurueck, b);
+}
+
+TEST(PictureFileNames, AWholeNameThatNoLongerBelongsToTheFileIsPassedOver)
+{
+    // An older program chose another picture and kept the reserved text as it found it.
+    BildTyp b;
+    b.Datei = QStringLiteral("/Bilder/neu.jpg");
+    b.Reserveblock.ReserveText3 = recordpfad::ganzeForm(QStringLiteral("/Bilder/Ωmega.jpg"));
+    ASSERT_FALSE(b.Reserveblock.ReserveText3.isEmpty());
+    BildTyp zurueck;
+    RecordReader r(encode(b));
+    ASSERT_TRUE(r.read(zurueck));
+    EXPECT_EQ(zurueck.Datei, QStringLiteral("/Bilder/neu.jpg"));
+    EXPECT_TRUE(zurueck.Reserveblock.ReserveText3.isEmpty());
+    // A damaged form is passed over as well.
+    EXPECT_TRUE(recordpfad::ausGanzerForm(QStringLiteral("utf-8:%FF%FE"), QStringLiteral("??")).isEmpty());
 }

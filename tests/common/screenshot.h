@@ -43,3 +43,17 @@ QString problems(const QImage &bild, const QWidget *fenster, const QStringList &
                          .isEmpty(),                                                                    \
                      qPrintable(mm_fehler_));                                                           \
     } while (false)
+
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+// Saves the window as a PNG into the folder named by MM_SCREENSHOT (nothing without it).
+inline void speichereBildschirm(QWidget *w, const QString &Name)
+{
+    const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
+    if (ordner.isEmpty() || !w)
+        return;
+    QDir().mkpath(ordner);
+    QVERIFY(w->grab().toImage().save(QDir(ordner).filePath(Name)));
+}

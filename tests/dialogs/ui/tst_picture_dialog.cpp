@@ -6,7 +6,9 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/caption_fit.h"
 #include "common/message_recorder.h"
+#include "common/screenshot.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
@@ -391,6 +393,51 @@ private Q_SLOTS:
         });
     }
 
+    void everyCaptionShowsWholeOnEveryTabAndEffect()
+    {
+        neu(1, breit).Effektstring() = QStringLiteral("UnderWater, 25, 12, 10, 20,0,0,0");
+        QStringList fehler;
+        zeige(1, [&](FrmFrageBild &d) {
+            const auto sammle = [&](const QStringList &neu) {
+                for (const QString &f : neu)
+                    if (!fehler.contains(f))
+                        fehler << f;
+            };
+            sammle(beschriftung::abgeschnittenAufAllenKarten(&d));
+            d.SSTab1->setCurrentIndex(3);
+            for (QRadioButton *o : {d.optKeineAnimation, d.optLake, d.optRain, d.optSnow, d.optPano, d.optUnderWater}) {
+                o->click();
+                QCoreApplication::processEvents();
+                sammle(beschriftung::abgeschnitten(&d));
+            }
+            d.optUnderWater->click();
+            QTRY_VERIFY(d.vorschauBauten() > 0);
+            speichereBildschirm(&d, QStringLiteral("picture_dialog_water.png"));
+        });
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
+    }
+
+    void theStoredDensityShowsInTheFirstPreview_data()
+    {
+        QTest::addColumn<QString>("effekt");
+        QTest::addColumn<int>("anzahl");
+        // 150 x 100 pixels: density x 15; rain a eleventh of it.
+        QTest::newRow("snow 70") << "Snow, 30, 70,0,0,0" << 1050;
+        QTest::newRow("rain 50") << "Rain, 50, 50,0,0,0" << 68;
+    }
+    void theStoredDensityShowsInTheFirstPreview()
+    {
+        QFETCH(QString, effekt);
+        QFETCH(int, anzahl);
+        neu(1, breit).Effektstring() = effekt;
+        zeige(1, [&](FrmFrageBild &d) {
+            d.SSTab1->setCurrentIndex(3);
+            QTRY_COMPARE(d.vorschauBauten(), 1);
+            QCOMPARE(d.EffektRegen1->size(), QSize(150, 100));
+            QCOMPARE(d.EffektRegen1->Anzahl(), anzahl);
+        });
+    }
+
     void thePanoramaPreviewKeepsTheControlsHeight()
     {
         neu(1, breit).Effektstring() = QStringLiteral("Pano, 10, 10,");
@@ -486,12 +533,12 @@ private Q_SLOTS:
         d->sldRainSnowAnzahl->setValue(51);
         d->sldRainSnowAnzahl->setValue(50);
         QCOMPARE(d->EffektRegen1->Anzahl(), 102);
-        // Snow keeps the count until the density moves.
+        // The preview of snow sizes the control to the picture, 150 x 100, and counts the
+        // flakes for that size at once.
         d->optSnow->setChecked(true);
-        QCOMPARE(d->EffektRegen1->Anzahl(), 102);
         QVERIFY(d->EffektRegen1->Snow());
-        // The preview of snow sized the control to the picture: 150 x 100.
-        QCOMPARE(d->EffektRegen1->size(), QSize(150, 100));
+        QTRY_COMPARE(d->EffektRegen1->size(), QSize(150, 100));
+        QCOMPARE(d->EffektRegen1->Anzahl(), 750);
         d->sldRainSnowAnzahl->setValue(51);
         d->sldRainSnowAnzahl->setValue(50);
         QCOMPARE(d->EffektRegen1->Anzahl(), 750);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 // Greek omega and a character beyond the 16-bit range: Windows-1252 holds neither. The euro
@@ -45,6 +46,30 @@ private Q_SLOTS:
         QFETCH(int, neuePosition);
         QCOMPARE(::ohneFremdzeichen(text, position), rein);
         QCOMPARE(position, neuePosition);
+    }
+
+    void theFirstRefusalOfEachBoxSaysWhy()
+    {
+        QLineEdit zeile;
+        QPlainTextEdit absatz;
+        nurCp1252Zeichen(&zeile);
+        nurCp1252Zeichen(&absatz);
+        for (QWidget *feld : {static_cast<QWidget *>(&zeile), static_cast<QWidget *>(&absatz)}) {
+            feld->show();
+            tippe(feld, QStringLiteral("ab"));
+            QCOMPARE(feld->toolTip(), QString()); // nothing refused, nothing said
+            tippe(feld, kOmega);
+            QCOMPARE(feld->toolTip(), fremdzeichenHinweis(kOmega));
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), fremdzeichenHinweis(kOmega));
+            QToolTip::hideText();
+            // Once per box: the next refusal keeps quiet.
+            tippe(feld, kLachen);
+            QVERIFY(!QToolTip::isVisible() || QToolTip::text() != fremdzeichenHinweis(kLachen));
+            QCOMPARE(feld->toolTip(), fremdzeichenHinweis(kOmega));
+        }
+        QCOMPARE(zeile.text(), QStringLiteral("ab"));
+        QCOMPARE(absatz.toPlainText(), QStringLiteral("ab"));
     }
 
     void zeileNimmtGetipptesUndEingefuegtesOhneFremdzeichen()

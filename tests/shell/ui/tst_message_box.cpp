@@ -4,7 +4,10 @@
 #include "base/meldung.h"
 #include "shell/message_box.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <map>
@@ -236,18 +239,67 @@ private Q_SLOTS:
         QCOMPARE(a.titel, QString());
     }
 
-    void longTextNeverGrowsLabelOrWindow()
+    void aShortTextKeepsTheDesignSize()
     {
-        QRect label;
+        QRect textbereich;
         QSize fenster;
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
-            label = box->Label1->geometry();
+            textbereich = box->Textbereich->geometry();
             fenster = box->size();
             box->cmdOK->click();
         });
-        Meldung(QStringLiteral("Sehr langer Text. ").repeated(200), 0, QStringLiteral("Lang"));
-        QCOMPARE(label, QRect(70, 14, 291, 113));
+        Meldung(QStringLiteral("Kurz."), 0, QString());
+        QCOMPARE(textbereich, QRect(70, 14, 291, 113));
         QCOMPARE(fenster, QSize(385, 183));
+    }
+
+    void aLongTextShowsWholeWithItsButtonsAndLastLine_data()
+    {
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<bool>("rollt");
+        QTest::newRow("30 lines") << 30 << false;
+        QTest::newRow("300 lines: the text scrolls") << 300 << true;
+    }
+    void aLongTextShowsWholeWithItsButtonsAndLastLine()
+    {
+        QFETCH(int, zeilen);
+        QFETCH(bool, rollt);
+        QStringList text;
+        for (int i = 1; i < zeilen; ++i)
+            text << QStringLiteral("Bilder(%1).Datei: \"Ω\"").arg(i);
+        text << QStringLiteral("Trotzdem speichern?");
+        bool knoepfeSichtbar = false, letzteZeileSichtbar = false, ersteZeileSichtbar = false;
+        QString rollen;
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+            // Once laid out and scrolled as it opens.
+            QTRY_VERIFY(!rollt || box->Textbereich->verticalScrollBar()->value() > 0);
+            const QRect innen = box->rect();
+            knoepfeSichtbar = true;
+            for (GrafikButton *b : {box->cmdJa, box->cmdNein}) {
+                knoepfeSichtbar = knoepfeSichtbar && b->isVisible() && innen.contains(b->geometry())
+                                  && !b->geometry().intersects(box->Textbereich->geometry());
+            }
+            // The lines at the label's ends, seen through the box's viewport.
+            QLabel *l = box->Label1;
+            const int zeile = QFontMetrics(l->font()).height();
+            const QRect sicht = box->Textbereich->viewport()->rect();
+            const QRect unten(l->mapTo(box->Textbereich->viewport(), QPoint(0, l->height() - zeile - 2)), QSize(l->width(), zeile));
+            const QRect oben(l->mapTo(box->Textbereich->viewport(), QPoint(0, zeile)), QSize(l->width(), zeile));
+            letzteZeileSichtbar = sicht.contains(unten);
+            ersteZeileSichtbar = sicht.contains(oben);
+            rollen = box->Textbereich->verticalScrollBar()->isVisible() ? QStringLiteral("rollt") : QString();
+            box->cmdJa->click();
+        });
+        QCOMPARE(Meldung(text.join(QChar(13)), 4, QStringLiteral("Warnung")), 6);
+        QVERIFY(knoepfeSichtbar);
+        QVERIFY(letzteZeileSichtbar);
+        // A text taller than the screen scrolls, opened at its end.
+        if (rollt) {
+            QCOMPARE(rollen, QStringLiteral("rollt"));
+            QVERIFY(!ersteZeileSichtbar);
+        } else if (rollen.isEmpty()) {
+            QVERIFY(ersteZeileSichtbar);
+        }
     }
 
     void nestedCallsGetTwoBoxesAndTwoAnswers()

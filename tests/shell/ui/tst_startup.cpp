@@ -59,8 +59,10 @@ private Q_SLOTS:
         splash->Timer1->stop(); // the test drives the ticks itself
         splash->Timer1_Timer();
         QCOMPARE(splash->lblStatus->text(), QStringLiteral("Laden der Optionen ..."));
+        // The new program folder holds the seeded options: a grid of 10 x 10.
         QVERIFY(QFileInfo::exists(home + QStringLiteral("optionen")));
-        QCOMPARE(QFileInfo(home + QStringLiteral("optionen")).size(), 0);
+        QCOMPARE(Optionen.RasterBreite, 10);
+        QCOMPARE(Optionen.RasterHoehe, 10);
         QCOMPARE(Optionen.Schritte.SchrittH, 200);
         QCOMPARE(Optionen.Schritte.SchrittV, 600);
         QCOMPARE(Optionen.HinweisAus.lbound(), 0);

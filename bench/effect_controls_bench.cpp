@@ -12,6 +12,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench_clock.h"
+#include "bench_goal.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
@@ -57,6 +58,19 @@ qint32 count(int density, bool snow)
 }
 
 enum class Kind { Lake, Rain, Snow, SnowDense, Underwater, Pano };
+
+const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Lake: return "Lake";
+    case Kind::Rain: return "Rain";
+    case Kind::Snow: return "Snow";
+    case Kind::SnowDense: return "SnowDensity100";
+    case Kind::Underwater: return "Underwater";
+    case Kind::Pano: return "Pano";
+    }
+    return "";
+}
 
 std::unique_ptr<EffectControl> make(Kind k)
 {
@@ -110,11 +124,13 @@ void frame(benchmark::State &state, Kind k)
     c->setAnimationOn(true);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     c->render(&target); // the working copy is made once, before timing
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         c->tick();
         c->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
+    benchgoal::atMost(std::string("frame/") + kindName(k) + " ms", uhr.msPer(state.iterations()), 16, "ms");
 }
 
 // Switching the animation on: the control starts afresh and paints its first frame.
@@ -123,15 +139,20 @@ void start(benchmark::State &state, Kind k)
     auto c = make(k);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     c->render(&target);
+    qint64 ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c->setAnimationOn(false);
         c->render(&target);
         state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
         c->setAnimationOn(true);
         c->render(&target);
+        ns += t.nsecsElapsed();
         benchmark::DoNotOptimize(target.constBits());
     }
+    benchgoal::atMost(std::string("start/") + kindName(k) + " ms", state.iterations() ? double(ns) / 1e6 / double(state.iterations()) : 0.0, 50, "ms");
 }
 BENCHMARK_CAPTURE(start, Lake, Kind::Lake)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(start, Snow, Kind::Snow)->Unit(benchmark::kMillisecond);
@@ -250,6 +271,7 @@ void fourControlsRunning(benchmark::State &state)
             state.counters[std::string("paints_") + names[k]] = counter.paints[controls[k]];
             state.counters[std::string("longest_running_paint_ms_") + names[k]] = double(counter.longestNs[controls[k]]) / 1e6;
         }
+        benchgoal::atMost("fourControlsRunning longest_gap_ms", double(longest) / 1e6, 50, "ms");
     }
 }
 

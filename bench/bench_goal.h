@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -38,14 +39,26 @@ inline void atLeast(const std::string &name, double value, double limit, const c
     figures()[name] = Figure{value, limit, false, unit};
 }
 
-// The wall clock from construction: msPer(n) is the time per iteration of a loop of n.
+// The wall clock and this thread's processor time from construction: msPer(n) and cpuMsPer(n)
+// are the times per iteration of a loop of n. On a busy machine the wall clock also counts the
+// time other programs had the processor; a goal on work this thread does alone is checked on
+// its processor time.
 class Stopwatch {
 public:
     double ms() const { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count(); }
     double msPer(long long n) const { return n > 0 ? ms() / double(n) : 0.0; }
+    double cpuMs() const { return double(threadCpuNs() - m_cpuStart) / 1e6; }
+    double cpuMsPer(long long n) const { return n > 0 ? cpuMs() / double(n) : 0.0; }
 
 private:
+    static long long threadCpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return (long long)t.tv_sec * 1'000'000'000 + t.tv_nsec;
+    }
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    long long m_cpuStart = threadCpuNs();
 };
 
 inline bool met(const Figure &f)

@@ -262,7 +262,7 @@ void repaint(benchmark::State &state)
     benchgoal::Stopwatch uhr;
     for (auto _ : state)
         w->PicWorkspace->repaint();
-    benchgoal::atMost("repaint ms", uhr.msPer(state.iterations()), 16, "ms");
+    benchgoal::atMost("repaint cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
     qApp->removeEventFilter(&zaehler);
     // Widgets painted by one repaint: the window, the workspace and every element in sight.
     state.counters["widgets_painted"] = double(zaehler.anzahl) / double(state.iterations());

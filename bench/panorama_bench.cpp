@@ -8,10 +8,10 @@
 //       quality 95; the median of the runs for each, every stage, and the peak resident memory
 //       of a stitching run.
 //   mm_bench_panorama psnr <result.jpg>
-//       the PSNR of a stitched result (ours or another tool's) against the scene it shows: the
-//       result is placed where it matches the scene best (found on a small middle patch at a
-//       quarter of the size, then to the pixel), and the whole result is compared with the
-//       scene's region there.
+//       the PSNR of a stitched result (ours or another tool's) against the scene it shows: each
+//       band of 256 columns of the result is placed where it matches the scene best (a stitcher
+//       may place each picture at rows of its own), and the whole result is compared with the
+//       scene's regions there, leaving out black margins where no picture reaches.
 //
 // The work files lie in the program folder (MIRVOMIRVO_HOME). "stitch" exits non-zero when an
 // overlap found is not the scene's or the stitching takes more than 3 times the decode.
@@ -178,11 +178,15 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     return benchgoal::goalReport();
 }
 
+// Channel values up to this count as the black of a margin.
+constexpr int kSchwarz = 8;
+
 // The mean of the three channels' squared differences between the result and the scene with
 // the result's left top at (x0, y0) of the scene (the scene repeats sideways), over the rows and
-// columns of the result that lie in the scene; step samples every step-th pixel.
+// columns of the result that lie in the scene, black margin pixels left out; step samples every
+// step-th pixel. n, when given, receives the pixels compared.
 double mittlererFehler(const cDIBSection &bild, const std::vector<uchar> &szene, int x0, int y0, int step, int xa,
-                       int ya, int w, int h)
+                       int ya, int w, int h, qint64 *gezaehlt = nullptr)
 {
     double summe = 0;
     qint64 n = 0;
@@ -193,6 +197,9 @@ double mittlererFehler(const cDIBSection &bild, const std::vector<uchar> &szene,
         const uchar *b = bild.pixel(0, y);
         const uchar *z = szene.data() + std::size_t(sy) * panoszene::kPeriode * 3;
         for (int x = xa; x < xa + w; x += step) {
+            // Black where no picture reaches (the margins a stitcher fills): no part of the scene.
+            if (b[3 * x] <= kSchwarz && b[3 * x + 1] <= kSchwarz && b[3 * x + 2] <= kSchwarz)
+                continue;
             const int sx = ((x0 + x) % panoszene::kPeriode + panoszene::kPeriode) % panoszene::kPeriode;
             for (int c = 0; c < 3; ++c) {
                 const double d = double(b[3 * x + c]) - double(z[3 * sx + c]);
@@ -201,6 +208,8 @@ double mittlererFehler(const cDIBSection &bild, const std::vector<uchar> &szene,
             ++n;
         }
     }
+    if (gezaehlt)
+        *gezaehlt = n;
     return n > 0 ? summe / double(3 * n) : 1e30;
 }
 
@@ -214,35 +223,54 @@ int psnr(const QString &datei)
     const panoszene::Szene s;
     const std::vector<uchar> &szene = s.pixel();
     const int w = bild.Width(), h = bild.Height();
-    // A middle patch of 256 x 256 (or the whole result when smaller), searched at every fourth
-    // pixel over the whole scene, then to the pixel around the best place.
-    const int pw = std::min(256, w), ph = std::min(256, h);
-    const int px = (w - pw) / 2, py = (h - ph) / 2;
-    double best = 1e30;
-    int bx = 0, by = 0;
-    for (int y0 = -py; y0 + py + ph <= panoszene::kSzeneHoehe; y0 += 4)
-        for (int x0 = 0; x0 < panoszene::kPeriode; x0 += 4) {
-            const double f = mittlererFehler(bild, szene, x0 - px, y0, 16, px, py, pw, ph);
-            if (f < best) {
-                best = f;
-                bx = x0 - px;
-                by = y0;
-            }
-        }
-    best = 1e30;
-    const int gx = bx, gy = by;
-    for (int y0 = gy - 4; y0 <= gy + 4; ++y0)
-        for (int x0 = gx - 4; x0 <= gx + 4; ++x0) {
-            const double f = mittlererFehler(bild, szene, x0, y0, 1, px, py, pw, ph);
+    // Bands of 256 columns, each placed where it matches the scene best: a stitcher may place
+    // each picture at rows of its own. The first band is searched over the whole scene (every
+    // fourth place, every 16th pixel, then to the pixel), each next one near the column where
+    // the band before it ends and over every row.
+    constexpr int kBand = 256;
+    double summe = 0;
+    qint64 pixel = 0;
+    int vorX = 0, vorY = 0, baender = 0;
+    for (int xa = 0; xa < w; xa += kBand) {
+        const int bw = std::min(kBand, w - xa);
+        double best = 1e30;
+        int bx = 0, by = 0;
+        auto versuche = [&](int x0, int y0, int step) {
+            const double f = mittlererFehler(bild, szene, x0, y0, step, xa, 0, bw, h);
             if (f < best) {
                 best = f;
                 bx = x0;
                 by = y0;
             }
+        };
+        if (xa == 0) {
+            for (int y0 = -h / 2; y0 < panoszene::kSzeneHoehe - h / 2; y0 += 4)
+                for (int x0 = 0; x0 < panoszene::kPeriode; x0 += 4)
+                    versuche(x0, y0, 16);
+        } else {
+            for (int y0 = -h / 2; y0 < panoszene::kSzeneHoehe - h / 2; y0 += 2)
+                for (int x0 = vorX - 8; x0 <= vorX + 8; x0 += 2)
+                    versuche(x0, y0, 8);
         }
-    const double mse = mittlererFehler(bild, szene, bx, by, 1, 0, 0, w, h);
+        const int gx = bx, gy = by;
+        best = 1e30;
+        for (int y0 = gy - 4; y0 <= gy + 4; ++y0)
+            for (int x0 = gx - 4; x0 <= gx + 4; ++x0)
+                versuche(x0, y0, 2);
+        qint64 n = 0;
+        const double mse = mittlererFehler(bild, szene, bx, by, 1, xa, 0, bw, h, &n);
+        if (n > 0)
+            summe += mse * double(n);
+        pixel += n;
+        vorX = bx;
+        vorY = by;
+        ++baender;
+    }
+    const double mse = pixel > 0 ? summe / double(pixel) : 1e30;
     const double db = mse > 0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
-    std::printf("%s: %d x %d at scene column %d, row %d: PSNR %.2f dB\n", qPrintable(datei), w, h, bx, by, db);
+    std::printf("%s: %d x %d in %d bands of %d columns, the last at scene row %d; %.1f %% of the pixels black margin, "
+                "left out: PSNR %.2f dB\n",
+                qPrintable(datei), w, h, baender, kBand, vorY, 100.0 * (1.0 - double(pixel) / (double(w) * h)), db);
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // offscreen platform. A heartbeat timer of 5 ms runs beside it: the longest gap between two
 // beats is the longest time the event loop was held (goal: under 50 ms), the whole run's wall
 // time the other figure (goal: under 10 s). Every page holds a picture element (one of ten
-// photographs of 1024 x 768 shown at 320 x 240, each page its own copy to write); the pages have
+// photographs of 1024 x 768 shown at 320 x 240, whose resized copies the run writes); the pages have
 // no background picture and no buttons. With "--bilder" they keep the template's background and
 // buttons as well, which every page copies or finds beside it. With "--mail" the run is the mail
 // variant, whose last step packs the album into its archive. The program exits non-zero when a

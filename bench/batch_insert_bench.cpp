@@ -3,11 +3,12 @@
 // workspace, "Bilder verkleinern" on), against libjpeg-turbo's own decode of the same 20 files
 // in the same run. Each iteration starts with an empty picture store and a new page window.
 //
-// Counters: libjpeg_ms, the 20 decodes alone; ratio, the batch's time over that (the goal is at
+// Counters: libjpeg_ms, the 20 decodes alone, each into a fresh buffer; ratio, the batch's time over that (the goal is at
 // most 1.5); decodes, the files the picture store read for the batch (20: each file once);
 // pictures, the pictures the batch inserted (20).
 // Runs on the offscreen platform unless the environment says otherwise.
 
+#include "bench_goal.h"
 #include "bench_pictures.h"
 #include "libjpeg_decode.h"
 
@@ -27,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -82,7 +84,6 @@ std::unique_ptr<frmNotePad> neueSeite()
 void batchInsert(benchmark::State &state)
 {
     const QStringList &pfade = dateien();
-    std::vector<JSAMPLE> pixels;
     double libjpegMs = 0;
     double batchMs = 0;
     int decodes = 0;
@@ -94,9 +95,11 @@ void batchInsert(benchmark::State &state)
         QElapsedTimer uhr;
         uhr.start();
         for (const QString &p : pfade) {
+            // A fresh buffer for each file, as the picture store decodes into fresh memory.
+            std::unique_ptr<JSAMPLE[]> pixels;
             if (!benchpic::libjpegDecode(p, pixels))
                 state.SkipWithError("libjpeg decode failed");
-            benchmark::DoNotOptimize(pixels.data());
+            benchmark::DoNotOptimize(pixels.get());
         }
         const double decodeMs = double(uhr.nsecsElapsed()) / 1e6;
 
@@ -122,6 +125,9 @@ void batchInsert(benchmark::State &state)
     state.counters["ratio"] = batchMs / libjpegMs;
     state.counters["decodes"] = decodes;
     state.counters["pictures"] = bilder;
+    benchgoal::atMost("batch / libjpeg (fresh buffers)", batchMs / libjpegMs, 1.5);
+    benchgoal::atMost("files read per picture", double(decodes) / double(std::max(1, bilder)), 1);
+    benchgoal::atLeast("pictures inserted", bilder, double(pfade.size()));
 }
 
 } // namespace
@@ -144,5 +150,5 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     setzeHauptfensterdienste(nullptr);
-    return 0;
+    return benchgoal::goalReport();
 }

@@ -13,6 +13,7 @@
 //       whether the folder holds count JPEGs of 2000 x 3000 (also for mogrify's output).
 
 #include "batchtools/core/batch_run.h"
+#include "bench_goal.h"
 #include "photo_folder.h"
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
@@ -99,7 +100,9 @@ int run(const QString &ordner, const QString &aus, int gleichzeitig)
     getrusage(RUSAGE_SELF, &ru);
     std::printf("%d files in %.2f s: %.2f files/s; longest stall of the calling thread %lld ms; peak memory %ld MiB\n",
                 int(e.geschrieben.size()), s, e.geschrieben.size() / s, k.laengste, ru.ru_maxrss / 1024);
-    return e.geschrieben.size() == a.dateien.size() ? 0 : 1;
+    benchgoal::atMost("longest stall of the calling thread ms", double(k.laengste), 50, "ms");
+    benchgoal::atLeast("files written", double(e.geschrieben.size()), double(a.dateien.size()));
+    return benchgoal::goalReport();
 }
 
 } // namespace

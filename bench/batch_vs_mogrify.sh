@@ -2,10 +2,15 @@
 # The batch run of the effect list (turn, mirror, half size, grey; new JPEG files of quality 80)
 # over 100 photographs of 6000 x 4000 against ImageMagick's mogrify doing the same to the same
 # files: both pinned by taskset to the same cores (all, then one), each with its default
-# threading, the median of three runs each (wall seconds); then both outputs are checked.
+# threading, the median of three runs each (wall seconds); on several cores mogrify also runs as
+# one process per core over its share of the files (the batch works on several files at once).
+# Then both outputs are checked. Goal: the batch faster than mogrify both ways (ratio below 1).
+# The machine's load is printed with the figures; the script exits non-zero when a goal is missed.
 #
 #   bench/batch_vs_mogrify.sh <build folder with -DMM_BUILD_BENCH=ON> [work folder] [count=100]
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/bench_goal.sh"
 build="$1"
 work="${2:-/tmp/mm-batch-bench}"
 count="${3:-100}"
@@ -23,17 +28,30 @@ seconds() {
 }
 
 all="0-$(($(nproc) - 1))"
+mog="-rotate 90 -flop -sample 50% -colorspace Gray -quality 80"
 for cores in "$all" 0; do
-  ours=() magick=()
+  n=$(cores_in "$cores")
+  ours=() magick=() magickn=()
   for run in 1 2 3; do
     ours+=("$(seconds taskset -c "$cores" "$bench" run "$fotos" "$work/ours")")
     rm -rf "$work/mogrify" && mkdir -p "$work/mogrify"
-    magick+=("$(seconds taskset -c "$cores" sh -c "mogrify -path '$work/mogrify' -rotate 90 -flop -sample 50% -colorspace Gray -quality 80 '$fotos'/*.jpg")")
+    magick+=("$(seconds taskset -c "$cores" sh -c "mogrify -path '$work/mogrify' $mog '$fotos'/*.jpg")")
+    if [ "$n" -gt 1 ]; then
+      rm -rf "$work/mogrify" && mkdir -p "$work/mogrify"
+      magickn+=("$(seconds taskset -c "$cores" sh -c "ls '$fotos'/*.jpg | xargs -P $n -n $(((count + n - 1) / n)) mogrify -path '$work/mogrify' $mog")")
+    fi
   done
   a=$(printf '%s\n' "${ours[@]}" | median3)
   b=$(printf '%s\n' "${magick[@]}" | median3)
-  echo "cores $cores: batch run $a s, mogrify $b s, ratio $(awk "BEGIN { printf \"%.3f\", $a / $b }")"
+  echo "cores $cores (load $(machine_load)): batch run $a s, mogrify $b s, ratio $(ratio "$a" "$b")"
+  goal_at_most "batch run / mogrify, cores $cores" "$(ratio "$a" "$b")" 1
+  if [ "$n" -gt 1 ]; then
+    c=$(printf '%s\n' "${magickn[@]}" | median3)
+    echo "cores $cores: $n mogrify processes $c s, ratio $(ratio "$a" "$c")"
+    goal_at_most "batch run / $n mogrify processes" "$(ratio "$a" "$c")" 1
+  fi
   taskset -c "$cores" "$bench" run "$fotos" "$work/ours"
 done
 "$bench" check "$work/ours" "$count"
 "$bench" check "$work/mogrify" "$count"
+goal_exit

@@ -1,6 +1,8 @@
 // The live effect controls over a 1600 x 1200 picture with a frame band of 15 pixels:
 //  - frame/<control>: one animation step and the frame it paints (the control painted into a
-//    picture of its size, as into a window's backing store); the goal is under 16 ms.
+//    picture of its size, as into a window's backing store); the goal is under 16 ms of this
+//    thread's processor time (the goals here are checked on processor time: on a busy machine
+//    the wall clock also counts other programs' time).
 //  - start/<control>: switching the animation on, up to the first frame painted.
 //  - fourControlsRunning: lake, snow, underwater and panorama animating on their own timers for
 //    two seconds, with a heartbeat timer every 5 ms measuring the longest time the event loop
@@ -12,6 +14,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench_clock.h"
+#include "bench_goal.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
@@ -57,6 +60,19 @@ qint32 count(int density, bool snow)
 }
 
 enum class Kind { Lake, Rain, Snow, SnowDense, Underwater, Pano };
+
+const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Lake: return "Lake";
+    case Kind::Rain: return "Rain";
+    case Kind::Snow: return "Snow";
+    case Kind::SnowDense: return "SnowDensity100";
+    case Kind::Underwater: return "Underwater";
+    case Kind::Pano: return "Pano";
+    }
+    return "";
+}
 
 std::unique_ptr<EffectControl> make(Kind k)
 {
@@ -110,11 +126,13 @@ void frame(benchmark::State &state, Kind k)
     c->setAnimationOn(true);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     c->render(&target); // the working copy is made once, before timing
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         c->tick();
         c->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
+    benchgoal::atMost(std::string("frame/") + kindName(k) + " cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
 }
 
 // Switching the animation on: the control starts afresh and paints its first frame.
@@ -123,15 +141,19 @@ void start(benchmark::State &state, Kind k)
     auto c = make(k);
     QImage target(kW, kH, QImage::Format_ARGB32_Premultiplied);
     c->render(&target);
+    qint64 ns = 0;
     for (auto _ : state) {
         state.PauseTiming();
         c->setAnimationOn(false);
         c->render(&target);
         state.ResumeTiming();
+        const qint64 t = benchclock::threadCpuNs();
         c->setAnimationOn(true);
         c->render(&target);
+        ns += benchclock::threadCpuNs() - t;
         benchmark::DoNotOptimize(target.constBits());
     }
+    benchgoal::atMost(std::string("start/") + kindName(k) + " cpu ms", state.iterations() ? double(ns) / 1e6 / double(state.iterations()) : 0.0, 50, "ms");
 }
 BENCHMARK_CAPTURE(start, Lake, Kind::Lake)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(start, Snow, Kind::Snow)->Unit(benchmark::kMillisecond);
@@ -250,6 +272,7 @@ void fourControlsRunning(benchmark::State &state)
             state.counters[std::string("paints_") + names[k]] = counter.paints[controls[k]];
             state.counters[std::string("longest_running_paint_ms_") + names[k]] = double(counter.longestNs[controls[k]]) / 1e6;
         }
+        benchgoal::atMost("fourControlsRunning longest_gap_cpu_ms", double(longestCpu) / 1e6, 50, "ms");
     }
 }
 

@@ -1,8 +1,12 @@
 // Speed of the picture effects, the noise filter and the numbered filters on a 6000 x 4000
-// picture, in megapixels per second, and of the resized copy of a 6000 x 4000 JPEG at 800 x 600
-// against ImageMagick's `convert -resize 800x600` and libvips' `vipsthumbnail -s 800x600` of the
-// same file in the same run (both tools are looked up on the PATH; a missing one is skipped).
+// picture, in megapixels per second, and of the resized copy of a 6000 x 4000 JPEG at exactly
+// 800 x 600 (nearest neighbour, quality 90, as the album's copies are made) against peers doing
+// the same work in the same run: ImageMagick's `convert -sample 800x600!` and libvips'
+// `vips resize --kernel nearest` to 800 x 600, each a process of its own, beside our copy made by
+// this program started as a process too (`mm_bench_effects copy <source> <target>`). A peer not
+// on the PATH is skipped. Goal: our copy at most as long as each peer's.
 
+#include "bench_goal.h"
 #include "bench_pictures.h"
 
 #include "picture/dib_section.h"
@@ -11,6 +15,7 @@
 #include "picture/picture_random.h"
 #include "picture/resized_copies.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,10 +24,19 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
 using namespace benchpic;
+
+// Milliseconds per run of the last run of each process benchmark.
+std::map<std::string, double> &prozesszeiten()
+{
+    static std::map<std::string, double> z;
+    return z;
+}
 
 // The same picture as a 32-bit window picture for the filter module.
 const QImage &photoImage()
@@ -155,17 +169,18 @@ void BM_ErzeugeBilddateiFramed(benchmark::State &state)
     megapixels(state);
 }
 
-// An external tool on the same file; the time includes starting the process.
-void runTool(benchmark::State &state, const QString &tool, const QStringList &arguments)
+// A program on the same file; the time includes starting the process.
+void runTool(benchmark::State &state, const char *key, const QString &tool, const QStringList &arguments)
 {
     // The tool itself, not a wrapper of the same name that may lie earlier on the PATH.
-    QString program = QStandardPaths::findExecutable(tool, {QStringLiteral("/usr/bin")});
+    QString program = tool.startsWith(QLatin1Char('/')) ? tool : QStandardPaths::findExecutable(tool, {QStringLiteral("/usr/bin")});
     if (program.isEmpty())
         program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty()) {
         state.SkipWithError((tool + QStringLiteral(" not installed")).toUtf8().constData());
         return;
     }
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         QProcess p;
         p.start(program, arguments);
@@ -173,24 +188,33 @@ void runTool(benchmark::State &state, const QString &tool, const QStringList &ar
             state.SkipWithError((tool + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()))
                                     .toUtf8()
                                     .constData());
-            break;
+            return;
         }
     }
+    prozesszeiten()[key] = uhr.msPer(state.iterations());
     megapixels(state);
 }
 
-void BM_ImageMagickResize(benchmark::State &state)
+// Our resized copy as a process of its own: this program with "copy".
+void BM_ErzeugeBilddateiProcess(benchmark::State &state)
 {
-    runTool(state, QStringLiteral("convert"),
-            {jpegFile(), QStringLiteral("-resize"), QStringLiteral("800x600"), QStringLiteral("-quality"),
+    runTool(state, "ours", QCoreApplication::applicationFilePath(),
+            {QStringLiteral("copy"), jpegFile(), workDir().filePath(QStringLiteral("process.jpg"))});
+}
+
+void BM_ImageMagickSample(benchmark::State &state)
+{
+    runTool(state, "ImageMagick convert -sample", QStringLiteral("convert"),
+            {jpegFile(), QStringLiteral("-sample"), QStringLiteral("800x600!"), QStringLiteral("-quality"),
              QStringLiteral("90"), workDir().filePath(QStringLiteral("magick.jpg"))});
 }
 
-void BM_VipsThumbnail(benchmark::State &state)
+void BM_VipsResizeNearest(benchmark::State &state)
 {
-    runTool(state, QStringLiteral("vipsthumbnail"),
-            {jpegFile(), QStringLiteral("-s"), QStringLiteral("800x600"), QStringLiteral("-o"),
-             workDir().filePath(QStringLiteral("vips.jpg[Q=90]"))});
+    runTool(state, "vips resize --kernel nearest", QStringLiteral("vips"),
+            {QStringLiteral("resize"), jpegFile(), workDir().filePath(QStringLiteral("vips.jpg[Q=90]")),
+             QString::number(800.0 / kW, 'g', 17), QStringLiteral("--vscale"), QString::number(600.0 / kH, 'g', 17),
+             QStringLiteral("--kernel"), QStringLiteral("nearest")});
 }
 
 } // namespace
@@ -198,16 +222,33 @@ void BM_VipsThumbnail(benchmark::State &state)
 BENCHMARK(BM_Filter)->DenseRange(1, 31)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ErzeugeBilddatei)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ErzeugeBilddateiFramed)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImageMagickResize)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_VipsThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ErzeugeBilddateiProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImageMagickSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VipsResizeNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "copy") == 0) {
+        // One resized copy, as the process the benchmark times beside its peers.
+        QCoreApplication app(argc, argv);
+        qint32 quality = 90;
+        return ErzeugeBilddatei(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), 600, 800, quality, 0,
+                                QString(), QString())
+                   ? 0
+                   : 1;
+    }
+    QCoreApplication app(argc, argv);
     registerEffects();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    const auto &z = prozesszeiten();
+    const auto unsere = z.find("ours");
+    if (unsere != z.end())
+        for (const char *peer : {"ImageMagick convert -sample", "vips resize --kernel nearest"})
+            if (const auto p = z.find(peer); p != z.end() && p->second > 0)
+                benchgoal::atMost(std::string("resized copy / ") + peer, unsere->second / p->second, 1.0);
+    return benchgoal::goalReport();
 }

@@ -2,10 +2,12 @@
 // next page and a search box), through the progress window as the program shows it, on the
 // offscreen platform. A heartbeat timer of 5 ms runs beside it: the longest gap between two
 // beats is the longest time the event loop was held (goal: under 50 ms), the whole run's wall
-// time the other figure (goal: under 10 s). Picture copies are left aside: the pages have no
-// background picture and no buttons. With "--bilder" they keep the template's background and
-// buttons, which every page copies or finds beside it. With "--mail" the run is the mail
-// variant, whose last step packs the album into its archive.
+// time the other figure (goal: under 10 s). Every page holds a picture element (one of ten
+// photographs of 1024 x 768 shown at 320 x 240, whose resized copies the run writes); the pages have
+// no background picture and no buttons. With "--bilder" they keep the template's background and
+// buttons as well, which every page copies or finds beside it. With "--mail" the run is the mail
+// variant, whose last step packs the album into its archive. The program exits non-zero when a
+// goal is missed.
 //
 // After the run the files of the output folder are packed once more by our zip writer and by
 // Debian's zip ("zip -9 -q -r", installed for the benchmark only), one after the other: the
@@ -14,10 +16,13 @@
 //   mm_bench_html_album [--bilder] [--mail] [--seiten N]
 
 #include "../tests/htmlexport/generated_album.h"
+#include "bench_goal.h"
 
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "htmlexport/page_html.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
 #include "platform/zip_files.h"
 #include "shell/html_generator_window.h"
@@ -99,6 +104,42 @@ int main(int argc, char **argv)
             Seitendaten[s] = SeiteTyp{};
         }
     }
+    // Ten photographs for the pictures of the pages.
+    QStringList fotos;
+    for (int f = 0; f < 10; ++f) {
+        cDIBSection d;
+        if (!d.Create(1024, 768))
+            return 1;
+        for (int y = 0; y < 768; ++y) {
+            uchar *p = d.pixel(0, y);
+            for (int x = 0; x < 1024; ++x, p += 3) {
+                p[0] = uchar((x / 4 + f * 25 + (x * y) % 7) & 0xff);
+                p[1] = uchar((y / 3 + f * 40) & 0xff);
+                p[2] = uchar(((x + y) / 8 + (x ^ y) % 5) & 0xff);
+            }
+        }
+        fotos << tmp.path() + QStringLiteral("/foto%1.jpg").arg(f);
+        if (!SaveJpeg(d, fotos.back(), 85))
+            return 1;
+    }
+    for (int i = 1; i <= n; ++i) {
+        QString pfad;
+        SeiteOeffnen(i, pfad, true);
+        const int s = Album.Seiten[i].Fensterindex;
+        const int e = std::max(1, Seitendaten[s].Bilder.ubound() + 1);
+        Seitendaten[s].Bilder.redimPreserve(e);
+        BildTyp &b = Seitendaten[s].Bilder[e];
+        b.Datei = fotos[(i - 1) % fotos.size()];
+        b.Left = 300;
+        b.Top = 120;
+        b.Width = 320;
+        b.Height = 240;
+        b.OriginalBreite = 1024;
+        b.OriginalHoehe = 768;
+        SpeicherDatei(albumOrdner + Album.Seiten[i].Name + QStringLiteral(".apg"), s);
+        seitenfensterEntladen(s);
+        Seitendaten[s] = SeiteTyp{};
+    }
     const QString aus = tmp.path() + QStringLiteral("/aus");
     FrmHTMLGenerator::setzeOrdnerwahl([&aus](const QString &) { return aus; });
 
@@ -132,8 +173,8 @@ int main(int argc, char **argv)
     herz.stop();
 
     auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("pages: %d, pictures: %s, run: %s, steps: %zu, completed: %s, messages: %d\n", n,
-                bilder ? "template's" : "none", mail ? "mail" : "plain", schritte.size(),
+    std::printf("pages: %d, one picture element each, template's pictures: %s, run: %s, steps: %zu, completed: %s, messages: %d\n", n,
+                bilder ? "yes" : "no", mail ? "mail" : "plain", schritte.size(),
                 ergebnis == QDialog::Accepted ? "yes" : "no", meldungen);
     std::printf("whole run: %.1f ms (goal < 10000 ms)\n", ms(gesamt));
     if (schritte.size() == std::size_t(n) + 2) {
@@ -194,5 +235,9 @@ int main(int argc, char **argv)
                 "size ratio %.3f (goal: within 20 %%)\n",
                 static_cast<long long>(dateien.size()), ms(tUnser), gUnser, ms(tZip), gZip, double(tUnser) / double(tZip),
                 gUnser / gZip);
-    return ergebnis == QDialog::Accepted ? 0 : 1;
+    benchgoal::atMost("whole run ms", ms(gesamt), 10000, "ms");
+    benchgoal::atMost("longest gap ms", ms(laengsteLuecke), 50, "ms");
+    benchgoal::atMost("archive size ours / zip", gUnser / gZip, 1.2);
+    benchgoal::atLeast("run completed", ergebnis == QDialog::Accepted ? 1 : 0, 1);
+    return benchgoal::goalReport();
 }

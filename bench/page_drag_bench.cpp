@@ -8,9 +8,11 @@
 //    its box with the font, with its repaint (font_pt and width_px: the label at the end, from
 //    10 points before; other_font_pt: the size of the other step).
 // Each step ends when the window has painted what the step changed. The goal of each is under
-// 16 ms. After the moves: picture_files_read counts the picture files opened meanwhile (0).
+// 16 ms of this thread's processor time (a busy machine's wall clock also counts other
+// programs' time). After the moves: picture_files_read counts the picture files opened meanwhile (0).
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
 
+#include "bench_goal.h"
 #include "page_window_bench.h"
 
 #include "album/album_model.h"
@@ -28,6 +30,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -144,9 +148,11 @@ QPointF bildschirmpunkt(frmNotePad *w, int i)
 void repaint(benchmark::State &state)
 {
     frmNotePad *w = seite(state.range(0) != 0);
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         w->PicWorkspace->repaint();
     }
+    benchgoal::atMost("repaint/reduced:" + std::to_string(state.range(0)) + " cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
 }
 
 void moveStep(benchmark::State &state)
@@ -166,15 +172,19 @@ void moveStep(benchmark::State &state)
     }
     const int lesungen = bildDateiLesungen();
     int schritt = 0;
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         // To and fro by one pixel: every step moves all 100 elements.
         schritt ^= 1;
         w->Fokus_MouseMove(8, 1, 0, 4, 4, start + QPointF(schritt, schritt));
         male();
     }
+    benchgoal::atMost("moveStep/reduced:" + std::to_string(state.range(0)) + "/live:" + std::to_string(state.range(1)) + " cpu ms",
+                      uhr.cpuMsPer(state.iterations()), 16, "ms");
     w->Fokus_MouseUp(8, 1, 0, 4, 4, start);
     male();
     state.counters["picture_files_read"] = bildDateiLesungen() - lesungen;
+    benchgoal::atMost("moveStep picture_files_read", bildDateiLesungen() - lesungen, 0);
     Optionen.LiveMove = -1;
 }
 
@@ -187,12 +197,14 @@ void textResizeStep(benchmark::State &state)
     const QPointF start = bildschirmpunkt(w, 4);
     w->Fokus_MouseDown(4, 1, 0, 4, 4, start);
     int schritt = 0;
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         // The box 130 or 260 pixels wider and 8 or 16 higher in turn: a new font size each time.
         schritt ^= 1;
         w->Fokus_MouseMove(4, 1, 0, 4, 4, start + QPointF(130 + 130 * schritt, 8 + 8 * schritt));
         male();
     }
+    benchgoal::atMost("textResizeStep cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
     state.counters["font_pt"] = w->Label1(1)->Font().pointSizeF();
     state.counters["width_px"] = w->Label1(1)->width();
     w->Fokus_MouseMove(4, 1, 0, 4, 4, start + QPointF(130 + 130 * (schritt ^ 1), 8 + 8 * (schritt ^ 1)));
@@ -241,5 +253,5 @@ int main(int argc, char **argv)
     schliesse();
     setzeHauptfensterdienste(nullptr);
     setzeAlbumUi(nullptr);
-    return 0;
+    return benchgoal::goalReport();
 }

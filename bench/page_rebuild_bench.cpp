@@ -13,6 +13,7 @@
 //    (goal under 16 ms).
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
 
+#include "bench_goal.h"
 #include "libjpeg_decode.h"
 #include "page_window_bench.h"
 
@@ -210,6 +211,7 @@ void rebuildAgainstLibjpeg(benchmark::State &state)
     state.counters["libjpeg_cpu_ms"] = double(libjpegCpu) / n / 1e6;
     state.counters["ratio_cpu"] = libjpegCpu > 0 ? double(neuCpu) / double(libjpegCpu) : 0.0;
     state.counters["controls"] = w->Image1.UBound() + w->Label1.UBound() + w->Orbik1.UBound() + w->Suchmaschine.UBound();
+    benchgoal::atMost("rebuild / libjpeg (fresh buffers)", libjpeg > 0 ? double(neu) / double(libjpeg) : 0.0, 1.5);
 }
 
 void storeDecode(benchmark::State &state)
@@ -257,8 +259,10 @@ void repaint(benchmark::State &state)
     QCoreApplication::processEvents();
     Malzaehler zaehler;
     qApp->installEventFilter(&zaehler);
+    benchgoal::Stopwatch uhr;
     for (auto _ : state)
         w->PicWorkspace->repaint();
+    benchgoal::atMost("repaint cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
     qApp->removeEventFilter(&zaehler);
     // Widgets painted by one repaint: the window, the workspace and every element in sight.
     state.counters["widgets_painted"] = double(zaehler.anzahl) / double(state.iterations());
@@ -301,5 +305,5 @@ int main(int argc, char **argv)
     }
     setzeHauptfensterdienste(nullptr);
     setzeAlbumUi(nullptr);
-    return 0;
+    return benchgoal::goalReport();
 }

@@ -9,6 +9,7 @@
 // that long after "Start" (for a look at it on a real screen), with --bild FILE it is saved.
 
 #include "bench_clock.h"
+#include "bench_goal.h"
 
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -134,6 +135,7 @@ int main(int argc, char **argv)
     std::printf("import_ms %lld\nstart_ms %lld\nlongest_gap_ms %.1f\nlongest_gap_cpu_ms %.1f\n",
                 static_cast<long long>(importMs), static_cast<long long>(startMs), herz.lueckeMs(),
                 herz.lueckeCpuMs());
+    benchgoal::atMost("import, start, scroll, reorder longest_gap_ms", herz.lueckeMs(), 50, "ms");
     QStringList ordnung;
     for (int i = 0; i < f.ListBilder->count(); ++i)
         ordnung << QFileInfo(f.ListBilder->item(i)->text()).baseName();
@@ -177,6 +179,9 @@ int main(int argc, char **argv)
                 "seam_redraw_ms %lld\nseam_redraw_longest_gap_ms %.1f\n",
                 static_cast<long long>(naehteMs), naehteLuecke, nahtLuecke, qPrintable(nahtX),
                 static_cast<long long>(nahtZeichnenMs), herz.lueckeMs());
+    benchgoal::atMost("seams longest_gap_ms", naehteLuecke, 50, "ms");
+    benchgoal::atMost("seam drag longest_gap_ms", nahtLuecke, 50, "ms");
+    benchgoal::atMost("seam redraw longest_gap_ms", herz.lueckeMs(), 50, "ms");
 
     // Phase 3: the crop frame's left handle dragged over 200 moves, then "Speichern".
     f.cmdPhase_Click(3);
@@ -202,6 +207,8 @@ int main(int argc, char **argv)
     std::printf("crop_drag_longest_gap_ms %.1f\nsave_ms %lld\nsave_longest_gap_ms %.1f\nsaved_bytes %lld\n",
                 rahmenLuecke, static_cast<long long>(speichernMs), herz.lueckeMs(),
                 static_cast<long long>(QFileInfo(ziel).size()));
+    benchgoal::atMost("crop drag longest_gap_ms", rahmenLuecke, 50, "ms");
+    benchgoal::atMost("save longest_gap_ms", herz.lueckeMs(), 50, "ms");
 
     if (zeigen > 0) {
         f.HScroll1->setValue(0);
@@ -209,5 +216,5 @@ int main(int argc, char **argv)
     }
     if (!bild.isEmpty())
         f.grab().save(bild);
-    return 0;
+    return benchgoal::goalReport();
 }

@@ -7,11 +7,18 @@
 //       the preview drawing with its overlap searches, the full-size drawing and the JPEG of
 //       quality 95; the median of the runs for each, every stage, and the peak resident memory
 //       of a stitching run.
+//   mm_bench_panorama psnr <result.jpg>
+//       the PSNR of a stitched result (ours or another tool's) against the scene it shows: each
+//       band of 256 columns of the result is placed where it matches the scene best (a stitcher
+//       may place each picture at rows of its own), and the whole result is compared with the
+//       scene's regions there, leaving out black margins where no picture reaches.
 //
-// The work files lie in the program folder (MIRVOMIRVO_HOME).
+// The work files lie in the program folder (MIRVOMIRVO_HOME). "stitch" exits non-zero when an
+// overlap found is not the scene's or the stitching takes more than 3 times the decode.
 
 #include "pano_scene.h"
 
+#include "bench_goal.h"
 #include "libjpeg_decode.h"
 
 #include "base/globals.h"
@@ -27,6 +34,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -111,12 +120,16 @@ bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
     const bool ok = SaveJpeg(voll.PanoramaDib, ziel, 95);
     lauf.kodieren = uhr.nsecsElapsed() / 1e9;
     lauf.spitze = spitzeMiB();
+    int falsch = 0;
     for (int i = 0; i + 1 < kAnzahl; ++i) {
         if (vorschau.records[i].BestZeile != panoszene::erwartetX(i, 10)
-            || vorschau.records[i].Yvers != panoszene::erwartetY(i, 10))
+            || vorschau.records[i].Yvers != panoszene::erwartetY(i, 10)) {
+            ++falsch;
             std::fprintf(stderr, "pair %d: X %d Y %d, expected %d %d\n", i, vorschau.records[i].BestZeile,
                          vorschau.records[i].Yvers, panoszene::erwartetX(i, 10), panoszene::erwartetY(i, 10));
+        }
     }
+    benchgoal::atMost("overlaps found wrong", falsch, 0);
     std::printf("  panorama %d x %d\n", voll.PanoramaDib.Width(), voll.PanoramaDib.Height());
     return ok;
 }
@@ -132,12 +145,14 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
 {
     const QStringList liste = dateienIn(ordner);
     std::vector<double> decode;
-    std::vector<JSAMPLE> puffer;
     for (int r = 0; r < laeufe + 1; ++r) { // the first run only fills the page cache
         QElapsedTimer uhr;
         uhr.start();
-        for (const QString &p : liste)
-            if (!benchpic::libjpegDecode(p, puffer))
+        // Each file into a fresh buffer of its own, kept until all are done, as the import
+        // holds its pictures.
+        std::vector<std::unique_ptr<JSAMPLE[]>> puffer(liste.size());
+        for (qsizetype i = 0; i < liste.size(); ++i)
+            if (!benchpic::libjpegDecode(liste[i], puffer[std::size_t(i)]))
                 return 1;
         if (r > 0)
             decode.push_back(uhr.nsecsElapsed() / 1e9);
@@ -159,6 +174,103 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     std::printf("  import %.3f s, preview with searches %.3f s, full size %.3f s, JPEG q95 %.3f s\n", m.import,
                 m.suche, m.voll, m.kodieren);
     std::printf("  peak resident memory of a stitching run: %.0f MiB\n", m.spitze);
+    benchgoal::atMost("stitching / libjpeg decode", m.summe() / d, 3.0);
+    return benchgoal::goalReport();
+}
+
+// Channel values up to this count as the black of a margin.
+constexpr int kSchwarz = 8;
+
+// The mean of the three channels' squared differences between the result and the scene with
+// the result's left top at (x0, y0) of the scene (the scene repeats sideways), over the rows and
+// columns of the result that lie in the scene, black margin pixels left out; step samples every
+// step-th pixel. n, when given, receives the pixels compared.
+double mittlererFehler(const cDIBSection &bild, const std::vector<uchar> &szene, int x0, int y0, int step, int xa,
+                       int ya, int w, int h, qint64 *gezaehlt = nullptr)
+{
+    double summe = 0;
+    qint64 n = 0;
+    for (int y = ya; y < ya + h; y += step) {
+        const int sy = y0 + y;
+        if (sy < 0 || sy >= panoszene::kSzeneHoehe)
+            continue;
+        const uchar *b = bild.pixel(0, y);
+        const uchar *z = szene.data() + std::size_t(sy) * panoszene::kPeriode * 3;
+        for (int x = xa; x < xa + w; x += step) {
+            // Black where no picture reaches (the margins a stitcher fills): no part of the scene.
+            if (b[3 * x] <= kSchwarz && b[3 * x + 1] <= kSchwarz && b[3 * x + 2] <= kSchwarz)
+                continue;
+            const int sx = ((x0 + x) % panoszene::kPeriode + panoszene::kPeriode) % panoszene::kPeriode;
+            for (int c = 0; c < 3; ++c) {
+                const double d = double(b[3 * x + c]) - double(z[3 * sx + c]);
+                summe += d * d;
+            }
+            ++n;
+        }
+    }
+    if (gezaehlt)
+        *gezaehlt = n;
+    return n > 0 ? summe / double(3 * n) : 1e30;
+}
+
+int psnr(const QString &datei)
+{
+    cDIBSection bild;
+    if (!LoadJpeg(bild, datei)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(datei));
+        return 1;
+    }
+    const panoszene::Szene s;
+    const std::vector<uchar> &szene = s.pixel();
+    const int w = bild.Width(), h = bild.Height();
+    // Bands of 256 columns, each placed where it matches the scene best: a stitcher may place
+    // each picture at rows of its own. The first band is searched over the whole scene (every
+    // fourth place, every 16th pixel, then to the pixel), each next one near the column where
+    // the band before it ends and over every row.
+    constexpr int kBand = 256;
+    double summe = 0;
+    qint64 pixel = 0;
+    int vorX = 0, vorY = 0, baender = 0;
+    for (int xa = 0; xa < w; xa += kBand) {
+        const int bw = std::min(kBand, w - xa);
+        double best = 1e30;
+        int bx = 0, by = 0;
+        auto versuche = [&](int x0, int y0, int step) {
+            const double f = mittlererFehler(bild, szene, x0, y0, step, xa, 0, bw, h);
+            if (f < best) {
+                best = f;
+                bx = x0;
+                by = y0;
+            }
+        };
+        if (xa == 0) {
+            for (int y0 = -h / 2; y0 < panoszene::kSzeneHoehe - h / 2; y0 += 4)
+                for (int x0 = 0; x0 < panoszene::kPeriode; x0 += 4)
+                    versuche(x0, y0, 16);
+        } else {
+            for (int y0 = -h / 2; y0 < panoszene::kSzeneHoehe - h / 2; y0 += 2)
+                for (int x0 = vorX - 8; x0 <= vorX + 8; x0 += 2)
+                    versuche(x0, y0, 8);
+        }
+        const int gx = bx, gy = by;
+        best = 1e30;
+        for (int y0 = gy - 4; y0 <= gy + 4; ++y0)
+            for (int x0 = gx - 4; x0 <= gx + 4; ++x0)
+                versuche(x0, y0, 2);
+        qint64 n = 0;
+        const double mse = mittlererFehler(bild, szene, bx, by, 1, xa, 0, bw, h, &n);
+        if (n > 0)
+            summe += mse * double(n);
+        pixel += n;
+        vorX = bx;
+        vorY = by;
+        ++baender;
+    }
+    const double mse = pixel > 0 ? summe / double(pixel) : 1e30;
+    const double db = mse > 0 ? 10.0 * std::log10(255.0 * 255.0 / mse) : 99.0;
+    std::printf("%s: %d x %d in %d bands of %d columns, the last at scene row %d; %.1f %% of the pixels black margin, "
+                "left out: PSNR %.2f dB\n",
+                qPrintable(datei), w, h, baender, kBand, vorY, 100.0 * (1.0 - double(pixel) / (double(w) * h)), db);
     return 0;
 }
 
@@ -174,6 +286,8 @@ int main(int argc, char **argv)
         AppPfad = apppaths::programFolder();
         return stitchen(args[2], args[3], args.size() >= 5 ? args[4].toInt() : 3);
     }
-    std::fprintf(stderr, "usage: mm_bench_panorama make <folder> | stitch <folder> <result.jpg> [runs]\n");
+    if (args.size() >= 3 && args[1] == QLatin1String("psnr"))
+        return psnr(args[2]);
+    std::fprintf(stderr, "usage: mm_bench_panorama make <folder> | stitch <folder> <result.jpg> [runs] | psnr <picture.jpg>\n");
     return 2;
 }

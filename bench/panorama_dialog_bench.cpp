@@ -8,15 +8,19 @@
 //    time the event loop did not come round (goal: no stall over 50 ms): longest_gap_ms,
 //    longest_gap_cpu_ms (this thread's processor time in that gap), ticks (drawing steps run)
 //    and the zoom reached.
+// The goals are checked on this thread's processor time (a busy machine's wall clock also
+// counts other programs' time); both clocks are printed.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench_clock.h"
+#include "bench_goal.h"
 #include "bench_pictures.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/panorama_preview.h"
 #include "dialogs/panorama_preview_model.h"
 #include "elements/button_faces.h"
 #include "elements/panorama_viewer.h"
+#include "widgets_benchmark_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,6 +31,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -56,11 +62,13 @@ void drawingStep(benchmark::State &state, qint32 Zoom)
     QImage ziel(550, 330, QImage::Format_RGB32);
     Zustand z = vorschau(Zoom);
     state.counters["zoom"] = z.ZoomFaktor;
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         const std::vector<Malteil> teile = zeichenschritt(z, Zoomen::Nicht);
         male(ziel, bild, teile, Orbikvorschau::hintergrund());
         benchmark::DoNotOptimize(ziel.constBits());
     }
+    benchgoal::atMost("drawingStep zoom " + std::to_string(z.ZoomFaktor) + " cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
 }
 BENCHMARK_CAPTURE(drawingStep, ZoomMin, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(drawingStep, Zoom2000, 2000)->Unit(benchmark::kMillisecond);
@@ -71,6 +79,7 @@ void heldZoomIn(benchmark::State &state)
     const cDIBSection &bild = benchpic::photo();
     QImage ziel(550, 330, QImage::Format_RGB32);
     Zustand z = vorschau(0);
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         if (z.ZoomFaktor >= z.ZoomMax)
             z.ZoomFaktor = z.ZoomMin;
@@ -78,6 +87,7 @@ void heldZoomIn(benchmark::State &state)
         male(ziel, bild, teile, Orbikvorschau::hintergrund());
         benchmark::DoNotOptimize(ziel.constBits());
     }
+    benchgoal::atMost("heldZoomIn tick cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
 }
 BENCHMARK(heldZoomIn)->Unit(benchmark::kMillisecond);
 
@@ -99,20 +109,27 @@ struct Aufbau {
     }
 };
 
+// Made on first use and gone before the application is (a dialog cannot outlive it).
 Aufbau &aufbau()
 {
-    static Aufbau a;
-    return a;
+    static std::unique_ptr<Aufbau> a;
+    if (!a) {
+        a = std::make_unique<Aufbau>();
+        benchmain::beforeApplicationEnds([] { a.reset(); });
+    }
+    return *a;
 }
 
 void dialogStep(benchmark::State &state)
 {
     FrmFrageOrbik &d = *aufbau().dialog;
     d.Cmd_Full_Click();
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         d.TimerMoveAuto_Timer();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
+    benchgoal::atMost("dialogStep cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
     state.counters["zoom"] = d.vorschau().ZoomFaktor;
 }
 BENCHMARK(dialogStep)->Unit(benchmark::kMillisecond);
@@ -146,6 +163,7 @@ void heldZoomTwoSeconds(benchmark::State &state)
         state.counters["zoom_from"] = vorher;
         state.counters["zoom_to"] = d.vorschau().ZoomFaktor;
         state.counters["zoom_text"] = d.Text1->text().toDouble();
+        benchgoal::atMost("heldZoomTwoSeconds longest_gap_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
     }
 }
 BENCHMARK(heldZoomTwoSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);

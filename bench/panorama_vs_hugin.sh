@@ -4,15 +4,17 @@
 # cpclean, autooptimiser -a -m -l -s, pano_modify --canvas=AUTO --crop=AUTO, nona -m TIFF_m and
 # enblend to a JPEG of quality 95 (Hugin also finds features, optimises a lens model and blends
 # in several bands). Ours prints its stages, libjpeg-turbo's decode of the files and its peak
-# memory; Hugin's time is the median of three runs (wall seconds).
+# memory; Hugin's time is the median of `runs` runs (wall seconds). Then both times side by side
+# and both results' PSNR against the scene region each one shows (mm_bench_panorama psnr).
 #
-#   bench/panorama_vs_hugin.sh <build folder with -DMM_BUILD_BENCH=ON> [work folder] [cores=all]
+#   bench/panorama_vs_hugin.sh <build folder with -DMM_BUILD_BENCH=ON> [work folder] [cores=all] [runs=3]
 #
 # pto_gen and the rest come from hugin-tools, enblend from enblend (scripts/install-deps.sh).
 set -euo pipefail
 build="$1"
 work="${2:-/tmp/mm-panorama-bench}"
 cores="${3:-0-$(($(nproc) - 1))}"
+runs="${4:-3}"
 bench="$build/bench/mm_bench_panorama"
 bilder="$work/bilder"
 export MIRVOMIRVO_HOME="$work/home"
@@ -21,7 +23,9 @@ mkdir -p "$bilder" "$MIRVOMIRVO_HOME"
 cat "$bilder"/*.jpg > /dev/null # the page cache holds the pictures for both
 
 echo "== ours (cores $cores)"
-taskset -c "$cores" "$bench" stitch "$bilder" "$work/ours.jpg" 3
+ours_out="$(taskset -c "$cores" "$bench" stitch "$bilder" "$work/ours.jpg" "$runs")" || ours_status=$?
+echo "$ours_out"
+ours_s="$(echo "$ours_out" | sed -n 's/^stitching (median of [0-9]*): \([0-9.]*\) s.*/\1/p')"
 
 hugin_run() {
   local d="$work/hugin"
@@ -41,7 +45,13 @@ seconds() {
 export -f hugin_run
 export bilder work
 times=()
-for run in 1 2 3; do
+for run in $(seq "$runs"); do
   times+=("$(seconds taskset -c "$cores" bash -c hugin_run)")
 done
-echo "== Hugin pipeline (cores $cores): median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p) s of ${times[*]}"
+hugin_s="$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")"
+echo "== Hugin pipeline (cores $cores): median $hugin_s s of ${times[*]}"
+echo "== side by side (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "ours $ours_s s, Hugin $hugin_s s, ratio $(awk "BEGIN { printf \"%.3f\", $ours_s / $hugin_s }")"
+"$bench" psnr "$work/ours.jpg"
+[ -f "$work/hugin.jpg" ] && "$bench" psnr "$work/hugin.jpg" || echo "Hugin wrote no result"
+exit "${ours_status:-0}"

@@ -1,6 +1,9 @@
 // Speed of the picture buffer's JPEG codec and geometry on a 6000 x 4000 picture, with
-// libjpeg-turbo's own decode and encode of the same file as the yardstick.
+// libjpeg-turbo's own decode and encode of the same file as the yardstick: both decode into a
+// fresh buffer each time (as loading a picture does). Goals: LoadJpeg and SaveJpeg each at most
+// 1.1 times libjpeg-turbo's time.
 
+#include "bench_goal.h"
 #include "bench_pictures.h"
 #include "libjpeg_decode.h"
 
@@ -13,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -22,38 +27,52 @@ namespace {
 
 using namespace benchpic;
 
+// Milliseconds per iteration of the last run of each yardstick pair's benchmarks.
+std::map<std::string, double> &zeiten()
+{
+    static std::map<std::string, double> z;
+    return z;
+}
+
 void BM_LoadJpeg(benchmark::State &state)
 {
     const QString path = jpegFile();
     cDIBSection d;
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         if (!LoadJpeg(d, path))
             state.SkipWithError("LoadJpeg failed");
         benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
     }
+    zeiten()["load"] = uhr.msPer(state.iterations());
     megapixels(state);
 }
 
-// libjpeg-turbo's own decode of the same file into a top-down RGB buffer.
+// libjpeg-turbo's own decode of the same file into a new top-down RGB buffer each time (the one
+// before freed, as LoadJpeg frees the picture it replaces).
 void BM_LibjpegDecode(benchmark::State &state)
 {
     const QString path = jpegFile();
-    std::vector<JSAMPLE> pixels(std::size_t(kW) * 3 * kH);
+    std::unique_ptr<JSAMPLE[]> pixels;
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         if (!libjpegDecode(path, pixels))
             state.SkipWithError("libjpeg decode failed");
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
+    zeiten()["libjpeg decode"] = uhr.msPer(state.iterations());
     megapixels(state);
 }
 
 void BM_SaveJpeg(benchmark::State &state)
 {
     const QString path = workDir().filePath(QStringLiteral("save.jpg"));
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         if (!SaveJpeg(photo(), path, 90))
             state.SkipWithError("SaveJpeg failed");
     }
+    zeiten()["save"] = uhr.msPer(state.iterations());
     megapixels(state);
 }
 
@@ -67,6 +86,7 @@ void BM_LibjpegEncode(benchmark::State &state)
         for (int x = 0; x < kW; ++x)
             for (int c = 0; c < 3; ++c)
                 pixels[(std::size_t(y) * kW + x) * 3 + c] = src.pixel(x, y)[2 - c];
+    benchgoal::Stopwatch uhr;
     for (auto _ : state) {
         std::FILE *f = std::fopen(path.constData(), "wb");
         jpeg_compress_struct cinfo;
@@ -92,6 +112,7 @@ void BM_LibjpegEncode(benchmark::State &state)
         jpeg_destroy_compress(&cinfo);
         std::fclose(f);
     }
+    zeiten()["libjpeg encode"] = uhr.msPer(state.iterations());
     megapixels(state);
 }
 
@@ -140,4 +161,21 @@ BENCHMARK(BM_FitTo800x600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resample)->Args({3000, 2000})->Args({1600, 1200})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BildDrehen90power)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto ratio = [](const char *a, const char *b) {
+        const auto x = zeiten().find(a), y = zeiten().find(b);
+        return x != zeiten().end() && y != zeiten().end() && y->second > 0 ? x->second / y->second : -1.0;
+    };
+    // Only the pairs that ran (a filter may leave some out).
+    if (const double r = ratio("load", "libjpeg decode"); r >= 0)
+        benchgoal::atMost("LoadJpeg / libjpeg decode", r, 1.1);
+    if (const double r = ratio("save", "libjpeg encode"); r >= 0)
+        benchgoal::atMost("SaveJpeg / libjpeg encode", r, 1.1);
+    return benchgoal::goalReport();
+}

@@ -12,6 +12,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench_clock.h"
+#include "bench_goal.h"
 #include "bench_pictures.h"
 
 #include "album/album_model.h"
@@ -128,6 +129,7 @@ void previews(benchmark::State &state)
         state.counters["longest_gap_ms"] = herzschlag.lueckeMs();
         state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
         state.counters["builds"] = d->vorschauBauten();
+        benchgoal::atMost("previews longest_gap_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
         d->EffektSee1->setAnimationOn(false);
     }
 }

@@ -5,10 +5,12 @@
 // of frames it painted and the intervals between them (median, 95th percentile, longest; goal:
 // a steady 30 frames a second, the 95th percentile under 40 ms); and the longest time the event
 // loop did not come round to a heartbeat timer of 5 ms (goal: no stall over 50 ms), on the wall
-// clock and in this thread's processor time.
+// clock and in this thread's processor time. The goals of the start and the stalls are checked
+// on the processor time (the wall clock of a busy machine counts other programs' time too).
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
 
 #include "bench_clock.h"
+#include "bench_goal.h"
 #include "page_window_bench.h"
 
 #include "album/album_model.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,8 +134,10 @@ int main(int argc, char **argv)
     paints.clock.start();
     QElapsedTimer startClock;
     startClock.start();
+    const qint64 startCpu = benchclock::threadCpuNs();
     SchalteSpielmodus(true);
     const double startMs = double(startClock.nsecsElapsed()) / 1e6;
+    const double startCpuMs = double(benchclock::threadCpuNs() - startCpu) / 1e6;
     const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
     std::vector<QWidget *> overlays;
     for (const char *n : namen) {
@@ -152,7 +157,7 @@ int main(int argc, char **argv)
     loop.exec();
     herzschlag.stop();
 
-    std::printf("start_ms %.1f\n", startMs);
+    std::printf("start_ms %.1f  start_cpu_ms %.1f\n", startMs, startCpuMs);
     for (size_t k = 0; k < overlays.size(); ++k) {
         const std::vector<qint64> &t = paints.paints[overlays[k]];
         std::vector<double> gaps;
@@ -160,8 +165,17 @@ int main(int argc, char **argv)
             gaps.push_back(double(t[i] - t[i - 1]) / 1e6);
         std::printf("%-20s frames %4zu  median_ms %6.1f  p95_ms %6.1f  longest_ms %6.1f\n", namen[k], t.size(),
                     quantile(gaps, 0.5), quantile(gaps, 0.95), gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()));
+        // About 30 frames a second for five seconds; the panorama scroll moves at its own pace.
+        if (k < 3) {
+            benchgoal::atLeast(std::string(namen[k]) + " frames in 5 s", double(t.size()), 140);
+            benchgoal::atMost(std::string(namen[k]) + " p95_ms", quantile(gaps, 0.95), 40, "ms");
+        }
     }
     std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f\n", herzschlag.lueckeMs(), herzschlag.lueckeCpuMs());
+    // The start and the stalls by this thread's processor time: on a busy machine the wall clock
+    // also counts the time other programs had the processor (both are printed above).
+    benchgoal::atMost("start_cpu_ms", startCpuMs, 50, "ms");
+    benchgoal::atMost("longest_stall_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
 
     SchalteSpielmodus(false);
     w->verhinderSpeichernBeimUnload = -1;
@@ -169,5 +183,5 @@ int main(int argc, char **argv)
     setzeSpieldienste(nullptr);
     setzeHauptfensterdienste(nullptr);
     setzeAlbumUi(nullptr);
-    return 0;
+    return benchgoal::goalReport();
 }

@@ -1,9 +1,30 @@
 // The main of the benchmarks that drive windows: an application on the offscreen platform
-// (unless another is asked for), then every benchmark registered.
+// (unless another is asked for), then every benchmark registered, then the goals' report, whose
+// status is the program's.
+
+#include "bench_goal.h"
+#include "widgets_benchmark_main.h"
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>> &amEnde()
+{
+    static std::vector<std::function<void()>> f;
+    return f;
+}
+
+} // namespace
+
+void benchmain::beforeApplicationEnds(std::function<void()> fn)
+{
+    amEnde().push_back(std::move(fn));
+}
 
 int main(int argc, char **argv)
 {
@@ -15,5 +36,9 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    // Last in, first out, as statics would have gone.
+    for (auto it = amEnde().rbegin(); it != amEnde().rend(); ++it)
+        (*it)();
+    amEnde().clear();
+    return benchgoal::goalReport();
 }

@@ -17,6 +17,7 @@
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/workspace_geometry.h"
+#include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
 
 #include <QAction>
@@ -582,6 +583,16 @@ void frmNotePad::NeuZeichnen()
     zeigeAlle(&SeiteTyp::Suchmaschinen, Suchmaschine, [this](int i) { ZeigeSuchmaschine(m_tag, i); }, still);
     zaehler = 4;
     status(QStringLiteral("Bilder werden geladen ..."));
+    // The page's picture files are read several at a time first; each is then shown from the
+    // picture store.
+    if (istSlot(m_tag)) {
+        QStringList dateien;
+        const SeiteTyp &seite = Seitendaten[m_tag];
+        for (int i = 1; i <= seite.Bilder.ubound(); ++i)
+            if (seite.Bilder[i].Frei != -1)
+                dateien << seite.Bilder[i].Datei;
+        pictureCache().prefetch(dateien);
+    }
     zeigeAlle(&SeiteTyp::Bilder, Image1, [this](int i) { ZeigeBild(m_tag, i, 0); }, zaehle(QStringLiteral("Bild")));
     ++zaehler;
     status(QStringLiteral("Panoramen werden geladen ..."));

@@ -260,19 +260,25 @@ void cDIBSection::effectButtonize(int BriWert, int DrkWert, int Breite, PictureP
     pProgress.set(100);
 }
 
+std::vector<int> cDIBSection::waveRows(int H, double phase)
+{
+    std::vector<int> T(std::size_t(std::max(H, 0)), 0);
+    const double phi = phase * 6.28318530718 / 12.0;
+    const double a = double(H) / 14.0;
+    for (int i = 0; i < H; ++i) {
+        const double q = a * double(H - i);
+        const double d = std::floor(a * double(i + 28) * std::sin(q / double(i + 1) + phi) / double(H));
+        T[std::size_t(H - 1 - i)] = std::clamp(Nearest(double(i) + d), 0, H - 1);
+    }
+    return T;
+}
+
 void cDIBSection::effectWaves(int RipWertH, int /*prozwert*/, PictureProgress &pProgress)
 {
     pProgress.setWithoutStep(0);
     const int H = m_height;
     if (isCreated()) {
-        const double phi = double(RipWertH) * 6.28318530718 / 12.0;
-        const double a = double(H) / 14.0;
-        std::vector<int> T(std::size_t(H), 0);
-        for (int i = 0; i < H; ++i) {
-            const double q = a * double(H - i);
-            const double d = std::floor(a * double(i + 28) * std::sin(q / double(i + 1) + phi) / double(H));
-            T[std::size_t(H - 1 - i)] = std::clamp(Nearest(double(i) + d), 0, H - 1);
-        }
+        const std::vector<int> T = waveRows(H, double(RipWertH));
         const cDIBSection src = copy();
         if (src.isCreated()) {
             const std::size_t bytes = std::size_t(m_width) * 3;

@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -201,6 +202,10 @@ public:
     void effectButtonize(int BriWert, int DrkWert, int Breite, PictureProgress &pProgress);
     // The picture upside down with a wave, as a reflection on water.
     void effectWaves(int RipWertH, int prozwert, PictureProgress &pProgress);
+    // The rows effectWaves takes for a picture of H rows: memory row r is then memory row
+    // result[r] of the picture as it was. phase counts twelfths of the wave's period (RipWertH;
+    // between two whole steps the wave stands between them).
+    static std::vector<int> waveRows(int H, double phase);
     void effectRippleBits(int RipWertH, int RipWertV, PictureProgress &pProgress);
     // Mixes pic2 into the picture, faktor percent of this picture, matched from the bottom-left
     // corner; only the part both pictures cover changes. The table of a factor is kept with the

@@ -2,12 +2,17 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_parallel.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+
+#include <atomic>
+#include <vector>
 
 #include <list>
 
@@ -48,6 +53,26 @@ struct PictureCache::Private {
     {
         while (used > bound && !order.empty())
             remove(std::prev(order.end()));
+    }
+
+    // Keeps picture under key unless it is too large or kept already; with the mutex held.
+    void keep(const QString &key, const QDateTime &modified, qint64 fileSize,
+              const std::shared_ptr<const cDIBSection> &picture)
+    {
+        const qint64 bytes = pixelBytes(*picture);
+        if (bytes <= bound && !byPath.contains(key)) {
+            order.push_front(Eintrag{key, modified, fileSize, picture, bytes});
+            byPath.insert(key, order.begin());
+            used += bytes;
+            trim();
+        }
+    }
+
+    // True when the file's picture is kept as it is now; with the mutex held.
+    bool isKept(const QString &key, const QDateTime &modified, qint64 fileSize) const
+    {
+        const auto found = byPath.constFind(key);
+        return found != byPath.constEnd() && (*found)->modified == modified && (*found)->fileSize == fileSize;
     }
 };
 
@@ -94,14 +119,53 @@ std::shared_ptr<const cDIBSection> PictureCache::picture(const QString &path)
     if (!ok)
         return nullptr;
     std::shared_ptr<const cDIBSection> picture = std::move(dib);
-    const qint64 bytes = pixelBytes(*picture);
-    if (bytes <= d->bound && !d->byPath.contains(key)) {
-        d->order.push_front(Eintrag{key, modified, fileSize, picture, bytes});
-        d->byPath.insert(key, d->order.begin());
-        d->used += bytes;
-        d->trim();
-    }
+    d->keep(key, modified, fileSize, picture);
     return picture;
+}
+
+void PictureCache::prefetch(const QStringList &paths)
+{
+    struct Datei {
+        QString path, key;
+        QDateTime modified;
+        qint64 size = 0;
+    };
+    std::vector<Datei> offen;
+    QSet<QString> gesehen;
+    for (const QString &path : paths) {
+        const QString e = path.right(4).toLower();
+        if (path.isEmpty() || e == QLatin1String(".wmf") || e == QLatin1String(".emf"))
+            continue;
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        Datei f{path, info.absoluteFilePath(), info.lastModified(), info.size()};
+        if (gesehen.contains(f.key))
+            continue;
+        gesehen.insert(f.key);
+        QMutexLocker lock(&d->mutex);
+        if (!d->isKept(f.key, f.modified, f.size))
+            offen.push_back(std::move(f));
+    }
+    if (offen.size() < 2)
+        return;
+    // Bytes read so far: once they reach the bound, later pictures would only push out earlier
+    // ones before the window asks for them.
+    std::atomic<qint64> gelesen{0};
+    const qint64 grenze = bound();
+    picpar::forEachRow(0, int(offen.size()), qint64(1) << 22, [&](int i) {
+        if (gelesen.load() >= grenze)
+            return;
+        const Datei &f = offen[std::size_t(i)];
+        auto dib = std::make_shared<cDIBSection>();
+        const bool ok = ladeBildFuerHintergrund(*dib, f.path);
+        QMutexLocker lock(&d->mutex);
+        ++d->decodes;
+        if (!ok)
+            return;
+        gelesen += pixelBytes(*dib);
+        d->keep(f.key, f.modified, f.size, std::move(dib));
+    });
 }
 
 void PictureCache::clear()

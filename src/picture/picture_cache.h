@@ -14,6 +14,7 @@
 // is not kept.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,6 +33,14 @@ public:
     // The decoded picture of the file, shared and never changed; null when the file is missing
     // or cannot be decoded.
     std::shared_ptr<const cDIBSection> picture(const QString &path);
+
+    // Reads the existing files among paths that are not kept yet, several at a time on the
+    // picture threads (picture_parallel.h), and keeps them as picture() would: what a window
+    // about to show many pictures asks for first, so that it then finds them here one by one.
+    // Metafiles, missing files and files that cannot be read are left to picture(), which
+    // repairs paths and tells the user; so is a single file (nothing to share out). Stops taking
+    // new files once the pictures read would fill the bound.
+    void prefetch(const QStringList &paths);
 
     // Drops every kept picture.
     void clear();

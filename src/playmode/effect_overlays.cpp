@@ -4,7 +4,7 @@
 #include "elements/picture_control.h"
 #include "picture/dib_section.h"
 #include "picture/frame_effect_strings.h"
-#include "picture/picture_loading.h"
+#include "picture/picture_cache.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
@@ -170,6 +170,24 @@ bool entferneSteuerung(QWidget *Container, const QString &Name)
     return true;
 }
 
+namespace {
+
+// The picture file as the loader reads it, taken from the picture store (the page shows it, so
+// it is there already) into a buffer of its own.
+bool ladeAusSpeicher(cDIBSection &Dib, const QString &Datei)
+{
+    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(Datei);
+    if (!bild || !bild->isCreated())
+        return false;
+    cDIBSection kopie = bild->copy();
+    if (!kopie.isCreated())
+        return false;
+    Dib.swap(kopie);
+    return true;
+}
+
+} // namespace
+
 QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen)
 {
     const int H = Hoehe, F = std::max(Rahmen, 0);
@@ -177,7 +195,7 @@ QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int
         return QImage();
     cDIBSection ergebnis;
     if (F == 0) {
-        if (!LadeBildInDib(ergebnis, Datei))
+        if (!ladeAusSpeicher(ergebnis, Datei))
             return QImage();
         ergebnis.effectFitTo(kOhneBreitengrenze, H);
         return ergebnis.Picture();
@@ -188,7 +206,7 @@ QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int
     cDIBSection ansicht, strip;
     ansicht.setPicture(Ansicht);
     const int vw = ansicht.isCreated() ? ansicht.Width() : 0;
-    if (!LadeBildInDib(strip, Datei))
+    if (!ladeAusSpeicher(strip, Datei))
         return QImage();
     strip.effectFitTo(kOhneBreitengrenze, h);
     const int tw = strip.Width();

@@ -72,6 +72,9 @@ public:
         }
     }
 
+    // The whole scene: kSzeneHoehe rows of kPeriode pixels, three bytes each.
+    const std::vector<uchar> &pixel() const { return m_pixel; }
+
     // The cut of picture i into a created buffer.
     cDIBSection schnitt(int i) const
     {

@@ -123,6 +123,29 @@ TEST_F(PictureCacheTest, missingAndUnreadableFilesGiveNothingAndAreNotKept)
     EXPECT_EQ(cache.decodeCount(), 5);
 }
 
+TEST_F(PictureCacheTest, prefetchReadsEachFileOnceAndServesItsPixels)
+{
+    PictureCache cache;
+    QStringList pfade;
+    for (int i = 0; i < 6; ++i)
+        pfade << picture(QStringLiteral("p%1.png").arg(i), 30 + i, 20, qRgb(10 * i, 200, 30));
+    const QString fehlt = dir + QStringLiteral("fehlt.png");
+    const QString kaputt = testfiles::writeFile(dir + QStringLiteral("kaputt2.png"), QByteArray("no picture"));
+    // The same file twice, a missing and an unreadable one among them.
+    cache.prefetch(pfade + QStringList{pfade[0], fehlt, kaputt});
+    // Six pictures and the unreadable file, each read once; the missing one is left alone.
+    EXPECT_EQ(cache.decodeCount(), 7);
+    for (int i = 0; i < 6; ++i) {
+        const auto p = cache.picture(pfade[i]);
+        ASSERT_TRUE(p);
+        EXPECT_SAME_PICTURE(*p, uniformImage(30 + i, 20, qRgb(10 * i, 200, 30)));
+    }
+    EXPECT_EQ(cache.decodeCount(), 7);
+    // Kept already: nothing is read again.
+    cache.prefetch(pfade);
+    EXPECT_EQ(cache.decodeCount(), 7);
+}
+
 TEST_F(PictureCacheTest, clearingEmptiesTheStore)
 {
     PictureCache cache;

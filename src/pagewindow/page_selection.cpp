@@ -201,13 +201,13 @@ void frmNotePad::zeigeAuswahlImHauptfenster()
         auswahl = auswahl || eintragLebt(i);
     const QString status = hauptfenster().Statustext();
     const bool ersetzen = status.isEmpty() || zeigtAuswahl(status);
+    for (int b : {14, 15, 16})
+        hauptfenster().SetzeToolbarValue(b, 0);
     if (FokusNr == 0 || !auswahl) {
         if (ersetzen && !status.isEmpty())
             hauptfenster().SetzeStatustext(QString());
         return;
     }
-    for (int b : {14, 15, 16})
-        hauptfenster().SetzeToolbarValue(b, 0);
     BerechneAuswahlRahmen(AuswahlRahmen.Left, AuswahlRahmen.Top, AuswahlRahmen.Width, AuswahlRahmen.Height);
     if (ersetzen)
         hauptfenster().SetzeStatustext(

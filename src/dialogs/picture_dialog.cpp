@@ -56,7 +56,7 @@
 namespace {
 
 // Wide enough for the underwater effect's four slider headings beside its preview.
-constexpr QSize kFenster(440, 307);
+constexpr QSize kFenster(470, 307);
 constexpr QSize kKnopf(90, 27);
 // The shorter side of the reduced copy the previews take their pixels from.
 constexpr int kKleineSeite = 320;
@@ -465,7 +465,8 @@ QWidget *FrmFrageBild::baueAnimationsseite()
             spalte = std::max(spalte, fm.horizontalAdvance(zeile) + 4);
         kopf = std::max(kopf, fm.height() * int(zeilen.size()));
     }
-    int x = panel.width() - 4 * spalte - 2;
+    // Never over the preview, which is at most 150 pixels wide.
+    int x = std::max(2 + 150 + 6, panel.width() - 4 * spalte - 2);
     for (const auto &[schieber, feld, kopfzeile] : wasser) {
         kopfzeile->setAlignment(Qt::AlignHCenter);
         kopfzeile->setGeometry(x, 0, spalte, kopf);

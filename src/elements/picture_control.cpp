@@ -1,6 +1,7 @@
 #include "elements/picture_control.h"
 
 #include <QPaintEvent>
+#include <QPen>
 #include <QPainter>
 
 namespace {
@@ -26,8 +27,33 @@ void Bildelement::SetzePicture(const QImage &Bild)
     update();
 }
 
+void Bildelement::SetzeFehlendeDatei(const QString &Name)
+{
+    if (m_fehlt == Name)
+        return;
+    m_fehlt = Name;
+    setToolTip(Name.isEmpty() ? QString() : fehlttext(Name));
+    update();
+}
+
+QString Bildelement::fehlttext(const QString &Name)
+{
+    return QStringLiteral("Bild fehlt:") + QLatin1Char('\n') + Name;
+}
+
 void Bildelement::paintEvent(QPaintEvent *event)
 {
+    if (!m_fehlt.isEmpty() && width() > 0 && height() > 0) {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xe0, 0xe0, 0xe0));
+        QPen rand(QColor(0x80, 0x80, 0x80));
+        rand.setStyle(Qt::DashLine);
+        p.setPen(rand);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(QColor(0x40, 0x40, 0x40));
+        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, fehlttext(m_fehlt));
+        return;
+    }
     if (m_bild.isNull() || width() < 1 || height() < 1)
         return;
     QPainter p(this);

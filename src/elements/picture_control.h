@@ -19,6 +19,13 @@ public:
     const QImage &Picture() const { return m_bild; }
     void SetzePicture(const QImage &Bild);
 
+    // The name of the file the element names but cannot show ("" while it shows its file): such
+    // an element is drawn as a grey box saying that the picture is missing, with that name.
+    const QString &FehlendeDatei() const { return m_fehlt; }
+    void SetzeFehlendeDatei(const QString &Name);
+    // The words the box of a missing picture shows.
+    static QString fehlttext(const QString &Name);
+
     const QString &Tag() const { return m_tag; }
     void SetzeTag(const QString &Tag) { m_tag = Tag; }
 
@@ -34,4 +41,5 @@ private:
     QImage m_bild;
     QPixmap m_bereit;
     QString m_tag;
+    QString m_fehlt;
 };

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +28,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -509,8 +512,15 @@ QWidget *frmVorlage::seiteVorlagen()
     cmdNeuerStandard = knopf("cmdNeuerStandard", QStringLiteral("Speichern als neuen Standard"), seite);
     cmdNeueVorlage = knopf("cmdNeueVorlage", QStringLiteral("Speichern als neue Vorlage"), seite);
     cmdVorlageLaden = knopf("cmdVorlageLaden", QStringLiteral("Vorlage laden"), seite);
+    // As wide as the longest caption on the drawn face (bold, at the faces' size) needs.
+    QFont gesicht = cmdNeuerStandard->font();
+    gesicht.setPointSizeF(dialogSchrift(8.25, true).pointSizeF());
+    gesicht.setBold(true);
+    int breite = 180;
     for (GrafikButton *b : {cmdNeuerStandard, cmdNeueVorlage, cmdVorlageLaden})
-        b->setFixedSize(180, 27);
+        breite = std::max(breite, QFontMetrics(gesicht).horizontalAdvance(b->text()) + 24);
+    for (GrafikButton *b : {cmdNeuerStandard, cmdNeueVorlage, cmdVorlageLaden})
+        b->setFixedSize(breite, 27);
     g->addWidget(cmdNeuerStandard, 0, 0);
     g->addWidget(erklaerung(QStringLiteral("Die Einstellungen, Vorlagen und Formate dieses Albums werden die Vorlage jedes neuen "
                                            "Albums."),

@@ -2,6 +2,7 @@
 
 #include "album/album_model.h"
 #include "base/bgr_colour.h"
+#include "base/general_helpers.h"
 #include "base/meldung.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
@@ -44,6 +45,11 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
             b->DarstellHoehe = H;
         }
         c->SetzePicture(bild.picture);
+        // A file that gives no picture is shown as missing, by its name.
+        QString ordner, name;
+        if (bild.unreadable)
+            TeilePfad(datei, ordner, name);
+        c->SetzeFehlendeDatei(bild.unreadable ? (name.isEmpty() ? datei : name) : QString());
         // Set before the message, so that nothing renders the file again meanwhile.
         c->SetzeTag(datei);
         if (!bild.failure.isEmpty()) {

@@ -26,6 +26,10 @@ int Hauptfensterdienste::ToolbarValue(int)
 void Hauptfensterdienste::SetzeToolbarValue(int, int) {}
 
 void Hauptfensterdienste::SetzeStatustext(const QString &) {}
+QString Hauptfensterdienste::Statustext()
+{
+    return {};
+}
 
 void Hauptfensterdienste::ZeigeStatus(const QString &, qint32, qint32) {}
 

@@ -51,6 +51,8 @@ public:
     // ---- status bar -----------------------------------------------------------------------
     // The first status field shows Text and is repainted at once.
     virtual void SetzeStatustext(const QString &Text);
+    // What the first status field shows.
+    virtual QString Statustext();
     // The first status field shows Text and the progress bar the value Wert, its maximum becoming
     // Max when Max is greater than 0; both are repainted at once.
     virtual void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max);

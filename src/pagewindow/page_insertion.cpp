@@ -17,6 +17,7 @@
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
+#include "pagewindow/workspace_geometry.h"
 #include "platform/rounding.h"
 
 #include <QAction>
@@ -25,10 +26,12 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 DynArray<QString> Einfuegeliste;
@@ -493,6 +496,15 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
     const int anzahl = liste.ubound();
     const QPointer<frmNotePad> selbst(this);
     Stapelfortschritt fortschritt(this, anzahl);
+    // However the batch ends, the pictures it inserted are selected and scrolled into sight.
+    QList<int> eingefuegt;
+    const struct AmEnde {
+        std::function<void()> tu;
+        ~AmEnde() { tu(); }
+    } auswahl{[&] {
+        if (selbst && !seiteVerlassen(seite))
+            waehleUndZeigeBilder(eingefuegt);
+    }};
 
     for (int i = 1; i <= anzahl; ++i) {
         if (i > 1 && !fortschritt.weiter(i - 1))
@@ -546,7 +558,8 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
         const qint32 left = b.Left, unten = qint32(b.Top) + b.Height + 2;
         QString ordner, name;
         TeilePfad(b.Datei, ordner, name);
-        behalteNeuesBild(k);
+        if (behalteNeuesBild(k))
+            eingefuegt << k;
         if (nameUnten)
             TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
     }
@@ -554,6 +567,41 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
         if (Bildelement *vorlage = Image1(0))
             vorlage->hide();
     }
+}
+
+void frmNotePad::waehleUndZeigeBilder(const QList<int> &Bilder)
+{
+    QRect bereich;
+    for (int k : Bilder) {
+        if (Bildelement *c = Image1(k)) {
+            SetzAnker(QStringLiteral("Bild"), k, bereich.isNull() ? 0 : 1);
+            bereich |= c->geometry();
+        }
+    }
+    if (!bereich.isNull())
+        zeigeBereich(bereich);
+}
+
+void frmNotePad::zeigeBereich(const QRect &Bereich)
+{
+    // A little of the page round the area stays in sight.
+    constexpr int rand = 8;
+    const auto folge = [this](QScrollBar *Leiste, int Anfang, int Laenge, int Sichtbar) {
+        if (Sichtbar <= 0)
+            return;
+        int wert = Leiste->value();
+        if (Anfang + Laenge > wert + Sichtbar)
+            wert = Anfang + Laenge - Sichtbar + rand;
+        // An area larger than the window shows its start.
+        if (Anfang < wert)
+            wert = Anfang - rand;
+        wert = std::clamp(wert, 0, GroessterScrollbereich);
+        if (wert > Leiste->maximum())
+            aendereScrollbereich(Leiste, wert);
+        Leiste->setValue(wert);
+    };
+    folge(HScroll1, Bereich.x(), Bereich.width(), Formflaeche->width() - VScroll1->width());
+    folge(VScroll1, Bereich.y(), Bereich.height(), Formflaeche->height() - HScroll1->height());
 }
 
 void frmNotePad::PanoramenUmschalten()

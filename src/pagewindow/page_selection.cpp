@@ -8,6 +8,7 @@
 #include "pagewindow/main_window_services.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <array>
@@ -30,6 +31,13 @@ namespace {
 QString statustext(qint32 Left, qint32 Top, qint32 Width, qint32 Height)
 {
     return QStringLiteral("B:%1 H:%2   L:%3 T:%4").arg(Width).arg(Height).arg(Left).arg(Top);
+}
+
+// True when the status line describes a selection (statustext).
+bool zeigtAuswahl(const QString &Status)
+{
+    static const QRegularExpression auswahl(QStringLiteral("^B:-?\\d+ H:-?\\d+   L:-?\\d+ T:-?\\d+$"));
+    return auswahl.match(Status).hasMatch();
 }
 
 } // namespace
@@ -182,6 +190,37 @@ void frmNotePad::BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint32 &Width,
     }
     Width = qint32(rechts - Left);
     Height = qint32(unten - Top);
+}
+
+void frmNotePad::zeigeAuswahlImHauptfenster()
+{
+    // The status line and the font buttons describe this page's selection, not the one of the
+    // page that was active before; a message standing in the status line stays.
+    bool auswahl = false;
+    for (int i = 1; i <= Auswahl.ubound(); ++i)
+        auswahl = auswahl || eintragLebt(i);
+    const QString status = hauptfenster().Statustext();
+    const bool ersetzen = status.isEmpty() || zeigtAuswahl(status);
+    for (int b : {14, 15, 16})
+        hauptfenster().SetzeToolbarValue(b, 0);
+    if (FokusNr == 0 || !auswahl) {
+        if (ersetzen && !status.isEmpty())
+            hauptfenster().SetzeStatustext(QString());
+        return;
+    }
+    BerechneAuswahlRahmen(AuswahlRahmen.Left, AuswahlRahmen.Top, AuswahlRahmen.Width, AuswahlRahmen.Height);
+    if (ersetzen)
+        hauptfenster().SetzeStatustext(
+            statustext(AuswahlRahmen.Left, AuswahlRahmen.Top, AuswahlRahmen.Width, AuswahlRahmen.Height));
+}
+
+void frmNotePad::vergesseAuswahlImHauptfenster()
+{
+    setzeAuswahlbefehle(false);
+    for (int b : {14, 15, 16})
+        hauptfenster().SetzeToolbarValue(b, 0);
+    if (zeigtAuswahl(hauptfenster().Statustext()))
+        hauptfenster().SetzeStatustext(QString());
 }
 
 void frmNotePad::SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight)

@@ -268,6 +268,7 @@ void frmNotePad::Form_Load()
 void frmNotePad::Form_Activate()
 {
     setzeAuswahlbefehle(FokusNr != 0);
+    zeigeAuswahlImHauptfenster();
     ToolUndoRedo();
     aktualisiereHauptbefehle();
     // The page's node in the album explorer (node 1 is the album); a template window is named
@@ -746,6 +747,9 @@ void frmNotePad::Form_Unload()
     m_undo->leere();
     hauptfenster().SetzeToolbarEnabled(11, false);
     hauptfenster().SetzeToolbarEnabled(12, false);
+    // Nothing of this page stays selected in the main window; the page activated next shows its own.
+    if (QWidget *aktiv = hauptfenster().AktivesKind(); !aktiv || aktiv == this)
+        vergesseAuswahlImHauptfenster();
     if (m_tag > 0) {
         auto &f = fenster();
         const auto it = f.find(m_tag);

@@ -645,6 +645,13 @@ private:
     void aendereScrollbereich(QScrollBar *Leiste, int Max);
     // Enables or disables cut, copy and delete (menu and main tool bar).
     void setzeAuswahlbefehle(bool Enabled);
+    // The status line and the bold, italic and underline buttons of the main window for this
+    // page's selection; a status line that describes another selection is emptied when this page
+    // has none, and a message in it stays.
+    void zeigeAuswahlImHauptfenster();
+    // As the window closes: cut, copy and delete unavailable, the font buttons released, a
+    // selection in the status line gone.
+    void vergesseAuswahlImHauptfenster();
     void baueEinfuegenMenue();
     // The background and navigation items follow whether their dialogs are installed.
     void aktualisiereEinfuegenMenue();
@@ -657,6 +664,11 @@ private:
     // Picture element n as the insert made it: the control (a hand pointer for a link), the
     // stacking entry and the step. False, and the element removed, when it has no file.
     bool behalteNeuesBild(int n);
+    // Selects the pictures Bilder (the first as the anchor) and scrolls them into sight.
+    void waehleUndZeigeBilder(const QList<int> &Bilder);
+    // Scrolls the workspace so that the area (workspace pixels) is in sight, its start first
+    // when it is larger than the window; the scroll range grows when it must.
+    void zeigeBereich(const QRect &Bereich);
     // The batch insert into page Seite, as the tick runs it.
     void fuegeBilderstapelEin(int Seite);
     // Whether the window no longer shows page Seite (unloaded, or the slot given up).

@@ -77,3 +77,8 @@ void Seitenspieldienste::GeheZuSeite(const QString &Name, int Versatz)
 {
     hauptfenster().GeheZuSeite(Name, Versatz);
 }
+
+void Seitenspieldienste::ZeigeHinweis(const QString &Text)
+{
+    hauptfenster().SetzeStatustext(Text);
+}

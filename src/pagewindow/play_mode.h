@@ -19,6 +19,8 @@ public:
     QString AktiveCaption() override;
     void GeheZuSeite(const QString &Name, int Versatz) override;
     Mediensteuerung *MMControl1() override { return Medien; }
+    // In the main window's status line.
+    void ZeigeHinweis(const QString &Text) override;
 
     Mediensteuerung *Medien = nullptr;
 };

@@ -76,13 +76,16 @@ PictureElementImage pictureForElement(const QString &Datei, int Breite, int Hoeh
 {
     PictureElementImage ergebnis;
     if (istSymbolOderMetadatei(Datei)) {
-        if (!istMetadatei(Datei))
+        if (!istMetadatei(Datei)) {
             ergebnis.picture = dateibild(Datei);
+            ergebnis.unreadable = ergebnis.picture.isNull() && !Datei.isEmpty();
+        }
         return ergebnis;
     }
     const FrameFields rahmen = parseFrameString(Rahmenstring);
     if (!rahmen.Rahmen && !Verkleinern) {
         ergebnis.picture = dateibild(Datei);
+        ergebnis.unreadable = ergebnis.picture.isNull() && !Datei.isEmpty();
         return ergebnis;
     }
 
@@ -98,6 +101,9 @@ PictureElementImage pictureForElement(const QString &Datei, int Breite, int Hoeh
 
     // The decoded file is shared: a lake is made on a copy of its own.
     std::shared_ptr<const cDIBSection> quelle = pictureCache().picture(Datei);
+    if (quelle && !quelle->isCreated())
+        quelle.reset();
+    ergebnis.unreadable = !quelle && !Datei.isEmpty();
     const EffectFields effekt = parseEffectString(Effektstring);
     if (quelle && effekt.isLake()) {
         auto see = std::make_shared<cDIBSection>(quelle->copy());

@@ -20,6 +20,9 @@ struct PictureElementImage {
     bool rendered = false;
     // The description of the rendering step that failed; empty when none failed.
     QString failure;
+    // True when a file was named that gives no picture (missing, or not readable as one); a
+    // metafile, which has no decoder here, is not counted.
+    bool unreadable = false;
 };
 
 // The picture of an element of Breite x Hoehe pixels showing the file Datei with the frame and

@@ -149,8 +149,9 @@ void SpieleHintergrundmusik(const QString &Datei)
     m->setCommand(QStringLiteral("Play"));
     if (!tonausgabeGemeldet && !m->hatTonausgabe()) {
         tonausgabeGemeldet = true;
-        Meldung(QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt."),
-                meldung::Information, QStringLiteral("Hinweis"));
+        // Told without a box: the show goes on and its Stop button keeps working.
+        spieldienste().ZeigeHinweis(
+            QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt."));
     }
 }
 

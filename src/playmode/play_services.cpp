@@ -71,3 +71,5 @@ void setzeSpieldienste(Spieldienste *Dienste)
 {
     installiert() = Dienste;
 }
+
+void Spieldienste::ZeigeHinweis(const QString &) {}

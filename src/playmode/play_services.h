@@ -71,6 +71,9 @@ public:
     virtual void GeheZuSeite(const QString &Name, int Versatz);
     // The main window's hidden media control; null for none.
     virtual Mediensteuerung *MMControl1();
+    // A hint for the user that must not stop the show (the main window's status line); the
+    // default tells nobody.
+    virtual void ZeigeHinweis(const QString &Text);
 
 private:
     qint32 m_zeitWeiter = 0;

@@ -47,6 +47,13 @@ PfadSuchen::PfadSuchen(QWidget *parent)
     txtNewDir = new QLineEdit(this);
     txtNewDir->setObjectName(QStringLiteral("txtNewDir"));
     txtNewDir->setGeometry(108, 408, 173, 19);
+    // The button's caption whole: it takes the room it needs from the box beside it.
+    if (const int noetig = cmdNewDir->fontMetrics().horizontalAdvance(cmdNewDir->text()) + 14; noetig > cmdNewDir->width()) {
+        const int rechts = txtNewDir->geometry().right();
+        cmdNewDir->resize(noetig, cmdNewDir->height());
+        txtNewDir->setGeometry(cmdNewDir->geometry().right() + 8, txtNewDir->y(), rechts - cmdNewDir->geometry().right() - 7,
+                               txtNewDir->height());
+    }
     for (QPushButton *b : {OK, Abbrechen, cmdNewDir})
         b->setAutoDefault(false);
 

@@ -94,6 +94,9 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     connect(m_toolbar, &MainToolBar::buttonClicked, this, &frmMDI::Toolbar1_ButtonClick);
     connect(m_toolbar, &MainToolBar::fontChosen, this, &frmMDI::CmbFonts_Click);
     connect(m_toolbar, &MainToolBar::fontSizeChosen, this, &frmMDI::CmbFontSize_Click);
+    // Bold, italic and underline wait for a page, as the editing buttons do.
+    for (int b : {14, 15, 16})
+        m_toolbar->Button(b)->setEnabled(false);
 
     m_status = new MainStatusBar(this);
     setStatusBar(m_status);
@@ -431,6 +434,19 @@ void frmMDI::zeigeMenueleiste()
         sub = nullptr;
     const auto *seite = sub ? qobject_cast<const frmNotePad *>(sub->widget()) : nullptr;
     m_menues->showMenus(seite ? seite->Menues() : QList<QMenu *>{});
+    // Without a page the editing buttons have nothing to act on; a page's activation sets them
+    // for its own selection.
+    if (!m_toolbar)
+        return;
+    if (!seite) {
+        for (int b : {6, 7, 9})
+            m_toolbar->Button(b)->setEnabled(false);
+    }
+    for (int b : {14, 15, 16}) {
+        if (!seite)
+            m_toolbar->Button(b)->setChecked(false);
+        m_toolbar->Button(b)->setEnabled(seite != nullptr);
+    }
 }
 
 void frmMDI::Arrange(int Art)

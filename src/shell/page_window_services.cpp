@@ -10,6 +10,7 @@
 #include "shell/program_services.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -55,6 +56,12 @@ public:
         // A value outside the progress bar's range leaves the progress as it is.
         if (frmMDI *m = frmMDI::instanz())
             m->ZeigeStatus(Text, -1, 0);
+    }
+    QString Statustext() override
+    {
+        const frmMDI *m = frmMDI::instanz();
+        const auto *feld = m ? m->findChild<QLabel *>(QStringLiteral("lblStatus0")) : nullptr;
+        return feld ? feld->text() : QString();
     }
     void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
     {

@@ -64,4 +64,7 @@ public:
         geoeffnet << QStringLiteral("%1 %2").arg(Name).arg(Versatz);
     }
     Mediensteuerung *MMControl1() override { return &medien; }
+    // The hints given, in order.
+    QStringList hinweise;
+    void ZeigeHinweis(const QString &Text) override { hinweise << Text; }
 };

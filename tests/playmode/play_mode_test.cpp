@@ -114,15 +114,15 @@ TEST_F(PlayMode, musicClosesThenOpensAndPlaysInItsOrder)
     EXPECT_TRUE(meldungen.empty());
 }
 
-TEST_F(PlayMode, withoutSoundOutputTheMusicPlaysSilentlyAfterOneMessagePerRun)
+TEST_F(PlayMode, withoutSoundOutputTheMusicPlaysSilentlyAfterOneHintPerRunThatStopsNothing)
 {
     d.medien.tonausgabe = false;
     for (const char *datei : {"a.mid", "b.wav", "c.mp3"})
         SpieleHintergrundmusik(QString::fromLatin1(datei));
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt."));
-    EXPECT_EQ(meldungen[0].style, meldung::Information);
-    EXPECT_EQ(meldungen[0].title, QStringLiteral("Hinweis"));
+    // No message box: the hint goes where the show keeps running.
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_EQ(d.hinweise,
+              QStringList{QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt.")});
     EXPECT_EQ(d.medien.musik(), (QStringList{"a.mid", "b.wav", "c.mp3"}));
 }
 

@@ -5,7 +5,9 @@
 
 #include "album/album_model.h"
 #include "base/program_options.h"
+#include "common/caption_fit.h"
 #include "common/key_typing.h"
+#include "common/screenshot.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -97,6 +99,16 @@ private Q_SLOTS:
         Vorlagen = {};
         hauptfenstertest::beendeMitSeiten();
         setzeOptionsdienste(nullptr);
+    }
+
+    void everyCaptionShowsWholeOnEveryTab()
+    {
+        frmVorlage *w = oeffne("mnuVorlagen");
+        QVERIFY(w);
+        speichereBildschirm(w, QStringLiteral("options_vorlagen.png"));
+        const QStringList fehler = beschriftung::abgeschnittenAufAllenKarten(w, [] { QCoreApplication::processEvents(); });
+        schliesse(w);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
     }
 
     void eachMenuOpenerSelectsItsTab_data()

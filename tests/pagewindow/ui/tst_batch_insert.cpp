@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -146,11 +147,36 @@ private Q_SLOTS:
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
-        QCOMPARE(w->FokusNr, qint16(0));
+        // The inserted pictures end up selected.
+        QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2", "Bild 3"}));
         QVERIFY(!w->Image1(0)->isVisible());
         // The picture dialog did its work unseen: none was run or left behind.
         QVERIFY(u.dialoge.isEmpty());
         QCOMPARE(gezeigteBilddialoge.gezeigt, 0);
+    }
+
+    void picturesInsertedNearTheRightEdgeAreScrolledIntoSightAndSelected()
+    {
+        // Rows as wide as the window: each picture near the right edge starts a row of its own.
+        Album.optWieAnsicht = -1;
+        Album.optInReihen = 0;
+        frmNotePad *w = seite();
+        const int sichtBreite = w->Formflaeche->width() - w->VScroll1->width();
+        const int sichtHoehe = w->Formflaeche->height() - w->HScroll1->height();
+        QVERIFY(sichtBreite > 200 && sichtHoehe > 200);
+        QCOMPARE(w->HScroll1->value(), 0);
+        lasseFallen(w->PicWorkspace, QPointF(sichtBreite - 20, 10), *dateien({breit, quadrat}));
+        QTRY_COMPARE(undoschritte(w).size(), 2);
+        QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2"}));
+        const QRect bereich = w->Image1(1)->geometry() | w->Image1(2)->geometry();
+        QVERIFY(bereich.right() >= sichtBreite); // beyond the first view
+        const QRect sicht(w->HScroll1->value(), w->VScroll1->value(), sichtBreite, sichtHoehe);
+        QVERIFY2(sicht.contains(bereich), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(sicht.x()).arg(sicht.y()).arg(sicht.width()).arg(sicht.height())));
+        // The workspace moved with the scroll bars: the pictures are on screen.
+        for (int i : {1, 2}) {
+            const QRect imFenster(w->Image1(i)->mapTo(w->Formflaeche, QPoint(0, 0)), w->Image1(i)->size());
+            QVERIFY(QRect(0, 0, sichtBreite, sichtHoehe).contains(imFenster));
+        }
     }
 
     void theNaturalSizeWhenTheAlbumAsksForIt()

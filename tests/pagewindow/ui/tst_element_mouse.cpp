@@ -6,8 +6,10 @@
 #include "elements/selection_handle.h"
 #include "page_window_support.h"
 #include "pagewindow/play_mode.h"
+#include "platform/app_paths.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QTimer>
 
 using namespace maus;
@@ -376,6 +378,24 @@ private Q_SLOTS:
         QTest::newRow("grid Ctrl+Left") << 20 << int(Qt::Key_Left) << strg << QRect(0, 100, 200, 150);
         QTest::newRow("grid Ctrl+Up") << 20 << int(Qt::Key_Up) << strg << QRect(100, 0, 200, 150);
         QTest::newRow("grid Shift+Right") << 20 << int(Qt::Key_Right) << shift << QRect(100, 100, 220, 150);
+    }
+
+    void inAFreshProgramFolderTheArrowKeysMoveByTheSeededGrid()
+    {
+        // The options a first start reads: the program folder seeded from the data folder.
+        QFile::remove(apppaths::programFolder() + QStringLiteral("optionen"));
+        apppaths::seedProgramFolder();
+        Optionen = ProgrammOptionen{};
+        leseOptionen(optionenDatei(), Optionen);
+        QCOMPARE(Optionen.RasterBreite, 10);
+        QCOMPARE(Optionen.RasterHoehe, 10);
+        Optionen.RasterBenutzen = -1; // "Raster verwenden"
+        frmNotePad *w = seite();
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        taste(w, Qt::Key_Left);
+        QCOMPARE(rechteck(bildsatz(w, 1)), QRect(90, 100, 200, 150));
+        taste(w, Qt::Key_Down);
+        QCOMPARE(rechteck(bildsatz(w, 1)), QRect(90, 110, 200, 150));
     }
 
     void anArrowKeyMovesOrResizesTheSelectedPicture()

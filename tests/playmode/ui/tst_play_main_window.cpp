@@ -15,6 +15,8 @@
 #include "shell/ui/main_window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +174,26 @@ private Q_SLOTS:
         };
         FolgeLink(link, QStringLiteral("Text"), aktiveSeite(), 1);
         QCOMPARE(aktiveSeite(), int(Album.Seiten[ziel].Fensterindex));
+    }
+
+    void withoutSoundOutputTheShowGoesOnAndStopStopsIt()
+    {
+        m_medien->tonausgabe = false;
+        dreiSeiten({1, 1, 1});
+        oeffne(QStringLiteral("Seite1"));
+        knopf(21)->trigger();
+        // The hint stands in the status line; no box waits for an answer.
+        auto *status = m_main->findChild<QLabel *>(QStringLiteral("lblStatus0"));
+        QVERIFY(status);
+        QCOMPARE(status->text(),
+                 QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt."));
+        QVERIFY(m_meldungen.meldungen.empty());
+        QVERIFY(!QApplication::activeModalWidget());
+        m_main->tmrAnimation_Timer();
+        QCOMPARE(aktiverTitel(), QStringLiteral("Seite2"));
+        knopf(22)->trigger();
+        QVERIFY(!Spielmodus);
+        QVERIFY(!m_main->tmrAnimation->isActive());
     }
 
     void theTimerRunsByItself()

@@ -1,4 +1,6 @@
+#include "common/caption_fit.h"
 #include "common/qtest_registry.h"
+#include "common/screenshot.h"
 #include "common/test_env.h"
 #include "modal_helper.h"
 #include "shell/folder_chooser.h"
@@ -59,6 +61,18 @@ private Q_SLOTS:
         QCOMPARE(dlg.cmdNewDir->text(), QStringLiteral("neues Verzeichnis"));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void everyCaptionShowsWhole()
+    {
+        QStringList fehler;
+        const QString start = m_root + QStringLiteral("/Fotos");
+        zeige(start, [&](PfadSuchen *d) {
+            fehler = beschriftung::abgeschnitten(d);
+            speichereBildschirm(d, QStringLiteral("folder_chooser.png"));
+            d->Abbrechen->click();
+        });
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
     }
 
     void okWithoutChangeReturnsTheStartFolder()

@@ -4,6 +4,8 @@
 
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "elements/picture_control.h"
+#include "platform/record_io.h"
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "common/message_recorder.h"
@@ -25,6 +27,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -223,6 +226,60 @@ private Q_SLOTS:
         aktion(w, "mnuFSaveAs")->trigger();
         QCOMPARE(fragen().size(), 1);
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+    }
+
+    void picturesNamedInOtherScriptsComeBackWholeAndAMissingOneShowsItsName()
+    {
+        QVERIFY(starteMitSeite());
+        QPointer<frmNotePad> w = seite(1);
+        const QString omega = ordner + QStringLiteral("Ωmega.jpg");
+        const QString wald = ordner + QStringLiteral("Лес.jpg");
+        for (const QString &datei : {omega, wald}) {
+            QImage bild(QSize(120, 80), QImage::Format_RGB32);
+            bild.fill(QColor(30, 160, 60));
+            QVERIFY(bild.save(datei, "JPG"));
+        }
+        w->starteBilderstapel({omega, wald}, 40, 40);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(Seitendaten[w->Tag()].Bilder[1].Datei, omega);
+        QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
+
+        // Saved without a question: nothing of the names is lost.
+        ui->antworten = {ordner + QStringLiteral("Wald")};
+        aktion(w, "mnuFSaveAs")->trigger();
+        QCOMPARE(fragen(), QStringList{});
+        QByteArray bytes;
+        QVERIFY(recordfile::readAll(ordner + QStringLiteral("Wald.apg"), bytes));
+        // Older readers find the names as they always wrote them.
+        QVERIFY(bytes.contains("?mega.jpg"));
+        QVERIFY(bytes.contains("/???.jpg"));
+
+        const auto oeffneNeu = [&] {
+            aktion(w, "mnuFClose")->trigger();
+            QTRY_VERIFY(!w);
+            m->GeheZuSeite(QStringLiteral("Wald"), 0);
+            w = seite(1);
+        };
+        oeffneNeu();
+        QVERIFY(w);
+        for (int i : {1, 2}) {
+            QVERIFY(w->Image1(i));
+            QVERIFY(!w->Image1(i)->Picture().isNull());
+            QCOMPARE(w->Image1(i)->FehlendeDatei(), QString());
+        }
+        QCOMPARE(Seitendaten[w->Tag()].Bilder[1].Datei, omega);
+        QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
+        QCOMPARE(fragen(), QStringList{});
+
+        // A picture whose file has gone shows as missing, by its name, not as a black box.
+        QVERIFY(QFile::remove(wald));
+        oeffneNeu();
+        QVERIFY(w);
+        QCOMPARE(w->Image1(2)->FehlendeDatei(), QStringLiteral("Лес.jpg"));
+        const QImage gezeigt = w->Image1(2)->grab().toImage();
+        QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
+        QCOMPARE(w->Image1(1)->FehlendeDatei(), QString());
     }
 
     void aTemplateWindowSavesIntoItsTemplateAndWritesOnlyCopies()

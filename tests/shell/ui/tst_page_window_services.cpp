@@ -135,6 +135,43 @@ private Q_SLOTS:
         QCOMPARE(baum->currentItem()->text(0), QStringLiteral("Seite1"));
     }
 
+    void theStatusLineAndTheEditingButtonsFollowTheActivePage()
+    {
+        AlbumNeu();
+        QVERIFY(NeueSeite(QString(), false) > 0);
+        QVERIFY(NeueSeite(QString(), false) > 0);
+        const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().AktivesKind()); };
+        const auto knopf = [this](int n) { return m_main->mainToolBar()->Button(n); };
+        auto *status = benannt<QLabel>(m_main, QStringLiteral("lblStatus0"));
+        frmNotePad *dritte = aktiv();
+        QVERIFY(dritte);
+        SchriftFormat schrift;
+        schrift.Name = QStringLiteral("Arial");
+        schrift.Groesse = 12;
+        schrift.Fett = -1;
+        dritte->TextEinfuegen(50, 60, QStringLiteral("fett"), false, schrift);
+        dritte->SetzAnker(QStringLiteral("Text"), dritte->FokusNr, 0);
+        const QString statusDritte = status->text();
+        QVERIFY2(statusDritte.endsWith(QStringLiteral("L:50 T:60")), qPrintable(statusDritte));
+        QVERIFY(knopf(6)->isEnabled());
+        QVERIFY(knopf(14)->isChecked());
+
+        // A page without a selection: nothing in the status line, nothing to cut, not bold.
+        m_main->GeheZuSeite(QStringLiteral("Seite2"), 0);
+        QTRY_COMPARE(aktiv()->windowTitle(), QStringLiteral("Seite2"));
+        QTRY_COMPARE(status->text(), QString());
+        for (int n : {6, 7, 9})
+            QVERIFY(!knopf(n)->isEnabled());
+        QVERIFY(!knopf(14)->isChecked());
+        QVERIFY(knopf(14)->isEnabled());
+
+        // Back on the third page its own selection shows again.
+        m_main->GeheZuSeite(QStringLiteral("Seite3"), 0);
+        QTRY_COMPARE(status->text(), statusDritte);
+        QVERIFY(knopf(6)->isEnabled());
+        QVERIFY(knopf(14)->isChecked());
+    }
+
     void elementLinksOpenTheNeighbouringPagesAroundTheAlbumInPlayMode()
     {
         AlbumNeu();

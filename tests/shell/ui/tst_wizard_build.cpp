@@ -12,8 +12,10 @@
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"
 #include "pagewindow/page_window.h"
+#include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -118,6 +120,10 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        // No page is open: cut, copy, delete and bold have nothing to act on.
+        for (int knopf : {6, 7, 9, 14, 15, 16})
+            QVERIFY2(!m_main->mainToolBar()->Button(knopf)->isEnabled(), qPrintable(QString::number(knopf)));
+        QVERIFY(!m_main->mainToolBar()->Button(14)->isChecked());
         QCOMPARE(Album.Verzeichnis, ordner());
         QVERIFY(!Album.Datei.isEmpty());
         QVERIFY(QFile::exists(ordner() + Album.Datei));

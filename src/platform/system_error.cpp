@@ -17,7 +17,8 @@ struct Grund {
     const char *deutsch;
 };
 
-// The English words are those of the C library in the C locale.
+// The English words are those of the C library in the C locale; the German ones follow Qt's own
+// German texts where Qt words the same error (a missing file).
 const Grund kGruende[] = {
     {EACCES, "Permission denied", "Keine Berechtigung"},
     {EPERM, "Operation not permitted", "Die Operation ist nicht erlaubt"},
@@ -25,7 +26,7 @@ const Grund kGruende[] = {
     {EDQUOT, "Disk quota exceeded", "Das Speicherkontingent ist erschöpft"},
     {EFBIG, "File too large", "Die Datei ist zu groß"},
     {EROFS, "Read-only file system", "Das Dateisystem ist schreibgeschützt"},
-    {ENOENT, "No such file or directory", "Datei oder Verzeichnis nicht gefunden"},
+    {ENOENT, "No such file or directory", "Die Datei oder das Verzeichnis konnte nicht gefunden werden"},
     {ENOTDIR, "Not a directory", "Kein Verzeichnis"},
     {EISDIR, "Is a directory", "Ist ein Verzeichnis"},
     {ENAMETOOLONG, "File name too long", "Der Dateiname ist zu lang"},

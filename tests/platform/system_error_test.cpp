@@ -20,7 +20,7 @@ const Case kCases[] = {
     {EPERM, "Die Operation ist nicht erlaubt", "Operation not permitted"},
     {ENOSPC, "Kein Speicherplatz mehr auf dem Gerät", "No space left on device"},
     {EROFS, "Das Dateisystem ist schreibgeschützt", "Read-only file system"},
-    {ENOENT, "Datei oder Verzeichnis nicht gefunden", "No such file or directory"},
+    {ENOENT, "Die Datei oder das Verzeichnis konnte nicht gefunden werden", "No such file or directory"},
     {ENAMETOOLONG, "Der Dateiname ist zu lang", "File name too long"},
     {EEXIST, "Die Datei existiert bereits", "File exists"},
 };

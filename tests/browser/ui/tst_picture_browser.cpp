@@ -234,7 +234,9 @@ private Q_SLOTS:
         QCOMPARE(b->File1.Pattern(), dateitypen::allePictures());
         b->show();
         b->close();
-        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        // Saving the options on closing fails as well, and says so.
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(2));
+        QVERIFY(m_meldungen.meldungen[1].text.startsWith(QStringLiteral("Fehler beim speichern der Datei: ")));
     }
 
     void templateLayoutAndBack()

@@ -96,6 +96,7 @@ class TstElementScreenshot : public QObject {
         o.Left = qint16(kPanoramaOrt.x()), o.Top = qint16(kPanoramaOrt.y());
         o.Width = qint16(kPanoramaOrt.width()), o.Height = qint16(kPanoramaOrt.height());
         o.BildAnzahl = 1;
+        o.BildIndex = 1;
         QImage pano(600, 100, QImage::Format_RGB32);
         QPainter q(&pano);
         for (int i = 0; i < 6; ++i)
@@ -245,8 +246,8 @@ private Q_SLOTS:
         }
         QVERIFY2(linkpunkte >= 50, qPrintable(QString::number(linkpunkte)));
 
-        // The panorama: a page read from its file shows the last picture of each panorama,
-        // here the whole of it between black bands.
+        // The panorama: a page read from its file shows each panorama's chosen picture, here
+        // the second, the whole of it between black bands.
         w->SetzAnker(QStringLiteral("Panorama"), 1, 0);
         bild = aufnahme(w);
         speichere(bild, QStringLiteral("element_panorama.png"));

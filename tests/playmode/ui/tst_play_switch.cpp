@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(u.dienste.enabled[21]);
     }
 
-    void withoutSoundOutputThreePagesGiveOneMessageAndPlayGoesOn()
+    void withoutSoundOutputThreePagesGiveOneHintAndPlayGoesOn()
     {
         u.medien.tonausgabe = false;
         for (int i = 0; i < 3; ++i) {
@@ -215,8 +215,11 @@ private Q_SLOTS:
             u.fenster(Seitenumgebung::neuerSlot(s));
             SchalteSpielmodus(true);
         }
-        QCOMPARE(int(u.meldungen.meldungen.size()), 1);
-        QCOMPARE(u.meldungen.meldungen[0].title, QStringLiteral("Hinweis"));
+        // The hint stands in the status line once; no box stops the show.
+        QVERIFY(u.meldungen.meldungen.empty());
+        QCOMPARE(u.dienste.status.count(
+                     QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt.")),
+                 1);
         QVERIFY(Spielmodus);
         QVERIFY(u.spiel.AnimationEnabled());
         QCOMPARE(u.medien.musik(), (QStringList{"lied0.mid", "lied1.mid", "lied2.mid"}));

@@ -236,7 +236,12 @@ void ZeichneButtons(QWidget *Formular)
         QFont schrift = g->font();
         schrift.setPointSizeF(punkt);
         const QImage flaeche = zeichneButtonFlaeche(aktiv, g->size(), schrift, caption, kSchriftFarbe);
-        const QImage grau = zeichneInaktivFlaeche(inaktiv, schrift, caption);
+        // A caption wider than the disabled template is drawn on the template stretched to the
+        // button's width, so that it is read whole on a disabled button too.
+        QImage inaktivVorlage = inaktiv;
+        if (QFontMetrics(fett(schrift)).horizontalAdvance(caption) + 8 > inaktiv.width() && g->width() > inaktiv.width())
+            inaktivVorlage = inaktiv.scaled(g->width(), inaktiv.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage grau = zeichneInaktivFlaeche(inaktivVorlage, schrift, caption);
         g->setText(QString());
         g->setAccessibleName(caption);
         g->setPicture(QPixmap::fromImage(flaeche));

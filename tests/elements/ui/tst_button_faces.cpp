@@ -93,6 +93,29 @@ private Q_SLOTS:
             QCOMPARE(shot.copy(x, 0, 1, 5), weiss.copy(43, 0, 1, 5));
     }
 
+    // A disabled button keeps the disabled template's size, unless its caption is wider than
+    // the template: then the template is stretched to the button, and the caption is read whole.
+    void aDisabledCaptionWiderThanTheTemplateGetsTheButtonsWidth()
+    {
+        Dialog d;
+        GrafikButton *lang = d.knopf(QStringLiteral("Speichern als neuen Standard"), QRect(0, 0, 200, 31));
+        GrafikButton *kurz = d.knopf(QStringLiteral("OK"), QRect(0, 40, 200, 31));
+        ZeichneButtons(&d.dlg);
+        QCOMPARE(lang->DisabledPicture().width(), 200);
+        QCOMPARE(kurz->DisabledPicture().size(), vorlageInaktiv.size());
+        // The caption's dark pixels lie inside the face, clear of its ends.
+        const QImage grau = lang->DisabledPicture().toImage();
+        int links = grau.width(), rechts = -1;
+        for (int y = 0; y < grau.height(); ++y)
+            for (int x = 0; x < grau.width(); ++x)
+                if (qAlpha(grau.pixel(x, y)) == 255 && qGray(grau.pixel(x, y)) < 0x50) {
+                    links = std::min(links, x);
+                    rechts = std::max(rechts, x);
+                }
+        QVERIFY(rechts > links);
+        QVERIFY2(links > 4 && rechts < grau.width() - 4, qPrintable(QStringLiteral("%1..%2").arg(links).arg(rechts)));
+    }
+
     void facedButtonGetsFacesInsteadOfItsCaption()
     {
         Dialog d;

@@ -37,7 +37,11 @@ Ergebnis vorlagenLayout(const Eingabe &e)
     }
     r.groesse = neu;
     n = (SW - StreifenBreite - e.scrollBreite) / ZB;
-    const int p2Breite = n * ZB + 10;
+    int p2Breite = n * ZB + 10;
+    // A window that could not take a width of whole columns (the screen is narrower) is not
+    // left unpainted beside the strip: the grid's area reaches it, its columns as they are.
+    if (SW - StreifenBreite - e.scrollBreite - p2Breite > 30)
+        p2Breite = SW - StreifenBreite - e.scrollBreite;
     const int p2Hoehe = SH - e.frameHoehe - 10 - e.statusHoehe;
     r.picture2 = QRect(SW - p2Breite - e.scrollBreite, 0, p2Breite, p2Hoehe);
     r.vscroll = QRect(SW - e.scrollBreite, 0, e.scrollBreite, p2Hoehe);

@@ -280,8 +280,10 @@ private Q_SLOTS:
         const int breite = b->width();
         b->Form_Resize();
         QCOMPARE(b->width(), breite);
-        QCOMPARE(b->Picture2->width(), 412);
-        QCOMPARE(b->Picture2->x(), breite - 412 - b->VScroll1->width());
+        // Its columns as they fit, the grid's area reaching from the strip to the scroll bar.
+        QCOMPARE(b->Spalten, 1);
+        QCOMPARE(b->Picture2->x(), 160);
+        QCOMPARE(b->Picture2->width(), breite - 160 - b->VScroll1->width());
         b->setMinimumWidth(0);
 
         // Closed as a chooser: option.mir keeps the browser's own folder and file type.

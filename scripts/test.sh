@@ -4,8 +4,9 @@
 #   scripts/test.sh --sanitize  built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/test.sh --ci        what CI runs (.ci/run), step by step:
 #                                 1. every test under the sanitizers (build/asan)
-#                                 2. the tests the sanitizers cannot run, in a plain build that
-#                                    also compiles the benchmarks (build/plain)
+#                                 2. every test again in a plain build that also compiles the
+#                                    benchmarks (build/plain), among them those the sanitizers
+#                                    cannot run (label nosanitizer)
 #                                 3. the fuzz targets built with clang, each run a few seconds on
 #                                    its seed corpus (build/fuzz)
 #                               A test that skips fails the run.
@@ -91,14 +92,8 @@ case "$mode" in
         cmake --build "$root/build/asan" -j "$jobs"
     }
     plain_build() {
-      configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g0 ||
-        return 1
-      # Only the test programs that hold such tests, and the benchmarks.
-      local plain_tests bench_targets
-      plain_tests=$(cd "$root/build/plain" && ctest -N -L nosanitizer |
-                      sed -n 's/^ *Test *#[0-9]*: \([a-z]*\)_ui\..*/test_\1_ui/p' | sort -u)
-      bench_targets=$(sed -n 's/^add_executable(\(mm_bench_[a-z_]*\).*/\1/p' "$root/bench/CMakeLists.txt")
-      cmake --build "$root/build/plain" -j "$jobs" --target mm_data $plain_tests $bench_targets
+      configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g0 &&
+        cmake --build "$root/build/plain" -j "$jobs"
     }
     fuzz_run() {
       CC=clang CXX=clang++ configure "$root/build/fuzz" -DMM_BUILD_FUZZ=ON -DMM_BUILD_TESTS=OFF -DMM_UNITY=ON ||
@@ -117,8 +112,8 @@ case "$mode" in
     }
     ci_step "Sanitizer build (AddressSanitizer, UBSan)" asan_build
     ci_step "Every test under the sanitizers" run_tests "$root/build/asan" -LE nosanitizer
-    ci_step "Plain build: the tests the sanitizers cannot run, and the benchmarks" plain_build
-    ci_step "The tests the sanitizers cannot run" run_tests "$root/build/plain" -L nosanitizer
+    ci_step "Plain build with the benchmarks" plain_build
+    ci_step "Every test without the sanitizers (also those they cannot run)" run_tests "$root/build/plain"
     ci_step "Fuzz targets (clang, libFuzzer), each a few seconds on its seed corpus" fuzz_run
     echo
     if [ ${#failed[@]} -gt 0 ]; then

@@ -141,7 +141,7 @@ frmNotePad *seite(bool verkleinert)
 // The centre of handle i on the screen.
 QPointF bildschirmpunkt(frmNotePad *w, int i)
 {
-    Anwahl *h = w->Fokus[std::size_t(i)];
+    auto *h = w->findChild<Anwahl *>(QStringLiteral("Fokus%1").arg(i));
     return QPointF(h->mapToGlobal(h->rect().center()));
 }
 

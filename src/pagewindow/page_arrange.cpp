@@ -6,39 +6,17 @@
 #include "editing/alignment.h"
 #include "editing/element_typ.h"
 #include "pagewindow/record_bounds.h"
+#include "pagewindow/selection_controller.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include <algorithm>
 
-void frmNotePad::baueElementmenue()
-{
-    mnuTextChapter = new QMenu(QStringLiteral("Text"), this);
-    mnuTextChapter->setObjectName(QStringLiteral("mnuTextChapter"));
-    mnuTextChapter->menuAction()->setObjectName(QStringLiteral("mnuTextChapter"));
-    mnuTextBearbeiten = mnuTextChapter->addMenu(QStringLiteral("Anordnen"));
-    mnuTextBearbeiten->setObjectName(QStringLiteral("mnuTextBearbeiten"));
-    mnuTextBearbeiten->menuAction()->setObjectName(QStringLiteral("mnuTextBearbeiten"));
-    const auto eintrag = [this](const char *name, const QString &text, void (frmNotePad::*befehl)()) {
-        QAction *a = mnuTextBearbeiten->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, befehl);
-        return a;
-    };
-    mnuTextGanzVorne = eintrag("mnuTextGanzVorne", QStringLiteral("ganz vorne"), &frmNotePad::mnuTextGanzVorne_Click);
-    mnuTextNachVorne = eintrag("mnuTextNachVorne", QStringLiteral("nach vorne"), &frmNotePad::mnuTextNachVorne_Click);
-    mnuTextNachHinten = eintrag("mnuTextNachHinten", QStringLiteral("nach hinten"), &frmNotePad::mnuTextNachHinten_Click);
-    mnuTextGanzHinten = eintrag("mnuTextGanzHinten", QStringLiteral("ganz hinten"), &frmNotePad::mnuTextGanzHinten_Click);
-    MnuTextEigenschaften = mnuTextChapter->addAction(QStringLiteral("Eigenschaften"));
-    MnuTextEigenschaften->setObjectName(QStringLiteral("MnuTextEigenschaften"));
-    connect(MnuTextEigenschaften, &QAction::triggered, this, &frmNotePad::MnuTextEigenschaften_Click);
-}
-
 QList<AuswahlElement> frmNotePad::auswahlElemente() const
 {
     QList<AuswahlElement> liste;
-    for (const auto &[typ, nr] : auswahlSchnappschuss())
+    for (const auto &[typ, nr] : m_auswahl->Schnappschuss())
         liste.append({nr, typ});
     return liste;
 }
@@ -85,7 +63,7 @@ void frmNotePad::Ausrichten(const QString &Art)
         eintraege.append({e, a, c});
         lagen.append({c->x(), c->y(), c->width(), c->height()});
     }
-    const QList<Lage> neu = richteAus(*art, lagen, AuswahlRahmen);
+    const QList<Lage> neu = richteAus(*art, lagen, m_auswahl->Rahmen());
 
     SeiteTyp &seite = Seitendaten[m_tag];
     for (qsizetype i = 0; i < neu.size(); ++i) {

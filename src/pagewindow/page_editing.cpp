@@ -9,6 +9,8 @@
 #include "elements/core/stacking_list.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/page_menu_bar.h"
+#include "pagewindow/selection_controller.h"
 
 #include <QAction>
 
@@ -119,18 +121,10 @@ void frmNotePad::zeigeElement(Elementart Art, int Nr)
 
 // ---- edit menu ----------------------------------------------------------------------------------
 
-std::vector<std::pair<QString, qint32>> frmNotePad::auswahlSchnappschuss() const
-{
-    std::vector<std::pair<QString, qint32>> liste;
-    for (qint32 i = 1; i <= Auswahl.ubound(); ++i)
-        liste.emplace_back(Auswahl[i].Typ, Auswahl[i].Nr);
-    return liste;
-}
-
 void frmNotePad::aktualisiereEinfuegen()
 {
     const bool elemente = elementclipboard::hatElemente();
-    mnuEPaste->setEnabled(elemente);
+    m_menues->setzeEinfuegen(elemente);
     if (hauptfenster().AktivesKind() == this)
         hauptfenster().SetzeToolbarEnabled(8, elemente);
 }
@@ -139,7 +133,7 @@ void frmNotePad::mnuECopy_Click()
 {
     if (!istSlot(m_tag))
         return;
-    if (!elementclipboard::lege(elementclipboard::kopiere(m_tag, auswahlSchnappschuss()))) {
+    if (!elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->Schnappschuss()))) {
         Meldung(QStringLiteral("Die Auswahl kann nicht kopiert werden: ein Text ist zu lang."), meldung::Kritisch,
                 QStringLiteral("Fehler"));
         return;
@@ -158,7 +152,7 @@ void frmNotePad::mnuEDelete_Click()
 {
     if (!istSlot(m_tag))
         return;
-    for (const auto &[typ, nr] : auswahlSchnappschuss()) {
+    for (const auto &[typ, nr] : m_auswahl->Schnappschuss()) {
         // An entry listed twice, or of an element deleted since, finds nothing to delete.
         const std::optional<Elementart> art = elementartAusTyp(typ);
         if (!art || !elementLebt(Seitendaten[m_tag], *art, nr))
@@ -171,8 +165,8 @@ void frmNotePad::mnuEDelete_Click()
         entladeSteuerelement(*art, nr);
     }
     // Nothing stays selected.
-    Auswahl.redim(0, 0);
-    KlickSperre = 0;
+    m_auswahl->leereListe();
+    m_auswahl->sperreKlick(false);
     PicWorkspace_Click();
 }
 

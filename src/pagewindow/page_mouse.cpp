@@ -1,11 +1,10 @@
-// The mouse on the element controls of a page window and the keys on its handles: the focus
-// element dragged by its body as the centre handle, selecting by a click, the element menu,
-// links followed in play mode, and the arrow keys and Enter on the selection.
+// The mouse on the element controls of a page window: the focus element dragged by its body as
+// the centre handle, selecting by a click, the element menu, links followed in play mode, and
+// the double click on the selection. The keys on the handles are the selection controller's.
 
 #include "pagewindow/page_window.h"
 
-#include "base/program_options.h"
-#include "elements/selection_handle.h"
+#include "pagewindow/page_menu_bar.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
 
@@ -13,25 +12,6 @@
 #include <QMenu>
 #include <QPointer>
 
-#include <algorithm>
-
-namespace {
-
-// The key codes of the keys the handles act on.
-constexpr int tasteEnter = 13;
-constexpr int tasteLinks = 37;
-constexpr int tasteHoch = 38;
-constexpr int tasteRechts = 39;
-constexpr int tasteRunter = 40;
-
-// The bits of the key mask.
-constexpr int mitShift = 1;
-constexpr int mitStrg = 2;
-
-// The point from which a keyboard gesture pulls its handle.
-constexpr qreal tastenstart = 100;
-
-} // namespace
 
 void frmNotePad::verbindeElement(Elementsteuerelement *Element, Maushandler Druck, Maushandler Zug,
                                  Maushandler Loslassen, void (frmNotePad::*Doppelklick)(int))
@@ -133,7 +113,7 @@ void frmNotePad::Image1_Click(int) {}
 void frmNotePad::zeigeElementmenue(int Button, QPointF Bildschirmpunkt)
 {
     if (Button == 2)
-        zeigePopup(*mnuTextChapter, Bildschirmpunkt.toPoint());
+        zeigePopup(m_menues->Elementmenue(), Bildschirmpunkt.toPoint());
 }
 
 // ---- the centre handle for other code -------------------------------------------------------
@@ -153,57 +133,7 @@ void frmNotePad::AnkerMitteMouseUp(int Button, int Shift, qreal X, qreal Y)
     Fokus_MouseUp(8, Button, Shift, X, Y, QCursor::pos());
 }
 
-// ---- keys and double click on the handles ----------------------------------------------------
-
-void frmNotePad::Fokus_KeyDown(int, int KeyCode, int Shift)
-{
-    // No selection shown, or the handles put away by a mouse gesture: the key does nothing.
-    if (!Fokus[1]->Visible())
-        return;
-    // A key while the mouse moves the selection would pull it from the mouse's start point.
-    if (ZiehenAktiv)
-        return;
-    if (KeyCode == tasteEnter) {
-        Fokus_DblClick(1);
-        return;
-    }
-    if (KeyCode < tasteLinks || KeyCode > tasteRunter || Shift < 0 || Shift > (mitShift | mitStrg))
-        return;
-
-    const bool waagrecht = KeyCode == tasteLinks || KeyCode == tasteRechts;
-    const int richtung = KeyCode == tasteLinks || KeyCode == tasteHoch ? -1 : 1;
-    const bool raster = Optionen.RasterBenutzen != 0;
-    const qint64 schritt = !raster ? 1 : (waagrecht ? Optionen.RasterBreite : Optionen.RasterHoehe);
-    const bool groesse = (Shift & mitShift) != 0;
-    const bool text = FokusTyp == QLatin1String("Text");
-    // Shift resizes by the right or the bottom edge; a text by ten or twenty steps.
-    const bool fuenffach = (Shift & mitStrg) != 0;
-    qint64 schritte = fuenffach ? 5 : 1;
-    if (groesse && text)
-        schritte = fuenffach ? 20 : 10;
-    const int anfasser = !groesse ? 8 : (waagrecht ? 3 : 5);
-    const qint64 weg = richtung * schritte * schritt;
-    tastaturZug(anfasser, waagrecht ? weg : 0, waagrecht ? 0 : weg, groesse && text);
-}
-
-void frmNotePad::tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool TextGroesse)
-{
-    // A grid of absurd size still gives a point the drag can hold.
-    constexpr qint64 weit = qint64(1) << 24;
-    const qreal zielX = tastenstart + qreal(std::clamp(dx, -weit, weit));
-    const qreal zielY = tastenstart + qreal(std::clamp(dy, -weit, weit));
-
-    const QPointer<frmNotePad> selbst(this);
-    TastaturZiehen = -1;
-    Fokus_MouseDown(Anfasser, 0, 0, tastenstart, tastenstart, QPointF());
-    // The text's font follows its box while the keys resize it.
-    if (TextGroesse && istSlot(m_tag) && Seitendaten[m_tag].Texte.contains(FokusNr))
-        Seitendaten[m_tag].Texte[FokusNr].Groessenverhalten = 1;
-    Fokus_MouseMove(Anfasser, 0, 0, zielX, zielY, QPointF());
-    Fokus_MouseUp(Anfasser, 0, 0, tastenstart, tastenstart, QPointF());
-    if (selbst)
-        TastaturZiehen = 0;
-}
+// ---- double click on the handles ----------------------------------------------------
 
 void frmNotePad::Fokus_DblClick(int)
 {

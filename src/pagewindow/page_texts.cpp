@@ -10,6 +10,7 @@
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/selection_controller.h"
 
 #include <QPointer>
 
@@ -74,18 +75,19 @@ void frmNotePad::TextEinfuegen(qint32 left, qint32 top, const QString &Text, boo
 
 void frmNotePad::Font_Change()
 {
-    if (AuswahlSperre || !istSlot(m_tag))
+    if (m_auswahl->gesperrt() || !istSlot(m_tag))
         return;
     // A click on the free workspace has put the selection away: the font only waits for the
     // next new text.
-    if (Fokus[8]->isHidden())
+    if (m_auswahl->ankerVerborgen())
         return;
 
     // The texts of the selection as it stands, each once.
     std::vector<qint32> texte;
-    for (int i = 1; i <= Auswahl.ubound(); ++i) {
-        const AuswahlEintrag &e = Auswahl[i];
-        if (e.Nr < 1 || e.Typ != QLatin1String("Text") || !eintragLebt(i))
+    const DynArray<AuswahlEintrag> &auswahl = m_auswahl->Liste();
+    for (int i = 1; i <= auswahl.ubound(); ++i) {
+        const AuswahlEintrag &e = auswahl[i];
+        if (e.Nr < 1 || e.Typ != QLatin1String("Text") || !m_auswahl->eintragLebt(i))
             continue;
         if (std::find(texte.begin(), texte.end(), e.Nr) == texte.end())
             texte.push_back(e.Nr);

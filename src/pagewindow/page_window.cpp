@@ -8,14 +8,17 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
-#include "elements/input_codes.h"
 #include "elements/core/stacking_list.h"
+#include "elements/input_codes.h"
 #include "elements/selection_handle.h"
 #include "htmlexport/search_request.h"
 #include "pagewindow/element_presentation.h"
+#include "pagewindow/insert_tool.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
+#include "pagewindow/page_menu_bar.h"
 #include "pagewindow/play_mode.h"
+#include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
@@ -122,7 +125,7 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    baueMenues();
+    m_menues = new PageMenuBar(this);
     baueSteuerelemente();
     layout->addWidget(Formflaeche, 1);
 
@@ -189,20 +192,8 @@ void frmNotePad::baueSteuerelemente()
         return s;
     });
     Rueckmeldung = new Rahmenebene(PicWorkspace);
-    // Pointers of the handles: diagonals at the corners, the edges' directions, the move
-    // pointer in the centre.
-    constexpr std::array<int, 9> zeiger{8, 7, 6, 9, 8, 7, 6, 9, 5};
-    for (int i = 0; i < 9; ++i) {
-        auto *h = new Anwahl(i, PicWorkspace);
-        h->SetzeMousePointer(zeiger[std::size_t(i)]);
-        h->hide();
-        connect(h, &Anwahl::MouseDown, this, &frmNotePad::Fokus_MouseDown);
-        connect(h, &Anwahl::MouseMove, this, &frmNotePad::Fokus_MouseMove);
-        connect(h, &Anwahl::MouseUp, this, &frmNotePad::Fokus_MouseUp);
-        connect(h, &Anwahl::KeyDown, this, &frmNotePad::Fokus_KeyDown);
-        connect(h, &Anwahl::DblClick, this, &frmNotePad::Fokus_DblClick);
-        Fokus[std::size_t(i)] = h;
-    }
+    // The handles, above the frames.
+    m_auswahl = new SelectionController(*this, PicWorkspace, Rueckmeldung);
 
     VScroll1 = new QScrollBar(Qt::Vertical, Formflaeche);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -228,18 +219,7 @@ void frmNotePad::baueSteuerelemente()
     connect(cmdHminus, &QPushButton::clicked, this, &frmNotePad::cmdHminus_Click);
     connect(cmdHplus, &QPushButton::clicked, this, &frmNotePad::cmdHplus_Click);
 
-    // The first outline of a handle drag is drawn 300 ms after the press.
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setSingleShot(true);
-    Timer2->setInterval(300);
-    connect(Timer2, &QTimer::timeout, this, &frmNotePad::Timer2_Timer);
-    // The batch insert runs at the one tick after it was started.
-    tmrBilderEinfuegen = new QTimer(this);
-    tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
-    tmrBilderEinfuegen->setSingleShot(true);
-    tmrBilderEinfuegen->setInterval(200);
-    connect(tmrBilderEinfuegen, &QTimer::timeout, this, &frmNotePad::tmrBilderEinfuegen_Timer);
+    m_einfuegen = new InsertTool(*this);
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();
@@ -250,17 +230,12 @@ void frmNotePad::baueSteuerelemente()
 
 void frmNotePad::Form_Load()
 {
-    Auswahl.redim(0, 0);
-    AuswahlRahmen = Rechteck{};
-    AuswahlSperre = 0;
-    KlickSperre = 0;
+    m_auswahl->leere();
     FokusNr = 0;
-    ZiehenAktiv = 0;
-    TastaturZiehen = 0;
     PicWorkspace->move(0, 0);
     m_undo = std::make_unique<UndoRing>(m_tag);
     UndoVorher = UndoVorherTyp{};
-    RahmenAktiv = 0;
+    m_einfuegen->leere();
     HintergrundGesetzt = 0;
     Sprachumschaltung();
 }
@@ -268,7 +243,7 @@ void frmNotePad::Form_Load()
 void frmNotePad::Form_Activate()
 {
     setzeAuswahlbefehle(FokusNr != 0);
-    zeigeAuswahlImHauptfenster();
+    m_auswahl->zeigeImHauptfenster();
     ToolUndoRedo();
     aktualisiereHauptbefehle();
     // The page's node in the album explorer (node 1 is the album); a template window is named
@@ -408,9 +383,7 @@ void frmNotePad::SetzeMousePointer(int Zeiger)
 
 void frmNotePad::setzeAuswahlbefehle(bool Enabled)
 {
-    mnuECut->setEnabled(Enabled);
-    mnuECopy->setEnabled(Enabled);
-    mnuEDelete->setEnabled(Enabled);
+    m_menues->setzeAuswahlbefehle(Enabled);
     for (int b : {6, 7, 9})
         hauptfenster().SetzeToolbarEnabled(b, Enabled);
 }
@@ -477,8 +450,7 @@ void frmNotePad::ZOrder(QWidget *Steuerelement)
 {
     Steuerelement->raise();
     Rueckmeldung->raise();
-    for (Anwahl *h : Fokus)
-        h->raise();
+    m_auswahl->hebeAnker();
 }
 
 void frmNotePad::ButtonInDenVordergrund()
@@ -678,11 +650,6 @@ int frmNotePad::SpeicherDieseForm(bool Fragen, bool unter)
     return ::SpeicherDieseForm(m_tag, Fragen, unter);
 }
 
-void frmNotePad::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
-{
-    m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Keep);
-}
-
 void frmNotePad::mnuSeiteEntfernen_Click()
 {
     if (istVorlage() || m_tag <= 0)
@@ -749,7 +716,7 @@ void frmNotePad::Form_Unload()
     hauptfenster().SetzeToolbarEnabled(12, false);
     // Nothing of this page stays selected in the main window; the page activated next shows its own.
     if (QWidget *aktiv = hauptfenster().AktivesKind(); !aktiv || aktiv == this)
-        vergesseAuswahlImHauptfenster();
+        m_auswahl->vergesseImHauptfenster();
     if (m_tag > 0) {
         auto &f = fenster();
         const auto it = f.find(m_tag);
@@ -872,5 +839,40 @@ void SetzMousePointerAlle(int Zeiger)
             continue;
         if (frmNotePad *w = SeitenfensterVon(i))
             w->SetzeMousePointer(Zeiger);
+    }
+}
+
+bool frmNotePad::seiteVerlassen(int Seite) const
+{
+    return m_entladen || !istSlot(Seite) || SeitenfensterVon(Seite) != this;
+}
+
+void frmNotePad::zeigeBereich(const QRect &Bereich)
+{
+    // A little of the page round the area stays in sight.
+    constexpr int rand = 8;
+    const auto folge = [this](QScrollBar *Leiste, int Anfang, int Laenge, int Sichtbar) {
+        if (Sichtbar <= 0)
+            return;
+        int wert = Leiste->value();
+        if (Anfang + Laenge > wert + Sichtbar)
+            wert = Anfang + Laenge - Sichtbar + rand;
+        // An area larger than the window shows its start.
+        if (Anfang < wert)
+            wert = Anfang - rand;
+        wert = std::clamp(wert, 0, GroessterScrollbereich);
+        if (wert > Leiste->maximum())
+            aendereScrollbereich(Leiste, wert);
+        Leiste->setValue(wert);
+    };
+    folge(HScroll1, Bereich.x(), Bereich.width(), Formflaeche->width() - VScroll1->width());
+    folge(VScroll1, Bereich.y(), Bereich.height(), Formflaeche->height() - HScroll1->height());
+}
+
+void frmNotePad::PanoramenUmschalten()
+{
+    for (int i = 1; i <= Orbik1.UBound(); ++i) {
+        if (Orbik *o = Orbik1(i))
+            o->setEditModus(!o->editModus());
     }
 }

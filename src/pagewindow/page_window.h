@@ -21,7 +21,7 @@
 #include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/main_window_services.h"
-#include "pagewindow/recent_albums_menu.h"
+#include "pagewindow/selection_controller.h"
 #include "picture/dib_section.h"
 
 #include <QImage>
@@ -40,6 +40,8 @@
 
 class Anwahl;
 class Navigationsbild;
+class InsertTool;
+class PageMenuBar;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -69,17 +71,6 @@ extern QPointer<Orbik> AktuellesPanorama;
 
 // A rectangle of workspace pixels as the selection keeps it.
 using Rechteck = Lage;
-
-// One entry of a page window's selection list: the element (index and kind word) and the
-// bounds of its control when the current handle drag started.
-struct AuswahlEintrag {
-    qint32 Nr = 0;
-    QString Typ;
-    qint32 Left = 0;
-    qint32 Top = 0;
-    qint32 Width = 0;
-    qint32 Height = 0;
-};
 
 // The workspace: the page canvas. It keeps no picture of its own; the window paints the
 // background and the grid into the part to be repainted, and receives its mouse events and
@@ -138,99 +129,15 @@ public:
     Fensterrolle Rolle() const { return m_rolle; }
     bool istVorlage() const { return m_rolle != Fensterrolle::Seite; }
 
-    // ---- menus ------------------------------------------------------------------------------
+    // ---- menus ----------------------------------------------------------------------------
     // The menus of the window's menu bar, in their order. The main window's menu bar shows them
     // while this window is its active child; their shortcuts work while they are shown there.
-    const QList<QMenu *> &Menues() const { return m_menues; }
+    const QList<QMenu *> &Menues() const;
+    // The menu item (or a menu's action) of the window's menus called Name ("mnuSeiteEntfernen",
+    // "mnuEdit", ...; page_menu_bar.h), or null.
+    QAction *aktion(const QString &Name) const;
     // Enables the items of the commands shared with the main window as far as it can run them.
     void aktualisiereHauptbefehle();
-
-    // "&Datei": the album commands, the end of the program and the recent albums.
-    QMenu *mnuFile = nullptr;
-    QAction *mnuNeuAlbum = nullptr;            // "Neues &Album"
-    QAction *mnuOeffneAlbum = nullptr;         // "Albu&m öffnen"
-    QAction *mnuSpeicherAlbum = nullptr;       // "Album &Speichern"
-    QAction *mnuSpeichernUnterAlbum = nullptr; // "Album Speichern &unter..."
-    QAction *mnuSeperator1 = nullptr;
-    QAction *mnuFExit = nullptr; // "&Beenden"
-    // "&Bearbeiten"
-    QMenu *mnuEdit = nullptr;
-    QAction *mnuECut = nullptr;    // "&Ausschneiden"
-    QAction *mnuECopy = nullptr;   // "&Kopieren"
-    QAction *mnuEPaste = nullptr;  // "&Einfügen"
-    QAction *mnuEDelete = nullptr; // "&Löschen"
-    QAction *mnuESep1 = nullptr;
-    QAction *mnuESelectAll = nullptr; // "Alles aus&wählen"
-    QAction *mnuETime = nullptr;      // "Uhrzeit/&Datum", hidden
-    QAction *mnuSearch = nullptr;     // hidden separator
-    QAction *mnuSFind = nullptr;      // "&Suchen", hidden
-    QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
-    // "Album": the pages of the album and this page.
-    QMenu *mnuAlbum = nullptr;
-    QAction *mnuFNew = nullptr;           // "&Neue Seite Hinzufügen"
-    QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
-    QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
-    QAction *mnuFClose = nullptr;         // "Seite S&chließen"
-    QAction *mnuFSave = nullptr;          // "Seite S&peichern"
-    QAction *mnuFSaveAs = nullptr;        // "Seite Spei&chern unter..."
-    QMenu *mnuSeitealsvorlage = nullptr;  // "Seite als Vorlage"
-    QAction *mnuZurSeitenvorlage = nullptr;   // "zur Seitenvorlage"
-    QAction *mnuZurUmschlagvorlage = nullptr; // "zur Umschlagvorlage"
-    // "&Ansicht"
-    QMenu *mnuAnsicht = nullptr;
-    QAction *mnuWerkzeug = nullptr;           // "&Werkzeug"
-    QAction *mnuAlbumExplorer = nullptr;      // "&Album Explorer"
-    QAction *mnuMirvoMirvoExplorer = nullptr; // "&Mirvo Mirvo Explorer"
-    QAction *sepAnsicht1 = nullptr;
-    QAction *mnuNeuzeichnen = nullptr; // "&Neuzeichnen"
-    // "&Optionen", a hidden menu.
-    QMenu *mnuOptions = nullptr;
-    QMenu *mnuFont = nullptr;           // "Schrift&art"
-    QAction *mnuFontName = nullptr;     // "FontName"
-    QAction *mnuEigenschaften = nullptr; // "&Eigenschaften"
-    // "&Einfügen": the page background, the insert tools and the navigation buttons. The
-    // release of the right button on the free workspace pops it up as well. The background and
-    // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
-    QMenu *mnuEinfuegen = nullptr;
-    QAction *mnuHintergrung = nullptr;      // "&Hintergrung ..."
-    QAction *mnuBild = nullptr;             // "&Bild"
-    QAction *mnuVieleBilder = nullptr;      // "&viele Bilder"
-    QAction *mnuText = nullptr;             // "&Text"
-    QAction *mnuPanorama = nullptr;         // "&Panorama"
-    QAction *mnuEinfNavigation = nullptr;   // "&Navigations-Button"
-    QAction *mnuEinfSuchmaschine = nullptr; // "&Suchmaschine"
-    // "E&xtras": the windows of the wizard, the generators and the options.
-    QMenu *mnuExtras = nullptr;
-    QAction *mnuWizzard = nullptr;          // "&Wizzard ... "
-    QAction *mnuGenerieren = nullptr;       // "Spezial&seiten generieren"
-    QAction *mnuHTMLGenerieren = nullptr;   // "&HTMLAlbum generieren"
-    QAction *mnuHtmlAlbumForMail = nullptr; // "HTMLAlbum &Mail"
-    QAction *mnuVorlagen = nullptr;         // "Vor&lagen ..."
-    QAction *mnuOptionen = nullptr;         // "&Optionen..."
-    // "&Fenster": arranging the child windows, then the list of them.
-    QMenu *mnuWindow = nullptr;
-    QAction *mnuWCascade = nullptr; // "Ü&berlappend"
-    QAction *mnuWTile = nullptr;    // "&Anordnen"
-    QAction *mnuWArrange = nullptr; // "&Symbole anordnen"
-    // "&?"
-    QMenu *mnuHilfe = nullptr;
-    QAction *Hilfe = nullptr;       // "&Hilfe"
-    QAction *mnuLanguage = nullptr; // "&Language/Sprache"
-    QAction *mnuInfo = nullptr;     // "Inf&o ..."
-    // The element menu ("Text", not in the menu bar; it pops up over an element): its
-    // submenu "Anordnen" with the four stacking-order commands, and the properties.
-    QMenu *mnuTextChapter = nullptr;
-    QMenu *mnuTextBearbeiten = nullptr;
-    QAction *mnuTextGanzVorne = nullptr;    // "ganz vorne"
-    QAction *mnuTextNachVorne = nullptr;    // "nach vorne"
-    QAction *mnuTextNachHinten = nullptr;   // "nach hinten"
-    QAction *mnuTextGanzHinten = nullptr;   // "ganz hinten"
-    QAction *MnuTextEigenschaften = nullptr; // "Eigenschaften"
-    // The picture's and the panorama's menus, never shown.
-    QMenu *mnuBildChap = nullptr;
-    QAction *MnuBildEigenschaften = nullptr; // "Eigenschaften"
-    QMenu *mnuOrbik = nullptr;
-    QAction *MnuOrbikEigenschaften = nullptr; // "Eigenschaften"
 
     // ---- controls ---------------------------------------------------------------------------
     // The form's inner area: its width and height are the window's inner width W and height H.
@@ -245,9 +152,6 @@ public:
     Navigationsbild *PicZurueck = nullptr;
     Navigationsbild *PicInhalt = nullptr;
     Navigationsbild *PicVor = nullptr;
-    // The nine selection handles: 0 top left, 1 top middle, 2 top right, 3 right middle,
-    // 4 bottom right, 5 bottom middle, 6 bottom left, 7 left middle, 8 centre.
-    std::array<Anwahl *, 9> Fokus{};
     // The feedback frames.
     Rahmenebene *Rueckmeldung = nullptr;
     // The element controls by kind: item i shows element i of Bilder, Texte, Panoramen and
@@ -314,9 +218,9 @@ public:
     void SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight);
     // The selection list (entries 1 to the upper bound), its frame, and whether selecting and
     // the font command are locked at the moment.
-    const DynArray<AuswahlEintrag> &auswahlListe() const { return Auswahl; }
-    const Rechteck &auswahlrahmen() const { return AuswahlRahmen; }
-    bool auswahlGesperrt() const { return AuswahlSperre != 0; }
+    const DynArray<AuswahlEintrag> &auswahlListe() const;
+    const Rechteck &auswahlrahmen() const;
+    bool auswahlGesperrt() const;
 
     // ---- workspace ------------------------------------------------------------------------
     // Paints the background (tiles or colour) and the grid into Bereich of the workspace.
@@ -354,7 +258,7 @@ public:
     // The frame timer's tick: draws the first drag frame of a gesture without live moving.
     void Timer2_Timer();
     // Whether a handle drag is in progress.
-    bool ziehtGerade() const { return ZiehenAktiv != 0; }
+    bool ziehtGerade() const;
     // A key on a handle (the one with the focus; Index is not read), as a key code and the mask
     // of the keys held (input_codes.h). While handles are shown and no gesture runs: Enter opens
     // the focus element's properties; an arrow key moves the selection by one step of the grid
@@ -627,15 +531,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void baueMenues();
-    void baueElementmenue();
-    // A menu of the menu bar; an item of a menu running Befehl of this window; an item running
-    // a command shared with the main window.
-    QMenu *menue(const char *Name, const QString &Caption);
-    QAction *eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (frmNotePad::*Befehl)() = nullptr);
-    QAction *hauptbefehl(QMenu *Menue, const char *Name, const QString &Caption, Hauptbefehl Befehl);
-    // The list of the child windows at the end of the menu "Fenster", as it is now.
-    void zeigeFensterliste();
+    // The window's parts reach its controls and state.
+    friend class SelectionController;
+    friend class InsertTool;
+
     // Copies the page into the album's template of that role.
     void kopiereInVorlage(Fensterrolle Vorlage);
     void baueSteuerelemente();
@@ -645,32 +544,9 @@ private:
     void aendereScrollbereich(QScrollBar *Leiste, int Max);
     // Enables or disables cut, copy and delete (menu and main tool bar).
     void setzeAuswahlbefehle(bool Enabled);
-    // The status line and the bold, italic and underline buttons of the main window for this
-    // page's selection; a status line that describes another selection is emptied when this page
-    // has none, and a message in it stays.
-    void zeigeAuswahlImHauptfenster();
-    // As the window closes: cut, copy and delete unavailable, the font buttons released, a
-    // selection in the status line gone.
-    void vergesseAuswahlImHauptfenster();
-    void baueEinfuegenMenue();
-    // The background and navigation items follow whether their dialogs are installed.
-    void aktualisiereEinfuegenMenue();
-    // Chooses the insert tool Werkzeug, whose button on the tool window is number Knopf.
-    void waehleWerkzeug(const QString &Werkzeug, int Knopf);
-    // The feedback frame from the start point to the end point.
-    void zeigeZiehrahmen();
-    // Adds every live element the rubber band touches to the selection.
-    void waehleImGummiband();
-    // Picture element n as the insert made it: the control (a hand pointer for a link), the
-    // stacking entry and the step. False, and the element removed, when it has no file.
-    bool behalteNeuesBild(int n);
-    // Selects the pictures Bilder (the first as the anchor) and scrolls them into sight.
-    void waehleUndZeigeBilder(const QList<int> &Bilder);
     // Scrolls the workspace so that the area (workspace pixels) is in sight, its start first
     // when it is larger than the window; the scroll range grows when it must.
     void zeigeBereich(const QRect &Bereich);
-    // The batch insert into page Seite, as the tick runs it.
-    void fuegeBilderstapelEin(int Seite);
     // Whether the window no longer shows page Seite (unloaded, or the slot given up).
     bool seiteVerlassen(int Seite) const;
     // Whether element Nr of the kind is on the page: its record live and its control loaded.
@@ -678,13 +554,8 @@ private:
     // The properties command of the focus element of kind Art; with Waehlen the element is
     // selected alone again afterwards.
     void eigenschaftenDesFokus(Elementart Art, bool Waehlen);
-    // True when entry i of the list names an element whose record is live and whose control
-    // is loaded.
-    bool eintragLebt(int i) const;
     // The selection list as the editing commands read it (entries 1 to the upper bound).
     QList<AuswahlElement> auswahlElemente() const;
-    // The nine handles round the rectangle, brought in front of everything on the workspace.
-    void platziereAnker(qreal L, qreal T, qreal W, qreal H);
     // Fills the tile cache from the page record (the page colour when the picture is missing
     // or cannot be read) and makes it ready for the screen.
     void fuelleBackPic(const SeiteTyp &Seite);
@@ -703,15 +574,11 @@ private:
                          void (frmNotePad::*Doppelklick)(int));
     // The end of a release on an element in edit mode: the element menu for the right button.
     void zeigeElementmenue(int Button, QPointF Bildschirmpunkt);
-    // The keyboard's handle drag: handle Anfasser pulled from (100, 100) by (dx, dy).
-    void tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool TextGroesse);
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also
     // the main tool bar's button 8).
     void aktualisiereEinfuegen();
-    // The selection list's entries (kind word, index) as they stand.
-    std::vector<std::pair<QString, qint32>> auswahlSchnappschuss() const;
 
     // What the undo ring asks of the window (UndoFenster).
     void abwaehlen() override;
@@ -721,69 +588,21 @@ private:
     void zeigeElement(Elementart Art, int Nr) override;
     void setzeRechteck(Elementart Art, int Nr) override;
 
-    QList<QMenu *> m_menues;
-    std::vector<std::pair<QAction *, Hauptbefehl>> m_hauptbefehle;
-    QList<QAction *> m_fensterliste; // the entries of the child windows in "Fenster"
-    RecentAlbumsMenu m_recentFiles;  // mnuRecentFile 0 to 10 of the file menu
+    PageMenuBar *m_menues = nullptr; // the menus and their items
     int m_tag = 0;
     Fensterrolle m_rolle = Fensterrolle::Seite;
     bool m_entladen = false;
     bool m_ohneFrage = false;
     int m_zeiger = 0;
 
-    // The selection (kept by the selection handling).
-    DynArray<AuswahlEintrag> Auswahl;
-    Rechteck AuswahlRahmen;
-    qint16 AuswahlSperre = 0;
-    qint16 KlickSperre = 0;
-
-    // The handle drag: in progress; driven by the keyboard (the points are the events' X and Y);
-    // its display mode (live, or hidden elements under a frame), chosen at the press; the last
-    // mouse point taken (screen pixels); the selection frame at the press; the outline on screen (or to be drawn); the 300 ms timer that draws the first
-    // outline.
-    qint16 ZiehenAktiv = 0;
-    qint16 TastaturZiehen = 0;
-    bool ZiehenLive = true;
-    qint32 LetzteMausX = 0;
-    qint32 LetzteMausY = 0;
-    Rechteck StartRahmen;
-    Rechteck UmrissRahmen;
-    QTimer *Timer2 = nullptr;
-    // The record of every entry at the press, the "before" of its undo step.
-    struct ZugVorher {
-        QString Typ;
-        qint32 Nr = 0;
-        UndoVorherTyp Satz;
-    };
-    std::vector<ZugVorher> m_zugVorher;
-    // The element control that took the press, drawn as nothing while a gesture without live
-    // moving runs (it holds the mouse).
-    QPointer<QWidget> m_zugUnsichtbar;
-    // Whether entry i was in the list at the press (its bounds and record kept then).
-    bool gemerkt(int i) const;
-    // The handle drag's steps for one entry.
-    void ziehEintrag(const AuswahlEintrag &e, int Anfasser, qint32 dx, qint32 dy);
-    void beendeEintrag(int i);
-    void verbergeFuerZug(QWidget *c, bool haeltMaus);
-    void zeigeNachZug(QWidget *c);
-    static void setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled);
+    // The selection with its handles and the handle drag.
+    SelectionController *m_auswahl = nullptr;
 
     // The undo steps of this window's page.
     std::unique_ptr<UndoRing> m_undo;
 
-    // Placing new elements: the gesture's start point and the frame's end point as last drawn
-    // (workspace pixels), and whether a frame is being drawn. A handle drag keeps its start
-    // point in MausStartX and MausStartY as well (screen pixels for the mouse).
-    qint32 MausStartX = 0;
-    qint32 MausStartY = 0;
-    qint32 MausEndeX = 0;
-    qint32 MausEndeY = 0;
-    qint16 RahmenAktiv = 0;
-    // The batch insert's timer (200 ms, one tick), whether a batch waits for it and whether one
-    // runs.
-    QTimer *tmrBilderEinfuegen = nullptr;
-    bool m_stapelWartet = false;
-    bool m_stapelLaeuft = false;
+    // The insert tools and the batch insert.
+    InsertTool *m_einfuegen = nullptr;
 
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;

@@ -1,6 +1,7 @@
 #include "pagewindow/page_window.h"
 
 #include "elements/input_codes.h"
+#include "pagewindow/insert_tool.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -9,6 +10,50 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+// ---- the window's workspace events and inserts, which its insert tool runs -----------------------
+
+void frmNotePad::PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y)
+{
+    m_einfuegen->MouseDown(Button, Shift, X, Y);
+}
+
+void frmNotePad::PicWorkspace_MouseMove(int Button, int Shift, qreal X, qreal Y)
+{
+    m_einfuegen->MouseMove(Button, Shift, X, Y);
+}
+
+void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
+{
+    m_einfuegen->MouseUp(Button, Shift, X, Y);
+}
+
+void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
+{
+    m_einfuegen->OLEDragDrop(Data, X, Y);
+}
+
+bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich)
+{
+    return m_einfuegen->FuegeElementEin(Werkzeug, Bereich);
+}
+
+void frmNotePad::starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top)
+{
+    m_einfuegen->starteBilderstapel(Pfade, left, top);
+}
+
+void frmNotePad::tmrBilderEinfuegen_Timer()
+{
+    m_einfuegen->tmrBilderEinfuegen_Timer();
+}
+
+bool frmNotePad::batchWartet() const
+{
+    return m_einfuegen->batchWartet();
+}
+
+// ---- the workspace ---------------------------------------------------------------------------------
 
 Arbeitsflaeche::Arbeitsflaeche(frmNotePad *Fenster, QWidget *parent)
     : QWidget(parent)

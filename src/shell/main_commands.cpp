@@ -127,7 +127,7 @@ void frmMDI::AlbumExplorer_DblClick()
         for (int s = 1; s <= slotAnzahl(); ++s) {
             if (SeitenStatusListe[s].Frei != -1 && Seitenfenster[s].Rolle == fensterrolle) {
                 if (frmNotePad *w = SeitenfensterVon(s))
-                    w->mnuSeiteEntfernen->setEnabled(false);
+                    w->aktion(QStringLiteral("mnuSeiteEntfernen"))->setEnabled(false);
                 if (!albumUi().fokussiereSeitenfenster(s))
                     albumUi().zeigeSeitenfenster(s);
                 return;
@@ -139,7 +139,7 @@ void frmMDI::AlbumExplorer_DblClick()
         frmNotePad *w = m_ui->erzeugeFenster(s, fensterrolle);
         Seitenfenster[s].Fenster = true;
         setzeSeitentitel(s, caption);
-        w->mnuSeiteEntfernen->setEnabled(false);
+        w->aktion(QStringLiteral("mnuSeiteEntfernen"))->setEnabled(false);
         SeitenStatusListe[s].Geaendert = 0;
         albumUi().zeigeSeitenfenster(s);
         w->NeuZeichnen();

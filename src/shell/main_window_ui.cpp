@@ -47,7 +47,7 @@ void HauptfensterUi::setzeSeitentitel(int Seite, const QString &Caption)
 void HauptfensterUi::setzeEntfernenTitel(int Seite, const QString &Text)
 {
     if (frmNotePad *w = SeitenfensterVon(Seite))
-        w->mnuSeiteEntfernen->setText(escapeMenuText(Text)); // the page's name, '&' and all
+        w->aktion(QStringLiteral("mnuSeiteEntfernen"))->setText(escapeMenuText(Text)); // the page's name, '&' and all
 }
 
 void HauptfensterUi::NeuZeichnen(int Seite)

@@ -304,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(Optionen.RasterBenutzen, qint16(-1));
         QCOMPARE(Optionen.Sprache, QStringLiteral("englisch"));
         QCOMPARE(befehl("mnuSpeicherAlbum")->text(), QStringLiteral("&Save Album"));
-        QCOMPARE(seite->mnuSpeicherAlbum->text(), QStringLiteral("&Save Album"));
+        QCOMPARE(benannt<QAction>(seite, "mnuSpeicherAlbum")->text(), QStringLiteral("&Save Album"));
         QCOMPARE(Album.Geaendert, qint16(-1));
 
         // The link switch off: linked texts turn pure blue.

@@ -7,7 +7,7 @@
 #include "common/qtest_registry.h"
 #include "editing/tool_window.h"
 #include "elements/core/stacking_list.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/tool_window_target.h"
 
 #include <QAction>

@@ -2,8 +2,9 @@
 // whose OK renews the window's background; "Alle Seiten" carries the background or the advance
 // time to the other pages, open and closed, and to the page template.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "album/album_files.h"
 #include "dialogs/background_dialog.h"
 
@@ -77,7 +78,7 @@ class TstBackgroundCommand : public QObject {
             h->OK_Click();
             return h->result();
         };
-        w->mnuHintergrung->trigger();
+        benannt<QAction>(w, "mnuHintergrung")->trigger();
     }
 
 private Q_SLOTS:
@@ -90,8 +91,8 @@ private Q_SLOTS:
         Seitendaten[andere->Tag()].Titel = QStringLiteral("Andere");
         frmNotePad *w = u.seite({});
         Seitendaten[w->Tag()].Titel = QStringLiteral("Diese");
-        w->mnuEinfuegen->aboutToShow();
-        QVERIFY(w->mnuHintergrung->isEnabled());
+        benannt<QMenu>(w, "Einfuegen")->aboutToShow();
+        QVERIFY(benannt<QAction>(w, "mnuHintergrung")->isEnabled());
         const int vorher = u.ui.hintergruende[w->Tag()];
         u.dienste.farbwahl = 0x0000FF;
         QString titel;

@@ -7,7 +7,7 @@
 #include "common/test_env.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/core/stacking_list.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 

@@ -2,13 +2,14 @@
 // deleted and moved elements, and copy, cut, paste, delete and select all through the system
 // clipboard.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "editing/element_clipboard.h"
 #include "editing/element_typ.h"
 #include "elements/core/stacking_list.h"
 #include "elements/selection_handle.h"
 #include "pagewindow/element_presentation.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -263,8 +264,8 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->mnuESelectAll_Click();
         QCOMPARE(w->auswahlListe().ubound(), 8);
-        QVERIFY(w->Fokus[8]->isVisible());
-        QVERIFY(w->mnuECopy->isEnabled());
+        QVERIFY(anker(w, 8)->isVisible());
+        QVERIFY(benannt<QAction>(w, "mnuECopy")->isEnabled());
         const ZwischenablageTyp a = kopierteAuswahl(w);
         QCOMPARE(typen(a), QStringList({"", "Bild", "Bild", "Bild", "Text", "Text", "Panorama", "Suchmaschine"}));
         QCOMPARE(a.Bilder[0], Seitendaten[s].Bilder[1]);
@@ -273,8 +274,8 @@ private Q_SLOTS:
         // A workspace click right after select all deselects: no mark waits for it.
         w->PicWorkspace_Click();
         QCOMPARE(w->FokusNr, qint16(0));
-        QVERIFY(!w->Fokus[8]->isVisible());
-        QVERIFY(!w->mnuECopy->isEnabled());
+        QVERIFY(!anker(w, 8)->isVisible());
+        QVERIFY(!benannt<QAction>(w, "mnuECopy")->isEnabled());
     }
 
     void deleteTakesEachElementOnceMarksThePageAndLeavesNothingSelected()
@@ -300,10 +301,10 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(0));
         QCOMPARE(w->FokusNr, qint16(0));
         QCOMPARE(w->auswahlListe().ubound(), 0);
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->isVisible());
-        for (QAction *a : {w->mnuECut, w->mnuECopy, w->mnuEDelete})
-            QVERIFY(!a->isEnabled());
+        for (const char *name : {"mnuECut", "mnuECopy", "mnuEDelete"})
+            QVERIFY2(!benannt<QAction>(w, name)->isEnabled(), name);
         for (int b : {6, 7, 9})
             QVERIFY(!knopf(b));
         QVERIFY(u.meldungen.meldungen.empty());
@@ -346,7 +347,7 @@ private Q_SLOTS:
         int s = 0;
         frmNotePad *w = seitenfenster(s);
         QVERIFY(elementclipboard::lege(elementclipboard::kopiere(s, {{QStringLiteral("Bild"), 3}})));
-        QVERIFY(w->mnuEPaste->isEnabled());
+        QVERIFY(benannt<QAction>(w, "mnuEPaste")->isEnabled());
         QVERIFY(knopf(8));
         w->mnuEPaste_Click();
         w->mnuEPaste_Click();
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
         QCOMPARE(w->FokusNr, qint16(7));
         QCOMPARE(w->auswahlListe().ubound(), 1);
-        QVERIFY(w->Fokus[8]->isVisible());
+        QVERIFY(anker(w, 8)->isVisible());
         const ZwischenablageTyp ausgewaehlt = kopierteAuswahl(w);
         QCOMPARE(ausgewaehlt.anzahl(), 1);
 
@@ -386,7 +387,7 @@ private Q_SLOTS:
         s2 = Seitenumgebung::neuerSlot();
         frmNotePad *w2 = u.fenster(s2);
         w2->Form_Activate();
-        QVERIFY(w2->mnuEPaste->isEnabled());
+        QVERIFY(benannt<QAction>(w2, "mnuEPaste")->isEnabled());
         SeitenStatusListe[s2].Geaendert = 0;
         Album.Geaendert = 0;
         w2->mnuEPaste_Click();
@@ -408,15 +409,15 @@ private Q_SLOTS:
         int s2 = 0;
         frmNotePad *w1 = seitenfenster(s1);
         frmNotePad *w2 = seitenfenster(s2);
-        QVERIFY(!w1->mnuEPaste->isEnabled());
+        QVERIFY(!benannt<QAction>(w1, "mnuEPaste")->isEnabled());
         w2->mnuESelectAll_Click();
         w2->mnuECopy_Click();
-        QVERIFY(w1->mnuEPaste->isEnabled());
-        QVERIFY(w2->mnuEPaste->isEnabled());
+        QVERIFY(benannt<QAction>(w1, "mnuEPaste")->isEnabled());
+        QVERIFY(benannt<QAction>(w2, "mnuEPaste")->isEnabled());
         QVERIFY(knopf(8));
         QGuiApplication::clipboard()->setText(QStringLiteral("fremd"));
-        QVERIFY(!w1->mnuEPaste->isEnabled());
-        QVERIFY(!w2->mnuEPaste->isEnabled());
+        QVERIFY(!benannt<QAction>(w1, "mnuEPaste")->isEnabled());
+        QVERIFY(!benannt<QAction>(w2, "mnuEPaste")->isEnabled());
         QVERIFY(!knopf(8));
     }
 
@@ -436,8 +437,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(w1));
         w1->VScroll1->setFocus();
         QTest::keyClick(w1->VScroll1, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(w1->mnuECopy->isEnabled());
-        QVERIFY(!w2->mnuECopy->isEnabled());
+        QVERIFY(benannt<QAction>(w1, "mnuECopy")->isEnabled());
+        QVERIFY(!benannt<QAction>(w2, "mnuECopy")->isEnabled());
         QTest::keyClick(w1->VScroll1, Qt::Key_Delete);
         QCOMPARE(w1->Undoschritte().anzahl(), 9);
         QCOMPARE(w2->Undoschritte().anzahl(), 0);

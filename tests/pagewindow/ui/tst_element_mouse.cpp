@@ -4,7 +4,7 @@
 
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/play_mode.h"
 #include "platform/app_paths.h"
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(140, 70, 200, 150));
         QCOMPARE(undoschritte(w), QStringList{"Größenänderung Bild 1"});
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
-        QVERIFY(w->Fokus[8]->Visible());
+        QVERIFY(anker(w, 8)->Visible());
         QVERIFY(u.popups.isEmpty());
     }
 
@@ -212,7 +212,7 @@ private Q_SLOTS:
         nichtsGeaendert(w);
         QCOMPARE(auswahlliste(w), danach);
         QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(h->Visible());
         QVERIFY(u.popups.isEmpty());
     }
@@ -409,7 +409,7 @@ private Q_SLOTS:
         Optionen.LiveMove = 0;
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
-        QCOMPARE(QApplication::focusWidget(), w->Fokus[8]);
+        QCOMPARE(QApplication::focusWidget(), anker(w, 8));
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
         taste(w, Qt::Key(code), tasten);
         QCOMPARE(rechteck(bildsatz(w, 1)), danach);
@@ -423,8 +423,8 @@ private Q_SLOTS:
         QVERIFY(!w->Rueckmeldung->Rahmen());
         QCOMPARE(Optionen.LiveMove, qint16(0));
         // The handles round it, handle 8 with the keys for the next one.
-        QVERIFY(w->Fokus[1]->Visible());
-        QCOMPARE(QApplication::focusWidget(), w->Fokus[8]);
+        QVERIFY(anker(w, 1)->Visible());
+        QCOMPARE(QApplication::focusWidget(), anker(w, 8));
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
     }
 
@@ -566,7 +566,7 @@ private Q_SLOTS:
         if (wie == QLatin1String("Enter")) {
             taste(w, Qt::Key_Return);
         } else {
-            QWidget *ziel = wie == QLatin1String("handle") ? static_cast<QWidget *>(w->Fokus[8]) : element(w, typ, 1);
+            QWidget *ziel = wie == QLatin1String("handle") ? static_cast<QWidget *>(anker(w, 8)) : element(w, typ, 1);
             QTest::mouseDClick(fensterVon(w), Qt::LeftButton, {}, imFenster(ziel, ziel->rect().center()));
         }
         QCOMPARE(dialoge, geoeffnet);
@@ -581,8 +581,8 @@ private Q_SLOTS:
         else
             QCOMPARE(auswahlliste(w), (QStringList{"Bild 2", eintrag}));
         QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), eintrag);
-        QVERIFY(w->Fokus[8]->Visible());
-        QCOMPARE(QApplication::focusWidget(), w->Fokus[8]);
+        QVERIFY(anker(w, 8)->Visible());
+        QCOMPARE(QApplication::focusWidget(), anker(w, 8));
     }
 
     // ---- the centre handle for other code ----------------------------------------------------

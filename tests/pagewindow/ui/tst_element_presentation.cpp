@@ -6,7 +6,7 @@
 #include "album/album_files.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/element_presentation.h"
 #include "picture/picture_cache.h"
 
@@ -323,12 +323,12 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[s].Texte[1].Ebene, 4);
         QCOMPARE(Seitendaten[s].Bilder[3].Ebene, 1);
         // The handles stay above every element.
-        QVERIFY(platz(w->Fokus[0]) > platz(w->Label1(1)));
+        QVERIFY(platz(anker(w, 0)) > platz(w->Label1(1)));
 
         // Texts first, then pictures: the last picture is the one left selected.
         QCOMPARE(auswahlliste(w), QStringList{"Bild 3"});
         QCOMPARE(w->FokusNr, qint16(3));
-        QVERIFY(w->Fokus[8]->Visible());
+        QVERIFY(anker(w, 8)->Visible());
         // The scroll ranges reach the outermost element.
         QCOMPARE(w->HScroll1->maximum(), 270);
         QCOMPARE(w->VScroll1->maximum(), 700);

@@ -8,7 +8,7 @@
 #include "album/album_files.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "platform/rounding.h"

@@ -3,7 +3,7 @@
 
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/element_presentation.h"
 
 #include "base/text_fitting.h"
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(auswahlliste(w), (QStringList{"Text 3", "Text 1", "Text 2"}));
         QCOMPARE(w->FokusNr, qint16(0));
         QCOMPARE(w->FokusTyp, QString());
-        QVERIFY(!w->Fokus[8]->isHidden());
+        QVERIFY(!anker(w, 8)->isHidden());
 
         // Each step holds the text before the change: undo gives text 2 its own font back.
         w->MachUndo();
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(w->FokusNr, qint16(0));
         QCOMPARE(w->FokusTyp, QString());
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
-        QVERIFY(!w->Fokus[8]->isHidden());
+        QVERIFY(!anker(w, 8)->isHidden());
         // Drawn again: the status line names the frame once more.
         QCOMPARE(int(u.dienste.status.size()), statusZeilen + 1);
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:30 H:20   L:300 T:200"));
@@ -243,7 +243,7 @@ private Q_SLOTS:
         w->Font_Change();
         QVERIFY(Seitendaten[w->Tag()] == vorher);
         QCOMPARE(w->Undoschritte().anzahl(), 0);
-        QVERIFY(w->Fokus[8]->isHidden());
+        QVERIFY(anker(w, 8)->isHidden());
         // The boxes' font waits for the next new text.
         SchriftFormat neu;
         w->HoleSchriftFormat(neu);

@@ -7,7 +7,7 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/element_presentation.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
@@ -48,8 +48,8 @@ class TstHandleDrag : public QObject {
     static void pruefeAnker(frmNotePad *w, const QRect &r)
     {
         for (int i = 0; i < 9; ++i) {
-            QVERIFY2(w->Fokus[i]->Visible(), qPrintable(QStringLiteral("handle %1").arg(i)));
-            QCOMPARE(w->Fokus[i]->pos(), ankerort(i, r));
+            QVERIFY2(anker(w, i)->Visible(), qPrintable(QStringLiteral("handle %1").arg(i)));
+            QCOMPARE(anker(w, i)->pos(), ankerort(i, r));
         }
     }
 
@@ -86,7 +86,7 @@ private Q_SLOTS:
         QFETCH(QRect, erwartet);
         Optionen.LiveMove = live ? -1 : 0;
         frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 200, 150))});
-        Anwahl *griff = w->Fokus[anfasser];
+        Anwahl *griff = anker(w, anfasser);
         Bildelement *c = w->Image1(1);
 
         QWindow *f = fensterVon(griff);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(c->isVisible(), live);
         QVERIFY(!c->graphicsEffect());
         QCOMPARE(griff->Visible(), live);
-        QCOMPARE(w->Fokus[(anfasser + 1) % 9]->isVisible(), live);
+        QCOMPARE(anker(w, (anfasser + 1) % 9)->isVisible(), live);
         QCOMPARE(c->geometry(), erwartet);
         QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(37, 23));
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
             u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
-        ziehe(w->Fokus[2], QPoint(30, -20));
+        ziehe(anker(w, 2), QPoint(30, -20));
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(130, 80, 200, 150));
         QCOMPARE(rechteck(bildsatz(w, 2)), QRect(430, 280, 50, 40));
         pruefeAnker(w, QRect(130, 80, 350, 240));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
         const SeiteTyp vorher = Seitendaten[w->Tag()];
-        ziehe(w->Fokus[8], QPoint(25, 35));
+        ziehe(anker(w, 8), QPoint(25, 35));
 
         QCOMPARE(undoschritte(w),
                  (QStringList{"Größenänderung Text 1", "Größenänderung Bild 2", "Größenänderung Bild 1"}));
@@ -187,7 +187,7 @@ private Q_SLOTS:
             u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 300, 50, 40))});
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         QWindow *f = fensterVon(w);
-        QPoint start = druecke(w->Fokus[8]);
+        QPoint start = druecke(anker(w, 8));
         bewege(f, start, QPoint(20, 10), 2);
         w->SetzAnker(QStringLiteral("Bild"), 2, 1);
         bewege(f, start, QPoint(40, 20), 2);
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(undoschritte(w), (QStringList{"Größenänderung Bild 1", "Größenänderung Bild 2"}));
 
         Optionen.LiveMove = 0;
-        start = druecke(w->Fokus[8]);
+        start = druecke(anker(w, 8));
         bewege(f, start, QPoint(10, 10), 2);
         w->mnuEDelete_Click();
         bewege(f, start, QPoint(30, 30), 2);
@@ -206,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(!w->auswahlGesperrt());
         QCOMPARE(undoschritte(w).size(), 4); // the two deletions, no resize
         QVERIFY(!w->Rueckmeldung->Rahmen());
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->Visible());
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         Textelement *label = w->Label1(1);
         const int hoehe = label->height();
         // Narrowed by its right-middle handle: more lines, the middle staying.
-        ziehe(w->Fokus[3], QPoint(-label->width() * 2 / 3, 0), 6);
+        ziehe(anker(w, 3), QPoint(-label->width() * 2 / 3, 0), 6);
         const QString neu = textsatz(w, 1).Anzeigetext();
         QVERIFY(neu.count(QStringLiteral("\r\n")) >= 2);
         QCOMPARE(label->Caption(), neu);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         frmNotePad *w = u.seite({}, {textElement(QStringLiteral("Groß und größer"), QPoint(100, 200), 1)});
         Textelement *label = w->Label1(1);
         const QSize vorher = label->size();
-        ziehe(w->Fokus[4], QPoint(vorher.width(), vorher.height()), 4);
+        ziehe(anker(w, 4), QPoint(vorher.width(), vorher.height()), 4);
         QCOMPARE(label->pos(), QPoint(100, 200));
         QVERIFY(label->width() > vorher.width() * 3 / 2);
         const TextTyp &t = textsatz(w, 1);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         f.setPointSizeF(9.75);
         label->SetzeFont(f);
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
-        ziehe(w->Fokus[8], QPoint(10, 0));
+        ziehe(anker(w, 8), QPoint(10, 0));
         QCOMPARE(textsatz(w, 1).Schrift.Groesse, 10);
     }
 
@@ -262,8 +262,8 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
         const SeiteTyp vorher = Seitendaten[w->Tag()];
-        const QPoint p = druecke(w->Fokus[8]);
-        QTest::mouseRelease(fensterVon(w->Fokus[8]), Qt::LeftButton, {}, p);
+        const QPoint p = druecke(anker(w, 8));
+        QTest::mouseRelease(fensterVon(anker(w, 8)), Qt::LeftButton, {}, p);
         QCOMPARE(w->Undoschritte().anzahl(), 2);
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QWindow *f = fensterVon(w);
 
         // A quick drag: no frame at any time.
-        QPoint start = druecke(w->Fokus[8]);
+        QPoint start = druecke(anker(w, 8));
         QVERIFY(timer2->isActive());
         QVERIFY(!u.dienste.werkzeugAn(QStringLiteral("Vordergrund")));
         for (int i = 1; i <= 4; ++i) {
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QVERIFY(u.dienste.werkzeugAn(QStringLiteral("Vordergrund")));
 
         // A slow one: the frame stands for the selection after the timer and goes at the release.
-        start = druecke(w->Fokus[8]);
+        start = druecke(anker(w, 8));
         QTest::mouseMove(f, start + QPoint(10, 10));
         QVERIFY(!w->Rueckmeldung->Rahmen());
         QTRY_VERIFY_WITH_TIMEOUT(w->Rueckmeldung->Rahmen().has_value(), 1000);
@@ -313,7 +313,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
-        const QPoint start = druecke(w->Fokus[8]);
+        const QPoint start = druecke(anker(w, 8));
         QTest::mouseMove(fensterVon(w), start + QPoint(10, 10));
         QVERIFY(!timer2->isActive());
         QVERIFY(u.dienste.werkzeugAn(QStringLiteral("Vordergrund")));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         const qint32 darstell = bildsatz(w, 1).DarstellBreite;
         QCOMPARE(darstell, rahmen.isEmpty() && !verkleinert ? 0 : 100);
         const int lesungen = bildDateiLesungen();
-        ziehe(w->Fokus[4], QPoint(weg, weg));
+        ziehe(anker(w, 4), QPoint(weg, weg));
         const int seite = 100 + weg;
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(100, 100, seite, seite));
         QCOMPARE(c->Picture().cacheKey() != gerendert, neu);
@@ -380,14 +380,14 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Panorama"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 1, 2);
         QCOMPARE(auswahlliste(w), QStringList{"Panorama 1"});
-        ziehe(w->Fokus[3], QPoint(40, 0));
+        ziehe(anker(w, 3), QPoint(40, 0));
         QCOMPARE(w->Orbik1(1)->geometry(), QRect(300, 300, 140, 100));
         QCOMPARE(Seitendaten[w->Tag()].Panoramen[1].Width, qint16(140));
 
         // The other way round: the picture listed, a panorama the focus.
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Panorama"), 1, 2);
-        ziehe(w->Fokus[3], QPoint(40, 0));
+        ziehe(anker(w, 3), QPoint(40, 0));
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(50, 50, 240, 180));
     }
 
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(w->auswahlListe().ubound(), 100);
 
         const int lesungen = bildDateiLesungen();
-        ziehe(w->Fokus[8], QPoint(-30, 20), 8);
+        ziehe(anker(w, 8), QPoint(-30, 20), 8);
         QCOMPARE(bildDateiLesungen(), lesungen);
         // One step for each (the ring keeps the last 99), every element moved.
         QCOMPARE(w->Undoschritte().anzahl(), 99);

@@ -3,12 +3,13 @@
 // font controls, panoramas and search boxes; the pictures of the tool "Bilder" and of a drop,
 // inserted side by side by the batch insert; drops of things that are no file.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -87,7 +88,7 @@ private Q_SLOTS:
         frmNotePad *w = seite(3);
         const QStringList stapelVorher = stapeleintraege(slot);
         u.dienste.enabled[22] = true;
-        w->mnuBild->trigger();
+        benannt<QAction>(w, "mnuBild")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
 
         // The chooser was cancelled.
@@ -160,7 +161,7 @@ private Q_SLOTS:
             gesehen = Optionen.BildOrdner;
             Optionen.BildOrdner = danach;
         };
-        w->mnuBild->trigger();
+        benannt<QAction>(w, "mnuBild")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(gesehen, waehrend);
         QCOMPARE(Album.AlbumBildOrdner, albumDanach);
@@ -186,7 +187,7 @@ private Q_SLOTS:
             Seitendaten[f.Tag()].Bilder[n].Datei = rot;
             Seitendaten[f.Tag()].Bilder[n].Link = link;
         };
-        w->mnuBild->trigger();
+        benannt<QAction>(w, "mnuBild")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(geoeffnet, (QList<std::pair<int, int>>{{1, 1}}));
         QCOMPARE(w->Image1(1)->MousePointer(), zeiger);
@@ -199,7 +200,7 @@ private Q_SLOTS:
         setzeRaster(10);
         u.dienste.auswahlen = {rot + QStringLiteral(";b.png")};
         u.imDialog = okImBilddialog;
-        w->mnuBild->trigger();
+        benannt<QAction>(w, "mnuBild")->trigger();
         QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
         const BildTyp &b = Seitendaten[slot].Bilder[1];
         QCOMPARE(b.Datei, rot);
@@ -235,7 +236,7 @@ private Q_SLOTS:
         }
         frmNotePad *w = seite();
         u.dienste.auswahlen = {pfad};
-        w->mnuBild->trigger();
+        benannt<QAction>(w, "mnuBild")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
         QVERIFY(Seitendaten[slot].Bilder[1].Datei.isEmpty());
@@ -260,7 +261,7 @@ private Q_SLOTS:
             text.OK->click();
             return text.result();
         };
-        w->mnuText->trigger();
+        benannt<QAction>(w, "mnuText")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
 
         QCOMPARE(u.dialoge, QStringList{"FrmFrageText"});
@@ -307,7 +308,7 @@ private Q_SLOTS:
                 text.Abbrechen->click();
             return text.result();
         };
-        w->mnuText->trigger();
+        benannt<QAction>(w, "mnuText")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(u.dialoge.size(), 1);
         QCOMPARE(Seitendaten[slot].Texte[1].Frei, qint16(-1));
@@ -330,7 +331,7 @@ private Q_SLOTS:
             text.OK->click();
             return text.result();
         };
-        w->mnuText->trigger();
+        benannt<QAction>(w, "mnuText")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(Seitendaten[slot].Texte[1].Text, QStringLiteral("Grüße!"));
     }
@@ -343,7 +344,7 @@ private Q_SLOTS:
         elementdialoge().Panorama = [&](frmNotePad &f, int n) {
             imDialog << (AktuellesPanorama == f.Orbik1(n)) << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
         };
-        w->mnuPanorama->trigger();
+        benannt<QAction>(w, "mnuPanorama")->trigger();
         QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
         QCOMPARE(imDialog, (QList<bool>{true, true}));
         QCOMPARE(rechteck(Seitendaten[slot].Panoramen[1]), QRect(30, 50, 0, 0));
@@ -385,7 +386,7 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         frmNotePad *w = seite();
-        w->mnuPanorama->trigger();
+        benannt<QAction>(w, "mnuPanorama")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(240, 140));
         QCOMPARE(u.dialoge, QStringList{QStringLiteral("FrmFrageOrbik")});
         QVERIFY(neuerViewer);
@@ -426,7 +427,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString ordner = dir.path() + QLatin1Char('/');
         u.dienste.auswahlen = {ordner + QStringLiteral("a.jpg;b.jpg; c.jpg")};
-        w->mnuVieleBilder->trigger();
+        benannt<QAction>(w, "mnuVieleBilder")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(140, 150), QPoint(40, 50));
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
         QCOMPARE(liste(), (QStringList{ordner + "a.jpg", ordner + "b.jpg", ordner + "c.jpg"}));
@@ -440,7 +441,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         u.dienste.enabled[22] = true;
-        w->mnuVieleBilder->trigger();
+        benannt<QAction>(w, "mnuVieleBilder")->trigger();
         zieheMaus(w->PicWorkspace, QPoint(40, 50), QPoint(140, 150));
         QCOMPARE(u.dienste.auswahlAufrufe, 1);
         QVERIFY(!w->batchWartet());

@@ -2,8 +2,9 @@
 // contents page or the next one; in edit mode a double click opens the navigation buttons
 // dialog. The main window's navigation is a recorder here.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "album/album_files.h"
 #include "dialogs/navigation_dialog.h"
 #include "pagewindow/navigation_button.h"
@@ -99,7 +100,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite({"Mitte", "Inhalt"});
         // The navigation buttons dialog serves from the start.
-        QVERIFY(w->mnuEinfNavigation->isEnabled());
+        QVERIFY(benannt<QAction>(w, "mnuEinfNavigation")->isEnabled());
         doppelklicke(w->PicVor);
         QCOMPARE(u.dialoge, QStringList{"FrmFrageNavigat"});
 
@@ -130,7 +131,7 @@ private Q_SLOTS:
             };
         };
         u.imDialog = hand(true);
-        w->mnuEinfNavigation->trigger();
+        benannt<QAction>(w, "mnuEinfNavigation")->trigger();
         QCOMPARE(gesehen, QStringList{Seitendaten[w->Tag()].Navigation.ButtonZurueck});
         QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonVor, vor);
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
@@ -175,7 +176,7 @@ private Q_SLOTS:
             n->OK_Click();
             return n->result();
         };
-        w->mnuEinfNavigation->trigger();
+        benannt<QAction>(w, "mnuEinfNavigation")->trigger();
         setzeAlbumUi(&u.ui);
 
         SeiteTyp gelesen;

@@ -1,9 +1,10 @@
 // Activating a page window: the selection commands, the undo buttons, the explorer node, the
 // page's music, and the layout that follows; once per switch to the window.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -34,7 +35,8 @@ class TstPageActivation : public QObject {
             if (u.dienste.enabled.count(b) == 0 || u.dienste.enabled[b] != an)
                 return false;
         }
-        return w->mnuECut->isEnabled() == an && w->mnuECopy->isEnabled() == an && w->mnuEDelete->isEnabled() == an;
+        return benannt<QAction>(w, "mnuECut")->isEnabled() == an && benannt<QAction>(w, "mnuECopy")->isEnabled() == an
+            && benannt<QAction>(w, "mnuEDelete")->isEnabled() == an;
     }
 
 private Q_SLOTS:
@@ -53,7 +55,7 @@ private Q_SLOTS:
         // Nothing can be undone or redone yet, and the clipboard holds no elements.
         QCOMPARE(u.dienste.enabled[11], false);
         QCOMPARE(u.dienste.enabled[12], false);
-        QVERIFY(!w->mnuEPaste->isEnabled());
+        QVERIFY(!benannt<QAction>(w, "mnuEPaste")->isEnabled());
     }
 
     void explorerSelectsThePagesNode()

@@ -2,7 +2,7 @@
 // the effect controls laid over pictures in play mode.
 
 #include "common/qtest_registry.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QFile>
 #include <QLineEdit>

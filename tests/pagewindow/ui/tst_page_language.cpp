@@ -1,7 +1,8 @@
 // The page window's menus in German and English.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ private Q_SLOTS:
         w->Sprachumschaltung();
         for (const Beschriftung &z : kTabelle)
             QCOMPARE(eintrag(w, z.Menue)->text(), QString::fromUtf8(z.Deutsch));
-        QCOMPARE(w->mnuLanguage->text(), QStringLiteral("&Language/Sprache"));
+        QCOMPARE(benannt<QAction>(w, "mnuLanguage")->text(), QStringLiteral("&Language/Sprache"));
     }
 
     void onlyTheTableChanges_data()

@@ -2,7 +2,7 @@
 // the layout's guards and the background applied once per load and rebuild.
 
 #include "common/qtest_registry.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/navigation_button.h"
 
 #include <QPushButton>

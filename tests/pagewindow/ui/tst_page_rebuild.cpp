@@ -4,7 +4,7 @@
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/navigation_button.h"
 
 #include <QScrollBar>
@@ -267,11 +267,11 @@ private Q_SLOTS:
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
         w->FokusNr = 4;
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             h->show();
         w->NeuZeichnen();
         QCOMPARE(w->FokusNr, qint16(0));
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->Visible());
         QCOMPARE(u.dienste.enabled[7], false);
     }
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(stapelplatz(w->PicZurueck) > stapelplatz(bild));
         QVERIFY(stapelplatz(w->PicZurueck) > stapelplatz(w->PicVor));
         QVERIFY(stapelplatz(w->Rueckmeldung) > stapelplatz(w->PicZurueck));
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(stapelplatz(h) > stapelplatz(w->Rueckmeldung));
     }
 

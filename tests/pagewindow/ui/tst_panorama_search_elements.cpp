@@ -5,7 +5,7 @@
 #include "dialogs/panorama_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/element_presentation.h"
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
         // Stacked in front of the navigation buttons, below the handles.
         const QObjectList stapel = w->PicWorkspace->children();
         QVERIFY(stapel.indexOf(o) > stapel.indexOf(w->PicVor));
-        QVERIFY(stapel.indexOf(o) < stapel.indexOf(w->Fokus[0]));
+        QVERIFY(stapel.indexOf(o) < stapel.indexOf(anker(w, 0)));
     }
 
     void aSearchBoxFollowsPlayModeAndIsSelectedWhileAToolIsChosen()
@@ -124,8 +124,8 @@ private Q_SLOTS:
                 QCOMPARE(w->FokusNr, qint16(1));
                 QCOMPARE(w->auswahlListe().ubound(), 1);
                 QCOMPARE(w->auswahlListe()[1].Typ, QStringLiteral("Suchmaschine"));
-                QVERIFY(!w->Fokus[8]->isHidden());
-                QVERIFY(w->Fokus[8]->geometry().contains(QRect(40, 850, 220, 24).center()));
+                QVERIFY(!anker(w, 8)->isHidden());
+                QVERIFY(anker(w, 8)->geometry().contains(QRect(40, 850, 220, 24).center()));
             }
         }
         Spielmodus = false;
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
             QCOMPARE(w->FokusNr, qint16(0));
-            QVERIFY(w->Fokus[8]->isHidden());
+            QVERIFY(anker(w, 8)->isHidden());
             QVERIFY(!w->Orbik1(2)->editModus());
             QVERIFY(w->Suchmaschine(1)->aktiv());
         }

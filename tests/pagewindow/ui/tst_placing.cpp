@@ -2,9 +2,10 @@
 // rectangle with its feedback frame, the rubber band and what it selects, the click that
 // follows a release, the popup menu "Einfügen" and the steps that end a release with a tool.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "pagewindow/navigation_button.h"
 
 namespace {
@@ -32,7 +33,8 @@ TextTyp text(QRect ort)
 
 bool handlesSichtbar(const frmNotePad *w)
 {
-    return std::all_of(w->Fokus.begin(), w->Fokus.end(), [](const Anwahl *h) { return h->Visible(); });
+    const std::array<Anwahl *, 9> griffe = alleAnker(w);
+    return std::all_of(griffe.begin(), griffe.end(), [](const Anwahl *h) { return h->Visible(); });
 }
 
 QString fokus(const frmNotePad *w)
@@ -96,8 +98,11 @@ private Q_SLOTS:
         const int anderer = Seitenumgebung::neuerSlot();
         frmNotePad *zweites = u.fenster(anderer, 400, 300, false);
         const QList<std::pair<QAction *, QString>> werkzeuge = {
-            {w->mnuBild, "Bild"},   {w->mnuVieleBilder, "Bilder"},           {w->mnuText, "Text"},
-            {w->mnuPanorama, "Panorama"}, {w->mnuEinfSuchmaschine, "Suchmaschine"}};
+            {benannt<QAction>(w, "mnuBild"), "Bild"},
+            {benannt<QAction>(w, "mnuVieleBilder"), "Bilder"},
+            {benannt<QAction>(w, "mnuText"), "Text"},
+            {benannt<QAction>(w, "mnuPanorama"), "Panorama"},
+            {benannt<QAction>(w, "mnuEinfSuchmaschine"), "Suchmaschine"}};
         for (const auto &[eintrag, wort] : werkzeuge) {
             w->SetzAnker(QStringLiteral("Bild"), 1, 0); // back to the pointer
             QCOMPARE(w->MousePointer(), 1);
@@ -114,7 +119,7 @@ private Q_SLOTS:
         // Grid 10: the press at (23, 47) snaps to (20, 50), the release at (58, 12) to (60, 10).
         frmNotePad *w = seite();
         setzeRaster(10);
-        w->mnuEinfSuchmaschine->trigger();
+        benannt<QAction>(w, "mnuEinfSuchmaschine")->trigger();
         QTest::mousePress(w->PicWorkspace, Qt::LeftButton, {}, QPoint(23, 47));
         QCOMPARE(w->Rueckmeldung->Rahmen(), std::optional<Rechteck>(Rechteck{20, 50, 0, 0}));
         QTest::mouseMove(w->PicWorkspace, QPoint(44, 26));
@@ -304,7 +309,7 @@ private Q_SLOTS:
             a->trigger();
         };
         QTest::mouseClick(w->PicWorkspace, Qt::RightButton, {}, QPoint(300, 300));
-        w->mnuEinfNavigation->trigger();
+        benannt<QAction>(w, "mnuEinfNavigation")->trigger();
         QCOMPARE(geoeffnet, (QStringList{QStringLiteral("Hintergrund %1").arg(slot),
                                          QStringLiteral("Navigation %1").arg(slot)}));
     }

@@ -2,12 +2,13 @@
 // in, with its step "ändern" after OK and after "Abbrechen"; the ways that open nothing; the page
 // background dialog; the stacking list applied again.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/core/stacking_list.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 #include "playmode/effekt_see.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ class TstPropertyCommands : public QObject {
         else if (befehl == QLatin1String("MnuTextEigenschaften"))
             w->MnuTextEigenschaften_Click();
         else if (befehl == QLatin1String("Elementmenue"))
-            w->MnuTextEigenschaften->trigger();
+            benannt<QAction>(w, "MnuTextEigenschaften")->trigger();
         else if (befehl == QLatin1String("mnuEigenschaften"))
             w->mnuEigenschaften_Click();
         else if (befehl == QLatin1String("Image1_DblClick"))
@@ -417,8 +418,8 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         // Not installed: the item is disabled and the command opens nothing.
         elementdialoge().Hintergrund = nullptr;
-        w->mnuEinfuegen->aboutToShow();
-        QVERIFY(!w->mnuHintergrung->isEnabled());
+        benannt<QMenu>(w, "Einfuegen")->aboutToShow();
+        QVERIFY(!benannt<QAction>(w, "mnuHintergrung")->isEnabled());
         w->mnuHintergrung_Click();
         QVERIFY(u.dialoge.isEmpty());
 
@@ -432,9 +433,9 @@ private Q_SLOTS:
         };
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         u.imDialog = [](QDialog &) { return int(QDialog::Accepted); };
-        w->mnuEinfuegen->aboutToShow();
-        QVERIFY(w->mnuHintergrung->isEnabled());
-        w->mnuHintergrung->trigger();
+        benannt<QMenu>(w, "Einfuegen")->aboutToShow();
+        QVERIFY(benannt<QAction>(w, "mnuHintergrung")->isEnabled());
+        benannt<QAction>(w, "mnuHintergrung")->trigger();
         QCOMPARE(geoeffnet, 1);
         QCOMPARE(u.dialoge, QStringList{"frmFrageHintergrund"});
         QCOMPARE(Seitendaten[slot].Hintergrundfarbe, 0x00FF00);

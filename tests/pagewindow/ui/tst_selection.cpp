@@ -2,9 +2,10 @@
 // text, the handles, the commands that follow the selection, the font of a selected text in the
 // main window's font controls, and the end of an insert tool.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QTimer>
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(auswahlliste(w), erwartet);
         QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
         QCOMPARE(rahmen(w), frame);
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(h->Visible());
     }
 
@@ -117,7 +118,8 @@ private Q_SLOTS:
             QVERIFY(u.dienste.werkzeugAn(QLatin1String(k)));
         for (int b : {6, 7, 9})
             QVERIFY(u.dienste.enabled[b]);
-        QVERIFY(w->mnuECut->isEnabled() && w->mnuECopy->isEnabled() && w->mnuEDelete->isEnabled());
+        for (const char *name : {"mnuECut", "mnuECopy", "mnuEDelete"})
+            QVERIFY2(benannt<QAction>(w, name)->isEnabled(), name);
 
         // A deselect disables them all and keeps the list.
         w->PicWorkspace_Click();
@@ -126,9 +128,9 @@ private Q_SLOTS:
             QVERIFY(!u.dienste.werkzeugAn(QLatin1String(k)));
         for (int b : {6, 7, 9})
             QVERIFY(!u.dienste.enabled[b]);
-        QVERIFY(!w->mnuECut->isEnabled());
+        QVERIFY(!benannt<QAction>(w, "mnuECut")->isEnabled());
         QCOMPARE(w->FokusNr, qint16(0));
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->Visible());
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2", "Text 1"}));
     }
@@ -157,13 +159,13 @@ private Q_SLOTS:
         const QList<QPoint> orte = {{42, 292}, {52, 292}, {61, 292}, {61, 300}, {61, 307},
                                     {52, 307}, {42, 307}, {42, 300}, {52, 300}};
         for (int i = 0; i < 9; ++i) {
-            QCOMPARE(w->Fokus[std::size_t(i)]->pos(), orte[i]);
-            QVERIFY(w->Fokus[std::size_t(i)]->Visible());
+            QCOMPARE(anker(w, std::size_t(i))->pos(), orte[i]);
+            QVERIFY(anker(w, std::size_t(i))->Visible());
         }
         // The handles lie above the element controls, and the keys go to the centre handle.
         const QObjectList kinder = w->PicWorkspace->children();
-        QVERIFY(kinder.indexOf(w->Fokus[0]) > kinder.indexOf(w->Image1(3)));
-        QCOMPARE(QApplication::focusWidget(), w->Fokus[8]);
+        QVERIFY(kinder.indexOf(anker(w, 0)) > kinder.indexOf(w->Image1(3)));
+        QCOMPARE(QApplication::focusWidget(), anker(w, 8));
     }
 
     void aRefreshOfAnEmptyListShowsTheStartValues()
@@ -294,8 +296,8 @@ private Q_SLOTS:
         w->SetzAnkerAlt(30, 40, 21, 10);
         QVERIFY(!w->Rueckmeldung->Rahmen());
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:21 H:10   L:30 T:40"));
-        QCOMPARE(w->Fokus[4]->pos(), QPoint(51, 50));
-        QCOMPARE(w->Fokus[8]->pos(), QPoint(36, 41)); // 36.5 goes to the even 36
+        QCOMPARE(anker(w, 4)->pos(), QPoint(51, 50));
+        QCOMPARE(anker(w, 8)->pos(), QPoint(36, 41)); // 36.5 goes to the even 36
         timer2->stop();
 
         // Afterwards every step moves the one outline.
@@ -310,11 +312,11 @@ private Q_SLOTS:
         // Live moving draws no outline; without a drag the handles are shown.
         w->Rueckmeldung->LoescheRahmen();
         Optionen.LiveMove = -1;
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             h->hide();
         w->SetzAnkerAlt(0, 0, 10, 10);
         QVERIFY(!w->Rueckmeldung->Rahmen());
-        for (Anwahl *h : w->Fokus)
+        for (Anwahl *h : alleAnker(w))
             QVERIFY(h->Visible());
     }
 };

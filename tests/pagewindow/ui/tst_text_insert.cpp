@@ -5,7 +5,7 @@
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/core/stacking_list.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // colour in place of a missing or unreadable picture, and the grid dots.
 
 #include "common/qtest_registry.h"
-#include "page_window_support.h"
+#include "common/page_window_support.h"
 
 #include <QFile>
 #include <QScrollBar>

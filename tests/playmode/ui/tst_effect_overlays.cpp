@@ -3,7 +3,7 @@
 // and the picture the panorama scroll is given.
 
 #include "common/qtest_registry.h"
-#include "pagewindow/ui/page_window_support.h"
+#include "common/page_window_support.h"
 #include "playmode/effect_overlays.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"

@@ -5,7 +5,7 @@
 #include "base/text_fitting.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
-#include "pagewindow/ui/page_window_support.h"
+#include "common/page_window_support.h"
 #include "playmode/texts_of_the_day.h"
 #include "stacking_support.h"
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
             QCOMPARE(w->FokusNr, qint16(0));
-            QVERIFY(!w->Fokus[8]->isVisible());
+            QVERIFY(!anker(w, 8)->isVisible());
             QVERIFY(!w->Orbik1(1)->editModus());
             QVERIFY(w->Suchmaschine(1)->aktiv());
             pruefeStapel(w);

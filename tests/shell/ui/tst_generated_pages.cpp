@@ -1,6 +1,7 @@
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "base/globals.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "elements/button_faces.h"
@@ -232,7 +233,8 @@ private Q_SLOTS:
             frmNotePad *w = SeitenfensterVon(s);
             QVERIFY2(w, qPrintable(name));
             QCOMPARE(w->windowTitle(), name);
-            QCOMPARE(w->mnuSeiteEntfernen->text().remove(QLatin1Char('&')), name + QStringLiteral(" entfernen"));
+            QCOMPARE(benannt<QAction>(w, "mnuSeiteEntfernen")->text().remove(QLatin1Char('&')),
+                     name + QStringLiteral(" entfernen"));
             QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
             pruefeSeite(s);
             if (QTest::currentTestFailed())

@@ -168,7 +168,7 @@ class TstPageEndToEnd : public QObject {
     // handle keeps the moves and the release.
     static void zieheAnker(frmNotePad *w, int Anker, QPoint weg)
     {
-        QWidget *griff = w->Fokus[std::size_t(Anker)];
+        QWidget *griff = benannt<Anwahl>(w, QStringLiteral("Fokus%1").arg(Anker));
         QVERIFY(griff->isVisible());
         QWindow *f = griff->window()->windowHandle();
         const QPoint start = f->mapFromGlobal(griff->mapToGlobal(griff->rect().center()));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         frmNotePad *w = ersteSeite();
         QVERIFY(w);
         QCOMPARE(Album.Seitenanzahl, qint16(1));
-        QCOMPARE(m->menuBar()->actions().first(), w->mnuFile->menuAction());
+        QCOMPARE(m->menuBar()->actions().first(), benannt<QMenu>(w, "mnuFile")->menuAction());
 
         // Each tool from "Einfügen", then a rectangle dragged on the page.
         m_dateien = {bild};

@@ -255,8 +255,8 @@ private Q_SLOTS:
 
         // Select all reaches the active page only.
         QTest::keyClick(baum, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(w1->mnuECopy->isEnabled());
-        QVERIFY(!w2->mnuECopy->isEnabled());
+        QVERIFY(benannt<QAction>(w1, "mnuECopy")->isEnabled());
+        QVERIFY(!benannt<QAction>(w2, "mnuECopy")->isEnabled());
 
         // A disabled command does not fire: delete waits for a selection on the other page.
         m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w2->parentWidget()));
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(leiste(), menueAktionen(w3->Menues()));
 
         // The list follows the windows as they are when the menu opens.
-        QMenu *fenster = w3->mnuWindow;
+        QMenu *fenster = benannt<QMenu>(w3, "mnuWindow");
         Q_EMIT fenster->aboutToShow();
         QStringList liste;
         for (QAction *a : fenster->actions()) {

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Reise.apg"));
         QCOMPARE(Album.Verzeichnis, ordner);
         QCOMPARE(w->windowTitle(), QStringLiteral("Reise"));
-        QCOMPARE(w->mnuSeiteEntfernen->text(), QStringLiteral("Reise entfernen"));
+        QCOMPARE(benannt<QAction>(w, "mnuSeiteEntfernen")->text(), QStringLiteral("Reise entfernen"));
         QCOMPARE(benannt<QTreeWidget>(m, QStringLiteral("AlbumExplorer"))->topLevelItem(0)->child(0)->text(0), QStringLiteral("Reise"));
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
 

@@ -3,7 +3,7 @@
 // what it touches, the new element in the dragged rectangle, the batch insert of many pictures
 // (the tool "Bilder" and dropped files). A new text is made in page_texts.cpp.
 
-#include "pagewindow/page_window.h"
+#include "pagewindow/insert_tool.h"
 
 #include "base/chosen_files.h"
 #include "base/general_helpers.h"
@@ -15,8 +15,11 @@
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/page_window.h"
+#include "pagewindow/page_menu_bar.h"
 #include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
+#include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
 #include "platform/rounding.h"
 
@@ -122,37 +125,27 @@ private:
 
 } // namespace
 
-// ---- the menu "Einfügen" and the tools ---------------------------------------------------------
-
-void frmNotePad::baueEinfuegenMenue()
+InsertTool::InsertTool(frmNotePad &Fenster)
+    : QObject(&Fenster)
+    , m_fenster(Fenster)
 {
-    mnuEinfuegen = menue("Einfuegen", QStringLiteral("&Einfügen"));
-    const auto eintrag = [this](const char *Name, const QString &Text, void (frmNotePad::*Befehl)()) {
-        QAction *a = mnuEinfuegen->addAction(Text);
-        a->setObjectName(QString::fromLatin1(Name));
-        connect(a, &QAction::triggered, this, Befehl);
-        return a;
-    };
-    mnuHintergrung = eintrag("mnuHintergrung", QStringLiteral("&Hintergrung ..."), &frmNotePad::mnuHintergrung_Click);
-    mnuBild = eintrag("mnuBild", QStringLiteral("&Bild"), &frmNotePad::mnuBild_Click);
-    mnuVieleBilder = eintrag("mnuVieleBilder", QStringLiteral("&viele Bilder"), &frmNotePad::mnuVieleBilder_Click);
-    mnuText = eintrag("mnuText", QStringLiteral("&Text"), &frmNotePad::mnuText_Click);
-    mnuPanorama = eintrag("mnuPanorama", QStringLiteral("&Panorama"), &frmNotePad::mnuPanorama_Click);
-    mnuEinfNavigation =
-        eintrag("mnuEinfNavigation", QStringLiteral("&Navigations-Button"), &frmNotePad::mnuEinfNavigation_Click);
-    mnuEinfSuchmaschine =
-        eintrag("mnuEinfSuchmaschine", QStringLiteral("&Suchmaschine"), &frmNotePad::mnuEinfSuchmaschine_Click);
-    connect(mnuEinfuegen, &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
-    aktualisiereEinfuegenMenue();
+    setObjectName(QStringLiteral("Einfuegewerkzeug"));
+    // The batch insert runs at the one tick after it was started.
+    tmrBilderEinfuegen = new QTimer(this);
+    tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
+    tmrBilderEinfuegen->setSingleShot(true);
+    tmrBilderEinfuegen->setInterval(200);
+    connect(tmrBilderEinfuegen, &QTimer::timeout, &m_fenster, &frmNotePad::tmrBilderEinfuegen_Timer);
 }
 
-void frmNotePad::aktualisiereEinfuegenMenue()
+void InsertTool::leere()
 {
-    mnuHintergrung->setEnabled(bool(elementdialoge().Hintergrund));
-    mnuEinfNavigation->setEnabled(bool(elementdialoge().Navigation));
+    RahmenAktiv = 0;
 }
 
-void frmNotePad::waehleWerkzeug(const QString &Werkzeug, int Knopf)
+// ---- the tools ---------------------------------------------------------
+
+void InsertTool::waehleWerkzeug(const QString &Werkzeug, int Knopf)
 {
     SetzMousePointerAlle(2);
     if (QAction *b = werkzeugknopfNr(Knopf); b && b->isCheckable())
@@ -160,51 +153,14 @@ void frmNotePad::waehleWerkzeug(const QString &Werkzeug, int Knopf)
     EinfuegeModus = Werkzeug;
 }
 
-void frmNotePad::mnuBild_Click()
-{
-    waehleWerkzeug(QStringLiteral("Bild"), 2);
-}
-
-void frmNotePad::mnuVieleBilder_Click()
-{
-    waehleWerkzeug(QStringLiteral("Bilder"), 3);
-}
-
-void frmNotePad::mnuText_Click()
-{
-    waehleWerkzeug(QStringLiteral("Text"), 4);
-}
-
-void frmNotePad::mnuPanorama_Click()
-{
-    waehleWerkzeug(QStringLiteral("Panorama"), 5);
-}
-
-void frmNotePad::mnuEinfSuchmaschine_Click()
-{
-    waehleWerkzeug(QStringLiteral("Suchmaschine"), 6);
-}
-
-void frmNotePad::mnuHintergrung_Click()
-{
-    if (const auto dialog = elementdialoge().Hintergrund)
-        dialog(*this);
-}
-
-void frmNotePad::mnuEinfNavigation_Click()
-{
-    if (const auto dialog = elementdialoge().Navigation)
-        dialog(*this);
-}
-
 // ---- press, move and release on the free workspace --------------------------------------------
 
-void frmNotePad::zeigeZiehrahmen()
+void InsertTool::zeigeZiehrahmen()
 {
-    Rueckmeldung->ZeigeRahmen(rahmenZwischen(MausStartX, MausStartY, MausEndeX, MausEndeY));
+    m_fenster.Rueckmeldung->ZeigeRahmen(rahmenZwischen(MausStartX, MausStartY, MausEndeX, MausEndeY));
 }
 
-void frmNotePad::PicWorkspace_MouseDown(int Button, int, qreal X, qreal Y)
+void InsertTool::MouseDown(int Button, int, qreal X, qreal Y)
 {
     if (Button != 1)
         return;
@@ -224,7 +180,7 @@ void frmNotePad::PicWorkspace_MouseDown(int Button, int, qreal X, qreal Y)
     zeigeZiehrahmen();
 }
 
-void frmNotePad::PicWorkspace_MouseMove(int, int, qreal X, qreal Y)
+void InsertTool::MouseMove(int, int, qreal X, qreal Y)
 {
     if (!RahmenAktiv)
         return;
@@ -237,13 +193,13 @@ void frmNotePad::PicWorkspace_MouseMove(int, int, qreal X, qreal Y)
     zeigeZiehrahmen();
 }
 
-void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
+void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
 {
-    const QPointer<frmNotePad> selbst(this);
+    const QPointer<frmNotePad> selbst(&m_fenster);
     if (Button == 2) {
         // The popup runs modal: a tool chosen in it is read below.
-        aktualisiereEinfuegenMenue();
-        zeigePopup(*mnuEinfuegen, PicWorkspace->mapToGlobal(QPoint(RundeGerade(X), RundeGerade(Y))));
+        m_fenster.m_menues->aktualisiereEinfuegenMenue();
+        zeigePopup(m_fenster.m_menues->Einfuegemenue(), m_fenster.PicWorkspace->mapToGlobal(QPoint(RundeGerade(X), RundeGerade(Y))));
         if (!selbst)
             return;
     }
@@ -253,19 +209,19 @@ void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
         if (!RahmenAktiv)
             return;
         RahmenAktiv = 0;
-        Rueckmeldung->LoescheRahmen();
+        m_fenster.Rueckmeldung->LoescheRahmen();
         // A click or a short twitch selects nothing; the band ends where it was last drawn.
         if (std::abs(MausEndeX - MausStartX) + std::abs(MausEndeY - MausStartY) < 10)
             return;
         if (Shift != 1)
-            Auswahl.redim(0, 0);
+            m_fenster.m_auswahl->leereListe();
         waehleImGummiband();
         return;
     }
 
     if (RahmenAktiv) {
         RahmenAktiv = 0;
-        Rueckmeldung->LoescheRahmen();
+        m_fenster.Rueckmeldung->LoescheRahmen();
         // The rectangle runs from the snapped start to the snapped release point.
         const Rechteck bereich =
             rahmenZwischen(MausStartX, MausStartY, RasterX(RundeGerade(X)), RasterY(RundeGerade(Y)));
@@ -273,33 +229,26 @@ void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
             return;
     }
     SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
-    ButtonInDenVordergrund();
+    m_fenster.ButtonInDenVordergrund();
 }
 
-void frmNotePad::waehleImGummiband()
+void InsertTool::waehleImGummiband()
 {
     // On each axis the band and the element's box overlap (comparisons strict).
     const auto achse = [](qint32 p, qint32 q, qint32 lo, qint32 hi) {
         return (lo < p && p < hi) || (lo < p && q < hi) || (p < lo && lo < q);
     };
-    const auto gelistet = [this](const QString &Typ, int Nr) {
-        for (int i = 1; i <= Auswahl.ubound(); ++i) {
-            if (Auswahl[i].Typ == Typ && Auswahl[i].Nr == Nr)
-                return true;
-        }
-        return false;
-    };
     const auto pruefe = [&](const QString &Typ, auto Feld) {
-        for (int i = 1; istSlot(m_tag) && i <= (Seitendaten[m_tag].*Feld).ubound(); ++i) {
-            const auto &e = (Seitendaten[m_tag].*Feld)[i];
+        for (int i = 1; istSlot(m_fenster.Tag()) && i <= (Seitendaten[m_fenster.Tag()].*Feld).ubound(); ++i) {
+            const auto &e = (Seitendaten[m_fenster.Tag()].*Feld)[i];
             if (e.Frei != 0)
                 continue;
             const bool beruehrt = achse(MausStartX, MausEndeX, e.Left, e.Left + e.Width)
                 && achse(MausStartY, MausEndeY, e.Top, e.Top + e.Height);
-            if (!beruehrt || gelistet(Typ, i))
+            if (!beruehrt || m_fenster.m_auswahl->gelistet(Typ, i))
                 continue;
-            SetzAnker(Typ, i, 1);
-            KlickSperre = -1;
+            m_fenster.SetzAnker(Typ, i, 1);
+            m_fenster.m_auswahl->sperreKlick(true);
         }
     };
     pruefe(QStringLiteral("Bild"), &SeiteTyp::Bilder);
@@ -310,82 +259,28 @@ void frmNotePad::waehleImGummiband()
 
 // ---- the new element ----------------------------------------------------------------------------
 
-bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich)
+bool InsertTool::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich)
 {
-    const int seite = m_tag;
+    const int seite = m_fenster.Tag();
     if (!istSlot(seite))
         return true;
-    const QPointer<frmNotePad> selbst(this);
-    const QRect ort(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
+    const QPointer<frmNotePad> selbst(&m_fenster);
 
-    if (Werkzeug == QLatin1String("Bild")) {
-        const int n = FreierBildIndex(seite);
-        Bildelement *c = Image1.Load(n);
-        markiereGeaendert(seite);
-        c->setGeometry(ort);
-        ZOrder(c);
-        c->show();
-        setzeBereich(Seitendaten[seite].Bilder[n], Bereich);
-        FokusNr = qint16(n);
-        FokusTyp = QStringLiteral("Bild");
-        // The album keeps its own picture folder, in which the chooser starts.
-        if (!Album.AlbumBildOrdner.isEmpty())
-            Optionen.BildOrdner = Album.AlbumBildOrdner;
-        elementdialoge().Bild(*this, n);
-        if (!selbst)
-            return false;
-        if (!Optionen.BildOrdner.isEmpty())
-            Album.AlbumBildOrdner = Optionen.BildOrdner;
-        FokusNr = 0;
-        return behalteNeuesBild(n);
-    }
+    if (Werkzeug == QLatin1String("Bild"))
+        return fuegeBildEin(seite, Bereich);
 
     if (Werkzeug == QLatin1String("Text")) {
         SchriftFormat schrift;
-        HoleSchriftFormat(schrift);
-        TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
+        m_fenster.HoleSchriftFormat(schrift);
+        m_fenster.TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
         return bool(selbst);
     }
 
-    if (Werkzeug == QLatin1String("Panorama")) {
-        const int n = FreierPanoramaIndex(seite);
-        Orbik *c = Orbik1.Load(n);
-        markiereGeaendert(seite);
-        AktuellesPanorama = c;
-        FokusNr = qint16(n);
-        FokusTyp = QStringLiteral("Panorama");
-        // The dialog edits the viewer; the viewer takes its place only afterwards.
-        elementdialoge().Panorama(*this, n);
-        if (!selbst)
-            return false;
-        c = Orbik1(n);
-        if (!c || !istSlot(seite) || !Seitendaten[seite].Panoramen.contains(n))
-            return true;
-        c->setGeometry(ort);
-        ZOrder(c);
-        c->show();
-        // The viewer's place and pictures go into the record.
-        LesePanorama(seite, n);
-        UndoVorher.Panorama = Seitendaten[seite].Panoramen[n];
-        SetzeEbene(seite, n, QStringLiteral("panorama"), QStringLiteral("neu"));
-        NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Panorama"), n);
-        return true;
-    }
+    if (Werkzeug == QLatin1String("Panorama"))
+        return fuegePanoramaEin(seite, Bereich);
 
     if (Werkzeug == QLatin1String("Suchmaschine")) {
-        const int n = FreierSuchmaschinenIndex(seite);
-        SuchMaschine *c = Suchmaschine.Load(n);
-        markiereGeaendert(seite);
-        FokusNr = qint16(n);
-        FokusTyp = QStringLiteral("Suchmaschine");
-        c->setGeometry(ort);
-        ZOrder(c);
-        c->show();
-        SuchmaschineTyp &s = Seitendaten[seite].Suchmaschinen[n];
-        setzeBereich(s, Bereich);
-        UndoVorher.Suchmaschine = s;
-        SetzeEbene(seite, n, QStringLiteral("suchmaschine"), QStringLiteral("neu"));
-        NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Suchmaschine"), n);
+        fuegeSuchmaschineEin(seite, Bereich);
         return true;
     }
 
@@ -402,28 +297,96 @@ bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
     return true;
 }
 
-bool frmNotePad::behalteNeuesBild(int n)
+bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
 {
-    const bool da = istSlot(m_tag) && Seitendaten[m_tag].Bilder.contains(n);
-    if (!da || Seitendaten[m_tag].Bilder[n].Datei.isEmpty()) {
+    const QPointer<frmNotePad> selbst(&m_fenster);
+    const int n = FreierBildIndex(seite);
+    Bildelement *c = m_fenster.Image1.Load(n);
+    markiereGeaendert(seite);
+    c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
+    m_fenster.ZOrder(c);
+    c->show();
+    setzeBereich(Seitendaten[seite].Bilder[n], Bereich);
+    m_fenster.FokusNr = qint16(n);
+    m_fenster.FokusTyp = QStringLiteral("Bild");
+    // The album keeps its own picture folder, in which the chooser starts.
+    if (!Album.AlbumBildOrdner.isEmpty())
+        Optionen.BildOrdner = Album.AlbumBildOrdner;
+    elementdialoge().Bild(m_fenster, n);
+    if (!selbst)
+        return false;
+    if (!Optionen.BildOrdner.isEmpty())
+        Album.AlbumBildOrdner = Optionen.BildOrdner;
+    m_fenster.FokusNr = 0;
+    return behalteNeuesBild(n);
+}
+
+bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
+{
+    const QPointer<frmNotePad> selbst(&m_fenster);
+    const int n = FreierPanoramaIndex(seite);
+    Orbik *c = m_fenster.Orbik1.Load(n);
+    markiereGeaendert(seite);
+    AktuellesPanorama = c;
+    m_fenster.FokusNr = qint16(n);
+    m_fenster.FokusTyp = QStringLiteral("Panorama");
+    // The dialog edits the viewer; the viewer takes its place only afterwards.
+    elementdialoge().Panorama(m_fenster, n);
+    if (!selbst)
+        return false;
+    c = m_fenster.Orbik1(n);
+    if (!c || !istSlot(seite) || !Seitendaten[seite].Panoramen.contains(n))
+        return true;
+    c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
+    m_fenster.ZOrder(c);
+    c->show();
+    // The viewer's place and pictures go into the record.
+    LesePanorama(seite, n);
+    m_fenster.UndoVorher.Panorama = Seitendaten[seite].Panoramen[n];
+    SetzeEbene(seite, n, QStringLiteral("panorama"), QStringLiteral("neu"));
+    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Panorama"), n);
+    return true;
+}
+
+void InsertTool::fuegeSuchmaschineEin(int seite, const Rechteck &Bereich)
+{
+    const int n = FreierSuchmaschinenIndex(seite);
+    SuchMaschine *c = m_fenster.Suchmaschine.Load(n);
+    markiereGeaendert(seite);
+    m_fenster.FokusNr = qint16(n);
+    m_fenster.FokusTyp = QStringLiteral("Suchmaschine");
+    c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
+    m_fenster.ZOrder(c);
+    c->show();
+    SuchmaschineTyp &s = Seitendaten[seite].Suchmaschinen[n];
+    setzeBereich(s, Bereich);
+    m_fenster.UndoVorher.Suchmaschine = s;
+    SetzeEbene(seite, n, QStringLiteral("suchmaschine"), QStringLiteral("neu"));
+    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Suchmaschine"), n);
+}
+
+bool InsertTool::behalteNeuesBild(int n)
+{
+    const bool da = istSlot(m_fenster.Tag()) && Seitendaten[m_fenster.Tag()].Bilder.contains(n);
+    if (!da || Seitendaten[m_fenster.Tag()].Bilder[n].Datei.isEmpty()) {
         // No picture: the record is free again and the control goes.
         if (da)
-            Seitendaten[m_tag].Bilder[n].Frei = -1;
-        Image1.Unload(n);
+            Seitendaten[m_fenster.Tag()].Bilder[n].Frei = -1;
+        m_fenster.Image1.Unload(n);
         return false;
     }
-    SetzeEbene(m_tag, n, QStringLiteral("bild"), QStringLiteral("neu"));
-    const BildTyp &b = Seitendaten[m_tag].Bilder[n];
-    if (Bildelement *c = Image1(n))
+    SetzeEbene(m_fenster.Tag(), n, QStringLiteral("bild"), QStringLiteral("neu"));
+    const BildTyp &b = Seitendaten[m_fenster.Tag()].Bilder[n];
+    if (Bildelement *c = m_fenster.Image1(n))
         c->SetzeMousePointer(b.Link.isEmpty() ? 1 : 99);
-    UndoVorher.Bild = b;
-    NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
+    m_fenster.UndoVorher.Bild = b;
+    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
     return true;
 }
 
 // ---- the batch insert -----------------------------------------------------------------------------
 
-void frmNotePad::starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top)
+void InsertTool::starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top)
 {
     Einfuegeliste.redim(0, qint32(Pfade.size()));
     for (qsizetype i = 0; i < Pfade.size(); ++i)
@@ -434,12 +397,7 @@ void frmNotePad::starteBilderstapel(const QStringList &Pfade, qint32 left, qint3
     tmrBilderEinfuegen->start();
 }
 
-bool frmNotePad::batchWartet() const
-{
-    return m_stapelWartet;
-}
-
-void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
+void InsertTool::OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
 {
     if (!Data || !Data->hasUrls())
         return;
@@ -449,7 +407,7 @@ void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal 
     starteBilderstapel(dateien, RundeGerade(X), RundeGerade(Y));
 }
 
-void frmNotePad::tmrBilderEinfuegen_Timer()
+void InsertTool::tmrBilderEinfuegen_Timer()
 {
     // One start runs the batch once, also while a dialog of it is open.
     tmrBilderEinfuegen->stop();
@@ -461,21 +419,16 @@ void frmNotePad::tmrBilderEinfuegen_Timer()
         return;
     }
     m_stapelWartet = false;
-    if (!istSlot(m_tag))
+    if (!istSlot(m_fenster.Tag()))
         return;
-    const QPointer<frmNotePad> selbst(this);
+    const QPointer<frmNotePad> selbst(&m_fenster);
     m_stapelLaeuft = true;
-    fuegeBilderstapelEin(m_tag);
+    fuegeBilderstapelEin(m_fenster.Tag());
     if (selbst)
         m_stapelLaeuft = false;
 }
 
-bool frmNotePad::seiteVerlassen(int Seite) const
-{
-    return m_entladen || !istSlot(Seite) || SeitenfensterVon(Seite) != this;
-}
-
-void frmNotePad::fuegeBilderstapelEin(int seite)
+void InsertTool::fuegeBilderstapelEin(int seite)
 {
     // The captions' font, which also gives the height of a caption line.
     ergaenzeEinfuegeeinstellungen(Album);
@@ -488,33 +441,33 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
 
     // Read once: a drop meanwhile starts a batch of its own.
     const DynArray<QString> liste = Einfuegeliste;
-    Reihenlayout layout(einfuegevorgabenAus(Album, EinfuegePunktX, EinfuegePunktY, PicWorkspace->width(), zeilenhoehe));
+    Reihenlayout layout(einfuegevorgabenAus(Album, EinfuegePunktX, EinfuegePunktY, m_fenster.PicWorkspace->width(), zeilenhoehe));
     const bool proportional = Album.EinfSeitenverhaeltnis != 0;
     const bool originalgroesse = Album.EinfOriginalgroesse != 0;
     const bool nameUnten = Album.NameUnten != 0;
     const QString rahmen = Seitendaten[seite].Navigation.Rahmenvorgabe();
     const int anzahl = liste.ubound();
-    const QPointer<frmNotePad> selbst(this);
-    Stapelfortschritt fortschritt(this, anzahl);
+    const QPointer<frmNotePad> selbst(&m_fenster);
+    Stapelfortschritt fortschritt(&m_fenster, anzahl);
     // However the batch ends, the pictures it inserted are selected and scrolled into sight.
     QList<int> eingefuegt;
     const struct AmEnde {
         std::function<void()> tu;
         ~AmEnde() { tu(); }
     } auswahl{[&] {
-        if (selbst && !seiteVerlassen(seite))
+        if (selbst && !m_fenster.seiteVerlassen(seite))
             waehleUndZeigeBilder(eingefuegt);
     }};
 
     for (int i = 1; i <= anzahl; ++i) {
         if (i > 1 && !fortschritt.weiter(i - 1))
             break;
-        if (!selbst || seiteVerlassen(seite))
+        if (!selbst || m_fenster.seiteVerlassen(seite))
             return;
         const int k = FreierBildIndex(seite);
-        Image1.Load(k);
-        FokusNr = qint16(k);
-        FokusTyp = QStringLiteral("Bild");
+        m_fenster.Image1.Load(k);
+        m_fenster.FokusNr = qint16(k);
+        m_fenster.FokusTyp = QStringLiteral("Bild");
         {
             // A record a deleted picture left starts empty: nothing of that picture (its effect,
             // its link target) passes to the new one.
@@ -529,11 +482,11 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
             b.Link = QStringLiteral("<vollbild>");
             b.Rahmenstring() = rahmen;
         }
-        elementdialoge().BildAnwenden(*this, k, proportional, originalgroesse);
-        if (!selbst || seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
+        elementdialoge().BildAnwenden(m_fenster, k, proportional, originalgroesse);
+        if (!selbst || m_fenster.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
-        FokusNr = 0;
+        m_fenster.FokusNr = 0;
         // Without a file the picture goes again, and so does the rest of the list.
         if (b.Datei.isEmpty()) {
             behalteNeuesBild(k);
@@ -550,9 +503,9 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
         }
         b.Top = qint16(platz->y());
         b.Left = qint16(platz->x());
-        if (Bildelement *c = Image1(k)) {
+        if (Bildelement *c = m_fenster.Image1(k)) {
             c->setGeometry(b.Left, b.Top, std::max<int>(0, b.Width), std::max<int>(0, b.Height));
-            ZOrder(c);
+            m_fenster.ZOrder(c);
             c->show();
         }
         const qint32 left = b.Left, unten = qint32(b.Top) + b.Height + 2;
@@ -561,53 +514,24 @@ void frmNotePad::fuegeBilderstapelEin(int seite)
         if (behalteNeuesBild(k))
             eingefuegt << k;
         if (nameUnten)
-            TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
+            m_fenster.TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
     }
-    if (selbst && !seiteVerlassen(seite)) {
-        if (Bildelement *vorlage = Image1(0))
+    if (selbst && !m_fenster.seiteVerlassen(seite)) {
+        if (Bildelement *vorlage = m_fenster.Image1(0))
             vorlage->hide();
     }
 }
 
-void frmNotePad::waehleUndZeigeBilder(const QList<int> &Bilder)
+void InsertTool::waehleUndZeigeBilder(const QList<int> &Bilder)
 {
     QRect bereich;
     for (int k : Bilder) {
-        if (Bildelement *c = Image1(k)) {
-            SetzAnker(QStringLiteral("Bild"), k, bereich.isNull() ? 0 : 1);
+        if (Bildelement *c = m_fenster.Image1(k)) {
+            m_fenster.SetzAnker(QStringLiteral("Bild"), k, bereich.isNull() ? 0 : 1);
             bereich |= c->geometry();
         }
     }
     if (!bereich.isNull())
-        zeigeBereich(bereich);
+        m_fenster.zeigeBereich(bereich);
 }
 
-void frmNotePad::zeigeBereich(const QRect &Bereich)
-{
-    // A little of the page round the area stays in sight.
-    constexpr int rand = 8;
-    const auto folge = [this](QScrollBar *Leiste, int Anfang, int Laenge, int Sichtbar) {
-        if (Sichtbar <= 0)
-            return;
-        int wert = Leiste->value();
-        if (Anfang + Laenge > wert + Sichtbar)
-            wert = Anfang + Laenge - Sichtbar + rand;
-        // An area larger than the window shows its start.
-        if (Anfang < wert)
-            wert = Anfang - rand;
-        wert = std::clamp(wert, 0, GroessterScrollbereich);
-        if (wert > Leiste->maximum())
-            aendereScrollbereich(Leiste, wert);
-        Leiste->setValue(wert);
-    };
-    folge(HScroll1, Bereich.x(), Bereich.width(), Formflaeche->width() - VScroll1->width());
-    folge(VScroll1, Bereich.y(), Bereich.height(), Formflaeche->height() - HScroll1->height());
-}
-
-void frmNotePad::PanoramenUmschalten()
-{
-    for (int i = 1; i <= Orbik1.UBound(); ++i) {
-        if (Orbik *o = Orbik1(i))
-            o->setEditModus(!o->editModus());
-    }
-}

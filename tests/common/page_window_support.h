@@ -8,8 +8,10 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/play_recorder.h"
 #include "common/window_test_state.h"
+#include "elements/selection_handle.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
@@ -29,6 +31,7 @@
 
 #include <QWindow>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -158,6 +161,21 @@ inline std::unique_ptr<QMimeData> dateien(const QStringList &pfade)
         urls << (p.contains(QLatin1String("://")) ? QUrl(p) : QUrl::fromLocalFile(p));
     d->setUrls(urls);
     return d;
+}
+
+// Selection handle i (0 top left ... 8 centre) of the window, found by its name "Fokus<i>".
+inline Anwahl *anker(const frmNotePad *w, std::size_t i)
+{
+    return benannt<Anwahl>(w, QStringLiteral("Fokus%1").arg(i));
+}
+
+// The nine selection handles of the window, 0 to 8.
+inline std::array<Anwahl *, 9> alleAnker(const frmNotePad *w)
+{
+    std::array<Anwahl *, 9> griffe{};
+    for (std::size_t i = 0; i < griffe.size(); ++i)
+        griffe[i] = anker(w, i);
+    return griffe;
 }
 
 // The selection list of the window as "Typ Nr" entries 1 to the upper bound.

@@ -1,0 +1,74 @@
+#pragma once
+// The insert tools of a page window: the press, moves and release on the free workspace with
+// the feedback frame, the rubber band that selects what it touches, the new picture, text,
+// panorama or search box in the dragged rectangle, and the batch insert of many pictures (the
+// tool "Bilder", dropped files, the wizard). The window owns one; its workspace events
+// (PicWorkspace_MouseDown, ...) and its insert commands forward here.
+
+#include "album/album_model.h"
+#include "editing/alignment.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QMimeData;
+class QTimer;
+class frmNotePad;
+
+class InsertTool : public QObject {
+    Q_OBJECT
+public:
+    explicit InsertTool(frmNotePad &Fenster);
+
+    // No frame being drawn (the window's loading).
+    void leere();
+
+    // Chooses the insert tool Werkzeug, whose button on the tool window is number Knopf: the
+    // cross pointer on every page window and the button pressed.
+    static void waehleWerkzeug(const QString &Werkzeug, int Knopf);
+
+    // ---- the free workspace (frmNotePad::PicWorkspace_MouseDown, ...) ------------------------
+    void MouseDown(int Button, int Shift, qreal X, qreal Y);
+    void MouseMove(int Button, int Shift, qreal X, qreal Y);
+    void MouseUp(int Button, int Shift, qreal X, qreal Y);
+    void OLEDragDrop(const QMimeData *Data, qreal X, qreal Y);
+
+    // ---- new elements (frmNotePad::FuegeElementEin, ...) --------------------------------------
+    bool FuegeElementEin(const QString &Werkzeug, const Lage &Bereich);
+    void starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top);
+    void tmrBilderEinfuegen_Timer();
+    bool batchWartet() const { return m_stapelWartet; }
+
+private:
+    // The feedback frame from the start point to the end point.
+    void zeigeZiehrahmen();
+    // Adds every live element the rubber band touches to the selection.
+    void waehleImGummiband();
+    // The new element of each kind in the rectangle.
+    bool fuegeBildEin(int Seite, const Lage &Bereich);
+    bool fuegePanoramaEin(int Seite, const Lage &Bereich);
+    void fuegeSuchmaschineEin(int Seite, const Lage &Bereich);
+    // Picture element n as the insert made it: the control (a hand pointer for a link), the
+    // stacking entry and the step. False, and the element removed, when it has no file.
+    bool behalteNeuesBild(int n);
+    // The batch insert into page Seite, as the tick runs it.
+    void fuegeBilderstapelEin(int Seite);
+    // Selects the pictures Bilder (the first as the anchor) and scrolls them into sight.
+    void waehleUndZeigeBilder(const QList<int> &Bilder);
+
+    frmNotePad &m_fenster;
+    // The gesture's start point and the frame's end point as last drawn (workspace pixels), and
+    // whether a frame is being drawn.
+    qint32 MausStartX = 0;
+    qint32 MausStartY = 0;
+    qint32 MausEndeX = 0;
+    qint32 MausEndeY = 0;
+    qint16 RahmenAktiv = 0;
+    // The batch insert's timer (200 ms, one tick), whether a batch waits for it and whether one
+    // runs.
+    QTimer *tmrBilderEinfuegen = nullptr;
+    bool m_stapelWartet = false;
+    bool m_stapelLaeuft = false;
+};

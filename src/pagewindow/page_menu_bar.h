@@ -1,0 +1,168 @@
+#pragma once
+// The page window's menus: the menus of its menu bar (which the main window shows while the
+// window is its active child), the element menu that pops up over an element, the hidden
+// picture and panorama menus, and the captions in German or English. Every menu and item is
+// named as it is called here ("mnuECut", "mnuEdit", ...; the insert menu is "Einfuegen"), so
+// that code and tests outside reach them by name. The menus are children of the window; the
+// items run the window's commands.
+
+#include "pagewindow/main_window_services.h"
+#include "pagewindow/recent_albums_menu.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QMenu;
+class frmNotePad;
+
+class PageMenuBar : public QObject {
+    Q_OBJECT
+public:
+    explicit PageMenuBar(frmNotePad *Fenster);
+
+    // The menus of the window's menu bar, in their order.
+    const QList<QMenu *> &Menues() const { return m_menues; }
+    // The item or menu (its menu action) called Name, or null.
+    QAction *aktion(const QString &Name) const;
+    // The element menu ("Text") and the insert menu ("&Einfügen"), as they pop up.
+    QMenu &Elementmenue() const { return *mnuTextChapter; }
+    QMenu &Einfuegemenue() const { return *mnuEinfuegen; }
+
+    // Enables the items of the commands shared with the main window as far as it can run them.
+    void aktualisiereHauptbefehle();
+    // Cut, copy and delete follow whether something is selected; paste whether the clipboard
+    // holds elements.
+    void setzeAuswahlbefehle(bool Enabled);
+    void setzeEinfuegen(bool Enabled);
+    // The background and navigation items follow whether their dialogs are installed.
+    void aktualisiereEinfuegenMenue();
+    // The recent albums, entries 1..10: a non-empty entry shows its item with the shortened
+    // path; an empty one leaves the item as it is.
+    void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
+    // Sets the caption of every menu from the table of the language in Optionen.Sprache
+    // ("deutsch" or "englisch", compared exactly); any other value changes nothing.
+    // "&Language/Sprache", the recent albums, the separators and the font list keep theirs.
+    void Sprachumschaltung();
+
+private:
+    // A menu of the menu bar; an item of a menu running Befehl of the window; an item running
+    // a command shared with the main window.
+    QMenu *menue(const char *Name, const QString &Caption);
+    QMenu *untermenue(QMenu *Menue, const char *Name, const QString &Caption);
+    QMenu *popupmenue(const char *Name, const QString &Caption);
+    QAction *eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (frmNotePad::*Befehl)() = nullptr);
+    QAction *hauptbefehl(QMenu *Menue, const char *Name, const QString &Caption, Hauptbefehl Befehl);
+    // The menus one by one, in the order of the bar.
+    void baueDateimenue();
+    void baueBearbeitenmenue();
+    void baueAlbummenue();
+    void baueAnsichtsmenue();
+    void baueOptionsmenue();
+    void baueEinfuegenMenue();
+    void baueExtrasmenue();
+    void baueFenstermenue();
+    void baueHilfemenue();
+    void baueElementmenue();
+    void bauePopupmenues();
+    // The list of the child windows at the end of the menu "Fenster", as it is now.
+    void zeigeFensterliste();
+
+    frmNotePad *m_fenster;
+    QList<QMenu *> m_menues;
+    std::vector<std::pair<QAction *, Hauptbefehl>> m_hauptbefehle;
+    QList<QAction *> m_fensterliste; // the entries of the child windows in "Fenster"
+    RecentAlbumsMenu m_recentFiles;  // mnuRecentFile 0 to 10 of the file menu
+
+    // "&Datei": the album commands, the end of the program and the recent albums.
+    QMenu *mnuFile = nullptr;
+    QAction *mnuNeuAlbum = nullptr;            // "Neues &Album"
+    QAction *mnuOeffneAlbum = nullptr;         // "Albu&m öffnen"
+    QAction *mnuSpeicherAlbum = nullptr;       // "Album &Speichern"
+    QAction *mnuSpeichernUnterAlbum = nullptr; // "Album Speichern &unter..."
+    QAction *mnuSeperator1 = nullptr;
+    QAction *mnuFExit = nullptr; // "&Beenden"
+    // "&Bearbeiten"
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuECut = nullptr;    // "&Ausschneiden"
+    QAction *mnuECopy = nullptr;   // "&Kopieren"
+    QAction *mnuEPaste = nullptr;  // "&Einfügen"
+    QAction *mnuEDelete = nullptr; // "&Löschen"
+    QAction *mnuESep1 = nullptr;
+    QAction *mnuESelectAll = nullptr; // "Alles aus&wählen"
+    QAction *mnuETime = nullptr;      // "Uhrzeit/&Datum", hidden
+    QAction *mnuSearch = nullptr;     // hidden separator
+    QAction *mnuSFind = nullptr;      // "&Suchen", hidden
+    QAction *mnuSFindNext = nullptr;  // "&Weitersuchen", hidden
+    // "Album": the pages of the album and this page.
+    QMenu *mnuAlbum = nullptr;
+    QAction *mnuFNew = nullptr;           // "&Neue Seite Hinzufügen"
+    QAction *mnuFOpen = nullptr;          // "Vorh. Seite Hinzu&fügen..."
+    QAction *mnuSeiteEntfernen = nullptr; // "Seite &Entfernen"; disabled in template windows
+    QAction *mnuFClose = nullptr;         // "Seite S&chließen"
+    QAction *mnuFSave = nullptr;          // "Seite S&peichern"
+    QAction *mnuFSaveAs = nullptr;        // "Seite Spei&chern unter..."
+    QMenu *mnuSeitealsvorlage = nullptr;  // "Seite als Vorlage"
+    QAction *mnuZurSeitenvorlage = nullptr;   // "zur Seitenvorlage"
+    QAction *mnuZurUmschlagvorlage = nullptr; // "zur Umschlagvorlage"
+    // "&Ansicht"
+    QMenu *mnuAnsicht = nullptr;
+    QAction *mnuWerkzeug = nullptr;           // "&Werkzeug"
+    QAction *mnuAlbumExplorer = nullptr;      // "&Album Explorer"
+    QAction *mnuMirvoMirvoExplorer = nullptr; // "&Mirvo Mirvo Explorer"
+    QAction *sepAnsicht1 = nullptr;
+    QAction *mnuNeuzeichnen = nullptr; // "&Neuzeichnen"
+    // "&Optionen", a hidden menu.
+    QMenu *mnuOptions = nullptr;
+    QMenu *mnuFont = nullptr;            // "Schrift&art"
+    QAction *mnuFontName = nullptr;      // "FontName"
+    QAction *mnuEigenschaften = nullptr; // "&Eigenschaften"
+    // "&Einfügen": the page background, the insert tools and the navigation buttons. The
+    // release of the right button on the free workspace pops it up as well. The background and
+    // the navigation items are enabled once their dialogs are installed (element_dialogs.h).
+    QMenu *mnuEinfuegen = nullptr;
+    QAction *mnuHintergrung = nullptr;      // "&Hintergrung ..."
+    QAction *mnuBild = nullptr;             // "&Bild"
+    QAction *mnuVieleBilder = nullptr;      // "&viele Bilder"
+    QAction *mnuText = nullptr;             // "&Text"
+    QAction *mnuPanorama = nullptr;         // "&Panorama"
+    QAction *mnuEinfNavigation = nullptr;   // "&Navigations-Button"
+    QAction *mnuEinfSuchmaschine = nullptr; // "&Suchmaschine"
+    // "E&xtras": the windows of the wizard, the generators and the options.
+    QMenu *mnuExtras = nullptr;
+    QAction *mnuWizzard = nullptr;          // "&Wizzard ... "
+    QAction *mnuGenerieren = nullptr;       // "Spezial&seiten generieren"
+    QAction *mnuHTMLGenerieren = nullptr;   // "&HTMLAlbum generieren"
+    QAction *mnuHtmlAlbumForMail = nullptr; // "HTMLAlbum &Mail"
+    QAction *mnuVorlagen = nullptr;         // "Vor&lagen ..."
+    QAction *mnuOptionen = nullptr;         // "&Optionen..."
+    // "&Fenster": arranging the child windows, then the list of them.
+    QMenu *mnuWindow = nullptr;
+    QAction *mnuWCascade = nullptr; // "Ü&berlappend"
+    QAction *mnuWTile = nullptr;    // "&Anordnen"
+    QAction *mnuWArrange = nullptr; // "&Symbole anordnen"
+    // "&?"
+    QMenu *mnuHilfe = nullptr;
+    QAction *Hilfe = nullptr;       // "&Hilfe"
+    QAction *mnuLanguage = nullptr; // "&Language/Sprache"
+    QAction *mnuInfo = nullptr;     // "Inf&o ..."
+    // The element menu ("Text", not in the menu bar; it pops up over an element): its
+    // submenu "Anordnen" with the four stacking-order commands, and the properties.
+    QMenu *mnuTextChapter = nullptr;
+    QMenu *mnuTextBearbeiten = nullptr;
+    QAction *mnuTextGanzVorne = nullptr;     // "ganz vorne"
+    QAction *mnuTextNachVorne = nullptr;     // "nach vorne"
+    QAction *mnuTextNachHinten = nullptr;    // "nach hinten"
+    QAction *mnuTextGanzHinten = nullptr;    // "ganz hinten"
+    QAction *MnuTextEigenschaften = nullptr; // "Eigenschaften"
+    // The picture's and the panorama's menus, never shown.
+    QMenu *mnuBildChap = nullptr;
+    QAction *MnuBildEigenschaften = nullptr; // "Eigenschaften"
+    QMenu *mnuOrbik = nullptr;
+    QAction *MnuOrbikEigenschaften = nullptr; // "Eigenschaften"
+};

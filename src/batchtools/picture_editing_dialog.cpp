@@ -66,6 +66,14 @@ public:
     }
 };
 
+// A label drawn over the dialog's texture.
+QLabel *reiterLabel(QWidget *p, const QString &text, const QRect &ort, const char *name = nullptr)
+{
+    auto *l = dialogLabel(p, text, ort, QLatin1String(name));
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
 QImage schwarzeBox()
 {
     QImage b(kBoxB, kBoxH, QImage::Format_RGB32);
@@ -224,112 +232,92 @@ void FrmGroesseAendern::baueFenster()
     setFixedSize(705, 499);
     kachleDialogtextur(this);
 
-    const auto knopf = [this](QWidget *p, const char *name, const QString &text, const QRect &ort) {
-        auto *b = new GrafikButton(text, p);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(ort);
-        return b;
-    };
-    const auto label = [](QWidget *p, const QString &text, const QRect &ort, const char *name = nullptr) {
-        auto *l = new QLabel(text, p);
-        if (name)
-            l->setObjectName(QLatin1String(name));
-        l->setGeometry(ort);
-        l->setAttribute(Qt::WA_TranslucentBackground);
-        return l;
-    };
-    const auto feld = [](QWidget *p, const char *name, const QString &text, const QRect &ort) {
-        auto *t = new QLineEdit(text, p);
-        t->setObjectName(QLatin1String(name));
-        t->setGeometry(ort);
-        return t;
-    };
-    const auto kasten = [](QWidget *p, const char *name, const QString &text, bool an, const QRect &ort) {
-        auto *c = new QCheckBox(text, p);
-        c->setObjectName(QLatin1String(name));
-        c->setChecked(an);
-        c->setGeometry(ort);
-        return c;
-    };
-    const auto option = [](QWidget *p, const char *name, const QString &text, bool an, const QRect &ort) {
-        auto *o = new QRadioButton(text, p);
-        o->setObjectName(QLatin1String(name));
-        o->setChecked(an);
-        o->setGeometry(ort);
-        return o;
-    };
-    const auto schieber = [](QWidget *p, const char *name, int min, int max, int start, int seite, int ticks,
-                             const QRect &ort) {
-        auto *s = new QSlider(Qt::Horizontal, p);
-        s->setObjectName(QLatin1String(name));
-        s->setRange(min, max);
-        s->setValue(start);
-        s->setSingleStep(1);
-        s->setPageStep(seite);
-        s->setTickInterval(ticks);
-        s->setTickPosition(QSlider::TicksBelow);
-        s->setGeometry(ort);
-        return s;
-    };
-    // The test and entry buttons at the foot of a tab.
-    const auto testUndListe = [&](QWidget *p, const char *test, const QString &testText, const char *liste) {
-        GrafikButton *t = test ? knopf(p, test, testText, QRect(10, 210, 90, 24)) : nullptr;
-        GrafikButton *l = knopf(p, liste, kZurListe, QRect(205, 210, 95, 24));
-        m_zurListe << l;
-        return std::make_pair(t, l);
-    };
-
     // The tabs: a grid of buttons, five a row, over the pages.
     SSTab1 = new QStackedWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setGeometry(8, 92, 311, 245);
+    baueUmformen();
+    baueTonreiter();
+    baueFilterreiter();
+    QWidget *rahmenSeite = baueRahmenreiter();
+    baueWellenreiter();
+    for (int i = 16; i < 20; ++i)
+        baueReiter(QStringLiteral("Tab %1").arg(i));
+    ordneReiterAn();
+    // The dialog opens on "Rahmen".
+    reiter.at(SSTab1->indexOf(rahmenSeite))->click();
 
-    // "Umformen" with its inner tabs.
-    {
-        QWidget *s = baueReiter(QStringLiteral("Umformen"));
-        SSTab2 = new QTabWidget(s);
-        SSTab2->setObjectName(QStringLiteral("SSTab2"));
-        SSTab2->setGeometry(0, 0, 311, 245);
-        auto *g = new QWidget;
-        SSTab2->addTab(g, QStringLiteral("Größe"));
-        optGroesse[0] = option(g, "optGroesse0", QStringLiteral("Prozentual"), true, QRect(10, 8, 120, 18));
-        optGroesse[1] = option(g, "optGroesse1", QStringLiteral("feste Größe"), false, QRect(160, 8, 120, 18));
-        label(g, QStringLiteral("Breite %"), QRect(10, 34, 70, 16));
-        txtBreitePozent = feld(g, "txtBreitePozent", QStringLiteral("100"), QRect(85, 32, 60, 20));
-        label(g, QStringLiteral("Höhe %"), QRect(10, 60, 70, 16));
-        txtHoeheProzent = feld(g, "txtHoeheProzent", QStringLiteral("100"), QRect(85, 58, 60, 20));
-        chkProzgleich = kasten(g, "chkProzgleich", QStringLiteral("Gleich"), true, QRect(10, 86, 120, 18));
-        label(g, QStringLiteral("Breite Pixel"), QRect(160, 34, 75, 16));
-        txtBreitePixel = feld(g, "txtBreitePixel", QStringLiteral("100"), QRect(235, 32, 60, 20));
-        label(g, QStringLiteral("Höhe Pixel"), QRect(160, 60, 75, 16));
-        txtHoehePixel = feld(g, "txtHoehePixel", QStringLiteral("100"), QRect(235, 58, 60, 20));
-        Command5 = knopf(g, "Command5", kZurListe, QRect(200, 185, 95, 24));
-        m_zurListe << Command5;
+    baueVorschauUndListe();
+    baueOptionen();
 
-        // "Spiegeln" and "Drehen": two options, the test and the entry button.
-        const auto zweiWege = [&](const QString &titel, QRadioButton *&a, const char *aName, const QString &aText,
-                                  QRadioButton *&b, const char *bName, const QString &bText, GrafikButton *&test,
-                                  const char *testName, GrafikButton *&liste, const char *listeName) {
-            auto *seite = new QWidget;
-            SSTab2->addTab(seite, titel);
-            a = option(seite, aName, aText, true, QRect(10, 10, 200, 18));
-            b = option(seite, bName, bText, false, QRect(10, 32, 200, 18));
-            test = knopf(seite, testName, QStringLiteral("Test"), QRect(10, 185, 90, 24));
-            liste = knopf(seite, listeName, kZurListe, QRect(200, 185, 95, 24));
-            m_zurListe << liste;
-        };
-        zweiWege(QStringLiteral("Spiegeln"), optHorizontal, "optHorizontal", QStringLiteral("Horizontal"), optVertikal,
-                 "optVertikal", QStringLiteral("Vertikal"), cmdSpiegeln, "cmdSpiegeln", cmdSpiegelnUebern, "cmdSpiegelnUebern");
-        zweiWege(QStringLiteral("Drehen"), opt90GradRechts, "opt90GradRechts", QStringLiteral("90 Grad nach rechts"),
-                 opt90GradLinks, "opt90GradLinks", QStringLiteral("90 Grad nach links"), cmdDrehen, "cmdDrehen",
-                 cmdDrehenUebern, "cmdDrehenUebern");
-    }
+    verbindeListe();
+    verbindeGroesse();
+    verbindeEffekte();
+    verbindeRahmenUndWelle();
+    verbindeOptionen();
+}
+
+std::pair<GrafikButton *, GrafikButton *> FrmGroesseAendern::testUndListe(QWidget *p, const char *test,
+                                                                         const QString &testText, const char *liste)
+{
+    GrafikButton *t = test ? dialogKnopf(p, test, testText, QRect(10, 210, 90, 24)) : nullptr;
+    GrafikButton *l = dialogKnopf(p, liste, kZurListe, QRect(205, 210, 95, 24));
+    m_zurListe << l;
+    return std::make_pair(t, l);
+}
+
+// "Umformen" with its inner tabs.
+void FrmGroesseAendern::baueUmformen()
+{
+    QWidget *s = baueReiter(QStringLiteral("Umformen"));
+    SSTab2 = new QTabWidget(s);
+    SSTab2->setObjectName(QStringLiteral("SSTab2"));
+    SSTab2->setGeometry(0, 0, 311, 245);
+    auto *g = new QWidget;
+    SSTab2->addTab(g, QStringLiteral("Größe"));
+    optGroesse[0] = dialogOption(g, "optGroesse0", QStringLiteral("Prozentual"), true, QRect(10, 8, 120, 18));
+    optGroesse[1] = dialogOption(g, "optGroesse1", QStringLiteral("feste Größe"), false, QRect(160, 8, 120, 18));
+    reiterLabel(g, QStringLiteral("Breite %"), QRect(10, 34, 70, 16));
+    txtBreitePozent = dialogFeld(g, "txtBreitePozent", QStringLiteral("100"), QRect(85, 32, 60, 20));
+    reiterLabel(g, QStringLiteral("Höhe %"), QRect(10, 60, 70, 16));
+    txtHoeheProzent = dialogFeld(g, "txtHoeheProzent", QStringLiteral("100"), QRect(85, 58, 60, 20));
+    chkProzgleich = dialogKasten(g, "chkProzgleich", QStringLiteral("Gleich"), true, QRect(10, 86, 120, 18));
+    reiterLabel(g, QStringLiteral("Breite Pixel"), QRect(160, 34, 75, 16));
+    txtBreitePixel = dialogFeld(g, "txtBreitePixel", QStringLiteral("100"), QRect(235, 32, 60, 20));
+    reiterLabel(g, QStringLiteral("Höhe Pixel"), QRect(160, 60, 75, 16));
+    txtHoehePixel = dialogFeld(g, "txtHoehePixel", QStringLiteral("100"), QRect(235, 58, 60, 20));
+    Command5 = dialogKnopf(g, "Command5", kZurListe, QRect(200, 185, 95, 24));
+    m_zurListe << Command5;
+
+    // "Spiegeln" and "Drehen": two options, the test and the entry button.
+    const auto zweiWege = [&](const QString &titel, QRadioButton *&a, const char *aName, const QString &aText,
+                              QRadioButton *&b, const char *bName, const QString &bText, GrafikButton *&test,
+                              const char *testName, GrafikButton *&liste, const char *listeName) {
+        auto *seite = new QWidget;
+        SSTab2->addTab(seite, titel);
+        a = dialogOption(seite, aName, aText, true, QRect(10, 10, 200, 18));
+        b = dialogOption(seite, bName, bText, false, QRect(10, 32, 200, 18));
+        test = dialogKnopf(seite, testName, QStringLiteral("Test"), QRect(10, 185, 90, 24));
+        liste = dialogKnopf(seite, listeName, kZurListe, QRect(200, 185, 95, 24));
+        m_zurListe << liste;
+    };
+    zweiWege(QStringLiteral("Spiegeln"), optHorizontal, "optHorizontal", QStringLiteral("Horizontal"), optVertikal,
+             "optVertikal", QStringLiteral("Vertikal"), cmdSpiegeln, "cmdSpiegeln", cmdSpiegelnUebern,
+             "cmdSpiegelnUebern");
+    zweiWege(QStringLiteral("Drehen"), opt90GradRechts, "opt90GradRechts", QStringLiteral("90 Grad nach rechts"),
+             opt90GradLinks, "opt90GradLinks", QStringLiteral("90 Grad nach links"), cmdDrehen, "cmdDrehen",
+             cmdDrehenUebern, "cmdDrehenUebern");
+}
+
+// The tabs of brightness, relief, ripple, sharpness, grey, contrast, noise and buttons.
+void FrmGroesseAendern::baueTonreiter()
+{
     {
         QWidget *s = baueReiter(QStringLiteral("Helligkeit"));
-        label(s, QStringLiteral("Stärke der Aufhellung"), QRect(10, 10, 250, 16));
-        Slider1 = schieber(s, "Slider1", -200, 200, 0, 5, 10, QRect(10, 30, 220, 30));
-        txtBrightness = feld(s, "txtBrightness", QStringLiteral("0"), QRect(240, 34, 55, 20));
-        chkMethode = kasten(s, "chkMethode", QStringLiteral("Methode 2"), true, QRect(10, 70, 150, 18));
+        reiterLabel(s, QStringLiteral("Stärke der Aufhellung"), QRect(10, 10, 250, 16));
+        Slider1 = dialogRegler(s, "Slider1", Qt::Horizontal, {-200, 200, 0, 5, 10}, QRect(10, 30, 220, 30));
+        txtBrightness = dialogFeld(s, "txtBrightness", QStringLiteral("0"), QRect(240, 34, 55, 20));
+        chkMethode = dialogKasten(s, "chkMethode", QStringLiteral("Methode 2"), true, QRect(10, 70, 150, 18));
         std::tie(cmdBrightTets, Command4) = testUndListe(s, "cmdBrightTets", QStringLiteral("Test"), "Command4");
     }
     {
@@ -338,18 +326,18 @@ void FrmGroesseAendern::baueFenster()
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Ripple"));
-        label(s, QStringLiteral("Horizontal"), QRect(10, 10, 150, 16));
-        sldRipple = schieber(s, "sldRipple", 0, 100, 10, 1, 1, QRect(10, 30, 220, 30));
-        txtRipple = feld(s, "txtRipple", QStringLiteral("10"), QRect(240, 34, 55, 20));
-        label(s, QStringLiteral("Vertikal"), QRect(10, 70, 150, 16));
-        sldRippleVert = schieber(s, "sldRippleVert", 0, 100, 10, 1, 1, QRect(10, 90, 220, 30));
-        txtRippleVert = feld(s, "txtRippleVert", QStringLiteral("10"), QRect(240, 94, 55, 20));
+        reiterLabel(s, QStringLiteral("Horizontal"), QRect(10, 10, 150, 16));
+        sldRipple = dialogRegler(s, "sldRipple", Qt::Horizontal, {0, 100, 10, 1, 1}, QRect(10, 30, 220, 30));
+        txtRipple = dialogFeld(s, "txtRipple", QStringLiteral("10"), QRect(240, 34, 55, 20));
+        reiterLabel(s, QStringLiteral("Vertikal"), QRect(10, 70, 150, 16));
+        sldRippleVert = dialogRegler(s, "sldRippleVert", Qt::Horizontal, {0, 100, 10, 1, 1}, QRect(10, 90, 220, 30));
+        txtRippleVert = dialogFeld(s, "txtRippleVert", QStringLiteral("10"), QRect(240, 94, 55, 20));
         std::tie(cmdRipple, cmdRippleUebern) = testUndListe(s, "cmdRipple", QStringLiteral("Test"), "cmdRippleUebern");
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Schärfen"));
-        sldSchaerfen = schieber(s, "sldSchaerfen", 0, 100, 10, 5, 5, QRect(10, 30, 220, 30));
-        Text1 = feld(s, "Text1", QStringLiteral("10"), QRect(240, 34, 55, 20));
+        sldSchaerfen = dialogRegler(s, "sldSchaerfen", Qt::Horizontal, {0, 100, 10, 5, 5}, QRect(10, 30, 220, 30));
+        Text1 = dialogFeld(s, "Text1", QStringLiteral("10"), QRect(240, 34, 55, 20));
         std::tie(cmdSchaerfen, cmdSchaerfUebern) = testUndListe(s, "cmdSchaerfen", QStringLiteral("Test"), "cmdSchaerfUebern");
     }
     {
@@ -358,9 +346,9 @@ void FrmGroesseAendern::baueFenster()
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Kontrast"));
-        label(s, QStringLiteral("Kontrast"), QRect(10, 10, 150, 16));
-        sldKontrast = schieber(s, "sldKontrast", -200, 200, 5, 5, 10, QRect(10, 30, 220, 30));
-        txtKontrast = feld(s, "txtKontrast", QStringLiteral("5"), QRect(240, 34, 55, 20));
+        reiterLabel(s, QStringLiteral("Kontrast"), QRect(10, 10, 150, 16));
+        sldKontrast = dialogRegler(s, "sldKontrast", Qt::Horizontal, {-200, 200, 5, 5, 10}, QRect(10, 30, 220, 30));
+        txtKontrast = dialogFeld(s, "txtKontrast", QStringLiteral("5"), QRect(240, 34, 55, 20));
         std::tie(cmdKontrast, cmdKontrastUebern) = testUndListe(s, "cmdKontrast", QStringLiteral("Test"), "cmdKontrastUebern");
     }
     {
@@ -369,69 +357,89 @@ void FrmGroesseAendern::baueFenster()
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Button"));
-        label(s, QStringLiteral("Dicke"), QRect(10, 10, 80, 16));
-        sldButtonDicke = schieber(s, "sldButtonDicke", 0, 100, 15, 5, 5, QRect(10, 28, 220, 30));
-        lblButtonDicke = label(s, QStringLiteral("15"), QRect(240, 34, 50, 16), "lblButtonDicke");
-        label(s, QStringLiteral("Schatten"), QRect(10, 64, 80, 16));
-        sldButtonSchatten = schieber(s, "sldButtonSchatten", 0, 100, 10, 5, 5, QRect(10, 82, 220, 30));
-        lblButtonSchatten = label(s, QStringLiteral("10"), QRect(240, 88, 50, 16), "lblButtonSchatten");
-        label(s, QStringLiteral("Licht"), QRect(10, 118, 80, 16));
-        SldButtonLicht = schieber(s, "SldButtonLicht", 0, 100, 5, 5, 5, QRect(10, 136, 220, 30));
-        lblButtonLicht = label(s, QStringLiteral("5"), QRect(240, 142, 50, 16), "lblButtonLicht");
+        reiterLabel(s, QStringLiteral("Dicke"), QRect(10, 10, 80, 16));
+        sldButtonDicke = dialogRegler(s, "sldButtonDicke", Qt::Horizontal, {0, 100, 15, 5, 5}, QRect(10, 28, 220, 30));
+        lblButtonDicke = reiterLabel(s, QStringLiteral("15"), QRect(240, 34, 50, 16), "lblButtonDicke");
+        reiterLabel(s, QStringLiteral("Schatten"), QRect(10, 64, 80, 16));
+        sldButtonSchatten = dialogRegler(s, "sldButtonSchatten", Qt::Horizontal, {0, 100, 10, 5, 5},
+                                         QRect(10, 82, 220, 30));
+        lblButtonSchatten = reiterLabel(s, QStringLiteral("10"), QRect(240, 88, 50, 16), "lblButtonSchatten");
+        reiterLabel(s, QStringLiteral("Licht"), QRect(10, 118, 80, 16));
+        SldButtonLicht = dialogRegler(s, "SldButtonLicht", Qt::Horizontal, {0, 100, 5, 5, 5}, QRect(10, 136, 220, 30));
+        lblButtonLicht = reiterLabel(s, QStringLiteral("5"), QRect(240, 142, 50, 16), "lblButtonLicht");
         std::tie(cmdButton, cmdButtonUebern) = testUndListe(s, "cmdButton", QStringLiteral("Test"), "cmdButtonUebern");
     }
+}
+
+// The tabs of noise removal, saturation, softening, tiling and blur.
+void FrmGroesseAendern::baueFilterreiter()
+{
     {
         QWidget *s = baueReiter(QStringLiteral("Störungen entf."));
-        lblRedNoiseRadius = label(s, QStringLiteral("Anzahl unterschiedlicher Pixel im Umkreis"), QRect(10, 4, 280, 16),
+        lblRedNoiseRadius = reiterLabel(s, QStringLiteral("Anzahl unterschiedlicher Pixel im Umkreis"),
+                                        QRect(10, 4, 280, 16),
                                   "lblRedNoiseRadius");
-        sldRedNoiseRadius = schieber(s, "sldRedNoiseRadius", 1, 7, 5, 1, 10, QRect(10, 20, 220, 28));
-        txtRedNoiseRadius = feld(s, "txtRedNoiseRadius", QStringLiteral("5"), QRect(240, 24, 55, 20));
+        sldRedNoiseRadius = dialogRegler(s, "sldRedNoiseRadius", Qt::Horizontal, {1, 7, 5, 1, 10},
+                                         QRect(10, 20, 220, 28));
+        txtRedNoiseRadius = dialogFeld(s, "txtRedNoiseRadius", QStringLiteral("5"), QRect(240, 24, 55, 20));
         for (QWidget *w : {static_cast<QWidget *>(lblRedNoiseRadius), static_cast<QWidget *>(sldRedNoiseRadius),
                            static_cast<QWidget *>(txtRedNoiseRadius)})
             w->setEnabled(false);
-        label(s, QStringLiteral("Schwellwert"), QRect(10, 52, 100, 16));
-        label(s, QStringLiteral("Min"), QRect(10, 72, 30, 16));
-        sldRedNoiseSchwelle = schieber(s, "sldRedNoiseSchwelle", 0, 255, 2, 5, 10, QRect(40, 66, 190, 28));
-        txtRedNoiseSchwelle = feld(s, "txtRedNoiseSchwelle", QStringLiteral("2"), QRect(240, 70, 55, 20));
-        label(s, QStringLiteral("Max"), QRect(10, 102, 30, 16));
-        sldRedNoiseSchwelleOben = schieber(s, "sldRedNoiseSchwelleOben", 0, 255, 20, 5, 10, QRect(40, 96, 190, 28));
-        txtRedNoiseSchwelleOben = feld(s, "txtRedNoiseSchwelleOben", QStringLiteral("20"), QRect(240, 100, 55, 20));
+        reiterLabel(s, QStringLiteral("Schwellwert"), QRect(10, 52, 100, 16));
+        reiterLabel(s, QStringLiteral("Min"), QRect(10, 72, 30, 16));
+        sldRedNoiseSchwelle = dialogRegler(s, "sldRedNoiseSchwelle", Qt::Horizontal, {0, 255, 2, 5, 10},
+                                           QRect(40, 66, 190, 28));
+        txtRedNoiseSchwelle = dialogFeld(s, "txtRedNoiseSchwelle", QStringLiteral("2"), QRect(240, 70, 55, 20));
+        reiterLabel(s, QStringLiteral("Max"), QRect(10, 102, 30, 16));
+        sldRedNoiseSchwelleOben = dialogRegler(s, "sldRedNoiseSchwelleOben", Qt::Horizontal, {0, 255, 20, 5, 10},
+                                               QRect(40, 96, 190, 28));
+        txtRedNoiseSchwelleOben = dialogFeld(s, "txtRedNoiseSchwelleOben", QStringLiteral("20"),
+                                             QRect(240, 100, 55, 20));
         const QString namen[4] = {QStringLiteral("Mitteln 1"), QStringLiteral("Mitteln 2"), QStringLiteral("Einzeln 1"),
                                   QStringLiteral("Einzeln 2")};
         for (int k = 0; k < 4; ++k) {
-            OptRedNoiseMethode[k] = option(s, "", namen[k], false, QRect(10 + (k % 2) * 140, 130 + (k / 2) * 20, 130, 18));
+            OptRedNoiseMethode[k] = dialogOption(s, "", namen[k], false,
+                                                 QRect(10 + (k % 2) * 140, 130 + (k / 2) * 20, 130, 18));
             OptRedNoiseMethode[k]->setObjectName(QStringLiteral("OptRedNoiseMethode%1").arg(k));
         }
-        chkRedNoise = kasten(s, "chkRedNoise", QStringLiteral("Bearbeitete Punkte anzeigen"), false, QRect(10, 174, 250, 18));
+        chkRedNoise = dialogKasten(s, "chkRedNoise", QStringLiteral("Bearbeitete Punkte anzeigen"), false,
+                                   QRect(10, 174, 250, 18));
         std::tie(cmdTestRedNoise, cmdRedNoiseZurListe)
             = testUndListe(s, "cmdTestRedNoise", QStringLiteral("Test"), "cmdRedNoiseZurListe");
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Sättigung"));
-        label(s, QStringLiteral("Stärke der Farbintensivierung"), QRect(10, 10, 250, 16));
-        sldColor = schieber(s, "sldColor", -200, 200, 20, 5, 10, QRect(10, 30, 220, 30));
-        txtColor = feld(s, "txtColor", QStringLiteral("20"), QRect(240, 34, 55, 20));
-        chkRotColorInt = kasten(s, "chkRotColorInt", QStringLiteral("Rottöne intensivieren"), false, QRect(10, 70, 250, 18));
-        chkGruenColorInt = kasten(s, "chkGruenColorInt", QStringLiteral("Grüntöne intensivieren"), false, QRect(10, 92, 250, 18));
-        chkBlauColorInt = kasten(s, "chkBlauColorInt", QStringLiteral("Blautöne intensivieren"), true, QRect(10, 114, 250, 18));
+        reiterLabel(s, QStringLiteral("Stärke der Farbintensivierung"), QRect(10, 10, 250, 16));
+        sldColor = dialogRegler(s, "sldColor", Qt::Horizontal, {-200, 200, 20, 5, 10}, QRect(10, 30, 220, 30));
+        txtColor = dialogFeld(s, "txtColor", QStringLiteral("20"), QRect(240, 34, 55, 20));
+        chkRotColorInt = dialogKasten(s, "chkRotColorInt", QStringLiteral("Rottöne intensivieren"), false,
+                                      QRect(10, 70, 250, 18));
+        chkGruenColorInt = dialogKasten(s, "chkGruenColorInt", QStringLiteral("Grüntöne intensivieren"), false,
+                                        QRect(10, 92, 250, 18));
+        chkBlauColorInt = dialogKasten(s, "chkBlauColorInt", QStringLiteral("Blautöne intensivieren"), true,
+                                       QRect(10, 114, 250, 18));
         std::tie(cmdFarbeTest, cmdColorUebern) = testUndListe(s, "cmdFarbeTest", QStringLiteral("Testen"), "cmdColorUebern");
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Weichzeichnen"));
-        label(s, QStringLiteral("Stärke der Weichzeichnung"), QRect(10, 10, 250, 16));
-        sldWeichz = schieber(s, "sldWeichz", -200, 200, 0, 5, 10, QRect(10, 30, 220, 30));
-        txtWeichz = feld(s, "txtWeichz", QStringLiteral("0"), QRect(240, 34, 55, 20));
+        reiterLabel(s, QStringLiteral("Stärke der Weichzeichnung"), QRect(10, 10, 250, 16));
+        sldWeichz = dialogRegler(s, "sldWeichz", Qt::Horizontal, {-200, 200, 0, 5, 10}, QRect(10, 30, 220, 30));
+        txtWeichz = dialogFeld(s, "txtWeichz", QStringLiteral("0"), QRect(240, 34, 55, 20));
         std::tie(cmdWeichz, cmdWeichListe) = testUndListe(s, "cmdWeichz", QStringLiteral("Test"), "cmdWeichListe");
     }
     {
         QWidget *s = baueReiter(QStringLiteral("Kachel"));
-        auto *erkl = label(s, QStringLiteral("Legen Sie die Methode Fest, mit der die Grafik zum Kacheln symetrisch werden soll."),
-                           QRect(10, 8, 290, 34));
+        auto *erkl = reiterLabel(
+            s, QStringLiteral("Legen Sie die Methode Fest, mit der die Grafik zum Kacheln symetrisch werden soll."),
+            QRect(10, 8, 290, 34));
         erkl->setWordWrap(true);
-        optKachelMethode[0] = option(s, "optKachelMethode0", QStringLiteral("Spiegeln"), true, QRect(10, 48, 150, 18));
-        optKachelMethode[1] = option(s, "optKachelMethode1", QStringLiteral("Smoth"), false, QRect(10, 70, 150, 18));
+        optKachelMethode[0] = dialogOption(s, "optKachelMethode0", QStringLiteral("Spiegeln"), true,
+                                           QRect(10, 48, 150, 18));
+        optKachelMethode[1] = dialogOption(s, "optKachelMethode1", QStringLiteral("Smoth"), false,
+                                           QRect(10, 70, 150, 18));
         optKachelMethode[1]->setEnabled(false);
-        chkKachelGroesseBeibehalten = kasten(s, "chkKachelGroesseBeibehalten", QStringLiteral("Größe Beibehalten"), false,
+        chkKachelGroesseBeibehalten = dialogKasten(s, "chkKachelGroesseBeibehalten",
+                                                   QStringLiteral("Größe Beibehalten"), false,
                                              QRect(10, 100, 200, 18));
         std::tie(cmdKachel, cmdKachelUebern) = testUndListe(s, "cmdKachel", QStringLiteral("Test"), "cmdKachelUebern");
     }
@@ -439,46 +447,53 @@ void FrmGroesseAendern::baueFenster()
         QWidget *s = baueReiter(QStringLiteral("Blur"));
         std::tie(CmdBlur, cmdBlurUebern) = testUndListe(s, "CmdBlur", QStringLiteral("Test"), "cmdBlurUebern");
     }
-    QWidget *rahmenSeite = nullptr;
-    {
-        QWidget *s = rahmenSeite = baueReiter(QStringLiteral("Rahmen"));
-        label(s, QStringLiteral("Dicke"), QRect(10, 4, 80, 16));
-        sldRahmenDicke = schieber(s, "sldRahmenDicke", 0, 100, 15, 5, 5, QRect(10, 20, 200, 28));
-        lblRahmenDicke = label(s, QStringLiteral("15"), QRect(215, 26, 30, 16), "lblRahmenDicke");
-        label(s, QStringLiteral("Schatten"), QRect(10, 52, 80, 16));
-        sldRahmenSchatten = schieber(s, "sldRahmenSchatten", 0, 100, 50, 5, 5, QRect(10, 68, 200, 28));
-        lblRahmenSchatten = label(s, QStringLiteral("50"), QRect(215, 74, 30, 16), "lblRahmenSchatten");
-        label(s, QStringLiteral("Licht"), QRect(10, 100, 80, 16));
-        sldRahmenLicht = schieber(s, "sldRahmenLicht", 0, 100, 50, 5, 5, QRect(10, 116, 200, 28));
-        lblRahmenLicht = label(s, QStringLiteral("50"), QRect(215, 122, 30, 16), "lblRahmenLicht");
-        label(s, QStringLiteral("Textur"), QRect(250, 4, 55, 16));
-        PicHintergrund = new Vorschaubox(s);
-        PicHintergrund->setObjectName(QStringLiteral("PicHintergrund"));
-        PicHintergrund->setGeometry(250, 22, 50, 50);
-        CmdColor = knopf(s, "CmdColor", QStringLiteral("Color"), QRect(250, 78, 50, 22));
-        CmdSuchen = knopf(s, "CmdSuchen", QStringLiteral("Suchen"), QRect(250, 104, 50, 22));
-        std::tie(cmdTestRahmen, cmdRahmenUebern) = testUndListe(s, "cmdTestRahmen", QStringLiteral("Test"), "cmdRahmenUebern");
-    }
-    {
-        QWidget *s = baueReiter(QStringLiteral("Wave "));
-        SldWave = schieber(s, "SldWave", 0, 100, 10, 1, 1, QRect(10, 20, 285, 30));
-        chkWaveBildHalb = kasten(s, "chkWaveBildHalb", QStringLiteral("Bild Anpassen"), false, QRect(10, 60, 200, 18));
-        chkWaveSpiegeln = kasten(s, "chkWaveSpiegeln", QStringLiteral("Wellen Spiegeln"), false, QRect(10, 82, 200, 18));
-        cmdWave = knopf(s, "cmdWave", QStringLiteral("Wave Animation"), QRect(10, 110, 120, 24));
-        std::tie(std::ignore, cmdWaveUebern) = testUndListe(s, nullptr, QString(), "cmdWaveUebern");
-        tmrWave = new QTimer(this);
-        tmrWave->setObjectName(QStringLiteral("tmrWave"));
-        tmrWave->setInterval(100);
-    }
-    for (int i = 16; i < 20; ++i)
-        baueReiter(QStringLiteral("Tab %1").arg(i));
-    ordneReiterAn();
-    // The dialog opens on "Rahmen".
-    reiter.at(SSTab1->indexOf(rahmenSeite))->click();
+}
 
+QWidget *FrmGroesseAendern::baueRahmenreiter()
+{
+    QWidget *s = baueReiter(QStringLiteral("Rahmen"));
+    reiterLabel(s, QStringLiteral("Dicke"), QRect(10, 4, 80, 16));
+    sldRahmenDicke = dialogRegler(s, "sldRahmenDicke", Qt::Horizontal, {0, 100, 15, 5, 5}, QRect(10, 20, 200, 28));
+    lblRahmenDicke = reiterLabel(s, QStringLiteral("15"), QRect(215, 26, 30, 16), "lblRahmenDicke");
+    reiterLabel(s, QStringLiteral("Schatten"), QRect(10, 52, 80, 16));
+    sldRahmenSchatten = dialogRegler(s, "sldRahmenSchatten", Qt::Horizontal, {0, 100, 50, 5, 5},
+                                     QRect(10, 68, 200, 28));
+    lblRahmenSchatten = reiterLabel(s, QStringLiteral("50"), QRect(215, 74, 30, 16), "lblRahmenSchatten");
+    reiterLabel(s, QStringLiteral("Licht"), QRect(10, 100, 80, 16));
+    sldRahmenLicht = dialogRegler(s, "sldRahmenLicht", Qt::Horizontal, {0, 100, 50, 5, 5}, QRect(10, 116, 200, 28));
+    lblRahmenLicht = reiterLabel(s, QStringLiteral("50"), QRect(215, 122, 30, 16), "lblRahmenLicht");
+    reiterLabel(s, QStringLiteral("Textur"), QRect(250, 4, 55, 16));
+    PicHintergrund = new Vorschaubox(s);
+    PicHintergrund->setObjectName(QStringLiteral("PicHintergrund"));
+    PicHintergrund->setGeometry(250, 22, 50, 50);
+    CmdColor = dialogKnopf(s, "CmdColor", QStringLiteral("Color"), QRect(250, 78, 50, 22));
+    CmdSuchen = dialogKnopf(s, "CmdSuchen", QStringLiteral("Suchen"), QRect(250, 104, 50, 22));
+    std::tie(cmdTestRahmen, cmdRahmenUebern) = testUndListe(s, "cmdTestRahmen", QStringLiteral("Test"),
+                                                            "cmdRahmenUebern");
+    return s;
+}
+
+void FrmGroesseAendern::baueWellenreiter()
+{
+    QWidget *s = baueReiter(QStringLiteral("Wave "));
+    SldWave = dialogRegler(s, "SldWave", Qt::Horizontal, {0, 100, 10, 1, 1}, QRect(10, 20, 285, 30));
+    chkWaveBildHalb = dialogKasten(s, "chkWaveBildHalb", QStringLiteral("Bild Anpassen"), false,
+                                   QRect(10, 60, 200, 18));
+    chkWaveSpiegeln = dialogKasten(s, "chkWaveSpiegeln", QStringLiteral("Wellen Spiegeln"), false,
+                                   QRect(10, 82, 200, 18));
+    cmdWave = dialogKnopf(s, "cmdWave", QStringLiteral("Wave Animation"), QRect(10, 110, 120, 24));
+    std::tie(std::ignore, cmdWaveUebern) = testUndListe(s, nullptr, QString(), "cmdWaveUebern");
+    tmrWave = new QTimer(this);
+    tmrWave->setObjectName(QStringLiteral("tmrWave"));
+    tmrWave->setInterval(100);
+}
+
+// The preview boxes, their buttons and the effect list.
+void FrmGroesseAendern::baueVorschauUndListe()
+{
     // The preview boxes.
-    const auto box = [this, &label](const char *name, const QString &titel, int x) {
-        label(this, titel, QRect(x, 4, 120, 16));
+    const auto box = [this](const char *name, const QString &titel, int x) {
+        reiterLabel(this, titel, QRect(x, 4, 120, 16));
         auto *rand = new QFrame(this);
         rand->setFrameShape(QFrame::Box);
         rand->setGeometry(x - 1, 21, kBoxB + 2, kBoxH + 2);
@@ -489,46 +504,54 @@ void FrmGroesseAendern::baueFenster()
     };
     Picture1 = box("Picture1", QStringLiteral("Original"), 325);
     Picture2 = box("Picture2", QStringLiteral("Ergebnis"), 521);
-    cmdUebernehmen = knopf(this, "cmdUebernehmen", QStringLiteral("<"), QRect(507, 86, 13, 25));
-    cmdOriginalEinpassen = knopf(this, "cmdOriginalEinpassen", QStringLiteral("Einpassen"), QRect(325, 180, 70, 22));
-    cmdOriginal1zu1 = knopf(this, "cmdOriginal1zu1", QStringLiteral("1:1"), QRect(400, 180, 40, 22));
-    cmdZoom = knopf(this, "cmdZoom", QStringLiteral("Vollbild"), QRect(445, 180, 60, 22));
-    chkAutoTest = kasten(this, "chkAutoTest", QStringLiteral("AutoTest"), false, QRect(521, 182, 100, 18));
+    cmdUebernehmen = dialogKnopf(this, "cmdUebernehmen", QStringLiteral("<"), QRect(507, 86, 13, 25));
+    cmdOriginalEinpassen = dialogKnopf(this, "cmdOriginalEinpassen", QStringLiteral("Einpassen"),
+                                       QRect(325, 180, 70, 22));
+    cmdOriginal1zu1 = dialogKnopf(this, "cmdOriginal1zu1", QStringLiteral("1:1"), QRect(400, 180, 40, 22));
+    cmdZoom = dialogKnopf(this, "cmdZoom", QStringLiteral("Vollbild"), QRect(445, 180, 60, 22));
+    chkAutoTest = dialogKasten(this, "chkAutoTest", QStringLiteral("AutoTest"), false, QRect(521, 182, 100, 18));
 
     // The effect list.
-    label(this, QStringLiteral("Bildeffekte zur Anwendung (Makro)"), QRect(325, 206, 260, 16));
+    reiterLabel(this, QStringLiteral("Bildeffekte zur Anwendung (Makro)"), QRect(325, 206, 260, 16));
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setGeometry(325, 224, 270, 110);
     List1->installEventFilter(this);
-    cmdSpeichern = knopf(this, "cmdSpeichern", QStringLiteral("Speichern"), QRect(603, 224, 94, 24));
-    cmdoeffnen = knopf(this, "cmdoeffnen", QStringLiteral("Öffnen"), QRect(603, 252, 94, 24));
-    cmdListeTest = knopf(this, "cmdListeTest", QStringLiteral("Test Liste"), QRect(603, 280, 94, 24));
+    cmdSpeichern = dialogKnopf(this, "cmdSpeichern", QStringLiteral("Speichern"), QRect(603, 224, 94, 24));
+    cmdoeffnen = dialogKnopf(this, "cmdoeffnen", QStringLiteral("Öffnen"), QRect(603, 252, 94, 24));
+    cmdListeTest = dialogKnopf(this, "cmdListeTest", QStringLiteral("Test Liste"), QRect(603, 280, 94, 24));
+}
 
+// The filter criteria, the save options and the buttons along the right.
+void FrmGroesseAendern::baueOptionen()
+{
     // Filter criteria.
     auto *filter = new QGroupBox(QStringLiteral("Filterkriterien"), this);
     filter->setGeometry(8, 342, 200, 90);
-    chkPixelGroesse = kasten(filter, "chkPixelGroesse", QStringLiteral("Bild größer"), false, QRect(8, 18, 150, 18));
-    lblBreiteFilter = label(filter, QStringLiteral("Breite"), QRect(8, 42, 45, 16), "lblBreiteFilter");
-    txtBreiteFilter = feld(filter, "txtBreiteFilter", QStringLiteral("100"), QRect(55, 40, 50, 20));
-    lblHoeheFilter = label(filter, QStringLiteral("Höhe"), QRect(8, 66, 45, 16), "lblHoeheFilter");
-    txtHoeheFilter = feld(filter, "txtHoeheFilter", QStringLiteral("100"), QRect(55, 64, 50, 20));
-    label(filter, QStringLiteral("Pixel"), QRect(112, 54, 40, 16));
+    chkPixelGroesse = dialogKasten(filter, "chkPixelGroesse", QStringLiteral("Bild größer"), false,
+                                   QRect(8, 18, 150, 18));
+    lblBreiteFilter = reiterLabel(filter, QStringLiteral("Breite"), QRect(8, 42, 45, 16), "lblBreiteFilter");
+    txtBreiteFilter = dialogFeld(filter, "txtBreiteFilter", QStringLiteral("100"), QRect(55, 40, 50, 20));
+    lblHoeheFilter = reiterLabel(filter, QStringLiteral("Höhe"), QRect(8, 66, 45, 16), "lblHoeheFilter");
+    txtHoeheFilter = dialogFeld(filter, "txtHoeheFilter", QStringLiteral("100"), QRect(55, 64, 50, 20));
+    reiterLabel(filter, QStringLiteral("Pixel"), QRect(112, 54, 40, 16));
     setzeFilter();
 
     // Save options.
     auto *speichern = new QGroupBox(QStringLiteral("Optionen Speichern"), this);
     speichern->setGeometry(214, 342, 381, 150);
-    OpSpeichern[0] = option(speichern, "OpSpeichern0", QStringLiteral("Überschreiben"), false, QRect(8, 18, 130, 18));
-    OpSpeichern[1] = option(speichern, "OpSpeichern1", QStringLiteral("neue Datei"), true, QRect(150, 18, 130, 18));
-    label(speichern, QStringLiteral("Verzeichnis"), QRect(8, 44, 95, 16));
-    txtSpeichernVerzeichnis = feld(speichern, "txtSpeichernVerzeichnis", QString(), QRect(105, 42, 235, 20));
-    CmdDatei = knopf(speichern, "CmdDatei", QStringLiteral("..."), QRect(345, 42, 28, 20));
-    label(speichern, QStringLiteral("Name anhängen"), QRect(8, 70, 95, 16));
-    txtSpeichernNameAnhaengen = feld(speichern, "txtSpeichernNameAnhaengen", QString(), QRect(105, 68, 268, 20));
+    OpSpeichern[0] = dialogOption(speichern, "OpSpeichern0", QStringLiteral("Überschreiben"), false,
+                                  QRect(8, 18, 130, 18));
+    OpSpeichern[1] = dialogOption(speichern, "OpSpeichern1", QStringLiteral("neue Datei"), true,
+                                  QRect(150, 18, 130, 18));
+    reiterLabel(speichern, QStringLiteral("Verzeichnis"), QRect(8, 44, 95, 16));
+    txtSpeichernVerzeichnis = dialogFeld(speichern, "txtSpeichernVerzeichnis", QString(), QRect(105, 42, 235, 20));
+    CmdDatei = dialogKnopf(speichern, "CmdDatei", QStringLiteral("..."), QRect(345, 42, 28, 20));
+    reiterLabel(speichern, QStringLiteral("Name anhängen"), QRect(8, 70, 95, 16));
+    txtSpeichernNameAnhaengen = dialogFeld(speichern, "txtSpeichernNameAnhaengen", QString(), QRect(105, 68, 268, 20));
     txtSpeichernNameAnhaengen->setValidator(new AnhangValidator(txtSpeichernNameAnhaengen));
-    label(speichern, QStringLiteral("Typ:"), QRect(8, 96, 95, 16));
+    reiterLabel(speichern, QStringLiteral("Typ:"), QRect(8, 96, 95, 16));
     cmbDateityp = new QComboBox(speichern);
     cmbDateityp->setObjectName(QStringLiteral("cmbDateityp"));
     cmbDateityp->setEditable(true);
@@ -537,15 +560,18 @@ void FrmGroesseAendern::baueFenster()
                            QStringLiteral("*.png portable network grafix"), QStringLiteral("*.tif Tag Image File Format")});
     cmbDateityp->setCurrentIndex(1);
     cmbDateityp->setGeometry(105, 94, 268, 22);
-    label(speichern, QStringLiteral("jpg Kompressionsqualität"), QRect(8, 124, 160, 16));
-    txtJPGKompression = feld(speichern, "txtJPGKompression", QStringLiteral("80"), QRect(170, 122, 40, 20));
-    label(speichern, QStringLiteral("%"), QRect(214, 124, 20, 16));
+    reiterLabel(speichern, QStringLiteral("jpg Kompressionsqualität"), QRect(8, 124, 160, 16));
+    txtJPGKompression = dialogFeld(speichern, "txtJPGKompression", QStringLiteral("80"), QRect(170, 122, 40, 20));
+    reiterLabel(speichern, QStringLiteral("%"), QRect(214, 124, 20, 16));
 
-    cmdOK = knopf(this, "cmdOK", QStringLiteral("OK"), QRect(603, 380, 94, 26));
-    cmdAbbrechen = knopf(this, "cmdAbbrechen", QStringLiteral("Abbrechen"), QRect(603, 412, 94, 26));
-    cmdHilfe = knopf(this, "cmdHilfe", QStringLiteral("Hilfe"), QRect(603, 460, 94, 26));
+    cmdOK = dialogKnopf(this, "cmdOK", QStringLiteral("OK"), QRect(603, 380, 94, 26));
+    cmdAbbrechen = dialogKnopf(this, "cmdAbbrechen", QStringLiteral("Abbrechen"), QRect(603, 412, 94, 26));
+    cmdHilfe = dialogKnopf(this, "cmdHilfe", QStringLiteral("Hilfe"), QRect(603, 460, 94, 26));
+}
 
-    // ---- behaviour ----
+// The effect list, the preview boxes and their buttons.
+void FrmGroesseAendern::verbindeListe()
+{
     for (QAbstractButton *b : m_zurListe)
         connect(b, &QAbstractButton::clicked, this, [this, b] { zurListe(b); });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int r) {
@@ -568,8 +594,10 @@ void FrmGroesseAendern::baueFenster()
     };
     Picture1->bewegt = [this](QPoint p) { pannen(p); };
     Picture1->losgelassen = [this](QPoint) { MausGedrueckt = false; };
+}
 
-    // Size options.
+void FrmGroesseAendern::verbindeGroesse()
+{
     connect(optGroesse[0], &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeGroessenModus);
     connect(optGroesse[1], &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeGroessenModus);
     setzeGroessenModus();
@@ -589,8 +617,11 @@ void FrmGroesseAendern::baueFenster()
         if (chkProzgleich->isChecked())
             txtHoeheProzent->setText(txtBreitePozent->text());
     });
+}
 
-    // Sliders and their displays.
+// The sliders and their displays, the test buttons and what re-tests.
+void FrmGroesseAendern::verbindeEffekte()
+{
     const auto helligkeit = [this] {
         if (chkMethode->isChecked())
             filtere(14, wertVon(txtBrightness, Slider1));
@@ -701,7 +732,11 @@ void FrmGroesseAendern::baueFenster()
     for (QRadioButton *o : optKachelMethode)
         connect(o, &QAbstractButton::clicked, this,
                 [this] { chkKachelGroesseBeibehalten->setEnabled(optKachelMethode[0]->isChecked()); });
+}
 
+// The wave, and the frame's background.
+void FrmGroesseAendern::verbindeRahmenUndWelle()
+{
     // The wave: every change of the slider shows the preview, AutoTest or not.
     connect(SldWave, &QSlider::valueChanged, this, &FrmGroesseAendern::WellenVorschau);
     connect(tmrWave, &QTimer::timeout, this, &FrmGroesseAendern::WellenTick);
@@ -736,8 +771,10 @@ void FrmGroesseAendern::baueFenster()
         zeigeSwatch();
     });
     zeigeSwatch();
+}
 
-    // Filter and save options.
+void FrmGroesseAendern::verbindeOptionen()
+{
     connect(chkPixelGroesse, &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeFilter);
     connect(txtBreiteFilter, &QLineEdit::textChanged, this, [this] { pruefeGroesse(txtBreiteFilter, 1, 10000, false); });
     connect(txtHoeheFilter, &QLineEdit::textChanged, this, [this] { pruefeGroesse(txtHoeheFilter, 1, 10000, false); });

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class FrmBildviewer;
 class QAbstractButton;
@@ -214,6 +215,23 @@ protected:
 private:
     void baueFenster();
     QWidget *baueReiter(const QString &name);
+    // The tabs' builders, in the order of the tabs.
+    void baueUmformen();
+    void baueTonreiter();
+    void baueFilterreiter();
+    QWidget *baueRahmenreiter();
+    void baueWellenreiter();
+    void baueVorschauUndListe();
+    void baueOptionen();
+    // The test and "Zur Liste -->" buttons at the foot of a tab (no test button for a null name).
+    std::pair<GrafikButton *, GrafikButton *> testUndListe(QWidget *p, const char *test, const QString &testText,
+                                                           const char *liste);
+    // What the controls do.
+    void verbindeListe();
+    void verbindeGroesse();
+    void verbindeEffekte();
+    void verbindeRahmenUndWelle();
+    void verbindeOptionen();
     void ordneReiterAn();
     void verbindeSchieber(QSlider *s, QObject *anzeige, std::function<void()> test);
     void verbindeTextfeld(QLineEdit *t, QSlider *s, bool zurueckschreiben);

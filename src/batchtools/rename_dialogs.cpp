@@ -17,14 +17,6 @@ namespace {
 constexpr Qt::WindowFlags kFesterDialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-GrafikButton *knopf(QWidget *parent, const char *name, const QString &text, const QRect &ort)
-{
-    auto *b = new GrafikButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(ort);
-    return b;
-}
-
 void aktualisiere(const BrowserWerkzeugKontext &k)
 {
     if (k.aktualisieren)
@@ -44,8 +36,9 @@ FrmUmbenennen::FrmUmbenennen(const BrowserWerkzeugKontext &kontext, QWidget *par
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(17, 15, 168, 20);
-    cmdOK = knopf(this, "cmdOK", QStringLiteral("OK"), QRect(13, 67, 81, 28));
-    cmdAbbrechen = knopf(this, "cmdAbbrechen", QStringLiteral("Abbrechen"), QRect(116, 67, 81, 28));
+    cmdOK = dialogKnopf(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(13, 67, 81, 28));
+    cmdAbbrechen = dialogKnopf(this, QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"),
+                               QRect(116, 67, 81, 28));
     connect(cmdOK, &QAbstractButton::clicked, this, &FrmUmbenennen::cmdOK_Click);
     connect(cmdAbbrechen, &QAbstractButton::clicked, this, &QDialog::reject);
     // Enter in the name box confirms, as OK does.
@@ -121,8 +114,9 @@ FrmUmbenennenMulti::FrmUmbenennenMulti(const BrowserWerkzeugKontext &kontext, QW
     }
     Label3->installEventFilter(this);
     Label4->installEventFilter(this);
-    cmdOK = knopf(this, "cmdOK", QStringLiteral("OK"), QRect(135, 124, 81, 29));
-    cmdAbbrechen = knopf(this, "cmdAbbrechen", QStringLiteral("Abbrechen"), QRect(226, 124, 81, 29));
+    cmdOK = dialogKnopf(this, QStringLiteral("cmdOK"), QStringLiteral("OK"), QRect(135, 124, 81, 29));
+    cmdAbbrechen = dialogKnopf(this, QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"),
+                               QRect(226, 124, 81, 29));
     connect(cmdOK, &QAbstractButton::clicked, this, &FrmUmbenennenMulti::cmdOK_Click);
     connect(cmdAbbrechen, &QAbstractButton::clicked, this, &QDialog::reject);
     ZeichneButtons(this);

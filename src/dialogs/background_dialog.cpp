@@ -41,22 +41,12 @@ QColor bgr(qint32 Farbe)
     return QColor(Farbe & 0xFF, (Farbe >> 8) & 0xFF, (Farbe >> 16) & 0xFF);
 }
 
-GrafikButton *knopf(const QString &Name, const QString &Caption, const QRect &Ort, QWidget *parent)
-{
-    auto *b = new GrafikButton(Caption, parent);
-    b->setObjectName(Name);
-    b->setGeometry(Ort);
-    return b;
-}
-
 // A picture button: it keeps its picture (above its caption) when the faces are drawn.
 GrafikButton *bildknopf(const QString &Name, const QString &Caption, const QImage &Bild, const QRect &Ort,
                         QWidget *parent)
 {
-    GrafikButton *b = knopf(Name, Caption, Ort, parent);
-    b->Tag = QStringLiteral("ichnicht");
-    b->setPicture(QPixmap::fromImage(Bild.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    return b;
+    return mitEigenemBild(dialogKnopf(parent, Name, Caption, Ort),
+                          QPixmap::fromImage(Bild.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QLabel *beschriftung(const QString &Name, const QString &Text, QPoint Ort, QWidget *parent)
@@ -75,14 +65,6 @@ QCheckBox *kasten(const QString &Name, const QString &Text, QPoint Ort, QWidget 
     c->move(Ort);
     c->adjustSize();
     return c;
-}
-
-QLineEdit *textfeld(const QString &Name, const QString &Text, const QRect &Ort, QWidget *parent)
-{
-    auto *t = new QLineEdit(Text, parent);
-    t->setObjectName(Name);
-    t->setGeometry(Ort);
-    return t;
 }
 
 // A name is taken in the album folder when anything stands there, a dangling link included.
@@ -234,8 +216,9 @@ void FrmFrageHintergrund::baueSteuerelemente()
     faerbe(lblHintergrundMusik, QPalette::Window, Qt::white);
     const QImage ton = style()->standardIcon(QStyle::SP_MediaVolume).pixmap(24).toImage();
     cmdSuchMusik = bildknopf(QStringLiteral("cmdSuchMusik"), QStringLiteral("Suchen"), ton, QRect(12, 64, 100, 50), musik);
-    cmdTest = knopf(QStringLiteral("cmdTest"), QStringLiteral("Test"), QRect(QPoint(130, 75), kKnopf), musik);
-    cmdLoeschen = knopf(QStringLiteral("cmdLoeschen"), QStringLiteral("Löschen"), QRect(QPoint(230, 75), kKnopf), musik);
+    cmdTest = dialogKnopf(musik, QStringLiteral("cmdTest"), QStringLiteral("Test"), QRect(QPoint(130, 75), kKnopf));
+    cmdLoeschen = dialogKnopf(musik, QStringLiteral("cmdLoeschen"), QStringLiteral("Löschen"),
+                              QRect(QPoint(230, 75), kKnopf));
     connect(cmdSuchMusik, &QAbstractButton::clicked, this, &FrmFrageHintergrund::cmdSuchMusik_Click);
     connect(cmdTest, &QAbstractButton::clicked, this, &FrmFrageHintergrund::cmdTest_Click);
     connect(cmdLoeschen, &QAbstractButton::clicked, this, &FrmFrageHintergrund::cmdLoeschen_Click);
@@ -243,9 +226,10 @@ void FrmFrageHintergrund::baueSteuerelemente()
     // "Beschreibung"
     QWidget *text = seite(QStringLiteral("Beschreibung"));
     beschriftung(QStringLiteral("Label10"), QStringLiteral("Titel"), QPoint(12, 16), text);
-    txtTitel = textfeld(QStringLiteral("txtTitel"), QStringLiteral("Text1"), QRect(12, 34, 386, 22), text);
+    txtTitel = dialogFeld(text, QStringLiteral("txtTitel"), QStringLiteral("Text1"), QRect(12, 34, 386, 22));
     beschriftung(QStringLiteral("Label11"), QStringLiteral("Beschreibung"), QPoint(12, 72), text);
-    txtBeschreibung = textfeld(QStringLiteral("txtBeschreibung"), QStringLiteral("Text2"), QRect(12, 90, 386, 22), text);
+    txtBeschreibung = dialogFeld(text, QStringLiteral("txtBeschreibung"), QStringLiteral("Text2"),
+                                 QRect(12, 90, 386, 22));
     nurCp1252Zeichen(txtTitel);
     nurCp1252Zeichen(txtBeschreibung);
 
@@ -260,13 +244,18 @@ void FrmFrageHintergrund::baueSteuerelemente()
     Label2->setGeometry(12, 12, 386, 64);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     constexpr int zeile = 96;
-    cmdObenminusSmall = knopf(QStringLiteral("cmdObenminusSmall"), QStringLiteral("<"), QRect(12, zeile, 40, 29), animation);
-    cmdObenminus = knopf(QStringLiteral("cmdObenminus"), QStringLiteral("<<"), QRect(56, zeile, 40, 29), animation);
+    cmdObenminusSmall = dialogKnopf(animation, QStringLiteral("cmdObenminusSmall"), QStringLiteral("<"),
+                                    QRect(12, zeile, 40, 29));
+    cmdObenminus = dialogKnopf(animation, QStringLiteral("cmdObenminus"), QStringLiteral("<<"),
+                               QRect(56, zeile, 40, 29));
     txtWeiterschaltungZeit =
-        textfeld(QStringLiteral("txtWeiterschaltungZeit"), QStringLiteral("0"), QRect(102, zeile + 3, 60, 22), animation);
+        dialogFeld(animation, QStringLiteral("txtWeiterschaltungZeit"), QStringLiteral("0"),
+                   QRect(102, zeile + 3, 60, 22));
     txtWeiterschaltungZeit->setAlignment(Qt::AlignRight);
-    cmdObenPlus = knopf(QStringLiteral("cmdObenPlus"), QStringLiteral(">>"), QRect(168, zeile, 40, 29), animation);
-    cmdObenPlusSmall = knopf(QStringLiteral("cmdObenPlusSmall"), QStringLiteral(">"), QRect(212, zeile, 40, 29), animation);
+    cmdObenPlus = dialogKnopf(animation, QStringLiteral("cmdObenPlus"), QStringLiteral(">>"),
+                              QRect(168, zeile, 40, 29));
+    cmdObenPlusSmall = dialogKnopf(animation, QStringLiteral("cmdObenPlusSmall"), QStringLiteral(">"),
+                                   QRect(212, zeile, 40, 29));
     beschriftung(QStringLiteral("Label3"), QStringLiteral("Sek."), QPoint(260, zeile + 7), animation);
     chkAutotimeAus = new QPushButton(QStringLiteral("AUS"), animation);
     chkAutotimeAus->setObjectName(QStringLiteral("chkAutotimeAus"));
@@ -283,9 +272,10 @@ void FrmFrageHintergrund::baueSteuerelemente()
     connect(chkAutotimeAus, &QAbstractButton::toggled, this, &FrmFrageHintergrund::chkAutotimeAus_Click);
 
     // below the tabs
-    OK = knopf(QStringLiteral("OK"), QStringLiteral("OK"), QRect(QPoint(118, 284), kKnopf), this);
-    Abbrechen = knopf(QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"), QRect(QPoint(220, 284), kKnopf), this);
-    cmdHilfe = knopf(QStringLiteral("cmdHilfe"), QStringLiteral("Hilfe"), QRect(QPoint(322, 284), kKnopf), this);
+    OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), QRect(QPoint(118, 284), kKnopf));
+    Abbrechen = dialogKnopf(this, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"),
+                            QRect(QPoint(220, 284), kKnopf));
+    cmdHilfe = dialogKnopf(this, QStringLiteral("cmdHilfe"), QStringLiteral("Hilfe"), QRect(QPoint(322, 284), kKnopf));
     connect(OK, &QAbstractButton::clicked, this, &FrmFrageHintergrund::OK_Click);
     connect(Abbrechen, &QAbstractButton::clicked, this, &FrmFrageHintergrund::Abbrechen_Click);
     connect(cmdHilfe, &QAbstractButton::clicked, this, &FrmFrageHintergrund::cmdHilfe_Click);

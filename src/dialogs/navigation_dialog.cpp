@@ -34,14 +34,6 @@ constexpr QSize kKnopf(90, 29);
 const std::array<QString, 3> kStandardbilder = {
     QStringLiteral("ButtonZurück.jpg"), QStringLiteral("ButtonInhalt.jpg"), QStringLiteral("ButtonVor.jpg")};
 
-GrafikButton *knopf(const QString &Name, const QString &Caption, QPoint Ort, QWidget *parent)
-{
-    auto *b = new GrafikButton(Caption, parent);
-    b->setObjectName(Name);
-    b->setGeometry(QRect(Ort, kKnopf));
-    return b;
-}
-
 QLabel *fettesLabel(const QString &Name, const QString &Text, QPoint Ort, QWidget *parent)
 {
     auto *l = new QLabel(Text, parent);
@@ -119,7 +111,8 @@ void FrmFrageNavigat::baueSteuerelemente()
         ImgZurueck[k]->setGeometry(12, 24, 123, 65);
         ImgZurueck[k]->setScaledContents(true);
         Label4[k] = fettesLabel(QStringLiteral("Label4%1").arg(i), titel[k], QPoint(4, 2), rahmen);
-        Command1[k] = knopf(QStringLiteral("Command1%1").arg(i), QStringLiteral("Suchen"), QPoint(kSuchenLinks[k], 14), this);
+        Command1[k] = dialogKnopf(this, QStringLiteral("Command1%1").arg(i), QStringLiteral("Suchen"),
+                                  QRect(QPoint(kSuchenLinks[k], 14), kKnopf));
         connect(Command1[k], &QAbstractButton::clicked, this, [this, i] { Command1_Click(i); });
     }
 
@@ -142,9 +135,10 @@ void FrmFrageNavigat::baueSteuerelemente()
     // Also when the box is ticked from code: the previews follow.
     connect(chkKeineButton, &QCheckBox::toggled, this, &FrmFrageNavigat::chkKeineButton_Click);
 
-    OK = knopf(QStringLiteral("OK"), QStringLiteral("OK"), QPoint(261, 195), this);
-    Abbrechen = knopf(QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"), QPoint(362, 160), this);
-    cmdHilfe = knopf(QStringLiteral("cmdHilfe"), QStringLiteral("Hilfe"), QPoint(362, 196), this);
+    OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), QRect(QPoint(261, 195), kKnopf));
+    Abbrechen = dialogKnopf(this, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"),
+                            QRect(QPoint(362, 160), kKnopf));
+    cmdHilfe = dialogKnopf(this, QStringLiteral("cmdHilfe"), QStringLiteral("Hilfe"), QRect(QPoint(362, 196), kKnopf));
     connect(OK, &QAbstractButton::clicked, this, &FrmFrageNavigat::OK_Click);
     connect(Abbrechen, &QAbstractButton::clicked, this, &FrmFrageNavigat::Abbrechen_Click);
     connect(cmdHilfe, &QAbstractButton::clicked, this, &FrmFrageNavigat::cmdHilfe_Click);

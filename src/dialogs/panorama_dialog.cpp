@@ -172,12 +172,9 @@ QPixmap knopfbild(Symbol s, QSize Groesse, bool gedrueckt)
 GrafikButton *bildknopf(const char *Name, Symbol s, const QRect &Ort, QWidget *parent, const QString &Tipp = QString(),
                         bool Option = false)
 {
-    auto *b = new GrafikButton(QString(), parent);
-    b->setObjectName(QLatin1String(Name));
     // Picture buttons keep their own pictures when the window's buttons get their faces.
-    b->Tag = QStringLiteral("ichnicht");
-    b->setGeometry(Ort);
-    b->setPicture(knopfbild(s, Ort.size(), false));
+    GrafikButton *b = mitEigenemBild(dialogKnopf(parent, QLatin1String(Name), QString(), Ort),
+                                     knopfbild(s, Ort.size(), false));
     if (Option) {
         b->setCheckable(true);
         b->setDownPicture(knopfbild(s, Ort.size(), true));
@@ -190,20 +187,10 @@ GrafikButton *bildknopf(const char *Name, Symbol s, const QRect &Ort, QWidget *p
 GrafikButton *textknopf(const char *Name, const QString &Caption, const QRect &Ort, QWidget *parent,
                         bool eigeneFlaeche = false)
 {
-    auto *b = new GrafikButton(Caption, parent);
-    b->setObjectName(QLatin1String(Name));
+    GrafikButton *b = dialogKnopf(parent, QLatin1String(Name), Caption, Ort);
     if (eigeneFlaeche)
         b->Tag = QStringLiteral("ichnicht");
-    b->setGeometry(Ort);
     return b;
-}
-
-QLineEdit *textfeld(const QString &Name, const QString &Text, const QRect &Ort, QWidget *parent)
-{
-    auto *t = new QLineEdit(Text, parent);
-    t->setObjectName(Name);
-    t->setGeometry(Ort);
-    return t;
 }
 
 QComboBox *liste(const QString &Name, const QString &Platzhalter, const QRect &Ort, QWidget *parent)
@@ -213,13 +200,6 @@ QComboBox *liste(const QString &Name, const QString &Platzhalter, const QRect &O
     c->setPlaceholderText(Platzhalter);
     c->setGeometry(Ort);
     return c;
-}
-
-QLabel *beschriftung(const QString &Text, const QRect &Ort, QWidget *parent)
-{
-    auto *l = new QLabel(Text, parent);
-    l->setGeometry(Ort);
-    return l;
 }
 
 // A member's number as a box shows it: the shortest text that reads back as the same number.
@@ -301,7 +281,7 @@ void FrmFrageOrbik::baueSteuerelemente()
     TimerMoveAuto->setTimerType(Qt::PreciseTimer);
 
     // The tool column right of the preview.
-    beschriftung(QStringLiteral("Maus"), QRect(558, 0, 40, 15), this);
+    dialogLabel(this, QStringLiteral("Maus"), QRect(558, 0, 40, 15));
     m_linkeMaus = new QButtonGroup(this);
     m_rechteMaus = new QButtonGroup(this);
     const std::array<Symbol, 5> symbole = {Symbol::Verschieben, Symbol::Groesser, Symbol::Kleiner,
@@ -322,8 +302,8 @@ void FrmFrageOrbik::baueSteuerelemente()
     OptLeftMouse[0]->setChecked(true);
     OptRightMouse[0]->setChecked(true);
 
-    beschriftung(QStringLiteral("Ansicht"), QRect(558, 128, 40, 15), this);
-    Text1 = textfeld(QStringLiteral("Text1"), QStringLiteral("100"), QRect(558, 143, 39, 20), this);
+    dialogLabel(this, QStringLiteral("Ansicht"), QRect(558, 128, 40, 15));
+    Text1 = dialogFeld(this, QStringLiteral("Text1"), QStringLiteral("100"), QRect(558, 143, 39, 20));
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setToolTip(QStringLiteral("Zoomfaktor in Prozent"));
     Cmd_Full = bildknopf("Cmd_Full", Symbol::Einpassen, QRect(558, 166, 19, 19), this, QStringLiteral("Bild einpassen"));
@@ -336,7 +316,7 @@ void FrmFrageOrbik::baueSteuerelemente()
     Cbo_URLs->setAcceptDrops(true);
     Cbo_URLs->installEventFilter(this);
     CmdSucheDatei = bildknopf("CmdSucheDatei", Symbol::Ordner, QRect(420, 337, 23, 24), this);
-    Text2 = textfeld(QStringLiteral("Text2"), QString(), QRect(446, 339, 110, 20), this);
+    Text2 = dialogFeld(this, QStringLiteral("Text2"), QString(), QRect(446, 339, 110, 20));
     Text2->setAcceptDrops(true);
     Text2->installEventFilter(this);
 
@@ -345,25 +325,25 @@ void FrmFrageOrbik::baueSteuerelemente()
     Frame5 = new QGroupBox(QStringLiteral("Bildaufruf nach Zeit (Video animation)"), this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     Frame5->setGeometry(2, 448, 441, 46);
-    Txt_Timebild = textfeld(QStringLiteral("Txt_Timebild"), QStringLiteral("0"), QRect(8, 18, 60, 20), Frame5);
-    beschriftung(QStringLiteral("ms"), QRect(72, 20, 20, 16), Frame5);
+    Txt_Timebild = dialogFeld(Frame5, QStringLiteral("Txt_Timebild"), QStringLiteral("0"), QRect(8, 18, 60, 20));
+    dialogLabel(Frame5, QStringLiteral("ms"), QRect(72, 20, 20, 16));
     Cbo_TimeBild = liste(QStringLiteral("Cbo_TimeBild"), QStringLiteral("kein"), QRect(96, 17, 336, 22), Frame5);
 
     // The picture's flag and start values right of the groups.
-    beschriftung(QStringLiteral("Bild"), QRect(452, 364, 30, 16), this);
+    dialogLabel(this, QStringLiteral("Bild"), QRect(452, 364, 30, 16));
     Check360 = new QCheckBox(QStringLiteral("360 "), this);
     Check360->setObjectName(QStringLiteral("Check360"));
     Check360->setGeometry(486, 363, 60, 18);
     Check360->setToolTip(QStringLiteral("Bild stellt ein Rundumansicht dar (360°)"));
-    beschriftung(QStringLiteral("Start"), QRect(452, 386, 40, 16), this);
+    dialogLabel(this, QStringLiteral("Start"), QRect(452, 386, 40, 16));
     CMB_ZoomStartwerte = liste(QStringLiteral("CMB_ZoomStartwerte"), QString(), QRect(452, 402, 144, 22), this);
     CMB_ZoomStartwerte->setEditable(true);
     CMB_ZoomStartwerte->setInsertPolicy(QComboBox::NoInsert);
     CMB_ZoomStartwerte->setToolTip(QStringLiteral("Zoomwert zum startzeitpunkt des Bildes"));
     nurCp1252Zeichen(CMB_ZoomStartwerte->lineEdit());
-    txtX_Startwert = textfeld(QStringLiteral("txtX_Startwert"), QStringLiteral("0"), QRect(452, 428, 70, 20), this);
+    txtX_Startwert = dialogFeld(this, QStringLiteral("txtX_Startwert"), QStringLiteral("0"), QRect(452, 428, 70, 20));
     txtX_Startwert->setToolTip(QStringLiteral("Startwert X"));
-    txtY_Startwert = textfeld(QStringLiteral("txtY_Startwert"), QStringLiteral("0"), QRect(526, 428, 70, 20), this);
+    txtY_Startwert = dialogFeld(this, QStringLiteral("txtY_Startwert"), QStringLiteral("0"), QRect(526, 428, 70, 20));
     txtY_Startwert->setToolTip(QStringLiteral("Startwert Y"));
     cmdDieseAnsicht = textknopf("cmdDieseAnsicht", QStringLiteral("Diese Ansicht"), QRect(452, 452, 144, 26), this, true);
 
@@ -383,10 +363,10 @@ void FrmFrageOrbik::baueHotspotzeilen()
         HotspotX[k] = new QRadioButton(QString::number(i + 1), Frame4);
         HotspotX[k]->setObjectName(QStringLiteral("HotspotX%1").arg(i));
         m_hotspotzeilen->addButton(HotspotX[k], i);
-        Txt_X1[k] = textfeld(QStringLiteral("Txt_X1%1").arg(i), QStringLiteral("X1"), QRect(38, 0, 52, 19), Frame4);
-        Txt_X2[k] = textfeld(QStringLiteral("Txt_X2%1").arg(i), QStringLiteral("X2"), QRect(92, 0, 52, 19), Frame4);
-        Txt_Y1[k] = textfeld(QStringLiteral("Txt_Y1%1").arg(i), QStringLiteral("Y1"), QRect(146, 0, 52, 19), Frame4);
-        Txt_Y2[k] = textfeld(QStringLiteral("Txt_Y2%1").arg(i), QStringLiteral("Y2"), QRect(200, 0, 52, 19), Frame4);
+        Txt_X1[k] = dialogFeld(Frame4, QStringLiteral("Txt_X1%1").arg(i), QStringLiteral("X1"), QRect(38, 0, 52, 19));
+        Txt_X2[k] = dialogFeld(Frame4, QStringLiteral("Txt_X2%1").arg(i), QStringLiteral("X2"), QRect(92, 0, 52, 19));
+        Txt_Y1[k] = dialogFeld(Frame4, QStringLiteral("Txt_Y1%1").arg(i), QStringLiteral("Y1"), QRect(146, 0, 52, 19));
+        Txt_Y2[k] = dialogFeld(Frame4, QStringLiteral("Txt_Y2%1").arg(i), QStringLiteral("Y2"), QRect(200, 0, 52, 19));
         Cbo_Hotspot[k] = liste(QStringLiteral("Cbo_Hotspot%1").arg(i), QStringLiteral("kein"),
                                QRect(254, 0, 162, 21), Frame4);
     }

@@ -67,22 +67,6 @@ QPlainTextEdit *mehrzeiligesFeld(const char *Name, QWidget *parent)
     return f;
 }
 
-GrafikButton *knopf(const char *Name, const QString &Caption, QWidget *parent)
-{
-    auto *b = new GrafikButton(Caption, parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setFixedSize(kKnopf);
-    return b;
-}
-
-QRadioButton *option(const QString &Name, const QString &Caption, QButtonGroup *Gruppe, int Index, QWidget *parent)
-{
-    auto *o = new QRadioButton(Caption, parent);
-    o->setObjectName(Name);
-    Gruppe->addButton(o, Index);
-    return o;
-}
-
 // A stored option index outside the options chooses the first.
 int optionsindex(qint32 Wert, int Anzahl)
 {
@@ -135,9 +119,9 @@ void FrmFrageText::baueSteuerelemente()
     auto *knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(4);
     knoepfe->addStretch(1);
-    OK = knopf("OK", QStringLiteral("OK"), this);
-    Abbrechen = knopf("Abbrechen", QStringLiteral("Abbrechen"), this);
-    cmdHilfe = knopf("cmdHilfe", QStringLiteral("Hilfe"), this);
+    OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), kKnopf);
+    Abbrechen = dialogKnopf(this, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"), kKnopf);
+    cmdHilfe = dialogKnopf(this, QStringLiteral("cmdHilfe"), QStringLiteral("Hilfe"), kKnopf);
     knoepfe->addWidget(OK);
     knoepfe->addWidget(Abbrechen);
     knoepfe->addWidget(cmdHilfe);
@@ -181,25 +165,22 @@ QWidget *FrmFrageText::baueHyperlinkseite()
                                           QStringLiteral("Link im neuem Fenster öffnen")};
     for (int i = 0; i < 3; ++i) {
         optLinkVerhalten[std::size_t(i)] =
-            option(QStringLiteral("optLinkVerhalten%1").arg(i), ziele[std::size_t(i)], m_linkVerhalten, i, Frame3);
+            dialogOption(Frame3, QStringLiteral("optLinkVerhalten%1").arg(i), ziele[std::size_t(i)], m_linkVerhalten,
+                         i);
         verhalten->addWidget(optLinkVerhalten[std::size_t(i)]);
     }
     mitte->addWidget(Frame3, 1);
-    CmdDatei = new GrafikButton(QStringLiteral("Datei"), seite);
-    CmdDatei->setObjectName(QStringLiteral("CmdDatei"));
-    // A picture button: it keeps its picture and caption.
-    CmdDatei->Tag = QStringLiteral("ichnicht");
-    CmdDatei->setPicture(style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(20));
-    CmdDatei->setFixedSize(kDateiKnopf);
+    CmdDatei = mitEigenemBild(dialogKnopf(seite, QStringLiteral("CmdDatei"), QStringLiteral("Datei"), kDateiKnopf),
+                              style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(20));
     mitte->addWidget(CmdDatei, 0, Qt::AlignTop);
     l->addLayout(mitte);
 
     Frame1 = new QGroupBox(QStringLiteral("Spezial - Links"), seite);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *spezial = new QHBoxLayout(Frame1);
-    cmdLinkZurueck = knopf("cmdLinkZurueck", QStringLiteral("Zurück"), Frame1);
-    cmdLinkInhalt = knopf("cmdLinkInhalt", QStringLiteral("Inhalt"), Frame1);
-    CmdLinkVor = knopf("CmdLinkVor", QStringLiteral("Vor"), Frame1);
+    cmdLinkZurueck = dialogKnopf(Frame1, QStringLiteral("cmdLinkZurueck"), QStringLiteral("Zurück"), kKnopf);
+    cmdLinkInhalt = dialogKnopf(Frame1, QStringLiteral("cmdLinkInhalt"), QStringLiteral("Inhalt"), kKnopf);
+    CmdLinkVor = dialogKnopf(Frame1, QStringLiteral("CmdLinkVor"), QStringLiteral("Vor"), kKnopf);
     spezial->addWidget(cmdLinkZurueck);
     spezial->addStretch(1);
     spezial->addWidget(cmdLinkInhalt);
@@ -227,7 +208,7 @@ QWidget *FrmFrageText::baueBearbeitenseite()
                                               QStringLiteral("bei Größenänderung durch Textumbrüche anpassen")};
     for (int i = 0; i < 3; ++i) {
         OptBearbeiten[std::size_t(i)] =
-            option(QStringLiteral("OptBearbeiten%1").arg(i), verhalten[std::size_t(i)], m_bearbeiten, i, seite);
+            dialogOption(seite, QStringLiteral("OptBearbeiten%1").arg(i), verhalten[std::size_t(i)], m_bearbeiten, i);
         l->addWidget(OptBearbeiten[std::size_t(i)]);
     }
     chkUmbruchImWort = new QCheckBox(QStringLiteral("falls nötig beliebigen Umbruch im Wort erlauben"), seite);
@@ -265,8 +246,9 @@ QWidget *FrmFrageText::baueAnimationsseite()
     const std::array<QString, 2> darstellung = {QStringLiteral("Einzeilig darstellen"),
                                                 QStringLiteral("Umbrechen bei der Breite Starttext")};
     for (int i = 0; i < 2; ++i) {
-        optTagestippEinzeilig[std::size_t(i)] = option(QStringLiteral("optTagestippEinzeilig%1").arg(i),
-                                                       darstellung[std::size_t(i)], m_tagestippEinzeilig, i, Frame2);
+        optTagestippEinzeilig[std::size_t(i)] =
+            dialogOption(Frame2, QStringLiteral("optTagestippEinzeilig%1").arg(i), darstellung[std::size_t(i)],
+                         m_tagestippEinzeilig, i);
         einzeilig->addWidget(optTagestippEinzeilig[std::size_t(i)]);
     }
     oben->addWidget(Frame2);

@@ -49,14 +49,6 @@ QLabel *beschriftung(const QString &Text, QWidget *parent)
     return new QLabel(Text, parent);
 }
 
-GrafikButton *knopf(const char *Name, const QString &Caption, QWidget *parent)
-{
-    auto *b = new GrafikButton(Caption, parent);
-    b->setObjectName(QLatin1String(Name));
-    b->setFixedSize(kKnopf);
-    return b;
-}
-
 // The small picture beside a language button: the German colours or the English cross.
 QPixmap flagge(bool Englisch)
 {
@@ -221,9 +213,9 @@ void frmVorlage::baue()
     v->addWidget(SSTab1, 1);
 
     auto *h = new QHBoxLayout;
-    cmdTotalOK = knopf("cmdTotalOK", QStringLiteral("OK"), this);
-    cmdOK = knopf("cmdOK", QStringLiteral("Übernehmen"), this);
-    cmdAbbrechen = knopf("cmdAbbrechen", QStringLiteral("Abrechen"), this);
+    cmdTotalOK = dialogKnopf(this, QStringLiteral("cmdTotalOK"), QStringLiteral("OK"), kKnopf);
+    cmdOK = dialogKnopf(this, QStringLiteral("cmdOK"), QStringLiteral("Übernehmen"), kKnopf);
+    cmdAbbrechen = dialogKnopf(this, QStringLiteral("cmdAbbrechen"), QStringLiteral("Abrechen"), kKnopf);
     h->addStretch(1);
     h->addWidget(cmdTotalOK);
     h->addWidget(cmdOK);
@@ -509,9 +501,11 @@ QWidget *frmVorlage::seiteVorlagen()
 {
     auto *seite = new QWidget;
     auto *g = new QGridLayout(seite);
-    cmdNeuerStandard = knopf("cmdNeuerStandard", QStringLiteral("Speichern als neuen Standard"), seite);
-    cmdNeueVorlage = knopf("cmdNeueVorlage", QStringLiteral("Speichern als neue Vorlage"), seite);
-    cmdVorlageLaden = knopf("cmdVorlageLaden", QStringLiteral("Vorlage laden"), seite);
+    cmdNeuerStandard = dialogKnopf(seite, QStringLiteral("cmdNeuerStandard"),
+                                   QStringLiteral("Speichern als neuen Standard"), kKnopf);
+    cmdNeueVorlage = dialogKnopf(seite, QStringLiteral("cmdNeueVorlage"), QStringLiteral("Speichern als neue Vorlage"),
+                                 kKnopf);
+    cmdVorlageLaden = dialogKnopf(seite, QStringLiteral("cmdVorlageLaden"), QStringLiteral("Vorlage laden"), kKnopf);
     // As wide as the longest caption on the drawn face (bold, at the faces' size) needs.
     QFont gesicht = cmdNeuerStandard->font();
     gesicht.setPointSizeF(dialogSchrift(8.25, true).pointSizeF());
@@ -554,7 +548,8 @@ QWidget *frmVorlage::seiteStart()
     v->addSpacing(12);
     v->addWidget(erklaerung(QStringLiteral("Das Bearbeiten vieler großer Bilder braucht viel freien Speicher."), seite));
     v->addWidget(haken(QStringLiteral("chkMemoryBeimStart"), QStringLiteral("Speicher beim Start optimeren"), seite));
-    cmdSpeicherOptimieren = knopf("cmdSpeicherOptimieren", QStringLiteral("Speicher jetzt optimieren"), seite);
+    cmdSpeicherOptimieren = dialogKnopf(seite, QStringLiteral("cmdSpeicherOptimieren"),
+                                        QStringLiteral("Speicher jetzt optimieren"), kKnopf);
     cmdSpeicherOptimieren->setFixedSize(180, 27);
     connect(cmdSpeicherOptimieren, &QAbstractButton::clicked, this, [this] { m_form->cmdSpeicherOptimieren_Click(); });
     v->addWidget(cmdSpeicherOptimieren);

@@ -43,14 +43,6 @@ QIcon baumbild(const char *name)
     return QIcon(QPixmap::fromImage(Fensterbild(QString::fromLatin1(name))));
 }
 
-GrafikButton *knopf(const QString &caption, const char *name, QWidget *parent, const QRect &r)
-{
-    auto *b = new GrafikButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(r);
-    return b;
-}
-
 QLabel *beschriftung(const QString &text, QWidget *parent, const QRect &r)
 {
     auto *l = new QLabel(text, parent);
@@ -137,11 +129,12 @@ frmWizzard::frmWizzard(QWidget *parent)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(96, 325, 497, 32);
-    cmdZurueck = knopf(QStringLiteral("< Zurück"), "cmdZurueck", Frame1, QRect(139, 1, 86, 29));
-    cmdWeiter = knopf(QStringLiteral("Weiter >"), "cmdWeiter", Frame1, QRect(229, 1, 86, 29));
-    cmdAbbrechen = knopf(QStringLiteral("Abbrechen"), "cmdAbbrechen", Frame1, QRect(319, 1, 86, 29));
-    cmdFertig = knopf(QStringLiteral("Fertig"), "cmdFertig", Frame1, QRect(409, 1, 86, 29));
-    cmdHilfe = knopf(QStringLiteral("?"), "cmdHilfe", this, QRect(kBreite - 30, 2, 26, 22));
+    cmdZurueck = dialogKnopf(Frame1, QStringLiteral("cmdZurueck"), QStringLiteral("< Zurück"), QRect(139, 1, 86, 29));
+    cmdWeiter = dialogKnopf(Frame1, QStringLiteral("cmdWeiter"), QStringLiteral("Weiter >"), QRect(229, 1, 86, 29));
+    cmdAbbrechen = dialogKnopf(Frame1, QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"),
+                               QRect(319, 1, 86, 29));
+    cmdFertig = dialogKnopf(Frame1, QStringLiteral("cmdFertig"), QStringLiteral("Fertig"), QRect(409, 1, 86, 29));
+    cmdHilfe = dialogKnopf(this, QStringLiteral("cmdHilfe"), QStringLiteral("?"), QRect(kBreite - 30, 2, 26, 22));
     cmdHilfe->Tag = QStringLiteral("ichnicht");
     connect(cmdZurueck, &QAbstractButton::clicked, this, &frmWizzard::cmdZurueck_Click);
     connect(cmdWeiter, &QAbstractButton::clicked, this, &frmWizzard::cmdWeiter_Click);
@@ -172,8 +165,9 @@ void frmWizzard::baueSchritt2(QFrame *f)
     lblBeschreibung->setObjectName(QStringLiteral("lblBeschreibung"));
     lblBeschreibung->setWordWrap(false);
     Image2 = bildbox("Image2", f, QRect(8, 28, 355, 239));
-    cmdAlbumZurueck = knopf(QStringLiteral("< Zurück"), "cmdAlbumZurueck", f, QRect(376, 100, 86, 29));
-    cmdAlbumVor = knopf(QStringLiteral("Vor >"), "cmdAlbumVor", f, QRect(376, 136, 86, 29));
+    cmdAlbumZurueck = dialogKnopf(f, QStringLiteral("cmdAlbumZurueck"), QStringLiteral("< Zurück"),
+                                  QRect(376, 100, 86, 29));
+    cmdAlbumVor = dialogKnopf(f, QStringLiteral("cmdAlbumVor"), QStringLiteral("Vor >"), QRect(376, 136, 86, 29));
     connect(cmdAlbumVor, &QAbstractButton::clicked, this, &frmWizzard::cmdAlbumVor_Click);
     connect(cmdAlbumZurueck, &QAbstractButton::clicked, this, &frmWizzard::cmdAlbumZurueck_Click);
 }
@@ -181,7 +175,8 @@ void frmWizzard::baueSchritt2(QFrame *f)
 void frmWizzard::baueSchritt3(QFrame *f)
 {
     beschriftung(QStringLiteral("Fügen Sie Seiten und Bilder zu Ihrem Album hinzu."), f, QRect(8, 4, 480, 18));
-    cmdSeiteHinzufuegen = knopf(QStringLiteral("Seite hinzufügen"), "cmdSeiteHinzufuegen", f, QRect(8, 26, 120, 29));
+    cmdSeiteHinzufuegen = dialogKnopf(f, QStringLiteral("cmdSeiteHinzufuegen"), QStringLiteral("Seite hinzufügen"),
+                                      QRect(8, 26, 120, 29));
     TreeView1 = new QTreeWidget(f);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setGeometry(8, 60, 170, 230);
@@ -194,8 +189,10 @@ void frmWizzard::baueSchritt3(QFrame *f)
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setFlow(QListView::TopToBottom);
     ListView1->setIconSize(QSize(16, 16));
-    cmdBildHinzufuegen = knopf(QStringLiteral("Bild hinzufügen"), "cmdBildHinzufuegen", f, QRect(372, 60, 118, 29));
-    cmdBildLoeschen = knopf(QStringLiteral("Bild löschen"), "cmdBildLoeschen", f, QRect(372, 94, 118, 29));
+    cmdBildHinzufuegen = dialogKnopf(f, QStringLiteral("cmdBildHinzufuegen"), QStringLiteral("Bild hinzufügen"),
+                                     QRect(372, 60, 118, 29));
+    cmdBildLoeschen = dialogKnopf(f, QStringLiteral("cmdBildLoeschen"), QStringLiteral("Bild löschen"),
+                                  QRect(372, 94, 118, 29));
     Image3 = bildbox("Image3", f, QRect(376, 132, 107, 91));
     chkVoransicht = new QCheckBox(QStringLiteral("Voransicht"), f);
     chkVoransicht->setObjectName(QStringLiteral("chkVoransicht"));
@@ -221,8 +218,8 @@ void frmWizzard::baueSchritt3(QFrame *f)
 void frmWizzard::baueSchritt4(QFrame *f)
 {
     beschriftung(QStringLiteral("Sollen alle Bilder mit einem Bilderrahmen versehen werden?:"), f, QRect(8, 4, 480, 18));
-    optJa = knopf(QStringLiteral("JA"), "optBilderRahmen_0", f, QRect(8, 26, 60, 26));
-    optNein = knopf(QStringLiteral("Nein"), "optBilderRahmen_1", f, QRect(72, 26, 60, 26));
+    optJa = dialogKnopf(f, QStringLiteral("optBilderRahmen_0"), QStringLiteral("JA"), QRect(8, 26, 60, 26));
+    optNein = dialogKnopf(f, QStringLiteral("optBilderRahmen_1"), QStringLiteral("Nein"), QRect(72, 26, 60, 26));
     for (GrafikButton *b : {optJa, optNein}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -230,19 +227,13 @@ void frmWizzard::baueSchritt4(QFrame *f)
     }
     optNein->setChecked(true);
 
-    Frame4 = new QGroupBox(QStringLiteral("Rahmen Licht und Breite"), f);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(8, 58, 262, 118);
+    Frame4 = dialogGruppe(f, QStringLiteral("Frame4"), QStringLiteral("Rahmen Licht und Breite"),
+                          QRect(8, 58, 262, 118));
     auto zeile = [this](const QString &text, const char *name, const char *wertname, int y, int wert, QSlider *&s,
                         QLabel *&l) {
         beschriftung(text, Frame4, QRect(8, y, 56, 20));
-        s = new QSlider(Qt::Horizontal, Frame4);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setGeometry(64, y, 150, 22);
-        s->setRange(0, 100);
-        s->setSingleStep(1);
-        s->setPageStep(5);
-        s->setValue(wert);
+        s = dialogRegler(Frame4, QString::fromLatin1(name), Qt::Horizontal, {0, 100, wert, 5, 0},
+                         QRect(64, y, 150, 22));
         l = beschriftung(QString::number(wert), Frame4, QRect(220, y, 34, 20));
         l->setObjectName(QString::fromLatin1(wertname));
         connect(s, &QSlider::valueChanged, this, [this, s, l] { sliderGeaendert(s, l); });
@@ -252,24 +243,21 @@ void frmWizzard::baueSchritt4(QFrame *f)
           lblRahmenSchatten);
     zeile(QStringLiteral("Licht"), "sldRahmenLicht", "lblRahmenLicht", 82, 50, sldRahmenLicht, lblRahmenLicht);
 
-    Frame5 = new QGroupBox(QStringLiteral("Rahmentexture"), f);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    Frame5->setGeometry(8, 180, 262, 110);
+    Frame5 = dialogGruppe(f, QStringLiteral("Frame5"), QStringLiteral("Rahmentexture"), QRect(8, 180, 262, 110));
     PicHintergrund = new QLabel(Frame5);
     PicHintergrund->setObjectName(QStringLiteral("PicHintergrund"));
     PicHintergrund->setGeometry(12, 24, 76, 76);
     PicHintergrund->setFrameShape(QFrame::Box);
     PicHintergrund->setAutoFillBackground(true);
-    cmdSuchenRahmentextur = knopf(QStringLiteral("Suchen"), "cmdSuchenRahmentextur", Frame5, QRect(100, 26, 86, 29));
-    CmdColor = knopf(QStringLiteral("Color"), "CmdColor", Frame5, QRect(100, 64, 86, 29));
+    cmdSuchenRahmentextur = dialogKnopf(Frame5, QStringLiteral("cmdSuchenRahmentextur"), QStringLiteral("Suchen"),
+                                        QRect(100, 26, 86, 29));
+    CmdColor = dialogKnopf(Frame5, QStringLiteral("CmdColor"), QStringLiteral("Color"), QRect(100, 64, 86, 29));
     cmdSuchenRahmentextur->Tag = QStringLiteral("ichnicht");
     CmdColor->Tag = QStringLiteral("ichnicht");
     connect(cmdSuchenRahmentextur, &QAbstractButton::clicked, this, &frmWizzard::cmdSuchenRahmentextur_Click);
     connect(CmdColor, &QAbstractButton::clicked, this, &frmWizzard::CmdColor_Click);
 
-    Frame3 = new QGroupBox(QStringLiteral("Vorschau"), f);
-    Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(276, 26, 219, 236);
+    Frame3 = dialogGruppe(f, QStringLiteral("Frame3"), QStringLiteral("Vorschau"), QRect(276, 26, 219, 236));
     imgRahmen = new QLabel(Frame3);
     imgRahmen->setObjectName(QStringLiteral("imgRahmen"));
     imgRahmen->setGeometry(11, 22, 197, 205);
@@ -285,7 +273,8 @@ void frmWizzard::baueSchritt5(QFrame *f)
     lblVerzeichnis->setFrameShape(QFrame::Box);
     lblVerzeichnis->setAutoFillBackground(true);
     faerbe(lblVerzeichnis, QPalette::Window, Qt::white);
-    cmdVerzeichnis = knopf(QStringLiteral("Ändern ..."), "cmdVerzeichnis", f, QRect(8, 62, 86, 29));
+    cmdVerzeichnis = dialogKnopf(f, QStringLiteral("cmdVerzeichnis"), QStringLiteral("Ändern ..."),
+                                 QRect(8, 62, 86, 29));
     connect(cmdVerzeichnis, &QAbstractButton::clicked, this, &frmWizzard::cmdVerzeichnis_Click);
     beschriftung(QStringLiteral("Klicken Sie nun auf den Button \"Fertig\" um die Generierung des Albums zu starten!"), f,
                  QRect(8, 120, 480, 40));
@@ -314,8 +303,8 @@ void frmWizzard::baueStartseite()
     const int zeilen[3] = {222, 259, 297};
     GrafikButton **knoepfe[3] = {&Command1, &Command2, &Command3};
     for (int i = 0; i < 3; ++i) {
-        *knoepfe[i] = knopf(QStringLiteral("START"), i == 0 ? "Command1" : i == 1 ? "Command2" : "Command3", picStarter,
-                            QRect(8, zeilen[i], 81, 29));
+        *knoepfe[i] = dialogKnopf(picStarter, i == 0 ? "Command1" : i == 1 ? "Command2" : "Command3",
+                                  QStringLiteral("START"), QRect(8, zeilen[i], 81, 29));
         auto *z = new Startzeile(texte[i], picStarter);
         z->setObjectName(QStringLiteral("Startzeile%1").arg(i + 1));
         z->setGeometry(90, zeilen[i], 403, 28);

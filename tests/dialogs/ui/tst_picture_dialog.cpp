@@ -12,6 +12,8 @@
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
+#include "common/named_child.h"
+#include "dialogs/frame_tab.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/button_faces.h"
 #include "common/play_recorder.h"
@@ -48,6 +50,13 @@ QString bild(const QString &Pfad, QSize Groesse, QColor Farbe = Qt::blue)
 QColor hintergrund(const QWidget *w)
 {
     return w->palette().brush(QPalette::Window).color();
+}
+
+// A control of the dialog, by its object name.
+template <class T>
+T *ding(const FrmFrageBild *Dialog, const char *Name)
+{
+    return benannt<T>(Dialog, QLatin1String(Name));
 }
 
 } // namespace
@@ -161,18 +170,18 @@ private Q_SLOTS:
         QFETCH(bool, an);
         neu(1, breit).Rahmenstring() = rahmen;
         auto d = dialog(1);
-        QCOMPARE((QList<int>{d->sldRahmenDicke->value(), d->sldRahmenLicht->value(), d->sldRahmenSchatten->value()}),
-                 werte);
-        QCOMPARE((QList<int>{d->lblRahmenDicke->text().toInt(), d->lblRahmenLicht->text().toInt(),
-                             d->lblRahmenSchatten->text().toInt()}),
-                 werte);
-        QCOMPARE(hintergrund(d->PicHintergrund), farbe);
-        QVERIFY(d->rahmenTextur().isEmpty());
-        QCOMPARE(d->chkRahmen->isChecked(), an);
-        for (QWidget *w : std::initializer_list<QWidget *>{d->sldRahmenDicke, d->lblRahmenSchatten, d->CmdColor,
-                                                           d->cmdSuchenRahmentextur, d->chkRahmenAusSeitenHintergrund})
-            QCOMPARE(w->isEnabled(), an);
-        QVERIFY(d->chkFuerAlle->isEnabled() && d->PicHintergrund->isEnabled());
+        const auto regler = [&](const char *Name) { return ding<QSlider>(d.get(), Name)->value(); };
+        const auto zahl = [&](const char *Name) { return ding<QLabel>(d.get(), Name)->text().toInt(); };
+        QCOMPARE((QList<int>{regler("sldRahmenDicke"), regler("sldRahmenLicht"), regler("sldRahmenSchatten")}), werte);
+        QCOMPARE((QList<int>{zahl("lblRahmenDicke"), zahl("lblRahmenLicht"), zahl("lblRahmenSchatten")}), werte);
+        QCOMPARE(hintergrund(ding<QWidget>(d.get(), "PicHintergrund")), farbe);
+        QVERIFY(d->rahmenseite()->rahmenTextur().isEmpty());
+        QCOMPARE(ding<QCheckBox>(d.get(), "chkRahmen")->isChecked(), an);
+        for (const char *name : {"sldRahmenDicke", "lblRahmenSchatten", "CmdColor", "cmdSuchenRahmentextur",
+                                 "chkRahmenAusSeitenHintergrund"})
+            QCOMPARE(ding<QWidget>(d.get(), name)->isEnabled(), an);
+        QVERIFY(ding<QWidget>(d.get(), "chkFuerAlle")->isEnabled());
+        QVERIFY(ding<QWidget>(d.get(), "PicHintergrund")->isEnabled());
     }
 
     void aMovedTextureIsFoundAndStoredCorrected()
@@ -182,7 +191,7 @@ private Q_SLOTS:
         setzeTexturvorschau([&](QWidget *, const QString &Datei) { getafelt << Datei; });
         neu(1, breit).Rahmenstring() = QStringLiteral("10,50,50,0,/nicht/mehr/da/holz.png,1,");
         auto d = dialog(1);
-        QCOMPARE(d->rahmenTextur(), textur);
+        QCOMPARE(d->rahmenseite()->rahmenTextur(), textur);
         QCOMPARE(getafelt, QStringList{textur});
         d->OK_Click();
         QCOMPARE(satz(1).Rahmenstring(), QStringLiteral("10,50,50,0,") + textur + QStringLiteral(",1,"));
@@ -219,18 +228,25 @@ private Q_SLOTS:
             QCOMPARE(d->findChild<QLineEdit *>(t[0])->text(), t[1]);
         }
         // Each panel shows exactly with its option.
-        QCOMPARE(!d->picLake->isHidden(), d->optLake->isChecked());
-        QCOMPARE(!d->picRainSnow->isHidden(), d->optRain->isChecked() || d->optSnow->isChecked());
-        QCOMPARE(!d->PicPano->isHidden(), d->optPano->isChecked());
+        QCOMPARE(!ding<QWidget>(d.get(), "picLake")->isHidden(), d->optLake->isChecked());
+        QCOMPARE(!ding<QWidget>(d.get(), "picRainSnow")->isHidden(),
+                 d->optRain->isChecked() || d->optSnow->isChecked());
+        QCOMPARE(!ding<QWidget>(d.get(), "PicPano")->isHidden(), d->optPano->isChecked());
         // What loads reaches the effect controls.
-        QCOMPARE(d->EffektSee1->Speed(), d->sldLakeSpeed->value());
-        QCOMPARE(d->EffektRegen1->Snow(), d->optSnow->isChecked());
-        QCOMPARE(d->EffektUnterwasser1->SpeedDelay(), d->sldUnderwaterSpeedDelay->value());
-        QCOMPARE(d->EffektUnterwasser1->SpeedFrames(), d->sldUnderwaterSpeedFrames->value());
-        QCOMPARE(d->EffektUnterwasser1->Wavehigh(), d->sldUnderwaterWavehigh->value());
-        QCOMPARE(d->EffektUnterwasser1->WaveWidth(), d->sldUnderwaterWaveWidth->value());
-        QCOMPARE(d->EffektPanoLauf1->SpeedDelay(), d->sldPanoSpeedDelay->value());
-        QCOMPARE(d->EffektPanoLauf1->StartSpeed(), d->sldPanoStartSpeed->value());
+        QCOMPARE(d->EffektSee1->Speed(), ding<QSlider>(d.get(), "sldLakeSpeed")->value());
+        QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Snow(), d->optSnow->isChecked());
+        QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->SpeedDelay(),
+                 ding<QSlider>(d.get(), "sldUnderwaterSpeedDelay")->value());
+        QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->SpeedFrames(),
+                 ding<QSlider>(d.get(), "sldUnderwaterSpeedFrames")->value());
+        QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->Wavehigh(),
+                 ding<QSlider>(d.get(), "sldUnderwaterWavehigh")->value());
+        QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->WaveWidth(),
+                 ding<QSlider>(d.get(), "sldUnderwaterWaveWidth")->value());
+        QCOMPARE(ding<EffektPanoLauf>(d.get(), "EffektPanoLauf1")->SpeedDelay(),
+                 ding<QSlider>(d.get(), "sldPanoSpeedDelay")->value());
+        QCOMPARE(ding<EffektPanoLauf>(d.get(), "EffektPanoLauf1")->StartSpeed(),
+                 ding<QSlider>(d.get(), "sldPanoStartSpeed")->value());
         // Loaded, it writes itself back.
         d->OK_Click();
         QCOMPARE(leseEffektFuerDialog(satz(1).Effektstring()).Art, leseEffektFuerDialog(effekt).Art);
@@ -346,14 +362,14 @@ private Q_SLOTS:
         neu(1, flach, 100, 100);
         auto d = dialog(1);
         QVERIFY(!d->ChkProportional->isChecked());
-        QCOMPARE(d->Image1->size(), QSize(219, 219));
+        QCOMPARE(ding<QLabel>(d.get(), "Image1")->size(), QSize(219, 219));
         QTest::mouseClick(d->chkOriginalgroesse, Qt::LeftButton);
         QVERIFY(d->ChkProportional->isChecked());
-        QCOMPARE(d->Image1->size(), QSize(249, 62));
+        QCOMPARE(ding<QLabel>(d.get(), "Image1")->size(), QSize(249, 62));
         QTest::mouseClick(d->chkOriginalgroesse, Qt::LeftButton);
         QVERIFY(d->ChkProportional->isChecked());
         QTest::mouseClick(d->ChkProportional, Qt::LeftButton);
-        QCOMPARE(d->Image1->size(), QSize(219, 219));
+        QCOMPARE(ding<QLabel>(d.get(), "Image1")->size(), QSize(219, 219));
     }
 
     void theEffectPreviewsTakeTheirGeometry_data()
@@ -378,9 +394,9 @@ private Q_SLOTS:
             QCOMPARE(d.vorschauBauten(), 0);
             d.SSTab1->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
-            QWidget *c = d.optLake->isChecked() ? static_cast<QWidget *>(d.EffektSee1)
-                       : d.optRain->isChecked() ? static_cast<QWidget *>(d.EffektRegen1)
-                                                : static_cast<QWidget *>(d.EffektUnterwasser1);
+            QWidget *c = ding<QWidget>(&d, d.optLake->isChecked() ? "EffektSee1"
+                                           : d.optRain->isChecked() ? "EffektRegen1"
+                                                                    : "EffektUnterwasser1");
             QCOMPARE(c->size(), steuerelement);
             QVERIFY(c->isVisible());
             if (kasten.isValid()) {
@@ -405,7 +421,8 @@ private Q_SLOTS:
             };
             sammle(beschriftung::abgeschnittenAufAllenKarten(&d));
             d.SSTab1->setCurrentIndex(3);
-            for (QRadioButton *o : {d.optKeineAnimation, d.optLake, d.optRain, d.optSnow, d.optPano, d.optUnderWater}) {
+            for (QRadioButton *o : {ding<QRadioButton>(&d, "optKeineAnimation"), d.optLake, d.optRain, d.optSnow,
+                                    d.optPano, d.optUnderWater}) {
                 o->click();
                 QCoreApplication::processEvents();
                 sammle(beschriftung::abgeschnitten(&d));
@@ -433,8 +450,8 @@ private Q_SLOTS:
         zeige(1, [&](FrmFrageBild &d) {
             d.SSTab1->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
-            QCOMPARE(d.EffektRegen1->size(), QSize(150, 100));
-            QCOMPARE(d.EffektRegen1->Anzahl(), anzahl);
+            QCOMPARE(ding<EffektRegen>(&d, "EffektRegen1")->size(), QSize(150, 100));
+            QCOMPARE(ding<EffektRegen>(&d, "EffektRegen1")->Anzahl(), anzahl);
         });
     }
 
@@ -442,12 +459,12 @@ private Q_SLOTS:
     {
         neu(1, breit).Effektstring() = QStringLiteral("Pano, 10, 10,");
         zeige(1, [](FrmFrageBild &d) {
-            const QSize vorher = d.EffektPanoLauf1->size();
+            const QSize vorher = ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->size();
             d.SSTab1->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
-            QCOMPARE(d.EffektPanoLauf1->size(), vorher);
-            QCOMPARE(d.EffektPanoLauf1->Picture().height(), vorher.height());
-            QCOMPARE(d.EffektPanoLauf1->Picture().width(), vorher.height() * 3 / 2);
+            QCOMPARE(ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->size(), vorher);
+            QCOMPARE(ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->Picture().height(), vorher.height());
+            QCOMPARE(ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->Picture().width(), vorher.height() * 3 / 2);
         });
     }
 
@@ -460,17 +477,17 @@ private Q_SLOTS:
             d.sldLakeGrenze->setFocus();
             for (int i = 0; i < 5; ++i)
                 QTest::keyClick(d.sldLakeGrenze, Qt::Key_Up);
-            QCOMPARE(d.txtLakeGrenze->text(), QStringLiteral("55"));
+            QCOMPARE(ding<QLineEdit>(&d, "txtLakeGrenze")->text(), QStringLiteral("55"));
             QCOMPARE(d.vorschauBauten(), 1);
             QTRY_COMPARE(d.vorschauBauten(), 2);
-            QVERIFY(!d.tmrMAchLake->isActive()); // no second rebuild pending
+            QVERIFY(!ding<QTimer>(&d, "tmrMAchLake")->isActive()); // no second rebuild pending
             QCOMPARE(d.lakeBild().height(), 110);
             // Back on "Bild" and again on "Animation": built anew.
             d.SSTab1->setCurrentIndex(0);
             d.SSTab1->setCurrentIndex(3);
             QCOMPARE(d.vorschauBauten(), 3);
-            QTest::mouseClick(d.optKeineAnimation, Qt::LeftButton);
-            QVERIFY(!d.picLake->isVisible());
+            QTest::mouseClick(ding<QRadioButton>(&d, "optKeineAnimation"), Qt::LeftButton);
+            QVERIFY(!ding<QWidget>(&d, "picLake")->isVisible());
         });
     }
 
@@ -478,15 +495,15 @@ private Q_SLOTS:
     {
         neu(1, breit);
         auto d = dialog(1);
-        d->sldRahmenDicke->setValue(40);
+        ding<QSlider>(d.get(), "sldRahmenDicke")->setValue(40);
         d->sldLakeGrenze->setValue(80);
-        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("15"));
-        QCOMPARE(d->txtLakeGrenze->text(), QStringLiteral("50"));
-        d->sldRahmenDicke->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("45"));
-        d->sldUnderwaterWavehigh->setValue(33);
-        QCOMPARE(d->txtUnderwaterWavehigh->text(), QStringLiteral("33"));
-        QCOMPARE(d->EffektUnterwasser1->Wavehigh(), 33);
+        QCOMPARE(ding<QLabel>(d.get(), "lblRahmenDicke")->text(), QStringLiteral("15"));
+        QCOMPARE(ding<QLineEdit>(d.get(), "txtLakeGrenze")->text(), QStringLiteral("50"));
+        ding<QSlider>(d.get(), "sldRahmenDicke")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(ding<QLabel>(d.get(), "lblRahmenDicke")->text(), QStringLiteral("45"));
+        ding<QSlider>(d.get(), "sldUnderwaterWavehigh")->setValue(33);
+        QCOMPARE(ding<QLineEdit>(d.get(), "txtUnderwaterWavehigh")->text(), QStringLiteral("33"));
+        QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->Wavehigh(), 33);
     }
 
     void numberBoxesAreCleanedWhenTheEditEnds_data()
@@ -529,20 +546,20 @@ private Q_SLOTS:
     {
         neu(1, breit).Effektstring() = QStringLiteral("Rain, 50, 50,0,0,0");
         auto d = dialog(1);
-        d->EffektRegen1->resize(150, 150);
-        d->sldRainSnowAnzahl->setValue(51);
-        d->sldRainSnowAnzahl->setValue(50);
-        QCOMPARE(d->EffektRegen1->Anzahl(), 102);
+        ding<EffektRegen>(d.get(), "EffektRegen1")->resize(150, 150);
+        ding<QSlider>(d.get(), "sldRainSnowAnzahl")->setValue(51);
+        ding<QSlider>(d.get(), "sldRainSnowAnzahl")->setValue(50);
+        QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Anzahl(), 102);
         // The preview of snow sizes the control to the picture, 150 x 100, and counts the
         // flakes for that size at once.
         d->optSnow->setChecked(true);
-        QVERIFY(d->EffektRegen1->Snow());
-        QTRY_COMPARE(d->EffektRegen1->size(), QSize(150, 100));
-        QCOMPARE(d->EffektRegen1->Anzahl(), 750);
-        d->sldRainSnowAnzahl->setValue(51);
-        d->sldRainSnowAnzahl->setValue(50);
-        QCOMPARE(d->EffektRegen1->Anzahl(), 750);
-        QCOMPARE(d->SldRainSnowSpeed->value(), 50);
+        QVERIFY(ding<EffektRegen>(d.get(), "EffektRegen1")->Snow());
+        QTRY_COMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->size(), QSize(150, 100));
+        QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Anzahl(), 750);
+        ding<QSlider>(d.get(), "sldRainSnowAnzahl")->setValue(51);
+        ding<QSlider>(d.get(), "sldRainSnowAnzahl")->setValue(50);
+        QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Anzahl(), 750);
+        QCOMPARE(ding<QSlider>(d.get(), "SldRainSnowSpeed")->value(), 50);
     }
 
     void abbrechenWaitsForAPreviewBeingBuilt()
@@ -583,14 +600,14 @@ private Q_SLOTS:
             return Farbe + 1;
         });
         auto d = dialog(1);
-        d->chkRahmenAusSeitenHintergrund->setChecked(true);
+        ding<QCheckBox>(d.get(), "chkRahmenAusSeitenHintergrund")->setChecked(true);
         Seitendaten[slot].Hintergrundfarbe = 0x00FF00;
-        const QString textur = d->rahmenTextur();
-        const qint32 farbe = d->rahmenFarbe();
-        d->CmdColor_Click();
-        QCOMPARE(d->rahmenFarbe(), abgebrochen ? farbe : farbe + 1);
-        QCOMPARE(d->rahmenTextur(), abgebrochen ? textur : QString());
-        QCOMPARE(d->chkRahmenAusSeitenHintergrund->isChecked(), abgebrochen);
+        const QString textur = d->rahmenseite()->rahmenTextur();
+        const qint32 farbe = d->rahmenseite()->rahmenFarbe();
+        d->rahmenseite()->CmdColor_Click();
+        QCOMPARE(d->rahmenseite()->rahmenFarbe(), abgebrochen ? farbe : farbe + 1);
+        QCOMPARE(d->rahmenseite()->rahmenTextur(), abgebrochen ? textur : QString());
+        QCOMPARE(ding<QCheckBox>(d.get(), "chkRahmenAusSeitenHintergrund")->isChecked(), abgebrochen);
     }
 
     void theFrameCanComeFromThePageBackground()
@@ -599,16 +616,16 @@ private Q_SLOTS:
         Seitendaten[slot].Hintergrundfarbe = 0x0000FF;
         Seitendaten[slot].Hintergrund = QStringLiteral("/fehlt/papier.jpg");
         auto d = dialog(1);
-        d->chkRahmen->setChecked(true);
-        QTest::mouseClick(d->chkRahmenAusSeitenHintergrund, Qt::LeftButton);
-        QCOMPARE(d->rahmenFarbe(), 0x0000FF);
-        QCOMPARE(d->rahmenTextur(), QStringLiteral("/fehlt/papier.jpg"));
-        QCOMPARE(hintergrund(d->PicHintergrund), QColor(Qt::red));
+        ding<QCheckBox>(d.get(), "chkRahmen")->setChecked(true);
+        QTest::mouseClick(ding<QCheckBox>(d.get(), "chkRahmenAusSeitenHintergrund"), Qt::LeftButton);
+        QCOMPARE(d->rahmenseite()->rahmenFarbe(), 0x0000FF);
+        QCOMPARE(d->rahmenseite()->rahmenTextur(), QStringLiteral("/fehlt/papier.jpg"));
+        QCOMPARE(hintergrund(ding<QWidget>(d.get(), "PicHintergrund")), QColor(Qt::red));
         // The label is the box's caption.
-        QTest::mouseClick(d->Label1, Qt::LeftButton);
-        QVERIFY(d->chkFuerAlle->isChecked());
-        QTest::mouseClick(d->Label1, Qt::LeftButton);
-        QVERIFY(!d->chkFuerAlle->isChecked());
+        QTest::mouseClick(ding<QLabel>(d.get(), "Label1"), Qt::LeftButton);
+        QVERIFY(ding<QCheckBox>(d.get(), "chkFuerAlle")->isChecked());
+        QTest::mouseClick(ding<QLabel>(d.get(), "Label1"), Qt::LeftButton);
+        QVERIFY(!ding<QCheckBox>(d.get(), "chkFuerAlle")->isChecked());
     }
 
     void okWritesTheRecord_data()
@@ -650,10 +667,10 @@ private Q_SLOTS:
         auto d = dialog(1);
         d->findChild<QRadioButton *>(effekt)->setChecked(true);
         d->sldLakeGrenze->setValue(grenze);
-        d->txtLakeGrenze->setText(QString::number(grenze));
+        ding<QLineEdit>(d.get(), "txtLakeGrenze")->setText(QString::number(grenze));
         d->ChkProportional->setChecked(haken.contains(QLatin1Char('p')));
         d->chkOriginalgroesse->setChecked(haken.contains(QLatin1Char('o')));
-        d->optLinkVerhalten[2]->setChecked(true);
+        ding<QRadioButton>(d.get(), "optLinkVerhalten2")->setChecked(true);
         d->OK_Click();
         QCOMPARE(d->result(), int(QDialog::Accepted));
         const BildTyp &s = satz(1);
@@ -704,9 +721,9 @@ private Q_SLOTS:
 
         slot = eins;
         auto d = dialog(1);
-        d->chkRahmen->setChecked(true);
-        d->sldRahmenDicke->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QTest::mouseClick(d->Label1, Qt::LeftButton);
+        ding<QCheckBox>(d.get(), "chkRahmen")->setChecked(true);
+        ding<QSlider>(d.get(), "sldRahmenDicke")->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QTest::mouseClick(ding<QLabel>(d.get(), "Label1"), Qt::LeftButton);
         d->OK_Click();
         const QString neu = QStringLiteral("6,2,3,4,None,1,");
         QCOMPARE(satz(1).Rahmenstring(), neu);

@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/general_helpers.h"
+#include "base/hook.h"
 #include "base/lost_characters.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-SeitenHtmlSchreiber &htmlSchreiber()
-{
-    static SeitenHtmlSchreiber s;
-    return s;
-}
+// Without a writer no HTML page is saved.
+Hook<bool(const QString &, int)> seitenHtmlHook{"SeitenHtmlSchreiber"};
 
 // Encodes the header and the record and writes them as the file; the error description on failure.
 template <class R>
@@ -249,33 +247,28 @@ QString kontaktZeile()
 
 void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber)
 {
-    htmlSchreiber() = std::move(schreiber);
+    seitenHtmlHook.set(std::move(schreiber));
 }
 
 namespace {
-SuchdateiErzeuger &suchdateiErzeuger()
-{
-    static SuchdateiErzeuger e;
-    return e;
-}
+Hook<void(const QString &)> suchdateiHook{"SuchdateiErzeuger"};
 } // namespace
 
 void ErzeugeSuchdatei(const QString &Ordner)
 {
-    if (suchdateiErzeuger())
-        suchdateiErzeuger()(Ordner);
+    suchdateiHook(Ordner);
 }
 
 void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger)
 {
-    suchdateiErzeuger() = std::move(erzeuger);
+    suchdateiHook.set(std::move(erzeuger));
 }
 
 bool SpeicherDatei(const QString &Dateiname, int Seite)
 {
     const QString endung = Dateiname.right(4).toLower();
     if (endung == QLatin1String(".htm") || endung == QLatin1String("html"))
-        return htmlSchreiber() ? htmlSchreiber()(Dateiname, Seite) : false;
+        return seitenHtmlHook(Dateiname, Seite);
     if (endung == QLatin1String(".apg"))
         return speicherSeite(Dateiname, Seite);
     if (endung == QLatin1String(".apr"))

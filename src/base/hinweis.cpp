@@ -1,15 +1,15 @@
 #include "base/hinweis.h"
 
+#include "base/hook.h"
 #include "base/program_options.h"
 
 #include <QDebug>
 
 namespace {
-HinweisHandler &handler()
-{
-    static HinweisHandler h;
-    return h;
-}
+// Without a window a hint is only logged.
+Hook<void(int, const QString &)> hinweisHook{"HinweisHandler", [](int nummer, const QString &text) {
+                                                 qWarning().noquote() << "Hinweis" << nummer << "-" << text;
+                                             }};
 } // namespace
 
 QString hinweisText(int nummer)
@@ -31,14 +31,10 @@ void zeigeHinweis(int nummer, const QString &text)
     if (hinweisAbgeschaltet(nummer))
         return;
     const QString t = text.isEmpty() ? hinweisText(nummer) : text;
-    if (handler()) {
-        handler()(nummer, t);
-        return;
-    }
-    qWarning().noquote() << "Hinweis" << nummer << "-" << t;
+    hinweisHook(nummer, t);
 }
 
 void setzeHinweisHandler(HinweisHandler h)
 {
-    handler() = std::move(h);
+    hinweisHook.set(std::move(h));
 }

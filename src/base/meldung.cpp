@@ -1,27 +1,27 @@
 #include "base/meldung.h"
 
+#include "base/hook.h"
+
 #include <QDebug>
 
 QString MeldungsAntwort;
 
 namespace {
-MeldungsHandler &handler()
-{
-    static MeldungsHandler h;
-    return h;
-}
+// Without a box (tests, tools) a message is only logged and answered with 0.
+Hook<int(const QString &, int, const QString &)> meldungsHook{
+    "MeldungsHandler", [](const QString &text, int, const QString &title) {
+        qWarning().noquote() << "Meldung:" << title << "-" << text;
+        return 0;
+    }};
 } // namespace
 
 int Meldung(const QString &text, int style, const QString &title)
 {
     MeldungsAntwort.clear();
-    if (handler())
-        return handler()(text, style, title);
-    qWarning().noquote() << "Meldung:" << title << "-" << text;
-    return 0;
+    return meldungsHook(text, style, title);
 }
 
 void setzeMeldungsHandler(MeldungsHandler h)
 {
-    handler() = std::move(h);
+    meldungsHook.set(std::move(h));
 }

@@ -1,6 +1,7 @@
 #include "base/shell_helpers.h"
 
 #include "base/globals.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "platform/app_paths.h"
 
@@ -15,17 +16,14 @@
 
 namespace {
 
-ProgrammStarter &starter()
-{
-    static ProgrammStarter s;
-    return s;
-}
+Hook<bool(const QString &, const QStringList &, const QString &)> programmStarterHook{
+    "ProgrammStarter", [](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
+        return QProcess::startDetached(program, arguments, workingDirectory);
+    }};
 
 bool starte(const QString &program, const QStringList &arguments, const QString &workingDirectory)
 {
-    if (starter())
-        return starter()(program, arguments, workingDirectory);
-    return QProcess::startDetached(program, arguments, workingDirectory);
+    return programmStarterHook(program, arguments, workingDirectory);
 }
 
 // The general escapes of a desktop entry value.
@@ -262,7 +260,7 @@ QString KurzerPfad(const QString &Pfad)
 
 void setzeProgrammStarter(ProgrammStarter s)
 {
-    starter() = std::move(s);
+    programmStarterHook.set(std::move(s));
 }
 
 void zeigeHilfe(const QString &Thema)

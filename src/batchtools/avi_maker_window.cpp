@@ -1,5 +1,6 @@
 #include "batchtools/avi_maker_window.h"
 
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "elements/dialog_look.h"
 #include "picture/bmp_file.h"
@@ -21,15 +22,12 @@
 
 namespace {
 
-AviDateiwaehler &dateiwaehler()
-{
-    static AviDateiwaehler w;
-    return w;
-}
+// Without a chooser every choice counts as cancelled.
+Hook<QString(const AviDateiwahl &)> aviDateiwaehlerHook{"AviDateiwaehler"};
 
 QString waehle(const AviDateiwahl &wahl)
 {
-    return dateiwaehler() ? dateiwaehler()(wahl) : QString();
+    return aviDateiwaehlerHook(wahl);
 }
 
 constexpr int kBalkenBreite = 240; // the bordered shape of the wait panel's bar
@@ -38,7 +36,7 @@ constexpr int kBalkenBreite = 240; // the bordered shape of the wait panel's bar
 
 void setzeAviDateiwaehler(AviDateiwaehler w)
 {
-    dateiwaehler() = std::move(w);
+    aviDateiwaehlerHook.set(std::move(w));
 }
 
 FrmKompression::FrmKompression(QWidget *parent)

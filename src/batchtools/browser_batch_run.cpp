@@ -1,5 +1,6 @@
 #include "batchtools/browser_batch_run.h"
 
+#include "base/hook.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 
@@ -105,25 +106,21 @@ StapelErgebnis fuehreStapellaufAus(FrmBildviewer &browser, StapelAuftrag auftrag
 
 namespace {
 
-Bearbeitungsdialog &dialogFunktion()
-{
-    static Bearbeitungsdialog d;
-    return d;
-}
+// Without a dialog every command counts as cancelled.
+Hook<std::optional<StapelAuftrag>(FrmBildviewer &)> bearbeitungsdialogHook{"Bearbeitungsdialog"};
 
 } // namespace
 
 void setzeBearbeitungsdialog(Bearbeitungsdialog dialog)
 {
-    dialogFunktion() = std::move(dialog);
+    bearbeitungsdialogHook.set(std::move(dialog));
 }
 
 void bearbeiteImBrowser(FrmBildviewer &browser, const QString &Befehl)
 {
     if (Befehl != QStringLiteral("Größe") && Befehl != QLatin1String("zeichnen") && Befehl != QLatin1String("bearbeiten"))
         return;
-    const Bearbeitungsdialog dialog = dialogFunktion();
-    std::optional<StapelAuftrag> auftrag = dialog ? dialog(browser) : std::nullopt;
+    std::optional<StapelAuftrag> auftrag = bearbeitungsdialogHook(browser);
     if (auftrag) {
         fuehreStapellaufAus(browser, std::move(*auftrag));
         return;

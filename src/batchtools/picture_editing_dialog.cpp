@@ -750,17 +750,15 @@ void FrmGroesseAendern::verbindeRahmenUndWelle()
 
     // The frame's background.
     connect(CmdColor, &QAbstractButton::clicked, this, [this] {
-        if (dienste.farbwahl) {
-            if (const std::optional<qint32> f = dienste.farbwahl(RahmenFarbe))
-                RahmenFarbe = *f;
-        }
+        if (const std::optional<qint32> f = dienste.farbwahl(RahmenFarbe))
+            RahmenFarbe = *f;
         RahmenBild.clear();
         zeigeSwatch();
     });
     connect(CmdSuchen, &QAbstractButton::clicked, this, [this] {
         Optionen.ExplorerAufruf = 1;
         Optionen.ExplorerModus = QStringLiteral("normal");
-        QString datei = dienste.mediendatei ? dienste.mediendatei() : QString();
+        QString datei = dienste.mediendatei();
         if (datei.isEmpty())
             return;
         // Several names chosen: the folder and the first of them.
@@ -782,7 +780,7 @@ void FrmGroesseAendern::verbindeOptionen()
     connect(OpSpeichern[0], &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeSpeicherModus);
     connect(OpSpeichern[1], &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeSpeicherModus);
     connect(CmdDatei, &QAbstractButton::clicked, this, [this] {
-        if (!dienste.pfadSuchen)
+        if (!dienste.pfadSuchen.isSet())
             return;
         const QString ordner = dienste.pfadSuchen(m_ordner);
         if (ordner.isEmpty())
@@ -965,7 +963,7 @@ bool FrmGroesseAendern::eventFilter(QObject *watched, QEvent *event)
 
 void FrmGroesseAendern::ListeSpeichern()
 {
-    const QString datei = dienste.speichern ? dienste.speichern(AppPfad, 6) : QString();
+    const QString datei = dienste.speichern(AppPfad, 6);
     if (datei.isEmpty())
         return;
     QString fehler;
@@ -976,7 +974,7 @@ void FrmGroesseAendern::ListeSpeichern()
 
 void FrmGroesseAendern::ListeOeffnen()
 {
-    const QString datei = dienste.oeffnen ? dienste.oeffnen(AppPfad, 6) : QString();
+    const QString datei = dienste.oeffnen(AppPfad, 6);
     if (datei.isEmpty())
         return;
     QString fehler;

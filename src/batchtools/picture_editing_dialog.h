@@ -7,6 +7,7 @@
 
 #include "batchtools/core/batch_run.h"
 #include "batchtools/core/effect_list.h"
+#include "base/hook.h"
 #include "picture/dib_section.h"
 #include "picture/picture_random.h"
 
@@ -60,14 +61,24 @@ public:
     // The common dialogs the window uses; the program installs its own. Unset: nothing is chosen.
     struct Dienste {
         // The colour dialog: the colour chosen, nothing on cancel.
-        std::function<std::optional<qint32>(qint32 Farbe)> farbwahl;
+        Hook<std::optional<qint32>(qint32 Farbe)> farbwahl{"FrmGroesseAendern.farbwahl"};
         // Save and open dialogs of list files: start folder, filter index; the path or "".
-        std::function<QString(const QString &Start, int FilterIndex)> speichern;
-        std::function<QString(const QString &Start, int FilterIndex)> oeffnen;
+        Hook<QString(const QString &Start, int FilterIndex)> speichern{"FrmGroesseAendern.speichern"};
+        Hook<QString(const QString &Start, int FilterIndex)> oeffnen{"FrmGroesseAendern.oeffnen"};
         // The folder chooser: the folder, "" on cancel, "FREI" for no folder.
-        std::function<QString(const QString &Start)> pfadSuchen;
+        Hook<QString(const QString &Start)> pfadSuchen{"FrmGroesseAendern.pfadSuchen"};
         // The picture chooser: folder and name(s) joined by ";", or "".
-        std::function<QString()> mediendatei;
+        Hook<QString()> mediendatei{"FrmGroesseAendern.mediendatei"};
+
+        // Uninstalls them all.
+        void reset()
+        {
+            farbwahl.reset();
+            speichern.reset();
+            oeffnen.reset();
+            pfadSuchen.reset();
+            mediendatei.reset();
+        }
     };
     static Dienste dienste;
 

@@ -72,8 +72,9 @@ QImage druckbild(const QString &Datei, QSizeF zielPunkte)
 
 } // namespace
 
-std::function<QString(QWidget *, const frmDruckenMulti::Dateiwahl &)> frmDruckenMulti::dateiwahl = standardDateiwahl;
-std::function<bool(QPrinter &, QWidget *)> frmDruckenMulti::druckerdialog = standardDruckerdialog;
+Hook<QString(QWidget *, const frmDruckenMulti::Dateiwahl &)> frmDruckenMulti::dateiwahl{"frmDruckenMulti.dateiwahl",
+                                                                                       standardDateiwahl};
+Hook<bool(QPrinter &, QWidget *)> frmDruckenMulti::druckerdialog{"frmDruckenMulti.druckerdialog", standardDruckerdialog};
 
 // ---- the preview ------------------------------------------------------------------------------
 
@@ -431,7 +432,7 @@ void frmDruckenMulti::zeigeAnfasser(bool an)
 void frmDruckenMulti::Eigenschaften()
 {
     modell.erledigeAnstehendes();
-    if (!druckerdialog || !druckerdialog(*m_drucker, this))
+    if (!druckerdialog(*m_drucker, this))
         return;
     m_drucker->setFullPage(false);
     AktualisiereSeitenrahmen();
@@ -449,7 +450,7 @@ void frmDruckenMulti::Drucken()
         w.filter = QStringLiteral("PDF-Datei (*.pdf)|*.pdf");
         w.startordner = m_drucker->outputFileName();
         w.endung = QStringLiteral("pdf");
-        const QString datei = dateiwahl ? dateiwahl(this, w) : QString();
+        const QString datei = dateiwahl(this, w);
         if (datei.isEmpty())
             return;
         m_drucker->setOutputFileName(datei);
@@ -528,7 +529,7 @@ QString frmDruckenMulti::vorlagenDatei(bool speichern)
     w.filterIndex = 2;
     w.startordner = AppPfad;
     w.endung = QStringLiteral("mmp");
-    return dateiwahl ? dateiwahl(this, w) : QString();
+    return dateiwahl(this, w);
 }
 
 void frmDruckenMulti::SpeichereVorlage()

@@ -5,6 +5,7 @@
 // The sheet's data and arithmetic are druckbogen::Modell (batchtools/core/print_layout.h).
 
 #include "batchtools/core/print_layout.h"
+#include "base/hook.h"
 
 #include <QDialog>
 #include <QString>
@@ -66,9 +67,9 @@ public:
         QString titel, filter, startordner, endung;
         int filterIndex = 1;
     };
-    static std::function<QString(QWidget *besitzer, const Dateiwahl &wahl)> dateiwahl;
+    static Hook<QString(QWidget *besitzer, const Dateiwahl &wahl)> dateiwahl;
     // The printer dialog; true when the user confirmed it. By default QPrintDialog.
-    static std::function<bool(QPrinter &drucker, QWidget *besitzer)> druckerdialog;
+    static Hook<bool(QPrinter &drucker, QWidget *besitzer)> druckerdialog;
 
     QPrinter &drucker() { return *m_drucker; }
     // The preview's scale and the page frame in it.

@@ -6,6 +6,7 @@
 #include "browser/browser_scanner_import.h"
 
 #include "base/globals.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
@@ -29,11 +30,8 @@
 
 namespace {
 
-ScanSpeicherDialog &speicherDialog()
-{
-    static ScanSpeicherDialog d;
-    return d;
-}
+// Without a dialog every save counts as cancelled.
+Hook<QString(const ScanSpeicherAnfrage &)> scanSpeicherHook{"ScanSpeicherDialog"};
 
 QWidget *hauptfenster()
 {
@@ -166,7 +164,7 @@ bool schreibbareEndung(const QString &datei)
 
 void setzeScanSpeicherDialog(ScanSpeicherDialog Dialog)
 {
-    speicherDialog() = std::move(Dialog);
+    scanSpeicherHook.set(std::move(Dialog));
 }
 
 void FrmBildviewer::ImportTwain()
@@ -233,7 +231,7 @@ void FrmBildviewer::ImportTwain()
     const QImage gelesen = LadePicture(zwischendatei);
     for (;;) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-        const QString ziel = speicherDialog() ? speicherDialog()(anfrage) : QString();
+        const QString ziel = scanSpeicherHook(anfrage);
         QApplication::restoreOverrideCursor();
         if (ziel.isEmpty())
             return;

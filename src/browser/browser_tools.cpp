@@ -1,37 +1,20 @@
 #include "browser/browser_tools.h"
 
+#include "base/hook.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 
 namespace {
 
-BrowserWerkzeug &umbenennenWerkzeug()
-{
-    static BrowserWerkzeug w;
-    return w;
-}
+using WerkzeugHook = Hook<void(const BrowserWerkzeugKontext &)>;
+WerkzeugHook umbenennenHook{"UmbenennenWerkzeug"};
+WerkzeugHook aviHook{"AviWerkzeug"};
+WerkzeugHook panoramaHook{"PanoramaWerkzeug"};
+Hook<void(const QString &, QWidget *)> eigenschaftenHook{"EigenschaftenAnzeige"};
 
-BrowserWerkzeug &aviWerkzeug()
+bool oeffne(const WerkzeugHook &w, FrmBildviewer &f)
 {
-    static BrowserWerkzeug w;
-    return w;
-}
-
-BrowserWerkzeug &panoramaWerkzeug()
-{
-    static BrowserWerkzeug w;
-    return w;
-}
-
-EigenschaftenAnzeige &eigenschaftenAnzeige()
-{
-    static EigenschaftenAnzeige a;
-    return a;
-}
-
-bool oeffne(const BrowserWerkzeug &w, FrmBildviewer &f)
-{
-    if (!w)
+    if (!w.isSet())
         return false;
     FrmBildviewer::Befehlsmarke marke(f);
     w(werkzeugKontext(f));
@@ -42,32 +25,32 @@ bool oeffne(const BrowserWerkzeug &w, FrmBildviewer &f)
 
 void setzeUmbenennenWerkzeug(BrowserWerkzeug w)
 {
-    umbenennenWerkzeug() = std::move(w);
+    umbenennenHook.set(std::move(w));
 }
 
 void setzeAviWerkzeug(BrowserWerkzeug w)
 {
-    aviWerkzeug() = std::move(w);
+    aviHook.set(std::move(w));
 }
 
 void setzePanoramaWerkzeug(BrowserWerkzeug w)
 {
-    panoramaWerkzeug() = std::move(w);
+    panoramaHook.set(std::move(w));
 }
 
 bool aviWerkzeugVorhanden()
 {
-    return bool(aviWerkzeug());
+    return aviHook.isSet();
 }
 
 bool panoramaWerkzeugVorhanden()
 {
-    return bool(panoramaWerkzeug());
+    return panoramaHook.isSet();
 }
 
 void setzeEigenschaftenAnzeige(EigenschaftenAnzeige anzeige)
 {
-    eigenschaftenAnzeige() = std::move(anzeige);
+    eigenschaftenHook.set(std::move(anzeige));
 }
 
 BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
@@ -92,28 +75,27 @@ BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
 
 bool oeffneUmbenennen(FrmBildviewer &f)
 {
-    return oeffne(umbenennenWerkzeug(), f);
+    return oeffne(umbenennenHook, f);
 }
 
 bool oeffneAviMaker(FrmBildviewer &f)
 {
-    return oeffne(aviWerkzeug(), f);
+    return oeffne(aviHook, f);
 }
 
 bool oeffnePanorama(FrmBildviewer &f)
 {
-    if (!panoramaWerkzeug())
+    if (!panoramaHook.isSet())
         return false;
     f.AktivierungUeberspringen = true;
-    return oeffne(panoramaWerkzeug(), f);
+    return oeffne(panoramaHook, f);
 }
 
 bool zeigeEigenschaften(FrmBildviewer &f)
 {
-    const EigenschaftenAnzeige anzeige = eigenschaftenAnzeige();
     const QStringList namen = f.File1.ausgewaehlteNamen();
-    if (!anzeige || namen.isEmpty())
+    if (!eigenschaftenHook.isSet() || namen.isEmpty())
         return false;
-    anzeige(f.File1.Path() + browserlayout::pfadTrenner(f.File1.Path()) + namen.first(), &f);
+    eigenschaftenHook(f.File1.Path() + browserlayout::pfadTrenner(f.File1.Path()) + namen.first(), &f);
     return true;
 }

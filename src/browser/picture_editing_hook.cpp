@@ -1,31 +1,28 @@
 #include "browser/picture_editing_hook.h"
 
+#include "base/hook.h"
+
 namespace {
 
-Bildbearbeitung &installiert()
-{
-    static Bildbearbeitung b;
-    return b;
-}
+Hook<void(FrmBildviewer &, const QString &)> bildbearbeitungHook{"Bildbearbeitung"};
 
 } // namespace
 
 void setzeBildbearbeitung(Bildbearbeitung bearbeitung)
 {
-    installiert() = std::move(bearbeitung);
+    bildbearbeitungHook.set(std::move(bearbeitung));
 }
 
 bool bildbearbeitungVorhanden()
 {
-    return bool(installiert());
+    return bildbearbeitungHook.isSet();
 }
 
 bool rufeBildbearbeitung(FrmBildviewer &browser, const QString &Befehl)
 {
-    // A copy: the command may install another while it runs.
-    const Bildbearbeitung b = installiert();
-    if (!b)
+    // The hook runs a snapshot: the command may install another while it runs.
+    if (!bildbearbeitungHook.isSet())
         return false;
-    b(browser, Befehl);
+    bildbearbeitungHook(browser, Befehl);
     return true;
 }

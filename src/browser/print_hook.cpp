@@ -1,16 +1,13 @@
 #include "browser/print_hook.h"
 
+#include "base/hook.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 
 QString DruckDateiListe;
 
 namespace {
-DruckbogenOeffner &oeffner()
-{
-    static DruckbogenOeffner o;
-    return o;
-}
+Hook<void(const Druckaufruf &)> druckbogenHook{"DruckbogenOeffner"};
 } // namespace
 
 QString druckDateiListeVon(const QString &ordner, const QStringList &namen)
@@ -22,17 +19,17 @@ QString druckDateiListeVon(const QString &ordner, const QStringList &namen)
 
 void setzeDruckbogenOeffner(DruckbogenOeffner o)
 {
-    oeffner() = std::move(o);
+    druckbogenHook.set(std::move(o));
 }
 
 bool druckbogenVorhanden()
 {
-    return bool(oeffner());
+    return druckbogenHook.isSet();
 }
 
 void zeigeDruckbogen(FrmBildviewer &browser)
 {
-    if (!oeffner())
+    if (!druckbogenHook.isSet())
         return;
     DruckDateiListe = druckDateiListeVon(browser.Dir1Path(), browser.File1.ausgewaehlteNamen());
     oeffneDruckbogen(browser);
@@ -40,9 +37,6 @@ void zeigeDruckbogen(FrmBildviewer &browser)
 
 void oeffneDruckbogen(FrmBildviewer &browser)
 {
-    if (!oeffner())
-        return;
-    // A copy: the opener may replace itself while the sheet is open.
-    const DruckbogenOeffner o = oeffner();
-    o(Druckaufruf{&browser, browser.lblStatus, browser.ProgressBar1});
+    // The hook runs a snapshot: the opener may replace itself while the sheet is open.
+    druckbogenHook(Druckaufruf{&browser, browser.lblStatus, browser.ProgressBar1});
 }

@@ -1,60 +1,45 @@
 #include "dialogs/dialog_services.h"
 
+#include "base/hook.h"
+
 #include <QDialog>
 
 namespace {
 
-Dialoglaeufer &dialoglaeufer()
-{
-    static Dialoglaeufer laeufer;
-    return laeufer;
-}
-
-Farbwahl &farbwahl()
-{
-    static Farbwahl wahl;
-    return wahl;
-}
-
-Texturvorschau &texturvorschau()
-{
-    static Texturvorschau vorschau;
-    return vorschau;
-}
+Hook<int(QDialog &)> dialoglaeuferHook{"Dialoglaeufer", [](QDialog &Dialog) { return Dialog.exec(); }};
+// Until the main window installs its dialog every choice is cancelled.
+Hook<std::optional<qint32>(qint32)> farbwahlHook{"Farbwahl"};
+Hook<void(QWidget *, const QString &)> texturvorschauHook{"Texturvorschau"};
 
 } // namespace
 
 int zeigeModal(QDialog &Dialog)
 {
-    if (dialoglaeufer())
-        return dialoglaeufer()(Dialog);
-    return Dialog.exec();
+    return dialoglaeuferHook(Dialog);
 }
 
 void setzeDialoglaeufer(Dialoglaeufer Laeufer)
 {
-    dialoglaeufer() = std::move(Laeufer);
+    dialoglaeuferHook.set(std::move(Laeufer));
 }
 
 std::optional<qint32> waehleFarbe(qint32 Farbe)
 {
-    if (farbwahl())
-        return farbwahl()(Farbe);
-    return std::nullopt;
+    return farbwahlHook(Farbe);
 }
 
 void setzeFarbwahl(Farbwahl Wahl)
 {
-    farbwahl() = std::move(Wahl);
+    farbwahlHook.set(std::move(Wahl));
 }
 
 void zeigeTexturvorschau(QWidget *Ziel, const QString &Datei)
 {
-    if (Ziel && texturvorschau())
-        texturvorschau()(Ziel, Datei);
+    if (Ziel)
+        texturvorschauHook(Ziel, Datei);
 }
 
 void setzeTexturvorschau(Texturvorschau Vorschau)
 {
-    texturvorschau() = std::move(Vorschau);
+    texturvorschauHook.set(std::move(Vorschau));
 }

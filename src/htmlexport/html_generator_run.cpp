@@ -5,6 +5,7 @@
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "htmlexport/album_menu_files.h"
 #include "htmlexport/html_picture_files.h"
@@ -17,11 +18,8 @@
 
 namespace {
 
-HtmlMailSchritt &mailSchritt()
-{
-    static HtmlMailSchritt s;
-    return s;
-}
+// Without one the run for mail ends with the pages.
+Hook<void(HtmlGeneratorLauf &)> mailSchrittHook{"HtmlMailSchritt"};
 
 QString mitSchraegstrich(const QString &ordner)
 {
@@ -50,7 +48,7 @@ bool imProgrammordner(const QString &Ordner)
 
 void setzeHtmlMailSchritt(HtmlMailSchritt Schritt)
 {
-    mailSchritt() = std::move(Schritt);
+    mailSchrittHook.set(std::move(Schritt));
 }
 
 HtmlGeneratorLauf::HtmlGeneratorLauf(bool FuerMail)
@@ -173,8 +171,7 @@ void HtmlGeneratorLauf::letzterSchritt()
                                "aufgenommen:")
                     + QChar(13) + ausgelassen.join(QChar(13)),
                 meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
-    if (mailSchritt())
-        mailSchritt()(*this);
+    mailSchrittHook(*this);
 }
 
 void HtmlGeneratorLauf::seitenschritt(int i)

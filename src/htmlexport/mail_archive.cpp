@@ -2,6 +2,7 @@
 
 #include "album/album_model.h"
 #include "base/general_helpers.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
@@ -15,17 +16,15 @@
 
 namespace {
 
-MailStarter &mailStarter()
-{
-    static MailStarter s;
-    return s;
-}
+Hook<bool(const QString &, const QStringList &)> mailStarterHook{
+    "MailStarter",
+    [](const QString &Programm, const QStringList &Argumente) { return QProcess::startDetached(Programm, Argumente); }};
 
 } // namespace
 
 void setzeMailStarter(MailStarter Starter)
 {
-    mailStarter() = std::move(Starter);
+    mailStarterHook.set(std::move(Starter));
 }
 
 void oeffneMail(const QString &Anhang)
@@ -34,7 +33,7 @@ void oeffneMail(const QString &Anhang)
     if (!Anhang.isEmpty())
         argumente << QStringLiteral("--attach") << Anhang;
     const QString programm = QStringLiteral("xdg-email");
-    const bool gestartet = mailStarter() ? mailStarter()(programm, argumente) : QProcess::startDetached(programm, argumente);
+    const bool gestartet = mailStarterHook(programm, argumente);
     if (!gestartet)
         Meldung(QStringLiteral("Das Mailprogramm konnte nicht gestartet werden.")
                     + (Anhang.isEmpty() ? QString() : QChar(13) + QStringLiteral("Das Zip Archiv liegt hier: ") + Anhang),

@@ -2,6 +2,7 @@
 
 #include "album/album_model.h"
 #include "base/general_helpers.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "htmlexport/search_database.h"
 
@@ -13,17 +14,14 @@
 
 namespace {
 
-SuchtrefferAnzeige &anzeige()
-{
-    static SuchtrefferAnzeige a;
-    return a;
-}
+// Without a results window the hits are not shown.
+Hook<void(const QString &, const QList<Suchtreffer> &)> suchtrefferHook{"SuchtrefferAnzeige"};
 
 } // namespace
 
 void setzeSuchtrefferAnzeige(SuchtrefferAnzeige Anzeige)
 {
-    anzeige() = std::move(Anzeige);
+    suchtrefferHook.set(std::move(Anzeige));
 }
 
 void SucheTesten(qint32, qint32, const QString &Suchtext, bool GrossKlein)
@@ -77,6 +75,5 @@ void SucheTesten(qint32, qint32, const QString &Suchtext, bool GrossKlein)
         Meldung(QStringLiteral("Keine Seite gefunden."), meldung::Information, QStringLiteral("Suche"));
         return;
     }
-    if (anzeige())
-        anzeige()(Suchtext, treffer);
+    suchtrefferHook(Suchtext, treffer);
 }

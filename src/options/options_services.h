@@ -8,6 +8,7 @@
 // Until one is installed, a default stands in: the installed font families, choosers that are
 // cancelled at once, and no window to act on.
 
+#include "base/hook.h"
 #include "base/schrift_format.h"
 
 #include <QString>
@@ -64,10 +65,18 @@ void setzeOptionsdienste(Optionsdienste *Dienste);
 // template catalogue; a button whose operation is missing is disabled.
 struct Vorlagenoperationen {
     // Makes the current album the standard template.
-    std::function<void()> SpeichereAlsStandard;
+    Hook<void()> SpeichereAlsStandard{"Vorlagen.SpeichereAlsStandard"};
     // Saves the album into the template catalogue.
-    std::function<void()> SpeichereVorlage;
+    Hook<void()> SpeichereVorlage{"Vorlagen.SpeichereVorlage"};
     // Lets the user choose a template (Datei empty) and takes it into the album.
-    std::function<void(const QString &Datei)> LadeAlbumvorlage;
+    Hook<void(const QString &Datei)> LadeAlbumvorlage{"Vorlagen.LadeAlbumvorlage"};
+
+    // Uninstalls them all.
+    void reset()
+    {
+        SpeichereAlsStandard.reset();
+        SpeichereVorlage.reset();
+        LadeAlbumvorlage.reset();
+    }
 };
 extern Vorlagenoperationen Vorlagen;

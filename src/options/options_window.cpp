@@ -530,9 +530,9 @@ QWidget *frmVorlage::seiteVorlagen()
                  2, 1);
     g->setRowStretch(3, 1);
     // Only with the template catalogue installed.
-    cmdNeuerStandard->setEnabled(bool(Vorlagen.SpeichereAlsStandard));
-    cmdNeueVorlage->setEnabled(bool(Vorlagen.SpeichereVorlage));
-    cmdVorlageLaden->setEnabled(bool(Vorlagen.LadeAlbumvorlage));
+    cmdNeuerStandard->setEnabled(Vorlagen.SpeichereAlsStandard.isSet());
+    cmdNeueVorlage->setEnabled(Vorlagen.SpeichereVorlage.isSet());
+    cmdVorlageLaden->setEnabled(Vorlagen.LadeAlbumvorlage.isSet());
     connect(cmdNeuerStandard, &QAbstractButton::clicked, this, &frmVorlage::cmdNeuerStandard_Click);
     connect(cmdNeueVorlage, &QAbstractButton::clicked, this, &frmVorlage::cmdNeueVorlage_Click);
     connect(cmdVorlageLaden, &QAbstractButton::clicked, this, &frmVorlage::cmdVorlageLaden_Click);
@@ -644,13 +644,12 @@ void frmVorlage::cmdAbbrechen_Click()
 void frmVorlage::cmdNeuerStandard_Click()
 {
     m_form->uebernehmen();
-    if (Vorlagen.SpeichereAlsStandard)
-        Vorlagen.SpeichereAlsStandard();
+    Vorlagen.SpeichereAlsStandard();
 }
 
 void frmVorlage::cmdNeueVorlage_Click()
 {
-    const auto speichere = Vorlagen.SpeichereVorlage;
+    const auto speichere = Vorlagen.SpeichereVorlage.installed();
     reject();
     if (speichere)
         speichere();
@@ -658,7 +657,7 @@ void frmVorlage::cmdNeueVorlage_Click()
 
 void frmVorlage::cmdVorlageLaden_Click()
 {
-    const auto lade = Vorlagen.LadeAlbumvorlage;
+    const auto lade = Vorlagen.LadeAlbumvorlage.installed();
     reject();
     // The closed window leaves the screen before the template is chosen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -32,13 +32,12 @@ namespace {
 
 void status(const QString &Text, qint32 Wert, qint32 Max)
 {
-    if (vorlagendienste().zeigeStatus)
-        vorlagendienste().zeigeStatus(Text, Wert, Max);
+    vorlagendienste().zeigeStatus(Text, Wert, Max);
 }
 
 QString waehleVorlage()
 {
-    return vorlagendienste().waehleVorlage ? vorlagendienste().waehleVorlage() : QString();
+    return vorlagendienste().waehleVorlage();
 }
 
 void meldeLesefehler(const QString &Pfad, const QString &Beschreibung)
@@ -115,12 +114,14 @@ QString gefundenerPfad(const QString &Pfad)
     return Pfad.contains(QLatin1Char('/')) ? Pfad : AppPfad + Pfad;
 }
 
+// At namespace scope, so that its hooks are registered from the start.
+Vorlagendienste vorlagendiensteObjekt;
+
 } // namespace
 
 Vorlagendienste &vorlagendienste()
 {
-    static Vorlagendienste d;
-    return d;
+    return vorlagendiensteObjekt;
 }
 
 QString vorlagenOrdner()
@@ -209,10 +210,8 @@ void SpeichereVorlage()
     QDir().mkpath(ordner);
     QString name;
     for (;;) {
-        name = vorlagendienste().eingabe ? vorlagendienste().eingabe(QStringLiteral("Bitte Namen der Vorlage eingeben"),
-                                                                     QStringLiteral("Speichern der Vorlage"),
-                                                                     QStringLiteral("Beschreibung"))
-                                         : QString();
+        name = vorlagendienste().eingabe(QStringLiteral("Bitte Namen der Vorlage eingeben"),
+                                         QStringLiteral("Speichern der Vorlage"), QStringLiteral("Beschreibung"));
         if (name.isEmpty())
             return;
         if (!istGueltigerVorlagenname(name)) {
@@ -343,7 +342,7 @@ void VorlageExportieren()
     QString verzeichnis, name;
     TeilePfad(wahl, verzeichnis, name);
     const QString vorschlag = OhneEndung(name) + QStringLiteral(".mmv");
-    const QString archiv = vorlagendienste().speichernDialog ? vorlagendienste().speichernDialog(vorschlag) : QString();
+    const QString archiv = vorlagendienste().speichernDialog(vorschlag);
     if (archiv.isEmpty())
         return;
     exportiereVorlage(verzeichnis + OhneEndung(name) + QStringLiteral(".vor"), archiv);
@@ -351,7 +350,7 @@ void VorlageExportieren()
 
 void installiereVorlagenoperationen()
 {
-    Vorlagen.SpeichereAlsStandard = [] { SpeichereAlsStandard(); };
-    Vorlagen.SpeichereVorlage = [] { SpeichereVorlage(); };
-    Vorlagen.LadeAlbumvorlage = [](const QString &Datei) { LadeAlbumvorlage(Datei); };
+    Vorlagen.SpeichereAlsStandard.set([] { SpeichereAlsStandard(); });
+    Vorlagen.SpeichereVorlage.set([] { SpeichereVorlage(); });
+    Vorlagen.LadeAlbumvorlage.set([](const QString &Datei) { LadeAlbumvorlage(Datei); });
 }

@@ -6,19 +6,29 @@
 // archive. What needs a window (the chooser, the name box, the status line, the save dialog)
 // comes through Vorlagendienste, installed by the program at start-up and by tests.
 
-#include <QString>
+#include "base/hook.h"
 
-#include <functional>
+#include <QString>
 
 struct Vorlagendienste {
     // The template chooser: the full path of the chosen preview picture, or "" when cancelled.
-    std::function<QString()> waehleVorlage;
+    Hook<QString()> waehleVorlage{"Vorlagendienste.waehleVorlage"};
     // The text input box: the typed text, or "" when cancelled.
-    std::function<QString(const QString &Prompt, const QString &Titel, const QString &Vorgabe)> eingabe;
+    Hook<QString(const QString &Prompt, const QString &Titel, const QString &Vorgabe)> eingabe{
+        "Vorlagendienste.eingabe"};
     // The main window's status line and progress bar (Max -1 keeps the maximum).
-    std::function<void(const QString &Text, qint32 Wert, qint32 Max)> zeigeStatus;
+    Hook<void(const QString &Text, qint32 Wert, qint32 Max)> zeigeStatus{"Vorlagendienste.zeigeStatus"};
     // The save dialog for an export archive proposed as Vorschlag: the chosen path or "".
-    std::function<QString(const QString &Vorschlag)> speichernDialog;
+    Hook<QString(const QString &Vorschlag)> speichernDialog{"Vorlagendienste.speichernDialog"};
+
+    // Uninstalls them all.
+    void reset()
+    {
+        waehleVorlage.reset();
+        eingabe.reset();
+        zeigeStatus.reset();
+        speichernDialog.reset();
+    }
 };
 // The installed services; each may be empty (the chooser, box and dialog then count as cancelled).
 Vorlagendienste &vorlagendienste();

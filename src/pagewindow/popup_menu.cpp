@@ -1,25 +1,21 @@
 #include "pagewindow/popup_menu.h"
 
+#include "base/hook.h"
+
 #include <QMenu>
 #include <QPoint>
 
 namespace {
-Popupzeiger &popupzeiger()
-{
-    static Popupzeiger zeiger;
-    return zeiger;
-}
+Hook<void(QMenu &, const QPoint &)> popupzeigerHook{
+    "Popupzeiger", [](QMenu &Menue, const QPoint &Bildschirmpunkt) { Menue.exec(Bildschirmpunkt); }};
 } // namespace
 
 void zeigePopup(QMenu &Menue, const QPoint &Bildschirmpunkt)
 {
-    if (popupzeiger())
-        popupzeiger()(Menue, Bildschirmpunkt);
-    else
-        Menue.exec(Bildschirmpunkt);
+    popupzeigerHook(Menue, Bildschirmpunkt);
 }
 
 void setzePopupzeiger(Popupzeiger Zeiger)
 {
-    popupzeiger() = std::move(Zeiger);
+    popupzeigerHook.set(std::move(Zeiger));
 }

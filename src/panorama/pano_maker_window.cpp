@@ -2,6 +2,7 @@
 
 #include "base/data_pictures.h"
 #include "base/general_helpers.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "browser/pic_view.h"
 #include "elements/panorama_viewer.h"
@@ -35,11 +36,8 @@
 
 namespace {
 
-PanoSpeicherDialog &speicherDialog()
-{
-    static PanoSpeicherDialog d;
-    return d;
-}
+// Without a dialog every save counts as cancelled.
+Hook<QString(const PanoSpeicherAnfrage &)> panoSpeicherHook{"PanoSpeicherDialog"};
 
 const QColor kGrau(0xC0, 0xC0, 0xC0);
 constexpr int kScrollHoehe = 17;
@@ -686,7 +684,7 @@ void FrmMakePano::cmdNeuZeichnen_Click()
 
 void setzePanoSpeicherDialog(PanoSpeicherDialog dialog)
 {
-    speicherDialog() = std::move(dialog);
+    panoSpeicherHook.set(std::move(dialog));
 }
 
 PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &voll)
@@ -746,7 +744,7 @@ void FrmMakePano::cmdSpeichern_Click()
             a.filterIndex = 2;
             a.startOrdner = startOrdner;
             a.endung = QStringLiteral("jpg");
-            const QString datei = speicherDialog() ? speicherDialog()(a) : QString();
+            const QString datei = panoSpeicherHook(a);
             if (datei.isEmpty() || EndeForm) {
                 ergebnis->PanoramaDib.ClearUp();
                 return;

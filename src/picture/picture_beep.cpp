@@ -1,24 +1,22 @@
 #include "picture/picture_beep.h"
 
+#include "base/hook.h"
+
 #include <utility>
 
 namespace {
 
-PiepHandler &handler()
-{
-    static PiepHandler h;
-    return h;
-}
+// Without a handler nothing sounds.
+Hook<void()> piepHook{"PiepHandler"};
 
 } // namespace
 
 void setzePiepHandler(PiepHandler h)
 {
-    handler() = std::move(h);
+    piepHook.set(std::move(h));
 }
 
 void piep()
 {
-    if (handler())
-        handler()();
+    piepHook();
 }

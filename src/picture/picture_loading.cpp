@@ -16,6 +16,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/hinweis.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 
 #include <QFileInfo>
@@ -27,21 +28,18 @@
 
 namespace {
 
-BildpfadReparatur &reparatur()
-{
-    static BildpfadReparatur r;
-    return r;
-}
+// Without a repair a path counts as it stands, backslashes taken as separators.
+Hook<bool(QString &)> reparaturHook{"BildpfadReparatur", [](QString &pfad) {
+                                        pfad = mitSchraegstrichen(pfad);
+                                        return ExistFileOrFolder(pfad, true);
+                                    }};
 
 // The stored path made usable: repaired when a repair is installed, else only its separators.
 bool findeBilddatei(QString &pfad)
 {
     if (pfad.isEmpty())
         return false;
-    if (reparatur())
-        return reparatur()(pfad);
-    pfad = mitSchraegstrichen(pfad);
-    return ExistFileOrFolder(pfad, true);
+    return reparaturHook(pfad);
 }
 
 // A path that names something other than a regular file (a folder, a pipe that would block
@@ -469,5 +467,5 @@ QString letzterLadefehler()
 
 void setzeBildpfadReparatur(BildpfadReparatur r)
 {
-    reparatur() = std::move(r);
+    reparaturHook.set(std::move(r));
 }

@@ -4,6 +4,7 @@
 
 #include "album/album_model.h"
 #include "base/general_helpers.h"
+#include "base/hook.h"
 #include "browser/pic_view.h"
 #include "picture/picture_loading.h"
 #include "playmode/full_screen_window.h"
@@ -14,11 +15,8 @@
 
 namespace {
 
-Linkfolger &linkfolger()
-{
-    static Linkfolger folger;
-    return folger;
-}
+// Another way of following links in place of FolgeLink's own (a window test records them).
+Hook<void(const QString &, const QString &, int, int)> linkfolgerHook{"Linkfolger"};
 
 // The window the full-screen views belong to: the main window while there is one.
 QWidget *hauptfensterWidget()
@@ -55,8 +53,8 @@ bool istPfad(const QString &Link)
 
 void FolgeLink(const QString &Link, const QString &Art, int Seite, int Element)
 {
-    if (linkfolger()) {
-        linkfolger()(Link, Art, Seite, Element);
+    if (linkfolgerHook.isSet()) {
+        linkfolgerHook(Link, Art, Seite, Element);
         return;
     }
     Spieldienste &d = spieldienste();
@@ -89,5 +87,5 @@ void FolgeLink(const QString &Link, const QString &Art, int Seite, int Element)
 
 void setzeLinkfolger(Linkfolger Folger)
 {
-    linkfolger() = std::move(Folger);
+    linkfolgerHook.set(std::move(Folger));
 }

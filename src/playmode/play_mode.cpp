@@ -1,6 +1,7 @@
 #include "playmode/play_mode.h"
 
 #include "album/album_model.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
@@ -19,11 +20,7 @@ namespace {
 
 bool tonausgabeGemeldet = false;
 
-Spieluhr &spieluhr()
-{
-    static Spieluhr uhr;
-    return uhr;
-}
+Hook<QDate()> spieluhrHook{"Spieluhr", [] { return QDate::currentDate(); }};
 
 // Brings the control of a live element in front, as the stacking walk does for one entry.
 template <class Feld, class Satz>
@@ -157,12 +154,12 @@ void SpieleHintergrundmusik(const QString &Datei)
 
 QDate heutigesDatum()
 {
-    return spieluhr() ? spieluhr()() : QDate::currentDate();
+    return spieluhrHook();
 }
 
 void setzeSpieluhr(Spieluhr Uhr)
 {
-    spieluhr() = std::move(Uhr);
+    spieluhrHook.set(std::move(Uhr));
 }
 
 void vergissTonausgabeMeldung()

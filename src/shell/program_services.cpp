@@ -90,19 +90,19 @@ QString frageDatei(const Dateifrage &f)
 void installiereBearbeitungsdialog()
 {
     FrmGroesseAendern::Dienste &d = FrmGroesseAendern::dienste;
-    d.farbwahl = waehleFarbeImDialog;
-    d.speichern = [](const QString &Start, int FilterIndex) { return ZeigeSpeichernDialog(Start, qint16(FilterIndex)); };
-    d.oeffnen = [](const QString &Start, int FilterIndex) {
+    d.farbwahl.set(waehleFarbeImDialog);
+    d.speichern.set([](const QString &Start, int FilterIndex) { return ZeigeSpeichernDialog(Start, qint16(FilterIndex)); });
+    d.oeffnen.set([](const QString &Start, int FilterIndex) {
         return ZeigeOeffnenDialog(Start, qint16(FilterIndex), QString());
-    };
-    d.pfadSuchen = [](const QString &Start) {
+    });
+    d.pfadSuchen.set([](const QString &Start) {
         PfadSuchenErgebnis = Start;
         PfadSuchen dlg(QApplication::activeModalWidget());
         dlg.exec();
         const QString r = PfadSuchenErgebnis;
         return r == QLatin1String("cancel") ? QString() : r;
-    };
-    d.mediendatei = [] { return WaehleMediendatei(); };
+    });
+    d.mediendatei.set([] { return WaehleMediendatei(); });
     setzeBearbeitungsdialog(zeigeBearbeitungsdialog);
 }
 
@@ -126,9 +126,9 @@ void installiereBrowserWerkzeuge()
 
 void installiereDruckbogen()
 {
-    frmDruckenMulti::dateiwahl = [](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
+    frmDruckenMulti::dateiwahl.set([](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
         return frageDatei({besitzer, w.titel, w.filter, w.filterIndex, w.startordner, w.endung, QString(), w.speichern,
                            !w.speichern});
-    };
+    });
     setzeDruckbogenOeffner([](const Druckaufruf &a) { zeigeDruckbogenFenster(a.besitzer, a.lblStatus, a.ProgressBar1); });
 }

@@ -1,5 +1,6 @@
 #include "shell/resource_gauges.h"
 
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "elements/dialog_look.h"
 #include "platform/rounding.h"
@@ -21,16 +22,12 @@ const QColor Rot(0xFF, 0x00, 0x00);        // &H000000FF
 constexpr qint64 RamSchwelle = 8;
 constexpr qint64 AuslagerungSchwelle = 40;
 
-RessourcenQuelle &quelle()
-{
-    static RessourcenQuelle q;
-    return q;
-}
+// Linux reports no GDI, USER or system resources: they count as all free.
+Hook<qint32(int)> ressourcenHook{"RessourcenQuelle", [](int) { return qint32(100); }};
 
 qint32 ressource(int art)
 {
-    // Linux reports no GDI, USER or system resources: they count as all free.
-    return quelle() ? quelle()(art) : 100;
+    return ressourcenHook(art);
 }
 
 QFrame *balken(QWidget *eltern, const QString &name, const QColor &farbe, int top, int breite)
@@ -47,7 +44,7 @@ QFrame *balken(QWidget *eltern, const QString &name, const QColor &farbe, int to
 
 void setzeRessourcenQuelle(RessourcenQuelle q)
 {
-    quelle() = std::move(q);
+    ressourcenHook.set(std::move(q));
 }
 
 ResourceGauges::ResourceGauges(QWidget *parent)

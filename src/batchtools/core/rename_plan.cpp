@@ -1,5 +1,6 @@
 #include "batchtools/core/rename_plan.h"
 
+#include "base/hook.h"
 #include "platform/file_rename.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 namespace umbenennen {
 
 namespace {
-Umbenenner g_umbenenner = nullptr;
+Hook<bool(const QString &, const Umbenennung &, QString *)> umbenennerHook{"Umbenenner", benenneUm};
 }
 
 namespace {
@@ -149,7 +150,7 @@ QStringList fuehreAus(const QString &ordner, const Plan &plan)
                                 QStringLiteral("Ungültiger Dateiname: \"%1\"").arg(u.neu));
     for (const Umbenennung &u : plan.schritte) {
         QString grund;
-        const bool ok = g_umbenenner ? g_umbenenner(ordner, u, &grund) : benenneUm(ordner, u, &grund);
+        const bool ok = umbenennerHook(ordner, u, &grund);
         if (!ok)
             fehler << fehlermeldung(pfadIn(ordner, u.alt), grund);
     }
@@ -158,7 +159,7 @@ QStringList fuehreAus(const QString &ordner, const Plan &plan)
 
 void setzeUmbenenner(Umbenenner f)
 {
-    g_umbenenner = f;
+    umbenennerHook.set(f);
 }
 
 } // namespace umbenennen

@@ -1,6 +1,7 @@
 #include "htmlexport/windows/generated_pages_dialog.h"
 
 #include "album/album_model.h"
+#include "base/hook.h"
 #include "base/meldung.h"
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"
@@ -24,11 +25,8 @@ namespace {
 constexpr QSize kFenster(312, 221);
 constexpr QSize kKnopf(81, 29);
 
-FrmGenerator::Bildindexgenerator &bildindexgenerator()
-{
-    static FrmGenerator::Bildindexgenerator g;
-    return g;
-}
+// Installed by the main window while it lives; without one no picture index is made.
+Hook<void(bool)> bildindexHook{"Bildindexgenerator"};
 
 // One pass of the event loop: the windows repaint between two generators.
 void pumpe()
@@ -40,7 +38,7 @@ void pumpe()
 
 void FrmGenerator::setzeBildindexgenerator(Bildindexgenerator Generator)
 {
-    bildindexgenerator() = std::move(Generator);
+    bildindexHook.set(std::move(Generator));
 }
 
 FrmGenerator::FrmGenerator(QWidget *parent)
@@ -118,7 +116,7 @@ FrmGenerator::FrmGenerator(QWidget *parent)
     connect(Abbrechen, &QAbstractButton::clicked, this, &FrmGenerator::Abbrechen_Click);
     connect(cmdHilfe, &QAbstractButton::clicked, this, &FrmGenerator::cmdHilfe_Click);
 
-    chkBildIndex->setEnabled(bool(bildindexgenerator()));
+    chkBildIndex->setEnabled(bildindexHook.isSet());
     if (parent)
         move(parent->geometry().center() - rect().center());
     Form_Load();
@@ -134,8 +132,8 @@ void FrmGenerator::OK_Click()
 {
     hide();
     const bool anDenAnfang = OptInhaltAnfang->isChecked();
-    if (const Bildindexgenerator index = bildindexgenerator(); index && chkBildIndex->isChecked())
-        index(anDenAnfang);
+    if (chkBildIndex->isChecked())
+        bildindexHook(anDenAnfang);
     if (ChkInhalt->isChecked())
         ErzeugeInhalt(anDenAnfang);
     pumpe();

@@ -92,13 +92,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_ordner));
         QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/gross.png"), 400, 300));
         QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/klein.png"), 60, 40));
-        FrmGroesseAendern::dienste = {};
+        FrmGroesseAendern::dienste.reset();
         DialogErgebnis = 0;
     }
 
     void cleanup()
     {
-        FrmGroesseAendern::dienste = {};
+        FrmGroesseAendern::dienste.reset();
         setzeBearbeitungsdialog({});
         FrmBildviewer::verwerfeInstanz();
         Meldungsrekorder::entferne();
@@ -242,8 +242,8 @@ private Q_SLOTS:
         const QString datei = m_ordner + QStringLiteral("/liste.apb");
         int startIndex = 0;
         QString start;
-        FrmGroesseAendern::dienste.speichern = [&](const QString &s, int i) { start = s; startIndex = i; return datei; };
-        FrmGroesseAendern::dienste.oeffnen = [&](const QString &, int) { return datei; };
+        FrmGroesseAendern::dienste.speichern.set([&](const QString &s, int i) { start = s; startIndex = i; return datei; });
+        FrmGroesseAendern::dienste.oeffnen.set([&](const QString &, int) { return datei; });
         {
             auto d = dialog();
             d->cmdZufallUebern->click();
@@ -262,7 +262,7 @@ private Q_SLOTS:
         QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Zufall"), QString()}));
         QCOMPARE(d->List1->currentRow(), 1);
         // A cancelled dialog leaves the list.
-        FrmGroesseAendern::dienste.oeffnen = [](const QString &, int) { return QString(); };
+        FrmGroesseAendern::dienste.oeffnen.set([](const QString &, int) { return QString(); });
         d->cmdoeffnen->click();
         QCOMPARE(d->List1->count(), 2);
         QVERIFY(m_meldungen.meldungen.empty());
@@ -289,7 +289,7 @@ private Q_SLOTS:
             f.write(b);
         }
         QString welche = gross;
-        FrmGroesseAendern::dienste.oeffnen = [&](const QString &, int) { return welche; };
+        FrmGroesseAendern::dienste.oeffnen.set([&](const QString &, int) { return welche; });
         auto d = dialog();
         d->cmdKontrastUebern->click();
         d->cmdoeffnen->click();
@@ -603,7 +603,7 @@ private Q_SLOTS:
         QCOMPARE(DialogErgebnis, 0);
         // The folder chooser: cancel keeps the box, "FREI" empties it.
         QString antwort = QStringLiteral("/tmp/aus");
-        FrmGroesseAendern::dienste.pfadSuchen = [&](const QString &) { return antwort; };
+        FrmGroesseAendern::dienste.pfadSuchen.set([&](const QString &) { return antwort; });
         d->CmdDatei->click();
         QCOMPARE(d->txtSpeichernVerzeichnis->text(), QStringLiteral("/tmp/aus"));
         antwort.clear();
@@ -624,8 +624,8 @@ private Q_SLOTS:
     void rahmenFarbe()
     {
         std::optional<qint32> antwort = 0x0000FF;
-        FrmGroesseAendern::dienste.farbwahl = [&](qint32) { return antwort; };
-        FrmGroesseAendern::dienste.mediendatei = [&] { return m_ordner + QStringLiteral("/klein.png"); };
+        FrmGroesseAendern::dienste.farbwahl.set([&](qint32) { return antwort; });
+        FrmGroesseAendern::dienste.mediendatei.set([&] { return m_ordner + QStringLiteral("/klein.png"); });
         auto d = dialog();
         d->CmdColor->click();
         QCOMPARE(d->RahmenFarbe, 0x0000FF);

@@ -143,7 +143,7 @@ private Q_SLOTS:
             QVERIFY(bild.save(m_ordner + QLatin1Char('/') + m_namen[i]));
         }
         m_gewaehlt.clear();
-        frmDruckenMulti::dateiwahl = [this](QWidget *, const frmDruckenMulti::Dateiwahl &) { return m_gewaehlt; };
+        frmDruckenMulti::dateiwahl.set([this](QWidget *, const frmDruckenMulti::Dateiwahl &) { return m_gewaehlt; });
     }
 
     void cleanup() { Meldungsrekorder::entferne(); }
@@ -285,13 +285,13 @@ private Q_SLOTS:
         f->drucker().setOutputFormat(QPrinter::PdfFormat);
         zeige(*f);
         if (quer) {
-            frmDruckenMulti::druckerdialog = [](QPrinter &d, QWidget *) {
+            frmDruckenMulti::druckerdialog.set([](QPrinter &d, QWidget *) {
                 d.setPageOrientation(QPageLayout::Landscape);
                 return true;
-            };
+            });
             const float links = f->modell.bild(2).Links;
             f->cmdDruckerEigenschaften->click();
-            frmDruckenMulti::druckerdialog = nullptr;
+            frmDruckenMulti::druckerdialog.set([](QPrinter &, QWidget *) { return false; });
             QVERIFY(f->mass().rahmen.width() > f->mass().rahmen.height());
             QCOMPARE(f->modell.bild(2).Links, links); // distances from the frame's corner kept
             f->cmdNeuBerechnen->click();

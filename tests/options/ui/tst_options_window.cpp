@@ -96,7 +96,7 @@ private Q_SLOTS:
             w->close();
             QTRY_VERIFY(!w);
         }
-        Vorlagen = {};
+        Vorlagen.reset();
         hauptfenstertest::beendeMitSeiten();
         setzeOptionsdienste(nullptr);
     }
@@ -237,11 +237,11 @@ private Q_SLOTS:
         QStringList geladen;
         bool offenBeimLaden = true;
         bool spielBeimLaden = true;
-        Vorlagen.LadeAlbumvorlage = [&](const QString &Datei) {
+        Vorlagen.LadeAlbumvorlage.set([&](const QString &Datei) {
             geladen << Datei;
             offenBeimLaden = offenesOptionenfenster() && offenesOptionenfenster()->isVisible();
             spielBeimLaden = Spielmodus;
-        };
+        });
         Optionen.RasterBreite = 10;
         frmVorlage *w = oeffne("mnuVorlagen");
         QVERIFY(w);

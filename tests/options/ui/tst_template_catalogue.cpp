@@ -81,8 +81,8 @@ private Q_SLOTS:
             w->close();
             QTRY_VERIFY(!w);
         }
-        Vorlagen = {};
-        vorlagendienste() = Vorlagendienste{};
+        Vorlagen.reset();
+        vorlagendienste().reset();
         hauptfenstertest::beendeMitSeiten();
         setzeOptionsdienste(nullptr);
     }

@@ -192,14 +192,14 @@ private Q_SLOTS:
         plane({QStringLiteral("WSeite1")}, {0});
         Optionen.WizardDesign.clear();
         const QString eigenerRahmen = Album.Seitenvorlage.Navigation.Rahmenvorgabe();
-        const auto vorher = vorlagendienste().waehleVorlage;
+        const auto vorher = vorlagendienste().waehleVorlage.installed();
         int gefragt = 0;
-        vorlagendienste().waehleVorlage = [&gefragt] {
+        vorlagendienste().waehleVorlage.set([&gefragt] {
             ++gefragt;
             return QString();
-        };
+        });
         m_main->tmrWizzard_Timer();
-        vorlagendienste().waehleVorlage = vorher;
+        vorlagendienste().waehleVorlage.set(vorher);
         QCOMPARE(gefragt, 1);
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());

@@ -1,0 +1,103 @@
+// The program's start-up installs every service that the lower layers call: a hook left empty
+// would silently switch off a command (a menu item disabled, a dialog that never shows).
+
+#include "album/album_ui.h"
+#include "base/globals.h"
+#include "base/hook.h"
+#include "common/message_recorder.h"
+#include "common/qtest_registry.h"
+#include "common/window_test_state.h"
+#include "editing/tool_window.h"
+#include "elements/core/stacking_controls.h"
+#include "options/options_services.h"
+#include "pagewindow/main_window_services.h"
+#include "playmode/play_services.h"
+#include "shell/main_window.h"
+#include "shell/program_services.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+
+#include <set>
+#include <string>
+#include <typeinfo>
+
+namespace {
+
+// Hooks whose default is the program's own behaviour; only tests install something in them.
+const std::set<std::string> &testnaehte()
+{
+    static const std::set<std::string> namen{
+        "Dialoglaeufer",                 // QDialog::exec
+        "Linkfolger",                    // FolgeLink's own way
+        "MailStarter",                   // starts the mail program
+        "Popupzeiger",                   // QMenu::exec
+        "ProgrammStarter",               // starts a program detached
+        "RessourcenQuelle",              // all resources free
+        "Spieluhr",                      // the system's clock
+        "Umbenenner",                    // benenneUm
+        "frmDruckenMulti.druckerdialog", // QPrintDialog
+    };
+    return namen;
+}
+
+// Adds the names of the hooks installed now.
+void merkeGesetzte(std::set<std::string> &gesetzt)
+{
+    for (const HookInfo &h : registeredHooks())
+        if (h.set)
+            gesetzt.insert(h.name);
+}
+
+} // namespace
+
+class TstProgramServices : public QObject {
+    Q_OBJECT
+    QPointer<frmMDI> m_main;
+    Meldungsrekorder m_rekorder;
+
+private Q_SLOTS:
+    void init() { AppPfad = fenstertest::setzeProgrammZurueck(); }
+
+    void cleanup()
+    {
+        delete m_main;
+        Meldungsrekorder::entferne();
+        fenstertest::setzeProgrammZurueck();
+    }
+
+    void everyHookIsInstalledAtStartUp()
+    {
+        std::set<std::string> gesetzt;
+        installiereProgrammdienste();
+        merkeGesetzte(gesetzt);
+        // The main window installs the rest while it lives (a recorder takes its messages).
+        m_rekorder.installiere();
+        m_main = new frmMDI(QString());
+        merkeGesetzte(gesetzt);
+
+        std::set<std::string> alle;
+        QStringList leer;
+        for (const HookInfo &h : registeredHooks()) {
+            alle.insert(h.name);
+            if (!gesetzt.count(h.name) && !testnaehte().count(h.name))
+                leer << QString::fromStdString(h.name);
+        }
+        QVERIFY2(leer.isEmpty(), qPrintable(QStringLiteral("not installed: ") + leer.join(QStringLiteral(", "))));
+        // The list above is the program's: the seams and the hooks of the lowest layers are in it.
+        for (const char *name : {"MeldungsHandler", "BildpfadReparatur", "Dialoglaeufer", "Bildindexgenerator"})
+            QVERIFY2(alle.count(name), name);
+
+        // The services installed as objects.
+        QVERIFY(typeid(hauptfenster()) != typeid(Hauptfensterdienste));
+        QVERIFY(typeid(optionsdienste()) != typeid(Optionsdienste));
+        QVERIFY(typeid(spieldienste()) != typeid(Spieldienste));
+        QVERIFY(typeid(werkzeugziel()) != typeid(Werkzeugziel));
+        QVERIFY(typeid(albumUi()) != typeid(AlbumUi));
+        QVERIFY(ebenenFenster());
+    }
+};
+
+MM_QTEST_REGISTER(tst_program_services, TstProgramServices)
+#include "tst_program_services.moc"

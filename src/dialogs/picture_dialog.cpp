@@ -939,7 +939,7 @@ void FrmFrageBild::OK_Click()
         b->OriginalBreite = alsInteger(breite);
         b->OriginalHoehe = alsInteger(hoehe);
         if (effekt.Art == Effektart::Lake) {
-            const double grenze = ZahlAmAnfang(txtLakeGrenze->text());
+            const double grenze = zahlAmAnfang(txtLakeGrenze->text());
             b->OriginalHoehe = alsInteger(picmath::Nearest((grenze + 50.0) * b->OriginalHoehe / 100.0));
         }
         if (ChkProportional->isChecked()) {
@@ -1028,7 +1028,7 @@ void FrmFrageBild::CmdSuchen_Click()
         if (antwort == meldung::Ja) {
             Beschaeftigt sanduhr(this);
             cDIBSection bild;
-            if (LadeBildInDib(bild, BildDatei)) {
+            if (ladeBildInDib(bild, BildDatei)) {
                 const QString jpeg = orbikvorschau::freierJpegName(BildDatei, belegt);
                 if (!jpeg.isEmpty() && SpeicherDib(bild, jpeg, 98)) {
                     BildDatei = jpeg;

@@ -75,11 +75,11 @@ void frmNotePad::Fokus_MouseDown(int, int, int, qreal X, qreal Y, QPointF Bildsc
     if (ZiehenAktiv)
         return;
     if (TastaturZiehen) {
-        MausStartX = RundeGerade(X);
-        MausStartY = RundeGerade(Y);
+        MausStartX = rundeGerade(X);
+        MausStartY = rundeGerade(Y);
     } else {
-        ZiehStart.X = RundeGerade(Bildschirmpunkt.x());
-        ZiehStart.Y = RundeGerade(Bildschirmpunkt.y());
+        ZiehStart.X = rundeGerade(Bildschirmpunkt.x());
+        ZiehStart.Y = rundeGerade(Bildschirmpunkt.y());
         MausStartX = ZiehStart.X;
         MausStartY = ZiehStart.Y;
         // A move to the point of the press changes nothing.
@@ -128,11 +128,11 @@ void frmNotePad::Fokus_MouseDown(int, int, int, qreal X, qreal Y, QPointF Bildsc
 void frmNotePad::Fokus_MouseMove(int Index, int, int, qreal X, qreal Y, QPointF Bildschirmpunkt)
 {
     if (TastaturZiehen) {
-        ZiehStart.X = RundeGerade(X);
-        ZiehStart.Y = RundeGerade(Y);
+        ZiehStart.X = rundeGerade(X);
+        ZiehStart.Y = rundeGerade(Y);
     } else {
-        ZiehStart.X = RundeGerade(Bildschirmpunkt.x());
-        ZiehStart.Y = RundeGerade(Bildschirmpunkt.y());
+        ZiehStart.X = rundeGerade(Bildschirmpunkt.x());
+        ZiehStart.Y = rundeGerade(Bildschirmpunkt.y());
         // The point the travel is computed from: a repeated one changes nothing.
         if (ZiehStart.X == LetzteMausX && ZiehStart.Y == LetzteMausY)
             return;
@@ -211,7 +211,7 @@ void frmNotePad::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF)
         if (Timer2->isActive())
             Timer2->stop(); // no frame was ever drawn
         else
-            Rueckmeldung->LoescheRahmen();
+            Rueckmeldung->loescheRahmen();
     }
     ZiehenAktiv = 0;
 
@@ -280,7 +280,7 @@ void frmNotePad::beendeEintrag(int i)
         break;
     }
     case Elementart::Text:
-        Seitendaten[slot].Texte[e.Nr].Schrift.Groesse = RundeGerade(static_cast<Textelement *>(c)->Font().pointSizeF());
+        Seitendaten[slot].Texte[e.Nr].Schrift.Groesse = rundeGerade(static_cast<Textelement *>(c)->Font().pointSizeF());
         break;
     case Elementart::Panorama:
     case Elementart::Suchmaschine:

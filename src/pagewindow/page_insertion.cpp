@@ -210,10 +210,10 @@ void frmNotePad::PicWorkspace_MouseDown(int Button, int, qreal X, qreal Y)
         return;
     // With a tool the rectangle snaps to the grid; the rubber band does not.
     const bool werkzeug = istWerkzeug(EinfuegeModus);
-    MausStartX = RundeGerade(X);
-    MausStartY = RundeGerade(Y);
-    MausEndeX = RundeGerade(X + 1);
-    MausEndeY = RundeGerade(Y + 1);
+    MausStartX = rundeGerade(X);
+    MausStartY = rundeGerade(Y);
+    MausEndeX = rundeGerade(X + 1);
+    MausEndeY = rundeGerade(Y + 1);
     if (werkzeug) {
         MausStartX = RasterX(MausStartX);
         MausStartY = RasterY(MausStartY);
@@ -228,8 +228,8 @@ void frmNotePad::PicWorkspace_MouseMove(int, int, qreal X, qreal Y)
 {
     if (!RahmenAktiv)
         return;
-    MausEndeX = RundeGerade(X);
-    MausEndeY = RundeGerade(Y);
+    MausEndeX = rundeGerade(X);
+    MausEndeY = rundeGerade(Y);
     if (istWerkzeug(EinfuegeModus)) {
         MausEndeX = RasterX(MausEndeX);
         MausEndeY = RasterY(MausEndeY);
@@ -243,7 +243,7 @@ void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
     if (Button == 2) {
         // The popup runs modal: a tool chosen in it is read below.
         aktualisiereEinfuegenMenue();
-        zeigePopup(*mnuEinfuegen, PicWorkspace->mapToGlobal(QPoint(RundeGerade(X), RundeGerade(Y))));
+        zeigePopup(*mnuEinfuegen, PicWorkspace->mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
         if (!selbst)
             return;
     }
@@ -253,7 +253,7 @@ void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
         if (!RahmenAktiv)
             return;
         RahmenAktiv = 0;
-        Rueckmeldung->LoescheRahmen();
+        Rueckmeldung->loescheRahmen();
         // A click or a short twitch selects nothing; the band ends where it was last drawn.
         if (std::abs(MausEndeX - MausStartX) + std::abs(MausEndeY - MausStartY) < 10)
             return;
@@ -265,10 +265,10 @@ void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
 
     if (RahmenAktiv) {
         RahmenAktiv = 0;
-        Rueckmeldung->LoescheRahmen();
+        Rueckmeldung->loescheRahmen();
         // The rectangle runs from the snapped start to the snapped release point.
         const Rechteck bereich =
-            rahmenZwischen(MausStartX, MausStartY, RasterX(RundeGerade(X)), RasterY(RundeGerade(Y)));
+            rahmenZwischen(MausStartX, MausStartY, RasterX(rundeGerade(X)), RasterY(rundeGerade(Y)));
         if (!FuegeElementEin(werkzeug, bereich) || !selbst)
             return;
     }
@@ -446,7 +446,7 @@ void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal 
     const QStringList dateien = ablegbareDateien(Data->urls());
     if (dateien.isEmpty())
         return;
-    starteBilderstapel(dateien, RundeGerade(X), RundeGerade(Y));
+    starteBilderstapel(dateien, rundeGerade(X), rundeGerade(Y));
 }
 
 void frmNotePad::tmrBilderEinfuegen_Timer()

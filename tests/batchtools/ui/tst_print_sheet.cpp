@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(datei));
         const float links = f->modell.bild(3).Links;
 
-        f->NeuAnordnen();
+        f->neuAnordnen();
         f->modell.bild(3).Links = 99;
         f->cmdLoad->click();
         QCOMPARE(f->modell.bild(3).Links, links);

@@ -781,8 +781,8 @@ private Q_SLOTS:
         }
         // Inside hotspot 1 the preview shows the picture lightened; outside as it is.
         const orbikvorschau::Zustand &z = d->vorschau();
-        const QPoint innen1(RundeGerade(400.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));
-        const QPoint aussen(RundeGerade(800.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));
+        const QPoint innen1(rundeGerade(400.0 * 550 / z.AusschnittBreite), rundeGerade(200.0 * 330 / z.AusschnittHoehe));
+        const QPoint aussen(rundeGerade(800.0 * 550 / z.AusschnittBreite), rundeGerade(200.0 * 330 / z.AusschnittHoehe));
         const QImage vorschau = d->Picture1->grab(d->Picture1->contentsRect()).toImage();
         QCOMPARE(vorschau.pixel(innen1), land.pixel(400, 200) | 0xff404040u);
         QCOMPARE(vorschau.pixel(aussen), land.pixel(800, 200));

@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(eintraege[0]->Schrift.Groesse, 9);
         for (int k = 1; k < 5; ++k) {
             QCOMPARE(eintraege[k]->Left, qint16(60));
-            QCOMPARE(eintraege[k]->Top, qint16(eintraege[k - 1]->Top + RundeGerade(eintraege[k - 1]->Height * 1.1) + 20));
+            QCOMPARE(eintraege[k]->Top, qint16(eintraege[k - 1]->Top + rundeGerade(eintraege[k - 1]->Height * 1.1) + 20));
         }
 
         // The contents button's shortcut in play mode ends play mode and puts the page back at the start.

@@ -873,7 +873,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     SeiteTyp zweite;
     bool alt = true;
     ASSERT_TRUE(leseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
-    EXPECT_TRUE(zweite.Texte == Album.Seitenvorlage.Texte); // a page never saved is the page template
+    EXPECT_SAME_RECORD(zweite.Texte, Album.Seitenvorlage.Texte); // a page never saved is the page template
     EXPECT_EQ(zweite.Titel, standardTitel());
 
     // Opened again, every page file is found; with all pages saved nothing is asked.

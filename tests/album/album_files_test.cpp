@@ -453,7 +453,7 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     SeiteTyp gelesen;
     bool alt = true;
     ASSERT_TRUE(leseSeitenDatei(seitendatei, gelesen, alt).ok());
-    EXPECT_TRUE(gelesen == original);
+    EXPECT_SAME_RECORD(gelesen, original);
     EXPECT_EQ(gelesen.Bilder[1].Reserveblock.ReserveZahlen1.lbound(), 5);
     p = gelesen;
     ASSERT_TRUE(SpeicherDatei(seitendatei, s));
@@ -468,7 +468,7 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     const QByteArray albumbytes = lies(albumdatei);
     AlbumTyp album;
     ASSERT_TRUE(leseAlbumDatei(albumdatei, album).ok());
-    EXPECT_TRUE(album.Seitenvorlage == original);
+    EXPECT_SAME_RECORD(album.Seitenvorlage, original);
     Album = album;
     Album.Geaendert = -1;
     ASSERT_TRUE(SpeicherDatei(albumdatei, 0));

@@ -16,7 +16,7 @@
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
 #include "platform/record_io.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QDir>
 #include <QElapsedTimer>

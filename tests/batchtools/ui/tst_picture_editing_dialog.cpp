@@ -39,7 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../../shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "platform/places.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QComboBox>
 #include <QDialog>

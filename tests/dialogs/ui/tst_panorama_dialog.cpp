@@ -8,6 +8,7 @@
 #include "base/meldung.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
+#include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
 #include "common/window_test_state.h"
@@ -653,17 +654,14 @@ private Q_SLOTS:
                                  bilddatei(ordner + QLatin1Char('/') + lang + QStringLiteral(".png"), QSize(20, 10),
                                            Qt::blue)};
         QFile(ordner + QLatin1Char('/') + lang + QStringLiteral(".jpg")).open(QIODevice::WriteOnly);
-        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile probe(ordner + QStringLiteral("/probe"));
-        const bool bindet = !probe.open(QIODevice::WriteOnly);
-        probe.remove();
+        const bool bindet = nurlesen::sperre(ordner);
         QStringList gewaehlt = bindet ? QStringList{png[0], png[1]} : QStringList{png[2]};
         m_auswahlen = {gewaehlt[0] + (gewaehlt.size() > 1 ? QStringLiteral(";b.png") : QString())};
         m_meldungen.antworten = {meldung::JaAlle};
         Orbik v;
         auto d = dialog(&v);
         d->CmdSucheDatei->click();
-        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        nurlesen::gibFrei(ordner);
         QCOMPARE(eintraege(d->Cbo_URLs), gewaehlt);
         QCOMPARE(v.PictureFromURL(), gewaehlt.last());
         // The question, then one message for the run.

@@ -17,8 +17,8 @@
 #include "shell/message_box.h"
 #include "shell/unsaved_changes.h"
 #include "elements/button_faces.h"
-#include "file_dialog_driver.h"
-#include "modal_helper.h"
+#include "common/file_dialog_driver.h"
+#include "common/modal_helper.h"
 
 #include <QAction>
 #include <QApplication>

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!picture.isNull() && !pictureSizeAllowed(picture.width(), picture.height()))
         __builtin_trap();
     cDIBSection dib;
-    if (LadeBildInDib(dib, path) == picture.isNull())
+    if (ladeBildInDib(dib, path) == picture.isNull())
         __builtin_trap(); // both loaders agree
     return 0;
 }

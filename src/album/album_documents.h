@@ -41,7 +41,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
 // in its folder and then in the album's. Returns the slot, or 0 when the page has no file, its
 // file is missing or cannot be read (Fehler then says why; it stays empty for a page without a
 // file).
-int LeseSeiteOhneFenster(int Seite, QString &Fehler);
+int leseSeiteOhneFenster(int Seite, QString &Fehler);
 
 // The page texts given to a page whose title or description is empty.
 QString standardTitel();

@@ -16,7 +16,7 @@ bool aendereGeschlossen(int k, const std::function<void(SeiteTyp &)> &Aenderung)
     if (!istSichererSeitendateiname(Album.Seiten[k].Datei))
         return false;
     QString fehler;
-    const int s = LeseSeiteOhneFenster(k, fehler);
+    const int s = leseSeiteOhneFenster(k, fehler);
     if (s == 0)
         return false;
     Aenderung(Seitendaten[s]);

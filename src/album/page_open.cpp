@@ -90,7 +90,7 @@ QString standardBeschreibung()
     return QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. www.mirvomirvo.example");
 }
 
-int LeseSeiteOhneFenster(int Seite, QString &Fehler)
+int leseSeiteOhneFenster(int Seite, QString &Fehler)
 {
     Fehler.clear();
     if (Seite < 1 || Seite > Album.Seitenanzahl || !Album.Seiten.contains(Seite))

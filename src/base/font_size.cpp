@@ -12,7 +12,7 @@ std::optional<qint32> schriftgroesseAusText(const QString &Text)
     const double wert = QLocale().toDouble(Text.trimmed(), &ok);
     if (!ok || !std::isfinite(wert))
         return std::nullopt;
-    const qint32 groesse = RundeGerade(wert);
+    const qint32 groesse = rundeGerade(wert);
     if (groesse < kKleinsteSchriftgroesse || groesse > kGroessteSchriftgroesse)
         return std::nullopt;
     return groesse;

@@ -169,7 +169,7 @@ void SplitByChars(QStringList &Teile, qint32 &Anzahl, const QString &Text, const
     Anzahl = n + 1;
 }
 
-double ZahlAmAnfang(const QString &Text)
+double zahlAmAnfang(const QString &Text)
 {
     qsizetype i = 0;
     const qsizetype n = Text.size();

@@ -48,7 +48,7 @@ void SplitByChars(QStringList &Teile, qint32 &Anzahl, const QString &Text, const
 // The number at the start of a text, as the album's number fields have always been read:
 // leading blanks skipped, an optional sign, digits with "." as decimal point and an optional
 // exponent; 0 when the text does not start with a number.
-double ZahlAmAnfang(const QString &Text);
+double zahlAmAnfang(const QString &Text);
 
 // Cleans what was typed into a numeric text box (leading zeros, characters other than digits and
 // a leading minus) and keeps it within Min..Max, telling the user (when Melden) through Meldung.

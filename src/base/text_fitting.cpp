@@ -226,37 +226,37 @@ QString BerechneProportional(qint32 Breite, qint32 Hoehe, qint32 BildBreite, qin
         break;
     case 0:
         if (r > 1) {
-            W = RundeGerade(double(B) * r);
+            W = rundeGerade(double(B) * r);
             H = Hoehe;
             if (W >= A) {
-                H = RundeGerade(produktDurch(A, B, W));
+                H = rundeGerade(produktDurch(A, B, W));
                 W = Breite;
             }
         } else {
-            H = RundeGerade(double(A) / r);
+            H = rundeGerade(double(A) / r);
             W = Breite;
             if (H > B) {
-                W = RundeGerade(produktDurch(A, B, H));
+                W = rundeGerade(produktDurch(A, B, H));
                 H = Hoehe;
             }
         }
         break;
     case 1:
         W = Breite;
-        H = RundeGerade(double(A) / r);
+        H = rundeGerade(double(A) / r);
         break;
     case 2:
         H = Hoehe;
-        W = RundeGerade(double(B) * r);
+        W = rundeGerade(double(B) * r);
         break;
     case 3: {
         // r >= A / B; a box height of 0 makes A / B infinite (or undefined for A = 0).
         const bool breiter = B != 0 ? r >= double(A) / double(B) : A < 0;
         if (breiter) {
-            W = RundeGerade(double(B) * r);
+            W = rundeGerade(double(B) * r);
             H = Hoehe;
         } else {
-            H = RundeGerade(double(A) / r);
+            H = rundeGerade(double(A) / r);
             W = Breite;
         }
         break;
@@ -266,17 +266,17 @@ QString BerechneProportional(qint32 Breite, qint32 Hoehe, qint32 BildBreite, qin
     }
     if (NurVerkleinern != 0) {
         if (W > C) {
-            H = RundeGerade(produktDurch(H, C, W));
+            H = rundeGerade(produktDurch(H, C, W));
             W = qint32(C);
         }
         if (H > D) {
-            W = RundeGerade(produktDurch(W, D, H));
+            W = rundeGerade(produktDurch(W, D, H));
             H = qint32(D);
         }
     }
     NeueBreite = W;
     NeueHoehe = H;
-    AbstandX = RundeGerade((double(A) - W) / 2.0);
-    AbstandY = RundeGerade((double(B) - H) / 2.0);
+    AbstandX = rundeGerade((double(A) - W) / 2.0);
+    AbstandY = rundeGerade((double(B) - H) / 2.0);
     return QStringLiteral("OK");
 }

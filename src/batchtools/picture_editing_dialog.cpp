@@ -1183,7 +1183,7 @@ void FrmGroesseAendern::WellenVorschau()
     QImage ergebnis = schwarzeBox();
     QPainter maler(&ergebnis);
     m_wellenDib.PaintPicture(maler, 0, 0, -1, -1, 0, 0);
-    const int h = RundeGerade((H + 1) / 2.0);
+    const int h = rundeGerade((H + 1) / 2.0);
     if (chkWaveBildHalb->isChecked()) {
         m_wellenDib.StretchPicture(m_wellenDib, 0, 0, W, h, 0, 0, W, H);
         m_wellenDib.effectCut(0, 0, 0, h);

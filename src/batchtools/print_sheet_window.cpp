@@ -295,7 +295,7 @@ void frmDruckenMulti::baueFenster()
     connect(chkAlleBilderGleicheGroesse, &QCheckBox::toggled, this,
             [this](bool an) { modell.chkAlleBilderGleicheGroesse = an; });
     connect(cmdDruckerEigenschaften, &QPushButton::clicked, this, &frmDruckenMulti::Eigenschaften);
-    connect(cmdNeuBerechnen, &QPushButton::clicked, this, &frmDruckenMulti::NeuAnordnen);
+    connect(cmdNeuBerechnen, &QPushButton::clicked, this, &frmDruckenMulti::neuAnordnen);
     connect(cmdDrucken, &QPushButton::clicked, this, &frmDruckenMulti::Drucken);
     connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdSave, &QPushButton::clicked, this, &frmDruckenMulti::SpeichereVorlage);
@@ -372,7 +372,7 @@ void frmDruckenMulti::ladeBilder(QLabel *status, QProgressBar *balken)
     melde(QStringLiteral("Vorschau..."), 100);
     AktualisiereSeitenrahmen();
     melde(QStringLiteral("Fertig ..."), 0);
-    NeuAnordnen();
+    neuAnordnen();
 }
 
 QString frmDruckenMulti::druckerName() const
@@ -390,7 +390,7 @@ void frmDruckenMulti::AktualisiereSeitenrahmen()
     Picture1->update();
 }
 
-void frmDruckenMulti::NeuAnordnen()
+void frmDruckenMulti::neuAnordnen()
 {
     ordneAn(modell.bilder, m_mass.rahmen.width(), m_mass.rahmen.height());
     WaehleBild(1);

@@ -95,7 +95,7 @@ public:
     // The commands.
     void WaehleBild(int Index);
     void AktualisiereSeitenrahmen();
-    void NeuAnordnen();
+    void neuAnordnen();
     void Eigenschaften();
     void Drucken();
     void SpeichereVorlage();

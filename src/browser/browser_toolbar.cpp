@@ -156,7 +156,7 @@ void FrmBildviewer::tbToolBar_ButtonClick(QAction *Button)
         ImportTwain();
         break;
     case werkzeugleiste::Aktion::Zoom:
-        WechsleGroesse();
+        wechsleGroesse();
         break;
     case werkzeugleiste::Aktion::Print:
         Drucken();
@@ -301,7 +301,7 @@ void FrmBildviewer::ZeigeVollbild()
     AktivierungUeberspringen = true;
 }
 
-void FrmBildviewer::WechsleGroesse()
+void FrmBildviewer::wechsleGroesse()
 {
     if (GroessenModus == 2) {
         GroessenModus = 1;

@@ -191,7 +191,7 @@ public:
     void PfadRunter();
     void NeuesVerzeichnis();
     void ZeigeVollbild();
-    void WechsleGroesse();
+    void wechsleGroesse();
     void Drucken();
     // The picture import from a scanner (browser_scanner_import.cpp).
     void ImportTwain();

@@ -657,8 +657,8 @@ void FrmFrageOrbik::Picture1_MouseDown(int Button, int /*Shift*/, float X, float
     const int m = modus(Button);
     // A hotspot frame, also over a highlighted hotspot.
     if (m == 4) {
-        HotspotStartX = RundeGerade(X);
-        HotspotStartY = RundeGerade(Y);
+        HotspotStartX = rundeGerade(X);
+        HotspotStartY = rundeGerade(Y);
         Picture1->setzeHotspotRahmen(QRect(HotspotStartX, HotspotStartY, 1, 1));
         Picture1->CmdHotspot->show();
         return;
@@ -678,11 +678,11 @@ void FrmFrageOrbik::Picture1_MouseDown(int Button, int /*Shift*/, float X, float
         return;
     }
     if (m == 3) {
-        MausStartX = RundeGerade(X);
-        MausStartY = RundeGerade(Y);
+        MausStartX = rundeGerade(X);
+        MausStartY = rundeGerade(Y);
     } else if (m >= 0 && m <= 2) {
-        MausStartX = RundeGerade(X);
-        MausStartY = RundeGerade(Y);
+        MausStartX = rundeGerade(X);
+        MausStartY = rundeGerade(Y);
         TimerMoveAuto->start();
         Picture1->setCursor(Qt::SizeAllCursor);
     }
@@ -694,22 +694,22 @@ void FrmFrageOrbik::Picture1_MouseMove(int Button, int /*Shift*/, float X, float
         return;
     const int m = modus(Button);
     if (m == 3) {
-        const int x = RundeGerade(X);
-        const int y = RundeGerade(Y);
+        const int x = rundeGerade(X);
+        const int y = rundeGerade(Y);
         Picture1->zeigeLinien({QLine(x, y, MausStartX, y), QLine(x, MausStartY, MausStartX, MausStartY),
                                QLine(x, MausStartY, x, y), QLine(MausStartX, MausStartY, MausStartX, y)});
     }
     if (m >= 0 && m <= 2) {
-        m_z.SchrittX = RundeGerade((X - MausStartX) / 3.0);
-        m_z.SchrittY = RundeGerade((Y - MausStartY) / 3.0);
+        m_z.SchrittX = rundeGerade((X - MausStartX) / 3.0);
+        m_z.SchrittY = rundeGerade((Y - MausStartY) / 3.0);
     }
     if (m == 4) {
         // The frame grows only to the right and downwards from its start.
         QRect r = Picture1->hotspotRahmen();
         if (X > HotspotStartX)
-            r.setWidth(RundeGerade(X - HotspotStartX));
+            r.setWidth(rundeGerade(X - HotspotStartX));
         if (Y > HotspotStartY)
-            r.setHeight(RundeGerade(Y - HotspotStartY));
+            r.setHeight(rundeGerade(Y - HotspotStartY));
         Picture1->setzeHotspotRahmen(r);
     }
     if (Button != 0)
@@ -869,7 +869,7 @@ void FrmFrageOrbik::wandleUm(QString &Antwort, bool &FehlerGemeldet)
         Antwort = antwortwort(Meldung(kFrageJpeg, meldung::JaNeinAlle | meldung::Frage, QStringLiteral("Frage")));
     if (Antwort == QLatin1String("ja") || Antwort == QLatin1String("ja alle")) {
         cDIBSection bild;
-        if (!LadeBildInDib(bild, Text2->text()))
+        if (!ladeBildInDib(bild, Text2->text()))
             return; // added as it is
         const QString jpeg = orbikvorschau::freierJpegName(Text2->text(), belegt);
         if (!jpeg.isEmpty() && SpeicherDib(bild, jpeg, 98)) {

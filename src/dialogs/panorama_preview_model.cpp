@@ -17,7 +17,7 @@ namespace {
 
 qint32 nearest(double v)
 {
-    return RundeGerade(v);
+    return rundeGerade(v);
 }
 
 qint32 klemme(qint64 v)

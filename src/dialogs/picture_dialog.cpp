@@ -404,7 +404,7 @@ void FrmFrageBild::OK_Click()
         b->OriginalBreite = alsInteger(breite);
         b->OriginalHoehe = alsInteger(hoehe);
         if (effekt.Art == Effektart::Lake) {
-            const double grenze = ZahlAmAnfang(m_animation->txtLakeGrenze->text());
+            const double grenze = zahlAmAnfang(m_animation->txtLakeGrenze->text());
             b->OriginalHoehe = alsInteger(picmath::Nearest((grenze + 50.0) * b->OriginalHoehe / 100.0));
         }
         if (ChkProportional->isChecked()) {
@@ -493,7 +493,7 @@ void FrmFrageBild::CmdSuchen_Click()
         if (antwort == meldung::Ja) {
             Beschaeftigt sanduhr(this);
             cDIBSection bild;
-            if (LadeBildInDib(bild, BildDatei)) {
+            if (ladeBildInDib(bild, BildDatei)) {
                 const QString jpeg = orbikvorschau::freierJpegName(BildDatei, belegt);
                 if (!jpeg.isEmpty() && SpeicherDib(bild, jpeg, 98)) {
                     BildDatei = jpeg;

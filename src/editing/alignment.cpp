@@ -10,7 +10,7 @@ namespace {
 // Half of a measure as a whole number (an exact half to the even neighbour).
 qint32 haelfte(qint64 w)
 {
-    return RundeGerade(double(w) / 2.0);
+    return rundeGerade(double(w) / 2.0);
 }
 
 qint32 ganz(qint64 v)
@@ -73,7 +73,7 @@ QList<Lage> verteilt(const QList<Lage> &el, const Achse &a, const Lage &rahmen)
         return {};
     const qint64 L = rahmen.*a.anfang;
     const qint64 B = rahmen.*a.mass;
-    const qint64 schritt = RundeGerade(double(B) / double(n - 1));
+    const qint64 schritt = rundeGerade(double(B) / double(n - 1));
     QList<Lage> neu = el;
     for (qint64 i = 1; i <= n; ++i) {
         Lage &l = neu[i - 1];

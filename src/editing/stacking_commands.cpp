@@ -93,7 +93,7 @@ QList<AuswahlElement> ebenenReihenfolge(int Seite, const QList<AuswahlElement> &
     return reihe;
 }
 
-void OrdneAuswahl(int Seite, const QList<AuswahlElement> &Auswahl, const QString &Aktion)
+void ordneAuswahl(int Seite, const QList<AuswahlElement> &Auswahl, const QString &Aktion)
 {
     // The order is fixed before the first move changes the positions.
     const QList<AuswahlElement> reihe = ebenenReihenfolge(Seite, lebendeAuswahl(Seite, Auswahl), Aktion);

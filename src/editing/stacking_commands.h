@@ -47,4 +47,4 @@ QList<AuswahlElement> ebenenReihenfolge(int Seite, const QList<AuswahlElement> &
 
 // Runs the stacking command Aktion on the selection Auswahl of page Seite: one SetzeEbene call
 // per live element, in the order above. Records no undo step and leaves the selection alone.
-void OrdneAuswahl(int Seite, const QList<AuswahlElement> &Auswahl, const QString &Aktion);
+void ordneAuswahl(int Seite, const QList<AuswahlElement> &Auswahl, const QString &Aktion);

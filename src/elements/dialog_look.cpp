@@ -30,7 +30,7 @@ QFont dialogSchrift(qreal punkt, bool fett, bool unterstrichen)
 
 int rundePixel(double v)
 {
-    return RundeGerade(v);
+    return rundeGerade(v);
 }
 
 QString anzeigeZeilen(QString text)

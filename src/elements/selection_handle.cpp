@@ -36,7 +36,7 @@ void Anwahl::setVisible(bool visible)
 
 void Anwahl::Platziere(qreal Left, qreal Top)
 {
-    move(RundeGerade(Left), RundeGerade(Top));
+    move(rundeGerade(Left), rundeGerade(Top));
 }
 
 void Anwahl::paintEvent(QPaintEvent *)

@@ -150,8 +150,8 @@ void miss(TextTyp &t, const QString &Text)
     const SchriftFormat &s = t.Schrift;
     const QSize groesse =
         MissText(textelementSchrift(s.Name, s.Groesse, s.Fett != 0, s.Kursiv != 0, s.Unterstrichen != 0), Text);
-    t.Width = alsKoordinate(RundeGerade(groesse.width() * 1.1));
-    t.Height = alsKoordinate(RundeGerade(groesse.height() * 1.1));
+    t.Width = alsKoordinate(rundeGerade(groesse.width() * 1.1));
+    t.Height = alsKoordinate(rundeGerade(groesse.height() * 1.1));
 }
 
 int neuerText(int Seite, const SchriftFormat &Format, const QString &Text, int Left, int Top, bool Vervollstaendigen)

@@ -40,7 +40,7 @@ void oeffneMail(const QString &Anhang)
                 meldung::Information, QStringLiteral("Mail"));
 }
 
-ZipErgebnis ZipFilesMitMeldung(const QStringList &Files, const QString &ZipName, const QString &RootDir,
+ZipErgebnis zipFilesMitMeldung(const QStringList &Files, const QString &ZipName, const QString &RootDir,
                                const QString &ExcludeList, const ZipRueckrufe &Rueckrufe,
                                const std::function<void()> &Warten)
 {
@@ -109,7 +109,7 @@ void htmlMailSchritt(HtmlGeneratorLauf &Lauf)
             if (Lauf.Teilfortschritt)
                 Lauf.Teilfortschritt(anteil->load());
         };
-    const ZipErgebnis e = ZipFilesMitMeldung(liste, archiv, O, QString(), r, warten);
+    const ZipErgebnis e = zipFilesMitMeldung(liste, archiv, O, QString(), r, warten);
     if (e.art == ZipErgebnis::Art::Abgebrochen || e.art == ZipErgebnis::Art::Fehler || Lauf.abbruchVerlangt())
         return;
     if (Album.StandardMailOeffnen != 0)

@@ -18,7 +18,7 @@ void installiereHtmlMailSchritt();
 
 // ZipFiles with the album's size limit (MailIgnorGroesse), reporting its outcome: a list too
 // long, a failure, and the files left out because they lie outside RootDir.
-ZipErgebnis ZipFilesMitMeldung(const QStringList &Files, const QString &ZipName, const QString &RootDir,
+ZipErgebnis zipFilesMitMeldung(const QStringList &Files, const QString &ZipName, const QString &RootDir,
                                const QString &ExcludeList, const ZipRueckrufe &Rueckrufe = {},
                                const std::function<void()> &Warten = {});
 

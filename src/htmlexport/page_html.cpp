@@ -278,7 +278,7 @@ bool effektBlock(Lauf &l, int i)
         params += param(QStringLiteral("rahmenbreite"), rahmen.at(0));
     if (regen) {
         const std::optional<qint32> n =
-            regenAnzahl(effekt.at(0) == QLatin1String("Snow"), ZahlAmAnfang(effekt.at(2)), b.Width, b.Height);
+            regenAnzahl(effekt.at(0) == QLatin1String("Snow"), zahlAmAnfang(effekt.at(2)), b.Width, b.Height);
         if (n)
             params += param(QStringLiteral("anzahl"), zahl(*n));
         else
@@ -441,7 +441,7 @@ void panoramaBloecke(Lauf &l)
                 + htmlAttributwert(ref.value_or(QString())) + QLatin1Char(',') + htmlAttributwert(alt) + QLatin1Char(',')
                 + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
             if (b.Zoomstart != QLatin1String("Full") && b.Zoomstart != QLatin1String("Min"))
-                b.Zoomstart = zahlMitVorzeichenstelle(ZahlAmAnfang(b.Zoomstart));
+                b.Zoomstart = zahlMitVorzeichenstelle(zahlAmAnfang(b.Zoomstart));
             // The values in record order, as the album's panorama script reads them.
             using namespace panoramafeld;
             QStringList werte;

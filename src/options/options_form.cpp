@@ -522,10 +522,10 @@ void Optionsformular::uebernehmen()
         Optionen.RasterZeigen = zeigen ? -1 : 0;
         // Redrawn before the new grid size is stored: the pages show the former size.
         for (int s : offeneSeiten())
-            d.ZeichneSeiteNeu(s);
+            d.zeichneSeiteNeu(s);
     }
     Optionen.RasterBenutzen = benutzen ? -1 : 0;
-    d.SetzeRasterknoepfe(zeigen, benutzen);
+    d.setzeRasterknoepfe(zeigen, benutzen);
     auto zahl = [this](const char *n) {
         const Optionssteuerung &s = steuerung(QLatin1String(n));
         bool ok = false;

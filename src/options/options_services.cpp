@@ -30,10 +30,10 @@ QString Optionsdienste::PfadSuchen(const QString &)
 
 void Optionsdienste::SpeicherFreigeben(qint32) {}
 void Optionsdienste::SetzeTextfarbe(int, int, qint32) {}
-void Optionsdienste::ZeichneSeiteNeu(int) {}
+void Optionsdienste::zeichneSeiteNeu(int) {}
 void Optionsdienste::SeitenSprachumschaltung(int) {}
 void Optionsdienste::HauptSprachumschaltung() {}
-void Optionsdienste::SetzeRasterknoepfe(bool, bool) {}
+void Optionsdienste::setzeRasterknoepfe(bool, bool) {}
 
 QString Optionsdienste::WaehleMediendatei()
 {

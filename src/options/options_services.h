@@ -36,13 +36,13 @@ public:
     // The page window of slot Seite: the fore colour of its text label Text.
     virtual void SetzeTextfarbe(int Seite, int Text, qint32 Farbe);
     // The page window of slot Seite: its cached background emptied and the page redrawn.
-    virtual void ZeichneSeiteNeu(int Seite);
+    virtual void zeichneSeiteNeu(int Seite);
     // The page window of slot Seite switches its menus to Optionen.Sprache.
     virtual void SeitenSprachumschaltung(int Seite);
     // The main window switches its menus to Optionen.Sprache.
     virtual void HauptSprachumschaltung();
     // The tool window's buttons 11 (show grid) and 12 (use grid).
-    virtual void SetzeRasterknoepfe(bool Zeigen, bool Benutzen);
+    virtual void setzeRasterknoepfe(bool Zeigen, bool Benutzen);
 
     // What the album wizard uses of them.
     // The picture chooser: "folder/name1;name2", or "" when cancelled.

@@ -330,7 +330,7 @@ bool exportiereVorlage(const QString &Vorlage, const QString &Archiv)
         Meldung(QStringLiteral("Diese Dateien sind keine Bilder und wurden nicht ins Archiv der Vorlage aufgenommen:")
                     + QChar(13) + keineBilder.join(QChar(13)),
                 meldung::Ausruf, QStringLiteral("Achtung!"));
-    const ZipErgebnis e = ZipFilesMitMeldung(liste, Archiv, wurzel, Album.MailIgnorEndungen, {}, {});
+    const ZipErgebnis e = zipFilesMitMeldung(liste, Archiv, wurzel, Album.MailIgnorEndungen, {}, {});
     return e.art == ZipErgebnis::Art::Geschrieben;
 }
 

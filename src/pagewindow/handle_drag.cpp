@@ -162,7 +162,7 @@ Lage ziehBox(int Anfasser, const Lage &Start, const Lage &Jetzt, qint32 dx, qint
                              abstandX, abstandY);
         // The corner or edge opposite the handle stays; the middle handles of the top and bottom
         // edges keep the picture centred across.
-        const auto mittig = [&] { return RasterX(RundeGerade(r.Left - (double(fitW) - r.Width) / 2.0)); };
+        const auto mittig = [&] { return RasterX(rundeGerade(r.Left - (double(fitW) - r.Width) / 2.0)); };
         const auto linksStatt = [&] { return RasterX(r.Left + r.Width - fitW); };
         const auto obenStatt = [&] { return RasterY(r.Top + r.Height - fitH); };
         switch (Anfasser) {
@@ -331,13 +331,13 @@ TextZug ziehText(int Anfasser, const Lage &Start, const Lage &Jetzt, qint32 dx, 
     if (height + top < kSichtbar)
         top = kSichtbar - height;
     Lage r;
-    r.Top = RasterY(RundeGerade(top));
-    r.Left = RasterX(RundeGerade(left));
+    r.Top = RasterY(rundeGerade(top));
+    r.Left = RasterX(rundeGerade(left));
     const bool raster = Optionen.RasterBenutzen != 0;
     const double bx = vorhalt && raster ? Optionen.RasterBreite / 3.0 : 0.0;
     const double by = vorhalt && raster ? Optionen.RasterHoehe / 3.0 : 0.0;
-    r.Width = RasterX(RundeGerade(r.Left + width + bx)) - r.Left;
-    r.Height = RasterY(RundeGerade(r.Top + height + by)) - r.Top;
+    r.Width = RasterX(rundeGerade(r.Left + width + bx)) - r.Left;
+    r.Height = RasterY(rundeGerade(r.Top + height + by)) - r.Top;
     if (r.Width < kMindestgroesse && rasterAn(waagerecht()))
         r.Width = linieDanach(r.Left + kMindestgroesse, waagerecht()) - r.Left;
     if (r.Height < kMindestgroesse && rasterAn(senkrecht()))

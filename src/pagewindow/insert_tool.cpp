@@ -166,10 +166,10 @@ void InsertTool::MouseDown(int Button, int, qreal X, qreal Y)
         return;
     // With a tool the rectangle snaps to the grid; the rubber band does not.
     const bool werkzeug = istWerkzeug(EinfuegeModus);
-    MausStartX = RundeGerade(X);
-    MausStartY = RundeGerade(Y);
-    MausEndeX = RundeGerade(X + 1);
-    MausEndeY = RundeGerade(Y + 1);
+    MausStartX = rundeGerade(X);
+    MausStartY = rundeGerade(Y);
+    MausEndeX = rundeGerade(X + 1);
+    MausEndeY = rundeGerade(Y + 1);
     if (werkzeug) {
         MausStartX = RasterX(MausStartX);
         MausStartY = RasterY(MausStartY);
@@ -184,8 +184,8 @@ void InsertTool::MouseMove(int, int, qreal X, qreal Y)
 {
     if (!RahmenAktiv)
         return;
-    MausEndeX = RundeGerade(X);
-    MausEndeY = RundeGerade(Y);
+    MausEndeX = rundeGerade(X);
+    MausEndeY = rundeGerade(Y);
     if (istWerkzeug(EinfuegeModus)) {
         MausEndeX = RasterX(MausEndeX);
         MausEndeY = RasterY(MausEndeY);
@@ -199,7 +199,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
     if (Button == 2) {
         // The popup runs modal: a tool chosen in it is read below.
         m_fenster.m_menues->aktualisiereEinfuegenMenue();
-        zeigePopup(m_fenster.m_menues->Einfuegemenue(), m_fenster.PicWorkspace->mapToGlobal(QPoint(RundeGerade(X), RundeGerade(Y))));
+        zeigePopup(m_fenster.m_menues->Einfuegemenue(), m_fenster.PicWorkspace->mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
         if (!selbst)
             return;
     }
@@ -209,7 +209,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
         if (!RahmenAktiv)
             return;
         RahmenAktiv = 0;
-        m_fenster.Rueckmeldung->LoescheRahmen();
+        m_fenster.Rueckmeldung->loescheRahmen();
         // A click or a short twitch selects nothing; the band ends where it was last drawn.
         if (std::abs(MausEndeX - MausStartX) + std::abs(MausEndeY - MausStartY) < 10)
             return;
@@ -221,10 +221,10 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
 
     if (RahmenAktiv) {
         RahmenAktiv = 0;
-        m_fenster.Rueckmeldung->LoescheRahmen();
+        m_fenster.Rueckmeldung->loescheRahmen();
         // The rectangle runs from the snapped start to the snapped release point.
         const Rechteck bereich =
-            rahmenZwischen(MausStartX, MausStartY, RasterX(RundeGerade(X)), RasterY(RundeGerade(Y)));
+            rahmenZwischen(MausStartX, MausStartY, RasterX(rundeGerade(X)), RasterY(rundeGerade(Y)));
         if (!FuegeElementEin(werkzeug, bereich) || !selbst)
             return;
     }
@@ -404,7 +404,7 @@ void InsertTool::OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
     const QStringList dateien = ablegbareDateien(Data->urls());
     if (dateien.isEmpty())
         return;
-    starteBilderstapel(dateien, RundeGerade(X), RundeGerade(Y));
+    starteBilderstapel(dateien, rundeGerade(X), rundeGerade(Y));
 }
 
 void InsertTool::tmrBilderEinfuegen_Timer()

@@ -95,7 +95,8 @@ public:
     virtual void Arrange(int Art);
 
     // ---- shared commands -----------------------------------------------------------------------
-    // Whether the command can run (the windows of later parts of the program are installed).
+    // Whether the command can run: there is a main window and, for the special pages, the HTML
+    // album and the options, it holds the function that opens their window.
     virtual bool Verfuegbar(Hauptbefehl Befehl);
     // Runs the command as the main window's menu does; nothing when it is not available.
     virtual void Ausfuehren(Hauptbefehl Befehl);

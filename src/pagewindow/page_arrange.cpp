@@ -23,22 +23,22 @@ QList<AuswahlElement> frmNotePad::auswahlElemente() const
 
 void frmNotePad::mnuTextGanzVorne_Click()
 {
-    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzVorn));
+    ordneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzVorn));
 }
 
 void frmNotePad::mnuTextNachVorne_Click()
 {
-    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachVorn));
+    ordneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachVorn));
 }
 
 void frmNotePad::mnuTextNachHinten_Click()
 {
-    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachHinten));
+    ordneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::NachHinten));
 }
 
 void frmNotePad::mnuTextGanzHinten_Click()
 {
-    OrdneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzHinten));
+    ordneAuswahl(m_tag, auswahlElemente(), QString::fromLatin1(ebenenbefehl::GanzHinten));
 }
 
 void frmNotePad::Ausrichten(const QString &Art)

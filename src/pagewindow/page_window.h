@@ -106,7 +106,7 @@ public:
 
     // The outline from (Left, Top) to (Left + Width, Top + Height) in workspace pixels.
     void ZeigeRahmen(const Rechteck &Rahmen);
-    void LoescheRahmen();
+    void loescheRahmen();
     std::optional<Rechteck> Rahmen() const { return m_rahmen; }
 
 protected:

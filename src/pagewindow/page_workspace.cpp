@@ -137,7 +137,7 @@ void Rahmenebene::ZeigeRahmen(const Rechteck &Rahmen)
     update(flaeche(Rahmen));
 }
 
-void Rahmenebene::LoescheRahmen()
+void Rahmenebene::loescheRahmen()
 {
     if (!m_rahmen)
         return;

@@ -76,11 +76,11 @@ void SelectionController::Fokus_MouseDown(int, int, int, qreal X, qreal Y, QPoin
     if (m_ziehenAktiv)
         return;
     if (m_tastaturZiehen) {
-        m_startX = RundeGerade(X);
-        m_startY = RundeGerade(Y);
+        m_startX = rundeGerade(X);
+        m_startY = rundeGerade(Y);
     } else {
-        ZiehStart.X = RundeGerade(Bildschirmpunkt.x());
-        ZiehStart.Y = RundeGerade(Bildschirmpunkt.y());
+        ZiehStart.X = rundeGerade(Bildschirmpunkt.x());
+        ZiehStart.Y = rundeGerade(Bildschirmpunkt.y());
         m_startX = ZiehStart.X;
         m_startY = ZiehStart.Y;
         // A move to the point of the press changes nothing.
@@ -132,11 +132,11 @@ void SelectionController::merkeEintraege(QWidget *Gedrueckt)
 void SelectionController::Fokus_MouseMove(int Index, int, int, qreal X, qreal Y, QPointF Bildschirmpunkt)
 {
     if (m_tastaturZiehen) {
-        ZiehStart.X = RundeGerade(X);
-        ZiehStart.Y = RundeGerade(Y);
+        ZiehStart.X = rundeGerade(X);
+        ZiehStart.Y = rundeGerade(Y);
     } else {
-        ZiehStart.X = RundeGerade(Bildschirmpunkt.x());
-        ZiehStart.Y = RundeGerade(Bildschirmpunkt.y());
+        ZiehStart.X = rundeGerade(Bildschirmpunkt.x());
+        ZiehStart.Y = rundeGerade(Bildschirmpunkt.y());
         // The point the travel is computed from: a repeated one changes nothing.
         if (ZiehStart.X == m_letzteX && ZiehStart.Y == m_letzteY)
             return;
@@ -215,7 +215,7 @@ void SelectionController::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF)
         if (Timer2->isActive())
             Timer2->stop(); // no frame was ever drawn
         else
-            m_rueckmeldung->LoescheRahmen();
+            m_rueckmeldung->loescheRahmen();
     }
     m_ziehenAktiv = 0;
 
@@ -283,7 +283,7 @@ void SelectionController::beendeEintrag(int i)
         break;
     }
     case Elementart::Text:
-        Seitendaten[slot].Texte[e.Nr].Schrift.Groesse = RundeGerade(static_cast<Textelement *>(c)->Font().pointSizeF());
+        Seitendaten[slot].Texte[e.Nr].Schrift.Groesse = rundeGerade(static_cast<Textelement *>(c)->Font().pointSizeF());
         break;
     case Elementart::Panorama:
     case Elementart::Suchmaschine:

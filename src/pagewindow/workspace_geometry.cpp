@@ -8,7 +8,7 @@
 std::array<int, 3> NavigationsLinks(int W, int BreiteZurueck, int BreiteInhalt, int BreiteVor)
 {
     // A half pixel of an odd remainder goes to the even neighbour.
-    const int links = RundeGerade((double(W) - BreiteZurueck - BreiteVor - BreiteInhalt) / 2.0);
+    const int links = rundeGerade((double(W) - BreiteZurueck - BreiteVor - BreiteInhalt) / 2.0);
     return {links, links + BreiteZurueck, links + BreiteZurueck + BreiteInhalt};
 }
 

@@ -176,13 +176,13 @@ qint32 ganzzahl(double Wert)
 // A field by its leading number, rounded and kept within Min..Max.
 qint32 zahlImBereich(const QString &Feld, qint32 Min, qint32 Max)
 {
-    return std::clamp(ganzzahl(ZahlAmAnfang(Feld)), Min, Max);
+    return std::clamp(ganzzahl(zahlAmAnfang(Feld)), Min, Max);
 }
 
 // A field as a number box cleans it, from its whole number.
 qint32 bereinigt(const QString &Feld, qint32 Min, qint32 Max)
 {
-    return PruefeZahlEingabe(QString::number(ganzzahl(ZahlAmAnfang(Feld))), Min, Max, false).toInt();
+    return PruefeZahlEingabe(QString::number(ganzzahl(zahlAmAnfang(Feld))), Min, Max, false).toInt();
 }
 
 } // namespace
@@ -231,7 +231,7 @@ RahmenWerte leseRahmenFuerDialog(const QString &Rahmenstring)
         r.Schatten = bereinigt(f.at(2), 1, 100);
     if (gesetzt(3)) {
         // -1 is "no colour chosen", which the pages show white.
-        r.Farbe = ganzzahl(ZahlAmAnfang(f.at(3))) == -1 ? 0xFFFFFF : bereinigt(f.at(3), 0, 0xFFFFFF);
+        r.Farbe = ganzzahl(zahlAmAnfang(f.at(3))) == -1 ? 0xFFFFFF : bereinigt(f.at(3), 0, 0xFFFFFF);
     }
     if (gesetzt(4))
         r.Textur = f.at(4);
@@ -258,8 +258,8 @@ EffektWerte leseEffektFuerDialog(const QString &Effektstring)
         return w;
 
     const qint32 max1 = w.Art == Effektart::Lake ? 200 : 100;
-    qint32 erster = ganzzahl(ZahlAmAnfang(f.at(1)));
-    if (ZahlAmAnfang(f.at(1)) <= 0)
+    qint32 erster = ganzzahl(zahlAmAnfang(f.at(1)));
+    if (zahlAmAnfang(f.at(1)) <= 0)
         erster = w.Art == Effektart::Lake ? 60 : 30;
     erster = std::clamp(erster, 1, max1);
     const auto p = [&f](int n) { return zahlImBereich(f.at(n), 1, 100); };

@@ -90,7 +90,7 @@ std::shared_ptr<const cDIBSection> PictureCache::picture(const QString &path)
     if (path.isEmpty() || !info.isFile()) {
         // Nothing to key it by: the loader looks for the file (and may repair the path).
         auto dib = std::make_shared<cDIBSection>();
-        const bool ok = LadeBildInDib(*dib, path);
+        const bool ok = ladeBildInDib(*dib, path);
         QMutexLocker lock(&d->mutex);
         ++d->decodes;
         return ok ? dib : nullptr;
@@ -113,7 +113,7 @@ std::shared_ptr<const cDIBSection> PictureCache::picture(const QString &path)
     }
 
     auto dib = std::make_shared<cDIBSection>();
-    const bool ok = LadeBildInDib(*dib, path);
+    const bool ok = ladeBildInDib(*dib, path);
     QMutexLocker lock(&d->mutex);
     ++d->decodes;
     if (!ok)

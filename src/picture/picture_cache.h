@@ -9,7 +9,7 @@
 // whole bound is handed out but not kept. A buffer handed out stays valid for as long as its
 // holder keeps it, also when the store has dropped it.
 //
-// Files are read as LadeBildInDib reads them (picture_loading.h). A path that names no
+// Files are read as ladeBildInDib reads them (picture_loading.h). A path that names no
 // existing file is handed to the loader every time (the loader may repair it) and its picture
 // is not kept.
 

@@ -273,7 +273,7 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
 
 } // namespace
 
-bool LadeBildInDib(cDIBSection &Dib, const QString &Datei)
+bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
 {
     g_ladefehler.clear();
     QString pfad = Datei;
@@ -332,7 +332,7 @@ bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fe
 QImage LadePicture(const QString &Datei)
 {
     cDIBSection dib;
-    if (!LadeBildInDib(dib, Datei))
+    if (!ladeBildInDib(dib, Datei))
         return QImage();
     return dib.pictureTo();
 }

@@ -37,9 +37,9 @@ QImage LadePicture(const QString &Datei);
 
 // The same into a picture buffer, without the window picture's copy. False, and Dib
 // unchanged, when there is no picture.
-bool LadeBildInDib(cDIBSection &Dib, const QString &Datei);
+bool ladeBildInDib(cDIBSection &Dib, const QString &Datei);
 
-// As LadeBildInDib for work off the window thread: the path is taken as it stands (no repair)
+// As ladeBildInDib for work off the window thread: the path is taken as it stands (no repair)
 // and no hint is shown (a metafile name is read by what the file holds). fehler, when given,
 // receives the reason for a false. Safe to call from several threads at once.
 bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
@@ -50,12 +50,12 @@ bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fe
 // Ziel; false otherwise (Ziel may have been cleared by then). Negative sizes give false.
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int Modus = 0);
 
-// How many picture files LadePicture, LadeBildInDib and LadeBilddatei have opened (found and
+// How many picture files LadePicture, ladeBildInDib and LadeBilddatei have opened (found and
 // gone on to read) since the program started, in every thread. Measurements and tests read it
 // to see that a step reads no file.
 int bildDateiLesungen();
 
-// Why the last LadePicture, LadeBildInDib or LadeBilddatei of this thread gave no picture
+// Why the last LadePicture, ladeBildInDib or LadeBilddatei of this thread gave no picture
 // (a reader's reason, the probe's refusal, "File not found: ..."); empty after one that gave a
 // picture. The loaders themselves show no message.
 QString letzterLadefehler();

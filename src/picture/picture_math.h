@@ -9,7 +9,7 @@ namespace picmath {
 // (NaN gives 0).
 inline int Nearest(double v)
 {
-    return RundeGerade(v);
+    return rundeGerade(v);
 }
 
 // Nearest for values known to lie well inside +-2^51 (pixel arithmetic): the same result as

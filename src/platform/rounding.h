@@ -8,7 +8,7 @@
 #include <climits>
 #include <cmath>
 
-inline qint32 RundeGerade(double v)
+inline qint32 rundeGerade(double v)
 {
     if (std::isnan(v))
         return 0;

@@ -33,7 +33,7 @@ QImage EffektPanoLauf::prepareSource(const QImage &picture, const QSize &size) c
         return {};
     if (picture.height() == size.height())
         return picture.convertToFormat(QImage::Format_RGB32);
-    const qint64 width = std::max<qint64>(1, RundeGerade(double(picture.width()) * size.height() / picture.height()));
+    const qint64 width = std::max<qint64>(1, rundeGerade(double(picture.width()) * size.height() / picture.height()));
     if (!pictureSizeAllowed(width, size.height()))
         return {};
     return picture.scaled(int(width), size.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -150,7 +150,7 @@ void ZeigeSchriftDialog(SchriftFormat &Schriftwerte)
     if (isOtherFont(Schriftwerte.Name, f.family()))
         Schriftwerte.Name = f.family();
     if (f.pointSizeF() > 0)
-        Schriftwerte.Groesse = RundeGerade(f.pointSizeF());
+        Schriftwerte.Groesse = rundeGerade(f.pointSizeF());
 }
 
 std::optional<qint32> waehleFarbeImDialog(qint32 Farbe)

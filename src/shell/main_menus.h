@@ -24,7 +24,8 @@ public:
     // Sets every menu caption from the table of the language in Optionen.Sprache ("deutsch"
     // or "englisch"; any other value changes nothing).
     void applyLanguage();
-    // The commands of windows that later parts of the program install: enabled once they are.
+    // Enables the commands of the special pages, the HTML generator and the options window,
+    // each when the main window holds the function that opens it.
     void enableWindowCommands(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster);
     // The recent albums (entries 1..10; an empty entry hides its item).
     void showRecentFiles(const std::array<QString, 11> &Dateien);

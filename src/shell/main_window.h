@@ -53,8 +53,9 @@ public:
     // or "englisch"; any other value changes nothing). Qt's own dialogs follow.
     void Sprachumschaltung();
 
-    // Windows of later parts of the program, installed by them; a menu command whose window is
-    // missing is disabled. HTML generator: FuerMail true for the mail run (shown modally).
+    // What the menu commands of the special pages, the HTML generator and the options window
+    // open: set by the constructor, replaced by tests; a command whose function is empty is
+    // disabled. HTML generator: FuerMail true for the mail run (shown modally).
     // Options window: Registerkarte (0 leaves the tab) and Unterkarte select its tabs.
     // ErzeugeInhaltsseiteJetzt generates the contents page "Inhalt" at once.
     std::function<void(bool FuerMail)> ZeigeHtmlGenerator;

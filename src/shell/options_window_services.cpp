@@ -55,7 +55,7 @@ public:
         if (Textelement *t = w ? w->Label1(Text) : nullptr)
             t->SetzeForeColor(bgrFarbe(Farbe));
     }
-    void ZeichneSeiteNeu(int Seite) override
+    void zeichneSeiteNeu(int Seite) override
     {
         if (frmNotePad *w = SeitenfensterVon(Seite)) {
             w->LeereBackPic();
@@ -72,7 +72,7 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->Sprachumschaltung();
     }
-    void SetzeRasterknoepfe(bool Zeigen, bool Benutzen) override
+    void setzeRasterknoepfe(bool Zeigen, bool Benutzen) override
     {
         if (QAction *b = werkzeugknopfNr(11))
             b->setChecked(Zeigen);

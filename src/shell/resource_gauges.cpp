@@ -123,18 +123,18 @@ void ResourceGauges::showMemory(qint64 PhysGesamt, qint64 PhysFrei, qint64 Ausla
         // No memory of a kind (no swap): an empty bar instead of a division by zero.
         if (gesamt <= 0)
             return 0;
-        return std::clamp(RundeGerade(double(frei) * w / double(gesamt)), 0, w);
+        return std::clamp(rundeGerade(double(frei) * w / double(gesamt)), 0, w);
     };
     auto setzeBalken = [](QFrame *f, int breite, const QColor &farbe) {
         f->resize(breite, f->height());
         faerbe(f, QPalette::Window, farbe);
     };
 
-    Systemressourcen.RamFrei = RundeGerade(double(PhysFrei) / 1024.0 / 1024.0);
+    Systemressourcen.RamFrei = rundeGerade(double(PhysFrei) / 1024.0 / 1024.0);
     setzeBalken(shpRAM, anteil(PhysFrei, PhysGesamt), PhysFrei / 1024 >= RamSchwelle ? Dunkelblau : Rot);
     lblRAM->setText(QString::number(Systemressourcen.RamFrei) + QStringLiteral(" MB"));
 
-    Systemressourcen.AuslagerungFrei = RundeGerade(double(AuslagerungFrei) / 1024.0 / 1024.0);
+    Systemressourcen.AuslagerungFrei = rundeGerade(double(AuslagerungFrei) / 1024.0 / 1024.0);
     setzeBalken(shpAUSL, anteil(AuslagerungFrei, AuslagerungGesamt),
                 AuslagerungFrei / 1024 >= AuslagerungSchwelle ? Dunkelblau : Rot);
     lblAUSL->setText(QString::number(Systemressourcen.AuslagerungFrei) + QStringLiteral(" MB"));
@@ -148,7 +148,7 @@ void ResourceGauges::showMemory(qint64 PhysGesamt, qint64 PhysFrei, qint64 Ausla
     for (int i = 0; i < 3; ++i) {
         const qint32 p = werte[i];
         auto [bar, label] = reihen[i];
-        setzeBalken(bar, std::clamp(RundeGerade(double(p) * w / 100.0), 0, w), p > 14 ? Dunkelblau : Rot);
+        setzeBalken(bar, std::clamp(rundeGerade(double(p) * w / 100.0), 0, w), p > 14 ? Dunkelblau : Rot);
         label->setText(QString::number(p) + QStringLiteral(" %"));
         faerbe(label, QPalette::WindowText, p > 14 ? QColor(Qt::white) : Rot);
     }
@@ -181,5 +181,5 @@ void ResourceGauges::releaseMemory(qint32 MB)
 void ResourceGauges::ramClicked()
 {
     const SystemMemory m = readSystemMemory();
-    releaseMemory(RundeGerade(double(m.totalBytes) / 1024.0 / 1024.0));
+    releaseMemory(rundeGerade(double(m.totalBytes) / 1024.0 / 1024.0));
 }

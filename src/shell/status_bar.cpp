@@ -52,7 +52,7 @@ void MainStatusBar::layOut()
     const int sw = width();
     QLabel *l0 = lblStatus[0];
     QLabel *l1 = lblStatus[1];
-    const int breite0 = sw > 220 ? 180 : std::max(0, RundeGerade((sw - l0->x()) / 2.0));
+    const int breite0 = sw > 220 ? 180 : std::max(0, rundeGerade((sw - l0->x()) / 2.0));
     l0->setGeometry(l0->x(), 2, breite0, 18);
     const int links1 = l0->x() + breite0 + 2;
     l1->setGeometry(links1, 2, std::max(0, sw - links1), 18);

@@ -1,6 +1,7 @@
 #include "album_test_support.h"
 #include "base/meldung.h"
 
+#include "common/read_only_folder.h"
 #include "common/record_compare.h"
 #include "album/album_documents.h"
 #include "album/album_files.h"
@@ -28,20 +29,6 @@ QStringList recentListe()
     return l;
 }
 
-// A folder nobody can write into, whoever runs the tests.
-QString schreibgeschuetzt(const QString &prog)
-{
-    const QString ordner = prog + QStringLiteral("nurlesen/");
-    QDir().mkpath(ordner);
-    QFile(ordner).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile probe(ordner + QStringLiteral("probe"));
-    if (probe.open(QIODevice::WriteOnly)) { // permissions do not bind this user
-        probe.remove();
-        return QStringLiteral("/proc/");
-    }
-    return ordner;
-}
-
 class Documents : public AlbumFixture {
 protected:
     QStringList suchdateien;
@@ -56,7 +43,7 @@ protected:
     void TearDown() override
     {
         setzeSuchdateiErzeuger({});
-        QFile(prog + QStringLiteral("nurlesen")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        nurlesen::gibFrei(prog + QStringLiteral("nurlesen/"));
         AlbumFixture::TearDown();
     }
 
@@ -303,7 +290,7 @@ TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
 
 TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)
 {
-    const QString ordner = schreibgeschuetzt(prog);
+    const QString ordner = nurlesen::ordnerOhneSchreibrecht(prog + QStringLiteral("nurlesen/"));
     const int s = NeueSeite(QString(), false);
     fuelle(s, QStringLiteral("x"));
     Album.Geaendert = -1;
@@ -873,7 +860,7 @@ TEST_F(Documents, PagesWithoutAFileAreNamedOnceBeforeTheAlbumIsWritten)
     SeiteTyp zweite;
     bool alt = true;
     ASSERT_TRUE(leseSeitenDatei(ordner + QStringLiteral("Zweite Seite.apg"), zweite, alt).ok());
-    EXPECT_TRUE(zweite.Texte == Album.Seitenvorlage.Texte); // a page never saved is the page template
+    EXPECT_SAME_RECORD(zweite.Texte, Album.Seitenvorlage.Texte); // a page never saved is the page template
     EXPECT_EQ(zweite.Titel, standardTitel());
 
     // Opened again, every page file is found; with all pages saved nothing is asked.

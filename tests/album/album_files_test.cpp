@@ -3,6 +3,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "common/read_only_folder.h"
 #include "common/record_compare.h"
 #include "common/write_faults.h"
 
@@ -159,23 +160,9 @@ TEST_F(AlbumFiles, SavingAPageNamesItsFileInTheEntryAndClearsTheSlot)
     EXPECT_SAME_RECORD(Album.Seiten, liste);
 }
 
-// A folder nobody can write into, whoever runs the tests.
-QString schreibgeschuetzterOrdner(const QString &prog)
-{
-    const QString ordner = prog + QStringLiteral("schreibgeschuetzt/");
-    QDir().mkpath(ordner);
-    QFile(ordner).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile probe(ordner + QStringLiteral("probe"));
-    if (probe.open(QIODevice::WriteOnly)) { // permissions do not bind this user
-        probe.remove();
-        return QStringLiteral("/proc/");
-    }
-    return ordner;
-}
-
 TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
 {
-    const QString ordner = schreibgeschuetzterOrdner(prog);
+    const QString ordner = nurlesen::ordnerOhneSchreibrecht(prog + QStringLiteral("schreibgeschuetzt/"));
     const int s = NeueSeite(QString(), false);
     SeitenStatusListe[s].Geaendert = -1;
     Album.Geaendert = -1;
@@ -203,7 +190,7 @@ TEST_F(AlbumFiles, AFailedWriteIsReportedAndClearsNoFlag)
 
     EXPECT_FALSE(SpeicherDatei(ordner + QStringLiteral("Vorlage.vor"), 0));
     EXPECT_EQ(meldungen.size(), 3u);
-    QFile(prog + QStringLiteral("schreibgeschuetzt")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    nurlesen::gibFrei(prog + QStringLiteral("schreibgeschuetzt/"));
 }
 
 TEST_F(AlbumFiles, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysWhy)
@@ -453,7 +440,7 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     SeiteTyp gelesen;
     bool alt = true;
     ASSERT_TRUE(leseSeitenDatei(seitendatei, gelesen, alt).ok());
-    EXPECT_TRUE(gelesen == original);
+    EXPECT_SAME_RECORD(gelesen, original);
     EXPECT_EQ(gelesen.Bilder[1].Reserveblock.ReserveZahlen1.lbound(), 5);
     p = gelesen;
     ASSERT_TRUE(SpeicherDatei(seitendatei, s));
@@ -468,7 +455,7 @@ TEST_F(AlbumFiles, ReservedArraysKeepTheirStoredBoundsByteForByte)
     const QByteArray albumbytes = lies(albumdatei);
     AlbumTyp album;
     ASSERT_TRUE(leseAlbumDatei(albumdatei, album).ok());
-    EXPECT_TRUE(album.Seitenvorlage == original);
+    EXPECT_SAME_RECORD(album.Seitenvorlage, original);
     Album = album;
     Album.Geaendert = -1;
     ASSERT_TRUE(SpeicherDatei(albumdatei, 0));

@@ -470,7 +470,7 @@ TEST_F(AviVideo, ConversionMakesOneFramePerPicture)
               (QStringList{ziel + QStringLiteral("a.bmp"), ziel + QStringLiteral("a_2.bmp"), ziel + QStringLiteral("b.bmp")}));
     ASSERT_EQ(rekorder.meldungen.size(), 2u);
     EXPECT_EQ(rekorder.meldungen[0].text, QStringLiteral("Diese Datei wird nicht unterstützt") + kaputt);
-    EXPECT_EQ(rekorder.meldungen[0].style, 16);
+    EXPECT_EQ(rekorder.meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(rekorder.meldungen[0].title, QStringLiteral("Fehler"));
     EXPECT_EQ(rekorder.meldungen[1].text, QStringLiteral("Diese Datei wird nicht unterstützt") + png);
     cDib d;

@@ -2,6 +2,7 @@
 // question after Esc, failures that must leave every picture as it was, and the parallel run
 // writing what a one-at-a-time run writes.
 
+#include "base/meldung.h"
 #include "batchtools/core/batch_run.h"
 
 #include "common/base_fixture.h"
@@ -227,7 +228,7 @@ TEST_F(StapelLaufTest, GroessenfilterUndAusgabeordner)
     EXPECT_EQ(k2.texte(), (QStringList{"Fehler beim Schreiben der Datei " + prog + "fehlt/kleinW.jpg",
                                       "Fehler beim Schreiben der Datei " + prog + "fehlt/breitW.jpg",
                                       "Fehler beim Schreiben der Datei " + prog + "fehlt/hochW.jpg"}));
-    EXPECT_EQ(k2.meldungen[0].style, 16);
+    EXPECT_EQ(k2.meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(k2.meldungen[0].title, QStringLiteral("Fehler"));
 }
 
@@ -271,7 +272,7 @@ TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)
     EXPECT_EQ(e.geschrieben, (QStringList{ordner + "a.jpg", ordner + "c.png"}));
     ASSERT_EQ(k.meldungen.size(), 1u);
     EXPECT_EQ(k.meldungen[0].text, "Diese Dateien konnten nicht gelesen werden:" + CR + "b.jpg" + CR + "d.png");
-    EXPECT_EQ(k.meldungen[0].style, 48);
+    EXPECT_EQ(k.meldungen[0].style, meldung::Ausruf);
     EXPECT_EQ(k.meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_EQ(inhalt().size(), 4);
 }
@@ -318,7 +319,7 @@ TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)
         stapelLauf(k, b);
         ASSERT_EQ(k.meldungen.size(), 1u);
         EXPECT_TRUE(k.meldungen[0].text.startsWith("Fehler beim überschreiben der Datei: g.png" + CR + CR));
-        EXPECT_EQ(k.meldungen[0].style, 0);
+        EXPECT_EQ(k.meldungen[0].style, meldung::NurOk);
         EXPECT_TRUE(k.meldungen[0].title.isEmpty());
     }
     ::chmod(QFile::encodeName(ordner + "g.png").constData(), 0644);
@@ -360,7 +361,7 @@ TEST_F(StapelLaufTest, EscMitNeinGehtWeiterMitJaEndetVorDerDatei)
         const StapelErgebnis e = stapelLauf(k, a);
         ASSERT_EQ(k.meldungen.size(), 1u);
         EXPECT_EQ(k.meldungen[0].text, frage);
-        EXPECT_EQ(k.meldungen[0].style, 52);
+        EXPECT_EQ(k.meldungen[0].style, meldung::JaNein | meldung::Ausruf);
         EXPECT_EQ(k.meldungen[0].title, QStringLiteral("Fehler"));
         EXPECT_EQ(e.geschrieben.size(), 5);
         EXPECT_EQ(k.status.last(), QStringLiteral("Fertig"));

@@ -130,7 +130,7 @@ TEST_F(StackingCommands, SelectedElementsMoveTogetherAndKeepTheirOrder)
     for (const Fall &f : faelle) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(f.aktion)).arg(f.auswahl.size()).toStdString());
         seite(f.bilder);
-        OrdneAuswahl(1, bilder(f.auswahl), QString::fromLatin1(f.aktion));
+        ordneAuswahl(1, bilder(f.auswahl), QString::fromLatin1(f.aktion));
         EXPECT_EQ(liste(), L(f.danach));
     }
 }
@@ -145,7 +145,7 @@ TEST_F(StackingCommands, OneCallPerLiveElementAndNoneForAnEmptySelection)
         EXPECT_EQ(ebenenReihenfolge(1, lebendeAuswahl(1, bilder({2, 2, 2})), a), bilder({2}));
         EXPECT_TRUE(ebenenReihenfolge(1, {}, a).isEmpty());
         // Every SetzeEbene call marks the page changed: none was made.
-        OrdneAuswahl(1, {}, a);
+        ordneAuswahl(1, {}, a);
         EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
         EXPECT_EQ(liste(), L("b1 b2 b3 b4"));
     }
@@ -165,12 +165,12 @@ TEST_F(StackingCommands, AnEntryOfADeletedElementMovesNothing)
     ASSERT_EQ(liste(), L("b1 b3 b4 b5"));
     SeitenStatusListe[1].Geaendert = 0;
     for (const char *aktion : {ebenenbefehl::GanzVorn, ebenenbefehl::NachVorn}) {
-        OrdneAuswahl(1, bilder({2}), QString::fromLatin1(aktion));
+        ordneAuswahl(1, bilder({2}), QString::fromLatin1(aktion));
         EXPECT_EQ(liste(), L("b1 b3 b4 b5"));
         EXPECT_EQ(SeitenStatusListe[1].Geaendert, 0);
     }
     // With a live one beside it, only the live one moves.
-    OrdneAuswahl(1, bilder({2, 1}), QString::fromLatin1(ebenenbefehl::GanzVorn));
+    ordneAuswahl(1, bilder({2, 1}), QString::fromLatin1(ebenenbefehl::GanzVorn));
     EXPECT_EQ(liste(), L("b3 b4 b5 b1"));
 }
 

@@ -116,7 +116,7 @@ protected:
     static QSize gemessen(const SchriftFormat &f, const QString &text)
     {
         const QSize s = MissText(textelementSchrift(f.Name, f.Groesse, f.Fett != 0, f.Kursiv != 0, f.Unterstrichen != 0), text);
-        return {RundeGerade(s.width() * 1.1), RundeGerade(s.height() * 1.1)};
+        return {rundeGerade(s.width() * 1.1), rundeGerade(s.height() * 1.1)};
     }
     // The dialog's order with every box but the picture index.
     static void alleGeneratoren(bool anDenAnfang)

@@ -3,6 +3,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "base/meldung.h"
+#include "common/record_compare.h"
 #include "common/test_env.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
@@ -187,7 +188,7 @@ TEST_F(HtmlRun, AMailRunUsesTheMailSettingsAndGivesTheAlbumItsOwnBack)
     EXPECT_EQ(Album.MailZiel, aus);
     AlbumTyp nachher = Album;
     nachher.MailZiel = vorher.MailZiel;
-    EXPECT_TRUE(nachher == vorher) << "the album keeps its own settings and its plain run's folder";
+    EXPECT_SAME_RECORD(nachher, vorher) << "the album keeps its own settings and its plain run's folder";
 
     // A plain run afterwards: its own settings, no archive.
     gesehen.clear();

@@ -85,8 +85,8 @@ TEST(HtmlValues, NumbersAreReadAndWrittenLikeTheAlbumsNumberFields)
         {"+7", 7, " 7"},      {".5", 0.5, " 0.5"},   {"1e", 1, " 1"},
     };
     for (const auto &f : faelle) {
-        EXPECT_DOUBLE_EQ(ZahlAmAnfang(QString::fromLatin1(f.text)), f.wert) << f.text;
-        EXPECT_EQ(zahlMitVorzeichenstelle(ZahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
+        EXPECT_DOUBLE_EQ(zahlAmAnfang(QString::fromLatin1(f.text)), f.wert) << f.text;
+        EXPECT_EQ(zahlMitVorzeichenstelle(zahlAmAnfang(QString::fromLatin1(f.text))), QString::fromLatin1(f.zurueck))
             << f.text;
     }
 }

@@ -4,6 +4,7 @@
 #include "generated_pages_fixture.h"
 
 #include "album/album_files.h"
+#include "common/record_compare.h"
 #include "common/test_files.h"
 #include "htmlexport/picture_index.h"
 #include "picture/dib_section.h"
@@ -368,8 +369,8 @@ TEST_F(PictureIndexTest, RegeneratingRebuildsThePageInPlace)
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Index ist bereits erstellt.\rSoll er überschrieben werden?"));
     EXPECT_EQ(meldungen[0].style, meldung::JaNein);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
-    EXPECT_TRUE(Album == album);
-    EXPECT_TRUE(Seitendaten == daten);
+    EXPECT_SAME_RECORD(Album, album);
+    EXPECT_SAME_RECORD(Seitendaten, daten);
 
     // Ja after a picture went: fresh records, the array ends at the new count.
     Seitendaten[quelle].Bilder[2].Frei = -1;
@@ -427,7 +428,7 @@ TEST_F(PictureIndexTest, CancelLeavesTheAlbumAsItWasAndTheFilesWritten)
         int gefragt = 0;
         meldungsAntworten = {meldung::Ja};
         EXPECT_EQ(lauf(true, [&] { return ++gefragt >= nach; }), Bildindexergebnis::Abgebrochen) << nach;
-        EXPECT_TRUE(Album == album) << nach;
+        EXPECT_SAME_RECORD(Album, album) << nach;
         EXPECT_FALSE(SindSeitenOffen()) << nach;
         EXPECT_EQ(thumbnailDateien().size(), std::max(0, nach - 4)) << nach;
         EXPECT_EQ(status.back(), std::make_tuple(QStringLiteral("Bildindex abgebrochen"), 0, -1));

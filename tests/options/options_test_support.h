@@ -45,7 +45,7 @@ public:
     {
         aufrufe << QStringLiteral("Textfarbe %1 %2 %3").arg(Seite).arg(Text).arg(Farbe, 0, 16);
     }
-    void ZeichneSeiteNeu(int Seite) override
+    void zeichneSeiteNeu(int Seite) override
     {
         // With the grid size the redraw sees.
         aufrufe << QStringLiteral("Neu %1 (Raster %2)").arg(Seite).arg(Optionen.RasterBreite);
@@ -55,7 +55,7 @@ public:
         aufrufe << QStringLiteral("Sprache %1 %2").arg(Seite).arg(Optionen.Sprache);
     }
     void HauptSprachumschaltung() override { aufrufe << QStringLiteral("Hauptsprache ") + Optionen.Sprache; }
-    void SetzeRasterknoepfe(bool Zeigen, bool Benutzen) override
+    void setzeRasterknoepfe(bool Zeigen, bool Benutzen) override
     {
         aufrufe << QStringLiteral("Knoepfe %1 %2").arg(Zeigen).arg(Benutzen);
     }

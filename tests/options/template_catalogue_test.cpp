@@ -3,6 +3,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_test_support.h"
+#include "common/record_compare.h"
 #include "common/write_faults.h"
 #include "options/options_services.h"
 #include "picture/picture_saving.h"
@@ -139,7 +140,7 @@ TEST_F(Vorlagenkatalog, LoadingTakesExactlyTheTemplatesAndTextFormatsAndMarksThe
     erwartet.Umschlagvorlage = Album.Umschlagvorlage;
     erwartet.TextFormate = Album.TextFormate;
     erwartet.Geaendert = -1;
-    EXPECT_TRUE(Album == erwartet); // nothing else of the album changed
+    EXPECT_SAME_RECORD(Album, erwartet); // nothing else of the album changed
     EXPECT_EQ(SeitenStatusListe[vorlagenfenster].Frei, -1);
     EXPECT_EQ(SeitenStatusListe[unveraendert].Frei, -1);
     EXPECT_EQ(SeitenStatusListe[geaendert].Frei, 0);
@@ -163,7 +164,7 @@ TEST_F(Vorlagenkatalog, WhatLoadsNothing)
         const int seite = fenster(Fensterrolle::Seite, false);
         auswahlen = {f.auswahl};
         LadeAlbumvorlage(f.datei);
-        EXPECT_TRUE(Album == vorher) << qPrintable(f.datei + f.auswahl);
+        EXPECT_SAME_RECORD(Album, vorher) << qPrintable(f.datei + f.auswahl);
         EXPECT_EQ(SeitenStatusListe[seite].Frei, -1); // closed all the same
         EXPECT_TRUE(meldungen.empty());
     }
@@ -188,7 +189,7 @@ TEST_F(Vorlagenkatalog, ADamagedTemplateIsReportedAndLeavesTheAlbum)
         const AlbumTyp vorher = Album;
         meldungen.clear();
         LadeAlbumvorlage(pfad);
-        EXPECT_TRUE(Album == vorher) << qPrintable(name);
+        EXPECT_SAME_RECORD(Album, vorher) << qPrintable(name);
         ASSERT_EQ(meldungen.size(), 1u) << qPrintable(name);
         EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden der Albumvorlage: ") + pfad + QChar(13)));
         EXPECT_EQ(meldungen[0].style, meldung::NurOk);
@@ -382,7 +383,7 @@ TEST_F(Vorlagenkatalog, SavingAsTemplateWritesThePairAndLeavesTheAlbum)
     QImageReader vorschau(ordner + QStringLiteral("NurBild.jpg"));
     EXPECT_EQ(vorschau.format(), QByteArray("jpeg"));
     EXPECT_EQ(vorschau.size(), QSize(760, 520));
-    EXPECT_TRUE(Album == vorher);
+    EXPECT_SAME_RECORD(Album, vorher);
     EXPECT_EQ(dateienIn(prog).filter(QStringLiteral(".apr")), QStringList());
     ASSERT_FALSE(status.isEmpty());
     EXPECT_EQ(status.first(), QStringLiteral("Bildvorlage wird erstellt ...|1|8"));

@@ -50,7 +50,7 @@ inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, 
         EXPECT_FALSE(letzterLadefehler().isEmpty());
 
         cDIBSection dib = pattern(3, 2);
-        EXPECT_FALSE(LadeBildInDib(dib, path));
+        EXPECT_FALSE(ladeBildInDib(dib, path));
         EXPECT_EQ(dib.Width(), 3);
         EXPECT_EQ(px(dib, 2, 1), code(2, 1));
         const QString given = letzterLadefehler();
@@ -79,7 +79,7 @@ void expectReadByEveryLoader(const QString &stem, const char *ending, const QByt
         EXPECT_SAME_PICTURE(LadePicture(path), expected);
         EXPECT_TRUE(letzterLadefehler().isEmpty()) << letzterLadefehler().toStdString();
         cDIBSection dib;
-        ASSERT_TRUE(LadeBildInDib(dib, path)) << letzterLadefehler().toStdString();
+        ASSERT_TRUE(ladeBildInDib(dib, path)) << letzterLadefehler().toStdString();
         EXPECT_SAME_PICTURE(dib, expected);
         if (name == QLatin1String(".xyz"))
             continue; // not in LadeBilddatei's table

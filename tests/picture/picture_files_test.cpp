@@ -224,7 +224,7 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         const QString path = dir() + "alpha.png";
         ASSERT_TRUE(FreeImage_Save(FIF_PNG, dib.get(), name8(path).constData(), 0));
         cDIBSection d;
-        ASSERT_TRUE(LadeBildInDib(d, path));
+        ASSERT_TRUE(ladeBildInDib(d, path));
         EXPECT_EQ(px(d, 0, 0), (Bgr{30, 20, 10}));
         EXPECT_EQ(px(d, 1, 0), (Bgr{60, 50, 40}));
     }
@@ -408,7 +408,7 @@ TEST(PictureFiles, MissingFilesGiveNothing)
     EXPECT_FALSE(LadeBilddatei(box, dir() + "nothing.jpg", 0, 0, 0));
     EXPECT_EQ(box.size(), QSize(3, 3));
     cDIBSection d = pattern(2, 2);
-    EXPECT_FALSE(LadeBildInDib(d, dir() + "nothing.bmp"));
+    EXPECT_FALSE(ladeBildInDib(d, dir() + "nothing.bmp"));
     EXPECT_EQ(px(d, 1, 1), code(1, 1));
     // Not decodable by anything: no picture.
     EXPECT_TRUE(LadePicture(writeBytes("noise.png", QByteArray(300, '\x11'))).isNull());

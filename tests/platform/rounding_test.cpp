@@ -19,5 +19,5 @@ TEST(Rounding, HalvesGoToTheEvenNeighbourAndTheRangeIsKept)
         {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RundeGerade(c.v), c.expected) << c.v;
+        EXPECT_EQ(rundeGerade(c.v), c.expected) << c.v;
 }

@@ -140,7 +140,7 @@ int leseRate(const QString &text)
     }
     bool ok = false;
     const double v = text.mid(start, i - start).toDouble(&ok);
-    const int rate = ok ? RundeGerade(v) : 0;
+    const int rate = ok ? rundeGerade(v) : 0;
     return std::clamp(rate, 1, 30);
 }
 
@@ -178,7 +178,7 @@ bool frameDaten(const cDib &dib, const QString &datei, const Einstellung &e, QBy
         for (int y = 0; y < dib.Height(); ++y)
             std::memcpy(bild.DIBSectionBitsPtr() + qint64(y) * zeile, dib.PointerToBits() + qint64(y) * zeile,
                         size_t(zeile));
-    } else if (!LadeBildInDib(bild, datei)) {
+    } else if (!ladeBildInDib(bild, datei)) {
         return false;
     }
     QBuffer puffer(&aus);

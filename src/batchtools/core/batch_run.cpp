@@ -543,7 +543,7 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
     for (const QString &o : std::as_const(ordner))
         removeStaleTemporaries(o);
     m_saat = m_auftrag.zufallsSaat ? *m_auftrag.zufallsSaat : quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
-    m_qualitaet = std::clamp(RundeGerade(effektliste::fuehrendeZahl(m_auftrag.optionen.jpgKompression)), 1, 100);
+    m_qualitaet = std::clamp(rundeGerade(effektliste::fuehrendeZahl(m_auftrag.optionen.jpgKompression)), 1, 100);
     for (const QString &e : m_auftrag.eintraege) {
         const QString t = effektliste::rahmenTextur(effektliste::teile(e));
         if (!t.isEmpty() && !m_texturen.count(t)) {

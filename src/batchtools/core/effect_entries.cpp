@@ -67,7 +67,7 @@ bool groesse(cDIBSection &P, cDIBSection &S, Parameter &p)
     const int W = P.Width(), H = P.Height();
     const double w = prozent ? W * p.fuehrend(3) / 100.0 : p.fuehrend(1);
     const double h = prozent ? H * p.fuehrend(4) / 100.0 : p.fuehrend(2);
-    const qint32 nw = RundeGerade(w), nh = RundeGerade(h);
+    const qint32 nw = rundeGerade(w), nh = rundeGerade(h);
     if (nw <= 0 || nh <= 0 || !groesseErlaubt(nw, nh))
         return false;
     // Shrinking averages the pixels each new one covers; enlarging repeats them.
@@ -133,7 +133,7 @@ bool welle(cDIBSection &P, cDIBSection &S, qint32 phase, bool doppelt, PicturePr
     S = P.copy();
     if (!S.isCreated())
         return false;
-    const qint32 D = RundeGerade((H + 1) / 2.0);
+    const qint32 D = rundeGerade((H + 1) / 2.0);
     S.effectCut(0, 0, 0, D);
     S.effectWaves(phase, 1, fortschritt);
     S.PaintPicture(P, 0, H - D, -1, -1, 0, 0);
@@ -307,7 +307,7 @@ bool fuehreVorschauAus(cDIBSection &Ergebnis, const QStringList &teile, bool wav
         const qint32 phase = p.ganz(1);
         if (p.ok()) {
             if (waveAnpassen)
-                R.StretchPicture(R, 0, 0, bw, RundeGerade((bh + 1) / 2.0), 0, 0, bw, bh);
+                R.StretchPicture(R, 0, 0, bw, rundeGerade((bh + 1) / 2.0), 0, 0, bw, bh);
             getan = welle(R, S, phase, false, fortschritt);
         }
     } else if (wort == QLatin1String("Spiegeln")) {

@@ -141,13 +141,13 @@ bool ganzeZahl(const QString &text, qint32 &wert)
     const double r = std::nearbyint(v);
     if (r > 2147483647.0 || r < -2147483648.0)
         return false;
-    wert = RundeGerade(v);
+    wert = rundeGerade(v);
     return true;
 }
 
 double fuehrendeZahl(const QString &text)
 {
-    return ZahlAmAnfang(text);
+    return zahlAmAnfang(text);
 }
 
 bool wahrheitswert(const QString &text, bool &wert)

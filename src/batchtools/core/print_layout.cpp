@@ -42,7 +42,7 @@ int ladefortschritt(int i, int n)
 {
     if (n <= 0)
         return 100;
-    const qint64 wert = 20 + qint64(RundeGerade(70.0 / n)) * i;
+    const qint64 wert = 20 + qint64(rundeGerade(70.0 / n)) * i;
     return int(std::min<qint64>(wert, 100));
 }
 
@@ -325,7 +325,7 @@ QRect zieheAnfasser(int k, const QRect &start, const QRect &aktuell, int dx, int
                 T -= nh - H;
         } else if (k == 1 || k == 5) {
             BerechneProportional(klemme(W), klemme(H), OrigBreite, OrigHoehe, nw, nh, 2, 0, ax, ay);
-            L = RundeGerade(double(aktuell.x()) - (double(nw) - aktuell.width()) / 2);
+            L = rundeGerade(double(aktuell.x()) - (double(nw) - aktuell.width()) / 2);
         } else {
             BerechneProportional(klemme(W), klemme(H), OrigBreite, OrigHoehe, nw, nh, 1, 0, ax, ay);
         }
@@ -566,8 +566,8 @@ bool Modell::stufe(Feld f, Stufe s)
 QRect Modell::vorschauPixel(int i, const Vorschaumass &m) const
 {
     const QRectF r = bild(i).vorschau.translated(m.rahmen.topLeft());
-    return QRect(RundeGerade(r.left() * m.s), RundeGerade(r.top() * m.s), RundeGerade(r.width() * m.s),
-                 RundeGerade(r.height() * m.s));
+    return QRect(rundeGerade(r.left() * m.s), rundeGerade(r.top() * m.s), rundeGerade(r.width() * m.s),
+                 rundeGerade(r.height() * m.s));
 }
 
 void Modell::anfasserGedrueckt(QPoint maus, const Vorschaumass &m)
@@ -597,7 +597,7 @@ void Modell::anfasserBewegt(int k, QPoint maus, const Vorschaumass &m)
     const QRect aktuell = vorschauPixel(i, m);
     const QRect start(StartLinks, StartOben, StartBreite, StartHoehe);
     const QRect r = zieheAnfasser(k, start, aktuell, maus.x() - StartMausX, maus.y() - StartMausY,
-                                  chkVerzerrungZulassen, RundeGerade(b.OrigBreite), RundeGerade(b.OrigHoehe));
+                                  chkVerzerrungZulassen, rundeGerade(b.OrigBreite), rundeGerade(b.OrigHoehe));
     b.vorschau = QRectF(r.x() / m.s - m.rahmen.left(), r.y() / m.s - m.rahmen.top(), r.width() / m.s,
                         r.height() / m.s);
     AktualisiereDaten();

@@ -10,8 +10,8 @@ void frameZeile(int frameBreite, int &knopfLinks, int &textBreite, int &listenBr
 {
     const int links = frameBreite * TwipsProPixel - 1485 - 100;
     const int text = links - std::max(1185, feldLinks * TwipsProPixel) - 100;
-    knopfLinks = RundeGerade(double(links) / TwipsProPixel);
-    textBreite = std::max(0, RundeGerade(double(text) / TwipsProPixel));
+    knopfLinks = rundeGerade(double(links) / TwipsProPixel);
+    textBreite = std::max(0, rundeGerade(double(text) / TwipsProPixel));
     listenBreite = textBreite;
 }
 
@@ -97,7 +97,7 @@ Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateie
         return g;
     g.spalten = std::max(1, innen.width() / zellenBreite);
     g.zeilen = std::max(0, innen.height()) / zellenHoehe + 1;
-    g.maximum = std::max(0, RundeGerade(double(dateien) / g.spalten - g.zeilen + 2));
+    g.maximum = std::max(0, rundeGerade(double(dateien) / g.spalten - g.zeilen + 2));
     g.wert = scrollWert >= 0 && g.maximum >= scrollWert ? scrollWert : 0;
     return g;
 }

@@ -26,7 +26,7 @@ int prozent(qint64 position, qint64 laenge)
 {
     if (laenge <= 0)
         return -1;
-    return std::clamp(RundeGerade(double(position) * 100.0 / double(laenge)), 0, 100);
+    return std::clamp(rundeGerade(double(position) * 100.0 / double(laenge)), 0, 100);
 }
 
 qint64 sprungPosition(qint64 laenge, int x, int breite)

@@ -154,14 +154,14 @@ ThumbRaender thumbRaender(qint64 w, qint64 h, int TW, int TH)
     h = std::max<qint64>(h, 1);
     ThumbRaender r;
     if (w * TH >= h * TW) {
-        r.my = RundeGerade((TH - double(h) / double(w) * TW) / 2);
+        r.my = rundeGerade((TH - double(h) / double(w) * TW) / 2);
     } else {
-        r.mx = RundeGerade((TW - double(w) / double(h) * TH) / 2);
+        r.mx = rundeGerade((TW - double(w) / double(h) * TH) / 2);
     }
     if (TW - 2 * r.mx < 10)
-        r.mx = RundeGerade((TW - 10) / 2.0);
+        r.mx = rundeGerade((TW - 10) / 2.0);
     if (TH - 2 * r.my < 10)
-        r.my = RundeGerade((TH - 10) / 2.0);
+        r.my = rundeGerade((TH - 10) / 2.0);
     return r;
 }
 
@@ -176,7 +176,7 @@ ThumbFall thumbFall(qint64 W, qint64 H, int TW, int TH)
 
 QSize thumbDrittel(qint64 W, qint64 H)
 {
-    return QSize(std::max(1, RundeGerade(W / 3.0)), std::max(1, RundeGerade(H / 3.0)));
+    return QSize(std::max(1, rundeGerade(W / 3.0)), std::max(1, rundeGerade(H / 3.0)));
 }
 
 QSize thumbMindestQuelle(qint64 W, qint64 H, int TW, int TH)

@@ -52,9 +52,9 @@ void viewerInPanorama(OrbikModell &Viewer, PanoramaTyp &Panorama)
         b.Bilddatei = Viewer.PictureFromURL();
         b.AltBild.clear();
         b.Zoomstart = Viewer.Zoom_Startwert();
-        X_Startwert(b) = RundeGerade(Viewer.X_Startwert());
-        Y_Startwert(b) = RundeGerade(Viewer.Y_Startwert());
-        Next_Time(b) = RundeGerade(Viewer.Next_Time());
+        X_Startwert(b) = rundeGerade(Viewer.X_Startwert());
+        Y_Startwert(b) = rundeGerade(Viewer.Y_Startwert());
+        Next_Time(b) = rundeGerade(Viewer.Next_Time());
         Next_URLName(b) = Viewer.Next_URLName();
         b.X360 = Viewer.X360() ? -1 : 0;
         for (int N = 1; N <= OrbikModell::Hotspots; ++N) {

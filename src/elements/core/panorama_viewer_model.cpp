@@ -46,7 +46,7 @@ bool OrbikModell::setURL_Count(int Anzahl)
 bool OrbikModell::setURL_Count(const QString &Text)
 {
     const std::optional<double> z = orbik::zahlAusText(Text);
-    return z && gueltigerIndex(RundeGerade(*z)) && setURL_Count(RundeGerade(*z));
+    return z && gueltigerIndex(rundeGerade(*z)) && setURL_Count(rundeGerade(*z));
 }
 
 bool OrbikModell::setURL_Index(int Index)
@@ -62,7 +62,7 @@ bool OrbikModell::setURL_Index(int Index)
 bool OrbikModell::setURL_Index(const QString &Text)
 {
     const std::optional<double> z = orbik::zahlAusText(Text);
-    return z && gueltigerIndex(RundeGerade(*z)) && setURL_Index(RundeGerade(*z));
+    return z && gueltigerIndex(rundeGerade(*z)) && setURL_Index(rundeGerade(*z));
 }
 
 const OrbikModell::Bild &OrbikModell::bild(int i) const
@@ -267,7 +267,7 @@ std::optional<OrbikModell::Zeitsprung> OrbikModell::zeitsprung(int i) const
     const Bild &b = bild(i);
     if (!(b.Next_Time > 0) || b.Next_URLName < 0 || b.Next_URLName > m_count)
         return std::nullopt;
-    return Zeitsprung{std::max(1, RundeGerade(b.Next_Time)), b.Next_URLName};
+    return Zeitsprung{std::max(1, rundeGerade(b.Next_Time)), b.Next_URLName};
 }
 
 // ---- view maths -------------------------------------------------------------------------------
@@ -289,7 +289,7 @@ std::optional<double> zahlAusText(const QString &Text)
 
 qint16 alsInt16(double Wert)
 {
-    return qint16(std::clamp(RundeGerade(Wert), -32768, 32767));
+    return qint16(std::clamp(rundeGerade(Wert), -32768, 32767));
 }
 
 double zoomMassstab(const QString &Zoom, QSizeF Bild, QSizeF Box)

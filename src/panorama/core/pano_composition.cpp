@@ -348,7 +348,7 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
 
     int wert = 0;
     rm.meldeFortschritt(wert);
-    const int schritt = RundeGerade(1000.0 / (n + 1));
+    const int schritt = rundeGerade(1000.0 / (n + 1));
 
     // The records of this drawing: the preview changes the caller's copy in the result, the
     // full-size drawing a scaled copy of its own.

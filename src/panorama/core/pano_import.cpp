@@ -138,7 +138,7 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
     int wert = 50;
     rm.meldeFortschritt(wert);
     // Three steps per picture; never below 0, and the bar never passes 1000.
-    const int schritt = std::max(0, RundeGerade(950.0 / 3.0 / n - 1.0));
+    const int schritt = std::max(0, rundeGerade(950.0 / 3.0 / n - 1.0));
     auto weiter = [&] {
         wert = std::min(1000, wert + schritt);
         rm.meldeFortschritt(wert);

@@ -16,7 +16,7 @@
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
 #include "platform/record_io.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Diese Datei wird nicht unterstützt") + m_ordner
                                                     + QStringLiteral("/d.png"));
         QCOMPARE(m_meldungen.meldungen[1].text, QStringLiteral("Chosen bitmap file is a different format!"));
-        QCOMPARE(m_meldungen.meldungen[1].style, 64);
+        QCOMPARE(m_meldungen.meldungen[1].style, meldung::Information);
         QVERIFY(f.cmdWriteAVI->isEnabled());
         QVERIFY(f.cmdClearList->isEnabled());
         QVERIFY(!f.imgPreview->pixmap().isNull());

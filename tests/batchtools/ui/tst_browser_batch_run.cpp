@@ -103,7 +103,7 @@ private Q_SLOTS:
 
         QVERIFY(gedrueckt);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QCOMPARE(m_meldungen.meldungen[0].style, 52);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein | meldung::Ausruf);
         QCOMPARE(e.geschrieben.size(), 5);
         QVERIFY(!b->Abbruch);
         QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig"));

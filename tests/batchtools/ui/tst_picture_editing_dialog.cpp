@@ -39,7 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../../shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 namespace {
 
@@ -597,7 +597,7 @@ private Q_SLOTS:
         d->txtSpeichernNameAnhaengen->setText(QStringLiteral("x/y"));
         d->cmdOK->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Hinweis"));
         QVERIFY(d->isVisible());
         QCOMPARE(DialogErgebnis, 0);

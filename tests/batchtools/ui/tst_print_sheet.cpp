@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(datei));
         const float links = f->modell.bild(3).Links;
 
-        f->NeuAnordnen();
+        f->neuAnordnen();
         f->modell.bild(3).Links = 99;
         f->cmdLoad->click();
         QCOMPARE(f->modell.bild(3).Links, links);
@@ -262,7 +262,7 @@ private Q_SLOTS:
             QCOMPARE(f->modell.bild(3).Links, 42.f);
             QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
             QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Die Druckvorlage passt nicht zu diesen Bildern."));
-            QCOMPARE(m_meldungen.meldungen[0].style, 48);
+            QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         }
         // Cancelled dialog: nothing.
         m_gewaehlt.clear();
@@ -319,7 +319,7 @@ private Q_SLOTS:
         f->cmdDrucken->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Nicht gedruckt:\r") + weg);
-        QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         pruefeDruck(*f, pdf, {1, 3});
     }
 
@@ -354,7 +354,7 @@ private Q_SLOTS:
         f->cmdDrucken->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim Drucken\r")));
-        QCOMPARE(m_meldungen.meldungen[0].style, 16);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
         QVERIFY(!QFile::exists(m_gewaehlt));
     }
 

@@ -12,7 +12,7 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,7 +154,7 @@ private Q_SLOTS:
         // The clash is named in the menu language.
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Umbenennen des Bildes ") + o
                                                     + QStringLiteral("/a.jpgmißlungen!\r\rFehler: Die Datei existiert bereits"));
-        QCOMPARE(m_meldungen.meldungen[0].style, 16);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
         QCOMPARE(m_meldungen.meldungen[0].title, QString());
         // Names that are no file names.
         for (const QString &neu : {QStringLiteral("x/y.jpg"), QString(), QStringLiteral("..")}) {
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         const auto &m = m_meldungen.meldungen[0];
         QCOMPARE(m.text, QStringLiteral("Umbenennen nicht möglich, diese Namen wären doppelt:\rIMG.JPG -> img.jpg"));
-        QCOMPARE(m.style, 48);
+        QCOMPARE(m.style, meldung::Ausruf);
         QCOMPARE(m.title, QStringLiteral("Warnung"));
         // A chain whose names free each other goes through.
         const QString k = ordnerMit(QStringLiteral("chain"), {QStringLiteral("a1"), QStringLiteral("a11")});

@@ -20,7 +20,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/picture_loading.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QAction>
 #include <QDialog>

@@ -12,7 +12,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "platform/places.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim speichern der Optionen: ")
                                                          + m_programm + QStringLiteral("option.mir") + QChar(13)));
-        QCOMPARE(m_meldungen.meldungen[0].style, 0);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::NurOk);
         QCOMPARE(m_meldungen.meldungen[0].title, QString());
         QCOMPARE(b->cmbPattern->count(), 31);
         QCOMPARE(b->cmbPattern->currentIndex(), 0);
@@ -349,7 +349,7 @@ private Q_SLOTS:
                 QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Ungültiger Startparameter:") + QChar(13)
                                                             + f.bildOrdner + QChar(13)
                                                             + QStringLiteral("Erlaubt ist ein gültiges Verzeichnis"));
-                QCOMPARE(m_meldungen.meldungen[0].style, 0);
+                QCOMPARE(m_meldungen.meldungen[0].style, meldung::NurOk);
             } else {
                 QVERIFY(m_meldungen.meldungen.empty());
             }
@@ -405,7 +405,7 @@ private Q_SLOTS:
         b->Drive1->setCurrentIndex(b->Drive1->count() - 1);
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Laufwerksfehler: Pfad nicht gefunden"));
-        QCOMPARE(m_meldungen.meldungen[0].style, 48);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Laufwerk: /nicht/eingehaengt"));
         QCOMPARE(b->Drive1->currentIndex(), vorher);
         QCOMPARE(b->Dir1Path(), QStringLiteral("/"));

@@ -12,7 +12,7 @@
 #include "browser/pic_view.h"
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 #include "browser/thumb_grid_widget.h"
 #include "common/browser_window.h"
 #include "common/message_recorder.h"

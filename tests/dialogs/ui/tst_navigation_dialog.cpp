@@ -206,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(meldungen.meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen.meldungen[0].text,
                  QStringLiteral("Das Bild zum Button: ") + kaputt + QStringLiteral(" konnte nicht geladen werden!"));
-        QCOMPARE(meldungen.meldungen[0].style, 0);
+        QCOMPARE(meldungen.meldungen[0].style, meldung::NurOk);
         QCOMPARE(meldungen.meldungen[0].title, QString());
         d->OK_Click();
         QCOMPARE(nav().ButtonVor, kaputt);

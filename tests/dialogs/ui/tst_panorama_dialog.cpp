@@ -8,6 +8,7 @@
 #include "base/meldung.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
+#include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
 #include "common/window_test_state.h"
@@ -653,17 +654,14 @@ private Q_SLOTS:
                                  bilddatei(ordner + QLatin1Char('/') + lang + QStringLiteral(".png"), QSize(20, 10),
                                            Qt::blue)};
         QFile(ordner + QLatin1Char('/') + lang + QStringLiteral(".jpg")).open(QIODevice::WriteOnly);
-        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile probe(ordner + QStringLiteral("/probe"));
-        const bool bindet = !probe.open(QIODevice::WriteOnly);
-        probe.remove();
+        const bool bindet = nurlesen::sperre(ordner);
         QStringList gewaehlt = bindet ? QStringList{png[0], png[1]} : QStringList{png[2]};
         m_auswahlen = {gewaehlt[0] + (gewaehlt.size() > 1 ? QStringLiteral(";b.png") : QString())};
         m_meldungen.antworten = {meldung::JaAlle};
         Orbik v;
         auto d = dialog(&v);
         d->CmdSucheDatei->click();
-        QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        nurlesen::gibFrei(ordner);
         QCOMPARE(eintraege(d->Cbo_URLs), gewaehlt);
         QCOMPARE(v.PictureFromURL(), gewaehlt.last());
         // The question, then one message for the run.
@@ -781,8 +779,8 @@ private Q_SLOTS:
         }
         // Inside hotspot 1 the preview shows the picture lightened; outside as it is.
         const orbikvorschau::Zustand &z = d->vorschau();
-        const QPoint innen1(RundeGerade(400.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));
-        const QPoint aussen(RundeGerade(800.0 * 550 / z.AusschnittBreite), RundeGerade(200.0 * 330 / z.AusschnittHoehe));
+        const QPoint innen1(rundeGerade(400.0 * 550 / z.AusschnittBreite), rundeGerade(200.0 * 330 / z.AusschnittHoehe));
+        const QPoint aussen(rundeGerade(800.0 * 550 / z.AusschnittBreite), rundeGerade(200.0 * 330 / z.AusschnittHoehe));
         const QImage vorschau = d->Picture1->grab(d->Picture1->contentsRect()).toImage();
         QCOMPARE(vorschau.pixel(innen1), land.pixel(400, 200) | 0xff404040u);
         QCOMPARE(vorschau.pixel(aussen), land.pixel(800, 200));

@@ -17,6 +17,7 @@
 #include "dialogs/picture_dialog.h"
 #include "elements/button_faces.h"
 #include "common/play_recorder.h"
+#include "common/read_only_folder.h"
 #include "playmode/play_mode.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
@@ -307,11 +308,8 @@ private Q_SLOTS:
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(Qt::red);
         if (nurLesbar) {
-            QVERIFY(QFile(hier).setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-            QFile probe(hier + QStringLiteral("probe"));
-            const bool bindet = !probe.open(QIODevice::WriteOnly);
-            probe.remove();
-            QVERIFY(QFile(hier).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            const bool bindet = nurlesen::sperre(hier);
+            nurlesen::gibFrei(hier);
             if (!bindet)
                 name = QString(250, QLatin1Char('x'));
         }

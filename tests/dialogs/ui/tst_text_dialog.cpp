@@ -7,6 +7,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "base/text_fitting.h"
+#include "common/file_dialog_stand_in.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
@@ -32,18 +33,6 @@
 #include <map>
 
 namespace {
-
-// The open dialog as the album's windows would answer it: the path to choose, and the calls.
-class DateiwahlUi : public AlbumUi {
-public:
-    QString antwort;
-    QStringList aufrufe; // "start folder|filter index|file name"
-    QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei) override
-    {
-        aufrufe << QStringLiteral("%1|%2|%3").arg(Startordner).arg(FilterIndex).arg(Datei);
-        return antwort;
-    }
-};
 
 // A text record as an existing text of the page holds it: 14-point Arial, shown in its label.
 TextTyp beispieltext(const QString &Text)
@@ -89,7 +78,7 @@ class TstTextDialog : public QObject {
     Q_OBJECT
 
     Meldungsrekorder meldungen;
-    DateiwahlUi ui;
+    Dateidialogersatz<> ui; // the open dialog as the user answers it
     Spielrekorder leiste; // the main tool bar's play (21) and stop (22) buttons
     QWidget *seite = nullptr; // the page canvas the labels lie on
     int slot = 0;
@@ -127,7 +116,7 @@ private Q_SLOTS:
     {
         AppPfad = fenstertest::setzeProgrammZurueck();
         meldungen.installiere();
-        ui.antwort.clear();
+        ui.antworten.clear();
         ui.aufrufe.clear();
         setzeAlbumUi(&ui);
         leiste.enabled.clear();
@@ -465,7 +454,7 @@ private Q_SLOTS:
     {
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
         Optionen.LetzterDateiOrdner = QStringLiteral("/fotos/");
-        ui.antwort = QStringLiteral("/fotos/urlaub.jpg");
+        ui.antworten = {QStringLiteral("/fotos/urlaub.jpg")};
         zeige(1, c, [](FrmFrageText &d) {
             QCOMPARE(caption(d.CmdDatei), QStringLiteral("Datei"));
             d.CmdDatei->click();
@@ -475,12 +464,11 @@ private Q_SLOTS:
         QCOMPARE(satz(1).Link, QStringLiteral("/fotos/urlaub.jpg"));
         // A cancelled choice, started in the program folder when no last folder is known.
         Optionen.LetzterDateiOrdner.clear();
-        ui.antwort.clear();
         zeige(1, c, [](FrmFrageText &d) {
             d.CmdDatei->click();
             QCOMPARE(d.txtHyperlink->text(), QStringLiteral("/fotos/urlaub.jpg"));
         });
-        QCOMPARE(ui.aufrufe, (QStringList{QStringLiteral("/fotos/|1|"), AppPfad + QStringLiteral("|1|")}));
+        QCOMPARE(ui.aufrufe, (QStringList{QStringLiteral("open 1 /fotos/|"), QStringLiteral("open 1 ") + AppPfad + QStringLiteral("|")}));
         QCOMPARE(Optionen.LetzterDateiOrdner, QString());
     }
 

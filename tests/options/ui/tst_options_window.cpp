@@ -22,8 +22,8 @@
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
-#include "shell/ui/main_window_fixture.h"
-#include "shell/ui/modal_helper.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_helper.h"
 
 #include <QAction>
 #include <QApplication>

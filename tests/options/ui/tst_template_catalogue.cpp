@@ -17,8 +17,8 @@
 #include "platform/app_paths.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
-#include "shell/ui/main_window_fixture.h"
-#include "shell/ui/modal_helper.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_helper.h"
 
 #include <QAction>
 #include <QDir>

@@ -4,6 +4,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "base/meldung.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
 #include "common/page_window_support.h"
@@ -146,7 +147,7 @@ private Q_SLOTS:
         ZeigeBild(w->Tag(), 1, 0);
         QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
         QCOMPARE(u.meldungen.meldungen[0].text, QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.\r\rDas Bild ist zu groß."));
-        QCOMPARE(u.meldungen.meldungen[0].style, 16);
+        QCOMPARE(u.meldungen.meldungen[0].style, meldung::Kritisch);
         QCOMPARE(u.meldungen.meldungen[0].title, QStringLiteral("Fehler"));
         Bildelement *c = w->Image1(1);
         QCOMPARE(c->Picture().size(), QSize(30, 30));

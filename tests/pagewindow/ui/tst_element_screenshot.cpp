@@ -159,7 +159,7 @@ class TstElementScreenshot : public QObject {
                                  {L + W, T + H / 2 - 4}, {L + W, T + H},         {L + W / 2 - 4, T + H},
                                  {L - 8, T + H},         {L - 8, T + H / 2 - 4}, {L + W / 2 - 4, T + H / 2 - 4}};
         for (int i = 0; i < 9; ++i) {
-            const QPoint ecke(RundeGerade(orte[i].x()), RundeGerade(orte[i].y()));
+            const QPoint ecke(rundeGerade(orte[i].x()), rundeGerade(orte[i].y()));
             if (farbe(w, bild, ecke) != QColor(Qt::white) || farbe(w, bild, ecke + QPoint(4, 4)) != QColor(Qt::black)
                 || farbe(w, bild, ecke + QPoint(8, 8)) != QColor(Qt::white)) {
                 fehler = QStringLiteral("handle %1 not at (%2, %3)").arg(i).arg(ecke.x()).arg(ecke.y());

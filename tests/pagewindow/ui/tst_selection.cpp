@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
 
         // Live moving draws no outline; without a drag the handles are shown.
-        w->Rueckmeldung->LoescheRahmen();
+        w->Rueckmeldung->loescheRahmen();
         Optionen.LiveMove = -1;
         for (Anwahl *h : alleAnker(w))
             h->hide();

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QCOMPARE(mit.pixel(20, 50), invertiert(vorher.pixel(20, 50)));
         QCOMPARE(mit.pixel(45, 70), invertiert(vorher.pixel(45, 70)));
         QCOMPARE(mit.pixel(45, 50), vorher.pixel(45, 50));
-        w->Rueckmeldung->LoescheRahmen();
+        w->Rueckmeldung->loescheRahmen();
         QCOMPARE(w->PicWorkspace->grab().toImage().convertToFormat(QImage::Format_RGB32), vorher);
     }
 };

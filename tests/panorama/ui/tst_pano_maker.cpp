@@ -21,7 +21,7 @@
 #include "panorama/pano_seam_editor.h"
 #include "panorama/pano_strip.h"
 #include "picture/jpeg_codec.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QCheckBox>
 #include <QDir>

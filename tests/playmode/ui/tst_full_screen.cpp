@@ -11,7 +11,7 @@
 #include "elements/panorama_viewer.h"
 #include "playmode/full_screen_window.h"
 #include "playmode/play_mode.h"
-#include "shell/ui/modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QLabel>
 #include <QPainter>

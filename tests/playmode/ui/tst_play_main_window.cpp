@@ -12,7 +12,7 @@
 #include "pagewindow/play_mode.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
-#include "shell/ui/main_window_fixture.h"
+#include "common/main_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>

@@ -18,7 +18,7 @@
 #include "playmode/effect_overlays.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
-#include "shell/ui/main_window_fixture.h"
+#include "common/main_window_fixture.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -17,8 +17,8 @@
 #include "shell/message_box.h"
 #include "shell/unsaved_changes.h"
 #include "elements/button_faces.h"
-#include "file_dialog_driver.h"
-#include "modal_helper.h"
+#include "common/file_dialog_driver.h"
+#include "common/modal_helper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -450,7 +450,7 @@ private Q_SLOTS:
         const QByteArray inhalt = lies(m_ordner + QStringLiteral("Test.apr"));
         if (andereDatei)
             schreibe(m_ordner + QStringLiteral("Ferien.apr"), "anderes Album");
-        m_antworten.push_back(6);
+        m_antworten.push_back(meldung::Ja);
 
         bearbeite(albumKnoten(), QStringLiteral("Ferien"));
 
@@ -630,7 +630,7 @@ private Q_SLOTS:
         // The page's file went away; saving the changed page at close asks for a new one.
         QVERIFY(QFile::remove(m_ordner + QStringLiteral("Seite2.apg")));
         SeitenStatusListe[Album.Seiten[2].Fensterindex].Geaendert = -1;
-        m_antworten.push_back(6); // "Änderungen speichern?" Ja
+        m_antworten.push_back(meldung::Ja); // "Änderungen speichern?" Ja
         const QString neu = m_ordner + QStringLiteral("Hafen.apg");
         modalhelper::wennOffen<QFileDialog>([neu](QFileDialog *d) { modalhelper::tippeUndNimmAn(d, neu); });
         auto gefragt = std::make_shared<bool>(false);

@@ -2,7 +2,7 @@
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
 #include "common/test_env.h"
-#include "modal_helper.h"
+#include "common/modal_helper.h"
 #include "shell/folder_chooser.h"
 
 #include <QComboBox>

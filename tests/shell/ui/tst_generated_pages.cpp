@@ -9,8 +9,8 @@
 #include "elements/text_label.h"
 #include "htmlexport/windows/generated_pages_dialog.h"
 #include "htmlexport/windows/picture_index_window.h"
-#include "main_window_fixture.h"
-#include "modal_helper.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_helper.h"
 #include "platform/app_paths.h"
 #include "platform/rounding.h"
 #include "shell/main_tool_bar.h"
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(eintraege[0]->Schrift.Groesse, 9);
         for (int k = 1; k < 5; ++k) {
             QCOMPARE(eintraege[k]->Left, qint16(60));
-            QCOMPARE(eintraege[k]->Top, qint16(eintraege[k - 1]->Top + RundeGerade(eintraege[k - 1]->Height * 1.1) + 20));
+            QCOMPARE(eintraege[k]->Top, qint16(eintraege[k - 1]->Top + rundeGerade(eintraege[k - 1]->Height * 1.1) + 20));
         }
 
         // The contents button's shortcut in play mode ends play mode and puts the page back at the start.

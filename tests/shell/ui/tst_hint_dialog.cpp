@@ -1,6 +1,6 @@
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
-#include "modal_helper.h"
+#include "common/modal_helper.h"
 #include "elements/button_faces.h"
 #include "base/hinweis.h"
 #include "base/program_options.h"

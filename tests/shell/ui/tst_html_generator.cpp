@@ -7,7 +7,7 @@
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
-#include "main_window_fixture.h"
+#include "common/main_window_fixture.h"
 #include "pagewindow/play_mode.h"
 #include "platform/app_paths.h"
 #include "shell/html_generator_window.h"

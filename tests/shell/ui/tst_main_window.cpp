@@ -11,8 +11,9 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
-#include "main_window_fixture.h"
-#include "modal_helper.h"
+#include "common/file_dialog_stand_in.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_helper.h"
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/play_mode.h"
@@ -77,18 +78,15 @@ public Q_SLOTS:
 };
 
 // Stands in for the file dialogs: records which dialog each command asks for and cancels it.
-struct Dialogrekorder : AlbumUi {
+struct Dialogrekorder : Dateidialogersatz<> {
     AlbumUi *echt = &albumUi();
-    QStringList dialoge;
-    QString ZeigeOeffnenDialog(const QString &, int FilterIndex, const QString &) override
+    // Kind and filter entry of each dialog asked for ("open 5").
+    QStringList dialoge() const
     {
-        dialoge << QStringLiteral("open %1").arg(FilterIndex);
-        return {};
-    }
-    QString ZeigeSpeichernDialog(const QString &, int FilterIndex) override
-    {
-        dialoge << QStringLiteral("save %1").arg(FilterIndex);
-        return {};
+        QStringList l;
+        for (const QString &a : aufrufe)
+            l << a.section(QLatin1Char(' '), 0, 1);
+        return l;
     }
     QString hauptfenstertitel() override { return echt->hauptfenstertitel(); }
 };
@@ -564,7 +562,7 @@ private Q_SLOTS:
         setzeAlbumUi(&ui);
         for (const char *name : {"mnuOeffneAlbum", "Toolbar1_3", "mnuFOpen", "mnuSpeichernUnterAlbum"})
             befehl(m, name)->trigger();
-        QCOMPARE(ui.dialoge, (QStringList{"open 5", "open 5", "open 4", "save 5"}));
+        QCOMPARE(ui.dialoge(), (QStringList{"open 5", "open 5", "open 4", "save 5"}));
         QVERIFY(!meldungen.empty());
         QCOMPARE(meldungen.back().text, QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"));
         // Saving writes the album's own file without a dialog, from the menu and the tool bar.
@@ -574,7 +572,7 @@ private Q_SLOTS:
             QCOMPARE(Album.Geaendert, qint16(0));
         }
         setzeAlbumUi(ui.echt);
-        QCOMPARE(ui.dialoge.size(), 4);
+        QCOMPARE(ui.aufrufe.size(), 4);
 
         befehl(m, "mnuNeuAlbum")->trigger();
         QCOMPARE(Album.Name, QStringLiteral("Album"));

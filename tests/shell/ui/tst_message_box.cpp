@@ -1,5 +1,5 @@
 #include "common/qtest_registry.h"
-#include "modal_helper.h"
+#include "common/modal_helper.h"
 #include "elements/button_faces.h"
 #include "base/meldung.h"
 #include "shell/message_box.h"

@@ -18,8 +18,8 @@
 #include "dialogs/picture_dialog.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
-#include "file_dialog_driver.h"
-#include "main_window_fixture.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_watchdog.h"
 #include "options/wizard_window.h"
 #include "editing/tool_window.h"
 #include "elements/selection_handle.h"
@@ -75,65 +75,45 @@ QString satzlage(const T &e)
 class TstPageEndToEnd : public QObject {
     Q_OBJECT
 
-    // What the user answers in the next file dialogs and text dialogs, in turn; anything else
-    // that comes up modal is noted and closed.
-    std::deque<QString> m_dateien;
+    // What the user answers in the file dialogs (m_waechter.dateien) and the next text dialogs,
+    // in turn; anything else that comes up modal is noted and closed.
+    modalhelper::Modalwaechter m_waechter;
     std::deque<QString> m_texte;
     // What the user does in the navigation buttons dialog.
     std::function<void(FrmFrageNavigat *)> m_navigation;
-    QStringList m_unerwartet;
     QStringList m_meldungen;
-    QTimer m_waechter;
 
-    void pruefeModal()
+    // The program's own dialogs as the user answers them; false for one the test does not expect.
+    bool beantworte(QWidget *w)
     {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("mm_beantwortet").toBool())
-            return;
-        w->setProperty("mm_beantwortet", true);
-        if (auto *d = qobject_cast<QFileDialog *>(w)) {
-            if (m_dateien.empty()) {
-                m_unerwartet << QStringLiteral("file dialog ") + d->windowTitle();
-                d->reject();
-                return;
-            }
-            const QString eingabe = m_dateien.front();
-            m_dateien.pop_front();
-            modalhelper::tippeUndNimmAn(d, eingabe);
-            return;
-        }
         if (auto *t = qobject_cast<FrmFrageText *>(w); t && !m_texte.empty()) {
             t->txtEingabe->setPlainText(m_texte.front());
             m_texte.pop_front();
             t->OK->click();
-            return;
+            return true;
         }
-        if (auto *p = qobject_cast<FrmFrageOrbik *>(w); p && !m_dateien.empty()) {
+        if (auto *p = qobject_cast<FrmFrageOrbik *>(w); p && !m_waechter.dateien.empty()) {
             // The panorama's picture through the dialog's chooser, then the dialog closed.
             QTimer::singleShot(0, p, [p] {
                 p->CmdSucheDatei->click();
                 p->accept();
             });
-            return;
+            return true;
         }
         if (auto *b = qobject_cast<FrmFrageBild *>(w); b && b->OK->isEnabled()) {
             // The picture chosen as the dialog opened: confirmed.
             b->OK->click();
-            return;
+            return true;
         }
         if (auto *n = qobject_cast<FrmFrageNavigat *>(w); n && m_navigation) {
             QTimer::singleShot(0, n, [this, n] { m_navigation(n); });
-            return;
+            return true;
         }
         if (auto *wizard = qobject_cast<frmWizzard *>(w)) {
             wizard->reject();
-            return;
+            return true;
         }
-        m_unerwartet << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-        else
-            w->close();
+        return false;
     }
 
     // Chooses the item of the menu in the main window's bar with the mouse.
@@ -209,20 +189,20 @@ class TstPageEndToEnd : public QObject {
 
     void keineFragen()
     {
-        QVERIFY2(m_unerwartet.isEmpty(), qPrintable(m_unerwartet.join(QStringLiteral(", "))));
+        QVERIFY2(m_waechter.unerwartet.isEmpty(), qPrintable(m_waechter.unerwartet.join(QStringLiteral(", "))));
         QVERIFY2(m_meldungen.isEmpty(), qPrintable(m_meldungen.join(QStringLiteral(", "))));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        connect(&m_waechter, &QTimer::timeout, this, &TstPageEndToEnd::pruefeModal);
-        m_waechter.start(10);
+        m_waechter.antworte = [this](QWidget *w) { return beantworte(w); };
+        m_waechter.starte();
     }
 
     void cleanupTestCase()
     {
-        m_waechter.stop();
+        m_waechter.halte();
         schliesse();
         setzeMeldungsHandler({});
         setzeHauptfensterdienste(nullptr);
@@ -257,18 +237,18 @@ private Q_SLOTS:
         QCOMPARE(m->menuBar()->actions().first(), benannt<QMenu>(w, "mnuFile")->menuAction());
 
         // Each tool from "Einfügen", then a rectangle dragged on the page.
-        m_dateien = {bild};
+        m_waechter.dateien = {bild};
         MM_SCHRITT(waehle(m, "Einfuegen", "mnuBild"));
         MM_SCHRITT(ziehe(w, QPoint(40, 60), QPoint(200, 180)));
         m_texte = {QStringLiteral("Am Meer")};
         MM_SCHRITT(waehle(m, "Einfuegen", "mnuText"));
         MM_SCHRITT(ziehe(w, QPoint(260, 60), QPoint(400, 100)));
-        m_dateien = {bild};
+        m_waechter.dateien = {bild};
         MM_SCHRITT(waehle(m, "Einfuegen", "mnuPanorama"));
         MM_SCHRITT(ziehe(w, QPoint(40, 240), QPoint(340, 400)));
         MM_SCHRITT(waehle(m, "Einfuegen", "mnuEinfSuchmaschine"));
         MM_SCHRITT(ziehe(w, QPoint(420, 240), QPoint(600, 270)));
-        QVERIFY(m_dateien.empty() && m_texte.empty());
+        QVERIFY(m_waechter.dateien.empty() && m_texte.empty());
         MM_SCHRITT(keineFragen());
 
         QStringList vorher = elemente(w);
@@ -309,9 +289,9 @@ private Q_SLOTS:
         }
 
         // Saved: the page and then the album are given their files in the dialogs.
-        m_dateien = {ordner + QStringLiteral("Strandtag"), ordner + QStringLiteral("Ferien")};
+        m_waechter.dateien = {ordner + QStringLiteral("Strandtag"), ordner + QStringLiteral("Ferien")};
         MM_SCHRITT(waehle(m, "mnuFile", "mnuSpeicherAlbum"));
-        QVERIFY(m_dateien.empty());
+        QVERIFY(m_waechter.dateien.empty());
         QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Strandtag.apg")));
         QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Ferien.apr")));
         MM_SCHRITT(keineFragen());
@@ -326,7 +306,7 @@ private Q_SLOTS:
         setzeSeitenslotsZurueck();
         m = starte(QString());
         QVERIFY(m);
-        m_dateien = {ordner + QStringLiteral("Ferien.apr")};
+        m_waechter.dateien = {ordner + QStringLiteral("Ferien.apr")};
         MM_SCHRITT(waehle(m, "mnuFile", "mnuOeffneAlbum"));
         QCOMPARE(Album.Name, QStringLiteral("Ferien"));
         w = ersteSeite();

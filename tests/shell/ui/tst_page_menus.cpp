@@ -12,8 +12,8 @@
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
 #include "elements/core/stacking_list.h"
-#include "main_window_fixture.h"
-#include "modal_helper.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_helper.h"
 #include "options/wizard_window.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/page_window.h"
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(leiste(), menueAktionen(w->Menues()));
 
         // Captions with their access keys, shortcuts and the state at the start: the commands
-        // that need a selection, a dialog or a window of a later part of the program wait.
+        // that need a selection wait.
         QStringList erwartet = {
             "mnuFile|&Datei||",
             "  mnuNeuAlbum|Neues &Album||",
@@ -275,8 +275,8 @@ private Q_SLOTS:
         QCOMPARE(rekorder.meldungen[0].style, meldung::Information);
         QVERIFY(rekorder.meldungen[0].text.contains(QStringLiteral("Hilfe")));
 
-        // The windows of later parts: enabled once installed, with the main window's arguments;
-        // the plain HTML run is never one for mail.
+        // The HTML generator, special pages and options: enabled with the main window's
+        // functions in place, called with its arguments; the plain HTML run is never one for mail.
         QList<bool> laeufe;
         QList<QList<int>> optionen;
         int spezial = 0;

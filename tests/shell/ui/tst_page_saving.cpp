@@ -13,8 +13,9 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
-#include "main_window_fixture.h"
-#include "modal_helper.h"
+#include "common/file_dialog_stand_in.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_helper.h"
 #include "pagewindow/page_window.h"
 #include "shell/album_explorer.h"
 #include "elements/button_faces.h"
@@ -40,22 +41,8 @@ using namespace hauptfenstertest;
 
 namespace {
 
-// The main window's own album interface with the save dialog answered by the test: the next
-// answer of `antworten` ("" cancels), each proposal noted.
-struct SpeicherUi : HauptfensterUi {
-    using HauptfensterUi::HauptfensterUi;
-    std::deque<QString> antworten;
-    QStringList vorschlaege;
-    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override
-    {
-        vorschlaege << QStringLiteral("%1 %2").arg(Pfad).arg(FilterIndex);
-        if (antworten.empty())
-            return {};
-        const QString a = antworten.front();
-        antworten.pop_front();
-        return a;
-    }
-};
+// The main window's own album interface with the save dialog answered by the test.
+using SpeicherUi = Dateidialogersatz<HauptfensterUi>;
 
 QAction *aktion(const QWidget *w, const char *name)
 {
@@ -136,7 +123,7 @@ private Q_SLOTS:
         aktion(seite(1), "mnuFClose")->trigger();
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
         QVERIFY(rekorder.meldungen.empty());
-        QVERIFY(ui->vorschlaege.isEmpty());
+        QVERIFY(ui->aufrufe.isEmpty());
         QVERIFY(!NurExplorer);
     }
 
@@ -173,12 +160,12 @@ private Q_SLOTS:
 
         // "Nein": the window closes and nothing is written; the free slot keeps its flag.
         rekorder.meldungen.clear();
-        ui->vorschlaege.clear();
+        ui->aufrufe.clear();
         rekorder.antworten = {meldung::Nein};
         aktion(w, "mnuFClose")->trigger();
         QTRY_VERIFY(!w);
         QCOMPARE(fragen().size(), 1);
-        QVERIFY(ui->vorschlaege.isEmpty());
+        QVERIFY(ui->aufrufe.isEmpty());
         QCOMPARE(SeitenStatusListe[s].Frei, qint16(-1));
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
         QCOMPARE(Album.Seiten[1].Fensterindex, qint16(0));
@@ -194,8 +181,8 @@ private Q_SLOTS:
         // the album (here none yet: the pictures folder).
         ui->antworten = {ordner + QStringLiteral("Reise")};
         aktion(w, "mnuFSaveAs")->trigger();
-        QCOMPARE(ui->vorschlaege.size(), 1);
-        QVERIFY(ui->vorschlaege[0].endsWith(QStringLiteral("/Seite1 4")));
+        QCOMPARE(ui->aufrufe.size(), 1);
+        QVERIFY(ui->aufrufe[0].startsWith(QStringLiteral("save 4 ")) && ui->aufrufe[0].endsWith(QStringLiteral("/Seite1")));
         QVERIFY(QFileInfo::exists(ordner + QStringLiteral("Reise.apg")));
         QCOMPARE(Album.Seiten[1].Name, QStringLiteral("Reise"));
         QCOMPARE(Album.Seiten[1].Datei, QStringLiteral("Reise.apg"));
@@ -208,10 +195,10 @@ private Q_SLOTS:
         // "Seite speichern" writes a changed page into its file without a dialog, and does
         // nothing for an unchanged one.
         aktion(w, "mnuFSave")->trigger();
-        QCOMPARE(ui->vorschlaege.size(), 1);
+        QCOMPARE(ui->aufrufe.size(), 1);
         markiereGeaendert(s);
         aktion(w, "mnuFSave")->trigger();
-        QCOMPARE(ui->vorschlaege.size(), 1);
+        QCOMPARE(ui->aufrufe.size(), 1);
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
         SeiteTyp gelesen;
         bool alt = false;
@@ -293,7 +280,7 @@ private Q_SLOTS:
         Album.Geaendert = 0;
 
         aktion(v, "mnuFSave")->trigger();
-        QVERIFY(ui->vorschlaege.isEmpty());
+        QVERIFY(ui->aufrufe.isEmpty());
         QCOMPARE(Album.Seitenvorlage, Seitendaten[s]);
         QCOMPARE(Album.Geaendert, qint16(-1));
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
@@ -396,7 +383,7 @@ private Q_SLOTS:
         m->close();
         QTRY_VERIFY(!m);
         QVERIFY(rekorder.meldungen.empty());
-        QVERIFY(ui->vorschlaege.isEmpty());
+        QVERIFY(ui->aufrufe.isEmpty());
         QVERIFY(QDir(ordner).isEmpty());
         QVERIFY(!NurExplorer);
     }

@@ -16,8 +16,8 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "elements/core/stacking_list.h"
-#include "file_dialog_driver.h"
-#include "main_window_fixture.h"
+#include "common/main_window_fixture.h"
+#include "common/modal_watchdog.h"
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
 #include "base/globals.h"
@@ -77,46 +77,10 @@ class TstSmokeAlbum : public QObject {
     std::vector<Gemeldet> m_meldungen;
     std::deque<int> m_antworten; // the buttons the user presses in the next messages, then none
 
-    // What the user types into the next file dialogs, in turn; what the dialogs showed.
-    std::deque<QString> m_eingaben;
-    QStringList m_vorschlaege; // folder '/' proposed name of each dialog that came
-    QStringList m_unerwartet;  // modal windows nobody expected (closed at once)
-    int m_assistenten = 0;     // start screens of the wizard that came up (closed)
-    QTimer m_waechter;
-
-    // Answers the modal windows of the program as a user would: a file dialog gets the next
-    // input; the wizard's start screen is closed; anything else is noted and closed.
-    void pruefeModal()
-    {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("mm_beantwortet").toBool())
-            return;
-        w->setProperty("mm_beantwortet", true);
-        if (auto *d = qobject_cast<QFileDialog *>(w)) {
-            const auto *feld = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            m_vorschlaege << d->directory().absolutePath() + QLatin1Char('/') + (feld ? feld->text() : QString());
-            if (m_eingaben.empty()) {
-                m_unerwartet << QStringLiteral("file dialog ") + d->windowTitle();
-                d->reject();
-                return;
-            }
-            const QString eingabe = m_eingaben.front();
-            m_eingaben.pop_front();
-            // The proposal as it stands is taken with an empty input.
-            modalhelper::tippeUndNimmAn(d, eingabe.isEmpty() && feld ? feld->text() : eingabe);
-            return;
-        }
-        if (auto *wizard = qobject_cast<frmWizzard *>(w)) {
-            ++m_assistenten;
-            wizard->reject();
-            return;
-        }
-        m_unerwartet << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-        else
-            w->close();
-    }
+    // The file dialogs get what the user types into them, in turn; the wizard's start screen is
+    // closed; anything else is noted and closed.
+    modalhelper::Modalwaechter m_waechter;
+    int m_assistenten = 0; // start screens of the wizard that came up (closed)
 
     // Ends the program's main window with the user's close. Nothing may be left to save.
     void beende(QPointer<frmMDI> &main)
@@ -127,7 +91,7 @@ class TstSmokeAlbum : public QObject {
         QTRY_VERIFY(!main);
         QVERIFY(AlleSeitenfenster().isEmpty());
         QVERIFY(m_meldungen.empty());
-        QVERIFY2(m_unerwartet.isEmpty(), qPrintable(m_unerwartet.join(QStringLiteral(", "))));
+        QVERIFY2(m_waechter.unerwartet.isEmpty(), qPrintable(m_waechter.unerwartet.join(QStringLiteral(", "))));
     }
 
     // What a new process starts with: the globals of the program as they are before its start.
@@ -206,19 +170,26 @@ class TstSmokeAlbum : public QObject {
     void meldungenUndFensterLeer()
     {
         QVERIFY(m_meldungen.empty());
-        QVERIFY2(m_unerwartet.isEmpty(), qPrintable(m_unerwartet.join(QStringLiteral(", "))));
+        QVERIFY2(m_waechter.unerwartet.isEmpty(), qPrintable(m_waechter.unerwartet.join(QStringLiteral(", "))));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        connect(&m_waechter, &QTimer::timeout, this, &TstSmokeAlbum::pruefeModal);
-        m_waechter.start(10);
+        m_waechter.antworte = [this](QWidget *w) {
+            auto *wizard = qobject_cast<frmWizzard *>(w);
+            if (!wizard)
+                return false;
+            ++m_assistenten;
+            wizard->reject();
+            return true;
+        };
+        m_waechter.starte();
     }
 
     void cleanupTestCase()
     {
-        m_waechter.stop();
+        m_waechter.halte();
         if (QPointer<frmMDI> main = frmMDI::instanz()) {
             Album.Geaendert = 0;
             for (int s = 1; s <= slotAnzahl(); ++s)
@@ -288,8 +259,9 @@ private Q_SLOTS:
         for (int p = 1; p <= 3; ++p)
             QVERIFY(SeitenfensterVon(slotVon(p)));
 
-        // The page window cannot place elements yet: the records are filled as its insert
-        // would fill them, and the stacking list takes them in (which marks the page changed).
+        // The elements go straight into the page records, as the page window's insert fills
+        // them (placing them with the mouse is tst_page_end_to_end's part), and the stacking
+        // list takes them in (which marks the page changed).
         {
             const int s = slotVon(2);
             const int b = FreierBildIndex(s);
@@ -342,19 +314,19 @@ private Q_SLOTS:
         // Seite1 is typed with its folder; Seite2 takes the proposal, which must now lie in that
         // folder; the album gets a name with blanks and an umlaut, typed without a folder.
         // The untouched Seite3 has no file: the save names it and the user leaves it so.
-        m_eingaben = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
+        m_waechter.dateien = {ordner + QStringLiteral("Seite1"), QString(), QStringLiteral("Reise nach Köln")};
         m_antworten = {meldung::Nein};
         QAction *speichern = benannt<QAction>(main, QStringLiteral("Toolbar1_4"));
         QCOMPARE(MainToolBar::description(speichern), QStringLiteral("Save Album"));
         speichern->trigger();
-        QVERIFY(m_eingaben.empty());
+        QVERIFY(m_waechter.dateien.empty());
         QCOMPARE(m_meldungen.size(), size_t(1));
         QVERIFY(m_meldungen[0].text.contains(QStringLiteral("\r[Seite3]\r")));
         QCOMPARE(m_meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
         m_meldungen.clear();
-        QCOMPARE(m_vorschlaege.size(), 3);
-        QCOMPARE(m_vorschlaege[1], ordner + QStringLiteral("Seite2"));
-        QCOMPARE(m_vorschlaege[2], ordner + QStringLiteral("Album"));
+        QCOMPARE(m_waechter.vorschlaege.size(), 3);
+        QCOMPARE(m_waechter.vorschlaege[1], ordner + QStringLiteral("Seite2"));
+        QCOMPARE(m_waechter.vorschlaege[2], ordner + QStringLiteral("Album"));
         MM_SCHRITT(meldungenUndFensterLeer());
         const QString albumdatei = ordner + QStringLiteral("Reise nach Köln.apr");
         QCOMPARE(Album.Verzeichnis, ordner);
@@ -448,11 +420,11 @@ private Q_SLOTS:
 
         // The plain save writes the album to its own file; the renamed new page asks for its
         // file, proposed in the album's folder under its new name.
-        m_eingaben = {QString()};
+        m_waechter.dateien = {QString()};
         benannt<QAction>(main->menuBar(), QStringLiteral("mnuSpeicherAlbum"))->trigger();
-        QVERIFY(m_eingaben.empty());
-        QCOMPARE(m_vorschlaege.size(), 4);
-        QCOMPARE(m_vorschlaege[3], ordner + QStringLiteral("Abend in Köln"));
+        QVERIFY(m_waechter.dateien.empty());
+        QCOMPARE(m_waechter.vorschlaege.size(), 4);
+        QCOMPARE(m_waechter.vorschlaege[3], ordner + QStringLiteral("Abend in Köln"));
         MM_SCHRITT(meldungenUndFensterLeer());
         QVERIFY(!hatUngespeicherteAenderungen());
         // The album leads the recent albums of the main window and of every page window.
@@ -464,11 +436,11 @@ private Q_SLOTS:
 
         // Opened again through the open command (nothing to save, so nothing is asked). No
         // album was chosen in a dialog yet: the dialog starts in the program folder.
-        m_eingaben = {albumdatei};
+        m_waechter.dateien = {albumdatei};
         benannt<QAction>(main->menuBar(), QStringLiteral("mnuOeffneAlbum"))->trigger();
-        QVERIFY(m_eingaben.empty());
-        QCOMPARE(m_vorschlaege.size(), 5);
-        QCOMPARE(m_vorschlaege[4], home());
+        QVERIFY(m_waechter.dateien.empty());
+        QCOMPARE(m_waechter.vorschlaege.size(), 5);
+        QCOMPARE(m_waechter.vorschlaege[4], home());
         QCOMPARE(Optionen.LetzterDateiOrdner, ordner);
         MM_SCHRITT(meldungenUndFensterLeer());
         QCOMPARE(Album.Name, QStringLiteral("Reise nach Köln"));

@@ -1,7 +1,7 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
-#include "modal_helper.h"
+#include "common/modal_helper.h"
 #include "options/wizard_window.h"
 #include "platform/record_io.h"
 #include "base/globals.h"

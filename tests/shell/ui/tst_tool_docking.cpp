@@ -13,7 +13,7 @@
 #include "base/program_options.h"
 #include "shell/main_window.h"
 #include "shell/tool_docking.h"
-#include "modal_helper.h"
+#include "common/modal_helper.h"
 
 #include <QApplication>
 #include <QDialog>

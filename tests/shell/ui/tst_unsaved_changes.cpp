@@ -1,6 +1,6 @@
 #include "album/album_model.h"
 #include "common/qtest_registry.h"
-#include "modal_helper.h"
+#include "common/modal_helper.h"
 #include "elements/button_faces.h"
 #include "base/dialog_ergebnis.h"
 #include "shell/unsaved_changes.h"

@@ -7,7 +7,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/qtest_registry.h"
-#include "main_window_fixture.h"
+#include "common/main_window_fixture.h"
 #include "options/options_services.h"
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"

@@ -15,7 +15,7 @@
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/popup_menu.h"
 #include "pagewindow/workspace_geometry.h"
 #include "platform/rounding.h"

@@ -12,7 +12,7 @@
 #include "base/meldung.h"
 #include "elements/core/stacking_list.h"
 #include "pagewindow/main_window_services.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 
 #include <QAction>
 #include <QChar>

@@ -6,7 +6,7 @@
 
 #include "base/program_options.h"
 #include "elements/selection_handle.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/popup_menu.h"
 
 #include <QCursor>

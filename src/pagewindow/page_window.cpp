@@ -15,7 +15,7 @@
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/workspace_geometry.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"

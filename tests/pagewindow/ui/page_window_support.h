@@ -12,8 +12,8 @@
 #include "common/window_test_state.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
 
 #include <QAction>

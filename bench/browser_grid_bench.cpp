@@ -26,9 +26,9 @@
 #include "browser/core/decoded_pictures.h"
 #include "browser/core/thumbnail_cache.h"
 #include "browser/core/thumbnail_dienst.h"
-#include "browser/pic_view.h"
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
+#include "elements/pic_view.h"
 #include "platform/app_paths.h"
 
 #include <QApplication>

@@ -24,7 +24,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
-#include "platform/zip_files.h"
+#include "platform/zip/zip_files.h"
 #include "shell/html_generator_window.h"
 
 #include <QApplication>

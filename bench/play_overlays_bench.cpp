@@ -16,7 +16,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "playmode/effect_control.h"
 #include "playmode/effect_overlays.h"
 

@@ -5,7 +5,7 @@
 #include "browser/picture_browser.h"
 
 #include "browser/core/media_preview.h"
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -12,7 +12,7 @@
 #include "browser/picture_browser.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
-#include "platform/scanner.h"
+#include "platform/scan/scanner.h"
 
 #include <QApplication>
 #include <QDialog>

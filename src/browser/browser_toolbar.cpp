@@ -12,7 +12,7 @@
 #include "browser/browser_popup_menu.h"
 #include "browser/core/browser_layout.h"
 #include "browser/core/toolbar_rules.h"
-#include "browser/pic_view.h"
+#include "elements/pic_view.h"
 #include "platform/app_paths.h"
 
 #include <QAction>

@@ -17,7 +17,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 #include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "base/meldung.h"
 #include "browser/core/browser_layout.h"
 #include "browser/core/decoded_pictures.h"
-#include "browser/pic_view.h"
+#include "elements/pic_view.h"
 #include "browser/core/thumb_grid.h"
 #include "browser/core/thumbnail_cache.h"
 #include "browser/core/thumbnail_dienst.h"

@@ -16,7 +16,7 @@
 #include "elements/record_text_filter.h"
 #include "htmlexport/html_picture_files.h"
 #include "picture/picture_loading.h"
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 #include "playmode/play_services.h"
 
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "htmlexport/html_values.h"
 
 #include "album/album_model.h"
-#include "htmlexport/html_picture_files.h"
 #include "base/general_helpers.h"
 
 #include <cmath>
@@ -11,20 +10,6 @@ namespace {
 QString zweiHexziffern(quint8 wert)
 {
     return QStringLiteral("%1").arg(uint(wert), 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// The HTML file of page k of the page list ("" when the list has no such entry).
-QString dateiDerSeite(int k)
-{
-    if (k < 1 || k > Album.Seitenanzahl || !Album.Seiten.contains(k))
-        return {};
-    return HtmlSeitenReferenz(Album.Seiten[k].Name);
-}
-
-// A link to a file: a path with a folder, written on this machine or on Windows.
-bool istDateipfad(const QString &Text)
-{
-    return Text.contains(QLatin1Char('\\')) || Text.startsWith(QLatin1Char('/'));
 }
 
 } // namespace
@@ -54,48 +39,6 @@ QString HtmlSeitendatei(const QString &Name)
 QString HtmlSeitenReferenz(const QString &Name)
 {
     return urlReferenz(HtmlSeitendatei(Name));
-}
-
-std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index, qint32 Breite,
-                                qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, QString *Fehler)
-{
-    const int p = FindeAlbumSeite(Seite, QString());
-    const int n = Album.Seitenanzahl;
-
-    if (Text.isEmpty())
-        return QString();
-    if (Text == QLatin1String("<inhalt>"))
-        return QStringLiteral("Inhalt.htm");
-    if (Text == QLatin1String("<vor>")) {
-        if (p == 0)
-            return n >= 2 ? dateiDerSeite(2) : QString();
-        return p >= n ? dateiDerSeite(1) : dateiDerSeite(p + 1);
-    }
-    if (Text == QStringLiteral("<zurück>")) {
-        if (p == 0)
-            return QString();
-        return p == 1 ? dateiDerSeite(n) : dateiDerSeite(p - 1);
-    }
-    if (Text == QLatin1String("<vollbild>")) {
-        QString datei;
-        if (istSlot(Seite) && Seitendaten[Seite].Bilder.contains(Index))
-            datei = Seitendaten[Seite].Bilder[Index].Datei;
-        return HtmlDateiPfad(datei, Dateiname, Album.LinkAufVerkleinertes != 0, Breite, Hoehe, OriginalBreite,
-                             OriginalHoehe, true, QString(), QString(), Fehler);
-    }
-    for (int k = 1; k <= n && Album.Seiten.contains(k); ++k) {
-        if (Album.Seiten[k].Name == Text)
-            return HtmlSeitenReferenz(Text);
-    }
-    if (istDateipfad(Text)) {
-        const std::optional<QString> ref =
-            HtmlDateiPfad(Text, Dateiname, Album.LinkAufVerkleinertes != 0, -1, 0, 0, 0, false, QString(), QString(), Fehler);
-        if (!ref)
-            return std::nullopt;
-        if (!ref->isEmpty())
-            return ref;
-    }
-    return Text;
 }
 
 QString urlReferenz(const QString &Pfad)

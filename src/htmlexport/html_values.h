@@ -1,13 +1,12 @@
 #pragma once
-// Values of the album model as text for generated HTML pages: colours, display texts, the
-// targets of links, the file name of a page, and the escaping of texts that go into attribute
-// values and JavaScript strings.
+// Values of the album model as text for generated HTML pages: colours, display texts, the file
+// name of a page, the references to files, and the escaping of texts that go into attribute
+// values and JavaScript strings. Nothing here touches a file; the targets of links, which copy
+// linked files, are in html_links.h.
 
 #include "base/general_helpers.h"
 
 #include <QString>
-
-#include <optional>
 
 // A colour &HBBGGRR as six upper-case hex digits in the order red, green, blue ("FF0000" for
 // &HFF); the highest byte is ignored. The caller writes the "#".
@@ -26,26 +25,6 @@ QString HtmlSeitendatei(const QString &Name);
 // urlReferenz, so "Bilder #1" gives "Bilder %231.htm". Page links, the frameset and the menus
 // all name a page through it.
 QString HtmlSeitenReferenz(const QString &Name);
-
-// The reference written into an href for the link Text as the user entered it for a text, a
-// picture or the navigation bar of the page in slot Seite, written to the file Dateiname:
-//   ""            ""
-//   "<inhalt>"    "Inhalt.htm"
-//   "<vor>"       the next page's file (after the last page the first one; for a page that is
-//                 not in the page list the second page's, "" when there is none)
-//   "<zurück>"    the previous page's file (before the first page the last one; "" for a page
-//                 that is not in the page list)
-//   "<vollbild>"  the prepared copy of picture Index of the page (HtmlDateiPfad, name only)
-//   a page name   that page's file
-//   a file path   (an absolute path, or one holding '\') the file copied next to the page
-//   anything else the text itself (web addresses, mail links, ...)
-// Page files and copied files are given as urlReferenz; the text itself is left as entered.
-// Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and
-// OriginalHoehe are the picture's sizes for "<vollbild>". std::nullopt when a linked file cannot
-// be copied; Fehler then holds the description.
-std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index,
-                                qint32 Breite, qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe,
-                                QString *Fehler = nullptr);
 
 // A file path relative to a page as the page refers to it: the path in UTF-8, every byte that is
 // not ASCII, every control character and the characters % # ? & \ percent-encoded ("%E7%85%A7"),

@@ -3,7 +3,7 @@
 // list is packed into "mm<album>.zip" in the output folder (off the window thread, the window
 // answering meanwhile), and when the album says so a new mail names the archive as attachment.
 
-#include "platform/zip_files.h"
+#include "platform/zip/zip_files.h"
 
 #include <QString>
 #include <QStringList>

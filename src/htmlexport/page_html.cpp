@@ -5,6 +5,7 @@
 
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "htmlexport/html_links.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "elements/core/panorama_binding.h"

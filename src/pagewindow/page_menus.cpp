@@ -13,7 +13,7 @@
 #include "pagewindow/insert_tool.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_menu_bar.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 
 #include <QAction>
 #include <QChar>

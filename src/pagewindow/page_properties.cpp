@@ -7,7 +7,7 @@
 #include "editing/element_typ.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 
 #include <QPointer>
 

@@ -17,7 +17,7 @@
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/page_menu_bar.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
 #include "picture/picture_cache.h"

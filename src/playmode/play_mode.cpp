@@ -7,7 +7,7 @@
 #include "elements/picture_control.h"
 #include "elements/search_box.h"
 #include "elements/text_label.h"
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 #include "playmode/effect_overlays.h"
 #include "playmode/play_services.h"
 #include "playmode/texts_of_the_day.h"

@@ -13,7 +13,7 @@
 #include "base/data_pictures.h"
 #include "pagewindow/page_window.h"
 #include "platform/app_paths.h"
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 #include "playmode/play_mode.h"
 #include "base/dialog_ergebnis.h"
 #include "base/general_helpers.h"

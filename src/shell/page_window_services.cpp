@@ -2,7 +2,7 @@
 
 #include "editing/tool_window.h"
 #include "pagewindow/main_window_services.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "shell/album_explorer.h"
 #include "shell/common_dialogs.h"
 #include "shell/main_tool_bar.h"

@@ -14,8 +14,8 @@
 #include "elements/selection_handle.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/play_mode.h"
 #include "pagewindow/popup_menu.h"
 
 #include <QAction>

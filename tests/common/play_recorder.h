@@ -4,7 +4,7 @@
 // and record the pages opened by name. The page windows, when a test has them, are those the
 // page windows' own services list.
 
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 #include "playmode/play_services.h"
 
 #include <QStringList>

@@ -5,8 +5,8 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/test_env.h"
+#include "pagewindow/page_play_services.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/play_mode.h"
 
 #include <QSettings>
 

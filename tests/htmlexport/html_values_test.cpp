@@ -2,6 +2,7 @@
 #include "base/meldung.h"
 
 #include "common/picture_fixtures.h"
+#include "htmlexport/html_links.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 

@@ -1,4 +1,4 @@
-#include "platform/midi_renderer.h"
+#include "platform/sound/midi_renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "platform/file_ops.h"
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
 #include "common/page_window_support.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "platform/app_paths.h"
 
 #include <QCursor>

@@ -4,11 +4,11 @@
 
 #include "album/album_model.h"
 #include "base/globals.h"
-#include "browser/pic_view.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "elements/panorama_viewer.h"
+#include "elements/pic_view.h"
 #include "playmode/full_screen_window.h"
 #include "playmode/play_mode.h"
 #include "common/modal_helper.h"

@@ -8,7 +8,7 @@
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
 #include "common/main_window_fixture.h"
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 #include "platform/app_paths.h"
 #include "shell/html_generator_window.h"
 #include "shell/main_tool_bar.h"

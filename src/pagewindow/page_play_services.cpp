@@ -1,4 +1,4 @@
-#include "pagewindow/play_mode.h"
+#include "pagewindow/page_play_services.h"
 
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"

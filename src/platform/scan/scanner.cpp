@@ -1,4 +1,4 @@
-#include "platform/scanner.h"
+#include "platform/scan/scanner.h"
 
 #include <sane/sane.h>
 

@@ -1,6 +1,6 @@
-#include "platform/media_control.h"
+#include "platform/sound/media_control.h"
 
-#include "platform/midi_renderer.h"
+#include "platform/sound/midi_renderer.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,4 +1,4 @@
-#include "browser/pic_view.h"
+#include "elements/pic_view.h"
 
 #include "elements/panorama_viewer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/zip_files.h"
+#include "platform/zip/zip_files.h"
 
 #include "platform/safe_file.h"
 

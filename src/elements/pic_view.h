@@ -1,6 +1,7 @@
 #pragma once
-// frmPicView: the picture browser's full-screen view, a maximised window whose panorama viewer
-// Image1 fills it and shows one picture, zoomable and pannable.
+// frmPicView: the full-screen view of one picture, a maximised window whose panorama viewer
+// Image1 fills it and shows the picture, zoomable and pannable. The picture browser, the
+// panorama maker, the picture editing dialog and play mode's links open it.
 
 #include <QDialog>
 #include <QImage>

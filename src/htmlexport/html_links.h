@@ -1,0 +1,28 @@
+#pragma once
+// The targets of the links that the user enters for texts, pictures and the navigation bar, as
+// a generated HTML page writes them: placeholders, page names and linked files, which are
+// copied beside the page (html_picture_files.h).
+
+#include <QString>
+
+#include <optional>
+
+// The reference written into an href for the link Text as the user entered it for a text, a
+// picture or the navigation bar of the page in slot Seite, written to the file Dateiname:
+//   ""            ""
+//   "<inhalt>"    "Inhalt.htm"
+//   "<vor>"       the next page's file (after the last page the first one; for a page that is
+//                 not in the page list the second page's, "" when there is none)
+//   "<zurück>"    the previous page's file (before the first page the last one; "" for a page
+//                 that is not in the page list)
+//   "<vollbild>"  the prepared copy of picture Index of the page (HtmlDateiPfad, name only)
+//   a page name   that page's file
+//   a file path   (an absolute path, or one holding '\') the file copied next to the page
+//   anything else the text itself (web addresses, mail links, ...)
+// Page files and copied files are given as urlReferenz; the text itself is left as entered.
+// Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and
+// OriginalHoehe are the picture's sizes for "<vollbild>". std::nullopt when a linked file cannot
+// be copied; Fehler then holds the description.
+std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index,
+                                qint32 Breite, qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe,
+                                QString *Fehler = nullptr);

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -421,6 +423,31 @@ TEST_F(StapelLaufTest, GleichzeitigSchreibtWieEinzeln)
     }
     EXPECT_EQ(ergebnis[0].keys(), (QStringList{"a.jpg", "a1.jpg", "a2.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"}));
     EXPECT_EQ(ergebnis[0], ergebnis[1]);
+}
+
+TEST_F(StapelLaufTest, MeldungenVielerDateienKommenJeEinmalInDateiFolge)
+{
+    // Every file's name leaves the output folder: one message each, shown by the window while
+    // four files are worked on at once, each once and in the list's order.
+    QStringList namen;
+    for (int i = 0; i < 24; ++i) {
+        namen << QStringLiteral("f%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        legeAn(namen.back(), 24 + i % 5, 16);
+    }
+    StapelAuftrag a = auftrag(namen, {"Kontrast(5)", "Spiegeln(1)"});
+    a.optionen.namensAnhang = "/x";
+    a.gleichzeitig = 4;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_TRUE(e.geschrieben.isEmpty());
+    QStringList erwartet;
+    for (const QString &n : namen)
+        erwartet << "Fehler beim Schreiben der Datei " + ordner + stapel::neuerName(n, "/x", "jpg");
+    EXPECT_EQ(k.texte(), erwartet);
+    ASSERT_FALSE(k.fortschritt.empty());
+    EXPECT_TRUE(std::is_sorted(k.fortschritt.begin(), k.fortschritt.end()));
+    EXPECT_EQ(k.fortschritt.back(), 100);
+    EXPECT_EQ(k.status.back(), QStringLiteral("Fertig"));
 }
 
 TEST_F(StapelLaufTest, RahmenTexturMitKlammernImNamen)

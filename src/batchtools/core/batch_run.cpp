@@ -178,6 +178,34 @@ struct Ergebnis {
     std::vector<Nachricht> meldungen; // shown when the file's turn comes
 };
 
+// How the working threads wake the window thread: a lock of its own, held for no more than
+// setting or reading one flag, so the window never waits for a lock a working thread holds
+// while it works (on a busy machine a thread put aside while holding one keeps it for long).
+class Wecker
+{
+public:
+    void wecke()
+    {
+        {
+            std::lock_guard lk(m_mutex);
+            m_geweckt = true;
+        }
+        m_cv.notify_one();
+    }
+    // Waits until woken, at most ms milliseconds.
+    void warte(int ms)
+    {
+        std::unique_lock lk(m_mutex);
+        m_cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return m_geweckt; });
+        m_geweckt = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_geweckt = false;
+};
+
 class Lauf
 {
 public:
@@ -203,8 +231,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_arbeiter;  // pause released, a file written
-    std::condition_variable m_fenster;   // something for the window thread
-    bool m_ereignis = false;
+    Wecker m_fenster;                    // something for the window thread
     int m_naechsteDatei = 0;             // the next file a worker takes
     int m_naechsterSchreib = 0;          // the next file to be written
     bool m_schreiberAktiv = false;
@@ -255,8 +282,7 @@ bool Lauf::haltepunkt()
     std::unique_lock lk(m_mutex);
     if (m_pause) {
         --m_laufend;
-        m_ereignis = true;
-        m_fenster.notify_one();
+        m_fenster.wecke();
         m_arbeiter.wait(lk, [&] { return !m_pause; });
         ++m_laufend;
     }
@@ -267,8 +293,7 @@ void Lauf::sende(Nachricht n)
 {
     std::lock_guard lk(m_mutex);
     m_nachrichten.push_back(std::move(n));
-    m_ereignis = true;
-    m_fenster.notify_one();
+    m_fenster.wecke();
 }
 
 void Lauf::arbeite()
@@ -286,8 +311,7 @@ void Lauf::arbeite()
             };
             if (!frei()) {
                 --m_laufend;
-                m_ereignis = true;
-                m_fenster.notify_one();
+                m_fenster.wecke();
                 m_arbeiter.wait(lk, frei);
                 ++m_laufend;
             }
@@ -301,8 +325,7 @@ void Lauf::arbeite()
     std::lock_guard lk(m_mutex);
     --m_laufend;
     ++m_beendet;
-    m_ereignis = true;
-    m_fenster.notify_one();
+    m_fenster.wecke();
 }
 
 Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
@@ -338,8 +361,7 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
         if (m_auftrag.nachEintrag && m_auftrag.nachEintrag(i, j)) {
             std::lock_guard lk(m_mutex);
             m_pause = true;
-            m_ereignis = true;
-            m_fenster.notify_one();
+            m_fenster.wecke();
         }
         if (!haltepunkt())
             return e;
@@ -470,8 +492,7 @@ void Lauf::schreibeInReihe(int i, Ergebnis e)
         ++m_naechsterSchreib;
         if (weiter)
             ++m_erledigt;
-        m_ereignis = true;
-        m_fenster.notify_one();
+        m_fenster.wecke();
         m_arbeiter.notify_all();
     }
     m_schreiberAktiv = false;
@@ -561,20 +582,31 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
         arbeiter.emplace_back([this] { arbeite(); });
     const int alle = int(arbeiter.size());
     QString letzterStatus;
+    bool gelesen = true;
     while (true) {
+        // The window looks at the run when woken and at least every 15 ms; it never waits for
+        // the lock: a working thread put aside while holding it would hold the window up too.
+        // When the lock was taken it looks again in a millisecond.
+        m_fenster.warte(gelesen ? 15 : 1);
         std::deque<Nachricht> nachrichten;
         QString status;
-        bool statusNeu = false, fertig = false;
+        bool statusNeu = false, fertig = false, fragen = false;
         int erledigt = 0;
         {
-            std::unique_lock lk(m_mutex);
-            m_fenster.wait_for(lk, std::chrono::milliseconds(15), [&] { return m_ereignis; });
-            m_ereignis = false;
-            nachrichten.swap(m_nachrichten);
-            statusNeu = std::exchange(m_statusNeu, false);
-            status = m_status;
-            erledigt = m_erledigt;
-            fertig = m_beendet == alle;
+            std::unique_lock lk(m_mutex, std::try_to_lock);
+            gelesen = lk.owns_lock();
+            if (gelesen) {
+                nachrichten.swap(m_nachrichten);
+                statusNeu = std::exchange(m_statusNeu, false);
+                status = m_status;
+                erledigt = m_erledigt;
+                fertig = m_beendet == alle;
+                fragen = m_pause && !m_ende;
+            }
+        }
+        if (!gelesen) {
+            k.pumpe();
+            continue;
         }
         if (statusNeu && status != letzterStatus) {
             k.zeigeStatus(status);
@@ -585,11 +617,6 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
         for (const Nachricht &n : nachrichten)
             k.meldung(n.text, n.stil, n.titel);
         k.pumpe();
-        bool fragen = false;
-        {
-            std::lock_guard lk(m_mutex);
-            fragen = m_pause && !m_ende;
-        }
         if (!fertig && !fragen && k.abbruchAngefordert()) {
             k.loescheAbbruch();
             std::lock_guard lk(m_mutex);
@@ -601,12 +628,13 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
             while (true) {
                 std::deque<Nachricht> vorher;
                 bool still = false;
+                m_fenster.warte(15);
                 {
-                    std::unique_lock lk(m_mutex);
-                    m_fenster.wait_for(lk, std::chrono::milliseconds(15), [&] { return m_ereignis; });
-                    m_ereignis = false;
-                    vorher.swap(m_nachrichten);
-                    still = m_laufend == 0;
+                    std::unique_lock lk(m_mutex, std::try_to_lock);
+                    if (lk.owns_lock()) {
+                        vorher.swap(m_nachrichten);
+                        still = m_laufend == 0;
+                    }
                 }
                 for (const Nachricht &n : vorher)
                     k.meldung(n.text, n.stil, n.titel);

@@ -33,7 +33,8 @@ for cores in "$all" 0; do
   n=$(cores_in "$cores")
   ours=() magick=() magickn=()
   for run in 1 2 3; do
-    ours+=("$(seconds taskset -c "$cores" "$bench" run "$fotos" "$work/ours")")
+    # The batch program's own goal (stalls of its calling thread) is not this comparison's.
+    ours+=("$(seconds env MM_BENCH_NO_GOALS=1 taskset -c "$cores" "$bench" run "$fotos" "$work/ours")")
     rm -rf "$work/mogrify" && mkdir -p "$work/mogrify"
     magick+=("$(seconds taskset -c "$cores" sh -c "mogrify -path '$work/mogrify' $mog '$fotos'/*.jpg")")
     if [ "$n" -gt 1 ]; then
@@ -50,7 +51,7 @@ for cores in "$all" 0; do
     echo "cores $cores: $n mogrify processes $c s, ratio $(ratio "$a" "$c")"
     goal_at_most "batch run / $n mogrify processes" "$(ratio "$a" "$c")" 1
   fi
-  taskset -c "$cores" "$bench" run "$fotos" "$work/ours"
+  MM_BENCH_NO_GOALS=1 taskset -c "$cores" "$bench" run "$fotos" "$work/ours"
 done
 "$bench" check "$work/ours" "$count"
 "$bench" check "$work/mogrify" "$count"

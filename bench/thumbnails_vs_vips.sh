@@ -4,6 +4,10 @@
 # the median of three runs each (wall seconds), then the currency test of the cached folder.
 # On several cores vipsthumbnail runs twice: as one process (which works on one file at a time)
 # and as one process per core over its share of the files, like the cache's threads.
+# The cache's worker threads run at nice 5 (below the window thread); every vipsthumbnail runs
+# at nice 5 too, so that on a loaded machine both get the same share of the cores. Beside the
+# wall time each side's processor time (user + system, all its processes) is printed, the
+# figure that load does not move.
 # Goal: the cache build faster than each (ratio below 1). The machine's load is printed with the
 # figures; the script exits non-zero when a goal is missed.
 #
@@ -24,10 +28,13 @@ mkdir -p "$work/vips1" "$work/vips2" "$MIRVOMIRVO_HOME"
 cat "$fotos"/*.jpg > /dev/null # the page cache holds the pictures for both tools
 
 median3() { sort -n | sed -n 2p; }
+# "wall processor" seconds of one run.
 seconds() {
-  local TIMEFORMAT=%R
-  { time "$@" >/dev/null 2>&1; } 2>&1
+  local TIMEFORMAT='%R %U %S'
+  { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%s %.2f\n", $1, $2 + $3 }'
 }
+wall() { cut -d' ' -f1 | median3; }
+cpu() { cut -d' ' -f2 | median3; }
 
 all="0-$(($(nproc) - 1))"
 for cores in 0 "$all"; do
@@ -38,18 +45,18 @@ for cores in 0 "$all"; do
     ours=() vips=() vipsn=()
     for run in 1 2 3; do
       ours+=("$(seconds taskset -c "$cores" "$bench" build "$fotos" "$mode")")
-      vips+=("$(seconds taskset -c "$cores" sh -c "vipsthumbnail -s $size -o '$work/vips$mode/%s.jpg[Q=50]' '$fotos'/*.jpg")")
+      vips+=("$(seconds taskset -c "$cores" nice -n 5 sh -c "vipsthumbnail -s $size -o '$work/vips$mode/%s.jpg[Q=50]' '$fotos'/*.jpg")")
       if [ "$n" -gt 1 ]; then
-        vipsn+=("$(seconds taskset -c "$cores" sh -c "ls '$fotos'/*.jpg | xargs -P $n -n $(((count + n - 1) / n)) vipsthumbnail -s $size -o '$work/vips$mode/%s.jpg[Q=50]'")")
+        vipsn+=("$(seconds taskset -c "$cores" nice -n 5 sh -c "ls '$fotos'/*.jpg | xargs -P $n -n $(((count + n - 1) / n)) vipsthumbnail -s $size -o '$work/vips$mode/%s.jpg[Q=50]'")")
       fi
     done
-    a=$(printf '%s\n' "${ours[@]}" | median3)
-    b=$(printf '%s\n' "${vips[@]}" | median3)
-    echo "cores $cores, $size (load $(machine_load)): cache build $a s, vipsthumbnail $b s, ratio $(ratio "$a" "$b")"
+    a=$(printf '%s\n' "${ours[@]}" | wall) ap=$(printf '%s\n' "${ours[@]}" | cpu)
+    b=$(printf '%s\n' "${vips[@]}" | wall) bp=$(printf '%s\n' "${vips[@]}" | cpu)
+    echo "cores $cores, $size (load $(machine_load)): cache build $a s ($ap s processor), vipsthumbnail $b s ($bp s processor), ratio $(ratio "$a" "$b") ($(ratio "$ap" "$bp") processor)"
     goal_at_most "cache build / vipsthumbnail, cores $cores, $size" "$(ratio "$a" "$b")" 1
     if [ "$n" -gt 1 ]; then
-      c=$(printf '%s\n' "${vipsn[@]}" | median3)
-      echo "cores $cores, $size: $n vipsthumbnail processes $c s, ratio $(ratio "$a" "$c")"
+      c=$(printf '%s\n' "${vipsn[@]}" | wall) cp=$(printf '%s\n' "${vipsn[@]}" | cpu)
+      echo "cores $cores, $size: $n vipsthumbnail processes $c s ($cp s processor), ratio $(ratio "$a" "$c") ($(ratio "$ap" "$cp") processor)"
       goal_at_most "cache build / $n vipsthumbnail processes, $size" "$(ratio "$a" "$c")" 1
     fi
   done

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -88,12 +89,88 @@ bool scansComplete(const jpeg_decompress_struct &cinfo)
 
 enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
 
-// Where the compressed bytes come from: an open file, or bytes in memory when mem is set.
+// Where the compressed bytes come from: an open file, bytes in memory when mem is set, or a
+// file descriptor read in pieces when fd is 0 or more.
 struct JpegSource {
     std::FILE *file = nullptr;
     const uchar *mem = nullptr;
+    int fd = -1;
     qint64 size = 0; // of the file or the memory
 };
+
+// A file read through one buffer of kPieceBytes, filled by read(2) whenever the codec has used
+// it up. The buffer stays in the processor's cache and costs no page faults, unlike a whole
+// file read into fresh memory; and, unlike the codec's own file source (4 KiB at a time), it
+// leaves the codec's fast Huffman path (which wants some kilobytes ahead) almost always open.
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+struct PieceSource {
+    jpeg_source_mgr pub;
+    int fd;
+    JOCTET *buffer;
+    bool first;
+};
+
+void pieceInit(j_decompress_ptr cinfo)
+{
+    reinterpret_cast<PieceSource *>(cinfo->src)->first = true;
+}
+
+boolean pieceFill(j_decompress_ptr cinfo)
+{
+    auto *s = reinterpret_cast<PieceSource *>(cinfo->src);
+    ssize_t n;
+    do
+        n = ::read(s->fd, s->buffer, kPieceBytes);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        if (s->first)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // The data end early (or cannot be read): the warning fails the decode.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        s->buffer[0] = JOCTET(0xFF);
+        s->buffer[1] = JOCTET(JPEG_EOI);
+        n = 2;
+    }
+    s->pub.next_input_byte = s->buffer;
+    s->pub.bytes_in_buffer = std::size_t(n);
+    s->first = false;
+    return TRUE;
+}
+
+void pieceSkip(j_decompress_ptr cinfo, long count)
+{
+    auto *s = reinterpret_cast<PieceSource *>(cinfo->src);
+    if (count <= 0)
+        return;
+    while (count > long(s->pub.bytes_in_buffer)) {
+        count -= long(s->pub.bytes_in_buffer);
+        pieceFill(cinfo);
+    }
+    s->pub.next_input_byte += count;
+    s->pub.bytes_in_buffer -= std::size_t(count);
+}
+
+void pieceTerm(j_decompress_ptr) {}
+
+// Sets up the piece source on cinfo; its memory goes with the codec's.
+void pieceSource(j_decompress_ptr cinfo, int fd)
+{
+    auto *s = static_cast<PieceSource *>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(PieceSource)));
+    s->buffer = static_cast<JOCTET *>(
+        (*cinfo->mem->alloc_large)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kPieceBytes));
+    s->fd = fd;
+    s->first = true;
+    s->pub.init_source = pieceInit;
+    s->pub.fill_input_buffer = pieceFill;
+    s->pub.skip_input_data = pieceSkip;
+    s->pub.resync_to_restart = jpeg_resync_to_restart;
+    s->pub.term_source = pieceTerm;
+    s->pub.bytes_in_buffer = 0;
+    s->pub.next_input_byte = nullptr;
+    cinfo->src = &s->pub;
+}
 
 // The scale numerator (of 8) for a picture of w x h when at least the size `least` asks is
 // needed: the smallest of 1/8, 1/4, 1/2 and 1/1 whose output covers it. The codec rounds a
@@ -129,6 +206,8 @@ bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal
     jpeg_create_decompress(&cinfo);
     if (src.mem)
         jpeg_mem_src(&cinfo, src.mem, static_cast<unsigned long>(src.size));
+    else if (src.fd >= 0)
+        pieceSource(&cinfo, src.fd);
     else
         jpeg_stdio_src(&cinfo, src.file);
     jpeg_read_header(&cinfo, TRUE);
@@ -310,9 +389,6 @@ QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint6
     }
 }
 
-// Files up to this size are read whole into memory before decoding.
-constexpr qint64 kReadWholeBytes = qint64(64) << 20;
-
 } // namespace
 
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
@@ -325,8 +401,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     };
     if (quelle)
         *quelle = QSize(0, 0);
-    // Files of ordinary size are read in one go (the codec's own file source reads 4 KiB at a
-    // time); larger ones stream, so that several decodes at once never hold them whole.
+    // Read in pieces through one buffer (pieceSource), whatever the file's size.
     QFile file(Datei);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return refuse(QStringLiteral("Cannot open the file"));
@@ -335,33 +410,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
         return refuse(QStringLiteral("Not a JPEG file of a size this program reads"));
     JpegSource src;
     src.size = size;
-    std::unique_ptr<uchar[]> bytes;
-    std::unique_ptr<std::FILE, FileCloser> stream;
-    if (size <= kReadWholeBytes) {
-        bytes.reset(new (std::nothrow) uchar[std::size_t(size)]);
-        if (!bytes)
-            return refuse(QStringLiteral("Not enough memory for the file"));
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = file.read(reinterpret_cast<char *>(bytes.get()) + got, size - got);
-            if (n <= 0)
-                break;
-            got += n;
-        }
-        if (got != size)
-            return refuse(QStringLiteral("Cannot read the file"));
-        src.mem = bytes.get();
-    } else {
-        const int fd = ::dup(file.handle());
-        if (fd >= 0)
-            stream.reset(::fdopen(fd, "rb"));
-        if (!stream) {
-            if (fd >= 0)
-                ::close(fd);
-            return refuse(QStringLiteral("Cannot read the file"));
-        }
-        src.file = stream.get();
-    }
+    src.fd = file.handle();
     cDIBSection decoded;
     auto err = std::make_unique<JpegError>();
     Refusal why = Refusal::None;

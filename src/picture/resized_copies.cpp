@@ -7,6 +7,7 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
+#include "picture/reduced_load.h"
 
 #include "base/general_helpers.h"
 #include "base/meldung.h"
@@ -174,19 +175,12 @@ bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 
         return scheitern(QStringLiteral("Das Bild ist zu groß."));
 
     cDIBSection src;
-    bool gelesen = false;
-    const QString endung = Quelle.right(4).toLower();
-    if (endung == QLatin1String(".jpg") || endung == QLatin1String("jpeg")) {
-        const QSize mindestens = eigeneGroesse ? QSize() : QSize(Breite, Hoehe);
-        gelesen = decodeJpegFileScaled(Quelle, src, [mindestens](QSize) { return mindestens; });
-    }
-    if (!gelesen)
-        gelesen = ladeBildFuerHintergrund(src, Quelle);
-    if (!gelesen || !src.isCreated())
+    const QSize ziel = eigeneGroesse ? QSize() : QSize(Breite, Hoehe);
+    if (!ladeBildVerkleinert(Quelle, src, [ziel](QSize) { return ziel; }) || !src.isCreated())
         return scheitern(QStringLiteral("Das Bild kann nicht gelesen werden."));
 
     cDIBSection kopie;
-    if (eigeneGroesse) {
+    if (eigeneGroesse || (src.Width() == Breite && src.Height() == Hoehe)) {
         kopie.swap(src);
     } else {
         if (!kopie.createForOverwrite(Breite, Hoehe))

@@ -17,8 +17,9 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
 
 // The whole picture of the file Quelle stretched to exactly Breite x Hoehe pixels (its own size
 // when either is 0 or less), without frame or effect, written to Ziel as a JPEG file at the quality
-// Qualitaet (kept within 1 to 100), whatever Ziel's ending. A JPEG source is reduced while it is
-// decoded, as far as the size asked for allows. The file goes through a temporary file renamed
+// Qualitaet (kept within 1 to 100), whatever Ziel's ending. A source at least that large both ways
+// is shrunk by area averaging, a JPEG reduced while it is decoded as far as the size allows
+// (ladeBildVerkleinert); a smaller one is stretched. The file goes through a temporary file renamed
 // over Ziel (a symbolic link at Ziel is replaced, never written through) without waiting for the
 // disk: such a copy can be made again at any time.
 //

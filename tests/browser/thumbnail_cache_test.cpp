@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 using namespace dibtest;
@@ -211,6 +214,23 @@ TEST_F(ThumbnailCache, LargeJpegKeepsItsTrueSizeAndColour)
         const auto a = mittel(gelesen), b = mittel(ausVoll);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(a[std::size_t(c)], b[std::size_t(c)], 3.0) << "mode " << modus << " channel " << c;
+        // Decoded at 1/8 and averaged, the thumbnail is the whole picture averaged, pixel by
+        // pixel within rounding; only where the picture's values wrap from 255 to 0 does the
+        // full decode's clamping move a block's mean. Sampling every n-th pixel of this fine
+        // pattern instead differs by several levels on average.
+        const auto abweichung = [&](const cDIBSection &a) {
+            long long summe = 0;
+            for (int y = 0; y < g.height(); ++y)
+                for (int x = 0; x < g.width(); ++x)
+                    for (int c = 0; c < 3; ++c)
+                        summe += std::abs(int(px(a, x, y)[std::size_t(c)]) - int(px(ausVoll, x, y)[std::size_t(c)]));
+            return double(summe) / (3.0 * g.width() * g.height());
+        };
+        EXPECT_LE(abweichung(e.thumbnail.bild), 0.75) << "mode " << modus;
+        const ThumbRaender r = thumbRaender(6000, 4000, g.width(), g.height());
+        cDIBSection gesampelt = voll.copy();
+        gesampelt.effectVerkleinern(g.width() - 2 * r.mx, g.height() - 2 * r.my, r.mx, r.my);
+        EXPECT_GT(abweichung(gesampelt), 2.0) << "mode " << modus;
         // The file ends with the trailer right after the picture's end marker.
         const QByteArray bytes = testfiles::readFile(z);
         EXPECT_EQ(bytes.mid(bytes.size() - 17, 2), QByteArray("\xFF\xD9", 2));

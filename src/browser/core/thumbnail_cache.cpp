@@ -1,8 +1,10 @@
 #include "browser/core/thumbnail_cache.h"
 
+#include "picture/area_resample.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "picture/reduced_load.h"
 #include "base/globals.h"
 #include "platform/app_paths.h"
 #include "platform/rounding.h"
@@ -201,15 +203,19 @@ cDIBSection zeichneThumbnail(cDIBSection &&quelle, qint64 W, qint64 H, int TW, i
         return out;
     const ThumbFall fall = thumbFall(W, H, TW, TH);
     if (fall == ThumbFall::Verkleinern) {
+        // Every thumbnail pixel the mean of the source pixels under it, on black margins.
         const ThumbRaender r = thumbRaender(W, H, TW, TH);
-        cDIBSection bild = std::move(quelle);
-        bild.effectVerkleinern(TW - 2 * r.mx, TH - 2 * r.my, r.mx, r.my);
-        if (bild.isCreated() && bild.Width() == TW && bild.Height() == TH)
-            return bild;
-        // A buffer smaller than the drawn rectangle (or no memory): stretched instead.
-        if (!bild.isCreated() || !out.Create(TW, TH))
-            return cDIBSection();
-        bild.StretchPicture(out, r.mx, r.my, TW - 2 * r.mx, TH - 2 * r.my, 0, 0, bild.Width(), bild.Height());
+        const int bw = TW - 2 * r.mx, bh = TH - 2 * r.my;
+        cDIBSection klein;
+        const cDIBSection *bild = &quelle;
+        if (quelle.Width() != bw || quelle.Height() != bh) {
+            if (!flaechenResample(quelle, klein, bw, bh))
+                return out;
+            bild = &klein;
+        }
+        if (!out.Create(TW, TH))
+            return out;
+        bild->PaintPicture(out, r.mx, r.my, bw, bh, 0, 0);
         return out;
     }
     const cDIBSection *von = &quelle;
@@ -298,21 +304,9 @@ ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH)
     }
     cDIBSection quelle;
     QSize groesse;
-    bool ok = false;
-    if (istJpegName(Quelle)) {
-        const JpegScaleChooser waehle = [TW, TH](QSize s) {
-            return thumbMindestQuelle(s.width(), s.height(), TW, TH);
-        };
-        ok = decodeJpegFileScaled(Quelle, quelle, waehle, &groesse, &t.ladefehler);
-    }
-    if (!ok) {
-        QString fehler;
-        ok = ladeBildFuerHintergrund(quelle, Quelle, &fehler);
-        if (ok)
-            groesse = QSize(quelle.Width(), quelle.Height());
-        else if (t.ladefehler.isEmpty())
-            t.ladefehler = fehler;
-    }
+    const bool ok = ladeBildVerkleinert(
+        Quelle, quelle, [TW, TH](QSize s) { return thumbMindestQuelle(s.width(), s.height(), TW, TH); }, &groesse,
+        &t.ladefehler);
     if (ok) {
         t.art = ThumbnailBild::Bild;
         t.ladefehler.clear();

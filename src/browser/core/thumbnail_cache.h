@@ -74,8 +74,9 @@ bool istJpegName(const QString &name);
 QSize thumbMindestQuelle(qint64 W, qint64 H, int TW, int TH);
 
 // The thumbnail of a picture: quelle holds the picture, either at its true size W x H or reduced
-// (at least thumbMindestQuelle(W, H, TW, TH)); the geometry always follows W x H. A TW x TH buffer
-// on black; empty when memory fails.
+// (at least thumbMindestQuelle(W, H, TW, TH)); the geometry always follows W x H. A picture larger
+// than the thumbnail both ways is shrunk by area averaging. A TW x TH buffer on black; empty when
+// memory fails.
 cDIBSection zeichneThumbnail(cDIBSection &&quelle, qint64 W, qint64 H, int TW, int TH);
 
 // The pictures that stand in for a source: the media symbol for music and video files, the

@@ -1,0 +1,62 @@
+#include "picture/reduced_load.h"
+
+#include "picture/area_resample.h"
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_loading.h"
+
+namespace {
+
+bool reducedLoadJpegName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
+}
+
+// The size asked for a picture of `datei` x `datei`, or an empty size when the picture stays.
+QSize reducedLoadTarget(const ReducedSizeChooser &groesse, QSize datei)
+{
+    const QSize ziel = groesse ? groesse(datei) : QSize();
+    if (ziel.width() <= 0 || ziel.height() <= 0 || ziel.width() > datei.width() || ziel.height() > datei.height())
+        return QSize();
+    return ziel;
+}
+
+} // namespace
+
+bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSizeChooser &groesse, QSize *quelle,
+                         QString *fehler)
+{
+    cDIBSection bild;
+    QSize datei;
+    QString jpegFehler;
+    bool ok = false;
+    if (reducedLoadJpegName(Datei)) {
+        const JpegScaleChooser waehle = [&groesse](QSize s) { return reducedLoadTarget(groesse, s); };
+        ok = decodeJpegFileScaled(Datei, bild, waehle, &datei, &jpegFehler);
+    }
+    if (!ok) {
+        QString loaderFehler;
+        ok = ladeBildFuerHintergrund(bild, Datei, &loaderFehler);
+        if (!ok) {
+            if (fehler)
+                *fehler = jpegFehler.isEmpty() ? loaderFehler : jpegFehler;
+            return false;
+        }
+        datei = QSize(bild.Width(), bild.Height());
+    }
+    const QSize ziel = reducedLoadTarget(groesse, datei);
+    if (ziel.isValid() && ziel != QSize(bild.Width(), bild.Height())) {
+        cDIBSection klein;
+        if (!flaechenResample(bild, klein, ziel.width(), ziel.height())) {
+            if (fehler)
+                *fehler = QStringLiteral("Not enough memory for the picture");
+            return false;
+        }
+        bild.swap(klein);
+    }
+    if (quelle)
+        *quelle = datei;
+    Dib.swap(bild);
+    return true;
+}

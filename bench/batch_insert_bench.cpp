@@ -11,6 +11,7 @@
 #include "bench_goal.h"
 #include "bench_pictures.h"
 #include "libjpeg_decode.h"
+#include "page_window_bench.h"
 
 #include "album/album_documents.h"
 #include "album/album_model.h"
@@ -36,18 +37,7 @@ namespace {
 
 constexpr int kDateien = 20;
 
-// The page window as the active child: the layout runs for it.
-class Dienste : public Hauptfensterdienste {
-public:
-    QWidget *aktiv = nullptr;
-    QWidget *AktivesKind() override { return aktiv; }
-};
-
-Dienste &dienste()
-{
-    static Dienste d;
-    return d;
-}
+using benchfenster::dienste;
 
 // The 6000 x 4000 photograph of the picture benchmarks under 20 names.
 const QStringList &dateien()
@@ -136,19 +126,11 @@ BENCHMARK(batchInsert)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir heim;
-    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPfad = heim.path() + QLatin1Char('/');
-    Optionen.Schritte.SchrittH = 200;
-    Optionen.Schritte.SchrittV = 600;
-    setzeHauptfensterdienste(&dienste());
+    // Drawn at the screen's own scale, without the album's window side.
+    benchfenster::Umgebung umgebung(argc, argv, {.skalaEins = false, .albumUi = false});
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    setzeHauptfensterdienste(nullptr);
     return benchgoal::goalReport();
 }

@@ -40,8 +40,6 @@
 
 namespace {
 
-using benchfenster::Dienste;
-using benchfenster::Ui;
 using benchfenster::dienste;
 
 QTemporaryDir &ordner()
@@ -223,35 +221,21 @@ BENCHMARK(textResizeStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", "1");
-    QTemporaryDir heim;
-    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
     // Painting follows an update at once, not after the platform's usual 5 ms.
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    QApplication app(argc, argv);
-    app.installEventFilter(&malzaehler());
-    AppPfad = heim.path() + QLatin1Char('/');
-    Optionen.Schritte.SchrittH = 200;
-    Optionen.Schritte.SchrittV = 600;
+    benchfenster::Umgebung umgebung(argc, argv);
+    umgebung.app().installEventFilter(&malzaehler());
     // The grid shown, not used: every pixel of travel moves the elements.
     Optionen.RasterZeigen = -1;
     Optionen.RasterBenutzen = 0;
     Optionen.RasterBreite = 20;
     Optionen.RasterHoehe = 20;
     Optionen.LiveMove = -1;
-    setzeHauptfensterdienste(&dienste());
-    static Ui ui;
-    setzeAlbumUi(&ui);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     schliesse();
-    setzeHauptfensterdienste(nullptr);
-    setzeAlbumUi(nullptr);
     return benchgoal::goalReport();
 }

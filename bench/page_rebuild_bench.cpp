@@ -46,8 +46,6 @@ constexpr int kTexte = 40;
 constexpr int kPanoramen = 10;
 constexpr int kSuchmaschinen = 10;
 
-using benchfenster::Dienste;
-using benchfenster::Ui;
 using benchfenster::dienste;
 
 QTemporaryDir &ordner()
@@ -278,22 +276,10 @@ BENCHMARK(repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", "1");
-    QTemporaryDir heim;
-    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPfad = heim.path() + QLatin1Char('/');
-    Optionen.Schritte.SchrittH = 200;
-    Optionen.Schritte.SchrittV = 600;
+    benchfenster::Umgebung umgebung(argc, argv);
     Optionen.RasterZeigen = -1;
     Optionen.RasterBreite = 20;
     Optionen.RasterHoehe = 20;
-    setzeHauptfensterdienste(&dienste());
-    static Ui ui;
-    setzeAlbumUi(&ui);
     bilder(); // written before anything is measured
 
     benchmark::Initialize(&argc, argv);
@@ -303,7 +289,5 @@ int main(int argc, char **argv)
         fensterHalter()->verhinderSpeichernBeimUnload = -1;
         fensterHalter().reset();
     }
-    setzeHauptfensterdienste(nullptr);
-    setzeAlbumUi(nullptr);
     return benchgoal::goalReport();
 }

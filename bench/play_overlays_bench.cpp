@@ -80,19 +80,7 @@ double quantile(std::vector<double> v, double q)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", "1");
-    QTemporaryDir heim;
-    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPfad = heim.path() + QLatin1Char('/');
-    Optionen.Schritte.SchrittH = 200;
-    Optionen.Schritte.SchrittV = 600;
-    setzeHauptfensterdienste(&dienste());
-    static Ui ui;
-    setzeAlbumUi(&ui);
+    Umgebung umgebung(argc, argv);
     Seitenspieldienste spiel;
     setzeSpieldienste(&spiel);
 
@@ -181,7 +169,5 @@ int main(int argc, char **argv)
     w->verhinderSpeichernBeimUnload = -1;
     delete w;
     setzeSpieldienste(nullptr);
-    setzeHauptfensterdienste(nullptr);
-    setzeAlbumUi(nullptr);
     return benchgoal::goalReport();
 }

@@ -157,19 +157,7 @@ void berichte(const Figur &f)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", "1");
-    QTemporaryDir heim;
-    qputenv("MIRVOMIRVO_HOME", heim.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPfad = heim.path() + QLatin1Char('/');
-    Optionen.Schritte.SchrittH = 200;
-    Optionen.Schritte.SchrittV = 600;
-    setzeHauptfensterdienste(&dienste());
-    static benchfenster::Ui ui;
-    setzeAlbumUi(&ui);
+    benchfenster::Umgebung umgebung(argc, argv);
 
     QTemporaryDir ordner;
     QDir(ordner.path()).mkpath(QStringLiteral("g"));
@@ -269,7 +257,5 @@ int main(int argc, char **argv)
     berichte(seite);
 
     schliesse(w);
-    setzeHauptfensterdienste(nullptr);
-    setzeAlbumUi(nullptr);
     return benchgoal::goalReport();
 }

@@ -1,14 +1,39 @@
 #include "elements/picture_control.h"
 
+#include "picture/dib_section.h"
+
 #include <QPaintEvent>
 #include <QPen>
 #include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
 // Above this many pixels no screen copy is kept (64 MB); such a control stretches the part it
 // repaints each time.
 constexpr qint64 kGroessteBildschirmkopie = qint64(16) << 20;
+
+// For each of the n pixels of a side stretched from m pixels without smoothing: the pixel it
+// takes, as QImage::scaled picks it (asked of scaled() itself on a strip of numbered pixels).
+std::vector<int> stichproben(int m, int n, bool zeilen)
+{
+    QImage nummern(zeilen ? 1 : m, zeilen ? m : 1, QImage::Format_BGR888);
+    for (int k = 0; k < m; ++k) {
+        uchar *p = zeilen ? nummern.scanLine(k) : nummern.scanLine(0) + 3 * k;
+        p[0] = uchar(k);
+        p[1] = uchar(k >> 8);
+        p[2] = uchar(k >> 16);
+    }
+    const QImage s = nummern.scaled(zeilen ? 1 : n, zeilen ? n : 1, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    std::vector<int> r(std::size_t(std::max(0, n)), 0);
+    for (int k = 0; k < n && !s.isNull(); ++k) {
+        const uchar *p = zeilen ? s.constScanLine(k) : s.constScanLine(0) + 3 * k;
+        r[std::size_t(k)] = std::clamp(int(p[0]) | int(p[1]) << 8 | int(p[2]) << 16, 0, m - 1);
+    }
+    return r;
+}
 
 } // namespace
 
@@ -23,8 +48,54 @@ Bildelement::Bildelement(QWidget *parent)
 void Bildelement::SetzePicture(const QImage &Bild)
 {
     m_bild = Bild;
+    m_datei.reset();
     m_bereit = QPixmap();
     update();
+}
+
+void Bildelement::SetzePicture(std::shared_ptr<const cDIBSection> Bild)
+{
+    m_bild = QImage();
+    m_datei = Bild && Bild->isCreated() ? std::move(Bild) : nullptr;
+    m_bereit = QPixmap();
+    update();
+}
+
+const QImage &Bildelement::Picture() const
+{
+    if (m_datei && m_bild.isNull())
+        m_bild = m_datei->bildschirmkopie();
+    return m_bild;
+}
+
+bool Bildelement::hatBild() const
+{
+    return m_datei || !m_bild.isNull();
+}
+
+QImage Bildelement::gestreckt() const
+{
+    if (!m_datei)
+        return m_bild.size() == size() ? m_bild : m_bild.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // Straight from the decoded buffer (its rows bottom-up).
+    const cDIBSection &d = *m_datei;
+    const int w = width(), h = height();
+    QImage ziel(w, h, QImage::Format_BGR888);
+    if (ziel.isNull())
+        return ziel;
+    const std::vector<int> spalten = stichproben(d.Width(), w, false);
+    const std::vector<int> zeilen = stichproben(d.Height(), h, true);
+    for (int y = 0; y < h; ++y) {
+        const uchar *q = d.pixel(0, zeilen[std::size_t(y)]);
+        uchar *z = ziel.scanLine(y);
+        for (int x = 0; x < w; ++x, z += 3) {
+            const uchar *p = q + 3 * std::ptrdiff_t(spalten[std::size_t(x)]);
+            z[0] = p[0];
+            z[1] = p[1];
+            z[2] = p[2];
+        }
+    }
+    return ziel;
 }
 
 void Bildelement::SetzeFehlendeDatei(const QString &Name)
@@ -54,20 +125,17 @@ void Bildelement::paintEvent(QPaintEvent *event)
         p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, fehlttext(m_fehlt));
         return;
     }
-    if (m_bild.isNull() || width() < 1 || height() < 1)
+    if (!hatBild() || width() < 1 || height() < 1)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     if (qint64(width()) * height() > kGroessteBildschirmkopie) {
         m_bereit = QPixmap();
         p.setClipRect(event->rect());
-        p.drawImage(rect(), m_bild);
+        p.drawImage(rect(), Picture());
         return;
     }
-    if (m_bereit.size() != size()) {
-        m_bereit = QPixmap::fromImage(m_bild.size() == size()
-                                          ? m_bild
-                                          : m_bild.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
+    if (m_bereit.size() != size())
+        m_bereit = QPixmap::fromImage(gestreckt());
     p.drawPixmap(event->rect(), m_bereit, event->rect());
 }

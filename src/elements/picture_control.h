@@ -3,6 +3,8 @@
 // (nearest neighbour, rows and columns dropped or repeated), with nothing drawn where there is
 // no picture. The stretched copy for the screen is made once for each size the control takes,
 // not at every repaint. Its Tag is the path of the file it shows; empty: nothing rendered yet.
+// A decoded file given as it is (shared with the picture store) is stretched from its own
+// buffer: no copy of the whole picture is made unless Picture() is asked for.
 
 #include "elements/element_control.h"
 
@@ -10,14 +12,20 @@
 #include <QPixmap>
 #include <QString>
 
+#include <memory>
+
+class cDIBSection;
+
 class Bildelement : public Elementsteuerelement {
     Q_OBJECT
 public:
     explicit Bildelement(QWidget *parent = nullptr);
 
     // The picture as given (its own size); null for none.
-    const QImage &Picture() const { return m_bild; }
+    const QImage &Picture() const;
     void SetzePicture(const QImage &Bild);
+    // The decoded file as the picture, shared, not copied; null for none.
+    void SetzePicture(std::shared_ptr<const cDIBSection> Bild);
 
     // The name of the file the element names but cannot show ("" while it shows its file): such
     // an element is drawn as a grey box saying that the picture is missing, with that name.
@@ -38,7 +46,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_bild;
+    bool hatBild() const;
+    // The copy at the control's size, pixel for pixel the picture's scaled() copy without
+    // smoothing.
+    QImage gestreckt() const;
+
+    // Made from m_datei when asked for.
+    mutable QImage m_bild;
+    std::shared_ptr<const cDIBSection> m_datei;
     QPixmap m_bereit;
     QString m_tag;
     QString m_fehlt;

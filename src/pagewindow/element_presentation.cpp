@@ -44,7 +44,10 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
             b->DarstellBreite = W;
             b->DarstellHoehe = H;
         }
-        c->SetzePicture(bild.picture);
+        if (bild.file)
+            c->SetzePicture(bild.file);
+        else
+            c->SetzePicture(bild.picture);
         // A file that gives no picture is shown as missing, by its name.
         QString ordner, name;
         if (bild.unreadable)

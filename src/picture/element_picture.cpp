@@ -34,13 +34,18 @@ bool istMetadatei(const QString &Datei)
 }
 
 // The file at its own size, for the control to stretch.
-QImage dateibild(const QString &Datei)
+std::shared_ptr<const cDIBSection> dateibild(const QString &Datei)
 {
-    const std::shared_ptr<const cDIBSection> dib = pictureCache().picture(Datei);
-    return dib ? dib->bildschirmkopie() : QImage();
+    std::shared_ptr<const cDIBSection> dib = pictureCache().picture(Datei);
+    return dib && dib->isCreated() ? dib : nullptr;
 }
 
 } // namespace
+
+QImage PictureElementImage::image() const
+{
+    return file ? file->bildschirmkopie() : picture;
+}
 
 bool stillLake(cDIBSection &Bild, double Seegrenze)
 {
@@ -77,15 +82,15 @@ PictureElementImage pictureForElement(const QString &Datei, int Breite, int Hoeh
     PictureElementImage ergebnis;
     if (istSymbolOderMetadatei(Datei)) {
         if (!istMetadatei(Datei)) {
-            ergebnis.picture = dateibild(Datei);
-            ergebnis.unreadable = ergebnis.picture.isNull() && !Datei.isEmpty();
+            ergebnis.file = dateibild(Datei);
+            ergebnis.unreadable = !ergebnis.file && !Datei.isEmpty();
         }
         return ergebnis;
     }
     const FrameFields rahmen = parseFrameString(Rahmenstring);
     if (!rahmen.Rahmen && !Verkleinern) {
-        ergebnis.picture = dateibild(Datei);
-        ergebnis.unreadable = ergebnis.picture.isNull() && !Datei.isEmpty();
+        ergebnis.file = dateibild(Datei);
+        ergebnis.unreadable = !ergebnis.file && !Datei.isEmpty();
         return ergebnis;
     }
 
@@ -95,7 +100,7 @@ PictureElementImage pictureForElement(const QString &Datei, int Breite, int Hoeh
         return ergebnis;
     if (!pictureSizeAllowed(W, H)) {
         ergebnis.failure = kZuGross;
-        ergebnis.picture = dateibild(Datei);
+        ergebnis.file = dateibild(Datei);
         return ergebnis;
     }
 

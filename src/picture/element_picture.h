@@ -9,12 +9,19 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class cDIBSection;
 struct FrameFields;
 
 struct PictureElementImage {
-    // What the control shows, stretched to its size; null for no picture.
+    // What the control shows, stretched to its size: the rendering in picture, or the decoded
+    // file itself in file (shared with the picture store, not copied); both null for no
+    // picture.
     QImage picture;
+    std::shared_ptr<const cDIBSection> file;
+    // The picture as an image of its own (the file copied): what the control shows.
+    QImage image() const;
     // True when the element was rendered at its size (its shown size then follows the
     // element's size), also when the rendering failed.
     bool rendered = false;

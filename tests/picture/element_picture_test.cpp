@@ -223,7 +223,10 @@ TEST_F(ElementPicture, theFileAsItIsWithoutFrameAndReduction)
     const PictureElementImage r = pictureForElement(pfad, 100, 100, QStringLiteral("5,50,50,255,None,0,"),
                                                     QStringLiteral("Lake,3,50"), false);
     EXPECT_FALSE(r.rendered);
-    EXPECT_SAME_PICTURE(r.picture, bild);
+    // The store's own buffer, not a copy of it.
+    EXPECT_TRUE(r.picture.isNull());
+    EXPECT_EQ(r.file.get(), pictureCache().picture(pfad).get());
+    EXPECT_SAME_PICTURE(r.image(), bild);
     // With the reduction the picture is made at the element's size.
     const PictureElementImage v = pictureForElement(pfad, 32, 18, QString(), QString(), true);
     EXPECT_TRUE(v.rendered);
@@ -240,13 +243,13 @@ TEST_F(ElementPicture, iconsAreNeverFramedAndMetafilesGiveNothing)
     const PictureElementImage r = pictureForElement(ico, 64, 64, QStringLiteral("5,50,50,255,None,1,"),
                                                     QStringLiteral("Lake,3,50"), true);
     EXPECT_FALSE(r.rendered);
-    EXPECT_SAME_PICTURE(r.picture.convertToFormat(QImage::Format_RGB32), symbol);
+    EXPECT_SAME_PICTURE(r.image().convertToFormat(QImage::Format_RGB32), symbol);
 
     const QString wmf = testfiles::writeFile(dir + QStringLiteral("bild.wmf"), QByteArray("\xd7\xcd\xc6\x9a", 4));
     for (bool verkleinern : {false, true}) {
         const PictureElementImage m =
             pictureForElement(wmf, 64, 64, QStringLiteral("5,50,50,255,None,1,"), QString(), verkleinern);
-        EXPECT_TRUE(m.picture.isNull());
+        EXPECT_TRUE(m.image().isNull());
         EXPECT_FALSE(m.rendered);
         EXPECT_TRUE(m.failure.isEmpty());
     }
@@ -264,7 +267,7 @@ TEST_F(ElementPicture, aMissingFileShowsTheBlackCanvasWithItsFrame)
     EXPECT_TRUE(schwarz.failure.isEmpty());
     EXPECT_SAME_PICTURE(schwarz.picture, uniformImage(12, 7, qRgb(0, 0, 0)));
     // Unframed and unreduced, a missing file is no picture.
-    EXPECT_TRUE(pictureForElement(fehlt, 12, 7, QString(), QString(), false).picture.isNull());
+    EXPECT_TRUE(pictureForElement(fehlt, 12, 7, QString(), QString(), false).image().isNull());
 }
 
 TEST_F(ElementPicture, anElementBeyondThePixelLimitIsNotRendered)
@@ -275,7 +278,7 @@ TEST_F(ElementPicture, anElementBeyondThePixelLimitIsNotRendered)
         pictureForElement(pfad, 32767, 32767, QStringLiteral("5,50,50,255,None,1,"), QString(), true);
     EXPECT_TRUE(r.rendered);
     EXPECT_EQ(r.failure, QStringLiteral("Das Bild ist zu groß."));
-    EXPECT_SAME_PICTURE(r.picture, bild);
+    EXPECT_SAME_PICTURE(r.image(), bild);
 }
 
 TEST_F(ElementPicture, anElementWithoutAreaHasNoPicture)
@@ -285,7 +288,7 @@ TEST_F(ElementPicture, anElementWithoutAreaHasNoPicture)
         const PictureElementImage r =
             pictureForElement(pfad, s.width(), s.height(), QStringLiteral("2,50,50,255,None,1,"), QString(), true);
         EXPECT_TRUE(r.rendered);
-        EXPECT_TRUE(r.picture.isNull());
+        EXPECT_TRUE(r.image().isNull());
         EXPECT_TRUE(r.failure.isEmpty());
     }
 }

@@ -6,6 +6,9 @@
 #include "elements/control_array.h"
 #include "elements/picture_control.h"
 #include "elements/text_label.h"
+#include "picture/dib_section.h"
+
+#include <memory>
 
 #include <QMouseEvent>
 #include <QStringList>
@@ -39,6 +42,48 @@ class TstElementControls : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aSharedDecodedPictureIsStretchedAsItsCopyWouldBe_data()
+    {
+        QTest::addColumn<QSize>("bild");
+        QTest::addColumn<QSize>("steuerelement");
+        QTest::newRow("reduced") << QSize(400, 300) << QSize(40, 30);
+        QTest::newRow("halved") << QSize(200, 100) << QSize(100, 50);
+        QTest::newRow("odd") << QSize(333, 211) << QSize(97, 131);
+        QTest::newRow("enlarged") << QSize(7, 5) << QSize(60, 41);
+        QTest::newRow("own size") << QSize(31, 17) << QSize(31, 17);
+    }
+    void aSharedDecodedPictureIsStretchedAsItsCopyWouldBe()
+    {
+        // Every pixel of its own colour: a row or column taken wrong shows.
+        QFETCH(QSize, bild);
+        QFETCH(QSize, steuerelement);
+        auto dib = std::make_shared<cDIBSection>();
+        QVERIFY(dib->Create(bild.width(), bild.height()));
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x) {
+                uchar *p = dib->pixel(x, y);
+                p[0] = uchar(x);
+                p[1] = uchar(y);
+                p[2] = uchar((x >> 8) * 16 + (y >> 8));
+            }
+        Seite seite{QColor(seitenfarbe)};
+        auto *geteilt = new Bildelement(&seite);
+        auto *kopie = new Bildelement(&seite);
+        for (Bildelement *b : {geteilt, kopie})
+            b->setGeometry(0, 0, steuerelement.width(), steuerelement.height());
+        geteilt->SetzePicture(std::shared_ptr<const cDIBSection>(dib));
+        kopie->SetzePicture(dib->bildschirmkopie());
+        seite.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seite));
+        geteilt->grab();
+        kopie->grab();
+        QCOMPARE(geteilt->bildschirmbild().toImage(), kopie->bildschirmbild().toImage());
+        // The picture at its own size is there when asked for.
+        QCOMPARE(geteilt->Picture(), kopie->Picture());
+        geteilt->SetzePicture(std::shared_ptr<const cDIBSection>());
+        QVERIFY(geteilt->Picture().isNull());
+    }
+
     void aPictureIsStretchedOncePerSize()
     {
         Seite seite{QColor(seitenfarbe)};

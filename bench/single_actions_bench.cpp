@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,16 +92,20 @@ Zeit libjpeg(const QStringList &dateien)
     return lies(u);
 }
 
-// Runs the event loop until fertig() holds (at most 10 s); false when it never did.
+// Runs the event loop until fertig() holds (at most 10 s); false when it never did. The loop
+// sleeps while no event is there (a timer wakes it now and then to look at the clock), so that
+// waiting takes no processor time from the threads being waited for.
 template <class F>
 bool warteBis(F fertig)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wecker;
+    wecker.start(50);
     while (!fertig()) {
         if (t.elapsed() > 10'000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

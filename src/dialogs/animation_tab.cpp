@@ -340,6 +340,9 @@ void Animationsseite::halteAn()
 
 QImage Animationsseite::baueLake(const Vorschauquelle &Quelle)
 {
+    // This build shows the border as it stands: a preview still asked for by a moved border or
+    // by the load would only repeat it.
+    tmrMAchLake->stop();
     const int g = sldLakeGrenze->value();
     const QImage bild = Quelle(150, picmath::Nearest(7500.0 / g));
     const int hoehe = std::max(1, picmath::Nearest(double(bild.height()) * 2.0 * g / 100.0));

@@ -7,12 +7,6 @@
 
 namespace {
 
-bool reducedLoadJpegName(const QString &name)
-{
-    const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
-}
-
 // The size asked for a picture of `datei` x `datei`, or an empty size when the picture stays.
 QSize reducedLoadTarget(const ReducedSizeChooser &groesse, QSize datei)
 {
@@ -31,7 +25,7 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
     QSize datei;
     QString jpegFehler;
     bool ok = false;
-    if (reducedLoadJpegName(Datei)) {
+    if (istJpegName(Datei)) {
         const JpegScaleChooser waehle = [&groesse](QSize s) { return reducedLoadTarget(groesse, s); };
         ok = decodeJpegFileScaled(Datei, bild, waehle, &datei, &jpegFehler);
     }
@@ -59,4 +53,10 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
         *quelle = datei;
     Dib.swap(bild);
     return true;
+}
+
+bool istJpegName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
 }

@@ -9,6 +9,9 @@
 
 class cDIBSection;
 
+// Whether a file name ends in "jpg" or "jpeg" (any case): the names the JPEG decoder takes.
+bool istJpegName(const QString &name);
+
 // Given the size of the picture in the file, the size it is wanted at; an empty size keeps it.
 using ReducedSizeChooser = std::function<QSize(QSize fileSize)>;
 

@@ -4,6 +4,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "picture/reduced_load.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>

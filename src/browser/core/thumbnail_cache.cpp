@@ -75,12 +75,6 @@ cDIBSection zeichneSymbol(QColor grund, const std::function<void(QPainter &)> &f
 
 } // namespace
 
-bool istJpegName(const QString &name)
-{
-    const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
-}
-
 QSize thumbGroesse(int GroessenModus)
 {
     return GroessenModus == 2 ? QSize(382, 258) : QSize(80, 60);

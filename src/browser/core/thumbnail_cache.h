@@ -65,9 +65,6 @@ enum class ThumbFall {
 ThumbFall thumbFall(qint64 W, qint64 H, int TW, int TH);
 // The size of the first step of ThumbFall::Drittel: W / 3 x H / 3, each at least 1.
 QSize thumbDrittel(qint64 W, qint64 H);
-// Whether a file name ends like a JPEG's ("jpg" or "jpeg", any case): such a file is tried with
-// the reduced decode first.
-bool istJpegName(const QString &name);
 
 // The least size a reduced decode of a W x H source must cover for the thumbnail to come out as
 // from the full picture; an empty size when the full picture is needed.

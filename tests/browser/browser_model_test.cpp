@@ -340,7 +340,8 @@ TEST(BrowserLayout, ChooserResult)
     };
     const Fall faelle[] = {{"/x/Bilder", "a.jpg;b.jpg;c.jpg", "/x/Bilder/a.jpg;b.jpg;c.jpg"},
                            {"/", "a.jpg", "/a.jpg"},
-                           {"/x/Bilder", "", "/x/Bilder/"}};
+                           {"/x/Bilder", "", "/x/Bilder/"},
+                           {"/root", "/usr/share/Bilder/Garten.jpg", "/usr/share/Bilder/Garten.jpg"}};
     for (const Fall &f : faelle)
         EXPECT_EQ(browserlayout::gewaehlteDatei(QString::fromLatin1(f.ordner), QString::fromLatin1(f.namen)),
                   QString::fromLatin1(f.ergebnis));

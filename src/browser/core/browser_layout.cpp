@@ -124,6 +124,9 @@ QString auswahlText(const QStringList &namen)
 
 QString gewaehlteDatei(const QString &ordner, const QString &dateinamen)
 {
+    // A whole path typed into the box names its file wherever the chooser stands.
+    if (dateinamen.startsWith(QLatin1Char('/')) && !dateinamen.contains(QLatin1Char(';')))
+        return dateinamen;
     return ordner + pfadTrenner(ordner) + dateinamen;
 }
 

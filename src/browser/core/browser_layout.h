@@ -76,7 +76,8 @@ int buchstabenZeile(const QStringList &namen, QChar buchstabe, int spalten, int 
 QString pfadTrenner(const QString &ordner);
 // The names joined by ";".
 QString auswahlText(const QStringList &namen);
-// The chooser's result: the folder, a '/' unless it ends with one, then the file-name box.
+// The chooser's result: the folder, a '/' unless it ends with one, then the file-name box; a
+// whole path in the box (one name beginning with '/') stands for itself.
 QString gewaehlteDatei(const QString &ordner, const QString &dateinamen);
 
 } // namespace browserlayout

@@ -4,8 +4,6 @@
 
 #include "pagewindow/page_window.h"
 
-#include "base/program_options.h"
-#include "elements/selection_handle.h"
 #include "pagewindow/page_menu_bar.h"
 #include "pagewindow/page_play_services.h"
 #include "pagewindow/popup_menu.h"

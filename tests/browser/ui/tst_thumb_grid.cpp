@@ -13,7 +13,6 @@
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
 #include "common/modal_helper.h"
-#include "elements/pic_view.h"
 #include "browser/thumb_grid_widget.h"
 #include "common/browser_window.h"
 #include "common/message_recorder.h"

@@ -18,6 +18,9 @@
 #include "elements/button_faces.h"
 #include "common/play_recorder.h"
 #include "common/read_only_folder.h"
+#include "picture/dib_section.h"
+#include "picture/picture_cache.h"
+#include "picture/picture_loading.h"
 #include "playmode/play_mode.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
@@ -35,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +50,24 @@ QString bild(const QString &Pfad, QSize Groesse, QColor Farbe = Qt::blue)
     QImage b(Groesse, QImage::Format_RGB32);
     b.fill(Farbe);
     return b.save(Pfad) ? Pfad : QString();
+}
+
+// A picture of Groesse, red on the left half and blue on the right, saved as Pfad.
+QString zweifarbig(const QString &Pfad, QSize Groesse)
+{
+    QImage b(Groesse, QImage::Format_RGB32);
+    b.fill(Qt::blue);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width() / 2; ++x)
+            b.setPixel(x, y, qRgb(255, 0, 0));
+    return b.save(Pfad) ? Pfad : QString();
+}
+
+// True when the two colours differ by at most Abstand in each channel (a JPEG's rounding).
+bool nahe(QColor a, QColor b, int Abstand = 24)
+{
+    return std::abs(a.red() - b.red()) <= Abstand && std::abs(a.green() - b.green()) <= Abstand
+        && std::abs(a.blue() - b.blue()) <= Abstand;
 }
 
 QColor hintergrund(const QWidget *w)
@@ -353,6 +375,113 @@ private Q_SLOTS:
         QCOMPARE(d->natuerlicheGroesse(), QSize(300, 200));
         QCOMPARE(int(meldungen.meldungen.size()), 1);
         QVERIFY(meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden des Bildes: \r") + text));
+    }
+
+    // The previews need only the reduced copy: a JPEG file the store does not hold is decoded
+    // reduced, its natural size from its header, and the store neither reads nor keeps it. One it
+    // holds is reduced from the kept picture. The copy and what OK writes are the same either way.
+    void aJpegIsReadOnceReducedUnlessTheStoreHoldsIt_data()
+    {
+        QTest::addColumn<bool>("gehalten");
+        QTest::addColumn<bool>("gezeigt");
+        QTest::newRow("not held, unseen") << false << false;
+        QTest::newRow("not held, shown") << false << true;
+        QTest::newRow("held, unseen") << true << false;
+        QTest::newRow("held, shown") << true << true;
+    }
+    void aJpegIsReadOnceReducedUnlessTheStoreHoldsIt()
+    {
+        QFETCH(bool, gehalten);
+        QFETCH(bool, gezeigt);
+        pictureCache().clear();
+        const QString datei = zweifarbig(ordner + QStringLiteral("gross.jpg"), QSize(1280, 800));
+        QVERIFY(!datei.isEmpty());
+        std::shared_ptr<const cDIBSection> ganz;
+        if (gehalten)
+            QVERIFY(ganz = pictureCache().picture(datei));
+        BildTyp &b = neu(1, datei, 200, 125);
+        b.Proportional = -1;
+        const int storeLesungen = pictureCache().decodeCount();
+        const int ladeLesungen = bildDateiLesungen();
+        QImage kopie;
+        const auto pruefe = [&](FrmFrageBild &d) {
+            QCOMPARE(d.natuerlicheGroesse(), QSize(1280, 800));
+            if (!gehalten)
+                QVERIFY(d.kopieDa()); // made with the reduced decode
+            QTRY_VERIFY(d.kopieDa());
+            kopie = ding<QLabel>(&d, "Image1")->pixmap().toImage();
+        };
+        if (gezeigt) {
+            zeige(1, [&](FrmFrageBild &d) {
+                pruefe(d);
+                d.OK_Click();
+            });
+        } else {
+            auto d = dialog(1);
+            // Unseen, the copy of a kept picture is made when a preview asks for it.
+            QCOMPARE(d->kopieDa(), !gehalten);
+            ding<QTabWidget>(d.get(), "SSTab1")->setCurrentIndex(3);
+            ding<QRadioButton>(d.get(), "optRain")->setChecked(true);
+            pruefe(*d);
+            d->OK_Click();
+        }
+        QCOMPARE(pictureCache().decodeCount(), storeLesungen);
+        QCOMPARE(bildDateiLesungen(), ladeLesungen);
+        QCOMPARE(pictureCache().keptPicture(datei).get(), ganz.get());
+        // The reduced copy: the shorter side 320 pixels, red on the left, blue on the right.
+        QCOMPARE(kopie.size(), QSize(512, 320));
+        QVERIFY(nahe(kopie.pixelColor(100, 160), Qt::red));
+        QVERIFY(nahe(kopie.pixelColor(412, 160), Qt::blue));
+        QVERIFY(nahe(kopie.pixelColor(0, 0), Qt::red));
+        QVERIFY(nahe(kopie.pixelColor(511, 319), Qt::blue));
+        // OK: the natural size, and the element fitted to its proportions.
+        const BildTyp &s = satz(1);
+        QCOMPARE(QRect(s.Width, s.Height, s.OriginalBreite, s.OriginalHoehe), QRect(200, 125, 1280, 800));
+        QCOMPARE(int(meldungen.meldungen.size()), 0);
+    }
+
+    // Unseen use reads the picture whole through the store, which then holds it for the element
+    // shown next: each file read once for the batch insert.
+    void unseenUseReadsThePictureWholeForTheElement_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<int>("element");
+        QTest::addColumn<int>("ergebnis");
+        QTest::addColumn<QRect>("groesse"); // width and height stored; OriginalBreite, OriginalHoehe
+        QTest::addColumn<int>("meldungenDanach");
+        QTest::newRow("a JPEG") << "gross.jpg" << 1 << int(FrmFrageBild::Anwendung::Uebernommen)
+                                << QRect(1280, 800, 1280, 800) << 0;
+        QTest::newRow("no picture") << "kaputt.jpg" << 1 << int(FrmFrageBild::Anwendung::KeinBild)
+                                    << QRect(200, 200, 0, 0) << 1;
+        QTest::newRow("no element") << "gross.jpg" << 2 << int(FrmFrageBild::Anwendung::Abgelehnt)
+                                    << QRect(200, 200, 0, 0) << 0;
+    }
+    void unseenUseReadsThePictureWholeForTheElement()
+    {
+        QFETCH(QString, datei);
+        QFETCH(int, element);
+        QFETCH(int, ergebnis);
+        QFETCH(QRect, groesse);
+        QFETCH(int, meldungenDanach);
+        pictureCache().clear();
+        QVERIFY(!zweifarbig(ordner + QStringLiteral("gross.jpg"), QSize(1280, 800)).isEmpty());
+        QFile kaputt(ordner + QStringLiteral("kaputt.jpg"));
+        QVERIFY(kaputt.open(QIODevice::WriteOnly));
+        kaputt.write("\xFF\xD8\xFF\xE0 nothing more");
+        kaputt.close();
+        const QString pfad = ordner + datei;
+        neu(1, pfad);
+        const int gelesen = pictureCache().decodeCount();
+        const auto a = FrmFrageBild::wendeAn(slot, element, true, true, [] { return QString(); });
+        QCOMPARE(int(a), ergebnis);
+        const BildTyp &s = satz(1);
+        QCOMPARE(QRect(s.Width, s.Height, s.OriginalBreite, s.OriginalHoehe), groesse);
+        QCOMPARE(int(meldungen.meldungen.size()), meldungenDanach);
+        // The picture read once, through the store, which keeps it.
+        QCOMPARE(pictureCache().decodeCount(), gelesen + (element == 1 ? 1 : 0));
+        const auto kept = pictureCache().keptPicture(pfad);
+        QCOMPARE(kept ? QSize(kept->Width(), kept->Height()) : QSize(),
+                 ergebnis == int(FrmFrageBild::Anwendung::Uebernommen) ? QSize(1280, 800) : QSize());
     }
 
     void thePreviewFitsThePictureOrTheElement()

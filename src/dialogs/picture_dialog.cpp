@@ -169,6 +169,10 @@ void FrmFrageBild::baueSteuerelemente()
     m_hyperlink = new Hyperlinkseite;
     m_rahmen = new Rahmenseite(m_seite, m_waehle);
     m_animation = new Animationsseite(SSTab1->width());
+    m_bild->setObjectName(QStringLiteral("Bildseite"));
+    m_hyperlink->setObjectName(QStringLiteral("Hyperlinkseite"));
+    m_rahmen->setObjectName(QStringLiteral("Rahmenseite"));
+    m_animation->setObjectName(QStringLiteral("Animationsseite"));
     SSTab1->addTab(m_bild, QStringLiteral("Bild"));
     SSTab1->addTab(m_hyperlink, QStringLiteral("Hyperlink"));
     SSTab1->addTab(m_rahmen, QStringLiteral("Rahmen"));
@@ -176,14 +180,6 @@ void FrmFrageBild::baueSteuerelemente()
     ChkProportional = m_bild->ChkProportional;
     chkOriginalgroesse = m_bild->chkOriginalgroesse;
     txtHyperlink = m_hyperlink->txtHyperlink;
-    optLake = m_animation->optLake;
-    optRain = m_animation->optRain;
-    optSnow = m_animation->optSnow;
-    optPano = m_animation->optPano;
-    optUnderWater = m_animation->optUnderWater;
-    sldLakeGrenze = m_animation->sldLakeGrenze;
-    EffektSee1 = m_animation->EffektSee1;
-    cmdWave = m_animation->cmdWave;
 
     OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), kKnopf);
     Abbrechen = dialogKnopf(this, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"), kKnopf);

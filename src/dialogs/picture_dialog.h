@@ -36,13 +36,10 @@
 
 class Animationsseite;
 class Bildseite;
-class EffektSee;
 class GrafikButton;
 class Hyperlinkseite;
 class QCheckBox;
 class QLineEdit;
-class QRadioButton;
-class QSlider;
 class QTabWidget;
 class Rahmenseite;
 class cDIBSection;
@@ -66,30 +63,6 @@ public:
     enum class Anwendung { Uebernommen, KeinBild, Abgelehnt };
     static Anwendung wendeAn(int Seite, int Element, bool Proportional, bool Originalgroesse,
                              Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
-
-    // ---- controls -----------------------------------------------------------------------------
-    // The four tabs, each owning its controls (picture_tab.h, hyperlink_tab.h, frame_tab.h,
-    // animation_tab.h).
-    QTabWidget *SSTab1 = nullptr;
-    Bildseite *bildseite() const { return m_bild; }
-    Hyperlinkseite *hyperlinkseite() const { return m_hyperlink; }
-    Rahmenseite *rahmenseite() const { return m_rahmen; }
-    Animationsseite *animationsseite() const { return m_animation; }
-    // Along the bottom.
-    GrafikButton *OK = nullptr;
-    GrafikButton *Abbrechen = nullptr;
-    // The tabs' controls the page window, its tests and the benchmarks reach.
-    QCheckBox *ChkProportional = nullptr;
-    QCheckBox *chkOriginalgroesse = nullptr;
-    QLineEdit *txtHyperlink = nullptr;
-    QRadioButton *optLake = nullptr;
-    QRadioButton *optRain = nullptr;
-    QRadioButton *optSnow = nullptr;
-    QRadioButton *optPano = nullptr;
-    QRadioButton *optUnderWater = nullptr;
-    QSlider *sldLakeGrenze = nullptr;
-    EffektSee *EffektSee1 = nullptr;
-    GrafikButton *cmdWave = nullptr;
 
     // ---- public operations ----------------------------------------------------------------------
     // Writes the dialog's state into the record and closes the dialog; nothing while busy.
@@ -163,11 +136,23 @@ private:
     Mediendateiwahl m_waehle;
     Lesart m_lesart = Lesart::Verkleinert;
 
+    // ---- controls -----------------------------------------------------------------------------
+    // Reached from outside by their object names only (the fixed names below).
+    // The four tabs, each owning its controls (picture_tab.h, hyperlink_tab.h, frame_tab.h,
+    // animation_tab.h); the tabs' object names are their class names.
+    QTabWidget *SSTab1 = nullptr;
     Bildseite *m_bild = nullptr;
     Hyperlinkseite *m_hyperlink = nullptr;
     Rahmenseite *m_rahmen = nullptr;
     Animationsseite *m_animation = nullptr;
+    // Along the bottom.
+    GrafikButton *OK = nullptr;
+    GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
+    // The tabs' controls the dialog itself works with.
+    QCheckBox *ChkProportional = nullptr;
+    QCheckBox *chkOriginalgroesse = nullptr;
+    QLineEdit *txtHyperlink = nullptr;
 
     QString BildDatei;
     bool Laedt = false;

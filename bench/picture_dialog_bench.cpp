@@ -1,7 +1,7 @@
 // The picture dialog over a 6000 x 4000 JPEG, shown, with a heartbeat timer every 10 ms that
 // measures the longest time the event loop did not come round (the goal: no stall over 50 ms):
-//  - open: making the dialog for the picture (its load, the picture decoded into an empty
-//    store), load_ms;
+//  - open: making the dialog for the picture with the store empty (its load, the picture decoded
+//    reduced for the previews), load_ms;
 //  - unseenStep: the batch insert's step with the picture already in the store: the dialog made
 //    for the record, its two boxes set and OK run, never shown (the cost the dialog adds to
 //    each inserted picture beyond its decode);
@@ -21,7 +21,6 @@
 #include "playmode/effekt_see.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QRadioButton>
@@ -52,6 +51,13 @@ int seite()
     return slot;
 }
 
+// The dialog's control called Name.
+template <class T>
+T *kind(const FrmFrageBild &d, const char *Name)
+{
+    return d.findChild<T *>(QLatin1String(Name));
+}
+
 std::unique_ptr<FrmFrageBild> oeffne()
 {
     return std::make_unique<FrmFrageBild>(seite(), 1, FrmFrageBild::Mediendateiwahl());
@@ -79,9 +85,7 @@ void unseenStep(benchmark::State &state)
         BildTyp &b = Seitendaten[seite()].Bilder[1];
         b.Width = 500;
         b.Height = 333;
-        auto d = oeffne();
-        d->ChkProportional->setChecked(true);
-        d->OK_Click();
+        FrmFrageBild::wendeAn(seite(), 1, true, false, FrmFrageBild::Mediendateiwahl());
         benchmark::DoNotOptimize(b.Width);
     }
 }
@@ -108,20 +112,21 @@ void previews(benchmark::State &state)
         herzschlag.start();
 
         const qint64 start = clock.nsecsElapsed();
-        d->SSTab1->setCurrentIndex(3);
-        d->optLake->setChecked(true);
+        kind<QTabWidget>(*d, "SSTab1")->setCurrentIndex(3);
+        kind<QRadioButton>(*d, "optLake")->setChecked(true);
         warte([&] { return d->vorschauBauten() >= 1; }, 5000);
         const double ersteMs = double(clock.nsecsElapsed() - start) / 1e6;
 
-        for (QRadioButton *o : {d->optRain, d->optSnow, d->optUnderWater, d->optPano, d->optLake}) {
+        for (const char *name : {"optRain", "optSnow", "optUnderWater", "optPano", "optLake"}) {
+            QRadioButton *o = kind<QRadioButton>(*d, name);
             const int vorher = d->vorschauBauten();
             o->setChecked(true);
             warte([&] { return d->vorschauBauten() > vorher; }, 2000);
             warte([] { return false; }, 50);
         }
         for (int i = 0; i < 10; ++i) {
-            d->sldLakeGrenze->triggerAction(i % 2 ? QAbstractSlider::SliderPageStepSub
-                                                  : QAbstractSlider::SliderPageStepAdd);
+            kind<QSlider>(*d, "sldLakeGrenze")
+                ->triggerAction(i % 2 ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
             warte([] { return false; }, 150);
         }
         herzschlag.stop();
@@ -130,7 +135,7 @@ void previews(benchmark::State &state)
         state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
         state.counters["builds"] = d->vorschauBauten();
         benchgoal::atMost("previews longest_gap_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
-        d->EffektSee1->setAnimationOn(false);
+        kind<EffektSee>(*d, "EffektSee1")->setAnimationOn(false);
     }
 }
 BENCHMARK(previews)->Iterations(1)->Unit(benchmark::kMillisecond);

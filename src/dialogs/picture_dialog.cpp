@@ -17,11 +17,13 @@
 #include "dialogs/picture_tab.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
 #include "picture/picture_saving.h"
+#include "picture/reduced_load.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,21 +53,28 @@ qint16 alsInteger(qint64 v)
     return qint16(std::clamp<qint64>(v, -32768, kGroessteZahl));
 }
 
-// The reduced copy of a picture: its shorter side kKleineSeite pixels (the picture itself when
-// it is no larger), sampled at twice the size and smoothed down.
-QImage verkleinert(const cDIBSection &Bild)
+// The size of the reduced copy of a picture of Natuerlich pixels: its shorter side kKleineSeite
+// pixels, the picture's own size when it is no larger.
+QSize kleineGroesse(QSize Natuerlich)
 {
-    const int W = Bild.Width(), H = Bild.Height();
+    const int W = Natuerlich.width(), H = Natuerlich.height();
     const double s = std::min(1.0, std::max(double(kKleineSeite) / W, double(kKleineSeite) / H));
     if (s >= 1.0)
+        return Natuerlich;
+    return {std::max(1, int(std::lround(W * s))), std::max(1, int(std::lround(H * s)))};
+}
+
+// The reduced copy of a whole picture, shrunk by area averaging as the reduced decode of a JPEG
+// file shrinks it (reduced_load.h).
+QImage verkleinert(const cDIBSection &Bild)
+{
+    const QSize k = kleineGroesse(QSize(Bild.Width(), Bild.Height()));
+    if (k == QSize(Bild.Width(), Bild.Height()))
         return Bild.pictureTo();
-    const int w = std::max(1, int(std::lround(W * s))), h = std::max(1, int(std::lround(H * s)));
-    const int zw = std::min(W, 2 * w), zh = std::min(H, 2 * h);
-    cDIBSection zwischen;
-    if (!zwischen.Create(zw, zh))
+    cDIBSection klein;
+    if (!flaechenResample(Bild, klein, k.width(), k.height()))
         return QImage();
-    Bild.StretchPicture(zwischen, 0, 0, zw, zh, 0, 0, W, H);
-    return zwischen.pictureTo().scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return klein.pictureTo();
 }
 
 QString ladefehlertext(const QString &Datei)
@@ -104,10 +113,16 @@ private:
 };
 
 FrmFrageBild::FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediendatei, QWidget *parent)
+    : FrmFrageBild(Seite, Element, std::move(WaehleMediendatei), parent, Lesart::Verkleinert)
+{
+}
+
+FrmFrageBild::FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediendatei, QWidget *parent, Lesart Art)
     : QDialog(parent)
     , m_seite(Seite)
     , m_element(Element)
     , m_waehle(std::move(WaehleMediendatei))
+    , m_lesart(Art)
 {
     setObjectName(QStringLiteral("frmFrageBild"));
     setWindowTitle(QStringLiteral("Eigenschaften Bild"));
@@ -118,6 +133,18 @@ FrmFrageBild::FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediend
     baueSteuerelemente();
     verbinde();
     Form_Load();
+}
+
+FrmFrageBild::Anwendung FrmFrageBild::wendeAn(int Seite, int Element, bool Proportional, bool Originalgroesse,
+                                               Mediendateiwahl WaehleMediendatei, QWidget *parent)
+{
+    FrmFrageBild dialog(Seite, Element, std::move(WaehleMediendatei), parent, Lesart::Ganz);
+    if (!dialog.BildDatei.isEmpty() && dialog.m_natuerlich.isEmpty())
+        return Anwendung::KeinBild;
+    dialog.ChkProportional->setChecked(Proportional);
+    dialog.chkOriginalgroesse->setChecked(Originalgroesse);
+    dialog.OK_Click();
+    return dialog.result() == QDialog::Accepted ? Anwendung::Uebernommen : Anwendung::Abgelehnt;
 }
 
 FrmFrageBild::~FrmFrageBild()
@@ -142,6 +169,10 @@ void FrmFrageBild::baueSteuerelemente()
     m_hyperlink = new Hyperlinkseite;
     m_rahmen = new Rahmenseite(m_seite, m_waehle);
     m_animation = new Animationsseite(SSTab1->width());
+    m_bild->setObjectName(QStringLiteral("Bildseite"));
+    m_hyperlink->setObjectName(QStringLiteral("Hyperlinkseite"));
+    m_rahmen->setObjectName(QStringLiteral("Rahmenseite"));
+    m_animation->setObjectName(QStringLiteral("Animationsseite"));
     SSTab1->addTab(m_bild, QStringLiteral("Bild"));
     SSTab1->addTab(m_hyperlink, QStringLiteral("Hyperlink"));
     SSTab1->addTab(m_rahmen, QStringLiteral("Rahmen"));
@@ -149,14 +180,6 @@ void FrmFrageBild::baueSteuerelemente()
     ChkProportional = m_bild->ChkProportional;
     chkOriginalgroesse = m_bild->chkOriginalgroesse;
     txtHyperlink = m_hyperlink->txtHyperlink;
-    optLake = m_animation->optLake;
-    optRain = m_animation->optRain;
-    optSnow = m_animation->optSnow;
-    optPano = m_animation->optPano;
-    optUnderWater = m_animation->optUnderWater;
-    sldLakeGrenze = m_animation->sldLakeGrenze;
-    EffektSee1 = m_animation->EffektSee1;
-    cmdWave = m_animation->cmdWave;
 
     OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), kKnopf);
     Abbrechen = dialogKnopf(this, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"), kKnopf);
@@ -230,7 +253,26 @@ void FrmFrageBild::Form_Load()
 
 bool FrmFrageBild::verarbeiteBild(const QString &Datei)
 {
-    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(Datei);
+    // The previews need the reduced copy only, OK the natural size: a JPEG file the store does
+    // not hold whole is decoded reduced, its size taken from its header.
+    std::shared_ptr<const cDIBSection> bild = pictureCache().keptPicture(Datei);
+    if (!bild && m_lesart == Lesart::Verkleinert && istJpegName(Datei) && QFileInfo(Datei).isFile()) {
+        cDIBSection klein;
+        QSize natuerlich;
+        if (ladeBildVerkleinert(Datei, klein, kleineGroesse, &natuerlich) && !natuerlich.isEmpty()) {
+            QImage kopie = klein.pictureTo();
+            if (!kopie.isNull()) {
+                m_natuerlich = natuerlich;
+                // A copy still being made belongs to the picture before.
+                ++m_kopieNr;
+                passeVorschauAn();
+                nimmKopie(kopie);
+                return true;
+            }
+        }
+    }
+    if (!bild)
+        bild = pictureCache().picture(Datei);
     if (!bild || !bild->isCreated() || bild->Width() <= 0 || bild->Height() <= 0)
         return false;
     m_natuerlich = QSize(bild->Width(), bild->Height());
@@ -272,6 +314,11 @@ void FrmFrageBild::kopieFertig(int Nr, const QImage &Klein)
         macheKopie();
         return;
     }
+    nimmKopie(Klein);
+}
+
+void FrmFrageBild::nimmKopie(const QImage &Klein)
+{
     m_voll.reset();
     m_klein = Klein;
     m_bild->zeigeVorschau(m_klein);

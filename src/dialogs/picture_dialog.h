@@ -15,12 +15,13 @@
 // While the dialog is busy (loading, building a preview) it shows the wait cursor and OK and
 // Abbrechen do nothing.
 //
-// The chosen picture is decoded once, through the store of pictures; the dialog keeps its
-// natural size for OK and one reduced copy, from which every preview takes its pixels (the
-// preview geometry is computed from the natural size).
+// The chosen picture is read once: a JPEG file decoded reduced (reduced_load.h), its natural size
+// from its header, unless the store of pictures holds it whole; any other file through the
+// store. The dialog keeps the natural size for OK and one reduced copy, from which every preview
+// takes its pixels (the preview geometry is computed from the natural size); a whole picture
+// is reduced off the event loop once the dialog shows.
 //
-// Unseen use (the batch insert): make the dialog, set ChkProportional and chkOriginalgroesse,
-// call OK_Click; it is never shown. Shown, run it with zeigeModal (dialog_services.h).
+// Unseen use (the batch insert): wendeAn. Shown, run it with zeigeModal (dialog_services.h).
 
 #include "picture/frame_effect_strings.h"
 
@@ -35,13 +36,10 @@
 
 class Animationsseite;
 class Bildseite;
-class EffektSee;
 class GrafikButton;
 class Hyperlinkseite;
 class QCheckBox;
 class QLineEdit;
-class QRadioButton;
-class QSlider;
 class QTabWidget;
 class Rahmenseite;
 class cDIBSection;
@@ -57,29 +55,14 @@ public:
     FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
     ~FrmFrageBild() override;
 
-    // ---- controls -----------------------------------------------------------------------------
-    // The four tabs, each owning its controls (picture_tab.h, hyperlink_tab.h, frame_tab.h,
-    // animation_tab.h).
-    QTabWidget *SSTab1 = nullptr;
-    Bildseite *bildseite() const { return m_bild; }
-    Hyperlinkseite *hyperlinkseite() const { return m_hyperlink; }
-    Rahmenseite *rahmenseite() const { return m_rahmen; }
-    Animationsseite *animationsseite() const { return m_animation; }
-    // Along the bottom.
-    GrafikButton *OK = nullptr;
-    GrafikButton *Abbrechen = nullptr;
-    // The tabs' controls the page window, its tests and the benchmarks reach.
-    QCheckBox *ChkProportional = nullptr;
-    QCheckBox *chkOriginalgroesse = nullptr;
-    QLineEdit *txtHyperlink = nullptr;
-    QRadioButton *optLake = nullptr;
-    QRadioButton *optRain = nullptr;
-    QRadioButton *optSnow = nullptr;
-    QRadioButton *optPano = nullptr;
-    QRadioButton *optUnderWater = nullptr;
-    QSlider *sldLakeGrenze = nullptr;
-    EffektSee *EffektSee1 = nullptr;
-    GrafikButton *cmdWave = nullptr;
+    // Unseen use (the batch insert): the dialog made for element Element of the page in slot
+    // Seite and never shown, "Proportional" and "Originalgröße" set as given, then OK. Its
+    // picture is read whole, through the store of pictures, which then holds it for the element
+    // shown next. KeinBild when the record names a file that gives no picture (the dialog has
+    // said so; nothing written); Abgelehnt when OK wrote nothing (no such element).
+    enum class Anwendung { Uebernommen, KeinBild, Abgelehnt };
+    static Anwendung wendeAn(int Seite, int Element, bool Proportional, bool Originalgroesse,
+                             Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
 
     // ---- public operations ----------------------------------------------------------------------
     // Writes the dialog's state into the record and closes the dialog; nothing while busy.
@@ -112,6 +95,11 @@ protected:
 private:
     class Beschaeftigt;
     using Vorschaubau = void (FrmFrageBild::*)();
+    // How the chosen picture is read: a JPEG file reduced for the previews when the store does not
+    // hold it (shown), or always whole through the store (unseen use, whose element shows it next).
+    enum class Lesart { Verkleinert, Ganz };
+
+    FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediendatei, QWidget *parent, Lesart Art);
 
     void Abbrechen_Click();
     void cmdHilfe_Click();
@@ -128,6 +116,9 @@ private:
     // The reduced copy of the chosen picture, made off the event loop once the dialog shows.
     void macheKopie();
     void kopieFertig(int Nr, const QImage &Klein);
+    // The reduced copy of the chosen picture is Klein: shown, and the previews asked for meanwhile
+    // are built.
+    void nimmKopie(const QImage &Klein);
     // True when the reduced copy is there; otherwise Bau follows once it is (busy till then),
     // or never when no picture is loaded.
     bool kopieBereit(Vorschaubau Bau);
@@ -143,12 +134,25 @@ private:
     int m_seite = 0;
     int m_element = 0;
     Mediendateiwahl m_waehle;
+    Lesart m_lesart = Lesart::Verkleinert;
 
+    // ---- controls -----------------------------------------------------------------------------
+    // Reached from outside by their object names only (the fixed names below).
+    // The four tabs, each owning its controls (picture_tab.h, hyperlink_tab.h, frame_tab.h,
+    // animation_tab.h); the tabs' object names are their class names.
+    QTabWidget *SSTab1 = nullptr;
     Bildseite *m_bild = nullptr;
     Hyperlinkseite *m_hyperlink = nullptr;
     Rahmenseite *m_rahmen = nullptr;
     Animationsseite *m_animation = nullptr;
+    // Along the bottom.
+    GrafikButton *OK = nullptr;
+    GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
+    // The tabs' controls the dialog itself works with.
+    QCheckBox *ChkProportional = nullptr;
+    QCheckBox *chkOriginalgroesse = nullptr;
+    QLineEdit *txtHyperlink = nullptr;
 
     QString BildDatei;
     bool Laedt = false;

@@ -86,18 +86,19 @@ void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool
     if (!satz(seite, Element, &SeiteTyp::Bilder))
         return;
     const QPointer<frmNotePad> fenster(&Fenster);
-    FrmFrageBild dialog(seite, Element, bildauswahl(), &Fenster);
-    if (!dialog.bildDatei().isEmpty() && dialog.natuerlicheGroesse().isEmpty()) {
+    switch (FrmFrageBild::wendeAn(seite, Element, Proportional, Originalgroesse, bildauswahl(), &Fenster)) {
+    case FrmFrageBild::Anwendung::KeinBild:
         // A file that gives no picture (the dialog has said so) is not inserted.
         if (BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder))
             b->Datei.clear();
-        return;
+        break;
+    case FrmFrageBild::Anwendung::Uebernommen:
+        if (fenster)
+            zeigeBildNachOk(*fenster, Element);
+        break;
+    case FrmFrageBild::Anwendung::Abgelehnt:
+        break;
     }
-    dialog.ChkProportional->setChecked(Proportional);
-    dialog.chkOriginalgroesse->setChecked(Originalgroesse);
-    dialog.OK_Click();
-    if (dialog.result() == QDialog::Accepted && fenster)
-        zeigeBildNachOk(*fenster, Element);
 }
 
 void zeigeTextdialog(frmNotePad &Fenster, int Element)

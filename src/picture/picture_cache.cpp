@@ -123,6 +123,20 @@ std::shared_ptr<const cDIBSection> PictureCache::picture(const QString &path)
     return picture;
 }
 
+std::shared_ptr<const cDIBSection> PictureCache::keptPicture(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return nullptr;
+    const QString key = info.absoluteFilePath();
+    QMutexLocker lock(&d->mutex);
+    if (!d->isKept(key, info.lastModified(), info.size()))
+        return nullptr;
+    const auto it = *d->byPath.constFind(key);
+    d->order.splice(d->order.begin(), d->order, it);
+    return it->picture;
+}
+
 void PictureCache::prefetch(const QStringList &paths)
 {
     struct Datei {

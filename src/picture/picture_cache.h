@@ -34,6 +34,11 @@ public:
     // or cannot be decoded.
     std::shared_ptr<const cDIBSection> picture(const QString &path);
 
+    // The picture of the file when the store holds it as the file is now (counted as a use,
+    // as picture() counts it), without reading anything; null otherwise. What a view that can
+    // make do with less than the whole picture asks first, before it reads the file its own way.
+    std::shared_ptr<const cDIBSection> keptPicture(const QString &path);
+
     // Reads the existing files among paths that are not kept yet, several at a time on the
     // picture threads (picture_parallel.h), and keeps them as picture() would: what a window
     // about to show many pictures asks for first, so that it then finds them here one by one.

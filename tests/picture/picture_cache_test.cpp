@@ -71,6 +71,41 @@ TEST_F(PictureCacheTest, aChangedFileIsReadAgain)
     EXPECT_EQ(cache.decodeCount(), 3);
 }
 
+TEST_F(PictureCacheTest, aKeptPictureIsHandedOutWithoutReadingAnything)
+{
+    PictureCache cache;
+    const QString a = picture(QStringLiteral("a.png"), 20, 10, qRgb(200, 10, 10));
+    // Not kept yet: nothing, and nothing read.
+    EXPECT_FALSE(cache.keptPicture(a));
+    EXPECT_FALSE(cache.keptPicture(dir + QStringLiteral("fehlt.png")));
+    EXPECT_FALSE(cache.keptPicture(QString()));
+    EXPECT_EQ(cache.decodeCount(), 0);
+
+    const auto gelesen = cache.picture(a);
+    EXPECT_EQ(cache.keptPicture(a).get(), gelesen.get());
+    EXPECT_EQ(cache.decodeCount(), 1);
+
+    // The file changed since it was read: not the picture of the file any more.
+    picture(QStringLiteral("a.png"), 7, 3, qRgb(0, 0, 250));
+    EXPECT_FALSE(cache.keptPicture(a));
+    EXPECT_EQ(cache.decodeCount(), 1);
+}
+
+TEST_F(PictureCacheTest, aKeptPictureAskedForCountsAsUsed)
+{
+    // Room for two pictures of 100 x 100: the one asked for through keptPicture stays.
+    PictureCache cache(2 * bytesOf(100, 100) + 10);
+    const QString a = picture(QStringLiteral("a.png"), 100, 100, qRgb(1, 1, 1));
+    const QString b = picture(QStringLiteral("b.png"), 100, 100, qRgb(2, 2, 2));
+    const QString c = picture(QStringLiteral("c.png"), 100, 100, qRgb(3, 3, 3));
+    cache.picture(a);
+    cache.picture(b);
+    ASSERT_TRUE(cache.keptPicture(a));
+    cache.picture(c);
+    EXPECT_TRUE(cache.keptPicture(a));
+    EXPECT_FALSE(cache.keptPicture(b));
+}
+
 TEST_F(PictureCacheTest, theLeastRecentlyUsedGoFirst)
 {
     // Room for two pictures of 100 x 100.

@@ -18,12 +18,16 @@
 #include "elements/button_faces.h"
 #include "common/play_recorder.h"
 #include "common/read_only_folder.h"
+#include "picture/dib_section.h"
+#include "picture/picture_cache.h"
+#include "picture/picture_loading.h"
 #include "playmode/play_mode.h"
 #include "playmode/effekt_pano_lauf.h"
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_see.h"
 #include "playmode/effekt_unterwasser.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -35,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +51,24 @@ QString bild(const QString &Pfad, QSize Groesse, QColor Farbe = Qt::blue)
     QImage b(Groesse, QImage::Format_RGB32);
     b.fill(Farbe);
     return b.save(Pfad) ? Pfad : QString();
+}
+
+// A picture of Groesse, red on the left half and blue on the right, saved as Pfad.
+QString zweifarbig(const QString &Pfad, QSize Groesse)
+{
+    QImage b(Groesse, QImage::Format_RGB32);
+    b.fill(Qt::blue);
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width() / 2; ++x)
+            b.setPixel(x, y, qRgb(255, 0, 0));
+    return b.save(Pfad) ? Pfad : QString();
+}
+
+// True when the two colours differ by at most Abstand in each channel (a JPEG's rounding).
+bool nahe(QColor a, QColor b, int Abstand = 24)
+{
+    return std::abs(a.red() - b.red()) <= Abstand && std::abs(a.green() - b.green()) <= Abstand
+        && std::abs(a.blue() - b.blue()) <= Abstand;
 }
 
 QColor hintergrund(const QWidget *w)
@@ -176,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE((QList<int>{regler("sldRahmenDicke"), regler("sldRahmenLicht"), regler("sldRahmenSchatten")}), werte);
         QCOMPARE((QList<int>{zahl("lblRahmenDicke"), zahl("lblRahmenLicht"), zahl("lblRahmenSchatten")}), werte);
         QCOMPARE(hintergrund(ding<QWidget>(d.get(), "PicHintergrund")), farbe);
-        QVERIFY(d->rahmenseite()->rahmenTextur().isEmpty());
+        QVERIFY(ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenTextur().isEmpty());
         QCOMPARE(ding<QCheckBox>(d.get(), "chkRahmen")->isChecked(), an);
         for (const char *name : {"sldRahmenDicke", "lblRahmenSchatten", "CmdColor", "cmdSuchenRahmentextur",
                                  "chkRahmenAusSeitenHintergrund"})
@@ -192,7 +215,7 @@ private Q_SLOTS:
         setzeTexturvorschau([&](QWidget *, const QString &Datei) { getafelt << Datei; });
         neu(1, breit).Rahmenstring() = QStringLiteral("10,50,50,0,/nicht/mehr/da/holz.png,1,");
         auto d = dialog(1);
-        QCOMPARE(d->rahmenseite()->rahmenTextur(), textur);
+        QCOMPARE(ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenTextur(), textur);
         QCOMPARE(getafelt, QStringList{textur});
         d->OK_Click();
         QCOMPARE(satz(1).Rahmenstring(), QStringLiteral("10,50,50,0,") + textur + QStringLiteral(",1,"));
@@ -229,13 +252,13 @@ private Q_SLOTS:
             QCOMPARE(d->findChild<QLineEdit *>(t[0])->text(), t[1]);
         }
         // Each panel shows exactly with its option.
-        QCOMPARE(!ding<QWidget>(d.get(), "picLake")->isHidden(), d->optLake->isChecked());
+        QCOMPARE(!ding<QWidget>(d.get(), "picLake")->isHidden(), ding<QRadioButton>(d.get(), "optLake")->isChecked());
         QCOMPARE(!ding<QWidget>(d.get(), "picRainSnow")->isHidden(),
-                 d->optRain->isChecked() || d->optSnow->isChecked());
-        QCOMPARE(!ding<QWidget>(d.get(), "PicPano")->isHidden(), d->optPano->isChecked());
+                 ding<QRadioButton>(d.get(), "optRain")->isChecked() || ding<QRadioButton>(d.get(), "optSnow")->isChecked());
+        QCOMPARE(!ding<QWidget>(d.get(), "PicPano")->isHidden(), ding<QRadioButton>(d.get(), "optPano")->isChecked());
         // What loads reaches the effect controls.
-        QCOMPARE(d->EffektSee1->Speed(), ding<QSlider>(d.get(), "sldLakeSpeed")->value());
-        QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Snow(), d->optSnow->isChecked());
+        QCOMPARE(ding<EffektSee>(d.get(), "EffektSee1")->Speed(), ding<QSlider>(d.get(), "sldLakeSpeed")->value());
+        QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Snow(), ding<QRadioButton>(d.get(), "optSnow")->isChecked());
         QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->SpeedDelay(),
                  ding<QSlider>(d.get(), "sldUnderwaterSpeedDelay")->value());
         QCOMPARE(ding<EffektUnterwasser>(d.get(), "EffektUnterwasser1")->SpeedFrames(),
@@ -278,8 +301,8 @@ private Q_SLOTS:
             auswahlen << breit;
         auto d = dialog(1);
         QCOMPARE(auswahlAufrufe, 1);
-        QCOMPARE(d->txtHyperlink->text(), QStringLiteral("<vollbild>"));
-        QCOMPARE(d->OK->isEnabled(), gewaehlt);
+        QCOMPARE(ding<QLineEdit>(d.get(), "txtHyperlink")->text(), QStringLiteral("<vollbild>"));
+        QCOMPARE(ding<QAbstractButton>(d.get(), "OK")->isEnabled(), gewaehlt);
         QCOMPARE(d->bildDatei(), gewaehlt ? breit : QString());
         QVERIFY(!d->beschaeftigt());
     }
@@ -355,18 +378,125 @@ private Q_SLOTS:
         QVERIFY(meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden des Bildes: \r") + text));
     }
 
+    // The previews need only the reduced copy: a JPEG file the store does not hold is decoded
+    // reduced, its natural size from its header, and the store neither reads nor keeps it. One it
+    // holds is reduced from the kept picture. The copy and what OK writes are the same either way.
+    void aJpegIsReadOnceReducedUnlessTheStoreHoldsIt_data()
+    {
+        QTest::addColumn<bool>("gehalten");
+        QTest::addColumn<bool>("gezeigt");
+        QTest::newRow("not held, unseen") << false << false;
+        QTest::newRow("not held, shown") << false << true;
+        QTest::newRow("held, unseen") << true << false;
+        QTest::newRow("held, shown") << true << true;
+    }
+    void aJpegIsReadOnceReducedUnlessTheStoreHoldsIt()
+    {
+        QFETCH(bool, gehalten);
+        QFETCH(bool, gezeigt);
+        pictureCache().clear();
+        const QString datei = zweifarbig(ordner + QStringLiteral("gross.jpg"), QSize(1280, 800));
+        QVERIFY(!datei.isEmpty());
+        std::shared_ptr<const cDIBSection> ganz;
+        if (gehalten)
+            QVERIFY(ganz = pictureCache().picture(datei));
+        BildTyp &b = neu(1, datei, 200, 125);
+        b.Proportional = -1;
+        const int storeLesungen = pictureCache().decodeCount();
+        const int ladeLesungen = bildDateiLesungen();
+        QImage kopie;
+        const auto pruefe = [&](FrmFrageBild &d) {
+            QCOMPARE(d.natuerlicheGroesse(), QSize(1280, 800));
+            if (!gehalten)
+                QVERIFY(d.kopieDa()); // made with the reduced decode
+            QTRY_VERIFY(d.kopieDa());
+            kopie = ding<QLabel>(&d, "Image1")->pixmap().toImage();
+        };
+        if (gezeigt) {
+            zeige(1, [&](FrmFrageBild &d) {
+                pruefe(d);
+                d.OK_Click();
+            });
+        } else {
+            auto d = dialog(1);
+            // Unseen, the copy of a kept picture is made when a preview asks for it.
+            QCOMPARE(d->kopieDa(), !gehalten);
+            ding<QTabWidget>(d.get(), "SSTab1")->setCurrentIndex(3);
+            ding<QRadioButton>(d.get(), "optRain")->setChecked(true);
+            pruefe(*d);
+            d->OK_Click();
+        }
+        QCOMPARE(pictureCache().decodeCount(), storeLesungen);
+        QCOMPARE(bildDateiLesungen(), ladeLesungen);
+        QCOMPARE(pictureCache().keptPicture(datei).get(), ganz.get());
+        // The reduced copy: the shorter side 320 pixels, red on the left, blue on the right.
+        QCOMPARE(kopie.size(), QSize(512, 320));
+        QVERIFY(nahe(kopie.pixelColor(100, 160), Qt::red));
+        QVERIFY(nahe(kopie.pixelColor(412, 160), Qt::blue));
+        QVERIFY(nahe(kopie.pixelColor(0, 0), Qt::red));
+        QVERIFY(nahe(kopie.pixelColor(511, 319), Qt::blue));
+        // OK: the natural size, and the element fitted to its proportions.
+        const BildTyp &s = satz(1);
+        QCOMPARE(QRect(s.Width, s.Height, s.OriginalBreite, s.OriginalHoehe), QRect(200, 125, 1280, 800));
+        QCOMPARE(int(meldungen.meldungen.size()), 0);
+    }
+
+    // Unseen use reads the picture whole through the store, which then holds it for the element
+    // shown next: each file read once for the batch insert.
+    void unseenUseReadsThePictureWholeForTheElement_data()
+    {
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<int>("element");
+        QTest::addColumn<int>("ergebnis");
+        QTest::addColumn<QRect>("groesse"); // width and height stored; OriginalBreite, OriginalHoehe
+        QTest::addColumn<int>("meldungenDanach");
+        QTest::newRow("a JPEG") << "gross.jpg" << 1 << int(FrmFrageBild::Anwendung::Uebernommen)
+                                << QRect(1280, 800, 1280, 800) << 0;
+        QTest::newRow("no picture") << "kaputt.jpg" << 1 << int(FrmFrageBild::Anwendung::KeinBild)
+                                    << QRect(200, 200, 0, 0) << 1;
+        QTest::newRow("no element") << "gross.jpg" << 2 << int(FrmFrageBild::Anwendung::Abgelehnt)
+                                    << QRect(200, 200, 0, 0) << 0;
+    }
+    void unseenUseReadsThePictureWholeForTheElement()
+    {
+        QFETCH(QString, datei);
+        QFETCH(int, element);
+        QFETCH(int, ergebnis);
+        QFETCH(QRect, groesse);
+        QFETCH(int, meldungenDanach);
+        pictureCache().clear();
+        QVERIFY(!zweifarbig(ordner + QStringLiteral("gross.jpg"), QSize(1280, 800)).isEmpty());
+        QFile kaputt(ordner + QStringLiteral("kaputt.jpg"));
+        QVERIFY(kaputt.open(QIODevice::WriteOnly));
+        kaputt.write("\xFF\xD8\xFF\xE0 nothing more");
+        kaputt.close();
+        const QString pfad = ordner + datei;
+        neu(1, pfad);
+        const int gelesen = pictureCache().decodeCount();
+        const auto a = FrmFrageBild::wendeAn(slot, element, true, true, [] { return QString(); });
+        QCOMPARE(int(a), ergebnis);
+        const BildTyp &s = satz(1);
+        QCOMPARE(QRect(s.Width, s.Height, s.OriginalBreite, s.OriginalHoehe), groesse);
+        QCOMPARE(int(meldungen.meldungen.size()), meldungenDanach);
+        // The picture read once, through the store, which keeps it.
+        QCOMPARE(pictureCache().decodeCount(), gelesen + (element == 1 ? 1 : 0));
+        const auto kept = pictureCache().keptPicture(pfad);
+        QCOMPARE(kept ? QSize(kept->Width(), kept->Height()) : QSize(),
+                 ergebnis == int(FrmFrageBild::Anwendung::Uebernommen) ? QSize(1280, 800) : QSize());
+    }
+
     void thePreviewFitsThePictureOrTheElement()
     {
         neu(1, flach, 100, 100);
         auto d = dialog(1);
-        QVERIFY(!d->ChkProportional->isChecked());
+        QVERIFY(!ding<QCheckBox>(d.get(), "ChkProportional")->isChecked());
         QCOMPARE(ding<QLabel>(d.get(), "Image1")->size(), QSize(219, 219));
-        QTest::mouseClick(d->chkOriginalgroesse, Qt::LeftButton);
-        QVERIFY(d->ChkProportional->isChecked());
+        QTest::mouseClick(ding<QCheckBox>(d.get(), "chkOriginalgroesse"), Qt::LeftButton);
+        QVERIFY(ding<QCheckBox>(d.get(), "ChkProportional")->isChecked());
         QCOMPARE(ding<QLabel>(d.get(), "Image1")->size(), QSize(249, 62));
-        QTest::mouseClick(d->chkOriginalgroesse, Qt::LeftButton);
-        QVERIFY(d->ChkProportional->isChecked());
-        QTest::mouseClick(d->ChkProportional, Qt::LeftButton);
+        QTest::mouseClick(ding<QCheckBox>(d.get(), "chkOriginalgroesse"), Qt::LeftButton);
+        QVERIFY(ding<QCheckBox>(d.get(), "ChkProportional")->isChecked());
+        QTest::mouseClick(ding<QCheckBox>(d.get(), "ChkProportional"), Qt::LeftButton);
         QCOMPARE(ding<QLabel>(d.get(), "Image1")->size(), QSize(219, 219));
     }
 
@@ -390,10 +520,10 @@ private Q_SLOTS:
         zeige(1, [&](FrmFrageBild &d) {
             // Nothing is built before the tab is opened.
             QCOMPARE(d.vorschauBauten(), 0);
-            d.SSTab1->setCurrentIndex(3);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
-            QWidget *c = ding<QWidget>(&d, d.optLake->isChecked() ? "EffektSee1"
-                                           : d.optRain->isChecked() ? "EffektRegen1"
+            QWidget *c = ding<QWidget>(&d, ding<QRadioButton>(&d, "optLake")->isChecked() ? "EffektSee1"
+                                           : ding<QRadioButton>(&d, "optRain")->isChecked() ? "EffektRegen1"
                                                                     : "EffektUnterwasser1");
             QCOMPARE(c->size(), steuerelement);
             QVERIFY(c->isVisible());
@@ -418,14 +548,14 @@ private Q_SLOTS:
                         fehler << f;
             };
             sammle(beschriftung::abgeschnittenAufAllenKarten(&d));
-            d.SSTab1->setCurrentIndex(3);
-            for (QRadioButton *o : {ding<QRadioButton>(&d, "optKeineAnimation"), d.optLake, d.optRain, d.optSnow,
-                                    d.optPano, d.optUnderWater}) {
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
+            for (QRadioButton *o : {ding<QRadioButton>(&d, "optKeineAnimation"), ding<QRadioButton>(&d, "optLake"), ding<QRadioButton>(&d, "optRain"), ding<QRadioButton>(&d, "optSnow"),
+                                    ding<QRadioButton>(&d, "optPano"), ding<QRadioButton>(&d, "optUnderWater")}) {
                 o->click();
                 QCoreApplication::processEvents();
                 sammle(beschriftung::abgeschnitten(&d));
             }
-            d.optUnderWater->click();
+            ding<QRadioButton>(&d, "optUnderWater")->click();
             QTRY_VERIFY(d.vorschauBauten() > 0);
             speichereBildschirm(&d, QStringLiteral("picture_dialog_water.png"));
         });
@@ -446,7 +576,7 @@ private Q_SLOTS:
         QFETCH(int, anzahl);
         neu(1, breit).Effektstring() = effekt;
         zeige(1, [&](FrmFrageBild &d) {
-            d.SSTab1->setCurrentIndex(3);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
             QCOMPARE(ding<EffektRegen>(&d, "EffektRegen1")->size(), QSize(150, 100));
             QCOMPARE(ding<EffektRegen>(&d, "EffektRegen1")->Anzahl(), anzahl);
@@ -458,7 +588,7 @@ private Q_SLOTS:
         neu(1, breit).Effektstring() = QStringLiteral("Pano, 10, 10,");
         zeige(1, [](FrmFrageBild &d) {
             const QSize vorher = ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->size();
-            d.SSTab1->setCurrentIndex(3);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
             QCOMPARE(ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->size(), vorher);
             QCOMPARE(ding<EffektPanoLauf>(&d, "EffektPanoLauf1")->Picture().height(), vorher.height());
@@ -470,19 +600,19 @@ private Q_SLOTS:
     {
         neu(1, breit).Effektstring() = QStringLiteral("Lake, 40, 50,0,0,0");
         zeige(1, [](FrmFrageBild &d) {
-            d.SSTab1->setCurrentIndex(3);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
-            d.sldLakeGrenze->setFocus();
+            ding<QSlider>(&d, "sldLakeGrenze")->setFocus();
             for (int i = 0; i < 5; ++i)
-                QTest::keyClick(d.sldLakeGrenze, Qt::Key_Up);
+                QTest::keyClick(ding<QSlider>(&d, "sldLakeGrenze"), Qt::Key_Up);
             QCOMPARE(ding<QLineEdit>(&d, "txtLakeGrenze")->text(), QStringLiteral("55"));
             QCOMPARE(d.vorschauBauten(), 1);
             QTRY_COMPARE(d.vorschauBauten(), 2);
             QVERIFY(!ding<QTimer>(&d, "tmrMAchLake")->isActive()); // no second rebuild pending
             QCOMPARE(d.lakeBild().height(), 110);
             // Back on "Bild" and again on "Animation": built anew.
-            d.SSTab1->setCurrentIndex(0);
-            d.SSTab1->setCurrentIndex(3);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(0);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             QCOMPARE(d.vorschauBauten(), 3);
             QTest::mouseClick(ding<QRadioButton>(&d, "optKeineAnimation"), Qt::LeftButton);
             QVERIFY(!ding<QWidget>(&d, "picLake")->isVisible());
@@ -494,7 +624,7 @@ private Q_SLOTS:
         neu(1, breit);
         auto d = dialog(1);
         ding<QSlider>(d.get(), "sldRahmenDicke")->setValue(40);
-        d->sldLakeGrenze->setValue(80);
+        ding<QSlider>(d.get(), "sldLakeGrenze")->setValue(80);
         QCOMPARE(ding<QLabel>(d.get(), "lblRahmenDicke")->text(), QStringLiteral("15"));
         QCOMPARE(ding<QLineEdit>(d.get(), "txtLakeGrenze")->text(), QStringLiteral("50"));
         ding<QSlider>(d.get(), "sldRahmenDicke")->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -522,7 +652,7 @@ private Q_SLOTS:
         QFETCH(QString, sauber);
         neu(1, breit).Effektstring() = QStringLiteral("Lake, 40, 70,0,0,0");
         zeige(1, [&](FrmFrageBild &d) {
-            d.SSTab1->setCurrentIndex(3);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             auto *f = d.findChild<QLineEdit *>(feld);
             f->setFocus();
             f->selectAll();
@@ -536,7 +666,7 @@ private Q_SLOTS:
             QVERIFY(s);
             QCOMPARE(s->value(), sauber.toInt());
             if (feld == QLatin1String("txtLakeSpeed"))
-                QCOMPARE(d.EffektSee1->Speed(), 200);
+                QCOMPARE(ding<EffektSee>(&d, "EffektSee1")->Speed(), 200);
         });
     }
 
@@ -550,7 +680,7 @@ private Q_SLOTS:
         QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Anzahl(), 102);
         // The preview of snow sizes the control to the picture, 150 x 100, and counts the
         // flakes for that size at once.
-        d->optSnow->setChecked(true);
+        ding<QRadioButton>(d.get(), "optSnow")->setChecked(true);
         QVERIFY(ding<EffektRegen>(d.get(), "EffektRegen1")->Snow());
         QTRY_COMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->size(), QSize(150, 100));
         QCOMPARE(ding<EffektRegen>(d.get(), "EffektRegen1")->Anzahl(), 750);
@@ -568,15 +698,15 @@ private Q_SLOTS:
             // Another picture: its reduced copy is made off the event loop, and the lake waits
             // for it.
             QVERIFY(d.verarbeiteBild(d.bildDatei()));
-            d.SSTab1->setCurrentIndex(3);
-            d.optLake->setChecked(true);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
+            ding<QRadioButton>(&d, "optLake")->setChecked(true);
             QVERIFY(d.beschaeftigt());
-            QTest::mouseClick(d.Abbrechen, Qt::LeftButton);
+            QTest::mouseClick(ding<QAbstractButton>(&d, "Abbrechen"), Qt::LeftButton);
             d.OK_Click();
             QVERIFY(d.isVisible());
             QTRY_VERIFY(!d.beschaeftigt());
             QCOMPARE(d.vorschauBauten(), 1);
-            QTest::mouseClick(d.Abbrechen, Qt::LeftButton);
+            QTest::mouseClick(ding<QAbstractButton>(&d, "Abbrechen"), Qt::LeftButton);
             QVERIFY(!d.isVisible());
             QCOMPARE(d.result(), int(QDialog::Rejected));
         });
@@ -600,11 +730,11 @@ private Q_SLOTS:
         auto d = dialog(1);
         ding<QCheckBox>(d.get(), "chkRahmenAusSeitenHintergrund")->setChecked(true);
         Seitendaten[slot].Hintergrundfarbe = 0x00FF00;
-        const QString textur = d->rahmenseite()->rahmenTextur();
-        const qint32 farbe = d->rahmenseite()->rahmenFarbe();
-        d->rahmenseite()->CmdColor_Click();
-        QCOMPARE(d->rahmenseite()->rahmenFarbe(), abgebrochen ? farbe : farbe + 1);
-        QCOMPARE(d->rahmenseite()->rahmenTextur(), abgebrochen ? textur : QString());
+        const QString textur = ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenTextur();
+        const qint32 farbe = ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenFarbe();
+        ding<Rahmenseite>(d.get(), "Rahmenseite")->CmdColor_Click();
+        QCOMPARE(ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenFarbe(), abgebrochen ? farbe : farbe + 1);
+        QCOMPARE(ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenTextur(), abgebrochen ? textur : QString());
         QCOMPARE(ding<QCheckBox>(d.get(), "chkRahmenAusSeitenHintergrund")->isChecked(), abgebrochen);
     }
 
@@ -616,8 +746,8 @@ private Q_SLOTS:
         auto d = dialog(1);
         ding<QCheckBox>(d.get(), "chkRahmen")->setChecked(true);
         QTest::mouseClick(ding<QCheckBox>(d.get(), "chkRahmenAusSeitenHintergrund"), Qt::LeftButton);
-        QCOMPARE(d->rahmenseite()->rahmenFarbe(), 0x0000FF);
-        QCOMPARE(d->rahmenseite()->rahmenTextur(), QStringLiteral("/fehlt/papier.jpg"));
+        QCOMPARE(ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenFarbe(), 0x0000FF);
+        QCOMPARE(ding<Rahmenseite>(d.get(), "Rahmenseite")->rahmenTextur(), QStringLiteral("/fehlt/papier.jpg"));
         QCOMPARE(hintergrund(ding<QWidget>(d.get(), "PicHintergrund")), QColor(Qt::red));
         // The label is the box's caption.
         QTest::mouseClick(ding<QLabel>(d.get(), "Label1"), Qt::LeftButton);
@@ -664,10 +794,10 @@ private Q_SLOTS:
         b.OriginalHoehe = 9;
         auto d = dialog(1);
         d->findChild<QRadioButton *>(effekt)->setChecked(true);
-        d->sldLakeGrenze->setValue(grenze);
+        ding<QSlider>(d.get(), "sldLakeGrenze")->setValue(grenze);
         ding<QLineEdit>(d.get(), "txtLakeGrenze")->setText(QString::number(grenze));
-        d->ChkProportional->setChecked(haken.contains(QLatin1Char('p')));
-        d->chkOriginalgroesse->setChecked(haken.contains(QLatin1Char('o')));
+        ding<QCheckBox>(d.get(), "ChkProportional")->setChecked(haken.contains(QLatin1Char('p')));
+        ding<QCheckBox>(d.get(), "chkOriginalgroesse")->setChecked(haken.contains(QLatin1Char('o')));
         ding<QRadioButton>(d.get(), "optLinkVerhalten2")->setChecked(true);
         d->OK_Click();
         QCOMPARE(d->result(), int(QDialog::Accepted));
@@ -747,14 +877,14 @@ private Q_SLOTS:
         zeige(1, [this](FrmFrageBild &d) {
             QTRY_VERIFY(d.kopieDa());
             QVERIFY(d.verarbeiteBild(flach));
-            d.optRain->setChecked(true);
+            ding<QRadioButton>(&d, "optRain")->setChecked(true);
             QVERIFY(d.beschaeftigt());
-            QTest::mouseClick(d.OK, Qt::LeftButton);
+            QTest::mouseClick(ding<QAbstractButton>(&d, "OK"), Qt::LeftButton);
             QVERIFY(d.isVisible());
             QVERIFY(satz(1).Effektstring().isEmpty());
             QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(0));
             QTRY_VERIFY(!d.beschaeftigt());
-            QTest::mouseClick(d.OK, Qt::LeftButton);
+            QTest::mouseClick(ding<QAbstractButton>(&d, "OK"), Qt::LeftButton);
             QVERIFY(!d.isVisible());
             QCOMPARE(satz(1).Effektstring(), QStringLiteral("Rain, 50, 50,0,0,0"));
         });

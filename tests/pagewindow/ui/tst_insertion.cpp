@@ -11,6 +11,7 @@
 #include "elements/button_faces.h"
 #include "common/page_window_support.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -64,7 +65,7 @@ class TstInsertion : public QObject {
     static int okImBilddialog(QDialog &d)
     {
         auto &bild = dynamic_cast<FrmFrageBild &>(d);
-        bild.OK->click();
+        benannt<QAbstractButton>(&bild, QStringLiteral("OK"))->click();
         return bild.result();
     }
 

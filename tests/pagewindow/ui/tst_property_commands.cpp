@@ -9,8 +9,11 @@
 #include "elements/button_faces.h"
 #include "elements/core/stacking_list.h"
 #include "common/page_window_support.h"
+#include "picture/element_picture.h"
+#include "picture/picture_cache.h"
 #include "playmode/effekt_see.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -289,6 +292,46 @@ private Q_SLOTS:
         QCOMPARE(u.dialoge, QStringList{"frmFrageBild"});
     }
 
+    // A JPEG the picture store does not hold: the dialog reads it reduced for its previews, and
+    // after OK the element shows the picture as it always does, the file read whole once.
+    void afterOkTheElementShowsTheChosenJpegAsAlways()
+    {
+        QImage verlauf(640, 400, QImage::Format_RGB32);
+        for (int y = 0; y < verlauf.height(); ++y)
+            for (int x = 0; x < verlauf.width(); ++x)
+                verlauf.setPixel(x, y, qRgb(x * 255 / 639, y * 255 / 399, 128));
+        const QString datei = QFileInfo(rot).dir().filePath(QStringLiteral("verlauf.jpg"));
+        QVERIFY(verlauf.save(datei));
+        setzeElementdialogeZurueck();
+        u.imDialog = [](QDialog &d) {
+            auto &bild = static_cast<FrmFrageBild &>(d);
+            bild.CmdSuchen_Click();
+            bild.OK_Click();
+            return bild.result();
+        };
+        u.dienste.auswahlen << datei;
+        frmNotePad *w = seite();
+        w->SetzAnker(QStringLiteral("Bild"), 2, 0);
+        // The element's own file is in the store, the chosen one not.
+        QVERIFY(!pictureCache().keptPicture(datei));
+        const int gelesen = pictureCache().decodeCount();
+        w->MnuBildEigenschaften_Click();
+        QCOMPARE(pictureCache().decodeCount(), gelesen + 1);
+
+        const BildTyp &b = Seitendaten[slot].Bilder[2];
+        QCOMPARE(b.Datei, datei);
+        QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), QSize(640, 400));
+        QCOMPARE(rechteck(b), QRect(120, 10, 50, 40));
+        QCOMPARE(w->Image1(2)->geometry(), QRect(120, 10, 50, 40));
+        QCOMPARE(pictureCache().decodeCount(), gelesen + 1);
+        // What the element shows made afresh from the file.
+        pictureCache().clear();
+        const PictureElementImage erwartet = pictureForElement(datei, b.Width, b.Height, b.Rahmenstring(),
+                                                               b.Effektstring(), Album.LadenVerkleinert != 0);
+        QVERIFY(!erwartet.image().isNull());
+        QCOMPARE(w->Image1(2)->Picture(), erwartet.image());
+    }
+
     void thePictureDialogsLinkSetsThePointer_data()
     {
         QTest::addColumn<QString>("link");
@@ -305,8 +348,8 @@ private Q_SLOTS:
         setzeElementdialogeZurueck();
         u.imDialog = [&link](QDialog &d) {
             auto &bild = static_cast<FrmFrageBild &>(d);
-            bild.txtHyperlink->setText(link);
-            bild.OK->click();
+            benannt<QLineEdit>(&bild, QStringLiteral("txtHyperlink"))->setText(link);
+            benannt<QAbstractButton>(&bild, QStringLiteral("OK"))->click();
             return bild.result();
         };
         frmNotePad *w = seite();
@@ -344,18 +387,18 @@ private Q_SLOTS:
             if (!QTest::qWaitForWindowExposed(&d))
                 return int(QDialog::Rejected);
             for (int tab = 0; tab < 4; ++tab) {
-                bild.SSTab1->setCurrentIndex(tab);
+                benannt<QTabWidget>(&bild, QStringLiteral("SSTab1"))->setCurrentIndex(tab);
                 if (tab == 3) {
                     if (!QTest::qWaitFor([&] { return bild.vorschauBauten() > 0; }))
                         return int(QDialog::Rejected);
-                    bild.cmdWave->click();
-                    lief = QTest::qWaitFor(
-                        [&] { return bild.EffektSee1->AnimationOn() && bild.EffektSee1->isTimerRunning(); });
+                    benannt<QAbstractButton>(&bild, QStringLiteral("cmdWave"))->click();
+                    const EffektSee *see = benannt<EffektSee>(&bild, QStringLiteral("EffektSee1"));
+                    lief = QTest::qWaitFor([&] { return see->AnimationOn() && see->isTimerRunning(); });
                 }
                 if (!ordner.isEmpty())
                     d.grab().save(QDir(ordner).filePath(QStringLiteral("bild-%1.png").arg(tab)));
             }
-            bild.OK->click();
+            benannt<QAbstractButton>(&bild, QStringLiteral("OK"))->click();
             return bild.result();
         };
         QWidget *c = w->Image1(2);

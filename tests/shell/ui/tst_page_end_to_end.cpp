@@ -27,6 +27,7 @@
 #include "pagewindow/page_window.h"
 #include "shell/program_services.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -100,10 +101,13 @@ class TstPageEndToEnd : public QObject {
             });
             return true;
         }
-        if (auto *b = qobject_cast<FrmFrageBild *>(w); b && b->OK->isEnabled()) {
+        if (auto *b = qobject_cast<FrmFrageBild *>(w)) {
             // The picture chosen as the dialog opened: confirmed.
-            b->OK->click();
-            return true;
+            auto *ok = benannt<QAbstractButton>(b, QStringLiteral("OK"));
+            if (ok->isEnabled()) {
+                ok->click();
+                return true;
+            }
         }
         if (auto *n = qobject_cast<FrmFrageNavigat *>(w); n && m_navigation) {
             QTimer::singleShot(0, n, [this, n] { m_navigation(n); });

@@ -125,7 +125,7 @@ frmNotePad *seite(bool verkleinert)
     const int leisten = 17;
     w->resize(benchseite::kBreite + leisten, benchseite::kHoehe + leisten);
     QCoreApplication::processEvents();
-    const QSize innen = w->Formflaeche->size();
+    const QSize innen = formflaeche(w)->size();
     w->resize(w->width() + benchseite::kBreite + leisten - innen.width(),
               w->height() + benchseite::kHoehe + leisten - innen.height());
     QCoreApplication::processEvents();
@@ -148,7 +148,7 @@ void repaint(benchmark::State &state)
     frmNotePad *w = seite(state.range(0) != 0);
     benchgoal::Stopwatch uhr;
     for (auto _ : state) {
-        w->PicWorkspace->repaint();
+        arbeitsflaeche(w)->repaint();
     }
     benchgoal::atMost("repaint/reduced:" + std::to_string(state.range(0)) + " cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
 }
@@ -203,10 +203,10 @@ void textResizeStep(benchmark::State &state)
         male();
     }
     benchgoal::atMost("textResizeStep cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
-    state.counters["font_pt"] = w->Label1(1)->Font().pointSizeF();
-    state.counters["width_px"] = w->Label1(1)->width();
+    state.counters["font_pt"] = label1(w, 1)->Font().pointSizeF();
+    state.counters["width_px"] = label1(w, 1)->width();
     w->Fokus_MouseMove(4, 1, 0, 4, 4, start + QPointF(130 + 130 * (schritt ^ 1), 8 + 8 * (schritt ^ 1)));
-    state.counters["other_font_pt"] = w->Label1(1)->Font().pointSizeF();
+    state.counters["other_font_pt"] = label1(w, 1)->Font().pointSizeF();
     w->Fokus_MouseUp(4, 1, 0, 4, 4, start);
     // The next run starts from the text as it was.
     w->MachUndo();

@@ -128,7 +128,7 @@ frmNotePad *fenster()
     const int leisten = 17;
     w->resize(1280 + leisten, 1024 + leisten);
     QCoreApplication::processEvents();
-    const QSize innen = w->Formflaeche->size();
+    const QSize innen = formflaeche(w)->size();
     w->resize(w->width() + 1280 + leisten - innen.width(), w->height() + 1024 + leisten - innen.height());
     QCoreApplication::processEvents();
     w->NeuZeichnen();
@@ -208,7 +208,10 @@ void rebuildAgainstLibjpeg(benchmark::State &state)
     state.counters["rebuild_cpu_ms"] = double(neuCpu) / n / 1e6;
     state.counters["libjpeg_cpu_ms"] = double(libjpegCpu) / n / 1e6;
     state.counters["ratio_cpu"] = libjpegCpu > 0 ? double(neuCpu) / double(libjpegCpu) : 0.0;
-    state.counters["controls"] = w->Image1.UBound() + w->Label1.UBound() + w->Orbik1.UBound() + w->Suchmaschine.UBound();
+    int controls = 0;
+    for (Elementart art : {Elementart::Bild, Elementart::Text, Elementart::Panorama, Elementart::Suchmaschine})
+        controls += w->hoechsterElementindex(art);
+    state.counters["controls"] = controls;
     benchgoal::atMost("rebuild / libjpeg (fresh buffers)", libjpeg > 0 ? double(neu) / double(libjpeg) : 0.0, 1.5);
 }
 
@@ -259,7 +262,7 @@ void repaint(benchmark::State &state)
     qApp->installEventFilter(&zaehler);
     benchgoal::Stopwatch uhr;
     for (auto _ : state)
-        w->PicWorkspace->repaint();
+        arbeitsflaeche(w)->repaint();
     benchgoal::atMost("repaint cpu ms", uhr.cpuMsPer(state.iterations()), 16, "ms");
     qApp->removeEventFilter(&zaehler);
     // Widgets painted by one repaint: the window, the workspace and every element in sight.

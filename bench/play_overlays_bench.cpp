@@ -16,6 +16,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/page_window_controls.h"
 #include "pagewindow/page_play_services.h"
 #include "playmode/effect_control.h"
 #include "playmode/effect_overlays.h"
@@ -110,7 +111,7 @@ int main(int argc, char **argv)
     w->show();
     w->resize(kPageW, kPageH);
     QCoreApplication::processEvents();
-    const QSize innen = w->Formflaeche->size();
+    const QSize innen = formflaeche(w)->size();
     w->resize(w->width() + kPageW - innen.width(), w->height() + kPageH - innen.height());
     w->NeuZeichnen();
     QElapsedTimer settle;
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
     const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
     std::vector<QWidget *> overlays;
     for (const char *n : namen) {
-        QWidget *o = findeSteuerung(w->PicWorkspace, QString::fromLatin1(n));
+        QWidget *o = findeSteuerung(arbeitsflaeche(w), QString::fromLatin1(n));
         if (!o) {
             std::fprintf(stderr, "no overlay %s\n", n);
             return 1;

@@ -232,7 +232,7 @@ int main(int argc, char **argv)
             return 2;
         }
         // As the page window follows an OK: the element is shown anew from its record.
-        w->Image1(1)->SetzeTag(QString());
+        image1(w.get(), 1)->SetzeTag(QString());
         ZeigeBild(dialogSeite, 1, 0);
         w->repaint();
         const Zeit ok2 = lies(u);

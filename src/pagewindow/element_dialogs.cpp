@@ -43,7 +43,7 @@ void zeigeBildNachOk(frmNotePad &Fenster, int Element)
 {
     const int seite = Fenster.Tag();
     const BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder);
-    Bildelement *c = b ? Fenster.Image1(Element) : nullptr;
+    Bildelement *c = b ? Fenster.steuerelement<Bildelement>(Element) : nullptr;
     if (!c)
         return;
     c->SetzeMousePointer(b->Link.isEmpty() ? 1 : 99);
@@ -103,7 +103,7 @@ void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool
 
 void zeigeTextdialog(frmNotePad &Fenster, int Element)
 {
-    FrmFrageText dialog(Fenster.Tag(), Element, Fenster.Label1(Element), &Fenster);
+    FrmFrageText dialog(Fenster.Tag(), Element, Fenster.steuerelement<Textelement>(Element), &Fenster);
     zeigeModal(dialog);
 }
 
@@ -134,7 +134,7 @@ void zeigeHintergrunddialog(frmNotePad &Fenster)
 
 void zeigePanoramadialog(frmNotePad &Fenster, int Element)
 {
-    Orbik *viewer = AktuellesPanorama ? AktuellesPanorama.data() : Fenster.Orbik1(Element);
+    Orbik *viewer = AktuellesPanorama ? AktuellesPanorama.data() : Fenster.steuerelement<Orbik>(Element);
     if (!viewer)
         return;
     FrmFrageOrbik dialog(viewer, [] { return hauptfenster().WaehleMediendatei(); }, &Fenster);

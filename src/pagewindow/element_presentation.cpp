@@ -29,7 +29,7 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     BildTyp *b = element(Seite, Element, &SeiteTyp::Bilder);
-    Bildelement *c = w && b ? w->Image1(Element) : nullptr;
+    Bildelement *c = w && b ? w->steuerelement<Bildelement>(Element) : nullptr;
     if (!c)
         return;
     const int W = b->Width, H = b->Height;
@@ -73,7 +73,7 @@ void FormatiereText(int Seite, qint32 Element)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     TextTyp *t = element(Seite, Element, &SeiteTyp::Texte);
-    Textelement *c = w && t ? w->Label1(Element) : nullptr;
+    Textelement *c = w && t ? w->steuerelement<Textelement>(Element) : nullptr;
     if (!c)
         return;
     const SchriftFormat &s = t->Schrift;
@@ -103,7 +103,7 @@ void ZeigeText(int Seite, qint32 Element)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     TextTyp *t = element(Seite, Element, &SeiteTyp::Texte);
-    Textelement *c = w && t ? w->Label1(Element) : nullptr;
+    Textelement *c = w && t ? w->steuerelement<Textelement>(Element) : nullptr;
     if (!c)
         return;
     c->setVisible(true);
@@ -118,7 +118,7 @@ void ZeigePanorama(int Seite, qint32 Element)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     const PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
-    Orbik *c = w && p ? w->Orbik1(Element) : nullptr;
+    Orbik *c = w && p ? w->steuerelement<Orbik>(Element) : nullptr;
     if (!c)
         return;
     c->setAlternativerPfad(Album.Verzeichnis);
@@ -130,7 +130,7 @@ void LesePanorama(int Seite, qint32 Element)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
-    Orbik *c = w && p ? w->Orbik1(Element) : nullptr;
+    Orbik *c = w && p ? w->steuerelement<Orbik>(Element) : nullptr;
     if (c)
         lesePanoramaAus(*c, *p);
 }
@@ -139,7 +139,7 @@ void ZeigeSuchmaschine(int Seite, qint32 Element)
 {
     frmNotePad *w = SeitenfensterVon(Seite);
     const SuchmaschineTyp *s = element(Seite, Element, &SeiteTyp::Suchmaschinen);
-    SuchMaschine *c = w && s ? w->Suchmaschine(Element) : nullptr;
+    SuchMaschine *c = w && s ? w->steuerelement<SuchMaschine>(Element) : nullptr;
     if (!c)
         return;
     c->setVisible(true);

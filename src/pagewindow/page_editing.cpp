@@ -14,11 +14,8 @@
 
 #include <QAction>
 
-namespace {
-
-// Calls f with the window's control array of kind Art (Image1, Label1, Orbik1, Suchmaschine).
 template <class Fenster, class F>
-decltype(auto) mitSteuerelementen(Fenster &w, Elementart Art, F &&f)
+decltype(auto) frmNotePad::mitSteuerelementfeld(Fenster &w, Elementart Art, F &&f)
 {
     switch (Art) {
     case Elementart::Bild:
@@ -32,8 +29,6 @@ decltype(auto) mitSteuerelementen(Fenster &w, Elementart Art, F &&f)
     }
     return f(w.Label1);
 }
-
-} // namespace
 
 // ---- undo -------------------------------------------------------------------------------------
 
@@ -66,14 +61,19 @@ bool frmNotePad::istGeladen(Elementart Art, int Nr)
     return steuerelement(Art, Nr) != nullptr;
 }
 
+int frmNotePad::hoechsterElementindex(Elementart Art) const
+{
+    return mitSteuerelementfeld(*this, Art, [](const auto &feld) { return feld.UBound(); });
+}
+
 void frmNotePad::ladeSteuerelement(Elementart Art, int Nr)
 {
-    mitSteuerelementen(*this, Art, [Nr](auto &feld) { feld.Load(Nr); });
+    mitSteuerelementfeld(*this, Art, [Nr](auto &feld) { feld.Load(Nr); });
 }
 
 void frmNotePad::entladeSteuerelement(Elementart Art, int Nr)
 {
-    mitSteuerelementen(*this, Art, [Nr](auto &feld) { feld.Unload(Nr); });
+    mitSteuerelementfeld(*this, Art, [Nr](auto &feld) { feld.Unload(Nr); });
 }
 
 void frmNotePad::setzeRechteck(Elementart Art, int Nr)

@@ -5,8 +5,8 @@
 #include "playmode/effekt_regen.h"
 #include "playmode/effekt_unterwasser.h"
 
-namespace {
-
+// One page window for play mode; a friend of the window, whose canvas and control arrays it
+// hands to play mode.
 class Seitenspielfenster : public Spielfenster {
 public:
     explicit Seitenspielfenster(frmNotePad *Fenster)
@@ -35,6 +35,8 @@ public:
 private:
     frmNotePad *m_w;
 };
+
+namespace {
 
 const frmNotePad *aktivesSeitenfenster()
 {

@@ -35,6 +35,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ class Anwahl;
 class Navigationsbild;
 class InsertTool;
 class PageMenuBar;
+class Seitenspielfenster;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -139,28 +141,6 @@ public:
     // Enables the items of the commands shared with the main window as far as it can run them.
     void aktualisiereHauptbefehle();
 
-    // ---- controls ---------------------------------------------------------------------------
-    // The form's inner area: its width and height are the window's inner width W and height H.
-    QWidget *Formflaeche = nullptr;
-    Arbeitsflaeche *PicWorkspace = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    QScrollBar *VScroll1 = nullptr;
-    QPushButton *cmdHminus = nullptr;
-    QPushButton *cmdHplus = nullptr;
-    QPushButton *cmdVminus = nullptr;
-    QPushButton *cmdVplus = nullptr;
-    Navigationsbild *PicZurueck = nullptr;
-    Navigationsbild *PicInhalt = nullptr;
-    Navigationsbild *PicVor = nullptr;
-    // The feedback frames.
-    Rahmenebene *Rueckmeldung = nullptr;
-    // The element controls by kind: item i shows element i of Bilder, Texte, Panoramen and
-    // Suchmaschinen of the page record; item 0 is the hidden template.
-    Steuerelementfeld<Bildelement> Image1;
-    Steuerelementfeld<Textelement> Label1;
-    Steuerelementfeld<Orbik> Orbik1;
-    Steuerelementfeld<SuchMaschine> Suchmaschine;
-
     // ---- public state -----------------------------------------------------------------------
     // Kind word and index of the focus element; FokusNr 0: none.
     QString FokusTyp;
@@ -201,6 +181,18 @@ public:
     // compared exactly), or null when it is not loaded.
     QWidget *steuerelement(const QString &Typ, int Nr) const;
     QWidget *steuerelement(Elementart Art, int Nr) const;
+    // The control of element Nr as its class (Bildelement for a picture, Textelement for a text,
+    // Orbik for a panorama, SuchMaschine for a search box), or null when it is not loaded.
+    template <class T>
+    T *steuerelement(int Nr) const;
+    // The highest index of a loaded control of the kind; 0 when none is loaded.
+    int hoechsterElementindex(Elementart Art) const;
+    // Loads the control of element Nr of the kind (hidden, with the template's settings; one
+    // already loaded stays as it is) or unloads it. The undo ring does so while it puts an
+    // element back or takes it away; the control shows its record only through the page's
+    // presentation (element_presentation.h).
+    void ladeSteuerelement(Elementart Art, int Nr) override;
+    void entladeSteuerelement(Elementart Art, int Nr) override;
 
     // ---- selection ----------------------------------------------------------------------------
     // Selects element bi of kind Typ and shows the handles round the selection. Shift 0: the
@@ -534,6 +526,32 @@ private:
     // The window's parts reach its controls and state.
     friend class SelectionController;
     friend class InsertTool;
+    friend class Seitenspielfenster;
+
+    // The form's inner area: its width and height are the window's inner width W and height H.
+    QWidget *Formflaeche = nullptr;
+    Arbeitsflaeche *PicWorkspace = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QPushButton *cmdHminus = nullptr;
+    QPushButton *cmdHplus = nullptr;
+    QPushButton *cmdVminus = nullptr;
+    QPushButton *cmdVplus = nullptr;
+    Navigationsbild *PicZurueck = nullptr;
+    Navigationsbild *PicInhalt = nullptr;
+    Navigationsbild *PicVor = nullptr;
+    // The feedback frames.
+    Rahmenebene *Rueckmeldung = nullptr;
+    // The element controls by kind: item i shows element i of Bilder, Texte, Panoramen and
+    // Suchmaschinen of the page record; item 0 is the hidden template.
+    Steuerelementfeld<Bildelement> Image1;
+    Steuerelementfeld<Textelement> Label1;
+    Steuerelementfeld<Orbik> Orbik1;
+    Steuerelementfeld<SuchMaschine> Suchmaschine;
+    // Calls f with the control array of kind Art (Image1, Label1, Orbik1, Suchmaschine) of
+    // the window w (const or not).
+    template <class Fenster, class F>
+    static decltype(auto) mitSteuerelementfeld(Fenster &w, Elementart Art, F &&f);
 
     // Copies the page into the album's template of that role.
     void kopiereInVorlage(Fensterrolle Vorlage);
@@ -583,8 +601,6 @@ private:
     // What the undo ring asks of the window (UndoFenster).
     void abwaehlen() override;
     bool istGeladen(Elementart Art, int Nr) override;
-    void ladeSteuerelement(Elementart Art, int Nr) override;
-    void entladeSteuerelement(Elementart Art, int Nr) override;
     void zeigeElement(Elementart Art, int Nr) override;
     void setzeRechteck(Elementart Art, int Nr) override;
 
@@ -611,6 +627,21 @@ private:
     qint32 m_arbeitsflaechenfarbe; // the workspace's colour (&HBBGGRR)
     QImage m_malpuffer;            // the part being repainted, while grid points go over it
 };
+
+template <class T>
+T *frmNotePad::steuerelement(int Nr) const
+{
+    if constexpr (std::is_same_v<T, Bildelement>)
+        return Image1(Nr);
+    else if constexpr (std::is_same_v<T, Textelement>)
+        return Label1(Nr);
+    else if constexpr (std::is_same_v<T, Orbik>)
+        return Orbik1(Nr);
+    else {
+        static_assert(std::is_same_v<T, SuchMaschine>, "no element control of this class");
+        return Suchmaschine(Nr);
+    }
+}
 
 // The page window of slot Seite, or null.
 frmNotePad *SeitenfensterVon(int Seite);

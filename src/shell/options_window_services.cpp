@@ -52,7 +52,7 @@ public:
     void SetzeTextfarbe(int Seite, int Text, qint32 Farbe) override
     {
         frmNotePad *w = SeitenfensterVon(Seite);
-        if (Textelement *t = w ? w->Label1(Text) : nullptr)
+        if (Textelement *t = w ? w->steuerelement<Textelement>(Text) : nullptr)
             t->SetzeForeColor(bgrFarbe(Farbe));
     }
     void zeichneSeiteNeu(int Seite) override

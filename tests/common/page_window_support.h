@@ -9,6 +9,7 @@
 #include "base/program_options.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/play_recorder.h"
 #include "common/window_test_state.h"
 #include "elements/selection_handle.h"
@@ -469,7 +470,7 @@ struct Seitenumgebung {
         frmNotePad *w = fenster(neuerSlot(s));
         w->NeuZeichnen();
         for (int i = 1; i <= panoramen.size(); ++i) {
-            QWidget *c = w->Orbik1.Load(i);
+            QWidget *c = ladeElement<Orbik>(w, i);
             c->setGeometry(panoramen[i - 1]);
             c->show();
         }
@@ -482,7 +483,7 @@ struct Seitenumgebung {
     {
         w->resize(Breite, Hoehe);
         QApplication::processEvents();
-        const QSize innen = w->Formflaeche->size();
+        const QSize innen = formflaeche(w)->size();
         if (innen != QSize(Breite, Hoehe))
             w->resize(w->width() + Breite - innen.width(), w->height() + Hoehe - innen.height());
         QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "common/screenshot.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "elements/button_faces.h"
@@ -279,7 +280,7 @@ private Q_SLOTS:
         }
         Seitendaten[s].Texte[1].Link = QStringLiteral("Seite1");
         seite->NeuZeichnen();
-        QVERIFY(seite->Label1(1) && seite->Label1(2));
+        QVERIFY(label1(seite, 1) && label1(seite, 2));
         Album.TextFormate.LinkformatAktiv = 0;
         Album.TextFormate.Link.Farbe = 0x0000C0;
         Optionen.Sprache = QStringLiteral("deutsch");
@@ -298,8 +299,8 @@ private Q_SLOTS:
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
         QVERIFY(!w->cmdOK->isEnabled());
 
-        QCOMPARE(seite->Label1(1)->ForeColor(), QColor(0xC0, 0, 0));
-        QCOMPARE(seite->Label1(2)->ForeColor(), QColor(0, 0xAA, 0));
+        QCOMPARE(label1(seite, 1)->ForeColor(), QColor(0xC0, 0, 0));
+        QCOMPARE(label1(seite, 2)->ForeColor(), QColor(0, 0xAA, 0));
         QVERIFY(werkzeugknopfNr(12)->isChecked());
         QCOMPARE(Optionen.RasterBenutzen, qint16(-1));
         QCOMPARE(Optionen.Sprache, QStringLiteral("englisch"));
@@ -312,8 +313,8 @@ private Q_SLOTS:
         klick(teil<QCheckBox>(w, "ChkLinkformatAktiv"));
         QTest::mouseClick(w->cmdTotalOK, Qt::LeftButton);
         QTRY_VERIFY(!offenesOptionenfenster());
-        QCOMPARE(seite->Label1(1)->ForeColor(), QColor(0, 0, 0xFF));
-        QCOMPARE(seite->Label1(2)->ForeColor(), QColor(0, 0xAA, 0));
+        QCOMPARE(label1(seite, 1)->ForeColor(), QColor(0, 0, 0xFF));
+        QCOMPARE(label1(seite, 2)->ForeColor(), QColor(0, 0xAA, 0));
         QCOMPARE(Album.TextFormate.LinkformatAktiv, qint16(0));
     }
 };

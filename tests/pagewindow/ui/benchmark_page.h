@@ -10,6 +10,7 @@
 //  - panoramas 1 to 5 and search boxes 1 to 5 in a row each.
 
 #include "album/album_records.h"
+#include "common/page_window_controls.h"
 #include "pagewindow/page_window.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -155,9 +156,9 @@ inline void zeigeUebrige(frmNotePad *w)
         c->show();
     };
     for (int i = 1; i <= kPanoramen; ++i)
-        zeige(w->Orbik1.Load(i), s.Panoramen[i]);
+        zeige(ladeElement<Orbik>(w, i), s.Panoramen[i]);
     for (int i = 1; i <= kSuchmaschinen; ++i)
-        zeige(w->Suchmaschine.Load(i), s.Suchmaschinen[i]);
+        zeige(ladeElement<SuchMaschine>(w, i), s.Suchmaschinen[i]);
 }
 
 // Selects every element of the page once, pictures first, the last search box the focus.

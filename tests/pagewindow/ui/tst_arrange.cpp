@@ -22,7 +22,7 @@ QList<int> lefts(const frmNotePad *w, int n)
 {
     QList<int> l;
     for (int i = 1; i <= n; ++i)
-        l << w->Image1(i)->x();
+        l << image1(w, i)->x();
     return l;
 }
 
@@ -75,8 +75,8 @@ class TstArrange : public QObject {
         Seitenfenster[slot].Caption = QStringLiteral("Eins");
         frmNotePad *w = u.fenster(slot);
         for (int i = 1; i <= bilder.size(); ++i) {
-            w->Image1.Load(i)->setGeometry(bilder[i - 1]);
-            w->Image1(i)->show();
+            ladeElement<Bildelement>(w, i)->setGeometry(bilder[i - 1]);
+            image1(w, i)->show();
             SetzeEbene(slot, i, QStringLiteral("bild"), QStringLiteral("neu"));
         }
         SeitenStatusListe[slot].Geaendert = 0;
@@ -126,13 +126,13 @@ private Q_SLOTS:
         // Undoing the last step puts the third picture back.
         w->MachUndo();
         QCOMPARE(Seitendaten[slot].Bilder[3].Left, qint16(30));
-        QCOMPARE(w->Image1(3)->x(), 30);
+        QCOMPARE(image1(w, 3)->x(), 30);
         QCOMPARE(recordLefts(slot, 2), QList<int>({10, 10}));
         waehle(w, {1, 2, 3});
 
         w->Ausrichten(QStringLiteral("setdown"));
         for (int i = 1; i <= 3; ++i) {
-            QCOMPARE(w->Image1(i)->geometry().bottom() + 1, 310);
+            QCOMPARE(image1(w, i)->geometry().bottom() + 1, 310);
             QCOMPARE(Seitendaten[slot].Bilder[i].Top + Seitendaten[slot].Bilder[i].Height, 310);
         }
     }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         waehle(w, {1, 2});
         const Rechteck vorher = w->auswahlrahmen();
         const qsizetype texte = u.dienste.status.size();
-        w->Image1(2)->move(300, 200); // moved behind the selection's back
+        image1(w, 2)->move(300, 200); // moved behind the selection's back
         for (const char *art : {"links", "", "setleft2", "ShowGrid"})
             w->Ausrichten(QString::fromLatin1(art));
         QCOMPARE(w->auswahlrahmen(), vorher);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         w->mnuTextGanzVorne_Click();
         QCOMPARE(ebenen(slot), QStringList({"b1", "b3", "b5", "b2", "b4"}));
         // The controls lie as the list says.
-        const auto platz = [w](int i) { return w->PicWorkspace->children().indexOf(w->Image1(i)); };
+        const auto platz = [w](int i) { return arbeitsflaeche(w)->children().indexOf(image1(w, i)); };
         QVERIFY(platz(5) < platz(2));
         QVERIFY(platz(2) < platz(4));
         w->mnuTextGanzHinten_Click();
@@ -237,7 +237,8 @@ private Q_SLOTS:
         waehle(w, {1});
         benannt<QAction>(w, QStringLiteral("mnuTextGanzVorne"))->trigger();
         QCOMPARE(ebenen(w->Tag()), QStringList({"b2", "b3", "b1"}));
-        QVERIFY(w->PicWorkspace->children().indexOf(w->Image1(3)) < w->PicWorkspace->children().indexOf(w->Image1(1)));
+        const QObjectList &kinder = arbeitsflaeche(w)->children();
+        QVERIFY(kinder.indexOf(image1(w, 3)) < kinder.indexOf(image1(w, 1)));
         benannt<QAction>(w, QStringLiteral("mnuTextNachHinten"))->trigger();
         QCOMPARE(ebenen(w->Tag()), QStringList({"b2", "b1", "b3"}));
     }
@@ -259,8 +260,8 @@ private Q_SLOTS:
         QCOMPARE(lefts(w, 3), QList<int>({10, 50, 10}));
         klicke("setCenterHor");
         // Centred on the frame's middle line 100 + 210 / 2 = 205.
-        QCOMPARE(w->Image1(1)->y(), 195);
-        QCOMPARE(w->Image1(3)->y(), 200);
+        QCOMPARE(image1(w, 1)->y(), 195);
+        QCOMPARE(image1(w, 3)->y(), 200);
     }
 };
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(SeitenStatusListe[andere->Tag()].Geaendert, qint16(0));
         // The window shows the new colour.
         QCOMPARE(u.ui.hintergruende[w->Tag()], vorher + 1);
-        QCOMPARE(w->PicWorkspace->grab().toImage().pixelColor(400, 300), QColor(Qt::red));
+        QCOMPARE(arbeitsflaeche(w)->grab().toImage().pixelColor(400, 300), QColor(Qt::red));
     }
 
     void changingOnlyTheTitleMarksThePageWithoutRedrawing()
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Seiten[2].Fensterindex, qint16(0));
         QCOMPARE(Album.Seiten[3].Fensterindex, qint16(0));
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
-        QCOMPARE(w->PicWorkspace->grab().toImage().pixelColor(400, 300), QColor(Qt::yellow));
+        QCOMPARE(arbeitsflaeche(w)->grab().toImage().pixelColor(400, 300), QColor(Qt::yellow));
         QCOMPARE(Album.Seitenvorlage.Hintergrund, neu);
         QCOMPARE(Album.Seitenvorlage.Hintergrundfarbe, 1);
         QCOMPARE(Album.Umschlagvorlage.Hintergrund, umschlag.Hintergrund);

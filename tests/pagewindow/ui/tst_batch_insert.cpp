@@ -124,7 +124,7 @@ private Q_SLOTS:
         Bilddialogzaehler gezeigteBilddialoge;
         qApp->installEventFilter(&gezeigteBilddialoge);
         frmNotePad *w = seite();
-        lasseFallen(w->PicWorkspace, QPointF(40, 120), *dateien({breit, quadrat, flach}));
+        lasseFallen(arbeitsflaeche(w), QPointF(40, 120), *dateien({breit, quadrat, flach}));
         QVERIFY(w->batchWartet());
         QVERIFY(Seitendaten[slot].Bilder.ubound() < 1);
         QTRY_COMPARE(undoschritte(w).size(), 3);
@@ -139,9 +139,9 @@ private Q_SLOTS:
             QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
             QCOMPARE(b.Rahmenstring(), QStringLiteral("2,50,50,0,None,1,"));
             QCOMPARE(b.Proportional, qint16(-1));
-            QVERIFY(w->Image1(i) && w->Image1(i)->isVisible());
-            QCOMPARE(w->Image1(i)->geometry(), erwartet[i - 1]);
-            QCOMPARE(w->Image1(i)->MousePointer(), 99);
+            QVERIFY(image1(w, i) && image1(w, i)->isVisible());
+            QCOMPARE(image1(w, i)->geometry(), erwartet[i - 1]);
+            QCOMPARE(image1(w, i)->MousePointer(), 99);
         }
         QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(-1));
         // The inserted pictures end up selected.
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2", "Bild 3"}));
-        QVERIFY(!w->Image1(0)->isVisible());
+        QVERIFY(!image1(w, 0)->isVisible());
         // The picture dialog did its work unseen: none was run or left behind.
         QVERIFY(u.dialoge.isEmpty());
         QCOMPARE(gezeigteBilddialoge.gezeigt, 0);
@@ -161,20 +161,20 @@ private Q_SLOTS:
         Album.optWieAnsicht = -1;
         Album.optInReihen = 0;
         frmNotePad *w = seite();
-        const int sichtBreite = w->Formflaeche->width() - w->VScroll1->width();
-        const int sichtHoehe = w->Formflaeche->height() - w->HScroll1->height();
+        const int sichtBreite = formflaeche(w)->width() - vscroll1(w)->width();
+        const int sichtHoehe = formflaeche(w)->height() - hscroll1(w)->height();
         QVERIFY(sichtBreite > 200 && sichtHoehe > 200);
-        QCOMPARE(w->HScroll1->value(), 0);
-        lasseFallen(w->PicWorkspace, QPointF(sichtBreite - 20, 10), *dateien({breit, quadrat}));
+        QCOMPARE(hscroll1(w)->value(), 0);
+        lasseFallen(arbeitsflaeche(w), QPointF(sichtBreite - 20, 10), *dateien({breit, quadrat}));
         QTRY_COMPARE(undoschritte(w).size(), 2);
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2"}));
-        const QRect bereich = w->Image1(1)->geometry() | w->Image1(2)->geometry();
+        const QRect bereich = image1(w, 1)->geometry() | image1(w, 2)->geometry();
         QVERIFY(bereich.right() >= sichtBreite); // beyond the first view
-        const QRect sicht(w->HScroll1->value(), w->VScroll1->value(), sichtBreite, sichtHoehe);
+        const QRect sicht(hscroll1(w)->value(), vscroll1(w)->value(), sichtBreite, sichtHoehe);
         QVERIFY2(sicht.contains(bereich), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(sicht.x()).arg(sicht.y()).arg(sicht.width()).arg(sicht.height())));
         // The workspace moved with the scroll bars: the pictures are on screen.
         for (int i : {1, 2}) {
-            const QRect imFenster(w->Image1(i)->mapTo(w->Formflaeche, QPoint(0, 0)), w->Image1(i)->size());
+            const QRect imFenster(image1(w, i)->mapTo(formflaeche(w), QPoint(0, 0)), image1(w, i)->size());
             QVERIFY(QRect(0, 0, sichtBreite, sichtHoehe).contains(imFenster));
         }
     }
@@ -226,8 +226,8 @@ private Q_SLOTS:
             QCOMPARE(t.Schrift.Groesse, 12);
             QCOMPARE(t.Schrift.Kursiv, qint16(-1));
             QCOMPARE(t.Schrift.Farbe, 0x0000FF);
-            QVERIFY(w->Label1(i) && w->Label1(i)->isVisible());
-            QCOMPARE(w->Label1(i)->Caption(), namen[i - 1]);
+            QVERIFY(label1(w, i) && label1(w, i)->isVisible());
+            QCOMPARE(label1(w, i)->Caption(), namen[i - 1]);
         }
         QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "text 1", "bild 2", "text 2", "bild 3", "text 3"}));
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Text 1", "Eingefügt Bild 2",
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(bilder(slot), QStringList{"1 breit.jpg"});
         QCOMPARE(rechteck(Seitendaten[slot].Bilder[1]), QRect(40, 32600, 100, 80));
         QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
-        QVERIFY(!w->Image1(2));
+        QVERIFY(!image1(w, 2));
         QCOMPARE(stapeleintraege(slot), QStringList{"bild 1"});
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);

@@ -63,8 +63,8 @@ class TstEditCommands : public QObject {
         BaueEbenenListe(slot);
         frmNotePad *w = u.fenster(slot);
         w->NeuZeichnen();
-        w->Orbik1.Load(1)->show();
-        w->Suchmaschine.Load(1)->show();
+        ladeElement<Orbik>(w, 1)->show();
+        ladeElement<SuchMaschine>(w, 1)->show();
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
         w->PicWorkspace_Click();
         w->Form_Activate();
@@ -125,7 +125,7 @@ private Q_SLOTS:
         w1->MachUndo();
         QVERIFY(!knopf(11));
         QVERIFY(knopf(12));
-        QCOMPARE(w1->Image1(2)->x(), 20);
+        QCOMPARE(image1(w1, 2)->x(), 20);
         verschiebe(w1, 2, 80);
         QVERIFY(knopf(11));
         QVERIFY(!knopf(12));
@@ -180,21 +180,21 @@ private Q_SLOTS:
         Seitendaten[s].Bilder[n].Top = 0;
         Seitendaten[s].Bilder[n].Width = 20;
         Seitendaten[s].Bilder[n].Height = 20;
-        w->Image1.Load(n)->show();
+        ladeElement<Bildelement>(w, n)->show();
         SetzeEbene(s, n, QStringLiteral("bild"), QStringLiteral("neu"));
         w->NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
         const QString mitNeuem = stapel(s);
 
         w->MachUndo();
-        QVERIFY(!w->Image1.IstGeladen(n));
+        QVERIFY(!image1(w, n));
         QCOMPARE(int(Seitendaten[s].Bilder[n].Frei), -1);
         QCOMPARE(stapel(s), vorher);
         QCOMPARE(w->FokusNr, qint16(0));
 
         w->MachRedo();
-        QVERIFY(w->Image1.IstGeladen(n));
-        QVERIFY(w->Image1(n)->isVisible());
-        QCOMPARE(w->Image1(n)->geometry(), QRect(300, 0, 20, 20));
+        QVERIFY(image1(w, n));
+        QVERIFY(image1(w, n)->isVisible());
+        QCOMPARE(image1(w, n)->geometry(), QRect(300, 0, 20, 20));
         QCOMPARE(stapel(s), mitNeuem);
         QVERIFY(u.meldungen.meldungen.empty());
     }
@@ -204,21 +204,21 @@ private Q_SLOTS:
         int s = 0;
         frmNotePad *w = seitenfenster(s);
         const QRgb gruen = QColor(Qt::darkGreen).rgb();
-        QCOMPARE(w->Image1(2)->Picture().pixel(0, 0), gruen);
+        QCOMPARE(image1(w, 2)->Picture().pixel(0, 0), gruen);
         // A frame given as the property command gives it.
         w->UndoVorher.merke(Seitendaten[s], Elementart::Bild, 2);
         Seitendaten[s].Bilder[2].Rahmenstring() = QStringLiteral("8,50,50,255,None,1,");
-        w->Image1(2)->SetzeTag(QString());
+        image1(w, 2)->SetzeTag(QString());
         ZeigeBild(s, 2, 0);
         w->NeuUndo(QStringLiteral("ändern"), QStringLiteral("Bild"), 2);
-        QVERIFY(w->Image1(2)->Picture().pixel(0, 0) != gruen);
+        QVERIFY(image1(w, 2)->Picture().pixel(0, 0) != gruen);
 
         w->MachUndo();
         QCOMPARE(Seitendaten[s].Bilder[2].Rahmenstring(), QString());
-        QCOMPARE(w->Image1(2)->Picture().pixel(0, 0), gruen);
+        QCOMPARE(image1(w, 2)->Picture().pixel(0, 0), gruen);
         QCOMPARE(w->FokusNr, qint16(2));
         w->MachRedo();
-        QVERIFY(w->Image1(2)->Picture().pixel(0, 0) != gruen);
+        QVERIFY(image1(w, 2)->Picture().pixel(0, 0) != gruen);
     }
 
     void damagedStepFileChangesNothingAndLeavesTheButtons()
@@ -229,11 +229,11 @@ private Q_SLOTS:
         const QString datei = w->Undoschritte().schritt(1).Datei;
         QFile::resize(datei, QFileInfo(datei).size() / 2);
         const SeiteTyp seite = Seitendaten[s];
-        const QRect platz = w->Image1(3)->geometry();
+        const QRect platz = image1(w, 3)->geometry();
 
         w->MachUndo();
         QCOMPARE(Seitendaten[s], seite);
-        QCOMPARE(w->Image1(3)->geometry(), platz);
+        QCOMPARE(image1(w, 3)->geometry(), platz);
         QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
         QVERIFY(u.meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim bearbeiten vom UNDO: ")));
         QVERIFY(knopf(11));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         frmNotePad *w = seitenfenster(s);
         for (int i : {2, 4}) {
             Seitendaten[s].Bilder[i].Frei = -1;
-            w->Image1.Unload(i);
+            w->entladeSteuerelement(Elementart::Bild, i);
         }
         // Picture 1 was selected before: select all appends it again.
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
@@ -293,9 +293,9 @@ private Q_SLOTS:
         QCOMPARE(w->Undoschritte().schritt(1).Aktion, QStringLiteral("löschen"));
         for (int i = 1; i <= 5; ++i) {
             QCOMPARE(int(Seitendaten[s].Bilder[i].Frei), -1);
-            QVERIFY(!w->Image1.IstGeladen(i));
+            QVERIFY(!image1(w, i));
         }
-        QVERIFY(!w->Orbik1.IstGeladen(1));
+        QVERIFY(!orbik1(w, 1));
         QCOMPARE(stapel(s), QString());
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(0));
@@ -314,7 +314,7 @@ private Q_SLOTS:
             w->MachUndo();
         QVERIFY(Seitendaten[s].Bilder == bilder);
         for (int i = 1; i <= 5; ++i)
-            QVERIFY(w->Image1.IstGeladen(i));
+            QVERIFY(image1(w, i));
         QCOMPARE(stapel(s), QStringLiteral("text1 text2 bild1 bild2 bild3 bild4 bild5 panorama1 suchmaschine1"));
     }
 
@@ -323,7 +323,7 @@ private Q_SLOTS:
         int s = 0;
         frmNotePad *w = seitenfenster(s);
         const int n = FreierTextIndex(s);
-        w->Label1.Load(n)->show();
+        ladeElement<Textelement>(w, n)->show();
         SetzeEbene(s, n, QStringLiteral("text"), QStringLiteral("neu"));
         w->NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Text"), n);
         w->mnuESelectAll_Click();
@@ -356,12 +356,12 @@ private Q_SLOTS:
             BildTyp erwartet = Seitendaten[s].Bilder[3];
             erwartet.Ebene = Seitendaten[s].Bilder[n].Ebene;
             QCOMPARE(Seitendaten[s].Bilder[n], erwartet);
-            QCOMPARE(w->Image1(n)->geometry(), QRect(30, 5, 40, 30));
+            QCOMPARE(image1(w, n)->geometry(), QRect(30, 5, 40, 30));
         }
         QVERIFY(stapel(s).endsWith(QStringLiteral("bild6 bild7")));
-        const QObjectList kinder = w->PicWorkspace->children();
-        QVERIFY(kinder.indexOf(w->Image1(7)) > kinder.indexOf(w->Image1(6)));
-        QVERIFY(kinder.indexOf(w->Image1(6)) > kinder.indexOf(w->Suchmaschine(1)));
+        const QObjectList kinder = arbeitsflaeche(w)->children();
+        QVERIFY(kinder.indexOf(image1(w, 7)) > kinder.indexOf(image1(w, 6)));
+        QVERIFY(kinder.indexOf(image1(w, 6)) > kinder.indexOf(suchmaschine(w, 1)));
         QCOMPARE(w->Undoschritte().anzahl(), 2);
         QCOMPARE(w->Undoschritte().schritt(2).Aktion, QStringLiteral("Eingefügt"));
         QCOMPARE(int(w->Undoschritte().schritt(2).Bi), 7);
@@ -373,8 +373,8 @@ private Q_SLOTS:
         QCOMPARE(ausgewaehlt.anzahl(), 1);
 
         w->MachUndo();
-        QVERIFY(!w->Image1.IstGeladen(7));
-        QVERIFY(w->Image1.IstGeladen(6));
+        QVERIFY(!image1(w, 7));
+        QVERIFY(image1(w, 6));
     }
 
     void pastingIntoAnotherWindowMarksItAndTheAlbum()
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[s2].Bilder.ubound(), 5);
         QCOMPARE(Seitendaten[s2].Bilder[4].Left, Seitendaten[s1].Bilder[4].Left);
         QCOMPARE(Seitendaten[s2].Texte[2].Text, QStringLiteral("Text 2"));
-        QVERIFY(w2->Suchmaschine.IstGeladen(1));
+        QVERIFY(suchmaschine(w2, 1));
         QCOMPARE(SeitenStatusListe[s2].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
         QCOMPARE(SeitenStatusListe[s1].Geaendert, qint16(0));
@@ -435,11 +435,11 @@ private Q_SLOTS:
         leiste.show();
         w1->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w1));
-        w1->VScroll1->setFocus();
-        QTest::keyClick(w1->VScroll1, Qt::Key_A, Qt::ControlModifier);
+        vscroll1(w1)->setFocus();
+        QTest::keyClick(vscroll1(w1), Qt::Key_A, Qt::ControlModifier);
         QVERIFY(benannt<QAction>(w1, "mnuECopy")->isEnabled());
         QVERIFY(!benannt<QAction>(w2, "mnuECopy")->isEnabled());
-        QTest::keyClick(w1->VScroll1, Qt::Key_Delete);
+        QTest::keyClick(vscroll1(w1), Qt::Key_Delete);
         QCOMPARE(w1->Undoschritte().anzahl(), 9);
         QCOMPARE(w2->Undoschritte().anzahl(), 0);
     }
@@ -461,7 +461,7 @@ private Q_SLOTS:
 
         QCOMPARE(Seitendaten[s], seite);
         QCOMPARE(w->Undoschritte().anzahl(), 0);
-        QVERIFY(!w->Label1.IstGeladen(3));
+        QVERIFY(!label1(w, 3));
         QVERIFY(u.meldungen.meldungen.empty());
     }
 };

@@ -71,7 +71,7 @@ private Q_SLOTS:
         elementdialoge().Bild = [this](frmNotePad &, int e) { dialoge << QStringLiteral("Bild %1").arg(e); };
         elementdialoge().Text = [this](frmNotePad &, int e) { dialoge << QStringLiteral("Text %1").arg(e); };
         elementdialoge().Panorama = [this](frmNotePad &w, int e) {
-            QCOMPARE(AktuellesPanorama.data(), w.Orbik1(e));
+            QCOMPARE(AktuellesPanorama.data(), orbik1(&w, e));
             dialoge << QStringLiteral("Panorama %1").arg(e);
         };
     }
@@ -96,7 +96,7 @@ private Q_SLOTS:
         Optionen.LiveMove = live ? -1 : 0;
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
         // The pointer passing over it with no button held does nothing.
         QTest::mouseMove(fensterVon(c), imFenster(c, QPoint(10, 10)));
         QTest::mouseMove(fensterVon(c), imFenster(c, QPoint(60, 40)));
@@ -155,17 +155,17 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         // A click selects the search box; then it is the focus and drags.
-        klicke(w->Suchmaschine(1), Qt::LeftButton, {}, QPoint(50, 10));
+        klicke(suchmaschine(w, 1), Qt::LeftButton, {}, QPoint(50, 10));
         QCOMPARE(auswahlliste(w), QStringList{"Suchmaschine 1"});
-        ziehe(w->Suchmaschine(1), QPoint(30, 40), 3, QPoint(50, 10));
-        QCOMPARE(w->Suchmaschine(1)->geometry(), QRect(130, 540, 200, 24));
+        ziehe(suchmaschine(w, 1), QPoint(30, 40), 3, QPoint(50, 10));
+        QCOMPARE(suchmaschine(w, 1)->geometry(), QRect(130, 540, 200, 24));
         QCOMPARE(Seitendaten[w->Tag()].Suchmaschinen[1].Top, qint16(540));
         QCOMPARE(auswahlliste(w), QStringList{"Suchmaschine 1"});
 
-        klicke(w->Orbik1(1));
+        klicke(orbik1(w, 1));
         QCOMPARE(auswahlliste(w), QStringList{"Panorama 1"});
-        ziehe(w->Orbik1(1), QPoint(-50, 10), 3);
-        QCOMPARE(w->Orbik1(1)->geometry(), QRect(450, 310, 120, 90));
+        ziehe(orbik1(w, 1), QPoint(-50, 10), 3);
+        QCOMPARE(orbik1(w, 1)->geometry(), QRect(450, 310, 120, 90));
         QCOMPARE(Seitendaten[w->Tag()].Panoramen[1].Left, qint16(450));
         QCOMPARE(undoschritte(w), (QStringList{"Größenänderung Suchmaschine 1", "Größenänderung Panorama 1"}));
     }
@@ -208,7 +208,7 @@ private Q_SLOTS:
         const QRect vorher = c->geometry();
         ziehe(c, QPoint(30, 30), 3, QPoint(5, 5), tasten);
         QCOMPARE(c->geometry(), vorher);
-        QCOMPARE(w->Image1(2)->geometry(), QRect(400, 100, 100, 80));
+        QCOMPARE(image1(w, 2)->geometry(), QRect(400, 100, 100, 80));
         nichtsGeaendert(w);
         QCOMPARE(auswahlliste(w), danach);
         QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
@@ -222,10 +222,10 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
-        klicke(w->Image1(1), Qt::LeftButton, Qt::ShiftModifier);
+        klicke(image1(w, 1), Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(auswahlliste(w), (QStringList{"Text 1", "Bild 1"}));
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
-        klicke(w->Label1(1), Qt::LeftButton, Qt::ShiftModifier);
+        klicke(label1(w, 1), Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(auswahlliste(w), (QStringList{"Text 1", "Bild 1", "Text 1", "Text 1"}));
     }
 
@@ -305,19 +305,19 @@ private Q_SLOTS:
         // drag.
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         Spielmodus = true;
-        ziehe(w->Image1(1), QPoint(30, 30), 3, QPoint(10, 10));
-        klicke(w->Label1(1), Qt::RightButton);
-        klicke(w->Image1(2));
-        klicke(w->Orbik1(1), Qt::RightButton);
+        ziehe(image1(w, 1), QPoint(30, 30), 3, QPoint(10, 10));
+        klicke(label1(w, 1), Qt::RightButton);
+        klicke(image1(w, 2));
+        klicke(orbik1(w, 1), Qt::RightButton);
         const QString s = QString::number(w->Tag());
         QCOMPARE(links, (QStringList{"Reise Bild " + s + " 1", "<vor> Text " + s + " 1", " Bild " + s + " 2"}));
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(100, 100, 200, 150));
-        QCOMPARE(w->Image1(1)->geometry(), QRect(100, 100, 200, 150));
+        QCOMPARE(image1(w, 1)->geometry(), QRect(100, 100, 200, 150));
         nichtsGeaendert(w);
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
         QVERIFY(u.popups.isEmpty());
         // Double clicks open nothing either.
-        QTest::mouseDClick(fensterVon(w), Qt::LeftButton, {}, imFenster(w->Image1(1), QPoint(5, 5)));
+        QTest::mouseDClick(fensterVon(w), Qt::LeftButton, {}, imFenster(image1(w, 1), QPoint(5, 5)));
         w->Fokus_DblClick(8);
         QVERIFY(dialoge.isEmpty());
     }
@@ -413,14 +413,14 @@ private Q_SLOTS:
         auto *timer2 = w->findChild<QTimer *>(QStringLiteral("Timer2"));
         taste(w, Qt::Key(code), tasten);
         QCOMPARE(rechteck(bildsatz(w, 1)), danach);
-        QCOMPARE(w->Image1(1)->geometry(), danach);
+        QCOMPARE(image1(w, 1)->geometry(), danach);
         QCOMPARE(undoschritte(w), QStringList{"Größenänderung Bild 1"});
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
         // Moved in sight, whatever the option says, which stays as it was.
-        QVERIFY(w->Image1(1)->isVisible());
+        QVERIFY(image1(w, 1)->isVisible());
         QVERIFY(!timer2->isActive());
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         QCOMPARE(Optionen.LiveMove, qint16(0));
         // The handles round it, handle 8 with the keys for the next one.
         QVERIFY(anker(w, 1)->Visible());
@@ -432,7 +432,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         Seitendaten[w->Tag()].Bilder[2].Width = 10;
-        w->Image1(2)->resize(10, 80);
+        image1(w, 2)->resize(10, 80);
         w->SetzAnker(QStringLiteral("Bild"), 2, 0);
         taste(w, Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(rechteck(bildsatz(w, 2)), QRect(400, 100, 10, 80));
@@ -463,7 +463,7 @@ private Q_SLOTS:
         QFETCH(Qt::KeyboardModifiers, tasten);
         QFETCH(int, weg);
         frmNotePad *w = seite();
-        Textelement *label = w->Label1(1);
+        Textelement *label = label1(w, 1);
         const int breite = label->width();
         QCOMPARE(textsatz(w, 1).Groessenverhalten, 0);
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
@@ -483,11 +483,11 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
-        const QSize groesse = w->Label1(1)->size();
+        const QSize groesse = label1(w, 1)->size();
         taste(w, Qt::Key_Right, Qt::ShiftModifier);
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(110, 100, 200, 150));
         QCOMPARE(QPoint(textsatz(w, 1).Left, textsatz(w, 1).Top), QPoint(110, 400));
-        QCOMPARE(w->Label1(1)->size(), groesse);
+        QCOMPARE(label1(w, 1)->size(), groesse);
         QCOMPARE(textsatz(w, 1).Groessenverhalten, 1);
     }
 
@@ -510,7 +510,7 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         this->taste(w, Qt::Key(code), tasten);
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(100, 100, 200, 150));
-        QCOMPARE(w->Image1(1)->geometry(), QRect(100, 100, 200, 150));
+        QCOMPARE(image1(w, 1)->geometry(), QRect(100, 100, 200, 150));
         nichtsGeaendert(w);
         QVERIFY(dialoge.isEmpty());
     }
@@ -529,11 +529,11 @@ private Q_SLOTS:
         // the drag.
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         QWindow *f = fensterVon(w);
-        const QPoint start = druecke(w->Image1(1));
+        const QPoint start = druecke(image1(w, 1));
         bewege(f, start, QPoint(10, 10), 2);
         w->Fokus_KeyDown(8, 39, 0);
         QVERIFY(w->ziehtGerade());
-        QCOMPARE(w->Image1(1)->geometry(), QRect(110, 110, 200, 150));
+        QCOMPARE(image1(w, 1)->geometry(), QRect(110, 110, 200, 150));
         QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(10, 10));
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(110, 110, 200, 150));
         QCOMPARE(w->Undoschritte().anzahl(), 1);
@@ -591,7 +591,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
-        const QPoint start = w->Image1(1)->mapToGlobal(QPoint(10, 10));
+        const QPoint start = image1(w, 1)->mapToGlobal(QPoint(10, 10));
         QCursor::setPos(start);
         w->AnkerMitteMouseDown(1, 0, 0, 0);
         QCursor::setPos(start + QPoint(25, 15));

@@ -43,9 +43,9 @@ class TstElementPresentation : public QObject {
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(Seitenumgebung::seitensatz(bilder, texte)));
         for (int i = 1; i <= bilder.size(); ++i)
-            w->Image1.Load(i);
+            ladeElement<Bildelement>(w, i);
         for (int i = 1; i <= texte.size(); ++i)
-            w->Label1.Load(i);
+            ladeElement<Textelement>(w, i);
         return w;
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
         Album.LadenVerkleinert = -1;
         frmNotePad *w = seite({bildElement(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
         ZeigeBild(w->Tag(), 1, 0);
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
         QVERIFY(c->isVisible());
         QCOMPARE(c->geometry(), QRect(15, 25, 60, 30));
         QCOMPARE(c->Tag(), rot);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         frmNotePad *w = seite({bildElement(rot, QRect(15, 25, 60, 30), QStringLiteral("3,50,50,65280,None,1,"))});
         const int s = w->Tag();
         ZeigeBild(s, 1, 0);
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
         const qint64 gerendert = c->Picture().cacheKey();
         const int gelesen = pictureCache().decodeCount();
 
@@ -111,9 +111,9 @@ private Q_SLOTS:
         Album.LadenVerkleinert = 0;
         frmNotePad *w = seite({bildElement(rot, QRect(0, 0, 80, 80))});
         ZeigeBild(w->Tag(), 1, 0);
-        QCOMPARE(w->Image1(1)->Picture().size(), QSize(20, 10));
+        QCOMPARE(image1(w, 1)->Picture().size(), QSize(20, 10));
         QCOMPARE(Seitendaten[w->Tag()].Bilder[1].DarstellBreite, 0);
-        const QImage schirm = w->PicWorkspace->grab(QRect(0, 0, 80, 80)).toImage();
+        const QImage schirm = arbeitsflaeche(w)->grab(QRect(0, 0, 80, 80)).toImage();
         QCOMPARE(schirm.pixel(79, 79), qRgb(255, 0, 0));
     }
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         EinfuegeModus = modus;
         ZeigeBild(w->Tag(), 1, 0);
         QCOMPARE(auswahlliste(w), erwartet);
-        QVERIFY(w->Image1(1)->isVisible());
+        QVERIFY(image1(w, 1)->isVisible());
     }
 
     void aRenderingBeyondThePixelLimitIsReportedAndTheFileStretched()
@@ -149,10 +149,10 @@ private Q_SLOTS:
         QCOMPARE(u.meldungen.meldungen[0].text, QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.\r\rDas Bild ist zu groß."));
         QCOMPARE(u.meldungen.meldungen[0].style, meldung::Kritisch);
         QCOMPARE(u.meldungen.meldungen[0].title, QStringLiteral("Fehler"));
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
         QCOMPARE(c->Picture().size(), QSize(30, 30));
         QCOMPARE(c->Tag(), blau);
-        const QImage schirm = w->PicWorkspace->grab(QRect(100, 100, 10, 10)).toImage();
+        const QImage schirm = arbeitsflaeche(w)->grab(QRect(100, 100, 10, 10)).toImage();
         QCOMPARE(schirm.pixel(5, 5), qRgb(0, 0, 255));
         // The Tag keeps it from being tried again.
         ZeigeBild(w->Tag(), 1, 0);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         t.Schrift.Unterstrichen = qint16(unterstrichen);
         frmNotePad *w = seite({}, {t});
         ZeigeText(w->Tag(), 1);
-        Textelement *c = w->Label1(1);
+        Textelement *c = label1(w, 1);
         QCOMPARE(c->ForeColor(), farbe);
         QCOMPARE(c->Font().underline(), unterstreichung);
         QCOMPARE(c->MousePointer(), zeiger);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         ZeigeText(w->Tag(), 1);
         Seitendaten[w->Tag()].Texte[1].Link.clear();
         FormatiereText(w->Tag(), 1);
-        Textelement *c = w->Label1(1);
+        Textelement *c = label1(w, 1);
         QCOMPARE(c->ForeColor(), QColor(0x60, 0x40, 0x20));
         QVERIFY(!c->Font().underline());
         QCOMPARE(c->MousePointer(), 1);
@@ -228,16 +228,16 @@ private Q_SLOTS:
         EinfuegeModus = QStringLiteral("Text");
         ZeigeText(s, 1);
         QCOMPARE(Seitendaten[s].Texte[1].Anzeigetext(), QStringLiteral("Hallo Welt"));
-        QCOMPARE(w->Label1(1)->Caption(), QStringLiteral("Hallo Welt"));
+        QCOMPARE(label1(w, 1)->Caption(), QStringLiteral("Hallo Welt"));
         // Selected also while a tool is chosen.
         QCOMPARE(auswahlliste(w), QStringList{"Text 1"});
 
         // Formatting alone shows the empty text and stores the size of an empty label.
         FormatiereText(s, 2);
-        QCOMPARE(w->Label1(2)->Caption(), QString());
+        QCOMPARE(label1(w, 2)->Caption(), QString());
         QCOMPARE(Seitendaten[s].Texte[2].Anzeigetext(), QString());
         QCOMPARE(Seitendaten[s].Texte[2].Width, qint16(0));
-        QCOMPARE(Seitendaten[s].Texte[2].Height, qint16(w->Label1(2)->height()));
+        QCOMPARE(Seitendaten[s].Texte[2].Height, qint16(label1(w, 2)->height()));
         QVERIFY(Seitendaten[s].Texte[2].Height > 0);
     }
 
@@ -253,7 +253,7 @@ private Q_SLOTS:
         frmNotePad *w = seite({}, {t});
         const int s = w->Tag();
         ZeigeText(s, 1);
-        Textelement *c = w->Label1(1);
+        Textelement *c = label1(w, 1);
         QVERIFY(c->Font().bold() && c->Font().italic() && c->Font().underline());
         const QSize zeile = MissText(c->Font(), QStringLiteral("Die erste Zeile"));
         QCOMPARE(c->size(), QSize(zeile.width(), 2 * zeile.height()));
@@ -307,32 +307,33 @@ private Q_SLOTS:
         QVERIFY(w);
         const int s = w->Tag();
 
-        QVERIFY(!w->Image1(2));
-        QCOMPARE(w->Image1(1)->geometry(), QRect(10, 20, 100, 50));
-        QCOMPARE(w->Image1(3)->geometry(), QRect(150, 500, 120, 200));
-        QCOMPARE(w->Label1(1)->pos(), QPoint(20, 15));
-        QCOMPARE(w->Label1(2)->pos(), QPoint(60, 40));
-        for (QWidget *c : {(QWidget *)w->Image1(1), (QWidget *)w->Image1(3), (QWidget *)w->Label1(1), (QWidget *)w->Label1(2)})
+        QVERIFY(!image1(w, 2));
+        QCOMPARE(image1(w, 1)->geometry(), QRect(10, 20, 100, 50));
+        QCOMPARE(image1(w, 3)->geometry(), QRect(150, 500, 120, 200));
+        QCOMPARE(label1(w, 1)->pos(), QPoint(20, 15));
+        QCOMPARE(label1(w, 2)->pos(), QPoint(60, 40));
+        for (QWidget *c :
+             {(QWidget *)image1(w, 1), (QWidget *)image1(w, 3), (QWidget *)label1(w, 1), (QWidget *)label1(w, 2)})
             QVERIFY(c->isVisible());
-        QCOMPARE(w->Image1(1)->Tag(), rot);
+        QCOMPARE(image1(w, 1)->Tag(), rot);
 
-        const QObjectList kinder = w->PicWorkspace->children();
+        const QObjectList kinder = arbeitsflaeche(w)->children();
         const auto platz = [&](QWidget *c) { return kinder.indexOf(c); };
-        QVERIFY(platz(w->Image1(3)) < platz(w->Label1(2)));
-        QVERIFY(platz(w->Label1(2)) < platz(w->Image1(1)));
-        QVERIFY(platz(w->Image1(1)) < platz(w->Label1(1)));
+        QVERIFY(platz(image1(w, 3)) < platz(label1(w, 2)));
+        QVERIFY(platz(label1(w, 2)) < platz(image1(w, 1)));
+        QVERIFY(platz(image1(w, 1)) < platz(label1(w, 1)));
         QCOMPARE(Seitendaten[s].Texte[1].Ebene, 4);
         QCOMPARE(Seitendaten[s].Bilder[3].Ebene, 1);
         // The handles stay above every element.
-        QVERIFY(platz(anker(w, 0)) > platz(w->Label1(1)));
+        QVERIFY(platz(anker(w, 0)) > platz(label1(w, 1)));
 
         // Texts first, then pictures: the last picture is the one left selected.
         QCOMPARE(auswahlliste(w), QStringList{"Bild 3"});
         QCOMPARE(w->FokusNr, qint16(3));
         QVERIFY(anker(w, 8)->Visible());
         // The scroll ranges reach the outermost element.
-        QCOMPARE(w->HScroll1->maximum(), 270);
-        QCOMPARE(w->VScroll1->maximum(), 700);
+        QCOMPARE(hscroll1(w)->maximum(), 270);
+        QCOMPARE(vscroll1(w)->maximum(), 700);
         // Showing marks nothing changed.
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
     }
@@ -342,15 +343,15 @@ private Q_SLOTS:
         Album.LadenVerkleinert = -1;
         frmNotePad *w = seite({bildElement(rot, QRect(0, 0, 20, 10)), bildElement(blau, QRect(50, 0, 30, 30))});
         w->NeuZeichnen();
-        QPointer<Bildelement> zwei = w->Image1(2);
+        QPointer<Bildelement> zwei = image1(w, 2);
         QVERIFY(zwei);
         const int gelesen = pictureCache().decodeCount();
         Seitendaten[w->Tag()].Bilder[2].Frei = -1;
         w->NeuZeichnen();
-        QVERIFY(!w->Image1(2));
+        QVERIFY(!image1(w, 2));
         QTRY_VERIFY(!zwei);
         // Picture 1 is rendered again from the store.
-        QCOMPARE(w->Image1(1)->Tag(), rot);
+        QCOMPARE(image1(w, 1)->Tag(), rot);
         QCOMPARE(pictureCache().decodeCount(), gelesen);
     }
 };

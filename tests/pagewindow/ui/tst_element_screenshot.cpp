@@ -148,7 +148,7 @@ class TstElementScreenshot : public QObject {
     }
     static QColor farbe(frmNotePad *w, const QImage &bild, QPoint p)
     {
-        return bild.pixelColor(w->PicWorkspace->mapTo(w, p));
+        return bild.pixelColor(arbeitsflaeche(w)->mapTo(w, p));
     }
 
     // The nine handles stand round Ort: each a white rim round black, at its place.
@@ -196,18 +196,18 @@ private Q_SLOTS:
         QVERIFY(u.meldungen.meldungen.empty());
 
         // All four are there, in their own controls at their places.
-        QVERIFY(w->Image1(1) && w->Label1(1) && w->Orbik1(1) && w->Suchmaschine(1));
-        for (QWidget *c : {(QWidget *)w->Image1(1), (QWidget *)w->Label1(1), (QWidget *)w->Orbik1(1),
-                           (QWidget *)w->Suchmaschine(1)})
+        QVERIFY(image1(w, 1) && label1(w, 1) && orbik1(w, 1) && suchmaschine(w, 1));
+        for (QWidget *c : {(QWidget *)image1(w, 1), (QWidget *)label1(w, 1), (QWidget *)orbik1(w, 1),
+                           (QWidget *)suchmaschine(w, 1)})
             QVERIFY(c->isVisible());
-        QCOMPARE(w->Image1(1)->geometry(), kBildOrt);
-        QCOMPARE(w->Orbik1(1)->geometry(), kPanoramaOrt);
-        QCOMPARE(w->Suchmaschine(1)->geometry(), kSuchOrt);
-        QCOMPARE(w->Label1(1)->pos(), QPoint(260, 70));
-        QCOMPARE(w->Orbik1(1)->URL_Count(), qint16(1));
-        QCOMPARE(w->Orbik1(1)->bild(1).PictureFromURL, AppPfad + QStringLiteral("pano1.png"));
-        QVERIFY(w->Orbik1(1)->editModus());
-        QVERIFY(!w->Suchmaschine(1)->aktiv());
+        QCOMPARE(image1(w, 1)->geometry(), kBildOrt);
+        QCOMPARE(orbik1(w, 1)->geometry(), kPanoramaOrt);
+        QCOMPARE(suchmaschine(w, 1)->geometry(), kSuchOrt);
+        QCOMPARE(label1(w, 1)->pos(), QPoint(260, 70));
+        QCOMPARE(orbik1(w, 1)->URL_Count(), qint16(1));
+        QCOMPARE(orbik1(w, 1)->bild(1).PictureFromURL, AppPfad + QStringLiteral("pano1.png"));
+        QVERIFY(orbik1(w, 1)->editModus());
+        QVERIFY(!suchmaschine(w, 1)->aktiv());
 
         // The picture: its frame at the edge, the sky and the meadow mirrored below the lake's
         // border where the ground would be.
@@ -237,7 +237,7 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
         bild = aufnahme(w);
         speichere(bild, QStringLiteral("element_text.png"));
-        const QRect textOrt = w->Label1(1)->geometry();
+        const QRect textOrt = label1(w, 1)->geometry();
         QVERIFY2(ankerUm(w, bild, textOrt, fehler), qPrintable(fehler));
         int linkpunkte = 0;
         for (int y = textOrt.top(); y <= textOrt.bottom(); ++y) {
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(farbe(w, bild, kPanoramaOrt.topLeft() + QPoint(60, 20)), QColor(Qt::darkCyan));
         QCOMPARE(farbe(w, bild, kPanoramaOrt.topLeft() + QPoint(10, 50)), QColor(Qt::black));
         // The first picture, at its start zoom, fills the box.
-        w->Orbik1(1)->setURL_Index(0);
+        orbik1(w, 1)->setURL_Index(0);
         bild = aufnahme(w);
         QCOMPARE(farbe(w, bild, kPanoramaOrt.topLeft() + QPoint(20, 20)), band(0));
         QCOMPARE(farbe(w, bild, kPanoramaOrt.topLeft() + QPoint(220, 20)), band(2));

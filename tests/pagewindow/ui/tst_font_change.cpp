@@ -139,7 +139,7 @@ private Q_SLOTS:
             QCOMPARE(s.Unterstrichen, qint16(-1));
             QCOMPARE(s.Farbe, 0xFF0000);
             // The label shows the font, and the record its measured box.
-            const Textelement *c = w->Label1(nr);
+            const Textelement *c = label1(w, nr);
             QVERIFY(c->Font().bold());
             QVERIFY(c->Font().underline());
             QCOMPARE(c->Font().pointSize(), 16);
@@ -158,8 +158,8 @@ private Q_SLOTS:
         w->Font_Change();
         QCOMPARE(satz(w, 2).Anzeigetext(), QStringLiteral("Zwei\r\nter"));
         QCOMPARE(satz(w, 2).Groessenverhalten, 2);
-        QCOMPARE(QSize(satz(w, 2).Width, satz(w, 2).Height), w->Label1(2)->size());
-        QCOMPARE(w->Label1(2)->size(), MissText(w->Label1(2)->Font(), QStringLiteral("Zwei\r\nter")));
+        QCOMPARE(QSize(satz(w, 2).Width, satz(w, 2).Height), label1(w, 2)->size());
+        QCOMPARE(label1(w, 2)->size(), MissText(label1(w, 2)->Font(), QStringLiteral("Zwei\r\nter")));
     }
 
     void keineGroesseLaesstDieGroesseUndZeigtSieInDerBox_data()
@@ -281,7 +281,7 @@ private Q_SLOTS:
         w->Font_Change();
         QCOMPARE(satz(w, 1).Schrift.Farbe, 0x00FF00);
         QCOMPARE(satz(w, 1).Schrift.Unterstrichen, qint16(0));
-        const Textelement *c = w->Label1(1);
+        const Textelement *c = label1(w, 1);
         QCOMPARE(c->ForeColor(), QColor(0, 0, 255));
         QVERIFY(c->Font().underline());
     }
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(t.Width < 105);
         QCOMPARE(t.Left + t.Width, 5);
         QCOMPARE(t.Top + t.Height, 5);
-        QCOMPARE(w->Label1(2)->pos(), QPoint(t.Left, t.Top));
+        QCOMPARE(label1(w, 2)->pos(), QPoint(t.Left, t.Top));
     }
 
     void holeSchriftformatLiestDieBoxen()

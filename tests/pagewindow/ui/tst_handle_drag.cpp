@@ -87,7 +87,7 @@ private Q_SLOTS:
         Optionen.LiveMove = live ? -1 : 0;
         frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 200, 150))});
         Anwahl *griff = anker(w, anfasser);
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
 
         QWindow *f = fensterVon(griff);
         const QPoint start = druecke(griff);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(w->FokusNr, qint16(1));
         pruefeAnker(w, erwartet);
         QVERIFY(!w->auswahlGesperrt());
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
     }
 
     void theFocusElementDraggedByItsBodyKeepsTheMouseWhileItLooksHidden()
@@ -124,18 +124,18 @@ private Q_SLOTS:
             u.seite({bildElement(gruen, QRect(100, 100, 200, 150)), bildElement(gruen, QRect(400, 100, 50, 50))});
         w->SetzAnker(QStringLiteral("Bild"), 2, 0);
         w->SetzAnker(QStringLiteral("Bild"), 1, 1);
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
         QWindow *f = fensterVon(c);
         const QPoint start = druecke(c, QPoint(20, 20));
         bewege(f, start, QPoint(-60, 45), 4);
         // The pressed element is drawn as nothing, the other one hidden.
         QVERIFY(c->graphicsEffect());
-        QVERIFY(!w->Image1(2)->isVisible());
+        QVERIFY(!image1(w, 2)->isVisible());
         QCOMPARE(c->geometry(), QRect(40, 145, 200, 150));
         QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(-60, 45));
         QVERIFY(!w->ziehtGerade());
         QVERIFY(!c->graphicsEffect());
-        QVERIFY(c->isVisible() && w->Image1(2)->isVisible());
+        QVERIFY(c->isVisible() && image1(w, 2)->isVisible());
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(40, 145, 200, 150));
         QCOMPARE(rechteck(bildsatz(w, 2)), QRect(340, 145, 50, 50));
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 2", "Bild 1"}));
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(rechteck(jetzt.Bilder[1]), rechteck(vorher.Bilder[1]));
         QCOMPARE(rechteck(jetzt.Bilder[2]), rechteck(vorher.Bilder[2]));
         QCOMPARE(QPoint(jetzt.Texte[1].Left, jetzt.Texte[1].Top), QPoint(vorher.Texte[1].Left, vorher.Texte[1].Top));
-        QCOMPARE(w->Image1(2)->geometry(), rechteck(vorher.Bilder[2]));
+        QCOMPARE(image1(w, 2)->geometry(), rechteck(vorher.Bilder[2]));
     }
 
     void whatTheListGainsOrLosesDuringTheGestureIsNotMoved()
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(!w->ziehtGerade());
         QVERIFY(!w->auswahlGesperrt());
         QCOMPARE(undoschritte(w).size(), 4); // the two deletions, no resize
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->Visible());
     }
@@ -215,7 +215,7 @@ private Q_SLOTS:
         frmNotePad *w = u.seite({}, {textElement(QStringLiteral("eins zwei drei vier fünf sechs sieben acht neun zehn"),
                                         QPoint(100, 200), 2)});
         const QString alt = textsatz(w, 1).Anzeigetext();
-        Textelement *label = w->Label1(1);
+        Textelement *label = label1(w, 1);
         const int hoehe = label->height();
         // Narrowed by its right-middle handle: more lines, the middle staying.
         ziehe(anker(w, 3), QPoint(-label->width() * 2 / 3, 0), 6);
@@ -232,7 +232,7 @@ private Q_SLOTS:
     void aFontFollowingTextGrowsFromItsTopLeft()
     {
         frmNotePad *w = u.seite({}, {textElement(QStringLiteral("Groß und größer"), QPoint(100, 200), 1)});
-        Textelement *label = w->Label1(1);
+        Textelement *label = label1(w, 1);
         const QSize vorher = label->size();
         ziehe(anker(w, 4), QPoint(vorher.width(), vorher.height()), 4);
         QCOMPARE(label->pos(), QPoint(100, 200));
@@ -246,7 +246,7 @@ private Q_SLOTS:
     void aLabelAtNineAndThreeQuarterPointsStoresTen()
     {
         frmNotePad *w = u.seite({}, {textElement(QStringLiteral("Klein"), QPoint(100, 200))});
-        Textelement *label = w->Label1(1);
+        Textelement *label = label1(w, 1);
         QFont f = label->Font();
         f.setPointSizeF(9.75);
         label->SetzeFont(f);
@@ -288,24 +288,24 @@ private Q_SLOTS:
         QVERIFY(!u.dienste.werkzeugAn(QStringLiteral("Vordergrund")));
         for (int i = 1; i <= 4; ++i) {
             QTest::mouseMove(f, start + QPoint(5 * i, 0));
-            QVERIFY(!w->Rueckmeldung->Rahmen());
+            QVERIFY(!rueckmeldung(w)->Rahmen());
         }
         QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(20, 0));
         QVERIFY(!timer2->isActive());
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         QVERIFY(u.dienste.werkzeugAn(QStringLiteral("Vordergrund")));
 
         // A slow one: the frame stands for the selection after the timer and goes at the release.
         start = druecke(anker(w, 8));
         QTest::mouseMove(f, start + QPoint(10, 10));
-        QVERIFY(!w->Rueckmeldung->Rahmen());
-        QTRY_VERIFY_WITH_TIMEOUT(w->Rueckmeldung->Rahmen().has_value(), 1000);
+        QVERIFY(!rueckmeldung(w)->Rahmen());
+        QTRY_VERIFY_WITH_TIMEOUT(rueckmeldung(w)->Rahmen().has_value(), 1000);
         QVERIFY(!timer2->isActive());
-        QCOMPARE(*w->Rueckmeldung->Rahmen(), (Rechteck{130, 110, 200, 150}));
+        QCOMPARE(*rueckmeldung(w)->Rahmen(), (Rechteck{130, 110, 200, 150}));
         QTest::mouseMove(f, start + QPoint(20, 30));
-        QCOMPARE(*w->Rueckmeldung->Rahmen(), (Rechteck{140, 130, 200, 150}));
+        QCOMPARE(*rueckmeldung(w)->Rahmen(), (Rechteck{140, 130, 200, 150}));
         QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(20, 30));
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         QCOMPARE(rechteck(bildsatz(w, 1)), QRect(140, 130, 200, 150));
     }
 
@@ -320,7 +320,7 @@ private Q_SLOTS:
         // The frame comes from that timer only, so without it none comes.
         testenv::deliverPendingEvents();
         QVERIFY(!timer2->isActive());
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         QTest::mouseRelease(fensterVon(w), Qt::LeftButton, {}, start + QPoint(10, 10));
     }
 
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QFETCH(bool, neu);
         Album.LadenVerkleinert = verkleinert ? -1 : 0;
         frmNotePad *w = u.seite({bildElement(gruen, QRect(100, 100, 100, 100), rahmen)});
-        Bildelement *c = w->Image1(1);
+        Bildelement *c = image1(w, 1);
         const qint64 gerendert = c->Picture().cacheKey();
         const qint32 darstell = bildsatz(w, 1).DarstellBreite;
         QCOMPARE(darstell, rahmen.isEmpty() && !verkleinert ? 0 : 100);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Bild"), 1, 2);
         QCOMPARE(auswahlliste(w), QStringList{"Panorama 1"});
         ziehe(anker(w, 3), QPoint(40, 0));
-        QCOMPARE(w->Orbik1(1)->geometry(), QRect(300, 300, 140, 100));
+        QCOMPARE(orbik1(w, 1)->geometry(), QRect(300, 300, 140, 100));
         QCOMPARE(Seitendaten[w->Tag()].Panoramen[1].Width, qint16(140));
 
         // The other way round: the picture listed, a panorama the focus.

@@ -90,13 +90,13 @@ private Q_SLOTS:
         const QStringList stapelVorher = stapeleintraege(slot);
         u.dienste.enabled[22] = true;
         benannt<QAction>(w, "mnuBild")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
 
         // The chooser was cancelled.
         QCOMPARE(u.dienste.auswahlAufrufe, 1);
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
         QCOMPARE(Seitendaten[slot].Bilder[4].Frei, qint16(-1));
-        QVERIFY(!w->Image1(4));
+        QVERIFY(!image1(w, 4));
         QCOMPARE(stapeleintraege(slot), stapelVorher);
         QVERIFY(undoschritte(w).isEmpty());
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
@@ -113,7 +113,7 @@ private Q_SLOTS:
             u.dienste.enabled[22] = true;
             return okImBilddialog(d);
         };
-        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 4);
         const BildTyp &b = Seitendaten[slot].Bilder[4];
         QCOMPARE(b.Frei, qint16(0));
@@ -121,12 +121,12 @@ private Q_SLOTS:
         QCOMPARE(b.OriginalBreite, qint16(20));
         QCOMPARE(b.OriginalHoehe, qint16(10));
         QCOMPARE(rechteck(b), QRect(40, 40, 100, 80));
-        QVERIFY(w->Image1(4) && w->Image1(4)->isVisible());
-        QCOMPARE(w->Image1(4)->geometry(), QRect(40, 40, 100, 80));
-        QVERIFY(!w->Image1(4)->Picture().isNull());
+        QVERIFY(image1(w, 4) && image1(w, 4)->isVisible());
+        QCOMPARE(image1(w, 4)->geometry(), QRect(40, 40, 100, 80));
+        QVERIFY(!image1(w, 4)->Picture().isNull());
         // A new picture links to its full-screen view.
         QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
-        QCOMPARE(w->Image1(4)->MousePointer(), 99);
+        QCOMPARE(image1(w, 4)->MousePointer(), 99);
         QCOMPARE(stapeleintraege(slot).last(), QStringLiteral("bild 4"));
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 4"});
         QVERIFY(Spielmodus);
@@ -163,7 +163,7 @@ private Q_SLOTS:
             Optionen.BildOrdner = danach;
         };
         benannt<QAction>(w, "mnuBild")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(gesehen, waehrend);
         QCOMPARE(Album.AlbumBildOrdner, albumDanach);
         QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
@@ -189,9 +189,9 @@ private Q_SLOTS:
             Seitendaten[f.Tag()].Bilder[n].Link = link;
         };
         benannt<QAction>(w, "mnuBild")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(geoeffnet, (QList<std::pair<int, int>>{{1, 1}}));
-        QCOMPARE(w->Image1(1)->MousePointer(), zeiger);
+        QCOMPARE(image1(w, 1)->MousePointer(), zeiger);
         QCOMPARE(w->FokusNr, qint16(0));
     }
 
@@ -202,12 +202,12 @@ private Q_SLOTS:
         u.dienste.auswahlen = {rot + QStringLiteral(";b.png")};
         u.imDialog = okImBilddialog;
         benannt<QAction>(w, "mnuBild")->trigger();
-        QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(33, 47));
         const BildTyp &b = Seitendaten[slot].Bilder[1];
         QCOMPARE(b.Datei, rot);
         QCOMPARE(rechteck(b), QRect(30, 50, 20, 10));
-        QCOMPARE(w->Image1(1)->geometry(), QRect(30, 50, 20, 10));
-        QCOMPARE(w->Image1(1)->Picture().pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(image1(w, 1)->geometry(), QRect(30, 50, 20, 10));
+        QCOMPARE(image1(w, 1)->Picture().pixelColor(5, 5), QColor(Qt::red));
     }
 
     void theChooserTakesPictureFilesOnly_data()
@@ -238,10 +238,10 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.dienste.auswahlen = {pfad};
         benannt<QAction>(w, "mnuBild")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(140, 120));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(Seitendaten[slot].Bilder[1].Frei, qint16(-1));
         QVERIFY(Seitendaten[slot].Bilder[1].Datei.isEmpty());
-        QVERIFY(!w->Image1(1));
+        QVERIFY(!image1(w, 1));
         QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
         if (meldungen) {
             QVERIFY(u.meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden des Bildes")));
@@ -263,7 +263,7 @@ private Q_SLOTS:
             return text.result();
         };
         benannt<QAction>(w, "mnuText")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        zieheMaus(arbeitsflaeche(w), QPoint(50, 60), QPoint(300, 300));
 
         QCOMPARE(u.dialoge, QStringList{"FrmFrageText"});
         const TextTyp &t = Seitendaten[slot].Texte[1];
@@ -280,7 +280,7 @@ private Q_SLOTS:
         Textelement mass;
         mass.SetzeFont(textelementSchrift(QStringLiteral("Arial"), 14, true, false, false));
         mass.SetzeCaption(t.Text);
-        Textelement *c = w->Label1(1);
+        Textelement *c = label1(w, 1);
         QVERIFY(c && c->isVisible());
         QCOMPARE(c->geometry(), QRect(QPoint(50, 60), mass.size()));
         QCOMPARE(rechteck(t), c->geometry());
@@ -310,10 +310,10 @@ private Q_SLOTS:
             return text.result();
         };
         benannt<QAction>(w, "mnuText")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        zieheMaus(arbeitsflaeche(w), QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(u.dialoge.size(), 1);
         QCOMPARE(Seitendaten[slot].Texte[1].Frei, qint16(-1));
-        QVERIFY(!w->Label1(1));
+        QVERIFY(!label1(w, 1));
         QVERIFY(stapeleintraege(slot).isEmpty());
         QVERIFY(undoschritte(w).isEmpty());
         // The page and the album stay marked changed.
@@ -333,7 +333,7 @@ private Q_SLOTS:
             return text.result();
         };
         benannt<QAction>(w, "mnuText")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(50, 60), QPoint(300, 300));
+        zieheMaus(arbeitsflaeche(w), QPoint(50, 60), QPoint(300, 300));
         QCOMPARE(Seitendaten[slot].Texte[1].Text, QStringLiteral("Grüße!"));
     }
 
@@ -343,13 +343,14 @@ private Q_SLOTS:
         setzeRaster(10);
         QList<bool> imDialog; // the viewer being edited, the focus element
         elementdialoge().Panorama = [&](frmNotePad &f, int n) {
-            imDialog << (AktuellesPanorama == f.Orbik1(n)) << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
+            imDialog << (AktuellesPanorama == orbik1(&f, n))
+                     << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
         };
         benannt<QAction>(w, "mnuPanorama")->trigger();
-        QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(33, 47));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(33, 47));
         QCOMPARE(imDialog, (QList<bool>{true, true}));
         QCOMPARE(rechteck(Seitendaten[slot].Panoramen[1]), QRect(30, 50, 0, 0));
-        QCOMPARE(w->Orbik1(1)->geometry(), QRect(30, 50, 0, 0));
+        QCOMPARE(orbik1(w, 1)->geometry(), QRect(30, 50, 0, 0));
         QCOMPARE(stapeleintraege(slot), QStringList{"panorama 1"});
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Panorama 1"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
@@ -388,7 +389,7 @@ private Q_SLOTS:
         };
         frmNotePad *w = seite();
         benannt<QAction>(w, "mnuPanorama")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(40, 40), QPoint(240, 140));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(240, 140));
         QCOMPARE(u.dialoge, QStringList{QStringLiteral("FrmFrageOrbik")});
         QVERIFY(neuerViewer);
         const PanoramaTyp &p = Seitendaten[slot].Panoramen[1];
@@ -397,7 +398,7 @@ private Q_SLOTS:
             QCOMPARE(p.Bilder[std::size_t(i)].Bilddatei, dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
         QCOMPARE(rechteck(p), QRect(40, 40, 200, 100));
         // The dialog closes on the last picture added.
-        QCOMPARE(w->Orbik1(1)->PictureFromURL(),
+        QCOMPARE(orbik1(w, 1)->PictureFromURL(),
                  genommen ? dir.filePath(QStringLiteral("p%1.jpg").arg(genommen - 1)) : QString());
         QCOMPARE(int(u.meldungen.meldungen.size()), gewaehlt > 21 ? 1 : 0);
         // A panorama stays whatever the dialog left it.
@@ -412,13 +413,13 @@ private Q_SLOTS:
         slot = Seitenumgebung::neuerSlot(s);
         frmNotePad *w = u.fenster(slot);
         w->NeuZeichnen();
-        QVERIFY(w->Orbik1(1) && !w->Orbik1(2) && w->Orbik1(3));
-        QVERIFY(w->Orbik1(1)->editModus() && w->Orbik1(3)->editModus());
+        QVERIFY(orbik1(w, 1) && !orbik1(w, 2) && orbik1(w, 3));
+        QVERIFY(orbik1(w, 1)->editModus() && orbik1(w, 3)->editModus());
         w->PanoramenUmschalten();
-        QVERIFY(!w->Orbik1(1)->editModus() && !w->Orbik1(3)->editModus());
-        w->Orbik1(3)->setEditModus(true);
+        QVERIFY(!orbik1(w, 1)->editModus() && !orbik1(w, 3)->editModus());
+        orbik1(w, 3)->setEditModus(true);
         w->PanoramenUmschalten();
-        QVERIFY(w->Orbik1(1)->editModus() && !w->Orbik1(3)->editModus());
+        QVERIFY(orbik1(w, 1)->editModus() && !orbik1(w, 3)->editModus());
         QVERIFY(Seitendaten[slot].Panoramen[2].Frei == -1);
     }
 
@@ -429,7 +430,7 @@ private Q_SLOTS:
         const QString ordner = dir.path() + QLatin1Char('/');
         u.dienste.auswahlen = {ordner + QStringLiteral("a.jpg;b.jpg; c.jpg")};
         benannt<QAction>(w, "mnuVieleBilder")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(140, 150), QPoint(40, 50));
+        zieheMaus(arbeitsflaeche(w), QPoint(140, 150), QPoint(40, 50));
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
         QCOMPARE(liste(), (QStringList{ordner + "a.jpg", ordner + "b.jpg", ordner + "c.jpg"}));
         QCOMPARE(EinfuegePunktX, 40);
@@ -443,7 +444,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.dienste.enabled[22] = true;
         benannt<QAction>(w, "mnuVieleBilder")->trigger();
-        zieheMaus(w->PicWorkspace, QPoint(40, 50), QPoint(140, 150));
+        zieheMaus(arbeitsflaeche(w), QPoint(40, 50), QPoint(140, 150));
         QCOMPARE(u.dienste.auswahlAufrufe, 1);
         QVERIFY(!w->batchWartet());
         QCOMPARE(Einfuegeliste.ubound(), -1);
@@ -461,7 +462,7 @@ private Q_SLOTS:
         Album.EinfHoehe = 30;
         Album.EinfAbstandX = 9;
         std::unique_ptr<QMimeData> daten = dateien({blau, rot, gruen});
-        lasseFallen(w->PicWorkspace, QPointF(120.0, 75.0), *daten);
+        lasseFallen(arbeitsflaeche(w), QPointF(120.0, 75.0), *daten);
         QCOMPARE(liste(), (QStringList{blau, rot, gruen}));
         QCOMPARE(EinfuegePunktX, 120);
         QCOMPARE(EinfuegePunktY, 75);
@@ -478,9 +479,9 @@ private Q_SLOTS:
             QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), groessen[i - 1]);
             QCOMPARE(b.Link, QStringLiteral("<vollbild>"));
             QCOMPARE(b.Rahmenstring(), QStringLiteral("2,50,50,0,None,1,"));
-            QCOMPARE(w->Image1(i)->geometry(), rechteck(b));
-            QVERIFY(w->Image1(i)->isVisible());
-            QCOMPARE(w->Image1(i)->MousePointer(), 99);
+            QCOMPARE(image1(w, i)->geometry(), rechteck(b));
+            QVERIFY(image1(w, i)->isVisible());
+            QCOMPARE(image1(w, i)->MousePointer(), 99);
         }
         QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
         QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2", "Eingefügt Bild 3"}));
@@ -525,7 +526,7 @@ private Q_SLOTS:
         } else {
             daten = dateien(pfade);
         }
-        lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
+        lasseFallen(arbeitsflaeche(w), QPointF(10, 10), *daten);
         QStringList erwartet;
         for (const QString &art : genommen)
             erwartet << dir.filePath(art);
@@ -545,13 +546,13 @@ private Q_SLOTS:
         f.write("kein Bild");
         f.close();
         std::unique_ptr<QMimeData> daten = dateien({rot, text, blau});
-        lasseFallen(w->PicWorkspace, QPointF(10, 10), *daten);
+        lasseFallen(arbeitsflaeche(w), QPointF(10, 10), *daten);
         w->tmrBilderEinfuegen_Timer();
         QVERIFY(!w->batchWartet());
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 2);
         QCOMPARE(Seitendaten[slot].Bilder[1].Datei, rot);
         QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
-        QVERIFY(!w->Image1(2));
+        QVERIFY(!image1(w, 2));
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
     }

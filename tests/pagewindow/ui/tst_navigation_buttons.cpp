@@ -50,22 +50,22 @@ private Q_SLOTS:
     void inPlayModePreviousAndNextGoThroughTheMainWindowWithTheCaption()
     {
         frmNotePad *w = seite({"Start", "Mitte", "Ende"});
-        klicke(w->PicVor);
-        klicke(w->PicZurueck);
-        klicke(w->PicInhalt);
+        klicke(navigationsbild(w, "PicVor"));
+        klicke(navigationsbild(w, "PicZurueck"));
+        klicke(navigationsbild(w, "PicInhalt"));
         // Edit mode: a click does nothing, and starts no rubber band on the workspace below.
         QVERIFY(u.dienste.befehle.isEmpty());
         QVERIFY(u.meldungen.meldungen.empty());
-        QTest::mousePress(w->PicVor, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(!w->Rueckmeldung->Rahmen());
-        QTest::mouseRelease(w->PicVor, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mousePress(navigationsbild(w, "PicVor"), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!rueckmeldung(w)->Rahmen());
+        QTest::mouseRelease(navigationsbild(w, "PicVor"), Qt::LeftButton, {}, QPoint(5, 5));
 
         Spielmodus = true;
-        klicke(w->PicVor);
-        klicke(w->PicZurueck);
+        klicke(navigationsbild(w, "PicVor"));
+        klicke(navigationsbild(w, "PicZurueck"));
         // A release away from the button is no click.
-        QTest::mousePress(w->PicVor, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(w->PicVor, Qt::LeftButton, {}, QPoint(50, 5));
+        QTest::mousePress(navigationsbild(w, "PicVor"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(navigationsbild(w, "PicVor"), Qt::LeftButton, {}, QPoint(50, 5));
         QCOMPARE(u.dienste.befehle, (QStringList{"GeheZuSeite Mitte 1", "GeheZuSeite Mitte -1"}));
     }
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite({"Mitte", "inhalt", "Inhalt", "Inhalt"});
         Spielmodus = true;
-        klicke(w->PicInhalt);
+        klicke(navigationsbild(w, "PicInhalt"));
         QCOMPARE(u.dienste.knoten, QList<int>{4}); // node 1 is the album
         QCOMPARE(u.dienste.befehle, QStringList{"AlbumExplorer_DblClick"});
         QVERIFY(u.meldungen.meldungen.empty());
@@ -84,9 +84,9 @@ private Q_SLOTS:
         frmNotePad *w = seite({"Mitte", "inhalt", "INHALT"});
         Spielmodus = true;
         u.meldungen.antworten = {meldung::Nein, meldung::Ja};
-        klicke(w->PicInhalt);
+        klicke(navigationsbild(w, "PicInhalt"));
         QVERIFY(u.dienste.befehle.isEmpty());
-        klicke(w->PicInhalt);
+        klicke(navigationsbild(w, "PicInhalt"));
         QCOMPARE(u.dienste.befehle, QStringList{QStringLiteral("Ausfuehren %1").arg(int(Hauptbefehl::Inhaltsseite))});
         QCOMPARE(u.meldungen.meldungen.size(), std::size_t(2));
         const AufgezeichneteMeldung &frage = u.meldungen.meldungen[1];
@@ -101,12 +101,12 @@ private Q_SLOTS:
         frmNotePad *w = seite({"Mitte", "Inhalt"});
         // The navigation buttons dialog serves from the start.
         QVERIFY(benannt<QAction>(w, "mnuEinfNavigation")->isEnabled());
-        doppelklicke(w->PicVor);
+        doppelklicke(navigationsbild(w, "PicVor"));
         QCOMPARE(u.dialoge, QStringList{"FrmFrageNavigat"});
 
         QList<int> geoeffnet;
         elementdialoge().Navigation = [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); };
-        for (Navigationsbild *b : {w->PicZurueck, w->PicInhalt, w->PicVor})
+        for (Navigationsbild *b : navigationsbilder(w))
             doppelklicke(b);
         QCOMPARE(geoeffnet, (QList<int>{w->Tag(), w->Tag(), w->Tag()}));
         QVERIFY(u.dienste.befehle.isEmpty());
@@ -136,11 +136,11 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonVor, vor);
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         // The window was rebuilt: the new picture is its forward button.
-        QCOMPARE(w->PicVor->size(), QSize(50, 30));
+        QCOMPARE(navigationsbild(w, "PicVor")->size(), QSize(50, 30));
         QCOMPARE(SeitenStatusListe[andere->Tag()].Geaendert, qint16(0));
 
         u.imDialog = hand(false);
-        doppelklicke(w->PicZurueck);
+        doppelklicke(navigationsbild(w, "PicZurueck"));
         QCOMPARE(gesehen.size(), 2);
         QCOMPARE(u.dialoge, (QStringList{"FrmFrageNavigat", "FrmFrageNavigat"}));
     }
@@ -153,7 +153,7 @@ private Q_SLOTS:
         const int zwei = Seitenumgebung::neuerSlot();
         frmNotePad *fenster2 = u.fenster(zwei, 800, 600, false);
         fenster2->NeuZeichnen();
-        QVERIFY(fenster2->PicVor->isHidden());
+        QVERIFY(navigationsbild(fenster2, "PicVor")->isHidden());
         const int drei = Seitenumgebung::neuerSlot();
         Seitendaten[drei].Texte.redim(0, 1);
         Seitendaten[drei].Texte[1].Text = QStringLiteral("drei");
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QCOMPARE(Album.Seiten[3].Fensterindex, qint16(0));
         QCOMPARE(Seitendaten[zwei].Navigation.ButtonInhalt, nav.ButtonInhalt);
         QCOMPARE(SeitenStatusListe[zwei].Geaendert, qint16(-1));
-        QVERIFY(!fenster2->PicVor->isHidden());
+        QVERIFY(!navigationsbild(fenster2, "PicVor")->isHidden());
         QCOMPARE(Album.Seitenvorlage.Navigation.ButtonZurueck, nav.ButtonZurueck);
         QCOMPARE(Album.Umschlagvorlage.Navigation.ButtonZurueck, nav.ButtonZurueck);
         QCOMPARE(Album.Geaendert, qint16(-1));
@@ -200,8 +200,8 @@ private Q_SLOTS:
         QList<int> geoeffnet;
         elementdialoge().Navigation = [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); };
         Spielmodus = true;
-        klicke(w->PicVor);
-        doppelklicke(w->PicVor);
+        klicke(navigationsbild(w, "PicVor"));
+        doppelklicke(navigationsbild(w, "PicVor"));
         QVERIFY(geoeffnet.isEmpty());
         QCOMPARE(u.dienste.befehle, QStringList{"GeheZuSeite Mitte 1"});
     }

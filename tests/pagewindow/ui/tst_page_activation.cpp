@@ -108,10 +108,10 @@ private Q_SLOTS:
     void activationEndsWithTheLayout()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600, false);
-        QVERIFY(w->PicWorkspace->size() != QSize(800, 600));
+        QVERIFY(arbeitsflaeche(w)->size() != QSize(800, 600));
         u.dienste.aktiv = w;
         w->Form_Activate();
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, 0, 800, 600));
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(0, 0, 800, 600));
     }
 
     // In the main window's area: a switch to another page window activates it once; the
@@ -142,8 +142,8 @@ private Q_SLOTS:
         bereich.setActiveSubWindow(sa);
         QTRY_COMPARE(dienste.knoten, QList<int>{2});
         // Laid out to the area it fills.
-        QCOMPARE(fa->PicWorkspace->size(), fa->Formflaeche->size());
-        QVERIFY(fa->Formflaeche->width() > 600);
+        QCOMPARE(arbeitsflaeche(fa)->size(), formflaeche(fa)->size());
+        QVERIFY(formflaeche(fa)->width() > 600);
 
         bereich.setActiveSubWindow(nullptr);
         bereich.setActiveSubWindow(sa);

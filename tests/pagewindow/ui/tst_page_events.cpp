@@ -58,7 +58,7 @@ private Q_SLOTS:
     void aSearchRequestIsCheckedInEitherMode()
     {
         frmNotePad *w = seite();
-        const auto suche = [w](int i) { Q_EMIT w->Suchmaschine(i)->Suchen(i); };
+        const auto suche = [w](int i) { Q_EMIT suchmaschine(w, i)->Suchen(i); };
         const auto titel = [this] { return u.meldungen.meldungen.back().title; };
 
         // Edit mode, an album never saved.
@@ -75,7 +75,7 @@ private Q_SLOTS:
         suche(2);
         QCOMPARE(u.meldungen.meldungen.back().text, QStringLiteral("Bitte mindestens einen Suchbegriff eingeben"));
         QCOMPARE(titel(), QStringLiteral("Suche"));
-        w->Suchmaschine(2)->textfeld()->setText(QStringLiteral("See"));
+        suchmaschine(w, 2)->textfeld()->setText(QStringLiteral("See"));
         suche(2);
         QCOMPARE(u.meldungen.meldungen.back().text,
                  QStringLiteral("Die Datenbank: ") + AppPfad + QStringLiteral("daten.js\r konnte nicht gefunden werden!"));

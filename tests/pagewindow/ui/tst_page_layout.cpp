@@ -20,18 +20,18 @@ private Q_SLOTS:
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
         // b, the height of the "-" button, is 16: three of them leave room for the buttons.
-        QCOMPARE(w->VScroll1->geometry(), QRect(800 - 17, 0, 17, 600 - 48));
-        QCOMPARE(w->HScroll1->geometry(), QRect(0, 600 - 17, 800 - 48, 17));
-        QCOMPARE(w->cmdVminus->geometry(), QRect(800 - 17, 552, 16, 17));
-        QCOMPARE(w->cmdVplus->geometry(), QRect(800 - 17, 569, 16, 16));
-        QCOMPARE(w->cmdHminus->geometry(), QRect(752, 583, 17, 16));
-        QCOMPARE(w->cmdHplus->geometry(), QRect(769, 583, 17, 16));
-        QCOMPARE(w->VScroll1->pageStep(), 550);
-        QCOMPARE(w->HScroll1->pageStep(), 750);
+        QCOMPARE(vscroll1(w)->geometry(), QRect(800 - 17, 0, 17, 600 - 48));
+        QCOMPARE(hscroll1(w)->geometry(), QRect(0, 600 - 17, 800 - 48, 17));
+        QCOMPARE(schrittknopf(w, "cmdVminus")->geometry(), QRect(800 - 17, 552, 16, 17));
+        QCOMPARE(schrittknopf(w, "cmdVplus")->geometry(), QRect(800 - 17, 569, 16, 16));
+        QCOMPARE(schrittknopf(w, "cmdHminus")->geometry(), QRect(752, 583, 17, 16));
+        QCOMPARE(schrittknopf(w, "cmdHplus")->geometry(), QRect(769, 583, 17, 16));
+        QCOMPARE(vscroll1(w)->pageStep(), 550);
+        QCOMPARE(hscroll1(w)->pageStep(), 750);
         // The workspace reaches under them to the window's edges.
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, 0, 800, 600));
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(0, 0, 800, 600));
         // No element control keeps the keyboard.
-        QCOMPARE(w->focusWidget(), w->HScroll1);
+        QCOMPARE(w->focusWidget(), hscroll1(w));
     }
 
     void navigationButtonsSitSideBySideCentredAtTopTwo()
@@ -42,22 +42,22 @@ private Q_SLOTS:
         seite.Navigation.ButtonVor = bilddatei(QStringLiteral("v.png"), QSize(50, 20), Qt::blue);
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(seite), 800, 600);
         w->NeuZeichnen();
-        QCOMPARE(w->PicZurueck->geometry(), QRect(320, 2, 55, 20));
-        QCOMPARE(w->PicInhalt->geometry(), QRect(375, 2, 55, 20));
-        QCOMPARE(w->PicVor->geometry(), QRect(430, 2, 50, 20));
+        QCOMPARE(navigationsbild(w, "PicZurueck")->geometry(), QRect(320, 2, 55, 20));
+        QCOMPARE(navigationsbild(w, "PicInhalt")->geometry(), QRect(375, 2, 55, 20));
+        QCOMPARE(navigationsbild(w, "PicVor")->geometry(), QRect(430, 2, 50, 20));
         // They lie on the workspace and scroll with the page.
-        w->HScroll1->setValue(100);
-        QCOMPARE(w->PicZurueck->mapTo(w->Formflaeche, QPoint(0, 0)), QPoint(220, 2));
+        hscroll1(w)->setValue(100);
+        QCOMPARE(navigationsbild(w, "PicZurueck")->mapTo(formflaeche(w), QPoint(0, 0)), QPoint(220, 2));
     }
 
     void horizontalValueMovesTheWorkspaceAndWidensIt()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
-        w->HScroll1->setMaximum(1000);
-        w->HScroll1->setValue(300);
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(-300, 0, 1100, 600));
-        w->HScroll1->setValue(0);
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, 0, 800, 600));
+        hscroll1(w)->setMaximum(1000);
+        hscroll1(w)->setValue(300);
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(-300, 0, 1100, 600));
+        hscroll1(w)->setValue(0);
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(0, 0, 800, 600));
     }
 
     void verticalValueMovesTheWorkspaceUp_data()
@@ -71,13 +71,13 @@ private Q_SLOTS:
     {
         QFETCH(int, wert);
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
-        w->VScroll1->setMaximum(2000);
-        w->VScroll1->setValue(wert);
+        vscroll1(w)->setMaximum(2000);
+        vscroll1(w)->setValue(wert);
         // The vertical handler leaves the scroll bars' strips out of the workspace, which grows
         // by the value.
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, -wert, 800 - 17, 600 - 17 + wert));
-        w->VScroll1->setValue(0);
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(0, 0, 800 - 17, 600 - 17));
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(0, -wert, 800 - 17, 600 - 17 + wert));
+        vscroll1(w)->setValue(0);
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(0, 0, 800 - 17, 600 - 17));
     }
 
     void growthButtonsChangeTheRangeByOneStep_data()
@@ -104,7 +104,7 @@ private Q_SLOTS:
         Optionen.Schritte.SchrittH = schritt;
         Optionen.Schritte.SchrittV = schritt;
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
-        QScrollBar *leiste = knopf.contains(QLatin1String("cmdH")) ? w->HScroll1 : w->VScroll1;
+        QScrollBar *leiste = knopf.contains(QLatin1String("cmdH")) ? hscroll1(w) : vscroll1(w);
         leiste->setMaximum(vorher);
         QTest::mouseClick(w->findChild<QPushButton *>(knopf), Qt::LeftButton);
         QCOMPARE(leiste->maximum(), nachher);
@@ -113,20 +113,20 @@ private Q_SLOTS:
     void verticalRangeStopsAt16800()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
-        w->VScroll1->setMaximum(600);
+        vscroll1(w)->setMaximum(600);
         for (int i = 0; i < 40; ++i)
             w->cmdVplus_Click();
-        QCOMPARE(w->VScroll1->maximum(), 16800);
+        QCOMPARE(vscroll1(w)->maximum(), 16800);
     }
 
     void shrinkingBelowTheValueMovesTheWorkspaceBack()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(), 800, 600);
-        w->HScroll1->setMaximum(350);
-        w->HScroll1->setValue(350);
+        hscroll1(w)->setMaximum(350);
+        hscroll1(w)->setValue(350);
         w->cmdHminus_Click();
-        QCOMPARE(w->HScroll1->value(), 150);
-        QCOMPARE(w->PicWorkspace->geometry(), QRect(-150, 0, 950, 600));
+        QCOMPARE(hscroll1(w)->value(), 150);
+        QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(-150, 0, 950, 600));
     }
 
     void layoutRequestsOfAnInactiveWindowChangeNothing_data()
@@ -151,8 +151,8 @@ private Q_SLOTS:
         if (fall == QLatin1String("minimiert"))
             w->showMinimized();
         QApplication::processEvents();
-        const QRect arbeitsflaeche = w->PicWorkspace->geometry();
-        const QRect leiste = w->VScroll1->geometry();
+        const QRect flaeche = arbeitsflaeche(w)->geometry();
+        const QRect leiste = vscroll1(w)->geometry();
         const auto hintergruende = u.ui.hintergruende;
         w->resize(650, 450);
         QApplication::processEvents();
@@ -160,8 +160,8 @@ private Q_SLOTS:
         // A rebuild shows a hidden window (and lays it out then).
         if (fall != QLatin1String("versteckt"))
             w->NeuZeichnen();
-        QCOMPARE(w->PicWorkspace->geometry(), arbeitsflaeche);
-        QCOMPARE(w->VScroll1->geometry(), leiste);
+        QCOMPARE(arbeitsflaeche(w)->geometry(), flaeche);
+        QCOMPARE(vscroll1(w)->geometry(), leiste);
         QVERIFY(u.ui.hintergruende == hintergruende);
 
         // The same window laid out as the active child applies its background.
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QApplication::processEvents();
         w->Form_Resize();
         QCOMPARE(u.ui.hintergruende[s], hintergruende.count(s) ? hintergruende.at(s) + 1 : 1);
-        QCOMPARE(w->PicWorkspace->size(), w->Formflaeche->size());
+        QCOMPARE(arbeitsflaeche(w)->size(), formflaeche(w)->size());
     }
 
     void backgroundIsAppliedOnceAfterLoadingAndOnceAfterEachRebuild()

@@ -101,13 +101,13 @@ private Q_SLOTS:
         w->NeuZeichnen();
         QCoreApplication::processEvents();
 
-        for (Navigationsbild *b : {w->PicZurueck, w->PicInhalt, w->PicVor})
+        for (Navigationsbild *b : navigationsbilder(w))
             QVERIFY(!b->isHidden());
-        QCOMPARE(w->PicZurueck->geometry(), QRect(325, 2, 60, 30));
-        QCOMPARE(w->PicInhalt->geometry(), QRect(385, 2, 40, 30));
-        QCOMPARE(w->PicVor->geometry(), QRect(425, 2, 50, 30));
+        QCOMPARE(navigationsbild(w, "PicZurueck")->geometry(), QRect(325, 2, 60, 30));
+        QCOMPARE(navigationsbild(w, "PicInhalt")->geometry(), QRect(385, 2, 40, 30));
+        QCOMPARE(navigationsbild(w, "PicVor")->geometry(), QRect(425, 2, 50, 30));
 
-        const QImage bild = w->Formflaeche->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage bild = formflaeche(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(bild.pixel(330, 10), QColor(Qt::red).rgb());
         QCOMPARE(bild.pixel(400, 10), QColor(Qt::green).rgb());
         QCOMPARE(bild.pixel(470, 31), QColor(Qt::blue).rgb());
@@ -115,9 +115,9 @@ private Q_SLOTS:
         QCOMPARE(bild.pixel(700, 500), qRgb(200, 190, 150));
 
         // The ranges are one step each without elements; the window takes the page's colour.
-        QCOMPARE(w->HScroll1->maximum(), 200);
-        QCOMPARE(w->VScroll1->maximum(), 600);
-        QCOMPARE(w->Formflaeche->palette().color(QPalette::Window), QColor(0x30, 0x20, 0x10));
+        QCOMPARE(hscroll1(w)->maximum(), 200);
+        QCOMPARE(vscroll1(w)->maximum(), 600);
+        QCOMPARE(formflaeche(w)->palette().color(QPalette::Window), QColor(0x30, 0x20, 0x10));
     }
 
     void exactlyTheLiveElementsGetControlsInTheirStackingWithTheRangesTheyNeed()
@@ -130,13 +130,13 @@ private Q_SLOTS:
         w->NeuZeichnen();
         setzeEbenenFenster(beobachter.echt);
 
-        QVERIFY(w->Label1.IstGeladen(1) && w->Label1.IstGeladen(2));
-        QVERIFY(!w->Image1.IstGeladen(1));
-        QVERIFY(w->Image1.IstGeladen(2) && w->Orbik1.IstGeladen(1) && w->Suchmaschine.IstGeladen(1));
-        QCOMPARE(w->Image1.UBound(), 2);
-        QCOMPARE(w->HScroll1->maximum(), 900);
-        QCOMPARE(w->VScroll1->maximum(), 600);
-        const QList<QWidget *> stapel = {w->Suchmaschine(1), w->Orbik1(1), w->Image1(2), w->Label1(2), w->Label1(1)};
+        QVERIFY(label1(w, 1) && label1(w, 2));
+        QVERIFY(!image1(w, 1));
+        QVERIFY(image1(w, 2) && orbik1(w, 1) && suchmaschine(w, 1));
+        QCOMPARE(w->hoechsterElementindex(Elementart::Bild), 2);
+        QCOMPARE(hscroll1(w)->maximum(), 900);
+        QCOMPARE(vscroll1(w)->maximum(), 600);
+        const QList<QWidget *> stapel = {suchmaschine(w, 1), orbik1(w, 1), image1(w, 2), label1(w, 2), label1(w, 1)};
         for (int i = 1; i < stapel.size(); ++i)
             QVERIFY2(stapelplatz(stapel[i - 1]) < stapelplatz(stapel[i]), qPrintable(QString::number(i)));
         // Nothing is painted while the controls are placed; afterwards the window paints again.
@@ -222,21 +222,21 @@ private Q_SLOTS:
         frmNotePad *b = u.fenster(Seitenumgebung::neuerSlot(seite), 800, 600, false);
         a->NeuZeichnen();
         QVERIFY(!Spielmodus);
-        QVERIFY(!a->Suchmaschine(1)->aktiv());
+        QVERIFY(!suchmaschine(a, 1)->aktiv());
 
         // Play mode runs (the stop button is enabled): the rebuild sets every page playing.
         u.dienste.enabled[22] = true;
         b->NeuZeichnen();
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
-            QVERIFY(w->Suchmaschine(1)->aktiv());
-            QVERIFY(!w->Orbik1(1)->editModus());
+            QVERIFY(suchmaschine(w, 1)->aktiv());
+            QVERIFY(!orbik1(w, 1)->editModus());
             QCOMPARE(w->FokusNr, qint16(0));
         }
         u.dienste.enabled[22] = false;
         a->NeuZeichnen();
         QVERIFY(!Spielmodus);
-        QVERIFY(!b->Suchmaschine(1)->aktiv());
+        QVERIFY(!suchmaschine(b, 1)->aktiv());
     }
 
     void aHiddenWindowIsShownAndLaidOutWithItsBackground()
@@ -258,9 +258,9 @@ private Q_SLOTS:
         seite.Navigation.ButtonVor = bilddatei(QStringLiteral("v.png"), QSize(50, 30), Qt::blue);
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(seite), 800, 600);
         w->NeuZeichnen();
-        QVERIFY(w->PicInhalt->isHidden());
-        QVERIFY(!w->PicZurueck->isHidden());
-        QVERIFY(!w->PicVor->isHidden());
+        QVERIFY(navigationsbild(w, "PicInhalt")->isHidden());
+        QVERIFY(!navigationsbild(w, "PicZurueck")->isHidden());
+        QVERIFY(!navigationsbild(w, "PicVor")->isHidden());
     }
 
     void rebuildDeselects()
@@ -279,17 +279,17 @@ private Q_SLOTS:
     void handlesAndFramesStayAboveElementsAndButtons()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
-        QWidget *bild = w->Image1.Load(1);
+        QWidget *bild = ladeElement<Bildelement>(w, 1);
         QVERIFY(bild);
         QVERIFY(bild->isHidden());
         w->ZOrder(bild);
-        QVERIFY(stapelplatz(bild) > stapelplatz(w->PicVor));
+        QVERIFY(stapelplatz(bild) > stapelplatz(navigationsbild(w, "PicVor")));
         w->ButtonInDenVordergrund();
-        QVERIFY(stapelplatz(w->PicZurueck) > stapelplatz(bild));
-        QVERIFY(stapelplatz(w->PicZurueck) > stapelplatz(w->PicVor));
-        QVERIFY(stapelplatz(w->Rueckmeldung) > stapelplatz(w->PicZurueck));
+        QVERIFY(stapelplatz(navigationsbild(w, "PicZurueck")) > stapelplatz(bild));
+        QVERIFY(stapelplatz(navigationsbild(w, "PicZurueck")) > stapelplatz(navigationsbild(w, "PicVor")));
+        QVERIFY(stapelplatz(rueckmeldung(w)) > stapelplatz(navigationsbild(w, "PicZurueck")));
         for (Anwahl *h : alleAnker(w))
-            QVERIFY(stapelplatz(h) > stapelplatz(w->Rueckmeldung));
+            QVERIFY(stapelplatz(h) > stapelplatz(rueckmeldung(w)));
     }
 
     void insertPointerReachesOnlyOpenPageWindows()
@@ -311,20 +311,20 @@ private Q_SLOTS:
         QCOMPARE(AlleSeitenfenster().size(), 3);
         QVERIFY(!SeitenfensterVon(s4));
         // The workspace shows the cross-hair; the scroll bars keep the arrow.
-        QCOMPARE(w1->PicWorkspace->cursor().shape(), Qt::CrossCursor);
-        QCOMPARE(w1->HScroll1->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(arbeitsflaeche(w1)->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(hscroll1(w1)->cursor().shape(), Qt::ArrowCursor);
 
         SetzMousePointerAlle(99);
-        QCOMPARE(w3->PicWorkspace->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(arbeitsflaeche(w3)->cursor().shape(), Qt::PointingHandCursor);
         SetzMousePointerAlle(0);
-        QCOMPARE(w1->PicWorkspace->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(arbeitsflaeche(w1)->cursor().shape(), Qt::ArrowCursor);
     }
 
     void aClickOnTheFreeWorkspaceDeselects()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
         w->FokusNr = 2;
-        QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(300, 300));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(300, 300));
         QCOMPARE(w->FokusNr, qint16(0));
         QCOMPARE(u.dienste.enabled[6], false);
     }

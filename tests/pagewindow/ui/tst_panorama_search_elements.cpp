@@ -77,10 +77,10 @@ private Q_SLOTS:
     void rebuildShowsEveryLiveSearchBoxAndPanorama()
     {
         frmNotePad *w = seitenfenster();
-        QVERIFY(!w->Suchmaschine.IstGeladen(2));
-        QVERIFY(!w->Orbik1.IstGeladen(1));
-        SuchMaschine *s = w->Suchmaschine(1);
-        Orbik *o = w->Orbik1(2);
+        QVERIFY(!suchmaschine(w, 2));
+        QVERIFY(!orbik1(w, 1));
+        SuchMaschine *s = suchmaschine(w, 1);
+        Orbik *o = orbik1(w, 2);
         QVERIFY(s && o);
         QVERIFY(!s->isHidden());
         QVERIFY(!o->isHidden());
@@ -95,21 +95,21 @@ private Q_SLOTS:
         // The panorama, presented last, is the focus element; it shows its second picture.
         QCOMPARE(w->FokusTyp, QStringLiteral("Panorama"));
         QCOMPARE(w->FokusNr, qint16(2));
-        const QImage bild = w->PicWorkspace->grab().toImage();
+        const QImage bild = arbeitsflaeche(w)->grab().toImage();
         QCOMPARE(QColor(bild.pixel(350, 130)), QColor(Qt::blue)); // beside the centre handle
         // The ranges reach the search box's bottom edge and the panorama's right edge.
-        QCOMPARE(w->VScroll1->maximum(), 874);
-        QCOMPARE(w->HScroll1->maximum(), 500);
+        QCOMPARE(vscroll1(w)->maximum(), 874);
+        QCOMPARE(hscroll1(w)->maximum(), 500);
         // Stacked in front of the navigation buttons, below the handles.
-        const QObjectList stapel = w->PicWorkspace->children();
-        QVERIFY(stapel.indexOf(o) > stapel.indexOf(w->PicVor));
+        const QObjectList stapel = arbeitsflaeche(w)->children();
+        QVERIFY(stapel.indexOf(o) > stapel.indexOf(navigationsbild(w, "PicVor")));
         QVERIFY(stapel.indexOf(o) < stapel.indexOf(anker(w, 0)));
     }
 
     void aSearchBoxFollowsPlayModeAndIsSelectedWhileAToolIsChosen()
     {
         frmNotePad *w = seitenfenster();
-        SuchMaschine *s = w->Suchmaschine(1);
+        SuchMaschine *s = suchmaschine(w, 1);
         const int seite = w->Tag();
         for (const char *werkzeug : {"Suchmaschine", "Bild", ""}) {
             EinfuegeModus = QString::fromLatin1(werkzeug);
@@ -134,9 +134,9 @@ private Q_SLOTS:
     void aSearchBoxClickSelectsItOnlyWhileEditing()
     {
         frmNotePad *w = seitenfenster();
-        SuchMaschine *s = w->Suchmaschine(1);
+        SuchMaschine *s = suchmaschine(w, 1);
         QWidget *fenster = w->window();
-        w->VScroll1->setValue(600); // the box into sight
+        vscroll1(w)->setValue(600); // the box into sight
         const QPoint mitte = s->mapTo(fenster, QPoint(20, 12));
         SchalteSpielmodus(true);
         QVERIFY(s->aktiv());
@@ -159,23 +159,23 @@ private Q_SLOTS:
         for (frmNotePad *w : {a, b}) {
             QCOMPARE(w->FokusNr, qint16(0));
             QVERIFY(anker(w, 8)->isHidden());
-            QVERIFY(!w->Orbik1(2)->editModus());
-            QVERIFY(w->Suchmaschine(1)->aktiv());
+            QVERIFY(!orbik1(w, 2)->editModus());
+            QVERIFY(suchmaschine(w, 1)->aktiv());
         }
         // A page rebuilt in play mode (the stop button enabled) presents its elements for play.
         u.dienste.enabled[22] = true;
         b->NeuZeichnen();
         u.dienste.enabled[22] = false;
-        QVERIFY(!b->Orbik1(2)->editModus());
-        QVERIFY(b->Suchmaschine(1)->aktiv());
+        QVERIFY(!orbik1(b, 2)->editModus());
+        QVERIFY(suchmaschine(b, 1)->aktiv());
 
         a->FokusNr = 2;
         SchalteSpielmodus(false);
         QVERIFY(!Spielmodus);
         QCOMPARE(a->FokusNr, qint16(2)); // stopping deselects nothing
         for (frmNotePad *w : {a, b}) {
-            QVERIFY(w->Orbik1(2)->editModus());
-            QVERIFY(!w->Suchmaschine(1)->aktiv());
+            QVERIFY(orbik1(w, 2)->editModus());
+            QVERIFY(!suchmaschine(w, 1)->aktiv());
         }
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seitenfenster();
         const int seite = w->Tag();
-        Orbik *o = w->Orbik1(2);
+        Orbik *o = orbik1(w, 2);
         // As the panorama dialog does it: a third picture, made current, with a hotspot.
         QVERIFY(o->setURL_Count(2));
         QVERIFY(o->setURL_Index(2));
@@ -215,7 +215,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seitenfenster();
         const int seite = w->Tag();
-        Orbik *o = w->Orbik1(2);
+        Orbik *o = orbik1(w, 2);
         // As the panorama properties command does it: keep, edit the viewer, read back, step.
         w->UndoVorher.merke(Seitendaten[seite], Elementart::Panorama, 2);
         QVERIFY(o->setURL_Count(0));
@@ -240,7 +240,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seitenfenster();
         const int seite = w->Tag();
-        Orbik *o = w->Orbik1(2);
+        Orbik *o = orbik1(w, 2);
         const QString gruen = bilddatei(QStringLiteral("gruen.bmp"), QSize(80, 40), Qt::green);
         u.dienste.auswahlen = {gruen};
         u.imDialog = [&](QDialog &d) {

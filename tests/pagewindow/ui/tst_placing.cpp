@@ -70,11 +70,11 @@ class TstPlacing : public QObject {
         frmNotePad *w = u.fenster(slot);
         for (int i : {1, 3}) {
             const BildTyp &b = Seitendaten[slot].Bilder[i];
-            w->Image1.Load(i)->setGeometry(b.Left, b.Top, b.Width, b.Height);
+            ladeElement<Bildelement>(w, i)->setGeometry(b.Left, b.Top, b.Width, b.Height);
         }
         for (int i : {1, 2}) {
             const TextTyp &t = Seitendaten[slot].Texte[i];
-            w->Label1.Load(i)->setGeometry(t.Left, t.Top, t.Width, t.Height);
+            ladeElement<Textelement>(w, i)->setGeometry(t.Left, t.Top, t.Width, t.Height);
         }
         return w;
     }
@@ -120,19 +120,19 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         setzeRaster(10);
         benannt<QAction>(w, "mnuEinfSuchmaschine")->trigger();
-        QTest::mousePress(w->PicWorkspace, Qt::LeftButton, {}, QPoint(23, 47));
-        QCOMPARE(w->Rueckmeldung->Rahmen(), std::optional<Rechteck>(Rechteck{20, 50, 0, 0}));
-        QTest::mouseMove(w->PicWorkspace, QPoint(44, 26));
-        QCOMPARE(w->Rueckmeldung->Rahmen(), std::optional<Rechteck>(Rechteck{20, 30, 20, 20}));
-        QTest::mouseRelease(w->PicWorkspace, Qt::LeftButton, {}, QPoint(58, 12));
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QTest::mousePress(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(23, 47));
+        QCOMPARE(rueckmeldung(w)->Rahmen(), std::optional<Rechteck>(Rechteck{20, 50, 0, 0}));
+        QTest::mouseMove(arbeitsflaeche(w), QPoint(44, 26));
+        QCOMPARE(rueckmeldung(w)->Rahmen(), std::optional<Rechteck>(Rechteck{20, 30, 20, 20}));
+        QTest::mouseRelease(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(58, 12));
+        QVERIFY(!rueckmeldung(w)->Rahmen());
 
         const SuchmaschineTyp &s = Seitendaten[slot].Suchmaschinen[1];
         QCOMPARE(QRect(s.Left, s.Top, s.Width, s.Height), QRect(20, 10, 40, 40));
-        QCOMPARE(w->Suchmaschine(1)->geometry(), QRect(20, 10, 40, 40));
-        QVERIFY(w->Suchmaschine(1)->isVisible());
+        QCOMPARE(suchmaschine(w, 1)->geometry(), QRect(20, 10, 40, 40));
+        QVERIFY(suchmaschine(w, 1)->isVisible());
         // Being edited, the box takes no input.
-        QVERIFY(!w->Suchmaschine(1)->aktiv());
+        QVERIFY(!suchmaschine(w, 1)->aktiv());
         const SeiteTyp &p = Seitendaten[slot];
         QCOMPARE(p.Ebenen[p.Ebenen.ubound()].Art, QStringLiteral("suchmaschine"));
         QCOMPARE(p.Ebenen[p.Ebenen.ubound()].Index, 1);
@@ -144,9 +144,9 @@ private Q_SLOTS:
         // The tool stays: the cross pointer, and the next drag makes another search box.
         QCOMPARE(EinfuegeModus, QStringLiteral("Suchmaschine"));
         QCOMPARE(w->MousePointer(), 2);
-        zieheMaus(w->PicWorkspace, QPoint(200, 200), QPoint(251, 239));
-        QVERIFY(w->Suchmaschine(2));
-        QCOMPARE(w->Suchmaschine(2)->geometry(), QRect(200, 200, 50, 40));
+        zieheMaus(arbeitsflaeche(w), QPoint(200, 200), QPoint(251, 239));
+        QVERIFY(suchmaschine(w, 2));
+        QCOMPARE(suchmaschine(w, 2)->geometry(), QRect(200, 200, 50, 40));
         QCOMPARE(undoschritte(w).size(), 2);
     }
 
@@ -165,10 +165,10 @@ private Q_SLOTS:
         QFETCH(QPoint, weg);
         QFETCH(bool, waehlt);
         frmNotePad *w = seite();
-        zieheMaus(w->PicWorkspace, QPoint(120, 120), QPoint(120, 120) + weg);
+        zieheMaus(arbeitsflaeche(w), QPoint(120, 120), QPoint(120, 120) + weg);
         QCOMPARE(auswahlliste(w), waehlt ? QStringList{"Bild 1"} : QStringList{});
         QCOMPARE(handlesSichtbar(w), waehlt);
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
     }
 
     void theBandSelectsWhatItTouches_data()
@@ -218,7 +218,7 @@ private Q_SLOTS:
         }
         w->PicWorkspace_Click();
         w->FokusTyp.clear();
-        zieheMaus(w->PicWorkspace, von, bis, tasten);
+        zieheMaus(arbeitsflaeche(w), von, bis, tasten);
         QCOMPARE(auswahlliste(w), erwartet);
         QCOMPARE(fokus(w), fokusElement);
         // The click after a band that selected keeps the handles shown.
@@ -228,11 +228,11 @@ private Q_SLOTS:
     void theClickAfterASelectingBandKeepsTheSelection()
     {
         frmNotePad *w = seite();
-        zieheMaus(w->PicWorkspace, QPoint(90, 90), QPoint(250, 125));
+        zieheMaus(arbeitsflaeche(w), QPoint(90, 90), QPoint(250, 125));
         QVERIFY(handlesSichtbar(w));
         QCOMPARE(fokus(w), QStringLiteral("Text 1"));
         // The next click on the free workspace deselects.
-        QTest::mouseClick(w->PicWorkspace, Qt::LeftButton, {}, QPoint(600, 500));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(600, 500));
         QVERIFY(!handlesSichtbar(w));
         QCOMPARE(w->FokusNr, qint16(0));
     }
@@ -257,19 +257,18 @@ private Q_SLOTS:
         u.dienste.enabled[22] = stoppknopf;
         Spielmodus = !stoppknopf;
         // An element in front of the navigation buttons.
-        w->ZOrder(w->Image1(1));
-        QVERIFY(stapelplatz(w->Image1(1)) > stapelplatz(w->PicZurueck));
+        w->ZOrder(image1(w, 1));
+        QVERIFY(stapelplatz(image1(w, 1)) > stapelplatz(navigationsbild(w, "PicZurueck")));
 
-        QTest::mouseClick(w->PicWorkspace, Qt::RightButton, {}, QPoint(300, 300));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::RightButton, {}, QPoint(300, 300));
         QCOMPARE(u.popups, QStringList{"Einfuegen"});
         QCOMPARE(Seitendaten[slot].Suchmaschinen.ubound(), -1);
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 3);
         QVERIFY(undoschritte(w).isEmpty());
         QCOMPARE(EinfuegeModus, werkzeug);
         QCOMPARE(Spielmodus, schlussschritte ? stoppknopf : !stoppknopf);
-        for (const QWidget *knopf : {static_cast<QWidget *>(w->PicZurueck), static_cast<QWidget *>(w->PicInhalt),
-                                     static_cast<QWidget *>(w->PicVor)})
-            QCOMPARE(stapelplatz(knopf) > stapelplatz(w->Image1(1)), schlussschritte);
+        for (const QWidget *knopf : navigationsbilder(w))
+            QCOMPARE(stapelplatz(knopf) > stapelplatz(image1(w, 1)), schlussschritte);
     }
 
     void aToolChosenInThePopupIsTaken()
@@ -277,7 +276,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.imPopup = [](QMenu &m) { m.findChild<QAction *>(QStringLiteral("mnuText"))->trigger(); };
         u.dienste.enabled[22] = true;
-        QTest::mouseClick(w->PicWorkspace, Qt::RightButton, {}, QPoint(300, 300));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::RightButton, {}, QPoint(300, 300));
         QCOMPARE(EinfuegeModus, QStringLiteral("Text"));
         QCOMPARE(w->MousePointer(), 2);
         // The tool read after the popup runs the final steps.
@@ -296,7 +295,7 @@ private Q_SLOTS:
             QVERIFY(m.findChild<QAction *>(QStringLiteral("mnuEinfNavigation"))->isEnabled());
             QVERIFY(m.findChild<QAction *>(QStringLiteral("mnuBild"))->isEnabled());
         };
-        QTest::mouseClick(w->PicWorkspace, Qt::RightButton, {}, QPoint(300, 300));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::RightButton, {}, QPoint(300, 300));
         QVERIFY(offen);
 
         // Installed, they open with the window.
@@ -308,7 +307,7 @@ private Q_SLOTS:
             QVERIFY(a->isEnabled());
             a->trigger();
         };
-        QTest::mouseClick(w->PicWorkspace, Qt::RightButton, {}, QPoint(300, 300));
+        QTest::mouseClick(arbeitsflaeche(w), Qt::RightButton, {}, QPoint(300, 300));
         benannt<QAction>(w, "mnuEinfNavigation")->trigger();
         QCOMPARE(geoeffnet, (QStringList{QStringLiteral("Hintergrund %1").arg(slot),
                                          QStringLiteral("Navigation %1").arg(slot)}));

@@ -37,9 +37,9 @@ QStringList stapelfolge(const frmNotePad *w)
 {
     // The element controls from the back to the front, as the workspace stacks its children.
     QStringList l;
-    for (QObject *o : w->PicWorkspace->children()) {
+    for (QObject *o : arbeitsflaeche(w)->children()) {
         for (int i = 1; i <= 3; ++i) {
-            if (o == w->Image1(i))
+            if (o == image1(w, i))
                 l << QStringLiteral("bild %1").arg(i);
         }
     }
@@ -87,10 +87,10 @@ class TstPropertyCommands : public QObject {
         BaueEbenenListe(slot);
         frmNotePad *w = u.fenster(slot);
         w->NeuZeichnen();
-        if (!w->Orbik1(1))
-            w->Orbik1.Load(1)->show();
-        if (!w->Suchmaschine(1))
-            w->Suchmaschine.Load(1)->show();
+        if (!orbik1(w, 1))
+            ladeElement<Orbik>(w, 1)->show();
+        if (!suchmaschine(w, 1))
+            ladeElement<SuchMaschine>(w, 1)->show();
         w->PicWorkspace_Click();
         SeitenStatusListe[slot].Geaendert = 0;
         Album.Geaendert = 0;
@@ -136,7 +136,7 @@ private Q_SLOTS:
             });
         };
         elementdialoge().Panorama = [this](frmNotePad &f, int n) {
-            QVERIFY(AktuellesPanorama && AktuellesPanorama == f.Orbik1(n));
+            QVERIFY(AktuellesPanorama && AktuellesPanorama == orbik1(&f, n));
             alsDialog("FrmFrageOrbik", [&] {
                 AktuellesPanorama->setURL_Index(0);
                 AktuellesPanorama->setPictureFromURL(blau);
@@ -214,10 +214,10 @@ private Q_SLOTS:
             QCOMPARE(s.Texte[nr].Text, ok ? QStringLiteral("Ein längerer neuer Text") : QStringLiteral("Text 1"));
             // The label was formatted from the record (a link shows the pointing hand) and its
             // size read back.
-            QCOMPARE(w->Label1(nr)->Caption(), s.Texte[nr].Anzeigetext());
-            QCOMPARE(w->Label1(nr)->MousePointer(), ok ? 99 : 1);
+            QCOMPARE(label1(w, nr)->Caption(), s.Texte[nr].Anzeigetext());
+            QCOMPARE(label1(w, nr)->MousePointer(), ok ? 99 : 1);
             QCOMPARE(QRect(s.Texte[nr].Left, s.Texte[nr].Top, s.Texte[nr].Width, s.Texte[nr].Height),
-                     w->Label1(nr)->geometry());
+                     label1(w, nr)->geometry());
             if (ok)
                 QVERIFY(s.Texte[nr].Width > vorher.Texte[nr].Width);
         } else {
@@ -288,7 +288,7 @@ private Q_SLOTS:
             QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), QSize(30, 30));
         QCOMPARE(int(u.meldungen.meldungen.size()), meldungen);
         QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
-        QVERIFY(!w->Image1(2)->Picture().isNull());
+        QVERIFY(!image1(w, 2)->Picture().isNull());
         QCOMPARE(u.dialoge, QStringList{"frmFrageBild"});
     }
 
@@ -357,7 +357,7 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Bild"), 2, 0);
         w->MnuBildEigenschaften_Click();
         QCOMPARE(Seitendaten[slot].Bilder[2].Link, link);
-        QCOMPARE(w->Image1(2)->MousePointer(), zeiger);
+        QCOMPARE(image1(w, 2)->MousePointer(), zeiger);
         QCOMPARE(undoschritte(w), QStringList{"ändern Bild 2"});
     }
 
@@ -401,7 +401,7 @@ private Q_SLOTS:
             benannt<QAbstractButton>(&bild, QStringLiteral("OK"))->click();
             return bild.result();
         };
-        QWidget *c = w->Image1(2);
+        QWidget *c = image1(w, 2);
         QTest::mouseDClick(maus::fensterVon(c), Qt::LeftButton, {}, maus::imFenster(c, QPoint(10, 10)));
         QCOMPARE(u.dialoge, QStringList{"frmFrageBild"});
         QVERIFY(lief);
@@ -492,8 +492,8 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         const QStringList geordnet = stapelfolge(w);
         QCOMPARE(geordnet, (QStringList{"bild 1", "bild 2", "bild 3"}));
-        w->Image1(1)->raise();
-        w->Image1(3)->lower();
+        image1(w, 1)->raise();
+        image1(w, 3)->lower();
         QCOMPARE(stapelfolge(w), (QStringList{"bild 3", "bild 2", "bild 1"}));
         w->mnuFontName_Click();
         QCOMPARE(stapelfolge(w), geordnet);

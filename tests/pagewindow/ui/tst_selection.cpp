@@ -34,9 +34,9 @@ class TstSelection : public QObject {
         const QList<QRect> texte = {QRect(400, 10, 60, 20), QRect(20, 150, 80, 16)};
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(seite));
         for (int i = 1; i <= 3; ++i)
-            w->Image1.Load(i)->setGeometry(bilder[i - 1]);
+            ladeElement<Bildelement>(w, i)->setGeometry(bilder[i - 1]);
         for (int i = 1; i <= 2; ++i)
-            w->Label1.Load(i)->setGeometry(texte[i - 1]);
+            ladeElement<Textelement>(w, i)->setGeometry(texte[i - 1]);
         return w;
     }
 
@@ -163,8 +163,8 @@ private Q_SLOTS:
             QVERIFY(anker(w, std::size_t(i))->Visible());
         }
         // The handles lie above the element controls, and the keys go to the centre handle.
-        const QObjectList kinder = w->PicWorkspace->children();
-        QVERIFY(kinder.indexOf(anker(w, 0)) > kinder.indexOf(w->Image1(3)));
+        const QObjectList kinder = arbeitsflaeche(w)->children();
+        QVERIFY(kinder.indexOf(anker(w, 0)) > kinder.indexOf(image1(w, 3)));
         QCOMPARE(QApplication::focusWidget(), anker(w, 8));
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         w->SetzAnker(QStringLiteral("Text"), 2, 1);
         // Picture 1's record is deleted (its control still there), text 2's control is gone.
         Seitendaten[w->Tag()].Bilder[1].Frei = -1;
-        w->Label1.Unload(2);
+        w->entladeSteuerelement(Elementart::Text, 2);
         w->SetzAnker(QStringLiteral("Bild"), 3, -1);
         QCOMPARE(rahmen(w), QRect(50, 300, 11, 7));
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 3", "Text 2"}));
@@ -294,7 +294,7 @@ private Q_SLOTS:
         // Within the first 300 ms only the rectangle is kept.
         timer2->start();
         w->SetzAnkerAlt(30, 40, 21, 10);
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:21 H:10   L:30 T:40"));
         QCOMPARE(anker(w, 4)->pos(), QPoint(51, 50));
         QCOMPARE(anker(w, 8)->pos(), QPoint(36, 41)); // 36.5 goes to the even 36
@@ -302,20 +302,20 @@ private Q_SLOTS:
 
         // Afterwards every step moves the one outline.
         w->SetzAnkerAlt(32, 44, 20, 10);
-        QCOMPARE(w->Rueckmeldung->Rahmen(), (Rechteck{32, 44, 20, 10}));
+        QCOMPARE(rueckmeldung(w)->Rahmen(), (Rechteck{32, 44, 20, 10}));
         w->SetzAnkerAlt(35, 44, 20, 10);
-        QCOMPARE(w->Rueckmeldung->Rahmen(), (Rechteck{35, 44, 20, 10}));
+        QCOMPARE(rueckmeldung(w)->Rahmen(), (Rechteck{35, 44, 20, 10}));
         // The selection itself stays.
         QCOMPARE(rahmen(w), QRect(10, 20, 120, 40));
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
 
         // Live moving draws no outline; without a drag the handles are shown.
-        w->Rueckmeldung->loescheRahmen();
+        rueckmeldung(w)->loescheRahmen();
         Optionen.LiveMove = -1;
         for (Anwahl *h : alleAnker(w))
             h->hide();
         w->SetzAnkerAlt(0, 0, 10, 10);
-        QVERIFY(!w->Rueckmeldung->Rahmen());
+        QVERIFY(!rueckmeldung(w)->Rahmen());
         for (Anwahl *h : alleAnker(w))
             QVERIFY(h->Visible());
     }

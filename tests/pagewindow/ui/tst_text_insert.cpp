@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(t.Anzeigetext(), QStringLiteral("bild.png"));
         QCOMPARE(t.Groessenverhalten, 1);
         QCOMPARE(t.Schrift, schrift());
-        const Textelement *c = w->Label1(2);
+        const Textelement *c = label1(w, 2);
         QVERIFY(c && c->isVisible());
         QCOMPARE(c->Caption(), QStringLiteral("bild.png"));
         QCOMPARE(QRect(t.Left, t.Top, t.Width, t.Height), c->geometry());
@@ -122,17 +122,17 @@ private Q_SLOTS:
         QCOMPARE(ebenen(), (QStringList{"text 1", "bild 1", "text 2"}));
         QCOMPARE(Seitendaten[slot].Texte[2].Ebene, 3);
         // In front of the picture and the other text on the canvas.
-        const QObjectList kinder = w->PicWorkspace->children();
+        const QObjectList kinder = arbeitsflaeche(w)->children();
         const auto platz = [&kinder](QObject *o) { return kinder.indexOf(o); };
-        QVERIFY(platz(w->Label1(2)) > platz(w->Image1(1)));
-        QVERIFY(platz(w->Label1(2)) > platz(w->Label1(1)));
+        QVERIFY(platz(label1(w, 2)) > platz(image1(w, 1)));
+        QVERIFY(platz(label1(w, 2)) > platz(label1(w, 1)));
         // Its font is the one given, whatever the dialog showed.
         const TextTyp &t = Seitendaten[slot].Texte[2];
         QCOMPARE(t.Schrift, schrift());
         QCOMPARE(t.Text, QStringLiteral("neu"));
-        QVERIFY(w->Label1(2)->Font().bold());
-        QVERIFY(w->Label1(2)->Font().italic());
-        QCOMPARE(w->Label1(2)->Font().pointSize(), 17);
+        QVERIFY(label1(w, 2)->Font().bold());
+        QVERIFY(label1(w, 2)->Font().italic());
+        QCOMPARE(label1(w, 2)->Font().pointSize(), 17);
     }
 
     void abgebrochenBleibtNichtsAberSeiteUndAlbumSindMarkiert()
@@ -147,7 +147,7 @@ private Q_SLOTS:
         };
         w->TextEinfuegen(10, 10, QString(), true, schrift());
         QCOMPARE(Seitendaten[slot].Texte[2].Frei, qint16(-1));
-        QVERIFY(!w->Label1(2));
+        QVERIFY(!label1(w, 2));
         QCOMPARE(ebenen(), stapel);
         QVERIFY(undoschritte(w).isEmpty());
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
@@ -189,8 +189,8 @@ private Q_SLOTS:
         // Without the dialog the tips stay empty; the dialog stores its default list.
         QCOMPARE(t.Tippliste(), dialog ? standardTippliste() : QString());
         // Not a link: the text's own colour and the arrow.
-        QCOMPARE(w->Label1(1)->MousePointer(), 1);
-        QCOMPARE(w->Label1(1)->ForeColor(), QColor(0x99, 0x66, 0x33));
+        QCOMPARE(label1(w, 1)->MousePointer(), 1);
+        QCOMPARE(label1(w, 1)->ForeColor(), QColor(0x99, 0x66, 0x33));
     }
 };
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
             QCOMPARE(EinfuegeModus, QString::fromLatin1(key));
             QCOMPARE(a->MousePointer(), 2);
             QCOMPARE(b->MousePointer(), 2);
-            QCOMPARE(a->Formflaeche->cursor().shape(), Qt::CrossCursor);
+            QCOMPARE(formflaeche(a)->cursor().shape(), Qt::CrossCursor);
         }
         klicke("Zeiger");
         QCOMPARE(EinfuegeModus, QString());
@@ -100,25 +100,25 @@ private Q_SLOTS:
         Seitendaten[b->Tag()].Hintergrundfarbe = 0x00FF00;
         klicke("UseGrid");
         QCOMPARE(Optionen.RasterBenutzen, qint16(-1));
-        QCOMPARE(a->Formflaeche->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
-        QCOMPARE(b->Formflaeche->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
+        QCOMPARE(formflaeche(a)->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
+        QCOMPARE(formflaeche(b)->palette().color(QPalette::Window), QColor(0x40, 0x40, 0x40));
 
         const int vorher = u.ui.hintergruende[a->Tag()];
         klicke("ShowGrid");
         QCOMPARE(Optionen.RasterZeigen, qint16(-1));
-        QCOMPARE(a->Formflaeche->palette().color(QPalette::Window), QColor(Qt::red));
-        QCOMPARE(b->Formflaeche->palette().color(QPalette::Window), QColor(Qt::green));
+        QCOMPARE(formflaeche(a)->palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(formflaeche(b)->palette().color(QPalette::Window), QColor(Qt::green));
         // The active page applied its background again.
         QCOMPARE(u.ui.hintergruende[a->Tag()], vorher + 1);
 
         // The grid dots appear on the page.
         Optionen.RasterBreite = 20;
         Optionen.RasterHoehe = 20;
-        a->PicWorkspace->repaint();
-        const QImage mit = a->Formflaeche->grab().toImage();
+        arbeitsflaeche(a)->repaint();
+        const QImage mit = formflaeche(a)->grab().toImage();
         klicke("ShowGrid");
         QCOMPARE(Optionen.RasterZeigen, qint16(0));
-        const QImage ohne = a->Formflaeche->grab().toImage();
+        const QImage ohne = formflaeche(a)->grab().toImage();
         QVERIFY(mit != ohne);
     }
 };

@@ -36,9 +36,9 @@ class TstWorkspacePainting : public QObject {
     // The workspace as it paints itself (without the controls on it).
     static QImage male(frmNotePad *w)
     {
-        QImage bild(w->PicWorkspace->size(), QImage::Format_RGB32);
+        QImage bild(arbeitsflaeche(w)->size(), QImage::Format_RGB32);
         bild.fill(Qt::magenta);
-        w->PicWorkspace->render(&bild, QPoint(), QRegion(), QWidget::RenderFlags());
+        arbeitsflaeche(w)->render(&bild, QPoint(), QRegion(), QWidget::RenderFlags());
         return bild;
     }
 
@@ -199,7 +199,7 @@ private Q_SLOTS:
         Optionen.RasterBreite = 10;
         Optionen.RasterHoehe = 10;
         frmNotePad *w = seite(QString(), 200, 150);
-        QImage leer(w->PicWorkspace->size(), QImage::Format_RGB32);
+        QImage leer(arbeitsflaeche(w)->size(), QImage::Format_RGB32);
         leer.fill(seitenRgb);
         QCOMPARE(male(w), leer);
     }
@@ -210,16 +210,16 @@ private Q_SLOTS:
         Optionen.RasterBreite = 100;
         Optionen.RasterHoehe = 100;
         frmNotePad *w = seite(QString(), 800, 600);
-        w->HScroll1->setMaximum(400);
-        w->HScroll1->setValue(250);
-        QCOMPARE(w->PicWorkspace->x(), -250);
+        hscroll1(w)->setMaximum(400);
+        hscroll1(w)->setValue(250);
+        QCOMPARE(arbeitsflaeche(w)->x(), -250);
         const QImage gemalt = male(w);
         QCOMPARE(gemalt.pixel(100, 0), seitenRgb);
         QCOMPARE(gemalt.pixel(200, 0), invertiert(seitenRgb));
         QCOMPARE(gemalt.pixel(300, 100), invertiert(seitenRgb));
         QCOMPARE(gemalt.pixel(1000, 500), invertiert(seitenRgb));
         // The first visible column, 50 pixels from the window's left edge.
-        QCOMPARE(w->PicWorkspace->mapTo(w->Formflaeche, QPoint(300, 0)).x(), 50);
+        QCOMPARE(arbeitsflaeche(w)->mapTo(formflaeche(w), QPoint(300, 0)).x(), 50);
     }
 
     void repaintingASmallRegionInvertsNoDotTwice()
@@ -233,12 +233,12 @@ private Q_SLOTS:
         frmNotePad *w = seite(datei, 300, 200);
         const QImage ganz = male(w);
         QImage teil = ganz;
-        w->PicWorkspace->render(&teil, QPoint(13, 17), QRegion(13, 17, 10, 10), QWidget::RenderFlags());
+        arbeitsflaeche(w)->render(&teil, QPoint(13, 17), QRegion(13, 17, 10, 10), QWidget::RenderFlags());
         QCOMPARE(teil, ganz);
         // Painted on a blank canvas, the region shows its dots and nothing outside it changes.
         QImage leer(ganz.size(), QImage::Format_RGB32);
         leer.fill(Qt::magenta);
-        w->PicWorkspace->render(&leer, QPoint(13, 17), QRegion(13, 17, 10, 10), QWidget::RenderFlags());
+        arbeitsflaeche(w)->render(&leer, QPoint(13, 17), QRegion(13, 17, 10, 10), QWidget::RenderFlags());
         QCOMPARE(leer.pixel(16, 20), ganz.pixel(16, 20));
         QCOMPARE(leer.pixel(12, 20), QColor(Qt::magenta).rgb());
         QCOMPARE(leer.pixel(24, 20), QColor(Qt::magenta).rgb());
@@ -247,14 +247,14 @@ private Q_SLOTS:
     void aFeedbackFrameInvertsItsOutlineAndClearingRestoresIt()
     {
         frmNotePad *w = seite(QString(), 200, 150);
-        const QImage vorher = w->PicWorkspace->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        w->Rueckmeldung->ZeigeRahmen(Rechteck{20, 30, 50, 40});
-        const QImage mit = w->PicWorkspace->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage vorher = arbeitsflaeche(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        rueckmeldung(w)->ZeigeRahmen(Rechteck{20, 30, 50, 40});
+        const QImage mit = arbeitsflaeche(w)->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(mit.pixel(20, 50), invertiert(vorher.pixel(20, 50)));
         QCOMPARE(mit.pixel(45, 70), invertiert(vorher.pixel(45, 70)));
         QCOMPARE(mit.pixel(45, 50), vorher.pixel(45, 50));
-        w->Rueckmeldung->loescheRahmen();
-        QCOMPARE(w->PicWorkspace->grab().toImage().convertToFormat(QImage::Format_RGB32), vorher);
+        rueckmeldung(w)->loescheRahmen();
+        QCOMPARE(arbeitsflaeche(w)->grab().toImage().convertToFormat(QImage::Format_RGB32), vorher);
     }
 };
 

@@ -26,7 +26,7 @@ BildTyp effektbild(const QString &Datei, QRect Ort, const QString &Effekt, const
 QStringList ueberlagerungen(frmNotePad *w)
 {
     QStringList namen;
-    for (auto *o : w->PicWorkspace->findChildren<EffectControl *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (auto *o : arbeitsflaeche(w)->findChildren<EffectControl *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!o->objectName().isEmpty())
             namen << o->objectName();
     }
@@ -128,12 +128,12 @@ private Q_SLOTS:
     void aRainPictureIsCoveredWhilePlaying()
     {
         frmNotePad *w = seite({effektbild(rot(), QRect(30, 40, 200, 100), QStringLiteral("Rain, 50, 50,0,0,0"))}, 11);
-        Bildelement *bild = w->Image1(1);
+        Bildelement *bild = image1(w, 1);
         const QRect ort = bild->geometry();
         QCOMPARE(ort, QRect(30, 40, 200, 100));
 
         SchalteSpielmodus(true);
-        auto *o = qobject_cast<EffektRegen *>(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektRegen12")));
+        auto *o = qobject_cast<EffektRegen *>(findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektRegen12")));
         QVERIFY(o);
         QCOMPARE(ueberlagerungen(w), QStringList{QStringLiteral("EffektRegen12")});
         QCOMPARE(o->geometry(), ort);
@@ -147,21 +147,21 @@ private Q_SLOTS:
         SchalteSpielmodus(false);
         QVERIFY(bild->isVisible());
         QCOMPARE(bild->geometry(), ort);
-        QVERIFY(!findeSteuerung(w->PicWorkspace, QStringLiteral("EffektRegen12")));
+        QVERIFY(!findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektRegen12")));
         QVERIFY(ueberlagerungen(w).isEmpty());
         // Stopping again does no harm.
         SchalteSpielmodus(false);
         QVERIFY(bild->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(w->PicWorkspace->findChildren<EffectControl *>().isEmpty());
+        QVERIFY(arbeitsflaeche(w)->findChildren<EffectControl *>().isEmpty());
     }
 
     void stoppingWithoutAStartShowsThePictures()
     {
         frmNotePad *w = seite({effektbild(rot(), QRect(0, 0, 50, 50), QStringLiteral("Lake, 40, 50,0,0,0"))});
-        w->Image1(1)->hide();
+        image1(w, 1)->hide();
         SchalteSpielmodus(false);
-        QVERIFY(w->Image1(1)->isVisible());
+        QVERIFY(image1(w, 1)->isVisible());
         QVERIFY(ueberlagerungen(w).isEmpty());
     }
 
@@ -204,8 +204,8 @@ private Q_SLOTS:
         QFETCH(QVariantMap, werte);
         const BildTyp unten = effektbild(rot(), QRect(QPoint(0, 0), groesse), QString());
         frmNotePad *w = seite({unten, effektbild(rot(), QRect(QPoint(5, 7), groesse), effekt)}, 2);
-        Bildelement *bild = w->Image1(2);
-        w->ZOrder(w->Image1(1));
+        Bildelement *bild = image1(w, 2);
+        w->ZOrder(image1(w, 1));
         const int vorher = stelle(bild);
 
         SchalteSpielmodus(true);
@@ -218,7 +218,7 @@ private Q_SLOTS:
         }
         const QString name = klasse + QStringLiteral("4");
         QCOMPARE(ueberlagerungen(w), QStringList{name});
-        QWidget *o = findeSteuerung(w->PicWorkspace, name);
+        QWidget *o = findeSteuerung(arbeitsflaeche(w), name);
         QCOMPARE(o->metaObject()->className(), klasse.toLatin1());
         QCOMPARE(o->geometry(), bild->geometry());
         QCOMPARE(o->property("ElementIndex").toString(), QStringLiteral("2"));
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(o->property("AnimationOn").toBool());
         QVERIFY(o->isVisible());
         QVERIFY(!bild->isVisible());
-        QVERIFY(stelle(o) > stelle(w->Image1(1)));
+        QVERIFY(stelle(o) > stelle(image1(w, 1)));
         for (auto it = werte.cbegin(); it != werte.cend(); ++it)
             QCOMPARE(o->property(it.key().toLatin1()), it.value());
     }
@@ -251,7 +251,7 @@ private Q_SLOTS:
                                effektbild(rot(), QRect(200, 0, 120, 90), QStringLiteral("UnderWater, 1, 1, 1, 1"), rahmen)});
         SchalteSpielmodus(true);
         for (const char *name : {"EffektSee1", "EffektRegen2", "EffektUnterwasser3"}) {
-            QWidget *o = findeSteuerung(w->PicWorkspace, QString::fromLatin1(name));
+            QWidget *o = findeSteuerung(arbeitsflaeche(w), QString::fromLatin1(name));
             QVERIFY2(o, name);
             QCOMPARE(o->property("FrameWidth").toInt(), breite);
         }
@@ -263,14 +263,14 @@ private Q_SLOTS:
                                effektbild(rot(), QRect(60, 0, 50, 50), QStringLiteral("Rain, 5, 5,0,0,0"))});
         // Deleted after the rebuild: its control is still there, hidden.
         Seitendaten[w->Tag()].Bilder[1].Frei = -1;
-        w->Image1(1)->hide();
+        image1(w, 1)->hide();
         // An entry naming a picture that has no control.
         setzeEbenen(w->Tag(), {ebene(1, "bild"), ebene(9, "Bild"), ebene(2, "Bild")});
         SchalteSpielmodus(true);
         QCOMPARE(ueberlagerungen(w), QStringList{QStringLiteral("EffektRegen3")});
         SchalteSpielmodus(false);
-        QVERIFY(!w->Image1(1)->isVisible());
-        QVERIFY(w->Image1(2)->isVisible());
+        QVERIFY(!image1(w, 1)->isVisible());
+        QVERIFY(image1(w, 2)->isVisible());
         QVERIFY(ueberlagerungen(w).isEmpty());
     }
 
@@ -287,17 +287,17 @@ private Q_SLOTS:
         // A rebuild during play shows the pictures and applies play again.
         w->NeuZeichnen();
         QCOMPARE(ueberlagerungen(w), beide);
-        QVERIFY(!w->Image1(1)->isVisible());
+        QVERIFY(!image1(w, 1)->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(w->PicWorkspace->findChildren<EffectControl *>().size(), 2);
+        QCOMPARE(arbeitsflaeche(w)->findChildren<EffectControl *>().size(), 2);
 
         // The effect changed meanwhile: the old overlay goes, the picture shows.
         Seitendaten[w->Tag()].Bilder[1].Effektstring() = QString();
         Seitendaten[w->Tag()].Bilder[2].Effektstring() = QStringLiteral("Snow, 5, 5,0,0,0");
         SchalteSpielmodus(true);
         QCOMPARE(ueberlagerungen(w), QStringList{QStringLiteral("EffektRegen2")});
-        QVERIFY(w->Image1(1)->isVisible());
-        QVERIFY(!w->Image1(2)->isVisible());
+        QVERIFY(image1(w, 1)->isVisible());
+        QVERIFY(!image1(w, 2)->isVisible());
     }
 
     void clicksOnRainAndUnderwaterFollowThePicturesLinks()
@@ -308,8 +308,8 @@ private Q_SLOTS:
         wasser.Link = QStringLiteral("Seite Wasser");
         frmNotePad *w = seite({effektbild(rot(), QRect(300, 0, 20, 20), QString()), regen, wasser}, 1);
         SchalteSpielmodus(true);
-        maus::klicke(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektRegen3")));
-        maus::klicke(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektUnterwasser4")));
+        maus::klicke(findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektRegen3")));
+        maus::klicke(findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektUnterwasser4")));
         const int s = w->Tag();
         QCOMPARE(links, (QList<std::tuple<QString, QString, int, int>>{{QStringLiteral("Seite Regen"), QStringLiteral("Bild"), s, 2},
                                                                        {QStringLiteral("Seite Wasser"), QStringLiteral("Bild"), s, 3}}));
@@ -321,7 +321,7 @@ private Q_SLOTS:
         Seitendaten[w->Tag()].Bilder[1].Link = QStringLiteral("x");
         setzeLinkfolger([](const QString &, const QString &, int, int) { SchalteSpielmodus(true); });
         SchalteSpielmodus(true);
-        maus::klicke(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektRegen1")));
+        maus::klicke(findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektRegen1")));
         QCOMPARE(ueberlagerungen(w), QStringList{QStringLiteral("EffektRegen1")});
     }
 
@@ -332,14 +332,14 @@ private Q_SLOTS:
                                 {textElement(QStringLiteral("unten"), QPoint(5, 5)), textElement(QStringLiteral("mitte"), QPoint(5, 105))});
         setzeEbenen(w->Tag(), {ebene(1, "text"), ebene(1, "bild"), ebene(2, "text"), ebene(2, "bild")});
         w->NeuZeichnen();
-        QVERIFY(stelle(w->Label1(2)) < stelle(w->Image1(2)));
+        QVERIFY(stelle(label1(w, 2)) < stelle(image1(w, 2)));
 
         SchalteSpielmodus(true);
-        QWidget *o = findeSteuerung(w->PicWorkspace, QStringLiteral("EffektRegen2"));
-        QVERIFY(stelle(w->Label1(1)) < stelle(o));
-        QVERIFY(stelle(o) < stelle(w->Label1(2)));
+        QWidget *o = findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektRegen2"));
+        QVERIFY(stelle(label1(w, 1)) < stelle(o));
+        QVERIFY(stelle(o) < stelle(label1(w, 2)));
         // Without an overlay the picture keeps its place and the text comes in front of it.
-        QVERIFY(stelle(w->Label1(2)) > stelle(w->Image1(2)));
+        QVERIFY(stelle(label1(w, 2)) > stelle(image1(w, 2)));
     }
 
     void thePanoramaPictureJoinsStripAndFrame_data()
@@ -429,19 +429,20 @@ private Q_SLOTS:
         u.meldungen.meldungen.clear();
         SchalteSpielmodus(true);
         QCOMPARE(ueberlagerungen(w), (QStringList{QStringLiteral("EffektPanoLauf2"), QStringLiteral("EffektPanoLauf5")}));
-        auto *eins = qobject_cast<EffektPanoLauf *>(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektPanoLauf2")));
-        auto *zwei = qobject_cast<EffektPanoLauf *>(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektPanoLauf5")));
+        QWidget *flaeche = arbeitsflaeche(w);
+        auto *eins = qobject_cast<EffektPanoLauf *>(findeSteuerung(flaeche, QStringLiteral("EffektPanoLauf2")));
+        auto *zwei = qobject_cast<EffektPanoLauf *>(findeSteuerung(flaeche, QStringLiteral("EffektPanoLauf5")));
         QCOMPARE(eins->FrameWidth(), 15);
         // Tiles of 90 columns: four make a strip of 360, wider than the inner 270.
         QCOMPARE(eins->Picture().size(), QSize(360 + 30, 200));
-        QCOMPARE(eins->Picture(), panoLaufBild(a, w->Image1(1)->Picture(), 300, 200, 15));
+        QCOMPARE(eins->Picture(), panoLaufBild(a, image1(w, 1)->Picture(), 300, 200, 15));
         QCOMPARE(zwei->FrameWidth(), 0);
         QCOMPARE(zwei->Picture().size(), QSize(40, 100));
         QCOMPARE(QColor(zwei->Picture().pixel(20, 50)), QColor(Qt::blue));
-        QCOMPARE(eins->geometry(), w->Image1(1)->geometry());
+        QCOMPARE(eins->geometry(), image1(w, 1)->geometry());
         // The file that cannot be read leaves its picture as it was, without a word.
-        QVERIFY(w->Image1(3)->isVisible());
-        QVERIFY(!w->Image1(1)->isVisible());
+        QVERIFY(image1(w, 3)->isVisible());
+        QVERIFY(!image1(w, 1)->isVisible());
         QVERIFY(u.meldungen.meldungen.empty());
     }
 };

@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "common/message_recorder.h"
+#include "common/page_window_controls.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -101,17 +102,17 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
         QVERIFY(!m->mainToolBar()->Button(21)->isEnabled());
         testenv::deliverPendingEvents();
-        Textelement *tipp = w->Label1(2);
+        Textelement *tipp = label1(w, 2);
         QVERIFY(tipp);
         QVERIFY(tipp->Caption().startsWith(QStringLiteral("Am dritten Tag")));
         QCOMPARE(tipp->width(), 320);
-        QVERIFY(tipp->height() > w->Label1(1)->height());
-        QVERIFY(w->Suchmaschine(1)->aktiv());
+        QVERIFY(tipp->height() > label1(w, 1)->height());
+        QVERIFY(suchmaschine(w, 1)->aktiv());
         QCOMPARE(w->FokusNr, qint16(0));
 
         const QImage schirm = m->grab().toImage();
         // The picture's sun is on the screen where the page shows it.
-        const QPoint sonne = w->Image1(1)->mapTo(m.data(), QPoint(255, 45));
+        const QPoint sonne = image1(w, 1)->mapTo(m.data(), QPoint(255, 45));
         QCOMPARE(QColor(schirm.pixel(sonne)), QColor(250, 220, 60));
         const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
         if (!ordner.isEmpty()) {
@@ -171,9 +172,9 @@ private Q_SLOTS:
         QVERIFY(Spielmodus);
         const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
         for (int i = 1; i <= 4; ++i) {
-            QWidget *o = findeSteuerung(w->PicWorkspace, QString::fromLatin1(namen[i - 1]));
+            QWidget *o = findeSteuerung(arbeitsflaeche(w), QString::fromLatin1(namen[i - 1]));
             QVERIFY2(o && o->isVisible(), namen[i - 1]);
-            QVERIFY(!w->Image1(i)->isVisible());
+            QVERIFY(!image1(w, i)->isVisible());
         }
         const QImage erstes = m->grab().toImage();
         // Every overlay moves on, inside its frame band.
@@ -183,7 +184,7 @@ private Q_SLOTS:
             zweites = m->grab().toImage();
             stehen.clear();
             for (int i = 1; i <= 4; ++i) {
-                const QRect innen = QRect(w->Image1(i)->mapTo(m.data(), QPoint(12, 12)), QSize(296, 196));
+                const QRect innen = QRect(image1(w, i)->mapTo(m.data(), QPoint(12, 12)), QSize(296, 196));
                 if (erstes.copy(innen) == zweites.copy(innen))
                     stehen << QString::fromLatin1(namen[i - 1]);
             }
@@ -199,8 +200,8 @@ private Q_SLOTS:
         QTest::mouseClick(m->mainToolBar()->widgetForAction(m->mainToolBar()->Button(22)), Qt::LeftButton);
         QVERIFY(!Spielmodus);
         for (int i = 1; i <= 4; ++i) {
-            QVERIFY(!findeSteuerung(w->PicWorkspace, QString::fromLatin1(namen[i - 1])));
-            QVERIFY(w->Image1(i)->isVisible());
+            QVERIFY(!findeSteuerung(arbeitsflaeche(w), QString::fromLatin1(namen[i - 1])));
+            QVERIFY(image1(w, i)->isVisible());
         }
     }
 };

@@ -63,20 +63,20 @@ class TstPlaySwitch : public QObject {
                                ebene(2, "bild"), ebene(2, "TEXT"), ebene(9, "text"), ebene(1, "suchmaschine"),
                                ebene(1, "knopf")});
         // The pictures start in front of everything.
-        w->ZOrder(w->Image1(1));
-        w->ZOrder(w->Image1(2));
+        w->ZOrder(image1(w, 1));
+        w->ZOrder(image1(w, 2));
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         return w;
     }
 
     static void pruefeStapel(frmNotePad *w)
     {
-        const int text1 = stelle(w->Label1(1));
-        QVERIFY(stelle(w->Image1(1)) < text1);
-        QVERIFY(stelle(w->Image1(2)) < text1);
-        QVERIFY(text1 < stelle(w->Orbik1(1)));
-        QVERIFY(stelle(w->Orbik1(1)) < stelle(w->Label1(2)));
-        QVERIFY(stelle(w->Label1(2)) < stelle(w->Suchmaschine(1)));
+        const int text1 = stelle(label1(w, 1));
+        QVERIFY(stelle(image1(w, 1)) < text1);
+        QVERIFY(stelle(image1(w, 2)) < text1);
+        QVERIFY(text1 < stelle(orbik1(w, 1)));
+        QVERIFY(stelle(orbik1(w, 1)) < stelle(label1(w, 2)));
+        QVERIFY(stelle(label1(w, 2)) < stelle(suchmaschine(w, 1)));
     }
 
 private Q_SLOTS:
@@ -106,8 +106,8 @@ private Q_SLOTS:
         for (frmNotePad *w : {a, b}) {
             QCOMPARE(w->FokusNr, qint16(0));
             QVERIFY(!anker(w, 8)->isVisible());
-            QVERIFY(!w->Orbik1(1)->editModus());
-            QVERIFY(w->Suchmaschine(1)->aktiv());
+            QVERIFY(!orbik1(w, 1)->editModus());
+            QVERIFY(suchmaschine(w, 1)->aktiv());
             pruefeStapel(w);
         }
         QCOMPARE(u.spiel.ZeitWeiter(), 0);
@@ -116,19 +116,19 @@ private Q_SLOTS:
 
         u.medien.aufrufe.clear();
         // The pictures again in front, as a rebuild may leave them.
-        a->ZOrder(a->Image1(2));
+        a->ZOrder(image1(a, 2));
         SchalteSpielmodus(false);
         QVERIFY(!Spielmodus);
         for (frmNotePad *w : {a, b}) {
-            QVERIFY(w->Orbik1(1)->editModus());
-            QVERIFY(!w->Suchmaschine(1)->aktiv());
-            QVERIFY(w->Image1(1)->isVisible());
+            QVERIFY(orbik1(w, 1)->editModus());
+            QVERIFY(!suchmaschine(w, 1)->aktiv());
+            QVERIFY(image1(w, 1)->isVisible());
             // Out of play every live element stands where the list puts it.
-            QVERIFY(stelle(w->Label1(1)) < stelle(w->Image1(1)));
-            QVERIFY(stelle(w->Image1(1)) < stelle(w->Orbik1(1)));
-            QVERIFY(stelle(w->Orbik1(1)) < stelle(w->Image1(2)));
-            QVERIFY(stelle(w->Image1(2)) < stelle(w->Label1(2)));
-            QVERIFY(stelle(w->Label1(2)) < stelle(w->Suchmaschine(1)));
+            QVERIFY(stelle(label1(w, 1)) < stelle(image1(w, 1)));
+            QVERIFY(stelle(image1(w, 1)) < stelle(orbik1(w, 1)));
+            QVERIFY(stelle(orbik1(w, 1)) < stelle(image1(w, 2)));
+            QVERIFY(stelle(image1(w, 2)) < stelle(label1(w, 2)));
+            QVERIFY(stelle(label1(w, 2)) < stelle(suchmaschine(w, 1)));
         }
         QCOMPARE(u.spiel.ZeitWeiter(), 0);
         QVERIFY(!u.spiel.AnimationEnabled());
@@ -140,10 +140,10 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         // Deleted after the rebuild: its control is still there.
         Seitendaten[w->Tag()].Texte[2].Frei = -1;
-        w->ZOrder(w->Image1(1));
+        w->ZOrder(image1(w, 1));
         SchalteSpielmodus(true);
-        QVERIFY(stelle(w->Label1(2)) < stelle(w->Image1(1)));
-        QVERIFY(stelle(w->Label1(1)) > stelle(w->Image1(1)));
+        QVERIFY(stelle(label1(w, 2)) < stelle(image1(w, 1)));
+        QVERIFY(stelle(label1(w, 1)) > stelle(image1(w, 1)));
     }
 
     void reapplyingDuringPlayDeselectsAgainAndRestartsTheCount()
@@ -176,7 +176,7 @@ private Q_SLOTS:
         Seitendaten[w->Tag()].Ebenen = DynArray<EbenenEintrag>{};
         SchalteSpielmodus(true);
         QCOMPARE(w->FokusNr, qint16(0));
-        QVERIFY(!w->Orbik1(1)->editModus());
+        QVERIFY(!orbik1(w, 1)->editModus());
         QVERIFY(u.spiel.AnimationEnabled());
     }
 
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(!u.dienste.enabled[22]);
         QVERIFY(!u.spiel.AnimationEnabled());
         QCOMPARE(u.medien.musik(), QStringList{QString()});
-        QVERIFY(w->Orbik1(1)->editModus());
+        QVERIFY(orbik1(w, 1)->editModus());
 
         // Not playing: the helper does nothing.
         u.medien.aufrufe.clear();
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         heute = datum;
         frmNotePad *w = u.seite({}, {satz});
-        Textelement *l = w->Label1(1);
+        Textelement *l = label1(w, 1);
         l->SetzeCaption(QStringLiteral("Anzeige"));
         const QSize vorher = l->size();
         SchalteSpielmodus(true);

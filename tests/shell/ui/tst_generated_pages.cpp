@@ -2,6 +2,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "elements/button_faces.h"
@@ -60,8 +61,8 @@ class TstGeneratedPages : public QObject {
         for (qint32 i = 1; seite.Texte.allocated && i <= seite.Texte.ubound(); ++i) {
             if (seite.Texte[i].Frei == 0) {
                 lebend.insert({int(Elementart::Text), i});
-                QVERIFY(w->Label1(i) && w->Label1(i)->isVisibleTo(w));
-                QCOMPARE(w->Label1(i)->Caption(), seite.Texte[i].Text);
+                QVERIFY(label1(w, i) && label1(w, i)->isVisibleTo(w));
+                QCOMPARE(label1(w, i)->Caption(), seite.Texte[i].Text);
             }
         }
         for (qint32 i = 1; seite.Suchmaschinen.allocated && i <= seite.Suchmaschinen.ubound(); ++i) {
@@ -326,8 +327,8 @@ private Q_SLOTS:
         pruefeSeite(s);
         // Both thumbnails show, the PNG's JPEG data under its own name too.
         for (int i = 1; i <= 2; ++i) {
-            QVERIFY(w->Image1(i));
-            QCOMPARE(w->Image1(i)->Picture().size(), QSize(100, 100));
+            QVERIFY(image1(w, i));
+            QCOMPARE(image1(w, i)->Picture().size(), QSize(100, 100));
             QCOMPARE(Seitendaten[s].Bilder[i].Link, quellen[i - 1]);
         }
         QCOMPARE(Seitendaten[s].Bilder[1].Datei, ordner + QStringLiteral("BildIndexThumps/MMIndexbunt.png"));

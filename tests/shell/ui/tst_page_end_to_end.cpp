@@ -10,6 +10,7 @@
 #include "base/meldung.h"
 #include "base/program_options.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -142,10 +143,10 @@ class TstPageEndToEnd : public QObject {
     // Drags a rectangle on the page's workspace, as the insert tools take it.
     static void ziehe(frmNotePad *w, QPoint von, QPoint bis)
     {
-        QTest::mousePress(w->PicWorkspace, Qt::LeftButton, {}, von);
-        QTest::mouseMove(w->PicWorkspace, (von + bis) / 2);
-        QTest::mouseMove(w->PicWorkspace, bis);
-        QTest::mouseRelease(w->PicWorkspace, Qt::LeftButton, {}, bis);
+        QTest::mousePress(arbeitsflaeche(w), Qt::LeftButton, {}, von);
+        QTest::mouseMove(arbeitsflaeche(w), (von + bis) / 2);
+        QTest::mouseMove(arbeitsflaeche(w), bis);
+        QTest::mouseRelease(arbeitsflaeche(w), Qt::LeftButton, {}, bis);
     }
 
     // Drags handle Anker of the selection by weg, through the window system as a hand does: the
@@ -174,19 +175,23 @@ class TstPageEndToEnd : public QObject {
         const SeiteTyp &s = Seitendaten[w->Tag()];
         for (int i = 1; i <= s.Bilder.ubound(); ++i) {
             if (!s.Bilder[i].Frei)
-                l << QStringLiteral("Bild %1: %2 / %3").arg(i).arg(satzlage(s.Bilder[i]), lage(w->Image1(i)));
+                l << QStringLiteral("Bild %1: %2 / %3").arg(i).arg(satzlage(s.Bilder[i]), lage(image1(w, i)));
         }
         for (int i = 1; i <= s.Texte.ubound(); ++i) {
             if (!s.Texte[i].Frei)
-                l << QStringLiteral("Text %1: %2 / %3 %4").arg(i).arg(satzlage(s.Texte[i]), lage(w->Label1(i)), s.Texte[i].Text);
+                l << QStringLiteral("Text %1: %2 / %3 %4")
+                         .arg(i)
+                         .arg(satzlage(s.Texte[i]), lage(label1(w, i)), s.Texte[i].Text);
         }
         for (int i = 1; i <= s.Panoramen.ubound(); ++i) {
             if (!s.Panoramen[i].Frei)
-                l << QStringLiteral("Panorama %1: %2 / %3").arg(i).arg(satzlage(s.Panoramen[i]), lage(w->Orbik1(i)));
+                l << QStringLiteral("Panorama %1: %2 / %3").arg(i).arg(satzlage(s.Panoramen[i]), lage(orbik1(w, i)));
         }
         for (int i = 1; i <= s.Suchmaschinen.ubound(); ++i) {
             if (!s.Suchmaschinen[i].Frei)
-                l << QStringLiteral("Suchmaschine %1: %2 / %3").arg(i).arg(satzlage(s.Suchmaschinen[i]), lage(w->Suchmaschine(i)));
+                l << QStringLiteral("Suchmaschine %1: %2 / %3")
+                         .arg(i)
+                         .arg(satzlage(s.Suchmaschinen[i]), lage(suchmaschine(w, i)));
         }
         return l;
     }
@@ -338,7 +343,7 @@ private Q_SLOTS:
         frmNotePad *w = ersteSeite();
         QVERIFY(w);
         // The new page has the standard buttons of the program folder.
-        QVERIFY(w->PicZurueck->isVisible());
+        QVERIFY(navigationsbild(w, "PicZurueck")->isVisible());
         const NavigationTyp vorher = Seitendaten[w->Tag()].Navigation;
 
         // A double click on the back button while editing; cancelled.
@@ -347,8 +352,8 @@ private Q_SLOTS:
             gesehen << n->Pfad(0);
             QTest::mouseClick(n->Abbrechen, Qt::LeftButton);
         };
-        QTest::mouseDClick(w->PicZurueck, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(w->PicZurueck, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseDClick(navigationsbild(w, "PicZurueck"), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(navigationsbild(w, "PicZurueck"), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_COMPARE(gesehen, QStringList{vorher.ButtonZurueck});
         QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonZurueck, vorher.ButtonZurueck);
 
@@ -360,8 +365,8 @@ private Q_SLOTS:
         };
         MM_SCHRITT(waehle(m, "Einfuegen", "mnuEinfNavigation"));
         QTRY_COMPARE(gesehen.size(), 2);
-        QTRY_VERIFY(w->PicZurueck->isHidden());
-        QVERIFY(w->PicInhalt->isHidden() && w->PicVor->isHidden());
+        QTRY_VERIFY(navigationsbild(w, "PicZurueck")->isHidden());
+        QVERIFY(navigationsbild(w, "PicInhalt")->isHidden() && navigationsbild(w, "PicVor")->isHidden());
         QCOMPARE(Seitendaten[w->Tag()].Navigation.ButtonVor, QString());
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         m_navigation = nullptr;

@@ -8,6 +8,7 @@
 #include "browser/picture_browser.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
@@ -246,12 +247,12 @@ private Q_SLOTS:
         text.Left = 30;
         text.Top = 40;
         SetzeEbene(s1, t, QStringLiteral("text"), QStringLiteral("neu"));
-        QVERIFY(!w1->Label1.IstGeladen(t));
+        QVERIFY(!label1(w1, t));
         auto *baum = benannt<QWidget>(m, QStringLiteral("AlbumExplorer"));
         baum->setFocus();
         QTest::keyClick(baum, Qt::Key_F4);
-        QVERIFY(w1->Label1.IstGeladen(t));
-        QCOMPARE(w1->Label1(t)->pos(), QPoint(30, 40));
+        QVERIFY(label1(w1, t));
+        QCOMPARE(label1(w1, t)->pos(), QPoint(30, 40));
 
         // Select all reaches the active page only.
         QTest::keyClick(baum, Qt::Key_A, Qt::ControlModifier);
@@ -261,7 +262,7 @@ private Q_SLOTS:
         // A disabled command does not fire: delete waits for a selection on the other page.
         m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w2->parentWidget()));
         QTest::keyClick(baum, Qt::Key_Delete);
-        QVERIFY(w1->Label1.IstGeladen(t));
+        QVERIFY(label1(w1, t));
     }
 
     void sharedCommandsDoWhatTheMainWindowsCommandsDo()
@@ -400,19 +401,19 @@ private Q_SLOTS:
         aktion(seiteVon(1), "mnuFNew")->trigger();
         aktion(seiteVon(2), "mnuFNew")->trigger();
         QPointer<frmNotePad> w = seiteVon(3);
-        QVERIFY(w->PicVor->isVisible());
+        QVERIFY(navigationsbild(w, "PicVor")->isVisible());
         // Play mode as the play button starts it: the pages opened on the way play too.
         hauptfenster().SetzeToolbarEnabled(21, false);
         hauptfenster().SetzeToolbarEnabled(22, true);
         SchalteSpielmodus(true);
         // Past the last page comes the first; the pages left unchanged close in play mode.
-        QTest::mouseClick(w->PicVor, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(navigationsbild(w, "PicVor"), Qt::LeftButton, {}, QPoint(3, 3));
         QTRY_VERIFY(!w);
         QCOMPARE(AlleSeitenfenster().size(), 1);
         w = seiteVon(1);
         QVERIFY(w);
         QCOMPARE(m->aktivesSeitenfenster(), w.data());
-        QTest::mouseClick(w->PicZurueck, Qt::LeftButton, {}, QPoint(3, 3));
+        QTest::mouseClick(navigationsbild(w, "PicZurueck"), Qt::LeftButton, {}, QPoint(3, 3));
         QTRY_VERIFY(!w);
         QVERIFY(seiteVon(3));
         QCOMPARE(AlleSeitenfenster().size(), 1);

@@ -10,6 +10,7 @@
 #include "base/meldung.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -250,9 +251,9 @@ private Q_SLOTS:
         oeffneNeu();
         QVERIFY(w);
         for (int i : {1, 2}) {
-            QVERIFY(w->Image1(i));
-            QVERIFY(!w->Image1(i)->Picture().isNull());
-            QCOMPARE(w->Image1(i)->FehlendeDatei(), QString());
+            QVERIFY(image1(w, i));
+            QVERIFY(!image1(w, i)->Picture().isNull());
+            QCOMPARE(image1(w, i)->FehlendeDatei(), QString());
         }
         QCOMPARE(Seitendaten[w->Tag()].Bilder[1].Datei, omega);
         QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
@@ -262,11 +263,11 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(wald));
         oeffneNeu();
         QVERIFY(w);
-        QCOMPARE(w->Image1(2)->FehlendeDatei(), QStringLiteral("Лес.jpg"));
-        const QImage gezeigt = w->Image1(2)->grab().toImage();
+        QCOMPARE(image1(w, 2)->FehlendeDatei(), QStringLiteral("Лес.jpg"));
+        const QImage gezeigt = image1(w, 2)->grab().toImage();
         QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
         QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
-        QCOMPARE(w->Image1(1)->FehlendeDatei(), QString());
+        QCOMPARE(image1(w, 1)->FehlendeDatei(), QString());
     }
 
     void aTemplateWindowSavesIntoItsTemplateAndWritesOnlyCopies()

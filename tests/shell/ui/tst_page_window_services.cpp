@@ -193,14 +193,14 @@ private Q_SLOTS:
         hauptfenster().SetzeToolbarEnabled(22, true);
         SchalteSpielmodus(true);
 
-        QTest::mouseClick(w->Label1(text), Qt::LeftButton);
+        QTest::mouseClick(label1(w, text), Qt::LeftButton);
         QVERIFY(aktiv());
         QCOMPARE(aktiv()->windowTitle(), QStringLiteral("Seite1"));
         // And back from the first page to the last.
         frmNotePad *erste = aktiv();
         erste->TextEinfuegen(50, 50, QStringLiteral("zurück"), false, schrift);
         Seitendaten[erste->Tag()].Texte[erste->FokusNr].Link = QStringLiteral("<zurück>");
-        QTest::mouseClick(erste->Label1(erste->FokusNr), Qt::LeftButton);
+        QTest::mouseClick(label1(erste, erste->FokusNr), Qt::LeftButton);
         QCOMPARE(aktiv()->windowTitle(), QStringLiteral("Seite3"));
     }
 };

@@ -169,7 +169,7 @@ private Q_SLOTS:
         frmNotePad *f = SeitenfensterVon(Album.Seiten[3].Fensterindex);
         QVERIFY(f);
         SchalteSpielmodus(true);
-        SuchMaschine *box = f->Suchmaschine(1);
+        SuchMaschine *box = suchmaschine(f, 1);
         QVERIFY(box);
         QVERIFY(box->aktiv());
         box->textfeld()->setText(QStringLiteral("Meer"));

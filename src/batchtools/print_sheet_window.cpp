@@ -210,6 +210,35 @@ void frmDruckenMulti::baueFenster()
     mitte->addLayout(rechts);
     haupt->addLayout(mitte, 1);
 
+    baueEinstellungen(rechts);
+    for (QPushButton *k : {cmdDruckerEigenschaften, cmdNeuBerechnen, cmdDrucken, cmdAbbrechen, cmdSave, cmdLoad})
+        k->setAutoDefault(false);
+
+    connect(chkAllBilerMitNehmen, &QCheckBox::toggled, this, [this](bool an) { modell.chkAllBilerMitNehmen = an; });
+    connect(chkVerzerrungZulassen, &QCheckBox::toggled, this, [this](bool an) { modell.chkVerzerrungZulassen = an; });
+    connect(chkAlleBilderGleicheGroesse, &QCheckBox::toggled, this,
+            [this](bool an) { modell.chkAlleBilderGleicheGroesse = an; });
+    connect(cmdDruckerEigenschaften, &QPushButton::clicked, this, &frmDruckenMulti::Eigenschaften);
+    connect(cmdNeuBerechnen, &QPushButton::clicked, this, &frmDruckenMulti::neuAnordnen);
+    connect(cmdDrucken, &QPushButton::clicked, this, &frmDruckenMulti::Drucken);
+    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdSave, &QPushButton::clicked, this, &frmDruckenMulti::SpeichereVorlage);
+    connect(cmdLoad, &QPushButton::clicked, this, &frmDruckenMulti::LadeVorlage);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(300);
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        modell.UebernehmeEingaben();
+        Picture1->update();
+    });
+
+    baueAnfasser();
+}
+
+void frmDruckenMulti::baueFeldZeile(QGridLayout *g, int reihe, Feld f, QWidget *rahmen)
+{
     static const char *const feldnamen[AnzahlFelder] = {"txtOben",      "txtLinks",      "txtBreiteAbs",
                                                         "txtHoeheAbs",  "txtBreiteZoom", "txtHoeheZoom"};
     static const char *const zeilen[AnzahlFelder] = {"Oben:", "Links:", "Breite:", "Höhe:", "Breite(%):", "Höhe(%):"};
@@ -218,30 +247,31 @@ void frmDruckenMulti::baueFenster()
     static const Stufe stufen[4] = {KleinMinus, Minus, Plus, KleinPlus};
     static const char *const stufennamen[4] = {"%1MinusSmall", "%1Minus", "%1Plus", "%1PlusSmall"};
 
-    auto zeile = [&](QGridLayout *g, int reihe, Feld f, QWidget *rahmen) {
-        g->addWidget(new QLabel(QString::fromUtf8(zeilen[f]), rahmen), reihe, 0);
-        const int spalten[4] = {1, 2, 4, 5};
-        for (int s = 0; s < 4; ++s) {
-            auto *k = new QPushButton(QString::fromLatin1(stufentexte[s]), rahmen);
-            k->setObjectName(QStringLiteral("cmd") + QString::fromLatin1(stufennamen[s]).arg(QLatin1String(knopfnamen[f])));
-            k->setFixedWidth(26);
-            k->setAutoDefault(false);
-            stufenknoepfe[f][s] = k;
-            g->addWidget(k, reihe, spalten[s]);
-            connect(k, &QPushButton::clicked, this, [this, f, s] {
-                modell.stufe(f, stufen[s]);
-                Picture1->update();
-            });
-        }
-        auto *e = new QLineEdit(modell.text(f), rahmen);
-        e->setObjectName(QString::fromLatin1(feldnamen[f]));
-        e->setFixedWidth(64);
-        felder[f] = e;
-        g->addWidget(e, reihe, 3);
-        g->addWidget(new QLabel(f >= txtBreiteZoom ? QStringLiteral("%") : QStringLiteral("cm"), rahmen), reihe, 6);
-        connect(e, &QLineEdit::textChanged, this, [this, f](const QString &t) { modell.setzeText(f, t); });
-    };
+    g->addWidget(new QLabel(QString::fromUtf8(zeilen[f]), rahmen), reihe, 0);
+    const int spalten[4] = {1, 2, 4, 5};
+    for (int s = 0; s < 4; ++s) {
+        auto *k = new QPushButton(QString::fromLatin1(stufentexte[s]), rahmen);
+        k->setObjectName(QStringLiteral("cmd") + QString::fromLatin1(stufennamen[s]).arg(QLatin1String(knopfnamen[f])));
+        k->setFixedWidth(26);
+        k->setAutoDefault(false);
+        stufenknoepfe[f][s] = k;
+        g->addWidget(k, reihe, spalten[s]);
+        connect(k, &QPushButton::clicked, this, [this, f, s] {
+            modell.stufe(f, stufen[s]);
+            Picture1->update();
+        });
+    }
+    auto *e = new QLineEdit(modell.text(f), rahmen);
+    e->setObjectName(QString::fromLatin1(feldnamen[f]));
+    e->setFixedWidth(64);
+    felder[f] = e;
+    g->addWidget(e, reihe, 3);
+    g->addWidget(new QLabel(f >= txtBreiteZoom ? QStringLiteral("%") : QStringLiteral("cm"), rahmen), reihe, 6);
+    connect(e, &QLineEdit::textChanged, this, [this, f](const QString &t) { modell.setzeText(f, t); });
+}
 
+void frmDruckenMulti::baueEinstellungen(QVBoxLayout *rechts)
+{
     auto *Frame1 = new QGroupBox(QStringLiteral("Position"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *g1 = new QGridLayout(Frame1);
@@ -249,18 +279,18 @@ void frmDruckenMulti::baueFenster()
     chkAllBilerMitNehmen = new QCheckBox(QStringLiteral("Alle Bilder mitnehmen"), Frame1);
     chkAllBilerMitNehmen->setObjectName(QStringLiteral("chkAllBilerMitNehmen"));
     g1->addWidget(chkAllBilerMitNehmen, 0, 0, 1, 7);
-    zeile(g1, 1, txtOben, Frame1);
-    zeile(g1, 2, txtLinks, Frame1);
+    baueFeldZeile(g1, 1, txtOben, Frame1);
+    baueFeldZeile(g1, 2, txtLinks, Frame1);
     rechts->addWidget(Frame1);
 
     auto *Frame2 = new QGroupBox(QStringLiteral("Größe"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto *g2 = new QGridLayout(Frame2);
     g2->setHorizontalSpacing(2);
-    zeile(g2, 0, txtBreiteAbs, Frame2);
-    zeile(g2, 1, txtHoeheAbs, Frame2);
-    zeile(g2, 2, txtBreiteZoom, Frame2);
-    zeile(g2, 3, txtHoeheZoom, Frame2);
+    baueFeldZeile(g2, 0, txtBreiteAbs, Frame2);
+    baueFeldZeile(g2, 1, txtHoeheAbs, Frame2);
+    baueFeldZeile(g2, 2, txtBreiteZoom, Frame2);
+    baueFeldZeile(g2, 3, txtHoeheZoom, Frame2);
     chkVerzerrungZulassen = new QCheckBox(QStringLiteral("Verzerrung zulassen"), Frame2);
     chkVerzerrungZulassen->setObjectName(QStringLiteral("chkVerzerrungZulassen"));
     g2->addWidget(chkVerzerrungZulassen, 4, 0, 1, 7);
@@ -287,29 +317,10 @@ void frmDruckenMulti::baueFenster()
     unten->addStretch(1);
     unten->addWidget(cmdAbbrechen);
     rechts->addLayout(unten);
-    for (QPushButton *k : {cmdDruckerEigenschaften, cmdNeuBerechnen, cmdDrucken, cmdAbbrechen, cmdSave, cmdLoad})
-        k->setAutoDefault(false);
+}
 
-    connect(chkAllBilerMitNehmen, &QCheckBox::toggled, this, [this](bool an) { modell.chkAllBilerMitNehmen = an; });
-    connect(chkVerzerrungZulassen, &QCheckBox::toggled, this, [this](bool an) { modell.chkVerzerrungZulassen = an; });
-    connect(chkAlleBilderGleicheGroesse, &QCheckBox::toggled, this,
-            [this](bool an) { modell.chkAlleBilderGleicheGroesse = an; });
-    connect(cmdDruckerEigenschaften, &QPushButton::clicked, this, &frmDruckenMulti::Eigenschaften);
-    connect(cmdNeuBerechnen, &QPushButton::clicked, this, &frmDruckenMulti::neuAnordnen);
-    connect(cmdDrucken, &QPushButton::clicked, this, &frmDruckenMulti::Drucken);
-    connect(cmdAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdSave, &QPushButton::clicked, this, &frmDruckenMulti::SpeichereVorlage);
-    connect(cmdLoad, &QPushButton::clicked, this, &frmDruckenMulti::LadeVorlage);
-
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setSingleShot(true);
-    Timer2->setInterval(300);
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        modell.UebernehmeEingaben();
-        Picture1->update();
-    });
-
+void frmDruckenMulti::baueAnfasser()
+{
     static const int zeiger[9] = {8, 7, 6, 9, 8, 7, 6, 9, 5};
     for (int k = 0; k < 9; ++k) {
         auto *a = new Anwahl(k, Picture1);

@@ -15,12 +15,14 @@
 
 class Anwahl;
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 class frmDruckenMulti;
 
 // The page preview: grey ground, the white page with its frame, the pictures; a click on a
@@ -103,6 +105,13 @@ public:
 
 private:
     void baueFenster();
+    // One row of a place or size field: its caption, the four step buttons round the field and
+    // the unit, in row reihe of g.
+    void baueFeldZeile(QGridLayout *g, int reihe, druckbogen::Feld f, QWidget *rahmen);
+    // The column beside the preview: place, size, layout files, print and cancel.
+    void baueEinstellungen(QVBoxLayout *rechts);
+    // The nine handles on the preview, and the preview's clicks and size changes.
+    void baueAnfasser();
     void ladeBilder(QLabel *status, QProgressBar *balken);
     void platziereAnfasser();
     void zeigeAnfasser(bool an);

@@ -99,7 +99,10 @@ ZwischenablageTyp kopiere(int Seite, const std::vector<Elementname> &Elemente)
         if (!art || !elementLebt(seite, *art, nr) || !schonKopiert.insert({*art, nr}).second)
             continue;
         qint32 index = 0;
-        mitFeldernDerArt(ablage, seite, *art, [&](auto &ziel, const auto &quelle) { haengeAn(ziel, quelle[nr], index); });
+        // A copy under a plain name: not every compiler lets a lambda capture a structured binding.
+        const qint32 nummer = nr;
+        mitFeldernDerArt(ablage, seite, *art,
+                         [&](auto &ziel, const auto &quelle) { haengeAn(ziel, quelle[nummer], index); });
         ablage.Typ.items.push_back(typwort(*art));
         ablage.Nr.items.push_back(index);
     }

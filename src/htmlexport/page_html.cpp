@@ -485,6 +485,151 @@ QString knopfZeile(const QString &href, const QString &bildRef, const QString &a
         + QStringLiteral(" BORDER = 0 ALT=") + Q + alt + Q + QLatin1Char('>') + QStringLiteral("</a>");
 }
 
+// The document as it grows, line by line, each line ending in CR LF.
+struct Dokument {
+    QString text;
+    void zeile(const QString &s) { text += s + CRLF; }
+};
+
+// The body tag: the background picture or colour, and the link colours when the album sets them.
+void baueBodyTag(Lauf &l, const SeiteTyp &vorher)
+{
+    l.bodyTag = QStringLiteral("<body");
+    if (!vorher.Hintergrund.isEmpty()) {
+        if (const std::optional<QString> ref = l.rahmenRef(vorher.Hintergrund, QStringLiteral("Hintergrund"), HtmlDateiArt::Bild))
+            l.bodyTag += QStringLiteral(" background=") + Q + htmlAttributwert(*ref) + Q;
+    } else {
+        l.bodyTag += QStringLiteral(" bgcolor=#") + HtmlFarbe(vorher.Hintergrundfarbe);
+    }
+    const ::TextFormate &tf = Album.TextFormate;
+    if (tf.LinkformatAktiv) {
+        l.bodyTag += QStringLiteral(" link=#") + HtmlFarbe(tf.Link.Farbe) + QStringLiteral(" vlink=#")
+            + HtmlFarbe(tf.LinkBesucht.Farbe) + QStringLiteral(" alink=#") + HtmlFarbe(tf.LinkAktiv.Farbe);
+    }
+    l.bodyTag += QStringLiteral(" leftmargin=0 topmargin=3") + QStringLiteral("> ");
+}
+
+// The element blocks, kind by kind.
+void elementBloecke(Lauf &l, SeiteTyp &vorher)
+{
+    if (vorher.Texte.allocated) {
+        for (qint32 i = 1; i <= vorher.Texte.ubound(); ++i) {
+            if (!vorher.Texte[i].Frei)
+                textBlock(l, i);
+        }
+    }
+    if (vorher.Bilder.allocated) {
+        for (qint32 i = 1; i <= vorher.Bilder.ubound(); ++i) {
+            if (!vorher.Bilder[i].Frei && !effektBlock(l, i))
+                bildBlock(l, i);
+        }
+    }
+    suchmaschinenBloecke(l);
+    panoramaBloecke(l);
+}
+
+// From the document's first line to the body tag: title, scripts, the page's onward timer.
+void dokumentKopf(Lauf &l, const SeiteTyp &seite, Dokument &doc)
+{
+    doc.zeile(QStringLiteral("<!Generiert von MirvoMirvo Ver.1.0 Beta>"));
+    doc.zeile(QStringLiteral("<html>") + CRLF + QStringLiteral("<head>"));
+    doc.zeile(htmlZeichensatzZeile());
+    // The title is the user's plain text: a received page's "</title><script>" stays text. Quotes
+    // mean nothing there and stay as typed.
+    QString titel = seite.Titel;
+    titel.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    doc.zeile(QStringLiteral("<title>") + titel + QStringLiteral("</title>"));
+    if (!l.tagestippScript.isEmpty()) {
+        doc.zeile(QStringLiteral("<SCRIPT LANGUAGE=") + Q + QStringLiteral("JavaScript") + Q + QLatin1Char('>'));
+        doc.zeile(QStringLiteral("<!-- Anfang"));
+        doc.zeile(QStringLiteral("Stamp = new Date();"));
+        doc.zeile(QStringLiteral("today = Stamp.getDate();"));
+        doc.zeile(l.tagestippScript);
+        doc.zeile(QStringLiteral("// Ende -->"));
+        doc.zeile(QStringLiteral("</script>"));
+    }
+    if (Album.VollbildNeuesFenster) {
+        doc.zeile(QStringLiteral("<script language=") + Q + QStringLiteral("JavaScript1.1") + Q + QStringLiteral(" type=")
+                  + Q + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q
+                  + QStringLiteral("orbikbilder.js") + Q + QLatin1Char('>'));
+        doc.zeile(QStringLiteral("</script>"));
+        l.kopiereProgrammdatei(QStringLiteral("orbikbilder.js"));
+    }
+    doc.zeile(l.suchkopf);
+    l.pruefpunkt();
+
+    const qint32 weiter = seite.Navigation.Weiterschaltzeit;
+    if (weiter != 0) {
+        const QString ziel = l.seitenLink(weiter > 0 ? QStringLiteral("<vor>") : QStringLiteral("<zurück>"));
+        doc.zeile(QStringLiteral("<meta http-equiv=") + Q + QStringLiteral("refresh") + Q + QStringLiteral(" content=")
+                  + Q + zahl(std::abs(qint64(weiter))) + QStringLiteral("; URL=") + htmlAttributwert(ziel) + Q
+                  + QLatin1Char('>'));
+    }
+    doc.zeile(QStringLiteral("</head>"));
+    doc.zeile(l.bodyTag + CRLF);
+    l.pruefpunkt();
+}
+
+// The centred paragraph of the back, contents and forward buttons.
+void knopfAbsatz(Lauf &l, const NavigationTyp &nav, Dokument &doc)
+{
+    doc.zeile(QStringLiteral("<P ALIGN=CENTER>"));
+    if (!nav.ButtonZurueck.isEmpty()) {
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonZurueck, QStringLiteral("Button Zurück"), HtmlDateiArt::Bild))
+            doc.zeile(knopfZeile(l.seitenLink(QStringLiteral("<zurück>")), *ref, QStringLiteral("Zurück")));
+    }
+    if (!nav.ButtonInhalt.isEmpty() && hatInhaltsseite()) {
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonInhalt, QStringLiteral("Button Inhalt"), HtmlDateiArt::Bild))
+            doc.zeile(knopfZeile(l.seitenLink(QStringLiteral("<inhalt>")), *ref, QStringLiteral("Inhalt")));
+    }
+    if (!nav.ButtonVor.isEmpty()) {
+        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonVor, QStringLiteral("Button Vor"), HtmlDateiArt::Bild))
+            doc.zeile(knopfZeile(l.seitenLink(QStringLiteral("<vor>")), *ref, QStringLiteral("Vor")));
+    }
+    doc.zeile(QStringLiteral("</P>") + CRLF);
+    l.pruefpunkt();
+}
+
+// The background music: an audio element without controls, so nothing shows; browsers that
+// hold back autoplay start it at the first click or key in the page. Empty when the file is
+// not there.
+QString musikZeile(Lauf &l, const QString &musik)
+{
+    QString z;
+    if (const std::optional<QString> ref = l.rahmenRef(musik, QStringLiteral("Musik"), HtmlDateiArt::Musik))
+        z = QStringLiteral("<audio id=") + Q + QStringLiteral("mmmusik") + Q + QStringLiteral(" src=") + Q
+            + htmlAttributwert(*ref) + Q + QStringLiteral(" autoplay loop></audio>")
+            + QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q
+            + QStringLiteral(">(function () { var a = document.getElementById('mmmusik');"
+                             " function spiele() { var p = a.play(); if (p && p.catch) p.catch(function () {}); }"
+                             " document.addEventListener('click', spiele, { once: true });"
+                             " document.addEventListener('keydown', spiele, { once: true }); })();</script>")
+            + CRLF;
+    return z;
+}
+
+// The document after the body tag: buttons, music, the element blocks and the effect script.
+void dokumentRumpf(Lauf &l, const SeiteTyp &seite, Dokument &doc)
+{
+    knopfAbsatz(l, seite.Navigation, doc);
+    if (!seite.Musik.isEmpty())
+        doc.zeile(musikZeile(l, seite.Musik));
+    l.pruefpunkt();
+
+    for (qsizetype k = 1; k < l.bloecke.size(); ++k)
+        doc.zeile(l.bloecke.at(k));
+    // No browser runs the applets any more: our script plays them on canvases.
+    if (l.hatApplet) {
+        l.aktualisiereProgrammdatei(QStringLiteral("mmeffekte.js"));
+        doc.zeile(QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q
+                  + QStringLiteral("mmeffekte.js") + Q + QStringLiteral("></script>"));
+    }
+    doc.zeile(QStringLiteral("</body>"));
+    doc.zeile(QStringLiteral("</html>"));
+}
+
 } // namespace
 
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
@@ -520,128 +665,15 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
         return false;
     }
 
-    // The body tag.
-    l.bodyTag = QStringLiteral("<body");
-    if (!vorher.Hintergrund.isEmpty()) {
-        if (const std::optional<QString> ref = l.rahmenRef(vorher.Hintergrund, QStringLiteral("Hintergrund"), HtmlDateiArt::Bild))
-            l.bodyTag += QStringLiteral(" background=") + Q + htmlAttributwert(*ref) + Q;
-    } else {
-        l.bodyTag += QStringLiteral(" bgcolor=#") + HtmlFarbe(vorher.Hintergrundfarbe);
-    }
-    const ::TextFormate &tf = Album.TextFormate;
-    if (tf.LinkformatAktiv) {
-        l.bodyTag += QStringLiteral(" link=#") + HtmlFarbe(tf.Link.Farbe) + QStringLiteral(" vlink=#")
-            + HtmlFarbe(tf.LinkBesucht.Farbe) + QStringLiteral(" alink=#") + HtmlFarbe(tf.LinkAktiv.Farbe);
-    }
-    l.bodyTag += QStringLiteral(" leftmargin=0 topmargin=3") + QStringLiteral("> ");
-
-    // The element blocks, kind by kind.
-    if (vorher.Texte.allocated) {
-        for (qint32 i = 1; i <= vorher.Texte.ubound(); ++i) {
-            if (!vorher.Texte[i].Frei)
-                textBlock(l, i);
-        }
-    }
-    if (vorher.Bilder.allocated) {
-        for (qint32 i = 1; i <= vorher.Bilder.ubound(); ++i) {
-            if (!vorher.Bilder[i].Frei && !effektBlock(l, i))
-                bildBlock(l, i);
-        }
-    }
-    suchmaschinenBloecke(l);
-    panoramaBloecke(l);
+    baueBodyTag(l, vorher);
+    elementBloecke(l, vorher);
     const SeiteTyp &seite = l.page();
-
-    // The document.
-    QString doc;
-    auto zeile = [&doc](const QString &s) { doc += s + CRLF; };
-
-    zeile(QStringLiteral("<!Generiert von MirvoMirvo Ver.1.0 Beta>"));
-    zeile(QStringLiteral("<html>") + CRLF + QStringLiteral("<head>"));
-    zeile(htmlZeichensatzZeile());
-    // The title is the user's plain text: a received page's "</title><script>" stays text. Quotes
-    // mean nothing there and stay as typed.
-    QString titel = seite.Titel;
-    titel.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    zeile(QStringLiteral("<title>") + titel + QStringLiteral("</title>"));
-    if (!l.tagestippScript.isEmpty()) {
-        zeile(QStringLiteral("<SCRIPT LANGUAGE=") + Q + QStringLiteral("JavaScript") + Q + QLatin1Char('>'));
-        zeile(QStringLiteral("<!-- Anfang"));
-        zeile(QStringLiteral("Stamp = new Date();"));
-        zeile(QStringLiteral("today = Stamp.getDate();"));
-        zeile(l.tagestippScript);
-        zeile(QStringLiteral("// Ende -->"));
-        zeile(QStringLiteral("</script>"));
-    }
-    if (Album.VollbildNeuesFenster) {
-        zeile(QStringLiteral("<script language=") + Q + QStringLiteral("JavaScript1.1") + Q + QStringLiteral(" type=") + Q
-              + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q + QStringLiteral("orbikbilder.js") + Q
-              + QLatin1Char('>'));
-        zeile(QStringLiteral("</script>"));
-        l.kopiereProgrammdatei(QStringLiteral("orbikbilder.js"));
-    }
-    zeile(l.suchkopf);
-    l.pruefpunkt();
-
-    const qint32 weiter = seite.Navigation.Weiterschaltzeit;
-    if (weiter != 0) {
-        const QString ziel = l.seitenLink(weiter > 0 ? QStringLiteral("<vor>") : QStringLiteral("<zurück>"));
-        zeile(QStringLiteral("<meta http-equiv=") + Q + QStringLiteral("refresh") + Q + QStringLiteral(" content=") + Q
-              + zahl(std::abs(qint64(weiter))) + QStringLiteral("; URL=") + htmlAttributwert(ziel) + Q + QLatin1Char('>'));
-    }
-    zeile(QStringLiteral("</head>"));
-    zeile(l.bodyTag + CRLF);
-    l.pruefpunkt();
-
-    zeile(QStringLiteral("<P ALIGN=CENTER>"));
-    const NavigationTyp &nav = seite.Navigation;
-    if (!nav.ButtonZurueck.isEmpty()) {
-        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonZurueck, QStringLiteral("Button Zurück"), HtmlDateiArt::Bild))
-            zeile(knopfZeile(l.seitenLink(QStringLiteral("<zurück>")), *ref, QStringLiteral("Zurück")));
-    }
-    if (!nav.ButtonInhalt.isEmpty() && hatInhaltsseite()) {
-        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonInhalt, QStringLiteral("Button Inhalt"), HtmlDateiArt::Bild))
-            zeile(knopfZeile(l.seitenLink(QStringLiteral("<inhalt>")), *ref, QStringLiteral("Inhalt")));
-    }
-    if (!nav.ButtonVor.isEmpty()) {
-        if (const std::optional<QString> ref = l.rahmenRef(nav.ButtonVor, QStringLiteral("Button Vor"), HtmlDateiArt::Bild))
-            zeile(knopfZeile(l.seitenLink(QStringLiteral("<vor>")), *ref, QStringLiteral("Vor")));
-    }
-    zeile(QStringLiteral("</P>") + CRLF);
-    l.pruefpunkt();
-
-    // The background music: an audio element without controls, so nothing shows; browsers that
-    // hold back autoplay start it at the first click or key in the page.
-    if (!seite.Musik.isEmpty()) {
-        QString z;
-        if (const std::optional<QString> ref = l.rahmenRef(seite.Musik, QStringLiteral("Musik"), HtmlDateiArt::Musik))
-            z = QStringLiteral("<audio id=") + Q + QStringLiteral("mmmusik") + Q + QStringLiteral(" src=") + Q
-                + htmlAttributwert(*ref) + Q + QStringLiteral(" autoplay loop></audio>")
-                + QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q
-                + QStringLiteral(">(function () { var a = document.getElementById('mmmusik');"
-                                 " function spiele() { var p = a.play(); if (p && p.catch) p.catch(function () {}); }"
-                                 " document.addEventListener('click', spiele, { once: true });"
-                                 " document.addEventListener('keydown', spiele, { once: true }); })();</script>")
-                + CRLF;
-        zeile(z);
-    }
-    l.pruefpunkt();
-
-    for (qsizetype k = 1; k < l.bloecke.size(); ++k)
-        zeile(l.bloecke.at(k));
-    // No browser runs the applets any more: our script plays them on canvases.
-    if (l.hatApplet) {
-        l.aktualisiereProgrammdatei(QStringLiteral("mmeffekte.js"));
-        zeile(QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q + QStringLiteral(" src=") + Q
-              + QStringLiteral("mmeffekte.js") + Q + QStringLiteral("></script>"));
-    }
-    zeile(QStringLiteral("</body>"));
-    zeile(QStringLiteral("</html>"));
+    Dokument doc;
+    dokumentKopf(l, seite, doc);
+    dokumentRumpf(l, seite, doc);
 
     // Characters the code page cannot hold become numeric character references.
-    const QByteArray bytes = cp1252::encodeHtml(doc);
+    const QByteArray bytes = cp1252::encodeHtml(doc.text);
     bool ok = aus.write(bytes) == bytes.size() && aus.commit();
     if (!ok) {
         l.setzeFehler(systemFehlertext(aus.errorString()));

@@ -88,6 +88,15 @@ int gerundet(double v)
     return int(std::nearbyint(v));
 }
 
+// A flat button of 81 x 29 pixels at x, y on a phase's tool bar.
+GrafikButton *leistenKnopf(const QString &text, QWidget *leiste, int x, int y, bool pruef = false)
+{
+    auto *b = new GrafikButton(text, leiste);
+    b->setGeometry(x, y, 81, 29);
+    b->setCheckable(pruef);
+    return b;
+}
+
 } // namespace
 
 void PanoVorschau::paintEvent(QPaintEvent *)
@@ -152,43 +161,65 @@ void FrmMakePano::baueSteuerelemente()
         connect(cmdPhase[i], &QAbstractButton::clicked, this, [this, i] { cmdPhase_Click(i + 1); });
     }
 
-    auto knopf = [](const QString &text, QWidget *leiste, int x, int y, bool pruef = false) {
-        auto *b = new GrafikButton(text, leiste);
-        b->setGeometry(x, y, 81, 29);
-        b->setCheckable(pruef);
-        return b;
-    };
+    baueLeisten();
+    baueVorschau();
 
+    lblUngleich = new QLabel(
+        QStringLiteral("MirvoMirvo Panorama hat festgetstellt, dass nicht alle Bilder die gleiche Größe haben. "
+                       "Bitte passen Sie die Bilder an oder verwenden Sie andere Bilder mit einheitlicher Größe."),
+        this);
+    QFont fett = lblUngleich->font();
+    fett.setBold(true);
+    lblUngleich->setFont(fett);
+    lblUngleich->setFrameShape(QFrame::Box);
+    lblUngleich->setWordWrap(true);
+    lblUngleich->setAutoFillBackground(true);
+    lblUngleich->resize(500, 80);
+
+    picStatus = new QWidget(this);
+    picStatus->setAutoFillBackground(true);
+    lblStatus = new QLabel(QStringLiteral("OK"), picStatus);
+    lblStatus->setFrameShape(QFrame::Panel);
+    lblStatus->setFrameShadow(QFrame::Sunken);
+    ProgressBar1 = new QProgressBar(picStatus);
+    ProgressBar1->setRange(0, 1000);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
+
+// The tool bars of the three phases: create, edit, save.
+void FrmMakePano::baueLeisten()
+{
     // Phase 1: seam width, the kind of panorama, "Start".
     QWidget *l1 = PicPhase[0];
     auto *lblSmoth = new QLabel(QStringLiteral("Smoth:"), l1);
     lblSmoth->setGeometry(10, 19, 45, 20);
     txtSmoth = new QLineEdit(QStringLiteral("20"), l1);
     txtSmoth->setGeometry(58, 17, 40, 24);
-    Opt360 = knopf(QString(), l1, 115, 15, true);
+    Opt360 = leistenKnopf(QString(), l1, 115, 15, true);
     Opt360->resize(29, 29);
     Opt360->setAutoExclusive(true);
     Opt360->setChecked(true);
     lblPano360 = new KlickLabel(QStringLiteral("360° Panorma"), l1, [this] { Opt360->setChecked(true); });
     lblPano360->setGeometry(148, 19, 95, 20);
-    optPanoNormal = knopf(QString(), l1, 250, 15, true);
+    optPanoNormal = leistenKnopf(QString(), l1, 250, 15, true);
     optPanoNormal->resize(29, 29);
     optPanoNormal->setAutoExclusive(true);
     Label3 = new KlickLabel(QStringLiteral("einfaches Panorma"), l1, [this] { optPanoNormal->setChecked(true); });
     Label3->setGeometry(283, 19, 120, 20);
-    cmdUeberl = knopf(QStringLiteral("Start"), l1, 420, 15);
+    cmdUeberl = leistenKnopf(QStringLiteral("Start"), l1, 420, 15);
     connect(Opt360, &QAbstractButton::clicked, this, [this] { cmdUeberl->setFocus(); });
     connect(optPanoNormal, &QAbstractButton::clicked, this, [this] { cmdUeberl->setFocus(); });
     connect(cmdUeberl, &QAbstractButton::clicked, this, &FrmMakePano::cmdUeberl_Click);
 
     // Phase 2: animation, seams, redraw.
     QWidget *l2 = PicPhase[1];
-    cmdAnimate = knopf(QStringLiteral("Anmation"), l2, 10, 15);
+    cmdAnimate = leistenKnopf(QStringLiteral("Anmation"), l2, 10, 15);
     connect(cmdAnimate, &QAbstractButton::clicked, this, &FrmMakePano::cmdAnimate_Click);
-    cmdNaehte = knopf(QStringLiteral("Nähte"), l2, 100, 15, true);
+    cmdNaehte = leistenKnopf(QStringLiteral("Nähte"), l2, 100, 15, true);
     connect(cmdNaehte, &QAbstractButton::toggled, this, &FrmMakePano::cmdNaehte_Click);
-    cmdNeuZeichnen = knopf(QStringLiteral("Zeichnen"), l2, 190, 15);
-    chkYversatzNivelieren = knopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
+    cmdNeuZeichnen = leistenKnopf(QStringLiteral("Zeichnen"), l2, 190, 15);
+    chkYversatzNivelieren = leistenKnopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
     chkYversatzNivelieren->hide();
     lblYVersatztAusgleichen = new KlickLabel(QStringLiteral("  Y-Versatz ausgleichen"), l2, [this] {
         chkYversatzNivelieren->setChecked(!chkYversatzNivelieren->isChecked());
@@ -198,9 +229,9 @@ void FrmMakePano::baueSteuerelemente()
 
     // Phase 3: crop, fill, save.
     QWidget *l3 = PicPhase[2];
-    chkZuschneiden = knopf(QStringLiteral("Zuschneiden"), l3, 10, 15, true);
-    chkAuffuellen = knopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
-    cmdSpeichern = knopf(QStringLiteral("Speichern"), l3, 190, 15);
+    chkZuschneiden = leistenKnopf(QStringLiteral("Zuschneiden"), l3, 10, 15, true);
+    chkAuffuellen = leistenKnopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
+    cmdSpeichern = leistenKnopf(QStringLiteral("Speichern"), l3, 190, 15);
     connect(cmdSpeichern, &QAbstractButton::clicked, this, &FrmMakePano::cmdSpeichern_Click);
     // A plain small check box: its state must be seen at a glance.
     chkErgebnisAnzeigen = new QCheckBox(l3);
@@ -218,7 +249,11 @@ void FrmMakePano::baueSteuerelemente()
         if (m_phase == 3)
             cmdPhase_Click(3);
     });
+}
 
+// The preview with its grey ground and scroll bar, and the crop handles on it.
+void FrmMakePano::baueVorschau()
+{
     Shape1 = new QFrame(this);
     Shape1->setAutoFillBackground(true);
     Shape1->setPalette(QPalette(kGrau, kGrau));
@@ -252,28 +287,6 @@ void FrmMakePano::baueSteuerelemente()
     connect(tmrAnimateCut, &QTimer::timeout, this, &FrmMakePano::tmrAnimateCut_Timer);
     m_fokusSchwarz = false;
     tmrAnimateCut_Timer();
-
-    lblUngleich = new QLabel(
-        QStringLiteral("MirvoMirvo Panorama hat festgetstellt, dass nicht alle Bilder die gleiche Größe haben. "
-                       "Bitte passen Sie die Bilder an oder verwenden Sie andere Bilder mit einheitlicher Größe."),
-        this);
-    QFont fett = lblUngleich->font();
-    fett.setBold(true);
-    lblUngleich->setFont(fett);
-    lblUngleich->setFrameShape(QFrame::Box);
-    lblUngleich->setWordWrap(true);
-    lblUngleich->setAutoFillBackground(true);
-    lblUngleich->resize(500, 80);
-
-    picStatus = new QWidget(this);
-    picStatus->setAutoFillBackground(true);
-    lblStatus = new QLabel(QStringLiteral("OK"), picStatus);
-    lblStatus->setFrameShape(QFrame::Panel);
-    lblStatus->setFrameShadow(QFrame::Sunken);
-    ProgressBar1 = new QProgressBar(picStatus);
-    ProgressBar1->setRange(0, 1000);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
 }
 
 void FrmMakePano::setzeStatus(const QString &text)

@@ -185,6 +185,8 @@ protected:
 
 private:
     void baueSteuerelemente();
+    void baueLeisten();
+    void baueVorschau();
     void setzeStatus(const QString &text);
     void setzeVorschauBereich();
     void HScroll2_Change();

@@ -42,19 +42,23 @@ QString chunkName(const uchar *p)
     return name;
 }
 
-} // namespace
+using IffPalette = std::array<std::array<uchar, 3>, 256>;
 
-bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
+// The chunks of the form the reader takes, and whether it is a chunky (PBM) picture.
+struct IffForm {
+    bool chunky = false;
+    Chunk bmhd, cmap, camg, body;
+};
+
+// Checks the FORM header and finds the chunks inside it; the BMHD and BODY must be there.
+bool readIffForm(const uchar *data, qint64 size, const ReaderRefusal &refuse, IffForm &form)
 {
-    const ReaderRefusal refuse("IFF", fehler);
-    const auto *data = reinterpret_cast<const uchar *>(file.constData());
-    const qint64 size = file.size();
     if (size < 12)
         return refuse(QStringLiteral("The file is shorter than its 12-byte FORM header"));
     if (std::memcmp(data, "FORM", 4) != 0)
         return refuse(QStringLiteral("Not an IFF file"));
-    const bool chunky = std::memcmp(data + 8, "PBM ", 4) == 0;
-    if (!chunky && std::memcmp(data + 8, "ILBM", 4) != 0)
+    form.chunky = std::memcmp(data + 8, "PBM ", 4) == 0;
+    if (!form.chunky && std::memcmp(data + 8, "ILBM", 4) != 0)
         return refuse(QStringLiteral("An IFF file of type %1, not a picture").arg(chunkName(data + 8)));
     const qint64 formLength = be32(data + 4);
     if (formLength < 4)
@@ -65,31 +69,43 @@ bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
     const qint64 formEnd = 8 + formLength;
 
     // The chunks of the form, each inside it; the first of each kind counts.
-    Chunk bmhd, cmap, camg, body;
     for (qint64 at = 12; formEnd - at >= 8;) {
         const uchar *header = data + at;
         const qint64 length = be32(header + 4);
         if (length > formEnd - at - 8)
             return refuse(
                 QStringLiteral("The %1 chunk (%2 bytes) ends after the FORM chunk").arg(chunkName(header)).arg(length));
-        Chunk *known = std::memcmp(header, "BMHD", 4) == 0   ? &bmhd
-                       : std::memcmp(header, "CMAP", 4) == 0 ? &cmap
-                       : std::memcmp(header, "CAMG", 4) == 0 ? &camg
-                       : std::memcmp(header, "BODY", 4) == 0 ? &body
+        Chunk *known = std::memcmp(header, "BMHD", 4) == 0   ? &form.bmhd
+                       : std::memcmp(header, "CMAP", 4) == 0 ? &form.cmap
+                       : std::memcmp(header, "CAMG", 4) == 0 ? &form.camg
+                       : std::memcmp(header, "BODY", 4) == 0 ? &form.body
                                                              : nullptr;
         if (known && !known->found)
             *known = {at + 8, length, true};
         // Odd lengths are followed by a pad byte (which the form's last chunk may lack).
         at = std::min(formEnd, at + 8 + length + (length & 1));
     }
-    if (!bmhd.found)
+    if (!form.bmhd.found)
         return refuse(QStringLiteral("The picture has no BMHD chunk"));
-    if (bmhd.length < kBmhdSize)
-        return refuse(QStringLiteral("The BMHD chunk holds %1 bytes, not 20").arg(bmhd.length));
-    if (!body.found)
+    if (form.bmhd.length < kBmhdSize)
+        return refuse(QStringLiteral("The BMHD chunk holds %1 bytes, not 20").arg(form.bmhd.length));
+    if (!form.body.found)
         return refuse(QStringLiteral("The picture has no BODY chunk"));
+    return true;
+}
 
-    const uchar *h = data + bmhd.at;
+// What the BMHD and CAMG chunks say, checked.
+struct IffLayout {
+    int w = 0, height = 0;
+    int planes = 0, masking = 0, compression = 0;
+    quint32 mode = 0; // the CAMG display mode
+    bool ham = false;
+};
+
+bool readIffLayout(const uchar *data, const IffForm &form, const ReaderRefusal &refuse, IffLayout &lay)
+{
+    const uchar *h = data + form.bmhd.at;
+    const bool chunky = form.chunky;
     const int w = be16(h), height = be16(h + 2);
     const int planes = h[8], masking = h[9], compression = h[10];
     if (!pictureSizeAllowed(w, height))
@@ -103,34 +119,103 @@ bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
         return refuse(QStringLiteral("A mask in a chunky picture is not read"));
     if (compression > 1)
         return refuse(QStringLiteral("Unknown compression %1").arg(compression));
+    const Chunk &camg = form.camg;
     const quint32 mode = camg.found && camg.length >= 4 && !chunky ? be32(data + camg.at) : 0;
     const bool ham = (mode & kCamgHoldAndModify) != 0;
     if (ham && planes != 6 && planes != 8)
         return refuse(QStringLiteral("Hold-and-modify pictures of %1 planes are not read").arg(planes));
+    lay = {w, height, planes, masking, compression, mode, ham};
+    return true;
+}
 
-    // The colours as red, green, blue: the table's, the rest black; without a table, grey
-    // levels over the indices the planes address (or that hold-and-modify takes as base
-    // colours).
-    std::array<std::array<uchar, 3>, 256> palette{};
+// The colours as red, green, blue: the table's, the rest black; without a table, grey levels
+// over the indices the planes address (or that hold-and-modify takes as base colours).
+IffPalette iffPalette(const uchar *data, const Chunk &cmap, const IffLayout &lay)
+{
+    IffPalette palette{};
     if (cmap.found) {
         const qint64 entries = std::min<qint64>(cmap.length / 3, 256);
         for (qint64 i = 0; i < entries; ++i)
             std::memcpy(palette[std::size_t(i)].data(), data + cmap.at + 3 * i, 3);
-    } else if (planes <= 8) {
-        const int levels = 1 << (ham ? planes - 2 : planes);
+    } else if (lay.planes <= 8) {
+        const int levels = 1 << (lay.ham ? lay.planes - 2 : lay.planes);
         for (int i = 0; i < levels; ++i)
             palette[std::size_t(i)].fill(uchar(levels > 1 ? i * 255 / (levels - 1) : 0));
     }
     // Extra half-brite: the upper 32 colours are the lower 32 at half brightness.
-    if ((mode & kCamgExtraHalfBrite) && !ham && planes == 6)
+    if ((lay.mode & kCamgExtraHalfBrite) && !lay.ham && lay.planes == 6)
         for (int i = 0; i < 32; ++i)
             for (int k = 0; k < 3; ++k)
                 palette[std::size_t(32 + i)][std::size_t(k)] = uchar(palette[std::size_t(i)][std::size_t(k)] >> 1);
+    return palette;
+}
+
+// One interleaved row (the planes at s, planeBytes each) into the picture's row d; values
+// holds a value for each of the w pixels.
+void putIffPlanarRow(const IffLayout &lay, const IffPalette &palette, qint64 planeBytes, const uchar *s,
+                     std::vector<quint32> &values, uchar *d)
+{
+    const int w = lay.w, planes = lay.planes;
+    // Bit x of every plane, plane 0 the lowest bit of the value.
+    std::fill(values.begin(), values.end(), 0);
+    for (int p = 0; p < planes; ++p) {
+        const uchar *plane = s + p * planeBytes;
+        for (int x = 0; x < w; ++x)
+            values[std::size_t(x)] |= quint32((plane[x >> 3] >> (7 - (x & 7))) & 1) << p;
+    }
+    if (planes >= 24) {
+        for (int x = 0; x < w; ++x, d += 3) {
+            const quint32 v = values[std::size_t(x)];
+            d[0] = uchar(v >> 16), d[1] = uchar(v >> 8), d[2] = uchar(v);
+        }
+    } else if (lay.ham) {
+        // Hold and modify: the two top bits keep the colour on the left and change one
+        // of its parts (1 blue, 2 red, 3 green) to the data bits, or (0) take a colour of
+        // the table. Each row starts from colour 0.
+        const int dataBits = planes - 2;
+        const quint32 dataMask = (1u << dataBits) - 1;
+        std::array<uchar, 3> colour = palette[0];
+        for (int x = 0; x < w; ++x, d += 3) {
+            const quint32 v = values[std::size_t(x)];
+            const quint32 value = v & dataMask;
+            const uchar part = dataBits == 4 ? uchar(value * 17) : uchar((value << 2) | (value >> 4));
+            switch (v >> dataBits) {
+            case 0: colour = palette[value]; break;
+            case 1: colour[2] = part; break;
+            case 2: colour[0] = part; break;
+            default: colour[1] = part; break;
+            }
+            d[0] = colour[2], d[1] = colour[1], d[2] = colour[0];
+        }
+    } else {
+        for (int x = 0; x < w; ++x, d += 3) {
+            const auto &c = palette[values[std::size_t(x)]];
+            d[0] = c[2], d[1] = c[1], d[2] = c[0];
+        }
+    }
+}
+
+} // namespace
+
+bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
+{
+    const ReaderRefusal refuse("IFF", fehler);
+    const auto *data = reinterpret_cast<const uchar *>(file.constData());
+    const qint64 size = file.size();
+    IffForm form;
+    IffLayout lay;
+    if (!readIffForm(data, size, refuse, form) || !readIffLayout(data, form, refuse, lay))
+        return false;
+    const bool chunky = form.chunky;
+    const Chunk &body = form.body;
+    const int w = lay.w, height = lay.height, compression = lay.compression;
+    const IffPalette palette = iffPalette(data, form.cmap, lay);
 
     // One row: the planes one after another (each padded to 16 bits), then the mask plane;
     // a chunky row is one byte a pixel, padded to 16 bits.
     const qint64 planeBytes = (qint64(w) + 15) / 16 * 2;
-    const qint64 rowLength = chunky ? qint64(w) + (w & 1) : planeBytes * (planes + (masking == kMaskPlane ? 1 : 0));
+    const qint64 rowLength =
+        chunky ? qint64(w) + (w & 1) : planeBytes * (lay.planes + (lay.masking == kMaskPlane ? 1 : 0));
     const qint64 least = compression == 1 ? leastPackedBytes(rowLength) * height : rowLength * height;
     if (body.length < least)
         return refuse(QStringLiteral("The BODY (%1 bytes) is too short for %2 rows of %3 bytes")
@@ -159,49 +244,13 @@ bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
             s = bodyData + qint64(y) * rowLength;
         }
         uchar *d = picture.pixel(0, y);
-        if (chunky) {
-            for (int x = 0; x < w; ++x, d += 3) {
-                const auto &c = palette[s[x]];
-                d[0] = c[2], d[1] = c[1], d[2] = c[0];
-            }
+        if (!chunky) {
+            putIffPlanarRow(lay, palette, planeBytes, s, values, d);
             continue;
         }
-        // Bit x of every plane, plane 0 the lowest bit of the value.
-        std::fill(values.begin(), values.end(), 0);
-        for (int p = 0; p < planes; ++p) {
-            const uchar *plane = s + p * planeBytes;
-            for (int x = 0; x < w; ++x)
-                values[std::size_t(x)] |= quint32((plane[x >> 3] >> (7 - (x & 7))) & 1) << p;
-        }
-        if (planes >= 24) {
-            for (int x = 0; x < w; ++x, d += 3) {
-                const quint32 v = values[std::size_t(x)];
-                d[0] = uchar(v >> 16), d[1] = uchar(v >> 8), d[2] = uchar(v);
-            }
-        } else if (ham) {
-            // Hold and modify: the two top bits keep the colour on the left and change one
-            // of its parts (1 blue, 2 red, 3 green) to the data bits, or (0) take a colour of
-            // the table. Each row starts from colour 0.
-            const int dataBits = planes - 2;
-            const quint32 dataMask = (1u << dataBits) - 1;
-            std::array<uchar, 3> colour = palette[0];
-            for (int x = 0; x < w; ++x, d += 3) {
-                const quint32 v = values[std::size_t(x)];
-                const quint32 value = v & dataMask;
-                const uchar part = dataBits == 4 ? uchar(value * 17) : uchar((value << 2) | (value >> 4));
-                switch (v >> dataBits) {
-                case 0: colour = palette[value]; break;
-                case 1: colour[2] = part; break;
-                case 2: colour[0] = part; break;
-                default: colour[1] = part; break;
-                }
-                d[0] = colour[2], d[1] = colour[1], d[2] = colour[0];
-            }
-        } else {
-            for (int x = 0; x < w; ++x, d += 3) {
-                const auto &c = palette[values[std::size_t(x)]];
-                d[0] = c[2], d[1] = c[1], d[2] = c[0];
-            }
+        for (int x = 0; x < w; ++x, d += 3) {
+            const auto &c = palette[s[x]];
+            d[0] = c[2], d[1] = c[1], d[2] = c[0];
         }
     }
     out.swap(picture);

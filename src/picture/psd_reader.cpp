@@ -31,13 +31,17 @@ quint64 be64(const uchar *p)
     return (quint64(be32(p)) << 32) | be32(p + 4);
 }
 
-} // namespace
+// What the 26-byte header says, checked: the sizes, depth and colour mode the reader takes.
+struct Header {
+    bool large = false; // PSB: longer lengths in places
+    int channels = 0;
+    qint64 height = 0, width = 0;
+    int depth = 0, mode = 0;
+    int used = 1; // the channels the colour mode needs
+};
 
-bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
+bool readHeader(const uchar *data, qint64 size, const ReaderRefusal &refuse, Header &head)
 {
-    const ReaderRefusal refuse("PSD", fehler);
-    const auto *data = reinterpret_cast<const uchar *>(file.constData());
-    const qint64 size = file.size();
     if (size < kHeaderSize)
         return refuse(QStringLiteral("The file is shorter than its 26-byte header"));
     if (std::memcmp(data, "8BPS", 4) != 0)
@@ -45,7 +49,6 @@ bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
     const int version = be16(data + 4);
     if (version != 1 && version != 2)
         return refuse(QStringLiteral("Unknown version %1").arg(version));
-    const bool large = version == 2; // PSB: longer lengths in places
     const int channels = be16(data + 12);
     const qint64 height = be32(data + 14), width = be32(data + 18);
     const int depth = be16(data + 22), mode = be16(data + 24);
@@ -83,7 +86,31 @@ bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
         return refuse(QStringLiteral("Unsupported %1 bits a sample in colour mode %2").arg(depth).arg(mode));
     if (channels < used)
         return refuse(QStringLiteral("%1 channels, too few for colour mode %2").arg(channels).arg(mode));
+    head = {version == 2, channels, height, width, depth, mode, used};
+    return true;
+}
 
+// Where the pixel data lie, checked against the file's end: for run-length data the table of
+// row lengths (at countsAt) and the coded rows after it (at pixelsAt); for raw data the rows at
+// pixelsAt.
+struct PixelData {
+    const uchar *table = nullptr; // an indexed picture's colour table
+    int compression = Raw;
+    qint64 rowBytes = 0;
+    int countBytes = 2;
+    qint64 countsAt = 0;
+    qint64 pixelsAt = 0;
+
+    // The coded length of row `row` (every channel's rows counted one after another).
+    qint64 rowCount(const uchar *data, qint64 row) const
+    {
+        const uchar *p = data + countsAt + row * countBytes;
+        return countBytes == 4 ? qint64(be32(p)) : qint64(be16(p));
+    }
+};
+
+bool findPixelData(const uchar *data, qint64 size, const Header &head, const ReaderRefusal &refuse, PixelData &px)
+{
     // The sections before the pixels, each skipped by its length.
     qint64 at = kHeaderSize;
     auto section = [&](int lengthBytes, const char *what, qint64 &start, qint64 &length) {
@@ -102,71 +129,119 @@ bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
     qint64 modeDataAt = 0, modeDataLength = 0, skippedAt = 0, skippedLength = 0;
     if (!section(4, "colour mode data", modeDataAt, modeDataLength) ||
         !section(4, "image resources", skippedAt, skippedLength) ||
-        !section(large ? 8 : 4, "layer and mask information", skippedAt, skippedLength))
+        !section(head.large ? 8 : 4, "layer and mask information", skippedAt, skippedLength))
         return false;
     // An indexed picture's colour table: 256 reds, 256 greens, 256 blues.
-    const uchar *table = data + modeDataAt;
-    if (mode == Indexed && modeDataLength < 768)
+    px.table = data + modeDataAt;
+    if (head.mode == Indexed && modeDataLength < 768)
         return refuse(QStringLiteral("The colour table holds %1 bytes, not 768").arg(modeDataLength));
 
     if (size - at < 2)
         return refuse(QStringLiteral("The file ends before the picture data"));
-    const int compression = be16(data + at);
+    px.compression = be16(data + at);
     at += 2;
-    const qint64 rowBytes = (width * depth + 7) / 8;
-    const qint64 rows = qint64(channels) * height; // every channel's rows, one after another
-    const int countBytes = large ? 4 : 2;
-    auto rowCount = [&](qint64 row) {
-        const uchar *p = data + at + row * countBytes;
-        return large ? qint64(be32(p)) : qint64(be16(p));
-    };
-    qint64 pixelsAt = at;
-    switch (compression) {
+    px.rowBytes = (head.width * head.depth + 7) / 8;
+    const qint64 rows = qint64(head.channels) * head.height; // every channel's rows, one after another
+    px.countBytes = head.large ? 4 : 2;
+    px.countsAt = at;
+    px.pixelsAt = at;
+    switch (px.compression) {
     case Raw:
-        if (rows * rowBytes > size - at)
+        if (rows * px.rowBytes > size - at)
             return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)")
                               .arg(size - at)
-                              .arg(rows * rowBytes));
+                              .arg(rows * px.rowBytes));
         break;
     case RunLength: {
-        if (rows * countBytes > size - at)
+        if (rows * px.countBytes > size - at)
             return refuse(QStringLiteral("The table of row lengths ends after the file"));
-        pixelsAt = at + rows * countBytes;
+        px.pixelsAt = at + rows * px.countBytes;
         qint64 total = 0;
         for (qint64 r = 0; r < rows; ++r) {
-            const qint64 count = rowCount(r);
-            if (count < leastPackedBytes(rowBytes))
+            const qint64 count = px.rowCount(data, r);
+            if (count < leastPackedBytes(px.rowBytes))
                 return refuse(QStringLiteral("Row %1 is said to hold %2 bytes, too few for the row").arg(r).arg(count));
             total += count;
         }
-        if (total > size - pixelsAt)
+        if (total > size - px.pixelsAt)
             return refuse(QStringLiteral("The run-length data end after the file (%1 of %2 bytes)")
-                              .arg(size - pixelsAt)
+                              .arg(size - px.pixelsAt)
                               .arg(total));
         break;
     }
     case Zip:
     case ZipPredicted: return refuse(QStringLiteral("ZIP-coded picture data are not read"));
-    default: return refuse(QStringLiteral("Unknown compression %1").arg(compression));
+    default: return refuse(QStringLiteral("Unknown compression %1").arg(px.compression));
     }
+    return true;
+}
+
+// Puts one row of channel c (samples at s) into the picture's row d of w pixels. The first
+// three channels of RGB and CMYK fill red, green and blue; black then darkens all three.
+void putRow(const Header &head, const uchar *table, int c, int w, const uchar *s, uchar *d)
+{
+    const int step = head.depth == 16 ? 2 : 1; // 16 bits: the high byte comes first
+    switch (head.mode) {
+    case Bitmap:
+        for (int x = 0; x < w; ++x, d += 3)
+            d[0] = d[1] = d[2] = (s[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255; // 1 is black
+        break;
+    case Greyscale:
+    case Duotone:
+        for (int x = 0; x < w; ++x, d += 3, s += step)
+            d[0] = d[1] = d[2] = *s;
+        break;
+    case Indexed:
+        for (int x = 0; x < w; ++x, d += 3) {
+            const int i = s[x];
+            d[0] = table[512 + i];
+            d[1] = table[256 + i];
+            d[2] = table[i];
+        }
+        break;
+    default:
+        if (c < 3) {
+            for (int x = 0; x < w; ++x, d += 3, s += step)
+                d[2 - c] = *s;
+        } else {
+            // Ink values are stored inverted (255 no ink): each colour scaled by the
+            // black channel's value.
+            for (int x = 0; x < w; ++x, d += 3, s += step)
+                for (int k = 0; k < 3; ++k)
+                    d[k] = uchar((d[k] * *s + 127) / 255);
+        }
+        break;
+    }
+}
+
+} // namespace
+
+bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
+{
+    const ReaderRefusal refuse("PSD", fehler);
+    const auto *data = reinterpret_cast<const uchar *>(file.constData());
+    const qint64 size = file.size();
+    Header head;
+    PixelData px;
+    if (!readHeader(data, size, refuse, head) || !findPixelData(data, size, head, refuse, px))
+        return false;
 
     cDIBSection picture;
-    if (!picture.createForOverwrite(int(width), int(height)))
+    if (!picture.createForOverwrite(int(head.width), int(head.height)))
         return refuse(QStringLiteral("Not enough memory for the picture"));
-    const int w = int(width), h = int(height);
-    std::vector<uchar> unpacked(compression == RunLength ? std::size_t(rowBytes) : 0);
-    qint64 packedAt = pixelsAt;
-    // The channels in order: the first three of RGB and CMYK fill red, green and blue; black
-    // then darkens all three.
-    for (int c = 0; c < used; ++c) {
+    const int w = int(head.width), h = int(head.height);
+    std::vector<uchar> unpacked(px.compression == RunLength ? std::size_t(px.rowBytes) : 0);
+    qint64 packedAt = px.pixelsAt;
+    // The channels in order, each row by row.
+    for (int c = 0; c < head.used; ++c) {
         for (int y = 0; y < h; ++y) {
-            const qint64 row = qint64(c) * height + y;
+            const qint64 row = qint64(c) * head.height + y;
             const uchar *s = nullptr;
-            if (compression == Raw) {
-                s = data + pixelsAt + row * rowBytes;
+            if (px.compression == Raw) {
+                s = data + px.pixelsAt + row * px.rowBytes;
             } else {
-                const qint64 count = rowCount(row);
-                const qint64 taken = unpackBits(data + packedAt, count, unpacked.data(), rowBytes);
+                const qint64 count = px.rowCount(data, row);
+                const qint64 taken = unpackBits(data + packedAt, count, unpacked.data(), px.rowBytes);
                 if (taken == kRunLeavesRow)
                     return refuse(QStringLiteral("A run goes past the end of row %1").arg(row));
                 if (taken < 0)
@@ -175,39 +250,7 @@ bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
                 packedAt += count;
                 s = unpacked.data();
             }
-            const int step = depth == 16 ? 2 : 1; // 16 bits: the high byte comes first
-            uchar *d = picture.pixel(0, y);
-            switch (mode) {
-            case Bitmap:
-                for (int x = 0; x < w; ++x, d += 3)
-                    d[0] = d[1] = d[2] = (s[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255; // 1 is black
-                break;
-            case Greyscale:
-            case Duotone:
-                for (int x = 0; x < w; ++x, d += 3, s += step)
-                    d[0] = d[1] = d[2] = *s;
-                break;
-            case Indexed:
-                for (int x = 0; x < w; ++x, d += 3) {
-                    const int i = s[x];
-                    d[0] = table[512 + i];
-                    d[1] = table[256 + i];
-                    d[2] = table[i];
-                }
-                break;
-            default:
-                if (c < 3) {
-                    for (int x = 0; x < w; ++x, d += 3, s += step)
-                        d[2 - c] = *s;
-                } else {
-                    // Ink values are stored inverted (255 no ink): each colour scaled by the
-                    // black channel's value.
-                    for (int x = 0; x < w; ++x, d += 3, s += step)
-                        for (int k = 0; k < 3; ++k)
-                            d[k] = uchar((d[k] * *s + 127) / 255);
-                }
-                break;
-            }
+            putRow(head, px.table, c, w, s, picture.pixel(0, y));
         }
     }
     out.swap(picture);

@@ -18,7 +18,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFile>
@@ -354,14 +353,12 @@ private Q_SLOTS:
             } else {
                 // No decoder reads it. GStreamer does not always report that (it may go on
                 // loading): once it does, the status line says so and no empty window stays.
-                QElapsedTimer uhr;
-                uhr.start();
-                bool gemeldet = false;
-                while (!gemeldet && uhr.elapsed() < 5000) {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-                    b->MMControl1_StatusUpdate();
-                    gemeldet = b->lblStatus->text() == QStringLiteral("Nicht abspielbar");
-                }
+                const bool gemeldet = QTest::qWaitFor(
+                    [&] {
+                        b->MMControl1_StatusUpdate();
+                        return b->lblStatus->text() == QStringLiteral("Nicht abspielbar");
+                    },
+                    5000);
                 if (gemeldet)
                     QVERIFY(!b->videoFenster()->isVisible());
             }

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -644,7 +645,10 @@ private Q_SLOTS:
             wennOffen<QDialog>(
                 [&](QDialog *p) {
                     fortschrittGesehen = p->objectName() == QStringLiteral("frmScanFortschritt");
-                    QTest::qWait(300);
+                    // Stopped only once the device is sending: the cancel must reach the read.
+                    auto *balken = p->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+                    QVERIFY(balken);
+                    QTRY_VERIFY_WITH_TIMEOUT(balken->value() > 0, 20000);
                     auto *abbrechen = p->findChild<QPushButton *>(QStringLiteral("cmdAbbrechen"));
                     QVERIFY(abbrechen);
                     abbrechen->click();

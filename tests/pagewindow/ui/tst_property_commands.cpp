@@ -322,14 +322,14 @@ private Q_SLOTS:
         QCOMPARE(b.Datei, datei);
         QCOMPARE(QSize(b.OriginalBreite, b.OriginalHoehe), QSize(640, 400));
         QCOMPARE(rechteck(b), QRect(120, 10, 50, 40));
-        QCOMPARE(w->Image1(2)->geometry(), QRect(120, 10, 50, 40));
+        QCOMPARE(image1(w, 2)->geometry(), QRect(120, 10, 50, 40));
         QCOMPARE(pictureCache().decodeCount(), gelesen + 1);
         // What the element shows made afresh from the file.
         pictureCache().clear();
         const PictureElementImage erwartet = pictureForElement(datei, b.Width, b.Height, b.Rahmenstring(),
                                                                b.Effektstring(), Album.LadenVerkleinert != 0);
         QVERIFY(!erwartet.image().isNull());
-        QCOMPARE(w->Image1(2)->Picture(), erwartet.image());
+        QCOMPARE(image1(w, 2)->Picture(), erwartet.image());
     }
 
     void thePictureDialogsLinkSetsThePointer_data()

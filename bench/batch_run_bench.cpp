@@ -86,9 +86,11 @@ int run(const QString &ordner, const QString &aus, int gleichzeitig)
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
     std::printf("%d files in %.2f s: %.2f files/s; longest stall of the calling thread %.1f ms wall, %.1f ms processor "
-                "(in it the thread waited %ld times and was put aside %ld times); peak memory %ld MiB\n",
+                "(in it the thread waited %ld times, was put aside %ld times and touched %ld fresh pages); peak "
+                "memory %ld MiB\n",
                 int(e.geschrieben.size()), s, e.geschrieben.size() / s, k.herz.lueckeMs(), k.herz.lueckeCpuMs(),
-                k.herz.wechselInLuecke().freiwillig, k.herz.wechselInLuecke().verdraengt, ru.ru_maxrss / 1024);
+                k.herz.wechselInLuecke().freiwillig, k.herz.wechselInLuecke().verdraengt,
+                k.herz.wechselInLuecke().seitenfehler, ru.ru_maxrss / 1024);
     // By the calling thread's processor time: the wall clock of a busy machine also counts the
     // time other programs (and the run's own working threads) had the processor.
     benchgoal::atMost("longest stall of the calling thread cpu ms", k.herz.lueckeCpuMs(), 50, "ms");

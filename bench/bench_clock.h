@@ -23,16 +23,19 @@ inline qint64 threadCpuNs()
 }
 
 // How often this thread has left the processor so far: of its own accord (waiting for a file,
-// a lock, the next event) and because it was put aside for another thread.
+// a lock, the next event) and because it was put aside for another thread; and how many pages
+// of fresh memory it touched first (minor page faults: on a virtual machine short of free
+// memory each one can cost tens of microseconds, a picture of 4 MB tens of milliseconds).
 struct Wechsel {
     long freiwillig = 0;
     long verdraengt = 0;
+    long seitenfehler = 0;
 };
 inline Wechsel threadWechsel()
 {
     rusage r{};
     getrusage(RUSAGE_THREAD, &r);
-    return {r.ru_nvcsw, r.ru_nivcsw};
+    return {r.ru_nvcsw, r.ru_nivcsw, r.ru_minflt};
 }
 
 // The longest time between two beats of a timer (10 ms unless told), by the wall clock and by
@@ -58,8 +61,8 @@ public:
     void stop() { m_timer.stop(); }
     double lueckeMs() const { return double(m_luecke) / 1e6; }
     double lueckeCpuMs() const { return double(m_lueckeCpu) / 1e6; }
-    // Within the longest gap: how often the thread waited of its own accord and how often it
-    // was put aside (a busy machine shows as the latter).
+    // Within the longest gap: how often the thread waited of its own accord, how often it was
+    // put aside (a busy machine shows as the latter) and how many pages it touched first.
     Wechsel wechselInLuecke() const { return m_wechselInLuecke; }
 
 private:
@@ -69,7 +72,8 @@ private:
         const qint64 cpu = threadCpuNs();
         const Wechsel w = threadWechsel();
         if (jetzt - m_letzter > m_luecke)
-            m_wechselInLuecke = {w.freiwillig - m_letzterWechsel.freiwillig, w.verdraengt - m_letzterWechsel.verdraengt};
+            m_wechselInLuecke = {w.freiwillig - m_letzterWechsel.freiwillig, w.verdraengt - m_letzterWechsel.verdraengt,
+                                 w.seitenfehler - m_letzterWechsel.seitenfehler};
         m_letzterWechsel = w;
         m_luecke = std::max(m_luecke, jetzt - m_letzter);
         m_lueckeCpu = std::max(m_lueckeCpu, cpu - m_letzterCpu);

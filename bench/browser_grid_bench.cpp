@@ -122,7 +122,7 @@ void scroll(benchmark::State &state)
 {
     programmOrdner();
     const QString ordner = fotoOrdner();
-    double ersterSchirm = 0, alle = 0, luecke = 0, lueckeCpu = 0;
+    double ersterSchirm = 0, alle = 0, luecke = 0, lueckeCpu = 0, zeigen = 0, zeigenProzessor = 0;
     int gebaut = 0;
     for (auto _ : state) {
         loescheThumbnails(thumbOrdnerFuer(ordner));
@@ -138,7 +138,10 @@ void scroll(benchmark::State &state)
         QElapsedTimer uhr;
         herz.start();
         uhr.start();
+        const qint64 zeigenCpu = benchclock::threadCpuNs();
         b->show();
+        zeigen = double(uhr.nsecsElapsed()) / 1e6;
+        zeigenProzessor = double(benchclock::threadCpuNs() - zeigenCpu) / 1e6;
         const int erster = std::min(b->File1.ListCount(), b->Spalten * b->Zeilen);
         for (int i = 0; i < erster; ++i)
             if (!dienst->istAktuell(b->File1.List(i)))
@@ -163,10 +166,12 @@ void scroll(benchmark::State &state)
         }
         alle = double(uhr.nsecsElapsed()) / 1e6;
         std::fprintf(stderr,
-                     "scroll: first screen %.0f ms, all %d built %.0f ms, longest gap %.1f ms (%.1f ms processor; "
-                     "in it the window thread waited %ld times and was put aside %ld times)\n",
-                     ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs(), herz.wechselInLuecke().freiwillig,
-                     herz.wechselInLuecke().verdraengt);
+                     "scroll: window shown in %.1f ms (%.1f ms processor), first screen %.0f ms, all %d built %.0f ms, "
+                     "longest gap %.1f ms (%.1f ms processor; in it the window thread waited %ld times, was put "
+                     "aside %ld times and touched %ld fresh pages)\n",
+                     zeigen, zeigenProzessor, ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs(),
+                     herz.wechselInLuecke().freiwillig, herz.wechselInLuecke().verdraengt,
+                     herz.wechselInLuecke().seitenfehler);
         herz.stop();
         luecke = herz.lueckeMs();
         lueckeCpu = herz.lueckeCpuMs();

@@ -132,9 +132,11 @@ int main(int argc, char **argv)
     warteMs(100);
     herz.stop();
 
-    std::printf("import_ms %lld\nstart_ms %lld\nlongest_gap_ms %.1f\nlongest_gap_cpu_ms %.1f\n",
+    std::printf("import_ms %lld\nstart_ms %lld\nlongest_gap_ms %.1f\nlongest_gap_cpu_ms %.1f\n"
+                "longest_gap_waits %ld\nlongest_gap_put_aside %ld\nlongest_gap_fresh_pages %ld\n",
                 static_cast<long long>(importMs), static_cast<long long>(startMs), herz.lueckeMs(),
-                herz.lueckeCpuMs());
+                herz.lueckeCpuMs(), herz.wechselInLuecke().freiwillig, herz.wechselInLuecke().verdraengt,
+                herz.wechselInLuecke().seitenfehler);
     benchgoal::atMost("import, start, scroll, reorder longest_gap_ms", herz.lueckeMs(), 50, "ms");
     QStringList ordnung;
     for (int i = 0; i < f.ListBilder->count(); ++i)

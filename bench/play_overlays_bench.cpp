@@ -1,7 +1,8 @@
 // Play mode over a page of 1024 x 768 pixels holding four pictures of 512 x 384, each with one
 // live effect: lake, snow at density 100, underwater waves and a framed panorama scroll. Play
 // starts as the tool bar's button starts it and runs for five seconds.
-// Reported: start_ms, the time play mode took to lay the overlays; for each overlay the number
+// Reported: start_ms, the time play mode took to lay the overlays (the panorama's picture is
+// made on a worker meanwhile); for each overlay the time to its first frame, the number
 // of frames it painted and the intervals between them (median, 95th percentile, longest; goal:
 // a steady 30 frames a second, the 95th percentile under 40 ms); and the longest time the event
 // loop did not come round to a heartbeat timer of 5 ms (goal: no stall over 50 ms), on the wall
@@ -124,9 +125,11 @@ int main(int argc, char **argv)
     QElapsedTimer startClock;
     startClock.start();
     const qint64 startCpu = benchclock::threadCpuNs();
+    const long startSeiten = benchclock::threadWechsel().seitenfehler;
     SchalteSpielmodus(true);
     const double startMs = double(startClock.nsecsElapsed()) / 1e6;
     const double startCpuMs = double(benchclock::threadCpuNs() - startCpu) / 1e6;
+    const long startFrischeSeiten = benchclock::threadWechsel().seitenfehler - startSeiten;
     const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
     std::vector<QWidget *> overlays;
     for (const char *n : namen) {
@@ -146,21 +149,24 @@ int main(int argc, char **argv)
     loop.exec();
     herzschlag.stop();
 
-    std::printf("start_ms %.1f  start_cpu_ms %.1f\n", startMs, startCpuMs);
+    std::printf("start_ms %.1f  start_cpu_ms %.1f  start_fresh_pages %ld\n", startMs, startCpuMs, startFrischeSeiten);
     for (size_t k = 0; k < overlays.size(); ++k) {
         const std::vector<qint64> &t = paints.paints[overlays[k]];
         std::vector<double> gaps;
         for (size_t i = 1; i < t.size(); ++i)
             gaps.push_back(double(t[i] - t[i - 1]) / 1e6);
-        std::printf("%-20s frames %4zu  median_ms %6.1f  p95_ms %6.1f  longest_ms %6.1f\n", namen[k], t.size(),
-                    quantile(gaps, 0.5), quantile(gaps, 0.95), gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()));
+        std::printf("%-20s frames %4zu  median_ms %6.1f  p95_ms %6.1f  longest_ms %6.1f  first_frame_ms %6.1f\n",
+                    namen[k], t.size(), quantile(gaps, 0.5), quantile(gaps, 0.95),
+                    gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()),
+                    t.empty() ? -1.0 : double(t.front()) / 1e6);
         // About 30 frames a second for five seconds; the panorama scroll moves at its own pace.
         if (k < 3) {
             benchgoal::atLeast(std::string(namen[k]) + " frames in 5 s", double(t.size()), 140);
             benchgoal::atMost(std::string(namen[k]) + " p95_ms", quantile(gaps, 0.95), 40, "ms");
         }
     }
-    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f\n", herzschlag.lueckeMs(), herzschlag.lueckeCpuMs());
+    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f  fresh pages in it %ld\n", herzschlag.lueckeMs(),
+                herzschlag.lueckeCpuMs(), herzschlag.wechselInLuecke().seitenfehler);
     // The start and the stalls by this thread's processor time: on a busy machine the wall clock
     // also counts the time other programs had the processor (both are printed above).
     benchgoal::atMost("start_cpu_ms", startCpuMs, 50, "ms");

@@ -432,7 +432,9 @@ void FrmBildviewer::Form_Activate()
             Dir1_Change();
         }
     }
-    File1.setPath(m_dirPfad);
+    // Dir1_Change reads the file list anew (files may have come or gone while the window was
+    // in the background); read once, a folder of a thousand pictures costs the window thread
+    // about 10 ms each time.
     WechselSperre = false;
     checkPopup();
     Dir1_Change();

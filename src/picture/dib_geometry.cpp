@@ -33,37 +33,49 @@ QSize cDIBSection::fitSize(int W, int H, int vWidth, int vHeight)
     return QSize(std::max(fw, 1), std::max(fh, 1));
 }
 
-void cDIBSection::effectFitTo(int vWidth, int vHeight)
+cDIBSection cDIBSection::fittedTo(int vWidth, int vHeight) const
 {
+    cDIBSection fitted;
     const int W = m_width, H = m_height;
     if (!isCreated() || W <= 0 || H <= 0)
-        return;
+        return fitted;
     const QSize f = fitSize(W, H, vWidth, vHeight);
     const int fw = f.width(), fh = f.height();
     if (H < vHeight || W < vWidth) {
-        cDIBSection fitted;
-        if (!fitted.Create(fw, fh))
-            return;
-        StretchPicture(fitted, 0, 0, fw, fh, 0, 0, W, H);
-        swap(fitted);
+        if (fitted.Create(fw, fh))
+            StretchPicture(fitted, 0, 0, fw, fh, 0, 0, W, H);
     } else {
-        effectVerkleinern(fw, fh, 0, 0);
+        verkleinertNach(fitted, fw, fh, 0, 0);
     }
+    return fitted;
+}
+
+void cDIBSection::effectFitTo(int vWidth, int vHeight)
+{
+    cDIBSection fitted = fittedTo(vWidth, vHeight);
+    if (fitted.isCreated())
+        swap(fitted);
 }
 
 void cDIBSection::effectVerkleinern(int vWidth, int vHeight, int xRand, int yRand)
 {
+    cDIBSection out;
+    if (verkleinertNach(out, vWidth, vHeight, xRand, yRand))
+        swap(out);
+}
+
+bool cDIBSection::verkleinertNach(cDIBSection &out, int vWidth, int vHeight, int xRand, int yRand) const
+{
     const int W = m_width, H = m_height;
     if (!isCreated() || W <= 0 || H <= 0 || vWidth <= 0 || vHeight <= 0 || vWidth > W || vHeight > H ||
         xRand < 0 || yRand < 0)
-        return;
+        return false;
     const qint64 nw = qint64(vWidth) + 2 * qint64(xRand);
     const qint64 nh = qint64(vHeight) + 2 * qint64(yRand);
-    cDIBSection out;
     const bool margins = xRand > 0 || yRand > 0; // black margins need a cleared canvas
     if (!fitsInt(nw) || !fitsInt(nh) ||
         !(margins ? out.Create(int(nw), int(nh)) : out.createForOverwrite(int(nw), int(nh))))
-        return;
+        return false;
     const double sx = double(W) / double(vWidth);
     const double sy = double(H) / double(vHeight);
     std::vector<int> srcCol(static_cast<std::size_t>(vWidth));
@@ -82,7 +94,7 @@ void cDIBSection::effectVerkleinern(int vWidth, int vHeight, int xRand, int yRan
             d[2] = p[2];
         }
     }
-    swap(out);
+    return true;
 }
 
 void cDIBSection::effectCut(int LeftCut, int TopCut, int RightCut, int DownCut)

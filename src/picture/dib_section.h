@@ -159,6 +159,9 @@ public:
     // Operations that change the size build the new picture in a second buffer and take it
     // over only when that buffer could be made; otherwise the picture stays as it was.
     void effectFitTo(int vWidth, int vHeight);
+    // The picture effectFitTo makes, in a buffer of its own: this one stays as it is (a picture
+    // shared with others is fitted without a copy of it first). Empty when it cannot be made.
+    cDIBSection fittedTo(int vWidth, int vHeight) const;
     // The size effectFitTo gives a picture of W x H pixels for the box vWidth x vHeight.
     static QSize fitSize(int W, int H, int vWidth, int vHeight);
     void effectVerkleinern(int vWidth, int vHeight, int xRand, int yRand);
@@ -222,6 +225,8 @@ public:
 
 private:
     bool allocate(int lWidth, int lHeight, bool zeroed);
+    // effectVerkleinern's picture made into out; false (out as it was) when it cannot be made.
+    bool verkleinertNach(cDIBSection &out, int vWidth, int vHeight, int xRand, int yRand) const;
 
     void stretchInto(cDIBSection &dest, int dl, int dt, int dw, int dh, int sl, int st, int sw, int sh) const;
     void resampleInto(cDIBSection &dest) const;

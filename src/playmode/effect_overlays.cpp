@@ -11,7 +11,10 @@
 #include "playmode/effekt_unterwasser.h"
 #include "playmode/play_services.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <climits>
@@ -45,6 +48,19 @@ qint32 rahmenbreite(const QString &Rahmenstring)
     return b >= double(INT_MAX) ? INT_MAX : qint32(b);
 }
 
+// The panorama strips are made on threads of this pool, so that the window thread neither
+// stretches nor copies the picture when play starts (warteAufPanoramastreifen waits for them).
+// The pool goes with the application, which waits for what is being made.
+QThreadPool &streifenPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool)
+        pool = new QThreadPool(QCoreApplication::instance());
+    return *pool;
+}
+
+QImage panoLaufBildAus(const cDIBSection *Bild, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen);
+
 // Lays the overlay over the picture control and gives it the picture's element index.
 void lege(EffectControl &o, const Bildelement &bild, int Element)
 {
@@ -54,14 +70,20 @@ void lege(EffectControl &o, const Bildelement &bild, int Element)
     o.resize(o.width(), bild.height());
 }
 
-// Starts the overlay with every value in place, shows it in front and hides the picture.
-void starte(Spielfenster &Fenster, EffectControl &o, Bildelement &bild)
+// Starts the overlay with every value in place and shows it in place of the picture.
+void zeige(EffectControl &o, Bildelement &bild)
 {
     o.setAnimationOn(false);
     o.setAnimationOn(true);
     o.setVisible(true);
-    Fenster.ZOrder(&o);
     bild.setVisible(false);
+}
+
+// The same for an overlay brought in front now.
+void starte(Spielfenster &Fenster, EffectControl &o, Bildelement &bild)
+{
+    zeige(o, bild);
+    Fenster.ZOrder(&o);
 }
 
 // Removes the overlays at stacking position Ebene; true when there was one.
@@ -94,18 +116,43 @@ void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &b
     const QString instanz = klasse + QString::number(Ebene);
 
     if (klasse == kPanoLauf) {
-        // The picture is made before the control, so a file that gives none leaves no control.
+        // A file that gives no picture, and a band that leaves no inner height, leave no control.
         const int H = bild.height();
-        const QImage strip = panoLaufBild(B.Datei, bild.Picture(), B.Width, H, rahmen);
-        if (strip.isNull())
+        const std::shared_ptr<const cDIBSection> quelle = pictureCache().picture(B.Datei);
+        if (!quelle || !quelle->isCreated() || H <= 0 || H - 2 * qint64(rahmen) <= 0)
             return;
         auto *o = static_cast<EffektPanoLauf *>(erzeugeEffektsteuerung(klasse, canvas, instanz));
         o->setFrameWidth(rahmen);
         lege(*o, bild, Element);
-        o->setPicture(strip);
         o->setSpeedDelay(parameter(E, 1, 100));
         o->setStartSpeed(parameter(E, 2, 100));
-        starte(Fenster, *o, bild);
+        // Its place in the stacking now; it shows once its strip is made on a worker, and until
+        // then the picture shows as it was.
+        Fenster.ZOrder(o);
+        const QPointer<EffektPanoLauf> ziel(o);
+        const QPointer<Bildelement> element(&bild);
+        const QImage ansicht = bild.Picture();
+        const int breite = B.Width;
+        streifenPool().start([quelle, ansicht, breite, H, rahmen, ziel, element] {
+            QImage strip = panoLaufBildAus(quelle.get(), ansicht, breite, H, rahmen);
+            QCoreApplication *app = QCoreApplication::instance();
+            if (!app)
+                return;
+            QMetaObject::invokeMethod(
+                app,
+                [strip = std::move(strip), ziel, element] {
+                    // Play stopped or started again meanwhile: the control has gone or lost its name.
+                    if (!ziel || !element || ziel->objectName().isEmpty())
+                        return;
+                    if (strip.isNull()) {
+                        entferneSteuerung(ziel->parentWidget(), ziel->objectName());
+                        return;
+                    }
+                    ziel->setPicture(strip);
+                    zeige(*ziel, *element);
+                },
+                Qt::QueuedConnection);
+        });
         return;
     }
 
@@ -172,43 +219,24 @@ bool entferneSteuerung(QWidget *Container, const QString &Name)
 
 namespace {
 
-// The picture file as the loader reads it, taken from the picture store (the page shows it, so
-// it is there already) into a buffer of its own.
-bool ladeAusSpeicher(cDIBSection &Dib, const QString &Datei)
-{
-    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(Datei);
-    if (!bild || !bild->isCreated())
-        return false;
-    cDIBSection kopie = bild->copy();
-    if (!kopie.isCreated())
-        return false;
-    Dib.swap(kopie);
-    return true;
-}
-
-} // namespace
-
-QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen)
+QImage panoLaufBildAus(const cDIBSection *Bild, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen)
 {
     const int H = Hoehe, F = std::max(Rahmen, 0);
-    if (H <= 0)
+    if (H <= 0 || !Bild || !Bild->isCreated())
         return QImage();
-    cDIBSection ergebnis;
     if (F == 0) {
-        if (!ladeAusSpeicher(ergebnis, Datei))
-            return QImage();
-        ergebnis.effectFitTo(kOhneBreitengrenze, H);
-        return ergebnis.Picture();
+        const cDIBSection ergebnis = Bild->fittedTo(kOhneBreitengrenze, H);
+        return ergebnis.isCreated() ? ergebnis.Picture() : QImage();
     }
     const int h = H - 2 * F;
     if (h <= 0)
         return QImage();
-    cDIBSection ansicht, strip;
+    cDIBSection strip = Bild->fittedTo(kOhneBreitengrenze, h);
+    if (!strip.isCreated())
+        return QImage();
+    cDIBSection ansicht, ergebnis;
     ansicht.setPicture(Ansicht);
     const int vw = ansicht.isCreated() ? ansicht.Width() : 0;
-    if (!ladeAusSpeicher(strip, Datei))
-        return QImage();
-    strip.effectFitTo(kOhneBreitengrenze, h);
     const int tw = strip.Width();
     if (tw <= 0)
         return QImage();
@@ -225,6 +253,22 @@ QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int
     if (rest > 0 && Breite - 2 * F >= 0)
         strip.PaintPicture(ergebnis, Breite, F, int(rest), h, Breite - 2 * F, 0);
     return ergebnis.Picture();
+}
+
+} // namespace
+
+QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen)
+{
+    // The picture store holds the file's picture (the page shows it); it is fitted without a
+    // copy of it first.
+    const std::shared_ptr<const cDIBSection> bild = pictureCache().picture(Datei);
+    return panoLaufBildAus(bild.get(), Ansicht, Breite, Hoehe, Rahmen);
+}
+
+void warteAufPanoramastreifen()
+{
+    streifenPool().waitForDone();
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
 }
 
 void uebergibBildAnEffekte(Spielfenster &Fenster, int Element, int Ebene, bool start)

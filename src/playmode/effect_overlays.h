@@ -53,6 +53,12 @@ bool entferneSteuerung(QWidget *Container, const QString &Name);
 // when the file gives no picture or the band leaves no inner height.
 QImage panoLaufBild(const QString &Datei, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen);
 
+// A panorama-scroll overlay gets its picture from a worker: when play starts the overlay takes
+// its place in the stacking at once, hidden, and shows (the picture control hidden) once its
+// picture is made; one whose picture cannot be made goes again. This waits until every picture
+// being made has been handed to its overlay (for tests and measurements).
+void warteAufPanoramastreifen();
+
 // Picture Element at stacking position Ebene of the window's page, for the direction start
 // (true: play mode starts). A deleted picture, and one without a loaded control, are passed
 // over. Starting replaces the overlays an earlier start left at that position, so a page applied

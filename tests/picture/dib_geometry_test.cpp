@@ -18,18 +18,19 @@ struct FitCase {
     int w, h, boxW, boxH, expW, expH;
 };
 
+const FitCase kFitCases[] = {
+    {400, 300, 200, 200, 200, 150}, // reduction
+    {100, 50, 200, 200, 200, 100},  // stretch
+    {300, 100, 200, 200, 200, 67},  // stretch branch, smaller in height only
+    {4, 5, 2, 10, 2, 2},            // 5 * 2 / 4 = 2.5 goes to the even 2
+    {4, 7, 2, 10, 2, 4},            // 3.5 goes to 4
+    {1000, 1, 10, 10, 10, 1},       // never below one pixel
+    {6000, 4000, 800, 600, 800, 533},
+};
+
 TEST(DibGeometry, FitToCases)
 {
-    const FitCase cases[] = {
-        {400, 300, 200, 200, 200, 150}, // reduction
-        {100, 50, 200, 200, 200, 100},  // stretch
-        {300, 100, 200, 200, 200, 67},  // stretch branch, smaller in height only
-        {4, 5, 2, 10, 2, 2},            // 5 * 2 / 4 = 2.5 goes to the even 2
-        {4, 7, 2, 10, 2, 4},            // 3.5 goes to 4
-        {1000, 1, 10, 10, 10, 1},       // never below one pixel
-        {6000, 4000, 800, 600, 800, 533},
-    };
-    for (const FitCase &c : cases) {
+    for (const FitCase &c : kFitCases) {
         cDIBSection d = pattern(c.w, c.h);
         d.effectFitTo(c.boxW, c.boxH);
         EXPECT_EQ(d.Width(), c.expW) << c.w << "x" << c.h;
@@ -41,6 +42,20 @@ TEST(DibGeometry, FitToCases)
     empty.effectFitTo(200, 200);
     EXPECT_FALSE(empty.isCreated());
     EXPECT_EQ(empty.Width(), 0);
+}
+
+// The fitted copy of a shared picture: the same pixels as fitting in place, the source untouched.
+TEST(DibGeometry, FittedToIsFitToIntoABufferOfItsOwn)
+{
+    for (const FitCase &c : kFitCases) {
+        const cDIBSection quelle = pattern(c.w, c.h);
+        const cDIBSection angepasst = quelle.fittedTo(c.boxW, c.boxH);
+        cDIBSection vorOrt = pattern(c.w, c.h);
+        vorOrt.effectFitTo(c.boxW, c.boxH);
+        EXPECT_TRUE(picturetest::samePixels(angepasst, vorOrt)) << c.w << "x" << c.h;
+        EXPECT_TRUE(picturetest::samePixels(quelle, pattern(c.w, c.h))) << c.w << "x" << c.h;
+    }
+    EXPECT_FALSE(cDIBSection().fittedTo(200, 200).isCreated());
 }
 
 TEST(DibGeometry, FitToStretchesNearestNeighbour)

@@ -76,7 +76,8 @@ void DateiListe::lies(bool auswahlBehalten)
     if (m_pfad.isEmpty())
         return;
     const QList<QRegularExpression> liste = ausdruecke(m_muster);
-    const QStringList alle = QDir(m_pfad).entryList(QDir::Files | QDir::NoDotAndDotDot);
+    // Sorted below: the directory's own order is enough here.
+    const QStringList alle = QDir(m_pfad).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &name : alle) {
         if (passtEiner(name, liste))
             m_namen.append(name);

@@ -209,6 +209,7 @@ private Q_SLOTS:
         const int vorher = stelle(bild);
 
         SchalteSpielmodus(true);
+        warteAufPanoramastreifen();
         if (klasse.isEmpty()) {
             QVERIFY(ueberlagerungen(w).isEmpty());
             QVERIFY(bild->isVisible());
@@ -428,6 +429,7 @@ private Q_SLOTS:
         setzeEbenen(w->Tag(), {ebene(3, "text"), ebene(1, "bild"), ebene(3, "bild"), ebene(2, "text"), ebene(2, "bild")});
         u.meldungen.meldungen.clear();
         SchalteSpielmodus(true);
+        warteAufPanoramastreifen();
         QCOMPARE(ueberlagerungen(w), (QStringList{QStringLiteral("EffektPanoLauf2"), QStringLiteral("EffektPanoLauf5")}));
         QWidget *flaeche = arbeitsflaeche(w);
         auto *eins = qobject_cast<EffektPanoLauf *>(findeSteuerung(flaeche, QStringLiteral("EffektPanoLauf2")));
@@ -444,6 +446,41 @@ private Q_SLOTS:
         QVERIFY(image1(w, 3)->isVisible());
         QVERIFY(!image1(w, 1)->isVisible());
         QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    // The panorama's picture is made on a worker: its overlay holds its place in the stacking
+    // from the start, hidden over the picture, and a stop before the picture came leaves the
+    // picture shown and no overlay.
+    void aPanoramaShowsOnceItsPictureIsMade()
+    {
+        const QString a = spaltenbild(QStringLiteral("a.png"), 90, 170);
+        frmNotePad *w = u.seite({effektbild(a, QRect(0, 0, 300, 200), QStringLiteral("Pano, 25, 10,"),
+                                            QStringLiteral("15,50,50,0,None,1,"))},
+                                {textElement(QStringLiteral("oben"), QPoint(5, 5))});
+        setzeEbenen(w->Tag(), {ebene(1, "bild"), ebene(1, "text")});
+        w->NeuZeichnen();
+        for (const bool anhalten : {false, true}) {
+            SchalteSpielmodus(true);
+            auto *o = qobject_cast<EffektPanoLauf *>(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektPanoLauf1")));
+            QVERIFY(o);
+            QVERIFY(stelle(o) < stelle(w->Label1(1)));
+            QVERIFY(!o->isVisible());
+            QVERIFY(w->Image1(1)->isVisible());
+            if (anhalten)
+                SchalteSpielmodus(false);
+            warteAufPanoramastreifen();
+            if (anhalten) {
+                QVERIFY(ueberlagerungen(w).isEmpty());
+                QVERIFY(w->Image1(1)->isVisible());
+            } else {
+                QVERIFY(o->isVisible());
+                QVERIFY(o->AnimationOn());
+                QVERIFY(!w->Image1(1)->isVisible());
+                QCOMPARE(o->Picture(), panoLaufBild(a, w->Image1(1)->Picture(), 300, 200, 15));
+                QVERIFY(stelle(o) < stelle(w->Label1(1)));
+                SchalteSpielmodus(false);
+            }
+        }
     }
 };
 

@@ -170,6 +170,7 @@ private Q_SLOTS:
         QWidget *play = m->mainToolBar()->widgetForAction(m->mainToolBar()->Button(21));
         QTest::mouseClick(play, Qt::LeftButton);
         QVERIFY(Spielmodus);
+        warteAufPanoramastreifen();
         const char *namen[] = {"EffektSee1", "EffektRegen2", "EffektUnterwasser3", "EffektPanoLauf4"};
         for (int i = 1; i <= 4; ++i) {
             QWidget *o = findeSteuerung(arbeitsflaeche(w), QString::fromLatin1(namen[i - 1]));

@@ -461,23 +461,23 @@ private Q_SLOTS:
         w->NeuZeichnen();
         for (const bool anhalten : {false, true}) {
             SchalteSpielmodus(true);
-            auto *o = qobject_cast<EffektPanoLauf *>(findeSteuerung(w->PicWorkspace, QStringLiteral("EffektPanoLauf1")));
+            auto *o = qobject_cast<EffektPanoLauf *>(findeSteuerung(arbeitsflaeche(w), QStringLiteral("EffektPanoLauf1")));
             QVERIFY(o);
-            QVERIFY(stelle(o) < stelle(w->Label1(1)));
+            QVERIFY(stelle(o) < stelle(label1(w, 1)));
             QVERIFY(!o->isVisible());
-            QVERIFY(w->Image1(1)->isVisible());
+            QVERIFY(image1(w, 1)->isVisible());
             if (anhalten)
                 SchalteSpielmodus(false);
             warteAufPanoramastreifen();
             if (anhalten) {
                 QVERIFY(ueberlagerungen(w).isEmpty());
-                QVERIFY(w->Image1(1)->isVisible());
+                QVERIFY(image1(w, 1)->isVisible());
             } else {
                 QVERIFY(o->isVisible());
                 QVERIFY(o->AnimationOn());
-                QVERIFY(!w->Image1(1)->isVisible());
-                QCOMPARE(o->Picture(), panoLaufBild(a, w->Image1(1)->Picture(), 300, 200, 15));
-                QVERIFY(stelle(o) < stelle(w->Label1(1)));
+                QVERIFY(!image1(w, 1)->isVisible());
+                QCOMPARE(o->Picture(), panoLaufBild(a, image1(w, 1)->Picture(), 300, 200, 15));
+                QVERIFY(stelle(o) < stelle(label1(w, 1)));
                 SchalteSpielmodus(false);
             }
         }

@@ -5,8 +5,8 @@
 //   mm_bench_panorama stitch <folder> <result.jpg> [runs=3]
 //       libjpeg-turbo's decode of the six files, then the stitching: import into work files,
 //       the preview drawing with its overlap searches, the full-size drawing and the JPEG of
-//       quality 95; the median of the runs for each, every stage, and the peak resident memory
-//       of a stitching run.
+//       quality 95; the median of the runs for each, every stage, the first run of the process
+//       on its own, and the peak resident memory of a stitching run.
 //   mm_bench_panorama psnr <result.jpg>
 //       the PSNR of a stitched result (ours or another tool's) against the scene it shows: each
 //       band of 256 columns of the result is placed where it matches the scene best (a stitcher
@@ -14,7 +14,8 @@
 //       scene's regions there, leaving out black margins where no picture reaches.
 //
 // The work files lie in the program folder (MIRVOMIRVO_HOME). "stitch" exits non-zero when an
-// overlap found is not the scene's or the stitching takes more than 3 times the decode.
+// overlap found is not the scene's or the stitching (the median or the first run) takes more
+// than 3 times the decode.
 
 #include "pano_scene.h"
 
@@ -166,6 +167,10 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
         }
         lauefe.push_back(l);
     }
+    // The first run is the first in this process: every picture buffer is new memory (the
+    // decode's first run, which only fills the page cache, is not counted); the later runs find
+    // memory freed by the one before. Both count.
+    const Lauf erster = lauefe.front();
     std::sort(lauefe.begin(), lauefe.end(), [](const Lauf &a, const Lauf &b) { return a.summe() < b.summe(); });
     const Lauf &m = lauefe[lauefe.size() / 2];
     const double d = median(decode);
@@ -173,8 +178,10 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     std::printf("stitching (median of %d): %.3f s = %.2f x the decode\n", laeufe, m.summe(), m.summe() / d);
     std::printf("  import %.3f s, preview with searches %.3f s, full size %.3f s, JPEG q95 %.3f s\n", m.import,
                 m.suche, m.voll, m.kodieren);
+    std::printf("first stitching run of the process: %.3f s = %.2f x the decode\n", erster.summe(), erster.summe() / d);
     std::printf("  peak resident memory of a stitching run: %.0f MiB\n", m.spitze);
     benchgoal::atMost("stitching / libjpeg decode", m.summe() / d, 3.0);
+    benchgoal::atMost("first stitching run / libjpeg decode", erster.summe() / d, 3.0);
     return benchgoal::goalReport();
 }
 

@@ -6,6 +6,9 @@
 # in several bands). Ours prints its stages, libjpeg-turbo's decode of the files and its peak
 # memory; Hugin's time is the median of `runs` runs (wall seconds). Then both times side by side
 # and both results' PSNR against the scene region each one shows (mm_bench_panorama psnr).
+# Ours is stitched `runs` times in one process: the median and the first run (all picture memory
+# new) both stand against the decode. Our stitching runs threads, the decode one: for a ratio
+# that load does not move, pin both to one quiet core (cores=6).
 #
 #   bench/panorama_vs_hugin.sh <build folder with -DMM_BUILD_BENCH=ON> [work folder] [cores=all] [runs=3]
 #
@@ -26,6 +29,7 @@ echo "== ours (cores $cores)"
 ours_out="$(taskset -c "$cores" "$bench" stitch "$bilder" "$work/ours.jpg" "$runs")" || ours_status=$?
 echo "$ours_out"
 ours_s="$(echo "$ours_out" | sed -n 's/^stitching (median of [0-9]*): \([0-9.]*\) s.*/\1/p')"
+ours_first="$(echo "$ours_out" | sed -n 's/^first stitching run of the process: \([0-9.]*\) s.*/\1/p')"
 
 hugin_run() {
   local d="$work/hugin"
@@ -51,7 +55,7 @@ done
 hugin_s="$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")"
 echo "== Hugin pipeline (cores $cores): median $hugin_s s of ${times[*]}"
 echo "== side by side (load: $(cut -d' ' -f1-3 /proc/loadavg))"
-echo "ours $ours_s s, Hugin $hugin_s s, ratio $(awk "BEGIN { printf \"%.3f\", $ours_s / $hugin_s }")"
+echo "ours $ours_s s (first run $ours_first s), Hugin $hugin_s s, ratio $(awk "BEGIN { printf \"%.3f\", $ours_s / $hugin_s }")"
 "$bench" psnr "$work/ours.jpg"
 [ -f "$work/hugin.jpg" ] && "$bench" psnr "$work/hugin.jpg" || echo "Hugin wrote no result"
 exit "${ours_status:-0}"

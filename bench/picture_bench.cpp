@@ -1,7 +1,10 @@
 // Speed of the picture buffer's JPEG codec and geometry on a 6000 x 4000 picture, with
-// libjpeg-turbo's own decode and encode of the same file as the yardstick: both decode into a
-// fresh buffer each time (as loading a picture does). Goals: LoadJpeg and SaveJpeg each at most
-// 1.1 times libjpeg-turbo's time.
+// libjpeg-turbo's own decode and encode of the same file as the yardstick. The decode is timed
+// twice on each side: into fresh memory each time (a picture loaded while the one before is
+// still held, as in a fresh process), and into memory used before (a picture replacing one of
+// its size: the picture buffer keeps one freed large block for the next; libjpeg-turbo decodes
+// into the same buffer again). Goals: LoadJpeg in both pairs and SaveJpeg each at most 1.1
+// times libjpeg-turbo's time.
 
 #include "bench_goal.h"
 #include "bench_pictures.h"
@@ -48,6 +51,31 @@ void BM_LoadJpeg(benchmark::State &state)
     megapixels(state);
 }
 
+// LoadJpeg into fresh memory each time: the block the picture buffer keeps for the next picture
+// of this size is held away while the load runs (not timed).
+void BM_LoadJpegFresh(benchmark::State &state)
+{
+    const QString path = jpegFile();
+    cDIBSection d;
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cDIBSection weg;
+        weg.createForOverwrite(kW, kH);
+        state.ResumeTiming();
+        benchgoal::Stopwatch uhr;
+        if (!LoadJpeg(d, path))
+            state.SkipWithError("LoadJpeg failed");
+        benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
+        ms += uhr.ms();
+        state.PauseTiming();
+        weg.ClearUp();
+        state.ResumeTiming();
+    }
+    zeiten()["load fresh"] = state.iterations() > 0 ? ms / double(state.iterations()) : 0.0;
+    megapixels(state);
+}
+
 // libjpeg-turbo's own decode of the same file into a new top-down RGB buffer each time (the one
 // before freed, as LoadJpeg frees the picture it replaces).
 void BM_LibjpegDecode(benchmark::State &state)
@@ -61,6 +89,21 @@ void BM_LibjpegDecode(benchmark::State &state)
         benchmark::DoNotOptimize(pixels.get());
     }
     zeiten()["libjpeg decode"] = uhr.msPer(state.iterations());
+    megapixels(state);
+}
+
+// The same into one buffer used again and again.
+void BM_LibjpegDecodeReused(benchmark::State &state)
+{
+    const QString path = jpegFile();
+    std::vector<JSAMPLE> pixels;
+    benchgoal::Stopwatch uhr;
+    for (auto _ : state) {
+        if (!libjpegDecode(path, pixels))
+            state.SkipWithError("libjpeg decode failed");
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    zeiten()["libjpeg decode reused"] = uhr.msPer(state.iterations());
     megapixels(state);
 }
 
@@ -153,8 +196,10 @@ void BM_BildDrehen90power(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadJpegFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibjpegDecodeReused)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitTo800x600)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -173,8 +218,10 @@ int main(int argc, char **argv)
         return x != zeiten().end() && y != zeiten().end() && y->second > 0 ? x->second / y->second : -1.0;
     };
     // Only the pairs that ran (a filter may leave some out).
-    if (const double r = ratio("load", "libjpeg decode"); r >= 0)
-        benchgoal::atMost("LoadJpeg / libjpeg decode", r, 1.1);
+    if (const double r = ratio("load fresh", "libjpeg decode"); r >= 0)
+        benchgoal::atMost("LoadJpeg / libjpeg decode, fresh memory", r, 1.1);
+    if (const double r = ratio("load", "libjpeg decode reused"); r >= 0)
+        benchgoal::atMost("LoadJpeg / libjpeg decode, memory used before", r, 1.1);
     if (const double r = ratio("save", "libjpeg encode"); r >= 0)
         benchgoal::atMost("SaveJpeg / libjpeg encode", r, 1.1);
     return benchgoal::goalReport();

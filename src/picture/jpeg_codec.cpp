@@ -15,7 +15,6 @@
 #include <memory>
 #include <new>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 // clang-format off
@@ -89,10 +88,9 @@ bool scansComplete(const jpeg_decompress_struct &cinfo)
 
 enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
 
-// Where the compressed bytes come from: an open file, bytes in memory when mem is set, or a
-// file descriptor read in pieces when fd is 0 or more.
+// Where the compressed bytes come from: bytes in memory when mem is set, else a file
+// descriptor read in pieces.
 struct JpegSource {
-    std::FILE *file = nullptr;
     const uchar *mem = nullptr;
     int fd = -1;
     qint64 size = 0; // of the file or the memory
@@ -206,10 +204,8 @@ bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal
     jpeg_create_decompress(&cinfo);
     if (src.mem)
         jpeg_mem_src(&cinfo, src.mem, static_cast<unsigned long>(src.size));
-    else if (src.fd >= 0)
-        pieceSource(&cinfo, src.fd);
     else
-        jpeg_stdio_src(&cinfo, src.file);
+        pieceSource(&cinfo, src.fd);
     jpeg_read_header(&cinfo, TRUE);
     // Grey pictures come out with equal channels. Four-channel files (CMYK, YCCK) are turned
     // into colours here, a row at a time.
@@ -361,10 +357,6 @@ bool hasJpegEnding(const QString &name)
     return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
 }
 
-struct FileCloser {
-    void operator()(std::FILE *f) const { std::fclose(f); }
-};
-
 } // namespace
 
 namespace {
@@ -426,28 +418,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
 
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
 {
-    auto refuse = [&](const QString &text) {
-        if (fehler)
-            *fehler = QStringLiteral("[LoadJpeg] ") + text;
-        return false;
-    };
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(Datei).constData(), "rb"));
-    if (!file)
-        return refuse(QStringLiteral("Cannot open the file"));
-    struct stat st;
-    if (fstat(fileno(file.get()), &st) != 0)
-        return refuse(QStringLiteral("Cannot read the file"));
-    cDIBSection decoded;
-    auto err = std::make_unique<JpegError>();
-    Refusal why = Refusal::None;
-    qint64 w = 0, h = 0;
-    JpegSource src;
-    src.file = file.get();
-    src.size = qint64(st.st_size);
-    if (!decodeInto(src, decoded, *err, why, w, h, {}))
-        return refuse(refusalText(why, *err, w, h, qint64(st.st_size)));
-    Dib.swap(decoded);
-    return true;
+    return decodeJpegFileScaled(Datei, Dib, {}, nullptr, fehler);
 }
 
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace dibtest;
 
 TEST(DibSection, NeverCreatedReportsZero)
@@ -319,4 +321,19 @@ TEST(DibSection, ReusedMemoryIsClearedAgain)
             EXPECT_TRUE(padIs(again, 0));
         }
     }
+}
+
+TEST(DibSection, LargePicturesHeldTogetherStayApart)
+{
+    // Large pictures get memory of their own from the system: new memory is black, and each
+    // picture's block reaches its last byte without touching another's.
+    const cDIBSection first = pattern(1501, 1000);
+    const cDIBSection expected = pattern(1501, 1000);
+    cDIBSection second;
+    ASSERT_TRUE(second.Create(2003, 1201));
+    uchar *p = second.DIBSectionBitsPtr();
+    for (std::size_t i = 0; i < second.byteCount(); ++i)
+        ASSERT_EQ(p[i], 0) << "byte " << i;
+    std::memset(p, 0xFF, second.byteCount());
+    EXPECT_EQ(std::memcmp(first.DIBSectionBitsPtr(), expected.DIBSectionBitsPtr(), first.byteCount()), 0);
 }

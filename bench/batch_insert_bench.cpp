@@ -85,11 +85,11 @@ void batchInsert(benchmark::State &state)
         QElapsedTimer uhr;
         uhr.start();
         for (const QString &p : pfade) {
-            // A fresh buffer for each file, as the picture store decodes into fresh memory.
-            std::unique_ptr<JSAMPLE[]> pixels;
-            if (!benchpic::libjpegDecode(p, pixels))
+            // A fresh picture for each file, as the picture store decodes into fresh memory.
+            cDIBSection bild;
+            if (!benchpic::libjpegDecode(p, bild))
                 state.SkipWithError("libjpeg decode failed");
-            benchmark::DoNotOptimize(pixels.get());
+            benchmark::DoNotOptimize(bild.DIBSectionBitsPtr());
         }
         const double decodeMs = double(uhr.nsecsElapsed()) / 1e6;
 

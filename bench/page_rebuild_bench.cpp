@@ -149,11 +149,11 @@ qint64 libjpegAlle()
 {
     QElapsedTimer t;
     t.start();
-    std::vector<std::unique_ptr<JSAMPLE[]>> puffer(std::size_t(bilder().size()));
+    std::vector<cDIBSection> puffer(std::size_t(bilder().size()));
     for (qsizetype i = 0; i < bilder().size(); ++i) {
         if (!benchpic::libjpegDecode(bilder()[i], puffer[std::size_t(i)]))
             return -1;
-        benchmark::DoNotOptimize(puffer[std::size_t(i)].get());
+        benchmark::DoNotOptimize(puffer[std::size_t(i)].scanLine(0));
     }
     return t.nsecsElapsed();
 }

@@ -151,7 +151,7 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
         uhr.start();
         // Each file into a fresh buffer of its own, kept until all are done, as the import
         // holds its pictures.
-        std::vector<std::unique_ptr<JSAMPLE[]>> puffer(liste.size());
+        std::vector<cDIBSection> puffer(liste.size());
         for (qsizetype i = 0; i < liste.size(); ++i)
             if (!benchpic::libjpegDecode(liste[i], puffer[std::size_t(i)]))
                 return 1;

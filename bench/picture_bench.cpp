@@ -76,19 +76,28 @@ void BM_LoadJpegFresh(benchmark::State &state)
     megapixels(state);
 }
 
-// libjpeg-turbo's own decode of the same file into a new top-down RGB buffer each time (the one
-// before freed, as LoadJpeg frees the picture it replaces).
+// libjpeg-turbo's own decode of the same file into a new picture each time, in memory taken as
+// the program takes it, the block kept for the next picture held away as for LoadJpegFresh.
 void BM_LibjpegDecode(benchmark::State &state)
 {
     const QString path = jpegFile();
-    std::unique_ptr<JSAMPLE[]> pixels;
-    benchgoal::Stopwatch uhr;
+    cDIBSection d;
+    double ms = 0;
     for (auto _ : state) {
-        if (!libjpegDecode(path, pixels))
+        state.PauseTiming();
+        cDIBSection weg;
+        weg.createForOverwrite(kW, kH);
+        state.ResumeTiming();
+        benchgoal::Stopwatch uhr;
+        if (!libjpegDecode(path, d))
             state.SkipWithError("libjpeg decode failed");
-        benchmark::DoNotOptimize(pixels.get());
+        benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
+        ms += uhr.ms();
+        state.PauseTiming();
+        weg.ClearUp();
+        state.ResumeTiming();
     }
-    zeiten()["libjpeg decode"] = uhr.msPer(state.iterations());
+    zeiten()["libjpeg decode"] = state.iterations() > 0 ? ms / double(state.iterations()) : 0.0;
     megapixels(state);
 }
 

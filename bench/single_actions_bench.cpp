@@ -85,7 +85,7 @@ Zeit libjpeg(const QStringList &dateien)
 {
     Uhr u;
     u.start();
-    std::vector<std::unique_ptr<JSAMPLE[]>> puffer(std::size_t(dateien.size()));
+    std::vector<cDIBSection> puffer(std::size_t(dateien.size()));
     for (qsizetype i = 0; i < dateien.size(); ++i)
         if (!benchpic::libjpegDecode(dateien[i], puffer[std::size_t(i)]))
             return {};

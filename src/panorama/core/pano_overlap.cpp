@@ -129,20 +129,57 @@ Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection 
     const int anzahl = std::min(16, ueberlappung);
     for (int j = 0; j < anzahl; ++j)
         spalten.push_back(int(qint64(j) * ueberlappung / anzahl + ueberlappung / (2 * anzahl)));
+    // Every candidate's sum at once, one sample column after the other: for right row s and
+    // candidate row offset y the left row s - y holds the candidates x0 .. x1 side by side, so
+    // each right pixel is compared with a run of neighbouring bytes (sums per byte, 32 bits for
+    // one column of at most 2^15 rows, then added up per candidate in 64 bits).
     const std::ptrdiff_t stride = links.BytesPerScanLine();
+    const int nx = x1 - x0 + 1, ny = y1 - y0 + 1, nb = 3 * nx;
+    std::vector<qint64> summen(std::size_t(nx) * std::size_t(ny), 0);
+    std::vector<quint32> spalte(std::size_t(nb) * std::size_t(ny));
+    std::vector<uchar> muster(static_cast<std::size_t>(nb));
+    for (int k : spalten) {
+        std::fill(spalte.begin(), spalte.end(), 0u);
+        const uchar *r = rechts.DIBSectionBitsPtr() + std::ptrdiff_t(s0) * stride + 3 * std::ptrdiff_t(k);
+        for (int s = s0; s < s1; ++s, r += stride) {
+            for (int j = 0; j < nb; j += 3) {
+                muster[std::size_t(j)] = r[0];
+                muster[std::size_t(j) + 1] = r[1];
+                muster[std::size_t(j) + 2] = r[2];
+            }
+            const uchar *m = muster.data();
+            for (int y = y0; y <= y1; ++y) {
+                const uchar *l = links.DIBSectionBitsPtr() + std::ptrdiff_t(s - y) * stride + 3 * std::ptrdiff_t(x0 + k);
+                quint32 *a = spalte.data() + std::size_t(y - y0) * std::size_t(nb);
+                for (int j = 0; j < nb; ++j) {
+                    const int d = int(l[j]) - int(m[j]);
+                    a[j] += quint32(d * d);
+                }
+            }
+            if (((s - s0) & 0x7fff) == 0x7fff) { // keep the 32-bit sums from overflowing
+                for (int y = 0; y < ny; ++y)
+                    for (int x = 0; x < nx; ++x) {
+                        const quint32 *a = spalte.data() + std::size_t(y) * std::size_t(nb) + 3 * std::size_t(x);
+                        summen[std::size_t(x) * std::size_t(ny) + std::size_t(y)] += qint64(a[0]) + a[1] + a[2];
+                    }
+                std::fill(spalte.begin(), spalte.end(), 0u);
+            }
+        }
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x) {
+                const quint32 *a = spalte.data() + std::size_t(y) * std::size_t(nb) + 3 * std::size_t(x);
+                summen[std::size_t(x) * std::size_t(ny) + std::size_t(y)] += qint64(a[0]) + a[1] + a[2];
+            }
+        if (gesetzt(EndeForm)) {
+            e.abgebrochen = true;
+            return e;
+        }
+    }
     qint64 best = -1;
     int bestAbstand = 0;
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            qint64 summe = 0;
-            for (int k : spalten) {
-                const uchar *r = rechts.DIBSectionBitsPtr() + std::ptrdiff_t(s0) * stride + 3 * std::ptrdiff_t(k);
-                const uchar *l = links.DIBSectionBitsPtr() + std::ptrdiff_t(s0 - y) * stride + 3 * std::ptrdiff_t(x + k);
-                for (int s = s0; s < s1; ++s, r += stride, l += stride) {
-                    const int db = int(l[0]) - r[0], dg = int(l[1]) - r[1], dr = int(l[2]) - r[2];
-                    summe += qint64(db * db + dg * dg + dr * dr);
-                }
-            }
+            const qint64 summe = summen[std::size_t(x - x0) * std::size_t(ny) + std::size_t(y - y0)];
             const int abstand = std::abs(x - X) + std::abs(y - Y);
             if (best < 0 || summe < best || (summe == best && abstand < bestAbstand)) {
                 best = summe;
@@ -150,10 +187,6 @@ Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection 
                 e.X = x;
                 e.Y = y;
             }
-        }
-        if (gesetzt(EndeForm)) {
-            e.abgebrochen = true;
-            return e;
         }
     }
     return e;

@@ -65,6 +65,36 @@ bool gesetzt(const std::atomic<bool> *flag)
     return flag && flag->load(std::memory_order_relaxed);
 }
 
+// For `zeilen` rows from r (the right picture's pixel) and l (the left picture's run of nb bytes
+// for the first candidate row offset, the next offsets one row lower each): adds every byte's
+// squared difference to its sum in a (ny runs of nb sums). muster is room for nb bytes. Built
+// for the wider vector units too, the one the processor has is taken.
+__attribute__((target_clones("avx2", "default"))) void summiereZeilen(const uchar *r, const uchar *l,
+                                                                       std::ptrdiff_t stride, int zeilen, int ny,
+                                                                       int nb, uchar *muster, quint32 *a)
+{
+    for (int s = 0; s < zeilen; ++s, r += stride, l += stride) {
+        for (int j = 0; j < nb; j += 3) {
+            muster[j] = r[0];
+            muster[j + 1] = r[1];
+            muster[j + 2] = r[2];
+        }
+        // The row that the lowest offset reaches a few rows on.
+        __builtin_prefetch(l + 8 * stride);
+        __builtin_prefetch(l + 8 * stride + 64);
+        __builtin_prefetch(r + 8 * stride);
+        for (int y = 0; y < ny; ++y) {
+            const uchar *__restrict q = l - std::ptrdiff_t(y) * stride;
+            const uchar *__restrict m = muster;
+            quint32 *__restrict summe = a + std::size_t(y) * std::size_t(nb);
+            for (int j = 0; j < nb; ++j) {
+                const int d = int(q[j]) - int(m[j]);
+                summe[j] += quint32(d * d);
+            }
+        }
+    }
+}
+
 } // namespace
 
 Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rechts,
@@ -139,37 +169,18 @@ Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection 
     std::vector<quint32> spalte(std::size_t(nb) * std::size_t(ny));
     std::vector<uchar> muster(static_cast<std::size_t>(nb));
     for (int k : spalten) {
-        std::fill(spalte.begin(), spalte.end(), 0u);
-        const uchar *r = rechts.DIBSectionBitsPtr() + std::ptrdiff_t(s0) * stride + 3 * std::ptrdiff_t(k);
-        for (int s = s0; s < s1; ++s, r += stride) {
-            for (int j = 0; j < nb; j += 3) {
-                muster[std::size_t(j)] = r[0];
-                muster[std::size_t(j) + 1] = r[1];
-                muster[std::size_t(j) + 2] = r[2];
-            }
-            const uchar *m = muster.data();
-            for (int y = y0; y <= y1; ++y) {
-                const uchar *l = links.DIBSectionBitsPtr() + std::ptrdiff_t(s - y) * stride + 3 * std::ptrdiff_t(x0 + k);
-                quint32 *a = spalte.data() + std::size_t(y - y0) * std::size_t(nb);
-                for (int j = 0; j < nb; ++j) {
-                    const int d = int(l[j]) - int(m[j]);
-                    a[j] += quint32(d * d);
+        // Chunks of rows small enough for the 32-bit sums.
+        for (int c = s0; c < s1; c += 0x7fff) {
+            std::fill(spalte.begin(), spalte.end(), 0u);
+            summiereZeilen(rechts.DIBSectionBitsPtr() + std::ptrdiff_t(c) * stride + 3 * std::ptrdiff_t(k),
+                           links.DIBSectionBitsPtr() + std::ptrdiff_t(c - y0) * stride + 3 * std::ptrdiff_t(x0 + k),
+                           stride, std::min(s1 - c, 0x7fff), ny, nb, muster.data(), spalte.data());
+            for (int y = 0; y < ny; ++y)
+                for (int x = 0; x < nx; ++x) {
+                    const quint32 *a = spalte.data() + std::size_t(y) * std::size_t(nb) + 3 * std::size_t(x);
+                    summen[std::size_t(x) * std::size_t(ny) + std::size_t(y)] += qint64(a[0]) + a[1] + a[2];
                 }
-            }
-            if (((s - s0) & 0x7fff) == 0x7fff) { // keep the 32-bit sums from overflowing
-                for (int y = 0; y < ny; ++y)
-                    for (int x = 0; x < nx; ++x) {
-                        const quint32 *a = spalte.data() + std::size_t(y) * std::size_t(nb) + 3 * std::size_t(x);
-                        summen[std::size_t(x) * std::size_t(ny) + std::size_t(y)] += qint64(a[0]) + a[1] + a[2];
-                    }
-                std::fill(spalte.begin(), spalte.end(), 0u);
-            }
         }
-        for (int y = 0; y < ny; ++y)
-            for (int x = 0; x < nx; ++x) {
-                const quint32 *a = spalte.data() + std::size_t(y) * std::size_t(nb) + 3 * std::size_t(x);
-                summen[std::size_t(x) * std::size_t(ny) + std::size_t(y)] += qint64(a[0]) + a[1] + a[2];
-            }
         if (gesetzt(EndeForm)) {
             e.abgebrochen = true;
             return e;

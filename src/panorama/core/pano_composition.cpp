@@ -524,6 +524,7 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
             if (aus == Paarausgang::Fehler)
                 return erg;
             if (z.verfeinerungAbgebrochen) {
+                erg.paare.clear();
                 erg.abgebrochen = true;
                 return erg;
             }

@@ -171,6 +171,24 @@ bool cDIBSection::Create(int lWidth, int lHeight)
     return allocate(lWidth, lHeight, true);
 }
 
+void cDIBSection::schneideRechts(int lWidth)
+{
+    if (!m_bits || lWidth <= 0 || lWidth >= m_width)
+        return;
+    // Each row moves down to its narrower place before the next row is touched: the new row
+    // and its fill bytes end before the next old row begins.
+    const std::size_t stride = std::size_t(bytesPerScanLine(lWidth));
+    const std::size_t bytes = 3 * std::size_t(lWidth);
+    uchar *p = m_bits.get();
+    for (int r = 0; r < m_height; ++r) {
+        uchar *ziel = p + std::size_t(r) * stride;
+        std::memmove(ziel, p + std::size_t(r) * std::size_t(m_stride), bytes);
+        std::memset(ziel + bytes, 0, stride - bytes);
+    }
+    m_width = lWidth;
+    m_stride = int(stride);
+}
+
 bool cDIBSection::createForOverwrite(int lWidth, int lHeight)
 {
     return allocate(lWidth, lHeight, false);

@@ -87,6 +87,9 @@ public:
     bool createForOverwrite(int lWidth, int lHeight);
     // Releases the pixels; Width() and Height() keep their values.
     void ClearUp();
+    // Keeps the left lWidth columns (0 < lWidth < Width()), narrowing the rows in place; other
+    // widths and an empty buffer leave it as it is.
+    void schneideRechts(int lWidth);
     // True while the buffer holds pixels.
     bool isCreated() const { return m_bits != nullptr; }
 

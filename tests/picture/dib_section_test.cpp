@@ -147,6 +147,30 @@ TEST(DibSection, CopyAndMove)
     EXPECT_EQ(px(m, 5, 2), code(5, 2));
 }
 
+TEST(DibSection, SchneideRechtsKeepsTheLeftColumnsAndZeroPadding)
+{
+    // Old and new row lengths with and without fill bytes; widths out of range change nothing.
+    const struct {
+        int w, neu, erwartet;
+    } faelle[] = {{7, 5, 5}, {8, 4, 4}, {9, 1, 1}, {6, 6, 6}, {6, 9, 6}, {6, 0, 6}, {6, -2, 6}};
+    for (const auto &f : faelle) {
+        cDIBSection d = pattern(f.w, 5);
+        markPad(d);
+        d.schneideRechts(f.neu);
+        ASSERT_EQ(d.Width(), f.erwartet) << f.w << " -> " << f.neu;
+        EXPECT_EQ(d.Height(), 5);
+        EXPECT_EQ(d.BytesPerScanLine(), cDIBSection::bytesPerScanLine(f.erwartet));
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < f.erwartet; ++x)
+                ASSERT_EQ(px(d, x, y), code(x, y)) << f.w << " -> " << f.neu << " at " << x << ", " << y;
+        if (f.erwartet != f.w)
+            EXPECT_TRUE(padIs(d, 0)) << f.w << " -> " << f.neu;
+    }
+    cDIBSection leer;
+    leer.schneideRechts(3);
+    EXPECT_FALSE(leer.isCreated());
+}
+
 TEST(DibSection, PaintPictureCopiesAndClips)
 {
     cDIBSection src = pattern(6, 4);

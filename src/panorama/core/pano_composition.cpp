@@ -134,7 +134,23 @@ public:
             m_rm.paarGemalt(ziel.Picture());
     }
 
-    // One pair: load, search (X = 0), clamp, ramp, cross-fade, paint.
+    // The full-size drawing refines each pair's X and Y on the pictures it has loaded for the
+    // pair, just before painting it (the pair's left picture is still as decoded then).
+    void verfeinereBeimMalen(int radiusX, int radiusY)
+    {
+        m_radiusX = radiusX;
+        m_radiusY = radiusY;
+        m_verfeinern = true;
+        verfeinertX.clear();
+        for (const PanoRecord &r : m_rec)
+            verfeinertX.push_back(r.BestZeile);
+    }
+    // Each picture's X after the refinement, before the seam width clamps it.
+    std::vector<qint32> verfeinertX;
+    // The close flag stopped a refinement: nothing of the drawing is to be kept.
+    bool verfeinerungAbgebrochen = false;
+
+    // One pair: load, search (X = 0) or refine, clamp, ramp, cross-fade, paint.
     Paarausgang Ueberlappen(int L, int R, int StartEnde)
     {
         cDIBSection links, rechts;
@@ -146,6 +162,20 @@ public:
         }
         if (!lade(R, rechts))
             return Paarausgang::Fehler;
+
+        if (m_verfeinern && m_rec[L].BestZeile > 0) {
+            const pano::Suchergebnis e = pano::verfeinereUeberlappung(
+                links, rechts, m_rec[L].BestZeile, m_rec[L].Yvers, m_radiusX + 1, m_radiusY + 1, m_rm.EndeForm);
+            if (!e.abgebrochen) {
+                m_rec[L].BestZeile = e.X;
+                m_rec[L].Yvers = e.Y;
+                verfeinertX[std::size_t(L)] = e.X;
+            }
+            if (e.abgebrochen || m_rm.ende()) {
+                verfeinerungAbgebrochen = true;
+                return Paarausgang::Abgebrochen;
+            }
+        }
 
         const int W = links.Width();
         int X = m_rec[L].BestZeile;
@@ -261,6 +291,8 @@ private:
     std::vector<int> m_folge;
     std::size_t m_pos = 0;
     std::unique_ptr<PanoVorlauf<cDIBSection>> m_vorlauf;
+    bool m_verfeinern = false;
+    int m_radiusX = 0, m_radiusY = 0;
 };
 
 // Every pair's X is 0 (to be searched) or within 1 .. W, and S within 0 .. W - 1 of the preview.
@@ -287,6 +319,17 @@ bool pruefe(const PanoRecords &rec, const PanoZeichenAuftrag &a, bool skaliert, 
     return true;
 }
 
+// How far the scaled-up X and Y of the pairs may be off (the scale, rounded up); false when
+// there is nothing to refine (the previews are the pictures).
+bool verfeinerungsRadien(const PanoRecords &rec, int &radiusX, int &radiusY)
+{
+    if (rec.size() < 2 || rec[0].VorschauBreite <= 0 || rec[0].VorschauHoehe <= 0)
+        return false;
+    radiusX = int((rec[0].Breite + rec[0].VorschauBreite - 1) / rec[0].VorschauBreite);
+    radiusY = int((rec[0].Hoehe + rec[0].VorschauHoehe - 1) / rec[0].VorschauHoehe);
+    return radiusX > 1 || radiusY > 1;
+}
+
 // The scaled-up X and Y of every pair, found on the previews, are off by up to the scale:
 // each pair is searched again on its full-size pictures within that distance. True when the
 // close flag stopped it.
@@ -295,12 +338,9 @@ bool verfeinere(const PanoArbeitsdateien &dateien, const QStringList &liste, Pan
 {
     const int n = int(rec.size());
     const int paare = pano360 ? n : n - 1;
-    if (n < 2 || rec[0].VorschauBreite <= 0 || rec[0].VorschauHoehe <= 0)
+    int radiusX = 0, radiusY = 0;
+    if (!verfeinerungsRadien(rec, radiusX, radiusY))
         return false;
-    const int radiusX = int((rec[0].Breite + rec[0].VorschauBreite - 1) / rec[0].VorschauBreite);
-    const int radiusY = int((rec[0].Hoehe + rec[0].VorschauHoehe - 1) / rec[0].VorschauHoehe);
-    if (radiusX <= 1 && radiusY <= 1)
-        return false; // the previews are the pictures
     auto lade = [&](int i, cDIBSection &bild) {
         bild.ClearUp();
         decodeJpegFile(dateien.GetTempFile(liste[i], 1), bild);
@@ -379,11 +419,33 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         }
         if (!pruefe(skaliert, auftrag, true, erg.fehler))
             return erg;
-        if (verfeinere(dateien, ListBilder, skaliert, auftrag.pano360, rm)) {
+        arbeit = &skaliert;
+    }
+
+    // The size of the full-size panorama: sum of (X - 1), one row less than the pictures.
+    const qint64 hoehe = vorschau ? 0 : qint64(skaliert[0].Hoehe) - 1;
+    auto zuGross = [](qint64 breite, qint64 h) {
+        const qint64 zeilenBytes = (breite * 3 + 3) & ~qint64(3);
+        return breite > INT_MAX / 4 || zeilenBytes * h > kMaxDibBytes;
+    };
+    // A flat panorama refines each pair while it draws it, so every picture is decoded once:
+    // the panorama is made as wide as the refinement may make it and cut to its width after.
+    int radiusX = 0, radiusY = 0;
+    qint64 hoechstBreite = 0;
+    bool beimMalen = false;
+    if (!vorschau && n > 1 && verfeinerungsRadien(skaliert, radiusX, radiusY)) {
+        if (!auftrag.pano360) {
+            const int W = skaliert[0].Breite;
+            for (int i = 0; i < n; ++i) {
+                const qint64 X = skaliert[i].BestZeile;
+                hoechstBreite += (i < n - 1 && X > 0 ? std::max<qint64>(X, std::min<qint64>(W - 1, X + radiusX + 1)) : X) - 1;
+            }
+            beimMalen = hoehe > 0 && !zuGross(hoechstBreite, hoehe);
+        }
+        if (!beimMalen && verfeinere(dateien, ListBilder, skaliert, auftrag.pano360, rm)) {
             erg.abgebrochen = true;
             return erg;
         }
-        arbeit = &skaliert;
     }
 
     Zeichner z(dateien, ListBilder, *arbeit, auftrag, rm, erg);
@@ -391,15 +453,18 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
 
     if (vorschau) {
         z.startVorschau(basis[0].VorschauHoehe);
+    } else if (beimMalen) {
+        if (hoechstBreite > 0 && !z.ziel.Create(int(hoechstBreite), int(hoehe))) {
+            erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
+            return erg;
+        }
+        z.verfeinereBeimMalen(radiusX, radiusY);
     } else if (n > 1) {
-        // The size is checked before the buffer is made: sum of (X - 1), one row less than
-        // the pictures.
+        // The size is checked before the buffer is made.
         qint64 breite = 0;
         for (const PanoRecord &r : skaliert)
             breite += qint64(r.BestZeile) - 1;
-        const qint64 hoehe = qint64(skaliert[0].Hoehe) - 1;
-        const qint64 zeilenBytes = (breite * 3 + 3) & ~qint64(3);
-        if (breite > INT_MAX / 4 || zeilenBytes * hoehe > kMaxDibBytes) {
+        if (zuGross(breite, hoehe)) {
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
@@ -458,11 +523,26 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
             const Paarausgang aus = z.Ueberlappen(s.L, s.R, s.modus);
             if (aus == Paarausgang::Fehler)
                 return erg;
+            if (z.verfeinerungAbgebrochen) {
+                erg.paare.clear();
+                erg.abgebrochen = true;
+                return erg;
+            }
             if (aus == Paarausgang::Abgebrochen || rm.ende()) {
                 erg.abgebrochen = true;
                 break;
             }
         }
+    }
+
+    if (beimMalen) {
+        qint64 breite = 0;
+        for (const qint32 x : z.verfeinertX)
+            breite += qint64(x) - 1;
+        if (breite > 0)
+            z.ziel.schneideRechts(int(breite));
+        else
+            z.ziel = cDIBSection();
     }
 
     rm.meldeFortschritt(0);

@@ -91,7 +91,11 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
     ImportTeil t;
     cDIBSection bild;
     QString grund;
-    if (jpegName(P) && decodeJpegFile(P, bild, &grund)) {
+    // A JPEG is only wanted for its preview: it is decoded reduced (by the codec's DCT scaling)
+    // to the least size that still covers the preview.
+    QSize quelle;
+    const auto vorschauGroesse = [](QSize s) { return QSize(2 * vorschauBreite(s.width(), s.height()), 400); };
+    if (jpegName(P) && decodeJpegFileScaled(P, bild, vorschauGroesse, &quelle, &grund)) {
         // A JPEG is copied as it is.
         if (!kopiere(P, K)) {
             t.fehler = nichtGeschrieben(K);
@@ -109,8 +113,9 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
             return t;
         }
     }
-    t.w = bild.Width();
-    t.h = bild.Height();
+    const bool reduziert = quelle.isValid() && !quelle.isEmpty() && bild.Width() != quelle.width();
+    t.w = reduziert ? quelle.width() : bild.Width();
+    t.h = reduziert ? quelle.height() : bild.Height();
     // The preview: the whole picture stretched to 200 rows, nearest neighbour.
     t.vb = vorschauBreite(t.w, t.h);
     cDIBSection vorschau;
@@ -118,7 +123,7 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
         t.fehler = nichtGeschrieben(V);
         return t;
     }
-    bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, t.w, t.h);
+    bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, bild.Width(), bild.Height());
     bild.ClearUp();
     if (!schreibeArbeitsdatei(vorschau, V))
         t.fehler = nichtGeschrieben(V);

@@ -65,6 +65,36 @@ bool gesetzt(const std::atomic<bool> *flag)
     return flag && flag->load(std::memory_order_relaxed);
 }
 
+// For `zeilen` rows from r (the right picture's pixel) and l (the left picture's run of nb bytes
+// for the first candidate row offset, the next offsets one row lower each): adds every byte's
+// squared difference to its sum in a (ny runs of nb sums). muster is room for nb bytes. Built
+// for the wider vector units too, the one the processor has is taken.
+__attribute__((target_clones("avx2", "default"))) void summiereZeilen(const uchar *r, const uchar *l,
+                                                                       std::ptrdiff_t stride, int zeilen, int ny,
+                                                                       int nb, uchar *muster, quint32 *a)
+{
+    for (int s = 0; s < zeilen; ++s, r += stride, l += stride) {
+        for (int j = 0; j < nb; j += 3) {
+            muster[j] = r[0];
+            muster[j + 1] = r[1];
+            muster[j + 2] = r[2];
+        }
+        // The row that the lowest offset reaches a few rows on.
+        __builtin_prefetch(l + 8 * stride);
+        __builtin_prefetch(l + 8 * stride + 64);
+        __builtin_prefetch(r + 8 * stride);
+        for (int y = 0; y < ny; ++y) {
+            const uchar *__restrict q = l - std::ptrdiff_t(y) * stride;
+            const uchar *__restrict m = muster;
+            quint32 *__restrict summe = a + std::size_t(y) * std::size_t(nb);
+            for (int j = 0; j < nb; ++j) {
+                const int d = int(q[j]) - int(m[j]);
+                summe[j] += quint32(d * d);
+            }
+        }
+    }
+}
+
 } // namespace
 
 Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rechts,
@@ -129,20 +159,38 @@ Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection 
     const int anzahl = std::min(16, ueberlappung);
     for (int j = 0; j < anzahl; ++j)
         spalten.push_back(int(qint64(j) * ueberlappung / anzahl + ueberlappung / (2 * anzahl)));
+    // Every candidate's sum at once, one sample column after the other: for right row s and
+    // candidate row offset y the left row s - y holds the candidates x0 .. x1 side by side, so
+    // each right pixel is compared with a run of neighbouring bytes (sums per byte, 32 bits for
+    // one column of at most 2^15 rows, then added up per candidate in 64 bits).
     const std::ptrdiff_t stride = links.BytesPerScanLine();
+    const int nx = x1 - x0 + 1, ny = y1 - y0 + 1, nb = 3 * nx;
+    std::vector<qint64> summen(std::size_t(nx) * std::size_t(ny), 0);
+    std::vector<quint32> spalte(std::size_t(nb) * std::size_t(ny));
+    std::vector<uchar> muster(static_cast<std::size_t>(nb));
+    for (int k : spalten) {
+        // Chunks of rows small enough for the 32-bit sums.
+        for (int c = s0; c < s1; c += 0x7fff) {
+            std::fill(spalte.begin(), spalte.end(), 0u);
+            summiereZeilen(rechts.DIBSectionBitsPtr() + std::ptrdiff_t(c) * stride + 3 * std::ptrdiff_t(k),
+                           links.DIBSectionBitsPtr() + std::ptrdiff_t(c - y0) * stride + 3 * std::ptrdiff_t(x0 + k),
+                           stride, std::min(s1 - c, 0x7fff), ny, nb, muster.data(), spalte.data());
+            for (int y = 0; y < ny; ++y)
+                for (int x = 0; x < nx; ++x) {
+                    const quint32 *a = spalte.data() + std::size_t(y) * std::size_t(nb) + 3 * std::size_t(x);
+                    summen[std::size_t(x) * std::size_t(ny) + std::size_t(y)] += qint64(a[0]) + a[1] + a[2];
+                }
+        }
+        if (gesetzt(EndeForm)) {
+            e.abgebrochen = true;
+            return e;
+        }
+    }
     qint64 best = -1;
     int bestAbstand = 0;
     for (int x = x0; x <= x1; ++x) {
         for (int y = y0; y <= y1; ++y) {
-            qint64 summe = 0;
-            for (int k : spalten) {
-                const uchar *r = rechts.DIBSectionBitsPtr() + std::ptrdiff_t(s0) * stride + 3 * std::ptrdiff_t(k);
-                const uchar *l = links.DIBSectionBitsPtr() + std::ptrdiff_t(s0 - y) * stride + 3 * std::ptrdiff_t(x + k);
-                for (int s = s0; s < s1; ++s, r += stride, l += stride) {
-                    const int db = int(l[0]) - r[0], dg = int(l[1]) - r[1], dr = int(l[2]) - r[2];
-                    summe += qint64(db * db + dg * dg + dr * dr);
-                }
-            }
+            const qint64 summe = summen[std::size_t(x - x0) * std::size_t(ny) + std::size_t(y - y0)];
             const int abstand = std::abs(x - X) + std::abs(y - Y);
             if (best < 0 || summe < best || (summe == best && abstand < bestAbstand)) {
                 best = summe;
@@ -150,10 +198,6 @@ Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection 
                 e.X = x;
                 e.Y = y;
             }
-        }
-        if (gesetzt(EndeForm)) {
-            e.abgebrochen = true;
-            return e;
         }
     }
     return e;

@@ -37,7 +37,7 @@ Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rech
 // right picture spread over it, every row both pictures hold for all candidates); the lowest
 // sum of squared differences wins, and among equal sums the candidate nearest to (X, Y).
 // Returns (X, Y) unchanged where no candidate can be compared. The close flag is tested after
-// every candidate column.
+// every sample column.
 Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection &rechts, int X, int Y, int radiusX,
                                     int radiusY, const std::atomic<bool> *EndeForm = nullptr);
 

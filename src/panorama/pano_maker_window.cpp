@@ -491,9 +491,19 @@ void FrmMakePano::Timer1_Timer()
         return;
     }
     auto ergebnis = std::make_shared<PanoImport>();
+    // The strip's thumbnails are made on the job's thread too, so the window thread only draws them.
+    auto thumbs = std::make_shared<QHash<QString, QImage>>();
     PanoArbeitsdateien *dateien = m_dateien.get();
-    starteJob([ergebnis, dateien, liste](const PanoRueckmeldung &rm) { *ergebnis = ImportBilder(*dateien, liste, rm); },
-              [this, ergebnis, n = liste.size()] {
+    starteJob([ergebnis, thumbs, dateien, liste, zellHoehe = Picture4->ZellHoehe](const PanoRueckmeldung &rm) {
+                  *ergebnis = ImportBilder(*dateien, liste, rm);
+                  if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt())
+                      return;
+                  const QSize groesse = PanoBildstreifen::thumbGroesse(ergebnis->ZellBreite, zellHoehe);
+                  for (const QString &p : liste)
+                      if (!thumbs->contains(p))
+                          thumbs->insert(p, PanoBildstreifen::macheThumb(dateien->GetTempFile(p, 0), groesse));
+              },
+              [this, ergebnis, thumbs, n = liste.size()] {
                   if (ergebnis->fehler.gesetzt())
                       Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
                   if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || ergebnis->records.size() != n)
@@ -506,7 +516,7 @@ void FrmMakePano::Timer1_Timer()
                   HScroll2->setVisible(m_gleicheGroesse);
                   lblUngleich->setVisible(!m_gleicheGroesse);
                   setzeStatus(QStringLiteral("Anzeigen"));
-                  Picture4->vergissThumbs();
+                  Picture4->setzeThumbs(std::move(*thumbs));
                   Picture4->ZellBreite = ergebnis->ZellBreite;
                   Picture4->BerechneVorschau();
                   Picture4->ZeigeBildstreifen();

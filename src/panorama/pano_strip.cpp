@@ -65,8 +65,9 @@ void PanoBildstreifen::BerechneVorschau()
 {
     if (ZellBreite == 0)
         return;
-    ThumbHoehe = ZellHoehe - 40;
-    ThumbBreite = ZellBreite - 20;
+    const QSize t = thumbGroesse(ZellBreite, ZellHoehe);
+    ThumbBreite = t.width();
+    ThumbHoehe = t.height();
     ThumbOben = 15;
     ThumbLinks = 10;
     SpaltenAnzahl = ZellBreite > 0 ? contentsRect().width() / ZellBreite + 1 : 1;
@@ -104,15 +105,21 @@ QString PanoBildstreifen::beschriftung(int i) const
     return fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, ZellBreite - 20));
 }
 
+QImage PanoBildstreifen::macheThumb(const QString &vorschau, QSize groesse)
+{
+    cDIBSection dib;
+    if (groesse.isEmpty() || !LoadJpeg(dib, vorschau))
+        return {};
+    return dib.Picture().scaled(groesse, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 QImage PanoBildstreifen::thumb(const QString &pfad)
 {
+    const QSize groesse(ThumbBreite, ThumbHoehe);
     const auto it = m_thumbs.constFind(pfad);
-    if (it != m_thumbs.constEnd())
+    if (it != m_thumbs.constEnd() && (it->isNull() || it->size() == groesse))
         return *it;
-    QImage bild;
-    cDIBSection dib;
-    if (vorschauDatei && ThumbBreite > 0 && ThumbHoehe > 0 && LoadJpeg(dib, vorschauDatei(pfad)))
-        bild = dib.Picture().scaled(ThumbBreite, ThumbHoehe, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage bild = vorschauDatei ? macheThumb(vorschauDatei(pfad), groesse) : QImage();
     m_thumbs.insert(pfad, bild);
     return bild;
 }

@@ -52,8 +52,16 @@ public:
     int balkenX() const { return m_balken; }
     // The caption of picture i under its thumbnail.
     QString beschriftung(int i) const;
-    // Forgets the decoded thumbnails (the work files were made anew).
-    void vergissThumbs() { m_thumbs.clear(); }
+    // Replaces the decoded thumbnails (the work files were made anew) with ones made elsewhere
+    // (by path, each made by macheThumb for the cell size the strip gets); a picture without one,
+    // or with one of another size, gets it made when drawn.
+    void setzeThumbs(QHash<QString, QImage> thumbs) { m_thumbs = std::move(thumbs); }
+
+    // The thumbnail size in a cell of zellBreite x zellHoehe.
+    static QSize thumbGroesse(int zellBreite, int zellHoehe) { return {zellBreite - 20, zellHoehe - 40}; }
+    // The thumbnail of a preview work file: the file stretched to groesse; null when it cannot
+    // be read. Safe on any thread.
+    static QImage macheThumb(const QString &vorschau, QSize groesse);
 
 Q_SIGNALS:
     // The order of ListBilder changed.

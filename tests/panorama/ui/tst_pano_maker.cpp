@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -711,6 +712,33 @@ private Q_SLOTS:
         QCOMPARE(f->Picture3->width(), w);
         for (int i = 0; i < gefunden.size(); ++i)
             QCOMPARE(f->records()[i].BestZeile, gefunden[i].BestZeile);
+    }
+
+    void streifenZeigtJedesBildInReihenfolge()
+    {
+        auto f = oeffne(m_bilder);
+        QVERIFY(f);
+        PanoBildstreifen *s = f->Picture4;
+        const QSize groesse(s->ThumbBreite, s->ThumbHoehe);
+        QCOMPARE(groesse, QSize(280, 160));
+        // Scrolled through, every cell drawn whole shows the thumbnail of its picture.
+        QSet<int> gesehen;
+        for (int erster = 0; erster <= f->HScroll1->maximum(); ++erster) {
+            f->HScroll1->setValue(erster);
+            const QImage streifen = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int c = 0; c < s->SpaltenAnzahl && erster + c < m_bilder.size(); ++c) {
+                const QRect ort(QPoint(c * s->ZellBreite + s->ThumbLinks, s->ThumbOben), groesse);
+                if (ort.right() >= streifen.width())
+                    break;
+                const int i = erster + c;
+                const QImage erwartet = PanoBildstreifen::macheThumb(s->vorschauDatei(m_bilder[i]), groesse)
+                                            .convertToFormat(QImage::Format_RGB32);
+                QVERIFY(!erwartet.isNull());
+                QVERIFY2(streifen.copy(ort) == erwartet, qPrintable(QStringLiteral("picture %1 in cell %2").arg(i).arg(c)));
+                gesehen.insert(i);
+            }
+        }
+        QCOMPARE(gesehen.size(), m_bilder.size());
     }
 
     void phasen()

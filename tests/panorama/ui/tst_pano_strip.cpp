@@ -83,6 +83,28 @@ private Q_SLOTS:
         QCOMPARE(wenige.scroll.maximum(), 0);
     }
 
+    void gegebeneThumbsNurInIhrerGroesse()
+    {
+        // A thumbnail handed over in the cell's size is drawn as it is; one of another size is
+        // made anew from the picture's preview file.
+        Aufbau a(2);
+        QStringList gelesen;
+        a.streifen.vorschauDatei = [&gelesen](const QString &p) {
+            gelesen << p;
+            return QStringLiteral("/nicht/da.jpg");
+        };
+        QImage passend(a.streifen.ThumbBreite, a.streifen.ThumbHoehe, QImage::Format_RGB32);
+        passend.fill(Qt::red);
+        QImage klein(10, 10, QImage::Format_RGB32);
+        klein.fill(Qt::green);
+        a.streifen.setzeThumbs({{QStringLiteral("0"), passend}, {QStringLiteral("1"), klein}});
+        const QImage bild = a.streifen.grab().toImage();
+        const QPoint ecke(a.streifen.ThumbLinks + 2, a.streifen.ThumbOben + 2);
+        QCOMPARE(bild.pixelColor(ecke), QColor(Qt::red));
+        QVERIFY(bild.pixelColor(ecke + QPoint(a.streifen.ZellBreite, 0)) != QColor(Qt::green));
+        QCOMPARE(gelesen, QStringList{QStringLiteral("1")});
+    }
+
     void beschriftungNenntDieDatei()
     {
         // Pictures of one deep folder: each caption names its own file, one too long for its

@@ -2,12 +2,13 @@
 // show the same three photographs of 2000 x 1500 pixels (one framed, one with a lake, one plain,
 // each prepared at its shown size), against the same album with its texts only. Each turn
 // writes into a fresh folder. The run makes each prepared copy once, so the pictures should cost
-// little: the benchmark prints the ratio of the two median wall times and exits with 1 when it
-// is above 1.2 (the goal), with 2 when a run showed a message.
+// little: the benchmark reports the ratio of the two median wall times against its goal (at most
+// 1.2) and exits with 1 when it is missed, with 2 when a run showed a message.
 //
 //   mm_bench_html_shared_pictures [Google Benchmark options]
 
 #include "../tests/htmlexport/generated_album.h"
+#include "bench_goal.h"
 
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -151,8 +152,8 @@ int main(int argc, char **argv)
     if (text == mediane.sekunden.end() || bilder == mediane.sekunden.end() || text->second <= 0)
         return 1;
     const double verhaeltnis = bilder->second / text->second;
-    std::printf("200 pages sharing three prepared pictures / text pages only: %.2f (goal: at most 1.20); "
-                "processor time %.2f\n",
-                verhaeltnis, mediane.prozessor["bilderalbum"] / std::max(1e-9, mediane.prozessor["textalbum"]));
-    return verhaeltnis <= 1.2 ? 0 : 1;
+    std::printf("200 pages sharing three prepared pictures / text pages only: %.2f; processor time %.2f\n", verhaeltnis,
+                mediane.prozessor["bilderalbum"] / std::max(1e-9, mediane.prozessor["textalbum"]));
+    benchgoal::atMost("pictures album / text album (median wall)", verhaeltnis, 1.2);
+    return benchgoal::goalReport();
 }

@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <vector>
 
@@ -56,6 +58,8 @@ struct Sammlung {
     // Per file, in the order first met: the places ("<page>: <element>") that name it.
     std::vector<std::pair<QString, QStringList>> fehlend;
     std::vector<std::pair<QString, QStringList>> ausgelassen;
+    // Files of the program folder this run has brought up to date in the pages' folders.
+    QSet<QString> aktuelleProgrammdateien;
 };
 
 Sammlung &sammlung()
@@ -190,6 +194,16 @@ QString relativerPfad(const QString &quelle, const QString &ausgabe)
     for (qsizetype i = c; i < nach.size(); ++i)
         ref += nach.at(i) + QLatin1Char('/');
     return ref + quelle.mid(schnitt + 1);
+}
+
+// The file's modification time in milliseconds since the epoch, -1 when it cannot be read; read
+// straight from the file system (no conversion to local time: every page asks for it).
+qint64 aenderungsZeitMs(const QString &Pfad)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(Pfad).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
 }
 
 bool gleichLang(const QString &a, const QString &b)
@@ -400,7 +414,7 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
             w.rahmen = Rahmen;
             w.effekt = Effekt;
             w.quellGroesse = quellInfo.size();
-            w.quellZeit = quellInfo.lastModified().toMSecsSinceEpoch();
+            w.quellZeit = aenderungsZeitMs(lesen);
             w.qualitaet = Album.HtmlJpegQualitaet;
             // The same copy made earlier in this run is taken as it is.
             if (sammlung().aktiv) {
@@ -535,6 +549,17 @@ void setzeKopierAntwortenZurueck()
 {
     KopierenJaAlle = false;
     KopierenNeinAlle = false;
+}
+
+bool programmdateiInDiesemLaufAktuell(const QString &Ziel)
+{
+    return sammlung().aktiv && sammlung().aktuelleProgrammdateien.contains(Ziel);
+}
+
+void merkeProgrammdateiAktuell(const QString &Ziel)
+{
+    if (sammlung().aktiv)
+        sammlung().aktuelleProgrammdateien.insert(Ziel);
 }
 
 void vergissVorbereiteteKopien()

@@ -109,6 +109,12 @@ bool istEchteDatei(const QString &Pfad);
 // True when both files can be read and hold the same bytes.
 bool gleicherInhalt(const QString &a, const QString &b);
 
+// While a run gathers: a file of the program folder the run has copied or found up to date at
+// Ziel is not compared again by later pages (merkeProgrammdateiAktuell notes it; a new run
+// compares afresh).
+bool programmdateiInDiesemLaufAktuell(const QString &Ziel);
+void merkeProgrammdateiAktuell(const QString &Ziel);
+
 // The folder (ending with '/') and the file name of a page about to be written, as TeilePfad
 // gives them, except that a symbolic link under the page's name (even one to a folder) counts as
 // the file that the page replaces.

@@ -142,15 +142,17 @@ struct Lauf {
     {
         const QString quelle = AppPfad + name;
         const QString ziel = ordner + name;
-        if (istEchteDatei(ziel) && QFileInfo(ziel).size() == QFileInfo(quelle).size()) {
-            QFile a(quelle);
-            QFile b(ziel);
-            if (a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll())
-                return;
+        if (programmdateiInDiesemLaufAktuell(ziel))
+            return;
+        if (istEchteDatei(ziel) && gleicherInhalt(quelle, ziel)) {
+            merkeProgrammdateiAktuell(ziel);
+            return;
         }
         QString f;
         if (!kopiereDateiSicher(quelle, ziel, f))
             setzeFehler(f);
+        else
+            merkeProgrammdateiAktuell(ziel);
     }
 
     // The reference of a file of the frame (background, sound, button pictures).

@@ -4,7 +4,9 @@
 #include "album/album_files.h"
 #include "base/meldung.h"
 #include "common/record_compare.h"
+#include "common/picture_fixtures.h"
 #include "common/test_env.h"
+#include "generated_album.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
@@ -149,6 +151,35 @@ TEST_F(HtmlRun, AnOpenChangedPageAndTwoClosedOnesBecomeTheAlbumFolder)
                                                       aus + QStringLiteral("Meer.htm"), aus + QStringLiteral("Ferien.html")}));
     EXPECT_TRUE(mailLaeufe.isEmpty());
     EXPECT_EQ(Album.Geaendert, -1); // the album folder became the proposal
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+// The pages of a run share the effect script beside them, compared with the program's once a run:
+// a copy changed between two runs is written anew by the next run.
+TEST_F(HtmlRun, EachRunBringsTheEffectScriptBesideThePagesUpToDate)
+{
+    const QString see = dibtest::savedPicture(albumOrdner + QStringLiteral("see.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {{see, {}, QStringLiteral("Lake, 60, 50,")}}));
+    const QByteArray skript = lies(AppPfad + QStringLiteral("mmeffekte.js"));
+    ASSERT_FALSE(skript.isEmpty());
+    const QString kopie = aus + QStringLiteral("mmeffekte.js");
+    const auto laufe = [&] {
+        HtmlGeneratorLauf lauf(false);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        laufeBisZumEnde(lauf);
+    };
+    for (const QByteArray &vorher : {QByteArray(), QByteArray(skript.size(), 'x'), skript + "// alt"}) {
+        if (!vorher.isEmpty()) {
+            QFile f(kopie);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(vorher);
+        }
+        laufe();
+        EXPECT_EQ(lies(kopie), skript) << vorher.size();
+        for (const char *seite : {"Eins.htm", "Zwei.htm"})
+            EXPECT_TRUE(lies(aus + QLatin1String(seite)).contains("src=\"mmeffekte.js\"")) << seite;
+    }
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
 }
 

@@ -367,6 +367,81 @@ bool verfeinere(const PanoArbeitsdateien &dateien, const QStringList &liste, Pan
     return false;
 }
 
+// The records with their vertical offsets levelled: each picture's correction is its left
+// neighbour's offset less the mean offset.
+PanoRecords nivelliert(PanoRecords records)
+{
+    const int n = int(records.size());
+    qint64 summe = 0;
+    for (const PanoRecord &r : records)
+        summe += r.Yvers;
+    const qint32 mittel = qint32(pano::rundeBruch(summe, n));
+    for (int i = 0; i < n; ++i) {
+        records[i].YMittel = mittel;
+        records[i].YKorrektur = records[(i + n - 1) % n].Yvers - mittel;
+    }
+    return records;
+}
+
+// One picture is the panorama by itself. False when it cannot be loaded.
+bool maleEinzelbild(Zeichner &z, bool vorschau, bool pano360, PanoZeichnung &erg)
+{
+    cDIBSection bild;
+    if (!z.lade(0, bild))
+        return false;
+    z.ziel.swap(bild);
+    if (vorschau) {
+        erg.vorschauBildBreite = z.ziel.Width();
+        if (pano360) {
+            const int w = z.ziel.Width();
+            z.setzeBreite(w + 100);
+            z.ziel.PaintPicture(z.ziel, w, 0, 100, z.ziel.Height(), 0, 0);
+        }
+        z.zeigeVorschau();
+    }
+    return true;
+}
+
+// Draws the pairs in order (for a 360-degree panorama starting with the last and the first
+// picture), reporting progress. False when the drawing ends without a result (an error, or a
+// refinement stopped); a stop between pairs keeps what was drawn and marks it broken off.
+bool malePaare(Zeichner &z, int n, const PanoZeichenAuftrag &auftrag, const PanoRueckmeldung &rm,
+               PanoZeichnung &erg)
+{
+    struct Schritt {
+        int i, L, R, modus;
+    };
+    QVector<Schritt> plan;
+    if (auftrag.pano360) {
+        for (int i = -1; i <= n - 2; ++i)
+            plan.push_back({i, i == -1 ? n - 1 : i, i + 1, i == n - 2 ? 2 : i == -1 ? 1 : 0});
+    } else {
+        for (int i = 0; i <= n - 2; ++i)
+            plan.push_back({i, i, i + 1, i == 0 ? 5 : i == n - 2 ? 7 : 6});
+    }
+    const int schritt = rundeGerade(1000.0 / (n + 1));
+    int wert = 0;
+    for (const Schritt &s : plan) {
+        wert = std::min(1000, wert + schritt);
+        rm.meldeFortschritt(wert);
+        z.melde(z.statusText + QStringLiteral(" Bild:") + QString::number(s.i) + QStringLiteral(" und ")
+                + QString::number(s.i + 1));
+        const Paarausgang aus = z.Ueberlappen(s.L, s.R, s.modus);
+        if (aus == Paarausgang::Fehler)
+            return false;
+        if (z.verfeinerungAbgebrochen) {
+            erg.paare.clear();
+            erg.abgebrochen = true;
+            return false;
+        }
+        if (aus == Paarausgang::Abgebrochen || rm.ende()) {
+            erg.abgebrochen = true;
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringList &ListBilder,
@@ -386,23 +461,11 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
     if (!pruefe(records, auftrag, false, erg.fehler))
         return erg;
 
-    int wert = 0;
-    rm.meldeFortschritt(wert);
-    const int schritt = rundeGerade(1000.0 / (n + 1));
+    rm.meldeFortschritt(0);
 
     // The records of this drawing: the preview changes the caller's copy in the result, the
     // full-size drawing a scaled copy of its own.
-    PanoRecords basis = records;
-    if (auftrag.YversatzNivelieren) {
-        qint64 summe = 0;
-        for (const PanoRecord &r : basis)
-            summe += r.Yvers;
-        const qint32 mittel = qint32(pano::rundeBruch(summe, n));
-        for (int i = 0; i < n; ++i) {
-            basis[i].YMittel = mittel;
-            basis[i].YKorrektur = basis[(i + n - 1) % n].Yvers - mittel;
-        }
-    }
+    const PanoRecords basis = auftrag.YversatzNivelieren ? nivelliert(records) : records;
     schreibePanodatei(dateien.Panodatei(), basis);
 
     PanoRecords skaliert;
@@ -483,57 +546,8 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         folge.push_back(i);
     z.setzeFolge(std::move(folge));
 
-    if (n == 1) {
-        // One picture is the panorama by itself.
-        cDIBSection bild;
-        Paarausgang aus = Paarausgang::Gemalt;
-        if (!z.lade(0, bild)) {
-            aus = Paarausgang::Fehler;
-        } else if (vorschau) {
-            z.ziel.swap(bild);
-            erg.vorschauBildBreite = z.ziel.Width();
-            if (auftrag.pano360) {
-                const int w = z.ziel.Width();
-                z.setzeBreite(w + 100);
-                z.ziel.PaintPicture(z.ziel, w, 0, 100, z.ziel.Height(), 0, 0);
-            }
-            z.zeigeVorschau();
-        } else {
-            z.ziel.swap(bild);
-        }
-        if (aus == Paarausgang::Fehler)
-            return erg;
-    } else {
-        struct Schritt {
-            int i, L, R, modus;
-        };
-        QVector<Schritt> plan;
-        if (auftrag.pano360) {
-            for (int i = -1; i <= n - 2; ++i)
-                plan.push_back({i, i == -1 ? n - 1 : i, i + 1, i == n - 2 ? 2 : i == -1 ? 1 : 0});
-        } else {
-            for (int i = 0; i <= n - 2; ++i)
-                plan.push_back({i, i, i + 1, i == 0 ? 5 : i == n - 2 ? 7 : 6});
-        }
-        for (const Schritt &s : plan) {
-            wert = std::min(1000, wert + schritt);
-            rm.meldeFortschritt(wert);
-            z.melde(z.statusText + QStringLiteral(" Bild:") + QString::number(s.i) + QStringLiteral(" und ")
-                    + QString::number(s.i + 1));
-            const Paarausgang aus = z.Ueberlappen(s.L, s.R, s.modus);
-            if (aus == Paarausgang::Fehler)
-                return erg;
-            if (z.verfeinerungAbgebrochen) {
-                erg.paare.clear();
-                erg.abgebrochen = true;
-                return erg;
-            }
-            if (aus == Paarausgang::Abgebrochen || rm.ende()) {
-                erg.abgebrochen = true;
-                break;
-            }
-        }
-    }
+    if (n == 1 ? !maleEinzelbild(z, vorschau, auftrag.pano360, erg) : !malePaare(z, n, auftrag, rm, erg))
+        return erg;
 
     if (beimMalen) {
         qint64 breite = 0;

@@ -51,9 +51,10 @@ void BM_LoadJpeg(benchmark::State &state)
     megapixels(state);
 }
 
-// LoadJpeg into fresh memory each time: the block the picture buffer keeps for the next picture
-// of this size is held away while the load runs (not timed).
-void BM_LoadJpegFresh(benchmark::State &state)
+// Decodes the test file into fresh memory each time, Lade(path, picture) timed: the block the
+// picture buffer keeps for the next picture of this size is held away meanwhile (not timed).
+template <class Lade>
+void ladeFrisch(benchmark::State &state, const char *name, const char *fehler, Lade lade)
 {
     const QString path = jpegFile();
     cDIBSection d;
@@ -64,41 +65,31 @@ void BM_LoadJpegFresh(benchmark::State &state)
         weg.createForOverwrite(kW, kH);
         state.ResumeTiming();
         benchgoal::Stopwatch uhr;
-        if (!LoadJpeg(d, path))
-            state.SkipWithError("LoadJpeg failed");
+        if (!lade(path, d))
+            state.SkipWithError(fehler);
         benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
         ms += uhr.ms();
         state.PauseTiming();
         weg.ClearUp();
         state.ResumeTiming();
     }
-    zeiten()["load fresh"] = state.iterations() > 0 ? ms / double(state.iterations()) : 0.0;
+    zeiten()[name] = state.iterations() > 0 ? ms / double(state.iterations()) : 0.0;
     megapixels(state);
 }
 
+// LoadJpeg into fresh memory each time.
+void BM_LoadJpegFresh(benchmark::State &state)
+{
+    ladeFrisch(state, "load fresh", "LoadJpeg failed",
+               [](const QString &path, cDIBSection &d) { return LoadJpeg(d, path); });
+}
+
 // libjpeg-turbo's own decode of the same file into a new picture each time, in memory taken as
-// the program takes it, the block kept for the next picture held away as for LoadJpegFresh.
+// the program takes it.
 void BM_LibjpegDecode(benchmark::State &state)
 {
-    const QString path = jpegFile();
-    cDIBSection d;
-    double ms = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        cDIBSection weg;
-        weg.createForOverwrite(kW, kH);
-        state.ResumeTiming();
-        benchgoal::Stopwatch uhr;
-        if (!libjpegDecode(path, d))
-            state.SkipWithError("libjpeg decode failed");
-        benchmark::DoNotOptimize(d.DIBSectionBitsPtr());
-        ms += uhr.ms();
-        state.PauseTiming();
-        weg.ClearUp();
-        state.ResumeTiming();
-    }
-    zeiten()["libjpeg decode"] = state.iterations() > 0 ? ms / double(state.iterations()) : 0.0;
-    megapixels(state);
+    ladeFrisch(state, "libjpeg decode", "libjpeg decode failed",
+               [](const QString &path, cDIBSection &d) { return libjpegDecode(path, d); });
 }
 
 // The same into one buffer used again and again.

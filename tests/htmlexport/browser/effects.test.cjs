@@ -105,6 +105,21 @@ async function vergleiche(a, b, rechtecke) {
   }, { a: a.toString('base64'), b: b.toString('base64'), rechtecke });
 }
 
+// Screenshots taken every half second after a, until every rectangle named by sollBewegt has
+// changed since a (a busy machine draws few frames, and a scrolling strip can come back to the
+// same view) or ten seconds have passed. Per rectangle: the mean colour in a, and the most
+// pixels that differed from a in any of the screenshots.
+async function bewegungSeit(seite, a, rechtecke, sollBewegt) {
+  let werte = null;
+  for (let n = 0; n < 20; n++) {
+    await seite.waitForTimeout(500);
+    const neu = await vergleiche(a, await seite.screenshot(), rechtecke);
+    werte = werte ? werte.map((w, i) => ({ ...w, anders: Math.max(w.anders, neu[i].anders) })) : neu;
+    if (sollBewegt.every((i) => werte[i].anders > 0)) break;
+  }
+  return werte;
+}
+
 const EFFEKTE = ['see-rahmen', 'see', 'regen-rahmen', 'regen', 'schnee-rahmen', 'schnee', 'pano-rahmen', 'pano'];
 
 test('every applet becomes a canvas at its place and size', async () => {
@@ -133,18 +148,16 @@ test('every applet becomes a canvas at its place and size', async () => {
 
 test('effects move inside their frame bands, show their colours, and a missing picture leaves an empty box', async () => {
   const { seite, fehler } = await oeffne();
-  const a = await seite.screenshot();
-  await seite.waitForTimeout(500);
-  const b = await seite.screenshot();
-
   const rechtecke = [];
+  const innenIndex = [];
   for (const name of EFFEKTE) {
     const e = elemente[name];
+    innenIndex.push(rechtecke.length);
     rechtecke.push(innen(e));
     if (e.rahmen > 0) rechtecke.push({ x: e.left, y: e.top, w: e.width, h: e.height, ohne: innen(e) });
   }
   const still = ['unterwasser', 'panorama', 'fehlt'].map((n) => innen(elemente[n]));
-  const werte = await vergleiche(a, b, rechtecke.concat(still));
+  const werte = await bewegungSeit(seite, await seite.screenshot(), rechtecke.concat(still), innenIndex);
 
   let k = 0;
   for (const name of EFFEKTE) {
@@ -274,9 +287,8 @@ test('the effects rest while the page is hidden and go on when it shows again', 
     assert.equal(w.anders, 0, `${EFFEKTE[k]} rests while hidden`);
 
   await seite.evaluate(() => window.mmVerstecke(false));
-  await seite.waitForTimeout(500);
-  const c = await seite.screenshot();
-  for (const [k, w] of (await vergleiche(b, c, flaechen)).entries())
+  const weiter = await bewegungSeit(seite, b, flaechen, flaechen.map((_, k) => k));
+  for (const [k, w] of weiter.entries())
     assert.ok(w.anders > 0, `${EFFEKTE[k]} goes on`);
   assert.deepEqual(fehler, []);
   await seite.close();

@@ -65,7 +65,12 @@ private:
 // A tool strip: the backdrop texture painted at y 0 and x 0, t, 2t ... across its width.
 class Werkzeugleiste : public QWidget {
 public:
-    Werkzeugleiste(const QImage &textur, QWidget *parent) : QWidget(parent), m_textur(textur) {}
+    Werkzeugleiste(const QImage &textur, QWidget *parent) : QWidget(parent), m_textur(textur)
+    {
+        // It paints all of itself: what lies under it (the window's texture, the raised frame
+        // behind it) is not painted there first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -98,6 +103,12 @@ GrafikButton *leistenKnopf(const QString &text, QWidget *leiste, int x, int y, b
 }
 
 } // namespace
+
+PanoVorschau::PanoVorschau(QWidget *parent) : QWidget(parent)
+{
+    // It paints all of itself, so the grey ground and the window's texture under it are left out.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PanoVorschau::paintEvent(QPaintEvent *)
 {

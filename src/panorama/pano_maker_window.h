@@ -78,7 +78,7 @@ bool speicherePanorama(const cDIBSection &dib, const QString &datei);
 class PanoVorschau : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit PanoVorschau(QWidget *parent = nullptr);
     QImage bild;
 
 protected:

@@ -666,6 +666,32 @@ private Q_SLOTS:
         QCOMPARE(groessen.n, groessenVorher);
     }
 
+    // The preview (empty and with a picture narrower than itself) and the tool strips paint
+    // every pixel of themselves: the window paints nothing under them.
+    void deckendGemalt()
+    {
+        FrmMakePano f;
+        f.show();
+        f.Timer1->stop();
+        const QRgb marke = qRgb(255, 0, 255);
+        const auto ungemalt = [&](QWidget *w) {
+            QImage bild(w->size(), QImage::Format_RGB32);
+            bild.fill(marke);
+            w->render(&bild, QPoint(), QRegion(), QWidget::DrawChildren);
+            int n = 0;
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.width(); ++x)
+                    n += bild.pixel(x, y) == marke;
+            return n;
+        };
+        QCOMPARE(ungemalt(f.Picture3), 0);
+        f.Picture3->bild = QImage(100, 150, QImage::Format_RGB32);
+        f.Picture3->bild.fill(Qt::darkGreen);
+        QCOMPARE(ungemalt(f.Picture3), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ungemalt(f.PicPhase[i]), 0);
+    }
+
     void leereListe()
     {
         auto f = oeffne({});

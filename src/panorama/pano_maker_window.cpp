@@ -65,7 +65,12 @@ private:
 // A tool strip: the backdrop texture painted at y 0 and x 0, t, 2t ... across its width.
 class Werkzeugleiste : public QWidget {
 public:
-    Werkzeugleiste(const QImage &textur, QWidget *parent) : QWidget(parent), m_textur(textur) {}
+    Werkzeugleiste(const QImage &textur, QWidget *parent) : QWidget(parent), m_textur(textur)
+    {
+        // It paints all of itself: what lies under it (the window's texture, the raised frame
+        // behind it) is not painted there first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -98,6 +103,12 @@ GrafikButton *leistenKnopf(const QString &text, QWidget *leiste, int x, int y, b
 }
 
 } // namespace
+
+PanoVorschau::PanoVorschau(QWidget *parent) : QWidget(parent)
+{
+    // It paints all of itself, so the grey ground and the window's texture under it are left out.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void PanoVorschau::paintEvent(QPaintEvent *)
 {
@@ -289,6 +300,26 @@ void FrmMakePano::baueVorschau()
     tmrAnimateCut_Timer();
 }
 
+void FrmMakePano::nimmStartlage()
+{
+    QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect r = s->availableGeometry();
+    // The frame's width at the sides. A window manager may tell it only once the window is on
+    // the screen: until then the frame of the window it opens over stands in for it.
+    const auto seitenrahmen = [](const QWidget *w) { return w->frameGeometry().width() - w->width(); };
+    int rand = seitenrahmen(this);
+    if (rand == 0 && parentWidget())
+        rand = seitenrahmen(parentWidget()->window());
+    const int breite = r.width() - r.width() / 10 - rand;
+    const int links = r.x() + r.width() / 20;
+    if (width() != breite)
+        resize(breite, height());
+    if (x() != links)
+        move(links, y());
+}
+
 void FrmMakePano::setzeStatus(const QString &text)
 {
     lblStatus->setText(text);
@@ -304,6 +335,11 @@ void FrmMakePano::resizeEvent(QResizeEvent *event)
 void FrmMakePano::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Shown the first time: the window takes the start-up's width and left edge now, before it
+    // is first drawn, so the start-up finds it in place and it is not drawn a second time
+    // (with a new backing store) half a second later.
+    if (!event->spontaneous() && Timer1->isActive())
+        nimmStartlage();
     // The frame is known now: the outer height follows the preview's scroll bar.
     ordneAn();
 }
@@ -471,12 +507,7 @@ void FrmMakePano::starteJob(std::function<void(const PanoRueckmeldung &)> arbeit
 void FrmMakePano::Timer1_Timer()
 {
     Timer1->stop();
-    if (QScreen *s = screen()) {
-        const QRect r = s->availableGeometry();
-        const int rand = frameGeometry().width() - width();
-        resize(r.width() - r.width() / 10 - rand, height());
-        move(r.x() + r.width() / 20, y());
-    }
+    nimmStartlage();
     setzeStatus(QStringLiteral("Starte Import:"));
     const QStringList liste = [this] {
         QStringList l;

@@ -78,7 +78,7 @@ bool speicherePanorama(const cDIBSection &dib, const QString &datei);
 class PanoVorschau : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit PanoVorschau(QWidget *parent = nullptr);
     QImage bild;
 
 protected:
@@ -188,6 +188,9 @@ private:
     void baueLeisten();
     void baueVorschau();
     void setzeStatus(const QString &text);
+    // The start-up's place: the window nine tenths of its screen's width wide, frame included,
+    // its left edge a twentieth of that width in; the top stays. Changes only what differs.
+    void nimmStartlage();
     void setzeVorschauBereich();
     void HScroll2_Change();
     void statusAnordnen();

@@ -32,6 +32,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -74,8 +75,9 @@ class TstPanoMaker : public QObject {
         auto f = std::make_unique<FrmMakePano>();
         for (const QString &b : bilder)
             f->ListBilder->addItem(b);
-        f->resize(breite, 600);
+        // Shown first: the window takes the start-up's width when it is shown.
         f->show();
+        f->resize(breite, 600);
         if (!bilder.isEmpty()) {
             QSignalSpy fertig(f.get(), &FrmMakePano::jobFertig);
             if (!fertig.wait(60000))
@@ -641,6 +643,53 @@ private Q_SLOTS:
         QCOMPARE(f->picStatus->width(), 200);
         QCOMPARE(f->lblStatus->width(), 180);
         QCOMPARE(f->ProgressBar1->width(), 20);
+    }
+
+    // The window is first shown at the start-up's width and left edge, laid out for them; the
+    // start-up's tick then finds it in place and changes nothing (no second drawing of it all).
+    void startlageBeimZeigen()
+    {
+        FrmMakePano f;
+        Groessenzaehler groessen;
+        f.installEventFilter(&groessen);
+        f.show();
+        const QRect r = f.screen()->availableGeometry();
+        QCOMPARE(f.frameGeometry().width(), r.width() - r.width() / 10);
+        QCOMPARE(f.x(), r.x() + r.width() / 20);
+        QCOMPARE(f.Picture4->geometry(), QRect(10, 10, f.width() - 20, 204));
+        QCOMPARE(f.HScroll2->geometry(), QRect(0, 530, f.width(), 17));
+        QCOMPARE(f.picStatus->geometry(), QRect(0, f.height() - 19, f.width(), 19));
+        const QRect lage = f.frameGeometry();
+        const int groessenVorher = groessen.n;
+        f.Timer1_Timer();
+        QCOMPARE(f.frameGeometry(), lage);
+        QCOMPARE(groessen.n, groessenVorher);
+    }
+
+    // The preview (empty and with a picture narrower than itself) and the tool strips paint
+    // every pixel of themselves: the window paints nothing under them.
+    void deckendGemalt()
+    {
+        FrmMakePano f;
+        f.show();
+        f.Timer1->stop();
+        const QRgb marke = qRgb(255, 0, 255);
+        const auto ungemalt = [&](QWidget *w) {
+            QImage bild(w->size(), QImage::Format_RGB32);
+            bild.fill(marke);
+            w->render(&bild, QPoint(), QRegion(), QWidget::DrawChildren);
+            int n = 0;
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.width(); ++x)
+                    n += bild.pixel(x, y) == marke;
+            return n;
+        };
+        QCOMPARE(ungemalt(f.Picture3), 0);
+        f.Picture3->bild = QImage(100, 150, QImage::Format_RGB32);
+        f.Picture3->bild.fill(Qt::darkGreen);
+        QCOMPARE(ungemalt(f.Picture3), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(ungemalt(f.PicPhase[i]), 0);
     }
 
     void leereListe()

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -255,6 +256,65 @@ TEST_F(PanoComposition, FillBandsAboveAndBelow)
                 for (int y = H - 5; y < H; ++y)
                     EXPECT_TRUE(nah(px(z.PanoramaDib, x, y), fuellen ? unten : grey(0), 8)) << Y << " " << y;
             }
+        }
+    }
+}
+
+// The full-size panorama is drawn into memory that is not cleared first; here it gets the
+// block a freed picture left, full of grey. Nothing of it may show: the rows a picture painted
+// at an offset leaves are black, a column painted before keeps its rows where a later picture
+// does not reach, and what a stop between pairs leaves unpainted is black.
+TEST_F(PanoComposition, FullSizeShowsNothingOfTheMemoryItIsDrawnInto)
+{
+    struct Fall {
+        bool ring, stop;
+        int breite;
+        // Columns and their rows [von, bis) expected black, and rows expected painted.
+        struct Spalte {
+            int x, schwarzVon, schwarzBis, gemalt;
+        };
+        QVector<Spalte> spalten;
+    };
+    // Pictures 1000 x 760, X 700, 650 (and 600 closing the ring), Y 6, -5 (and 3); S 20.
+    const Fall faelle[] = {
+        // Flat: picture 1 from column 718 at row 6, picture 2 from column 1367 at row -5.
+        {false, false, 699 + 649 + 999, {{1000, 0, 6, 6}, {2000, 755, 759, 754}, {1500, 0, 0, 757}, {1500, 0, 0, 2}}},
+        // 360 degrees: picture 0 at row 3, picture 1 from 699 at row 6, the ring strip from 1348 at -5.
+        {true, false, 699 + 649 + 599, {{300, 0, 3, 3}, {1000, 0, 6, 6}, {1600, 755, 759, 754}}},
+        // Stopped after the first pair: right of picture 0's 719 columns nothing is painted.
+        {false, true, 699 + 649 + 999, {{719, 0, 759, 0}, {2000, 0, 759, 0}, {718, 0, 0, 400}}},
+    };
+    for (const Fall &f : faelle) {
+        legeAn(3, 1000, 760, {700, 650, f.ring ? 600 : 0}, {6, -5, f.ring ? 3 : 0});
+        cDIBSection alt;
+        ASSERT_TRUE(alt.createForOverwrite(f.breite, 759));
+        std::memset(alt.DIBSectionBitsPtr(), 0xAB, alt.byteCount());
+        const uchar *block = alt.DIBSectionBitsPtr();
+        alt.ClearUp();
+
+        std::atomic<bool> ende{false};
+        PanoRueckmeldung rm;
+        rm.EndeForm = &ende;
+        rm.status = [&](const QString &t) {
+            if (f.stop && t.endsWith(QLatin1String(" Bild:0 und 1")))
+                ende = true;
+        };
+        const PanoZeichnung z = zeichne(-1, f.ring, 20, rm);
+        ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
+        ASSERT_EQ(z.abgebrochen, f.stop);
+        const cDIBSection &p = z.PanoramaDib;
+        ASSERT_EQ(p.Width(), f.breite);
+        ASSERT_EQ(p.Height(), 759);
+        // The large block freed last is the one the panorama takes.
+        ASSERT_EQ(p.DIBSectionBitsPtr(), block) << f.ring << f.stop;
+        for (int y = 0; y < p.Height(); ++y)
+            for (int x = 0; x < p.Width(); ++x)
+                ASSERT_FALSE(nah(px(p, x, y), grey(0xAB), 12)) << f.ring << f.stop << " " << x << "," << y;
+        for (const Fall::Spalte &s : f.spalten) {
+            for (int y = s.schwarzVon; y < s.schwarzBis; ++y)
+                EXPECT_EQ(px(p, s.x, y), grey(0)) << f.ring << f.stop << " " << s.x << "," << y;
+            if (s.schwarzBis - s.schwarzVon < p.Height())
+                EXPECT_FALSE(nah(px(p, s.x, s.gemalt), grey(0), 10)) << f.ring << f.stop << " " << s.x << "," << s.gemalt;
         }
     }
 }

@@ -105,13 +105,42 @@ public:
         setzeBreite(100);
     }
 
+    // The full-size panorama is made without clearing its memory first: each column is
+    // written when a picture first reaches it, and its rows that picture leaves are made black
+    // then, as a cleared panorama would show them. Columns left of m_fertig are done.
+    void ohneLoeschen()
+    {
+        m_ohneLoeschen = true;
+        m_fertig = 0;
+    }
+
+    // Makes the columns m_fertig .. bis-1 done: black, except the rows y0 .. y1-1 of those from
+    // x0 on, which have just been painted.
+    void schwarzBis(qint64 bis, qint64 x0 = INT_MAX, int y0 = 0, int y1 = 0)
+    {
+        if (!m_ohneLoeschen || !ziel.isCreated())
+            return;
+        const int ende = int(std::min<qint64>(bis, ziel.Width()));
+        if (ende <= m_fertig)
+            return;
+        const int gemalt = int(std::clamp<qint64>(x0, m_fertig, ende));
+        for (int y = 0; y < ziel.Height(); ++y) {
+            const int rechts = y >= y0 && y < y1 ? gemalt : ende;
+            if (rechts > m_fertig)
+                std::memset(ziel.pixel(m_fertig, y), 0, 3 * std::size_t(rechts - m_fertig));
+        }
+        m_fertig = ende;
+    }
+
     // breite columns of bild from column quelleX at (zx, zy).
     void male(const cDIBSection &bild, qint64 zx, qint64 zy, qint64 breite, int quelleX)
     {
         if (breite <= 0)
             return;
-        bild.PaintPicture(ziel, int(zx), int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2)),
-                          int(breite), bild.Height(), quelleX, 0);
+        const QRect r = bild.PaintPicture(ziel, int(zx), int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2)),
+                                          int(breite), bild.Height(), quelleX, 0);
+        if (!r.isEmpty())
+            schwarzBis(qint64(r.x()) + r.width(), r.x(), r.y(), r.y() + r.height());
     }
 
     // The fill band of a picture painted at height y (full size with "Auffüllen" only).
@@ -121,6 +150,7 @@ public:
             return;
         const int H = ziel.Height();
         const int bandHoehe = int(std::min<qint64>(std::abs(qint64(y)), H));
+        schwarzBis(zx + breite);
         if (y > 0)
             bild.StretchPicture(ziel, int(zx), 0, int(breite), bandHoehe, quelleX, 0, int(breite), 2);
         else
@@ -293,6 +323,8 @@ private:
     std::unique_ptr<PanoVorlauf<cDIBSection>> m_vorlauf;
     bool m_verfeinern = false;
     int m_radiusX = 0, m_radiusY = 0;
+    bool m_ohneLoeschen = false;
+    int m_fertig = 0;
 };
 
 // Every pair's X is 0 (to be searched) or within 1 .. W, and S within 0 .. W - 1 of the preview.
@@ -517,7 +549,7 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
     if (vorschau) {
         z.startVorschau(basis[0].VorschauHoehe);
     } else if (beimMalen) {
-        if (hoechstBreite > 0 && !z.ziel.Create(int(hoechstBreite), int(hoehe))) {
+        if (hoechstBreite > 0 && !z.ziel.createForOverwrite(int(hoechstBreite), int(hoehe))) {
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
@@ -531,11 +563,13 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
-        if (breite > 0 && hoehe > 0 && !z.ziel.Create(int(breite), int(hoehe))) {
+        if (breite > 0 && hoehe > 0 && !z.ziel.createForOverwrite(int(breite), int(hoehe))) {
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
     }
+    if (!vorschau && n > 1)
+        z.ohneLoeschen();
 
     // The order in which the pairs load their pictures (a pair's right picture is the next
     // pair's left).
@@ -558,6 +592,8 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         else
             z.ziel = cDIBSection();
     }
+    // What no picture reached (the columns right of a drawing stopped between pairs).
+    z.schwarzBis(z.ziel.Width());
 
     rm.meldeFortschritt(0);
     z.melde(QStringLiteral("Fertig"));

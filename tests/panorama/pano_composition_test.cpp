@@ -8,6 +8,7 @@
 #include "common/picture_fixtures.h"
 #include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_parallel.h"
 
 #include "pano_scene.h"
 
@@ -205,6 +206,73 @@ TEST_F(PanoComposition, FullSizeRefinesTheScaledOverlap)
     for (const int j : {0, 50, 200, 600 - S - 1})
         for (const int y : {10, 150, 390})
             EXPECT_EQ(px(z.PanoramaDib, dx + S - 2 + j, y), px(rechts, S + j, y + versatz)) << j << "," << y;
+}
+
+// A 360-degree panorama at full size decodes each picture once, the last one too, though
+// the closing pair (drawn first) and the last pair both use it: its work copy replaced by
+// another picture while the pairs are drawn changes nothing. Three cuts of a scene that
+// repeats after three steps of 357 columns, previews at half size and each preview X one
+// column off: every pair, the closing one too, is refined to the true overlap, and the ring
+// strip of the last picture ends the panorama.
+TEST_F(PanoComposition, RingAtFullSizeDecodesEachPictureOnce)
+{
+    const picpar::OneThreadHere einFaden; // no decoding ahead: a second decode would see the new file
+    constexpr int dx = 357, periode = 3 * dx, S = 20;
+    auto schnitt = [](int x0) {
+        return pictureOf(600, 400, [=](int x, int y) {
+            const std::uint32_t h = panoszene::mische(std::uint32_t((x0 + x) % periode) * 73856093U ^ std::uint32_t(y) * 19349663U);
+            return Bgr{uchar(h), uchar(h >> 8), uchar(h >> 16)};
+        });
+    };
+    liste.clear();
+    records.clear();
+    for (int i = 0; i < 3; ++i) {
+        const QString pfad = QStringLiteral("/quelle/ring%1.png").arg(i);
+        liste << pfad;
+        dateien->vergib(pfad);
+        const cDIBSection bild = schnitt(i * dx);
+        cDIBSection klein;
+        ASSERT_TRUE(flaechenResample(bild, klein, 300, 200));
+        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
+        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
+        PanoRecord r;
+        r.Breite = 600;
+        r.Hoehe = 400;
+        r.VorschauBreite = 300;
+        r.VorschauHoehe = 200;
+        r.Datei = pfad;
+        r.BestZeile = 178 + (i == 1 ? 1 : 0); // scaled up 356 and 358
+        records << r;
+    }
+    const QString letzte = dateien->GetTempFile(liste[2], 1);
+    const PanoZeichnung a = zeichne(-1, true, S);
+    ASSERT_FALSE(a.fehler.gesetzt()) << qPrintable(a.fehler.text);
+    EXPECT_EQ(a.paare, (QVector<PanoPaar>{{2, 0, 1, 0}, {0, 1, 0, 0}, {1, 2, 2, dx - 1}}));
+    ASSERT_EQ(a.PanoramaDib.Width(), 3 * (dx - 1));
+    ASSERT_EQ(a.PanoramaDib.Height(), 399);
+    cDIBSection bilder[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(decodeJpegFile(dateien->GetTempFile(liste[i], 1), bilder[i]));
+    // Each picture from its column S on, where its pair puts it; the last one's strip at the end.
+    for (int i = 0; i < 3; ++i)
+        for (const int j : {0, 100, dx - S - 2})
+            for (const int y : {0, 200, 398})
+                EXPECT_EQ(px(a.PanoramaDib, i * (dx - 1) + j, y), px(bilder[i], S + j, y)) << i << " " << j << "," << y;
+
+    ASSERT_TRUE(SaveJpeg(filled(600, 400, grey(128)), letzte + QStringLiteral(".neu"), 95));
+    PanoRueckmeldung rm;
+    rm.status = [&](const QString &t) {
+        if (t.endsWith(QLatin1String(" Bild:0 und 1"))) {
+            QFile::remove(letzte);
+            QFile::rename(letzte + QStringLiteral(".neu"), letzte);
+        }
+    };
+    const PanoZeichnung b = zeichne(-1, true, S, rm);
+    ASSERT_FALSE(b.fehler.gesetzt()) << qPrintable(b.fehler.text);
+    ASSERT_FALSE(QFile::exists(letzte + QStringLiteral(".neu")));
+    ASSERT_EQ(b.PanoramaDib.Width(), a.PanoramaDib.Width());
+    ASSERT_EQ(b.PanoramaDib.byteCount(), a.PanoramaDib.byteCount());
+    EXPECT_EQ(std::memcmp(b.PanoramaDib.DIBSectionBitsPtr(), a.PanoramaDib.DIBSectionBitsPtr(), a.PanoramaDib.byteCount()), 0);
 }
 
 // One picture is the panorama by itself: no pair, flat or 360 degrees; the 360-degree preview

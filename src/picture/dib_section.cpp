@@ -406,18 +406,18 @@ void cDIBSection::LoadPictureBlt(const QImage &src, int lSrcLeft, int lSrcTop, i
     }
 }
 
-void cDIBSection::PaintPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth,
-                               int lDestHeight, int lSrcLeft, int lSrcTop) const
+QRect cDIBSection::PaintPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth,
+                                int lDestHeight, int lSrcLeft, int lSrcTop) const
 {
     if (!isCreated() || !dest.isCreated())
-        return;
+        return {};
     if (lDestWidth < 0)
         lDestWidth = m_width;
     if (lDestHeight < 0)
         lDestHeight = m_height;
     int sx = lSrcLeft, sy = lSrcTop, dx = lDestLeft, dy = lDestTop, w = lDestWidth, h = lDestHeight;
     if (!clipBlt(sx, sy, dx, dy, w, h, m_width, m_height, dest.m_width, dest.m_height))
-        return;
+        return {};
     const std::size_t bytes = std::size_t(w) * 3;
     if (&dest == this && dy > sy) {
         // Overlapping copy within one picture: go from the bottom up.
@@ -427,6 +427,7 @@ void cDIBSection::PaintPicture(cDIBSection &dest, int lDestLeft, int lDestTop, i
         for (int row = 0; row < h; ++row)
             std::memmove(dest.pixel(dx, dy + row), pixel(sx, sy + row), bytes);
     }
+    return QRect(dx, dy, w, h);
 }
 
 void cDIBSection::PaintPicture(QPainter &dest, int lDestLeft, int lDestTop, int lDestWidth,

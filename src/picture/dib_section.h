@@ -16,6 +16,7 @@
 //
 // A window picture is a QImage (Format_RGB32); converting to and from it is one copy.
 
+#include <QRect>
 #include <QSize>
 #include <QtGlobal>
 
@@ -139,9 +140,10 @@ public:
     void LoadPictureBlt(const cDIBSection &src, int lSrcLeft, int lSrcTop, int lSrcWidth, int lSrcHeight);
     void LoadPictureBlt(const QImage &src, int lSrcLeft, int lSrcTop, int lSrcWidth, int lSrcHeight);
     // 1:1 copy of a rectangle of this buffer into dest; a negative lDestWidth or lDestHeight
-    // stands for this buffer's Width or Height.
-    void PaintPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
-                      int lSrcLeft = 0, int lSrcTop = 0) const;
+    // stands for this buffer's Width or Height. Returns the rectangle of dest written (in
+    // picture coordinates; empty when nothing was).
+    QRect PaintPicture(cDIBSection &dest, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
+                       int lSrcLeft = 0, int lSrcTop = 0) const;
     void PaintPicture(QPainter &dest, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
                       int lSrcLeft = 0, int lSrcTop = 0) const;
     // Stretched copy in colour-on-colour mode (nearest neighbour, rows and columns dropped or

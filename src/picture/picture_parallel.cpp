@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include <sched.h>
+
 namespace picpar {
 
 namespace {
@@ -16,8 +18,14 @@ std::atomic<int> g_threads{0};
 // Set by OneThreadHere: the calling thread works alone.
 thread_local int t_limit = 0;
 
+// The processors this process may run on (a process pinned to some cores gains nothing from
+// more threads than those: they only take turns), else those the machine has.
 int machineThreads()
 {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return std::min(CPU_COUNT(&set), 64);
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : int(std::min(n, 64u));
 }

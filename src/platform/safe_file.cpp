@@ -119,6 +119,8 @@ bool SafeSaveFile::open(OpenMode mode)
     }
     if (keepMode)
         (void)::fchmod(fd, old.st_mode & 07777);
+    m_written = 0;
+    m_writtenOut = 0;
     if (!QFile::open(fd, mode, AutoCloseHandle)) {
         ::close(fd);
         const QString reason = systemFehlertext(errorString());
@@ -140,6 +142,15 @@ qint64 SafeSaveFile::writeData(const char *data, qint64 len)
     if (n != len) {
         m_failed = true;
         setErrorString(systemFehlertext(errorString(), errno));
+        return n;
+    }
+    m_written += n;
+    if (m_durable && m_written - m_writtenOut >= kWriteOutBytes) {
+        // What has come so far starts on its way to the disk while the rest is still being
+        // made, so that the wait in commit() is for the last piece only. Bytes still in the
+        // device's buffer are simply left to that wait.
+        (void)::sync_file_range(handle(), m_writtenOut, m_written - m_writtenOut, SYNC_FILE_RANGE_WRITE);
+        m_writtenOut = m_written;
     }
     return n;
 }

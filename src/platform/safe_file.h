@@ -44,6 +44,11 @@ private:
     QString m_temporary;
     bool m_durable = true;
     bool m_failed = false; // a write failed: commit() refuses
+    // Bytes written, and how many of them were sent on to the disk early (every
+    // kWriteOutBytes, for a durable file).
+    static constexpr qint64 kWriteOutBytes = qint64(1) << 20;
+    qint64 m_written = 0;
+    qint64 m_writtenOut = 0;
 
 };
 

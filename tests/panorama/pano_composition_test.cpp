@@ -8,6 +8,7 @@
 #include "common/picture_fixtures.h"
 #include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_parallel.h"
 
 #include "pano_scene.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -206,6 +208,73 @@ TEST_F(PanoComposition, FullSizeRefinesTheScaledOverlap)
             EXPECT_EQ(px(z.PanoramaDib, dx + S - 2 + j, y), px(rechts, S + j, y + versatz)) << j << "," << y;
 }
 
+// A 360-degree panorama at full size decodes each picture once, the last one too, though
+// the closing pair (drawn first) and the last pair both use it: its work copy replaced by
+// another picture while the pairs are drawn changes nothing. Three cuts of a scene that
+// repeats after three steps of 357 columns, previews at half size and each preview X one
+// column off: every pair, the closing one too, is refined to the true overlap, and the ring
+// strip of the last picture ends the panorama.
+TEST_F(PanoComposition, RingAtFullSizeDecodesEachPictureOnce)
+{
+    const picpar::OneThreadHere einFaden; // no decoding ahead: a second decode would see the new file
+    constexpr int dx = 357, periode = 3 * dx, S = 20;
+    auto schnitt = [](int x0) {
+        return pictureOf(600, 400, [=](int x, int y) {
+            const std::uint32_t h = panoszene::mische(std::uint32_t((x0 + x) % periode) * 73856093U ^ std::uint32_t(y) * 19349663U);
+            return Bgr{uchar(h), uchar(h >> 8), uchar(h >> 16)};
+        });
+    };
+    liste.clear();
+    records.clear();
+    for (int i = 0; i < 3; ++i) {
+        const QString pfad = QStringLiteral("/quelle/ring%1.png").arg(i);
+        liste << pfad;
+        dateien->vergib(pfad);
+        const cDIBSection bild = schnitt(i * dx);
+        cDIBSection klein;
+        ASSERT_TRUE(flaechenResample(bild, klein, 300, 200));
+        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
+        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
+        PanoRecord r;
+        r.Breite = 600;
+        r.Hoehe = 400;
+        r.VorschauBreite = 300;
+        r.VorschauHoehe = 200;
+        r.Datei = pfad;
+        r.BestZeile = 178 + (i == 1 ? 1 : 0); // scaled up 356 and 358
+        records << r;
+    }
+    const QString letzte = dateien->GetTempFile(liste[2], 1);
+    const PanoZeichnung a = zeichne(-1, true, S);
+    ASSERT_FALSE(a.fehler.gesetzt()) << qPrintable(a.fehler.text);
+    EXPECT_EQ(a.paare, (QVector<PanoPaar>{{2, 0, 1, 0}, {0, 1, 0, 0}, {1, 2, 2, dx - 1}}));
+    ASSERT_EQ(a.PanoramaDib.Width(), 3 * (dx - 1));
+    ASSERT_EQ(a.PanoramaDib.Height(), 399);
+    cDIBSection bilder[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(decodeJpegFile(dateien->GetTempFile(liste[i], 1), bilder[i]));
+    // Each picture from its column S on, where its pair puts it; the last one's strip at the end.
+    for (int i = 0; i < 3; ++i)
+        for (const int j : {0, 100, dx - S - 2})
+            for (const int y : {0, 200, 398})
+                EXPECT_EQ(px(a.PanoramaDib, i * (dx - 1) + j, y), px(bilder[i], S + j, y)) << i << " " << j << "," << y;
+
+    ASSERT_TRUE(SaveJpeg(filled(600, 400, grey(128)), letzte + QStringLiteral(".neu"), 95));
+    PanoRueckmeldung rm;
+    rm.status = [&](const QString &t) {
+        if (t.endsWith(QLatin1String(" Bild:0 und 1"))) {
+            QFile::remove(letzte);
+            QFile::rename(letzte + QStringLiteral(".neu"), letzte);
+        }
+    };
+    const PanoZeichnung b = zeichne(-1, true, S, rm);
+    ASSERT_FALSE(b.fehler.gesetzt()) << qPrintable(b.fehler.text);
+    ASSERT_FALSE(QFile::exists(letzte + QStringLiteral(".neu")));
+    ASSERT_EQ(b.PanoramaDib.Width(), a.PanoramaDib.Width());
+    ASSERT_EQ(b.PanoramaDib.byteCount(), a.PanoramaDib.byteCount());
+    EXPECT_EQ(std::memcmp(b.PanoramaDib.DIBSectionBitsPtr(), a.PanoramaDib.DIBSectionBitsPtr(), a.PanoramaDib.byteCount()), 0);
+}
+
 // One picture is the panorama by itself: no pair, flat or 360 degrees; the 360-degree preview
 // has its ring repeat.
 TEST_F(PanoComposition, OnePictureIsThePanorama)
@@ -255,6 +324,65 @@ TEST_F(PanoComposition, FillBandsAboveAndBelow)
                 for (int y = H - 5; y < H; ++y)
                     EXPECT_TRUE(nah(px(z.PanoramaDib, x, y), fuellen ? unten : grey(0), 8)) << Y << " " << y;
             }
+        }
+    }
+}
+
+// The full-size panorama is drawn into memory that is not cleared first; here it gets the
+// block a freed picture left, full of grey. Nothing of it may show: the rows a picture painted
+// at an offset leaves are black, a column painted before keeps its rows where a later picture
+// does not reach, and what a stop between pairs leaves unpainted is black.
+TEST_F(PanoComposition, FullSizeShowsNothingOfTheMemoryItIsDrawnInto)
+{
+    struct Fall {
+        bool ring, stop;
+        int breite;
+        // Columns and their rows [von, bis) expected black, and rows expected painted.
+        struct Spalte {
+            int x, schwarzVon, schwarzBis, gemalt;
+        };
+        QVector<Spalte> spalten;
+    };
+    // Pictures 1000 x 760, X 700, 650 (and 600 closing the ring), Y 6, -5 (and 3); S 20.
+    const Fall faelle[] = {
+        // Flat: picture 1 from column 718 at row 6, picture 2 from column 1367 at row -5.
+        {false, false, 699 + 649 + 999, {{1000, 0, 6, 6}, {2000, 755, 759, 754}, {1500, 0, 0, 757}, {1500, 0, 0, 2}}},
+        // 360 degrees: picture 0 at row 3, picture 1 from 699 at row 6, the ring strip from 1348 at -5.
+        {true, false, 699 + 649 + 599, {{300, 0, 3, 3}, {1000, 0, 6, 6}, {1600, 755, 759, 754}}},
+        // Stopped after the first pair: right of picture 0's 719 columns nothing is painted.
+        {false, true, 699 + 649 + 999, {{719, 0, 759, 0}, {2000, 0, 759, 0}, {718, 0, 0, 400}}},
+    };
+    for (const Fall &f : faelle) {
+        legeAn(3, 1000, 760, {700, 650, f.ring ? 600 : 0}, {6, -5, f.ring ? 3 : 0});
+        cDIBSection alt;
+        ASSERT_TRUE(alt.createForOverwrite(f.breite, 759));
+        std::memset(alt.DIBSectionBitsPtr(), 0xAB, alt.byteCount());
+        const uchar *block = alt.DIBSectionBitsPtr();
+        alt.ClearUp();
+
+        std::atomic<bool> ende{false};
+        PanoRueckmeldung rm;
+        rm.EndeForm = &ende;
+        rm.status = [&](const QString &t) {
+            if (f.stop && t.endsWith(QLatin1String(" Bild:0 und 1")))
+                ende = true;
+        };
+        const PanoZeichnung z = zeichne(-1, f.ring, 20, rm);
+        ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
+        ASSERT_EQ(z.abgebrochen, f.stop);
+        const cDIBSection &p = z.PanoramaDib;
+        ASSERT_EQ(p.Width(), f.breite);
+        ASSERT_EQ(p.Height(), 759);
+        // The large block freed last is the one the panorama takes.
+        ASSERT_EQ(p.DIBSectionBitsPtr(), block) << f.ring << f.stop;
+        for (int y = 0; y < p.Height(); ++y)
+            for (int x = 0; x < p.Width(); ++x)
+                ASSERT_FALSE(nah(px(p, x, y), grey(0xAB), 12)) << f.ring << f.stop << " " << x << "," << y;
+        for (const Fall::Spalte &s : f.spalten) {
+            for (int y = s.schwarzVon; y < s.schwarzBis; ++y)
+                EXPECT_EQ(px(p, s.x, y), grey(0)) << f.ring << f.stop << " " << s.x << "," << y;
+            if (s.schwarzBis - s.schwarzVon < p.Height())
+                EXPECT_FALSE(nah(px(p, s.x, s.gemalt), grey(0), 10)) << f.ring << f.stop << " " << s.x << "," << s.gemalt;
         }
     }
 }

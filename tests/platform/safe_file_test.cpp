@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -86,6 +88,31 @@ TEST_F(SafeFile, AnExistingFileIsReplacedWholeAndKeepsItsPermissions)
     EXPECT_EQ(QFileInfo(p).permissions() & 0x7077,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_EQ(inhalt(), QStringList{QStringLiteral("datei.bin")});
+}
+
+// A large file goes to the disk in pieces while it is written: every byte arrives once, in
+// order, whatever the sizes of the writes (small ones through the device's buffer, large ones
+// straight through), also when the same object writes a second file.
+TEST_F(SafeFile, ALargeFileWrittenInPiecesArrivesWhole)
+{
+    QByteArray inhaltA(5 * 1024 * 1024 + 333, Qt::Uninitialized);
+    for (qsizetype i = 0; i < inhaltA.size(); ++i)
+        inhaltA[i] = char((i * 131 + i / 4099) & 0xff);
+    const QString p = ordner + QStringLiteral("gross.bin");
+    SafeSaveFile f(p);
+    for (int durchgang = 0; durchgang < 2; ++durchgang) {
+        const QByteArray inhalt = durchgang == 0 ? inhaltA : inhaltA.mid(7, 3 * 1024 * 1024);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const int stuecke[] = {1, 700, 65536, 1 << 20, 3, 300000};
+        for (qsizetype pos = 0, k = 0; pos < inhalt.size(); ++k) {
+            const qsizetype n = std::min<qsizetype>(stuecke[k % 6], inhalt.size() - pos);
+            ASSERT_EQ(f.write(inhalt.constData() + pos, n), n);
+            pos += n;
+        }
+        ASSERT_TRUE(f.commit()) << qPrintable(f.errorString());
+        EXPECT_TRUE(lies(p) == inhalt) << durchgang;
+    }
+    EXPECT_EQ(inhalt(), QStringList{QStringLiteral("gross.bin")});
 }
 
 TEST_F(SafeFile, AnUnfinishedOrFailedWriteLeavesTheTargetAndNoTemporaryFile)

@@ -105,13 +105,42 @@ public:
         setzeBreite(100);
     }
 
+    // The full-size panorama is made without clearing its memory first: each column is
+    // written when a picture first reaches it, and its rows that picture leaves are made black
+    // then, as a cleared panorama would show them. Columns left of m_fertig are done.
+    void ohneLoeschen()
+    {
+        m_ohneLoeschen = true;
+        m_fertig = 0;
+    }
+
+    // Makes the columns m_fertig .. bis-1 done: black, except the rows y0 .. y1-1 of those from
+    // x0 on, which have just been painted.
+    void schwarzBis(qint64 bis, qint64 x0 = INT_MAX, int y0 = 0, int y1 = 0)
+    {
+        if (!m_ohneLoeschen || !ziel.isCreated())
+            return;
+        const int ende = int(std::min<qint64>(bis, ziel.Width()));
+        if (ende <= m_fertig)
+            return;
+        const int gemalt = int(std::clamp<qint64>(x0, m_fertig, ende));
+        for (int y = 0; y < ziel.Height(); ++y) {
+            const int rechts = y >= y0 && y < y1 ? gemalt : ende;
+            if (rechts > m_fertig)
+                std::memset(ziel.pixel(m_fertig, y), 0, 3 * std::size_t(rechts - m_fertig));
+        }
+        m_fertig = ende;
+    }
+
     // breite columns of bild from column quelleX at (zx, zy).
     void male(const cDIBSection &bild, qint64 zx, qint64 zy, qint64 breite, int quelleX)
     {
         if (breite <= 0)
             return;
-        bild.PaintPicture(ziel, int(zx), int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2)),
-                          int(breite), bild.Height(), quelleX, 0);
+        const QRect r = bild.PaintPicture(ziel, int(zx), int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2)),
+                                          int(breite), bild.Height(), quelleX, 0);
+        if (!r.isEmpty())
+            schwarzBis(qint64(r.x()) + r.width(), r.x(), r.y(), r.y() + r.height());
     }
 
     // The fill band of a picture painted at height y (full size with "Auffüllen" only).
@@ -121,6 +150,7 @@ public:
             return;
         const int H = ziel.Height();
         const int bandHoehe = int(std::min<qint64>(std::abs(qint64(y)), H));
+        schwarzBis(zx + breite);
         if (y > 0)
             bild.StretchPicture(ziel, int(zx), 0, int(breite), bandHoehe, quelleX, 0, int(breite), 2);
         else
@@ -145,6 +175,12 @@ public:
         for (const PanoRecord &r : m_rec)
             verfeinertX.push_back(r.BestZeile);
     }
+    // A 360-degree panorama refined while drawn decodes its last picture once: the closing
+    // pair (drawn first) only finds its X and Y and keeps the last picture as decoded; the last
+    // pair takes it as its right picture, and the closing pair's own work on it (ramp,
+    // cross-fade with the first picture's first S columns, kept from then) follows once the
+    // last pair has its Y, which the ramp needs.
+    void ringZuletzt() { m_ringZuletzt = true; }
     // Each picture's X after the refinement, before the seam width clamps it.
     std::vector<qint32> verfeinertX;
     // The close flag stopped a refinement: nothing of the drawing is to be kept.
@@ -160,7 +196,10 @@ public:
         } else if (!lade(L, links)) {
             return Paarausgang::Fehler;
         }
-        if (!lade(R, rechts))
+        const bool ringBehalten = m_ringZuletzt && StartEnde == 2 && R == m_n - 1 && m_ring.isCreated();
+        if (ringBehalten)
+            rechts.swap(m_ring);
+        else if (!lade(R, rechts))
             return Paarausgang::Fehler;
 
         if (m_verfeinern && m_rec[L].BestZeile > 0) {
@@ -195,6 +234,16 @@ public:
         const int S = m_a.S;
         X = pano::klemmeX(X, S, W);
         m_rec[L].BestZeile = X;
+        if (StartEnde == 1 && m_ringZuletzt) {
+            m_erg.paare.push_back({L, R, StartEnde, lPos});
+            m_ring.swap(links);
+            const int sw = std::min(S, rechts.Width());
+            if (sw > 0 && m_ringAnfang.createForOverwrite(sw, rechts.Height()))
+                rechts.PaintPicture(m_ringAnfang, 0, 0, sw, rechts.Height(), 0, 0);
+            m_gemerkt.swap(rechts);
+            m_gemerktIndex = R;
+            return Paarausgang::Gemalt;
+        }
         const int Yp = m_rec[(L + m_n - 1) % m_n].Yvers;
         const int Yc = m_rec[L].Yvers;
         pano::rampe(links, X, S, Yp);
@@ -214,6 +263,17 @@ public:
             band(links, p, X - 1, S, Yp);
             male(links, p, Yp, X - 1, S);
             lPos += X - 1;
+            if (StartEnde == 2 && ringBehalten) {
+                // The closing pair's work on the last picture, as the closing pair does it.
+                const int Xr = m_rec[m_n - 1].BestZeile;
+                const int Ypr = m_rec[m_n - 2].Yvers;
+                pano::rampe(rechts, Xr, S, Ypr);
+                pano::ueberblende(rechts, m_ringAnfang, Xr, S, Ypr, m_rec[m_n - 1].Yvers);
+                m_ringAnfang.ClearUp();
+                RingDib.ClearUp();
+                if (Xr - 1 > 0 && RingDib.Create(Xr - 1, rechts.Height()))
+                    rechts.PaintPicture(RingDib, 0, 0, Xr - 1, rechts.Height(), S, 0);
+            }
             if (StartEnde == 2) {
                 const int rw = RingDib.isCreated() ? RingDib.Width() : 0;
                 setzeBreite(lPos + rw);
@@ -293,6 +353,11 @@ private:
     std::unique_ptr<PanoVorlauf<cDIBSection>> m_vorlauf;
     bool m_verfeinern = false;
     int m_radiusX = 0, m_radiusY = 0;
+    bool m_ohneLoeschen = false;
+    int m_fertig = 0;
+    bool m_ringZuletzt = false;
+    cDIBSection m_ring;       // the last picture as decoded, until the last pair
+    cDIBSection m_ringAnfang; // the first picture's first S columns as decoded
 };
 
 // Every pair's X is 0 (to be searched) or within 1 .. W, and S within 0 .. W - 1 of the preview.
@@ -491,20 +556,23 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         const qint64 zeilenBytes = (breite * 3 + 3) & ~qint64(3);
         return breite > INT_MAX / 4 || zeilenBytes * h > kMaxDibBytes;
     };
-    // A flat panorama refines each pair while it draws it, so every picture is decoded once:
-    // the panorama is made as wide as the refinement may make it and cut to its width after.
+    // The full-size drawing refines each pair while it draws it, so every picture is decoded
+    // once: the panorama is made as wide as the refinement may make it and cut to its width
+    // after. (A 360-degree panorama with an X still to be searched is refined first.)
     int radiusX = 0, radiusY = 0;
     qint64 hoechstBreite = 0;
     bool beimMalen = false;
     if (!vorschau && n > 1 && verfeinerungsRadien(skaliert, radiusX, radiusY)) {
-        if (!auftrag.pano360) {
-            const int W = skaliert[0].Breite;
-            for (int i = 0; i < n; ++i) {
-                const qint64 X = skaliert[i].BestZeile;
-                hoechstBreite += (i < n - 1 && X > 0 ? std::max<qint64>(X, std::min<qint64>(W - 1, X + radiusX + 1)) : X) - 1;
-            }
-            beimMalen = hoehe > 0 && !zuGross(hoechstBreite, hoehe);
+        const int W = skaliert[0].Breite;
+        // In 360 degrees every pair is refined (each X to be searched again is given).
+        bool alleGegeben = true;
+        for (int i = 0; i < n; ++i) {
+            const qint64 X = skaliert[i].BestZeile;
+            const bool verfeinert = X > 0 && (auftrag.pano360 || i < n - 1);
+            alleGegeben = alleGegeben && (X > 0 || !auftrag.pano360);
+            hoechstBreite += (verfeinert ? std::max<qint64>(X, std::min<qint64>(W - 1, X + radiusX + 1)) : X) - 1;
         }
+        beimMalen = hoehe > 0 && alleGegeben && !zuGross(hoechstBreite, hoehe);
         if (!beimMalen && verfeinere(dateien, ListBilder, skaliert, auftrag.pano360, rm)) {
             erg.abgebrochen = true;
             return erg;
@@ -517,11 +585,13 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
     if (vorschau) {
         z.startVorschau(basis[0].VorschauHoehe);
     } else if (beimMalen) {
-        if (hoechstBreite > 0 && !z.ziel.Create(int(hoechstBreite), int(hoehe))) {
+        if (hoechstBreite > 0 && !z.ziel.createForOverwrite(int(hoechstBreite), int(hoehe))) {
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
         z.verfeinereBeimMalen(radiusX, radiusY);
+        if (auftrag.pano360)
+            z.ringZuletzt();
     } else if (n > 1) {
         // The size is checked before the buffer is made.
         qint64 breite = 0;
@@ -531,11 +601,13 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
-        if (breite > 0 && hoehe > 0 && !z.ziel.Create(int(breite), int(hoehe))) {
+        if (breite > 0 && hoehe > 0 && !z.ziel.createForOverwrite(int(breite), int(hoehe))) {
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
     }
+    if (!vorschau && n > 1)
+        z.ohneLoeschen();
 
     // The order in which the pairs load their pictures (a pair's right picture is the next
     // pair's left).
@@ -543,7 +615,8 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
     if (auftrag.pano360 && n > 1)
         folge.push_back(n - 1);
     for (int i = 0; i < n; ++i)
-        folge.push_back(i);
+        if (!(beimMalen && auftrag.pano360 && i == n - 1))
+            folge.push_back(i);
     z.setzeFolge(std::move(folge));
 
     if (n == 1 ? !maleEinzelbild(z, vorschau, auftrag.pano360, erg) : !malePaare(z, n, auftrag, rm, erg))
@@ -558,6 +631,8 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         else
             z.ziel = cDIBSection();
     }
+    // What no picture reached (the columns right of a drawing stopped between pairs).
+    z.schwarzBis(z.ziel.Width());
 
     rm.meldeFortschritt(0);
     z.melde(QStringLiteral("Fertig"));

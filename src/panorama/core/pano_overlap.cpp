@@ -8,19 +8,6 @@
 
 namespace pano {
 
-qint64 rundeBruch(qint64 z, qint64 n)
-{
-    qint64 q = z / n;
-    qint64 r = z % n;
-    if (r < 0) {
-        r += n;
-        --q;
-    }
-    if (2 * r > n || (2 * r == n && (q & 1)))
-        ++q;
-    return q;
-}
-
 namespace {
 
 struct Referenz {
@@ -259,20 +246,28 @@ void ueberblende(cDIBSection &links, const cDIBSection &rechts, int X, int S, in
     const int H = links.Height();
     const qint64 rVon = std::max<qint64>(std::max(Yp, 0), 0);
     const qint64 rBis = std::min<qint64>(qint64(H) - 1 - Yc + std::max(0, -Yc), H - 1);
-    for (int k = 0; k < S; ++k) {
-        const qint64 lx = qint64(X) - 1 + k;
-        if (lx < 0 || lx >= W || k >= rechts.Width())
+    // The columns k that lie in both pictures; row by row, each row's seam in one go.
+    const int k0 = int(std::max<qint64>(0, 1 - qint64(X)));
+    const int k1 = int(std::min<qint64>({qint64(S), qint64(W) - X + 1, qint64(rechts.Width())}));
+    for (qint64 r = rVon; r <= rBis && k0 < k1; ++r) {
+        const qint64 rr = r - Yp + Yc;
+        if (rr < 0 || rr >= rechts.Height())
             continue;
-        const int wl = S - 1 - k;
-        const int wr = k + 1;
-        for (qint64 r = rVon; r <= rBis; ++r) {
-            const qint64 rr = r - Yp + Yc;
-            if (rr < 0 || rr >= rechts.Height())
-                continue;
-            uchar *l = links.scanLine(int(r)) + 3 * lx;
-            const uchar *q = rechts.scanLine(int(rr)) + 3 * std::ptrdiff_t(k);
-            for (int c = 0; c < 3; ++c)
-                l[c] = uchar(rundeBruch(qint64(l[c]) * wl + qint64(q[c]) * wr, S));
+        uchar *l = links.scanLine(int(r)) + 3 * (qint64(X) - 1);
+        const uchar *q = rechts.scanLine(int(rr));
+        for (int k = k0; k < k1; ++k) {
+            const quint64 wl = quint64(S - 1 - k);
+            const quint64 wr = quint64(k + 1);
+            for (int c = 0; c < 3; ++c) {
+                // rundeBruch for a sum that is never negative, in unsigned arithmetic.
+                const quint64 z = quint64(l[3 * k + c]) * wl + quint64(q[3 * k + c]) * wr;
+                const quint64 n = quint64(S);
+                quint64 v = z / n;
+                const quint64 rest = z - v * n;
+                if (2 * rest > n || (2 * rest == n && (v & 1)))
+                    ++v;
+                l[3 * k + c] = uchar(v);
+            }
         }
     }
 }

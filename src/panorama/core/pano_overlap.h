@@ -14,7 +14,18 @@ class cDIBSection;
 namespace pano {
 
 // z / n (n > 0) to the nearest whole number, an exact half to the even neighbour.
-qint64 rundeBruch(qint64 z, qint64 n);
+inline qint64 rundeBruch(qint64 z, qint64 n)
+{
+    qint64 q = z / n;
+    qint64 r = z % n;
+    if (r < 0) {
+        r += n;
+        --q;
+    }
+    if (2 * r > n || (2 * r == n && (q & 1)))
+        ++q;
+    return q;
+}
 
 struct Suchergebnis {
     int X = 0;

@@ -60,6 +60,9 @@ struct Sammlung {
     std::vector<std::pair<QString, QStringList>> ausgelassen;
     // Files of the program folder this run has brought up to date in the pages' folders.
     QSet<QString> aktuelleProgrammdateien;
+    // The folder of the page last asked for (its path as given): every file of a page asks again.
+    QString seitenpfad;
+    QString seitenordner;
 };
 
 Sammlung &sammlung()
@@ -377,6 +380,25 @@ void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
     teileAmLetztenSchraegstrich(p, Ordner, Datei);
 }
 
+namespace {
+
+// The folder of the page written to Pfad (teileSeitenpfad); a run works it out once per page.
+QString seitenordner(const QString &Pfad)
+{
+    Sammlung &s = sammlung();
+    if (s.aktiv && !s.seitenpfad.isNull() && s.seitenpfad == Pfad)
+        return s.seitenordner;
+    QString ordner, datei;
+    teileSeitenpfad(Pfad, ordner, datei);
+    if (s.aktiv) {
+        s.seitenpfad = Pfad;
+        s.seitenordner = ordner;
+    }
+    return ordner;
+}
+
+} // namespace
+
 std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
                                      qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
                                      const QString &Rahmen, const QString &Effekt, QString *Fehler)
@@ -398,8 +420,7 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     }
     name = name.toLower();
 
-    QString ausgabe, zielName;
-    teileSeitenpfad(Ziel.isEmpty() ? Album.Verzeichnis : Ziel, ausgabe, zielName);
+    const QString ausgabe = seitenordner(Ziel.isEmpty() ? Album.Verzeichnis : Ziel);
     const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : mitSchraegstrichen(Album.RelPfad);
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');

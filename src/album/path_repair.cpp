@@ -83,7 +83,12 @@ bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner)
     const QString p = gespeicherterPfad(Pfad);
     if (p.isEmpty())
         return false;
-    QStringList kandidaten{p, unterProgrammordner(p), imFrueherenProgrammordner(p)};
+    // Mostly the file is where the page says: one look, before any other place is worked out.
+    if (istDatei(p)) {
+        Pfad = p;
+        return true;
+    }
+    QStringList kandidaten{unterProgrammordner(p), imFrueherenProgrammordner(p)};
     QString ordner, datei;
     TeilePfad(p, ordner, datei);
     if (!datei.isEmpty()) {

@@ -60,6 +60,9 @@ struct Sammlung {
     std::vector<std::pair<QString, QStringList>> ausgelassen;
     // Files of the program folder this run has brought up to date in the pages' folders.
     QSet<QString> aktuelleProgrammdateien;
+    // The folder of the page last asked for (its path as given): every file of a page asks again.
+    QString seitenpfad;
+    QString seitenordner;
 };
 
 Sammlung &sammlung()
@@ -196,14 +199,38 @@ QString relativerPfad(const QString &quelle, const QString &ausgabe)
     return ref + quelle.mid(schnitt + 1);
 }
 
-// The file's modification time in milliseconds since the epoch, -1 when it cannot be read; read
-// straight from the file system (no conversion to local time: every page asks for it).
-qint64 aenderungsZeitMs(const QString &Pfad)
+// What one look at a source file tells, a symbolic link followed as reading it does: whether it is
+// there, a regular file or a folder, its size and its modification time in milliseconds since the
+// epoch (straight from the file system, no conversion to local time). Every page of a run asks
+// for its pictures, so this is the only check of a source per request.
+struct Quellstand {
+    bool vorhanden = false;
+    bool datei = false;
+    bool ordner = false;
+    qint64 groesse = 0;
+    qint64 zeit = -1;
+};
+
+Quellstand quellstand(const QString &Pfad)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(Pfad).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+        return {};
+    Quellstand q;
+    q.vorhanden = true;
+    q.datei = S_ISREG(st.st_mode);
+    q.ordner = S_ISDIR(st.st_mode);
+    q.groesse = qint64(st.st_size);
+    q.zeit = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+    return q;
+}
+
+// Splits p after its last '/' (all of it is the file name when it has none).
+void teileAmLetztenSchraegstrich(const QString &p, QString &Ordner, QString &Datei)
+{
+    const qsizetype k = p.lastIndexOf(QLatin1Char('/'));
+    Ordner = p.left(k + 1);
+    Datei = p.mid(k + 1);
 }
 
 bool gleichLang(const QString &a, const QString &b)
@@ -350,10 +377,27 @@ void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
         TeilePfad(p, Ordner, Datei);
         return;
     }
-    const qsizetype k = p.lastIndexOf(QLatin1Char('/'));
-    Ordner = p.left(k + 1);
-    Datei = p.mid(k + 1);
+    teileAmLetztenSchraegstrich(p, Ordner, Datei);
 }
+
+namespace {
+
+// The folder of the page written to Pfad (teileSeitenpfad); a run works it out once per page.
+QString seitenordner(const QString &Pfad)
+{
+    Sammlung &s = sammlung();
+    if (s.aktiv && !s.seitenpfad.isNull() && s.seitenpfad == Pfad)
+        return s.seitenordner;
+    QString ordner, datei;
+    teileSeitenpfad(Pfad, ordner, datei);
+    if (s.aktiv) {
+        s.seitenpfad = Pfad;
+        s.seitenordner = ordner;
+    }
+    return ordner;
+}
+
+} // namespace
 
 std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
                                      qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
@@ -363,17 +407,23 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
         return QString();
 
     const QString quelle = mitSchraegstrichen(Quelle);
+    // A bare name is a file of the program folder.
+    const QString lesen = quelle.contains(QLatin1Char('/')) ? quelle : AppPfad + quelle;
+    const Quellstand stand = quellstand(lesen);
     QString quellOrdner, name;
-    TeilePfad(quelle, quellOrdner, name);
+    if (lesen == quelle && stand.vorhanden) {
+        // What TeilePfad finds, from the look already taken: a folder has no file name.
+        if (!stand.ordner)
+            teileAmLetztenSchraegstrich(quelle, quellOrdner, name);
+    } else {
+        TeilePfad(quelle, quellOrdner, name);
+    }
     name = name.toLower();
 
-    QString ausgabe, zielName;
-    teileSeitenpfad(Ziel.isEmpty() ? Album.Verzeichnis : Ziel, ausgabe, zielName);
+    const QString ausgabe = seitenordner(Ziel.isEmpty() ? Album.Verzeichnis : Ziel);
     const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : mitSchraegstrichen(Album.RelPfad);
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');
-    // A bare name is a file of the program folder.
-    const QString lesen = quelle.contains(QLatin1Char('/')) ? quelle : AppPfad + quelle;
 
     const bool verkleinern = Verkleinern
         && ((Breite == 0 && Hoehe == 0 && OriginalBreite == 0 && OriginalHoehe == 0)
@@ -383,11 +433,10 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
 
     const bool vorbereitet = (verkleinern && jpeg) || HatRahmen(Rahmen) || HatEffekt(Effekt);
     const bool einfach = !vorbereitet && (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0);
-    const QFileInfo quellInfo(lesen);
     if (sammelt() && !NurName) {
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
-        if (!quellInfo.isFile()) {
+        if (!stand.datei) {
             notiere(sammlung().fehlend, Quelle);
             if (!einfach || !istEchteDatei(ausgabe + name)) {
                 if (Fehler)
@@ -413,15 +462,16 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
             w.hoehe = Hoehe;
             w.rahmen = Rahmen;
             w.effekt = Effekt;
-            w.quellGroesse = quellInfo.size();
-            w.quellZeit = aenderungsZeitMs(lesen);
+            w.quellGroesse = stand.groesse;
+            w.quellZeit = stand.zeit;
             w.qualitaet = Album.HtmlJpegQualitaet;
-            // The same copy made earlier in this run is taken as it is.
+            // The same copy made earlier in this run is taken as it is, without looking at it again
+            // (the table is new each run: a copy deleted between two runs is made again).
             if (sammlung().aktiv) {
                 for (const auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
                     if (k.fertig && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
                         && k.rahmen == w.rahmen && k.effekt == w.effekt && k.quellGroesse == w.quellGroesse
-                        && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet && istEchteDatei(ausgabe + n)) {
+                        && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet) {
                         GeschriebeneDateien << n;
                         return urlReferenz(n);
                     }

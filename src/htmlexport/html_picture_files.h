@@ -54,7 +54,9 @@ enum class HtmlDateiArt {
 
 // The gathering of an HTML album run (beginneHtmlSammlung to beendeHtmlSammlung). While it runs:
 //  - a prepared copy equal to one already written in the run (same source path, size and time of
-//    change, same shown size, frame, effect and quality) is reused, not made again;
+//    change, same shown size, frame, effect and quality) is reused, not made again nor looked at:
+//    the source is looked at once per request, the copy not at all. Each run starts afresh, so a
+//    source changed or a copy deleted since the last run gets the copy made anew;
 //  - a picture whose file is missing is noted with its element and page (once per file and
 //    page) for one message at the end of the run, instead of a message for each page;
 //  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its

@@ -424,6 +424,48 @@ TEST_F(MailArchive, APreparedCopyIsMadeOncePerRunUntilItsSourceChanges)
     EXPECT_TRUE(meldungen.empty());
 }
 
+// What one run knows of its prepared copies is gone at the next: a source changed since (other
+// bytes, a later time) and a copy deleted since are both prepared again.
+TEST_F(MailArchive, TheNextRunPreparesAChangedSourceOrADeletedCopyAgain)
+{
+    const QString quelle = prog + QStringLiteral("fotos/rahmen.jpg");
+    const auto foto = [&](QRgb farbe) {
+        dibtest::savedPicture(quelle, dibtest::uniformImage(640, 480, farbe), "JPEG");
+    };
+    foto(qRgb(0, 0, 255));
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {{quelle, QStringLiteral("6,50,50,0,None,1,"), {}}}));
+    const QString kopie = aus + QStringLiteral("MMThumbrahmen.jpg");
+    const auto exportiere = [&] {
+        HtmlGeneratorLauf lauf(false);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        while (!lauf.fertig())
+            lauf.naechsterSchritt();
+        lauf.beende();
+    };
+    // The middle of the copy lies inside its frame and shows the picture.
+    const auto mitte = [&] {
+        const QImage bild(kopie);
+        return bild.isNull() ? QColor() : bild.pixelColor(bild.width() / 2, bild.height() / 2);
+    };
+    exportiere();
+    ASSERT_GT(mitte().blue(), 200);
+
+    foto(qRgb(255, 0, 0));
+    QFile f(quelle);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    exportiere();
+    EXPECT_GT(mitte().red(), 200) << "the changed source is prepared again";
+    EXPECT_LT(mitte().blue(), 60);
+
+    ASSERT_TRUE(QFile::remove(kopie));
+    exportiere();
+    EXPECT_GT(mitte().red(), 200) << "the deleted copy is written again";
+    EXPECT_TRUE(meldungen.empty());
+}
+
 // Pictures that cannot be found are named in one message at the end of the run, each with its
 // pages, and the run still finishes; buttons stored in another machine's program folder are
 // found in today's.

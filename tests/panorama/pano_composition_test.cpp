@@ -73,6 +73,27 @@ protected:
         }
     }
 
+    // Adds the picture bild under pfad: its preview at half size, its full-size work copy and
+    // its record with the preview's X.
+    void legeHalbeVorschauAn(const QString &pfad, const cDIBSection &bild, int bestZeile)
+    {
+        liste << pfad;
+        dateien->vergib(pfad);
+        const int w = bild.Width(), h = bild.Height();
+        cDIBSection klein;
+        ASSERT_TRUE(flaechenResample(bild, klein, w / 2, h / 2));
+        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
+        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
+        PanoRecord r;
+        r.Breite = w;
+        r.Hoehe = h;
+        r.VorschauBreite = w / 2;
+        r.VorschauHoehe = h / 2;
+        r.Datei = pfad;
+        r.BestZeile = bestZeile;
+        records << r;
+    }
+
     PanoZeichnung zeichne(int Modus, bool pano360, int S = 20, const PanoRueckmeldung &rm0 = {})
     {
         PanoRueckmeldung rm = rm0;
@@ -171,23 +192,8 @@ TEST_F(PanoComposition, FullSizeRefinesTheScaledOverlap)
     const cDIBSection bilder[2] = {szene(1000, 500), szene(1000 + dx, 500)};
     liste.clear();
     records.clear();
-    for (int i = 0; i < 2; ++i) {
-        const QString pfad = QStringLiteral("/quelle/teil%1.png").arg(i);
-        liste << pfad;
-        dateien->vergib(pfad);
-        cDIBSection klein;
-        ASSERT_TRUE(flaechenResample(bilder[i], klein, 300, 200));
-        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
-        ASSERT_TRUE(SaveJpeg(bilder[i], dateien->GetTempFile(pfad, 1), 95));
-        PanoRecord r;
-        r.Breite = 600;
-        r.Hoehe = 400;
-        r.VorschauBreite = 300;
-        r.VorschauHoehe = 200;
-        r.Datei = pfad;
-        r.BestZeile = i == 0 ? 178 : 0;
-        records << r;
-    }
+    for (int i = 0; i < 2; ++i)
+        legeHalbeVorschauAn(QStringLiteral("/quelle/teil%1.png").arg(i), bilder[i], i == 0 ? 178 : 0);
     const int S = 20;
     const PanoZeichnung z = zeichne(-1, false, S);
     ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
@@ -226,24 +232,8 @@ TEST_F(PanoComposition, RingAtFullSizeDecodesEachPictureOnce)
     };
     liste.clear();
     records.clear();
-    for (int i = 0; i < 3; ++i) {
-        const QString pfad = QStringLiteral("/quelle/ring%1.png").arg(i);
-        liste << pfad;
-        dateien->vergib(pfad);
-        const cDIBSection bild = schnitt(i * dx);
-        cDIBSection klein;
-        ASSERT_TRUE(flaechenResample(bild, klein, 300, 200));
-        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
-        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
-        PanoRecord r;
-        r.Breite = 600;
-        r.Hoehe = 400;
-        r.VorschauBreite = 300;
-        r.VorschauHoehe = 200;
-        r.Datei = pfad;
-        r.BestZeile = 178 + (i == 1 ? 1 : 0); // scaled up 356 and 358
-        records << r;
-    }
+    for (int i = 0; i < 3; ++i) // X scaled up 356 and 358
+        legeHalbeVorschauAn(QStringLiteral("/quelle/ring%1.png").arg(i), schnitt(i * dx), 178 + (i == 1 ? 1 : 0));
     const QString letzte = dateien->GetTempFile(liste[2], 1);
     const PanoZeichnung a = zeichne(-1, true, S);
     ASSERT_FALSE(a.fehler.gesetzt()) << qPrintable(a.fehler.text);

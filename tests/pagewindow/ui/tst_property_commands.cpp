@@ -46,6 +46,15 @@ QStringList stapelfolge(const frmNotePad *w)
     return l;
 }
 
+// The hand in the picture dialog: a file chosen with "Suchen", then OK.
+int suchenUndOk(QDialog &d)
+{
+    auto &bild = static_cast<FrmFrageBild &>(d);
+    bild.CmdSuchen_Click();
+    bild.OK_Click();
+    return bild.result();
+}
+
 } // namespace
 
 class TstPropertyCommands : public QObject {
@@ -262,12 +271,7 @@ private Q_SLOTS:
         QFETCH(int, meldungen);
         setzeElementdialogeZurueck();
         // The hand chooses a file with "Suchen" and confirms.
-        u.imDialog = [](QDialog &d) {
-            auto &bild = static_cast<FrmFrageBild &>(d);
-            bild.CmdSuchen_Click();
-            bild.OK_Click();
-            return bild.result();
-        };
+        u.imDialog = suchenUndOk;
         const QString kaputt = QFileInfo(rot).dir().filePath(QStringLiteral("kaputt.jpg"));
         QFile f(kaputt);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -303,12 +307,7 @@ private Q_SLOTS:
         const QString datei = QFileInfo(rot).dir().filePath(QStringLiteral("verlauf.jpg"));
         QVERIFY(verlauf.save(datei));
         setzeElementdialogeZurueck();
-        u.imDialog = [](QDialog &d) {
-            auto &bild = static_cast<FrmFrageBild &>(d);
-            bild.CmdSuchen_Click();
-            bild.OK_Click();
-            return bild.result();
-        };
+        u.imDialog = suchenUndOk;
         u.dienste.auswahlen << datei;
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Bild"), 2, 0);

@@ -258,16 +258,8 @@ void ueberblende(cDIBSection &links, const cDIBSection &rechts, int X, int S, in
         for (int k = k0; k < k1; ++k) {
             const quint64 wl = quint64(S - 1 - k);
             const quint64 wr = quint64(k + 1);
-            for (int c = 0; c < 3; ++c) {
-                // rundeBruch for a sum that is never negative, in unsigned arithmetic.
-                const quint64 z = quint64(l[3 * k + c]) * wl + quint64(q[3 * k + c]) * wr;
-                const quint64 n = quint64(S);
-                quint64 v = z / n;
-                const quint64 rest = z - v * n;
-                if (2 * rest > n || (2 * rest == n && (v & 1)))
-                    ++v;
-                l[3 * k + c] = uchar(v);
-            }
+            for (int c = 0; c < 3; ++c)
+                l[3 * k + c] = uchar(rundeBruchPositiv(quint64(l[3 * k + c]) * wl + quint64(q[3 * k + c]) * wr, quint64(S)));
         }
     }
 }

@@ -27,6 +27,16 @@ inline qint64 rundeBruch(qint64 z, qint64 n)
     return q;
 }
 
+// rundeBruch for z >= 0, in unsigned arithmetic (the seam's cross-fade, once per pixel).
+inline quint64 rundeBruchPositiv(quint64 z, quint64 n)
+{
+    quint64 q = z / n;
+    const quint64 r = z - q * n;
+    if (2 * r > n || (2 * r == n && (q & 1)))
+        ++q;
+    return q;
+}
+
 struct Suchergebnis {
     int X = 0;
     int Y = 0;

@@ -65,8 +65,9 @@ bool schreibeAlles(int fd, const char *daten, size_t laenge)
     return true;
 }
 
-// Writes the bytes of `von` into a new file beside `nach`; its name in *temp. Errno on failure.
-int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp)
+// Writes the bytes of `von` into a new file beside `nach`, with `dauerhaft` waiting until they
+// are on the disk; its name in *temp. Errno on failure.
+int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, bool dauerhaft)
 {
     Deskriptor quelle;
     quelle.fd = ::open(name(von).constData(), O_RDONLY | O_CLOEXEC);
@@ -111,7 +112,7 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp)
     ::fchmod(neu.fd, st.st_mode & 07777);
     const struct timespec zeiten[2] = {st.st_atim, st.st_mtim};
     ::futimens(neu.fd, zeiten);
-    if (::fsync(neu.fd) != 0)
+    if (dauerhaft && ::fsync(neu.fd) != 0)
         return fehlschlag(errno);
     const int fd = neu.fd;
     neu.fd = -1;
@@ -150,7 +151,7 @@ bool gleicheDatei(const QString &a, const QString &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler)
+bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler, bool dauerhaft)
 {
     const QByteArray ziel = name(nach);
     if (!gueltig(name(von)) || !gueltig(ziel)) {
@@ -166,7 +167,7 @@ bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fe
         return false;
     }
     QByteArray temp;
-    if (const int e = schreibeKopie(von, nach, &temp)) {
+    if (const int e = schreibeKopie(von, nach, &temp, dauerhaft)) {
         setzeFehler(fehler, e);
         return false;
     }

@@ -30,8 +30,11 @@ bool gleicheDatei(const QString &a, const QString &b);
 
 // Copies the file `von` to `nach`. With `ersetzen` an existing file at `nach` is replaced once
 // the copy is complete; without it the copy refuses an existing name. False with the system's
-// description in *fehler; the target and the source are then unchanged.
-bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr);
+// description in *fehler; the target and the source are then unchanged. The copy is on the disk
+// before its name stands; without `dauerhaft` (a work file the program makes again when it is
+// lost) it is left to the disk's cache instead of waited for.
+bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr,
+             bool dauerhaft = true);
 // Moves the file: one rename on one file system; across file systems a copy onto the target,
 // then the source deleted. The same refusal of an existing name without `ersetzen`.
 bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr);

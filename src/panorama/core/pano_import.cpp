@@ -9,16 +9,13 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "platform/file_ops.h"
 #include "platform/rounding.h"
 
 #include <QFile>
 #include <QHash>
 
 #include <algorithm>
-#include <cerrno>
-#include <vector>
-
-#include <unistd.h>
 
 PanoFehler bildNichtLesbar(const QString &pfad)
 {
@@ -57,56 +54,10 @@ bool schreibeArbeitsdatei(const cDIBSection &bild, const QString &pfad)
 }
 
 // Copies the file byte for byte over an older work file. Like the work files written above,
-// the copy goes to the disk's cache without waiting for the disk; the system copies the bytes
-// itself where it can, else they go through a buffer.
+// the copy goes to the disk's cache without waiting for the disk.
 bool kopiere(const QString &von, const QString &nach)
 {
-    QFile::remove(nach);
-    QFile ein(von), aus(nach);
-    if (!ein.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
-    if (!aus.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const int q = ein.handle(), z = aus.handle();
-    bool gut = true;
-    bool imSystem = true;
-    std::vector<char> puffer;
-    for (;;) {
-        ssize_t n = -1;
-        if (imSystem) {
-            n = ::copy_file_range(q, nullptr, z, nullptr, std::size_t(1) << 30, 0);
-            if (n < 0 && errno != EINTR) {
-                // Not between these files: on from where it stopped, through the buffer.
-                imSystem = false;
-                continue;
-            }
-        } else {
-            if (puffer.empty())
-                puffer.resize(std::size_t(1) << 20);
-            n = ::read(q, puffer.data(), puffer.size());
-            for (ssize_t geschrieben = 0; n > 0 && geschrieben < n;) {
-                const ssize_t w = ::write(z, puffer.data() + geschrieben, std::size_t(n - geschrieben));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    gut = false;
-                    break;
-                }
-                geschrieben += w;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                gut = false;
-        }
-        if (n == 0 || !gut)
-            break;
-    }
-    if (!gut) {
-        aus.close();
-        aus.remove();
-    }
-    return gut;
+    return dateiop::kopiere(von, nach, true, nullptr, false);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "base/globals.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"

@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "common/message_recorder.h"
+#include "common/page_window_controls.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"

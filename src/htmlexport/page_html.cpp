@@ -467,14 +467,12 @@ void panoramaBloecke(Lauf &l)
 
 // ---- the document ------------------------------------------------------------------------------
 
-// The first page of the list named exactly "Inhalt" whose slot state (by list position) is in
-// use; a position without a slot state counts as found.
+// True when the page list holds a page named exactly "Inhalt". Whether that page is loaded in a
+// slot now does not matter: the run loads pages one at a time and frees their slots again.
 bool hatInhaltsseite()
 {
     for (qint32 k = 1; k <= Album.Seitenanzahl && Album.Seiten.contains(k); ++k) {
-        if (Album.Seiten[k].Name != QLatin1String("Inhalt"))
-            continue;
-        if (!SeitenStatusListe.contains(k) || SeitenStatusListe[k].Frei == 0)
+        if (Album.Seiten[k].Name == QLatin1String("Inhalt"))
             return true;
     }
     return false;

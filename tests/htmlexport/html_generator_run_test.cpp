@@ -3,6 +3,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "base/meldung.h"
+#include "common/chromium.h"
 #include "common/record_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
@@ -180,6 +181,35 @@ TEST_F(HtmlRun, EachRunBringsTheEffectScriptBesideThePagesUpToDate)
         for (const char *seite : {"Eins.htm", "Zwei.htm"})
             EXPECT_TRUE(lies(aus + QLatin1String(seite)).contains("src=\"mmeffekte.js\"")) << seite;
     }
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+// The front cover open in its window and the contents page closed: the cover's contents button
+// links to the contents page in every run of the program, whatever slots earlier runs used.
+TEST_F(HtmlRun, TheCoverKeepsItsContentsButtonRunAfterRun)
+{
+    album({QStringLiteral("Umschlag Vorne"), QStringLiteral("Inhalt"), QStringLiteral("Reise")}, 1);
+    const int umschlag = Album.Seiten[1].Fensterindex;
+    ASSERT_GT(umschlag, 0);
+    Seitendaten[umschlag].Navigation.ButtonInhalt = QStringLiteral("ButtonInhalt.jpg");
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("chromium"));
+
+    for (const bool mail : {false, false, true}) {
+        {
+            HtmlGeneratorLauf lauf(mail);
+            ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+            laufeBisZumEnde(lauf);
+        }
+        QString fehler;
+        const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("Umschlag Vorne.htm"), &fehler, 500);
+        ASSERT_TRUE(dom) << qPrintable(fehler);
+        EXPECT_TRUE(dom->contains("<a href=\"Inhalt.htm\" target=\"_self\"><img src=\"buttoninhalt.jpg\" border=\"0\" "
+                                  "alt=\"Inhalt\"></a>"))
+            << (mail ? "mail run: " : "plain run: ") << dom->toStdString();
+        EXPECT_EQ(Album.Seiten[1].Fensterindex, umschlag);
+        EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
+    }
+    EXPECT_EQ(mailLaeufe.size(), 1);
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
 }
 

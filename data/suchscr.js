@@ -76,6 +76,14 @@ function mmFinde(text, o) {
   return gefunden;
 }
 
+// Gives the list the page's background: its colour (white when the page has none) and its picture.
+function mmHintergrund(liste) {
+  var stil = document.body && window.getComputedStyle ? window.getComputedStyle(document.body) : null;
+  var farbe = stil ? stil.backgroundColor : '';
+  liste.style.backgroundColor = farbe && farbe !== 'transparent' && farbe !== 'rgba(0, 0, 0, 0)' ? farbe : '#ffffff';
+  if (stil && stil.backgroundImage && stil.backgroundImage !== 'none') liste.style.backgroundImage = stil.backgroundImage;
+}
+
 // Searches the album for the text with the options of its form (the one given, else the form
 // whose field holds the text) and lists the pages found below that form, as links with their
 // titles and descriptions. Every search box of a page keeps a list of its own.
@@ -97,8 +105,12 @@ function suche(text, formular) {
     liste.id = n === 0 ? 'mm-suchergebnis' : 'mm-suchergebnis-' + (n + 1);
     liste.className = 'mm-suchergebnis';
     if (form) form.mmErgebnis = liste;
-    liste.style.margin = '1em 0 1em 1em';
-    liste.style.paddingBottom = '1em';
+    // The form stands at its place on the page like every element; its list lies over what
+    // comes below it, in the page's own background, and moves nothing.
+    liste.style.position = 'relative';
+    liste.style.zIndex = '1';
+    liste.style.padding = '0.5em 1em 1em 1em';
+    mmHintergrund(liste);
     if (form && form.parentNode) form.parentNode.insertBefore(liste, form.nextSibling);
     else document.body.appendChild(liste);
   }

@@ -11,8 +11,6 @@
 #include "elements/core/panorama_binding.h"
 #include "elements/core/stacking_list.h"
 #include "picture/frame_effect_strings.h"
-#include "picture/picture_loading.h"
-#include "picture/picture_math.h"
 #include "platform/cp1252.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -23,7 +21,6 @@
 #include <QChar>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QStringList>
 
 #include <algorithm>
@@ -78,7 +75,6 @@ struct Lauf {
     QString bodyTag;
     QString linkAuf;
     QString linkZu;
-    qint32 knopfhoehe = 0;
     bool hatApplet = false; // a block holds an applet: the page plays it with the effect script
 
     bool fehlerOffen = false;
@@ -401,14 +397,13 @@ void suchmaschinenBloecke(Lauf &l)
             + QStringLiteral("daten.js") + Q + QStringLiteral("></script>");
         ErzeugeSuchdatei(l.ordner);
         kopiereSuchskript(l);
-        // The contents button's height in hundredths of a millimetre, over 15 twips to a pixel.
         l.loescheFehler();
-        const QImage knopf = LadePicture(l.page().Navigation.ButtonInhalt);
-        if (!knopf.isNull())
-            l.knopfhoehe = picmath::Nearest(double(knopf.height()) * 2540.0 / 1440.0);
-        l.loescheFehler();
+        // The form stands where the box was placed, as every other element does: its text field
+        // at the box's top left corner (no spacer row or cell before it). What the search lists
+        // below the form covers the page there and moves nothing (suchscr.js).
         const SuchmaschineTyp &s = l.page().Suchmaschinen[i];
-        l.speichere(s.Ebene, Suchformular(qint32(s.Top) - l.knopfhoehe + 32, s.Left));
+        l.speichere(s.Ebene, positionsDiv(s.Top, s.Left, zahl(s.Width), s.Height) + Suchformular(0, 0) + CRLF
+                                 + QStringLiteral("</div>") + CRLF);
     }
     l.pruefpunkt();
 }

@@ -10,9 +10,10 @@
 //
 // The text is Windows-1252 (declared in the head), every written item followed by CR LF; the
 // background music plays through an audio element, which browsers start at the first click
-// when they hold back autoplay; a character the code page
-// cannot hold is written as a numeric character reference, and file references are
-// percent-encoded. Failing steps (a file that cannot be copied, a position outside the stacking
+// when they hold back autoplay; search boxes stand at their places like the other elements; a
+// character the code page cannot hold is
+// written as a numeric character reference, and file references are percent-encoded. Failing
+// steps (a file that cannot be copied, a position outside the stacking
 // list) are left out and the rest is written; their errors are reported through Meldung at fixed
 // points of the run. The file appears whole or not at all. No file the writer makes follows a
 // symbolic link: a link standing under the name of the page, a copy or a script is replaced by

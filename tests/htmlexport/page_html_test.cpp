@@ -541,9 +541,15 @@ TEST_F(PageHtml, TheSearchBoxWritesItsFormScriptsAndDatabase)
     p.Suchmaschinen[2].Frei = -1;
     stapel(s, {{QStringLiteral("suchmaschine"), 1}});
 
+    p.Suchmaschinen[1].Width = 420;
+    p.Suchmaschinen[1].Height = 120;
+
     const QByteArray html = seiteSchreiben(s);
-    // Top 200 less the 30-pixel contents button (53) plus 32 gives Oben 179, the first row 149 high.
-    EXPECT_TRUE(html.contains("\r\n" + cp1252::encode(Suchformular(179, 40)) + "\r\n</body>")) << zeige(html);
+    // The form stands in a div at the box's place, without a spacer before its text field; the
+    // contents button above does not move it.
+    EXPECT_TRUE(html.contains("\r\n<div style=\"position:absolute; top:200px; left:40px; width:420px; height:120px\">\r\n"
+                              + cp1252::encode(Suchformular(0, 0)) + "\r\n</div>\r\n\r\n</body>"))
+        << zeige(html);
     EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n<script language=\"JavaScript1.1\" type=\"text/javascript\" "
                               "src=\"suchscr.js\"></script><script language=\"JavaScript1.1\" type=\"text/javascript\" "
                               "src=\"daten.js\"></script>\r\n</head>"));
@@ -552,6 +558,68 @@ TEST_F(PageHtml, TheSearchBoxWritesItsFormScriptsAndDatabase)
                          "leftmargin=0 topmargin=3> \r\nx\r\ny\nz<body bgcolor=#FFFFFF leftmargin=0 topmargin=3> \r\n"));
     EXPECT_EQ(suchdateien, QStringList{aus});
     EXPECT_TRUE(meldungen.empty());
+}
+
+// Two search boxes below the navigation buttons, read by a real browser: each box's text field
+// stands where the box was placed, and the list of a search in the first box lies over the text
+// below it and moves neither box.
+TEST_F(PageHtml, SearchBoxesStandAtTheirPlacesInABrowser)
+{
+    schreibe(prog + QStringLiteral("suchscr.js"), lies(apppaths::dataFolder() + QStringLiteral("suchscr.js")));
+    const int s = seite(QStringLiteral("Seite1"));
+    seite(QStringLiteral("Inhalt"));
+    SeiteTyp &p = Seitendaten[s];
+    p.Navigation.ButtonInhalt = bild(quellen + QStringLiteral("inhalt.png"), 40, 30);
+    p.Navigation.ButtonVor = bild(quellen + QStringLiteral("vor.png"), 40, 30);
+    const QPoint orte[] = {{40, 80}, {520, 440}};
+    p.Suchmaschinen.redim(0, 2);
+    for (int i = 1; i <= 2; ++i) {
+        SuchmaschineTyp &b = p.Suchmaschinen[i];
+        b.Left = qint16(orte[i - 1].x());
+        b.Top = qint16(orte[i - 1].y());
+        b.Width = 420;
+        b.Height = 120;
+        b.Ebene = i;
+    }
+    TextTyp &t = neuerText(s, 3);
+    t.Text = QStringLiteral("darunter");
+    t.Top = 300;
+    t.Left = 60;
+    t.Width = 100;
+    t.Height = 20;
+    stapel(s, {{QStringLiteral("suchmaschine"), 1}, {QStringLiteral("suchmaschine"), 2}, {QStringLiteral("text"), 1}});
+    QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(meldungen.empty());
+
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("chromium"));
+    // The probe notes where the text fields stand, searches in the first box (eight pages found)
+    // and notes them again, and what the browser shows at the text below the first box.
+    const QByteArray probe =
+        "<script>addEventListener('load', function () {"
+        " function lage() { var z = []; for (var i = 0; i < document.forms.length; ++i) {"
+        "  var r = document.forms[i].eingabe.getBoundingClientRect();"
+        "  z.push(Math.round(r.left + scrollX) + ',' + Math.round(r.top + scrollY)); } return z.join(' '); }"
+        " var b = document.body; b.setAttribute('data-vorher', lage());"
+        " window.p = []; for (var i = 0; i < 8; ++i)"
+        "  p.push({kw: ['treffer'], url: 'seite' + i + '.htm', title: 'Seite ' + i, Bilder: '', desc: 'Text ' + i});"
+        " suche('treffer', document.forms[0]);"
+        " b.setAttribute('data-nachher', lage());"
+        " var liste = document.getElementById('mm-suchergebnis');"
+        " b.setAttribute('data-treffer', liste ? liste.getElementsByTagName('a').length : -1);"
+        " var text = document.getElementsByTagName('nobr')[0].getBoundingClientRect();"
+        " var oben = document.elementFromPoint(text.left + 2, text.top + 2);"
+        " b.setAttribute('data-oben', liste && liste.contains(oben) ? 'liste' : oben ? oben.textContent : 'nichts');"
+        " });</script>\r\n";
+    html.insert(html.lastIndexOf("</body>"), probe);
+    const QString pruefseite = aus + QStringLiteral("pruefung.htm");
+    schreibe(pruefseite, html);
+    QString fehler;
+    const std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler, 1000);
+    ASSERT_TRUE(dom) << qPrintable(fehler);
+    EXPECT_TRUE(dom->contains("data-vorher=\"40,80 520,440\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains("data-nachher=\"40,80 520,440\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains("data-treffer=\"8\"")) << dom->toStdString();
+    EXPECT_TRUE(dom->contains("data-oben=\"liste\"")) << dom->toStdString();
 }
 
 TEST_F(PageHtml, APageWithoutSearchBoxesWritesNoSearchFiles)

@@ -12,6 +12,8 @@ PACKAGES=(
   # decodes the MPEG and AVI pictures.
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libfluidsynth-dev timgm6mb-soundfont
+  # libvorbis encodes the MIDI music of HTML albums, rendered by FluidSynth, as Ogg Vorbis.
+  libvorbis-dev libogg-dev
   libfreeimage-dev libjpeg62-turbo-dev libzip-dev
   # TurboJPEG's lossless transform turns JPEG files without re-encoding them.
   libturbojpeg0-dev

@@ -8,6 +8,7 @@
 #include "base/hook.h"
 #include "base/meldung.h"
 #include "htmlexport/album_menu_files.h"
+#include "htmlexport/html_music.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "htmlexport/search_database.h"
@@ -101,6 +102,7 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     setzeKopierAntwortenZurueck();
     vergissVorbereiteteKopien();
     beginneHtmlSammlung(m_mail);
+    beginneMidiLauf();
     AltHtmlZiel = Album.HtmlZiel;
     if (m_mail) {
         GeschriebeneDateien.clear();
@@ -161,6 +163,13 @@ void HtmlGeneratorLauf::letzterSchritt()
         Meldung(QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + QChar(13)
                     + fehlend.join(QChar(13)),
                 meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
+    // Their pages carry the MIDI file itself, which browsers do not play.
+    const QStringList midi = nichtGerenderteMidiDateien();
+    if (!midi.isEmpty())
+        Meldung(QStringLiteral("Diese MIDI Dateien konnten nicht für Browser umgewandelt werden und spielen im HTML "
+                               "Album nicht:")
+                    + QChar(13) + midi.join(QChar(13)),
+                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
     if (!m_mail)
         return;
     // A mail album carries pictures and music only: a file of another kind named in their place
@@ -206,6 +215,7 @@ void HtmlGeneratorLauf::beende()
     m_laeuft = false;
     beendeSuchdateiLauf();
     beendeHtmlSammlung();
+    beendeMidiLauf();
     // The page writer sets HtmlZiel for every page; a mail run leaves the plain run's folder.
     if (m_mail) {
         Album.HtmlZiel = AltHtmlZiel;

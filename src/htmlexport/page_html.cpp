@@ -6,6 +6,7 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "htmlexport/html_links.h"
+#include "htmlexport/html_music.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "elements/core/panorama_binding.h"
@@ -588,12 +589,22 @@ void knopfAbsatz(Lauf &l, const NavigationTyp &nav, Dokument &doc)
 }
 
 // The background music: an audio element without controls, so nothing shows; browsers that
-// hold back autoplay start it at the first click or key in the page. Empty when the file is
-// not there.
+// hold back autoplay start it at the first click or key in the page. A MIDI file plays rendered
+// (html_music.h); one that cannot be rendered is copied as it is, like other music. Empty when
+// the file is not there.
 QString musikZeile(Lauf &l, const QString &musik)
 {
+    std::optional<QString> ref;
+    const HtmlMidiMusik midi = htmlMidiMusik(musik, l.ordner);
+    if (midi.art == HtmlMidiMusik::Art::Gerendert) {
+        ref = midi.ref;
+    } else {
+        if (midi.art == HtmlMidiMusik::Art::NichtGerendert && !midi.notiert)
+            l.setzeFehler(midi.fehler);
+        ref = l.rahmenRef(musik, QStringLiteral("Musik"), HtmlDateiArt::Musik);
+    }
     QString z;
-    if (const std::optional<QString> ref = l.rahmenRef(musik, QStringLiteral("Musik"), HtmlDateiArt::Musik))
+    if (ref)
         z = QStringLiteral("<audio id=") + Q + QStringLiteral("mmmusik") + Q + QStringLiteral(" src=") + Q
             + htmlAttributwert(*ref) + Q + QStringLiteral(" autoplay loop></audio>")
             + QStringLiteral("<script type=") + Q + QStringLiteral("text/javascript") + Q

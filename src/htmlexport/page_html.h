@@ -10,8 +10,8 @@
 //
 // The text is Windows-1252 (declared in the head), every written item followed by CR LF; the
 // background music plays through an audio element, which browsers start at the first click
-// when they hold back autoplay; search boxes stand at their places like the other elements; a
-// character the code page cannot hold is
+// when they hold back autoplay (a MIDI file rendered for it first, html_music.h); search
+// boxes stand at their places like the other elements; a character the code page cannot hold is
 // written as a numeric character reference, and file references are percent-encoded. Failing
 // steps (a file that cannot be copied, a position outside the stacking
 // list) are left out and the rest is written; their errors are reported through Meldung at fixed

@@ -4,6 +4,7 @@
 #include "album/album_files.h"
 #include "base/meldung.h"
 #include "common/chromium.h"
+#include "common/midi_fixtures.h"
 #include "common/record_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
@@ -16,12 +17,21 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray lies(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's inode: a file written anew (through a temporary file renamed over it) gets another.
+quint64 inode(const QString &pfad)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? quint64(st.st_ino) : 0;
 }
 
 QStringList dateienIn(const QString &ordner)
@@ -211,6 +221,51 @@ TEST_F(HtmlRun, TheCoverKeepsItsContentsButtonRunAfterRun)
     }
     EXPECT_EQ(mailLaeufe.size(), 1);
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+// Two pages play one MIDI file and two others one the synthesiser cannot play: a run renders the
+// first once for both pages, the next run renders it again, and the second is named once at the
+// end, its pages keeping the file itself. The mail run packs the rendered file.
+TEST_F(HtmlRun, EachRunRendersEveryMidiFileOnce)
+{
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei"), QStringLiteral("Vier")}, 4);
+    const QString lied = albumOrdner + QStringLiteral("Lied.mid");
+    const QString kaputt = albumOrdner + QStringLiteral("Kaputt.mid");
+    schreibe(lied, miditest::midiDatei(miditest::gehaltenerTon()));
+    schreibe(kaputt, QByteArray("MThd\0\0\0\6\0\0", 10));
+    for (int i = 1; i <= 4; ++i)
+        Seitendaten[Album.Seiten[i].Fensterindex].Musik = i <= 2 ? lied : kaputt;
+    const QString ogg = aus + QStringLiteral("lied.mid.ogg");
+
+    quint64 vorher = 0;
+    for (int lauf = 1; lauf <= 2; ++lauf) {
+        meldungen.clear();
+        HtmlGeneratorLauf l(false);
+        ASSERT_EQ(l.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        l.naechsterSchritt();
+        const quint64 erstes = inode(ogg);
+        ASSERT_NE(erstes, 0u);
+        EXPECT_NE(erstes, vorher) << "run " << lauf << " renders afresh";
+        laufeBisZumEnde(l);
+        EXPECT_EQ(inode(ogg), erstes) << "run " << lauf << " renders once";
+        vorher = erstes;
+
+        for (const char *seite : {"Eins.htm", "Zwei.htm"})
+            EXPECT_TRUE(lies(aus + QLatin1String(seite)).contains("<audio id=\"mmmusik\" src=\"lied.mid.ogg\"")) << seite;
+        for (const char *seite : {"Drei.htm", "Vier.htm"})
+            EXPECT_TRUE(lies(aus + QLatin1String(seite)).contains("<audio id=\"mmmusik\" src=\"kaputt.mid\"")) << seite;
+        EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("lied.mid")));
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text.count(kaputt), 1) << qPrintable(meldungen[0].text);
+        EXPECT_FALSE(meldungen[0].text.contains(lied)) << qPrintable(meldungen[0].text);
+    }
+
+    HtmlGeneratorLauf mail(true);
+    ASSERT_EQ(mail.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    laufeBisZumEnde(mail);
+    EXPECT_TRUE(GeschriebeneDateien.contains(QStringLiteral("lied.mid.ogg"))) << qPrintable(GeschriebeneDateien.join(u' '));
+    EXPECT_FALSE(GeschriebeneDateien.contains(QStringLiteral("lied.mid")));
+    EXPECT_EQ(mailLaeufe, QStringList{aus});
 }
 
 TEST_F(HtmlRun, StoppingAfterTheFirstPageLeavesThatPageAndNoMenus)

@@ -3,6 +3,7 @@
 
 #include "album/album_files.h"
 #include "common/chromium.h"
+#include "common/midi_fixtures.h"
 #include "common/test_env.h"
 #include "common/picture_fixtures.h"
 #include "htmlexport/html_picture_files.h"
@@ -189,17 +190,50 @@ TEST_F(PageHtml, FrameAttributesFollowThePageAndTheAlbum)
     bild(Seitendaten[b].Hintergrund, 4, 4);
     Seitendaten[b].Navigation.Weiterschaltzeit = 7;
     Seitendaten[b].Musik = quellen + QStringLiteral("Lied.MID");
-    schreibe(Seitendaten[b].Musik, "MThd");
+    schreibe(Seitendaten[b].Musik, miditest::midiDatei(miditest::gehaltenerTon()));
     Album.TextFormate.LinkformatAktiv = 0;
     html = seiteSchreiben(b);
     EXPECT_TRUE(html.contains("<body background=\"papier.png\" leftmargin=0 topmargin=3> \r\n")) << zeige(html);
     EXPECT_FALSE(html.contains("bgcolor"));
-    // The music plays through an audio element (browsers ignore bgsound and show embed as a frame).
+    // The music plays through an audio element (browsers ignore bgsound and show embed as a frame),
+    // the MIDI file rendered for it beside the page.
     EXPECT_TRUE(html.contains("<meta http-equiv=\"refresh\" content=\"7; URL=Letzte.htm\">\r\n</head>")) << zeige(html);
     EXPECT_FALSE(html.contains("bgsound"));
     EXPECT_FALSE(html.contains("<embed"));
-    EXPECT_TRUE(html.contains("</P>\r\n\r\n<audio id=\"mmmusik\" src=\"lied.mid\" autoplay loop></audio><script"));
-    EXPECT_TRUE(meldungen.empty());
+    EXPECT_TRUE(html.contains("</P>\r\n\r\n<audio id=\"mmmusik\" src=\"lied.mid.ogg\" autoplay loop></audio><script"))
+        << zeige(html);
+    EXPECT_TRUE(lies(aus + QStringLiteral("lied.mid.ogg")).startsWith("OggS"));
+    EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("lied.mid")));
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+// Music the synthesiser cannot render stays on the page as it is, and the page says why once;
+// other music than MIDI is copied as it is.
+TEST_F(PageHtml, MusicThatIsNotRenderedIsCopiedAsItIs)
+{
+    const struct {
+        const char *datei;
+        QByteArray inhalt;
+        const char *src;
+        bool meldung;
+    } faelle[] = {
+        {"Kaputt.mid", QByteArray("MThd\0\0\0\6\0\0", 10), "kaputt.mid", true},
+        {"Lied.wav", QByteArray("RIFF\4\0\0\0WAVEfmt ", 16), "lied.wav", false},
+    };
+    for (const auto &f : faelle) {
+        meldungen.clear();
+        const int s = seite(QStringLiteral("Seite1"));
+        Seitendaten[s].Musik = quellen + QLatin1String(f.datei);
+        schreibe(Seitendaten[s].Musik, f.inhalt);
+        const QByteArray html = seiteSchreiben(s);
+        EXPECT_TRUE(html.contains(QByteArray("<audio id=\"mmmusik\" src=\"") + f.src + "\" autoplay loop>")) << zeige(html);
+        EXPECT_EQ(lies(aus + QLatin1String(f.src)), f.inhalt);
+        EXPECT_FALSE(QFileInfo::exists(aus + QLatin1String(f.src) + QStringLiteral(".ogg")));
+        ASSERT_EQ(meldungen.size(), f.meldung ? 1u : 0u) << f.datei;
+        if (f.meldung) {
+            EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("Kaputt.mid"))) << qPrintable(meldungen[0].text);
+        }
+    }
 }
 
 TEST_F(PageHtml, TheContentsButtonNeedsAPageNamedExactlyInhalt)

@@ -1,5 +1,7 @@
 #include "platform/sound/midi_renderer.h"
 
+#include "common/midi_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -12,26 +14,12 @@
 
 namespace {
 
-// A standard MIDI file of format 0 with one track: the events as given (delta times of one
-// byte), then the end of the track.
-QByteArray midiDatei(const QByteArray &Ereignisse, bool Abschneiden = false)
-{
-    QByteArray spur = Ereignisse + QByteArray::fromHex("00ff2f00");
-    QByteArray d = QByteArray::fromHex("4d546864" "00000006" "0000" "0001" "0060"); // 96 ticks a beat
-    d += QByteArray::fromHex("4d54726b");
-    const quint32 n = quint32(spur.size());
-    d += char(n >> 24);
-    d += char(n >> 16);
-    d += char(n >> 8);
-    d += char(n);
-    d += spur;
-    return Abschneiden ? d.left(d.size() - 6) : d;
-}
+using miditest::midiDatei;
 
 // Piano, middle C held for a beat (half a second at the default tempo).
 QByteArray einTon()
 {
-    return QByteArray::fromHex("00c000" "00903c64" "60803c00");
+    return miditest::gehaltenerTon();
 }
 
 QString schreibe(const QTemporaryDir &dir, const QString &Name, const QByteArray &Inhalt)

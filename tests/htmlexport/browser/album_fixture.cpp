@@ -1,17 +1,21 @@
 // Exports a small album for the browser tests: mm_html_album_fixture <output folder> [--mail]
 // writes the album "Fotos & "Co" <2024>" of the pages "Bilder #1", "Übersicht" and
 // Tom & "Jerry" <b> (page i titled "T<i>", with a text showing its name and a text "weiter"
-// linking to the next page; the third page holds a search box) through the HTML album run into
+// linking to the next page; the first page plays the MIDI file "Lied.mid" of two seconds, the
+// third page holds a search box) through the HTML album run into
 // the folder, and prints the frameset's file name. With --mail it runs the mail variant, whose
 // mail program is not started: it prints the archive's path and then "mail:" followed by the
 // program and the arguments it would get, separated by tabs.
 
+#include "../../common/midi_fixtures.h"
 #include "../generated_album.h"
 #include "fixture_program.h"
 
 #include "album/album_documents.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/mail_archive.h"
+
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -32,6 +36,21 @@ bool mitSuchbox(int i)
     p.Ebenen.redimPreserve(n);
     p.Ebenen[n].Art = QStringLiteral("suchmaschine");
     p.Ebenen[n].Index = 1;
+    const bool ok = SpeicherDatei(Album.Seiten[i].Verzeichnis + Album.Seiten[i].Datei, s);
+    seitenfensterEntladen(s);
+    Seitendaten[s] = SeiteTyp{};
+    return ok;
+}
+
+// The page at position i of the page list plays Datei, saved with it.
+bool mitMusik(int i, const QString &Datei)
+{
+    QString pfad;
+    SeiteOeffnen(i, pfad, true);
+    const int s = Album.Seiten[i].Fensterindex;
+    if (s == 0)
+        return false;
+    Seitendaten[s].Musik = Datei;
     const bool ok = SpeicherDatei(Album.Seiten[i].Verzeichnis + Album.Seiten[i].Datei, s);
     seitenfensterEntladen(s);
     Seitendaten[s] = SeiteTyp{};
@@ -62,6 +81,12 @@ int main(int argc, char **argv)
                                    false)
         || !mitSuchbox(3))
         return 1;
+    const QString lied = programm.pfad() + QStringLiteral("/album/Lied.mid");
+    QFile f(lied);
+    const QByteArray midi = miditest::midiDatei(miditest::gehaltenerTon(4));
+    if (!f.open(QIODevice::WriteOnly) || f.write(midi) != midi.size() || !f.flush() || !mitMusik(1, lied))
+        return 1;
+    f.close();
     Album.StandardMailOeffnen = -1;
     HtmlGeneratorLauf lauf(mail);
     if (lauf.beginne(ausgabe) != HtmlGeneratorLauf::Beginn::Laeuft)

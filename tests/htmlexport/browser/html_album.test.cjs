@@ -174,6 +174,23 @@ test('from files: the search box lists the pages found and opens them', async ()
   await seite.close();
 });
 
+// The first page plays a MIDI file: the album carries it rendered for browsers, which play it
+// once the visitor clicks into the page.
+test('from files: the MIDI music of page 1 plays after a click', async () => {
+  const { seite, fehler } = await neueSeite();
+  await seite.goto(pathToFileURL(path.join(ordner, SEITEN[0] + '.htm')).href);
+  assert.equal(await seite.title(), 'T1');
+  assert.equal(await seite.locator('audio#mmmusik').getAttribute('src'), 'lied.mid.ogg');
+  await seite.mouse.click(5, 5);
+  await seite.waitForFunction(() => {
+    const a = document.getElementById('mmmusik');
+    return !a.error && !a.paused && a.currentTime > 0.5;
+  }, null, { timeout: 20000 });
+  assert.ok(await seite.evaluate(() => document.getElementById('mmmusik').duration) >= 1.9);
+  assert.deepEqual(fehler, []);
+  await seite.close();
+});
+
 // The mail variant: its archive lists the album, and unpacked elsewhere it opens from files.
 test('the mail archive unpacked opens and reaches page 2 from the menu', async () => {
   const fixture = process.env.MM_ALBUM_FIXTURE;
@@ -188,14 +205,21 @@ test('the mail archive unpacked opens and reaches page 2 from the menu', async (
     execFileSync('unzip', ['-l', archiv], { encoding: 'utf8' });
     const liste = execFileSync('unzip', ['-Z1', archiv], { encoding: 'utf8' }).trim().split('\n');
     for (const name of [...SEITEN.map((s) => s + '.htm'), ALBUM + '.html', 'menu.html', 'code.html', 'mtmcode.js',
-                        'daten.js', 'suchscr.js', 'menu-images/menu_tee.gif'])
+                        'daten.js', 'suchscr.js', 'menu-images/menu_tee.gif', 'lied.mid.ogg'])
       assert.ok(liste.includes(name), name + ' is in the archive:\n' + liste.join('\n'));
+    // The music goes rendered; the MIDI file itself, which no page names, stays out.
+    assert.ok(!liste.includes('lied.mid'), liste.join('\n'));
     assert.ok(!liste.some((n) => n.endsWith('.zip') || n.startsWith('/') || n.includes('..')), liste.join('\n'));
 
     execFileSync('unzip', ['-q', archiv, '-d', entpackt]);
     const { seite, fehler } = await neueSeite();
     await seite.goto(pathToFileURL(path.join(entpackt, ALBUM + '.html')).href);
     await titelWird(textFrame(seite), 'T1');
+    // The first page's music came along and loads.
+    await textFrame(seite).waitForFunction(() => {
+      const a = document.getElementById('mmmusik');
+      return a && !a.error && a.readyState >= 1 && a.duration >= 1.9;
+    }, null, { timeout: 10000 });
     const menu = seite.frame({ name: 'menu' });
     await menu.waitForLoadState('load');
     await menu.locator('a[target="text"]').nth(1).click();

@@ -1,0 +1,122 @@
+#include "htmlexport/html_music.h"
+
+#include "htmlexport/html_picture_files.h"
+#include "htmlexport/html_values.h"
+#include "platform/sound/midi_ogg.h"
+#include "platform/sound/midi_renderer.h"
+#include "base/general_helpers.h"
+#include "base/globals.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+// One MIDI file's rendering in a folder.
+struct MidiWiedergabe {
+    QString quelle;      // the MIDI file, as an absolute path
+    bool versucht = false; // rendered (or tried) in the current run
+    bool gelungen = false;
+};
+
+struct MidiLauf {
+    bool aktiv = false;
+    // Per folder: the name of each rendering -> what it renders.
+    std::map<QString, std::map<QString, MidiWiedergabe>> ordner;
+    QStringList nichtGerendert;
+    QStringList notiertFuer; // the sources of the lines above
+};
+
+MidiLauf &midiLauf()
+{
+    static MidiLauf l;
+    return l;
+}
+
+// The name of the rendering of quelle in the folder: the one it has, else the first of
+// "<name>.ogg", "<stem>_2<ending>.ogg" ... that no other MIDI file uses there.
+QString nameIn(std::map<QString, MidiWiedergabe> &namen, const QString &quelle, const QString &dateiname)
+{
+    for (const auto &[name, w] : namen) {
+        if (w.quelle == quelle)
+            return name;
+    }
+    const QString basis = dateiname.toLower();
+    const qsizetype punkt = basis.lastIndexOf(QLatin1Char('.'));
+    const QString stamm = punkt > 0 ? basis.left(punkt) : basis;
+    const QString endung = punkt > 0 ? basis.mid(punkt) : QString();
+    QString name = basis + QStringLiteral(".ogg");
+    for (int k = 2; namen.count(name) != 0; ++k)
+        name = stamm + QLatin1Char('_') + QString::number(k) + endung + QStringLiteral(".ogg");
+    namen[name].quelle = quelle;
+    return name;
+}
+
+} // namespace
+
+HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner)
+{
+    HtmlMidiMusik m;
+    if (Quelle.isEmpty())
+        return m;
+    const QString quelle = mitSchraegstrichen(Quelle);
+    // A bare name is a file of the program folder.
+    const QString lesen = quelle.contains(QLatin1Char('/')) ? quelle : AppPfad + quelle;
+    const QFileInfo info(lesen);
+    // A missing file, or one that only carries the ending, goes the way of every file.
+    if (!istMidiDatei(info.fileName()) || !info.isFile() || !istDateiDerArt(lesen, HtmlDateiArt::Musik))
+        return m;
+
+    MidiLauf &l = midiLauf();
+    const QString absolut = info.absoluteFilePath();
+    std::map<QString, MidiWiedergabe> &namen = l.ordner[Ordner];
+    const QString name = nameIn(namen, absolut, info.fileName());
+    MidiWiedergabe &w = namen[name];
+    QString fehler;
+    if (!l.aktiv || !w.versucht) {
+        w.gelungen = schreibeMidiAlsOgg(absolut, standardSoundfont(), Ordner + name, fehler);
+        w.versucht = true;
+    }
+    if (w.gelungen) {
+        GeschriebeneDateien << name;
+        m.art = HtmlMidiMusik::Art::Gerendert;
+        m.ref = urlReferenz(name);
+        return m;
+    }
+    m.art = HtmlMidiMusik::Art::NichtGerendert;
+    if (!l.aktiv) {
+        m.fehler = QStringLiteral("Die MIDI Datei ") + Quelle + QStringLiteral(" kann nicht umgewandelt werden: ") + fehler;
+        return m;
+    }
+    // Named once for the whole run; later pages of the file find it noted.
+    if (!l.notiertFuer.contains(absolut)) {
+        l.notiertFuer << absolut;
+        l.nichtGerendert << Quelle + QStringLiteral(" (") + fehler + QLatin1Char(')');
+    }
+    m.notiert = true;
+    return m;
+}
+
+void beginneMidiLauf()
+{
+    midiLauf() = MidiLauf{};
+    midiLauf().aktiv = true;
+}
+
+void beendeMidiLauf()
+{
+    MidiLauf &l = midiLauf();
+    l.aktiv = false;
+    l.nichtGerendert.clear();
+    l.notiertFuer.clear();
+    for (auto &[ordner, namen] : l.ordner) {
+        for (auto &[name, w] : namen)
+            w.versucht = false;
+    }
+}
+
+QStringList nichtGerenderteMidiDateien()
+{
+    return midiLauf().nichtGerendert;
+}

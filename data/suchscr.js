@@ -110,6 +110,9 @@ function suche(text, formular) {
     liste.style.position = 'relative';
     liste.style.zIndex = '1';
     liste.style.padding = '0.5em 1em 1em 1em';
+    liste.style.boxSizing = 'border-box';
+    // As wide as the form at least: the box's place may be narrower than its fixed layout.
+    if (form && form.scrollWidth) liste.style.minWidth = form.scrollWidth + 'px';
     mmHintergrund(liste);
     if (form && form.parentNode) form.parentNode.insertBefore(liste, form.nextSibling);
     else document.body.appendChild(liste);

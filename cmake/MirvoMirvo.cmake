@@ -123,18 +123,23 @@ function(mm_add_gtest subsystem)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
-# The virtual X server for the window tests that need a real one (scripts/install-deps.sh
-# installs xvfb).
+# The virtual X server for the window tests that need a real one, and the window manager and
+# property reader for those that need a desktop's stacking (scripts/install-deps.sh installs
+# xvfb, matchbox-window-manager and x11-utils).
 find_program(MM_XVFB_RUN xvfb-run)
+find_program(MM_WINDOW_MANAGER matchbox-window-manager)
+find_program(MM_XPROP xprop)
 
-# mm_add_qtest(<subsystem> [DEPS <targets>...] [XVFB <test files>...])
+# mm_add_qtest(<subsystem> [DEPS <targets>...] [XVFB <test files>...] [WM <test files>...])
 # Window tests with Qt Test from tests/<subsystem>/ui/*.cpp: one executable per subsystem,
 # one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER). They
 # run on the offscreen platform, except the files named under XVFB (by name without ".cpp"):
 # those run on a virtual X server through xvfb-run, on the xcb platform, so that what they
-# check and save is what a real screen shows.
+# check and save is what a real screen shows. The files named under WM run there too, under a
+# window manager (tests/common/with_window_manager.sh), for what only a window manager decides:
+# which windows are shown and which stand over which.
 function(mm_add_qtest subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS;XVFB;PLAIN_ONLY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;XVFB;WM;PLAIN_ONLY" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp")
   if(NOT sources)
     return()
@@ -148,12 +153,21 @@ function(mm_add_qtest subsystem)
   add_dependencies(${exe} mm_data)
   foreach(src IN LISTS sources)
     get_filename_component(name "${src}" NAME_WE)
-    if(name IN_LIST ARG_XVFB)
+    if(name IN_LIST ARG_WM AND NOT (MM_WINDOW_MANAGER AND MM_XPROP))
+      mm_add_missing_program_test(${subsystem}_ui.${name} "matchbox-window-manager and xprop" ${subsystem}
+                                  "${subsystem}_ui.${name}")
+      continue()
+    endif()
+    if(name IN_LIST ARG_XVFB OR name IN_LIST ARG_WM)
       if(NOT MM_XVFB_RUN)
         message(FATAL_ERROR "${name} runs under xvfb-run, which is missing: run scripts/install-deps.sh")
       endif()
+      set(runner)
+      if(name IN_LIST ARG_WM)
+        set(runner "${CMAKE_SOURCE_DIR}/tests/common/with_window_manager.sh")
+      endif()
       add_test(NAME ${subsystem}_ui.${name}
-               COMMAND ${MM_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${exe}> ${name})
+               COMMAND ${MM_XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${runner} $<TARGET_FILE:${exe}> ${name})
       set(platform xcb)
     else()
       add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})

@@ -25,6 +25,9 @@ PACKAGES=(
   unzip zip
   nodejs chromium
   xvfb xauth
+  # Window tests under a window manager: what it shows and stacks, read from the X server
+  # (xprop waits for the window manager; the tests link libxcb).
+  matchbox-window-manager x11-utils libxcb1-dev
   # Tests only: ffprobe and ffmpeg read back the videos the video maker writes.
   ffmpeg
   # Tests only: jpegtran checks the lossless quarter turns of JPEG files.

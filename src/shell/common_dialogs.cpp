@@ -6,6 +6,7 @@
 #include "base/font_names.h"
 #include "base/general_helpers.h"
 #include "base/program_options.h"
+#include "elements/dialog_owner.h"
 #include "shell/file_dialog.h"
 #include "shell/main_window.h"
 
@@ -54,7 +55,7 @@ bool CommonDialog::ShowSave()
 
 QWidget *dialogBesitzer()
 {
-    return frmMDI::instanz();
+    return besitzerFuerDialog(frmMDI::instanz());
 }
 
 QString WaehleMediendatei()

@@ -1,7 +1,8 @@
 #pragma once
 // The common dialogs of the main window: open, save, music, font, colour, and the picture
 // chooser. They all run on one dialog object that keeps its settings (start folder, filter
-// list and entry, flags, file name) from one use to the next; the main window owns them.
+// list and entry, flags, file name) from one use to the next; each dialog stands over the
+// window that asked for it.
 
 #include "base/schrift_format.h"
 
@@ -28,7 +29,8 @@ struct CommonDialog {
 // The main window's dialog object.
 extern CommonDialog CMDialog1;
 
-// The window that owns the common dialogs: the main window while it exists.
+// The window that a dialog or question opened now stands over: the modal window on top, else the
+// active window, else the main window (null without one); restored when it was minimised.
 QWidget *dialogBesitzer();
 
 // Asks for a picture or media file: the picture browser as chooser, or with the option

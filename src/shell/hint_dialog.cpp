@@ -4,6 +4,7 @@
 #include "base/program_options.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "shell/common_dialogs.h"
 #include "shell/tiling.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 
 frmHinweis::frmHinweis(QWidget *parent)
@@ -115,10 +117,12 @@ bool frmHinweis::eventFilter(QObject *watched, QEvent *event)
 
 void zeigeHinweisfenster(int nummer, const QString &text)
 {
-    frmHinweis dlg;
-    dlg.lblHinwnummer->setText(QString::number(nummer));
-    dlg.lblHinweistext->setText(anzeigeZeilen(text));
-    dlg.exec();
+    // Over the window that asks; the owner may go while the hint is open and takes it along.
+    QPointer<frmHinweis> dlg = new frmHinweis(dialogBesitzer());
+    dlg->lblHinwnummer->setText(QString::number(nummer));
+    dlg->lblHinweistext->setText(anzeigeZeilen(text));
+    dlg->exec();
+    delete dlg;
 }
 
 void installiereHinweisfenster()

@@ -148,5 +148,6 @@ QString HauptfensterUi::ZeigeSpeichernDialog(const QString &Pfad, int FilterInde
 
 int HauptfensterUi::FrmUngespFiles(int)
 {
-    return frageUngespeicherteDateien(m_hauptfenster);
+    // Over the window that asks, shown also when the main window was minimised.
+    return frageUngespeicherteDateien(dialogBesitzer());
 }

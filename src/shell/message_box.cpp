@@ -3,11 +3,13 @@
 #include "base/meldung.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "shell/common_dialogs.h"
 #include "shell/tiling.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +107,8 @@ frmFrageJaNeinAlle::frmFrageJaNeinAlle(QWidget *parent)
 
     // Form_Load
     ZeichneButtons(this);
+    // In the design state Ignorieren is the default and the cancel button.
+    setzeTastenknoepfe(cmdIgnorieren, cmdIgnorieren);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -181,21 +186,57 @@ void frmFrageJaNeinAlle::Fuellen(const QString &Text, int Stil, const QString &T
         setzeLeft(c, lc);
     };
 
+    // Return presses the first button of the row (Ignorieren in its own row), Esc the one that
+    // declines: Abbrechen, else Nein.
     switch (Stil & 0x0f) {
-    case meldung::OkAbbrechen: zwei(cmdOK, cmdAbbrechen); break;
-    case meldung::AbbruchWiederholenIgnorieren: drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren); break;
-    case meldung::JaNeinAbbrechen: drei(cmdJa, cmdNein, cmdAbbrechen); break;
-    case meldung::JaNein: zwei(cmdJa, cmdNein); break;
-    case meldung::WiederholenAbbrechen: zwei(cmdWiederholen, cmdAbbrechen); break;
+    case meldung::OkAbbrechen:
+        zwei(cmdOK, cmdAbbrechen);
+        setzeTastenknoepfe(cmdOK, cmdAbbrechen);
+        break;
+    case meldung::AbbruchWiederholenIgnorieren:
+        drei(cmdAbbruch, cmdWiederholen, cmdIgnorieren);
+        setzeTastenknoepfe(cmdIgnorieren, cmdIgnorieren);
+        break;
+    case meldung::JaNeinAbbrechen:
+        drei(cmdJa, cmdNein, cmdAbbrechen);
+        setzeTastenknoepfe(cmdJa, cmdAbbrechen);
+        break;
+    case meldung::JaNein:
+        zwei(cmdJa, cmdNein);
+        setzeTastenknoepfe(cmdJa, cmdNein);
+        break;
+    case meldung::WiederholenAbbrechen:
+        zwei(cmdWiederholen, cmdAbbrechen);
+        setzeTastenknoepfe(cmdWiederholen, cmdAbbrechen);
+        break;
     case meldung::JaNeinAlle:
         // the four-button row stands at its design places
         for (auto [b, left] : {std::pair{cmdJa, 10}, {cmdJaAlle, 104}, {cmdNein, 198}, {cmdNeinAlle, 292}}) {
             b->move(left, m_buttonTop);
             b->show();
         }
+        setzeTastenknoepfe(cmdJa, cmdNein);
         break;
-    default: einer(cmdOK); break; // 0, and every set the box does not know
+    default: // 0, and every set the box does not know
+        einer(cmdOK);
+        setzeTastenknoepfe(cmdOK, cmdOK);
+        break;
     }
+}
+
+void frmFrageJaNeinAlle::setzeTastenknoepfe(GrafikButton *standard, GrafikButton *abbruch)
+{
+    m_standard = standard;
+    m_abbruch = abbruch;
+    // Tab walks the shown buttons from left to right; the default button has the focus.
+    std::vector<GrafikButton *> reihe;
+    for (GrafikButton *b : findChildren<GrafikButton *>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(this))
+            reihe.push_back(b);
+    std::stable_sort(reihe.begin(), reihe.end(), [](const GrafikButton *a, const GrafikButton *b) { return a->x() < b->x(); });
+    for (std::size_t i = 1; i < reihe.size(); ++i)
+        setTabOrder(reihe[i - 1], reihe[i]);
+    standard->setFocus();
 }
 
 void frmFrageJaNeinAlle::passeTextbereichAn()
@@ -222,6 +263,11 @@ void frmFrageJaNeinAlle::passeTextbereichAn()
 void frmFrageJaNeinAlle::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // A question nobody sees holds the whole program: it comes to the front and takes the keys.
+    if (!event->spontaneous()) {
+        raise();
+        activateWindow();
+    }
     // The scroll range is known once the box is laid out.
     if (m_nachUntenScrollen) {
         QTimer::singleShot(0, this, [this] {
@@ -237,27 +283,21 @@ void frmFrageJaNeinAlle::resizeEvent(QResizeEvent *event)
     KachleFormHintergrund(this, dialogHintergrund());
 }
 
-GrafikButton *frmFrageJaNeinAlle::tastenknopf() const
-{
-    if (cmdIgnorieren->isVisibleTo(this))
-        return cmdIgnorieren;
-    // A box with OK alone answers Enter and Esc with it.
-    for (GrafikButton *b : findChildren<GrafikButton *>()) {
-        if (b != cmdOK && b->isVisibleTo(this))
-            return nullptr;
-    }
-    return cmdOK->isVisibleTo(this) ? cmdOK : nullptr;
-}
-
 void frmFrageJaNeinAlle::keyPressEvent(QKeyEvent *event)
 {
-    // Enter and Esc act on the Ignorieren button, or on OK when it is the only button; in
-    // every other box they do nothing.
+    // Return presses the button that has the focus, else the box's default button; Esc presses
+    // its cancel button (Abbrechen, Nein, Ignorieren, or OK when it stands alone).
     const int k = event->key();
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        GrafikButton *b = nullptr;
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            auto *fokus = qobject_cast<GrafikButton *>(focusWidget());
+            b = fokus && fokus->parentWidget() == this && fokus->isVisibleTo(this) ? fokus : m_standard;
+        } else if (k == Qt::Key_Escape) {
+            b = m_abbruch;
+        }
         if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) {
-            GrafikButton *b = tastenknopf();
-            if (b && b->isEnabled())
+            if (b && b->isVisibleTo(this) && b->isEnabled())
                 b->click();
             event->accept();
             return;
@@ -269,12 +309,18 @@ void frmFrageJaNeinAlle::keyPressEvent(QKeyEvent *event)
 int zeigeMeldungsfenster(const QString &Text, int Stil, const QString &Titel)
 {
     MeldungsAntwort.clear();
-    frmFrageJaNeinAlle box;
-    box.Fuellen(Text, Stil, Titel);
-    box.exec();
+    // Over the window that asks, so that the window manager shows it where the user looks. The
+    // owner may go while the box is open (a timer closes it), and takes the box with it.
+    QPointer<frmFrageJaNeinAlle> box = new frmFrageJaNeinAlle(dialogBesitzer());
+    box->Fuellen(Text, Stil, Titel);
+    box->exec();
+    if (!box)
+        return 0;
     // The answer of this box, whatever other boxes answered while it was open.
-    MeldungsAntwort = box.Antwort();
-    return box.Ergebnis();
+    MeldungsAntwort = box->Antwort();
+    const int ergebnis = box->Ergebnis();
+    delete box;
+    return ergebnis;
 }
 
 void installiereMeldungsfenster()

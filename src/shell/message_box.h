@@ -1,7 +1,9 @@
 #pragma once
 // The program's message and question box: a modal window of the program's own look with
 // drawn button faces, a tiled background and German captions. Every call of Meldung shows
-// its own box once installed with installiereMeldungsfenster().
+// its own box once installed with installiereMeldungsfenster(), over the window that asks (the
+// main window when no other is active), in front and with the keys. Return presses the focused
+// button or the box's default button, Esc the button that declines.
 
 #include <QDialog>
 
@@ -51,12 +53,15 @@ protected:
 private:
     GrafikButton *neuerButton(const char *name, const QString &caption, int left, const QString &wort);
     void antworte(const QString &wort);
-    // The button that Enter and Esc press, or null.
-    GrafikButton *tastenknopf() const;
+    // The buttons that Return (when no button has the focus) and Esc press; gives the first one
+    // the focus.
+    void setzeTastenknoepfe(GrafikButton *standard, GrafikButton *abbruch);
     // Fits the text box, the buttons and the window to the text.
     void passeTextbereichAn();
 
     QString m_antwort;
+    GrafikButton *m_standard = nullptr;
+    GrafikButton *m_abbruch = nullptr;
     int m_buttonTop = 140;
     bool m_nachUntenScrollen = false;
 };

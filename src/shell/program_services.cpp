@@ -97,7 +97,7 @@ void installiereBearbeitungsdialog()
     });
     d.pfadSuchen.set([](const QString &Start) {
         PfadSuchenErgebnis = Start;
-        PfadSuchen dlg(QApplication::activeModalWidget());
+        PfadSuchen dlg(dialogBesitzer());
         dlg.exec();
         const QString r = PfadSuchenErgebnis;
         return r == QLatin1String("cancel") ? QString() : r;

@@ -102,11 +102,13 @@ void FrmUngespFiles::resizeEvent(QResizeEvent *event)
 
 void FrmUngespFiles::keyPressEvent(QKeyEvent *event)
 {
-    // Enter answers "Ja"; there is no cancel button, so Esc does nothing.
+    // Enter presses the button that has the focus, else "Ja"; there is no cancel button, so Esc
+    // does nothing.
     const int k = event->key();
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            Ja->click();
+            auto *fokus = qobject_cast<GrafikButton *>(focusWidget());
+            (fokus && fokus->isVisibleTo(this) ? fokus : Ja)->click();
             event->accept();
             return;
         }

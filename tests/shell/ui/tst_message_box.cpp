@@ -4,11 +4,13 @@
 #include "base/meldung.h"
 #include "shell/message_box.h"
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 
@@ -202,17 +204,99 @@ private Q_SLOTS:
         QCOMPARE(Meldung(QStringLiteral("Ja oder nein?"), 4, QString()), 7);
     }
 
-    void enterAndEscDoNothingWithoutIgnorieren()
+    // Return presses the default button, the first of the row (Ignorieren in its own row); Esc
+    // the one that declines.
+    void returnAndEscAnswerEveryKindOfBox_data()
     {
-        bool nochOffen = false;
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<int>("antwort");
+        const struct {
+            int stil;
+            int beiReturn;
+            int beiEsc;
+        } arten[] = {
+            {meldung::OkAbbrechen, meldung::Ok, meldung::Abbrechen},
+            {meldung::JaNeinAbbrechen | meldung::Frage, meldung::Ja, meldung::Abbrechen},
+            {meldung::JaNein, meldung::Ja, meldung::Nein},
+            {meldung::JaNein | meldung::Frage, meldung::Ja, meldung::Nein},
+            {meldung::JaNein | meldung::Ausruf, meldung::Ja, meldung::Nein},
+            {meldung::WiederholenAbbrechen, meldung::Wiederholen, meldung::Abbrechen},
+            {meldung::JaNeinAlle, meldung::Ja, meldung::Nein},
+        };
+        for (const auto &a : arten) {
+            QTest::addRow("%d Return", a.stil) << a.stil << int(Qt::Key_Return) << a.beiReturn;
+            QTest::addRow("%d Esc", a.stil) << a.stil << int(Qt::Key_Escape) << a.beiEsc;
+        }
+        QTest::newRow("keypad Enter") << int(meldung::JaNein) << int(Qt::Key_Enter) << int(meldung::Ja);
+    }
+
+    void returnAndEscAnswerEveryKindOfBox()
+    {
+        QFETCH(int, stil);
+        QFETCH(int, taste);
+        QFETCH(int, antwort);
+        wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) { QTest::keyClick(box, Qt::Key(taste)); });
+        QCOMPARE(Meldung(QStringLiteral("Ja oder nein?"), stil, QString()), antwort);
+    }
+
+    // Return presses whichever button has the focus, moved there with the mouse or with Tab.
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("stil");
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("antwort");
+        QTest::newRow("Nein") << int(meldung::JaNein) << QStringLiteral("cmdNein") << 0 << int(meldung::Nein);
+        QTest::newRow("Tab to Nein") << int(meldung::JaNein | meldung::Ausruf) << QString() << 1 << int(meldung::Nein);
+        QTest::newRow("Abbrechen") << int(meldung::JaNeinAbbrechen) << QStringLiteral("cmdAbbrechen") << 0
+                                   << int(meldung::Abbrechen);
+        QTest::newRow("Tab twice to Abbrechen") << int(meldung::JaNeinAbbrechen) << QString() << 2
+                                                << int(meldung::Abbrechen);
+        QTest::newRow("Abbruch") << int(meldung::AbbruchWiederholenIgnorieren) << QStringLiteral("cmdAbbruch") << 0
+                                 << int(meldung::Abbruch);
+        QTest::newRow("Tab to Abbrechen") << int(meldung::WiederholenAbbrechen) << QString() << 1
+                                          << int(meldung::Abbrechen);
+        QTest::newRow("Nein Alle") << int(meldung::JaNeinAlle) << QStringLiteral("cmdNeinAlle") << 0
+                                   << int(meldung::NeinAlle);
+    }
+
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(int, stil);
+        QFETCH(QString, knopf);
+        QFETCH(int, tabs);
+        QFETCH(int, antwort);
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
-            QTest::keyClick(box, Qt::Key_Return);
-            QTest::keyClick(box, Qt::Key_Escape);
-            nochOffen = box->isVisible();
-            box->close();
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            if (!knopf.isEmpty())
+                box->findChild<GrafikButton *>(knopf)->setFocus(Qt::MouseFocusReason);
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(box->focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(box->focusWidget(), Qt::Key_Return);
         });
-        QCOMPARE(Meldung(QStringLiteral("Ja oder nein?"), 36, QString()), 0);
-        QVERIFY(nochOffen);
+        QCOMPARE(Meldung(QStringLiteral("Welcher Knopf?"), stil, QString()), antwort);
+    }
+
+    // The box stands over the window that asks.
+    void theBoxBelongsToTheAskingWindow()
+    {
+        QDialog fragender;
+        fragender.setObjectName(QStringLiteral("fragender"));
+        QWidget *besitzer = nullptr;
+        int antwort = -1;
+        QTimer::singleShot(0, &fragender, [&] {
+            wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
+                besitzer = box->parentWidget();
+                box->cmdJa->click();
+            }, &fragender);
+            antwort = Meldung(QStringLiteral("Weiter?"), meldung::JaNein, QString());
+            fragender.accept();
+        });
+        fragender.exec();
+        QCOMPARE(antwort, int(meldung::Ja));
+        QCOMPARE(besitzer, &fragender);
     }
 
     void textGetsAnEmptyFirstLineAndBreakablePaths_data()

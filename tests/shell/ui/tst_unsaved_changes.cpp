@@ -91,6 +91,8 @@ private Q_SLOTS:
         QTest::newRow("Nein") << "Nein" << 7;
         QTest::newRow("Abbrechen") << "Abbrechen" << 2;
         QTest::newRow("Enter") << "enter" << 6;
+        QTest::newRow("Enter on Nein") << "Nein enter" << 7;
+        QTest::newRow("Enter on Abbrechen") << "Abbrechen enter" << 2;
         QTest::newRow("close box") << "close" << 2;
     }
 
@@ -101,8 +103,12 @@ private Q_SLOTS:
         // an earlier answer (or a caller's preset) never stands for closing the window
         DialogErgebnis = 6;
         wennOffen<FrmUngespFiles>([&](FrmUngespFiles *dlg) {
-            if (aktion == QLatin1String("enter"))
+            if (aktion.endsWith(QLatin1String("enter"))) {
+                // the focus moved to a button first, as Tab or a click moves it
+                if (aktion != QLatin1String("enter"))
+                    dlg->findChild<GrafikButton *>(aktion.section(QLatin1Char(' '), 0, 0))->setFocus();
                 QTest::keyClick(dlg, Qt::Key_Return);
+            }
             else if (aktion == QLatin1String("close"))
                 dlg->close();
             else

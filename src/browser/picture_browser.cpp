@@ -12,6 +12,7 @@
 #include "browser/core/thumbnail_dienst.h"
 #include "browser/thumb_grid_widget.h"
 #include "browser/core/browser_options.h"
+#include "elements/dialog_owner.h"
 #include "elements/folder_lists.h"
 #include "platform/app_paths.h"
 
@@ -48,6 +49,11 @@ QString TempPfad;
 namespace {
 
 QPointer<FrmBildviewer> s_instanz;
+
+// The window while it is shown for another window: a dialog of that one, sizeable, with its
+// minimise and maximise boxes.
+constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                         | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
 // Heights of the design, in pixels.
 constexpr int FrameHoehe = 975 / browserlayout::TwipsProPixel;
@@ -584,13 +590,14 @@ void FrmBildviewer::zeigeModal()
 {
     QPointer<FrmBildviewer> self(this);
     // Opened from another window (a dialog asking for a picture, the wizard, the main window),
-    // the window stands on top of that one, as a window of it, for as long as it is shown.
-    QWidget *aufrufer = QApplication::activeModalWidget();
-    if (!aufrufer || aufrufer == this)
-        aufrufer = QApplication::activeWindow();
+    // the window is a dialog of that one for as long as it is shown: every window manager keeps
+    // it over its caller, also over the caller's tool windows. A chooser window falls back on
+    // the browser that it was opened beside.
+    QWidget *aufrufer = besitzerFuerDialog(parentWidget());
     if (aufrufer == this)
         aufrufer = nullptr;
     if (aufrufer) {
+        setWindowFlags(kDialogFlags);
         winId();
         if (QWindow *eigenes = windowHandle())
             eigenes->setTransientParent(aufrufer->window()->windowHandle());
@@ -608,7 +615,10 @@ void FrmBildviewer::zeigeModal()
         return;
     m_modal = nullptr;
     setWindowModality(Qt::NonModal);
-    // The caller may go before the browser does; a chooser window keeps its browser.
+    // The caller may go before the browser does: hidden again, the browser is a window of its own
+    // and a chooser window one of its browser.
+    if (aufrufer && !isVisible())
+        setWindowFlags(Qt::Window);
     if (aufrufer && windowHandle())
         windowHandle()->setTransientParent(parentWidget() ? parentWidget()->window()->windowHandle() : nullptr);
 }

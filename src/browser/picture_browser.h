@@ -63,7 +63,8 @@ public:
 
     bool istAuswahlfenster() const { return m_auswahlfenster; }
 
-    // Shows the window modally and returns when it has closed (been hidden).
+    // Shows the window modally and returns when it has closed (been hidden). Opened from another
+    // window (the modal one on top, else the active one), it stands over that one as its dialog.
     void zeigeModal();
 
     // The controls.

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +66,18 @@ mdiTools *ToolDocking::toolWindow()
 
 bool ToolDocking::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_seiten->window() && event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        if (m_zeigenWennBesitzerDa) {
+            m_zeigenWennBesitzerDa = false;
+            // After the main window's own request to be shown.
+            QTimer::singleShot(0, this, [this] {
+                if (m_tools)
+                    m_tools->show();
+            });
+        }
+        return false;
+    }
     if (!m_halter)
         return false;
     const QEvent::Type typ = event->type();
@@ -112,11 +125,27 @@ bool ToolDocking::eventFilter(QObject *watched, QEvent *event)
 void ToolDocking::dockAsTheOptionsSay()
 {
     if (Optionen.ToolsSichtbar != 0)
-        toolWindow()->show();
+        zeigeNachDemBesitzer();
     if (Optionen.ToolsFrei == 0 && Optionen.ToolsDockSeite != 0) {
+        m_zeigenWennBesitzerDa = false;
         mdiTools *tools = toolWindow();
         DockTools(m_halter, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools);
     }
+}
+
+void ToolDocking::zeigeNachDemBesitzer()
+{
+    mdiTools *tools = toolWindow();
+    QWidget *besitzer = m_seiten->window();
+    if (besitzer->isVisible()) {
+        tools->show();
+        return;
+    }
+    // A window manager that maps the tool window before the main window takes it for a window
+    // of its own and keeps it over every other window of the program, choosers and questions
+    // included: it comes once the main window is on its way to the screen.
+    m_zeigenWennBesitzerDa = true;
+    besitzer->installEventFilter(this);
 }
 
 int ToolDocking::dockZone(QPoint Punkt) const

@@ -27,7 +27,8 @@ public:
     // The tool window if it has been created, else null.
     mdiTools *toolWindowIfCreated() const;
 
-    // At the main window's first resize: shows the tool window and docks it where the options say.
+    // At the main window's first resize: shows the tool window (once the main window is shown)
+    // and docks it where the options say.
     void dockAsTheOptionsSay();
 
     // The dock side a drop at Punkt (pixels of the page area) chooses: 1 top, 2 bottom, 3 left,
@@ -58,4 +59,7 @@ private:
     QWidget *m_seiten;
     QPointer<mdiTools> m_tools;
     bool m_ziehen = false; // the docked tool bar is being dragged
+    bool m_zeigenWennBesitzerDa = false; // the floating tool window waits for the main window's show
+
+    void zeigeNachDemBesitzer();
 };

@@ -1,0 +1,234 @@
+// The picture chooser on a desktop: opened from the wizard, the panorama, picture, background
+// and navigation dialogs, from the main window's menu and as the template chooser, it is shown by
+// the window manager as a window of the window that asked (WM_TRANSIENT_FOR, read from the X
+// server), stands over that window and over the floating tool window, and is modal. Runs under a
+// window manager.
+
+#include "album/album_model.h"
+#include "base/globals.h"
+#include "base/program_options.h"
+#include "browser/picture_browser.h"
+#include "common/main_window_fixture.h"
+#include "common/named_child.h"
+#include "common/qtest_registry.h"
+#include "common/x_windows.h"
+#include "editing/tool_window.h"
+#include "elements/button_faces.h"
+#include "elements/panorama_viewer.h"
+#include "options/options_services.h"
+#include "options/template_catalogue.h"
+#include "options/wizard_window.h"
+#include "pagewindow/element_dialogs.h"
+#include "pagewindow/page_window.h"
+#include "shell/main_window.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace hauptfenstertest;
+
+namespace {
+
+// What the X server said of the chooser while it was open.
+struct Befund {
+    bool gezeigt = false;
+    quint32 transientFuer = 0;
+    quint32 aufrufer = 0;
+    bool ueberDemAufrufer = false;
+    bool ueberDenWerkzeugen = false;
+    bool modal = false;
+};
+
+// Calls `aktion` with the modal window on top once it is of type T, shown and not `ausser`; a
+// window that never comes is noted by the caller's own checks.
+template <class T>
+void sobaldOffen(std::function<void(T *)> aktion, QWidget *ausser = nullptr)
+{
+    QPointer<QWidget> ausgenommen(ausser);
+    auto takt = new QTimer;
+    takt->setInterval(20);
+    QObject::connect(takt, &QTimer::timeout, takt, [takt, aktion, ausgenommen] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || w == ausgenommen || !w->isVisible())
+            return;
+        takt->stop();
+        takt->deleteLater();
+        aktion(w);
+    });
+    takt->start();
+}
+
+} // namespace
+
+class TstChoosersOverCallers : public QObject {
+    Q_OBJECT
+
+    Meldungsrekorder m_meldungen;
+    QPointer<frmMDI> m_main;
+
+    frmNotePad *seite() const { return AlleSeitenfenster().value(0); }
+
+    // Runs `oeffne`, which shows a window modally and returns once it has closed. As soon as that
+    // window (the caller) is up, `waehle` presses its button for a picture; the chooser that
+    // comes is read through the X server, then cancelled, and the caller is closed. With
+    // `ohneAufrufer` the chooser itself is the window that `oeffne` shows.
+    Befund pruefe(const std::function<void()> &oeffne, const std::function<void(QWidget *)> &waehle,
+                  bool ohneAufrufer = false)
+    {
+        Befund b;
+        const mdiTools *werkzeuge = m_main->werkzeugfenster();
+        auto lies = [&b, werkzeuge](FrmBildviewer *auswahl, QWidget *aufrufer) {
+            const quint32 x = xfenster::von(auswahl);
+            b.aufrufer = xfenster::von(aufrufer);
+            b.gezeigt = QTest::qWaitFor([&] { return xfenster::gezeigt(x); }, 30000);
+            b.transientFuer = xfenster::transientFuer(x);
+            b.ueberDemAufrufer = QTest::qWaitFor([&] { return xfenster::stehtUeber(x, b.aufrufer); }, 10000);
+            b.ueberDenWerkzeugen =
+                QTest::qWaitFor([&] { return xfenster::stehtUeber(x, xfenster::von(werkzeuge)); }, 10000);
+            b.modal = QApplication::activeModalWidget() == auswahl && auswahl->windowModality() != Qt::NonModal;
+            benannt<QPushButton>(auswahl, QStringLiteral("cmdAbbrechen"))->click();
+        };
+        if (ohneAufrufer) {
+            QWidget *aufrufer = m_main;
+            sobaldOffen<FrmBildviewer>([lies, aufrufer](FrmBildviewer *a) { lies(a, aufrufer); });
+        } else {
+            sobaldOffen<QDialog>([lies, waehle](QDialog *aufrufer) {
+                QTimer::singleShot(0, aufrufer, [lies, waehle, aufrufer] {
+                    QPointer<QDialog> p(aufrufer);
+                    sobaldOffen<FrmBildviewer>([lies, p](FrmBildviewer *a) { lies(a, p); });
+                    waehle(aufrufer);
+                    if (p)
+                        p->reject();
+                });
+            });
+        }
+        oeffne();
+        return b;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(xfenster::fenstermanagerLaeuft(), "needs a window manager on an X server"); }
+
+    void init()
+    {
+        beginneMitSeiten(m_meldungen);
+        installiereOptionsdienste();
+        installiereVorlagendienste();
+        // The program starts with its tool window floating, as the options say.
+        ProgrammOptionen optionen;
+        optionen.ToolsSichtbar = -1;
+        optionen.ToolsFrei = -1;
+        optionen.ToolsDockSeite = 0;
+        ohneStartfenster(optionen);
+        m_main = starte(QString());
+        QVERIFY(m_main);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+        QTRY_VERIFY_WITH_TIMEOUT(xfenster::gezeigt(xfenster::von(m_main->werkzeugfenster())), 30000);
+        Optionen.BildOrdner = home();
+        QImage bild(QSize(80, 60), QImage::Format_RGB32);
+        bild.fill(Qt::darkGreen);
+        QVERIFY(bild.save(home() + QStringLiteral("bild.jpg"), "JPG"));
+    }
+
+    void cleanup()
+    {
+        beendeMitSeiten();
+        setzeOptionsdienste(nullptr);
+    }
+
+    void chooserStandsOverItsCaller_data()
+    {
+        QTest::addColumn<QString>("aufrufer");
+        for (const char *a : {"Assistent", "Panorama", "Bild", "Hintergrund", "Navigation"})
+            QTest::newRow(a) << QString::fromLatin1(a);
+    }
+
+    void chooserStandsOverItsCaller()
+    {
+        QFETCH(QString, aufrufer);
+        frmNotePad *s = seite();
+        QVERIFY(s);
+        std::function<void()> oeffne;
+        std::function<void(QWidget *)> waehle;
+        Orbik viewer;
+        if (aufrufer == QLatin1String("Assistent")) {
+            oeffne = [this] { m_main->mnuWizzard_Click(); };
+            waehle = [](QWidget *w) {
+                auto *hinzufuegen = benannt<GrafikButton>(w, QStringLiteral("cmdBildHinzufuegen"));
+                auto *weiter = benannt<GrafikButton>(w, QStringLiteral("cmdWeiter"));
+                for (int i = 0; i < 5 && !hinzufuegen->isVisible(); ++i)
+                    weiter->click();
+                QVERIFY(hinzufuegen->isVisible());
+                hinzufuegen->click();
+            };
+        } else if (aufrufer == QLatin1String("Panorama")) {
+            AktuellesPanorama = &viewer;
+            oeffne = [s] { zeigePanoramadialog(*s, 0); };
+            waehle = [](QWidget *w) { benannt<QAbstractButton>(w, QStringLiteral("CmdSucheDatei"))->click(); };
+        } else if (aufrufer == QLatin1String("Bild")) {
+            s->starteBilderstapel({home() + QStringLiteral("bild.jpg")}, 40, 120);
+            while (s->batchWartet())
+                s->tmrBilderEinfuegen_Timer();
+            QVERIFY(Seitendaten[s->Tag()].Bilder.contains(1));
+            oeffne = [s] { zeigeBilddialog(*s, 1); };
+            waehle = [](QWidget *w) {
+                for (auto *k : w->findChildren<QAbstractButton *>(QStringLiteral("CmdSuchen")))
+                    if (k->isVisible())
+                        return k->click();
+                QFAIL("no visible Suchen button");
+            };
+        } else if (aufrufer == QLatin1String("Hintergrund")) {
+            oeffne = [s] { zeigeHintergrunddialog(*s); };
+            waehle = [](QWidget *w) { benannt<QAbstractButton>(w, QStringLiteral("CmdSuchen"))->click(); };
+        } else {
+            oeffne = [s] { zeigeNavigationsdialog(*s); };
+            waehle = [](QWidget *w) { benannt<QAbstractButton>(w, QStringLiteral("Command10"))->click(); };
+        }
+        const Befund b = pruefe(oeffne, waehle);
+        QVERIFY(b.aufrufer);
+        QVERIFY(b.gezeigt);
+        QCOMPARE(b.transientFuer, b.aufrufer);
+        QVERIFY(b.ueberDemAufrufer);
+        QVERIFY(b.ueberDenWerkzeugen);
+        QVERIFY(b.modal);
+    }
+
+    // Opened from the main window's menu, and as the template chooser after the options window
+    // has closed: a window of the main window, over the tool window.
+    void browserAndTemplateChooserStandOverTheToolWindow_data()
+    {
+        QTest::addColumn<bool>("vorlagen");
+        QTest::newRow("browser") << false;
+        QTest::newRow("template chooser") << true;
+    }
+
+    void browserAndTemplateChooserStandOverTheToolWindow()
+    {
+        QFETCH(bool, vorlagen);
+        const Befund b = pruefe(
+            [this, vorlagen] {
+                if (vorlagen)
+                    LadeAlbumvorlage(QString());
+                else
+                    m_main->mnuMirvoMirvoExplorer_Click();
+            },
+            {}, true);
+        QVERIFY(b.gezeigt);
+        QCOMPARE(b.transientFuer, b.aufrufer);
+        QVERIFY(b.ueberDemAufrufer);
+        QVERIFY(b.ueberDenWerkzeugen);
+        QVERIFY(b.modal);
+    }
+};
+
+MM_QTEST_REGISTER(tst_choosers_over_callers, TstChoosersOverCallers)
+#include "tst_choosers_over_callers.moc"

@@ -171,7 +171,7 @@ void FrmBildviewer::befehlEinfuegen()
         } else if (!dateiop::gleicheDatei(quelle, ziel)) {
             const int antwort = Meldung(QStringLiteral("Datei: ") + ziel + CR + QStringLiteral("existiert bereits!") + CR
                                             + QStringLiteral("Soll die vorhandene Datei überschrieben werden?"),
-                                        meldung::JaNeinAbbrechen, QStringLiteral("Warnung"));
+                                        meldung::JaNeinAbbrechen | meldung::Ausruf, QStringLiteral("Warnung"));
             if (antwort == meldung::Abbrechen)
                 break;
             if (antwort != meldung::Ja)
@@ -203,7 +203,7 @@ void FrmBildviewer::befehlEinfuegen()
 void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
 {
     const bool vorlagen = FensterModus.toLower() == QLatin1String("albumvorlagen");
-    // Deleting is final (no recycle bin): the question says so and how many it deletes.
+    // Deleting is final (no recycle bin): the question warns, and says so and how many it deletes.
     const qsizetype anzahl = dateien.size();
     QString frage;
     if (vorlagen)
@@ -214,7 +214,7 @@ void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
         frage = (anzahl == 1 ? QStringLiteral("Wollen Sie das ausgewählte Bild endgültig löschen?")
                              : QStringLiteral("Wollen Sie die %1 ausgewählten Bilder endgültig löschen?").arg(anzahl))
                 + CR + QStringLiteral("Gelöschte Bilder kommen nicht in den Papierkorb und können nicht wiederhergestellt werden.");
-    if (Meldung(frage, meldung::JaNein, QStringLiteral("Frage")) == meldung::Ja) {
+    if (Meldung(frage, meldung::JaNein | meldung::Ausruf, QStringLiteral("Frage")) == meldung::Ja) {
         auto loesche = [](const QString &pfad) {
             QString fehler;
             if (dateiop::loesche(pfad, &fehler))

@@ -82,7 +82,9 @@ int finde(const QString &Name, int Ab)
 
 bool frageUeberschreiben(const QString &Zeile1, const QString &Zeile2)
 {
-    return Meldung(Zeile1 + QChar(13) + Zeile2, meldung::JaNein, QStringLiteral("Warnung")) == meldung::Ja;
+    // Ja replaces the page: a warning.
+    return Meldung(Zeile1 + QChar(13) + Zeile2, meldung::JaNein | meldung::Ausruf, QStringLiteral("Warnung"))
+        == meldung::Ja;
 }
 
 int oeffne(int Position, bool OhneFenster)

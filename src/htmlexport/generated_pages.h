@@ -41,7 +41,7 @@ namespace sonderseite {
 // The first entry of the page list named Name exactly, from position Ab on; 0 when none.
 int finde(const QString &Name, int Ab = 1);
 
-// "<Zeile1>" CR "<Zeile2>", Ja and Nein, titled "Warnung": true for Ja.
+// "<Zeile1>" CR "<Zeile2>", Ja and Nein with the warning icon, titled "Warnung": true for Ja.
 bool frageUeberschreiben(const QString &Zeile1, const QString &Zeile2);
 
 // Opens page Position (with its window unless OhneFenster, or brings its window to the front)

@@ -136,7 +136,7 @@ TEST_F(GeneratedPagesTest, NeinToTheQuestionChangesNothing)
         EXPECT_FALSE(f.generator());
         ASSERT_EQ(meldungen.size(), 1u);
         EXPECT_EQ(meldungen[0].text, f.frage);
-        EXPECT_EQ(meldungen[0].style, meldung::JaNein);
+        EXPECT_EQ(meldungen[0].style, meldung::JaNein | meldung::Ausruf);
         EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
         EXPECT_EQ(Album, album);
         EXPECT_EQ(Seitendaten, daten);

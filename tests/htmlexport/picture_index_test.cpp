@@ -367,7 +367,7 @@ TEST_F(PictureIndexTest, RegeneratingRebuildsThePageInPlace)
     EXPECT_EQ(lauf(), Bildindexergebnis::Abgelehnt);
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Index ist bereits erstellt.\rSoll er überschrieben werden?"));
-    EXPECT_EQ(meldungen[0].style, meldung::JaNein);
+    EXPECT_EQ(meldungen[0].style, meldung::JaNein | meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_SAME_RECORD(Album, album);
     EXPECT_SAME_RECORD(Seitendaten, daten);

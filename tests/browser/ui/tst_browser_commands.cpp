@@ -457,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Datei: ") + m_ziel + QStringLiteral("/a.jpg") + QChar(13)
                                                     + QStringLiteral("existiert bereits!") + QChar(13)
                                                     + QStringLiteral("Soll die vorhandene Datei überschrieben werden?"));
-        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNeinAbbrechen);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNeinAbbrechen | meldung::Ausruf);
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(lies(m_ziel + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
         QCOMPARE(lies(m_ziel + QStringLiteral("/b.jpg")), QByteArray("alt"));
@@ -568,7 +568,7 @@ private Q_SLOTS:
                  QStringLiteral("Wollen Sie die 2 ausgewählten Bilder endgültig löschen?") + QChar(13)
                      + QStringLiteral("Gelöschte Bilder kommen nicht in den Papierkorb und können nicht "
                                       "wiederhergestellt werden."));
-        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein);
+        QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein | meldung::Ausruf);
 
         m_meldungen.meldungen.clear();
         dateiop::setzeFehlereinspeisung([](dateiop::Vorgang v, const QString &p) {

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -133,6 +134,19 @@ bool FrmUmbenennenMulti::eventFilter(QObject *watched, QEvent *event)
             chkGrossKlein->toggle();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FrmUmbenennenMulti::keyPressEvent(QKeyEvent *event)
+{
+    const int k = event->key();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter)
+        && (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        auto *fokus = qobject_cast<GrafikButton *>(focusWidget());
+        (fokus ? fokus : cmdOK)->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void FrmUmbenennenMulti::cmdOK_Click()

@@ -10,6 +10,7 @@
 class GrafikButton;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -49,6 +50,9 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Return presses the focused button, else OK, wherever the focus is (the boxes, the check
+    // boxes); Esc cancels.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     BrowserWerkzeugKontext m_kontext;

@@ -191,6 +191,49 @@ private Q_SLOTS:
         QCOMPARE(m_aktualisiert, 1);
     }
 
+    // Return takes the series as OK does, typed in either box or on a check box; on Abbrechen it
+    // cancels.
+    void seriesConfirmedByReturn_data()
+    {
+        QTest::addColumn<QString>("fokus");
+        QTest::addColumn<bool>("umbenannt");
+        QTest::newRow("search box") << QStringLiteral("cmbSuchenNach") << true;
+        QTest::newRow("replacement box") << QStringLiteral("cmbErsetztenDurch") << true;
+        QTest::newRow("check box") << QStringLiteral("chkGrossKlein") << true;
+        QTest::newRow("Abbrechen") << QStringLiteral("cmdAbbrechen") << false;
+    }
+
+    void seriesConfirmedByReturn()
+    {
+        QFETCH(QString, fokus);
+        QFETCH(bool, umbenannt);
+        const QString o = ordnerMit(QStringLiteral("return"), {QStringLiteral("IMG_01.JPG"), QStringLiteral("IMG_02.JPG")});
+        const auto vorher = bestand(o);
+        bool zu = false;
+        modalhelper::wennOffen<FrmUmbenennenMulti>([&](FrmUmbenennenMulti *d) {
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            QWidget *ziel = d->findChild<QWidget *>(fokus);
+            QVERIFY(ziel);
+            ziel->setFocus();
+            QTest::keyClicks(d->cmbSuchenNach, QStringLiteral("IMG"));
+            QTest::keyClicks(d->cmbErsetztenDurch, QStringLiteral("Urlaub"));
+            ziel->setFocus();
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            zu = !d->isVisible();
+        });
+        oeffneUmbenennenDialog(kontext(o, {QStringLiteral("IMG_01.JPG"), QStringLiteral("IMG_02.JPG")}));
+        QVERIFY(zu);
+        if (umbenannt)
+            QCOMPARE(bestand(o), (std::map<QString, QByteArray>{
+                                     {QStringLiteral("Urlaub_01.JPG"), vorher.at(QStringLiteral("IMG_01.JPG"))},
+                                     {QStringLiteral("Urlaub_02.JPG"), vorher.at(QStringLiteral("IMG_02.JPG"))}}));
+        else
+            QCOMPARE(bestand(o), vorher);
+        QCOMPARE(m_aktualisiert, umbenannt ? 1 : 0);
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
     void seriesDialog()
     {
         const QString o = ordnerMit(QStringLiteral("series"),

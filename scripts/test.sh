@@ -4,9 +4,9 @@
 #   scripts/test.sh --sanitize  built with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/test.sh --ci        what CI runs (.ci/run), step by step:
 #                                 1. every test under the sanitizers (build/asan)
-#                                 2. every test again in a plain build that also compiles the
-#                                    benchmarks (build/plain), among them those the sanitizers
-#                                    cannot run (label nosanitizer)
+#                                 2. every test again in a plain optimised (-O2) build that also
+#                                    compiles the benchmarks (build/plain), among them those the
+#                                    sanitizers cannot run (label nosanitizer)
 #                                 3. the fuzz targets built with clang, each run a few seconds on
 #                                    its seed corpus (build/fuzz)
 #                               A test that skips fails the run.
@@ -42,7 +42,7 @@ step_done() {
   echo "=== done in $(( (SECONDS - step_start) / 60 )) min $(( (SECONDS - step_start) % 60 )) s ==="
 }
 
-configure() { # <build dir> <cmake options...>
+configure() { # <build dir> <cmake options...> (a later -DCMAKE_BUILD_TYPE wins)
   local dir="$1"; shift
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
 }
@@ -91,8 +91,11 @@ case "$mode" in
       configure "$root/build/asan" -DMM_BUILD_TESTS=ON -DMM_SANITIZE=ON -DMM_UNITY=ON &&
         cmake --build "$root/build/asan" -j "$jobs"
     }
+    # Optimised as users build it (-O2), so that a test that passes only on a slow build fails
+    # here; without line tables, which nothing in this step reads.
     plain_build() {
-      configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON -DCMAKE_CXX_FLAGS_DEBUG=-g0 &&
+      configure "$root/build/plain" -DMM_BUILD_TESTS=ON -DMM_BUILD_BENCH=ON -DMM_UNITY=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" &&
         cmake --build "$root/build/plain" -j "$jobs"
     }
     fuzz_run() {

@@ -21,7 +21,6 @@ protected:
     std::vector<std::pair<int, QString>> gezeigt;
 };
 
-} // namespace
 
 TEST_F(HinweisTest, ShownWhileSwitchedOnWithTheProgramsOwnText)
 {
@@ -59,3 +58,5 @@ TEST_F(HinweisTest, WithoutHandlerNothingHappens)
     zeigeHinweis(2);
     EXPECT_TRUE(gezeigt.empty());
 }
+
+} // namespace

@@ -58,8 +58,10 @@ public:
     void operator()(QString &v)
     {
         std::string text = v.toStdString();
-        if (text.size() > 120)
-            text = text.substr(0, 120) + "...";
+        if (text.size() > 120) {
+            text.resize(120);
+            text += "...";
+        }
         add('"' + text + '"');
     }
     template <class T>

@@ -16,11 +16,6 @@
 
 namespace {
 
-QString schreibe(const QTemporaryDir &dir, const QString &Name, const QByteArray &Inhalt)
-{
-    return testfiles::writeFile(dir.filePath(Name), Inhalt);
-}
-
 using testfiles::readFile;
 
 // Runs a program of the system; its exit code, standard output and error output.
@@ -51,7 +46,7 @@ TEST(MidiOgg, aPieceBecomesOggVorbisOfItsLength)
     MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("ffprobe"), QStringLiteral("ffmpeg"));
     ASSERT_FALSE(standardSoundfont().isEmpty()) << "no General MIDI sound font installed";
     QTemporaryDir dir;
-    const QString midi = schreibe(dir, QStringLiteral("ton.mid"), miditest::midiDatei(miditest::gehaltenerTon(4)));
+    const QString midi = testfiles::writeFile(dir.filePath(QStringLiteral("ton.mid")), miditest::midiDatei(miditest::gehaltenerTon(4)));
     const QString ogg = dir.filePath(QStringLiteral("ton.mid.ogg"));
     QString fehler;
     ASSERT_TRUE(schreibeMidiAlsOgg(midi, standardSoundfont(), ogg, fehler)) << qPrintable(fehler);
@@ -89,7 +84,7 @@ TEST(MidiOgg, refusalsLeaveTheTargetAlone)
 {
     QTemporaryDir dir;
     const QString font = standardSoundfont();
-    const QString gut = schreibe(dir, QStringLiteral("gut.mid"), miditest::midiDatei(miditest::gehaltenerTon(6)));
+    const QString gut = testfiles::writeFile(dir.filePath(QStringLiteral("gut.mid")), miditest::midiDatei(miditest::gehaltenerTon(6)));
     const struct {
         QString datei;
         QString font;
@@ -97,12 +92,12 @@ TEST(MidiOgg, refusalsLeaveTheTargetAlone)
         int sekunden;
         const char *grund;
     } faelle[] = {
-        {schreibe(dir, QStringLiteral("text.mid"), "kein MIDI"), font, dir.filePath(QStringLiteral("a.ogg")), 60,
+        {testfiles::writeFile(dir.filePath(QStringLiteral("text.mid")), "kein MIDI"), font, dir.filePath(QStringLiteral("a.ogg")), 60,
          "kann nicht als MIDI gelesen werden"},
         {dir.filePath(QStringLiteral("fehlt.mid")), font, dir.filePath(QStringLiteral("b.ogg")), 60, "nicht gefunden"},
-        {schreibe(dir, QStringLiteral("kopf.mid"), QByteArray("MThd\0\0\0\6\0\0", 10)), font,
+        {testfiles::writeFile(dir.filePath(QStringLiteral("kopf.mid")), QByteArray("MThd\0\0\0\6\0\0", 10)), font,
          dir.filePath(QStringLiteral("f.ogg")), 60, "keine hörbare Musik"},
-        {schreibe(dir, QStringLiteral("still.mid"), miditest::midiDatei(QByteArray())), font,
+        {testfiles::writeFile(dir.filePath(QStringLiteral("still.mid")), miditest::midiDatei(QByteArray())), font,
          dir.filePath(QStringLiteral("g.ogg")), 60, "keine hörbare Musik"},
         {gut, QString(), dir.filePath(QStringLiteral("c.ogg")), 60, "Soundfont"},
         // Three seconds of the piece are over the limit of two.
@@ -110,7 +105,7 @@ TEST(MidiOgg, refusalsLeaveTheTargetAlone)
         {gut, font, dir.filePath(QStringLiteral("fehlt/e.ogg")), 60, "kann nicht geschrieben werden"},
     };
     for (const auto &f : faelle) {
-        schreibe(dir, QFileInfo(f.ziel).fileName(), "vorher");
+        testfiles::writeFile(dir.filePath(QFileInfo(f.ziel).fileName()), "vorher");
         const QByteArray vorher = readFile(f.ziel);
         QString fehler;
         EXPECT_FALSE(schreibeMidiAlsOgg(f.datei, f.font, f.ziel, fehler, f.sekunden)) << qPrintable(f.ziel);

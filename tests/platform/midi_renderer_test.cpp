@@ -1,6 +1,7 @@
 #include "platform/sound/midi_renderer.h"
 
 #include "common/midi_fixtures.h"
+#include "common/test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,6 @@ QByteArray einTon()
     return miditest::gehaltenerTon();
 }
 
-QString schreibe(const QTemporaryDir &dir, const QString &Name, const QByteArray &Inhalt)
-{
-    const QString pfad = dir.filePath(Name);
-    QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly) || f.write(Inhalt) != Inhalt.size())
-        return {};
-    return pfad;
-}
-
 } // namespace
 
 TEST(MidiRenderer, namesEndingInMidOrMidiInAnyCase)
@@ -49,7 +41,7 @@ TEST(MidiRenderer, rendersAToneOfflineIntoSamplesThatAreNotSilentAndEnds)
     const QString font = standardSoundfont();
     ASSERT_FALSE(font.isEmpty()) << "no General MIDI sound font installed";
     QTemporaryDir dir;
-    const QString datei = schreibe(dir, QStringLiteral("ton.mid"), midiDatei(einTon()));
+    const QString datei = testfiles::writeFile(dir.filePath(QStringLiteral("ton.mid")), midiDatei(einTon()));
     ASSERT_FALSE(datei.isEmpty());
 
     MidiRenderer r;
@@ -75,13 +67,13 @@ TEST(MidiRenderer, rendersAToneOfflineIntoSamplesThatAreNotSilentAndEnds)
 TEST(MidiRenderer, refusesFilesThatAreNoMidiAndAMissingSoundFont)
 {
     QTemporaryDir dir;
-    const QString gut = schreibe(dir, QStringLiteral("gut.mid"), midiDatei(einTon()));
+    const QString gut = testfiles::writeFile(dir.filePath(QStringLiteral("gut.mid")), midiDatei(einTon()));
     const struct {
         QString datei;
         QString font;
     } faelle[] = {
-        {schreibe(dir, QStringLiteral("text.mid"), "kein MIDI"), standardSoundfont()},
-        {schreibe(dir, QStringLiteral("leer.mid"), QByteArray()), standardSoundfont()},
+        {testfiles::writeFile(dir.filePath(QStringLiteral("text.mid")), "kein MIDI"), standardSoundfont()},
+        {testfiles::writeFile(dir.filePath(QStringLiteral("leer.mid")), QByteArray()), standardSoundfont()},
         {dir.filePath(QStringLiteral("fehlt.mid")), standardSoundfont()},
         {dir.path(), standardSoundfont()},
         {gut, dir.filePath(QStringLiteral("fehlt.sf2"))},
@@ -99,7 +91,7 @@ TEST(MidiRenderer, refusesFilesThatAreNoMidiAndAMissingSoundFont)
 TEST(MidiRenderer, aTruncatedTrackEndsWithoutHarm)
 {
     QTemporaryDir dir;
-    const QString datei = schreibe(dir, QStringLiteral("kurz.mid"), midiDatei(einTon(), true));
+    const QString datei = testfiles::writeFile(dir.filePath(QStringLiteral("kurz.mid")), midiDatei(einTon(), true));
     MidiRenderer r;
     if (!r.oeffne(datei, standardSoundfont(), 44100))
         return; // refused as it is: nothing to play

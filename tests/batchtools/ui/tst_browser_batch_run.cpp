@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -71,21 +72,21 @@ private Q_SLOTS:
         b->File1.alleAuswaehlen();
         b->File1.setSelected(5, false);
         b->Abbruch = true; // left over from before: forgotten at the start
-        m_meldungen.antworten = {meldung::Nein};
 
         StapelAuftrag a;
         a.eintraege = {QStringLiteral("Emboss"), QStringLiteral("Kontrast(5)"), QStringLiteral("Blureffect"),
                        QStringLiteral("SW-Photo"), QString()};
         a.optionen.namensAnhang = QStringLiteral("_b");
         a.gleichzeitig = 1;
-        // Esc is released in the browser once the status label shows the run.
+        // Esc goes to the browser window once the status label shows a file after the first, so
+        // one file is done by then. Each status the run shows is followed by a pass of the event
+        // loop, and a zero-interval watcher runs in every pass: it sees every status shown.
         bool gedrueckt = false;
-        int fortschrittGesehen = 0;
         QTimer beobachter;
-        beobachter.setInterval(2);
+        beobachter.setInterval(0);
         connect(&beobachter, &QTimer::timeout, this, [&] {
-            fortschrittGesehen = std::max(fortschrittGesehen, b->ProgressBar1->value());
-            if (!gedrueckt && b->lblStatus->text().contains(QStringLiteral(": p1.png"))) {
+            const QString status = b->lblStatus->text();
+            if (!gedrueckt && status.contains(QStringLiteral(": p")) && !status.contains(QStringLiteral(": p0.png"))) {
                 gedrueckt = true;
                 // Where the window's keys go: the control with the focus, else the window.
                 QWidget *w = QApplication::focusWidget();
@@ -96,6 +97,16 @@ private Q_SLOTS:
                 if (!qEnvironmentVariableIsEmpty("MM_BATCH_SHOT"))
                     b->grab().save(qEnvironmentVariable("MM_BATCH_SHOT"));
             }
+        });
+        // The question stands open until the progress timer has ticked, as a real box would,
+        // so the bar shows the files done so far.
+        int fortschrittBeiFrage = -1;
+        setzeMeldungsHandler([&](const QString &text, int style, const QString &title) {
+            m_meldungen.meldungen.push_back({text, style, title});
+            QSignalSpy tick(b->Timer1, &QTimer::timeout);
+            tick.wait(10000);
+            fortschrittBeiFrage = b->ProgressBar1->value();
+            return meldung::Nein;
         });
         beobachter.start();
         const StapelErgebnis e = fuehreStapellaufAus(*b, a);
@@ -110,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(b->ProgressBar1->value(), 0);
         QCOMPARE(b->Fortschritt, 0);
         QVERIFY(!b->Timer1->isActive());
-        QVERIFY(fortschrittGesehen > 0);
+        QVERIFY(fortschrittBeiFrage > 0);
         // The list was read anew: the new files are in it.
         QCOMPARE(b->File1.ListCount(), 11);
         QVERIFY(b->File1.namen().contains(QStringLiteral("p0_b.jpg")));

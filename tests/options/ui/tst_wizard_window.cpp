@@ -261,7 +261,7 @@ private Q_SLOTS:
 
         // A new page is selected and listed empty; the root leads back to the first page.
         QTest::mouseClick(w.cmdSeiteHinzufuegen, Qt::LeftButton);
-        QCOMPARE(root = w.TreeView1->topLevelItem(0), root);
+        QCOMPARE(w.TreeView1->topLevelItem(0), root);
         QCOMPARE(w.TreeView1->topLevelItem(0)->childCount(), 2);
         QCOMPARE(w.TreeView1->currentItem()->text(0), QStringLiteral("WSeite2"));
         QVERIFY(liste(w).isEmpty());

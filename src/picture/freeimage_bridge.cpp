@@ -341,8 +341,10 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     return count > 0;
 }
 
-bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format)
+bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format, QString *fehler)
 {
+    if (fehler)
+        fehler->clear();
     FreeImageFehler.clear();
     FiBitmap dib32;
     if (!FreeImage_DIB_From_BMP(Dib, dib32))
@@ -358,6 +360,10 @@ bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format
     if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data)
         return false;
     SafeSaveFile out(Datei);
-    return out.open(QIODevice::WriteOnly) &&
-           out.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size) && out.commit();
+    if (out.open(QIODevice::WriteOnly) && out.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
+        && out.commit())
+        return true;
+    if (fehler)
+        *fehler = out.failureReason();
+    return false;
 }

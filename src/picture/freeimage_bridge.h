@@ -87,5 +87,6 @@ bool FreeImage_MultiPage_Load(const QString &FileName, int format, std::vector<c
 
 // Writes the buffer through the library: format 13 (PNG) or 18 (TIFF), 24 bits a pixel. An
 // existing file (or a link at the name, which is not followed) is replaced only once the new
-// one is complete. True when written.
-bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format);
+// one is complete. True when written; fehler (when given) receives the system's reason for a
+// failed write, empty when there is none.
+bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format, QString *fehler = nullptr);

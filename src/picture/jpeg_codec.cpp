@@ -88,6 +88,20 @@ bool scansComplete(const jpeg_decompress_struct &cinfo)
 
 enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
 
+// The header's size against the picture limit and against what a file of `size` bytes can
+// hold; false with the reason in `why`.
+bool sizeAcceptable(const jpeg_decompress_struct &cinfo, qint64 size, Refusal &why)
+{
+    const qint64 w = cinfo.image_width, h = cinfo.image_height;
+    const bool tooLarge = !pictureSizeAllowed(w, h);
+    const bool tooDense = !cinfo.arith_code && w * h > kJpegPixelsPerByte * size;
+    if (tooLarge || tooDense) {
+        why = tooLarge ? Refusal::Size : Refusal::Density;
+        return false;
+    }
+    return true;
+}
+
 // Where the compressed bytes come from: bytes in memory when mem is set, else a file
 // descriptor read in pieces.
 struct JpegSource {
@@ -186,6 +200,36 @@ int scaleNumerator(qint64 w, qint64 h, const JpegScaleChooser &choose)
     return 8;
 }
 
+// Reads the rows of a started decompression, up to 16 at a time, to where row(y) (top first)
+// says; stops early when the data end.
+template <class Row>
+void readRows(jpeg_decompress_struct &cinfo, Row row)
+{
+    const int h = int(cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW rows[16];
+        const int y = int(cinfo.output_scanline);
+        const int n = std::min(16, h - y);
+        for (int i = 0; i < n; ++i)
+            rows[i] = row(y + i);
+        if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
+            break;
+    }
+}
+
+// Finishes and ends the decompression: true when every row came, else false with the reason
+// in err.
+bool finishRows(jpeg_decompress_struct &cinfo, JpegError &err)
+{
+    const bool complete = cinfo.output_scanline == cinfo.output_height;
+    if (complete)
+        jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    if (!complete)
+        std::snprintf(err.message, sizeof err.message, "%s", "The data end before the last row");
+    return complete;
+}
+
 // Reads the header and the whole picture from src into out (created here), reduced by the
 // codec's DCT scaling when choose asks for less than the full size. On failure `why` says what
 // went wrong and err.message holds the codec's text. w64 and h64 receive the size the header
@@ -213,10 +257,7 @@ bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
     w64 = cinfo.image_width;
     h64 = cinfo.image_height;
-    const bool tooLarge = !pictureSizeAllowed(w64, h64);
-    const bool tooDense = !cinfo.arith_code && w64 * h64 > kJpegPixelsPerByte * src.size;
-    if (tooLarge || tooDense) {
-        why = tooLarge ? Refusal::Size : Refusal::Density;
+    if (!sizeAcceptable(cinfo, src.size, why)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -261,23 +302,77 @@ bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal
             }
         }
     } else {
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW rows[16];
-            const int y = int(cinfo.output_scanline);
-            const int n = std::min(16, h - y);
-            for (int i = 0; i < n; ++i)
-                rows[i] = out.scanLine(h - 1 - (y + i));
-            if (jpeg_read_scanlines(&cinfo, rows, JDIMENSION(n)) == 0)
-                break;
-        }
+        readRows(cinfo, [&out, h](int y) { return out.scanLine(h - 1 - y); });
     }
-    const bool complete = cinfo.output_scanline == cinfo.output_height;
-    if (complete)
-        jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    if (!complete)
-        std::snprintf(err.message, sizeof err.message, "%s", "The data end before the last row");
-    return complete;
+    return finishRows(cinfo, err);
+}
+
+// Reads the whole picture from bytes in memory into its samples in the file's own colour space
+// (YCCK as CMYK); as decodeInto for the refusals.
+bool decodeSamplesInto(const uchar *mem, qint64 size, JpegSamples &out, JpegError &err, Refusal &why, qint64 &w64,
+                       qint64 &h64)
+{
+    jpeg_decompress_struct cinfo;
+    initError(err);
+    cinfo.err = &err.pub;
+    why = Refusal::Codec;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, mem, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    w64 = cinfo.image_width;
+    h64 = cinfo.image_height;
+    J_COLOR_SPACE space = cinfo.jpeg_color_space;
+    if (space == JCS_YCCK)
+        space = JCS_CMYK;
+    const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : 3;
+    if ((space != JCS_GRAYSCALE && space != JCS_YCbCr && space != JCS_RGB && space != JCS_CMYK)
+        || cinfo.num_components != components) {
+        std::snprintf(err.message, sizeof err.message, "%s", "Unsupported colour space");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (!sizeAcceptable(cinfo, size, why)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    cinfo.out_color_space = space;
+    jpeg_start_decompress(&cinfo);
+    if (!scansComplete(cinfo)) {
+        why = Refusal::Incomplete;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    const int w = int(cinfo.output_width);
+    const int h = int(cinfo.output_height);
+    if (cinfo.output_components != components) {
+        std::snprintf(err.message, sizeof err.message, "%s", "Unsupported colour components");
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // `out` lives in the caller's frame: the codec's jump back here skips none of its parts.
+    try {
+        out.samples.assign(std::size_t(w) * std::size_t(h) * std::size_t(components), 0);
+    } catch (const std::bad_alloc &) {
+        why = Refusal::Memory;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.components = components;
+    out.sampleSpace = space;
+    out.fileSpace = cinfo.jpeg_color_space;
+    for (int c = 0; c < 4; ++c) {
+        out.hSampling[c] = c < components ? cinfo.comp_info[c].h_samp_factor : 0;
+        out.vSampling[c] = c < components ? cinfo.comp_info[c].v_samp_factor : 0;
+    }
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(components);
+    readRows(cinfo, [&out, rowBytes](int y) { return out.samples.data() + std::size_t(y) * rowBytes; });
+    return finishRows(cinfo, err);
 }
 
 // Destination manager that writes the encoded bytes to a QIODevice.
@@ -314,7 +409,21 @@ void destTerm(j_compress_ptr cinfo)
         d->failed = true;
 }
 
-bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest)
+// What the encoder codes: the picture's size, the colour space and count of its samples, the
+// file's colour space and each component's sampling (unset: the codec's defaults for the
+// samples), and where row y (top first) of the samples lies.
+struct EncodeJob {
+    int width = 0;
+    int height = 0;
+    int components = 3;
+    J_COLOR_SPACE samples = JCS_EXT_BGR;
+    J_COLOR_SPACE file = JCS_UNKNOWN;
+    const int *hSampling = nullptr;
+    const int *vSampling = nullptr;
+    std::function<const uchar *(int y)> row;
+};
+
+bool encodeRows(const EncodeJob &job, int quality, DeviceDest &dest)
 {
     jpeg_compress_struct cinfo;
     JpegError err;
@@ -330,25 +439,57 @@ bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest)
     dest.pub.term_destination = destTerm;
     dest.failed = false;
     cinfo.dest = &dest.pub;
-    cinfo.image_width = JDIMENSION(dib.Width());
-    cinfo.image_height = JDIMENSION(dib.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
+    cinfo.image_width = JDIMENSION(job.width);
+    cinfo.image_height = JDIMENSION(job.height);
+    cinfo.input_components = job.components;
+    cinfo.in_color_space = job.samples;
     jpeg_set_defaults(&cinfo);
+    if (job.file != JCS_UNKNOWN)
+        jpeg_set_colorspace(&cinfo, job.file);
     jpeg_set_quality(&cinfo, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+    // Sampling factors the codec does not allow stop it at the start.
+    for (int c = 0; job.hSampling && job.vSampling && c < cinfo.num_components && c < 4; ++c) {
+        cinfo.comp_info[c].h_samp_factor = job.hSampling[c];
+        cinfo.comp_info[c].v_samp_factor = job.vSampling[c];
+    }
     jpeg_start_compress(&cinfo, TRUE);
-    const int h = dib.Height();
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW rows[16];
         const int y = int(cinfo.next_scanline);
-        const int n = std::min(16, h - y);
+        const int n = std::min(16, job.height - y);
         for (int i = 0; i < n; ++i)
-            rows[i] = const_cast<JSAMPROW>(dib.scanLine(h - 1 - (y + i)));
+            rows[i] = const_cast<JSAMPROW>(job.row(y + i));
         jpeg_write_scanlines(&cinfo, rows, JDIMENSION(n));
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return !dest.failed;
+}
+
+bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest)
+{
+    // The buffer holds its rows bottom-up.
+    const int h = dib.Height();
+    EncodeJob job;
+    job.width = dib.Width();
+    job.height = h;
+    job.row = [&dib, h](int y) { return dib.scanLine(h - 1 - y); };
+    return encodeRows(job, quality, dest);
+}
+
+bool encodeSamplesTo(const JpegSamples &s, int quality, DeviceDest &dest)
+{
+    const std::size_t rowBytes = std::size_t(s.width) * std::size_t(s.components);
+    EncodeJob job;
+    job.width = s.width;
+    job.height = s.height;
+    job.components = s.components;
+    job.samples = J_COLOR_SPACE(s.sampleSpace);
+    job.file = J_COLOR_SPACE(s.fileSpace);
+    job.hSampling = s.hSampling;
+    job.vSampling = s.vSampling;
+    job.row = [&s, rowBytes](int y) { return s.samples.data() + std::size_t(y) * rowBytes; };
+    return encodeRows(job, quality, dest);
 }
 
 bool hasJpegEnding(const QString &name)
@@ -379,6 +520,30 @@ QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint6
     default:
         return QString::fromLocal8Bit(err.message);
     }
+}
+
+// Decodes the JPEG bytes in memory through `decode` (the source, the codec's error, the
+// refusal, the declared size); false with the reason in fehler.
+template <class Decode>
+bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
+{
+    if (bytes.isEmpty()) {
+        if (fehler)
+            *fehler = QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads");
+        return false;
+    }
+    auto err = std::make_unique<JpegError>();
+    Refusal why = Refusal::None;
+    qint64 w = 0, h = 0;
+    JpegSource src;
+    src.mem = reinterpret_cast<const uchar *>(bytes.constData());
+    src.size = bytes.size();
+    if (!decode(src, *err, why, w, h)) {
+        if (fehler)
+            *fehler = QStringLiteral("[LoadJpeg] ") + refusalText(why, *err, w, h, bytes.size());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -423,25 +588,13 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
 
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
 {
-    if (bytes.isEmpty()) {
-        if (fehler)
-            *fehler = QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads");
-        return false;
-    }
     cDIBSection decoded;
-    auto err = std::make_unique<JpegError>();
-    Refusal why = Refusal::None;
-    qint64 w = 0, h = 0;
-    JpegSource src;
-    src.mem = reinterpret_cast<const uchar *>(bytes.constData());
-    src.size = bytes.size();
-    if (!decodeInto(src, decoded, *err, why, w, h, {})) {
-        if (fehler)
-            *fehler = QStringLiteral("[LoadJpeg] ") + refusalText(why, *err, w, h, bytes.size());
-        return false;
-    }
-    Dib.swap(decoded);
-    return true;
+    const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
+        return decodeInto(src, decoded, err, why, w, h, {});
+    });
+    if (ok)
+        Dib.swap(decoded);
+    return ok;
 }
 
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei)
@@ -470,8 +623,10 @@ QString jpegGroessenFehler(qint64 w, qint64 h)
         .arg(kGroessteJpegSeite);
 }
 
-bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)
+bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler)
 {
+    if (fehler)
+        fehler->clear();
     if (!Dib.isCreated() || Datei.isEmpty())
         return false;
     // Times and permissions of a file being replaced; a link standing there is replaced by the
@@ -483,12 +638,14 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)
     const QFileDevice::Permissions permissions = existed ? old.permissions() : QFileDevice::Permissions();
 
     SafeSaveFile out(Datei);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     auto dest = std::make_unique<DeviceDest>();
     dest->device = &out;
-    if (!encodeTo(Dib, Qualitaet, *dest) || !out.commit())
-        return false; // the unfinished temporary file goes with `out`
+    if (!out.open(QIODevice::WriteOnly) || !encodeTo(Dib, Qualitaet, *dest) || !out.commit()) {
+        // The unfinished temporary file goes with `out`.
+        if (fehler)
+            *fehler = out.failureReason();
+        return false;
+    }
 
     if (existed) {
         // Failures here leave the new picture in place; the result stays true.
@@ -501,4 +658,27 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet)
         QFile::setPermissions(Datei, permissions);
     }
     return true;
+}
+
+bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehler)
+{
+    JpegSamples decoded;
+    const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
+        return decodeSamplesInto(src.mem, src.size, decoded, err, why, w, h);
+    });
+    if (ok)
+        out = std::move(decoded);
+    return ok;
+}
+
+bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel)
+{
+    const std::size_t expected = std::size_t(std::max(0, s.width)) * std::size_t(std::max(0, s.height))
+                                 * std::size_t(std::max(0, s.components));
+    if (s.width <= 0 || s.height <= 0 || s.components < 1 || s.components > 4 || s.samples.size() != expected
+        || !ziel.isWritable())
+        return false;
+    auto dest = std::make_unique<DeviceDest>();
+    dest->device = &ziel;
+    return encodeSamplesTo(s, Qualitaet, *dest);
 }

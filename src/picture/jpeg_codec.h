@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <vector>
 
 class cDIBSection;
 class QByteArray;
@@ -56,10 +57,34 @@ QString jpegGroessenFehler(qint64 w, qint64 h);
 // Encodes Dib into the JPEG file Datei at the quality Qualitaet (1 to 100). An existing file
 // is replaced only once the new one is complete, and keeps its modification and access times
 // and its permission bits; a symbolic link at Datei is replaced, never written through
-// (platform/safe_file.h). An empty buffer is refused before the file is touched.
-bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet);
+// (platform/safe_file.h). An empty buffer is refused before the file is touched. fehler (when
+// given) receives the system's reason for a failed write, empty when there is none.
+bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler = nullptr);
 
 // Encodes Dib as a JPEG file of quality Qualitaet (1 to 100) into the open device ziel, as
 // SaveJpeg writes it. False for an empty buffer, a device not open for writing, or a failed
 // write.
 bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel);
+
+// A JPEG's picture as its components hold it, without a colour conversion: rows top first,
+// the components of a pixel side by side. For rewriting a file in its own colour space and
+// with its own sampling (a turn that cannot move the coded blocks themselves).
+struct JpegSamples {
+    int width = 0;
+    int height = 0;
+    int components = 0;      // 1, 3 or 4
+    int sampleSpace = 0;     // libjpeg's colour space (J_COLOR_SPACE) of the samples
+    int fileSpace = 0;       // and of the coded file
+    int hSampling[4] = {};   // each component's sampling factors in the file
+    int vSampling[4] = {};
+    std::vector<uchar> samples;
+};
+
+// Decodes the JPEG in memory into its samples: grey, YCbCr, RGB and CMYK files as they are
+// coded, a YCCK file as CMYK. The same refusals as decodeJpegBytes (damage, size, density).
+bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehler = nullptr);
+
+// Encodes the samples at the quality (1 to 100) into the device as a file of the colour space
+// fileSpace with the given sampling factors. False for samples that do not fit together or a
+// failed write.
+bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel);

@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_limits.h"
+#include "picture/pixel_turn.h"
 
 #include <QBuffer>
 
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace jpegturn {
@@ -31,7 +33,8 @@ int be16(const QByteArray &b, qsizetype i)
 }
 
 // The segments from SOI up to the first frame or scan marker; `headerEnd` receives where that
-// marker begins. False for bytes that do not start as a JPEG or whose segments overrun.
+// marker begins. Stray bytes between two segments are passed over, as the decoder passes them
+// over. False for bytes that do not start as a JPEG or whose segments overrun.
 bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &headerEnd)
 {
     out.clear();
@@ -39,7 +42,9 @@ bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &h
         return false;
     qsizetype i = 2;
     for (;;) {
-        if (i + 1 >= b.size() || uchar(b[i]) != 0xFF)
+        while (i < b.size() && uchar(b[i]) != 0xFF)
+            ++i;
+        if (i + 1 >= b.size())
             return false;
         // Fill bytes before a marker.
         while (i + 1 < b.size() && uchar(b[i + 1]) == 0xFF)
@@ -124,6 +129,96 @@ qsizetype orientationOffset(const QByteArray &b, bool &bigEndian)
     return -1;
 }
 
+// Where the coded picture ends: just after its end marker (EOI), found as the decoder finds it:
+// segments by their lengths, the coded data of a scan up to the next marker that is neither a
+// restart nor a stuffed byte, stray bytes between segments passed over. What follows belongs to
+// other programs (the video of a motion photo, a second picture). -1 when there is no end
+// marker.
+qsizetype codedEnd(const QByteArray &b)
+{
+    const qsizetype n = b.size();
+    if (n < 4 || uchar(b[0]) != 0xFF || uchar(b[1]) != 0xD8)
+        return -1;
+    const char *d = b.constData();
+    qsizetype i = 2;
+    while (i < n) {
+        while (i < n && uchar(d[i]) != 0xFF)
+            ++i;
+        while (i < n && uchar(d[i]) == 0xFF)
+            ++i;
+        if (i >= n)
+            return -1;
+        const uchar m = uchar(d[i++]);
+        if (m == 0xD9)
+            return i;
+        // Markers without a length: a stuffed zero out of place, TEM and the restarts.
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7))
+            continue;
+        if (m == 0xD8 || i + 2 > n)
+            return -1;
+        const int len = be16(b, i);
+        if (len < 2)
+            return -1;
+        i += len;
+        if (m != 0xDA)
+            continue;
+        // The scan's coded data.
+        while (i + 1 < n) {
+            const void *ff = std::memchr(d + i, 0xFF, size_t(n - i));
+            if (!ff)
+                return -1;
+            i = static_cast<const char *>(ff) - d;
+            if (i + 1 >= n)
+                return -1;
+            const uchar next = uchar(d[i + 1]);
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+                i += 2;
+            else if (next == 0xFF)
+                ++i;
+            else
+                break;
+        }
+    }
+    return -1;
+}
+
+// The bytes after the coded picture's end, kept as they are by every turn.
+QByteArray afterEnd(const QByteArray &jpeg)
+{
+    const qsizetype end = codedEnd(jpeg);
+    return end < 0 ? QByteArray() : jpeg.mid(end);
+}
+
+// The samples turned a quarter; each component's sampling factors swap with the axes. False
+// when the memory for the turned picture cannot be had.
+bool turnSamples(const JpegSamples &s, bool clockwise, JpegSamples &t, PictureProgress *progress)
+{
+    t.width = s.height;
+    t.height = s.width;
+    t.components = s.components;
+    t.sampleSpace = s.sampleSpace;
+    t.fileSpace = s.fileSpace;
+    for (int c = 0; c < 4; ++c) {
+        t.hSampling[c] = s.vSampling[c];
+        t.vSampling[c] = s.hSampling[c];
+    }
+    const std::size_t rowIn = std::size_t(s.width) * std::size_t(s.components);
+    const std::size_t rowOut = std::size_t(t.width) * std::size_t(t.components);
+    try {
+        t.samples.assign(rowOut * std::size_t(t.height), 0);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    std::vector<const uchar *> from(std::size_t(s.height));
+    std::vector<uchar *> to(std::size_t(t.height));
+    for (int y = 0; y < s.height; ++y)
+        from[std::size_t(y)] = s.samples.data() + std::size_t(y) * rowIn;
+    for (int y = 0; y < t.height; ++y)
+        to[std::size_t(y)] = t.samples.data() + std::size_t(y) * rowOut;
+    pixelturn::turnRows(s.width, s.height, 8 * s.components, from, to, clockwise, progress);
+    return true;
+}
+
 struct TjDeleter {
     void operator()(void *h) const { tjDestroy(h); }
 };
@@ -158,7 +253,9 @@ bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out)
     const auto *src = reinterpret_cast<const unsigned char *>(jpeg.constData());
     const auto size = static_cast<unsigned long>(jpeg.size());
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    if (tjDecompressHeader3(handle.get(), src, size, &w, &h, &subsampling, &colourspace) != 0)
+    // Warnings (stray bytes between the segments) are judged after the transform, below.
+    const bool headerWarned = tjDecompressHeader3(handle.get(), src, size, &w, &h, &subsampling, &colourspace) != 0;
+    if (headerWarned && (tjGetErrorCode(handle.get()) != TJERR_WARNING || w <= 0 || h <= 0))
         return false;
     // The transform holds every coefficient in memory: the limits of the decoder come first.
     if (!pictureSizeAllowed(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
@@ -168,13 +265,23 @@ bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out)
     t.options = TJXOPT_PERFECT;
     unsigned char *dst = nullptr;
     unsigned long dstSize = 0;
-    const int rc = tjTransform(handle.get(), src, size, 1, &dst, &dstSize, &t, TJFLAG_STOPONWARNING);
-    if (rc != 0 || !dst) {
+    const int rc = tjTransform(handle.get(), src, size, 1, &dst, &dstSize, &t, 0);
+    const bool transformWarned = rc != 0 && tjGetErrorCode(handle.get()) == TJERR_WARNING;
+    if ((rc != 0 && !transformWarned) || !dst || dstSize == 0) {
         tjFree(dst);
         return false;
     }
-    out = QByteArray(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
+    QByteArray turned(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
     tjFree(dst);
+    // A warning of the codec is taken when the file is whole all the same (stray bytes between
+    // segments, a damaged colour profile: the warnings the decoder takes too); damaged or
+    // missing picture data are not turned.
+    if (headerWarned || transformWarned) {
+        cDIBSection whole;
+        if (!decodeJpegBytes(jpeg, whole))
+            return false;
+    }
+    out = turned + afterEnd(jpeg);
     return true;
 }
 
@@ -196,6 +303,10 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
     for (const Segment &s : old)
         if (!isAdobe(from, s))
             r += from.mid(s.start, s.end - s.start);
+    // The encoder's Adobe segment names the colour transform of the new data.
+    for (const Segment &s : own)
+        if (isAdobe(encoded, s))
+            r += encoded.mid(s.start, s.end - s.start);
     // The encoder's tables and everything after them, without its own application segments.
     qsizetype i = 2;
     for (const Segment &s : own) {
@@ -212,16 +323,16 @@ Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, Picture
         resetExifOrientation(out);
         return Result::Lossless;
     }
-    cDIBSection source, turned;
-    if (!decodeJpegBytes(jpeg, source))
+    // Encoded again in the file's own colour space, with its sampling turned along.
+    JpegSamples source, turned;
+    if (!decodeJpegSamples(jpeg, source) || !turnSamples(source, clockwise, turned, progress))
         return Result::Unreadable;
-    PictureProgress none;
-    source.effectBildDrehen90power(clockwise ? 0 : 1, turned, progress ? *progress : none);
+    source.samples = {};
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!encodeJpegTo(turned, 95, buffer))
+    if (!encodeJpegSamples(turned, 95, buffer))
         return Result::Unreadable;
-    out = withMarkersOf(jpeg, buffer.data());
+    out = withMarkersOf(jpeg, buffer.data()) + afterEnd(jpeg);
     resetExifOrientation(out);
     return Result::Reencoded;
 }

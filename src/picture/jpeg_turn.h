@@ -3,9 +3,11 @@
 // on whole blocks (MCUs), the coded blocks themselves are turned (libjpeg-turbo's lossless
 // transform): no pixel changes, and every marker of the file (EXIF, ICC profile, comments,
 // other application data) comes along. Where the edge in the way is not whole, the picture is
-// decoded, turned and encoded again at quality 95, and the markers of the old file are carried
-// over. Either way an EXIF orientation other than 1 is set to 1, as the pixels now stand the
-// way they are shown.
+// decoded, turned and encoded again at quality 95 in the file's own colour space and with its
+// own sampling (turned with the picture: 4:2:2 becomes 4:4:0), and the markers of the old file
+// are carried over. Either way the bytes after the picture's end marker (the video of a motion
+// photo, a second picture) follow the turned picture as they were, and an EXIF orientation
+// other than 1 is set to 1, as the pixels now stand the way they are shown.
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +18,7 @@ namespace jpegturn {
 
 enum class Result {
     Lossless,  // the coded blocks were turned
-    Reencoded, // the picture was encoded again at quality 95, its markers kept
+    Reencoded, // the picture was encoded again at quality 95, its markers and sampling kept
     Unreadable // the bytes are no JPEG this program reads (damaged, truncated, too large)
 };
 
@@ -25,7 +27,9 @@ enum class Result {
 Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, PictureProgress *progress = nullptr);
 
 // The lossless transform alone: false when the picture's edges do not allow a perfect turn or
-// the bytes cannot be read. Markers are copied, the EXIF orientation is left as it was.
+// the bytes cannot be read. A file the codec warns about is turned when the decoder takes it
+// whole (stray bytes between segments, a damaged colour profile). Markers and the bytes after
+// the end marker are copied, the EXIF orientation is left as it was.
 bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out);
 
 // Sets the orientation tag of the file's EXIF block to 1 (top left) where it holds another

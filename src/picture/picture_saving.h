@@ -13,5 +13,6 @@ class cDIBSection;
 // Writes the picture of a picture box. True when the file was written.
 bool SpeicherBilddatei(const QImage &Bild, const QString &Datei, int Qualitaet);
 
-// Writes a picture buffer. True when the file was written.
-bool SpeicherDib(const cDIBSection &Dib, const QString &Datei, int Qualitaet);
+// Writes a picture buffer. True when the file was written; fehler (when given) receives the
+// system's reason for a failed write (a full disk, no permission), empty when there is none.
+bool SpeicherDib(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler = nullptr);

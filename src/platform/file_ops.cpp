@@ -241,4 +241,17 @@ bool loesche(const QString &pfad, QString *fehler)
     return false;
 }
 
+int schreibsperre(const QString &pfad)
+{
+    const QByteArray n = name(pfad);
+    if (!gueltig(n))
+        return EINVAL;
+    struct stat st {};
+    if (::stat(n.constData(), &st) != 0)
+        return errno;
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
+    return ::access(n.constData(), S_ISDIR(st.st_mode) ? (W_OK | X_OK) : W_OK) == 0 ? 0 : errno;
+}
+
 } // namespace dateiop

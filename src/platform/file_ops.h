@@ -41,4 +41,9 @@ bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString 
 // Deletes the file (a link itself, not what it points to). Permanent.
 bool loesche(const QString &pfad, QString *fehler = nullptr);
 
+// Why the user may not replace the file, or make files in the folder: the system's error number,
+// also EACCES for one marked read-only (no write bit at all), which binds the administrator
+// too; 0 when he may.
+int schreibsperre(const QString &pfad);
+
 } // namespace dateiop

@@ -3,6 +3,7 @@
 #include "platform/record_io.h"
 #include "platform/system_error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -206,6 +207,15 @@ bool SafeSaveFile::commit()
     removeTemporary();
     setErrorString(systemFehlertext(reason));
     return false;
+}
+
+QString SafeSaveFile::failureReason() const
+{
+    const QString text = errorString().trimmed();
+    if (text.isEmpty() || text == QLatin1String("Unknown error")
+        || text == QCoreApplication::translate("QIODevice", "Unknown error"))
+        return {};
+    return systemFehlertext(text);
 }
 
 void SafeSaveFile::cancelWriting()

@@ -29,6 +29,10 @@ public:
 
     const QString &targetName() const { return m_target; }
 
+    // The system's reason for the last failure of open(), a write or commit(), in the user's
+    // words; empty when nothing failed or the device gave no reason.
+    QString failureReason() const;
+
     // Whether commit() waits for the bytes to reach the disk before the rename (the default).
     // A file that can be made again at any time (a cache file) may skip the wait; after a
     // crash it may then be empty or short.

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 namespace jpegmarkers {
 
@@ -69,6 +70,30 @@ inline QList<QByteArray> markers(const QByteArray &jpeg)
             break;
         if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE)
             r << jpeg.mid(i, 2 + len);
+        i += 2 + len;
+    }
+    return r;
+}
+
+// The sampling factors (horizontal, vertical) of each component as the frame header states
+// them; empty when the file has none.
+inline QList<QPair<int, int>> samplingFactors(const QByteArray &jpeg)
+{
+    QList<QPair<int, int>> r;
+    qsizetype i = 2;
+    while (i + 4 <= jpeg.size() && uchar(jpeg[i]) == 0xFF) {
+        const int m = uchar(jpeg[i + 1]);
+        const int len = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+        if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+            const int n = i + 9 < jpeg.size() ? uchar(jpeg[i + 9]) : 0;
+            for (int c = 0; c < n && i + 12 + 3 * c <= jpeg.size(); ++c) {
+                const int hv = uchar(jpeg[i + 11 + 3 * c]);
+                r << qMakePair(hv >> 4, hv & 15);
+            }
+            return r;
+        }
+        if (m == 0xDA)
+            break;
         i += 2 + len;
     }
     return r;

@@ -9,12 +9,17 @@
 #include "picture/jpeg_turn.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#include <jpeglib.h>
 
 using namespace dibtest;
 using jpegturn::Result;
@@ -148,6 +153,165 @@ TEST(JpegTurn, EdgesOfPartBlocksAreEncodedAgainWithTheMarkers)
         ASSERT_GT(dqt, 0);
         EXPECT_EQ(uchar(turned[dqt + 5]), 2);
     }
+}
+
+// A picture of w x h with fine detail in every channel, coded with the given sampling factors
+// (per component, horizontal and vertical), or as a grey picture when only one is given.
+QByteArray sampledJpeg(int w, int h, const QList<QPair<int, int>> &sampling, int quality)
+{
+    JpegSamples s;
+    s.width = w;
+    s.height = h;
+    s.components = int(sampling.size()) == 1 ? 1 : 3;
+    s.sampleSpace = s.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    s.fileSpace = s.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
+    for (int c = 0; c < s.components; ++c) {
+        s.hSampling[c] = sampling[c].first;
+        s.vSampling[c] = sampling[c].second;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < s.components; ++c)
+                s.samples.push_back(uchar(c == 0 ? 40 + 3 * x + (x * y) % 23 : c == 1 ? 200 - 2 * y + (x % 3) * 20 : (x + y) % 2 * 90 + x));
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(encodeJpegSamples(s, quality, b));
+    return jpegmarkers::withCameraMarkers(b.data(), 1);
+}
+
+// What a motion photo carries after its picture: a second small JPEG and a video's bytes, among
+// them everything that looks like a marker.
+QByteArray trailingData()
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(encodeJpegTo(pictureOf(16, 16, [](int x, int y) { return Bgr{uchar(x * 9), uchar(y * 9), 50}; }), 70, b));
+    QByteArray r = b.data();
+    r += QByteArray("\0\0\0\x18" "ftypmp42", 12);
+    QRandomGenerator zufall(7);
+    for (int i = 0; i < 300 * 1024; ++i)
+        r += char(i % 997 == 0 ? 0xFF : i % 997 == 1 ? 0xD9 : zufall.bounded(256));
+    return r;
+}
+
+TEST(JpegTurn, BytesAfterTheEndStayThroughFourTurns)
+{
+    QBuffer progressive;
+    progressive.open(QIODevice::WriteOnly);
+    {
+        QImage bild(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                bild.setPixel(x, y, qRgb(4 * x, 5 * y, (x * y) % 256));
+        QImageWriter w(&progressive, "jpeg");
+        w.setProgressiveScanWrite(true);
+        ASSERT_TRUE(w.write(bild));
+    }
+    const QByteArray rest = trailingData();
+    const struct {
+        const char *name;
+        QByteArray jpeg;
+        Result expected;
+    } cases[] = {
+        {"whole blocks", cameraJpeg(64, 48), Result::Lossless},
+        {"part blocks", cameraJpeg(61, 45), Result::Reencoded},
+        {"progressive", progressive.data(), Result::Lossless},
+    };
+    for (const auto &c : cases) {
+        for (const bool clockwise : {true, false}) {
+            const cDIBSection original = decoded(c.jpeg);
+            QByteArray turned = c.jpeg + rest;
+            for (int i = 0; i < 4; ++i) {
+                QByteArray next;
+                ASSERT_EQ(jpegturn::turnJpeg(turned, clockwise, next), c.expected) << c.name << i;
+                ASSERT_GT(next.size(), rest.size());
+                EXPECT_EQ(next.right(rest.size()), rest) << c.name << i;
+                // The picture itself ends right before them.
+                const QByteArray picture = next.chopped(rest.size());
+                EXPECT_TRUE(picture.endsWith(QByteArray("\xFF\xD9", 2))) << c.name << i;
+                const cDIBSection d = decoded(picture);
+                EXPECT_EQ(d.Width(), i % 2 == 0 ? original.Height() : original.Width()) << c.name << i;
+                turned = next;
+            }
+            if (c.expected == Result::Lossless) {
+                EXPECT_SAME_PICTURE(decoded(turned.chopped(rest.size())), original);
+            }
+        }
+    }
+}
+
+TEST(JpegTurn, EncodedAgainWithTheSamplingTurnedAlong)
+{
+    // 61 x 45 takes no block-wise turn; the sampling is kept with its axes swapped.
+    const struct {
+        const char *name;
+        QList<QPair<int, int>> sampling, turned;
+    } cases[] = {
+        {"4:4:4", {{1, 1}, {1, 1}, {1, 1}}, {{1, 1}, {1, 1}, {1, 1}}},
+        {"4:2:2", {{2, 1}, {1, 1}, {1, 1}}, {{1, 2}, {1, 1}, {1, 1}}},
+        {"4:2:0", {{2, 2}, {1, 1}, {1, 1}}, {{2, 2}, {1, 1}, {1, 1}}},
+        {"grey", {{1, 1}}, {{1, 1}}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray original = sampledJpeg(61, 45, c.sampling, 95);
+        ASSERT_EQ(jpegmarkers::samplingFactors(original), c.sampling) << c.name;
+        QByteArray turned;
+        ASSERT_EQ(jpegturn::turnJpeg(original, true, turned), Result::Reencoded) << c.name;
+        EXPECT_EQ(jpegmarkers::samplingFactors(turned), c.turned) << c.name;
+        EXPECT_EQ(jpegmarkers::markers(turned), jpegmarkers::markers(original)) << c.name;
+        const cDIBSection d = decoded(turned);
+        ASSERT_EQ(d.Width(), 45);
+        ASSERT_EQ(d.Height(), 61);
+        // Full colour stays full colour: far closer to the turn of what the original shows than
+        // the same picture coded at the same quality with halved colour.
+        if (c.sampling.size() == 3 && c.sampling[0] == qMakePair(1, 1)) {
+            const cDIBSection exact = exactTurn(decoded(original), true);
+            QBuffer halved;
+            halved.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(encodeJpegTo(exact, 95, halved));
+            ASSERT_EQ(jpegmarkers::samplingFactors(halved.data()), (QList<QPair<int, int>>{{2, 2}, {1, 1}, {1, 1}}));
+            EXPECT_GT(psnr(d, exact), psnr(decoded(halved.data()), exact) + 3.0);
+        }
+    }
+}
+
+TEST(JpegTurn, FilesTheCodecWarnsAboutAreTurnedBlockByBlock)
+{
+    const QByteArray clean = cameraJpeg(64, 48);
+    const QList<QByteArray> cleanMarkers = jpegmarkers::markers(clean);
+    QByteArray cleanTurned;
+    ASSERT_EQ(jpegturn::turnJpeg(clean, true, cleanTurned), Result::Lossless);
+    const qsizetype icc = clean.indexOf(QByteArray("\xFF\xE2", 2));
+    const qsizetype eoi = clean.size() - 2;
+    ASSERT_GT(icc, 0);
+    // Stray bytes between two segments, and before the end marker.
+    const QByteArray strayInHeader = clean.left(icc) + QByteArray("stray bytes") + clean.mid(icc);
+    const QByteArray strayAtEnd = clean.left(eoi) + QByteArray("\x01\x02\x03", 3) + clean.mid(eoi);
+    for (const QByteArray &warned : {strayInHeader, strayAtEnd}) {
+        QByteArray turned;
+        ASSERT_EQ(jpegturn::turnJpeg(warned, true, turned), Result::Lossless);
+        EXPECT_EQ(turned, cleanTurned);
+    }
+    // A segment whose length falls short: what it states is kept, its tail passed over as the
+    // decoder passes it over.
+    QByteArray shortSegment = clean;
+    const int len = (uchar(clean[icc + 2]) << 8) | uchar(clean[icc + 3]);
+    shortSegment[icc + 2] = char((len - 20) >> 8);
+    shortSegment[icc + 3] = char((len - 20) & 0xFF);
+    QByteArray turned;
+    ASSERT_EQ(jpegturn::turnJpeg(shortSegment, true, turned), Result::Lossless);
+    QList<QByteArray> expected = cleanMarkers;
+    expected[2] = expected[2].chopped(20);
+    expected[2][2] = shortSegment[icc + 2];
+    expected[2][3] = shortSegment[icc + 3];
+    EXPECT_EQ(jpegmarkers::markers(turned), expected);
+    // Where the blocks do not allow it, encoded again, the markers all the same.
+    const QByteArray part = cameraJpeg(61, 45);
+    const qsizetype partIcc = part.indexOf(QByteArray("\xFF\xE2", 2));
+    QByteArray partTurned;
+    ASSERT_EQ(jpegturn::turnJpeg(part.left(partIcc) + QByteArray("stray") + part.mid(partIcc), true, partTurned),
+              Result::Reencoded);
+    EXPECT_EQ(jpegmarkers::markers(partTurned), jpegmarkers::markers(part));
 }
 
 TEST(JpegTurn, DamagedFilesAreRefusedOrLeftAlone)

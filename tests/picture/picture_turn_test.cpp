@@ -1,0 +1,291 @@
+// Quarter turns of picture files other than JPEG: alpha, palettes and the depth of the samples
+// stay; a BMP keeps its own header; what cannot be written back whole is refused.
+
+#include "common/picture_fixtures.h"
+#include "common/test_env.h"
+#include "picture/freeimage_bridge.h"
+#include "picture/picture_turn.h"
+#include "picture_bytes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTransform>
+
+#include <FreeImage.h>
+
+#include <gtest/gtest.h>
+
+using pictureturn::Result;
+
+namespace {
+
+QByteArray encoded(const QImage &img, const char *format)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(img.save(&b, format));
+    return b.data();
+}
+
+// The picture as Qt's own readers see it, turned by Qt, in a format that keeps every sample.
+QImage turnedByQt(const QImage &img, bool clockwise)
+{
+    return img.transformed(QTransform().rotate(clockwise ? 90 : -90));
+}
+
+QImage inFormat(const QImage &img, QImage::Format f)
+{
+    return img.convertToFormat(f);
+}
+
+// Pixels whose alpha runs through every value, the picture's detail living in it too.
+QImage alphaPicture(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba((x * 37 + y) & 255, (y * 11) & 255, 255, (x * 5 + y * 7) & 255));
+    return img;
+}
+
+TEST(PictureTurn, PngKeepsEveryAlphaValueAndItsDepth)
+{
+    QImage wide(67, 43, QImage::Format_RGBA64);
+    for (int y = 0; y < wide.height(); ++y)
+        for (int x = 0; x < wide.width(); ++x)
+            wide.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 977), quint16(y * 1511), 40000, quint16(x * y * 31)));
+    QImage palette(37, 21, QImage::Format_Indexed8);
+    palette.setColorTable({qRgba(255, 0, 0, 0), qRgba(0, 255, 0, 136), qRgba(0, 0, 255, 163), qRgba(9, 9, 9, 255)});
+    for (int y = 0; y < palette.height(); ++y)
+        for (int x = 0; x < palette.width(); ++x)
+            palette.setPixel(x, y, uint((x + 3 * y) % 4));
+    const struct {
+        const char *name;
+        QImage picture;
+        QImage::Format compared;
+    } cases[] = {
+        {"8 bits", alphaPicture(67, 43), QImage::Format_ARGB32},
+        {"16 bits", wide, QImage::Format_RGBA64},
+        {"palette", palette, QImage::Format_ARGB32},
+    };
+    for (const auto &c : cases) {
+        const QByteArray png = encoded(c.picture, "PNG");
+        const QImage original = QImage::fromData(png, "PNG");
+        ASSERT_TRUE(original.hasAlphaChannel()) << c.name;
+        for (const bool clockwise : {true, false}) {
+            QByteArray out;
+            ASSERT_EQ(pictureturn::turnPictureFile(png, QStringLiteral("bild.png"), clockwise, out), Result::Turned) << c.name;
+            const QImage turned = QImage::fromData(out, "PNG");
+            ASSERT_FALSE(turned.isNull()) << c.name;
+            EXPECT_EQ(turned.format(), original.format()) << c.name;
+            EXPECT_EQ(inFormat(turned, c.compared), inFormat(turnedByQt(original, clockwise), c.compared)) << c.name;
+        }
+    }
+}
+
+// A BMP of w x h written by hand: 1 to 32 bits, a palette of random colours below 16 bits, bit
+// masks at 16 bits (5-6-5) and, with the large header, at 32 bits (with alpha) and a colour
+// profile after the pixels; rows upward or downward.
+QByteArray bmpFile(int w, int h, int bpp, bool bigHeader, bool downward)
+{
+    using namespace picbytes;
+    QRandomGenerator zufall(quint32(w * 131 + h * 7 + bpp));
+    const int headerSize = bigHeader ? 124 : 40;
+    const bool masks = bpp == 16 || (bpp == 32 && bigHeader);
+    const int colours = bpp <= 8 ? 1 << bpp : 0;
+    const int maskBytes = masks && !bigHeader ? 12 : 0;
+    const qint64 stride = (qint64(w) * bpp + 31) / 32 * 4;
+    const qint64 pixelStart = 14 + headerSize + maskBytes + 4 * colours;
+    const QByteArray profile("a colour profile stored after the pixels");
+    QByteArray b("BM");
+    le32(b, pixelStart + stride * h + (bigHeader ? profile.size() : 0));
+    le32(b, 0);
+    le32(b, pixelStart);
+    le32(b, headerSize);
+    le32(b, w);
+    le32(b, downward ? -h : h);
+    le16(b, 1);
+    le16(b, bpp);
+    le32(b, masks ? 3 : 0);
+    le32(b, stride * h);
+    le32(b, 2835);
+    le32(b, 3780);
+    le32(b, colours);
+    le32(b, 0);
+    if (bigHeader) {
+        for (quint32 m : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+            le32(b, bpp == 32 ? m : 0);
+        le32(b, 0x4D424544); // an embedded profile
+        b.append(QByteArray(36 + 12 + 4, '\0'));
+        le32(b, 124 + 4 * colours + stride * h); // where the profile lies, from the header
+        le32(b, profile.size());
+        le32(b, 0);
+    } else if (masks) {
+        for (quint32 m : {0xF800u, 0x07E0u, 0x001Fu})
+            le32(b, m);
+    }
+    for (int i = 0; i < colours; ++i)
+        le32(b, zufall.bounded(0x1000000));
+    // Random pixels, the bytes after each row's last pixel zero as writers leave them.
+    const qint64 used = (qint64(w) * bpp + 7) / 8;
+    for (int y = 0; y < h; ++y) {
+        for (qint64 i = 0; i < stride; ++i)
+            b.append(char(i < used ? zufall.bounded(256) : 0));
+        if (bpp < 8 && w * bpp % 8 != 0)
+            b[b.size() - stride + used - 1] = char(b[b.size() - stride + used - 1] & (0xFF00 >> (w * bpp % 8)));
+    }
+    if (bigHeader)
+        b.append(profile);
+    return b;
+}
+
+TEST(PictureTurn, BmpKeepsItsHeaderAndEveryPixel)
+{
+    const struct {
+        int bpp;
+        bool bigHeader, downward;
+    } cases[] = {{1, false, false}, {4, false, true}, {8, true, false}, {16, false, false},
+                 {24, false, true}, {32, true, false}, {32, true, true}, {32, false, false}};
+    for (const auto &c : cases) {
+        const QByteArray bmp = bmpFile(13, 6, c.bpp, c.bigHeader, c.downward);
+        const QImage original = QImage::fromData(bmp, "BMP");
+        ASSERT_FALSE(original.isNull()) << c.bpp;
+        for (const bool clockwise : {true, false}) {
+            QByteArray turned = bmp;
+            for (int i = 0; i < 4; ++i) {
+                QByteArray next;
+                ASSERT_EQ(pictureturn::turnPictureFile(turned, QStringLiteral("b.bmp"), clockwise, next), Result::Turned);
+                turned = next;
+                if (i == 0) {
+                    const QImage once = QImage::fromData(turned, "BMP");
+                    EXPECT_EQ(once.format(), original.format()) << c.bpp;
+                    EXPECT_EQ(inFormat(once, QImage::Format_ARGB32),
+                              inFormat(turnedByQt(original, clockwise), QImage::Format_ARGB32))
+                        << c.bpp << c.bigHeader << c.downward;
+                    // The header but its sizes (bytes 2-5, 18-25, 34-45, the profile's place),
+                    // the masks and the palette stay as they were.
+                    const qsizetype pixels = uchar(bmp[10]) + (uchar(bmp[11]) << 8);
+                    EXPECT_EQ(turned.mid(26, 8), bmp.mid(26, 8)) << c.bpp;
+                    EXPECT_EQ(turned.mid(46, c.bigHeader ? 80 : pixels - 46), bmp.mid(46, c.bigHeader ? 80 : pixels - 46));
+                    if (c.bigHeader) {
+                        EXPECT_EQ(turned.mid(130, pixels - 130), bmp.mid(130, pixels - 130)) << c.bpp;
+                    }
+                    if (c.bigHeader) {
+                        const qint64 at = 14 + qint64(uchar(turned[126])) + (uchar(turned[127]) << 8);
+                        EXPECT_EQ(turned.mid(at), QByteArray("a colour profile stored after the pixels"));
+                    }
+                }
+            }
+            // Four quarters: the same file again.
+            EXPECT_EQ(turned, bmp) << c.bpp << c.bigHeader << c.downward;
+        }
+    }
+}
+
+// A FreeImage bitmap of w x h, 32 bits with alpha, as a file of the format.
+QByteArray libraryFile(int w, int h, FREE_IMAGE_FORMAT format, int alpha)
+{
+    StarteFreeImage();
+    FiBitmap dib(FreeImage_Allocate(w, h, 32));
+    for (int y = 0; y < h; ++y) {
+        BYTE *line = FreeImage_GetScanLine(dib.get(), y);
+        for (int x = 0; x < w; ++x) {
+            line[4 * x + FI_RGBA_RED] = BYTE(x * 19);
+            line[4 * x + FI_RGBA_GREEN] = BYTE(y * 23);
+            line[4 * x + FI_RGBA_BLUE] = BYTE(x + y);
+            line[4 * x + FI_RGBA_ALPHA] = BYTE(alpha < 0 ? (x * 7 + y * 3) & 255 : alpha);
+        }
+    }
+    FIMEMORY *m = FreeImage_OpenMemory();
+    EXPECT_TRUE(FreeImage_SaveToMemory(format, dib.get(), m, 0));
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(m, &data, &size);
+    const QByteArray r(reinterpret_cast<const char *>(data), qsizetype(size));
+    FreeImage_CloseMemory(m);
+    return r;
+}
+
+// The pixels of a file the library reads, as a window picture with its alpha.
+QImage libraryPicture(const QByteArray &file)
+{
+    FIMEMORY *m = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(file.constData())), DWORD(file.size()));
+    FiBitmap dib(FreeImage_LoadFromMemory(FreeImage_GetFileTypeFromMemory(m, 0), m, 0));
+    FreeImage_CloseMemory(m);
+    if (!dib || FreeImage_GetBPP(dib.get()) != 32)
+        return {};
+    const int w = int(FreeImage_GetWidth(dib.get())), h = int(FreeImage_GetHeight(dib.get()));
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const BYTE *line = FreeImage_GetScanLine(dib.get(), h - 1 - y);
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgba(line[4 * x + FI_RGBA_RED], line[4 * x + FI_RGBA_GREEN], line[4 * x + FI_RGBA_BLUE],
+                                     line[4 * x + FI_RGBA_ALPHA]));
+    }
+    return img;
+}
+
+TEST(PictureTurn, TiffAndOtherFormatsKeepAlphaOrAreRefused)
+{
+    const QByteArray tiff = libraryFile(23, 11, FIF_TIFF, -1);
+    const QImage original = libraryPicture(tiff);
+    ASSERT_FALSE(original.isNull());
+    QByteArray out;
+    ASSERT_EQ(pictureturn::turnPictureFile(tiff, QStringLiteral("t.tif"), true, out), Result::Turned);
+    EXPECT_TRUE(out.startsWith("II*") || out.startsWith("MM"));
+    EXPECT_EQ(libraryPicture(out), turnedByQt(original, true));
+
+    // A picture with alpha in a file named for a format that holds none is not flattened into
+    // one; an opaque one is written in that format.
+    const QByteArray durchsichtig = libraryFile(23, 11, FIF_TARGA, -1);
+    EXPECT_EQ(pictureturn::turnPictureFile(durchsichtig, QStringLiteral("x.jpg"), true, out), Result::AlphaNotWritable);
+    EXPECT_EQ(pictureturn::turnPictureFile(durchsichtig, QStringLiteral("x.bmp"), true, out), Result::AlphaNotWritable);
+    ASSERT_EQ(pictureturn::turnPictureFile(libraryFile(23, 11, FIF_TARGA, 255), QStringLiteral("x.jpg"), true, out),
+              Result::Turned);
+    EXPECT_EQ(QImage::fromData(out, "JPEG").size(), QSize(11, 23));
+
+    // A TIFF of two pages: only the first would be written.
+    const QString mehrere = testenv::root() + QStringLiteral("zwei_seiten.tif");
+    {
+        FIMULTIBITMAP *multi = FreeImage_OpenMultiBitmap(FIF_TIFF, QFile::encodeName(mehrere).constData(), TRUE, FALSE);
+        ASSERT_TRUE(multi);
+        FiBitmap seite(FreeImage_Allocate(8, 4, 24));
+        FreeImage_AppendPage(multi, seite.get());
+        FreeImage_AppendPage(multi, seite.get());
+        FreeImage_CloseMultiBitmap(multi, 0);
+    }
+    QFile f(mehrere);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pictureturn::turnPictureFile(f.readAll(), mehrere, true, out), Result::SeveralPictures);
+}
+
+TEST(PictureTurn, DamagedAndStrangeFilesAreRefused)
+{
+    const QByteArray png = encoded(alphaPicture(40, 30), "PNG");
+    QByteArray hugeBmp = bmpFile(8, 8, 24, false, false);
+    hugeBmp[18] = char(0xFF); // a width of 65535 x 8 pixels in a file of a few hundred bytes
+    hugeBmp[19] = char(0xFF);
+    QByteArray shortBmp = bmpFile(8, 8, 24, false, false).left(40);
+    QByteArray badDepth = bmpFile(8, 8, 24, false, false);
+    badDepth[28] = 7;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        Result expected;
+    } cases[] = {
+        {"truncated png", png.left(png.size() / 2), Result::Unreadable},
+        {"bmp larger than its bytes", hugeBmp, Result::Unreadable},
+        {"bmp cut in its header", shortBmp, Result::Unreadable},
+        {"bmp of 7 bits", badDepth, Result::Unreadable},
+        {"no picture", QByteArray("just some words"), Result::UnknownKind},
+        {"nothing", QByteArray(), Result::UnknownKind},
+    };
+    for (const auto &c : cases) {
+        QByteArray out;
+        EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.bmp"), true, out), c.expected) << c.name;
+    }
+}
+
+} // namespace

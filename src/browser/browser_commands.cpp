@@ -13,15 +13,18 @@
 #include "browser/print_hook.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
-#include "picture/jpeg_turn.h"
+#include "picture/picture_file_reader.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
+#include "picture/picture_turn.h"
 #include "platform/file_ops.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QClipboard>
@@ -238,20 +241,24 @@ void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
 }
 
 // The turned picture goes to a new file beside the old one, renamed over it once it is complete:
-// a failed write keeps the old picture.
-void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<bool()> &schreibe)
+// a failed write keeps the old picture and says why.
+void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe)
 {
-    bool ok = dateiop::eingespeisterFehler(dateiop::Vorgang::Schreiben, pfad) == 0;
+    QString grund;
+    bool ok = true;
+    if (const int e = dateiop::eingespeisterFehler(dateiop::Vorgang::Schreiben, pfad)) {
+        ok = false;
+        grund = systemFehlertext(e);
+    }
     if (ok)
-        ok = schreibe();
+        ok = schreibe(&grund);
     if (ok) {
         setzeJetzt(pfad);
         // The file information of a turned picture shows its new size.
         if (pfad == m_info.pfad)
             std::swap(m_info.breite, m_info.hoehe);
     } else
-        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + pfad, meldung::NurOk | meldung::Kritisch,
-                QStringLiteral("Fehler"));
+        meldeSchreibfehler(pfad, grund);
 }
 
 void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
@@ -275,7 +282,6 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
         Fortschritt = prozent;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
-    cDIBSection quelle, ziel;
     for (const QString &pfad : dateien) {
         const QString typ = typVon(pfad);
         const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
@@ -287,36 +293,7 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
                     meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
             continue;
         }
-        if (jpeg) {
-            // JPEGs are turned block by block, keeping their quality and every marker; only one
-            // whose edge does not allow that is encoded again (quality 95, markers kept).
-            QByteArray gedreht;
-            QFile datei(pfad);
-            const bool gelesen = datei.open(QIODevice::ReadOnly);
-            const QByteArray alt = gelesen ? datei.readAll() : QByteArray();
-            datei.close();
-            if (gelesen && jpegturn::turnJpeg(alt, rechts, gedreht, &fortschritt) != jpegturn::Result::Unreadable) {
-                schreibeGedreht(pfad, [&] { return writeFileSafely(pfad, gedreht); });
-                if (Abbruch) {
-                    Abbruch = false;
-                    break;
-                }
-                continue;
-            }
-        }
-        // Other types, and a file named as a JPEG that holds another format, through the loader.
-        bool geladen = false;
-        if (const QImage bild = LadePicture(pfad); !bild.isNull()) {
-            quelle.CreateFromPicture(bild);
-            geladen = quelle.Width() > 0 && quelle.Height() > 0;
-        }
-        if (!geladen) {
-            Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist."),
-                    meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
-            continue;
-        }
-        quelle.effectBildDrehen90power(rechts ? 0 : 1, ziel, fortschritt);
-        schreibeGedreht(pfad, [&] { return jpeg ? SaveJpeg(ziel, pfad, 95) : SpeicherDib(ziel, pfad, 90); });
+        drehe(pfad, rechts, jpeg, fortschritt);
         // Esc ends the rotation after the picture being turned.
         if (Abbruch) {
             Abbruch = false;
@@ -335,4 +312,69 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
     }
     for (QWidget *w : {static_cast<QWidget *>(Picture2), static_cast<QWidget *>(Dir1), static_cast<QWidget *>(Drive1)})
         w->setEnabled(true);
+}
+
+void FrmBildviewer::meldeSchreibfehler(const QString &pfad, const QString &grund)
+{
+    Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + pfad + (grund.isEmpty() ? QString() : CR + grund),
+            meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+}
+
+void FrmBildviewer::drehe(const QString &pfad, bool rechts, bool jpeg, PictureProgress &fortschritt)
+{
+    auto nichtGedreht = [&](const QString &warum) {
+        Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ") + warum,
+                meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+    };
+    auto unlesbar = [&] {
+        Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist."),
+                meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+    };
+    // A file the user may not write, or one in a folder he may not write into, stays as it is.
+    const int sperre = dateiop::schreibsperre(pfad);
+    const int ordnerSperre = sperre ? 0 : dateiop::schreibsperre(m_dirPfad);
+    if (sperre || ordnerSperre) {
+        meldeSchreibfehler(pfad, systemFehlertext(sperre ? sperre : ordnerSperre));
+        return;
+    }
+    // Only a regular file is read: a pipe or a device under a picture's name would never end.
+    QByteArray alt;
+    QString lesefehler;
+    if (!QFileInfo(pfad).isFile() || !readPictureBytes(pfad, "drehen", alt, lesefehler)) {
+        unlesbar();
+        return;
+    }
+    // The file's content decides how it is turned: what it holds (markers, the bytes after a
+    // JPEG's end, alpha, palette, sampling) stays.
+    QByteArray gedreht;
+    switch (pictureturn::turnPictureFile(alt, pfad, rechts, gedreht, &fortschritt)) {
+    case pictureturn::Result::Turned:
+        schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); });
+        return;
+    case pictureturn::Result::Unreadable:
+        unlesbar();
+        return;
+    case pictureturn::Result::AlphaNotWritable:
+        nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
+        return;
+    case pictureturn::Result::SeveralPictures:
+        nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
+        return;
+    case pictureturn::Result::NotWritten:
+        meldeSchreibfehler(pfad, QString());
+        return;
+    case pictureturn::Result::UnknownKind:
+        break;
+    }
+    // A kind only the program's own readers know (none of them holds alpha): through the loader,
+    // written by the name's type.
+    cDIBSection quelle, ziel;
+    if (const QImage bild = LadePicture(pfad); !bild.isNull())
+        quelle.CreateFromPicture(bild);
+    if (quelle.Width() <= 0 || quelle.Height() <= 0) {
+        unlesbar();
+        return;
+    }
+    quelle.effectBildDrehen90power(rechts ? 0 : 1, ziel, fortschritt);
+    schreibeGedreht(pfad, [&](QString *grund) { return SpeicherDib(ziel, pfad, jpeg ? 95 : 90, grund); });
 }

@@ -36,6 +36,7 @@ class Bildvorrat;
 class QMouseEvent;
 class QMimeData;
 class Mediensteuerung;
+class PictureProgress;
 
 #include <functional>
 #include <memory>
@@ -249,7 +250,10 @@ private:
     void befehlLoeschen(const QStringList &dateien);
     void befehlDrehen(const QStringList &dateien, bool rechts);
     void zeigeDateiInfo();
-    void schreibeGedreht(const QString &pfad, const std::function<bool()> &schreibe);
+    // Turns one picture file of a writable type and writes it back, or says why not.
+    void drehe(const QString &pfad, bool rechts, bool jpeg, PictureProgress &fortschritt);
+    void schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe);
+    void meldeSchreibfehler(const QString &pfad, const QString &grund);
     void befehlsEnde();
     bool m_sanduhr = false;
     // The size in pixels the full-screen view fills.

@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <QTransform>
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <QtEndian>
@@ -685,7 +686,8 @@ private Q_SLOTS:
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("drehen90links"));
         QCOMPARE(texte().size(), 2);
-        QCOMPARE(texte()[1], QStringLiteral("Fehler beim Schreiben der Datei ") + bmp);
+        QCOMPARE(texte()[1], QStringLiteral("Fehler beim Schreiben der Datei ") + bmp + QChar(13)
+                                 + QStringLiteral("Kein Speicherplatz mehr auf dem Gerät"));
         QCOMPARE(QImage(bmp).size(), QSize(2, 3));
         const QImage zurueck(png);
         QCOMPARE(zurueck.size(), QSize(3, 2));
@@ -706,6 +708,67 @@ private Q_SLOTS:
         QCOMPARE(QImage(bmp).size(), QSize(3, 2));
         QCOMPARE(QImage(png).size(), QSize(3, 2));
         QVERIFY(!b->Abbruch);
+    }
+
+    void rotationKeepsWhatFilesHoldAndLeavesProtectedOnes()
+    {
+        // A motion photo, its video after the picture's end marker.
+        QImage foto(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x)
+                foto.setPixel(x, y, qRgb(4 * x, 5 * y, (x * y) & 255));
+        QByteArray jpeg;
+        {
+            QBuffer puffer(&jpeg);
+            QVERIFY(puffer.open(QIODevice::WriteOnly));
+            QVERIFY(foto.save(&puffer, "JPEG", 90));
+        }
+        QByteArray video("\0\0\0\x18" "ftypmp42", 12);
+        for (int i = 0; i < 300 * 1024; ++i)
+            video += char((i * 7919) >> 3);
+        const QString bewegt = m_ordner + QStringLiteral("/bewegt.jpg");
+        schreibe(bewegt, jpeg + video);
+        // A PNG whose picture lives in its alpha.
+        QImage alpha(40, 30, QImage::Format_ARGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                alpha.setPixel(x, y, qRgba(255, 255, 255, (x * 6 + y * 2) & 255));
+        const QString png = m_ordner + QStringLiteral("/alpha.png");
+        QVERIFY(alpha.save(png));
+        // Files without any write permission, which binds the administrator too.
+        const QString geschuetzt = m_ordner + QStringLiteral("/geschuetzt.jpg");
+        const QString geschuetztPng = m_ordner + QStringLiteral("/geschuetzt.png");
+        schreibe(geschuetzt, jpeg + video);
+        QVERIFY(alpha.save(geschuetztPng));
+        const QByteArray geschuetztVorher = lies(geschuetztPng);
+        for (const QString &p : {geschuetzt, geschuetztPng})
+            QVERIFY(QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        for (int i = 1; i <= 4; ++i) {
+            waehle(*b, {QStringLiteral("alpha.png"), QStringLiteral("bewegt.jpg"), QStringLiteral("geschuetzt.jpg"),
+                        QStringLiteral("geschuetzt.png")});
+            m_meldungen.meldungen.clear();
+            m_meldungen.antworten = {meldung::Ja};
+            b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+            QCOMPARE(texte(), (QStringList{QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen"),
+                                           QStringLiteral("Fehler beim Schreiben der Datei ") + geschuetzt + QChar(13)
+                                               + QStringLiteral("Keine Berechtigung"),
+                                           QStringLiteral("Fehler beim Schreiben der Datei ") + geschuetztPng + QChar(13)
+                                               + QStringLiteral("Keine Berechtigung")}));
+            const QByteArray gedreht = lies(bewegt);
+            QVERIFY(gedreht.endsWith(video));
+            QCOMPARE(QImageReader(bewegt).size(), i % 2 ? QSize(48, 64) : QSize(64, 48));
+            QCOMPARE(QImage(png).convertToFormat(QImage::Format_ARGB32),
+                     alpha.transformed(QTransform().rotate(90 * i)).convertToFormat(QImage::Format_ARGB32));
+            QCOMPARE(lies(geschuetzt), jpeg + video);
+            QCOMPARE(lies(geschuetztPng), geschuetztVorher);
+        }
+        // Four quarters turned block by block: the picture as it was.
+        QCOMPARE(QImage(bewegt), QImage::fromData(jpeg, "JPEG"));
+        for (const QString &p : {geschuetzt, geschuetztPng})
+            QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void handOversReachTheirTools()

@@ -227,9 +227,10 @@ TEST_F(StapelLaufTest, GroessenfilterUndAusgabeordner)
     a.optionen.groessenFilter = false;
     Rekorder k2;
     stapelLauf(k2, a);
-    EXPECT_EQ(k2.texte(), (QStringList{"Fehler beim Schreiben der Datei " + prog + "fehlt/kleinW.jpg",
-                                      "Fehler beim Schreiben der Datei " + prog + "fehlt/breitW.jpg",
-                                      "Fehler beim Schreiben der Datei " + prog + "fehlt/hochW.jpg"}));
+    const QString fehlt = CR + QStringLiteral("Die Datei oder das Verzeichnis konnte nicht gefunden werden");
+    EXPECT_EQ(k2.texte(), (QStringList{"Fehler beim Schreiben der Datei " + prog + "fehlt/kleinW.jpg" + fehlt,
+                                      "Fehler beim Schreiben der Datei " + prog + "fehlt/breitW.jpg" + fehlt,
+                                      "Fehler beim Schreiben der Datei " + prog + "fehlt/hochW.jpg" + fehlt}));
     EXPECT_EQ(k2.meldungen[0].style, meldung::Kritisch);
     EXPECT_EQ(k2.meldungen[0].title, QStringLiteral("Fehler"));
 }
@@ -308,9 +309,11 @@ TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)
         ::setrlimit(RLIMIT_FSIZE, &alt);
         const QStringList t = k.texte();
         ASSERT_EQ(t.size(), 3) << qPrintable(t.join('|'));
-        EXPECT_EQ(t[0], "Fehler beim Schreiben der Datei " + ordner + "g.png");
-        EXPECT_TRUE(t[1].startsWith("Speichern des Bildes:" + ordner + "g.bmp Gescheitert" + CR)) << qPrintable(t[1]);
-        EXPECT_EQ(t[2], "Fehler beim Schreiben der Datei " + ordner + "g.jpg");
+        // Each with the system's reason.
+        const QString zuGross = QStringLiteral("Die Datei ist zu groß");
+        EXPECT_EQ(t[0], "Fehler beim Schreiben der Datei " + ordner + "g.png" + CR + zuGross);
+        EXPECT_EQ(t[1], "Speichern des Bildes:" + ordner + "g.bmp Gescheitert" + CR + zuGross);
+        EXPECT_EQ(t[2], "Fehler beim Schreiben der Datei " + ordner + "g.jpg" + CR + zuGross);
     }
     // A read-only picture, then a read-only folder.
     ::chmod(QFile::encodeName(ordner + "g.png").constData(), 0444);
@@ -320,7 +323,8 @@ TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)
         b.optionen.ueberschreiben = true;
         stapelLauf(k, b);
         ASSERT_EQ(k.meldungen.size(), 1u);
-        EXPECT_TRUE(k.meldungen[0].text.startsWith("Fehler beim überschreiben der Datei: g.png" + CR + CR));
+        EXPECT_EQ(k.meldungen[0].text,
+                  "Fehler beim überschreiben der Datei: g.png" + CR + CR + QStringLiteral("Keine Berechtigung in MirvoMirvo"));
         EXPECT_EQ(k.meldungen[0].style, meldung::NurOk);
         EXPECT_TRUE(k.meldungen[0].title.isEmpty());
     }

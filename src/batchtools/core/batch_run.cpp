@@ -12,6 +12,7 @@
 #include "picture/picture_parallel.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
+#include "platform/file_ops.h"
 #include "platform/rounding.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -135,17 +136,6 @@ bool umbenennenOhneErsetzen(const QString &von, const QString &nach, int *fehler
     return true;
 }
 
-// Whether the user may replace a file, or make files in a folder: the system allows it and the
-// file is not marked read-only (no write bit at all), which counts for the administrator too.
-bool beschreibbar(const QString &pfad)
-{
-    const QByteArray p = QFile::encodeName(pfad);
-    struct stat st {};
-    if (::stat(p.constData(), &st) != 0 || (st.st_mode & 0222) == 0)
-        return false;
-    return ::access(p.constData(), S_ISDIR(st.st_mode) ? (W_OK | X_OK) : W_OK) == 0;
-}
-
 void entferne(const QString &pfad)
 {
     if (!pfad.isEmpty())
@@ -177,6 +167,16 @@ struct Ergebnis {
     bool bmpMeldung = false; // the BMP message carries the system's reason
     std::vector<Nachricht> meldungen; // shown when the file's turn comes
 };
+
+// The message of a failed write with the system's reason: on a line of its own (the BMP
+// message ends with its line break already); a BMP message without a reason names an
+// input/output error.
+QString mitGrund(const Ergebnis &e, const QString &grund)
+{
+    if (e.bmpMeldung)
+        return e.fehlerText + (grund.isEmpty() ? systemFehler(EIO) : grund);
+    return e.fehlerText + (grund.isEmpty() ? QString() : CR + grund);
+}
 
 // How the working threads wake the window thread: a lock of its own, held for no more than
 // setting or reading one flag, so the window never waits for a lock a working thread holds
@@ -386,10 +386,13 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
         const bool eigenerTyp = typ == QLatin1String(".bmp") || typ == QLatin1String(".jpg") ||
                                 typ == QLatin1String("jpeg") || typ == QLatin1String(".png") ||
                                 typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
-        // A picture of another type stays; only its folder takes the JPEG beside it.
-        if ((eigenerTyp && !beschreibbar(pfad)) || !beschreibbar(ordner)) {
+        // A picture of another type stays; only its folder takes the JPEG beside it. A file
+        // the user may not write is left as it is.
+        const int sperre = eigenerTyp ? dateiop::schreibsperre(pfad) : 0;
+        const int ordnerSperre = sperre ? 0 : dateiop::schreibsperre(ordner);
+        if (sperre || ordnerSperre) {
             e.meldungen.push_back({QStringLiteral("Fehler beim überschreiben der Datei: ") + name + CR + CR +
-                                       systemFehler(EACCES) + QStringLiteral(" in MirvoMirvo"),
+                                       systemFehler(sperre ? sperre : ordnerSperre) + QStringLiteral(" in MirvoMirvo"),
                                    meldung::NurOk, QString()});
             return;
         }
@@ -448,12 +451,14 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
         return;
     }
     int fehler = 0;
+    QString grund;
     e.temp = legeTempAn(zielOrdner, ext, &fehler);
     bool ok = !e.temp.isEmpty();
+    if (!ok)
+        grund = systemFehler(fehler);
     if (ok) {
-        ok = SpeicherDib(P, e.temp, qualitaet);
+        ok = SpeicherDib(P, e.temp, qualitaet, &grund);
         if (!ok) {
-            fehler = EIO;
             entferne(e.temp);
             e.temp.clear();
         }
@@ -461,9 +466,8 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
     if (!ok) {
         // A picture grown too large for its format is named with its size.
         const QString zuGross = ext == QLatin1String("jpg") ? jpegGroessenFehler(P.Width(), P.Height()) : QString();
-        e.meldungen.push_back({e.fehlerText + (e.bmpMeldung ? systemFehler(fehler) : QString())
-                                   + (zuGross.isEmpty() ? QString() : CR + zuGross),
-                               e.fehlerStil, e.fehlerTitel});
+        e.meldungen.push_back({mitGrund(e, grund) + (zuGross.isEmpty() ? QString() : CR + zuGross), e.fehlerStil,
+                               e.fehlerTitel});
         e.ziel = Ziel::Nichts;
     }
 }
@@ -544,7 +548,7 @@ void Lauf::schreibe(int i, Ergebnis &e)
     }
     if (geschrieben.isEmpty()) {
         entferne(e.temp);
-        sende({e.fehlerText + (e.bmpMeldung ? systemFehler(fehler) : QString()), e.fehlerStil, e.fehlerTitel});
+        sende({mitGrund(e, fehler ? systemFehler(fehler) : QString()), e.fehlerStil, e.fehlerTitel});
         return;
     }
     std::lock_guard lk(m_mutex);

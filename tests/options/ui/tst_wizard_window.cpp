@@ -261,8 +261,11 @@ private Q_SLOTS:
 
         // A new page is selected and listed empty; the root leads back to the first page.
         QTest::mouseClick(w.cmdSeiteHinzufuegen, Qt::LeftButton);
-        QCOMPARE(w.TreeView1->topLevelItem(0), root);
-        QCOMPARE(w.TreeView1->topLevelItem(0)->childCount(), 2);
+        // The tree is built anew: the root is a new item.
+        root = w.TreeView1->topLevelItem(0);
+        QVERIFY(root);
+        QCOMPARE(root->text(0), QStringLiteral("Album"));
+        QCOMPARE(root->childCount(), 2);
         QCOMPARE(w.TreeView1->currentItem()->text(0), QStringLiteral("WSeite2"));
         QVERIFY(liste(w).isEmpty());
         QVERIFY(!w.cmdBildLoeschen->isEnabled());

@@ -209,6 +209,7 @@ QWidget *FrmGroesseAendern::baueReiter(const QString &name)
     auto *seite = new QWidget(SSTab1);
     seite->setObjectName(QStringLiteral("tab_") + name.trimmed());
     auto *knopf = new QPushButton(name, this);
+    knopf->setObjectName(QStringLiteral("reiter_") + name.trimmed());
     knopf->setCheckable(true);
     knopf->setFocusPolicy(Qt::TabFocus);
     const int i = int(reiter.size());

@@ -95,7 +95,34 @@ public:
     // The default name suffix for a time: "Work" with dd.MM.yyyy hh:mm:ss, "." and ":" as "-".
     static QString standardAnhang(const QDateTime &zeit);
 
-    // ---- layout ----
+    // The preview: how far the source box is panned into the picture, and whether it shows the
+    // picture 1:1 (else fitted).
+    QPoint versatz() const { return {VersatzX, VersatzY}; }
+    bool ansicht1zu1() const { return Ansicht1zu1; }
+    // The frame's background colour (BGR) and tiled picture, as the "Rahmen" tab holds them.
+    qint32 rahmenFarbe() const { return RahmenFarbe; }
+    const QString &rahmenBild() const { return RahmenBild; }
+
+    // The commands of the buttons.
+    void Einpassen();
+    void Original1zu1();
+    void Uebernehmen();
+    void ListeTesten();
+    void ListeSpeichern();
+    void ListeOeffnen();
+    void Vollbild();
+    void WellenVorschau();
+    void WellenTick();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls; tests and callers reach them by their object names, as the user does by what
+    // they show.
     QList<QPushButton *> reiter;          // the tab buttons in order
     QStackedWidget *SSTab1 = nullptr;
     QTabWidget *SSTab2 = nullptr;
@@ -206,24 +233,6 @@ public:
     int MausStartX = 0, MausStartY = 0;
     int VersatzX = 0, VersatzY = 0;
 
-    // The commands of the buttons.
-    void Einpassen();
-    void Original1zu1();
-    void Uebernehmen();
-    void ListeTesten();
-    void ListeSpeichern();
-    void ListeOeffnen();
-    void Vollbild();
-    void WellenVorschau();
-    void WellenTick();
-
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void baueFenster();
     QWidget *baueReiter(const QString &name);
     // The tabs' builders, in the order of the tabs.

@@ -12,6 +12,7 @@
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -57,6 +59,12 @@ bool schreibeViertel(const QString &pfad, int w, int h)
             p[2] = uchar((x * 7 + y * 3) % 256);
         }
     return SpeicherDib(d, pfad, 90);
+}
+
+// The tab buttons in their order.
+QList<QPushButton *> reiter(const FrmGroesseAendern &d)
+{
+    return d.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^reiter_")), Qt::FindDirectChildrenOnly);
 }
 
 QRgb px(const QImage &b, int x, int y)
@@ -108,18 +116,18 @@ private Q_SLOTS:
     {
         auto d = dialog();
         QCOMPARE(d->size(), QSize(705, 499));
-        QCOMPARE(d->reiter.size(), 20);
-        QCOMPARE(d->Picture1->size(), QSize(181, 153));
+        QCOMPARE(reiter(*d).size(), 20);
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture1")->size(), QSize(181, 153));
         // Opens on "Rahmen"; the list holds the empty entry, selected.
-        QCOMPARE(d->SSTab1->currentIndex(), 14);
-        QVERIFY(d->reiter.at(14)->isChecked());
-        QCOMPARE(d->List1->count(), 1);
-        QCOMPARE(d->List1->currentRow(), 0);
+        QCOMPARE(benannt<QStackedWidget>(d.get(), "SSTab1")->currentIndex(), 14);
+        QVERIFY(reiter(*d).at(14)->isChecked());
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->count(), 1);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 0);
         // The source box holds the fitted picture, the result box nothing.
-        QVERIFY(!d->Picture1->bild.isNull());
-        QVERIFY(d->Picture2->bild.isNull());
-        QCOMPARE(d->cmbDateityp->currentText(), QStringLiteral("*.jpg JPEG Format"));
-        QVERIFY(d->txtSpeichernNameAnhaengen->isEnabled());
+        QVERIFY(!benannt<Vorschaubox>(d.get(), "Picture1")->bild.isNull());
+        QVERIFY(benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
+        QCOMPARE(benannt<QComboBox>(d.get(), "cmbDateityp")->currentText(), QStringLiteral("*.jpg JPEG Format"));
+        QVERIFY(benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->isEnabled());
     }
 
     // The tab buttons: every caption whole in the type of the others, five to a row within the
@@ -131,23 +139,23 @@ private Q_SLOTS:
         const bool echt = QFile::copy(foto, m_ordner + QStringLiteral("/foto.jpg"));
         auto d = dialog(echt ? QStringLiteral("foto.jpg") : QStringLiteral("gross.png"));
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        const QFont grund = d->reiter.at(0)->font();
-        for (int i = 0; i < d->reiter.size(); ++i) {
-            QPushButton *k = d->reiter.at(i);
+        const QFont grund = reiter(*d).at(0)->font();
+        for (int i = 0; i < reiter(*d).size(); ++i) {
+            QPushButton *k = reiter(*d).at(i);
             QCOMPARE(k->font().pointSizeF(), grund.pointSizeF());
             QVERIFY2(k->fontMetrics().horizontalAdvance(k->text()) + 6 <= k->width(), qPrintable(k->text()));
             QCOMPARE(k->y(), 6 + (i / 5) * 21);
             QVERIFY(k->x() >= 8 && k->geometry().right() < 8 + 310);
             if (i % 5)
-                QCOMPARE(k->x(), d->reiter.at(i - 1)->geometry().right() + 1);
+                QCOMPARE(k->x(), reiter(*d).at(i - 1)->geometry().right() + 1);
         }
-        const QRect zurueck = d->cmdUebernehmen->geometry();
-        QVERIFY(zurueck.left() > d->Picture1->geometry().right());
-        QVERIFY(zurueck.right() < d->Picture2->geometry().left());
+        const QRect zurueck = benannt<GrafikButton>(d.get(), "cmdUebernehmen")->geometry();
+        QVERIFY(zurueck.left() > benannt<Vorschaubox>(d.get(), "Picture1")->geometry().right());
+        QVERIFY(zurueck.right() < benannt<Vorschaubox>(d.get(), "Picture2")->geometry().left());
         for (QWidget *w : d->findChildren<QWidget *>())
-            if (w != d->cmdUebernehmen && w->parentWidget() == d.get() && w->isVisible()
+            if (w != benannt<GrafikButton>(d.get(), "cmdUebernehmen") && w->parentWidget() == d.get() && w->isVisible()
                 && w->geometry().intersects(zurueck))
-                QVERIFY2(d->children().indexOf(w) < d->children().indexOf(d->cmdUebernehmen), qPrintable(w->objectName()));
+                QVERIFY2(d->children().indexOf(w) < d->children().indexOf(benannt<GrafikButton>(d.get(), "cmdUebernehmen")), qPrintable(w->objectName()));
 
         const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
         if (!ordner.isEmpty()) {
@@ -161,10 +169,10 @@ private Q_SLOTS:
     {
         auto d = dialog();
         const QList<QAbstractButton *> knoepfe = {
-            d->Command5, d->cmdButtonUebern, d->cmdColorUebern, d->cmdRedNoiseZurListe, d->cmdWeichListe,
-            d->cmdBlurUebern, d->cmdRahmenUebern, d->cmdWaveUebern, d->cmdZufallUebern, d->cmdKontrastUebern,
-            d->cmdSWUebern, d->Command3, d->cmdKachelUebern, d->Command4, d->cmdRippleUebern, d->cmdSchaerfUebern,
-            d->cmdDrehenUebern, d->cmdSpiegelnUebern};
+            benannt<GrafikButton>(d.get(), "Command5"), benannt<GrafikButton>(d.get(), "cmdButtonUebern"), benannt<GrafikButton>(d.get(), "cmdColorUebern"), benannt<GrafikButton>(d.get(), "cmdRedNoiseZurListe"), benannt<GrafikButton>(d.get(), "cmdWeichListe"),
+            benannt<GrafikButton>(d.get(), "cmdBlurUebern"), benannt<GrafikButton>(d.get(), "cmdRahmenUebern"), benannt<GrafikButton>(d.get(), "cmdWaveUebern"), benannt<GrafikButton>(d.get(), "cmdZufallUebern"), benannt<GrafikButton>(d.get(), "cmdKontrastUebern"),
+            benannt<GrafikButton>(d.get(), "cmdSWUebern"), benannt<GrafikButton>(d.get(), "Command3"), benannt<GrafikButton>(d.get(), "cmdKachelUebern"), benannt<GrafikButton>(d.get(), "Command4"), benannt<GrafikButton>(d.get(), "cmdRippleUebern"), benannt<GrafikButton>(d.get(), "cmdSchaerfUebern"),
+            benannt<GrafikButton>(d.get(), "cmdDrehenUebern"), benannt<GrafikButton>(d.get(), "cmdSpiegelnUebern")};
         for (QAbstractButton *b : knoepfe)
             b->click();
         const QStringList beimLaden = {
@@ -175,7 +183,7 @@ private Q_SLOTS:
             QStringLiteral("Helligkeit(0,1)"), QStringLiteral("Ripple(10,10)"), QStringLiteral("Schärfen"),
             QStringLiteral("Drehen(+90)"), QStringLiteral("Spiegeln(1)"), QString()};
         QCOMPARE(d->liste().eintraege(), beimLaden);
-        QCOMPARE(d->List1->currentRow(), 18);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 18);
 
         // Set controls: each row changes controls, then reads its button's entry.
         struct Fall {
@@ -184,27 +192,31 @@ private Q_SLOTS:
             QString erwartet;
         };
         const std::vector<Fall> faelle = {
-            {[&] { d->optGroesse[1]->click(); d->txtBreitePixel->setText(QStringLiteral("640"));
-                   d->txtHoehePixel->setText(QStringLiteral("480")); d->txtBreitePozent->setText(QStringLiteral("50")); },
-             d->Command5, QStringLiteral("Größe(640,480,50,50,False)")},
-            {[&] { d->SldButtonLicht->setValue(7); d->sldButtonSchatten->setValue(0); d->sldButtonDicke->setValue(100); },
-             d->cmdButtonUebern, QStringLiteral("Button(7,0,100)")},
-            {[&] { d->txtColor->setText(QStringLiteral("-30")); d->chkRotColorInt->click(); d->chkGruenColorInt->click();
-                   d->chkBlauColorInt->click(); },
-             d->cmdColorUebern, QStringLiteral("Color(-30,6)")},
-            {[&] { d->OptRedNoiseMethode[2]->click(); d->sldRedNoiseRadius->setValue(3); d->sldRedNoiseSchwelleOben->setValue(90); },
-             d->cmdRedNoiseZurListe, QStringLiteral("RedNoise(3,2,90,3)")},
-            {[&] { d->sldRahmenDicke->setValue(20); d->RahmenFarbe = 255; d->RahmenBild = QStringLiteral("/a b/t.png"); },
-             d->cmdRahmenUebern, QStringLiteral("Rahmen(50,50,20,255,/a b/t.png)")},
-            {[&] { d->SldWave->setValue(33); d->chkWaveBildHalb->click(); }, d->cmdWaveUebern, QStringLiteral("Wave(33,1)")},
-            {[&] { d->txtKontrast->setText(QString()); }, d->cmdKontrastUebern, QStringLiteral("Kontrast()")},
-            {[&] { d->chkKachelGroesseBeibehalten->click(); }, d->cmdKachelUebern, QStringLiteral("Kachel(0,1)")},
-            {[&] { d->Slider1->setValue(-40); d->chkMethode->click(); }, d->Command4, QStringLiteral("Helligkeit(-40,0)")},
-            {[&] { d->txtRipple->setText(QStringLiteral("3")); d->sldRippleVert->setValue(77); },
-             d->cmdRippleUebern, QStringLiteral("Ripple(3,77)")},
-            {[&] { d->opt90GradLinks->click(); }, d->cmdDrehenUebern, QStringLiteral("Drehen(-90)")},
-            {[&] { d->optVertikal->click(); }, d->cmdSpiegelnUebern, QStringLiteral("Spiegeln(0)")},
-            {[&] { d->sldWeichz->setValue(-5); }, d->cmdWeichListe, QStringLiteral("WeichZ(-5)")},
+            {[&] { benannt<QRadioButton>(d.get(), "optGroesse1")->click(); benannt<QLineEdit>(d.get(), "txtBreitePixel")->setText(QStringLiteral("640"));
+                   benannt<QLineEdit>(d.get(), "txtHoehePixel")->setText(QStringLiteral("480")); benannt<QLineEdit>(d.get(), "txtBreitePozent")->setText(QStringLiteral("50")); },
+             benannt<GrafikButton>(d.get(), "Command5"), QStringLiteral("Größe(640,480,50,50,False)")},
+            {[&] { benannt<QSlider>(d.get(), "SldButtonLicht")->setValue(7); benannt<QSlider>(d.get(), "sldButtonSchatten")->setValue(0); benannt<QSlider>(d.get(), "sldButtonDicke")->setValue(100); },
+             benannt<GrafikButton>(d.get(), "cmdButtonUebern"), QStringLiteral("Button(7,0,100)")},
+            {[&] { benannt<QLineEdit>(d.get(), "txtColor")->setText(QStringLiteral("-30")); benannt<QCheckBox>(d.get(), "chkRotColorInt")->click(); benannt<QCheckBox>(d.get(), "chkGruenColorInt")->click();
+                   benannt<QCheckBox>(d.get(), "chkBlauColorInt")->click(); },
+             benannt<GrafikButton>(d.get(), "cmdColorUebern"), QStringLiteral("Color(-30,6)")},
+            {[&] { benannt<QRadioButton>(d.get(), "OptRedNoiseMethode2")->click(); benannt<QSlider>(d.get(), "sldRedNoiseRadius")->setValue(3); benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->setValue(90); },
+             benannt<GrafikButton>(d.get(), "cmdRedNoiseZurListe"), QStringLiteral("RedNoise(3,2,90,3)")},
+            {[&] { benannt<QSlider>(d.get(), "sldRahmenDicke")->setValue(20); // The colour and the texture come from their dialogs.
+                   FrmGroesseAendern::dienste.farbwahl.set([](qint32) { return std::optional<qint32>(255); });
+                   FrmGroesseAendern::dienste.mediendatei.set([] { return QStringLiteral("/a b/t.png"); });
+                   benannt<GrafikButton>(d.get(), "CmdColor")->click();
+                   benannt<GrafikButton>(d.get(), "CmdSuchen")->click(); },
+             benannt<GrafikButton>(d.get(), "cmdRahmenUebern"), QStringLiteral("Rahmen(50,50,20,255,/a b/t.png)")},
+            {[&] { benannt<QSlider>(d.get(), "SldWave")->setValue(33); benannt<QCheckBox>(d.get(), "chkWaveBildHalb")->click(); }, benannt<GrafikButton>(d.get(), "cmdWaveUebern"), QStringLiteral("Wave(33,1)")},
+            {[&] { benannt<QLineEdit>(d.get(), "txtKontrast")->setText(QString()); }, benannt<GrafikButton>(d.get(), "cmdKontrastUebern"), QStringLiteral("Kontrast()")},
+            {[&] { benannt<QCheckBox>(d.get(), "chkKachelGroesseBeibehalten")->click(); }, benannt<GrafikButton>(d.get(), "cmdKachelUebern"), QStringLiteral("Kachel(0,1)")},
+            {[&] { benannt<QSlider>(d.get(), "Slider1")->setValue(-40); benannt<QCheckBox>(d.get(), "chkMethode")->click(); }, benannt<GrafikButton>(d.get(), "Command4"), QStringLiteral("Helligkeit(-40,0)")},
+            {[&] { benannt<QLineEdit>(d.get(), "txtRipple")->setText(QStringLiteral("3")); benannt<QSlider>(d.get(), "sldRippleVert")->setValue(77); },
+             benannt<GrafikButton>(d.get(), "cmdRippleUebern"), QStringLiteral("Ripple(3,77)")},
+            {[&] { benannt<QRadioButton>(d.get(), "opt90GradLinks")->click(); }, benannt<GrafikButton>(d.get(), "cmdDrehenUebern"), QStringLiteral("Drehen(-90)")},
+            {[&] { benannt<QRadioButton>(d.get(), "optVertikal")->click(); }, benannt<GrafikButton>(d.get(), "cmdSpiegelnUebern"), QStringLiteral("Spiegeln(0)")},
+            {[&] { benannt<QSlider>(d.get(), "sldWeichz")->setValue(-5); }, benannt<GrafikButton>(d.get(), "cmdWeichListe"), QStringLiteral("WeichZ(-5)")},
         };
         for (const Fall &f : faelle) {
             f.setze();
@@ -215,25 +227,25 @@ private Q_SLOTS:
     void einfuegenUndLoeschen()
     {
         auto d = dialog();
-        d->cmdKontrastUebern->click();
-        d->cmdKontrastUebern->click();
+        benannt<GrafikButton>(d.get(), "cmdKontrastUebern")->click();
+        benannt<GrafikButton>(d.get(), "cmdKontrastUebern")->click();
         QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Kontrast(5)"), QStringLiteral("Kontrast(5)"), QString()}));
-        QCOMPARE(d->List1->currentRow(), 2);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 2);
         // Del on the empty entry changes nothing.
-        d->List1->setFocus();
-        QTest::keyClick(d->List1, Qt::Key_Delete);
-        QCOMPARE(d->List1->count(), 3);
+        benannt<QListWidget>(d.get(), "List1")->setFocus();
+        QTest::keyClick(benannt<QListWidget>(d.get(), "List1"), Qt::Key_Delete);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->count(), 3);
         // A selected first entry: "Zufall" goes in front of it.
-        d->List1->setCurrentRow(0);
-        d->cmdZufallUebern->click();
+        benannt<QListWidget>(d.get(), "List1")->setCurrentRow(0);
+        benannt<GrafikButton>(d.get(), "cmdZufallUebern")->click();
         QCOMPARE(d->liste().eintrag(0), QStringLiteral("Zufall"));
-        QCOMPARE(d->List1->currentRow(), 1);
-        QCOMPARE(d->List1->item(1)->text(), QStringLiteral("Kontrast(5)"));
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 1);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->item(1)->text(), QStringLiteral("Kontrast(5)"));
         // Del removes the selected entry and selects the one that moved up.
-        d->List1->setCurrentRow(0);
-        QTest::keyClick(d->List1, Qt::Key_Delete);
+        benannt<QListWidget>(d.get(), "List1")->setCurrentRow(0);
+        QTest::keyClick(benannt<QListWidget>(d.get(), "List1"), Qt::Key_Delete);
         QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Kontrast(5)"), QStringLiteral("Kontrast(5)"), QString()}));
-        QCOMPARE(d->List1->currentRow(), 0);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 0);
         QCOMPARE(d->liste().auswahl(), 0);
     }
 
@@ -246,8 +258,8 @@ private Q_SLOTS:
         FrmGroesseAendern::dienste.oeffnen.set([&](const QString &, int) { return datei; });
         {
             auto d = dialog();
-            d->cmdZufallUebern->click();
-            d->cmdSpeichern->click();
+            benannt<GrafikButton>(d.get(), "cmdZufallUebern")->click();
+            benannt<GrafikButton>(d.get(), "cmdSpeichern")->click();
         }
         QCOMPARE(startIndex, 6);
         QCOMPARE(start, AppPfad);
@@ -257,14 +269,14 @@ private Q_SLOTS:
         f.close();
 
         auto d = dialog();
-        d->cmdKontrastUebern->click();
-        d->cmdoeffnen->click();
+        benannt<GrafikButton>(d.get(), "cmdKontrastUebern")->click();
+        benannt<GrafikButton>(d.get(), "cmdoeffnen")->click();
         QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Zufall"), QString()}));
-        QCOMPARE(d->List1->currentRow(), 1);
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 1);
         // A cancelled dialog leaves the list.
         FrmGroesseAendern::dienste.oeffnen.set([](const QString &, int) { return QString(); });
-        d->cmdoeffnen->click();
-        QCOMPARE(d->List1->count(), 2);
+        benannt<GrafikButton>(d.get(), "cmdoeffnen")->click();
+        QCOMPARE(benannt<QListWidget>(d.get(), "List1")->count(), 2);
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
@@ -291,139 +303,139 @@ private Q_SLOTS:
         QString welche = gross;
         FrmGroesseAendern::dienste.oeffnen.set([&](const QString &, int) { return welche; });
         auto d = dialog();
-        d->cmdKontrastUebern->click();
-        d->cmdoeffnen->click();
+        benannt<GrafikButton>(d.get(), "cmdKontrastUebern")->click();
+        benannt<GrafikButton>(d.get(), "cmdoeffnen")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.contains(gross));
         QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Kontrast(5)"), QString()}));
 
         welche = muell;
-        d->cmdoeffnen->click();
+        benannt<GrafikButton>(d.get(), "cmdoeffnen")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QVERIFY(d->List1->count() >= 4);
-        const QImage vorher = d->Picture1->bild;
-        d->cmdListeTest->click();
-        QCOMPARE(d->Picture2->bild.size(), QSize(181, 153));
-        QCOMPARE(d->Picture1->bild, vorher);
+        QVERIFY(benannt<QListWidget>(d.get(), "List1")->count() >= 4);
+        const QImage vorher = benannt<Vorschaubox>(d.get(), "Picture1")->bild;
+        benannt<GrafikButton>(d.get(), "cmdListeTest")->click();
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture2")->bild.size(), QSize(181, 153));
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture1")->bild, vorher);
     }
 
     void groessenOptionen()
     {
         auto d = dialog();
-        QVERIFY(d->txtBreitePozent->isEnabled() && d->chkProzgleich->isEnabled() && !d->txtBreitePixel->isEnabled());
-        d->optGroesse[1]->click();
-        QVERIFY(!d->txtBreitePozent->isEnabled() && !d->txtHoeheProzent->isEnabled() && !d->chkProzgleich->isEnabled());
-        QVERIFY(d->txtBreitePixel->isEnabled() && d->txtHoehePixel->isEnabled());
-        d->optGroesse[0]->click();
+        QVERIFY(benannt<QLineEdit>(d.get(), "txtBreitePozent")->isEnabled() && benannt<QCheckBox>(d.get(), "chkProzgleich")->isEnabled() && !benannt<QLineEdit>(d.get(), "txtBreitePixel")->isEnabled());
+        benannt<QRadioButton>(d.get(), "optGroesse1")->click();
+        QVERIFY(!benannt<QLineEdit>(d.get(), "txtBreitePozent")->isEnabled() && !benannt<QLineEdit>(d.get(), "txtHoeheProzent")->isEnabled() && !benannt<QCheckBox>(d.get(), "chkProzgleich")->isEnabled());
+        QVERIFY(benannt<QLineEdit>(d.get(), "txtBreitePixel")->isEnabled() && benannt<QLineEdit>(d.get(), "txtHoehePixel")->isEnabled());
+        benannt<QRadioButton>(d.get(), "optGroesse0")->click();
         // Ticked: the height follows the width, and a typed height is overwritten by it.
-        d->txtBreitePozent->setText(QStringLiteral("70"));
-        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("70"));
-        d->txtHoeheProzent->setText(QStringLiteral("30"));
-        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("70"));
+        benannt<QLineEdit>(d.get(), "txtBreitePozent")->setText(QStringLiteral("70"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtHoeheProzent")->text(), QStringLiteral("70"));
+        benannt<QLineEdit>(d.get(), "txtHoeheProzent")->setText(QStringLiteral("30"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtHoeheProzent")->text(), QStringLiteral("70"));
         // Not ticked: each on its own; ticking copies once.
-        d->chkProzgleich->click();
-        d->txtHoeheProzent->setText(QStringLiteral("30"));
-        d->txtBreitePozent->setText(QStringLiteral("40"));
-        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("30"));
-        d->chkProzgleich->click();
-        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("40"));
+        benannt<QCheckBox>(d.get(), "chkProzgleich")->click();
+        benannt<QLineEdit>(d.get(), "txtHoeheProzent")->setText(QStringLiteral("30"));
+        benannt<QLineEdit>(d.get(), "txtBreitePozent")->setText(QStringLiteral("40"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtHoeheProzent")->text(), QStringLiteral("30"));
+        benannt<QCheckBox>(d.get(), "chkProzgleich")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtHoeheProzent")->text(), QStringLiteral("40"));
         // Beyond the range: the message, and the box holds the limit.
         QVERIFY(m_meldungen.meldungen.empty());
-        d->txtBreitePozent->setText(QStringLiteral("1001"));
+        benannt<QLineEdit>(d.get(), "txtBreitePozent")->setText(QStringLiteral("1001"));
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QCOMPARE(d->txtBreitePozent->text(), QStringLiteral("1000"));
-        QCOMPARE(d->txtHoeheProzent->text(), QStringLiteral("1000"));
-        d->txtBreitePixel->setText(QStringLiteral("20000"));
-        QCOMPARE(d->txtBreitePixel->text(), QStringLiteral("10000"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtBreitePozent")->text(), QStringLiteral("1000"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtHoeheProzent")->text(), QStringLiteral("1000"));
+        benannt<QLineEdit>(d.get(), "txtBreitePixel")->setText(QStringLiteral("20000"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtBreitePixel")->text(), QStringLiteral("10000"));
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
     }
 
     void texteUndSchieber()
     {
         auto d = dialog();
-        d->txtColor->setText(QStringLiteral("300"));
-        QCOMPARE(d->txtColor->text(), QStringLiteral("20"));
-        d->txtBrightness->setText(QString());
-        QCOMPARE(d->txtBrightness->text(), QStringLiteral("0"));
-        d->txtKontrast->setText(QString());
-        QCOMPARE(d->txtKontrast->text(), QString());
-        QCOMPARE(d->sldKontrast->value(), 5);
-        d->txtKontrast->setText(QStringLiteral("-17"));
-        QCOMPARE(d->sldKontrast->value(), -17);
+        benannt<QLineEdit>(d.get(), "txtColor")->setText(QStringLiteral("300"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtColor")->text(), QStringLiteral("20"));
+        benannt<QLineEdit>(d.get(), "txtBrightness")->setText(QString());
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtBrightness")->text(), QStringLiteral("0"));
+        benannt<QLineEdit>(d.get(), "txtKontrast")->setText(QString());
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtKontrast")->text(), QString());
+        QCOMPARE(benannt<QSlider>(d.get(), "sldKontrast")->value(), 5);
+        benannt<QLineEdit>(d.get(), "txtKontrast")->setText(QStringLiteral("-17"));
+        QCOMPARE(benannt<QSlider>(d.get(), "sldKontrast")->value(), -17);
 
         // Thresholds.
-        d->sldRedNoiseSchwelle->setValue(30);
-        QCOMPARE(d->sldRedNoiseSchwelleOben->value(), 31);
-        QCOMPARE(d->txtRedNoiseSchwelleOben->text(), QStringLiteral("31"));
-        d->sldRedNoiseSchwelle->setValue(2);
-        d->sldRedNoiseSchwelleOben->setValue(1);
-        QCOMPARE(d->sldRedNoiseSchwelle->value(), 0);
-        d->sldRedNoiseSchwelleOben->setValue(20);
-        d->sldRedNoiseSchwelle->setValue(20);
-        QCOMPARE(d->sldRedNoiseSchwelleOben->value(), 20);
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelle")->setValue(30);
+        QCOMPARE(benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->value(), 31);
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtRedNoiseSchwelleOben")->text(), QStringLiteral("31"));
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelle")->setValue(2);
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->setValue(1);
+        QCOMPARE(benannt<QSlider>(d.get(), "sldRedNoiseSchwelle")->value(), 0);
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->setValue(20);
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelle")->setValue(20);
+        QCOMPARE(benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->value(), 20);
         // At the ends the partner is clamped.
-        d->sldRedNoiseSchwelle->setValue(255);
-        QCOMPARE(d->sldRedNoiseSchwelleOben->value(), 255);
-        d->sldRedNoiseSchwelleOben->setValue(0);
-        QCOMPARE(d->sldRedNoiseSchwelle->value(), 0);
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelle")->setValue(255);
+        QCOMPARE(benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->value(), 255);
+        benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->setValue(0);
+        QCOMPARE(benannt<QSlider>(d.get(), "sldRedNoiseSchwelle")->value(), 0);
 
         // Noise methods enable the radius controls.
-        QVERIFY(!d->sldRedNoiseRadius->isEnabled());
-        d->OptRedNoiseMethode[2]->click();
-        QVERIFY(d->sldRedNoiseRadius->isEnabled() && d->txtRedNoiseRadius->isEnabled());
-        d->OptRedNoiseMethode[1]->click();
-        QVERIFY(!d->sldRedNoiseRadius->isEnabled());
+        QVERIFY(!benannt<QSlider>(d.get(), "sldRedNoiseRadius")->isEnabled());
+        benannt<QRadioButton>(d.get(), "OptRedNoiseMethode2")->click();
+        QVERIFY(benannt<QSlider>(d.get(), "sldRedNoiseRadius")->isEnabled() && benannt<QLineEdit>(d.get(), "txtRedNoiseRadius")->isEnabled());
+        benannt<QRadioButton>(d.get(), "OptRedNoiseMethode1")->click();
+        QVERIFY(!benannt<QSlider>(d.get(), "sldRedNoiseRadius")->isEnabled());
 
         // Arrow keys and page steps on a frame slider update its label.
-        d->sldRahmenDicke->setFocus();
-        QTest::keyClick(d->sldRahmenDicke, Qt::Key_Right);
-        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("16"));
-        QTest::keyClick(d->sldRahmenDicke, Qt::Key_PageUp);
-        QCOMPARE(d->lblRahmenDicke->text(), QStringLiteral("21"));
+        benannt<QSlider>(d.get(), "sldRahmenDicke")->setFocus();
+        QTest::keyClick(benannt<QSlider>(d.get(), "sldRahmenDicke"), Qt::Key_Right);
+        QCOMPARE(benannt<QLabel>(d.get(), "lblRahmenDicke")->text(), QStringLiteral("16"));
+        QTest::keyClick(benannt<QSlider>(d.get(), "sldRahmenDicke"), Qt::Key_PageUp);
+        QCOMPARE(benannt<QLabel>(d.get(), "lblRahmenDicke")->text(), QStringLiteral("21"));
 
         // AutoTest off: only the display; on: the result too.
-        QVERIFY(d->Picture2->bild.isNull());
-        d->sldKontrast->setValue(60);
-        QCOMPARE(d->txtKontrast->text(), QStringLiteral("60"));
-        QVERIFY(d->Picture2->bild.isNull());
-        d->chkAutoTest->click();
-        d->sldKontrast->setValue(80);
-        QVERIFY(!d->Picture2->bild.isNull());
-        QVERIFY(d->Picture2->bild != d->Picture1->bild);
+        QVERIFY(benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
+        benannt<QSlider>(d.get(), "sldKontrast")->setValue(60);
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtKontrast")->text(), QStringLiteral("60"));
+        QVERIFY(benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
+        benannt<QCheckBox>(d.get(), "chkAutoTest")->click();
+        benannt<QSlider>(d.get(), "sldKontrast")->setValue(80);
+        QVERIFY(!benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
+        QVERIFY(benannt<Vorschaubox>(d.get(), "Picture2")->bild != benannt<Vorschaubox>(d.get(), "Picture1")->bild);
     }
 
     // The tests pass what the controls say: the saturation mask and the noise method.
     void testsLesenDieSteuerelemente()
     {
         auto d = dialog();
-        const QImage quelle = d->Picture1->bild;
+        const QImage quelle = benannt<Vorschaubox>(d.get(), "Picture1")->bild;
         struct Fall {
             bool rot, gruen, blau;
             int maske;
         };
         for (const Fall f : {Fall{false, false, true, 1}, Fall{true, true, true, 7}, Fall{false, false, false, 0}}) {
-            if (d->chkRotColorInt->isChecked() != f.rot)
-                d->chkRotColorInt->click();
-            if (d->chkGruenColorInt->isChecked() != f.gruen)
-                d->chkGruenColorInt->click();
-            if (d->chkBlauColorInt->isChecked() != f.blau)
-                d->chkBlauColorInt->click();
-            d->cmdFarbeTest->click();
+            if (benannt<QCheckBox>(d.get(), "chkRotColorInt")->isChecked() != f.rot)
+                benannt<QCheckBox>(d.get(), "chkRotColorInt")->click();
+            if (benannt<QCheckBox>(d.get(), "chkGruenColorInt")->isChecked() != f.gruen)
+                benannt<QCheckBox>(d.get(), "chkGruenColorInt")->click();
+            if (benannt<QCheckBox>(d.get(), "chkBlauColorInt")->isChecked() != f.blau)
+                benannt<QCheckBox>(d.get(), "chkBlauColorInt")->click();
+            benannt<GrafikButton>(d.get(), "cmdFarbeTest")->click();
             cDIBSection e;
             e.CreateFromPicture(quelle);
             PictureProgress p;
             e.effectFarbeSaturation(20, f.maske, p);
-            QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture2")->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
         }
         for (int k = -1; k < 4; ++k) {
             if (k >= 0)
-                d->OptRedNoiseMethode[k]->click();
-            d->cmdTestRedNoise->click();
+                benannt<QRadioButton>(d.get(), QStringLiteral("OptRedNoiseMethode") + QString::number(k))->click();
+            benannt<GrafikButton>(d.get(), "cmdTestRedNoise")->click();
             cDIBSection e;
             e.CreateFromPicture(quelle);
             PictureProgress p;
             e.EffectReduceNoise(p, 5, 2, 20, k + 1, false);
-            QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
+            QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture2")->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
         }
     }
 
@@ -431,134 +443,134 @@ private Q_SLOTS:
     {
         auto d = dialog();
         // Fitted: the whole picture stretched over the box, top-left and bottom-right quarters.
-        const QImage passend = d->Picture1->bild;
+        const QImage passend = benannt<Vorschaubox>(d.get(), "Picture1")->bild;
         QCOMPARE(passend.size(), QSize(181, 153));
         QCOMPARE(qBlue(passend.pixel(2, 2)), 200);
         QCOMPARE(qBlue(passend.pixel(178, 150)), 20);
         QCOMPARE(qGreen(passend.pixel(178, 150)), 40);
 
         // 1:1 on the large picture: panning 10 then 1 more moves 10 and 11.
-        d->cmdOriginal1zu1->click();
-        QVERIFY(d->Ansicht1zu1);
-        QCOMPARE(d->Picture1->cursor().shape(), Qt::SizeAllCursor);
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(50, 50));
-        QTest::mouseMove(d->Picture1, QPoint(60, 50));
-        QCOMPARE(d->VersatzX, 10);
-        QTest::mouseMove(d->Picture1, QPoint(61, 50));
-        QCOMPARE(d->VersatzX, 21);
+        benannt<GrafikButton>(d.get(), "cmdOriginal1zu1")->click();
+        QVERIFY(d->ansicht1zu1());
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture1")->cursor().shape(), Qt::SizeAllCursor);
+        QTest::mousePress(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(60, 50));
+        QCOMPARE(d->versatz().x(), 10);
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(61, 50));
+        QCOMPARE(d->versatz().x(), 21);
         // Far to the right and down: stops at the edges.
-        QTest::mouseMove(d->Picture1, QPoint(180, 150));
-        QCOMPARE(d->VersatzX, 151);
-        QTest::mouseMove(d->Picture1, QPoint(180, 150));
-        QCOMPARE(d->VersatzX, 400 - 181);
-        QCOMPARE(d->VersatzY, 300 - 153);
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, QPoint(180, 150));
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(180, 150));
+        QCOMPARE(d->versatz().x(), 151);
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(180, 150));
+        QCOMPARE(d->versatz().x(), 400 - 181);
+        QCOMPARE(d->versatz().y(), 300 - 153);
+        QTest::mouseRelease(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(180, 150));
         // The window shows the picture's pixels at the offset.
         {
             cDIBSection q;
             q.CreateFromPicture(QImage(m_ordner + QStringLiteral("/gross.png")));
-            QCOMPARE(px(d->Picture1->bild, 0, 0), px(q.Picture(), d->VersatzX, d->VersatzY));
+            QCOMPARE(px(benannt<Vorschaubox>(d.get(), "Picture1")->bild, 0, 0), px(q.Picture(), d->versatz().x(), d->versatz().y()));
         }
         // A wave preview leaves the 1:1 picture: panning back still works.
-        d->SldWave->setValue(20);
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(100, 100));
-        QTest::mouseMove(d->Picture1, QPoint(0, 100));
-        QCOMPARE(d->VersatzX, 400 - 181 - 100);
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, QPoint(0, 100));
+        benannt<QSlider>(d.get(), "SldWave")->setValue(20);
+        QTest::mousePress(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(0, 100));
+        QCOMPARE(d->versatz().x(), 400 - 181 - 100);
+        QTest::mouseRelease(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(0, 100));
 
         // After "Einpassen" a drag does nothing.
-        d->cmdOriginalEinpassen->click();
-        QVERIFY(!d->Ansicht1zu1);
-        const int vx = d->VersatzX;
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(50, 50));
-        QTest::mouseMove(d->Picture1, QPoint(80, 50));
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, QPoint(80, 50));
-        QCOMPARE(d->VersatzX, vx);
-        QCOMPARE(d->Picture1->bild, passend);
+        benannt<GrafikButton>(d.get(), "cmdOriginalEinpassen")->click();
+        QVERIFY(!d->ansicht1zu1());
+        const int vx = d->versatz().x();
+        QTest::mousePress(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(80, 50));
+        QTest::mouseRelease(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(80, 50));
+        QCOMPARE(d->versatz().x(), vx);
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture1")->bild, passend);
 
         // "<": the next test works on the previous result.
-        d->cmdSWWeiss->click();
-        const QImage grau = d->Picture2->bild;
-        d->cmdUebernehmen->click();
-        QCOMPARE(d->Picture1->bild, grau);
-        d->cmdKontrast->click();
+        benannt<GrafikButton>(d.get(), "cmdSWWeiss")->click();
+        const QImage grau = benannt<Vorschaubox>(d.get(), "Picture2")->bild;
+        benannt<GrafikButton>(d.get(), "cmdUebernehmen")->click();
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture1")->bild, grau);
+        benannt<GrafikButton>(d.get(), "cmdKontrast")->click();
         cDIBSection e;
         e.CreateFromPicture(grau);
         PictureProgress p;
         e.effectKontrastBits(5, p);
-        QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture2")->bild.convertToFormat(QImage::Format_RGB32), e.Picture().convertToFormat(QImage::Format_RGB32));
     }
 
     void einsZuEinsKlein()
     {
         auto d = dialog(QStringLiteral("klein.png"));
-        d->cmdOriginal1zu1->click();
-        const QImage b = d->Picture1->bild;
+        benannt<GrafikButton>(d.get(), "cmdOriginal1zu1")->click();
+        const QImage b = benannt<Vorschaubox>(d.get(), "Picture1")->bild;
         QCOMPARE(qBlue(b.pixel(0, 0)), 200);
         QCOMPARE(qBlue(b.pixel(59, 39)), 20);
         QCOMPARE(px(b, 60, 0), 0u); // beyond the picture: black
         QCOMPARE(px(b, 0, 40), 0u);
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseMove(d->Picture1, QPoint(40, 30));
-        QCOMPARE(d->VersatzX, 0);
-        QCOMPARE(d->VersatzY, 0);
+        QTest::mousePress(benannt<Vorschaubox>(d.get(), "Picture1"), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseMove(benannt<Vorschaubox>(d.get(), "Picture1"), QPoint(40, 30));
+        QCOMPARE(d->versatz().x(), 0);
+        QCOMPARE(d->versatz().y(), 0);
     }
 
     void ohneAuswahlUndUnlesbar()
     {
         // Nothing selected: no source, tests draw nothing.
         auto d = dialog(QString());
-        QVERIFY(d->Picture1->bild.isNull());
-        d->cmdKontrast->click();
-        d->cmdListeTest->click();
-        d->SldWave->setValue(3);
-        QVERIFY(d->Picture2->bild.isNull());
+        QVERIFY(benannt<Vorschaubox>(d.get(), "Picture1")->bild.isNull());
+        benannt<GrafikButton>(d.get(), "cmdKontrast")->click();
+        benannt<GrafikButton>(d.get(), "cmdListeTest")->click();
+        benannt<QSlider>(d.get(), "SldWave")->setValue(3);
+        QVERIFY(benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
         // A file no decoder reads: no message, no source.
         QFile f(m_ordner + QStringLiteral("/kaputt.jpg"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("\xFF\xD8\xFF\xE0 not really a jpeg");
         f.close();
         auto k = dialog(QStringLiteral("kaputt.jpg"));
-        k->cmdOriginal1zu1->click();
-        k->cmdTestRahmen->click();
+        benannt<GrafikButton>(k.get(), "cmdOriginal1zu1")->click();
+        benannt<GrafikButton>(k.get(), "cmdTestRahmen")->click();
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void wellenAnimation()
     {
         auto d = dialog();
-        QTimer *t = d->tmrWave;
+        QTimer *t = benannt<QTimer>(d.get(), "tmrWave");
         QCOMPARE(t->interval(), 100);
-        d->cmdWave->click();
+        benannt<GrafikButton>(d.get(), "cmdWave")->click();
         QVERIFY(t->isActive());
         QCOMPARE(t->interval(), 10);
         t->stop(); // ticks are driven here
         QList<int> gesehen;
         for (int i = 0; i < 4; ++i) {
             d->WellenTick();
-            gesehen << d->SldWave->value();
+            gesehen << benannt<QSlider>(d.get(), "SldWave")->value();
         }
         QCOMPARE(gesehen, QList<int>({11, 12, 1, 2}));
-        QVERIFY(!d->Picture2->bild.isNull());
-        d->SldWave->setValue(50);
+        QVERIFY(!benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
+        benannt<QSlider>(d.get(), "SldWave")->setValue(50);
         d->WellenTick();
-        QCOMPARE(d->SldWave->value(), 1);
+        QCOMPARE(benannt<QSlider>(d.get(), "SldWave")->value(), 1);
     }
 
     // "Vollbild" shows the result's drawing in the full-screen view; "Hilfe" says there is none.
     void vollbildUndHilfe()
     {
         auto d = dialog();
-        d->cmdSWWeiss->click();
-        const QImage ergebnis = d->Picture2->bild;
+        benannt<GrafikButton>(d.get(), "cmdSWWeiss")->click();
+        const QImage ergebnis = benannt<Vorschaubox>(d.get(), "Picture2")->bild;
         QImage gezeigt;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = v->Image1->Picture();
             v->close();
         });
-        d->cmdZoom->click();
+        benannt<GrafikButton>(d.get(), "cmdZoom")->click();
         QCOMPARE(gezeigt.convertToFormat(QImage::Format_RGB32), ergebnis.convertToFormat(QImage::Format_RGB32));
-        d->cmdHilfe->click();
+        benannt<GrafikButton>(d.get(), "cmdHilfe")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
     }
@@ -566,15 +578,15 @@ private Q_SLOTS:
     void testListe()
     {
         auto d = dialog();
-        d->cmdKontrastUebern->click();
-        d->cmdBlurUebern->click();
-        d->cmdListeTest->click();
+        benannt<GrafikButton>(d.get(), "cmdKontrastUebern")->click();
+        benannt<GrafikButton>(d.get(), "cmdBlurUebern")->click();
+        benannt<GrafikButton>(d.get(), "cmdListeTest")->click();
         cDIBSection R;
-        R.CreateFromPicture(d->Picture1->bild);
+        R.CreateFromPicture(benannt<Vorschaubox>(d.get(), "Picture1")->bild);
         PictureRandom z(1);
         for (const QString &e : {QStringLiteral("Kontrast(5)"), QStringLiteral("Blureffect")})
             QVERIFY(effektliste::fuehreVorschauAus(R, effektliste::teile(e), false, z));
-        QCOMPARE(d->Picture2->bild.convertToFormat(QImage::Format_RGB32), R.Picture().convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(benannt<Vorschaubox>(d.get(), "Picture2")->bild.convertToFormat(QImage::Format_RGB32), R.Picture().convertToFormat(QImage::Format_RGB32));
     }
 
     void anhangUndOrdner()
@@ -583,19 +595,19 @@ private Q_SLOTS:
                  QStringLiteral("Work04-03-2026 05-06-07"));
         auto d = dialog();
         // "/" and what Windows-1252 cannot hold are refused as typed.
-        d->txtSpeichernNameAnhaengen->clear();
+        benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->clear();
         for (const QString &z : {QStringLiteral("a"), QStringLiteral("/"), QStringLiteral("b"), QString(QChar(0x4E2D)),
                                  QStringLiteral("c")}) {
             QKeyEvent e(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, z);
-            QApplication::sendEvent(d->txtSpeichernNameAnhaengen, &e);
+            QApplication::sendEvent(benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen"), &e);
         }
-        QCOMPARE(d->txtSpeichernNameAnhaengen->text(), QStringLiteral("abc"));
-        d->txtSpeichernNameAnhaengen->setText(QStringLiteral("x/y"));
-        QCOMPARE(d->txtSpeichernNameAnhaengen->text(), QStringLiteral("xy"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->text(), QStringLiteral("abc"));
+        benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->setText(QStringLiteral("x/y"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->text(), QStringLiteral("xy"));
         // A "/" that got there some other way: "OK" says so and the dialog stays.
-        d->txtSpeichernNameAnhaengen->setValidator(nullptr);
-        d->txtSpeichernNameAnhaengen->setText(QStringLiteral("x/y"));
-        d->cmdOK->click();
+        benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->setValidator(nullptr);
+        benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->setText(QStringLiteral("x/y"));
+        benannt<GrafikButton>(d.get(), "cmdOK")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Hinweis"));
@@ -604,20 +616,20 @@ private Q_SLOTS:
         // The folder chooser: cancel keeps the box, "FREI" empties it.
         QString antwort = QStringLiteral("/tmp/aus");
         FrmGroesseAendern::dienste.pfadSuchen.set([&](const QString &) { return antwort; });
-        d->CmdDatei->click();
-        QCOMPARE(d->txtSpeichernVerzeichnis->text(), QStringLiteral("/tmp/aus"));
+        benannt<GrafikButton>(d.get(), "CmdDatei")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtSpeichernVerzeichnis")->text(), QStringLiteral("/tmp/aus"));
         antwort.clear();
-        d->CmdDatei->click();
-        QCOMPARE(d->txtSpeichernVerzeichnis->text(), QStringLiteral("/tmp/aus"));
+        benannt<GrafikButton>(d.get(), "CmdDatei")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtSpeichernVerzeichnis")->text(), QStringLiteral("/tmp/aus"));
         antwort = QStringLiteral("FREI");
-        d->CmdDatei->click();
-        QCOMPARE(d->txtSpeichernVerzeichnis->text(), QString());
+        benannt<GrafikButton>(d.get(), "CmdDatei")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtSpeichernVerzeichnis")->text(), QString());
         // "Überschreiben" disables the new-file options.
-        d->OpSpeichern[0]->click();
-        QVERIFY(!d->txtSpeichernNameAnhaengen->isEnabled() && !d->cmbDateityp->isEnabled()
-                && !d->txtSpeichernVerzeichnis->isEnabled());
-        d->chkPixelGroesse->click();
-        QVERIFY(d->txtBreiteFilter->isEnabled() && d->txtHoeheFilter->isEnabled());
+        benannt<QRadioButton>(d.get(), "OpSpeichern0")->click();
+        QVERIFY(!benannt<QLineEdit>(d.get(), "txtSpeichernNameAnhaengen")->isEnabled() && !benannt<QComboBox>(d.get(), "cmbDateityp")->isEnabled()
+                && !benannt<QLineEdit>(d.get(), "txtSpeichernVerzeichnis")->isEnabled());
+        benannt<QCheckBox>(d.get(), "chkPixelGroesse")->click();
+        QVERIFY(benannt<QLineEdit>(d.get(), "txtBreiteFilter")->isEnabled() && benannt<QLineEdit>(d.get(), "txtHoeheFilter")->isEnabled());
     }
 
     // The frame colour: a cancelled colour dialog keeps the colour, and drops the texture.
@@ -627,22 +639,23 @@ private Q_SLOTS:
         FrmGroesseAendern::dienste.farbwahl.set([&](qint32) { return antwort; });
         FrmGroesseAendern::dienste.mediendatei.set([&] { return m_ordner + QStringLiteral("/klein.png"); });
         auto d = dialog();
-        d->CmdColor->click();
-        QCOMPARE(d->RahmenFarbe, 0x0000FF);
+        benannt<GrafikButton>(d.get(), "CmdColor")->click();
+        QCOMPARE(d->rahmenFarbe(), 0x0000FF);
         antwort.reset();
-        d->CmdSuchen->click();
-        QCOMPARE(d->RahmenBild, m_ordner + QStringLiteral("/klein.png"));
-        d->CmdColor->click();
-        QCOMPARE(d->RahmenFarbe, 0x0000FF);
-        QVERIFY(d->RahmenBild.isEmpty());
-        QCOMPARE(qRed(d->PicHintergrund->bild.pixel(5, 5)), 255);
-        d->cmdTestRahmen->click();
-        const QImage rot = d->Picture2->bild;
-        d->RahmenFarbe = 0;
-        d->cmdTestRahmen->click();
-        QVERIFY(rot != d->Picture2->bild);
+        benannt<GrafikButton>(d.get(), "CmdSuchen")->click();
+        QCOMPARE(d->rahmenBild(), m_ordner + QStringLiteral("/klein.png"));
+        benannt<GrafikButton>(d.get(), "CmdColor")->click();
+        QCOMPARE(d->rahmenFarbe(), 0x0000FF);
+        QVERIFY(d->rahmenBild().isEmpty());
+        QCOMPARE(qRed(benannt<Vorschaubox>(d.get(), "PicHintergrund")->bild.pixel(5, 5)), 255);
+        benannt<GrafikButton>(d.get(), "cmdTestRahmen")->click();
+        const QImage rot = benannt<Vorschaubox>(d.get(), "Picture2")->bild;
+        antwort = 0;
+        benannt<GrafikButton>(d.get(), "CmdColor")->click();
+        benannt<GrafikButton>(d.get(), "cmdTestRahmen")->click();
+        QVERIFY(rot != benannt<Vorschaubox>(d.get(), "Picture2")->bild);
         // The picture sits inside the frame, the frame's corner is not the picture's.
-        QCOMPARE(px(rot, 90, 76), px(d->Picture2->bild, 90, 76));
+        QCOMPARE(px(rot, 90, 76), px(benannt<Vorschaubox>(d.get(), "Picture2")->bild, 90, 76));
     }
 
     // The browser's command: "OK" runs the job with the dialog's options, "Abbrechen" and the
@@ -663,9 +676,9 @@ private Q_SLOTS:
 
         for (int art = 0; art < 2; ++art) {
             modalhelper::wennOffen<FrmGroesseAendern>([art](FrmGroesseAendern *d) {
-                d->cmdKontrastUebern->click();
+                benannt<GrafikButton>(d, "cmdKontrastUebern")->click();
                 if (art == 0)
-                    d->cmdAbbrechen->click();
+                    benannt<GrafikButton>(d, "cmdAbbrechen")->click();
                 else
                     d->close();
             });
@@ -678,27 +691,27 @@ private Q_SLOTS:
         modalhelper::wennOffen<FrmGroesseAendern>([](FrmGroesseAendern *d) {
             // Under a real display, MM_EDIT_SHOT names a folder for pictures of some tabs.
             if (const QString shot = qEnvironmentVariable("MM_EDIT_SHOT"); !shot.isEmpty()) {
-                d->cmdTestRahmen->click();
+                benannt<GrafikButton>(d, "cmdTestRahmen")->click();
                 QApplication::processEvents();
                 d->grab().save(shot + QStringLiteral("/rahmen.png"));
                 for (int i : {0, 9, 10, 15}) {
-                    d->reiter.at(i)->click();
+                    reiter(*d).at(i)->click();
                     if (i == 15)
-                        d->SldWave->setValue(4);
+                        benannt<QSlider>(d, "SldWave")->setValue(4);
                     if (i == 10)
-                        d->cmdFarbeTest->click();
+                        benannt<GrafikButton>(d, "cmdFarbeTest")->click();
                     QApplication::processEvents();
                     d->grab().save(shot + QStringLiteral("/tab%1.png").arg(i));
                 }
             }
-            d->Command5->click();
-            d->optGroesse[1]->click();
-            d->txtBreitePixel->setText(QStringLiteral("64"));
-            d->txtHoehePixel->setText(QStringLiteral("48"));
-            d->Command5->click(); // behind Größe(...,True): the fixed size decides
-            d->txtSpeichernNameAnhaengen->setText(QStringLiteral("_neu"));
-            d->cmbDateityp->setCurrentIndex(2);
-            d->cmdOK->click();
+            benannt<GrafikButton>(d, "Command5")->click();
+            benannt<QRadioButton>(d, "optGroesse1")->click();
+            benannt<QLineEdit>(d, "txtBreitePixel")->setText(QStringLiteral("64"));
+            benannt<QLineEdit>(d, "txtHoehePixel")->setText(QStringLiteral("48"));
+            benannt<GrafikButton>(d, "Command5")->click(); // behind Größe(...,True): the fixed size decides
+            benannt<QLineEdit>(d, "txtSpeichernNameAnhaengen")->setText(QStringLiteral("_neu"));
+            benannt<QComboBox>(d, "cmbDateityp")->setCurrentIndex(2);
+            benannt<GrafikButton>(d, "cmdOK")->click();
         });
         bearbeiteImBrowser(*b, QStringLiteral("bearbeiten"));
         QCOMPARE(DialogErgebnis, 1);

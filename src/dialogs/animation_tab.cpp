@@ -331,6 +331,11 @@ EffektWerte Animationsseite::effektWerte() const
     return w;
 }
 
+double Animationsseite::lakeGrenze() const
+{
+    return zahlAmAnfang(txtLakeGrenze->text());
+}
+
 void Animationsseite::halteAn()
 {
     tmrMAchLake->stop();

@@ -32,6 +32,51 @@ public:
     // The chosen picture fitted into vWidth x vHeight.
     using Vorschauquelle = std::function<QImage(int vWidth, int vHeight)>;
 
+    void optKeineAnimation_Click();
+    void optLake_Click();
+    void optRain_Click();
+    void optSnow_Click();
+    void optUnderWater_Click();
+    void optPano_Click();
+    // The chosen effect's panel and preview again, as when the tab is opened.
+    void zeigeGewaehlte();
+    void sldLakeSpeed_Click();
+    void sldLakeGrenze_Click();
+    void tmrMAchLake_Timer();
+    void sldRainSnowAnzahl_Change();
+    void SldRainSnowSpeed_Change();
+    void sldUnderwaterSpeedDelay_Change();
+    void sldUnderwaterSpeedFrames_Change();
+    void sldUnderwaterWavehigh_Change();
+    void sldUnderwaterWaveWidth_Change();
+    void sldPanoSpeedDelay_Change();
+    void sldPanoStartSpeed_Change();
+    void cmdWave_Click();
+    void cmdAnimation_Click();
+    void Command1_Click();
+    void cmdPanoAnimation_Click();
+
+    // The effect from the record's effect string, and the settings OK stores.
+    void lade(const QString &Effektstring);
+    EffektWerte effektWerte() const;
+    // Stops the lake's pending rebuild.
+    void halteAn();
+    // The lake's border as its number box holds it, in percent of the half height.
+    double lakeGrenze() const;
+
+    // The previews, from the picture Quelle gives and the current sliders. The lake's returns
+    // its drawing box: the fitted picture over black.
+    QImage baueLake(const Vorschauquelle &Quelle);
+    void baueRainSnow(const Vorschauquelle &Quelle);
+    void baueUnderwater(const Vorschauquelle &Quelle);
+    void bauePano(const Vorschauquelle &Quelle);
+
+Q_SIGNALS:
+    // The preview of effect Art is wanted (Rain and Snow share theirs).
+    void vorschauGewuenscht(Effektart Art);
+
+private:
+    // The controls; tests reach them by their object names.
     QRadioButton *optKeineAnimation = nullptr;
     QRadioButton *optLake = nullptr;
     QRadioButton *optRain = nullptr;
@@ -72,48 +117,6 @@ public:
     QLineEdit *txtPanoSpeedDelay = nullptr;
     GrafikButton *cmdPanoAnimation = nullptr;
 
-    void optKeineAnimation_Click();
-    void optLake_Click();
-    void optRain_Click();
-    void optSnow_Click();
-    void optUnderWater_Click();
-    void optPano_Click();
-    // The chosen effect's panel and preview again, as when the tab is opened.
-    void zeigeGewaehlte();
-    void sldLakeSpeed_Click();
-    void sldLakeGrenze_Click();
-    void tmrMAchLake_Timer();
-    void sldRainSnowAnzahl_Change();
-    void SldRainSnowSpeed_Change();
-    void sldUnderwaterSpeedDelay_Change();
-    void sldUnderwaterSpeedFrames_Change();
-    void sldUnderwaterWavehigh_Change();
-    void sldUnderwaterWaveWidth_Change();
-    void sldPanoSpeedDelay_Change();
-    void sldPanoStartSpeed_Change();
-    void cmdWave_Click();
-    void cmdAnimation_Click();
-    void Command1_Click();
-    void cmdPanoAnimation_Click();
-
-    // The effect from the record's effect string, and the settings OK stores.
-    void lade(const QString &Effektstring);
-    EffektWerte effektWerte() const;
-    // Stops the lake's pending rebuild.
-    void halteAn();
-
-    // The previews, from the picture Quelle gives and the current sliders. The lake's returns
-    // its drawing box: the fitted picture over black.
-    QImage baueLake(const Vorschauquelle &Quelle);
-    void baueRainSnow(const Vorschauquelle &Quelle);
-    void baueUnderwater(const Vorschauquelle &Quelle);
-    void bauePano(const Vorschauquelle &Quelle);
-
-Q_SIGNALS:
-    // The preview of effect Art is wanted (Rain and Snow share theirs).
-    void vorschauGewuenscht(Effektart Art);
-
-private:
     void baueLakepanel(QWidget *Panel);
     void baueRainSnowpanel(QWidget *Panel);
     void baueUnderwaterpanel(QWidget *Panel);

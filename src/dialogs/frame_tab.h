@@ -21,25 +21,6 @@ public:
     // the picture chooser (folder and names, ";" between them, or "").
     Rahmenseite(int Seite, std::function<QString()> WaehleTextur, QWidget *parent = nullptr);
 
-    QCheckBox *chkRahmen = nullptr;
-    QGroupBox *Frame4 = nullptr;
-    QSlider *sldRahmenDicke = nullptr;
-    QSlider *sldRahmenSchatten = nullptr;
-    QSlider *sldRahmenLicht = nullptr;
-    QLabel *Label38 = nullptr; // "Breite"
-    QLabel *Label36 = nullptr; // "Schatten"
-    QLabel *Label40 = nullptr; // "Licht"
-    QLabel *lblRahmenDicke = nullptr;
-    QLabel *lblRahmenSchatten = nullptr;
-    QLabel *lblRahmenLicht = nullptr;
-    QGroupBox *Frame5 = nullptr;
-    QWidget *PicHintergrund = nullptr;
-    GrafikButton *CmdColor = nullptr;
-    GrafikButton *cmdSuchenRahmentextur = nullptr;
-    QCheckBox *chkRahmenAusSeitenHintergrund = nullptr;
-    QCheckBox *chkFuerAlle = nullptr;
-    QLabel *Label1 = nullptr; // "  Alle Bilder aller Seiten"
-
     void chkRahmen_Click();
     void chkRahmenAusSeitenHintergrund_Click();
     // The colour dialog; a cancel leaves colour, texture and the background box as they were.
@@ -65,6 +46,26 @@ protected:
     bool eventFilter(QObject *Objekt, QEvent *Ereignis) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QCheckBox *chkRahmen = nullptr;
+    QGroupBox *Frame4 = nullptr;
+    QSlider *sldRahmenDicke = nullptr;
+    QSlider *sldRahmenSchatten = nullptr;
+    QSlider *sldRahmenLicht = nullptr;
+    QLabel *Label38 = nullptr; // "Breite"
+    QLabel *Label36 = nullptr; // "Schatten"
+    QLabel *Label40 = nullptr; // "Licht"
+    QLabel *lblRahmenDicke = nullptr;
+    QLabel *lblRahmenSchatten = nullptr;
+    QLabel *lblRahmenLicht = nullptr;
+    QGroupBox *Frame5 = nullptr;
+    QWidget *PicHintergrund = nullptr;
+    GrafikButton *CmdColor = nullptr;
+    GrafikButton *cmdSuchenRahmentextur = nullptr;
+    QCheckBox *chkRahmenAusSeitenHintergrund = nullptr;
+    QCheckBox *chkFuerAlle = nullptr;
+    QLabel *Label1 = nullptr; // "  Alle Bilder aller Seiten"
+
     void zeigeRahmenfarbe();
     void zeigeTextur();
 

@@ -451,7 +451,7 @@ void FrmFrageBild::OK_Click()
         b->OriginalBreite = alsInteger(breite);
         b->OriginalHoehe = alsInteger(hoehe);
         if (effekt.Art == Effektart::Lake) {
-            const double grenze = zahlAmAnfang(m_animation->txtLakeGrenze->text());
+            const double grenze = m_animation->lakeGrenze();
             b->OriginalHoehe = alsInteger(picmath::Nearest((grenze + 50.0) * b->OriginalHoehe / 100.0));
         }
         if (ChkProportional->isChecked()) {

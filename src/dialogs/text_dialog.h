@@ -42,7 +42,30 @@ class FrmFrageText : public QDialog {
 public:
     FrmFrageText(int Seite, int Element, Textelement *Beschriftung, QWidget *parent = nullptr);
 
-    // ---- controls -----------------------------------------------------------------------------
+    // ---- handlers (the controls run them; callable as the user's actions) ---------------------
+    void OK_Click();
+    void Abbrechen_Click();
+    // The program's help at the page on texts.
+    void cmdHilfe_Click();
+    // The open dialog from the last file folder (else the program folder); a chosen file's
+    // path becomes the link.
+    void CmdDatei_Click();
+    // The link words of the previous page, the contents page and the next page.
+    void cmdLinkZurueck_Click();
+    void cmdLinkInhalt_Click();
+    void CmdLinkVor_Click();
+    // Resize option Index chosen: remembered for OK; the word-break box only for wrapping (2).
+    void OptBearbeiten_Click(int Index);
+    // The tip list can be edited while the texts of the day are on.
+    void chkTagestipp_Click();
+    // OK follows whether the text box holds a text.
+    void txtEingabe_Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // ---- controls (tests reach them by their object names) -------------------------------------
     QTabWidget *SSTab1 = nullptr;
     // "Text"
     QPlainTextEdit *txtEingabe = nullptr;
@@ -69,29 +92,7 @@ public:
     GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
 
-    // ---- handlers (the controls run them; callable as the user's actions) ---------------------
-    void OK_Click();
-    void Abbrechen_Click();
-    // The program's help at the page on texts.
-    void cmdHilfe_Click();
-    // The open dialog from the last file folder (else the program folder); a chosen file's
-    // path becomes the link.
-    void CmdDatei_Click();
-    // The link words of the previous page, the contents page and the next page.
-    void cmdLinkZurueck_Click();
-    void cmdLinkInhalt_Click();
-    void CmdLinkVor_Click();
-    // Resize option Index chosen: remembered for OK; the word-break box only for wrapping (2).
-    void OptBearbeiten_Click(int Index);
-    // The tip list can be edited while the texts of the day are on.
-    void chkTagestipp_Click();
-    // OK follows whether the text box holds a text.
-    void txtEingabe_Change();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void baueSteuerelemente();
     QWidget *baueTextseite();
     QWidget *baueHyperlinkseite();

@@ -8,6 +8,7 @@
 #include "base/program_options.h"
 #include "base/text_fitting.h"
 #include "common/file_dialog_stand_in.h"
+#include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
@@ -172,11 +173,11 @@ private Q_SLOTS:
         t.Tagestipp = gespeichert;
         Textelement *c = text(1, t);
         const int ergebnis = zeige(1, c, [&](FrmFrageText &d) {
-            QCOMPARE(d.chkTagestipp->isChecked(), angehakt);
-            QCOMPARE(d.txtTippDatenbank->isEnabled(), angehakt);
-            QVERIFY(d.optTagestippEinzeilig[std::size_t(option)]->isChecked());
-            QVERIFY(d.optTagestippEinzeilig[0]->isEnabled() && d.optTagestippEinzeilig[1]->isEnabled());
-            d.OK->click();
+            QCOMPARE(benannt<QCheckBox>(&d, "chkTagestipp")->isChecked(), angehakt);
+            QCOMPARE(benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->isEnabled(), angehakt);
+            QVERIFY(benannt<QRadioButton>(&d, QStringLiteral("optTagestippEinzeilig") + QString::number(option))->isChecked());
+            QVERIFY(benannt<QRadioButton>(&d, "optTagestippEinzeilig0")->isEnabled() && benannt<QRadioButton>(&d, "optTagestippEinzeilig1")->isEnabled());
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(ergebnis, int(QDialog::Accepted));
         QCOMPARE(satz(1).Tagestipp, zurueck);
@@ -186,11 +187,11 @@ private Q_SLOTS:
     {
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
         zeige(1, c, [](FrmFrageText &d) {
-            d.SSTab1->setCurrentIndex(3);
-            QTest::mouseClick(d.chkTagestipp, Qt::LeftButton);
-            QVERIFY(d.txtTippDatenbank->isEnabled());
-            QTest::mouseClick(d.optTagestippEinzeilig[1], Qt::LeftButton);
-            d.OK->click();
+            benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
+            QTest::mouseClick(benannt<QCheckBox>(&d, "chkTagestipp"), Qt::LeftButton);
+            QVERIFY(benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->isEnabled());
+            QTest::mouseClick(benannt<QRadioButton>(&d, "optTagestippEinzeilig1"), Qt::LeftButton);
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Tagestipp, 2);
     }
@@ -199,9 +200,9 @@ private Q_SLOTS:
     {
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
         zeige(1, c, [](FrmFrageText &d) {
-            QCOMPARE(d.txtTippDatenbank->toPlainText(), QString(standardTippliste()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            QVERIFY(!d.chkTagestipp->isChecked());
-            d.OK->click();
+            QCOMPARE(benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->toPlainText(), QString(standardTippliste()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            QVERIFY(!benannt<QCheckBox>(&d, "chkTagestipp")->isChecked());
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Tippliste(), standardTippliste());
         QCOMPARE(satz(1).Tagestipp, 0);
@@ -214,15 +215,15 @@ private Q_SLOTS:
         t.Tippliste() = QStringLiteral("Montag;\nDienstag");
         Textelement *c = text(1, t);
         zeige(1, c, [](FrmFrageText &d) {
-            QCOMPARE(d.txtTippDatenbank->toPlainText(), QStringLiteral("Montag;\nDienstag"));
-            d.OK->click();
+            QCOMPARE(benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->toPlainText(), QStringLiteral("Montag;\nDienstag"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Tippliste(), QStringLiteral("Montag;\nDienstag"));
 
         zeige(1, c, [](FrmFrageText &d) {
-            d.txtTippDatenbank->moveCursor(QTextCursor::End);
-            d.txtTippDatenbank->insertPlainText(QStringLiteral(";\nMittwoch"));
-            d.OK->click();
+            benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->moveCursor(QTextCursor::End);
+            benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->insertPlainText(QStringLiteral(";\nMittwoch"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Tippliste(), QStringLiteral("Montag;\r\nDienstag;\r\nMittwoch"));
     }
@@ -250,16 +251,16 @@ private Q_SLOTS:
         const QString beschriftung = c->Caption();
         zeige(1, c, [&](FrmFrageText &d) {
             if (aenderung == QLatin1String("link"))
-                d.txtHyperlink->setText(QStringLiteral("http://example.org"));
+                benannt<QLineEdit>(&d, "txtHyperlink")->setText(QStringLiteral("http://example.org"));
             else if (aenderung == QLatin1String("ziel"))
-                d.optLinkVerhalten[2]->click();
+                benannt<QRadioButton>(&d, "optLinkVerhalten2")->click();
             else if (aenderung == QLatin1String("modus"))
-                d.OptBearbeiten[1]->click();
+                benannt<QRadioButton>(&d, "OptBearbeiten1")->click();
             else if (aenderung == QLatin1String("umbruch"))
-                d.chkUmbruchImWort->click();
+                benannt<QCheckBox>(&d, "chkUmbruchImWort")->click();
             else
-                d.chkTagestipp->click();
-            d.OK->click();
+                benannt<QCheckBox>(&d, "chkTagestipp")->click();
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         const TextTyp &nachher = satz(1);
         QCOMPARE(nachher.Text, vorher.Text);
@@ -290,19 +291,19 @@ private Q_SLOTS:
         Textelement *c = text(1, t);
         zeige(1, c, [](FrmFrageText &d) {
             QCOMPARE(d.windowTitle(), QStringLiteral("Eigenschaften zum Text"));
-            QCOMPARE(d.SSTab1->currentIndex(), 0);
-            QCOMPARE(d.txtEingabe->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
-            QCOMPARE(d.txtHyperlink->text(), QStringLiteral("<vor>"));
-            QVERIFY(d.optLinkVerhalten[1]->isChecked());
-            QVERIFY(d.OptBearbeiten[2]->isChecked());
-            QVERIFY(d.chkUmbruchImWort->isChecked());
-            QVERIFY(d.chkUmbruchImWort->isEnabled());
-            QVERIFY(d.OK->isEnabled());
+            QCOMPARE(benannt<QTabWidget>(&d, "SSTab1")->currentIndex(), 0);
+            QCOMPARE(benannt<QPlainTextEdit>(&d, "txtEingabe")->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
+            QCOMPARE(benannt<QLineEdit>(&d, "txtHyperlink")->text(), QStringLiteral("<vor>"));
+            QVERIFY(benannt<QRadioButton>(&d, "optLinkVerhalten1")->isChecked());
+            QVERIFY(benannt<QRadioButton>(&d, "OptBearbeiten2")->isChecked());
+            QVERIFY(benannt<QCheckBox>(&d, "chkUmbruchImWort")->isChecked());
+            QVERIFY(benannt<QCheckBox>(&d, "chkUmbruchImWort")->isEnabled());
+            QVERIFY(benannt<GrafikButton>(&d, "OK")->isEnabled());
             // The word-break box belongs to wrapping only.
-            d.OptBearbeiten[0]->click();
-            QVERIFY(!d.chkUmbruchImWort->isEnabled());
-            d.OptBearbeiten[2]->click();
-            QVERIFY(d.chkUmbruchImWort->isEnabled());
+            benannt<QRadioButton>(&d, "OptBearbeiten0")->click();
+            QVERIFY(!benannt<QCheckBox>(&d, "chkUmbruchImWort")->isEnabled());
+            benannt<QRadioButton>(&d, "OptBearbeiten2")->click();
+            QVERIFY(benannt<QCheckBox>(&d, "chkUmbruchImWort")->isEnabled());
         });
     }
 
@@ -313,9 +314,9 @@ private Q_SLOTS:
         t.Groessenverhalten = -1;
         Textelement *c = text(1, t);
         zeige(1, c, [](FrmFrageText &d) {
-            QVERIFY(d.optLinkVerhalten[0]->isChecked());
-            QVERIFY(d.OptBearbeiten[0]->isChecked());
-            d.OK->click();
+            QVERIFY(benannt<QRadioButton>(&d, "optLinkVerhalten0")->isChecked());
+            QVERIFY(benannt<QRadioButton>(&d, "OptBearbeiten0")->isChecked());
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).LinkZiel, 0);
         QCOMPARE(satz(1).Groessenverhalten, 0);
@@ -344,8 +345,8 @@ private Q_SLOTS:
         satz(1).Height = 40;
         const QString neu = QStringLiteral("ein ganz anderer und deutlich längerer Text");
         zeige(1, c, [&](FrmFrageText &d) {
-            tippe(d.txtEingabe, neu);
-            d.OK->click();
+            tippe(benannt<QPlainTextEdit>(&d, "txtEingabe"), neu);
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         const TextTyp &n = satz(1);
         QCOMPARE(n.Text, neu);
@@ -367,8 +368,8 @@ private Q_SLOTS:
     {
         Textelement *c = text(1, beispieltext(QString()));
         zeige(1, c, [](FrmFrageText &d) {
-            tippe(d.txtEingabe, QStringLiteral("oben\nunten"));
-            d.OK->click();
+            tippe(benannt<QPlainTextEdit>(&d, "txtEingabe"), QStringLiteral("oben\nunten"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Text, QStringLiteral("oben\r\nunten"));
         QCOMPARE(satz(1).Anzeigetext(), QStringLiteral("oben\r\nunten"));
@@ -399,8 +400,8 @@ private Q_SLOTS:
         t.Height = 40;
         c->move(left, top);
         zeige(1, c, [](FrmFrageText &d) {
-            d.txtHyperlink->setText(QStringLiteral("x"));
-            d.OK->click();
+            benannt<QLineEdit>(&d, "txtHyperlink")->setText(QStringLiteral("x"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Left, qint16(neuLeft));
         QCOMPARE(satz(1).Top, qint16(neuTop));
@@ -413,8 +414,8 @@ private Q_SLOTS:
         satz(1).Left = -100;
         c->move(-100, 30);
         zeige(1, c, [](FrmFrageText &d) {
-            tippe(d.txtEingabe, QStringLiteral("Hallo Welt"));
-            d.OK->click();
+            tippe(benannt<QPlainTextEdit>(&d, "txtEingabe"), QStringLiteral("Hallo Welt"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Left + satz(1).Width, 5);
         QCOMPARE(c->x(), int(satz(1).Left));
@@ -436,16 +437,16 @@ private Q_SLOTS:
         t.Link = QStringLiteral("alt");
         Textelement *c = text(1, t);
         zeige(1, c, [&](FrmFrageText &d) {
-            d.SSTab1->setCurrentIndex(1);
+            benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(1);
             auto *b = d.findChild<GrafikButton *>(knopf);
             QVERIFY(b);
             QTest::mouseClick(b, Qt::LeftButton);
-            QCOMPARE(d.txtHyperlink->text(), wort);
+            QCOMPARE(benannt<QLineEdit>(&d, "txtHyperlink")->text(), wort);
             // The word is a text like any other.
-            d.txtHyperlink->setFocus();
-            d.txtHyperlink->end(false);
-            QTest::keyClicks(d.txtHyperlink, QStringLiteral("x"));
-            d.OK->click();
+            benannt<QLineEdit>(&d, "txtHyperlink")->setFocus();
+            benannt<QLineEdit>(&d, "txtHyperlink")->end(false);
+            QTest::keyClicks(benannt<QLineEdit>(&d, "txtHyperlink"), QStringLiteral("x"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Link, wort + QStringLiteral("x"));
     }
@@ -456,17 +457,17 @@ private Q_SLOTS:
         Optionen.LetzterDateiOrdner = QStringLiteral("/fotos/");
         ui.antworten = {QStringLiteral("/fotos/urlaub.jpg")};
         zeige(1, c, [](FrmFrageText &d) {
-            QCOMPARE(caption(d.CmdDatei), QStringLiteral("Datei"));
-            d.CmdDatei->click();
-            QCOMPARE(d.txtHyperlink->text(), QStringLiteral("/fotos/urlaub.jpg"));
-            d.OK->click();
+            QCOMPARE(caption(benannt<GrafikButton>(&d, "CmdDatei")), QStringLiteral("Datei"));
+            benannt<GrafikButton>(&d, "CmdDatei")->click();
+            QCOMPARE(benannt<QLineEdit>(&d, "txtHyperlink")->text(), QStringLiteral("/fotos/urlaub.jpg"));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Link, QStringLiteral("/fotos/urlaub.jpg"));
         // A cancelled choice, started in the program folder when no last folder is known.
         Optionen.LetzterDateiOrdner.clear();
         zeige(1, c, [](FrmFrageText &d) {
-            d.CmdDatei->click();
-            QCOMPARE(d.txtHyperlink->text(), QStringLiteral("/fotos/urlaub.jpg"));
+            benannt<GrafikButton>(&d, "CmdDatei")->click();
+            QCOMPARE(benannt<QLineEdit>(&d, "txtHyperlink")->text(), QStringLiteral("/fotos/urlaub.jpg"));
         });
         QCOMPARE(ui.aufrufe, (QStringList{QStringLiteral("open 1 /fotos/|"), QStringLiteral("open 1 ") + AppPfad + QStringLiteral("|")}));
         QCOMPARE(Optionen.LetzterDateiOrdner, QString());
@@ -478,20 +479,20 @@ private Q_SLOTS:
         Textelement *c = text(1, beispieltext(QString()));
         satz(1).Groessenverhalten = 1;
         zeige(1, c, [](FrmFrageText &d) {
-            QVERIFY(!d.OK->isEnabled());
-            d.SSTab1->setCurrentIndex(2);
-            QTest::mouseClick(d.OptBearbeiten[2], Qt::LeftButton);
-            QVERIFY(d.OptBearbeiten[2]->isChecked());
-            QVERIFY(!d.OK->isEnabled());
+            QVERIFY(!benannt<GrafikButton>(&d, "OK")->isEnabled());
+            benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(2);
+            QTest::mouseClick(benannt<QRadioButton>(&d, "OptBearbeiten2"), Qt::LeftButton);
+            QVERIFY(benannt<QRadioButton>(&d, "OptBearbeiten2")->isChecked());
+            QVERIFY(!benannt<GrafikButton>(&d, "OK")->isEnabled());
             // Enter does not press a disabled OK.
             QTest::keyClick(&d, Qt::Key_Return);
             QVERIFY(d.isVisible());
-            tippe(d.txtEingabe, QStringLiteral("a"));
-            QVERIFY(d.OK->isEnabled());
-            tippe(d.txtEingabe, QString());
-            QVERIFY(!d.OK->isEnabled());
-            d.OptBearbeiten[1]->click();
-            QVERIFY(!d.OK->isEnabled());
+            tippe(benannt<QPlainTextEdit>(&d, "txtEingabe"), QStringLiteral("a"));
+            QVERIFY(benannt<GrafikButton>(&d, "OK")->isEnabled());
+            tippe(benannt<QPlainTextEdit>(&d, "txtEingabe"), QString());
+            QVERIFY(!benannt<GrafikButton>(&d, "OK")->isEnabled());
+            benannt<QRadioButton>(&d, "OptBearbeiten1")->click();
+            QVERIFY(!benannt<GrafikButton>(&d, "OK")->isEnabled());
         });
         QCOMPARE(satz(1).Text, QString());
     }
@@ -508,14 +509,14 @@ private Q_SLOTS:
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
         const TextTyp vorher = satz(1);
         const int ergebnis = zeige(1, c, [&](FrmFrageText &d) {
-            tippe(d.txtEingabe, QStringLiteral("anders"));
-            d.txtHyperlink->setText(QStringLiteral("<inhalt>"));
-            d.OptBearbeiten[2]->click();
-            d.chkTagestipp->click();
+            tippe(benannt<QPlainTextEdit>(&d, "txtEingabe"), QStringLiteral("anders"));
+            benannt<QLineEdit>(&d, "txtHyperlink")->setText(QStringLiteral("<inhalt>"));
+            benannt<QRadioButton>(&d, "OptBearbeiten2")->click();
+            benannt<QCheckBox>(&d, "chkTagestipp")->click();
             if (esc)
                 QTest::keyClick(&d, Qt::Key_Escape);
             else
-                d.Abbrechen->click();
+                benannt<GrafikButton>(&d, "Abbrechen")->click();
             QVERIFY(!d.isVisible());
         });
         QCOMPARE(ergebnis, int(QDialog::Rejected));
@@ -527,10 +528,10 @@ private Q_SLOTS:
     {
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
         const int ergebnis = zeige(1, c, [](FrmFrageText &d) {
-            d.SSTab1->setCurrentIndex(1);
-            d.txtHyperlink->setFocus();
-            QTest::keyClicks(d.txtHyperlink, QStringLiteral("seite2"));
-            QTest::keyClick(d.txtHyperlink, Qt::Key_Return);
+            benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(1);
+            benannt<QLineEdit>(&d, "txtHyperlink")->setFocus();
+            QTest::keyClicks(benannt<QLineEdit>(&d, "txtHyperlink"), QStringLiteral("seite2"));
+            QTest::keyClick(benannt<QLineEdit>(&d, "txtHyperlink"), Qt::Key_Return);
         });
         QCOMPARE(ergebnis, int(QDialog::Accepted));
         QCOMPARE(satz(1).Link, QStringLiteral("seite2"));
@@ -540,8 +541,8 @@ private Q_SLOTS:
     {
         Textelement *c = text(1, beispieltext(QString()));
         zeige(1, c, [](FrmFrageText &d) {
-            d.txtEingabe->insertPlainText(QStringLiteral("Grüße ") + QChar(0x03A9));
-            d.OK->click();
+            benannt<QPlainTextEdit>(&d, "txtEingabe")->insertPlainText(QStringLiteral("Grüße ") + QChar(0x03A9));
+            benannt<GrafikButton>(&d, "OK")->click();
         });
         QCOMPARE(satz(1).Text, QStringLiteral("Grüße "));
     }
@@ -559,7 +560,7 @@ private Q_SLOTS:
             QVERIFY(!Spielmodus);
             QVERIFY(!leiste.AnimationEnabled());
             QCOMPARE(leiste.medien.musik(), QStringList{QString()});
-            d.Abbrechen->click();
+            benannt<GrafikButton>(&d, "Abbrechen")->click();
         });
         QVERIFY(!Spielmodus);
         QCOMPARE(leiste.enabled[21], true);
@@ -574,7 +575,7 @@ private Q_SLOTS:
     void hilfeSagtDassKeineHilfeInstalliertIst()
     {
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
-        zeige(1, c, [](FrmFrageText &d) { d.cmdHilfe->click(); });
+        zeige(1, c, [](FrmFrageText &d) { benannt<GrafikButton>(&d, "cmdHilfe")->click(); });
         QCOMPARE(meldungen.meldungen.size(), std::size_t(1));
         QCOMPARE(meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
         QCOMPARE(meldungen.meldungen[0].title, QStringLiteral("Hilfe"));
@@ -590,28 +591,28 @@ private Q_SLOTS:
             QVERIFY(anfang.width() >= 407 && anfang.height() >= 314);
             // The boxes' sizes on their tabs, and the buttons' distance from the corner.
             const auto masse = [&d] {
-                d.SSTab1->setCurrentIndex(3);
+                benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
                 QApplication::processEvents();
-                const QSize tipps = d.txtTippDatenbank->size();
-                d.SSTab1->setCurrentIndex(0);
+                const QSize tipps = benannt<QPlainTextEdit>(&d, "txtTippDatenbank")->size();
+                benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(0);
                 QApplication::processEvents();
-                return std::make_pair(d.txtEingabe->size(), tipps);
+                return std::make_pair(benannt<QPlainTextEdit>(&d, "txtEingabe")->size(), tipps);
             };
             const auto ecke = [&d](QWidget *b) {
                 return QPoint(d.width(), d.height()) - b->geometry().bottomRight();
             };
             const auto [eingabe, tipps] = masse();
-            const QPoint hilfe = ecke(d.cmdHilfe), abbrechen = ecke(d.Abbrechen), ok = ecke(d.OK);
+            const QPoint hilfe = ecke(benannt<GrafikButton>(&d, "cmdHilfe")), abbrechen = ecke(benannt<GrafikButton>(&d, "Abbrechen")), ok = ecke(benannt<GrafikButton>(&d, "OK"));
 
             d.resize(anfang + QSize(150, 100));
             const auto [eingabe2, tipps2] = masse();
             QCOMPARE(eingabe2, eingabe + QSize(150, 100));
             QCOMPARE(tipps2.width(), tipps.width() + 150);
             QVERIFY(tipps2.height() > tipps.height());
-            QCOMPARE(ecke(d.cmdHilfe), hilfe);
-            QCOMPARE(ecke(d.Abbrechen), abbrechen);
-            QCOMPARE(ecke(d.OK), ok);
-            QVERIFY(d.OK->x() < d.Abbrechen->x() && d.Abbrechen->x() < d.cmdHilfe->x());
+            QCOMPARE(ecke(benannt<GrafikButton>(&d, "cmdHilfe")), hilfe);
+            QCOMPARE(ecke(benannt<GrafikButton>(&d, "Abbrechen")), abbrechen);
+            QCOMPARE(ecke(benannt<GrafikButton>(&d, "OK")), ok);
+            QVERIFY(benannt<GrafikButton>(&d, "OK")->x() < benannt<GrafikButton>(&d, "Abbrechen")->x() && benannt<GrafikButton>(&d, "Abbrechen")->x() < benannt<GrafikButton>(&d, "cmdHilfe")->x());
 
             // Not smaller than at load.
             d.resize(200, 150);
@@ -639,9 +640,9 @@ private Q_SLOTS:
             const QStringList namen = {QStringLiteral("text"), QStringLiteral("hyperlink"),
                                        QStringLiteral("bearbeiten"), QStringLiteral("animation")};
             for (int i = 0; i < 4; ++i) {
-                d.SSTab1->setCurrentIndex(i);
+                benannt<QTabWidget>(&d, "SSTab1")->setCurrentIndex(i);
                 QImage bild;
-                MM_GRAB_SHOWING(bild, screenshot::grab(&d), &d, d.SSTab1, d.SSTab1->currentWidget());
+                MM_GRAB_SHOWING(bild, screenshot::grab(&d), &d, benannt<QTabWidget>(&d, "SSTab1"), benannt<QTabWidget>(&d, "SSTab1")->currentWidget());
                 if (ordner.isEmpty())
                     continue;
                 // With the frame, as the window manager draws it.

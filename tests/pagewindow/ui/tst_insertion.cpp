@@ -258,8 +258,8 @@ private Q_SLOTS:
         u.dienste.farbe = 0x0000FF;
         u.imDialog = [](QDialog &d) {
             auto &text = dynamic_cast<FrmFrageText &>(d);
-            text.txtEingabe->setPlainText(QStringLiteral("Hallo\nWelt"));
-            text.OK->click();
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->setPlainText(QStringLiteral("Hallo\nWelt"));
+            benannt<GrafikButton>(&text, "OK")->click();
             return text.result();
         };
         benannt<QAction>(w, "mnuText")->trigger();
@@ -306,7 +306,7 @@ private Q_SLOTS:
             if (ok)
                 text.OK_Click();
             else
-                text.Abbrechen->click();
+                benannt<GrafikButton>(&text, "Abbrechen")->click();
             return text.result();
         };
         benannt<QAction>(w, "mnuText")->trigger();
@@ -326,10 +326,10 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.imDialog = [](QDialog &d) {
             auto &text = dynamic_cast<FrmFrageText &>(d);
-            text.txtEingabe->insertPlainText(QStringLiteral("Grüße"));
-            text.txtEingabe->insertPlainText(QString::fromUtf8("\u263A\U0001F600"));
-            text.txtEingabe->insertPlainText(QStringLiteral("!"));
-            text.OK->click();
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->insertPlainText(QStringLiteral("Grüße"));
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->insertPlainText(QString::fromUtf8("\u263A\U0001F600"));
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->insertPlainText(QStringLiteral("!"));
+            benannt<GrafikButton>(&text, "OK")->click();
             return text.result();
         };
         benannt<QAction>(w, "mnuText")->trigger();

@@ -197,9 +197,9 @@ private Q_SLOTS:
                                                             : "FrmFrageOrbik";
         u.imDialog = [ok](QDialog &d) {
             if (auto *text = qobject_cast<FrmFrageText *>(&d)) {
-                text->txtEingabe->setPlainText(QStringLiteral("Ein längerer neuer Text"));
-                text->txtHyperlink->setText(QStringLiteral("<vor>"));
-                (ok ? text->OK : text->Abbrechen)->click();
+                benannt<QPlainTextEdit>(text, "txtEingabe")->setPlainText(QStringLiteral("Ein längerer neuer Text"));
+                benannt<QLineEdit>(text, "txtHyperlink")->setText(QStringLiteral("<vor>"));
+                (ok ? benannt<GrafikButton>(text, "OK") : benannt<GrafikButton>(text, "Abbrechen"))->click();
                 return text->result();
             }
             return int(ok ? QDialog::Accepted : QDialog::Rejected);

@@ -2,6 +2,7 @@
 // the page, in the given font, in a record of its own even where a deleted text was.
 
 #include "common/qtest_registry.h"
+#include "common/named_child.h"
 #include "dialogs/text_dialog.h"
 #include "elements/button_faces.h"
 #include "elements/core/stacking_list.h"
@@ -113,8 +114,8 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         u.imDialog = [](QDialog &d) {
             auto &text = dynamic_cast<FrmFrageText &>(d);
-            text.txtEingabe->setPlainText(QStringLiteral("neu"));
-            text.OK->click();
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->setPlainText(QStringLiteral("neu"));
+            benannt<GrafikButton>(&text, "OK")->click();
             return text.result();
         };
         w->TextEinfuegen(55, 55, QString(), true, schrift());
@@ -141,8 +142,8 @@ private Q_SLOTS:
         const QStringList stapel = ebenen();
         u.imDialog = [](QDialog &d) {
             auto &text = dynamic_cast<FrmFrageText &>(d);
-            text.txtEingabe->setPlainText(QStringLiteral("doch nicht"));
-            text.Abbrechen->click();
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->setPlainText(QStringLiteral("doch nicht"));
+            benannt<GrafikButton>(&text, "Abbrechen")->click();
             return text.result();
         };
         w->TextEinfuegen(10, 10, QString(), true, schrift());
@@ -167,11 +168,11 @@ private Q_SLOTS:
         u.imDialog = [](QDialog &d) {
             auto &text = dynamic_cast<FrmFrageText &>(d);
             // The dialog shows a new text: nothing of the deleted one.
-            if (!text.txtHyperlink->text().isEmpty() || text.chkTagestipp->isChecked()
-                || !text.OptBearbeiten[1]->isChecked())
+            if (!benannt<QLineEdit>(&text, "txtHyperlink")->text().isEmpty() || benannt<QCheckBox>(&text, "chkTagestipp")->isChecked()
+                || !benannt<QRadioButton>(&text, "OptBearbeiten1")->isChecked())
                 return int(QDialog::Rejected);
-            text.txtEingabe->setPlainText(QStringLiteral("neu"));
-            text.OK->click();
+            benannt<QPlainTextEdit>(&text, "txtEingabe")->setPlainText(QStringLiteral("neu"));
+            benannt<GrafikButton>(&text, "OK")->click();
             return text.result();
         };
         w->TextEinfuegen(30, 30, QStringLiteral("neu"), dialog, schrift());

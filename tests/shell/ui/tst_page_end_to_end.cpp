@@ -89,9 +89,9 @@ class TstPageEndToEnd : public QObject {
     bool beantworte(QWidget *w)
     {
         if (auto *t = qobject_cast<FrmFrageText *>(w); t && !m_texte.empty()) {
-            t->txtEingabe->setPlainText(m_texte.front());
+            benannt<QPlainTextEdit>(t, "txtEingabe")->setPlainText(m_texte.front());
             m_texte.pop_front();
-            t->OK->click();
+            benannt<GrafikButton>(t, "OK")->click();
             return true;
         }
         if (auto *p = qobject_cast<FrmFrageOrbik *>(w); p && !m_waechter.dateien.empty()) {

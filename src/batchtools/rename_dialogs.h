@@ -19,13 +19,14 @@ class FrmUmbenennen : public QDialog {
 public:
     explicit FrmUmbenennen(const BrowserWerkzeugKontext &kontext, QWidget *parent = nullptr);
 
+    void cmdOK_Click();
+
+private:
+    // The controls; tests reach them by their object names.
     QLineEdit *Text1 = nullptr;
     GrafikButton *cmdOK = nullptr;
     GrafikButton *cmdAbbrechen = nullptr;
 
-    void cmdOK_Click();
-
-private:
     BrowserWerkzeugKontext m_kontext;
     QString m_alterName;
 };
@@ -35,6 +36,16 @@ class FrmUmbenennenMulti : public QDialog {
 public:
     explicit FrmUmbenennenMulti(const BrowserWerkzeugKontext &kontext, QWidget *parent = nullptr);
 
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Return presses the focused button, else OK, wherever the focus is (the boxes, the check
+    // boxes); Esc cancels.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The controls; tests reach them by their object names.
     QLabel *Label1 = nullptr;
     QComboBox *cmbSuchenNach = nullptr;
     QLabel *Label2 = nullptr;
@@ -46,15 +57,6 @@ public:
     GrafikButton *cmdOK = nullptr;
     GrafikButton *cmdAbbrechen = nullptr;
 
-    void cmdOK_Click();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // Return presses the focused button, else OK, wherever the focus is (the boxes, the check
-    // boxes); Esc cancels.
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     BrowserWerkzeugKontext m_kontext;
 };
 

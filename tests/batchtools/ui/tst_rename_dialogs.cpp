@@ -8,6 +8,7 @@
 #include "browser/browser_tools.h"
 #include "browser/picture_browser.h"
 #include "common/browser_window.h"
+#include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -72,8 +73,8 @@ class TstRenameDialogs : public QObject {
     void einzeln(const QString &ordner, const QString &alt, const QString &neu)
     {
         modalhelper::wennOffen<FrmUmbenennen>([neu](FrmUmbenennen *d) {
-            d->Text1->setText(neu);
-            d->cmdOK->click();
+            benannt<QLineEdit>(d, "Text1")->setText(neu);
+            benannt<GrafikButton>(d, "cmdOK")->click();
         });
         oeffneUmbenennenDialog(kontext(ordner, {alt}));
     }
@@ -83,11 +84,11 @@ class TstRenameDialogs : public QObject {
                bool klein, bool grossKlein, std::function<void(FrmUmbenennenMulti *)> danach = {})
     {
         modalhelper::wennOffen<FrmUmbenennenMulti>([=](FrmUmbenennenMulti *d) {
-            d->cmbSuchenNach->setEditText(suchen);
-            d->cmbErsetztenDurch->setEditText(ersetzen);
-            d->chkKleinschreibung->setChecked(klein);
-            d->chkGrossKlein->setChecked(grossKlein);
-            d->cmdOK->click();
+            benannt<QComboBox>(d, "cmbSuchenNach")->setEditText(suchen);
+            benannt<QComboBox>(d, "cmbErsetztenDurch")->setEditText(ersetzen);
+            benannt<QCheckBox>(d, "chkKleinschreibung")->setChecked(klein);
+            benannt<QCheckBox>(d, "chkGrossKlein")->setChecked(grossKlein);
+            benannt<GrafikButton>(d, "cmdOK")->click();
             if (danach)
                 danach(d);
         });
@@ -120,11 +121,11 @@ private Q_SLOTS:
         setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
         b.File1.setSelected(1, true);
         modalhelper::wennOffen<FrmUmbenennen>([](FrmUmbenennen *d) {
-            QCOMPARE(d->Text1->text(), QStringLiteral("b.jpg"));
+            QCOMPARE(benannt<QLineEdit>(d, "Text1")->text(), QStringLiteral("b.jpg"));
             QCOMPARE(d->windowTitle(), QStringLiteral("Umbenennen"));
-            QCOMPARE(d->Text1->geometry(), QRect(17, 15, 168, 20));
-            d->Text1->setText(QStringLiteral("c.jpg"));
-            d->cmdOK->click();
+            QCOMPARE(benannt<QLineEdit>(d, "Text1")->geometry(), QRect(17, 15, 168, 20));
+            benannt<QLineEdit>(d, "Text1")->setText(QStringLiteral("c.jpg"));
+            benannt<GrafikButton>(d, "cmdOK")->click();
         });
         QVERIFY(oeffneUmbenennen(b));
         // The browser read its folder again.
@@ -135,7 +136,7 @@ private Q_SLOTS:
         bool serienDialog = false;
         modalhelper::wennOffen<FrmUmbenennenMulti>([&](FrmUmbenennenMulti *d) {
             serienDialog = true;
-            d->cmdAbbrechen->click();
+            benannt<GrafikButton>(d, "cmdAbbrechen")->click();
         });
         QVERIFY(oeffneUmbenennen(b));
         QVERIFY(serienDialog);
@@ -183,8 +184,8 @@ private Q_SLOTS:
         const QString o = ordnerMit(QStringLiteral("enter"), {QStringLiteral("a.jpg")});
         const auto vorher = bestand(o);
         modalhelper::wennOffen<FrmUmbenennen>([](FrmUmbenennen *d) {
-            d->Text1->setText(QStringLiteral("c.jpg"));
-            QTest::keyClick(d->Text1, Qt::Key_Return);
+            benannt<QLineEdit>(d, "Text1")->setText(QStringLiteral("c.jpg"));
+            QTest::keyClick(benannt<QLineEdit>(d, "Text1"), Qt::Key_Return);
         });
         oeffneUmbenennenDialog(kontext(o, {QStringLiteral("a.jpg")}));
         QCOMPARE(bestand(o), (std::map<QString, QByteArray>{{QStringLiteral("c.jpg"), vorher.at(QStringLiteral("a.jpg"))}}));
@@ -216,8 +217,8 @@ private Q_SLOTS:
             QWidget *ziel = d->findChild<QWidget *>(fokus);
             QVERIFY(ziel);
             ziel->setFocus();
-            QTest::keyClicks(d->cmbSuchenNach, QStringLiteral("IMG"));
-            QTest::keyClicks(d->cmbErsetztenDurch, QStringLiteral("Urlaub"));
+            QTest::keyClicks(benannt<QComboBox>(d, "cmbSuchenNach"), QStringLiteral("IMG"));
+            QTest::keyClicks(benannt<QComboBox>(d, "cmbErsetztenDurch"), QStringLiteral("Urlaub"));
             ziel->setFocus();
             QTest::keyClick(d->focusWidget(), Qt::Key_Return);
             zu = !d->isVisible();
@@ -245,13 +246,13 @@ private Q_SLOTS:
               [&](FrmUmbenennenMulti *d) {
             blieb = d->isVisible();
             // The labels toggle their boxes.
-            QTest::mouseClick(d->Label3, Qt::LeftButton);
-            QVERIFY(d->chkKleinschreibung->isChecked());
-            QTest::mouseClick(d->Label3, Qt::LeftButton);
-            QVERIFY(!d->chkKleinschreibung->isChecked());
-            QTest::mouseClick(d->Label4, Qt::LeftButton);
-            QVERIFY(d->chkGrossKlein->isChecked());
-            d->cmdAbbrechen->click();
+            QTest::mouseClick(benannt<QLabel>(d, "Label3"), Qt::LeftButton);
+            QVERIFY(benannt<QCheckBox>(d, "chkKleinschreibung")->isChecked());
+            QTest::mouseClick(benannt<QLabel>(d, "Label3"), Qt::LeftButton);
+            QVERIFY(!benannt<QCheckBox>(d, "chkKleinschreibung")->isChecked());
+            QTest::mouseClick(benannt<QLabel>(d, "Label4"), Qt::LeftButton);
+            QVERIFY(benannt<QCheckBox>(d, "chkGrossKlein")->isChecked());
+            benannt<GrafikButton>(d, "cmdAbbrechen")->click();
         });
         QVERIFY(blieb);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));

@@ -27,6 +27,13 @@ public:
     // 7 Nein, 8 Ja Alle, 9 Nein Alle, 0 closed without a button.
     int Ergebnis() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The controls; tests reach them by their object names.
     // Label1 stands in the framed box Textbereich, which grows with a long text and scrolls one
     // taller than the screen.
     QScrollArea *Textbereich = nullptr;
@@ -45,12 +52,6 @@ public:
     GrafikButton *cmdWiederholen = nullptr;
     GrafikButton *cmdIgnorieren = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     GrafikButton *neuerButton(const char *name, const QString &caption, int left, const QString &wort);
     void antworte(const QString &wort);
     // The buttons that Return (when no button has the focus) and Esc press; gives the first one

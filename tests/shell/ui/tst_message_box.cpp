@@ -1,4 +1,5 @@
 #include "common/qtest_registry.h"
+#include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "elements/button_faces.h"
 #include "base/meldung.h"
@@ -29,8 +30,8 @@ Anblick anblick(frmFrageJaNeinAlle *box)
 {
     Anblick a;
     a.titel = box->windowTitle();
-    a.text = box->Label1->text();
-    for (QLabel *l : {box->imgInfo, box->imgCriticel, box->imgExclamation, box->imgFrage}) {
+    a.text = benannt<QLabel>(box, "Label1")->text();
+    for (QLabel *l : {benannt<QLabel>(box, "imgInfo"), benannt<QLabel>(box, "imgCriticel"), benannt<QLabel>(box, "imgExclamation"), benannt<QLabel>(box, "imgFrage")}) {
         if (l->isVisibleTo(box))
             a.icons << l->objectName();
     }
@@ -152,7 +153,7 @@ private Q_SLOTS:
 
     void closeBoxAfterAnAnswerReturnsZero()
     {
-        wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) { box->cmdNein->click(); });
+        wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) { benannt<GrafikButton>(box, "cmdNein")->click(); });
         QCOMPARE(Meldung(QStringLiteral("Erste"), 4, QString()), 7);
         QCOMPARE(MeldungsAntwort, QStringLiteral("nein"));
         wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) { box->close(); });
@@ -198,8 +199,8 @@ private Q_SLOTS:
     void spacePressesTheFocusedButton()
     {
         wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *box) {
-            box->cmdNein->setFocus();
-            QTest::keyClick(box->cmdNein, Qt::Key_Space);
+            benannt<GrafikButton>(box, "cmdNein")->setFocus();
+            QTest::keyClick(benannt<GrafikButton>(box, "cmdNein"), Qt::Key_Space);
         });
         QCOMPARE(Meldung(QStringLiteral("Ja oder nein?"), 4, QString()), 7);
     }
@@ -289,7 +290,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, &fragender, [&] {
             wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
                 besitzer = box->parentWidget();
-                box->cmdJa->click();
+                benannt<GrafikButton>(box, "cmdJa")->click();
             }, &fragender);
             antwort = Meldung(QStringLiteral("Weiter?"), meldung::JaNein, QString());
             fragender.accept();
@@ -316,7 +317,7 @@ private Q_SLOTS:
         Anblick a;
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
             a = anblick(box);
-            box->cmdOK->click();
+            benannt<GrafikButton>(box, "cmdOK")->click();
         });
         QCOMPARE(Meldung(text, 0, QString()), 1);
         QCOMPARE(a.text, gezeigt);
@@ -328,9 +329,9 @@ private Q_SLOTS:
         QRect textbereich;
         QSize fenster;
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
-            textbereich = box->Textbereich->geometry();
+            textbereich = benannt<QScrollArea>(box, "Textbereich")->geometry();
             fenster = box->size();
-            box->cmdOK->click();
+            benannt<GrafikButton>(box, "cmdOK")->click();
         });
         Meldung(QStringLiteral("Kurz."), 0, QString());
         QCOMPARE(textbereich, QRect(70, 14, 291, 113));
@@ -356,23 +357,23 @@ private Q_SLOTS:
         QString rollen;
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
             // Once laid out and scrolled as it opens.
-            QTRY_VERIFY(!rollt || box->Textbereich->verticalScrollBar()->value() > 0);
+            QTRY_VERIFY(!rollt || benannt<QScrollArea>(box, "Textbereich")->verticalScrollBar()->value() > 0);
             const QRect innen = box->rect();
             knoepfeSichtbar = true;
-            for (GrafikButton *b : {box->cmdJa, box->cmdNein}) {
+            for (GrafikButton *b : {benannt<GrafikButton>(box, "cmdJa"), benannt<GrafikButton>(box, "cmdNein")}) {
                 knoepfeSichtbar = knoepfeSichtbar && b->isVisible() && innen.contains(b->geometry())
-                                  && !b->geometry().intersects(box->Textbereich->geometry());
+                                  && !b->geometry().intersects(benannt<QScrollArea>(box, "Textbereich")->geometry());
             }
             // The lines at the label's ends, seen through the box's viewport.
-            QLabel *l = box->Label1;
+            QLabel *l = benannt<QLabel>(box, "Label1");
             const int zeile = QFontMetrics(l->font()).height();
-            const QRect sicht = box->Textbereich->viewport()->rect();
-            const QRect unten(l->mapTo(box->Textbereich->viewport(), QPoint(0, l->height() - zeile - 2)), QSize(l->width(), zeile));
-            const QRect oben(l->mapTo(box->Textbereich->viewport(), QPoint(0, zeile)), QSize(l->width(), zeile));
+            const QRect sicht = benannt<QScrollArea>(box, "Textbereich")->viewport()->rect();
+            const QRect unten(l->mapTo(benannt<QScrollArea>(box, "Textbereich")->viewport(), QPoint(0, l->height() - zeile - 2)), QSize(l->width(), zeile));
+            const QRect oben(l->mapTo(benannt<QScrollArea>(box, "Textbereich")->viewport(), QPoint(0, zeile)), QSize(l->width(), zeile));
             letzteZeileSichtbar = sicht.contains(unten);
             ersteZeileSichtbar = sicht.contains(oben);
-            rollen = box->Textbereich->verticalScrollBar()->isVisible() ? QStringLiteral("rollt") : QString();
-            box->cmdJa->click();
+            rollen = benannt<QScrollArea>(box, "Textbereich")->verticalScrollBar()->isVisible() ? QStringLiteral("rollt") : QString();
+            benannt<GrafikButton>(box, "cmdJa")->click();
         });
         QCOMPARE(Meldung(text.join(QChar(13)), 4, QStringLiteral("Warnung")), 6);
         QVERIFY(knoepfeSichtbar);
@@ -395,12 +396,12 @@ private Q_SLOTS:
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *aussen) {
             aussenBox = aussen;
             // a timer asks while the first box is open
-            wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *b) { b->cmdJa->click(); }, aussen);
+            wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *b) { benannt<GrafikButton>(b, "cmdJa")->click(); }, aussen);
             innen = Meldung(QStringLiteral("Innen"), 4, QStringLiteral("Zwei"));
             innenWort = MeldungsAntwort;
-            aussenTextNachInnen = aussen->Label1->text();
+            aussenTextNachInnen = benannt<QLabel>(aussen, "Label1")->text();
             QVERIFY(aussen->isVisible());
-            aussen->cmdNein->click();
+            benannt<GrafikButton>(aussen, "cmdNein")->click();
         });
         const int r = Meldung(QStringLiteral("Aussen"), 3, QStringLiteral("Eins"));
         QCOMPARE(innen, 6);
@@ -414,7 +415,7 @@ private Q_SLOTS:
     {
         int innen = -1;
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *aussen) {
-            wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *b) { b->cmdOK->click(); }, aussen);
+            wennOffen<frmFrageJaNeinAlle>([](frmFrageJaNeinAlle *b) { benannt<GrafikButton>(b, "cmdOK")->click(); }, aussen);
             innen = Meldung(QStringLiteral("Innen"), 0, QString());
             aussen->close();
         });
@@ -437,7 +438,7 @@ private Q_SLOTS:
         for (const auto &[name, left] : design)
             QCOMPARE(a.buttons.at(name).left(), left);
         MeldungsAntwort.clear();
-        box.cmdJaAlle->click();
+        benannt<GrafikButton>(&box, "cmdJaAlle")->click();
         QCOMPARE(MeldungsAntwort, QStringLiteral("ja alle"));
         QVERIFY(!box.isVisible());
     }

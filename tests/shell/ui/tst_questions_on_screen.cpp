@@ -8,6 +8,7 @@
 #include "base/meldung.h"
 #include "base/program_options.h"
 #include "common/main_window_fixture.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/x_windows.h"
 #include "options/options_services.h"
@@ -62,7 +63,7 @@ private:
         box->setProperty("mm_gesehen", true);
         QPointer<frmFrageJaNeinAlle> p(box);
         Gesehen g;
-        g.text = box->Label1->text().trimmed();
+        g.text = benannt<QLabel>(box, "Label1")->text().trimmed();
         const quint32 x = xfenster::von(box);
         g.gezeigt = QTest::qWaitFor([&] { return !p || xfenster::gezeigt(x); }, 30000) && p;
         g.transientFuer = xfenster::transientFuer(x);

@@ -1,5 +1,6 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
+#include "common/named_child.h"
 #include "common/window_test_state.h"
 #include "common/modal_helper.h"
 #include "options/wizard_window.h"
@@ -172,7 +173,7 @@ private Q_SLOTS:
         int sichtbar = 0;
         QStringList darueber; // visible windows that stay on top of every other
         std::function<void(frmFrageJaNeinAlle *)> antworte = [&](frmFrageJaNeinAlle *box) {
-            texte << box->Label1->text();
+            texte << benannt<QLabel>(box, "Label1")->text();
             sichtbar += box->isVisible() ? 1 : 0;
             aktiv += QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 2000) ? 1 : 0;
             for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -181,7 +182,7 @@ private Q_SLOTS:
             }
             if (!texte.last().contains(QStringLiteral("hat ein ungültiges Format")))
                 modalhelper::wennOffen<frmFrageJaNeinAlle>(antworte, box);
-            box->cmdOK->click();
+            benannt<GrafikButton>(box, "cmdOK")->click();
         };
         modalhelper::wennOffen<frmFrageJaNeinAlle>(antworte);
         splash->Timer1_Timer(); // the main window's load opens the album

@@ -28,6 +28,22 @@ public:
     using Bildindexgenerator = std::function<void(bool AnDenAnfang)>;
     static void setzeBildindexgenerator(Bildindexgenerator Generator);
 
+    // ---- handlers (the controls run them; callable as the user's actions) ---------------------
+    // Hides the dialog, runs the ticked generators and closes it.
+    void OK_Click();
+    void Abbrechen_Click();
+    void cmdHilfe_Click();
+    // Enables both position buttons while the contents box is ticked.
+    void ChkInhalt_Click();
+    // Labels 2, 3, 4, 5 and 8 toggle their boxes; 6 and 7 select their position, disabled or not.
+    void Label_Click(QLabel *Label);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls; tests reach them by their object names.
     QLabel *Label1 = nullptr;
     QCheckBox *ChkAlbumUmVorne = nullptr;
     QLabel *Label2 = nullptr;
@@ -47,21 +63,6 @@ public:
     GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
 
-    // ---- handlers (the controls run them; callable as the user's actions) ---------------------
-    // Hides the dialog, runs the ticked generators and closes it.
-    void OK_Click();
-    void Abbrechen_Click();
-    void cmdHilfe_Click();
-    // Enables both position buttons while the contents box is ticked.
-    void ChkInhalt_Click();
-    // Labels 2, 3, 4, 5 and 8 toggle their boxes; 6 and 7 select their position, disabled or not.
-    void Label_Click(QLabel *Label);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
     void Form_Load();
 };
 

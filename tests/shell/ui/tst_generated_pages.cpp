@@ -49,7 +49,7 @@ class TstGeneratedPages : public QObject {
     static void klicke(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(2, 2)); }
     static QList<QCheckBox *> kaesten(FrmGenerator &d)
     {
-        return {d.ChkAlbumUmVorne, d.ChkUmHinten, d.chkBildIndex, d.ChkInhalt, d.chkSuchseite};
+        return {benannt<QCheckBox>(&d, "ChkAlbumUmVorne"), benannt<QCheckBox>(&d, "ChkUmHinten"), benannt<QCheckBox>(&d, "chkBildIndex"), benannt<QCheckBox>(&d, "ChkInhalt"), benannt<QCheckBox>(&d, "chkSuchseite")};
     }
     // The page's window shows every live text, and its stacking list names every live element once.
     static void pruefeSeite(int s)
@@ -114,10 +114,10 @@ private Q_SLOTS:
             geprueft = d->windowTitle() == QLatin1String("MirvoMirvo - Generator") && d->isModal();
             for (QCheckBox *c : kaesten(*d))
                 geprueft = geprueft && c->isChecked();
-            geprueft = geprueft && d->OptInhaltAnfang->isChecked() && !d->OptInhaltEnde->isChecked();
+            geprueft = geprueft && benannt<QRadioButton>(d, "OptInhalt1")->isChecked() && !benannt<QRadioButton>(d, "OptInhalt0")->isChecked();
             // No picture index generator yet: its box is disabled.
-            geprueft = geprueft && !d->chkBildIndex->isEnabled() && d->ChkInhalt->isEnabled();
-            klicke(d->Abbrechen);
+            geprueft = geprueft && !benannt<QCheckBox>(d, "chkBildIndex")->isEnabled() && benannt<QCheckBox>(d, "ChkInhalt")->isEnabled();
+            klicke(benannt<GrafikButton>(d, "Abbrechen"));
         });
         SpezialseitenGenerieren(nullptr);
         QVERIFY(geprueft);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         const QList<std::pair<QLabel *, QCheckBox *>> paare = {
-            {d.Label2, d.ChkAlbumUmVorne}, {d.Label3, d.ChkUmHinten}, {d.Label5, d.ChkInhalt}, {d.Label8, d.chkSuchseite}};
+            {benannt<QLabel>(&d, "Label2"), benannt<QCheckBox>(&d, "ChkAlbumUmVorne")}, {benannt<QLabel>(&d, "Label3"), benannt<QCheckBox>(&d, "ChkUmHinten")}, {benannt<QLabel>(&d, "Label5"), benannt<QCheckBox>(&d, "ChkInhalt")}, {benannt<QLabel>(&d, "Label8"), benannt<QCheckBox>(&d, "chkSuchseite")}};
         for (const auto &[label, kasten] : paare) {
             klicke(label);
             QVERIFY2(!kasten->isChecked(), qPrintable(label->objectName()));
@@ -138,20 +138,20 @@ private Q_SLOTS:
             QVERIFY(kasten->isChecked());
         }
         // Clearing the contents box, by the box or its label, disables both positions.
-        for (QWidget *w : {static_cast<QWidget *>(d.ChkInhalt), static_cast<QWidget *>(d.Label5)}) {
+        for (QWidget *w : {static_cast<QWidget *>(benannt<QCheckBox>(&d, "ChkInhalt")), static_cast<QWidget *>(benannt<QLabel>(&d, "Label5"))}) {
             klicke(w);
-            QVERIFY(!d.ChkInhalt->isChecked());
-            QVERIFY(!d.OptInhaltAnfang->isEnabled() && !d.OptInhaltEnde->isEnabled());
+            QVERIFY(!benannt<QCheckBox>(&d, "ChkInhalt")->isChecked());
+            QVERIFY(!benannt<QRadioButton>(&d, "OptInhalt1")->isEnabled() && !benannt<QRadioButton>(&d, "OptInhalt0")->isEnabled());
             // The position labels still choose.
-            klicke(d.Label7);
-            QVERIFY(d.OptInhaltEnde->isChecked() && !d.OptInhaltAnfang->isChecked());
-            klicke(d.Label6);
-            QVERIFY(d.OptInhaltAnfang->isChecked());
+            klicke(benannt<QLabel>(&d, "Label7"));
+            QVERIFY(benannt<QRadioButton>(&d, "OptInhalt0")->isChecked() && !benannt<QRadioButton>(&d, "OptInhalt1")->isChecked());
+            klicke(benannt<QLabel>(&d, "Label6"));
+            QVERIFY(benannt<QRadioButton>(&d, "OptInhalt1")->isChecked());
             klicke(w);
-            QVERIFY(d.OptInhaltAnfang->isEnabled() && d.OptInhaltEnde->isEnabled());
+            QVERIFY(benannt<QRadioButton>(&d, "OptInhalt1")->isEnabled() && benannt<QRadioButton>(&d, "OptInhalt0")->isEnabled());
         }
         // No help file ships: the help button says so.
-        klicke(d.cmdHilfe);
+        klicke(benannt<GrafikButton>(&d, "cmdHilfe"));
         QCOMPARE(rekorder.meldungen.size(), std::size_t(1));
         QCOMPARE(rekorder.meldungen[0].title, QStringLiteral("Hilfe"));
         // Esc is Abbrechen.
@@ -194,8 +194,8 @@ private Q_SLOTS:
             seitenBeimIndex = namen();
         });
         FrmGenerator d;
-        QVERIFY(d.chkBildIndex->isEnabled());
-        d.OptInhaltEnde->setChecked(true);
+        QVERIFY(benannt<QCheckBox>(&d, "chkBildIndex")->isEnabled());
+        benannt<QRadioButton>(&d, "OptInhalt0")->setChecked(true);
         d.OK_Click(); // never shown, as the wizard does
         QCOMPARE(laeufe, QList<bool>{false});
         QCOMPARE(seitenBeimIndex, QStringList{QStringLiteral("a")});
@@ -218,7 +218,7 @@ private Q_SLOTS:
         bool spielte = true;
         wennOffen<FrmGenerator>([&spielte](FrmGenerator *d) {
             spielte = Spielmodus;
-            klicke(d->OK);
+            klicke(benannt<GrafikButton>(d, "OK"));
         });
         QAction *befehl = m->findChild<QAction *>(QStringLiteral("mnuGenerieren"));
         QVERIFY(befehl && befehl->isEnabled());
@@ -294,7 +294,7 @@ private Q_SLOTS:
         }
         const auto nurIndex = [](FrmGenerator &d) {
             for (QCheckBox *c : kaesten(d))
-                c->setChecked(c == d.chkBildIndex);
+                c->setChecked(c == benannt<QCheckBox>(&d, "chkBildIndex"));
         };
 
         // Abbrechen in the progress window: the album stays as it was.
@@ -307,7 +307,7 @@ private Q_SLOTS:
         });
         {
             FrmGenerator d(m);
-            QVERIFY(d.chkBildIndex->isEnabled());
+            QVERIFY(benannt<QCheckBox>(&d, "chkBildIndex")->isEnabled());
             nurIndex(d);
             d.OK_Click();
         }

@@ -15,10 +15,10 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
-#include "playmode/effekt_pano_lauf.h"
-#include "playmode/effekt_regen.h"
-#include "playmode/effekt_see.h"
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_panorama_run.h"
+#include "playmode/effect_rain.h"
+#include "playmode/effect_lake.h"
+#include "playmode/effect_underwater.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -18,7 +18,7 @@
 #include "album/album_model.h"
 #include "dialogs/picture_dialog.h"
 #include "picture/picture_cache.h"
-#include "playmode/effekt_see.h"
+#include "playmode/effect_lake.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,7 +15,7 @@
 #include "options/wizard_plan.h"
 #include "picture/dib_tiling.h"
 #include "picture/picture_loading.h"
-#include "playmode/effekt_see.h"
+#include "playmode/effect_lake.h"
 #include "playmode/play_mode.h"
 
 #include <QCheckBox>

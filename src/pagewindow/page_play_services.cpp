@@ -2,8 +2,8 @@
 
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
-#include "playmode/effekt_regen.h"
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_rain.h"
+#include "playmode/effect_underwater.h"
 
 // One page window for play mode; a friend of the window, whose canvas and control arrays it
 // hands to play mode.

@@ -5,10 +5,10 @@
 #include "picture/dib_section.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_cache.h"
-#include "playmode/effekt_pano_lauf.h"
-#include "playmode/effekt_regen.h"
-#include "playmode/effekt_see.h"
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_panorama_run.h"
+#include "playmode/effect_rain.h"
+#include "playmode/effect_lake.h"
+#include "playmode/effect_underwater.h"
 #include "playmode/play_services.h"
 
 #include <QCoreApplication>

@@ -22,10 +22,10 @@
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
 #include "playmode/play_mode.h"
-#include "playmode/effekt_pano_lauf.h"
-#include "playmode/effekt_regen.h"
-#include "playmode/effekt_see.h"
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_panorama_run.h"
+#include "playmode/effect_rain.h"
+#include "playmode/effect_lake.h"
+#include "playmode/effect_underwater.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "common/page_window_support.h"
 #include "picture/element_picture.h"
 #include "picture/picture_cache.h"
-#include "playmode/effekt_see.h"
+#include "playmode/effect_lake.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -2,10 +2,10 @@
 // What the effect control tests share: the test picture, the four controls with the picture
 // dialog's initial values, and reading what a control paints.
 
-#include "playmode/effekt_pano_lauf.h"
-#include "playmode/effekt_regen.h"
-#include "playmode/effekt_see.h"
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_panorama_run.h"
+#include "playmode/effect_rain.h"
+#include "playmode/effect_lake.h"
+#include "playmode/effect_underwater.h"
 
 #include <QImage>
 

@@ -5,10 +5,10 @@
 #include "common/qtest_registry.h"
 #include "common/page_window_support.h"
 #include "playmode/effect_overlays.h"
-#include "playmode/effekt_pano_lauf.h"
-#include "playmode/effekt_regen.h"
-#include "playmode/effekt_see.h"
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_panorama_run.h"
+#include "playmode/effect_rain.h"
+#include "playmode/effect_lake.h"
+#include "playmode/effect_underwater.h"
 #include "stacking_support.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "playmode/effekt_pano_lauf.h"
+#include "playmode/effect_panorama_run.h"
 
 #include "picture/picture_limits.h"
 #include "platform/rounding.h"

@@ -1,4 +1,4 @@
-#include "playmode/effekt_regen.h"
+#include "playmode/effect_rain.h"
 
 #include <QtMath>
 

@@ -1,4 +1,4 @@
-#include "playmode/effekt_unterwasser.h"
+#include "playmode/effect_underwater.h"
 
 #include <QtMath>
 

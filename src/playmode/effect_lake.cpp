@@ -1,4 +1,4 @@
-#include "playmode/effekt_see.h"
+#include "playmode/effect_lake.h"
 
 #include "picture/dib_section.h"
 

@@ -725,7 +725,7 @@ private Q_SLOTS:
         }
         QByteArray video("\0\0\0\x18" "ftypmp42", 12);
         for (int i = 0; i < 300 * 1024; ++i)
-            video += char((i * 7919) >> 3);
+            video += char((unsigned(i) * 7919u) >> 3);
         const QString bewegt = m_ordner + QStringLiteral("/bewegt.jpg");
         schreibe(bewegt, jpeg + video);
         // A PNG whose picture lives in its alpha.

@@ -8,6 +8,7 @@
 #include "common/picture_fixtures.h"
 #include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
+#include "panorama/core/pano_overlap.h"
 #include "picture/picture_parallel.h"
 
 #include "pano_scene.h"
@@ -18,7 +19,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace dibtest;
@@ -318,10 +321,106 @@ TEST_F(PanoComposition, FillBandsAboveAndBelow)
     }
 }
 
+// Three cuts of a scene whose neighbours stand 25 rows lower and 35 rows higher: each picture
+// shows, where it is painted, exactly its own content as the ramp has moved it, in the preview
+// and at full size alike; the rows its offset leaves are black (nothing of a neighbour's
+// unlevelled columns shows through), and a seam holds only the mix of its two pictures.
+TEST_F(PanoComposition, OffsetPicturesShowOnlyWhereTheRampPlacesThem)
+{
+    constexpr int W = 400, H = 300, S = 20;
+    const int spalten[3] = {0, 250, 480}; // X 250 and 230
+    const int zeilen[3] = {40, 15, 50};   // Y -25 and +35
+    auto szene = [](int x, int y) {
+        const std::uint32_t h = panoszene::mische(std::uint32_t(x / 3) * 73856093U ^ std::uint32_t(y / 3) * 19349663U);
+        // No black in the scene: black is the margin's colour.
+        return Bgr{uchar(40 + (h & 0xff) % 200), uchar(40 + (h >> 8 & 0xff) % 200), uchar(40 + (h >> 16 & 0xff) % 200)};
+    };
+    liste.clear();
+    records.clear();
+    for (int i = 0; i < 3; ++i) {
+        const QString pfad = QStringLiteral("/quelle/stufe%1.png").arg(i);
+        liste << pfad;
+        dateien->vergib(pfad);
+        const cDIBSection bild = pictureOf(W, H, [&](int x, int y) { return szene(spalten[i] + x, zeilen[i] + y); });
+        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 0), 95));
+        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
+        PanoRecord r;
+        r.Breite = r.VorschauBreite = W;
+        r.Hoehe = r.VorschauHoehe = H;
+        r.Datei = pfad;
+        r.BestZeile = i < 2 ? spalten[i + 1] - spalten[i] : 0;
+        r.Yvers = i < 2 ? zeilen[i + 1] - zeilen[i] : 0;
+        records << r;
+    }
+    cDIBSection bilder[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(decodeJpegFile(dateien->GetTempFile(liste[i], 1), bilder[i]));
+    const int X[2] = {records[0].BestZeile, records[1].BestZeile};
+    const int Y[2] = {records[0].Yvers, records[1].Yvers};
+    const int pos[3] = {0, X[0] - 1, X[0] + X[1] - 2};
+    const int breite = pos[2] + W - 1;
+    // What picture k shows in target row t of its column c: painted at its left neighbour's Y,
+    // its columns moved by the ramp (the first and the last picture of a flat panorama have
+    // none); nothing for the rows it leaves.
+    auto erwartet = [&](int k, int c, int t) -> std::optional<Bgr> {
+        const int Yp = k == 0 ? 0 : Y[k - 1];
+        const int j = t - Yp;
+        if (j < 0 || j >= H)
+            return std::nullopt;
+        const int s = k == 1 ? int(pano::rundeBruch(qint64(Yp) * c, X[1] + S - 1)) : 0;
+        EXPECT_TRUE(j + s >= 0 && j + s < H) << k << " " << c << "," << t;
+        return px(bilder[k], c, std::clamp(j + s, 0, H - 1));
+    };
+    auto pruefe = [&](const char *was, int hoehe, const std::function<Bgr(int, int)> &pixel) {
+        int gemalt = 0, rand = 0;
+        for (int x = 0; x < breite; ++x) {
+            const int k = x < pos[1] + S - 1 ? 0 : x < pos[2] + S - 1 ? 1 : 2;
+            const int c = k == 0 ? x : x - pos[k] + 1;
+            for (int t = 0; t < hoehe; ++t) {
+                const Bgr ist = pixel(x, t);
+                const std::optional<Bgr> l = erwartet(k, c, t);
+                if (!l) {
+                    ++rand;
+                    ASSERT_EQ(ist, grey(0)) << was << " margin of picture " << k << " at " << x << "," << t;
+                    continue;
+                }
+                ++gemalt;
+                // The seam: the picture's columns X-1 .. X+S-2 mixed with its right neighbour's
+                // first S columns, that one as it stands at its own Y.
+                const bool naht = k < 2 && c >= X[k] - 1 && c <= X[k] + S - 2;
+                const int rz = k < 2 ? t - Y[k] : -1;
+                if (!naht || rz < 0 || rz >= H) {
+                    ASSERT_EQ(ist, *l) << was << " picture " << k << " column " << c << " at " << x << "," << t;
+                    continue;
+                }
+                const Bgr r = px(bilder[k + 1], c - X[k] + 1, rz);
+                for (int ch = 0; ch < 3; ++ch)
+                    ASSERT_TRUE(ist[ch] + 1 >= std::min((*l)[ch], r[ch]) && ist[ch] <= std::max((*l)[ch], r[ch]) + 1)
+                        << was << " seam of picture " << k << " at " << x << "," << t;
+            }
+        }
+        // Both offsets leave a margin, and most of the panorama is picture.
+        EXPECT_GT(rand, 25 * 200) << was;
+        EXPECT_GT(gemalt, breite * (H - 40)) << was;
+    };
+
+    const PanoZeichnung voll = zeichne(-1, false, S);
+    ASSERT_FALSE(voll.fehler.gesetzt()) << qPrintable(voll.fehler.text);
+    ASSERT_EQ(voll.PanoramaDib.Width(), breite);
+    ASSERT_EQ(voll.PanoramaDib.Height(), H - 1);
+    pruefe("full size", H - 1, [&](int x, int y) { return px(voll.PanoramaDib, x, y); });
+
+    const PanoZeichnung v = zeichne(0, false, S);
+    ASSERT_FALSE(v.fehler.gesetzt()) << qPrintable(v.fehler.text);
+    ASSERT_GE(v.vorschau.width(), breite);
+    ASSERT_EQ(v.vorschau.height(), H);
+    pruefe("preview", H, [&](int x, int y) { return bgrOf(v.vorschau, x, y); });
+}
+
 // The full-size panorama is drawn into memory that is not cleared first; here it gets the
 // block a freed picture left, full of grey. Nothing of it may show: the rows a picture painted
-// at an offset leaves are black, a column painted before keeps its rows where a later picture
-// does not reach, and what a stop between pairs leaves unpainted is black.
+// at an offset leaves are black, also where its left neighbour was painted before, and what a
+// stop between pairs leaves unpainted is black.
 TEST_F(PanoComposition, FullSizeShowsNothingOfTheMemoryItIsDrawnInto)
 {
     struct Fall {
@@ -336,7 +435,7 @@ TEST_F(PanoComposition, FullSizeShowsNothingOfTheMemoryItIsDrawnInto)
     // Pictures 1000 x 760, X 700, 650 (and 600 closing the ring), Y 6, -5 (and 3); S 20.
     const Fall faelle[] = {
         // Flat: picture 1 from column 718 at row 6, picture 2 from column 1367 at row -5.
-        {false, false, 699 + 649 + 999, {{1000, 0, 6, 6}, {2000, 755, 759, 754}, {1500, 0, 0, 757}, {1500, 0, 0, 2}}},
+        {false, false, 699 + 649 + 999, {{1000, 0, 6, 6}, {2000, 755, 759, 754}, {1500, 755, 759, 754}, {1500, 0, 0, 2}}},
         // 360 degrees: picture 0 at row 3, picture 1 from 699 at row 6, the ring strip from 1348 at -5.
         {true, false, 699 + 649 + 599, {{300, 0, 3, 3}, {1000, 0, 6, 6}, {1600, 755, 759, 754}}},
         // Stopped after the first pair: right of picture 0's 719 columns nothing is painted.

@@ -132,15 +132,31 @@ public:
         m_fertig = ende;
     }
 
-    // breite columns of bild from column quelleX at (zx, zy).
+    // breite columns of bild from column quelleX at (zx, zy). The rows of those columns that the
+    // picture leaves (its offset's margin) are black, whatever an earlier picture painted there,
+    // unless its fill band has just covered them.
     void male(const cDIBSection &bild, qint64 zx, qint64 zy, qint64 breite, int quelleX)
     {
         if (breite <= 0)
             return;
-        const QRect r = bild.PaintPicture(ziel, int(zx), int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2)),
-                                          int(breite), bild.Height(), quelleX, 0);
+        const int y = int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2));
+        const QRect r = bild.PaintPicture(ziel, int(zx), y, int(breite), bild.Height(), quelleX, 0);
         if (!r.isEmpty())
             schwarzBis(qint64(r.x()) + r.width(), r.x(), r.y(), r.y() + r.height());
+        if (m_vorschau || !m_a.Auffuellen || y == 0)
+            schwarzerRand(zx, breite, y, qint64(y) + bild.Height());
+    }
+
+    // Blackens the rows outside y0 .. y1-1 of the columns zx .. zx+breite-1 of the target.
+    void schwarzerRand(qint64 zx, qint64 breite, qint64 y0, qint64 y1)
+    {
+        const qint64 links = std::max<qint64>(zx, 0);
+        const qint64 rechts = std::min<qint64>(zx + breite, ziel.Width());
+        if (!ziel.isCreated() || links >= rechts)
+            return;
+        for (int y = 0; y < ziel.Height(); ++y)
+            if (y < y0 || y >= y1)
+                std::memset(ziel.pixel(int(links), y), 0, 3 * std::size_t(rechts - links));
     }
 
     // The fill band of a picture painted at height y (full size with "Auffüllen" only).
@@ -306,8 +322,10 @@ public:
             if (m_vorschau) {
                 male(links, p + S - 1, Yp, qint64(X) + S - 1, S);
             } else {
+                // Only the columns the ramp has placed: those right of them show the picture
+                // unlevelled, and the next picture covers them (its margin black or filled).
                 band(links, p + S - 1, X - 1, S, Yp);
-                male(links, p + S - 1, Yp, W - S, S);
+                male(links, p + S - 1, Yp, X - 1, S);
             }
             lPos += X - 1;
             break;
@@ -316,8 +334,8 @@ public:
             if (m_vorschau) {
                 male(links, p + S - 1, Yp, qint64(X) + S - 1, S);
             } else {
-                band(links, p + S - 1, W, S, Yp);
-                male(links, p + S - 1, Yp, W - S, S);
+                band(links, p + S - 1, X - 1, S, Yp);
+                male(links, p + S - 1, Yp, X - 1, S);
                 band(rechts, p + X + S - 2, W, S, Yc);
             }
             male(rechts, p + X + S - 2, Yc, W - S, S);

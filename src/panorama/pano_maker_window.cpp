@@ -755,14 +755,16 @@ PanoSchnitt panoSchnitt(const QRect &rahmen, int W, int H, int m, const QSize &v
             rund((H - rahmen.height() - rahmen.y()) * rh)};
 }
 
-bool speicherePanorama(const cDIBSection &dib, const QString &datei)
+bool speicherePanorama(const cDIBSection &dib, const QString &datei, QString *grund)
 {
+    if (grund)
+        grund->clear();
     if (datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
-        return SpeicherDib(dib, datei, 95);
+        return SpeicherDib(dib, datei, 95, grund);
     // The largest side a JPEG can hold.
     if (!jpegGroessenFehler(dib.Width(), dib.Height()).isEmpty())
         return false;
-    return SaveJpeg(dib, datei, 95);
+    return SaveJpeg(dib, datei, 95, grund);
 }
 
 void FrmMakePano::cmdSpeichern_Click()
@@ -811,24 +813,28 @@ void FrmMakePano::cmdSpeichern_Click()
                                       QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height()));
             auto ok = std::make_shared<bool>(false);
             auto groesse = std::make_shared<QSize>();
+            auto grund = std::make_shared<QString>();
             starteJob(
-                [ergebnis, ok, groesse, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
+                [ergebnis, ok, groesse, grund, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
                     rm.meldeStatus(QStringLiteral("Speichern"));
                     if (schneiden)
                         ergebnis->PanoramaDib.effectCut(schnitt.links, schnitt.oben, schnitt.rechts, schnitt.unten);
                     *groesse = QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height());
-                    *ok = speicherePanorama(ergebnis->PanoramaDib, datei);
+                    *ok = speicherePanorama(ergebnis->PanoramaDib, datei, grund.get());
                     ergebnis->PanoramaDib.ClearUp();
                 },
-                [this, ok, groesse, datei] {
+                [this, ok, groesse, grund, datei] {
                     if (!*ok) {
-                        // A panorama too large for a JPEG is named with its size.
+                        // The system's reason on a line of its own; a panorama too large for a
+                        // JPEG is named with its size.
                         const QString zuGross = datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive)
                                                     ? QString()
                                                     : jpegGroessenFehler(groesse->width(), groesse->height());
-                        Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + datei
-                                    + (zuGross.isEmpty() ? QString() : QChar(13) + zuGross),
-                                meldung::Kritisch, QStringLiteral("Fehler"));
+                        QString text = QStringLiteral("Fehler beim Schreiben der Datei ") + datei;
+                        for (const QString &zeile : {*grund, zuGross})
+                            if (!zeile.isEmpty())
+                                text += QChar(13) + zeile;
+                        Meldung(text, meldung::Kritisch, QStringLiteral("Fehler"));
                         return;
                     }
                     setzeStatus(QStringLiteral("Fertig"));

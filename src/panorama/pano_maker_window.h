@@ -71,8 +71,9 @@ struct PanoRahmen {
 PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m);
 
 // Writes the panorama whole or not at all: a name ending in ".bmp" as a bitmap, every other
-// as a JPEG of quality 95 (at most 65,500 pixels each way). True when the file was written.
-bool speicherePanorama(const cDIBSection &dib, const QString &datei);
+// as a JPEG of quality 95 (at most 65,500 pixels each way). True when the file was written;
+// grund (when given) receives the system's reason for a failed write, empty when there is none.
+bool speicherePanorama(const cDIBSection &dib, const QString &datei, QString *grund = nullptr);
 
 // The panorama preview: the engine's preview picture as it grows pair by pair.
 class PanoVorschau : public QWidget {

@@ -366,20 +366,25 @@ private Q_SLOTS:
         QVERIFY(!QImage(bmp).isNull());
 
         // A write that fails (its folder is missing; the tests may run as root, where folder
-        // permissions do not hold): the message, nothing written, no viewer although
-        // "Ergebnis anzeigen" is on.
-        const QString ziel = m_ordner + QStringLiteral("fehlt/pano.jpg");
+        // permissions do not hold), as JPEG and as bitmap: the message with the system's reason
+        // in German, nothing written, no viewer although "Ergebnis anzeigen" is on.
         f->chkErgebnisAnzeigen->setChecked(true);
-        {
-            // The viewer would open before the save reports its end.
-            modalhelper::KeinFenster<frmPicView> betrachter;
-            speichereUeber(*f, ziel);
-            QCOMPARE(betrachter.gezeigt(), 0);
+        for (const QString &name : {QStringLiteral("fehlt/pano.jpg"), QStringLiteral("fehlt/pano.bmp")}) {
+            const QString ziel = m_ordner + name;
+            m_meldungen.meldungen.clear();
+            {
+                // The viewer would open before the save reports its end.
+                modalhelper::KeinFenster<frmPicView> betrachter;
+                speichereUeber(*f, ziel);
+                QCOMPARE(betrachter.gezeigt(), 0);
+            }
+            QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+            QCOMPARE(m_meldungen.meldungen[0].text,
+                     QStringLiteral("Fehler beim Schreiben der Datei ") + ziel
+                         + QStringLiteral("\rDie Datei oder das Verzeichnis konnte nicht gefunden werden"));
+            QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
+            QVERIFY(!QFile::exists(ziel));
         }
-        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Fehler beim Schreiben der Datei ") + ziel);
-        QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
-        QVERIFY(!QFile::exists(ziel));
     }
 
     void einPanoramaOhneFlaecheWirdGenannt()

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -296,6 +297,54 @@ void Orbik::mouseReleaseEvent(QMouseEvent *event)
     const int ziel = hotspotZiel(jetzt, *punkt);
     if (ziel >= 0)
         zeigeBild(ziel);
+}
+
+void Orbik::setzeRundlauf(bool An)
+{
+    m_rundlauf = An;
+    if (!An) {
+        if (m_laufTakt)
+            m_laufTakt->stop();
+        return;
+    }
+    if (!m_laufTakt) {
+        m_laufTakt = new QTimer(this);
+        // 40 box pixels a second.
+        m_laufTakt->setInterval(25);
+        connect(m_laufTakt, &QTimer::timeout, this, [this] {
+            if (isVisible() && !m_ziehen && bildGeladen())
+                dreheUm(-1.0);
+        });
+    }
+    m_laufTakt->start();
+}
+
+bool Orbik::dreheUm(double dx)
+{
+    const QImage &b = gezeigtesBild();
+    if (b.isNull())
+        return false;
+    if (!m_ansichtGueltig)
+        setzeAnsichtZurueck();
+    const bool rund = bild(gezeigt()).X360;
+    if (!rund || b.width() * m_ansicht.massstab <= width())
+        return false;
+    m_ansicht = orbik::verschoben(m_ansicht, QPointF(dx, 0), rund, QSizeF(b.size()), QSizeF(size()));
+    update();
+    return true;
+}
+
+void Orbik::wheelEvent(QWheelEvent *event)
+{
+    if (editModus() || !m_rundlauf)
+        return Elementsteuerelement::wheelEvent(event);
+    // One notch of the wheel turns the picture by 40 box pixels, across or down alike.
+    const QPoint d = event->angleDelta();
+    const double schritte = (d.x() != 0 ? d.x() : d.y()) / 120.0;
+    if (schritte != 0 && dreheUm(schritte * 40.0))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void Orbik::mouseDoubleClickEvent(QMouseEvent *event)

@@ -25,6 +25,7 @@
 #include <memory>
 
 struct PanoramaTyp;
+class QTimer;
 
 // The clock of the timed jumps; the viewer's own runs on a timer, tests install one they
 // drive themselves.
@@ -57,6 +58,12 @@ public:
 
     void setzeUhr(std::unique_ptr<OrbikUhr> Uhr);
 
+    // The run of a picture that wraps round (a 360-degree picture wider than the box): while on
+    // and shown, the picture moves steadily across by itself; a drag moves it by hand (the run
+    // waits meanwhile) and the mouse wheel turns it on.
+    void setzeRundlauf(bool An);
+    bool rundlauf() const { return m_rundlauf; }
+
 protected:
     void geaendert(Aenderung Was) override;
     void paintEvent(QPaintEvent *event) override;
@@ -67,8 +74,11 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Moves the view across by dx box pixels when the picture wraps round; false when it does not.
+    bool dreheUm(double dx);
     // The shown picture, loaded when its path changed.
     const QImage &gezeigtesBild();
     // Whether the shown picture's file has been read.
@@ -94,6 +104,8 @@ private:
     bool m_gezogen = false;
     QPointF m_ziehStart;
     QPointF m_ziehLetzter;
+    bool m_rundlauf = false;
+    QTimer *m_laufTakt = nullptr;
 };
 
 // The panorama element in its viewer: the viewer shown at the record's place and size, the

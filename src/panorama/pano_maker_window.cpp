@@ -611,6 +611,7 @@ void FrmMakePano::zeichne(bool suchen)
                 m_records = ergebnis->records;
             if (!ergebnis->vorschau.isNull()) {
                 Picture3->bild = ergebnis->vorschau;
+                m_vorschauBildBreite = ergebnis->vorschauBildBreite;
                 Picture3->resize(ergebnis->vorschau.width(), Picture3->height());
                 Picture3->update();
                 setzeVorschauBereich();
@@ -968,17 +969,37 @@ void FrmMakePano::zeigeErgebnis(const QString &datei)
     v.exec();
 }
 
+QImage anmationsBild(const QImage &vorschau, int bildBreite, int boxBreite)
+{
+    // The preview once round: a 360-degree preview without the repeat of its first columns.
+    const int w = bildBreite > 0 && bildBreite < vorschau.width() ? bildBreite : vorschau.width();
+    if (w <= 0 || vorschau.height() <= 0)
+        return vorschau;
+    // The viewer runs a picture round only when it is wider than the viewer: a narrower one
+    // is laid side by side as often as that takes.
+    const int mal = qint64(w) * 50 > qint64(boxBreite) * 51 ? 1 : boxBreite / w + 2;
+    if (mal == 1)
+        return w == vorschau.width() ? vorschau : vorschau.copy(0, 0, w, vorschau.height());
+    QImage bild(w * mal, vorschau.height(), vorschau.format());
+    QPainter p(&bild);
+    for (int i = 0; i < mal; ++i)
+        p.drawImage(QPoint(i * w, 0), vorschau, QRect(0, 0, w, vorschau.height()));
+    return bild;
+}
+
 void FrmMakePano::cmdAnimate_Click()
 {
     if (Picture3->bild.isNull() || jobLaeuft())
         return;
     frmPicView v(this);
-    v.SetzeBild(Picture3->bild, QString());
+    v.SetzeBild(anmationsBild(Picture3->bild, m_vorschauBildBreite, v.width()), QString());
     v.Image1->setX360(true);
-    // The viewer is as high as the preview and the screen's width: the preview fills it and,
-    // wider than the screen, runs round as it is dragged, instead of standing small and once
-    // between black bands ("Full" fits the whole picture into the window).
-    v.SetzeZoomModus(QStringLiteral("Min"));
+    // The viewer is as high as the preview and the screen's width: the preview's whole height
+    // fills it, at its own scale, wrapping at its ends, and runs round by itself (dragged or
+    // turned by the wheel as the user likes). "Full" would fit the whole width in and stand
+    // still between black bands; "Min" would fill the width and cut the height.
+    v.SetzeZoomModus(QStringLiteral("Hoehe"));
+    v.Image1->setzeRundlauf(true);
     v.setWindowState(Qt::WindowNoState);
     v.resize(v.width(), Picture3->height());
     v.exec();

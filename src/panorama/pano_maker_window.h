@@ -70,6 +70,11 @@ struct PanoRahmen {
 // opposite lands 5 pixels before it, the centre handle moves the frame keeping its size.
 PanoRahmen panoRahmenZiehen(int index, PanoRahmen start, int dx, int dy, int W, int H, int m);
 
+// The picture "Anmation" shows of the preview for a viewer boxBreite pixels wide: the preview
+// once round (without the repeat of its first columns, bildBreite wide, that a 360-degree
+// preview ends with), laid side by side as often as it takes to be wider than the viewer.
+QImage anmationsBild(const QImage &vorschau, int bildBreite, int boxBreite);
+
 // Writes the panorama whole or not at all: a name ending in ".bmp" as a bitmap, every other
 // as a JPEG of quality 95 (at most 65,500 pixels each way). True when the file was written;
 // grund (when given) receives the system's reason for a failed write, empty when there is none.
@@ -213,6 +218,7 @@ private:
     bool m_importiert = false;
     bool m_gleicheGroesse = false;
     bool m_gezeichnet = false;
+    int m_vorschauBildBreite = 0; // the preview's width without the ring repeat
     bool m_schliessen = false;
     int m_phase = 1;
     QImage m_textur;

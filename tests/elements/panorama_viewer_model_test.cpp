@@ -223,9 +223,12 @@ TEST(PanoramaViewerView, ZoomWords)
     const Fall faelle[] = {
         {"Full", 0.25}, {"", 0.25},   {"irgendwas", 0.25}, {"Min", 0.5},  {"min", 0.5},
         {"Max", 1.0},   {"150", 1.5}, {"50%", 0.5},        {"0", 0.25},   {"-20", 0.25},
+        {"Hoehe", 0.5}, {"hoehe", 0.5},
     };
     for (const Fall &f : faelle)
         EXPECT_DOUBLE_EQ(orbik::zoomMassstab(QString::fromLatin1(f.zoom), kBild, kBox), f.massstab) << f.zoom;
+    // "Hoehe" fits the height whatever the width: here "Full", above "Min".
+    EXPECT_DOUBLE_EQ(orbik::zoomMassstab(QStringLiteral("Hoehe"), QSizeF(20, 40), kBox), 1.25);
     // "Max" never shows less than "Min": a small picture is at least filled.
     EXPECT_DOUBLE_EQ(orbik::zoomMassstab(QStringLiteral("Max"), QSizeF(20, 10), kBox), 5.0);
 }

@@ -303,6 +303,8 @@ double zoomMassstab(const QString &Zoom, QSizeF Bild, QSizeF Box)
         return gefuellt;
     if (z.compare(QLatin1String("Max"), Qt::CaseInsensitive) == 0)
         return std::max(1.0, gefuellt);
+    if (z.compare(QLatin1String("Hoehe"), Qt::CaseInsensitive) == 0)
+        return Box.height() / Bild.height();
     QString prozent = z;
     if (prozent.endsWith(QLatin1Char('%')))
         prozent.chop(1);

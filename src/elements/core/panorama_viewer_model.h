@@ -85,7 +85,9 @@ public:
     bool X360() const { return aktuell().X360; }
     bool setX360(bool An);
     // "Full" the whole picture in the box, "Min" the box filled, "Max" one screen pixel per
-    // picture pixel (at least "Min"), or a percentage; anything else shows as "Full".
+    // picture pixel (at least "Min"), "Hoehe" the picture's whole height in the box's (for a
+    // 360-degree picture that runs round across), or a percentage; anything else shows as
+    // "Full".
     QString Zoom_Startwert() const { return aktuell().Zoom_Startwert; }
     bool setZoom_Startwert(const QString &Zoom);
     // The start view: the picture pixel at the box's left and top edge.

@@ -38,6 +38,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include <memory>
 
@@ -289,21 +292,81 @@ private Q_SLOTS:
         QVERIFY(dateiGroesse(ziel).width() < voll.width() / 2 + 2);
     }
 
+    void anmationsBild_data()
+    {
+        QTest::addColumn<int>("breite");
+        QTest::addColumn<int>("bildBreite");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("einmal");
+        QTest::addColumn<int>("mal");
+        QTest::newRow("wide flat") << 3000 << 3000 << 1000 << 3000 << 1;
+        QTest::newRow("wide 360, repeat dropped") << 3100 << 3000 << 1000 << 3000 << 1;
+        QTest::newRow("narrow flat") << 300 << 300 << 1000 << 300 << 5;
+        QTest::newRow("narrow 360") << 400 << 300 << 1000 << 300 << 5;
+        QTest::newRow("as wide as the viewer") << 1000 << 1000 << 1000 << 1000 << 3;
+    }
+    void anmationsBild()
+    {
+        QFETCH(int, breite);
+        QFETCH(int, bildBreite);
+        QFETCH(int, box);
+        QFETCH(int, einmal);
+        QFETCH(int, mal);
+        QImage vorschau(breite, 20, QImage::Format_RGB32);
+        for (int x = 0; x < breite; ++x)
+            for (int y = 0; y < 20; ++y)
+                vorschau.setPixel(x, y, qRgb(x % 251, x / 251, y));
+        const QImage bild = ::anmationsBild(vorschau, bildBreite, box);
+        QCOMPARE(bild.size(), QSize(einmal * mal, 20));
+        for (int i = 0; i < mal; ++i)
+            QCOMPARE(bild.copy(i * einmal, 0, einmal, 20), vorschau.copy(0, 0, einmal, 20));
+    }
+
     void ansichten()
     {
         auto f = gestartet(false);
         QVERIFY(f);
-        // "Anmation": the preview, wrapping also when flat, as high as the preview, filling the
-        // viewer from top to bottom (no black bands).
+        // "Anmation": the preview, wrapping also when flat, as high as the preview, its whole
+        // height filling the viewer from top to bottom (no black bands, nothing cut off), and
+        // running round by itself; the wheel turns it too.
         bool gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
             QVERIFY(v->Image1->X360());
             QCOMPARE(v->height(), f->Picture3->height());
-            QCOMPARE(v->Image1->Picture().size(), f->Picture3->bild.size());
-            const QImage gemalt = v->Image1->grab().toImage();
-            for (const int y : {1, gemalt.height() - 2})
-                QVERIFY2(gemalt.pixel(gemalt.width() / 2, y) != qRgb(0, 0, 0), qPrintable(QString::number(y)));
+            // The flat preview, as often side by side as it takes to be wider than the viewer.
+            const QImage &vorschau = f->Picture3->bild;
+            const QImage gezeigt = v->Image1->Picture();
+            QCOMPARE(gezeigt.height(), vorschau.height());
+            QVERIFY(gezeigt.width() > v->Image1->width());
+            QCOMPARE(gezeigt.width() % vorschau.width(), 0);
+            QCOMPARE(gezeigt.copy(0, 0, vorschau.width(), vorschau.height()), vorschau.convertToFormat(gezeigt.format()));
+            QVERIFY(v->Image1->rundlauf());
+            const QImage erstes = v->Image1->grab().toImage();
+            // The top and bottom rows show the panorama (black only where an offset leaves a
+            // margin).
+            for (const int y : {1, erstes.height() - 2}) {
+                int bunt = 0;
+                for (int x = 0; x < erstes.width(); ++x)
+                    bunt += erstes.pixel(x, y) != qRgb(0, 0, 0);
+                QVERIFY2(bunt > erstes.width() / 2, qPrintable(QString::number(y)));
+            }
+            // The whole height: the picture's height at the viewer's scale is the viewer's.
+            const double massstab = v->Image1->ansicht().massstab;
+            QCOMPARE(qRound(f->Picture3->bild.height() * massstab), v->Image1->height());
+            QCOMPARE(v->Image1->ansicht().y, 0.0);
+            // It moves: wait for another picture, not for a time.
+            QTRY_VERIFY_WITH_TIMEOUT(v->Image1->grab().toImage() != erstes, 10000);
+            // The wheel turns it by a notch's width (the run cannot move it meanwhile: the
+            // event is handled at once).
+            const double x = v->Image1->ansicht().x;
+            QWheelEvent rad(QPointF(10, 10), v->Image1->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(v->Image1, &rad);
+            QVERIFY(rad.isAccepted());
+            const double breite = gezeigt.width();
+            const double gedreht = std::fmod(v->Image1->ansicht().x - x + breite, breite);
+            QVERIFY2(qAbs(gedreht - 40.0 / massstab) < 1e-6, qPrintable(QString::number(gedreht)));
             v->close();
         });
         f->cmdAnimate->click();
@@ -323,6 +386,28 @@ private Q_SLOTS:
         speichereUeber(*f, ziel);
         QVERIFY(gezeigt);
         QVERIFY(QFile::exists(ziel));
+    }
+
+    void anmationRundOhneWiederholung()
+    {
+        // A 360-degree preview ends with its first 100 columns again; running round, the viewer
+        // shows the panorama once per turn, without them.
+        auto f = gestartet(true);
+        QVERIFY(f);
+        bool gezeigt = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gezeigt = true;
+            const QImage &vorschau = f->Picture3->bild;
+            const int einmal = vorschau.width() - 100;
+            const QImage bild = v->Image1->Picture();
+            QCOMPARE(bild.width() % einmal, 0);
+            for (int x = 0; x < bild.width(); x += einmal)
+                QCOMPARE(bild.copy(x, 0, einmal, bild.height()),
+                         vorschau.copy(0, 0, einmal, vorschau.height()).convertToFormat(bild.format()));
+            v->close();
+        });
+        f->cmdAnimate->click();
+        QVERIFY(gezeigt);
     }
 
     void speichernAbgebrochen()

@@ -217,19 +217,30 @@ void FrmAVImaker::Timer1_Timer()
     const int schritt = bilder.isEmpty() ? 0 : int(std::lround(double(kBalkenBreite) / bilder.size()));
     Shape2->resize(1, Shape2->height());
     balkenBreiten << Shape2->width();
+    QHash<QString, QString> quellen;
     if (!m_ordner.isEmpty() && !bilder.isEmpty()) {
-        m_gemacht = avimaker::konvertiere(bilder, m_ordner, [this, schritt](int) {
-            Shape2->resize(std::min(kBalkenBreite, Shape2->width() + schritt), Shape2->height());
-            balkenBreiten << Shape2->width();
-            Shape2->repaint();
-            QCoreApplication::processEvents();
-        });
+        m_gemacht = avimaker::konvertiere(
+            bilder, m_ordner,
+            [this, schritt](int) {
+                Shape2->resize(std::min(kBalkenBreite, Shape2->width() + schritt), Shape2->height());
+                balkenBreiten << Shape2->width();
+                Shape2->repaint();
+                QCoreApplication::processEvents();
+            },
+            &quellen);
     }
     Picture1->hide();
     repaint();
     if (!m_ordner.isEmpty()) {
-        for (const QString &frame : avimaker::sortierteFrames(m_ordner))
-            leseBitmap(frame);
+        // Every picture that does not fit is named in one message, by the name it has in the
+        // browser.
+        QList<avimaker::Abweichung> abweichend;
+        for (const QString &frame : avimaker::sortierteFrames(m_ordner)) {
+            const QString quelle = quellen.value(frame, frame);
+            leseBitmap(frame, &abweichend, quelle.mid(quelle.lastIndexOf(QLatin1Char('/')) + 1));
+        }
+        if (!abweichend.isEmpty())
+            Meldung(avimaker::abweichungsText(m_format, abweichend), meldung::Information, QStringLiteral("MirvoMirvo"));
     }
     m_laeuft = false;
     m_fertig = true;
@@ -240,14 +251,18 @@ void FrmAVImaker::zeigeVorschau(const QString &Datei)
     imgPreview->setPixmap(QPixmap::fromImage(LadePicture(Datei)));
 }
 
-void FrmAVImaker::leseBitmap(const QString &Datei)
+void FrmAVImaker::leseBitmap(const QString &Datei, QList<avimaker::Abweichung> *abweichend, const QString &name)
 {
     cDib dib;
     if (!dib.CreateFromFile(Datei))
         return;
     if (!avimaker::passt(dib, m_format)) {
-        Meldung(QStringLiteral("Chosen bitmap file is a different format!"), meldung::Information,
-                QStringLiteral("MirvoMirvo"));
+        const avimaker::Abweichung a{name.isEmpty() ? Datei.mid(Datei.lastIndexOf(QLatin1Char('/')) + 1) : name,
+                                     dib.Width(), dib.Height(), dib.BitCount()};
+        if (abweichend)
+            abweichend->append(a);
+        else
+            Meldung(avimaker::abweichungsText(m_format, {a}), meldung::Information, QStringLiteral("MirvoMirvo"));
     } else {
         if (!m_format.gesetzt)
             m_format = {true, dib.Width(), dib.Height(), dib.BitCount()};

@@ -71,7 +71,11 @@ public:
     // Every width the growing bar took, for tests.
     QList<int> balkenBreiten;
 
-    void leseBitmap(const QString &Datei);
+    // Adds the BMP file as a frame. A picture of another format is refused: said at once, or,
+    // given `abweichend`, noted there under the name `name` (the file's own when empty) for
+    // one message about all of them.
+    void leseBitmap(const QString &Datei, QList<avimaker::Abweichung> *abweichend = nullptr,
+                    const QString &name = QString());
     void cmdFileOpen_Click();
     void cmdClearList_Click();
     void cmdWriteAVI_Click();

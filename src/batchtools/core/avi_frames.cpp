@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace avimaker {
@@ -69,7 +70,8 @@ QString neuerFrameOrdner()
     return QString();
 }
 
-QStringList konvertiere(const QStringList &bilder, const QString &ordner, const std::function<void(int i)> &schritt)
+QStringList konvertiere(const QStringList &bilder, const QString &ordner, const std::function<void(int i)> &schritt,
+                        QHash<QString, QString> *quellen)
 {
     QStringList gemacht;
     QSet<QString> vergeben;
@@ -103,6 +105,8 @@ QStringList konvertiere(const QStringList &bilder, const QString &ordner, const 
         }
         vergeben = probe;
         gemacht << frame;
+        if (quellen)
+            quellen->insert(frame, pfad);
     }
     return gemacht;
 }
@@ -159,6 +163,36 @@ bool passt(const cDib &dib, const FrameFormat &format)
         return false;
     return !format.gesetzt
         || (dib.Width() == format.breite && dib.Height() == format.hoehe && dib.BitCount() == format.bits);
+}
+
+QString abweichungsText(const FrameFormat &video, const QList<Abweichung> &bilder)
+{
+    const QChar cr(13);
+    constexpr int kHoechstens = 20;
+    const auto groesse = [](int w, int h) {
+        return QStringLiteral("%1 × %2 Pixel").arg(w).arg(h);
+    };
+    QString text = QStringLiteral("Chosen bitmap file is a different format!");
+    if (bilder.isEmpty())
+        return text;
+    text += cr;
+    text += cr;
+    if (video.gesetzt)
+        text += QStringLiteral("Das Video hat ") + groesse(video.breite, video.hoehe) + QStringLiteral(" (%1 Bit). ").arg(video.bits);
+    text += bilder.size() == 1 ? QStringLiteral("Dieses Bild passt nicht dazu und wird ausgelassen:")
+                               : QStringLiteral("Diese %1 Bilder passen nicht dazu und werden ausgelassen:").arg(bilder.size());
+    for (int i = 0; i < std::min<qsizetype>(bilder.size(), kHoechstens); ++i) {
+        const Abweichung &a = bilder.at(i);
+        text += cr + a.name + QStringLiteral(" (") + groesse(a.breite, a.hoehe);
+        if (video.gesetzt && a.bits != video.bits)
+            text += QStringLiteral(", %1 Bit").arg(a.bits);
+        else if (video.gesetzt && a.breite == video.breite && a.hoehe == video.hoehe)
+            text += QStringLiteral(", anderes Bitmap-Format");
+        text += QLatin1Char(')');
+    }
+    if (bilder.size() > kHoechstens)
+        text += cr + QStringLiteral("… und %1 weitere").arg(bilder.size() - kHoechstens);
+    return text;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // format every frame must share, and writing the frames into an AVI video (uncompressed or
 // Motion-JPEG).
 
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,9 +30,10 @@ QString neuerFrameOrdner();
 // Turns each picture (full paths, in the given order) into a BMP frame file in `ordner`
 // (frameName). A name that is not supported, or a picture that cannot be loaded or saved, gives
 // "Diese Datei wird nicht unterstützt" and its path (style 16, "Fehler"), and the rest go on.
-// `schritt` is called before each picture (from 0). Returns the frame files made, full paths.
+// `schritt` is called before each picture (from 0). Returns the frame files made, full paths;
+// `quellen` (when given) receives for each of them the picture it was made from.
 QStringList konvertiere(const QStringList &bilder, const QString &ordner,
-                        const std::function<void(int i)> &schritt = {});
+                        const std::function<void(int i)> &schritt = {}, QHash<QString, QString> *quellen = nullptr);
 
 // The frame files of `ordner` in the sorted listing of the folder (full paths).
 QStringList sortierteFrames(const QString &ordner);
@@ -53,6 +56,18 @@ struct FrameFormat {
 // Whether the bitmap can be a frame of the video (uncompressed and bottom-up) and matches the
 // format (when it is set).
 bool passt(const cDib &dib, const FrameFormat &format);
+
+// A picture refused as a frame: its name as the user knows it, and its bitmap's format.
+struct Abweichung {
+    QString name;
+    int breite = 0;
+    int hoehe = 0;
+    int bits = 0;
+};
+
+// The one message for every refused picture: "Chosen bitmap file is a different format!", the
+// video's size, and each picture with its own size (the first 20, then how many more).
+QString abweichungsText(const FrameFormat &video, const QList<Abweichung> &bilder);
 
 enum class Kompression { Unkomprimiert, MotionJpeg };
 

@@ -150,7 +150,9 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), size_t(2));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Diese Datei wird nicht unterstützt") + m_ordner
                                                     + QStringLiteral("/d.png"));
-        QCOMPARE(m_meldungen.meldungen[1].text, QStringLiteral("Chosen bitmap file is a different format!"));
+        QCOMPARE(m_meldungen.meldungen[1].text,
+                 QStringLiteral("Chosen bitmap file is a different format!\r\rDas Video hat 40 × 30 Pixel (24 Bit). "
+                                "Dieses Bild passt nicht dazu und wird ausgelassen:\rgross.jpg (41 × 30 Pixel)"));
         QCOMPARE(m_meldungen.meldungen[1].style, meldung::Information);
         QVERIFY(f.cmdWriteAVI->isEnabled());
         QVERIFY(f.cmdClearList->isEnabled());
@@ -159,6 +161,44 @@ private Q_SLOTS:
         QCOMPARE(f.lstDIBList->count(), 0);
         QVERIFY(!f.cmdWriteAVI->isEnabled());
         QVERIFY(f.imgPreview->pixmap().isNull());
+    }
+
+    void mixedSizesAreNamedInOneMessage()
+    {
+        // Ten photos, nine of them of other sizes than the first in the frames' order: one
+        // message names each of the nine (as the browser names them) with its size, after the
+        // size the video has; the first alone becomes a frame.
+        QStringList namen{QStringLiteral("a.jpg")};
+        const QSize groessen[9] = {{41, 30}, {30, 40}, {80, 60}, {40, 31}, {39, 30}, {64, 48}, {40, 29}, {120, 90}, {50, 50}};
+        for (int i = 0; i < 9; ++i) {
+            namen << QStringLiteral("m%1.jpg").arg(i);
+            QVERIFY(jpeg(m_ordner + QLatin1Char('/') + namen.last(), groessen[i], Qt::gray));
+        }
+        // A name the frame file does not keep (x.jpeg becomes x.jbmp) is named as the photo.
+        namen[9] = QStringLiteral("m8.jpeg");
+        QVERIFY(QFile::rename(m_ordner + QStringLiteral("/m8.jpg"), m_ordner + QStringLiteral("/m8.jpeg")));
+        FrmAVImaker f(kontext(namen));
+        f.show();
+        QVERIFY(fertig(f));
+        QCOMPARE(liste(f), QStringList{QStringLiteral("a.bmp")});
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QString erwartet = QStringLiteral("Chosen bitmap file is a different format!\r\rDas Video hat 40 × 30 Pixel (24 Bit). "
+                                          "Diese 9 Bilder passen nicht dazu und werden ausgelassen:");
+        for (int i = 0; i < 9; ++i)
+            erwartet += QStringLiteral("\r%1 (%2 × %3 Pixel)").arg(namen[i + 1]).arg(groessen[i].width()).arg(groessen[i].height());
+        QCOMPARE(m_meldungen.meldungen[0].text, erwartet);
+        QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("MirvoMirvo"));
+
+        // A bitmap of another size added by hand is named by itself.
+        m_meldungen.meldungen.clear();
+        const QString bmp = f.frameOrdner() + QStringLiteral("m2.bmp");
+        setzeAviDateiwaehler([&](const AviDateiwahl &) { return bmp; });
+        f.cmdFileOpen->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        QCOMPARE(m_meldungen.meldungen[0].text,
+                 QStringLiteral("Chosen bitmap file is a different format!\r\rDas Video hat 40 × 30 Pixel (24 Bit). "
+                                "Dieses Bild passt nicht dazu und wird ausgelassen:\rm2.bmp (80 × 60 Pixel)"));
+        QCOMPARE(f.lstDIBList->count(), 1);
     }
 
     void writeCancelFailAndFinish()

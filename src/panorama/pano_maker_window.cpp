@@ -186,6 +186,8 @@ void FrmMakePano::baueSteuerelemente()
     lblUngleich->setWordWrap(true);
     lblUngleich->setAutoFillBackground(true);
     lblUngleich->resize(500, 80);
+    // Shown only once the import has found pictures of different sizes.
+    lblUngleich->hide();
 
     picStatus = new QWidget(this);
     picStatus->setAutoFillBackground(true);

@@ -928,6 +928,32 @@ private Q_SLOTS:
         QVERIFY(f->cmdPhase[1]->isEnabled());
     }
 
+    void gleicheGroessenZeigenKeinenHinweis()
+    {
+        // While pictures of one size are imported the window never shows the text about
+        // pictures of different sizes, not even for a moment.
+        struct Zeigezaehler : QObject {
+            int n = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show)
+                    ++n;
+                return false;
+            }
+        } gezeigt;
+        auto f = std::make_unique<FrmMakePano>();
+        for (const QString &b : m_bilder.mid(0, 2))
+            f->ListBilder->addItem(b);
+        f->lblUngleich->installEventFilter(&gezeigt);
+        QSignalSpy fertig(f.get(), &FrmMakePano::jobFertig);
+        f->show();
+        QVERIFY(!f->lblUngleich->isVisible());
+        QVERIFY(fertig.wait(60000));
+        QVERIFY(f->importiert());
+        QVERIFY(!f->lblUngleich->isVisible());
+        QCOMPARE(gezeigt.n, 0);
+    }
+
     void ungleicheGroessen()
     {
         const QString klein = m_ordner + QStringLiteral("klein.jpg");

@@ -18,8 +18,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QInputDialog>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolBar>
 
 namespace {
@@ -73,6 +76,21 @@ QString text(const char16_t *t)
     return t ? QString::fromUtf16(t) : QString();
 }
 
+// The face of a disabled button: its picture in pale grey and half transparent. The style's
+// own disabled face barely changes a picture drawn in grey already (copy, print).
+QPixmap blass(const QImage &bild)
+{
+    QImage b = bild.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < b.height(); ++y) {
+        auto *z = reinterpret_cast<QRgb *>(b.scanLine(y));
+        for (int x = 0; x < b.width(); ++x) {
+            const int g = 170 + qGray(z[x]) * 80 / 255;
+            z[x] = qRgba(g, g, g, qAlpha(z[x]) * 2 / 5);
+        }
+    }
+    return QPixmap::fromImage(b);
+}
+
 bool zeigbar(const QString &ordner)
 {
     const QFileInfo info(ordner);
@@ -91,9 +109,12 @@ void FrmBildviewer::baueWerkzeugleiste()
         if (!k.key) {
             a = tbToolBar->addSeparator();
         } else {
-            a = tbToolBar->addAction(QIcon(QPixmap::fromImage(
-                                         apppaths::dataPicture(QStringLiteral("Explorerbilder/%1.png").arg(QLatin1String(k.bild))))),
-                                     text(k.tipp));
+            const QImage bild =
+                apppaths::dataPicture(QStringLiteral("Explorerbilder/%1.png").arg(QLatin1String(k.bild)));
+            QIcon icon(QPixmap::fromImage(bild));
+            if (!bild.isNull())
+                icon.addPixmap(blass(bild), QIcon::Disabled);
+            a = tbToolBar->addAction(icon, text(k.tipp));
             a->setObjectName(QStringLiteral("Button_") + text(k.key));
             a->setProperty("Key", text(k.key));
             a->setProperty("Beschreibung", text(k.beschreibung));

@@ -35,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 using modalhelper::wennOffen;
 
@@ -151,6 +152,40 @@ private Q_SLOTS:
         setzeProgrammStarter({});
         qunsetenv("SANE_CONFIG_DIR");
         Meldungsrekorder::entferne();
+    }
+
+    void disabledButtonsLookDisabled()
+    {
+        // Every button with a picture shows plainly whether it can be pressed: its disabled face
+        // differs clearly from its enabled one in at least a quarter of the picture's pixels
+        // (also the copy and print pictures, drawn in grey from the start).
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        for (int nr = 1; nr <= 24; ++nr) {
+            QAction *a = b->Button(nr);
+            if (a->isSeparator())
+                continue;
+            QWidget *knopf = b->tbToolBar->widgetForAction(a);
+            QVERIFY(knopf);
+            a->setEnabled(true);
+            const QImage an = knopf->grab().toImage();
+            a->setEnabled(false);
+            const QImage aus = knopf->grab().toImage();
+            QCOMPARE(aus.size(), an.size());
+            // The pixels of the picture: those that differ from the button's plain face.
+            const QRgb grund = an.pixel(1, 1);
+            int bild = 0, anders = 0;
+            for (int y = 0; y < an.height(); ++y)
+                for (int x = 0; x < an.width(); ++x) {
+                    if (qAbs(qGray(an.pixel(x, y)) - qGray(grund)) < 24)
+                        continue;
+                    ++bild;
+                    if (qAbs(qGray(an.pixel(x, y)) - qGray(aus.pixel(x, y))) >= 40)
+                        ++anders;
+                }
+            QVERIFY2(bild > 20, qPrintable(a->toolTip()));
+            QVERIFY2(anders * 4 >= bild, qPrintable(a->toolTip() + QStringLiteral(": %1 of %2").arg(anders).arg(bild)));
+        }
     }
 
     void enablingRuleOverButtonsAndItems()

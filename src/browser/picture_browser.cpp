@@ -360,8 +360,11 @@ void FrmBildviewer::Dir1_Change()
     checkPopup();
     Picture2->leere();
     Picture2->update();
-    if (File1.ListCount() == 0)
+    if (File1.ListCount() == 0) {
+        // Nothing to scroll: the bar keeps nothing of the folder shown before.
+        VScroll1->setRange(0, 0);
         return;
+    }
     ThumbIndex = 0;
     Dir1Refresh();
     BerechneGitter();

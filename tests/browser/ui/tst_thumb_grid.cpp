@@ -235,6 +235,24 @@ private Q_SLOTS:
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  0  x  0 Pixel"));
     }
 
+    void emptyFolderHasNothingToScroll()
+    {
+        // A folder of many rows scrolled down, then an empty one: the scroll bar keeps nothing
+        // of the first.
+        const QString viele = ordnerMit(QStringLiteral("vieleleer"), 48, [](int) { return QColor(Qt::gray); });
+        const QString leer = m_wurzel + QStringLiteral("leer");
+        QDir(leer).removeRecursively();
+        QVERIFY(QDir().mkpath(leer));
+        auto b = browserAuf(viele, QSize(900, 400));
+        QVERIFY(b);
+        QVERIFY(b->VScroll1->maximum() >= 3);
+        b->VScroll1->setValue(3);
+        QVERIFY(b->setzeDir1Path(leer));
+        QCOMPARE(b->File1.ListCount(), 0);
+        QCOMPARE(b->VScroll1->maximum(), 0);
+        QCOMPARE(b->VScroll1->value(), 0);
+    }
+
     void fileInformationDescribesTheFileAsItIsNow()
     {
         const QString ordner = ordnerMit(QStringLiteral("infojetzt"), 2, [](int) { return QColor(Qt::gray); }, QSize(640, 480));

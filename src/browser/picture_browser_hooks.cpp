@@ -172,10 +172,16 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
     {
         int w = 0, h = 0;
         const QString name = File1.List(d);
-        if (!leseThumbTrailer(m_dienst->cacheDatei(name), w, h))
-            w = h = 0;
         PfadTrenner = browserlayout::pfadTrenner(File1.Path());
         const QString pfad = File1.Path() + PfadTrenner + name;
+        if (istMedienDatei(name)) {
+            // The trailer of a media file holds the size of the media symbol, not of the file.
+            const QSize g = thumbgitter::medienBildgroesse(pfad);
+            w = g.width();
+            h = g.height();
+        } else if (!leseThumbTrailer(m_dienst->cacheDatei(name), w, h)) {
+            w = h = 0;
+        }
         if (QFileInfo::exists(pfad)) {
             m_info = {pfad, w, h};
             zeigeDateiInfo();

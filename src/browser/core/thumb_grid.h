@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -58,6 +59,11 @@ int umschaltVon(Qt::KeyboardModifiers m);
 // album-template chooser, where a press never leaves more than one file selected.
 void waehleMitLinks(std::vector<bool> &auswahl, int d, int umschalt, bool vorlagenModus);
 void waehleMitLinks(DateiListe &liste, int d, int umschalt, bool vorlagenModus);
+
+// The picture size the file information gives a media file: the frame size that an AVI
+// file's main header or an MPEG file's first sequence header holds; 0 x 0 for sound and for a
+// video whose size cannot be read (its thumbnail, the media symbol, says nothing of it).
+QSize medienBildgroesse(const QString &pfad);
 
 // The lines of the file information, joined by CR LF.
 QString dateiInfoText(const QString &name, int breite, int hoehe, qint64 laenge, const QDateTime &datum);

@@ -24,6 +24,7 @@
 #include "picture/picture_cache.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QtEndian>
 
 class TstThumbGrid : public QObject {
     Q_OBJECT
@@ -233,6 +235,44 @@ private Q_SLOTS:
         QVERIFY(zeilen.size() >= 5);
         QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild01.jpg"));
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  0  x  0 Pixel"));
+    }
+
+    void fileInformationOfMediaFiles()
+    {
+        // A media file's thumbnail is the media symbol, whose size its trailer holds: the file
+        // information gives a video's frame size from its own header instead, and none for
+        // sound or a header that says nothing.
+        const QString ordner = m_wurzel + QStringLiteral("medien");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+        auto schreibe = [&](const QString &name, const QByteArray &daten) {
+            QFile f(ordner + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(daten);
+        };
+        // RIFF "AVI ", LIST "hdrl", "avih" with 320 x 240 at its bytes 32 and 36.
+        QByteArray avih(56, '\0');
+        qToLittleEndian<quint32>(320, avih.data() + 32);
+        qToLittleEndian<quint32>(240, avih.data() + 36);
+        schreibe(QStringLiteral("a.avi"), QByteArray("RIFF\x00\x10\x00\x00" "AVI LIST\x44\x00\x00\x00hdrl" "avih\x38\x00\x00\x00", 32) + avih);
+        // A pack header, then the sequence header of 352 x 288.
+        schreibe(QStringLiteral("b.mpg"), QByteArray("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x00\x00\x01\xB3\x16\x01\x20\x13", 18));
+        schreibe(QStringLiteral("c.wav"), QByteArray("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
+        schreibe(QStringLiteral("d.avi"), QByteArray("not really a film"));
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        b->cmbPattern->setCurrentIndex(b->cmbPattern->findText(QStringLiteral("Alle unterstützten Mediadateien")));
+        QCOMPARE(b->File1.ListCount(), 4);
+        QVERIFY(thumbnailsFertig(*b));
+        const QString groessen[] = {QStringLiteral("320  x  240"), QStringLiteral("352  x  288"),
+                                    QStringLiteral("0  x  0"), QStringLiteral("0  x  0")};
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50 + 100 * i, 50));
+            const QStringList zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+            QVERIFY(zeilen.size() >= 5);
+            QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + b->File1.List(i));
+            QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  ") + groessen[i] + QStringLiteral(" Pixel"));
+        }
     }
 
     void emptyFolderHasNothingToScroll()

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +19,18 @@ namespace {
 constexpr Qt::WindowFlags kFesterDialog = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-void aktualisiere(const BrowserWerkzeugKontext &k)
+// Reads the folder again after the renames `wuensche`, and tells the browser the names that
+// changed (those whose old name is gone and whose new one is there).
+void aktualisiere(const BrowserWerkzeugKontext &k, const std::vector<umbenennen::Umbenennung> &wuensche = {})
 {
+    QList<QPair<QString, QString>> umbenannt;
+    for (const umbenennen::Umbenennung &u : wuensche) {
+        if (u.alt != u.neu && !QFileInfo::exists(umbenennen::pfadIn(k.ordner, u.alt))
+            && QFileInfo::exists(umbenennen::pfadIn(k.ordner, u.neu)))
+            umbenannt.append({u.alt, u.neu});
+    }
+    if (k.umbenannt && !umbenannt.isEmpty())
+        k.umbenannt(umbenannt);
     if (k.aktualisieren)
         k.aktualisieren();
 }
@@ -59,7 +70,7 @@ void FrmUmbenennen::cmdOK_Click()
             Meldung(umbenennen::fehlermeldung(umbenennen::pfadIn(m_kontext.ordner, m_alterName), grund),
                     meldung::Kritisch, QString());
     }
-    aktualisiere(m_kontext);
+    aktualisiere(m_kontext, {{m_alterName, neu}});
     accept();
 }
 
@@ -170,7 +181,7 @@ void FrmUmbenennenMulti::cmdOK_Click()
         if (!fehler.isEmpty())
             Meldung(fehler.join(QStringLiteral("\r\r")), meldung::Kritisch, QString());
     }
-    aktualisiere(m_kontext);
+    aktualisiere(m_kontext, wuensche);
     accept();
 }
 

@@ -70,6 +70,10 @@ BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
         browser->File1.Refresh();
         browser->ZeigeBilder();
     };
+    k.umbenannt = [browser](const QList<QPair<QString, QString>> &namen) {
+        if (browser)
+            browser->dateienUmbenannt(namen);
+    };
     return k;
 }
 

@@ -22,6 +22,8 @@ struct BrowserWerkzeugKontext {
     // Reads the folder into the file list again and redraws the thumbnails (File1.Refresh,
     // ZeigeBilder).
     std::function<void()> aktualisieren;
+    // Tells the browser which files of the folder were given new names (old name, new name).
+    std::function<void(const QList<QPair<QString, QString>> &)> umbenannt;
 };
 
 using BrowserWerkzeug = std::function<void(const BrowserWerkzeugKontext &)>;

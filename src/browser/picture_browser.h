@@ -158,6 +158,9 @@ public:
     // Filled by the thumbnail cache, the grid, the tool bar and the command interpreter.
     void SetzeThumbnailOrdner();
     void ZeigeBilder();
+    // Files of the folder shown have new names (old name, new name): the file information
+    // follows its file.
+    void dateienUmbenannt(const QList<QPair<QString, QString>> &namen);
     void ZeigeAuswahlRahmen();
     void checkPopup();
     bool popupEintragAktiv(const QString &Befehl) const;

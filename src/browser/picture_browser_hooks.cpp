@@ -349,6 +349,18 @@ void FrmBildviewer::Timer2_Timer()
 }
 
 
+void FrmBildviewer::dateienUmbenannt(const QList<QPair<QString, QString>> &namen)
+{
+    const QString ordner = File1.Path() + browserlayout::pfadTrenner(File1.Path());
+    for (const auto &[alt, neu] : namen) {
+        if (!m_info.pfad.isEmpty() && m_info.pfad == ordner + alt) {
+            m_info.pfad = ordner + neu;
+            break;
+        }
+    }
+    zeigeDateiInfo();
+}
+
 void FrmBildviewer::zeigeDateiInfo()
 {
     // The box describes a file of the folder shown, as it is now, or nothing.

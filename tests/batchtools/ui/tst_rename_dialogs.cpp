@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "elements/button_faces.h"
@@ -119,7 +120,10 @@ private Q_SLOTS:
         QCOMPARE(b.File1.ListCount(), 2);
         QVERIFY(!oeffneUmbenennen(b)); // nothing installed yet
         setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
-        b.File1.setSelected(1, true);
+        // A press on b.jpg selects it and describes it in the file information.
+        QTest::mouseClick(b.Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QVERIFY(b.File1.Selected(1) && !b.File1.Selected(0));
+        QVERIFY(b.TxtFileinfo->toPlainText().contains(QStringLiteral("Name: b.jpg")));
         modalhelper::wennOffen<FrmUmbenennen>([](FrmUmbenennen *d) {
             QCOMPARE(benannt<QLineEdit>(d, "Text1")->text(), QStringLiteral("b.jpg"));
             QCOMPARE(d->windowTitle(), QStringLiteral("Umbenennen"));
@@ -128,8 +132,10 @@ private Q_SLOTS:
             benannt<GrafikButton>(d, "cmdOK")->click();
         });
         QVERIFY(oeffneUmbenennen(b));
-        // The browser read its folder again.
+        // The browser read its folder again, and its file information names the file anew.
         QCOMPARE(b.File1.namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
+        QVERIFY2(b.TxtFileinfo->toPlainText().contains(QStringLiteral("Name: c.jpg")),
+                 qPrintable(b.TxtFileinfo->toPlainText()));
         // Two selected open the series dialog.
         b.File1.setSelected(0, true);
         b.File1.setSelected(1, true);

@@ -10,10 +10,11 @@
 #include "platform/safe_file.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -169,19 +170,72 @@ void beendeSuchdateiLauf()
 
 namespace {
 
-// The text of a single-quoted string that starts at pos (just after the quote); escapes undone.
-std::optional<QString> zeichenkette(const QString &zeile, qsizetype pos)
+// The character each Windows-1252 byte stands for.
+const std::array<QChar, 256> &zeichentafel()
 {
+    static const std::array<QChar, 256> tafel = [] {
+        std::array<QChar, 256> t{};
+        char bytes[256];
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        const QString text = cp1252::decode(bytes, 256);
+        for (int b = 0; b < 256; ++b)
+            t[std::size_t(b)] = text.at(b);
+        return t;
+    }();
+    return tafel;
+}
+
+// What separates the words of a search text and of an entry: white space, commas, semicolons
+// and apostrophes.
+bool istTrenner(QChar c)
+{
+    switch (c.unicode()) {
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case ',':
+    case ';':
+    case '\'':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool istWortzeichen(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool istLeerraum(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The text of a single-quoted string that starts at pos of a line of the database (just after
+// the quote), decoded from Windows-1252 with its escapes undone; nothing when it does not end.
+std::optional<QString> zeichenkette(QByteArrayView zeile, qsizetype pos)
+{
+    const std::array<QChar, 256> &tafel = zeichentafel();
+    const auto zeichen = [&](qsizetype i) { return tafel[uchar(zeile[i])]; };
+    const qsizetype ende = zeile.indexOf('\'', pos);
+    if (ende < 0)
+        return std::nullopt;
     QString t;
+    t.reserve(ende - pos);
     for (qsizetype i = pos; i < zeile.size(); ++i) {
-        const QChar c = zeile.at(i);
+        const QChar c = zeichen(i);
         if (c == QLatin1Char('\''))
             return t;
         if (c != QLatin1Char('\\') || i + 1 >= zeile.size()) {
             t += c;
             continue;
         }
-        const QChar n = zeile.at(++i);
+        const QChar n = zeichen(++i);
         switch (n.unicode()) {
         case 'r':
             t += QLatin1Char('\r');
@@ -191,8 +245,10 @@ std::optional<QString> zeichenkette(const QString &zeile, qsizetype pos)
             break;
         case 'u':
             if (i + 4 < zeile.size()) {
+                const QChar z[4] = {zeichen(i + 1), zeichen(i + 2), zeichen(i + 3), zeichen(i + 4)};
+                const QString ziffern(z, 4);
                 bool ok = false;
-                const ushort u = zeile.mid(i + 1, 4).toUShort(&ok, 16);
+                const ushort u = ziffern.toUShort(&ok, 16);
                 if (ok) {
                     t += QChar(u);
                     i += 4;
@@ -208,53 +264,202 @@ std::optional<QString> zeichenkette(const QString &zeile, qsizetype pos)
     return std::nullopt;
 }
 
+bool abgebrochen(const std::atomic<bool> *Abbruch)
+{
+    return Abbruch && Abbruch->load(std::memory_order_relaxed);
+}
+
+// Goes through the entries of a database one at a time: only the lines of an entry are decoded,
+// any other line is passed over unread, and no more than kGroessteSuchEintraege entries are read.
+class EintragsLeser {
+public:
+    EintragsLeser(QByteArrayView daten, const std::atomic<bool> *abbruch)
+        : m_daten(daten)
+        , m_abbruch(abbruch)
+    {
+    }
+
+    // The next entry in e; false at the end of the database (or when stopped).
+    bool naechster(SuchEintrag &e)
+    {
+        e = SuchEintrag{};
+        bool hat = m_offen;
+        m_offen = false;
+        while (m_anfang < m_daten.size()) {
+            if (abgebrochen(m_abbruch))
+                return false;
+            qsizetype ende = m_daten.indexOf('\n', m_anfang);
+            if (ende < 0)
+                ende = m_daten.size();
+            QByteArrayView zeile = m_daten.sliced(m_anfang, ende - m_anfang);
+            m_anfang = ende + 1;
+            if (zeile.endsWith('\r'))
+                zeile.chop(1);
+            if (zeile.startsWith("p[p.length]")) {
+                if (zeile.contains(QByteArrayView("new Eintrag"))) {
+                    if (m_gelesen >= kGroessteSuchEintraege) {
+                        m_anfang = m_daten.size();
+                        break;
+                    }
+                    ++m_gelesen;
+                    if (hat) {
+                        m_offen = true; // this line begins the entry after e
+                        return true;
+                    }
+                    hat = true;
+                }
+                continue;
+            }
+            if (hat)
+                feld(zeile, e);
+        }
+        return hat && !abgebrochen(m_abbruch);
+    }
+
+private:
+    // A line "p[p.length-1].<name> = '<value>'": the value goes to the field of that name.
+    static void feld(QByteArrayView zeile, SuchEintrag &e)
+    {
+        static constexpr QByteArrayView kopf("p[p.length-1].");
+        if (!zeile.startsWith(kopf))
+            return;
+        qsizetype i = kopf.size();
+        const qsizetype nameAnfang = i;
+        while (i < zeile.size() && istWortzeichen(zeile[i]))
+            ++i;
+        const QByteArrayView name = zeile.sliced(nameAnfang, i - nameAnfang);
+        if (name.isEmpty())
+            return;
+        while (i < zeile.size() && istLeerraum(zeile[i]))
+            ++i;
+        if (i >= zeile.size() || zeile[i] != '=')
+            return;
+        ++i;
+        while (i < zeile.size() && istLeerraum(zeile[i]))
+            ++i;
+        if (i >= zeile.size() || zeile[i] != '\'')
+            return;
+        QString *ziel = nullptr;
+        if (name == "kw")
+            ziel = &e.kw;
+        else if (name == "url")
+            ziel = &e.url;
+        else if (name == "Bilder")
+            ziel = &e.bilder;
+        else if (name == "title")
+            ziel = &e.title;
+        else if (name == "desc")
+            ziel = &e.desc;
+        if (!ziel)
+            return;
+        if (std::optional<QString> w = zeichenkette(zeile, i + 1))
+            *ziel = std::move(*w);
+    }
+
+    QByteArrayView m_daten;
+    const std::atomic<bool> *m_abbruch;
+    qsizetype m_anfang = 0;
+    qsizetype m_gelesen = 0;
+    bool m_offen = false;
+};
+
+// Whether an entry is found for the terms. The words of its fields are looked at where they
+// stand, one after the other, and the look ends as soon as the answer is known.
+class Treffertest {
+public:
+    Treffertest(const QString &text, const SuchOptionen &optionen)
+        : m_begriffe(suchbegriffe(text))
+        , m_optionen(optionen)
+        , m_fall(optionen.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive)
+    {
+    }
+
+    bool leer() const { return m_begriffe.isEmpty(); }
+
+    bool passt(const SuchEintrag &e, const std::atomic<bool> *abbruch)
+    {
+        m_gefunden.assign(std::size_t(m_begriffe.size()), false);
+        m_treffer = 0;
+        const auto durchsuche = [&](const QString &f) { return !fertig() && woerter(f, abbruch); };
+        if (m_optionen.inText && durchsuche(e.kw) && durchsuche(e.title))
+            durchsuche(e.desc);
+        if (m_optionen.inBildern)
+            durchsuche(e.bilder);
+        if (m_optionen.inName)
+            durchsuche(e.url);
+        switch (m_optionen.art) {
+        case SuchOptionen::Art::Und:
+            return m_treffer == m_begriffe.size();
+        case SuchOptionen::Art::Oder:
+            return m_treffer > 0;
+        case SuchOptionen::Art::Nicht:
+            return m_treffer == 0;
+        }
+        return false;
+    }
+
+private:
+    // The answer cannot change any more: every term was found, or one was where one is enough.
+    bool fertig() const { return m_treffer == m_begriffe.size() || (m_treffer > 0 && m_optionen.art != SuchOptionen::Art::Und); }
+
+    bool trifft(QStringView wort, const QString &begriff) const
+    {
+        if (m_optionen.wortanfang && m_optionen.wortende)
+            return wort.compare(begriff, m_fall) == 0;
+        if (m_optionen.wortanfang)
+            return wort.startsWith(begriff, m_fall);
+        if (m_optionen.wortende)
+            return wort.endsWith(begriff, m_fall);
+        return wort.contains(begriff, m_fall);
+    }
+
+    // Marks the terms that a word of the field matches; false when stopped.
+    bool woerter(const QString &feld, const std::atomic<bool> *abbruch)
+    {
+        const QStringView text(feld);
+        qsizetype i = 0;
+        qsizetype naechsterBlick = 0;
+        while (i < text.size()) {
+            if (i >= naechsterBlick) {
+                if (abgebrochen(abbruch))
+                    return false;
+                naechsterBlick = i + 65536;
+            }
+            while (i < text.size() && istTrenner(text[i]))
+                ++i;
+            const qsizetype anfang = i;
+            while (i < text.size() && !istTrenner(text[i]))
+                ++i;
+            if (i == anfang)
+                break;
+            const QStringView wort = text.sliced(anfang, i - anfang);
+            for (qsizetype b = 0; b < m_begriffe.size(); ++b)
+                if (!m_gefunden[std::size_t(b)] && trifft(wort, m_begriffe.at(b))) {
+                    m_gefunden[std::size_t(b)] = true;
+                    ++m_treffer;
+                }
+            if (fertig())
+                return true;
+        }
+        return true;
+    }
+
+    QStringList m_begriffe;
+    SuchOptionen m_optionen;
+    Qt::CaseSensitivity m_fall;
+    std::vector<bool> m_gefunden;
+    qsizetype m_treffer = 0;
+};
+
 } // namespace
 
 QList<SuchEintrag> leseSuchdatenbank(const QByteArray &Daten)
 {
-    static const QRegularExpression feld(QStringLiteral("^p\\[p\\.length-1\\]\\.(\\w+)\\s*=\\s*'"));
     QList<SuchEintrag> liste;
-    const QByteArrayView daten(Daten);
-    qsizetype anfang = 0;
-    while (anfang < daten.size()) {
-        qsizetype ende = daten.indexOf('\n', anfang);
-        if (ende < 0)
-            ende = daten.size();
-        QByteArrayView zeile = daten.sliced(anfang, ende - anfang);
-        anfang = ende + 1;
-        if (zeile.endsWith('\r'))
-            zeile.chop(1);
-        // Only the lines of an entry are decoded; any other line is passed over unread.
-        if (zeile.startsWith("p[p.length]")) {
-            if (zeile.contains(QByteArrayView("new Eintrag"))) {
-                if (liste.size() >= kGroessteSuchEintraege)
-                    break;
-                liste.push_back({});
-            }
-            continue;
-        }
-        if (liste.isEmpty() || !zeile.startsWith("p[p.length-1]."))
-            continue;
-        const QString text = cp1252::decode(zeile.data(), zeile.size());
-        const QRegularExpressionMatch m = feld.match(text);
-        if (!m.hasMatch())
-            continue;
-        const std::optional<QString> w = zeichenkette(text, m.capturedEnd());
-        if (!w)
-            continue;
-        SuchEintrag &e = liste.last();
-        const QString name = m.captured(1);
-        if (name == QLatin1String("kw"))
-            e.kw = *w;
-        else if (name == QLatin1String("url"))
-            e.url = *w;
-        else if (name == QLatin1String("Bilder"))
-            e.bilder = *w;
-        else if (name == QLatin1String("title"))
-            e.title = *w;
-        else if (name == QLatin1String("desc"))
-            e.desc = *w;
-    }
+    EintragsLeser leser(Daten, nullptr);
+    SuchEintrag e;
+    while (leser.naechster(e))
+        liste.push_back(std::move(e));
     return liste;
 }
 
@@ -269,56 +474,50 @@ bool leseSuchdatenbankDatei(const QString &Datei, QList<SuchEintrag> &Eintraege,
 
 QStringList suchbegriffe(const QString &Text)
 {
-    static const QRegularExpression trenner(QStringLiteral("[\\s,;']+"));
-    return Text.split(trenner, Qt::SkipEmptyParts);
+    QStringList begriffe;
+    const QStringView text(Text);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && istTrenner(text[i]))
+            ++i;
+        const qsizetype anfang = i;
+        while (i < text.size() && !istTrenner(text[i]))
+            ++i;
+        if (i > anfang)
+            begriffe << text.sliced(anfang, i - anfang).toString();
+    }
+    return begriffe;
 }
 
 QList<qsizetype> suche(const QList<SuchEintrag> &Eintraege, const QString &Text, const SuchOptionen &Optionen)
 {
-    const Qt::CaseSensitivity fall = Optionen.grossKlein ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const QStringList begriffe = suchbegriffe(Text);
     QList<qsizetype> gefunden;
-    if (begriffe.isEmpty())
+    Treffertest test(Text, Optionen);
+    if (test.leer())
         return gefunden;
-    auto passt = [&](const QString &wort, const QString &begriff) {
-        if (Optionen.wortanfang && Optionen.wortende)
-            return wort.compare(begriff, fall) == 0;
-        if (Optionen.wortanfang)
-            return wort.startsWith(begriff, fall);
-        if (Optionen.wortende)
-            return wort.endsWith(begriff, fall);
-        return wort.contains(begriff, fall);
-    };
-    for (qsizetype i = 0; i < Eintraege.size(); ++i) {
-        const SuchEintrag &e = Eintraege.at(i);
-        QStringList woerter;
-        if (Optionen.inText)
-            woerter << suchbegriffe(e.kw) << suchbegriffe(e.title) << suchbegriffe(e.desc);
-        if (Optionen.inBildern)
-            woerter << suchbegriffe(e.bilder);
-        if (Optionen.inName)
-            woerter << suchbegriffe(e.url);
-        int treffer = 0;
-        for (const QString &b : begriffe)
-            for (const QString &w : woerter)
-                if (passt(w, b)) {
-                    ++treffer;
-                    break;
-                }
-        bool nimm = false;
-        switch (Optionen.art) {
-        case SuchOptionen::Art::Und:
-            nimm = treffer == begriffe.size();
-            break;
-        case SuchOptionen::Art::Oder:
-            nimm = treffer > 0;
-            break;
-        case SuchOptionen::Art::Nicht:
-            nimm = treffer == 0;
-            break;
-        }
-        if (nimm)
+    for (qsizetype i = 0; i < Eintraege.size(); ++i)
+        if (test.passt(Eintraege.at(i), nullptr))
             gefunden << i;
+    return gefunden;
+}
+
+QList<SuchEintrag> sucheInSuchdatenbank(const QByteArray &Daten, const QString &Text, const SuchOptionen &Optionen,
+                                        const std::atomic<bool> *Abbruch)
+{
+    QList<SuchEintrag> gefunden;
+    Treffertest test(Text, Optionen);
+    if (test.leer())
+        return gefunden;
+    EintragsLeser leser(Daten, Abbruch);
+    SuchEintrag e;
+    while (leser.naechster(e)) {
+        if (!test.passt(e, Abbruch))
+            continue;
+        if (abgebrochen(Abbruch))
+            break;
+        e.kw.clear();
+        e.bilder.clear();
+        gefunden.push_back(std::move(e));
     }
     return gefunden;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 
 // The bytes of "daten.js" for the open album (Windows-1252, CR LF). *Fehler receives the
@@ -66,3 +67,11 @@ QStringList suchbegriffe(const QString &Text);
 
 // The indices of the entries found for Text, in database order.
 QList<qsizetype> suche(const QList<SuchEintrag> &Eintraege, const QString &Text, const SuchOptionen &Optionen);
+
+// The entries of a database's bytes (read as leseSuchdatenbank reads them) found for Text (as
+// suche finds them), in database order, with their url, title and desc (their keywords and
+// pictures are not kept). The entries are read and searched one at a time, each word looked at
+// where it stands: besides the bytes, the search holds one entry and the entries found. It stops
+// soon after *Abbruch is set; what it gives then is incomplete.
+QList<SuchEintrag> sucheInSuchdatenbank(const QByteArray &Daten, const QString &Text, const SuchOptionen &Optionen,
+                                        const std::atomic<bool> *Abbruch = nullptr);

@@ -6,16 +6,168 @@
 #include "base/meldung.h"
 #include "htmlexport/search_database.h"
 
+#include "platform/record_io.h"
+
 #include <QChar>
 #include <QCoreApplication>
+#include <QPointer>
 
-#include <chrono>
-#include <future>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Without a results window the hits are not shown.
 Hook<void(const QString &, const QList<Suchtreffer> &)> suchtrefferHook{"SuchtrefferAnzeige"};
+
+// What a search's worker hands back to the window thread.
+struct Suchergebnis {
+    bool gelesen = false;
+    QString fehler;
+    QList<Suchtreffer> treffer;
+};
+
+// The search runs on a worker thread, one search at a time that counts: a new search or the
+// closing of the page window that asked cancels the running one, whose worker stops at its next
+// look at the flag and whose result, should it have been sent already, is dropped on arrival.
+// The service lives as long as the application; at its end it stops its workers and waits for them.
+class Suchdienst : public QObject {
+public:
+    // The service, made on first use; nullptr with make false when there is none yet.
+    static Suchdienst *instanz(bool machen)
+    {
+        static QPointer<Suchdienst> dienst;
+        if (!dienst && machen && QCoreApplication::instance())
+            dienst = new Suchdienst(QCoreApplication::instance());
+        return dienst;
+    }
+
+    ~Suchdienst() override
+    {
+        {
+            const std::lock_guard<std::mutex> sperre(m_senden);
+            m_endet = true;
+            for (Arbeiter &a : m_arbeiter)
+                a.abbruch->store(true);
+        }
+        for (Arbeiter &a : m_arbeiter)
+            a.faden.join();
+    }
+
+    void starte(qint32 seite, const QString &datenbank, const QString &suchtext, bool grossKlein)
+    {
+        brichAb();
+        raeumeAuf();
+        const quint64 nummer = ++m_nummer;
+        m_seite = seite;
+        m_suchtext = suchtext;
+        Arbeiter a;
+        a.abbruch = std::make_shared<std::atomic<bool>>(false);
+        a.fertig = std::make_shared<std::atomic<bool>>(false);
+        a.faden = std::thread([this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch, fertig = a.fertig] {
+            Suchergebnis ergebnis = suche(datenbank, suchtext, grossKlein, abbruch.get());
+            {
+                const std::lock_guard<std::mutex> sperre(m_senden);
+                if (!m_endet && !abbruch->load())
+                    QMetaObject::invokeMethod(
+                        this, [this, nummer, e = std::move(ergebnis)] { zeige(nummer, e); }, Qt::QueuedConnection);
+            }
+            fertig->store(true);
+        });
+        m_abbruch = a.abbruch;
+        m_arbeiter.push_back(std::move(a));
+    }
+
+    // Cancels the running search when the page in slot seite asked for it (any page for -1).
+    void brichAb(qint32 seite = -1)
+    {
+        if (!m_abbruch || (seite != -1 && seite != m_seite))
+            return;
+        m_abbruch->store(true);
+        m_abbruch.reset();
+        ++m_nummer; // a result already on its way is dropped
+    }
+
+    bool arbeitet()
+    {
+        raeumeAuf();
+        return !m_arbeiter.empty();
+    }
+
+private:
+    struct Arbeiter {
+        std::thread faden;
+        std::shared_ptr<std::atomic<bool>> abbruch;
+        std::shared_ptr<std::atomic<bool>> fertig;
+    };
+
+    explicit Suchdienst(QObject *parent)
+        : QObject(parent)
+    {
+    }
+
+    // On the worker: reads the database and searches it.
+    static Suchergebnis suche(const QString &datenbank, const QString &suchtext, bool grossKlein,
+                              const std::atomic<bool> *abbruch)
+    {
+        Suchergebnis ergebnis;
+        QByteArray daten;
+        if (!recordfile::readAll(datenbank, daten, &ergebnis.fehler, kGroessteSuchdatenbank))
+            return ergebnis;
+        ergebnis.gelesen = true;
+        SuchOptionen o;
+        o.grossKlein = grossKlein;
+        for (SuchEintrag &e : sucheInSuchdatenbank(daten, suchtext, o, abbruch)) {
+            QString name = std::move(e.url);
+            if (name.endsWith(QLatin1String(".htm")))
+                name.chop(4);
+            ergebnis.treffer.push_back({std::move(name), std::move(e.title), std::move(e.desc)});
+        }
+        return ergebnis;
+    }
+
+    // On the window thread: the result of search nummer, unless a later one or a cancel came.
+    void zeige(quint64 nummer, const Suchergebnis &ergebnis)
+    {
+        raeumeAuf();
+        if (nummer != m_nummer || !m_abbruch)
+            return;
+        m_abbruch.reset();
+        if (!ergebnis.gelesen) {
+            Meldung(QStringLiteral("Die Datenbank: ") + ergebnis.fehler, meldung::Ausruf, QStringLiteral("Suche"));
+            return;
+        }
+        if (ergebnis.treffer.isEmpty()) {
+            Meldung(QStringLiteral("Keine Seite gefunden."), meldung::Information, QStringLiteral("Suche"));
+            return;
+        }
+        suchtrefferHook(m_suchtext, ergebnis.treffer);
+    }
+
+    // Joins the workers that have ended (at once: they have).
+    void raeumeAuf()
+    {
+        for (auto it = m_arbeiter.begin(); it != m_arbeiter.end();) {
+            if (it->fertig->load()) {
+                it->faden.join();
+                it = m_arbeiter.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::mutex m_senden; // a worker sends its result only while the service lives
+    bool m_endet = false;
+    std::vector<Arbeiter> m_arbeiter;
+    std::shared_ptr<std::atomic<bool>> m_abbruch; // of the search that counts; empty when none runs
+    quint64 m_nummer = 0;
+    qint32 m_seite = -1;           // the page slot that asked for it
+    QString m_suchtext;            // and its search text
+};
 
 } // namespace
 
@@ -24,7 +176,7 @@ void setzeSuchtrefferAnzeige(SuchtrefferAnzeige Anzeige)
     suchtrefferHook.set(std::move(Anzeige));
 }
 
-void SucheTesten(qint32, qint32, const QString &Suchtext, bool GrossKlein)
+void SucheTesten(qint32 Seite, qint32, const QString &Suchtext, bool GrossKlein)
 {
     if (Album.Verzeichnis.isEmpty()) {
         Meldung(QStringLiteral("Um die Seiten des Albums zu durchsuchen, müssen Sie Ihr Album gespeichert haben"),
@@ -41,39 +193,18 @@ void SucheTesten(qint32, qint32, const QString &Suchtext, bool GrossKlein)
                 meldung::Ausruf, QStringLiteral("Suche"));
         return;
     }
-    // Read on a worker thread, bounded by what an album's database can hold; the window is
-    // drawn meanwhile but takes no input.
-    struct Gelesen {
-        bool ok = false;
-        QList<SuchEintrag> eintraege;
-        QString fehler;
-    };
-    auto arbeit = std::async(std::launch::async, [datenbank] {
-        Gelesen g;
-        g.ok = leseSuchdatenbankDatei(datenbank, g.eintraege, &g.fehler);
-        return g;
-    });
-    while (arbeit.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const Gelesen gelesen = arbeit.get();
-    if (!gelesen.ok) {
-        Meldung(QStringLiteral("Die Datenbank: ") + gelesen.fehler, meldung::Ausruf, QStringLiteral("Suche"));
-        return;
-    }
-    const QList<SuchEintrag> &eintraege = gelesen.eintraege;
-    SuchOptionen o;
-    o.grossKlein = GrossKlein;
-    QList<Suchtreffer> treffer;
-    for (const qsizetype i : suche(eintraege, Suchtext, o)) {
-        const SuchEintrag &e = eintraege.at(i);
-        QString name = e.url;
-        if (name.endsWith(QLatin1String(".htm")))
-            name.chop(4);
-        treffer.push_back({name, e.title, e.desc});
-    }
-    if (treffer.isEmpty()) {
-        Meldung(QStringLiteral("Keine Seite gefunden."), meldung::Information, QStringLiteral("Suche"));
-        return;
-    }
-    suchtrefferHook(Suchtext, treffer);
+    if (Suchdienst *dienst = Suchdienst::instanz(true))
+        dienst->starte(Seite, datenbank, Suchtext, GrossKlein);
+}
+
+void brichSucheAb(qint32 Seite)
+{
+    if (Suchdienst *dienst = Suchdienst::instanz(false))
+        dienst->brichAb(Seite);
+}
+
+bool sucheArbeitet()
+{
+    Suchdienst *dienst = Suchdienst::instanz(false);
+    return dienst && dienst->arbeitet();
 }

@@ -11,10 +11,19 @@
 // The request of search box Index on the page in slot Seite, whose box holds Suchtext; with
 // GrossKlein the letter case counts. Without an album folder (never saved), without a search
 // text, or without "daten.js" in the album folder the user is told so (in this order, one
-// message). Otherwise the database is searched (word beginnings, in texts, titles, pictures and
-// page names, every term): no page found, or a database without entries, says
-// "Keine Seite gefunden."; the pages found go to the installed list of results.
+// message, before it returns). Otherwise the database is searched (word beginnings, in texts,
+// titles, pictures and page names, every term) on a worker thread while the window goes on
+// answering; when it is done, a database that cannot be read says so, no page found (or a
+// database without entries) says "Keine Seite gefunden.", and the pages found go to the
+// installed list of results. A new request cancels the search still running.
 void SucheTesten(qint32 Seite, qint32 Index, const QString &Suchtext, bool GrossKlein = false);
+
+// Cancels the running search when the page in slot Seite asked for it (any search for -1): the
+// page window calls it as it closes. A cancelled search shows nothing.
+void brichSucheAb(qint32 Seite);
+
+// Whether a search's worker is still at work, a cancelled one included.
+bool sucheArbeitet();
 
 // A page found, as the list of results shows it.
 struct Suchtreffer {

@@ -710,6 +710,8 @@ void frmNotePad::Form_Unload()
         return;
     m_entladen = true;
     HintergrundGesetzt = 0;
+    // A search this page asked for shows nothing once the page is gone.
+    brichSucheAb(m_tag);
     // The window's steps go with it.
     m_undo->leere();
     hauptfenster().SetzeToolbarEnabled(11, false);

@@ -317,4 +317,78 @@ TEST(Search, TermsOptionsAndKinds)
     }
 }
 
+// A database at the reader's bound made of one entry of one-letter words, then a small entry:
+// the search goes through every word of the large entry, its last one included.
+TEST(Search, ADatabaseOfOneLetterWordsGivesTheRightAnswer)
+{
+    const QByteArray kopf = "var p = new Array(); // Sammlung aller Seiten\r\n\r\n"
+                            "p[p.length]          = new Eintrag();\r\n"
+                            "p[p.length-1].kw     = 'MirvoMirvo,";
+    const QByteArray rest = "Ende';\r\n"
+                            "p[p.length-1].url    = 'Riesig.htm';\r\n"
+                            "p[p.length-1].Bilder = ''\r\n"
+                            "p[p.length-1].title  = 'Gross';\r\n\r\n"
+                            "p[p.length]          = new Eintrag();\r\n"
+                            "p[p.length-1].kw     = 'MirvoMirvo,Zebra ';\r\n"
+                            "p[p.length-1].url    = 'Klein.htm';\r\n"
+                            "p[p.length-1].Bilder = 'zoo.jpg '\r\n\r\n";
+    QByteArray woerter;
+    const qsizetype platz = kGroessteSuchdatenbank - kopf.size() - rest.size();
+    woerter.reserve(platz);
+    for (int i = 0; woerter.size() + 2 <= platz; ++i) // a .. y, never z
+        woerter.append(char('a' + i % 25)).append(' ');
+    const QByteArray daten = kopf + woerter + rest;
+    ASSERT_LE(daten.size(), kGroessteSuchdatenbank);
+    ASSERT_GT(daten.size(), kGroessteSuchdatenbank - 4);
+
+    SuchOptionen oder;
+    oder.art = SuchOptionen::Art::Oder;
+    const struct {
+        const char *text;
+        SuchOptionen o;
+        QStringList urls;
+    } faelle[] = {
+        {"ende", {}, {"Riesig.htm"}},
+        {"z", {}, {"Klein.htm"}},
+        {"gross c", {}, {"Riesig.htm"}},
+        {"ende zebra", oder, {"Riesig.htm", "Klein.htm"}},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.text);
+        QStringList urls;
+        for (const SuchEintrag &e : sucheInSuchdatenbank(daten, QString::fromUtf8(f.text), f.o)) {
+            urls << e.url;
+            EXPECT_EQ(e.title, e.url == QLatin1String("Riesig.htm") ? QStringLiteral("Gross") : QString());
+        }
+        EXPECT_EQ(urls, f.urls);
+    }
+}
+
+// The separators of the terms and of an entry's words are white space, commas, semicolons and
+// apostrophes; a no-break space and other characters stay inside a word.
+TEST(Search, WordsAreSplitWhereTheScriptSplitsThem)
+{
+    EXPECT_EQ(suchbegriffe(QStringLiteral(" a\tb\nc\vd\fe\rf,g;h'i  ")),
+              (QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    EXPECT_EQ(suchbegriffe(QStringLiteral("a\u00a0b c\u2026d x-y")), (QStringList{"a\u00a0b", "c\u2026d", "x-y"}));
+    const QList<SuchEintrag> p{SuchEintrag{QStringLiteral("MirvoMirvo,a\u00a0b x-y;see\vufer"), QStringLiteral("S.htm"), {}, {}, {}}};
+    SuchOptionen ganz;
+    ganz.wortende = true;
+    for (const char *wort : {"mirvomirvo", "a\u00a0b", "x-y", "see", "ufer", "s.htm"})
+        EXPECT_EQ(suche(p, QString::fromUtf8(wort), ganz), QList<qsizetype>{0}) << wort;
+    for (const char *wort : {"a", "b", "x"})
+        EXPECT_TRUE(suche(p, QString::fromUtf8(wort), ganz).isEmpty()) << wort;
+}
+
+// A search told to stop reads and finds nothing more.
+TEST(Search, ACancelledSearchStops)
+{
+    const QByteArray daten = "p[p.length] = new Eintrag();\r\np[p.length-1].kw = 'MirvoMirvo,Meer ';\r\n"
+                             "p[p.length-1].url = 'Eins.htm';\r\n";
+    std::atomic<bool> abbruch{false};
+    ASSERT_EQ(sucheInSuchdatenbank(daten, QStringLiteral("meer"), SuchOptionen{}, &abbruch).size(), 1);
+    abbruch = true;
+    EXPECT_TRUE(sucheInSuchdatenbank(daten, QStringLiteral("meer"), SuchOptionen{}, &abbruch).isEmpty());
+}
+
 } // namespace

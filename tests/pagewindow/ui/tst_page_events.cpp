@@ -89,7 +89,7 @@ private Q_SLOTS:
         datenbank.write("var e = new Array();\r\ne[0] = new Eintrag(\r\n\"see boot\",\r\n");
         datenbank.close();
         suche(2);
-        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(5));
+        QTRY_COMPARE(u.meldungen.meldungen.size(), std::size_t(5));
         QCOMPARE(u.meldungen.meldungen.back().text, QStringLiteral("Keine Seite gefunden."));
     }
 

@@ -65,6 +65,27 @@ class TstSearchResults : public QObject {
                                             : m_rekorder.meldungen.back().title + QLatin1Char('|') + m_rekorder.meldungen.back().text;
     }
 
+    // The searches shown, as "text:page,page", instead of the list of results.
+    QStringList m_gezeigt;
+    void zeichneAuf()
+    {
+        setzeSuchtrefferAnzeige([this](const QString &Suchtext, const QList<Suchtreffer> &Treffer) {
+            QStringList namen;
+            for (const Suchtreffer &t : Treffer)
+                namen << t.name;
+            m_gezeigt << Suchtext + QLatin1Char(':') + namen.join(QLatin1Char(','));
+        });
+        m_gezeigt.clear();
+    }
+
+    // Waits until no search works any more and whatever it sent has arrived.
+    static void sucheZuEnde()
+    {
+        QTRY_VERIFY(!sucheArbeitet());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
     static QStringList zeilen()
     {
         QStringList z;
@@ -97,6 +118,8 @@ private Q_SLOTS:
         if (FrmSuchergebnis *f = FrmSuchergebnis::offenes())
             delete f;
         delete m_main;
+        brichSucheAb(-1);
+        QTRY_VERIFY(!sucheArbeitet());
         setzeSuchtrefferAnzeige({});
         setzeSuchdateiErzeuger({});
         fenstertest::setzeProgrammZurueck();
@@ -130,13 +153,13 @@ private Q_SLOTS:
         m_main->AktualisiereAlbumExplorer();
 
         SucheTesten(1, 1, QStringLiteral("meer"));
-        QCOMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+        QTRY_COMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
         QVERIFY(m_rekorder.meldungen.empty());
         // With the case flag the term must match as written.
         SucheTesten(1, 1, QStringLiteral("meer"), true);
-        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        QTRY_COMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
         SucheTesten(1, 1, QStringLiteral("Meeresblick"), true);
-        QCOMPARE(zeilen(), QStringList{QStringLiteral("T2")});
+        QTRY_COMPARE(zeilen(), QStringList{QStringLiteral("T2")});
 
         FrmSuchergebnis::offenes()->oeffne(0);
         QVERIFY(Album.Seiten[2].Fensterindex > 0);
@@ -175,11 +198,11 @@ private Q_SLOTS:
         QVERIFY(box->aktiv());
         box->textfeld()->setText(QStringLiteral("Meer"));
         QTest::mouseClick(box->suchknopf(), Qt::LeftButton);
-        QCOMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+        QTRY_COMPARE(zeilen(), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
         box->setCheckGrossKlein(true);
         box->textfeld()->setText(QStringLiteral("meer"));
         QTest::keyClick(box->textfeld(), Qt::Key_Return);
-        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        QTRY_COMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
         SchalteSpielmodus(false);
     }
 
@@ -191,9 +214,54 @@ private Q_SLOTS:
             QFile::remove(m_ordner + Album.Seiten[i].Name + QStringLiteral(".apg"));
         ErzeugeSuchdatei(m_ordner);
         SucheTesten(1, 1, QStringLiteral("Meer"));
-        QCOMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
+        QTRY_COMPARE(letzteMeldung(), QStringLiteral("Suche|Keine Seite gefunden."));
         QCOMPARE(m_rekorder.meldungen.back().style, meldung::Information);
         QVERIFY(!FrmSuchergebnis::offenes());
+    }
+
+    // A search that a new one replaces shows nothing, however far it got; only the new one's
+    // pages arrive. A large entry of one-letter words gives the first search work to do.
+    void aNewSearchCancelsTheRunningOne()
+    {
+        dreiSeiten({QStringLiteral("Strand und Meer"), QStringLiteral("Meeresblick"), QStringLiteral("Berge")});
+        speichere();
+        ErzeugeSuchdatei(m_ordner);
+        QFile datenbank(m_ordner + QStringLiteral("daten.js"));
+        QVERIFY(datenbank.open(QIODevice::Append));
+        datenbank.write("p[p.length]          = new Eintrag();\r\np[p.length-1].kw     = 'MirvoMirvo,"
+                        + QByteArray("m ").repeated(2 * 1024 * 1024)
+                        + "Meerblick';\r\np[p.length-1].url    = 'Seite9.htm';\r\n");
+        datenbank.close();
+        zeichneAuf();
+        SucheTesten(1, 1, QStringLiteral("meer"));
+        SucheTesten(1, 1, QStringLiteral("berge"));
+        QTRY_COMPARE(m_gezeigt, QStringList{QStringLiteral("berge:Seite3")});
+        sucheZuEnde();
+        QCOMPARE(m_gezeigt, QStringList{QStringLiteral("berge:Seite3")});
+        // Searched on its own, the first one finds its pages, the large entry's last word included.
+        SucheTesten(1, 1, QStringLiteral("meer"));
+        QTRY_COMPARE(m_gezeigt.size(), 2);
+        QCOMPARE(m_gezeigt.back(), QStringLiteral("meer:Seite1,Seite2,Seite9"));
+        QVERIFY(m_rekorder.meldungen.empty());
+    }
+
+    // Closing the page whose search box asked cancels its search; closing another page does not.
+    void closingThePageThatAskedCancelsItsSearch()
+    {
+        dreiSeiten({QStringLiteral("Strand und Meer"), QStringLiteral("Meeresblick"), QStringLiteral("Berge")});
+        speichere();
+        ErzeugeSuchdatei(m_ordner);
+        zeichneAuf();
+        const int eins = Album.Seiten[1].Fensterindex;
+        const int zwei = Album.Seiten[2].Fensterindex;
+        SucheTesten(zwei, 1, QStringLiteral("meer"));
+        schliesseSeite(eins);
+        QTRY_COMPARE(m_gezeigt, QStringList{QStringLiteral("meer:Seite1,Seite2")});
+        SucheTesten(zwei, 1, QStringLiteral("berge"));
+        schliesseSeite(zwei);
+        sucheZuEnde();
+        QCOMPARE(m_gezeigt, QStringList{QStringLiteral("meer:Seite1,Seite2")});
+        QVERIFY(m_rekorder.meldungen.empty());
     }
 };
 

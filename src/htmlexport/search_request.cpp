@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -67,15 +68,26 @@ public:
         Arbeiter a;
         a.abbruch = std::make_shared<std::atomic<bool>>(false);
         a.fertig = std::make_shared<std::atomic<bool>>(false);
-        a.faden = std::thread([this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch, fertig = a.fertig] {
-            Suchergebnis ergebnis = suche(datenbank, suchtext, grossKlein, abbruch.get());
-            {
+        auto ende = std::make_shared<std::promise<void>>();
+        a.ende = ende->get_future().share();
+        // One worker at a time holds a database: a new one starts when the cancelled one before
+        // it has let go, which it does at its next look at its flag.
+        std::shared_future<void> vorher;
+        if (!m_arbeiter.empty())
+            vorher = m_arbeiter.back().ende;
+        a.faden = std::thread([this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch, fertig = a.fertig,
+                               ende, vorher] {
+            if (vorher.valid())
+                vorher.wait();
+            if (!abbruch->load()) {
+                Suchergebnis ergebnis = suche(datenbank, suchtext, grossKlein, abbruch.get());
                 const std::lock_guard<std::mutex> sperre(m_senden);
                 if (!m_endet && !abbruch->load())
                     QMetaObject::invokeMethod(
                         this, [this, nummer, e = std::move(ergebnis)] { zeige(nummer, e); }, Qt::QueuedConnection);
             }
             fertig->store(true);
+            ende->set_value();
         });
         m_abbruch = a.abbruch;
         m_arbeiter.push_back(std::move(a));
@@ -102,6 +114,7 @@ private:
         std::thread faden;
         std::shared_ptr<std::atomic<bool>> abbruch;
         std::shared_ptr<std::atomic<bool>> fertig;
+        std::shared_future<void> ende; // ready when the worker has let go of everything
     };
 
     explicit Suchdienst(QObject *parent)

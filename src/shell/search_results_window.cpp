@@ -5,7 +5,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +18,37 @@ QPointer<FrmSuchergebnis> &offen()
     static QPointer<FrmSuchergebnis> f;
     return f;
 }
+
+// The rows of the list: each page found by its title (its name where it has none) with its
+// description, and its name as the tool tip, made when the row is drawn.
+class SuchtrefferModell : public QAbstractListModel {
+public:
+    SuchtrefferModell(const QList<Suchtreffer> &treffer, QObject *parent)
+        : QAbstractListModel(parent)
+        , m_treffer(treffer)
+    {
+    }
+
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : int(m_treffer.size()); }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_treffer.size())
+            return {};
+        const Suchtreffer &t = m_treffer.at(index.row());
+        if (role == Qt::ToolTipRole)
+            return t.name;
+        if (role != Qt::DisplayRole)
+            return {};
+        QString zeile = t.titel.trimmed().isEmpty() ? t.name : t.titel;
+        if (!t.beschreibung.trimmed().isEmpty())
+            zeile += QStringLiteral(" – ") + t.beschreibung;
+        return zeile;
+    }
+
+private:
+    QList<Suchtreffer> m_treffer;
+};
 
 } // namespace
 
@@ -32,25 +64,21 @@ FrmSuchergebnis::FrmSuchergebnis(const QString &Suchtext, const QList<Suchtreffe
                                                 : QStringLiteral("%1 Seiten gefunden:").arg(Treffer.size()),
                             this);
     spalte->addWidget(kopf);
-    LstSeiten = new QListWidget(this);
+    LstSeiten = new QListView(this);
     LstSeiten->setObjectName(QStringLiteral("LstSeiten"));
-    for (const Suchtreffer &t : Treffer) {
-        QString zeile = t.titel.trimmed().isEmpty() ? t.name : t.titel;
-        if (!t.beschreibung.trimmed().isEmpty())
-            zeile += QStringLiteral(" – ") + t.beschreibung;
-        auto *item = new QListWidgetItem(zeile, LstSeiten);
-        item->setToolTip(t.name);
-    }
-    LstSeiten->setCurrentRow(0);
+    LstSeiten->setUniformItemSizes(true);
+    LstSeiten->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LstSeiten->setModel(new SuchtrefferModell(Treffer, LstSeiten));
+    LstSeiten->setCurrentIndex(LstSeiten->model()->index(0, 0));
     spalte->addWidget(LstSeiten);
     auto *knoepfe = new QDialogButtonBox(this);
     QPushButton *oeffnen = knoepfe->addButton(QStringLiteral("Öffnen"), QDialogButtonBox::AcceptRole);
     oeffnen->setObjectName(QStringLiteral("CmdOeffnen"));
     knoepfe->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
     spalte->addWidget(knoepfe);
-    connect(knoepfe, &QDialogButtonBox::accepted, this, [this] { oeffne(LstSeiten->currentRow()); });
+    connect(knoepfe, &QDialogButtonBox::accepted, this, [this] { oeffne(LstSeiten->currentIndex().row()); });
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(LstSeiten, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { oeffne(LstSeiten->row(item)); });
+    connect(LstSeiten, &QListView::activated, this, [this](const QModelIndex &index) { oeffne(index.row()); });
     resize(320, 240);
 }
 

@@ -20,7 +20,7 @@
 #include "shell/search_results_window.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QPointer>
 #include <QTest>
@@ -92,8 +92,11 @@ class TstSearchResults : public QObject {
         FrmSuchergebnis *f = FrmSuchergebnis::offenes();
         if (!f)
             return {QStringLiteral("<keine Liste>")};
-        for (int i = 0; i < f->LstSeiten->count(); ++i)
-            z << f->LstSeiten->item(i)->text();
+        const QListView *liste = f->findChild<QListView *>(QStringLiteral("LstSeiten"));
+        if (!liste)
+            return {QStringLiteral("<keine Liste>")};
+        for (int i = 0; i < liste->model()->rowCount(); ++i)
+            z << liste->model()->index(i, 0).data().toString();
         return z;
     }
 

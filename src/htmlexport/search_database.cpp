@@ -264,7 +264,7 @@ std::optional<QString> zeichenkette(QByteArrayView zeile, qsizetype pos)
     return std::nullopt;
 }
 
-bool abgebrochen(const std::atomic<bool> *Abbruch)
+bool sollAufhoeren(const std::atomic<bool> *Abbruch)
 {
     return Abbruch && Abbruch->load(std::memory_order_relaxed);
 }
@@ -286,7 +286,7 @@ public:
         bool hat = m_offen;
         m_offen = false;
         while (m_anfang < m_daten.size()) {
-            if (abgebrochen(m_abbruch))
+            if (sollAufhoeren(m_abbruch))
                 return false;
             qsizetype ende = m_daten.indexOf('\n', m_anfang);
             if (ende < 0)
@@ -313,7 +313,7 @@ public:
             if (hat)
                 feld(zeile, e);
         }
-        return hat && !abgebrochen(m_abbruch);
+        return hat && !sollAufhoeren(m_abbruch);
     }
 
 private:
@@ -421,7 +421,7 @@ private:
         qsizetype naechsterBlick = 0;
         while (i < text.size()) {
             if (i >= naechsterBlick) {
-                if (abgebrochen(abbruch))
+                if (sollAufhoeren(abbruch))
                     return false;
                 naechsterBlick = i + 65536;
             }
@@ -513,7 +513,7 @@ QList<SuchEintrag> sucheInSuchdatenbank(const QByteArray &Daten, const QString &
     while (leser.naechster(e)) {
         if (!test.passt(e, Abbruch))
             continue;
-        if (abgebrochen(Abbruch))
+        if (sollAufhoeren(Abbruch))
             break;
         e.kw.clear();
         e.bilder.clear();

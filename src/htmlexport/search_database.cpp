@@ -220,48 +220,52 @@ bool istLeerraum(char c)
 // the quote), decoded from Windows-1252 with its escapes undone; nothing when it does not end.
 std::optional<QString> zeichenkette(QByteArrayView zeile, qsizetype pos)
 {
-    const std::array<QChar, 256> &tafel = zeichentafel();
-    const auto zeichen = [&](qsizetype i) { return tafel[uchar(zeile[i])]; };
-    const qsizetype ende = zeile.indexOf('\'', pos);
-    if (ende < 0)
+    const char *b = zeile.data();
+    const qsizetype n = zeile.size();
+    // The closing quote: the first one that no backslash escapes (a \u escape that counts has
+    // four hexadecimal digits, never a quote).
+    qsizetype ende = pos;
+    while (ende < n && b[ende] != '\'')
+        ende += (b[ende] == '\\' && ende + 1 < n) ? 2 : 1;
+    if (ende >= n)
         return std::nullopt;
-    QString t;
-    t.reserve(ende - pos);
-    for (qsizetype i = pos; i < zeile.size(); ++i) {
-        const QChar c = zeichen(i);
-        if (c == QLatin1Char('\''))
-            return t;
-        if (c != QLatin1Char('\\') || i + 1 >= zeile.size()) {
-            t += c;
+    const std::array<QChar, 256> &tafel = zeichentafel();
+    const auto zeichen = [&](qsizetype i) { return tafel[uchar(b[i])]; };
+    QString t(ende - pos, Qt::Uninitialized);
+    QChar *aus = t.data();
+    qsizetype k = 0;
+    for (qsizetype i = pos; i < ende; ++i) {
+        if (b[i] != '\\') {
+            aus[k++] = zeichen(i);
             continue;
         }
-        const QChar n = zeichen(++i);
-        switch (n.unicode()) {
+        const QChar z = zeichen(++i);
+        switch (z.unicode()) {
         case 'r':
-            t += QLatin1Char('\r');
+            aus[k++] = QLatin1Char('\r');
             break;
         case 'n':
-            t += QLatin1Char('\n');
+            aus[k++] = QLatin1Char('\n');
             break;
         case 'u':
-            if (i + 4 < zeile.size()) {
-                const QChar z[4] = {zeichen(i + 1), zeichen(i + 2), zeichen(i + 3), zeichen(i + 4)};
-                const QString ziffern(z, 4);
+            if (i + 4 < n) {
+                const QChar ziffern[4] = {zeichen(i + 1), zeichen(i + 2), zeichen(i + 3), zeichen(i + 4)};
                 bool ok = false;
-                const ushort u = ziffern.toUShort(&ok, 16);
+                const ushort u = QString(ziffern, 4).toUShort(&ok, 16);
                 if (ok) {
-                    t += QChar(u);
+                    aus[k++] = QChar(u);
                     i += 4;
                     break;
                 }
             }
-            t += n;
+            aus[k++] = z;
             break;
         default:
-            t += n;
+            aus[k++] = z;
         }
     }
-    return std::nullopt;
+    t.truncate(k);
+    return t;
 }
 
 bool sollAufhoeren(const std::atomic<bool> *Abbruch)
@@ -416,23 +420,24 @@ private:
     // Marks the terms that a word of the field matches; false when stopped.
     bool woerter(const QString &feld, const std::atomic<bool> *abbruch)
     {
-        const QStringView text(feld);
+        const QChar *text = feld.constData();
+        const qsizetype n = feld.size();
         qsizetype i = 0;
         qsizetype naechsterBlick = 0;
-        while (i < text.size()) {
+        while (i < n) {
             if (i >= naechsterBlick) {
                 if (sollAufhoeren(abbruch))
                     return false;
                 naechsterBlick = i + 65536;
             }
-            while (i < text.size() && istTrenner(text[i]))
+            while (i < n && istTrenner(text[i]))
                 ++i;
             const qsizetype anfang = i;
-            while (i < text.size() && !istTrenner(text[i]))
+            while (i < n && !istTrenner(text[i]))
                 ++i;
             if (i == anfang)
                 break;
-            const QStringView wort = text.sliced(anfang, i - anfang);
+            const QStringView wort(text + anfang, i - anfang);
             for (qsizetype b = 0; b < m_begriffe.size(); ++b)
                 if (!m_gefunden[std::size_t(b)] && trifft(wort, m_begriffe.at(b))) {
                     m_gefunden[std::size_t(b)] = true;

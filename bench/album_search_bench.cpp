@@ -135,7 +135,8 @@ int main(int argc, char **argv)
         mitW5 += QByteArray::number(i % 997).startsWith('5') ? 1 : 0;
     const Fall faelle[] = {
         {"one-letter words, last word", einbuchstabig, {QStringLiteral("ende")}, QStringLiteral("1 Seiten")},
-        {"one-letter words, not found", einbuchstabig, {QStringLiteral("zebra gnu")}, QStringLiteral("Keine Seite gefunden.")},
+        {"one-letter words, not found", einbuchstabig, {QStringLiteral("zebra gnu")},
+         QStringLiteral("Keine Seite gefunden.")},
         {"one-letter words, replaced", einbuchstabig, {QStringLiteral("zebra gnu"), QStringLiteral("zebra")},
          QStringLiteral("1 Seiten")},
         {"100000 entries, some", hunderttausend, {QStringLiteral("w5")}, QStringLiteral("%1 Seiten").arg(mitW5)},

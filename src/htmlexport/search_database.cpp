@@ -404,7 +404,10 @@ public:
 
 private:
     // The answer cannot change any more: every term was found, or one was where one is enough.
-    bool fertig() const { return m_treffer == m_begriffe.size() || (m_treffer > 0 && m_optionen.art != SuchOptionen::Art::Und); }
+    bool fertig() const
+    {
+        return m_treffer == m_begriffe.size() || (m_treffer > 0 && m_optionen.art != SuchOptionen::Art::Und);
+    }
 
     bool trifft(QStringView wort, const QString &begriff) const
     {

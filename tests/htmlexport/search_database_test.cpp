@@ -368,7 +368,8 @@ TEST(Search, WordsAreSplitWhereTheScriptSplitsThem)
     EXPECT_EQ(suchbegriffe(QStringLiteral(" a\tb\nc\vd\fe\rf,g;h'i  ")),
               (QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
     EXPECT_EQ(suchbegriffe(QStringLiteral("a\u00a0b c\u2026d x-y")), (QStringList{"a\u00a0b", "c\u2026d", "x-y"}));
-    const QList<SuchEintrag> p{SuchEintrag{QStringLiteral("MirvoMirvo,a\u00a0b x-y;see\vufer"), QStringLiteral("S.htm"), {}, {}, {}}};
+    const QList<SuchEintrag> p{
+        SuchEintrag{QStringLiteral("MirvoMirvo,a\u00a0b x-y;see\vufer"), QStringLiteral("S.htm"), {}, {}, {}}};
     SuchOptionen ganz;
     ganz.wortende = true;
     for (const char *wort : {"mirvomirvo", "a\u00a0b", "x-y", "see", "ufer", "s.htm"})

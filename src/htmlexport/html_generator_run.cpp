@@ -45,6 +45,13 @@ bool imProgrammordner(const QString &Ordner)
     return echt == prog || echt.startsWith(mitSchraegstrich(prog));
 }
 
+// One part of the run's end message: its heading and one line per file, when there are any.
+void abschnitt(QStringList &Teile, const QString &Kopf, const QStringList &Zeilen)
+{
+    if (!Zeilen.isEmpty())
+        Teile << Kopf + QChar(13) + Zeilen.join(QChar(13));
+}
+
 } // namespace
 
 void setzeHtmlMailSchritt(HtmlMailSchritt Schritt)
@@ -157,30 +164,27 @@ void HtmlGeneratorLauf::naechsterSchritt()
 
 void HtmlGeneratorLauf::letzterSchritt()
 {
-    // What the pages could not find, named once for the whole run.
-    const QStringList fehlend = fehlendeHtmlBilder();
-    if (!fehlend.isEmpty())
-        Meldung(QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + QChar(13)
-                    + fehlend.join(QChar(13)),
-                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
+    // What the run could not bring into the album, named once for the whole run in one message.
+    QStringList teile;
+    abschnitt(teile, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:"), fehlendeHtmlBilder());
+    abschnitt(teile, QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:"),
+              gescheiterteHtmlKopien());
     // Their pages carry the MIDI file itself, which browsers do not play.
-    const QStringList midi = nichtGerenderteMidiDateien();
-    if (!midi.isEmpty())
-        Meldung(QStringLiteral("Diese MIDI Dateien konnten nicht für Browser umgewandelt werden und spielen im HTML "
-                               "Album nicht:")
-                    + QChar(13) + midi.join(QChar(13)),
-                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
-    if (!m_mail)
-        return;
+    abschnitt(teile,
+              QStringLiteral("Diese MIDI Dateien konnten nicht für Browser umgewandelt werden und spielen im HTML "
+                             "Album nicht:"),
+              nichtGerenderteMidiDateien());
     // A mail album carries pictures and music only: a file of another kind named in their place
     // is left out, and said so before the mail is prepared.
-    const QStringList ausgelassen = ausgelasseneHtmlDateien();
-    if (!ausgelassen.isEmpty())
-        Meldung(QStringLiteral("Diese Dateien sind keine Bilder oder Musik und wurden nicht ins HTML Album für Mail "
-                               "aufgenommen:")
-                    + QChar(13) + ausgelassen.join(QChar(13)),
-                meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
-    mailSchrittHook(*this);
+    if (m_mail)
+        abschnitt(teile,
+                  QStringLiteral("Diese Dateien sind keine Bilder oder Musik und wurden nicht ins HTML Album für Mail "
+                                 "aufgenommen:"),
+                  ausgelasseneHtmlDateien());
+    if (!teile.isEmpty())
+        Meldung(teile.join(QString(2, QChar(13))), meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
+    if (m_mail)
+        mailSchrittHook(*this);
 }
 
 void HtmlGeneratorLauf::seitenschritt(int i)

@@ -81,8 +81,9 @@ public:
 
 private:
     void seitenschritt(int i);
-    // Step N + 2: the message naming the pictures not found, then, for mail, the message naming
-    // the files left out and the mail step.
+    // Step N + 2: one message naming what the run could not bring into the album (pictures not
+    // found, copies that failed, MIDI files not rendered, for mail the files left out), then,
+    // for mail, the mail step.
     void letzterSchritt();
 
     bool m_mail = false;

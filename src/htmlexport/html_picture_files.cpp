@@ -58,6 +58,8 @@ struct Sammlung {
     // Per file, in the order first met: the places ("<page>: <element>") that name it.
     std::vector<std::pair<QString, QStringList>> fehlend;
     std::vector<std::pair<QString, QStringList>> ausgelassen;
+    // Per file, in the order first met: why its copy could not be made (the first reason).
+    std::vector<std::pair<QString, QString>> gescheitert;
     // Files of the program folder this run has brought up to date in the pages' folders.
     QSet<QString> aktuelleProgrammdateien;
     // The folder of the page last asked for (its path as given): every file of a page asks again.
@@ -397,6 +399,16 @@ QString seitenordner(const QString &Pfad)
     return ordner;
 }
 
+// A copy of Quelle that could not be made: a run names it at its end (the caller gets no
+// description, so its page shows no message of its own), otherwise the caller gets Beschreibung.
+std::nullopt_t kopieGescheitert(const QString &Quelle, const QString &Beschreibung, QString *Fehler)
+{
+    const bool notiert = notiereGescheiterteKopie(Quelle, Beschreibung);
+    if (Fehler)
+        *Fehler = notiert ? QString() : Beschreibung;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
@@ -482,18 +494,19 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                 if (n == ref)
                     k.fertig = false;
             }
-            if (!ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt)) {
-                // The copy was not made (the message has been shown): nothing may refer to it, and a
-                // later page asking for the same rendering tries again.
+            QString grund;
+            if (!ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt,
+                                  &grund)) {
+                // The copy was not made: nothing may refer to it, and a later page asking for the
+                // same rendering tries again.
                 for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
                     if (n == ref)
                         k.geschrieben = false;
                 }
-                if (Fehler)
-                    *Fehler = QFileInfo(lesen).isFile()
-                        ? QStringLiteral("Die Datei ") + ausgabe + ref + QStringLiteral(" kann nicht geschrieben werden")
-                        : QStringLiteral("Datei nicht gefunden: ") + lesen;
-                return std::nullopt;
+                const QString beschreibung = QFileInfo(lesen).isFile()
+                    ? QStringLiteral("Die Datei ") + ausgabe + ref + QStringLiteral(" kann nicht geschrieben werden: ") + grund
+                    : QStringLiteral("Datei nicht gefunden: ") + lesen;
+                return kopieGescheitert(Quelle, beschreibung, Fehler);
             }
             for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
                 if (n == ref) {
@@ -510,11 +523,8 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     } else if (einfach) {
         QString fehler;
         const std::optional<QString> kopie = einfacheKopie(lesen, Quelle, ausgabe, name, fehler);
-        if (!kopie) {
-            if (Fehler)
-                *Fehler = fehler;
-            return std::nullopt;
-        }
+        if (!kopie)
+            return kopieGescheitert(Quelle, fehler, Fehler);
         ref = *kopie;
     } else {
         ref = relativerPfad(quelle, ausgabe);
@@ -555,6 +565,27 @@ QStringList fehlendeHtmlBilder()
 QStringList ausgelasseneHtmlDateien()
 {
     return zeilen(sammlung().ausgelassen);
+}
+
+bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
+{
+    Sammlung &s = sammlung();
+    if (!s.aktiv)
+        return false;
+    for (const auto &[d, g] : s.gescheitert) {
+        if (d == Datei)
+            return true;
+    }
+    s.gescheitert.emplace_back(Datei, Grund);
+    return true;
+}
+
+QStringList gescheiterteHtmlKopien()
+{
+    QStringList z;
+    for (const auto &[datei, grund] : sammlung().gescheitert)
+        z << datei + QStringLiteral(": ") + grund;
+    return z;
 }
 
 HtmlElementKontext::HtmlElementKontext(const QString &Element, HtmlDateiArt Art)

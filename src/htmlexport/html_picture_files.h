@@ -40,7 +40,8 @@ extern bool KopierenNeinAlle;
 //  - Rahmen, Effekt: the picture's frame and effect strings, or empty.
 // "" for an empty Quelle (nothing else happens). std::nullopt when a file cannot be copied;
 // Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
-// the file is missing or of the wrong kind and was noted by the run's gathering.
+// the file is missing, of the wrong kind or could not be copied, and was noted by the run's
+// gathering.
 std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
                                      qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
                                      const QString &Rahmen, const QString &Effekt, QString *Fehler = nullptr);
@@ -62,8 +63,11 @@ enum class HtmlDateiArt {
 //  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its
 //    place asks for (pictures by the picture probe, music by its ending and header); anything
 //    else is left out and noted for one message before the mail is prepared.
+//  - a file whose copy cannot be made (a full disk, a folder standing in the copy's place) is
+//    noted once with the first reason, for the same message, instead of a message for each
+//    page or element.
 // The page writer names the element it asks for a file (HtmlElementKontext); outside any
-// element, or outside a run, nothing is gathered.
+// element, or outside a run, nothing is gathered but failed copies.
 void beginneHtmlSammlung(bool nurBekannteArten);
 void beendeHtmlSammlung();
 bool htmlSammlungAktiv();
@@ -72,6 +76,11 @@ void setzeHtmlSammlungsseite(const QString &Seite);
 // The lines noted so far: "<page>: <element>: <file>".
 QStringList fehlendeHtmlBilder();
 QStringList ausgelasseneHtmlDateien();
+// Notes, while a run gathers, that the copy of Datei could not be made and why (once per file).
+// False outside a run: the caller reports it itself.
+bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund);
+// The failed copies noted so far: "<file>: <reason>".
+QStringList gescheiterteHtmlKopien();
 
 // While it lives, the files HtmlDateiPfad is asked for belong to the element named Element (for
 // example "Bild 2") and must be of the kind Art.

@@ -89,10 +89,18 @@ struct Lauf {
         if (!beschreibung.isEmpty())
             setzeFehler(beschreibung);
     }
+    // Errors wait for the next checkpoint, which names each of them once.
     void setzeFehler(const QString &beschreibung)
     {
         fehlerOffen = true;
-        fehler = beschreibung;
+        if (!fehler.split(QChar(13)).contains(beschreibung))
+            fehler += (fehler.isEmpty() ? QString() : QString(QChar(13))) + beschreibung;
+    }
+    // A file of the page that could not be copied: a run names it at its end.
+    void setzeKopierFehler(const QString &datei, const QString &beschreibung)
+    {
+        if (!notiereGescheiterteKopie(datei, beschreibung))
+            setzeFehler(beschreibung);
     }
     void loescheFehler()
     {
@@ -130,7 +138,7 @@ struct Lauf {
             return;
         QString f;
         if (!kopiereDateiSicher(AppPfad + name, ziel, f))
-            setzeFehler(f);
+            setzeKopierFehler(AppPfad + name, f);
     }
 
     // A file of the program folder copied into the page's folder unless the folder holds the
@@ -147,7 +155,7 @@ struct Lauf {
         }
         QString f;
         if (!kopiereDateiSicher(quelle, ziel, f))
-            setzeFehler(f);
+            setzeKopierFehler(quelle, f);
         else
             merkeProgrammdateiAktuell(ziel);
     }
@@ -180,7 +188,7 @@ struct Lauf {
         QString f;
         const std::optional<QString> ziel = LinkZiel(link, pfad, seite, index, b, h, ob, oh, &f);
         if (!ziel) {
-            setzeFehler(f);
+            setzeDateiFehler(f);
             return;
         }
         linkAuf = QStringLiteral("<a href=") + Q + htmlAttributwert(*ziel) + Q + zielAttribut(linkZiel) + QLatin1Char('>');
@@ -293,7 +301,7 @@ bool effektBlock(Lauf &l, int i)
         if (url)
             params += param(QStringLiteral("URL"), *url);
         else
-            l.setzeFehler(f);
+            l.setzeDateiFehler(f);
         QString ziel = QStringLiteral("_self");
         if (b.LinkZiel == 1)
             ziel = QStringLiteral("_top");
@@ -355,7 +363,7 @@ void kopiereSuchskript(Lauf &l)
 {
     QFile ein(AppPfad + QStringLiteral("suchscr.js"));
     if (!ein.open(QIODevice::ReadOnly)) {
-        l.setzeFehler(QStringLiteral("Datei nicht gefunden: ") + ein.fileName());
+        l.setzeKopierFehler(ein.fileName(), QStringLiteral("Datei nicht gefunden: ") + ein.fileName());
         return;
     }
     const QByteArray quelle = ein.readAll();
@@ -379,12 +387,12 @@ void kopiereSuchskript(Lauf &l)
     const QString ziel = l.ordner + QStringLiteral("suchscr.js");
     QString fehler;
     if (!writeFileSafely(ziel, aus, &fehler))
-        l.setzeFehler(QStringLiteral("Die Datei ") + ziel + QStringLiteral(" kann nicht geschrieben werden: ") + fehler);
+        l.setzeKopierFehler(ein.fileName(),
+                            QStringLiteral("Die Datei ") + ziel + QStringLiteral(" kann nicht geschrieben werden: ") + fehler);
 }
 
 void suchmaschinenBloecke(Lauf &l)
 {
-    l.loescheFehler();
     const DynArray<SuchmaschineTyp> &boxen = l.page().Suchmaschinen;
     const qint32 n = boxen.allocated ? boxen.ubound() : 0;
     for (qint32 i = 1; i <= n; ++i) {
@@ -398,7 +406,6 @@ void suchmaschinenBloecke(Lauf &l)
             + QStringLiteral("daten.js") + Q + QStringLiteral("></script>");
         ErzeugeSuchdatei(l.ordner);
         kopiereSuchskript(l);
-        l.loescheFehler();
         // The form stands where the box was placed, as every other element does: its text field
         // at the box's top left corner (no spacer row or cell before it). What the search lists
         // below the form covers the page there and moves nothing (suchscr.js).

@@ -114,8 +114,17 @@ bool drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &eff
 } // namespace
 
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
-                      qint32 &Qualitaet, qint32 /*sechstes*/, const QString &Rahmen, const QString &Effekt)
+                      qint32 &Qualitaet, qint32 /*sechstes*/, const QString &Rahmen, const QString &Effekt,
+                      QString *Fehler)
 {
+    const auto scheitern = [&](const QString &Grund) {
+        if (Fehler)
+            *Fehler = Grund;
+        else
+            Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!") + QChar(13) + Grund,
+                    meldung::Kritisch, QStringLiteral("Fehler"));
+        return false;
+    };
     const FrameFields rahmen = parseFrameString(Rahmen);
     const EffectFields effekt = parseEffectString(Effekt);
     if (Qualitaet == 0)
@@ -148,17 +157,12 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
             zuGross = !drawUnframed(src, arbeit, effekt);
         }
     }
-    if (zuGross) {
-        Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!") + QChar(13)
-                    + QStringLiteral("Das Bild ist zu groß."), meldung::Kritisch, QStringLiteral("Fehler"));
-        return false;
-    }
+    if (zuGross)
+        return scheitern(QStringLiteral("Das Bild ist zu groß."));
 
-    if (!SaveJpeg(arbeit, Ziel, Qualitaet)) {
-        Meldung(QStringLiteral("Speichern des Bildes ") + Ziel + QStringLiteral(" mißlungen!"), meldung::Kritisch,
-                QStringLiteral("Fehler"));
-        return false;
-    }
+    QString grund;
+    if (!SaveJpeg(arbeit, Ziel, Qualitaet, &grund))
+        return scheitern(grund.isEmpty() ? QStringLiteral("Das Bild kann nicht geschrieben werden.") : grund);
     return true;
 }
 

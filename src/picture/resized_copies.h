@@ -10,10 +10,12 @@
 // effect strings (picture/frame_effect_strings.h). The sixth argument is not used.
 //
 // A missing source writes nothing. A source that cannot be decoded gives the background (and
-// frame) alone. A copy that cannot be written is reported through Meldung. Returns true when
-// the copy was written.
+// frame) alone. A copy that cannot be written is reported through Meldung with the reason, or,
+// when Fehler is given, not shown and its reason (German) put into Fehler. Returns true when the
+// copy was written.
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
-                      qint32 &Qualitaet, qint32 sechstes, const QString &Rahmen, const QString &Effekt);
+                      qint32 &Qualitaet, qint32 sechstes, const QString &Rahmen, const QString &Effekt,
+                      QString *Fehler = nullptr);
 
 // The whole picture of the file Quelle stretched to exactly Breite x Hoehe pixels (its own size
 // when either is 0 or less), without frame or effect, written to Ziel as a JPEG file at the quality

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -205,6 +206,37 @@ int takeWriteStep()
         return 0;
     const int step = ++g_steps;
     return step == g_failingStep ? g_failingError.load() : 0;
+}
+
+namespace {
+
+struct FailingEnding {
+    std::mutex mutex;
+    QString ending;
+    int errorNumber = 0;
+};
+
+FailingEnding &failingEnding()
+{
+    static FailingEnding f;
+    return f;
+}
+
+} // namespace
+
+void failWritesEndingWith(const QString &ending, int errorNumber)
+{
+    FailingEnding &f = failingEnding();
+    const std::lock_guard<std::mutex> lock(f.mutex);
+    f.ending = ending;
+    f.errorNumber = ending.isEmpty() ? 0 : errorNumber;
+}
+
+int writeFailureFor(const QString &path)
+{
+    FailingEnding &f = failingEnding();
+    const std::lock_guard<std::mutex> lock(f.mutex);
+    return !f.ending.isEmpty() && path.endsWith(f.ending) ? f.errorNumber : 0;
 }
 
 bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxSize)

@@ -345,6 +345,12 @@ void failWriteStep(int step, int errorNumber);
 int stepsTaken();
 // Counts one step of a write: the error number it is to fail with, 0 to go on.
 int takeWriteStep();
+// For tests: every file written through SafeSaveFile whose path ends with `ending` fails at its
+// opening with the error number `errorNumber`, from any thread, until an empty ending switches
+// it off.
+void failWritesEndingWith(const QString &ending, int errorNumber);
+// The error number a write of `path` is to fail with, 0 to go on.
+int writeFailureFor(const QString &path);
 
 
 // Encodes the records one after another and writes them as one file.

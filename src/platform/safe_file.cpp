@@ -89,8 +89,11 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("Unsupported open mode"));
         return false;
     }
-    if (const int e = recordfile::takeWriteStep()) {
-        setErrorString(systemFehlertext(e));
+    int injected = recordfile::takeWriteStep();
+    if (injected == 0)
+        injected = recordfile::writeFailureFor(m_target);
+    if (injected != 0) {
+        setErrorString(systemFehlertext(injected));
         return false;
     }
     const qsizetype k = m_target.lastIndexOf(QLatin1Char('/'));

@@ -405,10 +405,12 @@ TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
     const QString jpg = bild(QStringLiteral("Foto.jpg"), 80, 60, "JPG");
     // The copy cannot be written (a folder stands in its place): nothing may refer to it.
     ASSERT_TRUE(QDir().mkpath(aus + QStringLiteral("MMThumbfoto.jpg")));
-    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60),
-              QStringLiteral("<Fehler: Die Datei ") + aus + QStringLiteral("MMThumbfoto.jpg kann nicht geschrieben werden>"));
+    // The page writer reports the description with the system's reason; nothing else is shown.
+    EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("<Fehler: Die Datei ") + aus
+                                                  + QStringLiteral("MMThumbfoto.jpg kann nicht geschrieben werden: ")
+                                                  + QStringLiteral("Ist ein Verzeichnis>"));
     EXPECT_TRUE(GeschriebeneDateien.isEmpty());
-    EXPECT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen.empty());
 
     // Once the way is clear, the same rendering is made under the same name.
     ASSERT_TRUE(QDir(aus + QStringLiteral("MMThumbfoto.jpg")).removeRecursively());

@@ -11,6 +11,8 @@
 #include "htmlexport/page_html.h"
 #include "generated_album.h"
 #include "platform/app_paths.h"
+#include "platform/record_io.h"
+#include "htmlexport/html_values.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
 
 namespace {
 
@@ -495,6 +499,61 @@ TEST_F(MailArchive, MissingPicturesAreNamedOnceAtTheEndOfTheRun)
     QFile zwei(aus + QStringLiteral("Zwei.htm"));
     ASSERT_TRUE(zwei.open(QIODevice::ReadOnly));
     EXPECT_TRUE(zwei.readAll().contains("<img src=\"buttonvor.jpg\" BORDER = 0 ALT=\"Vor\">"));
+}
+
+// Copies that cannot be written (a full disk) are named once each with the system's reason, in
+// the one message at the end of the run, however many elements and pages use the file: plain
+// copies of the normal album and prepared copies of the mail album alike.
+TEST_F(MailArchive, FailedCopiesAreNamedOnceWithTheirReason)
+{
+    const QList<generiertesalbum::Bildvorgabe> bilder = gemeinsameBilder();
+    // Each page shows every picture twice.
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"),
+                                          {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")},
+                                          albumOrdner, true, bilder + bilder));
+    Album.HTMLverkleinern = 0;
+    Album.StandardMailOeffnen = -1;
+    const QChar cr(13);
+    const QString kopf = QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:");
+    const QString voll = QStringLiteral(" kann nicht geschrieben werden: Kein Speicherplatz mehr auf dem Gerät");
+    struct Fall {
+        bool mail;
+        QString kopie;  // the copy that cannot be written
+        QString quelle; // its source
+    } faelle[] = {
+        {false, QStringLiteral("a;b.jpg"), bilder.at(2).datei},
+        {false, QStringLiteral("MMThumbrahmen.jpg"), bilder.at(0).datei},
+        {true, QStringLiteral("MMThumbsee.jpg"), bilder.at(1).datei},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.kopie.toStdString());
+        meldungen.clear();
+        starts.clear();
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+        recordfile::failWritesEndingWith(QLatin1Char('/') + f.kopie, ENOSPC);
+        if (f.mail) {
+            laufe();
+        } else {
+            HtmlGeneratorLauf lauf(false);
+            ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+            while (!lauf.fertig())
+                lauf.naechsterSchritt();
+            lauf.beende();
+        }
+        recordfile::failWritesEndingWith(QString(), 0);
+        ASSERT_EQ(meldungen.size(), 1u) << qPrintable(meldungen[0].text);
+        EXPECT_EQ(meldungen[0].text,
+                  kopf + cr + f.quelle + QStringLiteral(": Die Datei ") + aus + f.kopie + voll);
+        EXPECT_FALSE(QFileInfo::exists(aus + f.kopie));
+        // The pages are written all the same, without the picture that is not there.
+        for (const char *seite : {"Eins.htm", "Zwei.htm", "Drei.htm"}) {
+            QFile html(aus + QLatin1String(seite));
+            ASSERT_TRUE(html.open(QIODevice::ReadOnly)) << seite;
+            EXPECT_FALSE(html.readAll().contains("src=\"" + urlReferenz(f.kopie).toUtf8() + '"')) << seite;
+        }
+        EXPECT_EQ(starts.size(), f.mail ? 1u : 0u);
+    }
 }
 
 // A mail album carries only files of the kinds the page uses them as: a private file named as

@@ -765,9 +765,13 @@ TEST_F(PageHtml, AFileThatCannotBeCopiedIsReportedAndLeftOut)
     EXPECT_TRUE(html.contains("<p style=\"margin:0\"><nobr>verlinkt</nobr></p>"));
     EXPECT_FALSE(html.contains("fehlt.gif"));
     EXPECT_TRUE(html.contains("<p style=\"margin:0\"><img src=\"da.gif\""));
-    // Errors of the element loops are not reported; the button's at the third checkpoint is.
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
+    // The errors of the element loops are named together after them, the button's at the third
+    // checkpoint.
+    ASSERT_EQ(meldungen.size(), 2u);
+    for (const char *datei : {"fehlt.pdf", "fehlt.gif", "auch-fehlt.pdf"})
+        EXPECT_TRUE(meldungen[0].text.contains(quellen + QLatin1String(datei))) << qPrintable(meldungen[0].text);
+    EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
+    EXPECT_TRUE(meldungen[1].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[1].text);
 }
 
 TEST_F(PageHtml, FullPicturesInANewWindowBringTheirScript)
@@ -811,10 +815,12 @@ TEST_F(PageHtml, FailedFrameReferencesLeaveTheirLinesEmpty)
     EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n\r\n</head>\r\n<body leftmargin=0 topmargin=3> \r\n\r\n"))
         << zeige(html);
     EXPECT_TRUE(html.contains("</P>\r\n\r\n\r\n</body>"));
-    // The sound is asked for once, for its audio line, and reported at the fourth checkpoint; the
-    // background's error falls before the search boxes, which clear it.
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("kein-lied.mid")));
+    // The background's error is reported after the element loops, the sound, asked for once for
+    // its audio line, at the fourth checkpoint.
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_TRUE(meldungen[0].text.contains(QStringLiteral("kein-papier.jpg")));
+    EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("kein-lied.mid")));
+    EXPECT_TRUE(meldungen[1].text.contains(QStringLiteral("kein-lied.mid")));
 }
 
 TEST_F(PageHtml, HostileTextsStayInsideTheirPlace)

@@ -2,6 +2,9 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/resized_copies.h"
+#include "platform/record_io.h"
+
+#include <cerrno>
 
 #include "base/meldung.h"
 
@@ -229,10 +232,21 @@ TEST_F(ResizedCopies, FailuresAreReportedNotIgnored)
     qint32 q = 80;
     EXPECT_FALSE(ErzeugeBilddatei(src, ziel, 30, 40, q, 0, QString(), QString()));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Speichern des Bildes ") + ziel + QStringLiteral(" mißlungen!"));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Speichern des Bildes ") + ziel + QStringLiteral(" mißlungen!") + QChar(13)
+                                    + QStringLiteral("Die Datei oder das Verzeichnis konnte nicht gefunden werden"));
     EXPECT_EQ(messages[0].style, meldung::Kritisch);
     EXPECT_EQ(messages[0].title, QStringLiteral("Fehler"));
     EXPECT_FALSE(QFile::exists(ziel));
+
+    // A caller that reports itself gets the system's reason and no message: a full disk.
+    messages.clear();
+    QString grund;
+    recordfile::failWriteStep(2, ENOSPC);
+    EXPECT_FALSE(ErzeugeBilddatei(src, dir + QStringLiteral("voll.jpg"), 30, 40, q, 0, QString(), QString(), &grund));
+    recordfile::failWriteStep(0, 0);
+    EXPECT_EQ(grund, QStringLiteral("Kein Speicherplatz mehr auf dem Gerät"));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(QFile::exists(dir + QStringLiteral("voll.jpg")));
 
     // A missing source: nothing written, nothing said.
     messages.clear();

@@ -174,12 +174,12 @@ void HtmlGeneratorLauf::letzterSchritt()
               QStringLiteral("Diese MIDI Dateien konnten nicht für Browser umgewandelt werden und spielen im HTML "
                              "Album nicht:"),
               nichtGerenderteMidiDateien());
-    // A mail album carries pictures and music only: a file of another kind named in their place
-    // is left out, and said so before the mail is prepared.
+    // A mail album carries pictures, music and videos only: a file of another kind named in
+    // their place or by a link is left out, and said so before the mail is prepared.
     if (m_mail)
         abschnitt(teile,
-                  QStringLiteral("Diese Dateien sind keine Bilder oder Musik und wurden nicht ins HTML Album für Mail "
-                                 "aufgenommen:"),
+                  QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album "
+                                 "für Mail aufgenommen:"),
                   ausgelasseneHtmlDateien());
     if (!teile.isEmpty())
         Meldung(teile.join(QString(2, QChar(13))), meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));

@@ -601,6 +601,40 @@ HtmlElementKontext::~HtmlElementKontext()
     sammlung().art = m_vorherArt;
 }
 
+namespace {
+
+// The first bytes of the file and its ending in lower case; false when it cannot be read.
+bool dateikopf(const QString &Pfad, QByteArray &Kopf, QString &Endung)
+{
+    QFile f(Pfad);
+    if (!QFileInfo(Pfad).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    Kopf = f.read(12);
+    Endung = QFileInfo(Pfad).suffix().toLower();
+    return true;
+}
+
+bool istVideodatei(const QString &Pfad)
+{
+    QByteArray k;
+    QString endung;
+    if (!dateikopf(Pfad, k, endung) || k.size() < 12)
+        return false;
+    if (endung == QLatin1String("avi"))
+        return k.startsWith("RIFF") && k.mid(8, 4) == "AVI ";
+    if (endung == QLatin1String("mpg") || endung == QLatin1String("mpeg"))
+        return k.startsWith(QByteArray("\0\0\1\xBA", 4)) || k.startsWith(QByteArray("\0\0\1\xB3", 4));
+    if (endung == QLatin1String("mp4") || endung == QLatin1String("m4v") || endung == QLatin1String("mov"))
+        return k.mid(4, 4) == "ftyp";
+    if (endung == QLatin1String("webm") || endung == QLatin1String("mkv"))
+        return k.startsWith("\x1A\x45\xDF\xA3");
+    if (endung == QLatin1String("ogv"))
+        return k.startsWith("OggS");
+    return false;
+}
+
+} // namespace
+
 bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
 {
     switch (Art) {
@@ -608,14 +642,16 @@ bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
         return true;
     case HtmlDateiArt::Bild:
         return probePictureFile(Pfad).kind != PictureKind::Unknown;
+    case HtmlDateiArt::Verweis:
+        return istDateiDerArt(Pfad, HtmlDateiArt::Bild) || istDateiDerArt(Pfad, HtmlDateiArt::Musik)
+            || istVideodatei(Pfad);
     case HtmlDateiArt::Musik:
         break;
     }
-    QFile f(Pfad);
-    if (!QFileInfo(Pfad).isFile() || !f.open(QIODevice::ReadOnly))
+    QByteArray k;
+    QString endung;
+    if (!dateikopf(Pfad, k, endung))
         return false;
-    const QByteArray k = f.read(12);
-    const QString endung = QFileInfo(Pfad).suffix().toLower();
     const bool riff = k.size() == 12 && k.startsWith("RIFF");
     if (endung == QLatin1String("wav"))
         return riff && k.mid(8, 4) == "WAVE";

@@ -48,9 +48,10 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
 
 // What a file stands for on its page, for the checks of an HTML album run.
 enum class HtmlDateiArt {
-    Beliebig, // a linked file: any kind
+    Beliebig, // any kind
     Bild,     // an element's picture, a background, a button, a panorama picture
     Musik,    // the page's background music
+    Verweis,  // the file an element's link names: a picture, music or a video
 };
 
 // The gathering of an HTML album run (beginneHtmlSammlung to beendeHtmlSammlung). While it runs:
@@ -61,8 +62,9 @@ enum class HtmlDateiArt {
 //  - a picture whose file is missing is noted with its element and page (once per file and
 //    page) for one message at the end of the run, instead of a message for each page;
 //  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its
-//    place asks for (pictures by the picture probe, music by its ending and header); anything
-//    else is left out and noted for one message before the mail is prepared.
+//    place asks for (pictures by the picture probe, music and videos by their ending and
+//    header); anything else (a private file a link names) is left out and noted for one message
+//    before the mail is prepared.
 //  - a file whose copy cannot be made (a full disk, a folder standing in the copy's place) is
 //    noted once with the first reason, for the same message, instead of a message for each
 //    page or element.
@@ -98,7 +100,9 @@ private:
 
 // True when the file is of the kind: a picture the probe names, or music by its ending and its
 // header (".wav" RIFF/WAVE, ".mid"/".midi"/".rmi" MThd or RIFF/RMID, ".mp3" an ID3 tag or an MPEG
-// audio frame). Beliebig takes any file.
+// audio frame), or for Verweis also a video by its ending and header (".avi" RIFF/AVI, ".mpg"/
+// ".mpeg" an MPEG pack or sequence header, ".mp4"/".m4v"/".mov" an "ftyp" box, ".webm"/".mkv"
+// the EBML header, ".ogv" OggS). Beliebig takes any file.
 bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art);
 
 // Forgets the answers "Ja Alle" and "Nein Alle" (before a page is saved, at the start of an

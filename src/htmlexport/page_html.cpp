@@ -177,16 +177,26 @@ struct Lauf {
         return LinkZiel(platzhalter, pfad, seite, 0, 0, 0, 0, 0).value_or(QString());
     }
 
+    // The href of the link of the element named element (for example "Bild 2"); std::nullopt
+    // when its file cannot be copied or is left out (f says why, or the run noted it).
+    std::optional<QString> linkRef(const QString &element, const QString &link, int index, qint32 b, qint32 h,
+                                   qint32 ob, qint32 oh, QString &f)
+    {
+        const HtmlElementKontext kontext(QStringLiteral("Link von ") + element, HtmlDateiArt::Verweis);
+        return LinkZiel(link, pfad, seite, index, b, h, ob, oh, &f);
+    }
+
     // Sets the link opening and closing for an element's link. A link whose file cannot be
     // copied gives no link at all.
-    void setzeLink(const QString &link, qint32 linkZiel, int index, qint32 b, qint32 h, qint32 ob, qint32 oh)
+    void setzeLink(const QString &element, const QString &link, qint32 linkZiel, int index, qint32 b, qint32 h,
+                   qint32 ob, qint32 oh)
     {
         linkAuf.clear();
         linkZu.clear();
         if (link.isEmpty())
             return;
         QString f;
-        const std::optional<QString> ziel = LinkZiel(link, pfad, seite, index, b, h, ob, oh, &f);
+        const std::optional<QString> ziel = linkRef(element, link, index, b, h, ob, oh, f);
         if (!ziel) {
             setzeDateiFehler(f);
             return;
@@ -214,7 +224,7 @@ void textBlock(Lauf &l, int i)
     span += QStringLiteral(" font-size:") + zahl(s.Groesse) + QStringLiteral("pt; ") + QStringLiteral("font-family:")
         + htmlAttributwert(s.Name) + QLatin1Char(';') + Q + QLatin1Char('>');
 
-    l.setzeLink(t.Link, t.LinkZiel, 0, 0, 0, 0, 0);
+    l.setzeLink(QStringLiteral("Text ") + zahl(i), t.Link, t.LinkZiel, 0, 0, 0, 0, 0);
 
     if (t.Tagestipp != 0) {
         QString liste = t.Tippliste();
@@ -296,8 +306,8 @@ bool effektBlock(Lauf &l, int i)
     }
     if (!b.Link.isEmpty()) {
         QString f;
-        const std::optional<QString> url =
-            LinkZiel(b.Link, l.pfad, l.seite, i, b.Width, b.Height, b.OriginalBreite, b.OriginalHoehe, &f);
+        const std::optional<QString> url = l.linkRef(QStringLiteral("Bild ") + zahl(i), b.Link, i, b.Width, b.Height,
+                                                     b.OriginalBreite, b.OriginalHoehe, f);
         if (url)
             params += param(QStringLiteral("URL"), *url);
         else
@@ -334,7 +344,8 @@ bool effektBlock(Lauf &l, int i)
 void bildBlock(Lauf &l, int i)
 {
     BildTyp &b = l.page().Bilder[i];
-    l.setzeLink(b.Link, b.LinkZiel, i, b.Width, b.Height, b.OriginalBreite, b.OriginalHoehe);
+    l.setzeLink(QStringLiteral("Bild ") + zahl(i), b.Link, b.LinkZiel, i, b.Width, b.Height, b.OriginalBreite,
+                b.OriginalHoehe);
 
     QString f;
     std::optional<QString> ref;

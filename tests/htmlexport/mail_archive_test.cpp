@@ -29,6 +29,12 @@
 
 namespace {
 
+QByteArray lies(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 struct Start {
     QString programm;
     QStringList argumente;
@@ -582,7 +588,8 @@ TEST_F(MailArchive, OnlyPicturesAndMusicGoOutByMail)
     ASSERT_EQ(meldungen.size(), 1u);
     const QChar cr(13);
     EXPECT_EQ(meldungen[0].text,
-              QStringLiteral("Diese Dateien sind keine Bilder oder Musik und wurden nicht ins HTML Album für Mail aufgenommen:")
+              QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album für Mail "
+                             "aufgenommen:")
                   + cr + falsch + QStringLiteral(" (Eins: Bild 1, Zwei: Bild 1)") + cr + geheim
                   + QStringLiteral(" (Eins: Musik)"));
     EXPECT_EQ(meldungenBeimStart, 1u);
@@ -590,6 +597,52 @@ TEST_F(MailArchive, OnlyPicturesAndMusicGoOutByMail)
     EXPECT_FALSE(ordner.contains(QStringLiteral("id_rsa")));
     EXPECT_FALSE(ordner.contains(QStringLiteral("MMThumbkein.jpg")));
     EXPECT_TRUE(ordner.contains(QStringLiteral("lied.wav")));
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        EXPECT_EQ(unzipListe(archiv()), ordner);
+    }
+}
+
+// A link of a text or a picture takes its file into the mail album only when the file is a
+// picture, music or a video by its header; a private file a link names stays out of the folder
+// and the archive, its link is left off and it is named in the message at the end.
+TEST_F(MailArchive, LinksTakeOnlyPicturesMusicAndVideosIntoTheMail)
+{
+    const QString fotos = prog + QStringLiteral("fotos/");
+    const QString geheim = fotos + QStringLiteral(".ssh/id_rsa");
+    const QString film = fotos + QStringLiteral("film.mp4");
+    const QString tarnung = fotos + QStringLiteral("tarnung.mp4");
+    const QString foto = dibtest::savedPicture(fotos + QStringLiteral("foto.png"), dibtest::noisyImage(64, 48), "PNG");
+    schreibe(geheim, "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    schreibe(film, QByteArray("\0\0\0\x18" "ftypmp42", 12) + QByteArray(20, '\0'));
+    schreibe(tarnung, "kein Film, nur Text");
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {{foto, {}, {}}}));
+    aendereSeite(1, [&](SeiteTyp &p) {
+        p.Texte[1].Link = geheim;
+        p.Bilder[1].Link = film;
+    });
+    aendereSeite(2, [&](SeiteTyp &p) {
+        p.Texte[1].Link = foto;
+        p.Bilder[1].Link = tarnung;
+    });
+    laufe();
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins "
+                                                "HTML Album für Mail aufgenommen:")
+                                     + cr + geheim + QStringLiteral(" (Eins: Link von Text 1)") + cr + tarnung
+                                     + QStringLiteral(" (Zwei: Link von Bild 1)"));
+    const QStringList ordner = ordnerListe();
+    EXPECT_FALSE(ordner.contains(QStringLiteral("id_rsa")));
+    EXPECT_FALSE(ordner.contains(QStringLiteral("tarnung.mp4")));
+    EXPECT_TRUE(ordner.contains(QStringLiteral("film.mp4")));
+    EXPECT_TRUE(ordner.contains(QStringLiteral("foto.png")));
+    const QByteArray eins = lies(aus + QStringLiteral("Eins.htm"));
+    EXPECT_FALSE(eins.contains("id_rsa"));
+    EXPECT_TRUE(eins.contains("<a href=\"film.mp4\">"));
+    const QByteArray zwei = lies(aus + QStringLiteral("Zwei.htm"));
+    EXPECT_TRUE(zwei.contains("<a href=\"foto.png\">"));
+    EXPECT_FALSE(zwei.contains("tarnung"));
     if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
         EXPECT_EQ(unzipListe(archiv()), ordner);
     }

@@ -54,8 +54,10 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
             return HtmlSeitenReferenz(Text);
     }
     if (istDateipfad(Text)) {
+        // The file itself, never a prepared copy: that is a picture as some page shows it (its
+        // size, frame and effect), and one written for no page would be missing.
         const std::optional<QString> ref =
-            HtmlDateiPfad(Text, Dateiname, Album.LinkAufVerkleinertes != 0, -1, 0, 0, 0, false, QString(), QString(), Fehler);
+            HtmlDateiPfad(Text, Dateiname, false, -1, 0, 0, 0, false, QString(), QString(), Fehler);
         if (!ref)
             return std::nullopt;
         if (!ref->isEmpty())

@@ -17,7 +17,8 @@
 //                 that is not in the page list)
 //   "<vollbild>"  the prepared copy of picture Index of the page (HtmlDateiPfad, name only)
 //   a page name   that page's file
-//   a file path   (an absolute path, or one holding '\') the file copied next to the page
+//   a file path   (an absolute path, or one holding '\') the file itself copied next to the
+//                 page (or referred to relatively), never a prepared copy
 //   anything else the text itself (web addresses, mail links, ...)
 // Page files and copied files are given as urlReferenz; the text itself is left as entered.
 // Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and

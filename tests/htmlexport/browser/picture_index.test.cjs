@@ -1,6 +1,8 @@
-// The picture index page of an exported album, opened in Chromium from files: every thumbnail
-// loads, each leads to its full picture and its caption "zur Seite" to the page the picture is
-// on. The album comes from mm_html_index_fixture (MM_INDEX_FIXTURE).
+// The picture index page of an exported album, opened in Chromium from files, as the HTML album
+// and as the mail album unzipped: every thumbnail loads, each leads to its own photograph (not a
+// copy prepared for a page, with its frame or effect) and its caption "zur Seite" to the page the
+// picture is on; a picture whose file is gone has no link and is named at the end of each run.
+// The album comes from mm_html_index_fixture (MM_INDEX_FIXTURE).
 'use strict';
 
 const { test, before, after } = require('node:test');
@@ -9,21 +11,26 @@ const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { pathToFileURL } = require('node:url');
+const { pathToFileURL, fileURLToPath } = require('node:url');
 const { chromium } = require('playwright-core');
 
 let ordner;
 let album;
 let browser;
+let entpackt;
 
 before(async () => {
   ordner = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-bildindex-'));
   const fixture = process.env.MM_INDEX_FIXTURE;
   assert.ok(fixture, 'MM_INDEX_FIXTURE names the exporter');
   album = JSON.parse(execFileSync(fixture, [ordner], { encoding: 'utf8' }));
+  // The mail album as its receiver sees it: the archive unpacked into a folder of its own.
+  entpackt = path.join(ordner, 'entpackt');
+  execFileSync('unzip', ['-q', path.join(ordner, album.zip), '-d', entpackt]);
   browser = await chromium.launch({
     executablePath: process.env.MM_CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--disable-gpu'],
+    // The pictures a page opens are read back through a canvas.
+    args: ['--no-sandbox', '--disable-gpu', '--allow-file-access-from-files'],
   });
 });
 
@@ -32,47 +39,91 @@ after(async () => {
   if (ordner) fs.rmSync(ordner, { recursive: true, force: true });
 });
 
-const indexUrl = () => pathToFileURL(path.join(ordner, album.index)).href;
+const alben = () => [
+  { name: 'HTML Album', ordner: path.join(ordner, album.html) },
+  { name: 'Mail Album', ordner: entpackt },
+];
+const indexUrl = (o = path.join(ordner, album.html)) => pathToFileURL(path.join(o, album.index)).href;
 
-// The linked thumbnails of the index page in grid order (top to bottom, left to right); the
-// navigation buttons are linked pictures too.
+// The thumbnails of the index page in grid order (top to bottom, left to right), linked or not;
+// the navigation buttons are linked pictures too.
 async function thumbnails(seite) {
-  return seite.locator('a:has(img)').evaluateAll((links) =>
-    links
-      .filter((a) => /mmindex/i.test(a.querySelector('img').getAttribute('src')))
-      .map((a) => {
-        const img = a.querySelector('img');
+  return seite.locator('img').evaluateAll((bilder) =>
+    bilder
+      .filter((img) => /mmindex/i.test(img.getAttribute('src')))
+      .map((img) => {
+        const a = img.closest('a');
         const r = img.getBoundingClientRect();
-        return { href: a.href, src: img.src, geladen: img.complete && img.naturalWidth > 0,
+        return { href: a ? a.href : null, src: img.src, geladen: img.complete && img.naturalWidth > 0,
                  breite: r.width, hoehe: r.height, x: r.left, y: r.top };
       })
       .sort((a, b) => a.y - b.y || a.x - b.x));
 }
 
-test('every thumbnail loads and leads to its full picture', async () => {
-  const seite = await browser.newPage();
-  const fehler = [];
-  seite.on('pageerror', (e) => fehler.push(String(e)));
-  await seite.goto(indexUrl());
-  const t = await thumbnails(seite);
-  assert.equal(t.length, album.bilder.length);
-  for (const [k, b] of t.entries()) {
-    assert.ok(b.geladen, b.src + ' loads');
-    assert.equal(Math.round(b.breite), 100);
-    assert.equal(Math.round(b.hoehe), 100);
-    // The thumbnail is JPEG data, whatever its name says.
-    assert.deepEqual([...fs.readFileSync(new URL(b.src)).subarray(0, 2)], [0xff, 0xd8]);
-    // Its link names the full picture, which the browser opens as a picture of its own size.
-    assert.equal(decodeURIComponent(path.basename(new URL(b.href).pathname)).toLowerCase(),
-                 album.bilder[k].quelle.toLowerCase());
-    const voll = await browser.newPage();
-    await voll.goto(b.href);
-    const groesse = await voll.locator('img').evaluate((img) => [img.naturalWidth, img.naturalHeight]);
-    assert.deepEqual(groesse, [120, 80]);
-    await voll.close();
+// The size of the picture a link opens and its colours at the middle and near the corners.
+async function oeffne(href) {
+  const voll = await browser.newPage();
+  await voll.goto(href);
+  const bild = await voll.locator('img').evaluate((img) => {
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const punkt = (x, y) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
+    const w = img.naturalWidth, h = img.naturalHeight;
+    return { groesse: [w, h],
+             punkte: [punkt(3, 3), punkt(w >> 1, h >> 1), punkt(w - 4, h - 4), punkt(3, h - 4)] };
+  });
+  await voll.close();
+  return bild;
+}
+
+for (const a of alben()) {
+  test(a.name + ': every thumbnail loads and leads to its own photograph', async () => {
+    const seite = await browser.newPage();
+    const fehler = [];
+    seite.on('pageerror', (e) => fehler.push(String(e)));
+    await seite.goto(indexUrl(a.ordner));
+    const t = await thumbnails(seite);
+    assert.equal(t.length, album.bilder.length);
+    for (const [k, b] of t.entries()) {
+      const quelle = album.bilder[k];
+      assert.ok(b.geladen, b.src + ' loads');
+      assert.equal(Math.round(b.breite), 100);
+      assert.equal(Math.round(b.hoehe), 100);
+      // The thumbnail is JPEG data, whatever its name says.
+      assert.deepEqual([...fs.readFileSync(new URL(b.src)).subarray(0, 2)], [0xff, 0xd8]);
+      if (quelle.fehlt) {
+        assert.equal(b.href, null, quelle.quelle + ' is gone: its thumbnail has no link');
+        continue;
+      }
+      // Its link names a file of the album that is the photograph itself: its size, its colour
+      // all over, no frame and no lake.
+      assert.ok(b.href, quelle.quelle + ' is linked');
+      assert.ok(fs.existsSync(fileURLToPath(b.href)), b.href + ' exists');
+      assert.equal(decodeURIComponent(path.basename(new URL(b.href).pathname)).toLowerCase(),
+                   quelle.quelle.toLowerCase());
+      const voll = await oeffne(b.href);
+      assert.deepEqual(voll.groesse, [120, 80]);
+      for (const p of voll.punkte)
+        assert.ok(p.every((w, i) => Math.abs(w - quelle.farbe[i]) <= 40),
+                  quelle.quelle + ': ' + JSON.stringify(voll.punkte) + ' is ' + JSON.stringify(quelle.farbe));
+    }
+    assert.deepEqual(fehler, []);
+    await seite.close();
+  });
+}
+
+test('the picture whose file is gone is named once at the end of each run', () => {
+  const weg = album.bilder.filter((b) => b.fehlt);
+  assert.equal(weg.length, 1);
+  assert.equal(album.meldungen.length, 2, JSON.stringify(album.meldungen));
+  for (const m of album.meldungen) {
+    assert.match(m, /^Diese Bilder wurden nicht gefunden und fehlen im HTML Album:/);
+    assert.equal(m.split(weg[0].pfad).length - 1, 1, m);
+    assert.ok(!album.bilder.some((b) => !b.fehlt && m.includes(b.pfad)), m);
   }
-  assert.deepEqual(fehler, []);
-  await seite.close();
 });
 
 test('each caption "zur Seite" leads to the page its picture is on', async () => {

@@ -78,3 +78,8 @@ void setzeSystemtextEnglisch(bool englisch)
 {
     g_englisch = englisch;
 }
+
+bool systemtextEnglisch()
+{
+    return g_englisch;
+}

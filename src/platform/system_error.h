@@ -18,3 +18,4 @@ QString systemFehlertext(const QString &beschreibung, int nummer);
 
 // The menu language of the reasons: German unless set to English.
 void setzeSystemtextEnglisch(bool englisch);
+bool systemtextEnglisch();

@@ -1,6 +1,7 @@
 #include "platform/zip/zip_files.h"
 
 #include "common/test_env.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <zip.h>
 
 #include <atomic>
+#include <cerrno>
 
 namespace {
 
@@ -199,6 +201,34 @@ TEST_F(ZipWriter, ACancelledOrFailedArchiveLeavesNoFile)
     EXPECT_NE(f.code(), 0);
     EXPECT_TRUE(QFileInfo(archiv).isDir());
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files).size(), 20);
+}
+
+// The library's failures reach the user in the menu language, with the system's reason: what
+// failed, then why ("Write error: No space left on device" read in German).
+TEST_F(ZipWriter, FailuresAreWordedInTheMenuLanguage)
+{
+    const struct {
+        int zip, system;
+        const char *deutsch, *englisch;
+    } faelle[] = {
+        {ZIP_ER_WRITE, ENOSPC, "Schreibfehler: Kein Speicherplatz mehr auf dem Gerät", "Write error: No space left on device"},
+        {ZIP_ER_TMPOPEN, EACCES, "Die temporäre Datei kann nicht angelegt werden: Keine Berechtigung",
+         "Failure to create temporary file: Permission denied"},
+        {ZIP_ER_MEMORY, 0, "Zu wenig Speicher", "Malloc failure"},
+    };
+    for (const auto &f : faelle) {
+        EXPECT_EQ(zipFehlertext(f.zip, f.system), QString::fromUtf8(f.deutsch));
+        setzeSystemtextEnglisch(true);
+        EXPECT_EQ(zipFehlertext(f.zip, f.system), QString::fromUtf8(f.englisch));
+        setzeSystemtextEnglisch(false);
+    }
+
+    // An archive in a folder that is not there: the system's reason, in German.
+    const ZipErgebnis e = ZipFiles({datei(QStringLiteral("a.txt"))}, ordner + QStringLiteral("fehlt/mm.zip"), ordner,
+                                   QString(), 0);
+    EXPECT_EQ(e.art, ZipErgebnis::Art::Fehler);
+    EXPECT_TRUE(e.fehler.endsWith(QStringLiteral(": Die Datei oder das Verzeichnis konnte nicht gefunden werden")))
+        << qPrintable(e.fehler);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/zip/zip_files.h"
 
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,9 +65,15 @@ QString archivname(const QString &datei, const QString &wurzel)
     return sauber.join(QLatin1Char('/'));
 }
 
+QString zipFehler(zip_error_t *e)
+{
+    const int system = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+    return zipFehlertext(zip_error_code_zip(e), system);
+}
+
 QString zipFehler(zip_t *za)
 {
-    return QString::fromLocal8Bit(zip_strerror(za));
+    return zipFehler(zip_get_error(za));
 }
 
 struct Zustand {
@@ -151,7 +158,7 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
         zip_error_t e;
         zip_error_init_with_code(&e, fehlercode);
         erg.art = ZipErgebnis::Art::Fehler;
-        erg.fehler = QString::fromLocal8Bit(zip_error_strerror(&e));
+        erg.fehler = zipFehler(&e);
         zip_error_fini(&e);
         return erg;
     }
@@ -190,4 +197,43 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
         return erg;
     }
     return erg;
+}
+
+QString zipFehlertext(int ZipCode, int SystemCode)
+{
+    struct Text {
+        int code;
+        const char *deutsch;
+    };
+    // What failed; the system's reason follows where there is one.
+    static const Text kTexte[] = {
+        {ZIP_ER_WRITE, "Schreibfehler"},
+        {ZIP_ER_READ, "Lesefehler"},
+        {ZIP_ER_SEEK, "Fehler beim Positionieren in der Datei"},
+        {ZIP_ER_OPEN, "Die Datei kann nicht geöffnet werden"},
+        {ZIP_ER_TMPOPEN, "Die temporäre Datei kann nicht angelegt werden"},
+        {ZIP_ER_RENAME, "Die temporäre Datei kann nicht umbenannt werden"},
+        {ZIP_ER_CLOSE, "Die Datei kann nicht geschlossen werden"},
+        {ZIP_ER_REMOVE, "Die Datei kann nicht gelöscht werden"},
+        {ZIP_ER_MEMORY, "Zu wenig Speicher"},
+        {ZIP_ER_CANCELLED, "Abgebrochen"},
+        {ZIP_ER_NOENT, "Die Datei oder das Verzeichnis konnte nicht gefunden werden"},
+        {ZIP_ER_EXISTS, "Die Datei existiert bereits"},
+        {ZIP_ER_ZLIB, "Fehler beim Komprimieren"},
+        {ZIP_ER_INTERNAL, "Interner Fehler der Zip Bibliothek"},
+    };
+    const QString grund = SystemCode != 0 ? systemFehlertext(SystemCode) : QString();
+    if (!systemtextEnglisch()) {
+        for (const Text &t : kTexte) {
+            if (t.code == ZipCode)
+                return QString::fromUtf8(t.deutsch) + (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
+        }
+    }
+    // Any other error, and every error in English, as the library words it.
+    zip_error_t e;
+    zip_error_init(&e);
+    zip_error_set(&e, ZipCode, SystemCode);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
 }

@@ -49,3 +49,8 @@ constexpr qsizetype kZipHoechsteNamen = 1024;
 // (no recursion). A name listed twice is archived once.
 ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QString &RootDir,
                      const QString &ExcludeList, qint32 IgnorGroesseKB, const ZipRueckrufe &Rueckrufe = {});
+
+// A zip library error in the user's words: what failed (libzip's error code) and, where the
+// system gave one (its error number, 0 for none), the system's reason, both in the menu language
+// ("Schreibfehler: Kein Speicherplatz mehr auf dem Gerät").
+QString zipFehlertext(int ZipCode, int SystemCode);

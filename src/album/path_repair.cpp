@@ -6,6 +6,9 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 constexpr qsizetype kEntwicklungsordnerLaenge = 36;
@@ -42,15 +45,80 @@ QString unterProgrammordner(const QString &p)
     return programmOrdnerOhneSchraegstrich() + p.mid(kEntwicklungsordnerLaenge);
 }
 
-// The same path below today's program folder when it lies in a program folder of another user
-// or machine (a folder named as the program names its own, "mirvomirvo"), else "".
-QString imFrueherenProgrammordner(const QString &p)
+// What the program writes for itself into its folder: a picture stored in one of these is never
+// taken for one of the program folder's own files.
+bool istArbeitsdatei(const QStringList &teile)
 {
-    const QLatin1String name("/mirvomirvo/");
-    const qsizetype k = p.lastIndexOf(name);
-    if (k < 0 || k + name.size() >= p.size())
+    static const QStringList ordner = {QStringLiteral("Temp"), QStringLiteral("PanoTemp"), QStringLiteral("AVITemp"),
+                                       QStringLiteral("Thumbnails")};
+    static const QStringList dateien = {QStringLiteral("optionen"), QStringLiteral("testmodus.txt"),
+                                        QStringLiteral("Mirvot.txt")};
+    if (teile.size() > 1)
+        return ordner.contains(teile.first(), Qt::CaseInsensitive);
+    return dateien.contains(teile.first(), Qt::CaseInsensitive);
+}
+
+// The entry name of folder ordner (ending with '/'), as it is written there: the name itself when
+// it exists, else an entry that differs only in case (a path written on Windows may differ in
+// case from the file's name). "" when there is none, or when it is not of the asked kind.
+QString ordnerEintrag(const QString &ordner, const QString &name, bool datei)
+{
+    const auto passt = [datei](const QFileInfo &i) { return datei ? i.isFile() : i.isDir(); };
+    if (passt(QFileInfo(ordner + name)))
+        return name;
+    const QDir::Filters art = (datei ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString &e : QDir(ordner).entryList(art)) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0 && passt(QFileInfo(ordner + e)))
+            return e;
+    }
+    return {};
+}
+
+// The file of the program folder with the relative name teile (its folders, then its file name),
+// or "" when the program folder holds no such file or it is one of the program's working files.
+QString dateiImProgrammordner(const QStringList &teile)
+{
+    if (teile.isEmpty() || istArbeitsdatei(teile))
         return {};
-    return AppPfad + p.mid(k + name.size());
+    QString pfad = AppPfad;
+    for (qsizetype i = 0; i < teile.size(); ++i) {
+        const QString &t = teile.at(i);
+        // A relative name never leads out of the program folder.
+        if (t == QLatin1String(".") || t == QLatin1String(".."))
+            return {};
+        const bool letzter = i + 1 == teile.size();
+        const QString e = ordnerEintrag(pfad, t, letzter);
+        if (e.isEmpty())
+            return {};
+        pfad += letzter ? e : e + QLatin1Char('/');
+    }
+    return pfad;
+}
+
+// The same file in today's program folder when p lies in the program folder of another user,
+// machine or installation, whatever that folder was called: it is recognised by what it holds.
+// The part of p after each of its folders, longest first, is looked for in the program folder;
+// the first that names a file there gives the result. Only parts that begin with a folder are
+// tried, or, with nurName, only the bare file name (weaker evidence: any folder may hold a file
+// of that name). "" when nothing fits.
+QString imFrueherenProgrammordner(const QString &p, bool nurName)
+{
+    const QStringList teile = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The first part is a drive or a folder of the root: a program folder lies deeper.
+    const qsizetype letzter = teile.size() - 1;
+    if (nurName)
+        return letzter >= 1 ? dateiImProgrammordner(teile.mid(letzter)) : QString();
+    // What the program folder holds at its top, looked at once: most parts begin with nothing
+    // of it.
+    const QStringList oben = QDir(AppPfad).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (qsizetype i = 1; i < letzter; ++i) {
+        if (!oben.contains(teile.at(i), Qt::CaseInsensitive))
+            continue;
+        const QString k = dateiImProgrammordner(teile.mid(i));
+        if (!k.isEmpty())
+            return k;
+    }
+    return {};
 }
 
 bool istDatei(const QString &p)
@@ -88,23 +156,24 @@ bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner)
         Pfad = p;
         return true;
     }
-    QStringList kandidaten{unterProgrammordner(p), imFrueherenProgrammordner(p)};
+    const auto gefunden = [&Pfad](const QString &k) {
+        if (!istDatei(k))
+            return false;
+        Pfad = k;
+        return true;
+    };
+    if (gefunden(unterProgrammordner(p)) || gefunden(imFrueherenProgrammordner(p, false)))
+        return true;
     QString ordner, datei;
     TeilePfad(p, ordner, datei);
     if (!datei.isEmpty()) {
         for (const QString &o : {Album.Verzeichnis, SeitenOrdner}) {
             const QString m = mitSchraegstrichen(o);
-            if (!m.isEmpty())
-                kandidaten << mitSchraegstrich(m) + datei;
+            if (!m.isEmpty() && gefunden(mitSchraegstrich(m) + datei))
+                return true;
         }
     }
-    for (const QString &k : kandidaten) {
-        if (istDatei(k)) {
-            Pfad = k;
-            return true;
-        }
-    }
-    return false;
+    return gefunden(imFrueherenProgrammordner(p, true));
 }
 
 bool korrigierePfad(QString &Pfad)
@@ -126,7 +195,7 @@ bool korrigierePfad(QString &Pfad)
     TeilePfad(p, ordner, datei);
     for (int durchgang = 0; durchgang < 2; ++durchgang) {
         const QString pfad = ordner + datei;
-        if (gefunden(pfad) || gefunden(unterProgrammordner(pfad)))
+        if (gefunden(pfad) || gefunden(unterProgrammordner(pfad)) || gefunden(imFrueherenProgrammordner(pfad, false)))
             return true;
         for (const QString &s : sammlungsOrdner()) {
             if (gefunden(AppPfad + s + datei))

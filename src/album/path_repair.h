@@ -17,18 +17,24 @@ const QStringList &sammlungsOrdner();
 
 // Mends the path of a page element's picture. True when a file Pfad exists afterwards.
 // Tried in order: the path itself; the same path below the program folder when it began with the
-// development folder; the part after a folder named "mirvomirvo" (the program folder of another
-// user or machine) below today's program folder; the same file name in the album's folder and then in SeitenOrdner (the
-// folder of the page file, when known). When a candidate is found it becomes Pfad; otherwise
-// Pfad is left as it was.
+// development folder; the file in today's program folder when the path pointed into a former
+// program folder (of another user, machine or installation, under any name): that folder is
+// recognised by what it holds, the part of the path after one of its folders, beginning with a
+// folder, naming a file our program folder holds (compared without regard to case; never the
+// program's working folders "Temp", "PanoTemp", "AVITemp", "Thumbnails"); the same file name in
+// the album's folder and then in SeitenOrdner (the folder of the page file, when known); last
+// the bare file name in the program folder. When a candidate is found it becomes Pfad;
+// otherwise Pfad is left as it was.
 bool PruefeDateiPfad(QString &Pfad, const QString &SeitenOrdner = QString());
 
 // Mends the path of a template's picture. True when a file was found, and then Pfad holds it;
 // false leaves Pfad unchanged. Tried in order, with O the folder and F the file name of Pfad:
-// O & F; the path below the program folder when it began with the development folder; F in each
-// collection folder; O & F with its first "ü" written "ue"; then, once, the same series with F's
-// ending ".jpeg" exchanged for ".jpg" or ".jpg" for ".jpeg"; last F in the program folder
-// (a ".jpg"/".jpeg" name only in its exchanged form).
+// O & F; the path below the program folder when it began with the development folder; the file
+// in today's program folder when the path pointed into a former program folder (as for
+// PruefeDateiPfad, by a part that begins with a folder); F in each collection folder; O & F with
+// its first "ü" written "ue"; then, once, the same series with F's ending ".jpeg" exchanged for
+// ".jpg" or ".jpg" for ".jpeg"; last F in the program folder (a ".jpg"/".jpeg" name only in its
+// exchanged form).
 bool korrigierePfad(QString &Pfad);
 
 // Makes PruefeDateiPfad the repair of picture loading (setzeBildpfadReparatur).

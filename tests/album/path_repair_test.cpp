@@ -48,6 +48,61 @@ TEST_F(PathRepair, PruefeDateiPfadTable)
     }
 }
 
+// A former program folder is recognised by what it holds, not by its name: the part of the
+// stored path after one of its folders names a file of today's program folder (in any case, as
+// Windows wrote it). A path whose part names nothing the program folder holds, or only the
+// program's working files, stays as it was.
+TEST_F(PathRepair, FormerProgramFolderOfAnyNameIsRecognisedByWhatItHolds)
+{
+    schreibe(prog + QStringLiteral("Vorlagen/Papier.jpg"));
+    schreibe(prog + QStringLiteral("buttons/Rund.jpg"));
+    schreibe(prog + QStringLiteral("Menü/pfeil.gif"));
+    schreibe(prog + QStringLiteral("ButtonVor.jpg"));
+    schreibe(prog + QStringLiteral("Temp/schritt.jpg"));
+    schreibe(prog + QStringLiteral("Thumbnails/Urlaub/strand.jpg"));
+    schreibe(prog + QStringLiteral("Album/eigen.jpg"));
+    schreibe(prog + QStringLiteral("Album/ButtonVor.jpg"));
+    schreibe(prog + QStringLiteral("Album/Papier.jpg"));
+    schreibe(prog + QStringLiteral("../geheim.jpg"));
+    Album.Verzeichnis = prog + QStringLiteral("Album/");
+    struct Fall {
+        QString pfad;
+        QString danach; // empty: unchanged and not found
+    } faelle[] = {
+        {QStringLiteral("/opt/xyz/vorlagen/Papier.jpg"), prog + QStringLiteral("Vorlagen/Papier.jpg")},
+        {QStringLiteral("/home/u/Fotoalbum-Programm/buttons/Rund.jpg"), prog + QStringLiteral("buttons/Rund.jpg")},
+        {QStringLiteral("C:\\Programme\\Fotoalbum\\MENÜ\\Pfeil.GIF"), prog + QStringLiteral("Menü/pfeil.gif")},
+        // A part that begins with a folder is taken before the album folder's file of that name.
+        {QStringLiteral("/srv/alt/Vorlagen/Papier.jpg"), prog + QStringLiteral("Vorlagen/Papier.jpg")},
+        // A bare file name is weaker: the album folder's file comes first, then the program's.
+        {QStringLiteral("/home/u/Fotoalbum-Programm/ButtonVor.jpg"), prog + QStringLiteral("Album/ButtonVor.jpg")},
+        {QStringLiteral("/home/u/mirvomirvo-fotos/Urlaub/eigen.jpg"), prog + QStringLiteral("Album/eigen.jpg")},
+        // Similar names, but nothing the program folder holds.
+        {QStringLiteral("/home/u/mirvomirvo/Urlaub/strand.jpg"), {}},
+        {QStringLiteral("/home/u/Bilder/Vorlagen/fehlt.jpg"), {}},
+        {QStringLiteral("/home/u/Fotoalbum-Programm/Temp/schritt.jpg"), {}},
+        {QStringLiteral("/home/u/alt/Thumbnails/Urlaub/strand.jpg"), {}},
+        {QStringLiteral("/opt/xyz/Vorlagen"), {}},
+        {QStringLiteral("/opt/xyz/vorlagen/"), {}},
+        // A relative part never leads out of the program folder.
+        {QStringLiteral("/x/y/../../geheim.jpg"), {}},
+    };
+    for (const auto &f : faelle) {
+        QString p = f.pfad;
+        EXPECT_EQ(PruefeDateiPfad(p), !f.danach.isEmpty()) << qPrintable(f.pfad);
+        EXPECT_EQ(p, f.danach.isEmpty() ? f.pfad : f.danach) << qPrintable(f.pfad);
+    }
+    // Without an album folder the bare name finds the program folder's own file.
+    Album.Verzeichnis.clear();
+    QString p = QStringLiteral("/home/u/Fotoalbum-Programm/ButtonVor.jpg");
+    EXPECT_TRUE(PruefeDateiPfad(p));
+    EXPECT_EQ(p, prog + QStringLiteral("ButtonVor.jpg"));
+    // A template's picture from a former program folder is found as well.
+    QString t = QStringLiteral("/opt/xyz/VORLAGEN/Papier.jpeg");
+    EXPECT_TRUE(korrigierePfad(t));
+    EXPECT_EQ(t, prog + QStringLiteral("Vorlagen/Papier.jpg"));
+}
+
 TEST_F(PathRepair, PruefeDateiPfadNeverTakesAFolder)
 {
     QDir().mkpath(prog + QStringLiteral("Album/Ordner.jpg"));

@@ -4,6 +4,9 @@
 // Questions, dialogs and windows go through AlbumUi (album_ui.h) and Meldung.
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // ---- new album ------------------------------------------------------------------------------
 
@@ -42,6 +45,23 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
 // file is missing or cannot be read (Fehler then says why; it stays empty for a page without a
 // file).
 int leseSeiteOhneFenster(int Seite, QString &Fehler);
+
+// A picture file that pages of the album name and that is missing even after path repair, with
+// the names of the pages that use it, in album order.
+struct FehlendesBild {
+    QString datei; // as the page names it
+    QStringList seiten;
+};
+
+// The pictures of the album's pages (background, buttons, and the pictures and panorama pictures
+// of elements not deleted) that are missing after path repair, each once, in the order first
+// met. An open page is looked at in its record, a closed one is read from its file without a
+// slot, a window or a question (a page without a file or whose file cannot be read is skipped).
+std::vector<FehlendesBild> fehlendeBilderDesAlbums();
+
+// The line that names a missing file once, with the number of pages that use it:
+// "<file> (1 Seite: <page>)" or "<file> (<n> Seiten)".
+QString fehlendeDateiZeile(const QString &Datei, const QStringList &Seiten);
 
 // The page texts given to a page whose title or description is empty.
 QString standardTitel();

@@ -222,8 +222,19 @@ bool albumOeffnen(const QString &DateiArgument)
             bericht += QChar(13) + QStringLiteral(" Datei ") + e.Verzeichnis + e.Datei + QStringLiteral(" nicht gefunden!");
         }
     }
+    // Pictures the pages name that are nowhere to be found, even after path repair: each named
+    // once, with the number of pages that use it.
+    const bool seitenFehlen = !bericht.isEmpty();
+    const std::vector<FehlendesBild> bilder = fehlendeBilderDesAlbums();
+    if (!bilder.empty()) {
+        if (seitenFehlen)
+            bericht += QString(2, QChar(13));
+        bericht += QStringLiteral("Diese Bilder wurden nicht gefunden:");
+        for (const FehlendesBild &b : bilder)
+            bericht += QChar(13) + fehlendeDateiZeile(b.datei, b.seiten);
+    }
     if (!bericht.isEmpty())
-        Meldung(bericht, meldung::Kritisch, QStringLiteral("Fehler beim laden aufgetreten!"));
+        Meldung(bericht, seitenFehlen ? meldung::Kritisch : meldung::Ausruf, QStringLiteral("Fehler beim laden aufgetreten!"));
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));

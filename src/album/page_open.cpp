@@ -11,6 +11,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace {
 
 // Mends the stored picture paths of a page that was just read (deleted elements included), its
@@ -64,6 +66,55 @@ QString findeSeitendatei(Seiteneintrag &e)
     return albumUi().ZeigeOeffnenDialog(Album.Verzeichnis, 4, e.Name);
 }
 
+// Where the own file of a page entry (with a file name) lies without asking: its folder, else the
+// album's folder when the file is there. Ordner gets the folder of the returned path.
+QString seitendateiOhneFrage(const Seiteneintrag &e, QString &Ordner)
+{
+    const QString eigene = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
+    Ordner = e.Verzeichnis;
+    if (!ExistFileOrFolder(eigene, true) && !Album.Verzeichnis.isEmpty()
+        && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
+        Ordner = Album.Verzeichnis;
+        return Album.Verzeichnis + e.Datei;
+    }
+    return eigene;
+}
+
+// The picture files a page names that are missing, each once (elements not deleted).
+QStringList fehlendeBilderDerSeite(const SeiteTyp &seite)
+{
+    QStringList fehlend;
+    const auto pruefe = [&fehlend](const QString &pfad) {
+        if (pfad.isEmpty() || fehlend.contains(pfad))
+            return;
+        const QString p = mitSchraegstrichen(pfad);
+        // A bare name names a file of the program folder.
+        if (!ExistFileOrFolder(p.contains(QLatin1Char('/')) ? p : AppPfad + p, true))
+            fehlend << pfad;
+    };
+    pruefe(seite.Hintergrund);
+    pruefe(seite.Navigation.ButtonZurueck);
+    pruefe(seite.Navigation.ButtonInhalt);
+    pruefe(seite.Navigation.ButtonVor);
+    if (seite.Bilder.allocated) {
+        for (qint32 i = 1; i <= seite.Bilder.ubound(); ++i) {
+            if (!seite.Bilder[i].Frei)
+                pruefe(seite.Bilder[i].Datei);
+        }
+    }
+    if (seite.Panoramen.allocated) {
+        for (qint32 i = 1; i <= seite.Panoramen.ubound(); ++i) {
+            const PanoramaTyp &p = seite.Panoramen[i];
+            if (p.Frei)
+                continue;
+            const int letztes = std::min<int>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
+            for (int j = 0; j <= letztes; ++j)
+                pruefe(p.Bilder[std::size_t(j)].Bilddatei);
+        }
+    }
+    return fehlend;
+}
+
 void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebnis &e, int style = 16,
                      const QString &titel = QStringLiteral("Fehler"))
 {
@@ -98,13 +149,8 @@ int leseSeiteOhneFenster(int Seite, QString &Fehler)
     Seiteneintrag &e = Album.Seiten[Seite];
     if (e.Fensterindex > 0 || e.Datei.isEmpty())
         return 0;
-    QString pfad = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
-    QString ordner = e.Verzeichnis;
-    if (!ExistFileOrFolder(pfad, true) && !Album.Verzeichnis.isEmpty()
-        && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
-        pfad = Album.Verzeichnis + e.Datei;
-        ordner = Album.Verzeichnis;
-    }
+    QString ordner;
+    const QString pfad = seitendateiOhneFrage(e, ordner);
     SeiteTyp gelesen;
     bool alt = false;
     const LeseErgebnis ergebnis = leseSeitenDatei(pfad, gelesen, alt);
@@ -241,4 +287,43 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     korrigiereBildpfade(Seitendaten[s], ordner);
     if (!OhneFenster)
         albumUi().NeuZeichnen(s);
+}
+
+std::vector<FehlendesBild> fehlendeBilderDesAlbums()
+{
+    std::vector<FehlendesBild> fehlend;
+    for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+        if (!Album.Seiten.contains(i))
+            continue;
+        const Seiteneintrag &e = Album.Seiten[i];
+        SeiteTyp gelesen;
+        const SeiteTyp *seite = nullptr;
+        if (e.Fensterindex > 0 && Seitendaten.contains(e.Fensterindex)) {
+            seite = &Seitendaten[e.Fensterindex];
+        } else if (!e.Datei.isEmpty()) {
+            QString ordner;
+            bool alt = false;
+            if (leseSeitenDatei(seitendateiOhneFrage(e, ordner), gelesen, alt).fehler != LeseFehler::Keiner)
+                continue;
+            korrigiereBildpfade(gelesen, ordner);
+            seite = &gelesen;
+        }
+        if (!seite)
+            continue;
+        for (const QString &datei : fehlendeBilderDerSeite(*seite)) {
+            auto f = std::find_if(fehlend.begin(), fehlend.end(), [&](const FehlendesBild &b) { return b.datei == datei; });
+            if (f == fehlend.end())
+                fehlend.push_back({datei, {e.Name}});
+            else if (!f->seiten.contains(e.Name))
+                f->seiten << e.Name;
+        }
+    }
+    return fehlend;
+}
+
+QString fehlendeDateiZeile(const QString &Datei, const QStringList &Seiten)
+{
+    if (Seiten.size() == 1)
+        return Datei + QStringLiteral(" (1 Seite: ") + Seiten.first() + QLatin1Char(')');
+    return Datei + QStringLiteral(" (") + QString::number(Seiten.size()) + QStringLiteral(" Seiten)");
 }

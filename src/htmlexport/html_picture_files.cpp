@@ -1,5 +1,6 @@
 #include "htmlexport/html_picture_files.h"
 
+#include "album/album_documents.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "htmlexport/html_values.h"
@@ -78,10 +79,14 @@ bool sammelt()
     return sammlung().aktiv && !sammlung().element.isEmpty();
 }
 
-void notiere(std::vector<std::pair<QString, QStringList>> &liste, const QString &datei)
+// Notes the place ("<page>: <element>", or with nurSeite only the page) that names a file;
+// outside a page the place is the element.
+void notiere(std::vector<std::pair<QString, QStringList>> &liste, const QString &datei, bool nurSeite = false)
 {
     const Sammlung &s = sammlung();
-    const QString stelle = s.seite.isEmpty() ? s.element : s.seite + QStringLiteral(": ") + s.element;
+    const QString stelle = s.seite.isEmpty() ? s.element
+        : nurSeite                           ? s.seite
+                                             : s.seite + QStringLiteral(": ") + s.element;
     for (auto &[d, stellen] : liste) {
         if (d == datei) {
             if (!stellen.contains(stelle))
@@ -449,7 +454,7 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
         if (!stand.datei) {
-            notiere(sammlung().fehlend, Quelle);
+            notiere(sammlung().fehlend, Quelle, true);
             if (!einfach || !istEchteDatei(ausgabe + name)) {
                 if (Fehler)
                     Fehler->clear();
@@ -559,7 +564,10 @@ void setzeHtmlSammlungsseite(const QString &Seite)
 
 QStringList fehlendeHtmlBilder()
 {
-    return zeilen(sammlung().fehlend);
+    QStringList z;
+    for (const auto &[datei, seiten] : sammlung().fehlend)
+        z << fehlendeDateiZeile(datei, seiten);
+    return z;
 }
 
 QStringList ausgelasseneHtmlDateien()

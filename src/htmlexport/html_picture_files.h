@@ -59,8 +59,9 @@ enum class HtmlDateiArt {
 //    change, same shown size, frame, effect and quality) is reused, not made again nor looked at:
 //    the source is looked at once per request, the copy not at all. Each run starts afresh, so a
 //    source changed or a copy deleted since the last run gets the copy made anew;
-//  - a picture whose file is missing is noted with its element and page (once per file and
-//    page) for one message at the end of the run, instead of a message for each page;
+//  - a picture whose file is missing is noted with its page for one message at the end of the
+//    run that names each file once with the number of its pages, instead of a message for each
+//    page;
 //  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its
 //    place asks for (pictures by the picture probe, music and videos by their ending and
 //    header); anything else (a private file a link names) is left out and noted for one message
@@ -75,8 +76,9 @@ void beendeHtmlSammlung();
 bool htmlSammlungAktiv();
 // The page whose HTML is written now (its name in the album).
 void setzeHtmlSammlungsseite(const QString &Seite);
-// The lines noted so far: "<page>: <element>: <file>".
+// The missing files noted so far, one line each (fehlendeDateiZeile).
 QStringList fehlendeHtmlBilder();
+// The files of the wrong kind noted so far: "<file> (<page>: <element>, ...)".
 QStringList ausgelasseneHtmlDateien();
 // Notes, while a run gathers, that the copy of Datei could not be made and why (once per file).
 // False outside a run: the caller reports it itself.

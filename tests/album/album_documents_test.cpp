@@ -48,7 +48,7 @@ protected:
     }
 
     // Gives the page of slot s some content of its own and marks it changed.
-    static void fuelle(int s, const QString &text)
+    void fuelle(int s, const QString &text)
     {
         SeiteTyp &p = Seitendaten[s];
         p.Titel = QStringLiteral("Titel ") + text;
@@ -59,7 +59,13 @@ protected:
         p.Texte[1].Schrift.Name = QStringLiteral("Arial");
         p.Texte[1].Tippliste() = QStringLiteral("a;b;ä");
         p.Bilder.redim(0, 2);
-        p.Bilder[1].Datei = QStringLiteral("/nirgends/") + text + QStringLiteral(".jpg");
+        p.Bilder[1].Datei = prog + QStringLiteral("Bilder/") + text + QStringLiteral(".jpg");
+        // The page's pictures are where it says: opening its album names none as missing.
+        for (const QString *d : {&p.Bilder[1].Datei, &p.Hintergrund, &p.Navigation.ButtonVor,
+                                 &p.Navigation.ButtonZurueck, &p.Navigation.ButtonInhalt}) {
+            if (!d->isEmpty() && !QFileInfo(*d).isFile())
+                schreibe(*d);
+        }
         p.Bilder[2].Frei = -1;
         p.Panoramen.redim(0, 1);
         p.Panoramen[1].BildAnzahl = 2;
@@ -394,6 +400,62 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     EXPECT_EQ(Album.Seiten[3].Verzeichnis, alt);
     ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_SAME_RECORD(Seitendaten[1], eins);
+}
+
+// An album made by another user, whose program folder had another name and place: its
+// backgrounds, buttons and pictures from that folder are found in today's program folder, on
+// the opened page and on a page read later; what is missing still is named once, with the
+// number of pages that use it, in one message on opening.
+TEST_F(Documents, PicturesOfAFormerProgramFolderAreFoundAndTheMissingOnesNamedOnce)
+{
+    for (const char *d : {"Vorlagen/Papier.jpg", "ButtonVor.jpg", "ButtonZurück.jpg", "ButtonInhalt.jpg", "Menü/pfeil.gif"})
+        schreibe(prog + QString::fromUtf8(d));
+    const QString ordner = prog + QStringLiteral("Reise/");
+    QDir().mkpath(ordner);
+    const QStringList namen{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")};
+    for (const QString &name : namen) {
+        const int s = NeueSeite(name, false);
+        ASSERT_GT(s, 0);
+        SeiteTyp &p = Seitendaten[s];
+        p.Hintergrund = QStringLiteral("/opt/xyz/vorlagen/Papier.jpg");
+        p.Navigation.ButtonVor = QStringLiteral("/home/u/Fotoalbum-Programm/ButtonVor.jpg");
+        p.Navigation.ButtonZurueck = QStringLiteral("C:\\Programme\\Fotoalbum\\ButtonZurück.jpg");
+        p.Bilder.redim(0, 4);
+        p.Bilder[1].Datei = QStringLiteral("/home/u/Fotoalbum-Programm/Menü/pfeil.gif");
+        p.Bilder[2].Datei = QStringLiteral("/home/u/mirvomirvo/Urlaub/strand.jpg");
+        p.Bilder[3].Datei = name == QLatin1String("Zwei") ? QStringLiteral("/weg/nur.jpg") : QString();
+        p.Bilder[4].Datei = QStringLiteral("/weg/geloescht.jpg");
+        p.Bilder[4].Frei = -1;
+        SeitenStatusListe[s].Geaendert = -1;
+        ui.speichernAntworten.push_back(ordner + name + QStringLiteral(".apg"));
+    }
+    Album.Geaendert = -1;
+    ui.speichernAntworten.push_back(ordner + QStringLiteral("Reise"));
+    ASSERT_TRUE(AlbumSpeichern(false));
+    meldungen.clear();
+
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Bilder wurden nicht gefunden:") + cr
+                                     + QStringLiteral("/home/u/mirvomirvo/Urlaub/strand.jpg (3 Seiten)") + cr
+                                     + QStringLiteral("/weg/nur.jpg (1 Seite: Zwei)"));
+    EXPECT_EQ(meldungen[0].style, meldung::Ausruf);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler beim laden aufgetreten!"));
+
+    const auto pruefe = [&](const SeiteTyp &p) {
+        EXPECT_EQ(p.Hintergrund, prog + QStringLiteral("Vorlagen/Papier.jpg"));
+        EXPECT_EQ(p.Navigation.ButtonVor, prog + QStringLiteral("ButtonVor.jpg"));
+        EXPECT_EQ(p.Navigation.ButtonZurueck, prog + QStringLiteral("ButtonZurück.jpg"));
+        EXPECT_EQ(p.Bilder[1].Datei, prog + QStringLiteral("Menü/pfeil.gif"));
+        EXPECT_EQ(p.Bilder[2].Datei, QStringLiteral("/home/u/mirvomirvo/Urlaub/strand.jpg"));
+    };
+    ASSERT_GT(Album.Seiten[1].Fensterindex, 0);
+    pruefe(Seitendaten[Album.Seiten[1].Fensterindex]);
+    QString fehler;
+    const int s = leseSeiteOhneFenster(3, fehler);
+    ASSERT_GT(s, 0) << qPrintable(fehler);
+    pruefe(Seitendaten[s]);
 }
 
 TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)

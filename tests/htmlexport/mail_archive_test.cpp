@@ -476,9 +476,9 @@ TEST_F(MailArchive, TheNextRunPreparesAChangedSourceOrADeletedCopyAgain)
     EXPECT_TRUE(meldungen.empty());
 }
 
-// Pictures that cannot be found are named in one message at the end of the run, each with its
-// pages, and the run still finishes; buttons stored in another machine's program folder are
-// found in today's.
+// Pictures that cannot be found are named in one message at the end of the run, each once with
+// the number of its pages, and the run still finishes; buttons stored in the program folder of
+// another machine, whatever its name, are found in today's.
 TEST_F(MailArchive, MissingPicturesAreNamedOnceAtTheEndOfTheRun)
 {
     const QList<generiertesalbum::Bildvorgabe> bilder = gemeinsameBilder();
@@ -486,8 +486,9 @@ TEST_F(MailArchive, MissingPicturesAreNamedOnceAtTheEndOfTheRun)
                                           albumOrdner, false, {bilder.at(0), bilder.at(2)}));
     for (int i = 1; i <= 2; ++i)
         aendereSeite(i, [](SeiteTyp &p) {
-            p.Navigation.ButtonVor = QStringLiteral("/home/anderer/.local/share/mirvomirvo/ButtonVor.jpg");
+            p.Navigation.ButtonVor = QStringLiteral("/home/anderer/Fotoalbum-Programm/ButtonVor.jpg");
         });
+    aendereSeite(2, [](SeiteTyp &p) { p.Hintergrund = QStringLiteral("/home/anderer/Urlaub/fehlt.jpg"); });
     QFile::remove(bilder.at(0).datei);
     QFile::remove(bilder.at(2).datei);
     HtmlGeneratorLauf lauf(false);
@@ -498,8 +499,9 @@ TEST_F(MailArchive, MissingPicturesAreNamedOnceAtTheEndOfTheRun)
     ASSERT_EQ(meldungen.size(), 1u) << qPrintable(meldungen[0].text);
     const QChar cr(13);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + cr
-                                     + bilder.at(0).datei + QStringLiteral(" (Eins: Bild 1, Zwei: Bild 1)") + cr
-                                     + bilder.at(2).datei + QStringLiteral(" (Eins: Bild 2, Zwei: Bild 2)"));
+                                     + bilder.at(0).datei + QStringLiteral(" (2 Seiten)") + cr
+                                     + bilder.at(2).datei + QStringLiteral(" (2 Seiten)") + cr
+                                     + QStringLiteral("/home/anderer/Urlaub/fehlt.jpg (1 Seite: Zwei)"));
     EXPECT_TRUE(QFileInfo(aus + QStringLiteral("Reise.html")).isFile());
     EXPECT_TRUE(QFileInfo(aus + QStringLiteral("buttonvor.jpg")).isFile());
     QFile zwei(aus + QStringLiteral("Zwei.htm"));

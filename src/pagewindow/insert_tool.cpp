@@ -487,9 +487,13 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
         m_fenster.FokusNr = 0;
-        // Without a file the picture goes again, and so does the rest of the list.
         if (b.Datei.isEmpty()) {
             behalteNeuesBild(k);
+            // A named file that gives no picture (the dialog has said so) is left out and the
+            // rest of the list follows; an entry without a file whose chooser was cancelled ends
+            // the batch.
+            if (!liste[i].isEmpty())
+                continue;
             return;
         }
         const std::optional<QPoint> platz = layout.platziere(b.Width, b.Height);

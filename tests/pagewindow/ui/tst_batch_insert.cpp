@@ -12,6 +12,7 @@
 #include "picture/jpeg_codec.h"
 
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -303,6 +304,46 @@ private Q_SLOTS:
         QCOMPARE(bilder(slot), eingefuegt);
         QCOMPARE(undoschritte(w).size(), eingefuegt.size());
         QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    void aFileThatGivesNoPictureIsLeftOutAndTheRestFollows_data()
+    {
+        QTest::addColumn<QString>("fehlend");
+        QTest::addColumn<int>("stelle");
+        QTest::newRow("missing first") << QStringLiteral("weg.jpg") << 0;
+        QTest::newRow("missing in the middle") << QStringLiteral("weg.jpg") << 1;
+        QTest::newRow("a name holding ';'") << QStringLiteral("Holz;Maserung.jpg") << 1;
+        QTest::newRow("not a picture, last") << QStringLiteral("kaputt.jpg") << 3;
+    }
+
+    void aFileThatGivesNoPictureIsLeftOutAndTheRestFollows()
+    {
+        QFETCH(QString, fehlend);
+        QFETCH(int, stelle);
+        {
+            QFile f(ordner->filePath(QStringLiteral("kaputt.jpg")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Bild");
+        }
+        const QString schlecht = ordner->filePath(fehlend);
+        QStringList liste = {breit, quadrat, flach};
+        liste.insert(stelle, schlecht);
+        frmNotePad *w = seite();
+        w->starteBilderstapel(liste, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        // The three pictures stand in the first three places of the row, as without the bad one.
+        QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg", "3 flach.jpg"}));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[1]), QRect(40, 120, 100, 80));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[2]), QRect(149, 120, 80, 80));
+        QCOMPARE(rechteck(Seitendaten[slot].Bilder[3]), QRect(238, 120, 100, 33));
+        QCOMPARE(stapeleintraege(slot), (QStringList{"bild 1", "bild 2", "bild 3"}));
+        QCOMPARE(undoschritte(w).size(), 3);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(image1(w, i) && image1(w, i)->isVisible());
+        QVERIFY(!image1(w, 4));
+        // One message, naming the file left out.
+        QCOMPARE(int(u.meldungen.meldungen.size()), 1);
+        QVERIFY(u.meldungen.meldungen[0].text.contains(schlecht));
     }
 
     void picturesBeyondTheBottomOfThePageAreLeftOut()

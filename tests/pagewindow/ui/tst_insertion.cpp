@@ -534,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(w->batchWartet(), !genommen.isEmpty());
     }
 
-    void aBatchEndsAtAPictureLeftWithoutFile()
+    void aDroppedFileThatGivesNoPictureIsLeftOut()
     {
         frmNotePad *w = seite();
         Album.EinfBreite = 40;
@@ -549,12 +549,14 @@ private Q_SLOTS:
         lasseFallen(arbeitsflaeche(w), QPointF(10, 10), *daten);
         w->tmrBilderEinfuegen_Timer();
         QVERIFY(!w->batchWartet());
+        // The text file's record is free again and taken by the next picture.
         QCOMPARE(Seitendaten[slot].Bilder.ubound(), 2);
         QCOMPARE(Seitendaten[slot].Bilder[1].Datei, rot);
-        QCOMPARE(Seitendaten[slot].Bilder[2].Frei, qint16(-1));
-        QVERIFY(!image1(w, 2));
-        QCOMPARE(undoschritte(w), QStringList{"Eingefügt Bild 1"});
+        QCOMPARE(Seitendaten[slot].Bilder[2].Datei, blau);
+        QVERIFY(image1(w, 2) && image1(w, 2)->isVisible());
+        QCOMPARE(undoschritte(w), (QStringList{"Eingefügt Bild 1", "Eingefügt Bild 2"}));
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
+        QVERIFY(u.meldungen.meldungen[0].text.contains(text));
     }
 };
 

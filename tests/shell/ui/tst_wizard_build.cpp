@@ -176,6 +176,36 @@ private Q_SLOTS:
         QCOMPARE(Album.Seitenvorlage.Navigation.Rahmenvorgabe(), DesignRahmen);
     }
 
+    void aPictureMovedAwayIsLeftOutAndTheOthersArePlacedAndIndexed()
+    {
+        legeDesignAn();
+        plane({QStringLiteral("WSeite1")}, {3});
+        const QString weg = WizardSeiten[1].Bilder[2].Datei;
+        QVERIFY(QFile::rename(weg, home() + QStringLiteral("woanders.jpg")));
+        m_main->tmrWizzard_Timer();
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        // One message, for the picture that is gone.
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        QVERIFY(m_meldungen.meldungen[0].text.contains(weg));
+
+        const QList<BildTyp> b = bilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg")));
+        QStringList dateien;
+        for (const BildTyp &bild : b)
+            dateien << bild.Datei;
+        const QStringList erwartet = {WizardSeiten[1].Bilder[1].Datei, WizardSeiten[1].Bilder[3].Datei};
+        QCOMPARE(dateien, erwartet);
+        QCOMPARE(b[0].Left, qint16(40));
+        QCOMPARE(b[0].Top, qint16(120));
+
+        // The picture index links both pictures.
+        QStringList verweise;
+        for (const BildTyp &bild : bilder(leseSeite(ordner() + QStringLiteral("BildIndex.apg"))))
+            verweise << bild.Link;
+        for (const QString &d : erwartet)
+            QVERIFY2(verweise.contains(d), qPrintable(verweise.join(QLatin1Char(','))));
+        QVERIFY(!verweise.contains(weg));
+    }
+
     void aPageWithoutPicturesKeepsTheTemplatesFrame()
     {
         legeDesignAn();

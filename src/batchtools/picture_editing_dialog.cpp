@@ -759,13 +759,10 @@ void FrmGroesseAendern::verbindeRahmenUndWelle()
     connect(CmdSuchen, &QAbstractButton::clicked, this, [this] {
         Optionen.ExplorerAufruf = 1;
         Optionen.ExplorerModus = QStringLiteral("normal");
-        QString datei = dienste.mediendatei();
+        // Several chosen: the first is the texture.
+        const QString datei = dienste.mediendatei().value(0);
         if (datei.isEmpty())
             return;
-        // Several names chosen: the folder and the first of them.
-        const int semi = int(datei.indexOf(QLatin1Char(';')));
-        if (semi >= 0)
-            datei.truncate(semi);
         RahmenBild = datei;
         zeigeSwatch();
     });

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -67,8 +68,8 @@ public:
         Hook<QString(const QString &Start, int FilterIndex)> oeffnen{"FrmGroesseAendern.oeffnen"};
         // The folder chooser: the folder, "" on cancel, "FREI" for no folder.
         Hook<QString(const QString &Start)> pfadSuchen{"FrmGroesseAendern.pfadSuchen"};
-        // The picture chooser: folder and name(s) joined by ";", or "".
-        Hook<QString()> mediendatei{"FrmGroesseAendern.mediendatei"};
+        // The picture chooser: the full path of every chosen file, none when cancelled.
+        Hook<QStringList()> mediendatei{"FrmGroesseAendern.mediendatei"};
 
         // Uninstalls them all.
         void reset()

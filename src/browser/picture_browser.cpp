@@ -43,7 +43,7 @@
 #include <QToolBar>
 #include <QWindow>
 
-QString GewaehlteDatei;
+QStringList GewaehlteDatei;
 QString TempPfad;
 
 namespace {
@@ -579,8 +579,13 @@ void FrmBildviewer::showAuswahl()
 
 void FrmBildviewer::cmdOeffnen_Click()
 {
-    GewaehlteDatei = browserlayout::gewaehlteDatei(m_dirPfad, txtDateiname->text());
+    GewaehlteDatei = gewaehlteDateien();
     close();
+}
+
+QStringList FrmBildviewer::gewaehlteDateien() const
+{
+    return browserlayout::gewaehlteDateien(m_dirPfad, txtDateiname->text(), File1.ausgewaehlteNamen());
 }
 
 void FrmBildviewer::cmdAbbrechen_Click()

@@ -41,9 +41,9 @@ class PictureProgress;
 #include <functional>
 #include <memory>
 
-// The chooser's result: the folder shown, a '/' unless it ends with one, then the text of
-// the file-name box (one name, or several joined by ";"); empty when nothing was chosen.
-extern QString GewaehlteDatei;
+// The chooser's result: the full path of every chosen file, in the order of the file list (see
+// browserlayout::gewaehlteDateien); empty when nothing was chosen.
+extern QStringList GewaehlteDatei;
 // The system's folder for temporary files, ending with '/'; set at every activation.
 extern QString TempPfad;
 
@@ -151,6 +151,9 @@ public:
 
     void cmdOeffnen_Click();
     void cmdAbbrechen_Click();
+    // The full paths the file-name box names: the selected files while it shows the selection,
+    // else what was typed into it (see browserlayout::gewaehlteDateien).
+    QStringList gewaehlteDateien() const;
 
     // The grid's metrics and scroll range.
     void BerechneGitter();

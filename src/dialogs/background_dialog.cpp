@@ -3,7 +3,6 @@
 #include "album/album_model.h"
 #include "album/all_pages.h"
 #include "album/path_repair.h"
-#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -392,7 +391,7 @@ void FrmFrageHintergrund::CmdSuchen_Click()
     Optionen.BildOrdner = ordner;
     Optionen.ExplorerModus = QStringLiteral("normal");
     const QString gewaehlt =
-        m_dienste.WaehleMediendatei ? einfuegepfadeAusAuswahl(m_dienste.WaehleMediendatei()).value(0) : QString();
+        m_dienste.WaehleMediendatei ? m_dienste.WaehleMediendatei().value(0) : QString();
     Optionen.BildOrdner = merker;
     if (gewaehlt.isEmpty())
         return;

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -53,7 +54,7 @@ private:
 // What the dialog asks of the windows above it.
 struct Hintergrunddienste {
     // The picture chooser: the folder and the chosen names, ";" between them, or "".
-    std::function<QString()> WaehleMediendatei;
+    std::function<QStringList()> WaehleMediendatei;
     // The colour dialog starting at Farbe: true with the choice in Farbe, false when cancelled.
     std::function<bool(qint32 &Farbe)> ZeigeFarbDialog;
     // The music dialog; the chosen path or "".

@@ -3,7 +3,6 @@
 #include "album/album_model.h"
 #include "album/path_repair.h"
 #include "base/bgr_colour.h"
-#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/program_options.h"
 #include "dialogs/dialog_services.h"
@@ -43,7 +42,7 @@ void zeigeBgrFlaeche(QWidget *w, qint32 Farbe)
 
 } // namespace
 
-Rahmenseite::Rahmenseite(int Seite, std::function<QString()> WaehleTextur, QWidget *parent)
+Rahmenseite::Rahmenseite(int Seite, std::function<QStringList()> WaehleTextur, QWidget *parent)
     : QWidget(parent)
     , m_seite(Seite)
     , m_waehle(std::move(WaehleTextur))
@@ -187,7 +186,7 @@ void Rahmenseite::cmdSuchenRahmentextur_Click()
 {
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QString datei = einfuegepfadeAusAuswahl(m_waehle ? m_waehle() : QString()).value(0);
+    const QString datei = m_waehle ? m_waehle().value(0) : QString();
     if (datei.isEmpty())
         return;
     RahmenTextur = datei;

@@ -4,6 +4,7 @@
 // frame to every picture of the album ("Alle Bilder aller Seiten").
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -19,7 +20,7 @@ class Rahmenseite : public QWidget {
 public:
     // Seite: the page slot whose background "Rahmen wie Seitenhintergrund" takes; WaehleTextur:
     // the picture chooser (folder and names, ";" between them, or "").
-    Rahmenseite(int Seite, std::function<QString()> WaehleTextur, QWidget *parent = nullptr);
+    Rahmenseite(int Seite, std::function<QStringList()> WaehleTextur, QWidget *parent = nullptr);
 
     void chkRahmen_Click();
     void chkRahmenAusSeitenHintergrund_Click();
@@ -70,7 +71,7 @@ private:
     void zeigeTextur();
 
     int m_seite = 0;
-    std::function<QString()> m_waehle;
+    std::function<QStringList()> m_waehle;
     QString RahmenTextur;
     qint32 RahmenFarbe = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "album/album_model.h"
 #include "album/all_pages.h"
-#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -214,7 +213,7 @@ void FrmFrageNavigat::Command1_Click(int Index)
     Optionen.BildOrdner = ordner;
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QString gewaehlt = m_waehle ? einfuegepfadeAusAuswahl(m_waehle()).value(0) : QString();
+    const QString gewaehlt = m_waehle ? m_waehle().value(0) : QString();
     if (gewaehlt.isEmpty())
         return;
     TeilePfad(gewaehlt, ordner, datei);

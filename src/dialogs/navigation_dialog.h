@@ -17,6 +17,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -38,7 +39,7 @@ class FrmFrageNavigat : public QDialog {
     Q_OBJECT
 public:
     // The picture and media chooser: the folder and the chosen names, ";" between them, or "".
-    using Mediendateiwahl = std::function<QString()>;
+    using Mediendateiwahl = std::function<QStringList()>;
 
     FrmFrageNavigat(int Seite, Mediendateiwahl WaehleMediendatei, std::function<void()> NeuZeichnen,
                     QWidget *parent = nullptr);

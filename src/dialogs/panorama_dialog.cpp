@@ -893,13 +893,13 @@ void FrmFrageOrbik::CmdSucheDatei_Click()
     MeldungsAntwort.clear();
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QString auswahl = m_waehle ? m_waehle() : QString();
+    const QStringList auswahl = m_waehle ? m_waehle() : QStringList();
     if (auswahl.isEmpty())
         return;
     QString antwort;
     bool fehlerGemeldet = false;
     LadeSperre = -1;
-    for (const QString &pfad : einfuegepfadeAusAuswahl(auswahl)) {
+    for (const QString &pfad : auswahl) {
         // A name that is no readable file (a folder, a pipe, a file gone) is passed over.
         if (!istRegulaereDatei(pfad))
             continue;

@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -54,7 +55,7 @@ class FrmFrageOrbik : public QDialog {
 public:
     // The picture and media chooser: the folder and the chosen names, ";" between them, or ""
     // when nothing was chosen.
-    using Mediendateiwahl = std::function<QString()>;
+    using Mediendateiwahl = std::function<QStringList()>;
 
     // The dialog for the viewer AktuellesPanorama, loaded at once (ending play mode first).
     FrmFrageOrbik(Orbik *AktuellesPanorama, Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include "album/album_model.h"
 #include "album/all_pages.h"
-#include "base/chosen_files.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -519,7 +518,7 @@ void FrmFrageBild::CmdSuchen_Click()
     }
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QString datei = einfuegepfadeAusAuswahl(m_waehle ? m_waehle() : QString()).value(0);
+    const QString datei = m_waehle ? m_waehle().value(0) : QString();
     if (datei.isEmpty() || !ExistFileOrFolder(datei, true))
         return;
     const QString vorher = BildDatei;

@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -50,7 +51,7 @@ class FrmFrageBild : public QDialog {
 public:
     // The picture and media chooser: the folder and the chosen names, ";" between them, or ""
     // when nothing was chosen.
-    using Mediendateiwahl = std::function<QString()>;
+    using Mediendateiwahl = std::function<QStringList()>;
 
     FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
     ~FrmFrageBild() override;

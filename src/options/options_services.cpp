@@ -35,9 +35,9 @@ void Optionsdienste::SeitenSprachumschaltung(int) {}
 void Optionsdienste::HauptSprachumschaltung() {}
 void Optionsdienste::setzeRasterknoepfe(bool, bool) {}
 
-QString Optionsdienste::WaehleMediendatei()
+QStringList Optionsdienste::WaehleMediendatei()
 {
-    return QString();
+    return {};
 }
 
 std::optional<qint32> Optionsdienste::waehleFarbe(qint32)

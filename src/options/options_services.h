@@ -45,8 +45,8 @@ public:
     virtual void setzeRasterknoepfe(bool Zeigen, bool Benutzen);
 
     // What the album wizard uses of them.
-    // The picture chooser: "folder/name1;name2", or "" when cancelled.
-    virtual QString WaehleMediendatei();
+    // The picture chooser: the full path of every chosen file, none when cancelled.
+    virtual QStringList WaehleMediendatei();
     // The colour dialog starting at Farbe: the colour chosen, or none when cancelled.
     virtual std::optional<qint32> waehleFarbe(qint32 Farbe);
     // The hand-over's tidying: the unchanged page "Seite1" of a never-saved album, when its

@@ -72,37 +72,20 @@ int fuegeWizardseiteHinzu()
     return WizardSeiten.ubound();
 }
 
-QStringList chooserPfade(const QString &Auswahl)
-{
-    QStringList pfade;
-    if (Auswahl.isEmpty())
-        return pfade;
-    const QStringList teile = Auswahl.split(QLatin1Char(';'));
-    const QString erster = mitSchraegstrichen(teile.first().trimmed());
-    QString ordner;
-    QString name;
-    TeilePfad(erster, ordner, name);
-    pfade << erster;
-    for (qsizetype i = 1; i < teile.size(); ++i)
-        pfade << ordner + teile[i].trimmed();
-    return pfade;
-}
-
-int fuegeWizardbilderHinzu(int Seite, const QString &Auswahl)
+int fuegeWizardbilderHinzu(int Seite, const QStringList &Pfade)
 {
     if (Seite < 1 || !WizardSeiten.contains(Seite))
         return 0;
     DynArray<BildTyp> &bilder = WizardSeiten[Seite].Bilder;
     if (!bilder.allocated)
         bilder.redim(0, 0);
-    const QStringList pfade = chooserPfade(Auswahl);
-    for (const QString &pfad : pfade) {
+    for (const QString &pfad : Pfade) {
         bilder.redimPreserve(bilder.ubound() + 1);
         BildTyp b;
         b.Datei = pfad;
         bilder[bilder.ubound()] = b;
     }
-    return int(pfade.size());
+    return int(Pfade.size());
 }
 
 bool loescheWizardbild(int Seite, int Bild)

@@ -47,12 +47,9 @@ void neuerWizardplan();
 // Appends a page named NeuerSeitenname("WSeite"); returns its index.
 int fuegeWizardseiteHinzu();
 
-// The full paths of a chooser result "folder/name1;name2;...": every part trimmed, the folder of
-// the first put in front of the others. Empty for an empty result.
-QStringList chooserPfade(const QString &Auswahl);
-
-// Appends the pictures of a chooser result to page Seite (1..n). Returns how many were added.
-int fuegeWizardbilderHinzu(int Seite, const QString &Auswahl);
+// Appends the pictures a chooser returned (full paths, in their order) to page Seite (1..n).
+// Returns how many were added.
+int fuegeWizardbilderHinzu(int Seite, const QStringList &Pfade);
 
 // Removes picture Bild (1..m) of page Seite; the pictures after it move one place down. False
 // when there is no such picture.

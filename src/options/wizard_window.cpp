@@ -567,7 +567,7 @@ void frmWizzard::cmdBildHinzufuegen_Click()
     const int seite = gewaehlteSeite();
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QString auswahl = optionsdienste().WaehleMediendatei();
+    const QStringList auswahl = optionsdienste().WaehleMediendatei();
     if (auswahl.isEmpty() || seite == 0)
         return;
     fuegeWizardbilderHinzu(seite, auswahl);
@@ -656,10 +656,10 @@ void frmWizzard::cmdSuchenRahmentextur_Click()
 {
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QString auswahl = optionsdienste().WaehleMediendatei();
+    const QStringList auswahl = optionsdienste().WaehleMediendatei();
     if (!auswahl.isEmpty()) {
-        const QStringList pfade = chooserPfade(auswahl);
-        Rahmentextur = pfade.first();
+        // Several chosen: the first is the texture.
+        Rahmentextur = auswahl.first();
         setzeTexturvorschau();
     }
     ZeichneRahmenvorschau();

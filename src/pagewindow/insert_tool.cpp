@@ -286,7 +286,7 @@ bool InsertTool::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
 
     if (Werkzeug == QLatin1String("Bilder")) {
         Optionen.ExplorerModus = QStringLiteral("normal");
-        const QStringList pfade = einfuegepfadeAusAuswahl(hauptfenster().WaehleMediendatei());
+        const QStringList pfade = hauptfenster().WaehleMediendatei();
         if (!selbst)
             return false;
         // A cancelled chooser starts no batch.

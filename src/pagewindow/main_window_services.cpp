@@ -110,7 +110,7 @@ QString Hauptfensterdienste::ZeigeSpeichernDialog(const QString &, int)
     return {};
 }
 
-QString Hauptfensterdienste::WaehleMediendatei()
+QStringList Hauptfensterdienste::WaehleMediendatei()
 {
     return {};
 }

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QWidget;
@@ -104,8 +105,8 @@ public:
     // ---- common dialogs -----------------------------------------------------------------------
     // The save dialog starting at Pfad with the filter entry FilterIndex; the chosen path or "".
     virtual QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex);
-    // The picture and media chooser; the folder and the chosen names (";" between them) or "".
-    virtual QString WaehleMediendatei();
+    // The picture and media chooser: the full path of every chosen file, none when cancelled.
+    virtual QStringList WaehleMediendatei();
     // The colour dialog starting at Farbe (&HBBGGRR): true with the chosen colour in Farbe;
     // false, and Farbe as it was, when cancelled.
     virtual bool ZeigeFarbDialog(qint32 &Farbe);

@@ -58,9 +58,9 @@ QWidget *dialogBesitzer()
     return besitzerFuerDialog(frmMDI::instanz());
 }
 
-QString WaehleMediendatei()
+QStringList WaehleMediendatei()
 {
-    QString ergebnis;
+    QStringList ergebnis;
     if (Optionen.StandardDialog == 0) {
         GewaehlteDatei.clear();
         FrmBildviewer *browser = FrmBildviewer::instanz();
@@ -78,12 +78,12 @@ QString WaehleMediendatei()
         CMDialog1.Filter = dialogfilter::mediaList();
         CMDialog1.FilterIndex = 2;
         CMDialog1.Flags = ofn::HideReadOnly;
-        if (CMDialog1.ShowOpen())
-            ergebnis = CMDialog1.FileName;
+        if (CMDialog1.ShowOpen() && !CMDialog1.FileName.isEmpty())
+            ergebnis << CMDialog1.FileName;
     }
     if (!ergebnis.isEmpty()) {
         QString ordner, datei;
-        TeilePfad(ergebnis, ordner, datei);
+        TeilePfad(ergebnis.first(), ordner, datei);
         Optionen.BildOrdner = ordner;
     }
     return ergebnis;

@@ -7,6 +7,7 @@
 #include "base/schrift_format.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,10 +35,10 @@ extern CommonDialog CMDialog1;
 QWidget *dialogBesitzer();
 
 // Asks for a picture or media file: the picture browser as chooser, or with the option
-// StandardDialog the open dialog with the media list. Returns the folder with '/' and one
-// name or several joined by ";", or "" when nothing was chosen; then stores the folder in
-// Optionen.BildOrdner.
-QString WaehleMediendatei();
+// StandardDialog the open dialog with the media list. Returns the full path of every chosen
+// file (any legal name, ";" included), or none when nothing was chosen; then stores the first
+// one's folder in Optionen.BildOrdner.
+QStringList WaehleMediendatei();
 
 // Save dialog starting at `Pfad` (folder and proposed name), with the filter list chosen by
 // `FilterIndex` (see saveDialogFilter); asks before overwriting. The chosen path or "".

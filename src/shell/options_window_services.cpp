@@ -79,7 +79,7 @@ public:
         if (QAction *b = werkzeugknopfNr(12))
             b->setChecked(Benutzen);
     }
-    QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
+    QStringList WaehleMediendatei() override { return ::WaehleMediendatei(); }
     std::optional<qint32> waehleFarbe(qint32 Farbe) override { return waehleFarbeImDialog(Farbe); }
     void entferneLeereErsteSeite() override
     {
@@ -116,7 +116,9 @@ QString waehleVorlageImBrowser()
     FrmBildviewer *browser = FrmBildviewer::instanz();
     browser->Form_Activate();
     browser->Form_Resize();
-    const QString ergebnis = WaehleMediendatei();
+    const QStringList gewaehlt = WaehleMediendatei();
+    // Several chosen previews name no one template.
+    const QString ergebnis = gewaehlt.size() == 1 ? gewaehlt.first() : QString();
     Optionen.ExplorerModus = QStringLiteral("normal");
     Optionen.ExplorerAufruf = aufruf;
     Optionen.BildOrdner = bildOrdner;

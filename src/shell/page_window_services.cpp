@@ -227,7 +227,7 @@ public:
     {
         return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
     }
-    QString WaehleMediendatei() override { return ::WaehleMediendatei(); }
+    QStringList WaehleMediendatei() override { return ::WaehleMediendatei(); }
     bool ZeigeFarbDialog(qint32 &Farbe) override
     {
         const std::optional<qint32> gewaehlt = waehleFarbeImDialog(Farbe);

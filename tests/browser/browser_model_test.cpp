@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -335,16 +336,37 @@ TEST(BrowserLayout, LetterJump)
 
 TEST(BrowserLayout, ChooserResult)
 {
+    // A folder holding a file whose name has ";" in it, next to its two halves' look-alikes.
+    QTemporaryDir dir;
+    const QString o = dir.path();
+    for (const QString &name : {QStringLiteral("Holz;Maserung.jpg"), QStringLiteral("Köln; Dom.jpg")}) {
+        QFile f(o + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     struct Fall {
-        const char *ordner, *namen, *ergebnis;
+        QString ordner, feld;
+        QStringList auswahl, ergebnis;
     };
-    const Fall faelle[] = {{"/x/Bilder", "a.jpg;b.jpg;c.jpg", "/x/Bilder/a.jpg;b.jpg;c.jpg"},
-                           {"/", "a.jpg", "/a.jpg"},
-                           {"/x/Bilder", "", "/x/Bilder/"},
-                           {"/root", "/usr/share/Bilder/Garten.jpg", "/usr/share/Bilder/Garten.jpg"}};
+    const Fall faelle[] = {
+        // The box shows the selection: the selected names, whatever they hold.
+        {"/x/Bilder", "a.jpg;b.jpg;c.jpg", {"a.jpg", "b.jpg", "c.jpg"}, {"/x/Bilder/a.jpg", "/x/Bilder/b.jpg", "/x/Bilder/c.jpg"}},
+        {"/", "a.jpg", {"a.jpg"}, {"/a.jpg"}},
+        {"/x/Bilder", "a;b.jpg;Köln; Dom.jpg", {"a;b.jpg", "Köln; Dom.jpg"}, {"/x/Bilder/a;b.jpg", "/x/Bilder/Köln; Dom.jpg"}},
+        {"/x/Bilder", " a.jpg ", {" a.jpg "}, {"/x/Bilder/ a.jpg "}},
+        // Nothing selected, nothing typed: the folder alone.
+        {"/x/Bilder", "", {}, {"/x/Bilder/"}},
+        // Typed: a whole path stands for itself; a name of the folder is one name, ";" or not;
+        // other text holds names joined by ";".
+        {"/root", "/usr/share/Bilder/Garten.jpg", {"a.jpg"}, {"/usr/share/Bilder/Garten.jpg"}},
+        {"/root", o + "/Holz;Maserung.jpg", {}, {o + "/Holz;Maserung.jpg"}},
+        {o, "Holz;Maserung.jpg", {}, {o + "/Holz;Maserung.jpg"}},
+        {o, "Köln; Dom.jpg", {"a.jpg"}, {o + "/Köln; Dom.jpg"}},
+        {"/x/Bilder", "a.jpg; b.jpg ;;c.jpg", {}, {"/x/Bilder/a.jpg", "/x/Bilder/b.jpg", "/x/Bilder/c.jpg"}},
+        {"/x/Bilder", "neu.jpg", {"a.jpg"}, {"/x/Bilder/neu.jpg"}},
+        {"/x/Bilder", ";", {}, {"/x/Bilder/"}},
+    };
     for (const Fall &f : faelle)
-        EXPECT_EQ(browserlayout::gewaehlteDatei(QString::fromLatin1(f.ordner), QString::fromLatin1(f.namen)),
-                  QString::fromLatin1(f.ergebnis));
+        EXPECT_EQ(browserlayout::gewaehlteDateien(f.ordner, f.feld, f.auswahl), f.ergebnis) << qPrintable(f.feld);
     EXPECT_EQ(browserlayout::pfadTrenner(QStringLiteral("/")), QString());
     EXPECT_EQ(browserlayout::pfadTrenner(QStringLiteral("/x")), QStringLiteral("/"));
     EXPECT_EQ(browserlayout::auswahlText({QStringLiteral("a.jpg"), QStringLiteral("b c.jpg")}),

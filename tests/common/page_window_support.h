@@ -7,6 +7,7 @@
 #include "album/album_ui.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/chooser_answers.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/page_window_controls.h"
@@ -244,9 +245,9 @@ public:
     std::function<void()> beimSchriftnamen;
     // The tool window's buttons by key; a key not in the map is a button the window lacks.
     std::map<QString, std::shared_ptr<QAction>> werkzeuge;
-    // The picture chooser's answers, first one first ("" when the list is used up: cancelled),
+    // The picture chooser's answers, first one first (none when they are used up: cancelled),
     // and how often it was asked.
-    QStringList auswahlen;
+    Chooserantworten auswahlen;
     int auswahlAufrufe = 0;
     // The colour dialog's choice (none: cancelled) and the music dialog's answers ("" when the
     // list is used up).
@@ -292,10 +293,10 @@ public:
     }
     bool Verfuegbar(Hauptbefehl) override { return true; }
     void Ausfuehren(Hauptbefehl Befehl) override { befehle << QStringLiteral("Ausfuehren %1").arg(int(Befehl)); }
-    QString WaehleMediendatei() override
+    QStringList WaehleMediendatei() override
     {
         ++auswahlAufrufe;
-        return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst();
+        return auswahlen.naechste();
     }
     bool ZeigeFarbDialog(qint32 &Farbe) override
     {

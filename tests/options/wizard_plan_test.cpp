@@ -69,18 +69,19 @@ TEST_F(WizardPlanTest, PageNamesSkipTheAlbumsAndThePlansOwn)
 TEST_F(WizardPlanTest, AChooserResultPlansFullPathsInItsOrder)
 {
     neuerWizardplan();
-    EXPECT_EQ(fuegeWizardbilderHinzu(1, QStringLiteral("/a/x.jpg;y.jpg; z.jpg ")), 3);
-    EXPECT_EQ(bilder(1), (QStringList{QStringLiteral("/a/x.jpg"), QStringLiteral("/a/y.jpg"), QStringLiteral("/a/z.jpg")}));
-    // A result written with backslashes is taken apart at them.
-    EXPECT_EQ(fuegeWizardbilderHinzu(1, QStringLiteral("C:\\b\\v.jpg;w.jpg")), 2);
-    EXPECT_EQ(bilder(1).mid(3), (QStringList{QStringLiteral("C:/b/v.jpg"), QStringLiteral("C:/b/w.jpg")}));
+    // Every path as the chooser gave it, ";" and blanks in names included.
+    const QStringList gewaehlt = {"/a/x.jpg", "/a/Holz;Maserung.jpg", "/a/Köln; Dom .jpg"};
+    EXPECT_EQ(fuegeWizardbilderHinzu(1, gewaehlt), 3);
+    EXPECT_EQ(bilder(1), gewaehlt);
+    EXPECT_EQ(fuegeWizardbilderHinzu(1, {"/b/v.jpg", "/b/w.jpg"}), 2);
+    EXPECT_EQ(bilder(1).mid(3), (QStringList{"/b/v.jpg", "/b/w.jpg"}));
     // A cancelled chooser and a page that is not planned add nothing.
-    EXPECT_EQ(fuegeWizardbilderHinzu(1, QString()), 0);
-    EXPECT_EQ(fuegeWizardbilderHinzu(2, QStringLiteral("/a/q.jpg")), 0);
+    EXPECT_EQ(fuegeWizardbilderHinzu(1, QStringList()), 0);
+    EXPECT_EQ(fuegeWizardbilderHinzu(2, {"/a/q.jpg"}), 0);
     EXPECT_EQ(bilder(1).size(), 5);
     // The other pages keep theirs.
     fuegeWizardseiteHinzu();
-    fuegeWizardbilderHinzu(2, QStringLiteral("/c/p.jpg"));
+    fuegeWizardbilderHinzu(2, {"/c/p.jpg"});
     EXPECT_EQ(bilder(2), QStringList{QStringLiteral("/c/p.jpg")});
     EXPECT_EQ(bilder(1).size(), 5);
 }
@@ -88,7 +89,7 @@ TEST_F(WizardPlanTest, AChooserResultPlansFullPathsInItsOrder)
 TEST_F(WizardPlanTest, DeletingAPictureMovesTheLaterOnesDown)
 {
     neuerWizardplan();
-    fuegeWizardbilderHinzu(1, QStringLiteral("/a/1.jpg;2.jpg;3.jpg"));
+    fuegeWizardbilderHinzu(1, {"/a/1.jpg", "/a/2.jpg", "/a/3.jpg"});
     EXPECT_TRUE(loescheWizardbild(1, 2));
     EXPECT_EQ(bilder(1), (QStringList{QStringLiteral("/a/1.jpg"), QStringLiteral("/a/3.jpg")}));
     EXPECT_FALSE(loescheWizardbild(1, 3));

@@ -2,6 +2,8 @@
 
 #include "platform/rounding.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace browserlayout {
@@ -122,12 +124,33 @@ QString auswahlText(const QStringList &namen)
     return namen.join(QLatin1Char(';'));
 }
 
-QString gewaehlteDatei(const QString &ordner, const QString &dateinamen)
+QStringList gewaehlteDateien(const QString &ordner, const QString &feld, const QStringList &auswahl)
 {
-    // A whole path typed into the box names its file wherever the chooser stands.
-    if (dateinamen.startsWith(QLatin1Char('/')) && !dateinamen.contains(QLatin1Char(';')))
-        return dateinamen;
-    return ordner + pfadTrenner(ordner) + dateinamen;
+    const QString basis = ordner + pfadTrenner(ordner);
+    QStringList namen;
+    if (feld == auswahlText(auswahl)) {
+        // The box shows the selection: the names as they are, ";" in a name included.
+        namen = auswahl;
+    } else if (feld.startsWith(QLatin1Char('/'))
+               && (!feld.contains(QLatin1Char(';')) || QFileInfo::exists(feld))) {
+        // A whole path typed into the box names its file wherever the chooser stands.
+        return {feld};
+    } else if (!feld.contains(QLatin1Char(';')) || QFileInfo::exists(basis + feld)) {
+        namen << feld;
+    } else {
+        for (const QString &teil : feld.split(QLatin1Char(';'))) {
+            const QString name = teil.trimmed();
+            if (!name.isEmpty())
+                namen << name;
+        }
+    }
+    if (namen.isEmpty())
+        return {basis};
+    QStringList pfade;
+    pfade.reserve(namen.size());
+    for (const QString &name : std::as_const(namen))
+        pfade << basis + name;
+    return pfade;
 }
 
 } // namespace browserlayout

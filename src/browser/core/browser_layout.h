@@ -76,8 +76,12 @@ int buchstabenZeile(const QStringList &namen, QChar buchstabe, int spalten, int 
 QString pfadTrenner(const QString &ordner);
 // The names joined by ";".
 QString auswahlText(const QStringList &namen);
-// The chooser's result: the folder, a '/' unless it ends with one, then the file-name box; a
-// whole path in the box (one name beginning with '/') stands for itself.
-QString gewaehlteDatei(const QString &ordner, const QString &dateinamen);
+// The chosen files, each as a full path: the folder, a '/' unless it ends with one, and a name.
+// While the file-name box shows the selection (`auswahl` joined by ";") the names are the
+// selected ones, whatever characters they hold. A text typed into the box is one name when the
+// folder holds a file of that name, else names joined by ";" (each without its surrounding
+// blanks); a whole path typed (beginning with '/') stands for itself. An empty box with nothing
+// selected gives the folder alone.
+QStringList gewaehlteDateien(const QString &ordner, const QString &feld, const QStringList &auswahl);
 
 } // namespace browserlayout

@@ -204,7 +204,7 @@ private Q_SLOTS:
              benannt<GrafikButton>(d.get(), "cmdRedNoiseZurListe"), QStringLiteral("RedNoise(3,2,90,3)")},
             {[&] { benannt<QSlider>(d.get(), "sldRahmenDicke")->setValue(20); // The colour and the texture come from their dialogs.
                    FrmGroesseAendern::dienste.farbwahl.set([](qint32) { return std::optional<qint32>(255); });
-                   FrmGroesseAendern::dienste.mediendatei.set([] { return QStringLiteral("/a b/t.png"); });
+                   FrmGroesseAendern::dienste.mediendatei.set([] { return QStringList{QStringLiteral("/a b/t.png")}; });
                    benannt<GrafikButton>(d.get(), "CmdColor")->click();
                    benannt<GrafikButton>(d.get(), "CmdSuchen")->click(); },
              benannt<GrafikButton>(d.get(), "cmdRahmenUebern"), QStringLiteral("Rahmen(50,50,20,255,/a b/t.png)")},
@@ -637,7 +637,7 @@ private Q_SLOTS:
     {
         std::optional<qint32> antwort = 0x0000FF;
         FrmGroesseAendern::dienste.farbwahl.set([&](qint32) { return antwort; });
-        FrmGroesseAendern::dienste.mediendatei.set([&] { return m_ordner + QStringLiteral("/klein.png"); });
+        FrmGroesseAendern::dienste.mediendatei.set([&] { return QStringList{m_ordner + QStringLiteral("/klein.png")}; });
         auto d = dialog();
         benannt<GrafikButton>(d.get(), "CmdColor")->click();
         QCOMPARE(d->rahmenFarbe(), 0x0000FF);

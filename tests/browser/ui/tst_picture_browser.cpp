@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -91,7 +92,7 @@ private Q_SLOTS:
         struct Fall {
             const char *name;
             std::function<void(FrmBildviewer *)> aktion;
-            QString ergebnis;
+            QStringList ergebnis;
         };
         const Fall faelle[] = {
             {"three selected",
@@ -101,28 +102,36 @@ private Q_SLOTS:
                  b->showAuswahl();
                  QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
              },
-             m_ordner + QStringLiteral("/a.jpg;b.jpg;c.jpg")},
+             {m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/b.jpg"), m_ordner + QStringLiteral("/c.jpg")}},
             {"typed name taken unchanged",
              [](FrmBildviewer *b) {
                  b->txtDateiname->setText(QStringLiteral("neu name.jpg"));
                  b->cmdOeffnen->click();
              },
-             m_ordner + QStringLiteral("/neu name.jpg")},
-            {"nothing selected", [](FrmBildviewer *b) { b->cmdOeffnen->click(); }, m_ordner + QStringLiteral("/")},
+             {m_ordner + QStringLiteral("/neu name.jpg")}},
+            {"typed names",
+             [](FrmBildviewer *b) {
+                 b->File1.setSelected(0, true);
+                 b->showAuswahl();
+                 b->txtDateiname->setText(QStringLiteral("c.jpg; x.png"));
+                 b->cmdOeffnen->click();
+             },
+             {m_ordner + QStringLiteral("/c.jpg"), m_ordner + QStringLiteral("/x.png")}},
+            {"nothing selected", [](FrmBildviewer *b) { b->cmdOeffnen->click(); }, {m_ordner + QStringLiteral("/")}},
             {"Abbrechen",
              [](FrmBildviewer *b) {
                  b->File1.setSelected(0, true);
                  b->showAuswahl();
                  b->cmdAbbrechen->click();
              },
-             QString()},
+             {}},
             {"close box",
              [](FrmBildviewer *b) {
                  b->File1.setSelected(0, true);
                  b->showAuswahl();
                  b->close();
              },
-             QString()},
+             {}},
         };
         for (const Fall &f : faelle) {
             auto b = neuerBrowser();
@@ -611,7 +620,31 @@ private Q_SLOTS:
         auswahl->zeigeModal();
         QVERIFY(!auswahl->isVisible());
         QVERIFY(browser->isVisible());
-        QCOMPARE(GewaehlteDatei, m_ordner + QStringLiteral("/"));
+        QCOMPARE(GewaehlteDatei, QStringList{m_ordner + QStringLiteral("/")});
+    }
+
+    void namesHoldingSemicolonsAreChosenAsTheyAre()
+    {
+        const QStringList namen = {QStringLiteral("a;b.jpg"), QStringLiteral("Holz;Maserung.jpg"),
+                                   QStringLiteral("Köln; Dom.jpg")};
+        for (const QString &n : namen)
+            leereDatei(m_ordner + QLatin1Char('/') + n);
+        auto b = neuerBrowser();
+        wennOffen<FrmBildviewer>([&](FrmBildviewer *w) {
+            for (int i = 0; i < w->File1.ListCount(); ++i)
+                w->File1.setSelected(i, namen.contains(w->File1.namen().at(i)));
+            w->showAuswahl();
+            QTest::mouseClick(w->cmdOeffnen, Qt::LeftButton);
+        });
+        b->zeigeModal();
+        QStringList erwartet;
+        for (const QString &n : b->File1.namen())
+            if (namen.contains(n))
+                erwartet << m_ordner + QLatin1Char('/') + n;
+        QCOMPARE(erwartet.size(), 3);
+        QCOMPARE(GewaehlteDatei, erwartet);
+        for (const QString &pfad : std::as_const(GewaehlteDatei))
+            QVERIFY2(QFileInfo(pfad).isFile(), qPrintable(pfad));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/chooser_answers.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
@@ -53,7 +54,7 @@ class TstBackgroundDialog : public QObject {
     Meldungsrekorder meldungen;
     Spielrekorder spiel;
     int slot = 0;
-    QStringList bildwahlen;              // the picture chooser's answers, then ""
+    Chooserantworten bildwahlen;         // the picture chooser's answers, then none
     std::optional<qint32> farbwahl;      // the colour dialog's choice; none: cancelled
     QStringList musikwahlen;             // the music dialog's answers, then ""
     QStringList musikdialoge;            // how it was asked: "Startordner|Filter"
@@ -61,7 +62,7 @@ class TstBackgroundDialog : public QObject {
     std::unique_ptr<FrmFrageHintergrund> dialog()
     {
         Hintergrunddienste d;
-        d.WaehleMediendatei = [this] { return bildwahlen.isEmpty() ? QString() : bildwahlen.takeFirst(); };
+        d.WaehleMediendatei = [this] { return bildwahlen.naechste(); };
         d.ZeigeFarbDialog = [this](qint32 &Farbe) {
             if (!farbwahl)
                 return false;
@@ -273,7 +274,7 @@ private Q_SLOTS:
         Hintergrunddienste merk;
         merk.WaehleMediendatei = [&gesehen] {
             gesehen = Optionen.BildOrdner;
-            return QString();
+            return QStringList();
         };
         seite().Hintergrund = bild(AppPfad + QStringLiteral("alt/papier.png"), QSize(10, 10), Qt::red);
         FrmFrageHintergrund(slot, merk).CmdSuchen_Click();

@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/chooser_answers.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
@@ -47,13 +48,13 @@ class TstNavigationDialog : public QObject {
     Meldungsrekorder meldungen;
     int slot = 0;
     int neuGezeichnet = 0;
-    QStringList auswahlen; // the chooser's answers, then ""
+    Chooserantworten auswahlen; // the chooser's answers, then none
 
     // The dialog for the page of the slot.
     std::unique_ptr<FrmFrageNavigat> dialog()
     {
         return std::make_unique<FrmFrageNavigat>(
-            slot, [this] { return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst(); },
+            slot, [this] { return auswahlen.naechste(); },
             [this] { ++neuGezeichnet; });
     }
 

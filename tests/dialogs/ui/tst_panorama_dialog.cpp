@@ -6,6 +6,7 @@
 #include "base/globals.h"
 #include "base/hinweis.h"
 #include "base/meldung.h"
+#include "common/chooser_answers.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
 #include "common/read_only_folder.h"
@@ -117,7 +118,7 @@ class TstPanoramaDialog : public QObject {
 
     QTemporaryDir *m_dir = nullptr;
     Meldungsrekorder m_meldungen;
-    QStringList m_auswahlen; // the chooser's answers, first one first
+    Chooserantworten m_auswahlen; // the chooser's answers, first one first
     Spielrekorder m_spiel; // play mode on: the stop button enabled
 
     QString pfad(const QString &Name) const { return m_dir->filePath(Name); }
@@ -125,7 +126,7 @@ class TstPanoramaDialog : public QObject {
     // The dialog for the viewer, with the chooser answering from m_auswahlen.
     std::unique_ptr<FrmFrageOrbik> dialog(Orbik *v)
     {
-        return std::make_unique<FrmFrageOrbik>(v, [this] { return m_auswahlen.isEmpty() ? QString() : m_auswahlen.takeFirst(); });
+        return std::make_unique<FrmFrageOrbik>(v, [this] { return m_auswahlen.naechste(); });
     }
 
     QStringList meldungstexte() const
@@ -627,7 +628,7 @@ private Q_SLOTS:
         QFETCH(QStringList, hinzu);
         for (const char *n : {"a.png", "b.png", "c.png"})
             bilddatei(pfad(QLatin1String(n)), QSize(20, 10), Qt::blue);
-        m_auswahlen = {pfad("a.png") + QStringLiteral(";b.png;c.png")};
+        m_auswahlen << QStringList{pfad("a.png"), pfad("b.png"), pfad("c.png")};
         m_meldungen.antworten = {antworten.begin(), antworten.end()};
         Orbik v;
         auto d = dialog(&v);
@@ -656,7 +657,7 @@ private Q_SLOTS:
         QFile(ordner + QLatin1Char('/') + lang + QStringLiteral(".jpg")).open(QIODevice::WriteOnly);
         const bool bindet = nurlesen::sperre(ordner);
         QStringList gewaehlt = bindet ? QStringList{png[0], png[1]} : QStringList{png[2]};
-        m_auswahlen = {gewaehlt[0] + (gewaehlt.size() > 1 ? QStringLiteral(";b.png") : QString())};
+        m_auswahlen << gewaehlt;
         m_meldungen.antworten = {meldung::JaAlle};
         Orbik v;
         auto d = dialog(&v);
@@ -716,7 +717,7 @@ private Q_SLOTS:
         auto v = viewer(zwanzig);
         for (const char *n : {"b.bmp", "c.bmp"})
             bilddatei(pfad(QLatin1String(n)), QSize(10, 10), Qt::blue);
-        m_auswahlen = {a + QStringLiteral(";b.bmp;c.bmp")};
+        m_auswahlen << QStringList{a, pfad("b.bmp"), pfad("c.bmp")};
         auto d = dialog(v.get());
         QVERIFY(zeige(*d));
         d->CmdSucheDatei->click();

@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/chooser_answers.h"
 #include "common/caption_fit.h"
 #include "common/message_recorder.h"
 #include "common/screenshot.h"
@@ -94,7 +95,7 @@ class TstPictureDialog : public QObject {
     QString ordner;
     QString breit;  // 300 x 200
     QString flach;  // 400 x 100
-    QStringList auswahlen; // what the chooser answers, in turn ("" when it runs dry)
+    Chooserantworten auswahlen; // what the chooser answers, in turn (none when it runs dry)
     int auswahlAufrufe = 0;
 
     BildTyp &satz(int Nr) { return Seitendaten[slot].Bilder[Nr]; }
@@ -118,7 +119,7 @@ class TstPictureDialog : public QObject {
     {
         return std::make_unique<FrmFrageBild>(slot, Nr, [this] {
             ++auswahlAufrufe;
-            return auswahlen.isEmpty() ? QString() : auswahlen.takeFirst();
+            return auswahlen.naechste();
         });
     }
 
@@ -289,21 +290,29 @@ private Q_SLOTS:
 
     void aNewPictureAsksAtOnce_data()
     {
-        QTest::addColumn<bool>("gewaehlt");
-        QTest::newRow("cancelled") << false;
-        QTest::newRow("chosen") << true;
+        QTest::addColumn<QString>("name"); // the file chosen; empty: cancelled
+        QTest::newRow("cancelled") << QString();
+        QTest::newRow("chosen") << QStringLiteral("breit.png");
+        QTest::newRow("a name holding ';'") << QStringLiteral("Holz;Maserung.png");
+        QTest::newRow("';', umlaut and blanks") << QStringLiteral("Köln; Dom .png");
     }
     void aNewPictureAsksAtOnce()
     {
-        QFETCH(bool, gewaehlt);
+        QFETCH(QString, name);
+        const bool gewaehlt = !name.isEmpty();
+        const QString datei = gewaehlt ? ordner + name : QString();
+        if (gewaehlt && datei != breit)
+            QVERIFY(QFile::copy(breit, datei));
         neu(1, QString());
         if (gewaehlt)
-            auswahlen << breit;
+            auswahlen << datei;
         auto d = dialog(1);
         QCOMPARE(auswahlAufrufe, 1);
         QCOMPARE(ding<QLineEdit>(d.get(), "txtHyperlink")->text(), QStringLiteral("<vollbild>"));
         QCOMPARE(ding<QAbstractButton>(d.get(), "OK")->isEnabled(), gewaehlt);
-        QCOMPARE(d->bildDatei(), gewaehlt ? breit : QString());
+        QCOMPARE(d->bildDatei(), datei);
+        QCOMPARE(d->natuerlicheGroesse(), gewaehlt ? QSize(300, 200) : QSize());
+        QVERIFY(meldungen.meldungen.empty());
         QVERIFY(!d->beschaeftigt());
     }
 
@@ -473,7 +482,7 @@ private Q_SLOTS:
         const QString pfad = ordner + datei;
         neu(1, pfad);
         const int gelesen = pictureCache().decodeCount();
-        const auto a = FrmFrageBild::wendeAn(slot, element, true, true, [] { return QString(); });
+        const auto a = FrmFrageBild::wendeAn(slot, element, true, true, [] { return QStringList(); });
         QCOMPARE(int(a), ergebnis);
         const BildTyp &s = satz(1);
         QCOMPARE(QRect(s.Width, s.Height, s.OriginalBreite, s.OriginalHoehe), groesse);

@@ -8,6 +8,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
+#include "common/chooser_answers.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
@@ -42,21 +43,14 @@ namespace {
 // The wizard's view of the windows above it, with the answers a test sets.
 class WizardRekorder : public Optionsdienste {
 public:
-    std::deque<QString> medien;     // the picture chooser's answers, then "" (cancel)
+    Chooserantworten medien;        // the picture chooser's answers, then none (cancel)
     std::optional<qint32> farbwahl; // none: the colour dialog is cancelled
     QString pfadwahl = QStringLiteral("cancel");
     QStringList pfadStarts;
     int timerStarts = 0;
     int seitenEntfernt = 0;
 
-    QString WaehleMediendatei() override
-    {
-        if (medien.empty())
-            return QString();
-        const QString a = medien.front();
-        medien.pop_front();
-        return a;
-    }
+    QStringList WaehleMediendatei() override { return medien.naechste(); }
     std::optional<qint32> waehleFarbe(qint32) override { return farbwahl; }
     QString PfadSuchen(const QString &Start) override
     {
@@ -246,9 +240,11 @@ private Q_SLOTS:
         QCOMPARE(w.TreeView1->currentItem(), root->child(0));
         QVERIFY(!w.cmdBildLoeschen->isEnabled());
 
-        m_dienste.medien = {QStringLiteral("/a/x.jpg;y.jpg;z.jpg")};
+        // Every name as the chooser hands it over, ";" included.
+        m_dienste.medien << QStringList{"/a/x.jpg", "/a/Holz;Maserung.jpg", "/a/z.jpg"};
         QTest::mouseClick(w.cmdBildHinzufuegen, Qt::LeftButton);
-        QCOMPARE(liste(w), (QStringList{QStringLiteral("x.jpg"), QStringLiteral("y.jpg"), QStringLiteral("z.jpg")}));
+        QCOMPARE(liste(w), (QStringList{"x.jpg", "Holz;Maserung.jpg", "z.jpg"}));
+        QCOMPARE(WizardSeiten[1].Bilder[2].Datei, QStringLiteral("/a/Holz;Maserung.jpg"));
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
         QVERIFY(w.cmdBildLoeschen->isEnabled());
         // A cancelled chooser plans nothing.
@@ -304,7 +300,7 @@ private Q_SLOTS:
         f.close();
         frmWizzard w;
         gehe(w, 3);
-        m_dienste.medien = {m_home + QStringLiteral("blau.png;kaputt.jpg")};
+        m_dienste.medien << QStringList{m_home + QStringLiteral("blau.png"), m_home + QStringLiteral("kaputt.jpg")};
         w.cmdBildHinzufuegen->click();
         QVERIFY(!w.Image3->pixmap().isNull());
         QTest::mouseClick(w.chkVoransicht, Qt::LeftButton, {}, QPoint(6, w.chkVoransicht->height() / 2));
@@ -382,7 +378,7 @@ private Q_SLOTS:
         const QString textur = m_home + QStringLiteral("t.png");
         QVERIFY(einfarbig(Qt::yellow, QSize(6, 6)).save(textur));
         // A texture keeps the colour; cancelling the chooser changes nothing.
-        m_dienste.medien = {textur + QStringLiteral(";zwei.png")};
+        m_dienste.medien << QStringList{textur, m_home + QStringLiteral("zwei.png")};
         w.cmdSuchenRahmentextur->click();
         QCOMPARE(w.Rahmentextur, textur);
         QCOMPARE(w.Rahmenfarbe, 0);

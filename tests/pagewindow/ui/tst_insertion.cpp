@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -199,7 +200,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         setzeRaster(10);
-        u.dienste.auswahlen = {rot + QStringLiteral(";b.png")};
+        u.dienste.auswahlen << QStringList{rot, QFileInfo(rot).path() + QStringLiteral("/b.png")};
         u.imDialog = okImBilddialog;
         benannt<QAction>(w, "mnuBild")->trigger();
         QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(33, 47));
@@ -370,14 +371,14 @@ private Q_SLOTS:
         QFETCH(int, gewaehlt);
         QFETCH(int, genommen);
         QTemporaryDir dir;
-        QString auswahl;
+        QStringList auswahl;
         for (int i = 0; i < gewaehlt; ++i) {
             const QString name = QStringLiteral("p%1.jpg").arg(i);
             QVERIFY(QFile::copy(rot, dir.filePath(name)));
-            auswahl += i == 0 ? dir.filePath(name) : QLatin1Char(';') + name;
+            auswahl << dir.filePath(name);
         }
         if (gewaehlt > 0)
-            u.dienste.auswahlen = {auswahl};
+            u.dienste.auswahlen << auswahl;
         // The panorama dialog edits the new viewer: its chooser button adds the pictures.
         bool neuerViewer = false;
         u.imDialog = [&](QDialog &d) {
@@ -428,11 +429,13 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         QTemporaryDir dir;
         const QString ordner = dir.path() + QLatin1Char('/');
-        u.dienste.auswahlen = {ordner + QStringLiteral("a.jpg;b.jpg; c.jpg")};
+        // Every name as the chooser hands it over, ";" and blanks included.
+        const QStringList gewaehlt = {ordner + "a.jpg", ordner + "Holz;Maserung.jpg", ordner + " c.jpg"};
+        u.dienste.auswahlen << gewaehlt;
         benannt<QAction>(w, "mnuVieleBilder")->trigger();
         zieheMaus(arbeitsflaeche(w), QPoint(140, 150), QPoint(40, 50));
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
-        QCOMPARE(liste(), (QStringList{ordner + "a.jpg", ordner + "b.jpg", ordner + "c.jpg"}));
+        QCOMPARE(liste(), gewaehlt);
         QCOMPARE(EinfuegePunktX, 40);
         QCOMPARE(EinfuegePunktY, 50);
         QVERIFY(w->batchWartet());

@@ -170,7 +170,7 @@ private Q_SLOTS:
             [&] { return ZeigeSpeichernDialog(m_dir + QStringLiteral("a.apr"), 5); },
             [&] { return ZeigeOeffnenDialog(m_dir, 5, QString()); },
             [&] { return ZeigeMusikDialog(m_dir, 1); },
-            [&] { return WaehleMediendatei(); },
+            [&] { return WaehleMediendatei().value(0); },
         };
         for (const auto &vorher : dialoge) {
             for (const auto &dialog : dialoge) {
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Optionen.StandardDialog = 1;
         CMDialog1.InitDir = m_dir;
         Anblick a;
-        QCOMPARE(dateiDialog([] { return WaehleMediendatei(); }, QStringLiteral("bild.jpg"), &a),
+        QCOMPARE(dateiDialog([] { return WaehleMediendatei().value(0); }, QStringLiteral("bild.jpg"), &a),
                  m_dir + QStringLiteral("bild.jpg"));
         QCOMPARE(a.name, QString());
         QCOMPARE(a.eintrag, QStringLiteral("Medien Dateien (*.bmp;*.gif;*.jpg;*.jpeg)"));
@@ -200,9 +200,13 @@ private Q_SLOTS:
         struct Fall {
             QString ordner;
             std::function<void(FrmBildviewer *)> aktion;
-            QString ergebnis;
+            QStringList ergebnis;
             QString bildOrdner;
         };
+        // Names holding ";", umlauts and blanks are chosen as they are.
+        const QStringList besondere = {QStringLiteral("Holz;Maserung.jpg"), QStringLiteral("Köln; Dom.jpg")};
+        for (const QString &n : besondere)
+            datei(n);
         const QString ohneSchraegstrich = QDir::cleanPath(m_dir);
         const Fall faelle[] = {
             {ohneSchraegstrich,
@@ -210,35 +214,49 @@ private Q_SLOTS:
                  b->txtDateiname->setText(QStringLiteral("a.jpg;b.jpg"));
                  QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
              },
-             m_dir + QStringLiteral("a.jpg;b.jpg"), m_dir},
+             {m_dir + QStringLiteral("a.jpg"), m_dir + QStringLiteral("b.jpg")}, m_dir},
             {m_dir,
              [](FrmBildviewer *b) {
                  b->txtDateiname->setText(QStringLiteral("c.jpg"));
                  b->cmdOeffnen->click();
              },
-             m_dir + QStringLiteral("c.jpg"), m_dir},
+             {m_dir + QStringLiteral("c.jpg")}, m_dir},
+            {m_dir,
+             [&](FrmBildviewer *b) {
+                 for (int i = 0; i < b->File1.ListCount(); ++i)
+                     b->File1.setSelected(i, besondere.contains(b->File1.namen().at(i)));
+                 b->showAuswahl();
+                 b->cmdOeffnen->click();
+             },
+             {m_dir + besondere[0], m_dir + besondere[1]}, m_dir},
+            {m_dir,
+             [&](FrmBildviewer *b) {
+                 b->txtDateiname->setText(besondere[1]);
+                 b->cmdOeffnen->click();
+             },
+             {m_dir + besondere[1]}, m_dir},
             {QStringLiteral("/"),
              [](FrmBildviewer *b) {
                  b->txtDateiname->setText(QStringLiteral("a.jpg"));
                  b->cmdOeffnen->click();
              },
-             QStringLiteral("/a.jpg"), QStringLiteral("/")},
+             {QStringLiteral("/a.jpg")}, QStringLiteral("/")},
             {m_dir,
              [](FrmBildviewer *b) {
                  b->txtDateiname->setText(QStringLiteral("a.jpg"));
                  b->cmdAbbrechen->click();
              },
-             QString(), ohneSchraegstrich},
+             {}, ohneSchraegstrich},
             {m_dir,
              [](FrmBildviewer *b) {
                  b->txtDateiname->setText(QStringLiteral("a.jpg"));
                  b->close();
              },
-             QString(), ohneSchraegstrich},
+             {}, ohneSchraegstrich},
         };
         for (const Fall &f : faelle) {
             Optionen.BildOrdner = f.ordner;
-            GewaehlteDatei = QStringLiteral("alt");
+            GewaehlteDatei = QStringList{QStringLiteral("alt")};
             bool gesehen = false;
             wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
                 gesehen = true;
@@ -261,7 +279,7 @@ private Q_SLOTS:
             b->txtDateiname->setText(QStringLiteral("x.jpg"));
             b->cmdOeffnen->click();
         });
-        QCOMPARE(WaehleMediendatei(), m_dir + QStringLiteral("x.jpg"));
+        QCOMPARE(WaehleMediendatei(), QStringList{m_dir + QStringLiteral("x.jpg")});
         QVERIFY(gezeigtesFenster && gezeigtesFenster != &offen);
         QVERIFY(offen.isVisible());
         offen.hide();

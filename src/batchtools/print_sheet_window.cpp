@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 using namespace druckbogen;
 
@@ -366,7 +367,10 @@ void frmDruckenMulti::ladeBilder(QLabel *status, QProgressBar *balken)
         }
     };
     melde(QStringLiteral("Bitte warten ..."), 10);
-    const QStringList dateien = teileDruckDateiListe(DruckDateiListe);
+    // The hand-over is consumed; an empty one gives one picture without a file.
+    QStringList dateien = std::exchange(DruckDateiListe, QStringList());
+    if (dateien.isEmpty())
+        dateien << QString();
     melde(QStringLiteral("Laden der Bilder..."), 20);
     const int n = int(dateien.size());
     modell.bilder.resize(n);

@@ -346,6 +346,6 @@ void FrmBildviewer::wechsleGroesse()
 
 void FrmBildviewer::Drucken()
 {
-    DruckDateiListe = Dir1Path() + browserlayout::pfadTrenner(Dir1Path()) + txtDateiname->text();
+    DruckDateiListe = gewaehlteDateien();
     oeffneDruckbogen(*this);
 }

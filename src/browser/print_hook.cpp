@@ -4,17 +4,15 @@
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 
-QString DruckDateiListe;
+QStringList DruckDateiListe;
 
 namespace {
 Hook<void(const Druckaufruf &)> druckbogenHook{"DruckbogenOeffner"};
 } // namespace
 
-QString druckDateiListeVon(const QString &ordner, const QStringList &namen)
+QStringList druckDateiListeVon(const QString &ordner, const QStringList &namen)
 {
-    if (namen.isEmpty())
-        return ordner;
-    return ordner + browserlayout::pfadTrenner(ordner) + namen.join(QLatin1Char(';'));
+    return browserlayout::gewaehlteDateien(ordner, browserlayout::auswahlText(namen), namen);
 }
 
 void setzeDruckbogenOeffner(DruckbogenOeffner o)

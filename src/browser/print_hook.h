@@ -13,13 +13,12 @@ class QLabel;
 class QProgressBar;
 class QWidget;
 
-// The print sheet's input: the folder, a '/' unless it ends with one, and the selected names
-// joined by ";" (the folder only before the first); the folder alone when nothing is selected.
-// The sheet consumes it when it opens.
-extern QString DruckDateiListe;
+// The print sheet's input: the full path of every picture, in the browser's order; the folder
+// alone when nothing is selected. The sheet consumes it when it opens.
+extern QStringList DruckDateiListe;
 
-// The text of DruckDateiListe for a folder and the selected names.
-QString druckDateiListeVon(const QString &ordner, const QStringList &namen);
+// DruckDateiListe for a folder and the selected names.
+QStringList druckDateiListeVon(const QString &ordner, const QStringList &namen);
 
 // What the sheet reports its loading through: the browser window and its status line and bar.
 struct Druckaufruf {

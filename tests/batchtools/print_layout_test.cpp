@@ -43,28 +43,6 @@ Druckbild bildVon(float b, float h)
 
 } // namespace
 
-TEST(DruckbogenListe, SplitsFolderAndNamesAndConsumesTheList)
-{
-    struct Fall {
-        QString liste;
-        QStringList erwartet;
-        QString rest;
-    };
-    const Fall faelle[] = {
-        {QStringLiteral("/bilder/a.jpg;b.png; c d.gif "),
-         {QStringLiteral("/bilder/a.jpg"), QStringLiteral("/bilder/b.png"), QStringLiteral("/bilder/c d.gif")},
-         QStringLiteral(" c d.gif ")},
-        {QStringLiteral("/bilder/nur.jpg"), {QStringLiteral("/bilder/nur.jpg")}, QStringLiteral("/bilder/nur.jpg")},
-        {QStringLiteral("/bilder"), {QStringLiteral("/bilder")}, QStringLiteral("/bilder")},
-        {QString(), {QString()}, QString()},
-    };
-    for (const Fall &f : faelle) {
-        QString liste = f.liste;
-        EXPECT_EQ(teileDruckDateiListe(liste), f.erwartet) << qPrintable(f.liste);
-        EXPECT_EQ(liste, f.rest);
-    }
-}
-
 TEST(DruckbogenLaden, ProgressIsCappedAt100)
 {
     EXPECT_EQ(ladefortschritt(1, 3), 43);   // 70 / 3 rounds to 23

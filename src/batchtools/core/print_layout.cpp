@@ -18,26 +18,6 @@
 
 namespace druckbogen {
 
-QStringList teileDruckDateiListe(QString &DruckDateiListe)
-{
-    QStringList teile;
-    for (;;) {
-        const int pos = DruckDateiListe.indexOf(QLatin1Char(';'));
-        if (pos >= 0) {
-            teile << DruckDateiListe.left(pos).trimmed();
-            DruckDateiListe = DruckDateiListe.mid(pos + 1);
-        } else {
-            teile << DruckDateiListe.trimmed();
-            break;
-        }
-    }
-    const QString &erste = teile.first();
-    const QString ordner = erste.left(erste.lastIndexOf(QLatin1Char('/')) + 1);
-    for (int i = 1; i < teile.size(); ++i)
-        teile[i] = ordner + teile[i];
-    return teile;
-}
-
 int ladefortschritt(int i, int n)
 {
     if (n <= 0)

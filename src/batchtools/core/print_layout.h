@@ -22,11 +22,6 @@
 
 namespace druckbogen {
 
-// Splits the browser's hand-over: the folder and the first name, then further names joined by
-// ";". The first entry keeps its full path, every later one gets the first one's folder. The
-// text is consumed: afterwards it holds only the last entry. An empty text gives one empty path.
-QStringList teileDruckDateiListe(QString &DruckDateiListe);
-
 // The progress bar while picture i of n loads: 20 + (70 / n rounded) x i, at most 100.
 int ladefortschritt(int i, int n);
 

@@ -32,10 +32,10 @@ class TstPrintSheet : public QObject {
 
     Meldungsrekorder m_meldungen;
     QString m_ordner;
-    QStringList m_namen{QStringLiteral("rot.png"), QStringLiteral("gruen.png"), QStringLiteral("blau.png")};
-    const QRgb m_farben[3] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+    QStringList m_namen; // the pictures handed over, set by init()
+    const QRgb m_farben[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
     // Large enough that pdfimages' whole-number ppi measure a size to better than 0.02 cm.
-    const QSize m_groessen[3] = {QSize(2400, 1800), QSize(1800, 2400), QSize(1200, 1200)};
+    const QSize m_groessen[4] = {QSize(2400, 1800), QSize(1800, 2400), QSize(1200, 1200), QSize(1600, 1200)};
     QString m_gewaehlt; // what the stubbed file dialog answers
 
     std::unique_ptr<frmDruckenMulti> neuerBogen(QLabel *status = nullptr, QProgressBar *balken = nullptr)
@@ -137,6 +137,7 @@ private Q_SLOTS:
         m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("druckbilder"));
         QDir(m_ordner).removeRecursively();
         QVERIFY(QDir().mkpath(m_ordner));
+        m_namen = {QStringLiteral("rot.png"), QStringLiteral("gruen.png"), QStringLiteral("blau.png")};
         for (int i = 0; i < 3; ++i) {
             QImage bild(m_groessen[i], QImage::Format_RGB32);
             bild.fill(m_farben[i]);
@@ -155,7 +156,7 @@ private Q_SLOTS:
         auto f = neuerBogen(&status, &balken);
         QCOMPARE(status.text(), QStringLiteral("Fertig ..."));
         QCOMPARE(balken.value(), 0);
-        QVERIFY(DruckDateiListe.isEmpty() || DruckDateiListe == m_namen.last());
+        QVERIFY(DruckDateiListe.isEmpty()); // consumed
         QCOMPARE(f->modell.anzahl(), 3);
         QCOMPARE(f->modell.bild(2).Datei, m_ordner + QStringLiteral("/gruen.png"));
         QCOMPARE(f->modell.bild(2).OrigHoehe, 2400.f);
@@ -307,6 +308,34 @@ private Q_SLOTS:
         pruefeDruck(*f, pdf, {1, 2, 3});
     }
 
+    void fourPhotosNamedWithSemicolonsArePlacedAndPrinted()
+    {
+        m_namen = {QStringLiteral("a;b.jpg"), QStringLiteral("Köln; Dom.jpg"), QStringLiteral(";vorn.png"),
+                   QStringLiteral("hinten;.png")};
+        for (int i = 0; i < 4; ++i) {
+            QImage bild(m_groessen[i], QImage::Format_RGB32);
+            bild.fill(m_farben[i]);
+            QVERIFY(bild.save(m_ordner + QLatin1Char('/') + m_namen[i]));
+        }
+        auto f = neuerBogen();
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        QCOMPARE(f->modell.anzahl(), 4);
+        for (int i = 1; i <= 4; ++i) {
+            const Druckbild &b = f->modell.bild(i);
+            QCOMPARE(b.Datei, m_ordner + QLatin1Char('/') + m_namen[i - 1]);
+            QCOMPARE(QSizeF(b.OrigBreite, b.OrigHoehe), QSizeF(m_groessen[i - 1]));
+            QVERIFY(b.BreiteAbs > 0 && b.HoeheAbs > 0);
+        }
+        QCOMPARE(f->modell.AktuellesBild, 1);
+        const QString pdf = testenv::root() + QStringLiteral("druck3/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        QFile::remove(pdf);
+        m_gewaehlt = pdf;
+        f->cmdDrucken->click();
+        QVERIFY(m_meldungen.meldungen.empty());
+        pruefeDruck(*f, pdf, {1, 2, 3, 4});
+    }
+
     void aPictureGoneBeforePrintingIsLeftOutAndNamed()
     {
         auto f = neuerBogen();
@@ -392,12 +421,12 @@ private Q_SLOTS:
 
     void theBrowserHookHandsOverFolderAndSelection()
     {
-        QCOMPARE(druckDateiListeVon(QStringLiteral("/a/b"), {QStringLiteral("x.jpg"), QStringLiteral("y.png")}),
-                 QStringLiteral("/a/b/x.jpg;y.png"));
-        QCOMPARE(druckDateiListeVon(QStringLiteral("/"), {QStringLiteral("x.jpg")}), QStringLiteral("/x.jpg"));
-        QCOMPARE(druckDateiListeVon(QStringLiteral("/a/b"), {}), QStringLiteral("/a/b"));
+        QCOMPARE(druckDateiListeVon(QStringLiteral("/a/b"), {QStringLiteral("x;1.jpg"), QStringLiteral("y.png")}),
+                 (QStringList{QStringLiteral("/a/b/x;1.jpg"), QStringLiteral("/a/b/y.png")}));
+        QCOMPARE(druckDateiListeVon(QStringLiteral("/"), {QStringLiteral("x.jpg")}), QStringList{QStringLiteral("/x.jpg")});
+        QCOMPARE(druckDateiListeVon(QStringLiteral("/a/b"), {}), QStringList{QStringLiteral("/a/b/")});
         // The folder alone: one picture that cannot be read, shown as 0 x 0 with 0 %.
-        DruckDateiListe = m_ordner;
+        DruckDateiListe = {m_ordner};
         frmDruckenMulti f;
         QCOMPARE(f.modell.anzahl(), 1);
         QCOMPARE(f.modell.bild(1).OrigBreite, 0.f);

@@ -776,7 +776,7 @@ private Q_SLOTS:
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         QStringList eigenschaften, umbenannt, pano, bearbeitet;
-        QStringList gedruckt;
+        QList<QStringList> gedruckt;
         setzeEigenschaftenAnzeige([&](const QString &d, QWidget *w) {
             QCOMPARE(w, b.get());
             eigenschaften << d;
@@ -802,7 +802,7 @@ private Q_SLOTS:
         QCOMPARE(pano, (QStringList{o + "a.jpg", o + "b.jpg", o + "c.jpg"}));
         QVERIFY(skipBeimPano);
         b->MenueGeklickt(QStringLiteral("Drucken"));
-        QCOMPARE(gedruckt, QStringList{o + QStringLiteral("a.jpg;b.jpg;c.jpg")});
+        QCOMPARE(gedruckt, (QList<QStringList>{{o + "a.jpg", o + "b.jpg", o + "c.jpg"}}));
         b->MenueGeklickt(QStringLiteral("Größe"));
         QCOMPARE(bearbeitet, (QStringList{QStringLiteral("Größe"), o + "a.jpg", o + "b.jpg", o + "c.jpg"}));
         QVERIFY(b->Abbruch);

@@ -396,7 +396,7 @@ private Q_SLOTS:
 
     void printHandsTheFileNameBoxToThePrintSheet()
     {
-        QStringList listen;
+        QList<QStringList> listen;
         QWidget *besitzer = nullptr;
         setzeDruckbogenOeffner([&](const Druckaufruf &a) {
             listen << DruckDateiListe;
@@ -408,18 +408,18 @@ private Q_SLOTS:
         b->checkPopup();
         QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;c.jpg"));
         b->Button(16)->trigger();
-        QCOMPARE(listen, QStringList{m_ordner + QStringLiteral("/a.jpg;c.jpg")});
+        QCOMPARE(listen, (QList<QStringList>{{m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/c.jpg")}}));
         QCOMPARE(besitzer, b.get());
         // The box as the user left it.
         b->txtDateiname->setText(QStringLiteral("b.jpg"));
         b->Button(16)->trigger();
-        QCOMPARE(listen.last(), m_ordner + QStringLiteral("/b.jpg"));
+        QCOMPARE(listen.last(), QStringList{m_ordner + QStringLiteral("/b.jpg")});
         // Nothing selected: the folder alone (the button is off then; the command still hands it).
         waehle(*b, {});
         b->checkPopup();
         QVERIFY(!b->Button(16)->isEnabled());
         b->Drucken();
-        QCOMPARE(listen.last(), m_ordner + QLatin1Char('/'));
+        QCOMPARE(listen.last(), QStringList{m_ordner + QLatin1Char('/')});
     }
 
     void clickByDescription()

@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
+#include <optional>
 #include <type_traits>
 
 // ---------------------------------------------------------------------------------------------
@@ -61,6 +63,77 @@ struct ReserveBlock : ReserveTexteBlock {
     }
     bool operator==(const ReserveBlock &) const = default;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Paths kept whole. A record holds its texts in Windows-1252; a path the code page cannot hold
+// (a picture named in Greek or Cyrillic letters) is written in its field as the code page makes
+// it, so that older readers see what they always saw, and whole (recordpfad) in a reserved text
+// of the record, from which reading puts it back. In memory the field holds the whole path and
+// the reserved text stays as the file had it otherwise. The encoding check passes such a field
+// over: nothing of it is lost.
+
+// One path of a record and the reserved text that carries it whole.
+struct GanzerPfad {
+    QString *Pfad;
+    QString ReserveTexteBlock::*Ablage;
+};
+
+// A path field: written and read like any text, not counted as losing characters.
+template <class Ar>
+void pfadFeld(Ar &ar, QString &Pfad, const char *Name)
+{
+    if constexpr (!std::is_same_v<Ar, RecordEncodingCheck>)
+        recordField(ar, Pfad, Name);
+}
+#define MM_PFAD(ar, field) pfadFeld(ar, field, #field)
+
+// The reserved texts of a record with a reserve block, or of the block itself.
+template <class T>
+ReserveTexteBlock &reserveTexte(T &Teil)
+{
+    if constexpr (std::is_base_of_v<ReserveTexteBlock, T>)
+        return Teil;
+    else
+        return Teil.Reserveblock;
+}
+
+// Hands the nested record Teil, named Name, to the archive; a writer is given a copy whose
+// reserve block carries the whole forms of the paths Pfade that need one.
+template <class Ar, class T>
+void mitGanzenPfaden(Ar &ar, T &Teil, const char *Name, std::initializer_list<GanzerPfad> Pfade)
+{
+    if constexpr (std::is_same_v<Ar, RecordWriter>) {
+        std::optional<T> mit;
+        for (const GanzerPfad &p : Pfade) {
+            if (QString ganz = recordpfad::ganzeForm(*p.Pfad); !ganz.isEmpty()) {
+                if (!mit)
+                    mit = Teil;
+                reserveTexte(*mit).*p.Ablage = std::move(ganz);
+            }
+        }
+        recordField(ar, mit ? *mit : Teil, Name);
+    } else {
+        recordField(ar, Teil, Name);
+    }
+}
+
+// After a reader has read the paths Pfade and the nested record Teil: each path back from its
+// whole form (when the form belongs to the path the field holds); a whole form, used or not,
+// leaves its reserved text empty.
+template <class Ar, class T>
+void holeGanzePfade(Ar &, T &Teil, std::initializer_list<GanzerPfad> Pfade)
+{
+    if constexpr (std::is_same_v<Ar, RecordReader>) {
+        for (const GanzerPfad &p : Pfade) {
+            QString &ablage = reserveTexte(Teil).*p.Ablage;
+            if (!recordpfad::istGanzeForm(ablage))
+                continue;
+            if (const QString ganz = recordpfad::ausGanzerForm(ablage, *p.Pfad); !ganz.isEmpty())
+                *p.Pfad = ganz;
+            ablage.clear();
+        }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Album
@@ -146,12 +219,14 @@ struct NavigationTyp {
     QString &Rahmenvorgabe() { return Reserveblock.ReserveText1; }
     const QString &Rahmenvorgabe() const { return Reserveblock.ReserveText1; }
 
+    // The button pictures kept whole in ReserveText2 to ReserveText4 (the page's background and
+    // music in ReserveText5 and ReserveText6, see SeiteTyp).
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_FIELD(ar, ButtonZurueck);
-        MM_FIELD(ar, ButtonInhalt);
-        MM_FIELD(ar, ButtonVor);
+        MM_PFAD(ar, ButtonZurueck);
+        MM_PFAD(ar, ButtonInhalt);
+        MM_PFAD(ar, ButtonVor);
         MM_FIELD(ar, Weiterschaltzeit);
         MM_FIELD(ar, Reserve1);
         MM_FIELD(ar, Reserve2);
@@ -159,7 +234,11 @@ struct NavigationTyp {
         MM_FIELD(ar, Reserve4);
         MM_FIELD(ar, Reserve5);
         MM_FIELD(ar, Reserve6);
-        MM_FIELD(ar, Reserveblock);
+        const auto pfade = {GanzerPfad{&ButtonZurueck, &ReserveTexteBlock::ReserveText2},
+                            GanzerPfad{&ButtonInhalt, &ReserveTexteBlock::ReserveText3},
+                            GanzerPfad{&ButtonVor, &ReserveTexteBlock::ReserveText4}};
+        mitGanzenPfaden(ar, Reserveblock, "Reserveblock", pfade);
+        holeGanzePfade(ar, Reserveblock, pfade);
     }
     bool operator==(const NavigationTyp &) const = default;
 };
@@ -200,14 +279,12 @@ struct BildTyp {
         MM_FIELD(ar, Left);
         MM_FIELD(ar, Width);
         MM_FIELD(ar, Height);
-        // The file is never lost to the code page: see the reserve block below.
-        if constexpr (!std::is_same_v<Ar, RecordEncodingCheck>)
-            MM_FIELD(ar, Datei);
+        MM_PFAD(ar, Datei);
         MM_FIELD(ar, Frei);
         MM_FIELD(ar, Reserve1);
         MM_FIELD(ar, Reserve2);
         MM_FIELD(ar, Reserve3);
-        MM_FIELD(ar, Link);
+        MM_PFAD(ar, Link);
         MM_FIELD(ar, Proportional);
         MM_FIELD(ar, OriginalBreite);
         MM_FIELD(ar, OriginalHoehe);
@@ -218,31 +295,17 @@ struct BildTyp {
         MM_FIELD(ar, LinkZiel);
         MM_FIELD(ar, Reserve4);
         MM_FIELD(ar, Reserve5);
-        // A file name the code page cannot hold travels whole in ReserveText3 (recordpfad); in
-        // memory Datei holds it whole and ReserveText3 stays as the file had it otherwise.
-        if constexpr (std::is_same_v<Ar, RecordWriter>) {
-            if (const QString ganz = recordpfad::ganzeForm(Datei); !ganz.isEmpty()) {
-                ReserveBlock mitPfad = Reserveblock;
-                mitPfad.ReserveText3 = ganz;
-                recordField(ar, mitPfad, "Reserveblock");
-                return;
-            }
-        }
-        MM_FIELD(ar, Reserveblock);
-        if constexpr (std::is_same_v<Ar, RecordReader>) {
-            QString &ganz = Reserveblock.ReserveText3;
-            if (recordpfad::istGanzeForm(ganz)) {
-                if (const QString pfad = recordpfad::ausGanzerForm(ganz, Datei); !pfad.isEmpty())
-                    Datei = pfad;
-                ganz.clear();
-            }
-        }
+        // The file kept whole in ReserveText3, the link (a file, perhaps) in ReserveText4.
+        const auto pfade = {GanzerPfad{&Datei, &ReserveTexteBlock::ReserveText3},
+                            GanzerPfad{&Link, &ReserveTexteBlock::ReserveText4}};
+        mitGanzenPfaden(ar, Reserveblock, "Reserveblock", pfade);
+        holeGanzePfade(ar, Reserveblock, pfade);
     }
     bool operator==(const BildTyp &) const = default;
 };
 
 // The fields that a text and a search box share, up to the reserve block.
-#define MM_TEXT_FIELDS_VOR_RESERVE(ar)   \
+#define MM_TEXT_FIELDS_VOR_RESERVE(ar, LINKFELD) \
     MM_FIELD(ar, Top);                   \
     MM_FIELD(ar, Left);                  \
     MM_FIELD(ar, Width);                 \
@@ -253,7 +316,7 @@ struct BildTyp {
     MM_FIELD(ar, Reserve2);              \
     MM_FIELD(ar, Reserve3);              \
     MM_FIELD(ar, Schrift);               \
-    MM_FIELD(ar, Link);                  \
+    LINKFELD(ar, Link);                  \
     MM_FIELD(ar, Ebene);                 \
     MM_FIELD(ar, Groessenverhalten);     \
     MM_FIELD(ar, UmbruchImWort);         \
@@ -291,11 +354,14 @@ struct TextTyp {
     QString &Tippliste() { return Reserveblock.ReserveText2; }
     const QString &Tippliste() const { return Reserveblock.ReserveText2; }
 
+    // The link (a file, perhaps) kept whole in ReserveText3.
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_TEXT_FIELDS_VOR_RESERVE(ar);
-        MM_FIELD(ar, Reserveblock);
+        MM_TEXT_FIELDS_VOR_RESERVE(ar, MM_PFAD);
+        const auto pfade = {GanzerPfad{&Link, &ReserveTexteBlock::ReserveText3}};
+        mitGanzenPfaden(ar, Reserveblock, "Reserveblock", pfade);
+        holeGanzePfade(ar, Reserveblock, pfade);
     }
     bool operator==(const TextTyp &) const = default;
 };
@@ -326,7 +392,7 @@ struct SuchmaschineTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_TEXT_FIELDS_VOR_RESERVE(ar);
+        MM_TEXT_FIELDS_VOR_RESERVE(ar, MM_FIELD);
         MM_FIELD(ar, Reserveblock);
     }
     bool operator==(const SuchmaschineTyp &) const = default;
@@ -359,10 +425,11 @@ struct PanoramaBildTyp {
     qint32 Reserve7 = 0;
     ReserveBlock Reserveblock;
 
+    // The picture file kept whole in ReserveText1.
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_FIELD(ar, Bilddatei);
+        MM_PFAD(ar, Bilddatei);
         MM_FIELD(ar, AltBild);
         MM_FIELD(ar, KoordinateA);
         MM_FIELD(ar, KoordinateB);
@@ -383,7 +450,9 @@ struct PanoramaBildTyp {
         MM_FIELD(ar, Reserve5);
         MM_FIELD(ar, Reserve6);
         MM_FIELD(ar, Reserve7);
-        MM_FIELD(ar, Reserveblock);
+        const auto pfade = {GanzerPfad{&Bilddatei, &ReserveTexteBlock::ReserveText1}};
+        mitGanzenPfaden(ar, Reserveblock, "Reserveblock", pfade);
+        holeGanzePfade(ar, Reserveblock, pfade);
     }
     bool operator==(const PanoramaBildTyp &) const = default;
 };
@@ -468,16 +537,20 @@ struct SeiteTyp {
     QString Titel;
     QString Beschreibung;
 
+    // The background and the music kept whole in the navigation's reserve block.
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_FIELD(ar, Hintergrund);
+        const auto pfade = {GanzerPfad{&Hintergrund, &ReserveTexteBlock::ReserveText5},
+                            GanzerPfad{&Musik, &ReserveTexteBlock::ReserveText6}};
+        MM_PFAD(ar, Hintergrund);
         MM_FIELD(ar, Hintergrundfarbe);
-        MM_FIELD(ar, Navigation);
+        mitGanzenPfaden(ar, Navigation, "Navigation", pfade);
         MM_FIELD(ar, Panoramen);
         MM_FIELD(ar, Bilder);
         MM_FIELD(ar, Texte);
-        MM_FIELD(ar, Musik);
+        MM_PFAD(ar, Musik);
+        holeGanzePfade(ar, Navigation, pfade);
         MM_FIELD(ar, Ebenen);
         MM_FIELD(ar, Suchmaschinen);
         MM_FIELD(ar, Titel);
@@ -499,13 +572,16 @@ struct SeiteAltTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_FIELD(ar, Hintergrund);
+        const auto pfade = {GanzerPfad{&Hintergrund, &ReserveTexteBlock::ReserveText5},
+                            GanzerPfad{&Musik, &ReserveTexteBlock::ReserveText6}};
+        MM_PFAD(ar, Hintergrund);
         MM_FIELD(ar, Hintergrundfarbe);
-        MM_FIELD(ar, Navigation);
+        mitGanzenPfaden(ar, Navigation, "Navigation", pfade);
         MM_FIELD(ar, Panoramen);
         MM_FIELD(ar, Bilder);
         MM_FIELD(ar, Texte);
-        MM_FIELD(ar, Musik);
+        MM_PFAD(ar, Musik);
+        holeGanzePfade(ar, Navigation, pfade);
     }
     bool operator==(const SeiteAltTyp &) const = default;
 };

@@ -543,6 +543,49 @@ TEST_F(AlbumFiles, TextsThatLoseCharactersAreNamedAndTheSaveCanBeDeclined)
     EXPECT_TRUE(meldungen.empty());
 }
 
+TEST_F(AlbumFiles, PathsOutsideTheCodePageSurviveSaveAndReopenWithoutAQuestion)
+{
+    const int s = NeueSeite(QStringLiteral("Wald"), false);
+    ASSERT_GT(s, 0);
+    SeiteTyp &p = Seitendaten[s];
+    p.Hintergrund = QStringLiteral("/Bilder/Лес.jpg");
+    p.Musik = QStringLiteral("/Musik/Ωmega.mid");
+    p.Navigation.ButtonVor = QStringLiteral("/Knöpfe/вперёд.jpg");
+    p.Panoramen.redim(0, 1);
+    p.Panoramen[1].BildAnzahl = 1;
+    p.Panoramen[1].Bilder[0].Bilddatei = QStringLiteral("/Bilder/Лес.jpg");
+    p.Panoramen[1].Bilder[1].Bilddatei = QStringLiteral("/Bilder/Ωmega_Sturm.jpg");
+    p.Bilder.redim(0, 1);
+    p.Bilder[1].Datei = QStringLiteral("/Index/MMThumbΩmega_Sturm.jpg");
+    p.Bilder[1].Link = QStringLiteral("/Bilder/Ωmega_Sturm.jpg");
+    p.Texte.redim(0, 1);
+    p.Texte[1].Link = QStringLiteral("/Bilder/Лес.jpg");
+    SeitenStatusListe[s].Geaendert = -1;
+    const SeiteTyp vorher = p;
+    const QString seitendatei = prog + QStringLiteral("Wald.apg");
+    EXPECT_TRUE(SpeicherDatei(seitendatei, s));
+    EXPECT_TRUE(meldungen.empty());
+    SeiteTyp gelesen;
+    bool alt = true;
+    ASSERT_TRUE(leseSeitenDatei(seitendatei, gelesen, alt).ok());
+    EXPECT_FALSE(alt);
+    EXPECT_SAME_RECORD(gelesen, vorher);
+
+    // The page template and the cover template travel in the album file and in templates.
+    Album.Seitenvorlage.Hintergrund = QStringLiteral("/Papier/Бумага.jpg");
+    Album.Umschlagvorlage.Musik = QStringLiteral("/Musik/Ωmega.wav");
+    Album.Geaendert = -1;
+    const AlbumTyp albumVorher = Album;
+    for (const QString &datei : {prog + QStringLiteral("Wald.apr"), prog + QStringLiteral("Wald.vor")}) {
+        EXPECT_TRUE(SpeicherDatei(datei, 0)) << qPrintable(datei);
+        AlbumTyp a;
+        ASSERT_TRUE(leseAlbumDatei(datei, a).ok());
+        EXPECT_EQ(a.Seitenvorlage, albumVorher.Seitenvorlage);
+        EXPECT_EQ(a.Umschlagvorlage, albumVorher.Umschlagvorlage);
+    }
+    EXPECT_TRUE(meldungen.empty());
+}
+
 TEST_F(AlbumFiles, FieldsAreNamedAsTheUserKnowsThem)
 {
     struct Fall {

@@ -1,5 +1,6 @@
 #include "album/album_records.h"
 #include "common/record_compare.h"
+#include "platform/cp1252.h"
 
 #include <QByteArray>
 #include <QRegularExpression>
@@ -308,4 +309,164 @@ TEST(PictureFileNames, AWholeNameThatNoLongerBelongsToTheFileIsPassedOver)
     EXPECT_TRUE(zurueck.Reserveblock.ReserveText3.isEmpty());
     // A damaged form is passed over as well.
     EXPECT_TRUE(recordpfad::ausGanzerForm(QStringLiteral("utf-8:%FF%FE"), QStringLiteral("??")).isEmpty());
+}
+
+// Every path a page stores keeps its whole name the same way: panorama pictures, the links of
+// pictures and texts, the background, the music and the navigation buttons.
+namespace {
+
+struct Seitenpfad {
+    const char *feld;
+    QString &(*von)(SeiteTyp &);
+};
+
+SeiteTyp seiteMitElementen()
+{
+    SeiteTyp s;
+    s.Panoramen.redim(0, 1);
+    s.Bilder.redim(0, 1);
+    s.Texte.redim(0, 1);
+    s.Navigation.Rahmenvorgabe() = QStringLiteral("2,50,50,0,None,1,");
+    s.Bilder[1].Rahmenstring() = QStringLiteral("2,50,50,0,None,1,");
+    s.Texte[1].Anzeigetext() = QStringLiteral("zur Seite");
+    return s;
+}
+
+const Seitenpfad kSeitenpfade[] = {
+    {"Hintergrund", [](SeiteTyp &s) -> QString & { return s.Hintergrund; }},
+    {"Musik", [](SeiteTyp &s) -> QString & { return s.Musik; }},
+    {"ButtonZurueck", [](SeiteTyp &s) -> QString & { return s.Navigation.ButtonZurueck; }},
+    {"ButtonInhalt", [](SeiteTyp &s) -> QString & { return s.Navigation.ButtonInhalt; }},
+    {"ButtonVor", [](SeiteTyp &s) -> QString & { return s.Navigation.ButtonVor; }},
+    {"Panorama Bilddatei 0", [](SeiteTyp &s) -> QString & { return s.Panoramen[1].Bilder[0].Bilddatei; }},
+    {"Panorama Bilddatei 20", [](SeiteTyp &s) -> QString & { return s.Panoramen[1].Bilder[20].Bilddatei; }},
+    {"Bild Datei", [](SeiteTyp &s) -> QString & { return s.Bilder[1].Datei; }},
+    {"Bild Link", [](SeiteTyp &s) -> QString & { return s.Bilder[1].Link; }},
+    {"Text Link", [](SeiteTyp &s) -> QString & { return s.Texte[1].Link; }},
+};
+
+const QString kFremdeNamen[] = {
+    QStringLiteral("/home/anna/Bilder/Ωmega_Sturm.jpg"),
+    QStringLiteral("/home/anna/Лес.jpg"),
+    QStringLiteral("/home/anna/Musik 100%/Песня €.mid"),
+};
+
+// What the code page makes of a name: '?' for every letter it lacks.
+QString codepageform(const QString &Pfad)
+{
+    return cp1252::decode(cp1252::encode(Pfad));
+}
+
+} // namespace
+
+TEST(PageFileNames, EachPathOutsideTheCodePageComesBackWholeAndOlderReadersSeeWhatTheyAlwaysSaw)
+{
+    for (const Seitenpfad &f : kSeitenpfade) {
+        for (const QString &pfad : kFremdeNamen) {
+            SCOPED_TRACE(std::string(f.feld) + " " + pfad.toStdString());
+            SeiteTyp s = seiteMitElementen();
+            f.von(s) = pfad;
+            // Nothing is lost, so a save has nothing to ask.
+            EXPECT_TRUE(RecordEncodingCheck::of(s).empty());
+            const QByteArray bytes = encode(s);
+            SeiteTyp zurueck;
+            RecordReader r(bytes);
+            ASSERT_TRUE(r.read(zurueck));
+            EXPECT_TRUE(r.atEnd());
+            EXPECT_SAME_RECORD(zurueck, s);
+            EXPECT_EQ(f.von(zurueck), pfad);
+            // The same file again when written anew.
+            EXPECT_EQ(encode(zurueck), bytes);
+            // The field itself holds the name as the code page makes it, and the page holds no
+            // more than one whole form.
+            const QByteArray feld = cp1252::encode(pfad);
+            EXPECT_TRUE(bytes.contains(QByteArray(1, char(feld.size())) + QByteArray(1, '\0') + feld));
+            EXPECT_EQ(bytes.count("utf-8:"), 1);
+        }
+    }
+}
+
+TEST(PageFileNames, AllPathsOfOnePageTravelSideBySide)
+{
+    SeiteTyp s = seiteMitElementen();
+    int n = 0;
+    for (const Seitenpfad &f : kSeitenpfade)
+        f.von(s) = QStringLiteral("/Bilder/Лес %1 Ω.jpg").arg(++n);
+    const QByteArray bytes = encode(s);
+    EXPECT_EQ(bytes.count("utf-8:"), n);
+    SeiteTyp zurueck;
+    RecordReader r(bytes);
+    ASSERT_TRUE(r.read(zurueck));
+    EXPECT_SAME_RECORD(zurueck, s);
+    // The templates of an album are pages as well.
+    AlbumTyp a;
+    a.Seiten.redim(0, 0);
+    a.Seitenvorlage = s;
+    a.Umschlagvorlage = s;
+    AlbumTyp albumZurueck;
+    RecordReader ra(encode(a));
+    ASSERT_TRUE(ra.read(albumZurueck));
+    EXPECT_SAME_RECORD(albumZurueck, a);
+}
+
+TEST(PageFileNames, AFormerPageKeepsItsBackgroundMusicAndButtonsWhole)
+{
+    SeiteAltTyp s;
+    s.Hintergrund = QStringLiteral("/Bilder/Лес.jpg");
+    s.Musik = QStringLiteral("/Musik/Ωmega.wav");
+    s.Navigation.ButtonVor = QStringLiteral("/Knöpfe/вперёд.gif");
+    EXPECT_TRUE(RecordEncodingCheck::of(s).empty());
+    SeiteAltTyp zurueck;
+    RecordReader r(encode(s));
+    ASSERT_TRUE(r.read(zurueck));
+    EXPECT_SAME_RECORD(zurueck, s);
+}
+
+TEST(PageFileNames, AFileOfAnOlderVersionReadsAsBefore)
+{
+    // Written before names were kept whole: '?' in the fields, the reserved texts empty or
+    // holding something of their own.
+    SeiteTyp alt = seiteMitElementen();
+    for (const Seitenpfad &f : kSeitenpfade)
+        f.von(alt) = codepageform(QStringLiteral("/Bilder/Лес.jpg"));
+    alt.Navigation.Reserveblock.ReserveText5 = QStringLiteral("von anderswo");
+    alt.Bilder[1].Reserveblock.ReserveText4 = QStringLiteral("utf-8 ohne Doppelpunkt");
+    SeiteTyp zurueck;
+    RecordReader r(encode(alt));
+    ASSERT_TRUE(r.read(zurueck));
+    EXPECT_SAME_RECORD(zurueck, alt);
+    EXPECT_EQ(zurueck.Hintergrund, QStringLiteral("/Bilder/???.jpg"));
+
+    // A whole form that no longer belongs to its field (an older program chose another file
+    // and left the reserved text as it found it) is passed over and dropped.
+    SeiteTyp s = seiteMitElementen();
+    s.Musik = QStringLiteral("/Musik/Ωmega.mid");
+    s.Panoramen[1].Bilder[3].Bilddatei = QStringLiteral("/Bilder/Лес.jpg");
+    SeiteTyp geaendert = s;
+    geaendert.Musik = QStringLiteral("/Musik/neu.mid");
+    geaendert.Navigation.Reserveblock.ReserveText6 = recordpfad::ganzeForm(s.Musik);
+    geaendert.Panoramen[1].Bilder[3].Bilddatei = QStringLiteral("/Bilder/neu.jpg");
+    geaendert.Panoramen[1].Bilder[3].Reserveblock.ReserveText1 = recordpfad::ganzeForm(QStringLiteral("/Bilder/Лес.jpg"));
+    ASSERT_TRUE(recordpfad::istGanzeForm(geaendert.Navigation.Reserveblock.ReserveText6));
+    r = RecordReader(encode(geaendert));
+    ASSERT_TRUE(r.read(zurueck));
+    EXPECT_EQ(zurueck.Musik, QStringLiteral("/Musik/neu.mid"));
+    EXPECT_TRUE(zurueck.Navigation.Reserveblock.ReserveText6.isEmpty());
+    EXPECT_EQ(zurueck.Panoramen[1].Bilder[3].Bilddatei, QStringLiteral("/Bilder/neu.jpg"));
+    EXPECT_TRUE(zurueck.Panoramen[1].Bilder[3].Reserveblock.ReserveText1.isEmpty());
+}
+
+TEST(PageFileNames, TextsThatAreNoPathsStillCountTheirLosses)
+{
+    SeiteTyp s = seiteMitElementen();
+    s.Titel = QStringLiteral("Лес");
+    s.Texte[1].Text = QStringLiteral("Ωmega");
+    s.Panoramen[1].Bilder[0].AltBild = QStringLiteral("Ω");
+    s.Suchmaschinen.redim(0, 1);
+    s.Suchmaschinen[1].Link = QStringLiteral("Ω");
+    std::vector<std::string> felder;
+    for (const RecordEncodingCheck::Loss &l : RecordEncodingCheck::of(s))
+        felder.push_back(l.field.toStdString());
+    EXPECT_EQ(felder, (std::vector<std::string>{"Panoramen(1).Bilder(0).AltBild", "Texte(1).Text",
+                                                "Suchmaschinen(1).Link", "Titel"}));
 }

@@ -206,6 +206,42 @@ private Q_SLOTS:
         QVERIFY(!verweise.contains(weg));
     }
 
+    void picturesNamedInOtherScriptsKeepTheirIndexLinks()
+    {
+        plane({QStringLiteral("Wald")}, {2});
+        // The planned pictures renamed into letters Windows-1252 does not have.
+        const QStringList namen = {home() + QStringLiteral("Ωmega_Sturm.jpg"), home() + QStringLiteral("Лес.jpg")};
+        for (int j = 1; j <= 2; ++j) {
+            QFile::remove(namen[j - 1]);
+            QVERIFY(QFile::rename(WizardSeiten[1].Bilder[j].Datei, namen[j - 1]));
+            WizardSeiten[1].Bilder[j].Datei = namen[j - 1];
+        }
+        m_main->tmrWizzard->start();
+        m_main->tmrWizzard_Timer();
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+
+        // Every page file as written: the pictures of the page and the links of the picture
+        // index lead to the files themselves.
+        QStringList dateien, links;
+        for (qint32 k = 1; k <= Album.Seitenanzahl; ++k) {
+            const Seiteneintrag &e = Album.Seiten[k];
+            if (e.Datei.isEmpty())
+                continue;
+            for (const BildTyp &b : bilder(leseSeite(e.Verzeichnis + e.Datei))) {
+                dateien << b.Datei;
+                if (b.Link != QLatin1String("<vollbild>"))
+                    links << b.Link;
+            }
+        }
+        for (const QString &name : namen) {
+            QVERIFY2(dateien.contains(name), qPrintable(dateien.join(QLatin1Char('|'))));
+            QVERIFY2(links.contains(name), qPrintable(links.join(QLatin1Char('|'))));
+        }
+        for (const QString &datei : std::as_const(dateien))
+            QVERIFY2(QFile::exists(datei), qPrintable(datei));
+    }
+
     void aPageWithoutPicturesKeepsTheTemplatesFrame()
     {
         legeDesignAn();

@@ -2,6 +2,7 @@
 
 #include "album/album_records.h"
 #include "elements/core/panorama_binding.h"
+#include "elements/picture_control.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "platform/rounding.h"
@@ -127,7 +128,21 @@ const QImage &Orbik::gezeigtesBild()
         m_bild = ladeOrbikBild(ordner + QStringLiteral("bilder/") + dateiname(pfad));
     }
     m_ansichtGueltig = false;
+    zeigeFehlendeDatei();
     return m_bild;
+}
+
+void Orbik::zeigeFehlendeDatei()
+{
+    const QString fehlt = FehlendeDatei();
+    setToolTip(fehlt.isEmpty() ? QString() : Bildelement::fehlttext(fehlt));
+}
+
+QString Orbik::FehlendeDatei() const
+{
+    if (!bildGeladen() || !m_bild.isNull())
+        return {};
+    return dateiname(m_geladenAus);
 }
 
 QImage Orbik::Picture()
@@ -144,6 +159,7 @@ void Orbik::setPicture(const QImage &Bild, const QString &Herkunft)
     m_geladenAus = bild(gezeigt()).PictureFromURL;
     m_bild = Bild;
     m_ansichtGueltig = false;
+    zeigeFehlendeDatei();
     update();
 }
 
@@ -199,8 +215,11 @@ void Orbik::paintEvent(QPaintEvent *)
         return;
     }
     const QImage &b = m_bild;
-    if (b.isNull())
+    if (b.isNull()) {
+        if (const QString fehlt = FehlendeDatei(); !fehlt.isEmpty() && width() > 0 && height() > 0)
+            Bildelement::zeichneFehlend(p, rect(), fehlt);
         return;
+    }
     if (!m_ansichtGueltig)
         setzeAnsichtZurueck();
     const bool rund = bild(gezeigt()).X360;

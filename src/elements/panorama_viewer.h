@@ -12,7 +12,7 @@
 // after its time.
 //
 // A picture whose path gives no picture is tried in the "bilder" folder under
-// AlternativerPfad.
+// AlternativerPfad; when that gives none either, the viewer shows it as missing.
 
 #include "elements/core/panorama_viewer_model.h"
 #include "elements/element_control.h"
@@ -55,6 +55,10 @@ public:
     bool bildBereit() const { return bildGeladen() && !m_bild.isNull(); }
     // The view of the shown picture at present.
     orbik::Ansicht ansicht() const { return m_ansicht; }
+    // The file name of the shown picture when its file has been read and gives no picture ("" when
+    // it shows one, has none or has not been read yet): the viewer then draws the box of a
+    // missing picture with that name, as a picture element does, not a black box.
+    QString FehlendeDatei() const;
 
     void setzeUhr(std::unique_ptr<OrbikUhr> Uhr);
 
@@ -86,6 +90,8 @@ private:
     // Reads the shown picture's file once the current event is done, and shows it.
     void planeLaden();
     void setzeAnsichtZurueck();
+    // The tool tip names the shown picture when it is missing.
+    void zeigeFehlendeDatei();
     // Starts the clock for the shown picture's timed jump, when it has one and the viewer
     // plays and is visible; stops it otherwise.
     void planeSprung();

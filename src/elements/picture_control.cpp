@@ -112,17 +112,22 @@ QString Bildelement::fehlttext(const QString &Name)
     return QStringLiteral("Bild fehlt:") + QLatin1Char('\n') + Name;
 }
 
+void Bildelement::zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QString &Name)
+{
+    Maler.fillRect(Flaeche, QColor(0xe0, 0xe0, 0xe0));
+    QPen rand(QColor(0x80, 0x80, 0x80));
+    rand.setStyle(Qt::DashLine);
+    Maler.setPen(rand);
+    Maler.drawRect(Flaeche.adjusted(0, 0, -1, -1));
+    Maler.setPen(QColor(0x40, 0x40, 0x40));
+    Maler.drawText(Flaeche.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, fehlttext(Name));
+}
+
 void Bildelement::paintEvent(QPaintEvent *event)
 {
     if (!m_fehlt.isEmpty() && width() > 0 && height() > 0) {
         QPainter p(this);
-        p.fillRect(rect(), QColor(0xe0, 0xe0, 0xe0));
-        QPen rand(QColor(0x80, 0x80, 0x80));
-        rand.setStyle(Qt::DashLine);
-        p.setPen(rand);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        p.setPen(QColor(0x40, 0x40, 0x40));
-        p.drawText(rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, fehlttext(m_fehlt));
+        zeichneFehlend(p, rect(), m_fehlt);
         return;
     }
     if (!hatBild() || width() < 1 || height() < 1)

@@ -15,6 +15,8 @@
 #include <memory>
 
 class cDIBSection;
+class QPainter;
+class QRect;
 
 class Bildelement : public Elementsteuerelement {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     void SetzeFehlendeDatei(const QString &Name);
     // The words the box of a missing picture shows.
     static QString fehlttext(const QString &Name);
+    // Draws the box of a missing picture over Flaeche (the panorama viewer draws the same).
+    static void zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QString &Name);
 
     const QString &Tag() const { return m_tag; }
     void SetzeTag(const QString &Tag) { m_tag = Tag; }

@@ -6,6 +6,7 @@
 #include "common/qtest_registry.h"
 #include "elements/control_array.h"
 #include "elements/panorama_viewer.h"
+#include "elements/picture_control.h"
 
 #include <QDir>
 #include <QPainter>
@@ -155,6 +156,26 @@ private Q_SLOTS:
         v->setPictureFromURL(QStringLiteral("/weg/verschoben.png"));
         QCOMPARE(v->Picture().size(), QSize(40, 40));
         QCOMPARE(farbe(v, 50, 25), kZweites);
+    }
+
+    void aMissingPictureShowsAsMissingByItsNameNotAsABlackBox()
+    {
+        QWidget fenster;
+        Orbik *v = viewer(fenster, true);
+        v->setPictureFromURL(m_ordner.filePath(QStringLiteral("Лес.jpg")));
+        QCOMPARE(farbe(v, 50, 3), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(v->FehlendeDatei(), QStringLiteral("Лес.jpg"));
+        QCOMPARE(v->toolTip(), Bildelement::fehlttext(QStringLiteral("Лес.jpg")));
+        QVERIFY(v->Picture().isNull());
+        // A picture whose file is there is shown, and nothing is missing.
+        v->setURL_Index(1);
+        QCOMPARE(farbe(v, 50, 25), kZweites);
+        QCOMPARE(v->FehlendeDatei(), QString());
+        QCOMPARE(v->toolTip(), QString());
+        // A picture without a file name is no missing picture: the viewer stays black.
+        v->setPictureFromURL(QString());
+        QCOMPARE(farbe(v, 50, 3), QColor(Qt::black));
+        QCOMPARE(v->FehlendeDatei(), QString());
     }
 
     void aFileIsReadOutsidePaintingAndOnceForTheLastPictureShown()

@@ -5,6 +5,8 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "elements/picture_control.h"
+#include "elements/core/stacking_list.h"
+#include "elements/panorama_viewer.h"
 #include "platform/record_io.h"
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -268,6 +270,85 @@ private Q_SLOTS:
         QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
         QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
         QCOMPARE(image1(w, 1)->FehlendeDatei(), QString());
+    }
+
+    void panoramaLinksBackgroundAndMusicNamedInOtherScriptsComeBackWhole()
+    {
+        QVERIFY(starteMitSeite());
+        QPointer<frmNotePad> w = seite(1);
+        const QString wald = ordner + QStringLiteral("Лес.jpg");
+        const QString sturm = ordner + QStringLiteral("Ωmega_Sturm.jpg");
+        const QString lied = ordner + QStringLiteral("Песня.mid");
+        for (const QString &datei : {wald, sturm}) {
+            QImage bild(QSize(120, 80), QImage::Format_RGB32);
+            bild.fill(QColor(30, 160, 60));
+            QVERIFY(bild.save(datei, "JPG"));
+        }
+        SeiteTyp &p = Seitendaten[w->Tag()];
+        p.Hintergrund = wald;
+        p.Musik = lied;
+        p.Navigation.ButtonVor = sturm;
+        p.Panoramen.redim(0, 1);
+        p.Panoramen[1].Left = 200;
+        p.Panoramen[1].Top = 150;
+        p.Panoramen[1].Width = 120;
+        p.Panoramen[1].Height = 80;
+        p.Panoramen[1].BildAnzahl = 1;
+        p.Panoramen[1].Bilder[0].Bilddatei = wald;
+        p.Panoramen[1].Bilder[0].Zoomstart = QStringLiteral("Full");
+        p.Panoramen[1].Bilder[1].Bilddatei = sturm;
+        p.Bilder.redim(0, 1);
+        p.Bilder[1].Left = 20;
+        p.Bilder[1].Top = 150;
+        p.Bilder[1].Width = 60;
+        p.Bilder[1].Height = 40;
+        p.Bilder[1].Datei = sturm;
+        p.Bilder[1].Link = wald;
+        p.Texte.redim(0, 1);
+        p.Texte[1].Left = 20;
+        p.Texte[1].Top = 250;
+        p.Texte[1].Text = QStringLiteral("zum Wald");
+        p.Texte[1].Schrift.Name = QStringLiteral("Arial");
+        p.Texte[1].Schrift.Groesse = 10;
+        p.Texte[1].Link = sturm;
+        BaueEbenenListe(w->Tag());
+        w->NeuZeichnen();
+        SeitenStatusListe[w->Tag()].Geaendert = -1;
+
+        // Saved without a question: nothing of the names is lost.
+        ui->antworten = {ordner + QStringLiteral("Wald")};
+        aktion(w, "mnuFSaveAs")->trigger();
+        QCOMPARE(fragen(), QStringList{});
+
+        const auto oeffneNeu = [&] {
+            aktion(w, "mnuFClose")->trigger();
+            QTRY_VERIFY(!w);
+            m->GeheZuSeite(QStringLiteral("Wald"), 0);
+            w = seite(1);
+        };
+        oeffneNeu();
+        QVERIFY(w);
+        const SeiteTyp &q = Seitendaten[w->Tag()];
+        QCOMPARE(q.Hintergrund, wald);
+        QCOMPARE(q.Musik, lied);
+        QCOMPARE(q.Navigation.ButtonVor, sturm);
+        QCOMPARE(q.Panoramen[1].Bilder[0].Bilddatei, wald);
+        QCOMPARE(q.Panoramen[1].Bilder[1].Bilddatei, sturm);
+        QCOMPARE(q.Bilder[1].Link, wald);
+        QCOMPARE(q.Texte[1].Link, sturm);
+        QVERIFY(orbik1(w, 1));
+        QTRY_VERIFY(!orbik1(w, 1)->Picture().isNull());
+        QCOMPARE(orbik1(w, 1)->FehlendeDatei(), QString());
+        QCOMPARE(fragen(), QStringList{});
+
+        // A panorama picture whose file has gone shows as missing, by its name, not all black.
+        QVERIFY(QFile::remove(wald));
+        oeffneNeu();
+        QVERIFY(w);
+        QTRY_COMPARE(orbik1(w, 1)->FehlendeDatei(), QStringLiteral("Лес.jpg"));
+        const QImage gezeigt = orbik1(w, 1)->grab().toImage();
+        QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
+        QCOMPARE(Seitendaten[w->Tag()].Panoramen[1].Bilder[0].Bilddatei, wald);
     }
 
     void aTemplateWindowSavesIntoItsTemplateAndWritesOnlyCopies()

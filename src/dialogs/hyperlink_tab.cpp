@@ -6,7 +6,6 @@
 #include "base/program_options.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
-#include "elements/record_text_filter.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -17,8 +16,9 @@
 Hyperlinkseite::Hyperlinkseite(QWidget *parent)
     : QWidget(parent)
 {
+    // The link keeps every character in the page file (a file named in any script), so the box
+    // takes them all.
     txtHyperlink = dialogFeld(this, QStringLiteral("txtHyperlink"), QString(), QRect(10, 14, 300, 22));
-    nurCp1252Zeichen(txtHyperlink);
     CmdDatei = mitEigenemBild(dialogKnopf(this, QStringLiteral("CmdDatei"), QStringLiteral("Datei"), QSize(60, 39)),
                               style()->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16));
     CmdDatei->move(320, 6);

@@ -152,7 +152,8 @@ QWidget *FrmFrageText::baueHyperlinkseite()
 
     txtHyperlink = new QLineEdit(seite);
     txtHyperlink->setObjectName(QStringLiteral("txtHyperlink"));
-    nurCp1252Zeichen(txtHyperlink);
+    // The link keeps every character in the page file (a file named in any script), so the box
+    // takes them all.
     l->addWidget(txtHyperlink);
 
     auto *mitte = new QHBoxLayout;

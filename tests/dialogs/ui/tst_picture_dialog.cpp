@@ -822,6 +822,22 @@ private Q_SLOTS:
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
     }
 
+    void aLinkInOtherScriptsStaysWholeWhileItIsEdited()
+    {
+        // The link keeps every character in the page file: the box takes them all.
+        neu(1, breit);
+        auto d = dialog(1);
+        auto *feld = ding<QLineEdit>(d.get(), "txtHyperlink");
+        feld->setText(QStringLiteral("/fotos/Лес.jpg"));
+        feld->setFocus();
+        feld->end(false);
+        QTest::keyClick(feld, Qt::Key_Backspace);
+        QTest::sendKeyEvent(QTest::Click, feld, Qt::Key_unknown, QStringLiteral("Ω"), Qt::NoModifier);
+        QCOMPARE(feld->text(), QStringLiteral("/fotos/Лес.jpΩ"));
+        d->OK_Click();
+        QCOMPARE(satz(1).Link, QStringLiteral("/fotos/Лес.jpΩ"));
+    }
+
     void theFrameGoesToEveryPictureOfTheAlbum()
     {
         // An album of two pages: "Eins" open, "Zwei" saved and closed.

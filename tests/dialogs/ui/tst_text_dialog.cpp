@@ -451,6 +451,27 @@ private Q_SLOTS:
         QCOMPARE(satz(1).Link, wort + QStringLiteral("x"));
     }
 
+    void einLinkInAnderenSchriftenBleibtBeimBearbeitenGanz()
+    {
+        // The link keeps every character in the page file: the box takes them, chosen or typed.
+        Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));
+        Optionen.LetzterDateiOrdner = QStringLiteral("/fotos/");
+        ui.antworten = {QStringLiteral("/fotos/Лес.jpg")};
+        zeige(1, c, [](FrmFrageText &d) {
+            benannt<GrafikButton>(&d, "CmdDatei")->click();
+            auto *feld = benannt<QLineEdit>(&d, "txtHyperlink");
+            feld->setFocus();
+            feld->end(false);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(feld, Qt::Key_Backspace);
+            QTest::keyClicks(feld, QStringLiteral("png "));
+            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key_unknown, QStringLiteral("Ω"), Qt::NoModifier);
+            QCOMPARE(feld->text(), QStringLiteral("/fotos/Лес.png Ω"));
+            benannt<GrafikButton>(&d, "OK")->click();
+        });
+        QCOMPARE(satz(1).Link, QStringLiteral("/fotos/Лес.png Ω"));
+    }
+
     void dateiknopfNimmtDenGewaehltenPfad()
     {
         Textelement *c = text(1, beispieltext(QStringLiteral("Hallo")));

@@ -1,4 +1,5 @@
 #include "album/album_ui.h"
+#include "base/hook.h"
 
 #include "base/meldung.h"
 
@@ -46,20 +47,15 @@ int AlbumUi::frageKopieUeberschreiben(const QString &Text, const QString &Titel)
 }
 
 namespace {
-AlbumUi *&installed()
-{
-    static AlbumUi *ui = nullptr;
-    return ui;
-}
+Dienst<AlbumUi> g_albumUi{"AlbumUi"};
 } // namespace
 
 AlbumUi &albumUi()
 {
-    static AlbumUi standard;
-    return installed() ? *installed() : standard;
+    return g_albumUi.get();
 }
 
 void setzeAlbumUi(AlbumUi *ui)
 {
-    installed() = ui;
+    g_albumUi.set(ui);
 }

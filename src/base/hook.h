@@ -18,6 +18,7 @@
 //     Hook<QDate()> uhrHook{"Spieluhr", [] { return QDate::currentDate(); }};
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -154,4 +155,48 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<const Function> m_installed;
     const Function m_default;
+};
+
+// A service object that a higher layer installs for a lower one, for a seam of several related
+// calls (an interface of virtual functions): the lower code calls through `get()`, the window
+// layer (or a test) installs its implementation with `set`. Registered like a hook, so the
+// start-up test sees whether it was installed. A service class that can be made on its own is
+// its own default (usually "nothing happens"), made at the first call that finds nothing
+// installed; for an abstract one `get()` answers null while nothing is installed.
+//
+// Declare it at namespace scope in a .cpp file, as a hook; the installer keeps ownership.
+template <typename T>
+class Dienst final : public HookBase {
+public:
+    explicit Dienst(const char *name) : HookBase(name) {}
+
+    // Installs d; nullptr uninstalls (the default answers again).
+    void set(T *d) { m_installed.store(d, std::memory_order_release); }
+    void reset() { set(nullptr); }
+
+    bool isSet() const override { return installed() != nullptr; }
+    bool hasDefault() const override { return !std::is_abstract_v<T>; }
+
+    // The installed implementation, null when none.
+    T *installed() const { return m_installed.load(std::memory_order_acquire); }
+
+    // The installed implementation, else the default.
+    auto get() const
+    {
+        if constexpr (std::is_abstract_v<T>) {
+            return installed();
+        } else {
+            T *d = installed();
+            return std::ref(d ? *d : standard());
+        }
+    }
+
+private:
+    static T &standard()
+    {
+        static T s;
+        return s;
+    }
+
+    std::atomic<T *> m_installed{nullptr};
 };

@@ -1,4 +1,5 @@
 #include "editing/tool_window.h"
+#include "base/hook.h"
 
 #include "base/data_pictures.h"
 #include "base/program_options.h"
@@ -96,7 +97,7 @@ bool einer(const std::array<const char *, N> &liste, const QString &k)
     return false;
 }
 
-Werkzeugziel *g_ziel = nullptr;
+Dienst<Werkzeugziel> g_ziel{"Werkzeugziel"};
 
 } // namespace
 
@@ -117,13 +118,12 @@ void Werkzeugziel::zeichneSeitenNeu() {}
 
 Werkzeugziel &werkzeugziel()
 {
-    static Werkzeugziel standard;
-    return g_ziel ? *g_ziel : standard;
+    return g_ziel.get();
 }
 
 void setzeWerkzeugziel(Werkzeugziel *Ziel)
 {
-    g_ziel = Ziel;
+    g_ziel.set(Ziel);
 }
 
 // ---- tool bar -------------------------------------------------------------------------------------

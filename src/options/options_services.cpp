@@ -1,10 +1,10 @@
 #include "options/options_services.h"
+#include "base/hook.h"
 
 #include <QFontDatabase>
 
 namespace {
-Optionsdienste g_standard;
-Optionsdienste *g_dienste = nullptr;
+Dienst<Optionsdienste> g_optionsdienste{"Optionsdienste"};
 } // namespace
 
 Vorlagenoperationen Vorlagen;
@@ -50,10 +50,10 @@ void Optionsdienste::starteWizzardTimer() {}
 
 Optionsdienste &optionsdienste()
 {
-    return g_dienste ? *g_dienste : g_standard;
+    return g_optionsdienste.get();
 }
 
 void setzeOptionsdienste(Optionsdienste *Dienste)
 {
-    g_dienste = Dienste;
+    g_optionsdienste.set(Dienste);
 }

@@ -15,18 +15,6 @@
 
 namespace {
 
-Elementdialoge standarddialoge()
-{
-    Elementdialoge d;
-    d.Bild = zeigeBilddialog;
-    d.BildAnwenden = wendeBilddialogAn;
-    d.Text = zeigeTextdialog;
-    d.Panorama = zeigePanoramadialog;
-    d.Navigation = zeigeNavigationsdialog;
-    d.Hintergrund = zeigeHintergrunddialog;
-    return d;
-}
-
 // Element Element of the array Feld of the page of slot Seite, or null. Looked up afresh after
 // every dialog: the arrays may have grown meanwhile.
 template <class T>
@@ -58,15 +46,34 @@ FrmFrageBild::Mediendateiwahl bildauswahl()
 
 } // namespace
 
+namespace {
+Elementdialoge g_elementdialoge;
+} // namespace
+
+Elementdialoge::Elementdialoge()
+{
+    Bild.set(zeigeBilddialog);
+    BildAnwenden.set(wendeBilddialogAn);
+    Text.set(zeigeTextdialog);
+    Panorama.set(zeigePanoramadialog);
+    Navigation.set(zeigeNavigationsdialog);
+    Hintergrund.set(zeigeHintergrunddialog);
+}
+
 Elementdialoge &elementdialoge()
 {
-    static Elementdialoge dialoge = standarddialoge();
-    return dialoge;
+    return g_elementdialoge;
 }
 
 void setzeElementdialogeZurueck()
 {
-    elementdialoge() = standarddialoge();
+    Elementdialoge &d = g_elementdialoge;
+    d.Bild.set(zeigeBilddialog);
+    d.BildAnwenden.set(wendeBilddialogAn);
+    d.Text.set(zeigeTextdialog);
+    d.Panorama.set(zeigePanoramadialog);
+    d.Navigation.set(zeigeNavigationsdialog);
+    d.Hintergrund.set(zeigeHintergrunddialog);
 }
 
 void zeigeBilddialog(frmNotePad &Fenster, int Element)

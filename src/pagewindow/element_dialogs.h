@@ -18,25 +18,33 @@
 
 #include "dialogs/dialog_services.h"
 
+#include "base/hook.h"
+
 #include <functional>
 
 class frmNotePad;
 
+// The element dialogs the page window opens, as hooks: the program's own dialogs are installed
+// from the start; a test installs a stand-in, and an uninstalled one (reset) leaves its menu item
+// disabled.
 struct Elementdialoge {
+    Elementdialoge();
+
     // The picture dialog, shown modally.
-    std::function<void(frmNotePad &Fenster, int Element)> Bild;
+    Hook<void(frmNotePad &Fenster, int Element)> Bild{"Elementdialoge.Bild"};
     // The picture dialog applied to the record without showing it, as the batch insert does:
     // loaded for the element, its boxes "Proportional" and "Originalgröße" set as given
     // (Originalgroesse ticks Proportional as well), then confirmed, which writes the record and
     // shows the element.
-    std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden;
-    std::function<void(frmNotePad &Fenster, int Element)> Text;
-    std::function<void(frmNotePad &Fenster, int Element)> Panorama;
-    std::function<void(frmNotePad &Fenster)> Hintergrund;
-    std::function<void(frmNotePad &Fenster)> Navigation;
+    Hook<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden{
+        "Elementdialoge.BildAnwenden"};
+    Hook<void(frmNotePad &Fenster, int Element)> Text{"Elementdialoge.Text"};
+    Hook<void(frmNotePad &Fenster, int Element)> Panorama{"Elementdialoge.Panorama"};
+    Hook<void(frmNotePad &Fenster)> Hintergrund{"Elementdialoge.Hintergrund"};
+    Hook<void(frmNotePad &Fenster)> Navigation{"Elementdialoge.Navigation"};
 };
 
-// The dialogs installed; assign a member to install a dialog.
+// The dialogs installed.
 Elementdialoge &elementdialoge();
 // The dialogs as they are at start: the text, panorama, picture, navigation and background
 // dialogs.

@@ -1,4 +1,5 @@
 #include "pagewindow/main_window_services.h"
+#include "base/hook.h"
 
 #include "pagewindow/page_window.h"
 
@@ -6,7 +7,7 @@
 #include <QMdiSubWindow>
 
 namespace {
-Hauptfensterdienste *g_dienste = nullptr;
+Dienst<Hauptfensterdienste> g_hauptfenster{"Hauptfensterdienste"};
 } // namespace
 
 Hauptfensterdienste::~Hauptfensterdienste() = default;
@@ -127,11 +128,10 @@ QString Hauptfensterdienste::ZeigeMusikDialog(const QString &, int)
 
 Hauptfensterdienste &hauptfenster()
 {
-    static Hauptfensterdienste standard;
-    return g_dienste ? *g_dienste : standard;
+    return g_hauptfenster.get();
 }
 
 void setzeHauptfensterdienste(Hauptfensterdienste *Dienste)
 {
-    g_dienste = Dienste;
+    g_hauptfenster.set(Dienste);
 }

@@ -282,8 +282,8 @@ void PageMenuBar::setzeEinfuegen(bool Enabled)
 
 void PageMenuBar::aktualisiereEinfuegenMenue()
 {
-    mnuHintergrung->setEnabled(bool(elementdialoge().Hintergrund));
-    mnuEinfNavigation->setEnabled(bool(elementdialoge().Navigation));
+    mnuHintergrung->setEnabled(elementdialoge().Hintergrund.isSet());
+    mnuEinfNavigation->setEnabled(elementdialoge().Navigation.isSet());
 }
 
 void PageMenuBar::zeigeRecentFiles(const std::array<QString, 11> &Dateien)

@@ -176,14 +176,12 @@ void frmNotePad::mnuEinfSuchmaschine_Click()
 
 void frmNotePad::mnuHintergrung_Click()
 {
-    if (const auto dialog = elementdialoge().Hintergrund)
-        dialog(*this);
+    elementdialoge().Hintergrund(*this);
 }
 
 void frmNotePad::mnuEinfNavigation_Click()
 {
-    if (const auto dialog = elementdialoge().Navigation)
-        dialog(*this);
+    elementdialoge().Navigation(*this);
 }
 
 // ---- navigation buttons ------------------------------------------------------------------------

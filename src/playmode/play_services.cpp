@@ -1,4 +1,5 @@
 #include "playmode/play_services.h"
+#include "base/hook.h"
 
 Spielfenster::~Spielfenster() = default;
 Spieldienste::~Spieldienste() = default;
@@ -53,23 +54,17 @@ Mediensteuerung *Spieldienste::MMControl1()
 }
 
 namespace {
-Spieldienste *&installiert()
-{
-    static Spieldienste *dienste = nullptr;
-    return dienste;
-}
+Dienst<Spieldienste> g_spieldienste{"Spieldienste"};
 } // namespace
 
 Spieldienste &spieldienste()
 {
-    static Spieldienste standard;
-    Spieldienste *d = installiert();
-    return d ? *d : standard;
+    return g_spieldienste.get();
 }
 
 void setzeSpieldienste(Spieldienste *Dienste)
 {
-    installiert() = Dienste;
+    g_spieldienste.set(Dienste);
 }
 
 void Spieldienste::ZeigeHinweis(const QString &) {}

@@ -1,4 +1,5 @@
 #include "elements/core/stacking_controls.h"
+#include "base/hook.h"
 
 EbenenFenster::~EbenenFenster() = default;
 
@@ -28,19 +29,15 @@ std::optional<Elementart> artAusWort(const QString &Wort)
 }
 
 namespace {
-EbenenFenster *&installiert()
-{
-    static EbenenFenster *fenster = nullptr;
-    return fenster;
-}
+Dienst<EbenenFenster> g_ebenenFenster{"EbenenFenster"};
 } // namespace
 
 EbenenFenster *ebenenFenster()
 {
-    return installiert();
+    return g_ebenenFenster.get();
 }
 
 void setzeEbenenFenster(EbenenFenster *Fenster)
 {
-    installiert() = Fenster;
+    g_ebenenFenster.set(Fenster);
 }

@@ -369,7 +369,7 @@ private Q_SLOTS:
         QString gezaehlt;
         bool modal = false;
         int aufrufe = 0;
-        elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
+        elementdialoge().BildAnwenden.set([&](frmNotePad &f, int n, bool p, bool o) {
             wendeBilddialogAn(f, n, p, o);
             if (++aufrufe > 1)
                 return;
@@ -384,7 +384,7 @@ private Q_SLOTS:
                 gezaehlt = d->labelText() + QStringLiteral(" / %1 of %2").arg(d->value()).arg(d->maximum());
                 d->findChild<QPushButton *>()->click();
             });
-        };
+        });
         w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
         w->tmrBilderEinfuegen_Timer();
         QCOMPARE(gezaehlt, QStringLiteral("Bild 1 von 3 eingefügt / 1 of 3"));
@@ -401,11 +401,11 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         QPointer<frmNotePad> fenster(w);
         int aufrufe = 0;
-        elementdialoge().BildAnwenden = [&](frmNotePad &f, int n, bool p, bool o) {
+        elementdialoge().BildAnwenden.set([&](frmNotePad &f, int n, bool p, bool o) {
             wendeBilddialogAn(f, n, p, o);
             if (++aufrufe == 1)
                 QTimer::singleShot(0, [&] { delete fenster.data(); });
-        };
+        });
         w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
         w->tmrBilderEinfuegen_Timer();
         QVERIFY(!fenster);

@@ -159,10 +159,10 @@ private Q_SLOTS:
         Optionen.BildOrdner = QStringLiteral("/option/");
         QString gesehen;
         // The dialog chooses no picture: the folder is kept all the same.
-        elementdialoge().Bild = [&](frmNotePad &, int) {
+        elementdialoge().Bild.set([&](frmNotePad &, int) {
             gesehen = Optionen.BildOrdner;
             Optionen.BildOrdner = danach;
-        };
+        });
         benannt<QAction>(w, "mnuBild")->trigger();
         zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(gesehen, waehrend);
@@ -184,11 +184,11 @@ private Q_SLOTS:
         QFETCH(int, zeiger);
         frmNotePad *w = seite();
         QList<std::pair<int, int>> geoeffnet; // element and focus element while the dialog is open
-        elementdialoge().Bild = [&](frmNotePad &f, int n) {
+        elementdialoge().Bild.set([&](frmNotePad &f, int n) {
             geoeffnet << std::pair(n, int(f.FokusNr));
             Seitendaten[f.Tag()].Bilder[n].Datei = rot;
             Seitendaten[f.Tag()].Bilder[n].Link = link;
-        };
+        });
         benannt<QAction>(w, "mnuBild")->trigger();
         zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(geoeffnet, (QList<std::pair<int, int>>{{1, 1}}));
@@ -343,10 +343,10 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         setzeRaster(10);
         QList<bool> imDialog; // the viewer being edited, the focus element
-        elementdialoge().Panorama = [&](frmNotePad &f, int n) {
+        elementdialoge().Panorama.set([&](frmNotePad &f, int n) {
             imDialog << (AktuellesPanorama == orbik1(&f, n))
                      << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
-        };
+        });
         benannt<QAction>(w, "mnuPanorama")->trigger();
         QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(33, 47));
         QCOMPARE(imDialog, (QList<bool>{true, true}));

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(u.dialoge, QStringList{"FrmFrageNavigat"});
 
         QList<int> geoeffnet;
-        elementdialoge().Navigation = [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); };
+        elementdialoge().Navigation.set([&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); });
         for (Navigationsbild *b : navigationsbilder(w))
             doppelklicke(b);
         QCOMPARE(geoeffnet, (QList<int>{w->Tag(), w->Tag(), w->Tag()}));
@@ -198,7 +198,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite({"Mitte", "Inhalt"});
         QList<int> geoeffnet;
-        elementdialoge().Navigation = [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); };
+        elementdialoge().Navigation.set([&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); });
         Spielmodus = true;
         klicke(navigationsbild(w, "PicVor"));
         doppelklicke(navigationsbild(w, "PicVor"));

@@ -137,20 +137,20 @@ private Q_SLOTS:
         blau = bilddatei(QStringLiteral("blau.png"), QSize(30, 30), Qt::blue);
         // The picture and panorama dialogs behind their hooks, through the runner: OK gives the
         // picture a link and a width, and the viewer being edited a picture.
-        elementdialoge().Bild = [this](frmNotePad &f, int n) {
+        elementdialoge().Bild.set([this](frmNotePad &f, int n) {
             QCOMPARE(f.FokusNr, qint16(n));
             alsDialog("frmFrageBild", [&] {
                 Seitendaten[f.Tag()].Bilder[n].Link = QStringLiteral("<vor>");
                 Seitendaten[f.Tag()].Bilder[n].Width = 77;
             });
-        };
-        elementdialoge().Panorama = [this](frmNotePad &f, int n) {
+        });
+        elementdialoge().Panorama.set([this](frmNotePad &f, int n) {
             QVERIFY(AktuellesPanorama && AktuellesPanorama == orbik1(&f, n));
             alsDialog("FrmFrageOrbik", [&] {
                 AktuellesPanorama->setURL_Index(0);
                 AktuellesPanorama->setPictureFromURL(blau);
             });
-        };
+        });
     }
     void cleanup()
     {
@@ -459,20 +459,20 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         // Not installed: the item is disabled and the command opens nothing.
-        elementdialoge().Hintergrund = nullptr;
+        elementdialoge().Hintergrund.reset();
         benannt<QMenu>(w, "Einfuegen")->aboutToShow();
         QVERIFY(!benannt<QAction>(w, "mnuHintergrung")->isEnabled());
         w->mnuHintergrung_Click();
         QVERIFY(u.dialoge.isEmpty());
 
         int geoeffnet = 0;
-        elementdialoge().Hintergrund = [&](frmNotePad &f) {
+        elementdialoge().Hintergrund.set([&](frmNotePad &f) {
             ++geoeffnet;
             alsDialog("frmFrageHintergrund", [&] {
                 Seitendaten[f.Tag()].Hintergrundfarbe = 0x00FF00;
                 SeitenStatusListe[f.Tag()].Geaendert = -1;
             });
-        };
+        });
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         u.imDialog = [](QDialog &) { return int(QDialog::Accepted); };
         benannt<QMenu>(w, "Einfuegen")->aboutToShow();

@@ -146,7 +146,7 @@ void frmMDI::AlbumExplorer_DblClick()
         return;
     }
     case Knotenrolle::Allgemein:
-        if (ZeigeOptionenfenster)
+        if (ZeigeOptionenfenster.isSet())
             ZeigeOptionenfenster(0, 0, true);
         return;
     case Knotenrolle::Seite:
@@ -248,38 +248,38 @@ void frmMDI::mnuWizzard_Click()
 
 void frmMDI::mnuGenerieren_Click()
 {
-    if (SpezialseitenGenerieren)
+    if (SpezialseitenGenerieren.isSet())
         SpezialseitenGenerieren();
 }
 
 void frmMDI::mnuHTMLGenerieren_Click()
 {
     // A plain run, whatever the last run was.
-    if (ZeigeHtmlGenerator)
+    if (ZeigeHtmlGenerator.isSet())
         ZeigeHtmlGenerator(false);
 }
 
 void frmMDI::mnuHtmlAlbumForMail_Click()
 {
-    if (ZeigeHtmlGenerator)
+    if (ZeigeHtmlGenerator.isSet())
         ZeigeHtmlGenerator(true);
 }
 
 void frmMDI::mnuVorlagen_Click()
 {
-    if (ZeigeOptionenfenster)
+    if (ZeigeOptionenfenster.isSet())
         ZeigeOptionenfenster(4, 0, false);
 }
 
 void frmMDI::mnuOptionen_Click()
 {
-    if (ZeigeOptionenfenster)
+    if (ZeigeOptionenfenster.isSet())
         ZeigeOptionenfenster(0, 0, false);
 }
 
 void frmMDI::mnuLanguage_Click()
 {
-    if (ZeigeOptionenfenster)
+    if (ZeigeOptionenfenster.isSet())
         ZeigeOptionenfenster(3, 3, false);
 }
 

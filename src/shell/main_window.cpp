@@ -76,12 +76,12 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
 
     m_menues = new MainMenuBar(this);
     setMenuBar(m_menues);
-    ZeigeHtmlGenerator = [this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); };
-    SpezialseitenGenerieren = [this] { ::SpezialseitenGenerieren(this); };
-    ErzeugeInhaltsseiteJetzt = [] { ::ErzeugeInhaltsseiteJetzt(); };
-    ZeigeOptionenfenster = [](int Registerkarte, int Unterkarte, bool Modal) {
+    ZeigeHtmlGenerator.set([this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); });
+    SpezialseitenGenerieren.set([this] { ::SpezialseitenGenerieren(this); });
+    ErzeugeInhaltsseiteJetzt.set([] { ::ErzeugeInhaltsseiteJetzt(); });
+    ZeigeOptionenfenster.set([](int Registerkarte, int Unterkarte, bool Modal) {
         zeigeOptionenfenster(Registerkarte, Unterkarte, Modal);
-    };
+    });
     FrmGenerator::setzeBildindexgenerator([this](bool AnDenAnfang) {
         erzeugeBildindexMitFortschritt(this, AnDenAnfang,
                                        [this](const QString &Text, qint32 Wert, qint32 Max) { ZeigeStatus(Text, Wert, Max); });
@@ -419,7 +419,7 @@ void frmMDI::Sprachumschaltung()
 
 void frmMDI::aktualisiereZusatzmenues()
 {
-    m_menues->enableWindowCommands(bool(SpezialseitenGenerieren), bool(ZeigeHtmlGenerator), bool(ZeigeOptionenfenster));
+    m_menues->enableWindowCommands(SpezialseitenGenerieren.isSet(), ZeigeHtmlGenerator.isSet(), ZeigeOptionenfenster.isSet());
     for (frmNotePad *w : AlleSeitenfenster())
         w->aktualisiereHauptbefehle();
 }

@@ -4,6 +4,8 @@
 // pane with the resource gauges on the left, the holder of the docked tool window, and the
 // status bar; its own members are the commands and the events given by name.
 
+#include "base/hook.h"
+
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -54,14 +56,14 @@ public:
     void Sprachumschaltung();
 
     // What the menu commands of the special pages, the HTML generator and the options window
-    // open: set by the constructor, replaced by tests; a command whose function is empty is
+    // open: installed by the constructor, replaced by tests; a command whose hook is empty is
     // disabled. HTML generator: FuerMail true for the mail run (shown modally).
     // Options window: Registerkarte (0 leaves the tab) and Unterkarte select its tabs.
     // ErzeugeInhaltsseiteJetzt generates the contents page "Inhalt" at once.
-    std::function<void(bool FuerMail)> ZeigeHtmlGenerator;
-    std::function<void()> SpezialseitenGenerieren;
-    std::function<void(int Registerkarte, int Unterkarte, bool Modal)> ZeigeOptionenfenster;
-    std::function<void()> ErzeugeInhaltsseiteJetzt;
+    Hook<void(bool FuerMail)> ZeigeHtmlGenerator{"frmMDI.ZeigeHtmlGenerator"};
+    Hook<void()> SpezialseitenGenerieren{"frmMDI.SpezialseitenGenerieren"};
+    Hook<void(int Registerkarte, int Unterkarte, bool Modal)> ZeigeOptionenfenster{"frmMDI.ZeigeOptionenfenster"};
+    Hook<void()> ErzeugeInhaltsseiteJetzt{"frmMDI.ErzeugeInhaltsseiteJetzt"};
     // Enables the menu commands of the windows installed above, in the main window's menus and
     // in every page window's.
     void aktualisiereZusatzmenues();

@@ -153,16 +153,16 @@ public:
             return false;
         switch (Befehl) {
         case Hauptbefehl::Spezialseiten:
-            return bool(m->SpezialseitenGenerieren);
+            return m->SpezialseitenGenerieren.isSet();
         case Hauptbefehl::HtmlAlbum:
         case Hauptbefehl::HtmlAlbumMail:
-            return bool(m->ZeigeHtmlGenerator);
+            return m->ZeigeHtmlGenerator.isSet();
         case Hauptbefehl::Vorlagen:
         case Hauptbefehl::Optionen:
         case Hauptbefehl::Sprache:
-            return bool(m->ZeigeOptionenfenster);
+            return m->ZeigeOptionenfenster.isSet();
         case Hauptbefehl::Inhaltsseite:
-            return bool(m->ErzeugeInhaltsseiteJetzt);
+            return m->ErzeugeInhaltsseiteJetzt.isSet();
         default:
             return true;
         }

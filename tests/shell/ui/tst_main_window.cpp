@@ -624,11 +624,11 @@ private Q_SLOTS:
         QList<bool> laeufe;
         QList<QList<int>> optionen;
         int spezial = 0;
-        m->ZeigeHtmlGenerator = [&laeufe](bool FuerMail) { laeufe << FuerMail; };
-        m->ZeigeOptionenfenster = [&optionen](int Karte, int Unterkarte, bool Modal) {
+        m->ZeigeHtmlGenerator.set([&laeufe](bool FuerMail) { laeufe << FuerMail; });
+        m->ZeigeOptionenfenster.set([&optionen](int Karte, int Unterkarte, bool Modal) {
             optionen << QList<int>{Karte, Unterkarte, int(Modal)};
-        };
-        m->SpezialseitenGenerieren = [&spezial] { ++spezial; };
+        });
+        m->SpezialseitenGenerieren.set([&spezial] { ++spezial; });
         m->aktualisiereZusatzmenues();
         befehl(m, "mnuHtmlAlbumForMail")->trigger();
         befehl(m, "mnuHTMLGenerieren")->trigger(); // after a mail run: a plain run all the same

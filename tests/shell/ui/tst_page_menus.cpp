@@ -282,12 +282,12 @@ private Q_SLOTS:
         QList<QList<int>> optionen;
         int spezial = 0;
         int inhalt = 0;
-        m->ZeigeHtmlGenerator = [&laeufe](bool FuerMail) { laeufe << FuerMail; };
-        m->ZeigeOptionenfenster = [&optionen](int Karte, int Unterkarte, bool Modal) {
+        m->ZeigeHtmlGenerator.set([&laeufe](bool FuerMail) { laeufe << FuerMail; });
+        m->ZeigeOptionenfenster.set([&optionen](int Karte, int Unterkarte, bool Modal) {
             optionen << QList<int>{Karte, Unterkarte, int(Modal)};
-        };
-        m->SpezialseitenGenerieren = [&spezial] { ++spezial; };
-        m->ErzeugeInhaltsseiteJetzt = [&inhalt] { ++inhalt; };
+        });
+        m->SpezialseitenGenerieren.set([&spezial] { ++spezial; });
+        m->ErzeugeInhaltsseiteJetzt.set([&inhalt] { ++inhalt; });
         m->aktualisiereZusatzmenues();
         for (const char *name : {"mnuHtmlAlbumForMail", "mnuHTMLGenerieren", "mnuGenerieren", "mnuVorlagen", "mnuOptionen", "mnuLanguage"}) {
             QVERIFY2(aktion(w, name)->isEnabled(), name);

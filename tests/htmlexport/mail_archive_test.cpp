@@ -1,6 +1,7 @@
 #include "html_test_support.h"
 
 #include "common/chromium.h"
+#include "common/test_files.h"
 #include "common/picture_fixtures.h"
 
 #include "album/album_files.h"
@@ -28,12 +29,6 @@
 #include <cerrno>
 
 namespace {
-
-QByteArray lies(const QString &pfad)
-{
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Start {
     QString programm;
@@ -639,10 +634,10 @@ TEST_F(MailArchive, LinksTakeOnlyPicturesMusicAndVideosIntoTheMail)
     EXPECT_FALSE(ordner.contains(QStringLiteral("tarnung.mp4")));
     EXPECT_TRUE(ordner.contains(QStringLiteral("film.mp4")));
     EXPECT_TRUE(ordner.contains(QStringLiteral("foto.png")));
-    const QByteArray eins = lies(aus + QStringLiteral("Eins.htm"));
+    const QByteArray eins = testfiles::readFile(aus + QStringLiteral("Eins.htm"));
     EXPECT_FALSE(eins.contains("id_rsa"));
     EXPECT_TRUE(eins.contains("<a href=\"film.mp4\">"));
-    const QByteArray zwei = lies(aus + QStringLiteral("Zwei.htm"));
+    const QByteArray zwei = testfiles::readFile(aus + QStringLiteral("Zwei.htm"));
     EXPECT_TRUE(zwei.contains("<a href=\"foto.png\">"));
     EXPECT_FALSE(zwei.contains("tarnung"));
     if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {

@@ -54,10 +54,11 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
             return HtmlSeitenReferenz(Text);
     }
     if (istDateipfad(Text)) {
-        // The file itself, never a prepared copy: that is a picture as some page shows it (its
-        // size, frame and effect), and one written for no page would be missing.
-        const std::optional<QString> ref =
-            HtmlDateiPfad(Text, Dateiname, false, -1, 0, 0, 0, false, QString(), QString(), Fehler);
+        // The file itself, never the copy a page prepared of it (its shown size, frame and effect,
+        // and one named for no page was never written): with links to shrunk pictures a JPEG
+        // comes at its own size at the album's quality, as a panorama picture does.
+        const std::optional<QString> ref = HtmlDateiPfad(Text, Dateiname, Album.LinkAufVerkleinertes != 0, 0, 0, 0, 0,
+                                                         false, QString(), QString(), Fehler);
         if (!ref)
             return std::nullopt;
         if (!ref->isEmpty())

@@ -18,7 +18,8 @@
 //   "<vollbild>"  the prepared copy of picture Index of the page (HtmlDateiPfad, name only)
 //   a page name   that page's file
 //   a file path   (an absolute path, or one holding '\') the file itself copied next to the
-//                 page (or referred to relatively), never a prepared copy
+//                 page (or referred to relatively); with LinkAufVerkleinertes a JPEG at its own
+//                 size at the album's quality; never with a frame or an effect
 //   anything else the text itself (web addresses, mail links, ...)
 // Page files and copied files are given as urlReferenz; the text itself is left as entered.
 // Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and

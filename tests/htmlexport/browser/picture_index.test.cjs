@@ -98,12 +98,14 @@ for (const a of alben()) {
         assert.equal(b.href, null, quelle.quelle + ' is gone: its thumbnail has no link');
         continue;
       }
-      // Its link names a file of the album that is the photograph itself: its size, its colour
-      // all over, no frame and no lake.
+      // Its link names a file of the album that is the photograph itself (a JPEG may come
+      // re-encoded at the album's quality under a name of its own): its size, its colour all
+      // over, no frame and no lake.
       assert.ok(b.href, quelle.quelle + ' is linked');
       assert.ok(fs.existsSync(fileURLToPath(b.href)), b.href + ' exists');
-      assert.equal(decodeURIComponent(path.basename(new URL(b.href).pathname)).toLowerCase(),
-                   quelle.quelle.toLowerCase());
+      const name = decodeURIComponent(path.basename(new URL(b.href).pathname)).toLowerCase();
+      const [stamm, endung] = quelle.quelle.toLowerCase().split('.');
+      assert.match(name, new RegExp('^(mmthumb)?' + stamm + '(_\\d+)?\\.' + endung + '$'));
       const voll = await oeffne(b.href);
       assert.deepEqual(voll.groesse, [120, 80]);
       for (const p of voll.punkte)

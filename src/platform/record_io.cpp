@@ -1,11 +1,11 @@
 #include "platform/record_io.h"
 
 #include "platform/cp1252.h"
+#include "platform/safe_file.h"
 #include "platform/system_error.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -286,52 +286,37 @@ bool readOrCreate(const QString &path, QByteArray &bytes, QString *error, qint64
 
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
+    SafeSaveFile f(path);
     const auto fail = [&](const QString &reason) {
         f.cancelWriting();
         if (error)
             *error = withPath(path, reason);
         return false;
     };
-    // The device's reason, or the system's error number when the device names none.
-    const auto failed = [&]() {
-        const int number = errno;
-        return fail(systemFehlertext(f.error() != QFileDevice::NoError ? f.errorString() : QString(), number));
-    };
-    if (const int e = takeWriteStep())
-        return fail(systemFehlertext(e));
-    // What stands at the name (through a link) must be a file: a device or a FIFO is never
-    // replaced by the document.
+    // What stands at the name itself: a link is replaced by the new file, never followed; a
+    // device, a FIFO or a folder is never replaced by the document, nor a file the user may not
+    // write.
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return fail(keineDatei());
+    if (::lstat(name.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        if (!S_ISREG(st.st_mode))
+            return fail(keineDatei());
+        if ((st.st_mode & 0222) == 0)
+            return fail(systemFehlertext(EACCES));
+        if (::access(name.constData(), W_OK) != 0)
+            return fail(systemFehlertext(errno));
+    }
     if (!f.open(QIODevice::WriteOnly))
-        return failed();
+        return fail(f.errorString());
     constexpr qsizetype kBlock = 64 * 1024;
     for (qsizetype at = 0; at < bytes.size(); at += kBlock) {
         const qsizetype n = std::min(kBlock, bytes.size() - at);
-        if (const int e = takeWriteStep())
-            return fail(systemFehlertext(e));
         if (f.write(bytes.constData() + at, n) != n)
-            return failed();
+            return fail(f.errorString());
     }
-    if (const int e = takeWriteStep())
-        return fail(systemFehlertext(e));
-    if (!f.flush())
-        return failed();
-    // The bytes reach the disk before the new file takes the old one's name.
-    if (const int e = takeWriteStep())
-        return fail(systemFehlertext(e));
-    if (::fsync(f.handle()) != 0 && errno != EINVAL)
-        return fail(systemFehlertext(errno));
-    if (const int e = takeWriteStep())
-        return fail(systemFehlertext(e));
-    if (!f.commit()) {
-        const int number = errno;
-        if (error)
-            *error = withPath(path, systemFehlertext(f.errorString(), number));
-        return false;
-    }
+    // commit() checks the flush, waits for the disk and only then renames over the old name.
+    if (!f.commit())
+        return fail(f.errorString());
     return true;
 }
 

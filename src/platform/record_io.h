@@ -328,13 +328,14 @@ bool readOrCreate(const QString &path, QByteArray &bytes, QString *error = nullp
                   qint64 maxSize = kMaxRecordFileSize);
 
 // The one writer of every record file (album, page, template, options, undo step, browser
-// options). The bytes go to a temporary file in the same folder (QSaveFile); every write, the
-// final flush and the wait for the disk (fsync) are checked before the temporary file is renamed
-// over the old one, so a failed write leaves the old file whole. False with "path<CR>reason",
-// the reason in the menu language ("Kein Speicherplatz mehr auf dem Gerät").
-// For the user's own documents: a symbolic link at path is followed, so an album opened
-// through a link the user made is saved where it lives. Files an export creates are written
-// through SafeSaveFile (safe_file.h), which never follows one.
+// options). The bytes go to a temporary file in the same folder (SafeSaveFile, safe_file.h);
+// every write, the final flush and the wait for the disk (fsync) are checked before the
+// temporary file is renamed over the old one, so a failed write leaves the old file whole.
+// False with "path<CR>reason", the reason in the menu language ("Kein Speicherplatz mehr auf
+// dem Gerät"). A symbolic link at path (also a dangling one, or one to a folder) is replaced by
+// the new file and never written through: a link planted in a received album never carries a
+// save out of its folder. A device, a FIFO or a folder at path, and a file the user may not
+// write, are refused and left as they are.
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // For tests: the steps of every write of this writer and of SafeSaveFile are counted from 1

@@ -1,13 +1,15 @@
 #pragma once
-// Writing a file where a user or a received album puts it (exports, copies, prepared pictures):
-// the bytes go into a new file beside the target, created so that it never opens an existing
-// name, and that file is renamed over the target only once it is complete. The rename replaces
-// whatever stood at the target's name, a symbolic link included, and never writes through a
-// link: a link planted under the target's name is replaced by a regular file, and the file it
-// pointed to stays as it was. An existing regular file keeps its permissions.
+// Writing a file where a user or a received album puts it (documents, exports, copies,
+// prepared pictures): the bytes go into a new file beside the target, created so that it never
+// opens an existing name, and that file is renamed over the target only once it is complete.
+// The rename replaces whatever stood at the target's name, a symbolic link included, and never
+// writes through a link: a link planted under the target's name is replaced by a regular file,
+// and the file it pointed to stays as it was. An existing regular file keeps its permissions.
 //
-// QSaveFile resolves a link at the target and replaces the file it points to; use it only for a
-// document the user opened himself (an album saved through a link he made).
+// QSaveFile resolves a link at the target and replaces the file it points to, or creates the
+// file a dangling link names; nothing written into a folder a user or a received album chose
+// may go through it. The record files (albums, pages, templates) are written through this
+// class by recordfile::writeAll.
 
 #include <QFile>
 #include <QString>

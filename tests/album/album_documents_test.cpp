@@ -1001,6 +1001,46 @@ TEST_F(Documents, SavingAPageAsksWhenToldAndNamesThePageAfterItsFile)
     EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("..apg")));
 }
 
+TEST_F(Documents, PagesOfAReceivedAlbumThatAreLinksAreSavedIntoItsFolder)
+{
+    const QString anderes = prog + QStringLiteral("Anderes/");
+    gespeichertesAlbum(anderes, QStringLiteral("Anderes"), {QStringLiteral("S2")});
+    const QByteArray fremdeSeite = lies(anderes + QStringLiteral("S2.apg"));
+    const QStringList andereDateien = QDir(anderes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    Album = AlbumTyp{};
+    Album.Seiten.redim(0, 0);
+    setzeSeitenslotsZurueck();
+    LadeStandards();
+    const QString ordner = prog + QStringLiteral("Empfangen/");
+    gespeichertesAlbum(ordner, QStringLiteral("Empfangen"), {QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3")});
+    // As received: S2 names the other album's page, S3 a page that does not exist there.
+    for (const char *n : {"S2.apg", "S3.apg"}) {
+        ASSERT_TRUE(QFile::remove(ordner + QLatin1String(n)));
+        ASSERT_TRUE(QFile::link(anderes + QLatin1String(n), ordner + QLatin1String(n)));
+    }
+    for (int s = 1; s <= 3; ++s)
+        fuelle(s, QStringLiteral("neu %1").arg(s));
+    Album.Geaendert = -1;
+    // S3 is missing, so its name is asked for; the proposal is taken as it stands.
+    ui.calls.clear();
+    ui.speichernAntworten = {ordner + QStringLiteral("S3")};
+    EXPECT_TRUE(AlbumSpeichern(false));
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("Speichern ") + ordner + QStringLiteral("S3|4")));
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+
+    EXPECT_EQ(lies(anderes + QStringLiteral("S2.apg")), fremdeSeite);
+    EXPECT_EQ(QDir(anderes).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), andereDateien);
+    for (int s = 1; s <= 3; ++s) {
+        const QString pfad = ordner + QStringLiteral("S%1.apg").arg(s);
+        EXPECT_TRUE(QFileInfo(pfad).isFile() && !QFileInfo(pfad).isSymLink()) << qPrintable(pfad);
+        SeiteTyp gelesen;
+        bool alt = true;
+        ASSERT_TRUE(leseSeitenDatei(pfad, gelesen, alt).ok()) << qPrintable(pfad);
+        EXPECT_EQ(gelesen.Titel, QStringLiteral("Titel neu %1").arg(s));
+    }
+}
+
 TEST_F(Documents, TemplateWindowsAreNeitherFocusedNorSaved)
 {
     const int t = FindeFreienIndex();

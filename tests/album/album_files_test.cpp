@@ -7,6 +7,7 @@
 #include "common/record_compare.h"
 #include "common/write_faults.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -230,6 +231,67 @@ TEST_F(AlbumFiles, ASaveThatFailsAtAnyStepKeepsTheOldFileAndSaysWhy)
     // No temporary file stays behind.
     EXPECT_EQ(QDir(prog).entryList(QDir::Hidden | QDir::Files).filter(QRegularExpression(QStringLiteral("\\.(apr|apg|vor)$"))),
               (QStringList{QStringLiteral("Album.apr"), QStringLiteral("Seite1.apg"), QStringLiteral("Vorlage.vor")}));
+}
+
+TEST_F(AlbumFiles, ALinkAtADocumentsNameIsReplacedAndNothingOutsideIsWritten)
+{
+    // A received album whose names are links into another album: to a page of it, to a name
+    // that does not exist there yet, and to a folder.
+    const QString draussen = prog + QStringLiteral("anderes/");
+    const QString ordner = prog + QStringLiteral("empfangen/");
+    schreibe(draussen + QStringLiteral("Fremd.apg"), "die Seite des anderen Albums");
+    schreibe(draussen + QStringLiteral("Ordner/inhalt.txt"), "inhalt");
+    QDir().mkpath(ordner);
+    const auto bestand = [&] {
+        QStringList l;
+        QDirIterator it(draussen, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo fi(it.next());
+            l << fi.filePath() + QLatin1Char(' ') + QString::fromLatin1(fi.isDir() ? QByteArray("/") : lies(fi.filePath()).toHex());
+        }
+        l.sort();
+        return l;
+    };
+    const QStringList vorher = bestand();
+
+    const int s = NeueSeite(QString(), false);
+    Seitendaten[s].Titel = QStringLiteral("eigene Seite");
+    const struct Ziel {
+        const char *art;
+        QString pfad;
+    } ziele[] = {{"Seite", draussen + QStringLiteral("Fremd.apg")},
+                 {"Neu", draussen + QStringLiteral("Neu.apg")},
+                 {"Ordner", draussen + QStringLiteral("Ordner")}};
+    QStringList erwartet;
+    for (const Ziel &z : ziele) {
+        for (const QString &endung : {QStringLiteral(".apg"), QStringLiteral(".apr"), QStringLiteral(".vor")}) {
+            const QString name = QLatin1String(z.art) + endung;
+            const QString pfad = ordner + name;
+            ASSERT_TRUE(QFile::link(z.pfad, pfad));
+            Album.Geaendert = -1;
+            SeitenStatusListe[s].Geaendert = -1;
+            EXPECT_TRUE(SpeicherDatei(pfad, endung == QLatin1String(".apg") ? s : 0)) << qPrintable(name);
+            const QFileInfo fi(pfad);
+            EXPECT_TRUE(fi.isFile() && !fi.isSymLink()) << qPrintable(name);
+            if (endung == QLatin1String(".apg")) {
+                SeiteTyp gelesen;
+                bool alt = true;
+                ASSERT_TRUE(leseSeitenDatei(pfad, gelesen, alt).ok()) << qPrintable(name);
+                EXPECT_EQ(gelesen.Titel, QStringLiteral("eigene Seite"));
+            } else {
+                AlbumTyp gelesen;
+                EXPECT_TRUE(leseAlbumDatei(pfad, gelesen).ok()) << qPrintable(name);
+            }
+            erwartet << name;
+        }
+    }
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+    EXPECT_EQ(bestand(), vorher);
+    // Nothing but the documents in the album folder, no temporary file either.
+    erwartet.sort();
+    EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+              erwartet);
 }
 
 TEST_F(AlbumFiles, ReadersRefuseFilesThatNeverEnd)

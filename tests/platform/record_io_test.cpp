@@ -397,12 +397,38 @@ TEST(RecordFile, ReadersRefuseWhatIsNoFileOfTheirsWithoutWaitingOrFillingTheMemo
     EXPECT_EQ(bytes.size(), 100);
     EXPECT_FALSE(recordfile::readAll(small, bytes, nullptr, 99));
 
-    // Nor is a device or a FIFO that a link points to replaced by a written file.
+    // A FIFO or a folder at the name is never replaced by a written file; a link to one is
+    // replaced itself, and what it points to stays.
+    for (const QString &path : {fifo, folder}) {
+        QString error;
+        EXPECT_FALSE(recordfile::writeAll(path, "neu", &error)) << qPrintable(path);
+        EXPECT_TRUE(error.startsWith(path + QChar(13))) << qPrintable(error);
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
     const QString toFifo = dir.filePath(QStringLiteral("link.apr"));
     ASSERT_TRUE(QFile::link(fifo, toFifo));
-    QString error;
-    EXPECT_FALSE(recordfile::writeAll(toFifo, "neu", &error));
+    EXPECT_TRUE(recordfile::writeAll(toFifo, "neu"));
+    ASSERT_FALSE(QFileInfo(toFifo).isSymLink()); // else reading it would wait on the FIFO
+    EXPECT_EQ(fileBytes(toFifo), QByteArray("neu"));
     EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+TEST(RecordFile, AFileMarkedReadOnlyIsLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("seite.apg"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QString error;
+    EXPECT_FALSE(recordfile::writeAll(path, "neu", &error));
+    EXPECT_EQ(error, path + QChar(13) + QStringLiteral("Keine Berechtigung"));
+    EXPECT_EQ(fileBytes(path), QByteArray("alt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("seite.apg")});
 }
 
 TEST(RecordFile, AWriteCutShortByTheSystemNamesItsReason)

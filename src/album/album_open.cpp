@@ -11,8 +11,10 @@
 #include "base/globals.h"
 #include "base/meldung.h"
 #include "base/program_options.h"
+#include "platform/safe_file.h"
 
 #include <QChar>
+#include <QStringList>
 
 namespace {
 
@@ -235,6 +237,20 @@ bool albumOeffnen(const QString &DateiArgument)
     }
     if (!bericht.isEmpty())
         Meldung(bericht, seitenFehlen ? meldung::Kritisch : meldung::Ausruf, QStringLiteral("Fehler beim laden aufgetreten!"));
+
+    // What a save cut short by a kill left beside the album's files goes before anything is
+    // saved there again.
+    QStringList ordner;
+    if (!Album.Verzeichnis.isEmpty())
+        ordner << Album.Verzeichnis;
+    for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+        const Seiteneintrag &e = Album.Seiten[i];
+        if (!e.Datei.isEmpty() && !e.Verzeichnis.isEmpty())
+            ordner << mitSchraegstrichAmEnde(e.Verzeichnis);
+    }
+    ordner.removeDuplicates();
+    for (const QString &o : std::as_const(ordner))
+        removeStaleTemporaries(o);
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));

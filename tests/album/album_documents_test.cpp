@@ -7,9 +7,13 @@
 #include "album/album_files.h"
 #include "album/recent_albums.h"
 #include "platform/app_paths.h"
+#include "platform/safe_file.h"
 
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1039,6 +1043,33 @@ TEST_F(Documents, PagesOfAReceivedAlbumThatAreLinksAreSavedIntoItsFolder)
         ASSERT_TRUE(leseSeitenDatei(pfad, gelesen, alt).ok()) << qPrintable(pfad);
         EXPECT_EQ(gelesen.Titel, QStringLiteral("Titel neu %1").arg(s));
     }
+}
+
+TEST_F(Documents, OpeningAnAlbumRemovesWhatAKilledSaveLeftInItsFolder)
+{
+    const QString ordner = prog + QStringLiteral("Reise/");
+    gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang")});
+    const QByteArray seite = lies(ordner + QStringLiteral("Anfang.apg"));
+    // A whole page written by a save whose process was killed before the rename, one of a save
+    // that still runs, and names that only look like a temporary file.
+    const pid_t tot = ::fork();
+    if (tot == 0)
+        ::_exit(0);
+    ::waitpid(tot, nullptr, 0);
+    const QString laufend = temporaryNameIn(ordner, QStringLiteral("tmp"));
+    const QString eigenerTeil = QStringLiteral("-%1-").arg(::getpid());
+    QString rest = laufend;
+    rest.replace(rest.indexOf(eigenerTeil), eigenerTeil.size(), QStringLiteral("-%1-").arg(tot));
+    const QString fremd = ordner + QStringLiteral("Anfang.apg.dvXmye");
+    for (const QString &p : {rest, laufend, fremd})
+        schreibe(p, seite);
+
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_FALSE(QFileInfo::exists(rest));
+    EXPECT_TRUE(QFileInfo::exists(laufend));
+    EXPECT_EQ(lies(fremd), seite);
+    EXPECT_EQ(lies(ordner + QStringLiteral("Anfang.apg")), seite);
 }
 
 TEST_F(Documents, TemplateWindowsAreNeitherFocusedNorSaved)

@@ -127,19 +127,6 @@ bool speicherAlbum(const QString &Dateiname)
     return true;
 }
 
-bool speicherVorlage(const QString &Dateiname)
-{
-    const AlbumTyp vorlage = vorlagenkopie(Album);
-    if (!zeichenBleiben(Dateiname, vorlage, [&](const QString &f) { return albumfeldText(vorlage, f); }))
-        return false;
-    QString beschreibung;
-    if (!schreibeDokument(Dateiname, kennungProjekt(), vorlage, beschreibung)) {
-        meldeSchreibfehler(Dateiname, beschreibung);
-        return false;
-    }
-    return true;
-}
-
 // Element 0 of an element array (and of the page list) is the placeholder that nothing shows.
 // An array stored with no element at all holds just the placeholder, so that the next element
 // takes index 1; otherwise the array must start at 0, since the program indexes it. Reserved
@@ -224,6 +211,19 @@ LeseErgebnis beschaedigt()
 
 } // namespace
 
+bool speicherVorlageAls(const QString &Datei, const QString &Name)
+{
+    const AlbumTyp vorlage = vorlagenkopie(Album);
+    if (!zeichenBleiben(Name, vorlage, [&](const QString &f) { return albumfeldText(vorlage, f); }))
+        return false;
+    QString beschreibung;
+    if (!schreibeDokument(Datei, kennungProjekt(), vorlage, beschreibung)) {
+        meldeSchreibfehler(Name, beschreibung);
+        return false;
+    }
+    return true;
+}
+
 QString kennungSeite()
 {
     return QStringLiteral("Album Seite: MirvoMirvo Pro, Version 1.0");
@@ -274,7 +274,7 @@ bool SpeicherDatei(const QString &Dateiname, int Seite)
     if (endung == QLatin1String(".apr"))
         return speicherAlbum(Dateiname);
     if (endung == QLatin1String(".vor"))
-        return speicherVorlage(Dateiname);
+        return speicherVorlageAls(Dateiname, Dateiname);
     return false;
 }
 

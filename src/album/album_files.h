@@ -34,6 +34,11 @@ QString kontaktZeile();
 // declining writes nothing, changes no flag and returns false.
 bool SpeicherDatei(const QString &Dateiname, int Seite);
 
+// SpeicherDatei's template branch, writing the file Datei that is to become the file Name (a
+// template written beside its place first and renamed into it once it is whole): the question
+// about lost characters and the message of a failed write name Name, never Datei.
+bool speicherVorlageAls(const QString &Datei, const QString &Name);
+
 // The page HTML writer behind SpeicherDatei's ".htm" branch (the HTML export installs it).
 // Without one the branch writes nothing and returns false.
 using SeitenHtmlSchreiber = std::function<bool(const QString &Dateiname, int Seite)>;

@@ -46,10 +46,11 @@ void meldeLesefehler(const QString &Pfad, const QString &Beschreibung)
             QString());
 }
 
+// As the writer of template files reports its failures (SpeicherDatei).
 void meldeSchreibfehler(const QString &Pfad, const QString &Beschreibung)
 {
     Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Pfad + QChar(13) + Beschreibung, meldung::Kritisch,
-            QString());
+            QStringLiteral("Fehler"));
 }
 
 // The template file of a preview or template path: its last three characters made "vor".
@@ -88,7 +89,7 @@ std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
     datei->close();
     // The finished file gets the permissions of any new file, not the temporary one's.
     ::chmod(QFile::encodeName(datei->fileName()).constData(), 0666 & ~dateimaske());
-    if (!SpeicherDatei(datei->fileName(), 0))
+    if (!speicherVorlageAls(datei->fileName(), Ziel))
         return nullptr;
     return datei;
 }

@@ -238,7 +238,10 @@ TEST_F(Vorlagenkatalog, ANewStandardThatIsNotWrittenKeepsTheOld)
     Album.Seitenvorlage.Titel = QStringLiteral("Schneemann \u2603");
     meldungsAntworten = {meldung::Nein, meldung::Nein};
     EXPECT_FALSE(SpeichereAlsStandard());
-    EXPECT_FALSE(meldungen.empty());
+    ASSERT_FALSE(meldungen.empty());
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Nicht alle Zeichen können in der Datei ") + standard
+                                             + QStringLiteral(" gespeichert werden.")))
+        << qPrintable(meldungen[0].text);
     EXPECT_EQ(dateienIn(prog), QStringList{QStringLiteral("Album.vor")});
     QFile alt(standard);
     ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
@@ -309,13 +312,17 @@ TEST_F(Vorlagenkatalog, TemplatesThatFailAtAnyStepOfTheWriteKeepTheOldFilesAndSa
     const QString standard = prog + QStringLiteral("Album.vor");
     schreibe(standard, "alt");
     Album.Seitenvorlage.Titel = QStringLiteral("neu");
-    const auto gemeldet = [&](int schritt) {
+    // The message names the template's own file, never the hidden one it is first written to.
+    const auto gemeldet = [&](int schritt, const QString &datei) {
         ASSERT_EQ(meldungen.size(), 1u) << schritt;
-        EXPECT_TRUE(meldungen[0].text.endsWith(QChar(13) + schreibfehler::keinPlatz())) << qPrintable(meldungen[0].text);
+        EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim schreiben der Datei: ") + datei + QChar(13)
+                                         + schreibfehler::keinPlatz()) << schritt;
+        EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
+        EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
         meldungen.clear();
     };
     int schritte = schreibfehler::anJedemSchritt([] { return SpeichereAlsStandard(); }, [&](int schritt) {
-        gemeldet(schritt);
+        gemeldet(schritt, standard);
         EXPECT_EQ(dateienIn(prog).filter(QStringLiteral(".vor")), QStringList{QStringLiteral("Album.vor")}) << schritt;
         QFile alt(standard);
         ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
@@ -335,7 +342,7 @@ TEST_F(Vorlagenkatalog, TemplatesThatFailAtAnyStepOfTheWriteKeepTheOldFilesAndSa
             return QFile::exists(ordner + QStringLiteral("Neu.vor"));
         },
         [&](int schritt) {
-            gemeldet(schritt);
+            gemeldet(schritt, ordner + QStringLiteral("Neu.vor"));
             EXPECT_EQ(dateienIn(ordner), QStringList()) << schritt;
         });
     EXPECT_GE(schritte, 5);

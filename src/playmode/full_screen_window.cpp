@@ -1,7 +1,9 @@
 #include "playmode/full_screen_window.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace {
 // 30 twips above the inner area, at 15 twips to the pixel.
@@ -14,6 +16,10 @@ frmVollbild::frmVollbild(QWidget *parent)
     setObjectName(QStringLiteral("frmVollbild"));
     setWindowTitle(QStringLiteral("MirvoMirvo Vollbild Viewer"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    // The screen's whole working area from the start: a window manager that does not maximise
+    // dialogs would otherwise leave the small default size of a dialog without a layout.
+    if (const QScreen *s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->move(0, kBildOben);

@@ -13,7 +13,9 @@
 #include "playmode/play_mode.h"
 #include "common/modal_helper.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QPainter>
 #include <QTest>
 
@@ -85,6 +87,16 @@ private Q_SLOTS:
         QCOMPARE(QColor(grab.pixel(3 * w / 4, 3 * h / 4)), QColor(Qt::yellow));
         QCOMPARE(QColor(grab.pixel(w - 1, h - 3)), QColor(Qt::yellow));
         QVERIFY(d.geoeffnet.isEmpty());
+    }
+
+    void bothWindowsTakeTheScreenBeforeAnyWindowManagerActs()
+    {
+        // A window manager that does not maximise dialogs leaves them at the size they have.
+        const QRect bildschirm = QGuiApplication::primaryScreen()->availableGeometry();
+        const frmVollbild vollbild;
+        QCOMPARE(vollbild.geometry(), bildschirm);
+        const frmPicView viewer;
+        QCOMPARE(viewer.geometry(), bildschirm);
     }
 
     void aPictureLinkedFullScreenShowsItsOwnFileInTheViewer()

@@ -227,6 +227,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
             rahmenZwischen(MausStartX, MausStartY, RasterX(rundeGerade(X)), RasterY(rundeGerade(Y)));
         if (!FuegeElementEin(werkzeug, bereich) || !selbst)
             return;
+        m_fenster.deckeElementeAb();
     }
     SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
     m_fenster.ButtonInDenVordergrund();
@@ -535,6 +536,7 @@ void InsertTool::waehleUndZeigeBilder(const QList<int> &Bilder)
             bereich |= c->geometry();
         }
     }
+    m_fenster.deckeElementeAb();
     if (!bereich.isNull())
         m_fenster.zeigeBereich(bereich);
 }

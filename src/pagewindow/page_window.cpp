@@ -849,6 +849,34 @@ bool frmNotePad::seiteVerlassen(int Seite) const
     return m_entladen || !istSlot(Seite) || SeitenfensterVon(Seite) != this;
 }
 
+QSize frmNotePad::elementAusdehnung() const
+{
+    qint64 breite = 0, hoehe = 0;
+    const auto erweitere = [&](const auto &Feld) {
+        for (int i = 1; i <= Feld.UBound(); ++i) {
+            const QWidget *c = Feld(i);
+            if (!c || c->isHidden())
+                continue;
+            breite = std::max<qint64>(breite, qint64(c->x()) + c->width());
+            hoehe = std::max<qint64>(hoehe, qint64(c->y()) + c->height());
+        }
+    };
+    erweitere(Image1);
+    erweitere(Label1);
+    erweitere(Orbik1);
+    erweitere(Suchmaschine);
+    return QSize(Scrollbereich(breite), Scrollbereich(hoehe));
+}
+
+void frmNotePad::deckeElementeAb()
+{
+    const QSize ausdehnung = elementAusdehnung();
+    if (ausdehnung.width() > HScroll1->maximum())
+        aendereScrollbereich(HScroll1, ausdehnung.width());
+    if (ausdehnung.height() > VScroll1->maximum())
+        aendereScrollbereich(VScroll1, ausdehnung.height());
+}
+
 void frmNotePad::zeigeBereich(const QRect &Bereich)
 {
     // A little of the page round the area stays in sight.

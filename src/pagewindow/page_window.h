@@ -565,6 +565,11 @@ private:
     // Scrolls the workspace so that the area (workspace pixels) is in sight, its start first
     // when it is larger than the window; the scroll range grows when it must.
     void zeigeBereich(const QRect &Bereich);
+    // The right and bottom edges of the outermost element control shown (0 without one).
+    QSize elementAusdehnung() const;
+    // After an insert: each scroll range grows, never shrinks, until it reaches the outermost
+    // element's edge, as a rebuild would set it.
+    void deckeElementeAb();
     // Whether the window no longer shows page Seite (unloaded, or the slot given up).
     bool seiteVerlassen(int Seite) const;
     // Whether element Nr of the kind is on the page: its record live and its control loaded.

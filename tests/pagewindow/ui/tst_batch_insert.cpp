@@ -180,6 +180,33 @@ private Q_SLOTS:
         }
     }
 
+    void theScrollRangesReachEveryPictureOfABatchNearTheEdge()
+    {
+        // Five pictures in rows of three from near the right and bottom edges: the second row
+        // and the third column lie beyond the range the page had.
+        frmNotePad *w = seite();
+        const int sichtBreite = formflaeche(w)->width() - vscroll1(w)->width();
+        const int sichtHoehe = formflaeche(w)->height() - hscroll1(w)->height();
+        const int hVorher = hscroll1(w)->maximum(), vVorher = vscroll1(w)->maximum();
+        lasseFallen(arbeitsflaeche(w), QPointF(sichtBreite - 40, sichtHoehe - 40),
+                    *dateien({breit, quadrat, flach, breit, quadrat}));
+        QTRY_COMPARE(undoschritte(w).size(), 5);
+        int rechts = 0, unten = 0;
+        for (int i = 1; i <= 5; ++i) {
+            rechts = std::max(rechts, image1(w, i)->x() + image1(w, i)->width());
+            unten = std::max(unten, image1(w, i)->y() + image1(w, i)->height());
+        }
+        QVERIFY(rechts > hVorher);
+        // As a rebuild would set them: up to the outermost edges, so that the last picture can
+        // be scrolled into sight without "+".
+        QCOMPARE(hscroll1(w)->maximum(), rechts);
+        QCOMPARE(vscroll1(w)->maximum(), std::max(unten, vVorher));
+        hscroll1(w)->setValue(rechts - sichtBreite);
+        vscroll1(w)->setValue(std::max(0, unten - sichtHoehe));
+        const QRect sicht(hscroll1(w)->value(), vscroll1(w)->value(), sichtBreite, sichtHoehe);
+        QVERIFY(sicht.contains(image1(w, 5)->geometry()));
+    }
+
     void theNaturalSizeWhenTheAlbumAsksForIt()
     {
         Album.EinfSeitenverhaeltnis = 0;

@@ -216,8 +216,11 @@ void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)
 
     platziereAnker(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
     zeigeAnker(true);
-    // The keys go to the handles; a window that cannot take the focus is left as it is.
-    m_anker[8]->setFocus();
+    // The keys go to the handles; a window that cannot take the focus is left as it is. A page
+    // rebuilt behind the one the user sees keeps the keys for when it comes to the front: the
+    // focus would bring it there now.
+    if (hauptfenster().AktivesKind() == static_cast<QWidget *>(&m_fenster))
+        m_anker[8]->setFocus();
 }
 
 void SelectionController::BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint32 &Width, qint32 &Height)

@@ -7,11 +7,14 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "editing/tool_window.h"
+#include "elements/core/stacking_list.h"
 #include "base/data_pictures.h"
 #include "base/globals.h"
 #include "pagewindow/page_window.h"
 #include "base/program_options.h"
+#include "pagewindow/tool_window_target.h"
 #include "shell/main_window.h"
+#include "shell/program_services.h"
 #include "shell/tool_docking.h"
 #include "common/modal_helper.h"
 
@@ -27,9 +30,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -137,6 +143,47 @@ class TstToolDocking : public QObject {
         // The explorer pane and the page area never lie under the holder.
         QVERIFY(!benannt<QWidget>(m_main, QStringLiteral("Picture1"))->geometry().intersects(h));
         QVERIFY(!m_main->mdiArea()->geometry().intersects(h));
+    }
+
+    // The caption of the page window the user sees.
+    QString gezeigteSeite() const
+    {
+        const auto *w = qobject_cast<const frmNotePad *>(m_main->aktivesSeitenfenster());
+        return w ? w->windowTitle() : QString();
+    }
+    static frmNotePad *seitenfenster(int Seite) { return SeitenfensterVon(Album.Seiten[Seite].Fensterindex); }
+    // Two search boxes, at lefts 50 and 200, both selected.
+    static void zweiGewaehlteSuchfelder(int Seite)
+    {
+        const int slot = Album.Seiten[Seite].Fensterindex;
+        Seitendaten[slot].Suchmaschinen.redim(0, 2);
+        for (int i : {1, 2}) {
+            SuchmaschineTyp &f = Seitendaten[slot].Suchmaschinen[i];
+            f.Left = qint16(i == 1 ? 50 : 200);
+            f.Top = 300;
+            f.Width = 120;
+            f.Height = 30;
+            SetzeEbene(slot, i, QStringLiteral("suchmaschine"), QStringLiteral("neu"));
+        }
+        frmNotePad *w = SeitenfensterVon(slot);
+        w->NeuZeichnen();
+        w->SetzAnker(QStringLiteral("Suchmaschine"), 1, 0);
+        w->SetzAnker(QStringLiteral("Suchmaschine"), 2, 1);
+    }
+    static QList<int> linke(int Seite)
+    {
+        const int slot = Album.Seiten[Seite].Fensterindex;
+        return {Seitendaten[slot].Suchmaschinen[1].Left, Seitendaten[slot].Suchmaschinen[2].Left};
+    }
+    // A click on the tool bar's button of that key, as the user gives it.
+    void klickeWerkzeug(const QString &key)
+    {
+        QAction *a = benannt<QAction>(tools(), key);
+        QVERIFY(a);
+        QToolButton *knopf = tools()->tbrToolBar->widgetForAction(a);
+        QVERIFY(knopf && knopf->isVisible() && knopf->isEnabled());
+        QTest::mouseClick(knopf, Qt::LeftButton);
+        testenv::deliverPendingEvents();
     }
 
 private Q_SLOTS:
@@ -354,6 +401,86 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ToolsFrei, qint16(0));
         starte();
         pruefeAngedockt(3);
+    }
+
+    void toolCommandsActOnThePageShownAfterASwitch_data()
+    {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<bool>("angedockt");
+        QTest::newRow("Fenster menu, floating") << "Fenster" << false;
+        QTest::newRow("Fenster menu, docked") << "Fenster" << true;
+        QTest::newRow("tree, floating") << "Baum" << false;
+        QTest::newRow("tree, docked") << "Baum" << true;
+    }
+
+    void toolCommandsActOnThePageShownAfterASwitch()
+    {
+        QFETCH(QString, weg);
+        QFETCH(bool, angedockt);
+        // The page windows' services as the program's start installs them.
+        installiereSeitenfensterdienste();
+        installiereEbenenFenster();
+        installiereWerkzeugziel();
+        const auto zurueck = qScopeGuard([] {
+            setzeHauptfensterdienste(nullptr);
+            setzeEbenenFenster(nullptr);
+            setzeWerkzeugziel(nullptr);
+        });
+        Optionen.ToolsSichtbar = -1;
+        Optionen.ToolsFrei = angedockt ? 0 : -1;
+        Optionen.ToolsDockSeite = angedockt ? 4 : 0;
+        starte();
+        QVERIFY(NeueSeite(QString(), false) > 0);
+        QVERIFY(NeueSeite(QString(), false) > 0);
+        m_meldungen.meldungen.clear();
+        // Every page has a selection, whose handles hold the keys of their window.
+        for (int p = 1; p <= 3; ++p)
+            zweiGewaehlteSuchfelder(p);
+
+        const auto wechsle = [&](const QString &ziel) {
+            if (weg == QLatin1String("Fenster")) {
+                // The entry of the page in the shown page's "Fenster" menu.
+                auto *w = qobject_cast<frmNotePad *>(m_main->aktivesSeitenfenster());
+                QMenu *fenster = benannt<QMenu>(w, QStringLiteral("mnuWindow"));
+                emit fenster->aboutToShow();
+                QAction *eintrag = nullptr;
+                for (QAction *a : fenster->actions())
+                    if (a->text().endsWith(QLatin1Char(' ') + ziel))
+                        eintrag = a;
+                QVERIFY(eintrag);
+                eintrag->trigger();
+            } else {
+                auto *baum = benannt<QTreeWidget>(m_main, QStringLiteral("AlbumExplorer"));
+                QTreeWidgetItem *k = baum->topLevelItem(0)->child(ziel.right(1).toInt() - 1);
+                const QPoint mitte = baum->visualItemRect(k).center();
+                QTest::mouseClick(baum->viewport(), Qt::LeftButton, {}, mitte);
+                QTest::mouseDClick(baum->viewport(), Qt::LeftButton, {}, mitte);
+            }
+            testenv::deliverPendingEvents();
+            QCOMPARE(gezeigteSeite(), ziel);
+        };
+
+        for (const QString &ziel : {QStringLiteral("Seite1"), QStringLiteral("Seite2")}) {
+            wechsle(ziel);
+            // Showing the grid rebuilds every page; the one in front stays in front.
+            klickeWerkzeug(QStringLiteral("ShowGrid"));
+            QCOMPARE(gezeigteSeite(), ziel);
+            QCOMPARE(Optionen.RasterZeigen, qint16(-1));
+            klickeWerkzeug(QStringLiteral("ShowGrid"));
+            QCOMPARE(gezeigteSeite(), ziel);
+            QCOMPARE(Optionen.RasterZeigen, qint16(0));
+        }
+
+        // A page command acts on the page shown alone, which stays in front.
+        for (int p = 1; p <= 3; ++p)
+            zweiGewaehlteSuchfelder(p);
+        wechsle(QStringLiteral("Seite2"));
+        klickeWerkzeug(QStringLiteral("SetLeft"));
+        QCOMPARE(gezeigteSeite(), QStringLiteral("Seite2"));
+        QCOMPARE(linke(2), (QList<int>{50, 50}));
+        QCOMPARE(linke(1), (QList<int>{50, 200}));
+        QCOMPARE(linke(3), (QList<int>{50, 200}));
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void doubleClickOnTheFloatingTitleDocksAtTheRightWhenNeverDocked()

@@ -13,6 +13,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QScopeGuard>
 
 namespace {
 
@@ -209,6 +210,14 @@ bool AlbumSpeichern(bool SpeichernUnter)
 {
     log(QStringLiteral("Module 2 Album Speichern: ") + (SpeichernUnter ? QStringLiteral("-1") : QStringLiteral("0")));
 
+    // Each page comes to the front while it is saved; afterwards the user sees the page again
+    // that was in front before, however the save ends.
+    const int vorher = albumUi().aktiveSeite();
+    const auto zurueck = qScopeGuard([vorher] {
+        if (istSlot(vorher) && SeitenStatusListe[vorher].Frei == 0 && Seitenfenster[vorher].Fenster
+            && albumUi().aktiveSeite() != vorher)
+            albumUi().fokussiereSeitenfenster(vorher);
+    });
     for (int i = 1; i <= slotAnzahl(); ++i) {
         if (SeitenStatusListe[i].Frei != 0 || istVorlagenfenster(i))
             continue;

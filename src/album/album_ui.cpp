@@ -17,6 +17,10 @@ bool AlbumUi::fokussiereSeitenfenster(int)
     return true;
 }
 void AlbumUi::zeigeSeitenfenster(int) {}
+int AlbumUi::aktiveSeite()
+{
+    return 0;
+}
 void AlbumUi::schliesseSeitenfenster(int) {}
 void AlbumUi::zeigeSeitenHintergrund(int, const QImage &, qint32) {}
 QString AlbumUi::hauptfenstertitel()

@@ -27,6 +27,8 @@ public:
     // Gives the window the focus; false when it cannot take it (a hidden window).
     virtual bool fokussiereSeitenfenster(int Seite);
     virtual void zeigeSeitenfenster(int Seite);
+    // The slot of the page window the user sees (the main window's active child), 0 for none.
+    virtual int aktiveSeite();
     // Destroys the window without any question; the model frees the slot itself.
     virtual void schliesseSeitenfenster(int Seite);
     // The page's background: the picture to tile, or (a null picture) the colour &HBBGGRR.

@@ -67,6 +67,12 @@ bool HauptfensterUi::fokussiereSeitenfenster(int Seite)
     return true;
 }
 
+int HauptfensterUi::aktiveSeite()
+{
+    const auto *w = qobject_cast<const frmNotePad *>(m_hauptfenster->aktivesSeitenfenster());
+    return w ? w->Tag() : 0;
+}
+
 void HauptfensterUi::zeigeSeitenfenster(int Seite)
 {
     frmNotePad *w = SeitenfensterVon(Seite);

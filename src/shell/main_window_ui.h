@@ -20,6 +20,7 @@ public:
     void setzeEntfernenTitel(int Seite, const QString &Text) override;
     void NeuZeichnen(int Seite) override;
     bool fokussiereSeitenfenster(int Seite) override;
+    int aktiveSeite() override;
     void zeigeSeitenfenster(int Seite) override;
     void schliesseSeitenfenster(int Seite) override;
     void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override;

@@ -2,6 +2,7 @@
 // message box and the save dialog answered by test doubles; the template windows; the picture
 // browser's flag around a close.
 
+#include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "elements/picture_control.h"
@@ -19,6 +20,9 @@
 #include "common/file_dialog_stand_in.h"
 #include "common/main_window_fixture.h"
 #include "common/modal_helper.h"
+#include "dialogs/background_dialog.h"
+#include "elements/core/stacking_list.h"
+#include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "shell/album_explorer.h"
 #include "elements/button_faces.h"
@@ -28,6 +32,7 @@
 #include "shell/unsaved_changes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +110,43 @@ class TstPageSaving : public QObject {
         return l;
     }
 
+    // Three pages written into the folder, each with a search box that its rebuild selects;
+    // Seite2 in front; every page and the album changed.
+    bool dreiSeitenMitSeite2VorneGeaendert()
+    {
+        if (!starteMitSeite() || NeueSeite(QString(), false) == 0 || NeueSeite(QString(), false) == 0)
+            return false;
+        Album.Verzeichnis = ordner;
+        Album.Datei = QStringLiteral("Test.apr");
+        Album.Name = QStringLiteral("Test");
+        for (int p = 1; p <= 3; ++p) {
+            const int slot = Album.Seiten[p].Fensterindex;
+            Seitendaten[slot].Suchmaschinen.redim(0, 1);
+            SuchmaschineTyp &f = Seitendaten[slot].Suchmaschinen[1];
+            f.Left = 40;
+            f.Top = 200;
+            f.Width = 120;
+            f.Height = 30;
+            SetzeEbene(slot, 1, QStringLiteral("suchmaschine"), QStringLiteral("neu"));
+            seite(p)->NeuZeichnen();
+            if (!SpeicherDatei(ordner + Album.Seiten[p].Name + QStringLiteral(".apg"), slot))
+                return false;
+            markiereGeaendert(slot);
+        }
+        if (!SpeicherDatei(ordner + Album.Datei, 0))
+            return false;
+        Album.Geaendert = -1;
+        hauptfenster().AktiviereKind(seite(2));
+        testenv::deliverPendingEvents();
+        return gezeigteSeite() == QLatin1String("Seite2");
+    }
+
+    QString gezeigteSeite() const
+    {
+        const auto *w = qobject_cast<const frmNotePad *>(m->aktivesSeitenfenster());
+        return w ? w->windowTitle() : QString();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -118,6 +160,36 @@ private Q_SLOTS:
     {
         beendeMitSeiten();
         ui.reset();
+    }
+
+    void savingTheAlbumKeepsThePageTheUserWasOnInFront()
+    {
+        QVERIFY(dreiSeitenMitSeite2VorneGeaendert());
+        QVERIFY(AlbumSpeichern(false));
+        testenv::deliverPendingEvents();
+        for (int p = 1; p <= 3; ++p)
+            QCOMPARE(SeitenStatusListe[Album.Seiten[p].Fensterindex].Geaendert, qint16(0));
+        QCOMPARE(Album.Geaendert, qint16(0));
+        QCOMPARE(gezeigteSeite(), QStringLiteral("Seite2"));
+        QVERIFY(rekorder.meldungen.empty());
+        QVERIFY(ui->aufrufe.isEmpty());
+    }
+
+    void aBackgroundForAllPagesKeepsThePageTheUserWasOnInFront()
+    {
+        QVERIFY(dreiSeitenMitSeite2VorneGeaendert());
+        modalhelper::wennOffen<FrmFrageHintergrund>([](FrmFrageHintergrund *d) {
+            d->chkAlleSeiten->setChecked(true);
+            d->OK_Click();
+        });
+        aktion(seite(2), "mnuHintergrung")->trigger();
+        testenv::deliverPendingEvents();
+        // Every open page was rebuilt with the background of the page the dialog came from.
+        const qint32 farbe = Seitendaten[seite(2)->Tag()].Hintergrundfarbe;
+        for (int p = 1; p <= 3; ++p)
+            QCOMPARE(Seitendaten[Album.Seiten[p].Fensterindex].Hintergrundfarbe, farbe);
+        QCOMPARE(gezeigteSeite(), QStringLiteral("Seite2"));
+        QVERIFY(rekorder.meldungen.empty());
     }
 
     void anUnchangedPageClosesWithoutAQuestion()

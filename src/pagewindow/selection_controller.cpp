@@ -211,7 +211,11 @@ void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)
     m_fenster.FokusTyp = Typ;
 
     BerechneAuswahlRahmen(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
-    hauptfenster().SetzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
+    // The status line tells of the page the user sees; a page rebuilt behind it shows its
+    // selection when it comes to the front.
+    const bool vorne = hauptfenster().AktivesKind() == static_cast<QWidget *>(&m_fenster);
+    if (vorne)
+        hauptfenster().SetzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
     setzeWerkzeugknoepfe(7, 10, true);
 
     platziereAnker(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
@@ -219,7 +223,7 @@ void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)
     // The keys go to the handles; a window that cannot take the focus is left as it is. A page
     // rebuilt behind the one the user sees keeps the keys for when it comes to the front: the
     // focus would bring it there now.
-    if (hauptfenster().AktivesKind() == static_cast<QWidget *>(&m_fenster))
+    if (vorne)
         m_anker[8]->setFocus();
 }
 
@@ -320,4 +324,9 @@ void SelectionController::Klick()
     setzeWerkzeugknoepfe(7, 10, false);
     setzeWerkzeugknoepfe(13, 20, false);
     setzeAuswahlbefehle(false);
+    // Nothing of the page the user sees is selected any more: its size and place leave the
+    // status line (a message standing there stays).
+    Hauptfensterdienste &h = hauptfenster();
+    if (h.AktivesKind() == static_cast<QWidget *>(&m_fenster) && zeigtAuswahl(h.Statustext()))
+        h.SetzeStatustext(QString());
 }

@@ -262,6 +262,7 @@ public:
     int ToolbarValue(int Nummer) override { return value.count(Nummer) ? value[Nummer] : 0; }
     void SetzeToolbarValue(int Nummer, int Value) override { value[Nummer] = Value; }
     void SetzeStatustext(const QString &Text) override { status << Text; }
+    QString Statustext() override { return status.isEmpty() ? QString() : status.last(); }
     void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
     {
         fortschritt << QStringLiteral("%1|%2|%3").arg(Text).arg(Wert).arg(Max);

@@ -168,6 +168,31 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), anker(w, 8));
     }
 
+    void theStatusLineTellsOnlyOfASelectionOfThePageShown()
+    {
+        frmNotePad *hinten = seiteMitElementen();
+        frmNotePad *w = seiteMitElementen();
+        QCOMPARE(u.dienste.AktivesKind(), static_cast<QWidget *>(w));
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        // A page behind the one shown selects without touching the status line.
+        hinten->SetzAnker(QStringLiteral("Bild"), 2, 0);
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        QCOMPARE(hinten->FokusNr, qint16(2));
+        // Nothing selected any more: the size and place go.
+        w->PicWorkspace_Click();
+        QCOMPARE(u.dienste.Statustext(), QString());
+        // A message standing in the status line stays.
+        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
+        u.dienste.SetzeStatustext(QStringLiteral("Es wurde keine Tonausgabe gefunden."));
+        w->PicWorkspace_Click();
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("Es wurde keine Tonausgabe gefunden."));
+        // Deselecting a page behind leaves the shown page's selection in the line.
+        w->SetzAnker(QStringLiteral("Bild"), 3, 0);
+        hinten->PicWorkspace_Click();
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:11 H:7   L:50 T:300"));
+    }
+
     void aRefreshOfAnEmptyListShowsTheStartValues()
     {
         frmNotePad *w = seiteMitElementen();

@@ -9,6 +9,8 @@
 
 namespace {
 const QColor Hellgrau(0xC0, 0xC0, 0xC0);
+// What a long message leaves of the bar to the progress field.
+constexpr int kRestBreite = 60;
 } // namespace
 
 MainStatusBar::MainStatusBar(QWidget *parent)
@@ -52,7 +54,12 @@ void MainStatusBar::layOut()
     const int sw = width();
     QLabel *l0 = lblStatus[0];
     QLabel *l1 = lblStatus[1];
-    const int breite0 = sw > 220 ? 180 : std::max(0, rundeGerade((sw - l0->x()) / 2.0));
+    int breite0 = sw > 220 ? 180 : std::max(0, rundeGerade((sw - l0->x()) / 2.0));
+    // A message longer than the field widens it, so the whole sentence is read; the progress
+    // field beside it keeps a little room.
+    const int noetig = l0->fontMetrics().horizontalAdvance(l0->text()) + 2 * l0->frameWidth() + 6;
+    if (noetig > breite0)
+        breite0 = std::max(breite0, std::min(noetig, sw - l0->x() - kRestBreite));
     l0->setGeometry(l0->x(), 2, breite0, 18);
     const int links1 = l0->x() + breite0 + 2;
     l1->setGeometry(links1, 2, std::max(0, sw - links1), 18);
@@ -64,7 +71,10 @@ void MainStatusBar::layOut()
 
 void MainStatusBar::showStatus(const QString &Text, qint32 Wert, qint32 Max)
 {
+    const bool neu = lblStatus[0]->text() != Text;
     lblStatus[0]->setText(Text);
+    if (neu)
+        layOut();
     lblStatus[0]->repaint();
     if (Max > 0)
         ProgressBar1->setMaximum(Max);

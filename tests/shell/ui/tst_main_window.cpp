@@ -1021,6 +1021,38 @@ private Q_SLOTS:
         QVERIFY(!ecke->isHidden());
     }
 
+    void aLongMessageWidensItsFieldUntilAShortOneStandsAgain()
+    {
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(QString());
+        QVERIFY(m);
+        auto *leiste = teil<QStatusBar>(m, "PicStatusbar");
+        auto *feld0 = teil<QLabel>(m, "lblStatus0");
+        auto *feld1 = teil<QLabel>(m, "lblStatus1");
+        auto *fortschritt = teil<QProgressBar>(m, "ProgressBar1");
+        m->showNormal();
+        QTRY_VERIFY(!m->isMaximized());
+        leiste->resize(800, 22);
+        const QString lang = QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt.");
+        m->ZeigeStatus(lang, -1, 0);
+        // The whole sentence fits inside the field's frame.
+        QVERIFY(feld0->contentsRect().width() >= feld0->fontMetrics().horizontalAdvance(lang));
+        QVERIFY(feld0->width() > 180);
+        QCOMPARE(feld1->x(), feld0->width() + 2);
+        QCOMPARE(feld1->x() + feld1->width(), 800);
+        QCOMPARE(fortschritt->geometry(), feld1->geometry());
+        // A short message gives the field its width back; so does the empty line.
+        m->ZeigeStatus(QStringLiteral("Fertig ..."), -1, 0);
+        QCOMPARE(feld0->geometry(), QRect(0, 2, 180, 18));
+        m->ZeigeStatus(lang, -1, 0);
+        m->ZeigeStatus(QString(), -1, 0);
+        QCOMPARE(feld0->geometry(), QRect(0, 2, 180, 18));
+        // On a narrow bar the progress field keeps a little room.
+        m->ZeigeStatus(lang, -1, 0);
+        leiste->resize(300, 22);
+        QVERIFY(feld1->width() >= 50);
+    }
+
     void zeigeStatusSetsTextAndProgress()
     {
         ohneStartfenster();

@@ -195,6 +195,16 @@ void MainToolBar::fillFontSizes()
     CmbFontSize->setEditText(QStringLiteral("10"));
 }
 
+void MainToolBar::resetFont()
+{
+    selectFont(QStringLiteral("Arial"));
+    setFontSize(QStringLiteral("10"));
+    setFontColour(0);
+    for (int b : {14, 15, 16})
+        if (QAction *a = Button(b))
+            a->setChecked(false);
+}
+
 bool MainToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (CmbFontSize && watched == CmbFontSize->lineEdit() && event->type() == QEvent::KeyPress) {

@@ -29,6 +29,9 @@ public:
     void selectFont(const QString &Name);
     // The size box gets its list of sizes and the text "10".
     void fillFontSizes();
+    // The text format as the program starts with it, for when no text is selected: "Arial",
+    // "10", black, bold, italic and underline released.
+    void resetFont();
     // The font boxes. fontName is the name to store: the name last selected or chosen, unless
     // another family has been picked from the list since. chooseFont selects the font of that
     // name (the family that draws it) as a program does, without reporting it as chosen; when

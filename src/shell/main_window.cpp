@@ -154,6 +154,10 @@ void frmMDI::tmrWizzard_Timer()
 {
     tmrWizzard->stop();
     baueWizardalbum();
+    // The texts the build selected are gone with their pages: the font boxes show the format a
+    // new text starts with again.
+    if (m_toolbar)
+        m_toolbar->resetFont();
 }
 
 void frmMDI::setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung)

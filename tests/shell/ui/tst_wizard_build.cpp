@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontComboBox>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -240,6 +241,30 @@ private Q_SLOTS:
         }
         for (const QString &datei : std::as_const(dateien))
             QVERIFY2(QFile::exists(datei), qPrintable(datei));
+    }
+
+    void theFontBoxesShowTheStartFormatAfterTheBuild()
+    {
+        // The format of a heading selected during the build stands in the boxes.
+        MainToolBar *leiste = m_main->mainToolBar();
+        const QString startName = leiste->fontName();
+        const QString startFamilie = leiste->findChild<QFontComboBox *>()->currentText();
+        QCOMPARE(startName, QStringLiteral("Arial"));
+        QVERIFY(leiste->chooseFont(QStringLiteral("Liberation Serif")));
+        leiste->setFontSize(QStringLiteral("36"));
+        leiste->setFontColour(0x0000FF);
+        leiste->Button(14)->setChecked(true);
+
+        legeDesignAn();
+        plane({QStringLiteral("WSeite1")}, {1});
+        m_main->tmrWizzard->start();
+        m_main->tmrWizzard_Timer();
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(leiste->fontName(), startName);
+        QCOMPARE(leiste->findChild<QFontComboBox *>()->currentText(), startFamilie);
+        QCOMPARE(leiste->fontSize(), QStringLiteral("10"));
+        QCOMPARE(leiste->fontColour(), 0);
+        QVERIFY(!leiste->Button(14)->isChecked());
     }
 
     void aPageWithoutPicturesKeepsTheTemplatesFrame()

@@ -559,8 +559,8 @@ TEST_F(PanoComposition, RefusesWhatItCannotDraw)
         const char *text;
     } faelle[] = {{"S = W", 200, {150, 0}, 0, "Nahtbreite"},
                   {"S < 0", -1, {150, 0}, 0, "Nahtbreite"},
-                  {"X > W", 20, {201, 0}, 0, "Überlappung"},
-                  {"X < 0", 20, {-3, 0}, -1, "Überlappung"}};
+                  {"X > W", 20, {201, 0}, 0, "Überlappung 201 des Bildes 1 "},
+                  {"X < 0", 20, {-3, 0}, -1, "Überlappung -3 des Bildes 1 "}};
     for (const Fall &f : faelle) {
         legeAn(2, 200, 150, f.X);
         const PanoZeichnung z = zeichne(f.Modus, false, f.S);
@@ -569,6 +569,11 @@ TEST_F(PanoComposition, RefusesWhatItCannotDraw)
         EXPECT_TRUE(z.paare.isEmpty()) << f.was;
         EXPECT_TRUE(z.vorschau.isNull()) << f.was;
     }
+
+    // The pictures are counted from 1: the third picture's overlap names "Bild 3".
+    legeAn(4, 200, 150, {150, 160, 201, 0});
+    const PanoZeichnung dritte = zeichne(0, false, 20);
+    EXPECT_EQ(dritte.fehler.text, QStringLiteral("Die Überlappung 201 des Bildes 3 liegt nicht zwischen 1 und 200."));
 
     // A truncated full-size copy stops the drawing with the message naming it.
     legeAn(3, 200, 150, {150, 160, 0});

@@ -392,9 +392,10 @@ bool pruefe(const PanoRecords &rec, const PanoZeichenAuftrag &a, bool skaliert, 
     for (int i = 0; i < paare; ++i) {
         const qint32 X = rec[i].BestZeile;
         if (X != 0 && (X < 1 || X > W)) {
+            // Pictures are counted from 1 for the user, as everywhere else.
             fehler = warnung(QStringLiteral("Die Überlappung %1 des Bildes %2 liegt nicht zwischen 1 und %3.")
                                  .arg(X)
-                                 .arg(i)
+                                 .arg(i + 1)
                                  .arg(W));
             return false;
         }

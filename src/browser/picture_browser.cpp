@@ -470,6 +470,13 @@ void FrmBildviewer::Form_Resize()
     // The boxes start after their labels (the design's font was smaller than today's).
     e.feldLinks = std::max(Label1->geometry().right(), Label2->geometry().right()) + 5;
 
+    // The template chooser on screen is laid out in the size it has: a window manager may refuse
+    // another width without a word, and the window would then be painted only as far as the
+    // width asked for, the rest showing what lies behind it.
+    const bool wieEsIst = vorlagen && isVisible();
+    if (wieEsIst)
+        e.maximiert = true;
+
     browserlayout::Ergebnis r;
     if (vorlagen) {
         picLinks->show();
@@ -500,7 +507,7 @@ void FrmBildviewer::Form_Resize()
     }
     // A size the window system has refused once is not asked for again: the window is laid out
     // as it is.
-    if (r.neueGroesse && r.groesse != size()) {
+    if (r.neueGroesse && r.groesse != size() && !wieEsIst) {
         if (r.groesse != m_erbeteneGroesse) {
             m_erbeteneGroesse = r.groesse;
             resize(r.groesse);

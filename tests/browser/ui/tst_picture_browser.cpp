@@ -295,6 +295,23 @@ private Q_SLOTS:
         QCOMPARE(b->Picture2->width(), breite - 160 - b->VScroll1->width());
         b->setMinimumWidth(0);
 
+        // On screen it keeps the width the window system gave it, however many columns fit,
+        // and is painted from edge to edge: strip, grid, scroll bar, file row and status.
+        b->show();
+        QVERIFY(QTest::qWaitForWindowExposed(b));
+        const int gegeben = 160 + 2 * 402 + 10 + 30 + 267;
+        b->resize(gegeben, b->height());
+        QTRY_COMPARE(b->width(), gegeben);
+        testenv::deliverPendingEvents();
+        QCOMPARE(b->width(), gegeben);
+        QCOMPARE(b->picLinks->geometry().left(), 0);
+        QCOMPARE(b->Picture2->x(), 160);
+        QCOMPARE(b->VScroll1->geometry().right(), gegeben - 1);
+        QCOMPARE(b->Frame1->geometry().right(), gegeben - 1);
+        QCOMPARE(b->Picture2->geometry().right() + 1, b->VScroll1->x());
+        QCOMPARE(b->Spalten, 2);
+        b->hide();
+
         // Closed as a chooser: option.mir keeps the browser's own folder and file type.
         QVERIFY(schreibeExplorerOptionen(m_programm + QStringLiteral("option.mir"), {m_ordner, 0, 7}));
         b->show();

@@ -388,6 +388,26 @@ private Q_SLOTS:
         QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
     }
 
+    void thePlaceBoxShowsTheFolderTheListIsIn()
+    {
+        auto b = neuerBrowser();
+        const QString unten = m_ordner + QStringLiteral("/tief/unten");
+        QVERIFY(QDir().mkpath(unten));
+        QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
+        const QImage wurzel = b->Drive1->grab().toImage();
+        QCOMPARE(b->Drive1->toolTip(), QStringLiteral("/"));
+        QVERIFY(b->setzeDir1Path(unten));
+        // The entry stays the place; what the box shows is the folder.
+        const QString ort = b->Drive1->currentText();
+        QVERIFY(unten.startsWith(ort));
+        QCOMPARE(b->Drive1->toolTip(), QDir::toNativeSeparators(unten));
+        if (ort == QLatin1String("/"))
+            QVERIFY(b->Drive1->grab().toImage() != wurzel);
+        // Back in the place's root, the box shows the root again.
+        QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
+        QCOMPARE(b->Drive1->grab().toImage(), wurzel);
+    }
+
     void placeChangeRecordsTheRootFirst()
     {
         auto b = neuerBrowser();

@@ -1,9 +1,16 @@
 #pragma once
-// A test double that answers the HTML writer's overwrite question from a list.
+// A test double that answers the HTML writer's overwrite question from a list, and the
+// fixture of the link and picture-file tests.
 
 #include "../album/album_test_support.h"
 
+#include "htmlexport/html_links.h"
+#include "htmlexport/html_picture_files.h"
+
+#include <QDir>
+
 #include <deque>
+#include <optional>
 
 class FrageUi : public RecorderUi {
 public:
@@ -17,5 +24,30 @@ public:
         const int a = antworten.front();
         antworten.pop_front();
         return a;
+    }
+};
+
+// An album in a program folder, with the question answered from FrageUi and an output folder
+// "html/" for the pages.
+class HtmlLinks : public AlbumFixture {
+protected:
+    FrageUi frageUi;
+    QString aus;
+
+    void SetUp() override
+    {
+        AlbumFixture::SetUp();
+        setzeAlbumUi(&frageUi);
+        setzeKopierAntwortenZurueck();
+        vergissVorbereiteteKopien();
+        GeschriebeneDateien.clear();
+        aus = prog + QStringLiteral("html/");
+        QDir().mkpath(aus);
+    }
+    QString link(const QString &text, int seite, int index = 0)
+    {
+        QString fehler;
+        const std::optional<QString> r = LinkZiel(text, aus + QStringLiteral("p.htm"), seite, index, 0, 0, 0, 0, &fehler);
+        return r ? *r : QStringLiteral("<Fehler: ") + fehler + QLatin1Char('>');
     }
 };

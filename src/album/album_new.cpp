@@ -1,5 +1,6 @@
-#include "album/album_documents.h"
+#include "album/album_new.h"
 
+#include "album/album_documents.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"

@@ -1,5 +1,6 @@
-#include "album/album_documents.h"
+#include "album/page_open.h"
 
+#include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
@@ -122,14 +123,6 @@ void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebni
 }
 
 } // namespace
-
-void setzeSeitentexte(SeiteTyp &seite)
-{
-    if (seite.Titel.isEmpty())
-        seite.Titel = standardTitel();
-    if (seite.Beschreibung.isEmpty())
-        seite.Beschreibung = standardBeschreibung();
-}
 
 QString standardTitel()
 {

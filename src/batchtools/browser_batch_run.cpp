@@ -1,46 +1,31 @@
 #include "batchtools/browser_batch_run.h"
 
 #include "base/hook.h"
-#include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 
 #include <QApplication>
 
-#include <algorithm>
-#include <QLabel>
-#include <QProgressBar>
-#include <QTimer>
-
-BrowserStapelKontext::BrowserStapelKontext(FrmBildviewer &browser) : m_browser(browser) {}
+BrowserStapelKontext::BrowserStapelKontext(Browserwerkzeugdienst &browser) : m_browser(browser) {}
 
 BrowserStapelKontext::~BrowserStapelKontext()
 {
-    QObject::disconnect(m_tick);
     if (m_sanduhr)
         QApplication::restoreOverrideCursor();
 }
 
-void BrowserStapelKontext::timerTick()
-{
-    m_browser.ProgressBar1->setValue(std::clamp(m_browser.Fortschritt, 0, 100));
-}
-
 void BrowserStapelKontext::zeigeStatus(const QString &text)
 {
-    m_browser.lblStatus->setText(text);
+    m_browser.zeigeStatus(text);
 }
 
 void BrowserStapelKontext::setzeFortschritt(int prozent)
 {
-    m_browser.Fortschritt = prozent;
+    m_browser.setzeFortschritt(prozent);
 }
 
 void BrowserStapelKontext::laufBeginnt()
 {
-    m_browser.Timer1->setInterval(200);
-    if (!m_tick)
-        m_tick = QObject::connect(m_browser.Timer1, &QTimer::timeout, m_browser.ProgressBar1, [this] { timerTick(); });
-    m_browser.Timer1->start();
+    m_browser.starteFortschrittstakt(200);
     if (!m_sanduhr) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_sanduhr = true;
@@ -49,12 +34,12 @@ void BrowserStapelKontext::laufBeginnt()
 
 bool BrowserStapelKontext::abbruchAngefordert() const
 {
-    return m_browser.Abbruch;
+    return m_browser.abbruchAngefordert();
 }
 
 void BrowserStapelKontext::loescheAbbruch()
 {
-    m_browser.Abbruch = false;
+    m_browser.loescheAbbruch();
 }
 
 void BrowserStapelKontext::pumpe()
@@ -64,9 +49,8 @@ void BrowserStapelKontext::pumpe()
 
 void BrowserStapelKontext::aktualisiere()
 {
-    m_browser.Timer1->stop();
-    m_browser.File1.Refresh();
-    m_browser.ZeigeBilder();
+    m_browser.stoppeFortschrittstakt();
+    m_browser.leseOrdnerNeu();
     if (m_sanduhr) {
         QApplication::restoreOverrideCursor();
         m_sanduhr = false;
@@ -75,31 +59,19 @@ void BrowserStapelKontext::aktualisiere()
 
 void BrowserStapelKontext::ende()
 {
-    m_browser.Fortschritt = 0;
+    m_browser.setzeFortschritt(0);
     if (m_sanduhr) {
         QApplication::restoreOverrideCursor();
         m_sanduhr = false;
     }
-    timerTick();
-    m_browser.Timer1->stop();
-    QObject::disconnect(m_tick);
-    m_tick = {};
-}
-
-QStringList ausgewaehltePfade(const FrmBildviewer &browser)
-{
-    const QString ordner = browser.File1.Path();
-    const QString trenner = browserlayout::pfadTrenner(ordner);
-    QStringList r;
-    for (const QString &n : browser.File1.ausgewaehlteNamen())
-        r << ordner + trenner + n;
-    return r;
+    m_browser.zeigeFortschritt(0);
+    m_browser.stoppeFortschrittstakt();
 }
 
 StapelErgebnis fuehreStapellaufAus(FrmBildviewer &browser, StapelAuftrag auftrag)
 {
     FrmBildviewer::Befehlsmarke marke(browser);
-    auftrag.dateien = ausgewaehltePfade(browser);
+    auftrag.dateien = browser.ausgewaehltePfade();
     BrowserStapelKontext kontext(browser);
     return stapelLauf(kontext, auftrag);
 }

@@ -4,20 +4,19 @@
 // command the browser calls for "Größe", "zeichnen" and "bearbeiten".
 
 #include "batchtools/core/batch_run.h"
-
-#include <QMetaObject>
+#include "browser/browser_tool_service.h"
 
 #include <functional>
 #include <optional>
 
 class FrmBildviewer;
 
-// The browser as the run sees it. The run reads nothing of the browser after its start but the
-// Esc flag; the browser counts as busy with a command meanwhile.
+// The browser as the run sees it: its tool services. The run reads nothing of the browser after
+// its start but the Esc flag; the browser counts as busy with a command meanwhile.
 class BrowserStapelKontext : public StapelKontext
 {
 public:
-    explicit BrowserStapelKontext(FrmBildviewer &browser);
+    explicit BrowserStapelKontext(Browserwerkzeugdienst &browser);
     ~BrowserStapelKontext() override;
 
     void zeigeStatus(const QString &text) override;
@@ -30,15 +29,9 @@ public:
     void ende() override;
 
 private:
-    void timerTick();
-
-    FrmBildviewer &m_browser;
-    QMetaObject::Connection m_tick;
+    Browserwerkzeugdienst &m_browser;
     bool m_sanduhr = false;
 };
-
-// The selected files of the browser as full paths, in list order.
-QStringList ausgewaehltePfade(const FrmBildviewer &browser);
 
 // Runs the job over the browser's current selection (the job's own file list is replaced by it).
 StapelErgebnis fuehreStapellaufAus(FrmBildviewer &browser, StapelAuftrag auftrag);

@@ -1256,7 +1256,7 @@ void FrmGroesseAendern::closeEvent(QCloseEvent *event)
 
 std::optional<StapelAuftrag> zeigeBearbeitungsdialog(FrmBildviewer &browser)
 {
-    FrmGroesseAendern d(browser.File1.Path(), ausgewaehltePfade(browser), &browser);
+    FrmGroesseAendern d(browser.ordner(), browser.ausgewaehltePfade(), &browser);
     if (d.exec() != QDialog::Accepted || DialogErgebnis != 1)
         return std::nullopt;
     return d.auftrag();

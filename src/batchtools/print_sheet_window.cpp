@@ -3,6 +3,7 @@
 #include "base/dialog_filter.h"
 #include "base/globals.h"
 #include "base/meldung.h"
+#include "browser/browser_tool_service.h"
 #include "browser/print_hook.h"
 #include "elements/selection_handle.h"
 #include "picture/picture_loading.h"
@@ -152,7 +153,7 @@ void Druckvorschau::resizeEvent(QResizeEvent *event)
 
 // ---- the window -------------------------------------------------------------------------------
 
-frmDruckenMulti::frmDruckenMulti(QWidget *parent, QLabel *status, QProgressBar *balken)
+frmDruckenMulti::frmDruckenMulti(QWidget *parent, Browserwerkzeugdienst *browser)
     : QDialog(parent)
     , m_drucker(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
@@ -174,7 +175,7 @@ frmDruckenMulti::frmDruckenMulti(QWidget *parent, QLabel *status, QProgressBar *
     modell.anfasserPlatzieren = [this] { platziereAnfasser(); };
     modell.anfasserZeigen = [this](bool an) { zeigeAnfasser(an); };
 
-    ladeBilder(status, balken);
+    ladeBilder(browser);
 }
 
 frmDruckenMulti::~frmDruckenMulti() = default;
@@ -354,16 +355,12 @@ void frmDruckenMulti::baueAnfasser()
     });
 }
 
-void frmDruckenMulti::ladeBilder(QLabel *status, QProgressBar *balken)
+void frmDruckenMulti::ladeBilder(Browserwerkzeugdienst *browser)
 {
-    auto melde = [status, balken](const QString &text, int wert) {
-        if (status) {
-            status->setText(text);
-            status->repaint();
-        }
-        if (balken) {
-            balken->setValue(wert);
-            balken->repaint();
+    auto melde = [browser](const QString &text, int wert) {
+        if (browser) {
+            browser->zeigeStatus(text);
+            browser->zeigeFortschritt(wert);
         }
     };
     melde(QStringLiteral("Bitte warten ..."), 10);
@@ -590,8 +587,8 @@ void frmDruckenMulti::LadeVorlage()
     Picture1->update();
 }
 
-void zeigeDruckbogenFenster(QWidget *besitzer, QLabel *status, QProgressBar *balken)
+void zeigeDruckbogenFenster(QWidget *besitzer, Browserwerkzeugdienst *browser)
 {
-    frmDruckenMulti f(besitzer, status, balken);
+    frmDruckenMulti f(besitzer, browser);
     f.exec();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class Anwahl;
+class Browserwerkzeugdienst;
 class QCheckBox;
 class QGridLayout;
 class QLabel;
@@ -53,8 +54,8 @@ class frmDruckenMulti : public QDialog {
     Q_OBJECT
 public:
     // Loads the pictures named by DruckDateiListe (consuming it), reporting the progress through
-    // the browser's status line and bar when given, and arranges them.
-    explicit frmDruckenMulti(QWidget *parent = nullptr, QLabel *status = nullptr, QProgressBar *balken = nullptr);
+    // the browser's status line and bar when the browser is given, and arranges them.
+    explicit frmDruckenMulti(QWidget *parent = nullptr, Browserwerkzeugdienst *browser = nullptr);
     ~frmDruckenMulti() override;
 
     druckbogen::Modell modell;
@@ -112,7 +113,7 @@ private:
     void baueEinstellungen(QVBoxLayout *rechts);
     // The nine handles on the preview, and the preview's clicks and size changes.
     void baueAnfasser();
-    void ladeBilder(QLabel *status, QProgressBar *balken);
+    void ladeBilder(Browserwerkzeugdienst *browser);
     void platziereAnfasser();
     void zeigeAnfasser(bool an);
     QString druckerName() const;
@@ -124,4 +125,4 @@ private:
 };
 
 // Shows the print sheet for DruckDateiListe modally (the opener the browser calls).
-void zeigeDruckbogenFenster(QWidget *besitzer, QLabel *status, QProgressBar *balken);
+void zeigeDruckbogenFenster(QWidget *besitzer, Browserwerkzeugdienst *browser);

@@ -100,6 +100,55 @@ void FrmBildviewer::befehlsEnde()
     Timer1->stop();
 }
 
+void FrmBildviewer::zeigeStatus(const QString &text)
+{
+    lblStatus->setText(text);
+    lblStatus->repaint();
+}
+
+void FrmBildviewer::zeigeFortschritt(int wert, int max)
+{
+    ProgressBar1->setValue(max > 0 ? std::clamp(int(qint64(wert) * 100 / max), 0, 100) : 0);
+    ProgressBar1->repaint();
+}
+
+void FrmBildviewer::setzeFortschritt(int prozent)
+{
+    Fortschritt = prozent;
+}
+
+void FrmBildviewer::starteFortschrittstakt(int intervallMs)
+{
+    Timer1->setInterval(intervallMs);
+    Timer1->start();
+}
+
+void FrmBildviewer::stoppeFortschrittstakt()
+{
+    Timer1->stop();
+}
+
+QString FrmBildviewer::ordner() const
+{
+    return File1.Path();
+}
+
+QStringList FrmBildviewer::ausgewaehltePfade() const
+{
+    const QString ordner = File1.Path();
+    const QString trenner = browserlayout::pfadTrenner(ordner);
+    QStringList r;
+    for (const QString &n : File1.ausgewaehlteNamen())
+        r << ordner + trenner + n;
+    return r;
+}
+
+void FrmBildviewer::leseOrdnerNeu()
+{
+    File1.Refresh();
+    ZeigeBilder();
+}
+
 void FrmBildviewer::MenueGeklickt(const QString &Befehl)
 {
     befehlsprotokoll.append(Befehl);

@@ -57,18 +57,14 @@ BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
 {
     BrowserWerkzeugKontext k;
     k.fenster = &f;
-    k.ordner = f.File1.Path();
+    k.ordner = f.ordner();
     k.ausgewaehlt = f.File1.ausgewaehlteNamen();
-    const QString trenner = browserlayout::pfadTrenner(k.ordner);
-    for (const QString &n : k.ausgewaehlt)
-        k.dateien << k.ordner + trenner + n;
+    k.dateien = f.ausgewaehltePfade();
     k.icon = f.windowIcon();
     QPointer<FrmBildviewer> browser(&f);
     k.aktualisieren = [browser] {
-        if (!browser)
-            return;
-        browser->File1.Refresh();
-        browser->ZeigeBilder();
+        if (browser)
+            browser->leseOrdnerNeu();
     };
     k.umbenannt = [browser](const QList<QPair<QString, QString>> &namen) {
         if (browser)

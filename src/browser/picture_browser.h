@@ -7,6 +7,7 @@
 
 #include "browser/core/file_list.h"
 #include "browser/core/folder_history.h"
+#include "browser/browser_tool_service.h"
 #include "browser/thumb_grid_widget.h"
 
 #include <QHash>
@@ -47,7 +48,7 @@ extern QStringList GewaehlteDatei;
 // The system's folder for temporary files, ending with '/'; set at every activation.
 extern QString TempPfad;
 
-class FrmBildviewer : public QWidget {
+class FrmBildviewer : public QWidget, public Browserwerkzeugdienst {
     Q_OBJECT
 public:
     // A chooser window (`auswahlfenster`) is the one made for a chooser request while the
@@ -91,6 +92,19 @@ public:
     QTimer *Timer2 = nullptr; // background thumbnails
     // The media player on the tool bar (play and stop), shown while a media file is open.
     QWidget *MMControl1 = nullptr;
+
+    // The services the browser's tools use.
+    QWidget *werkzeugFenster() override { return this; }
+    void zeigeStatus(const QString &text) override;
+    void zeigeFortschritt(int wert, int max = 100) override;
+    void setzeFortschritt(int prozent) override;
+    void starteFortschrittstakt(int intervallMs) override;
+    void stoppeFortschrittstakt() override;
+    bool abbruchAngefordert() const override { return Abbruch; }
+    void loescheAbbruch() override { Abbruch = false; }
+    QString ordner() const override;
+    QStringList ausgewaehltePfade() const override;
+    void leseOrdnerNeu() override;
 
     // The folder shown ('/'-separated, no final '/' except for "/").
     QString Dir1Path() const { return m_dirPfad; }

@@ -36,5 +36,5 @@ void zeigeDruckbogen(FrmBildviewer &browser)
 void oeffneDruckbogen(FrmBildviewer &browser)
 {
     // The hook runs a snapshot: the opener may replace itself while the sheet is open.
-    druckbogenHook(Druckaufruf{&browser, browser.lblStatus, browser.ProgressBar1});
+    druckbogenHook(Druckaufruf{&browser, &browser});
 }

@@ -8,9 +8,8 @@
 
 #include <functional>
 
+class Browserwerkzeugdienst;
 class FrmBildviewer;
-class QLabel;
-class QProgressBar;
 class QWidget;
 
 // The print sheet's input: the full path of every picture, in the browser's order; the folder
@@ -20,11 +19,11 @@ extern QStringList DruckDateiListe;
 // DruckDateiListe for a folder and the selected names.
 QStringList druckDateiListeVon(const QString &ordner, const QStringList &namen);
 
-// What the sheet reports its loading through: the browser window and its status line and bar.
+// Who opens the sheet: the browser window, its owner, and the browser's services, through which
+// the sheet reports its loading in the status line and on the progress bar.
 struct Druckaufruf {
     QWidget *besitzer = nullptr;
-    QLabel *lblStatus = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
+    Browserwerkzeugdienst *browser = nullptr;
 };
 using DruckbogenOeffner = std::function<void(const Druckaufruf &aufruf)>;
 // Installs the opener (an empty one removes it).

@@ -130,5 +130,5 @@ void installiereDruckbogen()
         return frageDatei({besitzer, w.titel, w.filter, w.filterIndex, w.startordner, w.endung, QString(), w.speichern,
                            !w.speichern});
     });
-    setzeDruckbogenOeffner([](const Druckaufruf &a) { zeigeDruckbogenFenster(a.besitzer, a.lblStatus, a.ProgressBar1); });
+    setzeDruckbogenOeffner([](const Druckaufruf &a) { zeigeDruckbogenFenster(a.besitzer, a.browser); });
 }

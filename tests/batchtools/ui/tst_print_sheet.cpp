@@ -3,6 +3,7 @@
 
 #include "base/globals.h"
 #include "batchtools/print_sheet_window.h"
+#include "browser/browser_tool_service.h"
 #include "browser/print_hook.h"
 #include "common/write_faults.h"
 #include "common/message_recorder.h"
@@ -20,12 +21,34 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QProcess>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 using namespace druckbogen;
+
+namespace {
+
+// The browser as the sheet reports its loading to it: the last status text and progress shown.
+class DruckBrowserRekorder : public Browserwerkzeugdienst {
+public:
+    QString status;
+    int fortschritt = -1;
+
+    QWidget *werkzeugFenster() override { return nullptr; }
+    void zeigeStatus(const QString &text) override { status = text; }
+    void zeigeFortschritt(int wert, int max) override { fortschritt = wert * 100 / max; }
+    void setzeFortschritt(int) override {}
+    void starteFortschrittstakt(int) override {}
+    void stoppeFortschrittstakt() override {}
+    bool abbruchAngefordert() const override { return false; }
+    void loescheAbbruch() override {}
+    QString ordner() const override { return QString(); }
+    QStringList ausgewaehltePfade() const override { return {}; }
+    void leseOrdnerNeu() override {}
+};
+
+} // namespace
 
 class TstPrintSheet : public QObject {
     Q_OBJECT
@@ -38,10 +61,10 @@ class TstPrintSheet : public QObject {
     const QSize m_groessen[4] = {QSize(2400, 1800), QSize(1800, 2400), QSize(1200, 1200), QSize(1600, 1200)};
     QString m_gewaehlt; // what the stubbed file dialog answers
 
-    std::unique_ptr<frmDruckenMulti> neuerBogen(QLabel *status = nullptr, QProgressBar *balken = nullptr)
+    std::unique_ptr<frmDruckenMulti> neuerBogen(Browserwerkzeugdienst *browser = nullptr)
     {
         DruckDateiListe = druckDateiListeVon(m_ordner, m_namen);
-        auto f = std::make_unique<frmDruckenMulti>(nullptr, status, balken);
+        auto f = std::make_unique<frmDruckenMulti>(nullptr, browser);
         f->resize(900, 600);
         return f;
     }
@@ -151,11 +174,10 @@ private Q_SLOTS:
 
     void opensArrangedWithPictureOneSelected()
     {
-        QLabel status;
-        QProgressBar balken;
-        auto f = neuerBogen(&status, &balken);
-        QCOMPARE(status.text(), QStringLiteral("Fertig ..."));
-        QCOMPARE(balken.value(), 0);
+        DruckBrowserRekorder browser;
+        auto f = neuerBogen(&browser);
+        QCOMPARE(browser.status, QStringLiteral("Fertig ..."));
+        QCOMPARE(browser.fortschritt, 0);
         QVERIFY(DruckDateiListe.isEmpty()); // consumed
         QCOMPARE(f->modell.anzahl(), 3);
         QCOMPARE(f->modell.bild(2).Datei, m_ordner + QStringLiteral("/gruen.png"));

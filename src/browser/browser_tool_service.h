@@ -1,0 +1,39 @@
+#pragma once
+// What the picture browser offers the tools that work on its folder and its selection (the
+// batch run, the print sheet): its status line and progress bar, the Esc flag, the chosen
+// files, the folder shown and reading that folder again. The browser window implements it;
+// a tool holds nothing else of the browser, and a test may hand a tool a recorder instead.
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+class Browserwerkzeugdienst {
+public:
+    // The browser window: the owner of the tool's windows.
+    virtual QWidget *werkzeugFenster() = 0;
+
+    // The status line shows a text at once.
+    virtual void zeigeStatus(const QString &text) = 0;
+    // The progress bar shows wert of max at once.
+    virtual void zeigeFortschritt(int wert, int max = 100) = 0;
+    // A long run sets the share done in percent; the progress timer shows it on the bar at each
+    // tick while it runs (started with its interval in milliseconds, stopped at the run's end).
+    virtual void setzeFortschritt(int prozent) = 0;
+    virtual void starteFortschrittstakt(int intervallMs) = 0;
+    virtual void stoppeFortschrittstakt() = 0;
+
+    // Esc in the browser window asks a running tool to stop; the tool clears the request.
+    virtual bool abbruchAngefordert() const = 0;
+    virtual void loescheAbbruch() = 0;
+
+    // The folder of the file list, and its selected files as full paths in list order.
+    virtual QString ordner() const = 0;
+    virtual QStringList ausgewaehltePfade() const = 0;
+    // Reads the folder into the file list again and redraws the thumbnails.
+    virtual void leseOrdnerNeu() = 0;
+
+protected:
+    ~Browserwerkzeugdienst() = default;
+};

@@ -152,7 +152,7 @@ void scroll(benchmark::State &state)
             return;
         }
         ersterSchirm = double(uhr.nsecsElapsed()) / 1e6;
-        QScrollBar *s = b->VScroll1;
+        QScrollBar *s = b->findChild<QScrollBar *>(QStringLiteral("VScroll1"));
         while (s->value() < s->maximum()) {
             s->setValue(std::min(s->maximum(), s->value() + s->pageStep()));
             QElapsedTimer schritt;
@@ -230,6 +230,7 @@ void openView(benchmark::State &state)
             state.SkipWithError("thumbnails not built");
             return;
         }
+        QWidget *gitter = b->findChild<GitterFlaeche *>(QStringLiteral("Picture2"));
         state.ResumeTiming();
         benchclock::Herzschlag herz;
         ErstesBild erstes;
@@ -238,16 +239,16 @@ void openView(benchmark::State &state)
         qApp->installEventFilter(&erstes);
         herz.start();
         const QPoint ort(50, 50);
-        maus(b->Picture2, QEvent::MouseButtonPress, ort);
-        maus(b->Picture2, QEvent::MouseButtonRelease, ort);
+        maus(gitter, QEvent::MouseButtonPress, ort);
+        maus(gitter, QEvent::MouseButtonRelease, ort);
         QElapsedTimer pause;
         pause.start();
         warte([&] { return pause.elapsed() >= 250; }, 1000);
         uhr.start();
-        maus(b->Picture2, QEvent::MouseButtonPress, ort);
+        maus(gitter, QEvent::MouseButtonPress, ort);
         // The double click runs the view modally until the first frame with the picture closes it.
-        maus(b->Picture2, QEvent::MouseButtonDblClick, ort);
-        maus(b->Picture2, QEvent::MouseButtonRelease, ort);
+        maus(gitter, QEvent::MouseButtonDblClick, ort);
+        maus(gitter, QEvent::MouseButtonRelease, ort);
         herz.stop();
         qApp->removeEventFilter(&erstes);
         ms = erstes.ms;

@@ -253,6 +253,7 @@ void FrmBildviewer::baueSteuerelemente()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFixedHeight(FrameHoehe);
     Label1 = new QLabel(QStringLiteral("Dateiname(n):"), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(105 / browserlayout::TwipsProPixel, 285 / browserlayout::TwipsProPixel - 4);
     Label1->adjustSize();
     txtDateiname = new QLineEdit(Frame1);
@@ -260,6 +261,7 @@ void FrmBildviewer::baueSteuerelemente()
     txtDateiname->setGeometry(browserlayout::TextLinks, 195 / browserlayout::TwipsProPixel, 200,
                               315 / browserlayout::TwipsProPixel);
     Label2 = new QLabel(QStringLiteral("Dateityp:"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->move(105 / browserlayout::TwipsProPixel, 645 / browserlayout::TwipsProPixel - 4);
     Label2->adjustSize();
     cmbPattern = new QComboBox(Frame1);
@@ -291,9 +293,11 @@ void FrmBildviewer::baueSteuerelemente()
     ProgressBar1->setValue(0);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &FrmBildviewer::Timer1_Timer);
     Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(600);
     connect(Timer2, &QTimer::timeout, this, &FrmBildviewer::Timer2_Timer);
 

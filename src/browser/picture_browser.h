@@ -69,29 +69,8 @@ public:
     // window (the modal one on top, else the active one), it stands over that one as its dialog.
     void zeigeModal();
 
-    // The controls.
-    QToolBar *tbToolBar = nullptr;
-    QComboBox *Drive1 = nullptr;  // the places
-    QListWidget *Dir1 = nullptr;  // the folder shown with the folders along and below it
-    DateiListe File1;             // the folder's matching files and the selection
-    QPlainTextEdit *TxtFileinfo = nullptr;
-    QWidget *picLinks = nullptr;  // the strip beside the template catalogue
-    GitterFlaeche *Picture2 = nullptr;  // the thumbnail grid
-    QScrollBar *VScroll1 = nullptr;
-    QFrame *Frame1 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLineEdit *txtDateiname = nullptr;
-    QLabel *Label2 = nullptr;
-    QComboBox *cmbPattern = nullptr;
-    QPushButton *cmdOeffnen = nullptr;
-    QPushButton *cmdAbbrechen = nullptr;
-    QWidget *picStatus = nullptr;
-    QLabel *lblStatus = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QTimer *Timer1 = nullptr; // progress display
-    QTimer *Timer2 = nullptr; // background thumbnails
-    // The media player on the tool bar (play and stop), shown while a media file is open.
-    QWidget *MMControl1 = nullptr;
+    // The hidden file list: the folder's matching files and the selection.
+    DateiListe File1;
 
     // The services the browser's tools use.
     QWidget *werkzeugFenster() override { return this; }
@@ -247,6 +226,29 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QToolBar *tbToolBar = nullptr;
+    QComboBox *Drive1 = nullptr;  // the places
+    QListWidget *Dir1 = nullptr;  // the folder shown with the folders along and below it
+    QPlainTextEdit *TxtFileinfo = nullptr;
+    QWidget *picLinks = nullptr;  // the strip beside the template catalogue
+    GitterFlaeche *Picture2 = nullptr;  // the thumbnail grid
+    QScrollBar *VScroll1 = nullptr;
+    QFrame *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *txtDateiname = nullptr;
+    QLabel *Label2 = nullptr;
+    QComboBox *cmbPattern = nullptr;
+    QPushButton *cmdOeffnen = nullptr;
+    QPushButton *cmdAbbrechen = nullptr;
+    QWidget *picStatus = nullptr;
+    QLabel *lblStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *Timer1 = nullptr; // progress display
+    QTimer *Timer2 = nullptr; // background thumbnails
+    // The media player on the tool bar (play and stop), shown while a media file is open.
+    QWidget *MMControl1 = nullptr;
+
     void ladeFenster();
     void baueSteuerelemente();
     void Dir1_DblClick(QListWidgetItem *item);

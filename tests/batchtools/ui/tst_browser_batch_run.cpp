@@ -8,6 +8,7 @@
 #include "browser/picture_browser.h"
 #include "browser/picture_editing_hook.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -85,7 +86,7 @@ private Q_SLOTS:
         QTimer beobachter;
         beobachter.setInterval(0);
         connect(&beobachter, &QTimer::timeout, this, [&] {
-            const QString status = b->lblStatus->text();
+            const QString status = benannt<QLabel>(b.get(), "lblStatus")->text();
             if (!gedrueckt && status.contains(QStringLiteral(": p")) && !status.contains(QStringLiteral(": p0.png"))) {
                 gedrueckt = true;
                 // Where the window's keys go: the control with the focus, else the window.
@@ -103,9 +104,9 @@ private Q_SLOTS:
         int fortschrittBeiFrage = -1;
         setzeMeldungsHandler([&](const QString &text, int style, const QString &title) {
             m_meldungen.meldungen.push_back({text, style, title});
-            QSignalSpy tick(b->Timer1, &QTimer::timeout);
+            QSignalSpy tick(benannt<QTimer>(b.get(), "Timer1"), &QTimer::timeout);
             tick.wait(10000);
-            fortschrittBeiFrage = b->ProgressBar1->value();
+            fortschrittBeiFrage = benannt<QProgressBar>(b.get(), "ProgressBar1")->value();
             return meldung::Nein;
         });
         beobachter.start();
@@ -117,10 +118,10 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein | meldung::Ausruf);
         QCOMPARE(e.geschrieben.size(), 5);
         QVERIFY(!b->Abbruch);
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig"));
-        QCOMPARE(b->ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Fertig"));
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         QCOMPARE(b->Fortschritt, 0);
-        QVERIFY(!b->Timer1->isActive());
+        QVERIFY(!benannt<QTimer>(b.get(), "Timer1")->isActive());
         QVERIFY(fortschrittBeiFrage > 0);
         // The list was read anew: the new files are in it.
         QCOMPARE(b->File1.ListCount(), 11);
@@ -133,12 +134,12 @@ private Q_SLOTS:
         auto b = browserAufOrdner();
         b->File1.alleAuswaehlen();
         b->Fortschritt = 40;
-        b->ProgressBar1->setValue(40);
+        benannt<QProgressBar>(b.get(), "ProgressBar1")->setValue(40);
         // The command as the browser calls it, without the dialog's job.
         setzeBildbearbeitung(bearbeiteImBrowser);
         QVERIFY(bildbearbeitungVorhanden());
         QVERIFY(rufeBildbearbeitung(*b, QStringLiteral("Größe")));
-        QCOMPARE(b->ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         QCOMPARE(QDir(m_ordner).entryList(QDir::Files).size(), 6);
 
         // With the dialog's job: "zeichnen" runs it over the selection.

@@ -685,7 +685,7 @@ private Q_SLOTS:
             bearbeiteImBrowser(*b, QStringLiteral("Größe"));
             QCOMPARE(DialogErgebnis, 2);
             QCOMPARE(dateien(), vorher);
-            QCOMPARE(b->ProgressBar1->value(), 0);
+            QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         }
 
         modalhelper::wennOffen<FrmGroesseAendern>([](FrmGroesseAendern *d) {

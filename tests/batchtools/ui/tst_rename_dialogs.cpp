@@ -121,9 +121,9 @@ private Q_SLOTS:
         QVERIFY(!oeffneUmbenennen(b)); // nothing installed yet
         setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
         // A press on b.jpg selects it and describes it in the file information.
-        QTest::mouseClick(b.Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(&b, "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         QVERIFY(b.File1.Selected(1) && !b.File1.Selected(0));
-        QVERIFY(b.TxtFileinfo->toPlainText().contains(QStringLiteral("Name: b.jpg")));
+        QVERIFY(benannt<QPlainTextEdit>(&b, "TxtFileinfo")->toPlainText().contains(QStringLiteral("Name: b.jpg")));
         modalhelper::wennOffen<FrmUmbenennen>([](FrmUmbenennen *d) {
             QCOMPARE(benannt<QLineEdit>(d, "Text1")->text(), QStringLiteral("b.jpg"));
             QCOMPARE(d->windowTitle(), QStringLiteral("Umbenennen"));
@@ -134,8 +134,8 @@ private Q_SLOTS:
         QVERIFY(oeffneUmbenennen(b));
         // The browser read its folder again, and its file information names the file anew.
         QCOMPARE(b.File1.namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
-        QVERIFY2(b.TxtFileinfo->toPlainText().contains(QStringLiteral("Name: c.jpg")),
-                 qPrintable(b.TxtFileinfo->toPlainText()));
+        QVERIFY2(benannt<QPlainTextEdit>(&b, "TxtFileinfo")->toPlainText().contains(QStringLiteral("Name: c.jpg")),
+                 qPrintable(benannt<QPlainTextEdit>(&b, "TxtFileinfo")->toPlainText()));
         // Two selected open the series dialog.
         b.File1.setSelected(0, true);
         b.File1.setSelected(1, true);

@@ -7,6 +7,7 @@
 #include "browser/picture_editing_hook.h"
 #include "browser/print_hook.h"
 #include "common/browser_window.h"
+#include "common/named_child.h"
 #include "common/jpeg_markers.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
@@ -199,21 +200,21 @@ private Q_SLOTS:
         QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/ton.wav"));
         QCOMPARE(a.datei, m_ordner + QStringLiteral("/ton.wav"));
         QCOMPARE(a.befehle, QStringList{QStringLiteral("Open")});
-        QTRY_VERIFY(b->MMControl1->isVisible());
-        QCOMPARE(b->MMControl1->size(), QSize(210, 22));
+        QTRY_VERIFY(benannt<QWidget>(b.get(), "MMControl1")->isVisible());
+        QCOMPARE(benannt<QWidget>(b.get(), "MMControl1")->size(), QSize(210, 22));
         b->MMControl1_StatusUpdate();
-        QCOMPARE(b->lblStatus->text(), QStringLiteral(" 00:00 von 00:01"));
-        QCOMPARE(b->ProgressBar1->value(), 40);
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral(" 00:00 von 00:01"));
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 40);
         // A press at half the bar plays from half.
-        QTest::mousePress(b->ProgressBar1, Qt::LeftButton, {}, QPoint(b->ProgressBar1->width() / 2, 3));
+        QTest::mousePress(benannt<QProgressBar>(b.get(), "ProgressBar1"), Qt::LeftButton, {}, QPoint(benannt<QProgressBar>(b.get(), "ProgressBar1")->width() / 2, 3));
         QCOMPARE(a.von, 500);
         QCOMPARE(a.befehle.mid(1), (QStringList{QStringLiteral("Stop"), QStringLiteral("Play")}));
         // A picture ending in "jpeg" is no media file: the player closes.
         waehle(*b, {QStringLiteral("bild.jpeg")});
         QVERIFY(b->medienDatei().isEmpty());
-        QTRY_VERIFY(!b->MMControl1->isVisible());
+        QTRY_VERIFY(!benannt<QWidget>(b.get(), "MMControl1")->isVisible());
         QCOMPARE(a.lebend, 0);
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("OK"));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("OK"));
         // A folder change stops and hides it too.
         waehle(*b, {QStringLiteral("ton.wav")});
         QCOMPARE(a.lebend, 1);
@@ -221,8 +222,8 @@ private Q_SLOTS:
         QVERIFY(b->setzeDir1Path(m_ziel));
         QCOMPARE(a.befehle, (QStringList{QStringLiteral("Stop"), QStringLiteral("Close")}));
         QCOMPARE(a.lebend, 0);
-        QTRY_VERIFY(!b->MMControl1->isVisible());
-        QCOMPARE(b->ProgressBar1->value(), 0);
+        QTRY_VERIFY(!benannt<QWidget>(b.get(), "MMControl1")->isVisible());
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
     }
 
     void videosPlayInASmallWindowOfTheirOwn()
@@ -251,18 +252,18 @@ private Q_SLOTS:
         QVERIFY(bild);
         QVERIFY(a.video);
         QCOMPARE(a.video, bild->videoSink());
-        QTRY_VERIFY(b->MMControl1->isVisible());
+        QTRY_VERIFY(benannt<QWidget>(b.get(), "MMControl1")->isVisible());
         // Time and position as for music.
         b->MMControl1_StatusUpdate();
-        QCOMPARE(b->lblStatus->text(), QStringLiteral(" 00:00 von 00:01"));
-        QCOMPARE(b->ProgressBar1->value(), 40);
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral(" 00:00 von 00:01"));
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 40);
         // Closing the window stops the video; the play button shows it again.
         a.befehle.clear();
         fenster->close();
         QVERIFY(fenster);
         QVERIFY(!fenster->isVisible());
         QCOMPARE(a.befehle, QStringList{QStringLiteral("Stop")});
-        auto *play = b->MMControl1->findChild<QToolButton *>(QStringLiteral("cmdPlay"));
+        auto *play = benannt<QWidget>(b.get(), "MMControl1")->findChild<QToolButton *>(QStringLiteral("cmdPlay"));
         QVERIFY(play);
         play->click();
         QVERIFY(fenster->isVisible());
@@ -294,29 +295,29 @@ private Q_SLOTS:
         QVERIFY(b);
         a.fehler = Mediensteuerung::Fehler::KeineTonausgabe;
         waehle(*b, {QStringLiteral("ton.wav")});
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Keine Tonausgabe"));
-        QVERIFY(b->lblStatus->toolTip().contains(QStringLiteral("keine Tonausgabe")));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Keine Tonausgabe"));
+        QVERIFY(benannt<QLabel>(b.get(), "lblStatus")->toolTip().contains(QStringLiteral("keine Tonausgabe")));
         b->MMControl1_StatusUpdate();
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Keine Tonausgabe"));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Keine Tonausgabe"));
 
         a.fehler = Mediensteuerung::Fehler::NichtAbspielbar;
         waehle(*b, {QStringLiteral("film.mpg")});
         QVERIFY(b->videoFenster());
         QVERIFY(!b->videoFenster()->isVisible());
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Nicht abspielbar"));
-        QVERIFY(b->lblStatus->toolTip().contains(QStringLiteral("Decoder")));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Nicht abspielbar"));
+        QVERIFY(benannt<QLabel>(b.get(), "lblStatus")->toolTip().contains(QStringLiteral("Decoder")));
         // The decoder fails only once the file is read: the window that was shown goes.
         a.fehler = Mediensteuerung::Fehler::Keiner;
         waehle(*b, {QStringLiteral("ton.wav")});
         waehle(*b, {QStringLiteral("film.mpg")});
         QTRY_VERIFY(b->videoFenster()->isVisible());
         b->MMControl1_StatusUpdate();
-        QCOMPARE(b->lblStatus->text(), QStringLiteral(" 00:00 von 00:01"));
-        QVERIFY(b->lblStatus->toolTip().isEmpty());
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral(" 00:00 von 00:01"));
+        QVERIFY(benannt<QLabel>(b.get(), "lblStatus")->toolTip().isEmpty());
         a.fehler = Mediensteuerung::Fehler::NichtAbspielbar;
         b->MMControl1_StatusUpdate();
         QVERIFY(!b->videoFenster()->isVisible());
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Nicht abspielbar"));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Nicht abspielbar"));
     }
 
     // A real AVI through the platform's player: the window shows and the file plays a moment; a
@@ -344,11 +345,11 @@ private Q_SLOTS:
             waehle(*b, {name});
             QVERIFY(b->videoFenster());
             QTRY_VERIFY(b->videoFenster()->isVisible());
-            b->MMControl1->findChild<QToolButton *>(QStringLiteral("cmdPlay"))->click();
+            benannt<QWidget>(b.get(), "MMControl1")->findChild<QToolButton *>(QStringLiteral("cmdPlay"))->click();
             if (name == QStringLiteral("echt.avi")) {
                 auto laengeBekannt = [&] {
                     b->MMControl1_StatusUpdate();
-                    return b->lblStatus->text().endsWith(QStringLiteral(" von 00:01"));
+                    return benannt<QLabel>(b.get(), "lblStatus")->text().endsWith(QStringLiteral(" von 00:01"));
                 };
                 QTRY_VERIFY_WITH_TIMEOUT(laengeBekannt(), 20000);
             } else {
@@ -357,7 +358,7 @@ private Q_SLOTS:
                 const bool gemeldet = QTest::qWaitFor(
                     [&] {
                         b->MMControl1_StatusUpdate();
-                        return b->lblStatus->text() == QStringLiteral("Nicht abspielbar");
+                        return benannt<QLabel>(b.get(), "lblStatus")->text() == QStringLiteral("Nicht abspielbar");
                     },
                     5000);
                 if (gemeldet)
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QVERIFY(b);
         waehle(*b, {QStringLiteral("a.jpg")});
         b->Fortschritt = 40;
-        b->Timer1->start(200);
+        benannt<QTimer>(b.get(), "Timer1")->start(200);
         Optionen.BildOrdner.clear();
         for (const QString &w : {QStringLiteral("löschen"), QStringLiteral("kopieren"), QStringLiteral("Quatsch")})
             b->MenueGeklickt(w);
@@ -383,8 +384,8 @@ private Q_SLOTS:
         QVERIFY(b->DateiZwischenablage.isEmpty());
         QCOMPARE(Optionen.BildOrdner, m_ordner);
         QCOMPARE(b->Fortschritt, 0);
-        QCOMPARE(b->ProgressBar1->value(), 0);
-        QVERIFY(!b->Timer1->isActive());
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
+        QVERIFY(!benannt<QTimer>(b.get(), "Timer1")->isActive());
     }
 
     void pasteIntoTheSourceFolderMakesNumberedCopies()
@@ -398,7 +399,7 @@ private Q_SLOTS:
             b->MenueGeklickt(QStringLiteral("Einfügen"));
         for (const char *n : {"Kopie von a.jpg", "Kopie1 von a.jpg", "Kopie2 von a.jpg"})
             QCOMPARE(lies(m_ordner + QLatin1Char('/') + QLatin1String(n)), QByteArray("bytes of a.jpg"));
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig Kopieren"));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Fertig Kopieren"));
         QCOMPARE(b->File1.ListCount(), 6);
         // A cut pasted where it lies changes nothing.
         waehle(*b, {QStringLiteral("b.jpg")});
@@ -463,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(lies(m_ziel + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
         QCOMPARE(lies(m_ziel + QStringLiteral("/b.jpg")), QByteArray("alt"));
         QCOMPARE(lies(m_ziel + QStringLiteral("/c.jpg")), QByteArray("alt"));
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig Kopieren"));
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Fertig Kopieren"));
 
         // A write that fails: the message, and the old target as it was.
         m_meldungen.meldungen.clear();
@@ -673,9 +674,9 @@ private Q_SLOTS:
         QCOMPARE(QImageReader(teil).size(), QSize(30, 60));
         QCOMPARE(int(uchar(dqt(lies(teil)).at(5))), 2);
         QCOMPARE(jpegmarkers::markers(lies(teil)).mid(1), jpegmarkers::markers(lies(jpg)).mid(1));
-        QCOMPARE(b->lblStatus->text(), QStringLiteral("Fertig drehen"));
-        QVERIFY(b->Picture2->isEnabled() && b->Dir1->isEnabled());
-        QCOMPARE(b->ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Fertig drehen"));
+        QVERIFY(benannt<GitterFlaeche>(b.get(), "Picture2")->isEnabled() && benannt<QListWidget>(b.get(), "Dir1")->isEnabled());
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
 
         // Left, and a write that fails keeps the old file.
         m_meldungen.meldungen.clear();
@@ -807,7 +808,7 @@ private Q_SLOTS:
         QCOMPARE(bearbeitet, (QStringList{QStringLiteral("Größe"), o + "a.jpg", o + "b.jpg", o + "c.jpg"}));
         QVERIFY(b->Abbruch);
         QCOMPARE(b->Fortschritt, 0);
-        QCOMPARE(b->ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         waehle(*b, {QStringLiteral("b.jpg")});
         b->MenueGeklickt(QStringLiteral("Umbenennen"));
         waehle(*b, {});

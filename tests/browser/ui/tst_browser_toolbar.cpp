@@ -15,6 +15,7 @@
 #include "browser/picture_browser.h"
 #include "browser/thumb_grid_widget.h"
 #include "common/browser_window.h"
+#include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -165,7 +166,7 @@ private Q_SLOTS:
             QAction *a = b->Button(nr);
             if (a->isSeparator())
                 continue;
-            QWidget *knopf = b->tbToolBar->widgetForAction(a);
+            QWidget *knopf = benannt<QToolBar>(b.get(), "tbToolBar")->widgetForAction(a);
             QVERIFY(knopf);
             a->setEnabled(true);
             const QImage an = knopf->grab().toImage();
@@ -341,7 +342,7 @@ private Q_SLOTS:
                  QStringLiteral("Verzeichnis existierte bereits! Es wurde das Verzeichnis: Neuer Ordner11 neu erstellt"));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Neuer Ordner"));
-        QVERIFY(!b->Dir1->findItems(QStringLiteral("Neuer Ordner11"), Qt::MatchContains).isEmpty());
+        QVERIFY(!benannt<QListWidget>(b.get(), "Dir1")->findItems(QStringLiteral("Neuer Ordner11"), Qt::MatchContains).isEmpty());
 
         m_meldungen.meldungen.clear();
         antworte(QStringLiteral("Urlaub"), true);
@@ -406,12 +407,12 @@ private Q_SLOTS:
         QVERIFY(b);
         waehle(*b, {0, 2});
         b->checkPopup();
-        QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;c.jpg"));
+        QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("a.jpg;c.jpg"));
         b->Button(16)->trigger();
         QCOMPARE(listen, (QList<QStringList>{{m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/c.jpg")}}));
         QCOMPARE(besitzer, b.get());
         // The box as the user left it.
-        b->txtDateiname->setText(QStringLiteral("b.jpg"));
+        benannt<QLineEdit>(b.get(), "txtDateiname")->setText(QStringLiteral("b.jpg"));
         b->Button(16)->trigger();
         QCOMPARE(listen.last(), QStringList{m_ordner + QStringLiteral("/b.jpg")});
         // Nothing selected: the folder alone (the button is off then; the command still hands it).
@@ -516,7 +517,7 @@ private Q_SLOTS:
         const int index = int(b->File1.namen().indexOf(name));
         QVERIFY(index >= 0);
         waehle(*b, {index, index + 1});
-        QTest::mousePress(b->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(index * 100 + 50, 50));
+        QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(index * 100 + 50, 50));
         QVERIFY(m->Bild->isVisible());
         m->SendToDest[3]->trigger();
         m->Bild->close();
@@ -537,19 +538,19 @@ private Q_SLOTS:
         auto erster = browserAuf(m_ordner);
         auto zweiter = browserAuf(m_ordner);
         QVERIFY(erster && zweiter);
-        QTest::mousePress(zweiter->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mousePress(benannt<GitterFlaeche>(zweiter.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
         FrmMenue *m = FrmMenue::instanz();
         QVERIFY(m->Bild->isVisible());
         QCOMPARE(m->oeffner(), zweiter.get());
         QVERIFY(m->mnuKopieren->isEnabled());
-        QTest::mouseRelease(zweiter->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mouseRelease(benannt<GitterFlaeche>(zweiter.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
         QTest::mouseClick(m->Bild, Qt::LeftButton, Qt::NoModifier, m->Bild->actionGeometry(m->mnuKopieren).center());
         QTRY_VERIFY(!m->Bild->isVisible());
         QCOMPARE(zweiter->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
         QVERIFY(erster->befehlsprotokoll.isEmpty());
 
         // The first window opens it next: its words go there.
-        QTest::mousePress(erster->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QTest::mousePress(benannt<GitterFlaeche>(erster.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
         QVERIFY(m->Bild->isVisible());
         QCOMPARE(m->oeffner(), erster.get());
         m->mnuDrehen90rechts->trigger();

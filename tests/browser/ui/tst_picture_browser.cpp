@@ -8,6 +8,7 @@
 #include "browser/core/browser_options.h"
 #include "browser/picture_browser.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -100,29 +101,29 @@ private Q_SLOTS:
                  for (int i = 0; i < 3; ++i)
                      b->File1.setSelected(i, true);
                  b->showAuswahl();
-                 QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
+                 QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
              },
              {m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/b.jpg"), m_ordner + QStringLiteral("/c.jpg")}},
             {"typed name taken unchanged",
              [](FrmBildviewer *b) {
-                 b->txtDateiname->setText(QStringLiteral("neu name.jpg"));
-                 b->cmdOeffnen->click();
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("neu name.jpg"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_ordner + QStringLiteral("/neu name.jpg")}},
             {"typed names",
              [](FrmBildviewer *b) {
                  b->File1.setSelected(0, true);
                  b->showAuswahl();
-                 b->txtDateiname->setText(QStringLiteral("c.jpg; x.png"));
-                 b->cmdOeffnen->click();
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("c.jpg; x.png"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_ordner + QStringLiteral("/c.jpg"), m_ordner + QStringLiteral("/x.png")}},
-            {"nothing selected", [](FrmBildviewer *b) { b->cmdOeffnen->click(); }, {m_ordner + QStringLiteral("/")}},
+            {"nothing selected", [](FrmBildviewer *b) { benannt<QPushButton>(b, "cmdOeffnen")->click(); }, {m_ordner + QStringLiteral("/")}},
             {"Abbrechen",
              [](FrmBildviewer *b) {
                  b->File1.setSelected(0, true);
                  b->showAuswahl();
-                 b->cmdAbbrechen->click();
+                 benannt<QPushButton>(b, "cmdAbbrechen")->click();
              },
              {}},
             {"close box",
@@ -169,13 +170,13 @@ private Q_SLOTS:
         b->show();
         QCOMPARE(b->Dir1Path(), m_ordner);
         QCOMPARE(b->File1.ListCount(), 5);
-        QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;c.jpg"));
+        QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("a.jpg;c.jpg"));
 
         // The folder list opens a subfolder: BildOrdner follows, the selection is gone.
         QVERIFY(b->setzeDir1Path(m_ordner + QStringLiteral("/unter")));
         QCOMPARE(Optionen.BildOrdner, m_ordner + QStringLiteral("/unter"));
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
-        QCOMPARE(b->txtDateiname->text(), QString());
+        QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QString());
         QCOMPARE(b->PfadTrenner, QStringLiteral("/"));
         b->close();
     }
@@ -184,9 +185,9 @@ private Q_SLOTS:
     {
         auto b = neuerBrowser();
         b->show();
-        b->cmbPattern->setCurrentIndex(7);
-        b->VScroll1->setRange(0, 5);
-        b->VScroll1->setValue(3);
+        benannt<QComboBox>(b.get(), "cmbPattern")->setCurrentIndex(7);
+        benannt<QScrollBar>(b.get(), "VScroll1")->setRange(0, 5);
+        benannt<QScrollBar>(b.get(), "VScroll1")->setValue(3);
         b->close();
         ExplorerOptionenTyp gelesen;
         QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
@@ -223,8 +224,8 @@ private Q_SLOTS:
         for (const Fall &f : faelle) {
             QVERIFY(schreibeExplorerOptionen(m_programm + QStringLiteral("option.mir"), {QString(), 0, f.index}));
             auto b = neuerBrowser();
-            QCOMPARE(b->cmbPattern->count(), 31);
-            QCOMPARE(b->cmbPattern->currentIndex(), f.gewaehlt);
+            QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->count(), 31);
+            QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->currentIndex(), f.gewaehlt);
             QCOMPARE(b->File1.Pattern(), f.muster);
         }
     }
@@ -238,8 +239,8 @@ private Q_SLOTS:
                                                          + m_programm + QStringLiteral("option.mir") + QChar(13)));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::NurOk);
         QCOMPARE(m_meldungen.meldungen[0].title, QString());
-        QCOMPARE(b->cmbPattern->count(), 31);
-        QCOMPARE(b->cmbPattern->currentIndex(), 0);
+        QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->count(), 31);
+        QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->currentIndex(), 0);
         QCOMPARE(b->File1.Pattern(), dateitypen::allePictures());
         b->show();
         b->close();
@@ -257,8 +258,8 @@ private Q_SLOTS:
         FrmBildviewer *b = FrmBildviewer::instanz();
         Optionen.BildOrdner = m_ordner;
         b->Form_Activate();
-        QCOMPARE(b->cmbPattern->currentIndex(), 0);
-        b->cmbPattern->setCurrentIndex(7);
+        QCOMPARE(benannt<QComboBox>(b, "cmbPattern")->currentIndex(), 0);
+        benannt<QComboBox>(b, "cmbPattern")->setCurrentIndex(7);
         const QString browserMuster = b->File1.Pattern();
 
         // As the template chooser sets it up.
@@ -268,21 +269,21 @@ private Q_SLOTS:
         b->Form_Activate();
         b->Form_Resize();
         QCOMPARE(b->windowTitle(), QStringLiteral("MirvoMirvo Albumvorlage"));
-        QVERIFY(!b->picLinks->isHidden());
-        for (QWidget *w : {static_cast<QWidget *>(b->Drive1), static_cast<QWidget *>(b->Dir1),
-                           static_cast<QWidget *>(b->TxtFileinfo), static_cast<QWidget *>(b->tbToolBar)})
+        QVERIFY(!benannt<QWidget>(b, "picLinks")->isHidden());
+        for (QWidget *w : {static_cast<QWidget *>(benannt<QComboBox>(b, "Drive1")), static_cast<QWidget *>(benannt<QListWidget>(b, "Dir1")),
+                           static_cast<QWidget *>(benannt<QPlainTextEdit>(b, "TxtFileinfo")), static_cast<QWidget *>(benannt<QToolBar>(b, "tbToolBar"))})
             QVERIFY(w->isHidden());
-        QVERIFY(!b->cmbPattern->isEnabled());
-        QCOMPARE(b->cmbPattern->currentText(), QStringLiteral("Albumvorlagen"));
+        QVERIFY(!benannt<QComboBox>(b, "cmbPattern")->isEnabled());
+        QCOMPARE(benannt<QComboBox>(b, "cmbPattern")->currentText(), QStringLiteral("Albumvorlagen"));
         QCOMPARE(b->File1.Pattern(), QStringLiteral("*.jpg"));
         QCOMPARE(b->File1.namen(), (QStringList{QStringLiteral("Hochzeit.JPG"), QStringLiteral("Urlaub.jpg")}));
         QCOMPARE(b->ZellenBreite, 402);
         QCOMPARE(b->ZellenHoehe, 300);
         // Whole columns beside the strip.
         QCOMPARE((b->width() - 160 - 10 - 30) % 402, 0);
-        QCOMPARE(b->Picture2->width(), b->Spalten * 402 + 10);
-        QVERIFY(b->Picture2->x() >= 160);
-        QCOMPARE(b->picLinks->geometry(), QRect(0, 0, 160, b->height()));
+        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->width(), b->Spalten * 402 + 10);
+        QVERIFY(benannt<GitterFlaeche>(b, "Picture2")->x() >= 160);
+        QCOMPARE(benannt<QWidget>(b, "picLinks")->geometry(), QRect(0, 0, 160, b->height()));
 
         // A width the window cannot take is asked for once; the window is laid out as it is.
         b->setMinimumWidth(b->width() + 100);
@@ -291,8 +292,8 @@ private Q_SLOTS:
         QCOMPARE(b->width(), breite);
         // Its columns as they fit, the grid's area reaching from the strip to the scroll bar.
         QCOMPARE(b->Spalten, 1);
-        QCOMPARE(b->Picture2->x(), 160);
-        QCOMPARE(b->Picture2->width(), breite - 160 - b->VScroll1->width());
+        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->x(), 160);
+        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->width(), breite - 160 - benannt<QScrollBar>(b, "VScroll1")->width());
         b->setMinimumWidth(0);
 
         // On screen it keeps the width the window system gave it, however many columns fit,
@@ -304,18 +305,18 @@ private Q_SLOTS:
         QTRY_COMPARE(b->width(), gegeben);
         testenv::deliverPendingEvents();
         QCOMPARE(b->width(), gegeben);
-        QCOMPARE(b->picLinks->geometry().left(), 0);
-        QCOMPARE(b->Picture2->x(), 160);
-        QCOMPARE(b->VScroll1->geometry().right(), gegeben - 1);
-        QCOMPARE(b->Frame1->geometry().right(), gegeben - 1);
-        QCOMPARE(b->Picture2->geometry().right() + 1, b->VScroll1->x());
+        QCOMPARE(benannt<QWidget>(b, "picLinks")->geometry().left(), 0);
+        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->x(), 160);
+        QCOMPARE(benannt<QScrollBar>(b, "VScroll1")->geometry().right(), gegeben - 1);
+        QCOMPARE(benannt<QFrame>(b, "Frame1")->geometry().right(), gegeben - 1);
+        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->geometry().right() + 1, benannt<QScrollBar>(b, "VScroll1")->x());
         QCOMPARE(b->Spalten, 2);
         b->hide();
 
         // Closed as a chooser: option.mir keeps the browser's own folder and file type.
         QVERIFY(schreibeExplorerOptionen(m_programm + QStringLiteral("option.mir"), {m_ordner, 0, 7}));
         b->show();
-        b->cmdAbbrechen->click();
+        benannt<QPushButton>(b, "cmdAbbrechen")->click();
         QVERIFY(!b->isVisible());
         ExplorerOptionenTyp gelesen;
         QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
@@ -328,10 +329,10 @@ private Q_SLOTS:
         b->Form_Activate();
         b->Form_Resize();
         QCOMPARE(b->windowTitle(), QStringLiteral("MirvoMirvo Explorer"));
-        QVERIFY(b->picLinks->isHidden());
-        QVERIFY(!b->Dir1->isHidden());
-        QVERIFY(b->cmbPattern->isEnabled());
-        QCOMPARE(b->cmbPattern->currentIndex(), 7);
+        QVERIFY(benannt<QWidget>(b, "picLinks")->isHidden());
+        QVERIFY(!benannt<QListWidget>(b, "Dir1")->isHidden());
+        QVERIFY(benannt<QComboBox>(b, "cmbPattern")->isEnabled());
+        QCOMPARE(benannt<QComboBox>(b, "cmbPattern")->currentIndex(), 7);
         QCOMPARE(b->File1.Pattern(), browserMuster);
         QCOMPARE(b->Dir1Path(), m_ordner);
         QCOMPARE(b->ZellenBreite, 100);
@@ -394,29 +395,29 @@ private Q_SLOTS:
         const QString unten = m_ordner + QStringLiteral("/tief/unten");
         QVERIFY(QDir().mkpath(unten));
         QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
-        const QImage wurzel = b->Drive1->grab().toImage();
-        QCOMPARE(b->Drive1->toolTip(), QStringLiteral("/"));
+        const QImage wurzel = benannt<QComboBox>(b.get(), "Drive1")->grab().toImage();
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->toolTip(), QStringLiteral("/"));
         QVERIFY(b->setzeDir1Path(unten));
         // The entry stays the place; what the box shows is the folder.
-        const QString ort = b->Drive1->currentText();
+        const QString ort = benannt<QComboBox>(b.get(), "Drive1")->currentText();
         QVERIFY(unten.startsWith(ort));
-        QCOMPARE(b->Drive1->toolTip(), QDir::toNativeSeparators(unten));
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->toolTip(), QDir::toNativeSeparators(unten));
         if (ort == QLatin1String("/"))
-            QVERIFY(b->Drive1->grab().toImage() != wurzel);
+            QVERIFY(benannt<QComboBox>(b.get(), "Drive1")->grab().toImage() != wurzel);
         // Back in the place's root, the box shows the root again.
         QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
-        QCOMPARE(b->Drive1->grab().toImage(), wurzel);
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->grab().toImage(), wurzel);
     }
 
     void placeChangeRecordsTheRootFirst()
     {
         auto b = neuerBrowser();
         QStringList wurzeln;
-        for (int i = 0; i < b->Drive1->count(); ++i)
-            wurzeln << b->Drive1->itemText(i);
+        for (int i = 0; i < benannt<QComboBox>(b.get(), "Drive1")->count(); ++i)
+            wurzeln << benannt<QComboBox>(b.get(), "Drive1")->itemText(i);
         const QString heim = QDir::cleanPath(QDir::homePath());
         QVERIFY(wurzeln.contains(heim));
-        QCOMPARE(b->Drive1->currentText(), places::placeOf(m_ordner, wurzeln));
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), places::placeOf(m_ordner, wurzeln));
         QCOMPARE(b->Historie.Verlauf.last(), m_ordner);
 
         // The start folder is missing and the last folder lies on another place: that place's
@@ -428,10 +429,10 @@ private Q_SLOTS:
         Optionen.BildOrdner = QStringLiteral("/nicht/da");
         b->Form_Activate();
         QCOMPARE(b->Historie.Verlauf.mid(b->Historie.Verlauf.size() - 2), (QStringList{heim, zuhause}));
-        QCOMPARE(b->Drive1->currentText(), heim);
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), heim);
 
         // Choosing a place shows its root.
-        b->Drive1->setCurrentIndex(int(wurzeln.indexOf(QStringLiteral("/"))));
+        benannt<QComboBox>(b.get(), "Drive1")->setCurrentIndex(int(wurzeln.indexOf(QStringLiteral("/"))));
         QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
         QCOMPARE(b->Historie.Verlauf.last(), QStringLiteral("/"));
         QCOMPARE(b->Historie.VerlaufPosition, int(b->Historie.Verlauf.size()) - 1);
@@ -439,21 +440,21 @@ private Q_SLOTS:
         // Walking the folder list into another place moves the place list with it, quietly.
         QVERIFY(b->setzeDir1Path(zuhause));
         QCOMPARE(b->Dir1Path(), zuhause);
-        QCOMPARE(b->Drive1->currentText(), heim);
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), heim);
         QCOMPARE(b->Historie.Verlauf.last(), zuhause);
         QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
-        QCOMPARE(b->Drive1->currentText(), QStringLiteral("/"));
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), QStringLiteral("/"));
 
         // A place that cannot be shown: the message, and the folder stays.
         m_meldungen.meldungen.clear();
-        const int vorher = b->Drive1->currentIndex();
-        b->Drive1->addItem(QStringLiteral("/nicht/eingehaengt"));
-        b->Drive1->setCurrentIndex(b->Drive1->count() - 1);
+        const int vorher = benannt<QComboBox>(b.get(), "Drive1")->currentIndex();
+        benannt<QComboBox>(b.get(), "Drive1")->addItem(QStringLiteral("/nicht/eingehaengt"));
+        benannt<QComboBox>(b.get(), "Drive1")->setCurrentIndex(benannt<QComboBox>(b.get(), "Drive1")->count() - 1);
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Laufwerksfehler: Pfad nicht gefunden"));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("Laufwerk: /nicht/eingehaengt"));
-        QCOMPARE(b->Drive1->currentIndex(), vorher);
+        QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentIndex(), vorher);
         QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
     }
 
@@ -462,13 +463,13 @@ private Q_SLOTS:
         auto b = neuerBrowser();
         b->show();
         QVERIFY(QTest::qWaitForWindowActive(b.get()));
-        b->Picture2->setFocus();
+        benannt<GitterFlaeche>(b.get(), "Picture2")->setFocus();
 
         // Ctrl+A selects every file, and the tool bar's file buttons follow (6: copy, 8: delete).
         QVERIFY(!b->Button(6)->isEnabled());
         taste(*b, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 4);
-        QCOMPARE(b->txtDateiname->text(), QStringLiteral("a.jpg;b.jpg;c.jpg;x.png"));
+        QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("a.jpg;b.jpg;c.jpg;x.png"));
         QVERIFY(b->Button(6)->isEnabled());
         QVERIFY(b->Button(8)->isEnabled());
 
@@ -492,25 +493,25 @@ private Q_SLOTS:
         // In the file-name box the letters and Ctrl+A edit the text; Delete still asks to delete
         // the selected files.
         b->befehlsprotokoll.clear();
-        b->txtDateiname->clear();
-        taste(*b, Qt::Key_Z, Qt::NoModifier, b->txtDateiname);
-        taste(*b, Qt::Key_A, Qt::ControlModifier, b->txtDateiname);
-        QCOMPARE(b->txtDateiname->text(), QStringLiteral("z"));
+        benannt<QLineEdit>(b.get(), "txtDateiname")->clear();
+        taste(*b, Qt::Key_Z, Qt::NoModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
+        taste(*b, Qt::Key_A, Qt::ControlModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
+        QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("z"));
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
-        taste(*b, Qt::Key_Delete, Qt::NoModifier, b->txtDateiname);
+        taste(*b, Qt::Key_Delete, Qt::NoModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
         QCOMPARE(b->befehlsprotokoll, QStringList{QStringLiteral("Löschen")});
         // Other modifiers do nothing.
-        b->Picture2->setFocus();
+        benannt<GitterFlaeche>(b.get(), "Picture2")->setFocus();
         taste(*b, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
         // A key that went down elsewhere does nothing when it comes up here.
-        QTest::keyRelease(b->Picture2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
         // Ctrl let go before the letter still makes Ctrl+A.
-        QTest::keyPress(b->Picture2, Qt::Key_Control);
-        QTest::keyPress(b->Picture2, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyRelease(b->Picture2, Qt::Key_Control);
-        QTest::keyRelease(b->Picture2, Qt::Key_A);
+        QTest::keyPress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_Control);
+        QTest::keyPress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_Control);
+        QTest::keyRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_A);
         QCOMPARE(b->File1.anzahlAusgewaehlt(), 5);
         b->close();
     }
@@ -533,15 +534,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(b.get()));
         QCOMPARE(b->File1.ListCount(), 60);
         QVERIFY(b->Spalten > 1);
-        const int maximum = b->VScroll1->maximum();
+        const int maximum = benannt<QScrollBar>(b.get(), "VScroll1")->maximum();
         QVERIFY(37 / b->Spalten <= maximum);
-        b->Picture2->setFocus();
+        benannt<GitterFlaeche>(b.get(), "Picture2")->setFocus();
         taste(*b, Qt::Key_T);
-        QCOMPARE(b->VScroll1->value(), 37 / b->Spalten);
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 37 / b->Spalten);
         taste(*b, Qt::Key_Z); // no file: the grid stays
-        QCOMPARE(b->VScroll1->value(), 37 / b->Spalten);
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 37 / b->Spalten);
         taste(*b, Qt::Key_U); // past the range: the last position
-        QCOMPARE(b->VScroll1->value(), std::min(59 / b->Spalten, maximum));
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), std::min(59 / b->Spalten, maximum));
         b->close();
     }
 
@@ -618,7 +619,7 @@ private Q_SLOTS:
             QWindow *ueber = nullptr;
             wennOffen<FrmBildviewer>([&](FrmBildviewer *w) {
                 ueber = w->windowHandle()->transientParent();
-                w->cmdAbbrechen->click();
+                benannt<QPushButton>(w, "cmdAbbrechen")->click();
             });
             waehler->zeigeModal();
             QCOMPARE(ueber, dialog.windowHandle());
@@ -635,7 +636,7 @@ private Q_SLOTS:
         Optionen.BildOrdner = m_ordner;
         QPointer<FrmBildviewer> b = FrmBildviewer::instanz();
         b->show();
-        b->cmbPattern->setCurrentIndex(4);
+        benannt<QComboBox>(b, "cmbPattern")->setCurrentIndex(4);
         QFile::remove(m_programm + QStringLiteral("optionen"));
         b->close();
         QTRY_VERIFY(!b);
@@ -653,7 +654,7 @@ private Q_SLOTS:
         FrmBildviewer *browser = FrmBildviewer::instanz();
         browser->show();
         auto auswahl = std::make_unique<FrmBildviewer>(browser, true);
-        wennOffen<FrmBildviewer>([](FrmBildviewer *w) { w->cmdOeffnen->click(); }, browser);
+        wennOffen<FrmBildviewer>([](FrmBildviewer *w) { benannt<QPushButton>(w, "cmdOeffnen")->click(); }, browser);
         auswahl->zeigeModal();
         QVERIFY(!auswahl->isVisible());
         QVERIFY(browser->isVisible());
@@ -671,7 +672,7 @@ private Q_SLOTS:
             for (int i = 0; i < w->File1.ListCount(); ++i)
                 w->File1.setSelected(i, namen.contains(w->File1.namen().at(i)));
             w->showAuswahl();
-            QTest::mouseClick(w->cmdOeffnen, Qt::LeftButton);
+            QTest::mouseClick(benannt<QPushButton>(w, "cmdOeffnen"), Qt::LeftButton);
         });
         b->zeigeModal();
         QStringList erwartet;

@@ -13,6 +13,7 @@
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
 #include "common/modal_helper.h"
+#include "common/named_child.h"
 #include "browser/thumb_grid_widget.h"
 #include "common/browser_window.h"
 #include "common/message_recorder.h"
@@ -74,7 +75,7 @@ class TstThumbGrid : public QObject {
             && std::abs(qBlue(a) - b.blue()) <= toleranz;
     }
 
-    static QRgb px(const FrmBildviewer &b, int x, int y) { return b.Picture2->bild().pixel(x, y); }
+    static QRgb px(const FrmBildviewer &b, int x, int y) { return benannt<GitterFlaeche>(&b, "Picture2")->bild().pixel(x, y); }
 
     // The top left corner of cell i as drawn now.
     static QPoint zelle(const FrmBildviewer &b, int i)
@@ -131,14 +132,14 @@ private Q_SLOTS:
         // A click selects cell 1: its frame turns blue, the others stay background.
         const QRgb grau = qRgb(0xC0, 0xC0, 0xC0);
         QCOMPARE(px(*b, z.x() + 2, z.y() + 40), grau);
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, z + QPoint(50, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, z + QPoint(50, 50));
         QVERIFY(b->File1.Selected(1));
         for (const QPoint &p : {QPoint(2, 40), QPoint(40, 2), QPoint(W - 2, 40), QPoint(40, H - 2), QPoint(1, 40), QPoint(3, 40)})
             QCOMPARE(px(*b, z.x() + p.x(), z.y() + p.y()), qRgb(0, 0, 0xFF));
         QCOMPARE(px(*b, z.x() + 4, z.y() + 40), grau);
         QCOMPARE(px(*b, 2, 40), grau); // cell 0
         // Another click moves it.
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
         QCOMPARE(px(*b, z.x() + 2, z.y() + 40), grau);
         QCOMPARE(px(*b, 2, 40), qRgb(0, 0, 0xFF));
     }
@@ -169,16 +170,16 @@ private Q_SLOTS:
         const QString ordner = ordnerMit(QStringLiteral("viele"), 48, [&](int i) { return i < 16 ? rot : blau; });
         auto b = browserAuf(ordner, QSize(900, 400));
         QVERIFY(b);
-        QVERIFY(b->VScroll1->maximum() >= 3);
-        b->VScroll1->setValue(3);
+        QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->maximum() >= 3);
+        benannt<QScrollBar>(b.get(), "VScroll1")->setValue(3);
         QCOMPARE(b->ErsteZeile, 3);
         QVERIFY(thumbnailsFertig(*b));
         const int erste = 3 * b->Spalten;
         QCOMPARE(zelle(*b, erste), QPoint(0, 0));
         QVERIFY(aehnlich(px(*b, 30, 30), blau));
         // Nothing of the rows scrolled away was painted over the new ones.
-        for (int y = 0; y < b->Picture2->height(); y += 7)
-            for (int x = 0; x < b->Picture2->width(); x += 7)
+        for (int y = 0; y < benannt<GitterFlaeche>(b.get(), "Picture2")->height(); y += 7)
+            for (int x = 0; x < benannt<GitterFlaeche>(b.get(), "Picture2")->width(); x += 7)
                 QVERIFY(!aehnlich(px(*b, x, y), rot));
     }
 
@@ -187,17 +188,17 @@ private Q_SLOTS:
         const QString ordner = ordnerMit(QStringLiteral("rad"), 48, [](int) { return QColor(Qt::gray); });
         auto b = browserAuf(ordner, QSize(900, 400));
         QVERIFY(b);
-        QVERIFY(b->VScroll1->maximum() >= 3);
+        QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->maximum() >= 3);
         auto rad = [&](int delta) {
-            QWheelEvent e(QPointF(40, 40), b->Picture2->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, delta),
+            QWheelEvent e(QPointF(40, 40), benannt<GitterFlaeche>(b.get(), "Picture2")->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, delta),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(b->Picture2, &e);
+            QApplication::sendEvent(benannt<GitterFlaeche>(b.get(), "Picture2"), &e);
         };
         rad(-120);
-        QVERIFY(b->VScroll1->value() > 0);
-        QCOMPARE(b->ErsteZeile, b->VScroll1->value());
+        QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->value() > 0);
+        QCOMPARE(b->ErsteZeile, benannt<QScrollBar>(b.get(), "VScroll1")->value());
         rad(120);
-        QCOMPARE(b->VScroll1->value(), 0);
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 0);
         QCOMPARE(b->ErsteZeile, 0);
     }
 
@@ -212,8 +213,8 @@ private Q_SLOTS:
         QCOMPARE(b->File1.Path(), neu);
         QVERIFY(thumbnailsFertig(*b));
         QVERIFY(aehnlich(px(*b, 30, 30), gruen));
-        for (int y = 0; y < b->Picture2->height(); y += 5)
-            for (int x = 0; x < b->Picture2->width(); x += 5)
+        for (int y = 0; y < benannt<GitterFlaeche>(b.get(), "Picture2")->height(); y += 5)
+            for (int x = 0; x < benannt<GitterFlaeche>(b.get(), "Picture2")->width(); x += 5)
                 QVERIFY(!aehnlich(px(*b, x, y), rot));
     }
 
@@ -223,15 +224,15 @@ private Q_SLOTS:
         auto b = browserAuf(ordner);
         QVERIFY(b);
         QVERIFY(thumbnailsFertig(*b));
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-        QStringList zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QStringList zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
         QVERIFY(zeilen.size() >= 5);
         QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild00.jpg"));
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  640  x  480 Pixel"));
 
         QVERIFY(QFile::remove(b->thumbnailDienst()->cacheDatei(QStringLiteral("bild01.jpg"))));
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
-        zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
         QVERIFY(zeilen.size() >= 5);
         QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild01.jpg"));
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  0  x  0 Pixel"));
@@ -261,14 +262,14 @@ private Q_SLOTS:
         schreibe(QStringLiteral("d.avi"), QByteArray("not really a film"));
         auto b = browserAuf(ordner);
         QVERIFY(b);
-        b->cmbPattern->setCurrentIndex(b->cmbPattern->findText(QStringLiteral("Alle unterstützten Mediadateien")));
+        benannt<QComboBox>(b.get(), "cmbPattern")->setCurrentIndex(benannt<QComboBox>(b.get(), "cmbPattern")->findText(QStringLiteral("Alle unterstützten Mediadateien")));
         QCOMPARE(b->File1.ListCount(), 4);
         QVERIFY(thumbnailsFertig(*b));
         const QString groessen[] = {QStringLiteral("320  x  240"), QStringLiteral("352  x  288"),
                                     QStringLiteral("0  x  0"), QStringLiteral("0  x  0")};
         for (int i = 0; i < 4; ++i) {
-            QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50 + 100 * i, 50));
-            const QStringList zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+            QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50 + 100 * i, 50));
+            const QStringList zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
             QVERIFY(zeilen.size() >= 5);
             QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + b->File1.List(i));
             QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  ") + groessen[i] + QStringLiteral(" Pixel"));
@@ -285,12 +286,12 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(leer));
         auto b = browserAuf(viele, QSize(900, 400));
         QVERIFY(b);
-        QVERIFY(b->VScroll1->maximum() >= 3);
-        b->VScroll1->setValue(3);
+        QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->maximum() >= 3);
+        benannt<QScrollBar>(b.get(), "VScroll1")->setValue(3);
         QVERIFY(b->setzeDir1Path(leer));
         QCOMPARE(b->File1.ListCount(), 0);
-        QCOMPARE(b->VScroll1->maximum(), 0);
-        QCOMPARE(b->VScroll1->value(), 0);
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->maximum(), 0);
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 0);
     }
 
     void fileInformationDescribesTheFileAsItIsNow()
@@ -300,14 +301,14 @@ private Q_SLOTS:
         auto b = browserAuf(ordner);
         QVERIFY(b);
         QVERIFY(thumbnailsFertig(*b));
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-        QStringList zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QStringList zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
         QVERIFY(zeilen.size() >= 5);
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  640  x  480 Pixel"));
         // Turned: its new size, file size and date.
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("drehen90rechts"));
-        zeilen = b->TxtFileinfo->toPlainText().split(QLatin1Char('\n'));
+        zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
         QVERIFY(zeilen.size() >= 5);
         QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild00.jpg"));
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  480  x  640 Pixel"));
@@ -317,7 +318,7 @@ private Q_SLOTS:
                                           + QLocale(QLocale::German).toString(gedreht.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm:ss")));
         // Another folder: no file of the old one is described.
         QVERIFY(b->setzeDir1Path(anderer));
-        QCOMPARE(b->TxtFileinfo->toPlainText(), QString());
+        QCOMPARE(benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText(), QString());
     }
 
     void rightButton()
@@ -353,10 +354,10 @@ private Q_SLOTS:
         for (const Fall &f : faelle) {
             setze(f.vorher);
             b->popupGezeigt = 0;
-            QTest::mousePress(b->Picture2, Qt::RightButton, f.umschalt, f.ort);
+            QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, f.umschalt, f.ort);
             QVERIFY2(auswahl() == f.nachher, f.was);
             QVERIFY2(b->popupGezeigt == f.menueNachDruck, f.was);
-            QTest::mouseRelease(b->Picture2, Qt::RightButton, f.umschalt, f.ort);
+            QTest::mouseRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, f.umschalt, f.ort);
             QVERIFY2(b->popupGezeigt == f.menueNachLoslassen, f.was);
             // The popup menu itself is open, for this window.
             QMenu *menue = FrmMenue::instanz()->Bild;
@@ -370,9 +371,9 @@ private Q_SLOTS:
         QVERIFY(b->setzeDir1Path(leer));
         QCOMPARE(b->File1.ListCount(), 0);
         b->popupGezeigt = 0;
-        QTest::mousePress(b->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
         QCOMPARE(b->popupGezeigt, 1);
-        QTest::mouseRelease(b->Picture2, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
+        QTest::mouseRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
         QCOMPARE(b->popupGezeigt, 1);
     }
 
@@ -381,9 +382,9 @@ private Q_SLOTS:
         const QString ordner = ordnerMit(QStringLiteral("ziehen"), 5, [](int) { return QColor(Qt::gray); });
         auto b = browserAuf(ordner);
         QVERIFY(b);
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::ControlModifier, QPoint(150, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::ControlModifier, QPoint(50, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::ControlModifier, QPoint(150, 50));
         QCOMPARE(b->gezogeneDateien(),
                  (QStringList{ordner + QStringLiteral("/bild00.jpg"), ordner + QStringLiteral("/bild01.jpg"),
                               ordner + QStringLiteral("/bild03.jpg")}));
@@ -411,7 +412,7 @@ private Q_SLOTS:
         const int gelesenVorher = pictureCache().decodeCount();
 
         // The press that begins the double click starts the decode.
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         QVERIFY(vorrat.haelt(datei1));
         bool gesehen = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
@@ -434,7 +435,7 @@ private Q_SLOTS:
             QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
             QTest::keyClick(v, Qt::Key_Escape);
         });
-        QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         QVERIFY(gesehen);
         QVERIFY(b->AktivierungUeberspringen);
         // The viewer never read a file itself.
@@ -449,16 +450,16 @@ private Q_SLOTS:
             QVERIFY(aehnlich(v->Image1->Picture().pixel(10, 10), farben[2]));
             QTest::keyClick(v, Qt::Key_Escape);
         });
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));
-        QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));
+        QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));
         QVERIFY(gesehen);
         QCOMPARE(vorrat.gestarteteDekodierungen(), dekodiert);
         QCOMPARE(pictureCache().decodeCount(), gelesenVorher);
 
         // Beyond the last file nothing opens.
         b->AktivierungUeberspringen = false;
-        QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
-        QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
+        QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
         QVERIFY(!b->AktivierungUeberspringen);
     }
 
@@ -498,7 +499,7 @@ private Q_SLOTS:
             for (bool abwarten : {true, false}) {
                 m_meldungen.meldungen.clear();
                 const QPoint ort(i * 100 + 50, 50);
-                QTest::mouseClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, ort);
+                QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, ort);
                 const QString pfad = ordner + QStringLiteral("/k%1.jpg").arg(i - 1);
                 if (abwarten)
                     QVERIFY(b->bildvorrat()->warteAuf(pfad, 10000));
@@ -508,7 +509,7 @@ private Q_SLOTS:
                     b->bildvorrat()->bereite(ordner + QStringLiteral("/k%1.jpg").arg(2 - i));
                     QVERIFY(!b->bildvorrat()->haelt(pfad));
                 }
-                QTest::mouseDClick(b->Picture2, Qt::LeftButton, Qt::NoModifier, ort);
+                QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, ort);
                 QCOMPARE(int(m_meldungen.meldungen.size()), 1);
                 QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht gelesen werden: ") + pfad));
                 QVERIFY(!QApplication::activeModalWidget());

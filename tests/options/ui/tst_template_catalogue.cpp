@@ -104,7 +104,7 @@ private Q_SLOTS:
                 b->File1.setSelected(blau, true);
                 b->showAuswahl();
             }
-            b->cmdOeffnen->click();
+            benannt<QPushButton>(b, "cmdOeffnen")->click();
         });
         QTest::mouseClick(w->cmdVorlageLaden, Qt::LeftButton);
         QCOMPARE(titel, QStringLiteral("MirvoMirvo Albumvorlage"));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         bool gesehen = false;
         modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
             gesehen = true;
-            b->cmdAbbrechen->click();
+            benannt<QPushButton>(b, "cmdAbbrechen")->click();
         });
         LadeAlbumvorlage(QString());
         QVERIFY(gesehen);

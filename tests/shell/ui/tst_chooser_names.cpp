@@ -7,6 +7,7 @@
 #include "base/program_options.h"
 #include "browser/picture_browser.h"
 #include "common/main_window_fixture.h"
+#include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "common/qtest_registry.h"
 #include "dialogs/picture_dialog.h"
@@ -37,7 +38,7 @@ void waehleImBrowser(FrmBildviewer *b, const QStringList &Namen)
     for (int i = 0; i < b->File1.ListCount(); ++i)
         b->File1.setSelected(i, Namen.contains(b->File1.namen().at(i)));
     b->showAuswahl();
-    QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
+    QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
 }
 
 QList<BildTyp> lebendeBilder(const SeiteTyp &Seite)

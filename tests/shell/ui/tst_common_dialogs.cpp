@@ -1,5 +1,6 @@
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
+#include "common/named_child.h"
 #include "common/window_test_state.h"
 #include "common/test_env.h"
 #include "common/file_dialog_driver.h"
@@ -211,14 +212,14 @@ private Q_SLOTS:
         const Fall faelle[] = {
             {ohneSchraegstrich,
              [](FrmBildviewer *b) {
-                 b->txtDateiname->setText(QStringLiteral("a.jpg;b.jpg"));
-                 QTest::mouseClick(b->cmdOeffnen, Qt::LeftButton);
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("a.jpg;b.jpg"));
+                 QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
              },
              {m_dir + QStringLiteral("a.jpg"), m_dir + QStringLiteral("b.jpg")}, m_dir},
             {m_dir,
              [](FrmBildviewer *b) {
-                 b->txtDateiname->setText(QStringLiteral("c.jpg"));
-                 b->cmdOeffnen->click();
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("c.jpg"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_dir + QStringLiteral("c.jpg")}, m_dir},
             {m_dir,
@@ -226,30 +227,30 @@ private Q_SLOTS:
                  for (int i = 0; i < b->File1.ListCount(); ++i)
                      b->File1.setSelected(i, besondere.contains(b->File1.namen().at(i)));
                  b->showAuswahl();
-                 b->cmdOeffnen->click();
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_dir + besondere[0], m_dir + besondere[1]}, m_dir},
             {m_dir,
              [&](FrmBildviewer *b) {
-                 b->txtDateiname->setText(besondere[1]);
-                 b->cmdOeffnen->click();
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(besondere[1]);
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_dir + besondere[1]}, m_dir},
             {QStringLiteral("/"),
              [](FrmBildviewer *b) {
-                 b->txtDateiname->setText(QStringLiteral("a.jpg"));
-                 b->cmdOeffnen->click();
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("a.jpg"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {QStringLiteral("/a.jpg")}, QStringLiteral("/")},
             {m_dir,
              [](FrmBildviewer *b) {
-                 b->txtDateiname->setText(QStringLiteral("a.jpg"));
-                 b->cmdAbbrechen->click();
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("a.jpg"));
+                 benannt<QPushButton>(b, "cmdAbbrechen")->click();
              },
              {}, ohneSchraegstrich},
             {m_dir,
              [](FrmBildviewer *b) {
-                 b->txtDateiname->setText(QStringLiteral("a.jpg"));
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("a.jpg"));
                  b->close();
              },
              {}, ohneSchraegstrich},
@@ -276,8 +277,8 @@ private Q_SLOTS:
         FrmBildviewer *gezeigtesFenster = nullptr;
         wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
             gezeigtesFenster = b;
-            b->txtDateiname->setText(QStringLiteral("x.jpg"));
-            b->cmdOeffnen->click();
+            benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("x.jpg"));
+            benannt<QPushButton>(b, "cmdOeffnen")->click();
         });
         QCOMPARE(WaehleMediendatei(), QStringList{m_dir + QStringLiteral("x.jpg")});
         QVERIFY(gezeigtesFenster && gezeigtesFenster != &offen);

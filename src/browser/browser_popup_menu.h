@@ -27,22 +27,8 @@ public:
 
     ~FrmMenue() override;
 
-    QMenu *Bild = nullptr; // the root of the popup
-    QMenu *mnuBearbeiten = nullptr;
-    QAction *mnuDrehen90rechts = nullptr;
-    QAction *mnuDrehen90links = nullptr;
-    QAction *mnuGroesse = nullptr;
-    QAction *mnuMakeAVI = nullptr;
-    QAction *mnuPanorama = nullptr;
-    QAction *mnuAusschneiden = nullptr;
-    QAction *mnuKopieren = nullptr;
-    QAction *mnuEinfuegen = nullptr;
-    QAction *mnuLoeschen = nullptr;
-    QAction *mnuDrucken = nullptr;
-    QAction *mnuUmbenennen = nullptr;
-    QAction *mnuEigenschaften = nullptr;
-    QMenu *SendTo = nullptr;
-    QList<QAction *> SendToDest; // 14 entries, the unused ones hidden
+    // The popup itself, the menu's window: its items are found by their object names.
+    QMenu *popup() const { return Bild; }
 
     // The send-to folder as it was read, ending with '/' ("" when there is none), and its files.
     QString sendenAnOrdner() const { return m_sendenAnOrdner; }
@@ -60,6 +46,24 @@ public:
     void SendToDest_Click(int Index);
 
 private:
+    // The controls; tests reach them by their object names.
+    QMenu *Bild = nullptr; // the root of the popup
+    QMenu *mnuBearbeiten = nullptr;
+    QAction *mnuDrehen90rechts = nullptr;
+    QAction *mnuDrehen90links = nullptr;
+    QAction *mnuGroesse = nullptr;
+    QAction *mnuMakeAVI = nullptr;
+    QAction *mnuPanorama = nullptr;
+    QAction *mnuAusschneiden = nullptr;
+    QAction *mnuKopieren = nullptr;
+    QAction *mnuEinfuegen = nullptr;
+    QAction *mnuLoeschen = nullptr;
+    QAction *mnuDrucken = nullptr;
+    QAction *mnuUmbenennen = nullptr;
+    QAction *mnuEigenschaften = nullptr;
+    QMenu *SendTo = nullptr;
+    QList<QAction *> SendToDest; // 14 entries, the unused ones hidden
+
     FrmMenue();
     void Form_Load();
     void geklickt(const QString &Befehl);

@@ -191,9 +191,10 @@ void FrmBildviewer::tbToolBar_ButtonClick(QAction *Button)
 void FrmBildviewer::checkPopup()
 {
     FrmMenue *menue = FrmMenue::instanz();
-    const QList<QAction *> dateiEintraege = {menue->mnuAusschneiden, menue->mnuKopieren,       menue->mnuLoeschen,
-                                             menue->mnuEigenschaften, menue->mnuDrehen90links, menue->mnuDrehen90rechts,
-                                             menue->mnuUmbenennen,   menue->mnuMakeAVI,        menue->mnuGroesse};
+    QList<QAction *> dateiEintraege;
+    for (const char *befehl : {"Ausschneiden", "Kopieren", "Löschen", "Eigenschaften", "drehen90links", "drehen90rechts",
+                               "Umbenennen", "MakeAVI", "Größe"})
+        dateiEintraege << menue->eintrag(QString::fromUtf8(befehl));
     auto setze = [&](int ausgewaehlt) {
         for (QAction *a : dateiEintraege)
             a->setEnabled(ausgewaehlt >= 1);
@@ -203,13 +204,13 @@ void FrmBildviewer::checkPopup()
         Button(KnopfPrint)->setEnabled(ausgewaehlt >= 1 && druckbogenVorhanden());
         // The tools' items are reached only once their windows are installed.
         Button(KnopfZeichnen)->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
-        menue->mnuGroesse->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
-        menue->mnuMakeAVI->setEnabled(ausgewaehlt >= 1 && aviWerkzeugVorhanden());
+        menue->eintrag(QStringLiteral("Größe"))->setEnabled(ausgewaehlt >= 1 && bildbearbeitungVorhanden());
+        menue->eintrag(QStringLiteral("MakeAVI"))->setEnabled(ausgewaehlt >= 1 && aviWerkzeugVorhanden());
     };
     // The selection never changes "Panorama erstellen ..." and "Drucken ...": they are there
     // while their tools are installed.
-    menue->mnuPanorama->setEnabled(panoramaWerkzeugVorhanden());
-    menue->mnuDrucken->setEnabled(druckbogenVorhanden());
+    menue->eintrag(QStringLiteral("MakePano"))->setEnabled(panoramaWerkzeugVorhanden());
+    menue->eintrag(QStringLiteral("Drucken"))->setEnabled(druckbogenVorhanden());
     if (FensterModus.toLower() == QLatin1String("albumvorlagen")) {
         setze(0);
         return;
@@ -221,7 +222,7 @@ void FrmBildviewer::checkPopup()
     }
     setze(ausgewaehlt);
     const bool zwischenablage = !DateiZwischenablage.isEmpty();
-    menue->mnuEinfuegen->setEnabled(zwischenablage);
+    menue->eintrag(QStringLiteral("Einfügen"))->setEnabled(zwischenablage);
     Button(KnopfEinfuegen)->setEnabled(zwischenablage);
     Button(KnopfZurueck)->setEnabled(Historie.zurueckMoeglich());
     Button(KnopfWeiter)->setEnabled(Historie.weiterMoeglich());

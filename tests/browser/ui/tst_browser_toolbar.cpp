@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 
@@ -53,6 +54,9 @@ class TstBrowserToolbar : public QObject {
         QFile f(pfad);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
+
+    // The popup menu's item called name.
+    static QAction *eintrag(const char *name) { return benannt<QAction>(FrmMenue::instanz()->popup(), name); }
 
     static void waehle(FrmBildviewer &b, QList<int> an)
     {
@@ -198,13 +202,15 @@ private Q_SLOTS:
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         FrmMenue *m = FrmMenue::instanz();
-        const QList<QAction *> dateiEintraege = {m->mnuAusschneiden, m->mnuKopieren,   m->mnuLoeschen,
-                                                 m->mnuEigenschaften, m->mnuDrehen90links, m->mnuDrehen90rechts,
-                                                 m->mnuUmbenennen,   m->mnuMakeAVI,    m->mnuGroesse};
+        const QList<QAction *> dateiEintraege = {eintrag("mnuAusschneiden"),  eintrag("mnuKopieren"),
+                                                 eintrag("mnuLoeschen"),      eintrag("mnuEigenschaften"),
+                                                 eintrag("mnuDrehen90links"), eintrag("mnuDrehen90rechts"),
+                                                 eintrag("mnuUmbenennen"),    eintrag("mnuMakeAVI"),
+                                                 eintrag("mnuGroesse")};
         const QList<int> dateiKnoepfe = {5, 6, 8, 10, 11, 12, 13, 14};
         // What the rule never touches keeps a state set by hand.
-        const QList<QAction *> fremd = {m->SendTo->menuAction(),
-                                        m->mnuBearbeiten->menuAction(), b->Button(18), b->Button(20),
+        const QList<QAction *> fremd = {benannt<QMenu>(m->popup(), "SendTo")->menuAction(),
+                                        benannt<QMenu>(m->popup(), "mnuBearbeiten")->menuAction(), b->Button(18), b->Button(20),
                                         b->Button(21), b->Button(22), b->Button(24)};
         for (QAction *a : fremd)
             a->setEnabled(false);
@@ -226,7 +232,7 @@ private Q_SLOTS:
             b->FensterModus = QStringLiteral("normal");
             b->DateiZwischenablage = QStringList{QStringLiteral("/x/a.jpg")};
             b->checkPopup();
-            QVERIFY(m->mnuEinfuegen->isEnabled() && b->Button(7)->isEnabled());
+            QVERIFY(eintrag("mnuEinfuegen")->isEnabled() && b->Button(7)->isEnabled());
             const bool zurueck = b->Button(2)->isEnabled(), weiter = b->Button(3)->isEnabled();
             b->DateiZwischenablage.clear();
             b->FensterModus = f.vorlagen ? QStringLiteral("AlbumVorlagen") : QStringLiteral("normal");
@@ -239,9 +245,9 @@ private Q_SLOTS:
             QVERIFY2(b->Button(15)->isEnabled() == f.panorama, f.was);
             QVERIFY2(b->Button(16)->isEnabled() == f.drucken, f.was);
             // The rule never touches the two items: on with one file, none, and in template mode.
-            QVERIFY2(m->mnuPanorama->isEnabled() && m->mnuDrucken->isEnabled(), f.was);
+            QVERIFY2(eintrag("mnuPanorama")->isEnabled() && eintrag("mnuDrucken")->isEnabled(), f.was);
             // The clipboard is empty now: normal mode turns paste off, template mode keeps it on.
-            QVERIFY2(m->mnuEinfuegen->isEnabled() == f.vorlagen, f.was);
+            QVERIFY2(eintrag("mnuEinfuegen")->isEnabled() == f.vorlagen, f.was);
             QVERIFY2(b->Button(7)->isEnabled() == f.vorlagen, f.was);
             QVERIFY2(b->Button(2)->isEnabled() == zurueck && b->Button(3)->isEnabled() == weiter, f.was);
             for (QAction *a : fremd)
@@ -252,16 +258,16 @@ private Q_SLOTS:
         setzeDruckbogenOeffner({});
         b->FensterModus = QStringLiteral("normal");
         b->checkPopup();
-        QVERIFY(!b->Button(16)->isEnabled() && !m->mnuDrucken->isEnabled());
+        QVERIFY(!b->Button(16)->isEnabled() && !eintrag("mnuDrucken")->isEnabled());
         QVERIFY(b->Button(15)->isEnabled());
         // Each tool's items are off while its window is not installed; the file items stay on.
         setzeAviWerkzeug({});
         setzePanoramaWerkzeug({});
         setzeBildbearbeitung({});
         b->checkPopup();
-        for (QAction *a : {m->mnuMakeAVI, m->mnuPanorama, m->mnuGroesse, b->Button(14), b->Button(15)})
+        for (QAction *a : {eintrag("mnuMakeAVI"), eintrag("mnuPanorama"), eintrag("mnuGroesse"), b->Button(14), b->Button(15)})
             QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
-        QVERIFY(m->mnuKopieren->isEnabled() && m->mnuDrehen90rechts->isEnabled() && b->Button(13)->isEnabled());
+        QVERIFY(eintrag("mnuKopieren")->isEnabled() && eintrag("mnuDrehen90rechts")->isEnabled() && b->Button(13)->isEnabled());
     }
 
     void historyButtonsFollowThePosition()
@@ -507,20 +513,20 @@ private Q_SLOTS:
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         FrmMenue *m = FrmMenue::instanz();
-        QVERIFY(m->SendTo->menuAction()->isEnabled());
+        QVERIFY(benannt<QMenu>(m->popup(), "SendTo")->menuAction()->isEnabled());
         int sichtbar = 0;
-        for (QAction *a : m->SendToDest)
+        for (QAction *a : m->popup()->findChildren<QAction *>(QRegularExpression(QStringLiteral("^SendToDest\\d+$"))))
             sichtbar += a->isVisible() ? 1 : 0;
         QCOMPARE(sichtbar, 14);
-        QCOMPARE(m->SendToDest[13]->text(), QStringLiteral("Ziel13"));
+        QCOMPARE(eintrag("SendToDest13")->text(), QStringLiteral("Ziel13"));
 
         const int index = int(b->File1.namen().indexOf(name));
         QVERIFY(index >= 0);
         waehle(*b, {index, index + 1});
         QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(index * 100 + 50, 50));
-        QVERIFY(m->Bild->isVisible());
-        m->SendToDest[3]->trigger();
-        m->Bild->close();
+        QVERIFY(m->popup()->isVisible());
+        eintrag("SendToDest3")->trigger();
+        m->popup()->close();
         QCOMPARE(starts.size(), 1);
         QCOMPARE(starts[0].programm, QStringLiteral("/usr/bin/ziel"));
         QCOMPARE(starts[0].argumente, QStringList{m_ordner + QLatin1Char('/') + name});
@@ -530,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(QDir(sendTo).removeRecursively());
         QVERIFY(QDir().mkpath(sendTo));
         b->checkPopup();
-        QVERIFY(!FrmMenue::instanz()->SendTo->menuAction()->isEnabled());
+        QVERIFY(!benannt<QMenu>(FrmMenue::instanz()->popup(), "SendTo")->menuAction()->isEnabled());
     }
 
     void popupItemReachesTheWindowThatOpenedIt()
@@ -540,21 +546,21 @@ private Q_SLOTS:
         QVERIFY(erster && zweiter);
         QTest::mousePress(benannt<GitterFlaeche>(zweiter.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
         FrmMenue *m = FrmMenue::instanz();
-        QVERIFY(m->Bild->isVisible());
+        QVERIFY(m->popup()->isVisible());
         QCOMPARE(m->oeffner(), zweiter.get());
-        QVERIFY(m->mnuKopieren->isEnabled());
+        QVERIFY(eintrag("mnuKopieren")->isEnabled());
         QTest::mouseRelease(benannt<GitterFlaeche>(zweiter.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
-        QTest::mouseClick(m->Bild, Qt::LeftButton, Qt::NoModifier, m->Bild->actionGeometry(m->mnuKopieren).center());
-        QTRY_VERIFY(!m->Bild->isVisible());
+        QTest::mouseClick(m->popup(), Qt::LeftButton, Qt::NoModifier, m->popup()->actionGeometry(eintrag("mnuKopieren")).center());
+        QTRY_VERIFY(!m->popup()->isVisible());
         QCOMPARE(zweiter->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
         QVERIFY(erster->befehlsprotokoll.isEmpty());
 
         // The first window opens it next: its words go there.
         QTest::mousePress(benannt<GitterFlaeche>(erster.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
-        QVERIFY(m->Bild->isVisible());
+        QVERIFY(m->popup()->isVisible());
         QCOMPARE(m->oeffner(), erster.get());
-        m->mnuDrehen90rechts->trigger();
-        m->Bild->close();
+        eintrag("mnuDrehen90rechts")->trigger();
+        m->popup()->close();
         QCOMPARE(erster->befehlsprotokoll, QStringList{QStringLiteral("drehen90rechts")});
         QCOMPARE(zweiter->befehlsprotokoll.size(), 1);
     }

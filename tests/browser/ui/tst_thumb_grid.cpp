@@ -360,7 +360,7 @@ private Q_SLOTS:
             QTest::mouseRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, f.umschalt, f.ort);
             QVERIFY2(b->popupGezeigt == f.menueNachLoslassen, f.was);
             // The popup menu itself is open, for this window.
-            QMenu *menue = FrmMenue::instanz()->Bild;
+            QMenu *menue = FrmMenue::instanz()->popup();
             QVERIFY2(menue->isVisible() && FrmMenue::instanz()->oeffner() == b.get(), f.was);
             menue->close();
         }

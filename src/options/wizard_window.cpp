@@ -115,7 +115,7 @@ frmWizzard::frmWizzard(QWidget *parent)
 
     for (int i = 0; i < 5; ++i) {
         auto *f = new QFrame(this);
-        f->setObjectName(QStringLiteral("Frame2_%1").arg(i));
+        f->setObjectName(QStringLiteral("Frame2%1").arg(i));
         f->setGeometry(96, 26, 497, 297);
         f->hide();
         Frame2 << f;
@@ -218,8 +218,8 @@ void frmWizzard::baueSchritt3(QFrame *f)
 void frmWizzard::baueSchritt4(QFrame *f)
 {
     beschriftung(QStringLiteral("Sollen alle Bilder mit einem Bilderrahmen versehen werden?:"), f, QRect(8, 4, 480, 18));
-    optJa = dialogKnopf(f, QStringLiteral("optBilderRahmen_0"), QStringLiteral("JA"), QRect(8, 26, 60, 26));
-    optNein = dialogKnopf(f, QStringLiteral("optBilderRahmen_1"), QStringLiteral("Nein"), QRect(72, 26, 60, 26));
+    optJa = dialogKnopf(f, QStringLiteral("optJa"), QStringLiteral("JA"), QRect(8, 26, 60, 26));
+    optNein = dialogKnopf(f, QStringLiteral("optNein"), QStringLiteral("Nein"), QRect(72, 26, 60, 26));
     for (GrafikButton *b : {optJa, optNein}) {
         b->setCheckable(true);
         b->setAutoExclusive(true);
@@ -290,7 +290,7 @@ void frmWizzard::baueStartseite()
     picStarter->setAutoFillBackground(true);
 
     EffektSee1 = new EffektSee(picStarter);
-    EffektSee1->setObjectName(QStringLiteral("EffektSee"));
+    EffektSee1->setObjectName(QStringLiteral("EffektSee1"));
     EffektSee1->setGeometry((505 - 318) / 2, 10, 318, 198);
     EffektSee1->setFrameWidth(10);
     EffektSee1->setSpeed(44);
@@ -327,6 +327,12 @@ void frmWizzard::baueStartseite()
     // Enter and Space on the start screen take the normal start; the switch is ticked on
     // purpose only.
     Command3->setFocus();
+}
+
+void frmWizzard::zeigeStartseite()
+{
+    picStarter->setVisible(true);
+    picStarter->raise();
 }
 
 // ---- load and steps ----------------------------------------------------------------------------

@@ -37,63 +37,16 @@ public:
     qint32 Rahmenfarbe = -1;
     QString Rahmentextur;
 
-    QLabel *Image1 = nullptr; // the decorative strip
-    QList<QFrame *> Frame2;   // the five step frames
-    QFrame *Frame1 = nullptr; // the button bar
-    GrafikButton *cmdZurueck = nullptr;
-    GrafikButton *cmdWeiter = nullptr;
-    GrafikButton *cmdAbbrechen = nullptr;
-    GrafikButton *cmdFertig = nullptr;
-    GrafikButton *cmdHilfe = nullptr;
+    // The design step: the catalogue's previews by name and the one shown (-1 unset).
+    QStringList File1;
+    int Designposition = -1;
 
-    // Step 2
-    QLabel *lblBeschreibung = nullptr;
-    QLabel *Image2 = nullptr;
-    GrafikButton *cmdAlbumVor = nullptr;
-    GrafikButton *cmdAlbumZurueck = nullptr;
-    QStringList File1; // the catalogue's previews, by name
-    int Designposition = -1; // -1 unset
-
-    // Step 3
-    GrafikButton *cmdSeiteHinzufuegen = nullptr;
-    QTreeWidget *TreeView1 = nullptr;
-    QListWidget *ListView1 = nullptr;
-    GrafikButton *cmdBildHinzufuegen = nullptr;
-    GrafikButton *cmdBildLoeschen = nullptr;
-    QLabel *Image3 = nullptr;
-    QCheckBox *chkVoransicht = nullptr;
-
-    // Step 4
-    GrafikButton *optJa = nullptr;   // optBilderRahmen(0) "JA"
-    GrafikButton *optNein = nullptr; // optBilderRahmen(1) "Nein"
-    QGroupBox *Frame3 = nullptr;     // "Vorschau"
-    QGroupBox *Frame4 = nullptr;     // "Rahmen Licht und Breite"
-    QGroupBox *Frame5 = nullptr;     // "Rahmentexture"
-    QSlider *sldRahmenDicke = nullptr;
-    QSlider *sldRahmenSchatten = nullptr;
-    QSlider *sldRahmenLicht = nullptr;
-    QLabel *lblRahmenDicke = nullptr;
-    QLabel *lblRahmenSchatten = nullptr;
-    QLabel *lblRahmenLicht = nullptr;
-    QLabel *PicHintergrund = nullptr;
-    GrafikButton *cmdSuchenRahmentextur = nullptr;
-    GrafikButton *CmdColor = nullptr;
-    QLabel *imgRahmen = nullptr;
+    // The frame step's texture and the preview drawn with it.
     cDIBSection RahmenMuster;
     cDIBSection RahmenBild;
 
-    // Step 5
-    QLabel *lblVerzeichnis = nullptr;
-    GrafikButton *cmdVerzeichnis = nullptr;
-
-    // The start screen
-    QWidget *picStarter = nullptr;
-    EffektSee *EffektSee1 = nullptr;
-    GrafikButton *Command1 = nullptr;
-    GrafikButton *Command2 = nullptr;
-    GrafikButton *Command3 = nullptr;
-    QCheckBox *chkDiesesFensterNichtMehr = nullptr;
-    QLabel *lblDiesesFensterNichtMehr = nullptr;
+    // Shows the start screen over the steps (the start-up's way in).
+    void zeigeStartseite();
 
     // The steps' commands.
     void cmdWeiter_Click();
@@ -128,6 +81,61 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QLabel *Image1 = nullptr; // the decorative strip
+    QList<QFrame *> Frame2;   // the five step frames
+    QFrame *Frame1 = nullptr; // the button bar
+    GrafikButton *cmdZurueck = nullptr;
+    GrafikButton *cmdWeiter = nullptr;
+    GrafikButton *cmdAbbrechen = nullptr;
+    GrafikButton *cmdFertig = nullptr;
+    GrafikButton *cmdHilfe = nullptr;
+
+    // Step 2
+    QLabel *lblBeschreibung = nullptr;
+    QLabel *Image2 = nullptr;
+    GrafikButton *cmdAlbumVor = nullptr;
+    GrafikButton *cmdAlbumZurueck = nullptr;
+
+    // Step 3
+    GrafikButton *cmdSeiteHinzufuegen = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    QListWidget *ListView1 = nullptr;
+    GrafikButton *cmdBildHinzufuegen = nullptr;
+    GrafikButton *cmdBildLoeschen = nullptr;
+    QLabel *Image3 = nullptr;
+    QCheckBox *chkVoransicht = nullptr;
+
+    // Step 4
+    GrafikButton *optJa = nullptr;   // "JA"
+    GrafikButton *optNein = nullptr; // "Nein"
+    QGroupBox *Frame3 = nullptr;     // "Vorschau"
+    QGroupBox *Frame4 = nullptr;     // "Rahmen Licht und Breite"
+    QGroupBox *Frame5 = nullptr;     // "Rahmentexture"
+    QSlider *sldRahmenDicke = nullptr;
+    QSlider *sldRahmenSchatten = nullptr;
+    QSlider *sldRahmenLicht = nullptr;
+    QLabel *lblRahmenDicke = nullptr;
+    QLabel *lblRahmenSchatten = nullptr;
+    QLabel *lblRahmenLicht = nullptr;
+    QLabel *PicHintergrund = nullptr;
+    GrafikButton *cmdSuchenRahmentextur = nullptr;
+    GrafikButton *CmdColor = nullptr;
+    QLabel *imgRahmen = nullptr;
+
+    // Step 5
+    QLabel *lblVerzeichnis = nullptr;
+    GrafikButton *cmdVerzeichnis = nullptr;
+
+    // The start screen
+    QWidget *picStarter = nullptr;
+    EffektSee *EffektSee1 = nullptr;
+    GrafikButton *Command1 = nullptr;
+    GrafikButton *Command2 = nullptr;
+    GrafikButton *Command3 = nullptr;
+    QCheckBox *chkDiesesFensterNichtMehr = nullptr;
+    QLabel *lblDiesesFensterNichtMehr = nullptr;
+
     void baueSchritt1(QFrame *f);
     void baueSchritt2(QFrame *f);
     void baueSchritt3(QFrame *f);

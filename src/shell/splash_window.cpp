@@ -208,8 +208,7 @@ void frmSplash::Tick3()
     hauptfenster->Form_Load(this);
     if (!Optionen.StartfensterAus) {
         frmWizzard wizard(hauptfenster);
-        wizard.picStarter->setVisible(true);
-        wizard.picStarter->raise();
+        wizard.zeigeStartseite();
         wizard.exec();
     }
 }

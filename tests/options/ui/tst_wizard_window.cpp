@@ -9,6 +9,7 @@
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "common/chooser_answers.h"
+#include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
@@ -38,7 +39,8 @@
 
 #include <deque>
 
-namespace {
+// The test class holds the recorder, so it lives in a named namespace.
+namespace wizardfenstertest {
 
 // The wizard's view of the windows above it, with the answers a test sets.
 class WizardRekorder : public Optionsdienste {
@@ -60,6 +62,12 @@ public:
     void entferneLeereErsteSeite() override { ++seitenEntfernt; }
     void starteWizzardTimer() override { ++timerStarts; }
 };
+
+} // namespace wizardfenstertest
+
+using wizardfenstertest::WizardRekorder;
+
+namespace {
 
 QImage einfarbig(QColor c, QSize s = QSize(40, 30))
 {
@@ -97,9 +105,16 @@ class TstWizardWindow : public QObject {
     static QStringList liste(const frmWizzard &w)
     {
         QStringList l;
-        for (int i = 0; i < w.ListView1->count(); ++i)
-            l << w.ListView1->item(i)->text();
+        const auto *bilder = benannt<QListWidget>(&w, "ListView1");
+        for (int i = 0; i < bilder->count(); ++i)
+            l << bilder->item(i)->text();
         return l;
+    }
+
+    // The frame of step i + 1.
+    static QFrame *schrittrahmen(const frmWizzard &w, int i)
+    {
+        return benannt<QFrame>(&w, QStringLiteral("Frame2%1").arg(i));
     }
 
 private Q_SLOTS:
@@ -126,7 +141,7 @@ private Q_SLOTS:
     void stepButtonsFollowTheStep()
     {
         frmWizzard w;
-        QVERIFY(!w.picStarter->isVisible());
+        QVERIFY(!benannt<QWidget>(&w, "picStarter")->isVisible());
         w.show();
         struct Zustand {
             bool zurueck, weiter, fertig;
@@ -136,20 +151,20 @@ private Q_SLOTS:
         // Forward by "Weiter >" to the end, then back by "< Zurück".
         for (int s = 1; s <= 5; ++s) {
             QCOMPARE(w.Schritt, s);
-            QVERIFY(w.Frame2[s - 1]->isVisible());
+            QVERIFY(schrittrahmen(w, s - 1)->isVisible());
             for (int k = 0; k < 5; ++k)
-                QCOMPARE(w.Frame2[k]->isVisible(), k == s - 1);
-            QCOMPARE(w.cmdZurueck->isEnabled(), erwartet[s].zurueck);
-            QCOMPARE(w.cmdWeiter->isEnabled(), erwartet[s].weiter);
-            QCOMPARE(w.cmdFertig->isEnabled(), erwartet[s].fertig);
-            QVERIFY(w.cmdAbbrechen->isEnabled());
+                QCOMPARE(schrittrahmen(w, k)->isVisible(), k == s - 1);
+            QCOMPARE(benannt<GrafikButton>(&w, "cmdZurueck")->isEnabled(), erwartet[s].zurueck);
+            QCOMPARE(benannt<GrafikButton>(&w, "cmdWeiter")->isEnabled(), erwartet[s].weiter);
+            QCOMPARE(benannt<GrafikButton>(&w, "cmdFertig")->isEnabled(), erwartet[s].fertig);
+            QVERIFY(benannt<GrafikButton>(&w, "cmdAbbrechen")->isEnabled());
             if (s < 5)
-                QTest::mouseClick(w.cmdWeiter, Qt::LeftButton);
+                QTest::mouseClick(benannt<GrafikButton>(&w, "cmdWeiter"), Qt::LeftButton);
         }
         w.cmdWeiter_Click(); // disabled at 5: no step beyond
         QCOMPARE(w.Schritt, 5);
         for (int s = 5; s > 1; --s)
-            QTest::mouseClick(w.cmdZurueck, Qt::LeftButton);
+            QTest::mouseClick(benannt<GrafikButton>(&w, "cmdZurueck"), Qt::LeftButton);
         QCOMPARE(w.Schritt, 1);
         w.cmdZurueck_Click();
         QCOMPARE(w.Schritt, 1);
@@ -159,7 +174,7 @@ private Q_SLOTS:
     void helpSaysNoHelpIsInstalled()
     {
         frmWizzard w;
-        QTest::mouseClick(w.cmdHilfe, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&w, "cmdHilfe"), Qt::LeftButton);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert."));
     }
@@ -170,10 +185,10 @@ private Q_SLOTS:
     {
         frmWizzard w;
         gehe(w, 2);
-        QVERIFY(!w.cmdAlbumVor->isEnabled());
-        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
-        QCOMPARE(w.lblBeschreibung->text(), QStringLiteral("Wählen Sie ein Design:"));
-        QVERIFY(w.Image2->pixmap().isNull());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumVor")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumZurueck")->isEnabled());
+        QCOMPARE(benannt<QLabel>(&w, "lblBeschreibung")->text(), QStringLiteral("Wählen Sie ein Design:"));
+        QVERIFY(benannt<QLabel>(&w, "Image2")->pixmap().isNull());
         QVERIFY(QFileInfo(vorlagen()).isDir()); // made by the load
         QVERIFY(!QFileInfo(Optionen.WizardDesign).isFile());
     }
@@ -184,13 +199,13 @@ private Q_SLOTS:
         frmWizzard w;
         QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("Einzig.jpg"));
         gehe(w, 2);
-        QCOMPARE(w.lblBeschreibung->text(), QStringLiteral("Wählen Sie ein Design: Einzig"));
-        QVERIFY(!w.Image2->pixmap().isNull());
-        QVERIFY(w.cmdAlbumVor->isEnabled());
-        QTest::mouseClick(w.cmdAlbumVor, Qt::LeftButton);
+        QCOMPARE(benannt<QLabel>(&w, "lblBeschreibung")->text(), QStringLiteral("Wählen Sie ein Design: Einzig"));
+        QVERIFY(!benannt<QLabel>(&w, "Image2")->pixmap().isNull());
+        QVERIFY(benannt<GrafikButton>(&w, "cmdAlbumVor")->isEnabled());
+        QTest::mouseClick(benannt<GrafikButton>(&w, "cmdAlbumVor"), Qt::LeftButton);
         QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("Einzig.jpg"));
-        QVERIFY(!w.cmdAlbumVor->isEnabled());
-        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumVor")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumZurueck")->isEnabled());
     }
 
     void threeDesignsBrowseFromTheSecond()
@@ -200,22 +215,22 @@ private Q_SLOTS:
         frmWizzard w;
         QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("c.jpg"));
         gehe(w, 2);
-        QCOMPARE(w.lblBeschreibung->text(), QStringLiteral("Wählen Sie ein Design: c"));
-        QVERIFY(w.cmdAlbumVor->isEnabled());
-        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
+        QCOMPARE(benannt<QLabel>(&w, "lblBeschreibung")->text(), QStringLiteral("Wählen Sie ein Design: c"));
+        QVERIFY(benannt<GrafikButton>(&w, "cmdAlbumVor")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumZurueck")->isEnabled());
         // The first "Vor >" after the load shows the second of the list, whatever was shown.
-        w.cmdAlbumVor->click();
+        benannt<GrafikButton>(&w, "cmdAlbumVor")->click();
         QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("B.jpg"));
-        QVERIFY(w.cmdAlbumZurueck->isEnabled());
-        w.cmdAlbumVor->click();
+        QVERIFY(benannt<GrafikButton>(&w, "cmdAlbumZurueck")->isEnabled());
+        benannt<GrafikButton>(&w, "cmdAlbumVor")->click();
         QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("c.jpg"));
-        QVERIFY(!w.cmdAlbumVor->isEnabled());
-        w.cmdAlbumZurueck->click();
-        w.cmdAlbumZurueck->click();
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumVor")->isEnabled());
+        benannt<GrafikButton>(&w, "cmdAlbumZurueck")->click();
+        benannt<GrafikButton>(&w, "cmdAlbumZurueck")->click();
         QCOMPARE(Optionen.WizardDesign, vorlagen() + QStringLiteral("a.jpg"));
-        QVERIFY(!w.cmdAlbumZurueck->isEnabled());
-        QVERIFY(w.cmdAlbumVor->isEnabled());
-        QVERIFY(w.Image2->pixmap().toImage().pixelColor(5, 5).green() > 200); // "a" is green
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdAlbumZurueck")->isEnabled());
+        QVERIFY(benannt<GrafikButton>(&w, "cmdAlbumVor")->isEnabled());
+        QVERIFY(benannt<QLabel>(&w, "Image2")->pixmap().toImage().pixelColor(5, 5).green() > 200); // "a" is green
     }
 
     void aStoredDesignThatIsGoneBecomesTheFirst()
@@ -233,57 +248,57 @@ private Q_SLOTS:
         frmWizzard w;
         w.show();
         gehe(w, 3);
-        QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
+        QTreeWidgetItem *root = benannt<QTreeWidget>(&w, "TreeView1")->topLevelItem(0);
         QVERIFY(root);
         QCOMPARE(root->text(0), QStringLiteral("Album"));
         QCOMPARE(root->childCount(), 1);
-        QCOMPARE(w.TreeView1->currentItem(), root->child(0));
-        QVERIFY(!w.cmdBildLoeschen->isEnabled());
+        QCOMPARE(benannt<QTreeWidget>(&w, "TreeView1")->currentItem(), root->child(0));
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdBildLoeschen")->isEnabled());
 
         // Every name as the chooser hands it over, ";" included.
         m_dienste.medien << QStringList{"/a/x.jpg", "/a/Holz;Maserung.jpg", "/a/z.jpg"};
-        QTest::mouseClick(w.cmdBildHinzufuegen, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&w, "cmdBildHinzufuegen"), Qt::LeftButton);
         QCOMPARE(liste(w), (QStringList{"x.jpg", "Holz;Maserung.jpg", "z.jpg"}));
         QCOMPARE(WizardSeiten[1].Bilder[2].Datei, QStringLiteral("/a/Holz;Maserung.jpg"));
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
-        QVERIFY(w.cmdBildLoeschen->isEnabled());
+        QVERIFY(benannt<GrafikButton>(&w, "cmdBildLoeschen")->isEnabled());
         // A cancelled chooser plans nothing.
-        w.cmdBildHinzufuegen->click();
+        benannt<GrafikButton>(&w, "cmdBildHinzufuegen")->click();
         QCOMPARE(liste(w).size(), 3);
 
-        w.ListView1->setCurrentRow(1);
-        w.cmdBildLoeschen->click();
+        benannt<QListWidget>(&w, "ListView1")->setCurrentRow(1);
+        benannt<GrafikButton>(&w, "cmdBildLoeschen")->click();
         QCOMPARE(liste(w), (QStringList{QStringLiteral("x.jpg"), QStringLiteral("z.jpg")}));
 
         // A new page is selected and listed empty; the root leads back to the first page.
-        QTest::mouseClick(w.cmdSeiteHinzufuegen, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&w, "cmdSeiteHinzufuegen"), Qt::LeftButton);
         // The tree is built anew: the root is a new item.
-        root = w.TreeView1->topLevelItem(0);
+        root = benannt<QTreeWidget>(&w, "TreeView1")->topLevelItem(0);
         QVERIFY(root);
         QCOMPARE(root->text(0), QStringLiteral("Album"));
         QCOMPARE(root->childCount(), 2);
-        QCOMPARE(w.TreeView1->currentItem()->text(0), QStringLiteral("WSeite2"));
+        QCOMPARE(benannt<QTreeWidget>(&w, "TreeView1")->currentItem()->text(0), QStringLiteral("WSeite2"));
         QVERIFY(liste(w).isEmpty());
-        QVERIFY(!w.cmdBildLoeschen->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdBildLoeschen")->isEnabled());
         m_dienste.medien = {QStringLiteral("/b/q.jpg")};
-        w.cmdBildHinzufuegen->click();
+        benannt<GrafikButton>(&w, "cmdBildHinzufuegen")->click();
         QCOMPARE(liste(w), QStringList{QStringLiteral("q.jpg")});
 
-        root = w.TreeView1->topLevelItem(0);
-        const QRect r = w.TreeView1->visualItemRect(root);
-        QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(w.TreeView1->currentItem(), root->child(0));
+        root = benannt<QTreeWidget>(&w, "TreeView1")->topLevelItem(0);
+        const QRect r = benannt<QTreeWidget>(&w, "TreeView1")->visualItemRect(root);
+        QTest::mouseClick(benannt<QTreeWidget>(&w, "TreeView1")->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(benannt<QTreeWidget>(&w, "TreeView1")->currentItem(), root->child(0));
         QCOMPARE(liste(w), (QStringList{QStringLiteral("x.jpg"), QStringLiteral("z.jpg")}));
         // Keys move the list along too.
-        w.TreeView1->setFocus();
-        QTest::keyClick(w.TreeView1, Qt::Key_Down);
+        benannt<QTreeWidget>(&w, "TreeView1")->setFocus();
+        QTest::keyClick(benannt<QTreeWidget>(&w, "TreeView1"), Qt::Key_Down);
         QCOMPARE(w.gewaehlteSeite(), 2);
         QCOMPARE(liste(w), QStringList{QStringLiteral("q.jpg")});
 
         // Deleting the only picture empties the list.
-        w.cmdBildLoeschen->click();
+        benannt<GrafikButton>(&w, "cmdBildLoeschen")->click();
         QVERIFY(liste(w).isEmpty());
-        QVERIFY(!w.cmdBildLoeschen->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(&w, "cmdBildLoeschen")->isEnabled());
         QCOMPARE(WizardSeiten.ubound(), 2);
         QCOMPARE(WizardSeiten[1].Bilder.ubound(), 2);
         QCOMPARE(WizardSeiten[1].Bilder[2].Datei, QStringLiteral("/a/z.jpg"));
@@ -301,16 +316,17 @@ private Q_SLOTS:
         frmWizzard w;
         gehe(w, 3);
         m_dienste.medien << QStringList{m_home + QStringLiteral("blau.png"), m_home + QStringLiteral("kaputt.jpg")};
-        w.cmdBildHinzufuegen->click();
-        QVERIFY(!w.Image3->pixmap().isNull());
-        QTest::mouseClick(w.chkVoransicht, Qt::LeftButton, {}, QPoint(6, w.chkVoransicht->height() / 2));
-        QVERIFY(!w.chkVoransicht->isChecked());
-        QVERIFY(w.Image3->pixmap().isNull());
-        QTest::mouseClick(w.chkVoransicht, Qt::LeftButton, {}, QPoint(6, w.chkVoransicht->height() / 2));
-        QVERIFY(!w.Image3->pixmap().isNull());
+        benannt<GrafikButton>(&w, "cmdBildHinzufuegen")->click();
+        auto *voransicht = benannt<QCheckBox>(&w, "chkVoransicht");
+        QVERIFY(!benannt<QLabel>(&w, "Image3")->pixmap().isNull());
+        QTest::mouseClick(voransicht, Qt::LeftButton, {}, QPoint(6, voransicht->height() / 2));
+        QVERIFY(!voransicht->isChecked());
+        QVERIFY(benannt<QLabel>(&w, "Image3")->pixmap().isNull());
+        QTest::mouseClick(voransicht, Qt::LeftButton, {}, QPoint(6, voransicht->height() / 2));
+        QVERIFY(!benannt<QLabel>(&w, "Image3")->pixmap().isNull());
         // A picture that cannot be read empties the preview.
-        w.ListView1->setCurrentRow(1);
-        QVERIFY(w.Image3->pixmap().isNull());
+        benannt<QListWidget>(&w, "ListView1")->setCurrentRow(1);
+        QVERIFY(benannt<QLabel>(&w, "Image3")->pixmap().isNull());
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
@@ -331,12 +347,13 @@ private Q_SLOTS:
         QCOMPARE(w.Rahmenfarbe, 0x0000FF);
         QCOMPARE(w.Rahmentextur, textur);
         // The texture covers the frame band; the sample starts at the width value inside it.
-        const QImage vorschau = w.imgRahmen->pixmap().toImage();
+        const QImage vorschau = benannt<QLabel>(&w, "imgRahmen")->pixmap().toImage();
         QCOMPARE(vorschau.size(), QSize(197, 205));
         const QImage muster = w.RahmenMuster.Picture();
         QCOMPARE(vorschau.pixel(15, 15), muster.pixel(0, 0));
         QVERIFY(vorschau.pixel(14, 100) != muster.pixel(0, 100 * 205 / 205));
-        QCOMPARE(w.PicHintergrund->pixmap().toImage().pixelColor(5, 5), QColor(0, 200, 0));
+        QCOMPARE(benannt<QLabel>(&w, "PicHintergrund")->pixmap().toImage().pixelColor(5, 5),
+                 QColor(0, 200, 0));
     }
 
     void aDesignWithoutItsTemplateGivesABlackFrame()
@@ -347,27 +364,30 @@ private Q_SLOTS:
         QCOMPARE(w.Rahmenfarbe, 0);
         QVERIFY(w.Rahmentextur.isEmpty());
         // Frame controls only with "JA".
-        QVERIFY(!w.Frame3->isVisible() && !w.Frame4->isVisible() && !w.Frame5->isVisible());
+        auto *vorschau = benannt<QGroupBox>(&w, "Frame3");
+        auto *licht = benannt<QGroupBox>(&w, "Frame4");
+        auto *textur = benannt<QGroupBox>(&w, "Frame5");
+        QVERIFY(!vorschau->isVisible() && !licht->isVisible() && !textur->isVisible());
         w.show();
-        QTest::mouseClick(w.optJa, Qt::LeftButton);
-        QVERIFY(w.Frame3->isVisible() && w.Frame4->isVisible() && w.Frame5->isVisible());
-        QTest::mouseClick(w.optNein, Qt::LeftButton);
-        QVERIFY(!w.Frame3->isVisible() && !w.Frame4->isVisible() && !w.Frame5->isVisible());
-        QTest::mouseClick(w.optJa, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&w, "optJa"), Qt::LeftButton);
+        QVERIFY(vorschau->isVisible() && licht->isVisible() && textur->isVisible());
+        QTest::mouseClick(benannt<GrafikButton>(&w, "optNein"), Qt::LeftButton);
+        QVERIFY(!vorschau->isVisible() && !licht->isVisible() && !textur->isVisible());
+        QTest::mouseClick(benannt<GrafikButton>(&w, "optJa"), Qt::LeftButton);
 
         // A slider moved with the keys updates its label and the preview.
-        const QImage vorher = w.imgRahmen->pixmap().toImage();
-        w.sldRahmenDicke->setFocus();
-        QTest::keyClick(w.sldRahmenDicke, Qt::Key_PageUp);
-        QCOMPARE(w.sldRahmenDicke->value(), 20);
-        QCOMPARE(w.lblRahmenDicke->text(), QStringLiteral("20"));
-        const QImage nachher = w.imgRahmen->pixmap().toImage();
+        const QImage vorher = benannt<QLabel>(&w, "imgRahmen")->pixmap().toImage();
+        benannt<QSlider>(&w, "sldRahmenDicke")->setFocus();
+        QTest::keyClick(benannt<QSlider>(&w, "sldRahmenDicke"), Qt::Key_PageUp);
+        QCOMPARE(benannt<QSlider>(&w, "sldRahmenDicke")->value(), 20);
+        QCOMPARE(benannt<QLabel>(&w, "lblRahmenDicke")->text(), QStringLiteral("20"));
+        const QImage nachher = benannt<QLabel>(&w, "imgRahmen")->pixmap().toImage();
         QVERIFY(nachher != vorher);
         QCOMPARE(nachher.pixel(20, 20), w.RahmenMuster.Picture().pixel(0, 0));
         // At the widest frame nothing is stretched into the inner rectangle.
-        w.sldRahmenDicke->setValue(100);
-        QCOMPARE(w.lblRahmenDicke->text(), QStringLiteral("100"));
-        QVERIFY(!w.imgRahmen->pixmap().isNull());
+        benannt<QSlider>(&w, "sldRahmenDicke")->setValue(100);
+        QCOMPARE(benannt<QLabel>(&w, "lblRahmenDicke")->text(), QStringLiteral("100"));
+        QVERIFY(!benannt<QLabel>(&w, "imgRahmen")->pixmap().isNull());
     }
 
     void colourAndTextureChoices()
@@ -379,20 +399,20 @@ private Q_SLOTS:
         QVERIFY(einfarbig(Qt::yellow, QSize(6, 6)).save(textur));
         // A texture keeps the colour; cancelling the chooser changes nothing.
         m_dienste.medien << QStringList{textur, m_home + QStringLiteral("zwei.png")};
-        w.cmdSuchenRahmentextur->click();
+        benannt<GrafikButton>(&w, "cmdSuchenRahmentextur")->click();
         QCOMPARE(w.Rahmentextur, textur);
         QCOMPARE(w.Rahmenfarbe, 0);
-        w.cmdSuchenRahmentextur->click();
+        benannt<GrafikButton>(&w, "cmdSuchenRahmentextur")->click();
         QCOMPARE(w.Rahmentextur, textur);
         // A cancelled colour dialog keeps colour and texture; a chosen colour clears the texture.
-        w.CmdColor->click();
+        benannt<GrafikButton>(&w, "CmdColor")->click();
         QCOMPARE(w.Rahmentextur, textur);
         QCOMPARE(w.Rahmenfarbe, 0);
         m_dienste.farbwahl = 0x00FF00;
-        w.CmdColor->click();
+        benannt<GrafikButton>(&w, "CmdColor")->click();
         QCOMPARE(w.Rahmenfarbe, 0x00FF00);
         QVERIFY(w.Rahmentextur.isEmpty());
-        const QColor rand = w.imgRahmen->pixmap().toImage().pixelColor(98, 2);
+        const QColor rand = benannt<QLabel>(&w, "imgRahmen")->pixmap().toImage().pixelColor(98, 2);
         QVERIFY(rand.green() > rand.red() + 100 && rand.green() > rand.blue() + 100);
     }
 
@@ -403,16 +423,16 @@ private Q_SLOTS:
         frmWizzard w;
         gehe(w, 5);
         const QString vorschlag = HoleSpezialOrdner(spezialordner::Dokumente) + QStringLiteral("/MeinAlbum1/");
-        QCOMPARE(w.lblVerzeichnis->text(), vorschlag);
+        QCOMPARE(benannt<QLabel>(&w, "lblVerzeichnis")->text(), vorschlag);
         for (const char *abbruch : {"cancel", "FREI"}) {
             m_dienste.pfadwahl = QString::fromLatin1(abbruch);
-            w.cmdVerzeichnis->click();
-            QCOMPARE(w.lblVerzeichnis->text(), vorschlag);
+            benannt<GrafikButton>(&w, "cmdVerzeichnis")->click();
+            QCOMPARE(benannt<QLabel>(&w, "lblVerzeichnis")->text(), vorschlag);
         }
         QCOMPARE(m_dienste.pfadStarts.first(), vorschlag.chopped(1));
         m_dienste.pfadwahl = m_home + QStringLiteral("Alben");
-        w.cmdVerzeichnis->click();
-        QCOMPARE(w.lblVerzeichnis->text(), m_home + QStringLiteral("Alben/"));
+        benannt<GrafikButton>(&w, "cmdVerzeichnis")->click();
+        QCOMPARE(benannt<QLabel>(&w, "lblVerzeichnis")->text(), m_home + QStringLiteral("Alben/"));
     }
 
     void finishHandsThePlanOver()
@@ -423,8 +443,8 @@ private Q_SLOTS:
         gehe(w, 2);
         m_dienste.pfadwahl = m_home + QStringLiteral("tief/unten/album");
         gehe(w, 5);
-        w.cmdVerzeichnis->click();
-        QTest::mouseClick(w.cmdFertig, Qt::LeftButton);
+        benannt<GrafikButton>(&w, "cmdVerzeichnis")->click();
+        QTest::mouseClick(benannt<GrafikButton>(&w, "cmdFertig"), Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(Album.Verzeichnis, m_home + QStringLiteral("tief/unten/album/"));
         QVERIFY(QFileInfo(Album.Verzeichnis).isDir());
@@ -440,7 +460,7 @@ private Q_SLOTS:
     {
         frmWizzard w;
         gehe(w, 2);
-        w.cmdFertig->click();
+        benannt<GrafikButton>(&w, "cmdFertig")->click();
         QCOMPARE(WizardRahmen, QStringLiteral("15,50,50,-1,None,0,"));
         QCOMPARE(Album.Verzeichnis, HoleSpezialOrdner(spezialordner::Dokumente) + QStringLiteral("/MeinAlbum1/"));
         QVERIFY(QFileInfo(Album.Verzeichnis).isDir());
@@ -455,8 +475,8 @@ private Q_SLOTS:
         w.show();
         m_dienste.pfadwahl = m_home + QStringLiteral("belegt/album");
         gehe(w, 3);
-        w.cmdVerzeichnis->click();
-        w.cmdFertig->click();
+        benannt<GrafikButton>(&w, "cmdVerzeichnis")->click();
+        benannt<GrafikButton>(&w, "cmdFertig")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.contains(m_home + QStringLiteral("belegt/album/")));
         QVERIFY(w.isVisible());
@@ -472,8 +492,8 @@ private Q_SLOTS:
         WizardRahmen.clear();
         frmWizzard w;
         gehe(w, 2);
-        w.cmdAlbumVor->click();
-        w.cmdAbbrechen->click();
+        benannt<GrafikButton>(&w, "cmdAlbumVor")->click();
+        benannt<GrafikButton>(&w, "cmdAbbrechen")->click();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(Album.Verzeichnis, QStringLiteral("/nicht/da/"));
         QVERIFY(WizardRahmen.isEmpty());
@@ -487,31 +507,31 @@ private Q_SLOTS:
     {
         {
             frmWizzard w;
-            w.picStarter->show();
+            benannt<QWidget>(&w, "picStarter")->show();
             w.show();
             // The label twice leaves box and flag as they were.
-            QTest::mouseClick(w.lblDiesesFensterNichtMehr, Qt::LeftButton);
-            QVERIFY(w.chkDiesesFensterNichtMehr->isChecked());
+            QTest::mouseClick(benannt<QLabel>(&w, "lblDiesesFensterNichtMehr"), Qt::LeftButton);
+            QVERIFY(benannt<QCheckBox>(&w, "chkDiesesFensterNichtMehr")->isChecked());
             QCOMPARE(Optionen.StartfensterAus, qint16(-1));
-            QTest::mouseClick(w.lblDiesesFensterNichtMehr, Qt::LeftButton);
-            QVERIFY(!w.chkDiesesFensterNichtMehr->isChecked());
+            QTest::mouseClick(benannt<QLabel>(&w, "lblDiesesFensterNichtMehr"), Qt::LeftButton);
+            QVERIFY(!benannt<QCheckBox>(&w, "chkDiesesFensterNichtMehr")->isChecked());
             QCOMPARE(Optionen.StartfensterAus, qint16(0));
             // Ticked, then the wizard: it runs, and the flag stays set.
-            QTest::mouseClick(w.chkDiesesFensterNichtMehr, Qt::LeftButton);
+            QTest::mouseClick(benannt<QCheckBox>(&w, "chkDiesesFensterNichtMehr"), Qt::LeftButton);
             QCOMPARE(Optionen.StartfensterAus, qint16(-1));
-            QTest::mouseClick(w.Command1, Qt::LeftButton);
-            QVERIFY(!w.picStarter->isVisible());
+            QTest::mouseClick(benannt<GrafikButton>(&w, "Command1"), Qt::LeftButton);
+            QVERIFY(!benannt<QWidget>(&w, "picStarter")->isVisible());
             QVERIFY(w.isVisible());
             QCOMPARE(w.Schritt, 1);
-            QVERIFY(w.Frame2[0]->isVisible());
+            QVERIFY(schrittrahmen(w, 0)->isVisible());
             QCOMPARE(Optionen.StartfensterAus, qint16(-1));
         }
         for (int wahl = 0; wahl < 2; ++wahl) {
             frmWizzard w;
-            w.picStarter->show();
+            benannt<QWidget>(&w, "picStarter")->show();
             w.show();
             if (wahl == 0)
-                QTest::mouseClick(w.Command3, Qt::LeftButton);
+                QTest::mouseClick(benannt<GrafikButton>(&w, "Command3"), Qt::LeftButton);
             else
                 w.close();
             QVERIFY(!w.isVisible());
@@ -532,7 +552,7 @@ class TstWizardProgram : public QObject {
     {
         bool gesehen = false;
         modalhelper::wennOffen<frmWizzard>([&](frmWizzard *w) {
-            gesehen = w->picStarter->isVisible();
+            gesehen = benannt<QWidget>(w, "picStarter")->isVisible();
             aktion(w);
         });
         QPointer<frmMDI> m = hauptfenstertest::starte(QString());
@@ -556,10 +576,10 @@ private Q_SLOTS:
     void finishRemovesTheUntouchedFirstPageAndStartsTheTimer()
     {
         QPointer<frmMDI> m = startMitStartseite([](frmWizzard *w) {
-            w->Command1->click();
+            benannt<GrafikButton>(w, "Command1")->click();
             w->Schritt = 5;
             w->Seiten();
-            w->cmdFertig->click();
+            benannt<GrafikButton>(w, "cmdFertig")->click();
         });
         QVERIFY(m);
         QVERIFY(m->tmrWizzard->isActive());
@@ -580,7 +600,7 @@ private Q_SLOTS:
         modalhelper::wennOffen<frmWizzard>([](frmWizzard *w) {
             w->Schritt = 2;
             w->Seiten();
-            w->cmdFertig->click();
+            benannt<GrafikButton>(w, "cmdFertig")->click();
         });
         m->mnuWizzard_Click();
         QVERIFY(m->tmrWizzard->isActive());
@@ -608,7 +628,7 @@ private Q_SLOTS:
             // What the choice itself says (the start-up before it tells of the missing template).
             QPointer<frmMDI> m = startMitStartseite([this](frmWizzard *w) {
                 m_meldungen.meldungen.clear();
-                w->Command2->click();
+                benannt<GrafikButton>(w, "Command2")->click();
             });
             QVERIFY(m);
             QCOMPARE(Album.Name, letztes.endsWith(QStringLiteral("Reise.apr")) ? QStringLiteral("Reise") : QStringLiteral("Album"));
@@ -631,8 +651,8 @@ private Q_SLOTS:
         bool starter = true;
         modalhelper::wennOffen<frmWizzard>([&](frmWizzard *w) {
             spielImWizard = Spielmodus;
-            starter = w->picStarter->isVisible();
-            w->cmdAbbrechen->click();
+            starter = benannt<QWidget>(w, "picStarter")->isVisible();
+            benannt<GrafikButton>(w, "cmdAbbrechen")->click();
         });
         m->mnuWizzard_Click();
         QVERIFY(!spielImWizard);
@@ -643,7 +663,7 @@ private Q_SLOTS:
 
     void thirdStartKeepsTheEmptyAlbum()
     {
-        QPointer<frmMDI> m = startMitStartseite([](frmWizzard *w) { w->Command3->click(); });
+        QPointer<frmMDI> m = startMitStartseite([](frmWizzard *w) { benannt<GrafikButton>(w, "Command3")->click(); });
         QVERIFY(m);
         QCOMPARE(Album.Name, QStringLiteral("Album"));
         QCOMPARE(Album.Seitenanzahl, qint16(1));

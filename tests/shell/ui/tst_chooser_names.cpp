@@ -107,12 +107,13 @@ private Q_SLOTS:
                         waehleImBrowser(b, m_namen);
                     },
                     w);
-                w->cmdBildHinzufuegen->click();
+                benannt<GrafikButton>(w, "cmdBildHinzufuegen")->click();
+                auto *bilder = benannt<QListWidget>(w, "ListView1");
                 QStringList gelistet;
-                for (int i = 0; i < w->ListView1->count(); ++i)
-                    gelistet << w->ListView1->item(i)->text();
+                for (int i = 0; i < bilder->count(); ++i)
+                    gelistet << bilder->item(i)->text();
                 QCOMPARE(gelistet, m_namen);
-                w->cmdFertig->click();
+                benannt<GrafikButton>(w, "cmdFertig")->click();
             });
         });
         m_main->mnuWizzard_Click();

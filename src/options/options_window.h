@@ -25,20 +25,6 @@ public:
 
     Optionsformular &formular() { return *m_form; }
 
-    QTabWidget *SSTab1 = nullptr;
-    QTabWidget *SSTab2 = nullptr; // HTML
-    QTabWidget *SSTab3 = nullptr; // Spezialseiten
-    QTabWidget *SSTab4 = nullptr; // Bearbeiten
-    GrafikButton *cmdTotalOK = nullptr;
-    GrafikButton *cmdOK = nullptr;
-    GrafikButton *cmdAbbrechen = nullptr;
-    GrafikButton *cmdNeuerStandard = nullptr;
-    GrafikButton *cmdNeueVorlage = nullptr;
-    GrafikButton *cmdVorlageLaden = nullptr;
-    GrafikButton *cmdSpeicherOptimieren = nullptr;
-    // The one-shot timer of the fill, 10 ms after the window opens.
-    QTimer *Timer1 = nullptr;
-
     // The control of a setting by its name (as options_form.h names it), or null.
     QWidget *steuerelement(const QString &Name) const { return m_steuer.value(Name); }
     // How often the window has filled itself (once per opening).
@@ -61,6 +47,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QTabWidget *SSTab1 = nullptr;
+    QTabWidget *SSTab2 = nullptr; // HTML
+    QTabWidget *SSTab3 = nullptr; // Spezialseiten
+    QTabWidget *SSTab4 = nullptr; // Bearbeiten
+    GrafikButton *cmdTotalOK = nullptr;
+    GrafikButton *cmdOK = nullptr;
+    GrafikButton *cmdAbbrechen = nullptr;
+    GrafikButton *cmdNeuerStandard = nullptr;
+    GrafikButton *cmdNeueVorlage = nullptr;
+    GrafikButton *cmdVorlageLaden = nullptr;
+    GrafikButton *cmdSpeicherOptimieren = nullptr;
+    // The one-shot timer of the fill, 10 ms after the window opens.
+    QTimer *Timer1 = nullptr;
+
     void baue();
     QWidget *seiteHtml();
     QWidget *seiteFonts();

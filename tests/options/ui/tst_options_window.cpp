@@ -67,9 +67,9 @@ class TstOptionsWindow : public QObject {
     // Shows a tab (and an inner tab of the "Bearbeiten" tab), laid out, as a click brings it.
     static void karte(frmVorlage *w, int Aussen, int Innen = -1)
     {
-        w->SSTab1->setCurrentIndex(Aussen);
+        benannt<QTabWidget>(w, "SSTab1")->setCurrentIndex(Aussen);
         if (Innen >= 0)
-            w->SSTab4->setCurrentIndex(Innen);
+            benannt<QTabWidget>(w, "SSTab4")->setCurrentIndex(Innen);
         QCoreApplication::processEvents();
     }
 
@@ -136,10 +136,10 @@ private Q_SLOTS:
         QTRY_COMPARE(w->fuellungen(), 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("MirvoMirvo Optionen"));
         QCOMPARE(w->size(), QSize(507, 414));
-        QCOMPARE(w->SSTab1->currentIndex(), aussen);
+        QCOMPARE(benannt<QTabWidget>(w, "SSTab1")->currentIndex(), aussen);
         if (innen >= 0)
-            QCOMPARE(w->SSTab4->currentIndex(), innen);
-        QVERIFY(!w->cmdOK->isEnabled());
+            QCOMPARE(benannt<QTabWidget>(w, "SSTab4")->currentIndex(), innen);
+        QVERIFY(!benannt<GrafikButton>(w, "cmdOK")->isEnabled());
         schliesse(w);
     }
 
@@ -151,22 +151,22 @@ private Q_SLOTS:
         breite->selectAll();
         QTest::keyClicks(breite, QStringLiteral("33"));
         QCOMPARE(breite->text(), QStringLiteral("33"));
-        QVERIFY(w->cmdOK->isEnabled());
+        QVERIFY(benannt<GrafikButton>(w, "cmdOK")->isEnabled());
 
         befehl("mnuLanguage")->trigger();
         QCOMPARE(offenesOptionenfenster(), w);
-        QCOMPARE(w->SSTab1->currentIndex(), 3);
-        QCOMPARE(w->SSTab4->currentIndex(), 3);
+        QCOMPARE(benannt<QTabWidget>(w, "SSTab1")->currentIndex(), 3);
+        QCOMPARE(benannt<QTabWidget>(w, "SSTab4")->currentIndex(), 3);
         befehl("mnuVorlagen")->trigger();
-        QCOMPARE(w->SSTab1->currentIndex(), 4);
+        QCOMPARE(benannt<QTabWidget>(w, "SSTab1")->currentIndex(), 4);
         // The window fills itself on its timer only: none is pending, so no second filling comes.
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(!benannt<QTimer>(w, "Timer1")->isActive());
         testenv::deliverPendingEvents();
         QCOMPARE(w->fuellungen(), 1);
         QCOMPARE(breite->text(), QStringLiteral("33"));
         // The menu opener without a tab leaves the tab.
         befehl("mnuOptionen")->trigger();
-        QCOMPARE(w->SSTab1->currentIndex(), 4);
+        QCOMPARE(benannt<QTabWidget>(w, "SSTab1")->currentIndex(), 4);
         QCOMPARE(m_main->findChildren<frmVorlage *>().size(), 1);
         schliesse(w);
     }
@@ -179,7 +179,7 @@ private Q_SLOTS:
             modal = w->isModal();
             (void)QTest::qWaitFor([w] { return w->fuellungen() == 1; }, 2000);
             fuellungen = w->fuellungen();
-            QCOMPARE(w->SSTab1->currentIndex(), 3);
+            QCOMPARE(benannt<QTabWidget>(w, "SSTab1")->currentIndex(), 3);
             w->cmdAbbrechen_Click();
         });
         m_main->ZeigeOptionenfenster(0, 0, true);
@@ -227,9 +227,9 @@ private Q_SLOTS:
     {
         frmVorlage *w = oeffne("mnuVorlagen");
         QVERIFY(w);
-        QVERIFY(!w->cmdNeuerStandard->isEnabled());
-        QVERIFY(!w->cmdNeueVorlage->isEnabled());
-        QVERIFY(!w->cmdVorlageLaden->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(w, "cmdNeuerStandard")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(w, "cmdNeueVorlage")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(w, "cmdVorlageLaden")->isEnabled());
         schliesse(w);
     }
 
@@ -246,14 +246,14 @@ private Q_SLOTS:
         Optionen.RasterBreite = 10;
         frmVorlage *w = oeffne("mnuVorlagen");
         QVERIFY(w);
-        QVERIFY(w->cmdVorlageLaden->isEnabled());
+        QVERIFY(benannt<GrafikButton>(w, "cmdVorlageLaden")->isEnabled());
         teil<QLineEdit>(w, "txtGridBreite")->setText(QString());
         w->formular().setzeText(QStringLiteral("txtGridBreite"), QStringLiteral("20"));
         QAction *spiel = m_main->mainToolBar()->Button(21);
         QAction *stopp = m_main->mainToolBar()->Button(22);
         spiel->trigger();
         QVERIFY(Spielmodus);
-        QTest::mouseClick(w->cmdVorlageLaden, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(w, "cmdVorlageLaden"), Qt::LeftButton);
         QCOMPARE(geladen, QStringList{QString()});
         QVERIFY(!offenBeimLaden);
         QVERIFY(!spielBeimLaden);
@@ -295,9 +295,9 @@ private Q_SLOTS:
         klick(teil<QRadioButton>(w, "optLanguageEnglish"));
         QVERIFY(teil<QRadioButton>(w, "optLanguageEnglish")->isChecked());
         QVERIFY(!teil<QRadioButton>(w, "optLaguageGerman")->isChecked());
-        QVERIFY(w->cmdOK->isEnabled());
-        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
-        QVERIFY(!w->cmdOK->isEnabled());
+        QVERIFY(benannt<GrafikButton>(w, "cmdOK")->isEnabled());
+        QTest::mouseClick(benannt<GrafikButton>(w, "cmdOK"), Qt::LeftButton);
+        QVERIFY(!benannt<GrafikButton>(w, "cmdOK")->isEnabled());
 
         QCOMPARE(label1(seite, 1)->ForeColor(), QColor(0xC0, 0, 0));
         QCOMPARE(label1(seite, 2)->ForeColor(), QColor(0, 0xAA, 0));
@@ -311,7 +311,7 @@ private Q_SLOTS:
         // The link switch off: linked texts turn pure blue.
         karte(w, 1);
         klick(teil<QCheckBox>(w, "ChkLinkformatAktiv"));
-        QTest::mouseClick(w->cmdTotalOK, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(w, "cmdTotalOK"), Qt::LeftButton);
         QTRY_VERIFY(!offenesOptionenfenster());
         QCOMPARE(label1(seite, 1)->ForeColor(), QColor(0, 0, 0xFF));
         QCOMPARE(label1(seite, 2)->ForeColor(), QColor(0, 0xAA, 0));

@@ -93,7 +93,7 @@ private Q_SLOTS:
         Album.Geaendert = 0;
         frmVorlage *w = oeffneVorlagen();
         QVERIFY(w);
-        QVERIFY(w->cmdVorlageLaden->isEnabled());
+        QVERIFY(benannt<GrafikButton>(w, "cmdVorlageLaden")->isEnabled());
         QStringList gezeigt;
         QString titel;
         modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
@@ -106,7 +106,7 @@ private Q_SLOTS:
             }
             benannt<QPushButton>(b, "cmdOeffnen")->click();
         });
-        QTest::mouseClick(w->cmdVorlageLaden, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(w, "cmdVorlageLaden"), Qt::LeftButton);
         QCOMPARE(titel, QStringLiteral("MirvoMirvo Albumvorlage"));
         QCOMPARE(gezeigt, (QStringList{QStringLiteral("Blau.jpg"), QStringLiteral("Klassisch.jpg"), QStringLiteral("Nacht.jpg"),
                                        QStringLiteral("Sand.jpg")}));
@@ -146,7 +146,7 @@ private Q_SLOTS:
             d->setTextValue(QStringLiteral("Meine Vorlage"));
             d->accept();
         });
-        QTest::mouseClick(w->cmdNeueVorlage, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(w, "cmdNeueVorlage"), Qt::LeftButton);
         QCOMPARE(vorgabe, QStringLiteral("Beschreibung"));
         QTRY_VERIFY(QFile::exists(AppPfad + QStringLiteral("Vorlagen/Meine Vorlage.jpg")));
         QVERIFY(QFile::exists(AppPfad + QStringLiteral("Vorlagen/Meine Vorlage.vor")));

@@ -19,10 +19,6 @@ class FrmBildindex : public QDialog {
 public:
     explicit FrmBildindex(QWidget *parent = nullptr);
 
-    QLabel *LblStatus = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QPushButton *Abbrechen = nullptr;
-
     // Shows Text, and the bar at Wert of its maximum (which Max sets when above 0).
     void zeigeStatus(const QString &Text, qint32 Wert, qint32 Max);
     void Abbrechen_Click();
@@ -33,6 +29,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QLabel *LblStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QPushButton *Abbrechen = nullptr;
+
     bool m_abgebrochen = false;
 };
 

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -303,7 +304,7 @@ private Q_SLOTS:
             auto *f = qobject_cast<FrmBildindex *>(QApplication::activeModalWidget());
             gesehen = f && f->isVisible() && f->windowTitle() == QLatin1String("MirvoMirvo - Bildindex");
             if (f)
-                klicke(f->Abbrechen);
+                klicke(benannt<QPushButton>(f, "Abbrechen"));
         });
         {
             FrmGenerator d(m);

@@ -12,9 +12,6 @@ class frmVollbild : public QDialog {
 public:
     explicit frmVollbild(QWidget *parent = nullptr);
 
-    // The picture control: its left edge is the window's, its top 2 pixels above the inner
-    // area (30 twips); its size is the inner area's.
-    QLabel *Image1 = nullptr;
     void SetzeBild(const QImage &Bild);
     const QImage &Bild() const { return m_bild; }
 
@@ -25,5 +22,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    // The picture control: its left edge is the window's, its top 2 pixels above the inner
+    // area (30 twips); its size is the inner area's.
+    QLabel *Image1 = nullptr;
+
     QImage m_bild;
 };

@@ -12,6 +12,7 @@
 #include "playmode/full_screen_window.h"
 #include "playmode/play_mode.h"
 #include "common/modal_helper.h"
+#include "common/named_child.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -71,7 +72,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             titel = v->windowTitle();
             innen = v->size();
-            bildFlaeche = v->Image1->geometry();
+            bildFlaeche = benannt<QLabel>(v, "Image1")->geometry();
             grab = v->grab().toImage();
             v->close();
         });

@@ -22,6 +22,15 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(QWidget *parent = nullptr);
 
+    // No system-information program exists here: says so in a message.
+    void StartSysInfo();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The controls; tests reach them by their object names.
     QLabel *Image1 = nullptr;
     QLabel *lblDescription = nullptr;
     QLabel *lblVersion = nullptr;
@@ -30,11 +39,4 @@ public:
     QLabel *lblDisclaimer = nullptr;
     GrafikButton *cmdOK = nullptr;
     GrafikButton *cmdSysteminfo = nullptr;
-
-    // No system-information program exists here: says so in a message.
-    void StartSysInfo();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

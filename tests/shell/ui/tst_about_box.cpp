@@ -1,3 +1,4 @@
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "shell/about_box.h"
 #include "elements/button_faces.h"
@@ -17,12 +18,12 @@ private Q_SLOTS:
     {
         frmAbout dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Info zu MirvoMirvo"));
-        QCOMPARE(dlg.lblVersion->text(), QStringLiteral("Version: BETA 1.0.1"));
-        QCOMPARE(dlg.lblDescription->text(), QStringLiteral("Die Freeware für digitale Fotoalben."));
+        QCOMPARE(benannt<QLabel>(&dlg, "lblVersion")->text(), QStringLiteral("Version: BETA 1.0.1"));
+        QCOMPARE(benannt<QLabel>(&dlg, "lblDescription")->text(), QStringLiteral("Die Freeware für digitale Fotoalben."));
         QCOMPARE(dlg.size(), QSize(415, 285));
-        QCOMPARE(dlg.cmdOK->geometry(), QRect(322, 212, 81, 29));
-        QCOMPARE(dlg.cmdSysteminfo->geometry(), QRect(322, 244, 81, 29));
-        QVERIFY(!dlg.cmdOK->Picture().isNull());
+        QCOMPARE(benannt<GrafikButton>(&dlg, "cmdOK")->geometry(), QRect(322, 212, 81, 29));
+        QCOMPARE(benannt<GrafikButton>(&dlg, "cmdSysteminfo")->geometry(), QRect(322, 244, 81, 29));
+        QVERIFY(!benannt<GrafikButton>(&dlg, "cmdOK")->Picture().isNull());
     }
 
     void versionText()
@@ -39,14 +40,14 @@ private Q_SLOTS:
         });
         frmAbout dlg;
         dlg.show();
-        QTest::mouseClick(dlg.cmdSysteminfo, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&dlg, "cmdSysteminfo"), Qt::LeftButton);
         setzeMeldungsHandler({});
         QCOMPARE(meldungen.size(), std::size_t(1));
         QCOMPARE(std::get<0>(meldungen[0]), QStringLiteral("Systeminformationen sind momentan nicht verfügbar"));
         QCOMPARE(std::get<1>(meldungen[0]), 0);
         QCOMPARE(std::get<2>(meldungen[0]), QString());
         QVERIFY(dlg.isVisible());
-        QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&dlg, "cmdOK"), Qt::LeftButton);
         QVERIFY(!dlg.isVisible());
     }
 };

@@ -20,15 +20,6 @@ class PfadSuchen : public QDialog {
 public:
     explicit PfadSuchen(QWidget *parent = nullptr);
 
-    // The drive list: the mounted volumes (their root folders).
-    QComboBox *Drive1 = nullptr;
-    // The folder list: the open folder's parents, the open folder and its subfolders.
-    QListWidget *Dir1 = nullptr;
-    QPushButton *OK = nullptr;
-    QPushButton *Abbrechen = nullptr;
-    QPushButton *cmdNewDir = nullptr;
-    QLineEdit *txtNewDir = nullptr;
-
     // The folder open in the folder list (not merely the highlighted line).
     QString Dir1Path() const { return m_pfad; }
     // Opens a folder in the folder list; false (and nothing changes) when it is no folder.
@@ -47,6 +38,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    // The drive list: the mounted volumes (their root folders).
+    QComboBox *Drive1 = nullptr;
+    // The folder list: the open folder's parents, the open folder and its subfolders.
+    QListWidget *Dir1 = nullptr;
+    QPushButton *OK = nullptr;
+    QPushButton *Abbrechen = nullptr;
+    QPushButton *cmdNewDir = nullptr;
+    QLineEdit *txtNewDir = nullptr;
+
     void fuelleDir1();
     void waehleLaufwerkFuer(const QString &pfad);
     void Dir1_DoubleClick(QListWidgetItem *item);

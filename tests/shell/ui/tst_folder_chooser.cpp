@@ -1,4 +1,5 @@
 #include "common/caption_fit.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
 #include "common/test_env.h"
@@ -58,7 +59,7 @@ private Q_SLOTS:
         PfadSuchen dlg;
         QCOMPARE(dlg.windowTitle(), QStringLiteral("MirvoMirvo Pfad wählen"));
         QCOMPARE(dlg.size(), QSize(286, 431));
-        QCOMPARE(dlg.cmdNewDir->text(), QStringLiteral("neues Verzeichnis"));
+        QCOMPARE(benannt<QPushButton>(&dlg, "cmdNewDir")->text(), QStringLiteral("neues Verzeichnis"));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(dlg.windowFlags() & Qt::WindowMaximizeButtonHint));
     }
@@ -70,7 +71,7 @@ private Q_SLOTS:
         zeige(start, [&](PfadSuchen *d) {
             fehler = beschriftung::abgeschnitten(d);
             speichereBildschirm(d, QStringLiteral("folder_chooser.png"));
-            d->Abbrechen->click();
+            benannt<QPushButton>(d, "Abbrechen")->click();
         });
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler.join(QLatin1Char('\n'))));
     }
@@ -80,8 +81,8 @@ private Q_SLOTS:
         const QString start = m_root + QStringLiteral("/Fotos/2002");
         QString laufwerk;
         const QString r = zeige(start, [&](PfadSuchen *d) {
-            laufwerk = d->Drive1->currentText();
-            QTest::mouseClick(d->OK, Qt::LeftButton);
+            laufwerk = benannt<QComboBox>(d, "Drive1")->currentText();
+            QTest::mouseClick(benannt<QPushButton>(d, "OK"), Qt::LeftButton);
         });
         QCOMPARE(r, start);
         QCOMPARE(laufwerk, QStorageInfo(start).rootPath());
@@ -93,12 +94,12 @@ private Q_SLOTS:
     {
         const QString fotos = m_root + QStringLiteral("/Fotos");
         const QString r = zeige(fotos, [&](PfadSuchen *d) {
-            const int zeile = zeileVon(d->Dir1, fotos + QStringLiteral("/2003"));
+            QListWidget *l = benannt<QListWidget>(d, "Dir1");
+            const int zeile = zeileVon(l, fotos + QStringLiteral("/2003"));
             QVERIFY(zeile >= 0);
-            QTest::mouseClick(d->Dir1->viewport(), Qt::LeftButton, {},
-                              d->Dir1->visualItemRect(d->Dir1->item(zeile)).center());
-            QCOMPARE(d->Dir1->currentRow(), zeile);
-            d->OK->click();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(zeile)).center());
+            QCOMPARE(l->currentRow(), zeile);
+            benannt<QPushButton>(d, "OK")->click();
         });
         QCOMPARE(r, fotos);
     }
@@ -107,7 +108,7 @@ private Q_SLOTS:
     {
         const QString fotos = m_root + QStringLiteral("/Fotos");
         const QString r = zeige(fotos, [&](PfadSuchen *d) {
-            QListWidget *l = d->Dir1;
+            QListWidget *l = benannt<QListWidget>(d, "Dir1");
             QVERIFY(zeileVon(l, m_root) >= 0); // the parents
             QVERIFY(zeileVon(l, QStringLiteral("/")) == 0);
             QVERIFY(zeileVon(l, m_root + QStringLiteral("/Bilder")) < 0); // not a subfolder of Fotos
@@ -116,14 +117,14 @@ private Q_SLOTS:
             // Back up to a parent.
             Q_EMIT l->itemDoubleClicked(l->item(zeileVon(l, m_root)));
             QVERIFY(zeileVon(l, m_root + QStringLiteral("/Bilder")) >= 0);
-            d->OK->click();
+            benannt<QPushButton>(d, "OK")->click();
         });
         QCOMPARE(r, m_root);
     }
 
     void rootKeepsItsSlash()
     {
-        QCOMPARE(zeige(QStringLiteral("/"), [](PfadSuchen *d) { d->OK->click(); }), QStringLiteral("/"));
+        QCOMPARE(zeige(QStringLiteral("/"), [](PfadSuchen *d) { benannt<QPushButton>(d, "OK")->click(); }), QStringLiteral("/"));
     }
 
     void enterMeansOkAndEscCancelWhereverTheFocusIs()
@@ -131,16 +132,16 @@ private Q_SLOTS:
         const QString start = m_root + QStringLiteral("/Bilder");
         QCOMPARE(zeige(start,
                        [](PfadSuchen *d) {
-                           d->txtNewDir->setFocus();
-                           QTest::keyClick(d->txtNewDir, Qt::Key_Return);
+                           benannt<QLineEdit>(d, "txtNewDir")->setFocus();
+                           QTest::keyClick(benannt<QLineEdit>(d, "txtNewDir"), Qt::Key_Return);
                        }),
                  start);
-        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(d->Dir1, Qt::Key_Enter); }), start);
-        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(d->Dir1, Qt::Key_Escape); }),
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(benannt<QListWidget>(d, "Dir1"), Qt::Key_Enter); }), start);
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(benannt<QListWidget>(d, "Dir1"), Qt::Key_Escape); }),
                  QStringLiteral("cancel"));
-        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(d->cmdNewDir, Qt::Key_Escape); }),
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { QTest::keyClick(benannt<QPushButton>(d, "cmdNewDir"), Qt::Key_Escape); }),
                  QStringLiteral("cancel"));
-        QCOMPARE(zeige(start, [](PfadSuchen *d) { d->Abbrechen->click(); }), QStringLiteral("cancel"));
+        QCOMPARE(zeige(start, [](PfadSuchen *d) { benannt<QPushButton>(d, "Abbrechen")->click(); }), QStringLiteral("cancel"));
     }
 
     void closeBoxMeansCancel()
@@ -152,11 +153,11 @@ private Q_SLOTS:
     {
         const QString bilder = m_root + QStringLiteral("/Bilder");
         const QString r = zeige(bilder, [&](PfadSuchen *d) {
-            d->txtNewDir->setText(QStringLiteral("Neu"));
-            d->cmdNewDir->click();
+            benannt<QLineEdit>(d, "txtNewDir")->setText(QStringLiteral("Neu"));
+            benannt<QPushButton>(d, "cmdNewDir")->click();
             QCOMPARE(d->Dir1Path(), bilder + QStringLiteral("/Neu"));
-            QCOMPARE(d->txtNewDir->text(), QStringLiteral("Neu"));
-            d->OK->click();
+            QCOMPARE(benannt<QLineEdit>(d, "txtNewDir")->text(), QStringLiteral("Neu"));
+            benannt<QPushButton>(d, "OK")->click();
         });
         QCOMPARE(r, bilder + QStringLiteral("/Neu"));
         QVERIFY(QFileInfo(bilder + QStringLiteral("/Neu")).isDir());
@@ -167,20 +168,20 @@ private Q_SLOTS:
         const QString bilder = m_root + QStringLiteral("/Bilder");
         const QString r = zeige(bilder, [&](PfadSuchen *d) {
             for (const QString &name : {QString(), QStringLiteral("fehlt/Neu")}) {
-                d->txtNewDir->setText(name);
-                d->cmdNewDir->click();
+                benannt<QLineEdit>(d, "txtNewDir")->setText(name);
+                benannt<QPushButton>(d, "cmdNewDir")->click();
                 QCOMPARE(d->Dir1Path(), bilder);
             }
-            d->OK->click();
+            benannt<QPushButton>(d, "OK")->click();
         });
         QCOMPARE(r, bilder);
         QVERIFY(!QFileInfo::exists(bilder + QStringLiteral("/fehlt")));
         QCOMPARE(QDir(bilder).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
         // A name that exists opens that folder.
         const QString r2 = zeige(m_root, [&](PfadSuchen *d) {
-            d->txtNewDir->setText(QStringLiteral("Fotos"));
-            d->cmdNewDir->click();
-            d->OK->click();
+            benannt<QLineEdit>(d, "txtNewDir")->setText(QStringLiteral("Fotos"));
+            benannt<QPushButton>(d, "cmdNewDir")->click();
+            benannt<QPushButton>(d, "OK")->click();
         });
         QCOMPARE(r2, m_root + QStringLiteral("/Fotos"));
     }
@@ -188,7 +189,7 @@ private Q_SLOTS:
     void missingStartFolderOpensTheCurrentFolder()
     {
         for (const QString &start : {m_root + QStringLiteral("/gibtsnicht"), QString(), QStringLiteral("cancel")}) {
-            QCOMPARE(zeige(start, [](PfadSuchen *d) { d->OK->click(); }), QDir::cleanPath(QDir::currentPath()));
+            QCOMPARE(zeige(start, [](PfadSuchen *d) { benannt<QPushButton>(d, "OK")->click(); }), QDir::cleanPath(QDir::currentPath()));
         }
     }
 
@@ -196,12 +197,13 @@ private Q_SLOTS:
     {
         const QString start = m_root + QStringLiteral("/Fotos");
         const QString r = zeige(start, [&](PfadSuchen *d) {
-            d->Drive1->addItem(QStringLiteral("/kein-laufwerk"));
-            d->Drive1->setCurrentIndex(d->Drive1->count() - 1);
+            QComboBox *laufwerke = benannt<QComboBox>(d, "Drive1");
+            laufwerke->addItem(QStringLiteral("/kein-laufwerk"));
+            laufwerke->setCurrentIndex(laufwerke->count() - 1);
             QCOMPARE(d->Dir1Path(), start);
-            d->Drive1->setCurrentIndex(d->Drive1->findText(QStringLiteral("/")));
+            laufwerke->setCurrentIndex(laufwerke->findText(QStringLiteral("/")));
             QCOMPARE(d->Dir1Path(), QStringLiteral("/"));
-            d->OK->click();
+            benannt<QPushButton>(d, "OK")->click();
         });
         QCOMPARE(r, QStringLiteral("/"));
     }

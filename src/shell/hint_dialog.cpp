@@ -115,12 +115,17 @@ bool frmHinweis::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmHinweis::setzeHinweis(int nummer, const QString &text)
+{
+    lblHinwnummer->setText(QString::number(nummer));
+    lblHinweistext->setText(anzeigeZeilen(text));
+}
+
 void zeigeHinweisfenster(int nummer, const QString &text)
 {
     // Over the window that asks; the owner may go while the hint is open and takes it along.
     QPointer<frmHinweis> dlg = new frmHinweis(dialogBesitzer());
-    dlg->lblHinwnummer->setText(QString::number(nummer));
-    dlg->lblHinweistext->setText(anzeigeZeilen(text));
+    dlg->setzeHinweis(nummer, text);
     dlg->exec();
     delete dlg;
 }

@@ -13,11 +13,8 @@ public:
     explicit frmHinweis(QWidget *parent = nullptr);
     ~frmHinweis() override;
 
-    QLabel *lblHinweistext = nullptr;
-    QLabel *lblHinwnummer = nullptr; // invisible: carries the hint number as text
-    QCheckBox *chkNichtMehr = nullptr;
-    QLabel *Label1 = nullptr;
-    GrafikButton *cmdOK = nullptr;
+    // Puts hint `nummer` with its text into the window.
+    void setzeHinweis(int nummer, const QString &text);
 
     // Label1_Click: toggles the box.
     void Label1_Click();
@@ -29,6 +26,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QLabel *lblHinweistext = nullptr;
+    QLabel *lblHinwnummer = nullptr; // invisible: carries the hint number as text
+    QCheckBox *chkNichtMehr = nullptr;
+    QLabel *Label1 = nullptr;
+    GrafikButton *cmdOK = nullptr;
+
     bool m_zeigerGesetzt = false;
 };
 

@@ -1,3 +1,4 @@
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "common/modal_helper.h"
@@ -31,12 +32,12 @@ private Q_SLOTS:
         QString text;
         QString nummer;
         wennOffen<frmHinweis>([&](frmHinweis *dlg) {
-            text = dlg->lblHinweistext->text();
-            nummer = dlg->lblHinwnummer->text();
-            QVERIFY(!dlg->lblHinwnummer->isVisible());
-            QVERIFY(!dlg->chkNichtMehr->isChecked());
-            QTest::mouseClick(dlg->chkNichtMehr, Qt::LeftButton, {}, QPoint(6, 7));
-            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+            text = benannt<QLabel>(dlg, "lblHinweistext")->text();
+            nummer = benannt<QLabel>(dlg, "lblHinwnummer")->text();
+            QVERIFY(!benannt<QLabel>(dlg, "lblHinwnummer")->isVisible());
+            QVERIFY(!benannt<QCheckBox>(dlg, "chkNichtMehr")->isChecked());
+            QTest::mouseClick(benannt<QCheckBox>(dlg, "chkNichtMehr"), Qt::LeftButton, {}, QPoint(6, 7));
+            QTest::mouseClick(benannt<GrafikButton>(dlg, "cmdOK"), Qt::LeftButton);
         });
         zeigeHinweis(HinweisMetafile);
         QCOMPARE(nummer, QStringLiteral("2"));
@@ -55,7 +56,7 @@ private Q_SLOTS:
     {
         // a hint shown anyway (the flag is the caller's test) is switched on again
         Optionen.HinweisAus[5] = -1;
-        wennOffen<frmHinweis>([](frmHinweis *dlg) { dlg->cmdOK->click(); });
+        wennOffen<frmHinweis>([](frmHinweis *dlg) { benannt<GrafikButton>(dlg, "cmdOK")->click(); });
         zeigeHinweisfenster(5, QStringLiteral("Fünf"));
         QCOMPARE(Optionen.HinweisAus[5], qint16(0));
     }
@@ -63,7 +64,7 @@ private Q_SLOTS:
     void closeBoxStoresNothing()
     {
         wennOffen<frmHinweis>([](frmHinweis *dlg) {
-            dlg->chkNichtMehr->setChecked(true);
+            benannt<QCheckBox>(dlg, "chkNichtMehr")->setChecked(true);
             dlg->close();
         });
         zeigeHinweis(HinweisMetafile);
@@ -74,19 +75,19 @@ private Q_SLOTS:
     {
         frmHinweis dlg;
         dlg.show();
-        QTest::mouseClick(dlg.Label1, Qt::LeftButton);
-        QVERIFY(dlg.chkNichtMehr->isChecked());
-        QTest::mouseClick(dlg.Label1, Qt::LeftButton);
-        QVERIFY(!dlg.chkNichtMehr->isChecked());
-        QCOMPARE(dlg.Label1->text(), QStringLiteral("   Diesen Hinweis nicht mehr melden"));
+        QTest::mouseClick(benannt<QLabel>(&dlg, "Label1"), Qt::LeftButton);
+        QVERIFY(benannt<QCheckBox>(&dlg, "chkNichtMehr")->isChecked());
+        QTest::mouseClick(benannt<QLabel>(&dlg, "Label1"), Qt::LeftButton);
+        QVERIFY(!benannt<QCheckBox>(&dlg, "chkNichtMehr")->isChecked());
+        QCOMPARE(benannt<QLabel>(&dlg, "Label1")->text(), QStringLiteral("   Diesen Hinweis nicht mehr melden"));
     }
 
     void numberOutsideTheFlagsIsNotWritten()
     {
         const DynArray<qint16> vorher = Optionen.HinweisAus;
         wennOffen<frmHinweis>([](frmHinweis *dlg) {
-            dlg->chkNichtMehr->setChecked(true);
-            dlg->cmdOK->click();
+            benannt<QCheckBox>(dlg, "chkNichtMehr")->setChecked(true);
+            benannt<GrafikButton>(dlg, "cmdOK")->click();
         });
         zeigeHinweisfenster(99, QStringLiteral("x"));
         QCOMPARE(Optionen.HinweisAus, vorher);

@@ -22,11 +22,6 @@ public:
     FrmHTMLGenerator(bool FuerMail, QWidget *parent = nullptr);
     ~FrmHTMLGenerator() override;
 
-    QLabel *Label1 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *LblStatus = nullptr;
-    QPushButton *Abbrechen = nullptr;
-
     // How the output folder is chosen: given the proposed folder, returns the chooser's answer
     // (a folder or "cancel"). By default the program's folder chooser; tests put their own.
     using Ordnerwahl = std::function<QString(const QString &Vorschlag)>;
@@ -51,6 +46,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QLabel *Label1 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *LblStatus = nullptr;
+    QPushButton *Abbrechen = nullptr;
+
     void Timer2_Timer();
 
     HtmlGeneratorLauf m_lauf;

@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "common/qtest_registry.h"
+#include "common/named_child.h"
 #include "common/test_env.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
@@ -73,15 +74,15 @@ private Q_SLOTS:
         album(3);
         FrmHTMLGenerator f(false);
         QCOMPARE(f.windowTitle(), QStringLiteral("MirvoMirvo Generator"));
-        QCOMPARE(f.LblStatus->text(), QStringLiteral("Status"));
+        QCOMPARE(benannt<QLabel>(&f, "LblStatus")->text(), QStringLiteral("Status"));
         QVERIFY(f.Form_Load());
-        QCOMPARE(f.ProgressBar1->maximum(), 5);
-        QCOMPARE(f.ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QProgressBar>(&f, "ProgressBar1")->maximum(), 5);
+        QCOMPARE(benannt<QProgressBar>(&f, "ProgressBar1")->value(), 0);
         QList<int> werte;
         QStringList status;
         connect(&f, &FrmHTMLGenerator::schrittGetan, &f, [&](int) {
-            werte << f.ProgressBar1->value();
-            status << f.LblStatus->text();
+            werte << benannt<QProgressBar>(&f, "ProgressBar1")->value();
+            status << benannt<QLabel>(&f, "LblStatus")->text();
         });
         QCOMPARE(f.exec(), int(QDialog::Accepted));
         QCOMPARE(werte, (QList<int>{1, 2, 3, 4, 5}));
@@ -100,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(f.Form_Load());
             connect(&f, &FrmHTMLGenerator::schrittGetan, &f, [&](int s) {
                 if (s == k)
-                    QTest::mouseClick(f.Abbrechen, Qt::LeftButton);
+                    QTest::mouseClick(benannt<QPushButton>(&f, "Abbrechen"), Qt::LeftButton);
             });
             QCOMPARE(f.exec(), int(QDialog::Rejected));
             QCOMPARE(f.lauf().Schritt, k);
@@ -140,11 +141,11 @@ private Q_SLOTS:
             htmlMailSchritt(Lauf);
             sichtbarAmEnde = f.isVisible();
         });
-        connect(f.ProgressBar1, &QProgressBar::valueChanged, &f, [&](int) {
+        connect(benannt<QProgressBar>(&f, "ProgressBar1"), &QProgressBar::valueChanged, &f, [&](int) {
             // Within the mail step the bar counts hundredths of a step.
-            if (!geklickt && f.ProgressBar1->maximum() > f.lauf().schrittanzahl()) {
+            if (!geklickt && benannt<QProgressBar>(&f, "ProgressBar1")->maximum() > f.lauf().schrittanzahl()) {
                 geklickt = true;
-                QTest::mouseClick(f.Abbrechen, Qt::LeftButton);
+                QTest::mouseClick(benannt<QPushButton>(&f, "Abbrechen"), Qt::LeftButton);
             }
         });
         QCOMPARE(f.exec(), int(QDialog::Rejected));

@@ -43,6 +43,7 @@ frmSplash::frmSplash(const QString &Befehlszeile, QWidget *parent)
     lblStatus->setPalette(pal);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     Timer1->start();

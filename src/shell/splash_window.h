@@ -19,9 +19,6 @@ public:
     explicit frmSplash(const QString &Befehlszeile, QWidget *parent = nullptr);
     ~frmSplash() override;
 
-    QLabel *lblStatus = nullptr;
-    QTimer *Timer1 = nullptr;
-
     // Sets the status line and repaints it at once.
     void ZeigeStatus(const QString &text);
     float Zaehler() const { return m_zaehler; }
@@ -43,6 +40,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QLabel *lblStatus = nullptr;
+    QTimer *Timer1 = nullptr;
+
     void Tick1();
     void Tick2();
     void Tick3();

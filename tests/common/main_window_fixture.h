@@ -4,6 +4,7 @@
 #include "album/album_model.h"
 #include "base/program_options.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/window_test_state.h"
 #include "elements/core/stacking_controls.h"
 #include "pagewindow/page_play_services.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 
 namespace hauptfenstertest {
 
@@ -36,7 +38,7 @@ inline void ohneStartfenster(ProgrammOptionen o = {})
 inline frmMDI *starte(const QString &befehl)
 {
     QPointer<frmSplash> splash = new frmSplash(befehl);
-    splash->Timer1->stop(); // the test drives the ticks itself
+    benannt<QTimer>(splash, "Timer1")->stop(); // the test drives the ticks itself
     for (int i = 0; i < 3; ++i)
         splash->Timer1_Timer();
     return frmMDI::instanz();

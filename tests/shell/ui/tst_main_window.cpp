@@ -299,7 +299,7 @@ private Q_SLOTS:
     {
         ohneStartfenster();
         QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/mirvomirvoexplorer"));
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         for (int i = 0; i < 3; ++i)
             splash->Timer1_Timer();
         QTRY_VERIFY(!splash);

@@ -57,9 +57,9 @@ private Q_SLOTS:
     {
         const QString home = qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
         QPointer<frmSplash> splash = new frmSplash(QString());
-        splash->Timer1->stop(); // the test drives the ticks itself
+        benannt<QTimer>(splash, "Timer1")->stop(); // the test drives the ticks itself
         splash->Timer1_Timer();
-        QCOMPARE(splash->lblStatus->text(), QStringLiteral("Laden der Optionen ..."));
+        QCOMPARE(benannt<QLabel>(splash, "lblStatus")->text(), QStringLiteral("Laden der Optionen ..."));
         // The new program folder holds the seeded options: a grid of 10 x 10.
         QVERIFY(QFileInfo::exists(home + QStringLiteral("optionen")));
         QCOMPARE(Optionen.RasterBreite, 10);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         stored.StartfensterAus = -1;
         QVERIFY(schreibeOptionen(qEnvironmentVariable("MIRVOMIRVO_HOME") + QStringLiteral("/optionen"), stored));
         QPointer<frmSplash> splash = new frmSplash(QString());
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         bool looked = false;
         bool sawModal = false;
         QTimer::singleShot(0, [&] {
@@ -120,11 +120,11 @@ private Q_SLOTS:
     void explorerSwitchStartsOnlyTheBrowser()
     {
         QPointer<frmSplash> splash = new frmSplash(QStringLiteral("  /mirvomirvoexplorer "));
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         splash->Timer1_Timer();
         splash->Timer1_Timer();
         QVERIFY(NurExplorer);
-        QCOMPARE(splash->lblStatus->text(), QStringLiteral("MirvoMirvo Explorer starten ..."));
+        QCOMPARE(benannt<QLabel>(splash, "lblStatus")->text(), QStringLiteral("MirvoMirvo Explorer starten ..."));
         QPointer<FrmBildviewer> browser = splash->Browser();
         QVERIFY(browser && browser->isVisible());
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -142,7 +142,7 @@ private Q_SLOTS:
     void switchWithCapitalsIsNotRecognised()
     {
         QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/MirvoMirvoExplorer"));
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         splash->Timer1_Timer();
         splash->Timer1_Timer();
         QVERIFY(!NurExplorer);
@@ -161,7 +161,7 @@ private Q_SLOTS:
         installiereMeldungsfenster();
 
         QPointer<frmSplash> splash = new frmSplash(datei);
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         splash->show();
         splash->Timer1_Timer();
         splash->Timer1_Timer();
@@ -202,7 +202,7 @@ private Q_SLOTS:
     void startupWindowComesBackAfterAModalWindow()
     {
         QPointer<frmSplash> splash = new frmSplash(QString());
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         splash->show();
         bool verdeckt = true;
         QTimer::singleShot(0, [&] {
@@ -220,7 +220,7 @@ private Q_SLOTS:
     void spaceOnTheStartScreenPressesTheFocusedButton()
     {
         QPointer<frmSplash> splash = new frmSplash(QString());
-        splash->Timer1->stop();
+        benannt<QTimer>(splash, "Timer1")->stop();
         splash->Timer1_Timer();
         splash->Timer1_Timer();
         QString fokus;

@@ -33,17 +33,18 @@ public:
     // 6 save, 7 discard, 2 cancel; closing the window without a button means cancel.
     int Ergebnis() const { return m_ergebnis; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The controls; tests reach them by their object names.
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     GrafikButton *Ja = nullptr;
     GrafikButton *Nein = nullptr;
     GrafikButton *Abbrechen = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void antworte(int ergebnis);
 
     int m_ergebnis = 2;

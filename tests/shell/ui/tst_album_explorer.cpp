@@ -613,7 +613,7 @@ private Q_SLOTS:
         auto gefragt = std::make_shared<bool>(false);
         modalhelper::wennOffen<FrmUngespFiles>([gefragt](FrmUngespFiles *d) {
             *gefragt = true;
-            d->Abbrechen->click();
+            benannt<GrafikButton>(d, "Abbrechen")->click();
         });
         m_main->close();
         QVERIFY(*gefragt);
@@ -636,7 +636,7 @@ private Q_SLOTS:
         auto gefragt = std::make_shared<bool>(false);
         modalhelper::wennOffen<FrmUngespFiles>([gefragt](FrmUngespFiles *d) {
             *gefragt = true;
-            d->Abbrechen->click();
+            benannt<GrafikButton>(d, "Abbrechen")->click();
         });
 
         m_main->close();

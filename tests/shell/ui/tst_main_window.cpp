@@ -336,13 +336,13 @@ private Q_SLOTS:
 
         // The album changed as well: the unsaved-changes question comes first; cancel keeps it open.
         Album.Geaendert = -1;
-        wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Abbrechen->click(); });
+        wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { benannt<GrafikButton>(d, "Abbrechen")->click(); });
         befehl(main, "mnuFExit")->trigger();
         QVERIFY(main && main->isVisible());
         QCOMPARE(meldungen.size(), std::size_t(1));
 
         // Discard: every page closes unsaved, the options are written, the program ends.
-        wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Nein->click(); });
+        wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { benannt<GrafikButton>(d, "Nein")->click(); });
         befehl(main, "mnuFExit")->trigger();
         QTRY_VERIFY(!main);
         QCOMPARE(meldungen.size(), std::size_t(1));
@@ -370,7 +370,7 @@ private Q_SLOTS:
         } ui;
         ui.echt = vorher;
         setzeAlbumUi(&ui);
-        wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Ja->click(); });
+        wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { benannt<GrafikButton>(d, "Ja")->click(); });
         main->close();
         setzeAlbumUi(vorher);
         QVERIFY(main && main->isVisible());

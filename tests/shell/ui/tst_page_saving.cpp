@@ -533,7 +533,7 @@ private Q_SLOTS:
         aktion(seite(1), "mnuFNew")->trigger();
         markiereGeaendert(Album.Seiten[1].Fensterindex);
         markiereGeaendert(Album.Seiten[2].Fensterindex);
-        modalhelper::wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { d->Nein->click(); });
+        modalhelper::wennOffen<FrmUngespFiles>([](FrmUngespFiles *d) { benannt<GrafikButton>(d, "Nein")->click(); });
         m->close();
         QTRY_VERIFY(!m);
         QVERIFY(rekorder.meldungen.empty());

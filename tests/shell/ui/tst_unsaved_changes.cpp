@@ -1,5 +1,6 @@
 #include "album/album_model.h"
 #include "common/qtest_registry.h"
+#include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "elements/button_faces.h"
 #include "base/dialog_ergebnis.h"
@@ -31,14 +32,14 @@ private Q_SLOTS:
         QFETCH(QStringList, seiten);
         QFETCH(QString, liste);
         FrmUngespFiles dlg({albumGeaendert, QStringLiteral("Album"), seiten});
-        QCOMPARE(dlg.Label1->text(), liste);
-        QCOMPARE(dlg.Label2->text(), QStringLiteral("Änderungen an den folgenden Dateien speichern?"));
+        QCOMPARE(benannt<QLabel>(&dlg, "Label1")->text(), liste);
+        QCOMPARE(benannt<QLabel>(&dlg, "Label2")->text(), QStringLiteral("Änderungen an den folgenden Dateien speichern?"));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("MirvoMirvo"));
         QCOMPARE(dlg.size(), QSize(355, 207));
-        QCOMPARE(dlg.Label1->geometry(), QRect(10, 30, 249, 165));
-        QCOMPARE(dlg.Ja->geometry(), QRect(272, 31, 75, 29));
-        QCOMPARE(dlg.Nein->geometry(), QRect(272, 67, 75, 29));
-        QCOMPARE(dlg.Abbrechen->geometry(), QRect(272, 103, 75, 29));
+        QCOMPARE(benannt<QLabel>(&dlg, "Label1")->geometry(), QRect(10, 30, 249, 165));
+        QCOMPARE(benannt<GrafikButton>(&dlg, "Ja")->geometry(), QRect(272, 31, 75, 29));
+        QCOMPARE(benannt<GrafikButton>(&dlg, "Nein")->geometry(), QRect(272, 67, 75, 29));
+        QCOMPARE(benannt<GrafikButton>(&dlg, "Abbrechen")->geometry(), QRect(272, 103, 75, 29));
     }
 
     void listComesFromTheAlbumsChangedOpenPages()
@@ -79,7 +80,7 @@ private Q_SLOTS:
             viele << QStringLiteral("Seite%1").arg(i);
         FrmUngespFiles dlg({true, QStringLiteral("Album"), viele});
         dlg.show();
-        QCOMPARE(dlg.Label1->geometry(), QRect(10, 30, 249, 165));
+        QCOMPARE(benannt<QLabel>(&dlg, "Label1")->geometry(), QRect(10, 30, 249, 165));
         QCOMPARE(dlg.size(), QSize(355, 207));
     }
 
@@ -124,7 +125,7 @@ private Q_SLOTS:
         wennOffen<FrmUngespFiles>([&](FrmUngespFiles *dlg) {
             QTest::keyClick(dlg, Qt::Key_Escape);
             nochOffen = dlg->isVisible();
-            dlg->Nein->click();
+            benannt<GrafikButton>(dlg, "Nein")->click();
         });
         QCOMPARE(frageUngespeicherteDateien({true, QStringLiteral("Album"), {}}), 7);
         QVERIFY(nochOffen);

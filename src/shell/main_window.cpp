@@ -145,9 +145,27 @@ frmMDI::~frmMDI()
     FrmBildviewer::verwerfeInstanz();
 }
 
+bool frmMDI::animationLaeuft() const
+{
+    return tmrAnimation->isActive();
+}
+
+void frmMDI::setzeAnimation(bool An)
+{
+    if (An)
+        tmrAnimation->start();
+    else
+        tmrAnimation->stop();
+}
+
 void frmMDI::tmrAnimation_Timer()
 {
     ::tmrAnimation_Timer();
+}
+
+void frmMDI::starteWizzardTimer()
+{
+    tmrWizzard->start();
 }
 
 void frmMDI::tmrWizzard_Timer()

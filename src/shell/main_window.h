@@ -156,12 +156,13 @@ public:
 
     // The counted seconds towards the automatic page advance in play mode.
     qint32 ZeitWeiter = 0;
-    // The page advance's timer: 1000 ms, disabled at start; play mode runs it while it plays.
-    QTimer *tmrAnimation = nullptr;
+    // The page advance: a 1000 ms timer, stopped at start; play mode runs it while it plays.
+    bool animationLaeuft() const;
+    void setzeAnimation(bool An);
     void tmrAnimation_Timer();
-    // The album wizard's hand-over: 1000 ms, single-shot, started by the wizard's "Fertig";
-    // its tick builds the album from the wizard's plan (options/wizard_plan.h).
-    QTimer *tmrWizzard = nullptr;
+    // The album wizard's hand-over: a 1000 ms single-shot timer, started by the wizard's
+    // "Fertig"; its tick builds the album from the wizard's plan (options/wizard_plan.h).
+    void starteWizzardTimer();
     void tmrWizzard_Timer();
     // The hidden media control that plays the background music.
     Mediensteuerung *MMControl1() const { return m_mmControl.get(); }
@@ -188,6 +189,10 @@ private:
     void legeFlaechenAus();
     void status(const QString &text);
     void zeigeBrowser();
+
+    // The controls; tests reach them by their object names.
+    QTimer *tmrAnimation = nullptr;
+    QTimer *tmrWizzard = nullptr;
 
     QString m_befehlszeile;
     QWidget *m_flaeche = nullptr; // the area between tool bar and status bar

@@ -100,7 +100,7 @@ public:
     void starteWizzardTimer() override
     {
         if (frmMDI *m = frmMDI::instanz())
-            m->tmrWizzard->start();
+            m->starteWizzardTimer();
     }
 };
 

@@ -259,17 +259,15 @@ public:
     bool AnimationEnabled() override
     {
         const frmMDI *m = frmMDI::instanz();
-        return m ? m->tmrAnimation->isActive() : Seitenspieldienste::AnimationEnabled();
+        return m ? m->animationLaeuft() : Seitenspieldienste::AnimationEnabled();
     }
     void SetzeAnimationEnabled(bool Enabled) override
     {
         frmMDI *m = frmMDI::instanz();
         if (!m)
             Seitenspieldienste::SetzeAnimationEnabled(Enabled);
-        else if (Enabled)
-            m->tmrAnimation->start();
         else
-            m->tmrAnimation->stop();
+            m->setzeAnimation(Enabled);
     }
     Mediensteuerung *MMControl1() override
     {

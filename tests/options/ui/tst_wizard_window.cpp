@@ -11,6 +11,7 @@
 #include "common/chooser_answers.h"
 #include "common/named_child.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
 #include "elements/button_faces.h"
@@ -582,12 +583,12 @@ private Q_SLOTS:
             benannt<GrafikButton>(w, "cmdFertig")->click();
         });
         QVERIFY(m);
-        QVERIFY(m->tmrWizzard->isActive());
-        QVERIFY(m->tmrWizzard->isSingleShot());
-        QCOMPARE(m->tmrWizzard->interval(), 1000);
+        QVERIFY(benannt<QTimer>(m, "tmrWizzard")->isActive());
+        QVERIFY(benannt<QTimer>(m, "tmrWizzard")->isSingleShot());
+        QCOMPARE(benannt<QTimer>(m, "tmrWizzard")->interval(), 1000);
         QCOMPARE(Album.Seitenanzahl, qint16(0));
         QVERIFY(AlleSeitenfenster().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!m->tmrWizzard->isActive(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!benannt<QTimer>(m, "tmrWizzard")->isActive(), 3000);
     }
 
     void finishKeepsAChangedFirstPage()
@@ -603,7 +604,7 @@ private Q_SLOTS:
             benannt<GrafikButton>(w, "cmdFertig")->click();
         });
         m->mnuWizzard_Click();
-        QVERIFY(m->tmrWizzard->isActive());
+        QVERIFY(benannt<QTimer>(m, "tmrWizzard")->isActive());
         QCOMPARE(Album.Seitenanzahl, qint16(1));
         QCOMPARE(AlleSeitenfenster().size(), 1);
     }
@@ -632,7 +633,7 @@ private Q_SLOTS:
             });
             QVERIFY(m);
             QCOMPARE(Album.Name, letztes.endsWith(QStringLiteral("Reise.apr")) ? QStringLiteral("Reise") : QStringLiteral("Album"));
-            QVERIFY(!m->tmrWizzard->isActive());
+            QVERIFY(!benannt<QTimer>(m, "tmrWizzard")->isActive());
             QVERIFY(m_meldungen.meldungen.empty());
             hauptfenstertest::schliesse();
         }

@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "common/message_recorder.h"
 #include "common/play_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "pagewindow/page_play_services.h"
@@ -83,14 +84,14 @@ private Q_SLOTS:
         QVERIFY(w);
         Seitendaten[w->Tag()].Musik = QStringLiteral("lied.wav");
         m_main->ZeitWeiter = 7;
-        QVERIFY(!m_main->tmrAnimation->isActive());
-        QCOMPARE(m_main->tmrAnimation->interval(), 1000);
+        QVERIFY(!benannt<QTimer>(m_main, "tmrAnimation")->isActive());
+        QCOMPARE(benannt<QTimer>(m_main, "tmrAnimation")->interval(), 1000);
 
         knopf(21)->trigger();
         QVERIFY(Spielmodus);
         QVERIFY(!knopf(21)->isEnabled());
         QVERIFY(knopf(22)->isEnabled());
-        QVERIFY(m_main->tmrAnimation->isActive());
+        QVERIFY(benannt<QTimer>(m_main, "tmrAnimation")->isActive());
         QCOMPARE(m_main->ZeitWeiter, 0);
         QCOMPARE(m_medien->musik(), QStringList{QStringLiteral("lied.wav")});
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(!Spielmodus);
         QVERIFY(knopf(21)->isEnabled());
         QVERIFY(!knopf(22)->isEnabled());
-        QVERIFY(!m_main->tmrAnimation->isActive());
+        QVERIFY(!benannt<QTimer>(m_main, "tmrAnimation")->isActive());
         QCOMPARE(m_medien->musik(), (QStringList{"lied.wav", ""}));
     }
 
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(aktiverTitel(), QStringLiteral("Seite2"));
         knopf(22)->trigger();
         QVERIFY(!Spielmodus);
-        QVERIFY(!m_main->tmrAnimation->isActive());
+        QVERIFY(!benannt<QTimer>(m_main, "tmrAnimation")->isActive());
     }
 
     void theTimerRunsByItself()
@@ -203,7 +204,7 @@ private Q_SLOTS:
         knopf(21)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(aktiverTitel(), QStringLiteral("Seite2"), 3000);
         knopf(22)->trigger();
-        QVERIFY(!m_main->tmrAnimation->isActive());
+        QVERIFY(!benannt<QTimer>(m_main, "tmrAnimation")->isActive());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "common/main_window_fixture.h"
 #include "common/named_child.h"
 #include "common/modal_helper.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/button_faces.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(geplant, pfade(m_namen));
 
         // The build places every one of them.
-        QVERIFY(m_main->tmrWizzard->isActive());
+        QVERIFY(benannt<QTimer>(m_main, "tmrWizzard")->isActive());
         m_main->tmrWizzard_Timer();
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
         QVERIFY(m_meldungen.meldungen.empty());

@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/main_window_fixture.h"
 #include "options/options_services.h"
@@ -114,10 +115,10 @@ private Q_SLOTS:
     {
         legeDesignAn();
         plane({QStringLiteral("WSeite1"), QStringLiteral("WSeite2")}, {2, 2});
-        m_main->tmrWizzard->start();
+        benannt<QTimer>(m_main, "tmrWizzard")->start();
         m_main->tmrWizzard_Timer();
 
-        QVERIFY(!m_main->tmrWizzard->isActive());
+        QVERIFY(!benannt<QTimer>(m_main, "tmrWizzard")->isActive());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
@@ -217,7 +218,7 @@ private Q_SLOTS:
             QVERIFY(QFile::rename(WizardSeiten[1].Bilder[j].Datei, namen[j - 1]));
             WizardSeiten[1].Bilder[j].Datei = namen[j - 1];
         }
-        m_main->tmrWizzard->start();
+        benannt<QTimer>(m_main, "tmrWizzard")->start();
         m_main->tmrWizzard_Timer();
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
@@ -257,7 +258,7 @@ private Q_SLOTS:
 
         legeDesignAn();
         plane({QStringLiteral("WSeite1")}, {1});
-        m_main->tmrWizzard->start();
+        benannt<QTimer>(m_main, "tmrWizzard")->start();
         m_main->tmrWizzard_Timer();
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
         QCOMPARE(leiste->fontName(), startName);

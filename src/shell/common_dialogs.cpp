@@ -8,7 +8,6 @@
 #include "base/program_options.h"
 #include "elements/dialog_owner.h"
 #include "shell/file_dialog.h"
-#include "shell/main_window.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -20,6 +19,8 @@
 CommonDialog CMDialog1;
 
 namespace {
+
+QWidget *g_dialogHauptfenster = nullptr;
 
 bool zeigeDateiDialog(CommonDialog &d, bool speichern)
 {
@@ -55,7 +56,12 @@ bool CommonDialog::ShowSave()
 
 QWidget *dialogBesitzer()
 {
-    return besitzerFuerDialog(frmMDI::instanz());
+    return besitzerFuerDialog(g_dialogHauptfenster);
+}
+
+void setzeDialogHauptfenster(QWidget *Hauptfenster)
+{
+    g_dialogHauptfenster = Hauptfenster;
 }
 
 QStringList WaehleMediendatei()

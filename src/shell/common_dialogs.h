@@ -33,6 +33,9 @@ extern CommonDialog CMDialog1;
 // The window that a dialog or question opened now stands over: the modal window on top, else the
 // active window, else the main window (null without one); restored when it was minimised.
 QWidget *dialogBesitzer();
+// The main window that dialogBesitzer falls back on: the main window names itself when it is
+// made and takes itself back when it goes (null: none).
+void setzeDialogHauptfenster(QWidget *Hauptfenster);
 
 // Asks for a picture or media file: the picture browser as chooser, or with the option
 // StandardDialog the open dialog with the media list. Returns the full path of every chosen

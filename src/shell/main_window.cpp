@@ -22,6 +22,7 @@
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "shell/album_explorer.h"
+#include "shell/common_dialogs.h"
 #include "shell/html_generator_window.h"
 #include "shell/main_menus.h"
 #include "shell/main_tool_bar.h"
@@ -62,6 +63,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     , m_befehlszeile(Befehlszeile)
 {
     g_instanz = this;
+    setzeDialogHauptfenster(this);
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(QStringLiteral("MirvoMirvo"));
     setWindowIcon(QIcon(QPixmap::fromImage(Fensterbild(QStringLiteral("Programm")))));
@@ -135,8 +137,10 @@ frmMDI::~frmMDI()
 {
     // The page area's children are hidden after this destructor: the menus follow them no more.
     disconnect(m_mdi, nullptr, this, nullptr);
-    if (g_instanz == this)
+    if (g_instanz == this) {
         g_instanz = nullptr;
+        setzeDialogHauptfenster(nullptr);
+    }
     setzeAlbumUi(nullptr);
     FrmGenerator::setzeBildindexgenerator({});
     // The tool window goes first, while its tool bar may still sit in the holder.

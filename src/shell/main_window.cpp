@@ -175,7 +175,7 @@ void frmMDI::starteWizzardTimer()
 void frmMDI::tmrWizzard_Timer()
 {
     tmrWizzard->stop();
-    baueWizardalbum();
+    baueWizardalbum(this);
     // The texts the build selected are gone with their pages: the font boxes show the format a
     // new text starts with again.
     if (m_toolbar)

@@ -11,7 +11,6 @@
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"
 #include "pagewindow/page_window.h"
-#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QChar>
@@ -143,7 +142,7 @@ bool speichereUndSchliesseAlle()
 
 } // namespace
 
-void baueWizardalbum()
+void baueWizardalbum(QWidget *Hauptfenster)
 {
     Sanduhr sanduhr;
     if (!WizardSeiten.allocated)
@@ -161,7 +160,7 @@ void baueWizardalbum()
     QCoreApplication::processEvents();
 
     {
-        FrmGenerator generator(frmMDI::instanz());
+        FrmGenerator generator(Hauptfenster);
         generator.OK_Click();
     }
 

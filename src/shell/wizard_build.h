@@ -9,4 +9,8 @@
 // A page that cannot be made or written stops the build there (the reason was shown): pages
 // saved before stay, the failing page's window stays open and marked changed, and the album
 // file is not written.
-void baueWizardalbum();
+
+class QWidget;
+
+// The build; the window of the generated pages stands over `Hauptfenster`.
+void baueWizardalbum(QWidget *Hauptfenster);

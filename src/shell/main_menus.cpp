@@ -1,7 +1,6 @@
 #include "shell/main_menus.h"
 
 #include "base/program_options.h"
-#include "shell/main_window.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,7 +24,7 @@ QMenu *menue(QMenuBar *leiste, const char *name, const QString &caption)
 
 } // namespace
 
-MainMenuBar::MainMenuBar(frmMDI *window)
+MainMenuBar::MainMenuBar(QWidget *window, std::function<void(int Index)> RecentFile)
     : QMenuBar(window)
 {
     setObjectName(QStringLiteral("Menueleiste"));
@@ -40,7 +39,7 @@ MainMenuBar::MainMenuBar(frmMDI *window)
     mnuSeperator1 = mnuFile->addSeparator();
     mnuSeperator1->setObjectName(QStringLiteral("mnuSeperator1"));
     mnuFExit = eintrag(mnuFile, "mnuFExit", QStringLiteral("&Beenden"));
-    m_recentFiles.build(mnuFile, [window](int i) { window->mnuRecentFile_Click(i); });
+    m_recentFiles.build(mnuFile, std::move(RecentFile));
 
     mnuAlbum = menue(leiste, "mnuAlbum", QStringLiteral("Al&bum"));
     mnuFNew = eintrag(mnuAlbum, "mnuFNew", QStringLiteral("&Neue Seite Hinzufügen"));
@@ -65,31 +64,12 @@ MainMenuBar::MainMenuBar(frmMDI *window)
     mnuLanguage = eintrag(mnuHilfe, "mnuLanguage", QStringLiteral("&Language/Sprache"));
     mnuInfo = eintrag(mnuHilfe, "mnuInfo", QStringLiteral("Inf&o .."));
 
-    const std::pair<QAction *, void (frmMDI::*)()> befehle[] = {
-        {mnuNeuAlbum, &frmMDI::mnuNeuAlbum_Click},
-        {mnuOeffneAlbum, &frmMDI::mnuOeffneAlbum_Click},
-        {mnuSpeicherAlbum, &frmMDI::mnuSpeicherAlbum_Click},
-        {mnuSpeichernUnterAlbum, &frmMDI::mnuSpeichernUnterAlbum_Click},
-        {mnuSpezial, &frmMDI::mnuSpezial_Click},
-        {mnuFExit, &frmMDI::mnuFExit_Click},
-        {mnuFNew, &frmMDI::mnuFNew_Click},
-        {mnuFOpen, &frmMDI::mnuFOpen_Click},
-        {mnuWerkzeug, &frmMDI::mnuWerkzeug_Click},
-        {mnuAlbumExplorer, &frmMDI::mnuAlbumExplorer_Click},
-        {mnuMirvoMirvoExplorer, &frmMDI::mnuMirvoMirvoExplorer_Click},
-        {mnuWizzard, &frmMDI::mnuWizzard_Click},
-        {mnuGenerieren, &frmMDI::mnuGenerieren_Click},
-        {mnuHTMLGenerieren, &frmMDI::mnuHTMLGenerieren_Click},
-        {mnuHtmlAlbumForMail, &frmMDI::mnuHtmlAlbumForMail_Click},
-        {mnuVorlagen, &frmMDI::mnuVorlagen_Click},
-        {mnuOptionen, &frmMDI::mnuOptionen_Click},
-        {Hilfe, &frmMDI::Hilfe_Click},
-        {mnuLanguage, &frmMDI::mnuLanguage_Click},
-        {mnuInfo, &frmMDI::mnuInfo_Click},
-    };
-    for (const auto &[aktion, befehl] : befehle)
-        connect(aktion, &QAction::triggered, window, befehl);
     m_own = actions();
+}
+
+QAction *MainMenuBar::befehl(const QString &Name) const
+{
+    return findChild<QAction *>(Name);
 }
 
 void MainMenuBar::showMenus(const QList<QMenu *> &Menus)

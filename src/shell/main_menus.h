@@ -10,16 +10,20 @@
 #include <QList>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QMenu;
-class frmMDI;
 
 class MainMenuBar : public QMenuBar {
     Q_OBJECT
 public:
-    // The items run the commands of the window.
-    explicit MainMenuBar(frmMDI *window);
+    // The bar of `window`; a recent-album item runs RecentFile with its entry number.
+    MainMenuBar(QWidget *window, std::function<void(int Index)> RecentFile);
+
+    // The item called Name (its object name, e.g. "mnuNeuAlbum"), whose command the window
+    // connects; null when there is none.
+    QAction *befehl(const QString &Name) const;
 
     // Sets every menu caption from the table of the language in Optionen.Sprache ("deutsch"
     // or "englisch"; any other value changes nothing).

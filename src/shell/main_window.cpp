@@ -76,7 +76,32 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     m_mdi->setBackground(QColor(0x40, 0x40, 0x40));
     m_flaeche->installEventFilter(this);
 
-    m_menues = new MainMenuBar(this);
+    m_menues = new MainMenuBar(this, [this](int Index) { mnuRecentFile_Click(Index); });
+    // The menu items run the window's commands.
+    const std::pair<const char *, void (frmMDI::*)()> befehle[] = {
+        {"mnuNeuAlbum", &frmMDI::mnuNeuAlbum_Click},
+        {"mnuOeffneAlbum", &frmMDI::mnuOeffneAlbum_Click},
+        {"mnuSpeicherAlbum", &frmMDI::mnuSpeicherAlbum_Click},
+        {"mnuSpeichernUnterAlbum", &frmMDI::mnuSpeichernUnterAlbum_Click},
+        {"mnuSpezial", &frmMDI::mnuSpezial_Click},
+        {"mnuFExit", &frmMDI::mnuFExit_Click},
+        {"mnuFNew", &frmMDI::mnuFNew_Click},
+        {"mnuFOpen", &frmMDI::mnuFOpen_Click},
+        {"mnuWerkzeug", &frmMDI::mnuWerkzeug_Click},
+        {"mnuAlbumExplorer", &frmMDI::mnuAlbumExplorer_Click},
+        {"mnuMirvoMirvoExplorer", &frmMDI::mnuMirvoMirvoExplorer_Click},
+        {"mnuWizzard", &frmMDI::mnuWizzard_Click},
+        {"mnuGenerieren", &frmMDI::mnuGenerieren_Click},
+        {"mnuHTMLGenerieren", &frmMDI::mnuHTMLGenerieren_Click},
+        {"mnuHtmlAlbumForMail", &frmMDI::mnuHtmlAlbumForMail_Click},
+        {"mnuVorlagen", &frmMDI::mnuVorlagen_Click},
+        {"mnuOptionen", &frmMDI::mnuOptionen_Click},
+        {"Hilfe", &frmMDI::Hilfe_Click},
+        {"mnuLanguage", &frmMDI::mnuLanguage_Click},
+        {"mnuInfo", &frmMDI::mnuInfo_Click},
+    };
+    for (const auto &[name, befehl] : befehle)
+        connect(m_menues->befehl(QLatin1String(name)), &QAction::triggered, this, befehl);
     setMenuBar(m_menues);
     ZeigeHtmlGenerator.set([this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); });
     SpezialseitenGenerieren.set([this] { ::SpezialseitenGenerieren(this); });

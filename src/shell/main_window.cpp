@@ -29,7 +29,6 @@
 #include "shell/main_window_ui.h"
 #include "shell/qt_language.h"
 #include "shell/resource_gauges.h"
-#include "shell/splash_window.h"
 #include "shell/status_bar.h"
 #include "shell/tool_docking.h"
 #include "shell/wizard_build.h"
@@ -212,7 +211,7 @@ void frmMDI::setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung)
     m_mmControl = std::move(Steuerung);
 }
 
-frmSplash *frmMDI::Startfenster() const
+QWidget *frmMDI::Startfenster() const
 {
     return m_splash;
 }
@@ -220,12 +219,12 @@ frmSplash *frmMDI::Startfenster() const
 void frmMDI::status(const QString &text)
 {
     if (m_splash)
-        m_splash->ZeigeStatus(text);
+        Q_EMIT ladestatus(text);
 }
 
-void frmMDI::Form_Load(frmSplash *splash)
+void frmMDI::Form_Load(QWidget *Fenster)
 {
-    m_splash = splash;
+    m_splash = Fenster;
     DebugLog = ExistFileOrFolder(AppPfad.isEmpty() ? apppaths::programFolder() + QStringLiteral("testmodus.txt")
                                                    : AppPfad + QStringLiteral("testmodus.txt"),
                                  false);

@@ -26,7 +26,6 @@ class QMdiArea;
 class QTimer;
 class ResourceGauges;
 class ToolDocking;
-class frmSplash;
 class mdiTools;
 
 class frmMDI : public QMainWindow {
@@ -38,8 +37,9 @@ public:
     // The program's main window, or null before it is created and after it is gone.
     static frmMDI *instanz();
 
-    // The load: reports its steps on the start-up window and closes it as its last step.
-    void Form_Load(frmSplash *splash);
+    // The load: reports its steps through ladestatus while the start-up window `Fenster` is
+    // there, and closes that window as its last step.
+    void Form_Load(QWidget *Fenster);
 
     QMdiArea *mdiArea() const { return m_mdi; }
 
@@ -175,7 +175,11 @@ public:
     void MDIForm_Unload();
 
     // The start-up window while the load runs, else null.
-    frmSplash *Startfenster() const;
+    QWidget *Startfenster() const;
+
+Q_SIGNALS:
+    // A step of the load, for the start-up window's status line.
+    void ladestatus(const QString &Text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -203,7 +207,7 @@ private:
     AlbumExplorerPane *m_explorer = nullptr;
     ResourceGauges *m_gauges = nullptr;
     ToolDocking *m_docking = nullptr;
-    QPointer<frmSplash> m_splash;
+    QPointer<QWidget> m_splash;
     std::unique_ptr<HauptfensterUi> m_ui;
     std::unique_ptr<Mediensteuerung> m_mmControl;
     bool m_ersteGroesse = true;

@@ -6,7 +6,6 @@
 #include "shell/common_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
-#include "shell/splash_window.h"
 #include "shell/unsaved_changes.h"
 
 #include <QAction>
@@ -121,13 +120,13 @@ void HauptfensterUi::zeigeRecentFiles(const std::array<QString, 11> &RecentFiles
 
 void HauptfensterUi::schliesseStartfenster()
 {
-    if (frmSplash *s = m_hauptfenster->Startfenster())
+    if (QWidget *s = m_hauptfenster->Startfenster())
         s->close();
 }
 
 void HauptfensterUi::versteckeStartfenster()
 {
-    if (frmSplash *s = m_hauptfenster->Startfenster())
+    if (QWidget *s = m_hauptfenster->Startfenster())
         s->hide();
 }
 

@@ -206,6 +206,7 @@ void frmSplash::Tick3()
     m_hauptfenster->setAttribute(Qt::WA_DeleteOnClose);
     m_hauptfenster->show();
     frmMDI *hauptfenster = m_hauptfenster;
+    connect(hauptfenster, &frmMDI::ladestatus, this, &frmSplash::ZeigeStatus);
     hauptfenster->Form_Load(this);
     if (!Optionen.StartfensterAus) {
         frmWizzard wizard(hauptfenster);

@@ -78,7 +78,19 @@ public:
     // The preview's scale and the page frame in it.
     const druckbogen::Vorschaumass &mass() const { return m_mass; }
 
-    // The controls.
+    // The commands.
+    void WaehleBild(int Index);
+    void AktualisiereSeitenrahmen();
+    void neuAnordnen();
+    void Eigenschaften();
+    void Drucken();
+    void SpeichereVorlage();
+    void LadeVorlage();
+
+private:
+    // The controls; tests reach them by their object names. The fields are named after what
+    // they hold ("txtOben" .. "txtHoeheZoom"), their step buttons "cmdObenMinusSmall" ..
+    // "cmdHoeheProzPlusSmall", the handles "Fokus0" .. "Fokus8".
     QLabel *lblAktiverDrucker = nullptr;
     QPushButton *cmdDruckerEigenschaften = nullptr;
     QPushButton *cmdNeuBerechnen = nullptr;
@@ -95,16 +107,6 @@ public:
     Anwahl *Fokus[9] = {};
     QTimer *Timer2 = nullptr;
 
-    // The commands.
-    void WaehleBild(int Index);
-    void AktualisiereSeitenrahmen();
-    void neuAnordnen();
-    void Eigenschaften();
-    void Drucken();
-    void SpeichereVorlage();
-    void LadeVorlage();
-
-private:
     void baueFenster();
     // One row of a place or size field: its caption, the four step buttons round the field and
     // the unit, in row reihe of g.

@@ -7,6 +7,7 @@
 #include "browser/print_hook.h"
 #include "common/write_faults.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -79,6 +80,15 @@ class TstPrintSheet : public QObject {
     {
         const QRectF r = f.modell.bild(i).vorschau.translated(f.mass().rahmen.topLeft());
         return QPointF((r.left() + r.width() / 2) * f.mass().s, (r.top() + r.height() / 2) * f.mass().s).toPoint();
+    }
+
+    // The nine handles round the selected picture.
+    static QList<Anwahl *> anfasser(const frmDruckenMulti &f)
+    {
+        QList<Anwahl *> alle;
+        for (int k = 0; k < 9; ++k)
+            alle.append(benannt<Anwahl>(&f, QStringLiteral("Fokus") + QString::number(k)));
+        return alle;
     }
 
     static void maus(QWidget *w, QEvent::Type art, QPoint lokal, Qt::MouseButtons knoepfe)
@@ -184,15 +194,17 @@ private Q_SLOTS:
         QCOMPARE(f->modell.bild(2).OrigHoehe, 2400.f);
         QCOMPARE(f->modell.AktuellesBild, 1);
         QCOMPARE(f->modell.bild(1).Links, 0.5f);
-        QCOMPARE(f->felder[txtLinks]->text(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("5"));
+        QCOMPARE(benannt<QLineEdit>(f.get(), "txtLinks")->text(),
+                 QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("5"));
         zeige(*f);
-        for (Anwahl *a : f->Fokus)
+        for (Anwahl *a : anfasser(*f))
             QVERIFY(a->Visible());
         // The centre handle sits on the selected picture's centre.
-        QVERIFY((f->Fokus[8]->geometry().center() - mitte(*f, 1)).manhattanLength() <= 2);
+        QVERIFY((benannt<Anwahl>(f.get(), "Fokus8")->geometry().center() - mitte(*f, 1)).manhattanLength() <= 2);
         // The page is centred in the preview.
         const QRectF r = f->mass().rahmen;
-        QVERIFY(std::abs((r.left() * 2 + r.width()) * f->mass().s - f->Picture1->width()) < 1);
+        const int vorschaubreite = benannt<Druckvorschau>(f.get(), "Picture1")->width();
+        QVERIFY(std::abs((r.left() * 2 + r.width()) * f->mass().s - vorschaubreite) < 1);
     }
 
     void clickSelectsAndCornerDragKeepsShape()
@@ -200,15 +212,15 @@ private Q_SLOTS:
         auto f = neuerBogen();
         zeige(*f);
         const QPoint p = mitte(*f, 2);
-        QTest::mouseClick(f->Picture1, Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseClick(benannt<Druckvorschau>(f.get(), "Picture1"), Qt::LeftButton, Qt::NoModifier, p);
         QCOMPARE(f->modell.AktuellesBild, 2);
-        QVERIFY((f->Fokus[8]->geometry().center() - p).manhattanLength() <= 2);
+        QVERIFY((benannt<Anwahl>(f.get(), "Fokus8")->geometry().center() - p).manhattanLength() <= 2);
 
         // Drag the bottom right corner 40 pixels left and up: the shape 3 : 4 stays and the top
         // left corner stays put.
         const QRect vorher = f->modell.vorschauPixel(2, f->mass());
         const float gespeichert = f->modell.bild(2).BreiteAbs;
-        Anwahl *ecke = f->Fokus[4];
+        Anwahl *ecke = benannt<Anwahl>(f.get(), "Fokus4");
         maus(ecke, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton);
         QVERIFY(f->modell.AnkerZiehen);
         maus(ecke, QEvent::MouseMove, QPoint(4 - 40, 4 - 40), Qt::LeftButton);
@@ -220,7 +232,7 @@ private Q_SLOTS:
         maus(ecke, QEvent::MouseButtonRelease, QPoint(4 - 40, 4 - 40), Qt::NoButton);
         QVERIFY(!f->modell.AnkerZiehen);
         QCOMPARE(f->modell.bild(2).BreiteAbs, float(R2(live.width() / f->mass().s)));
-        for (Anwahl *a : f->Fokus)
+        for (Anwahl *a : anfasser(*f))
             QVERIFY(a->Visible());
     }
 
@@ -229,15 +241,15 @@ private Q_SLOTS:
         auto f = neuerBogen();
         zeige(*f);
         const double breite = f->modell.bild(1).vorschau.width();
-        f->stufenknoepfe[txtHoeheZoom][2]->click(); // ">>"
-        QVERIFY(f->Timer2->isActive());
+        benannt<QPushButton>(f.get(), "cmdHoeheProzPlus")->click(); // ">>"
+        QVERIFY(benannt<QTimer>(f.get(), "Timer2")->isActive());
         QCOMPARE(f->modell.bild(1).vorschau.width(), breite);
         QTRY_VERIFY_WITH_TIMEOUT(f->modell.bild(1).vorschau.width() > breite + 1, 1000);
-        QVERIFY(!f->Timer2->isActive());
+        QVERIFY(!benannt<QTimer>(f.get(), "Timer2")->isActive());
 
         const double hoehe = f->modell.bild(1).vorschau.height();
-        f->stufenknoepfe[txtBreiteZoom][1]->click(); // "<<"
-        QVERIFY(!f->Timer2->isActive());
+        benannt<QPushButton>(f.get(), "cmdBreiteProzMinus")->click(); // "<<"
+        QVERIFY(!benannt<QTimer>(f.get(), "Timer2")->isActive());
         QVERIFY(f->modell.bild(1).vorschau.height() < hoehe - 1);
     }
 
@@ -245,10 +257,10 @@ private Q_SLOTS:
     {
         auto f = neuerBogen();
         zeige(*f);
-        f->felder[txtLinks]->selectAll();
-        QTest::keyClicks(f->felder[txtLinks], QStringLiteral("7"));
-        QVERIFY(f->Timer2->isActive());
-        QTest::mouseClick(f->Picture1, Qt::LeftButton, Qt::NoModifier, mitte(*f, 3));
+        benannt<QLineEdit>(f.get(), "txtLinks")->selectAll();
+        QTest::keyClicks(benannt<QLineEdit>(f.get(), "txtLinks"), QStringLiteral("7"));
+        QVERIFY(benannt<QTimer>(f.get(), "Timer2")->isActive());
+        QTest::mouseClick(benannt<Druckvorschau>(f.get(), "Picture1"), Qt::LeftButton, Qt::NoModifier, mitte(*f, 3));
         QCOMPARE(f->modell.AktuellesBild, 3);
         QCOMPARE(f->modell.bild(1).Links, 7.f);
         QCOMPARE(f->modell.bild(1).vorschau.left(), 7.0);
@@ -259,13 +271,13 @@ private Q_SLOTS:
         auto f = neuerBogen();
         const QString datei = testenv::root() + QStringLiteral("vorlage.mmp");
         m_gewaehlt = datei;
-        f->cmdSave->click();
+        benannt<QPushButton>(f.get(), "cmdSave")->click();
         QVERIFY(QFile::exists(datei));
         const float links = f->modell.bild(3).Links;
 
         f->neuAnordnen();
         f->modell.bild(3).Links = 99;
-        f->cmdLoad->click();
+        benannt<QPushButton>(f.get(), "cmdLoad")->click();
         QCOMPARE(f->modell.bild(3).Links, links);
         QVERIFY(m_meldungen.meldungen.empty());
 
@@ -281,7 +293,7 @@ private Q_SLOTS:
             d.close();
             f->modell.bild(3).Links = 42;
             m_meldungen.meldungen.clear();
-            f->cmdLoad->click();
+            benannt<QPushButton>(f.get(), "cmdLoad")->click();
             QCOMPARE(f->modell.bild(3).Links, 42.f);
             QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
             QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Die Druckvorlage passt nicht zu diesen Bildern."));
@@ -290,7 +302,7 @@ private Q_SLOTS:
         // Cancelled dialog: nothing.
         m_gewaehlt.clear();
         m_meldungen.meldungen.clear();
-        f->cmdLoad->click();
+        benannt<QPushButton>(f.get(), "cmdLoad")->click();
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
@@ -313,17 +325,17 @@ private Q_SLOTS:
                 return true;
             });
             const float links = f->modell.bild(2).Links;
-            f->cmdDruckerEigenschaften->click();
+            benannt<QPushButton>(f.get(), "cmdDruckerEigenschaften")->click();
             frmDruckenMulti::druckerdialog.set([](QPrinter &, QWidget *) { return false; });
             QVERIFY(f->mass().rahmen.width() > f->mass().rahmen.height());
             QCOMPARE(f->modell.bild(2).Links, links); // distances from the frame's corner kept
-            f->cmdNeuBerechnen->click();
+            benannt<QPushButton>(f.get(), "cmdNeuBerechnen")->click();
         }
         const QString pdf = testenv::root() + QStringLiteral("druck/bogen.pdf");
         QDir().mkpath(QFileInfo(pdf).absolutePath());
         QFile::remove(pdf);
         m_gewaehlt = pdf;
-        f->cmdDrucken->click();
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
         QVERIFY(QFile::exists(pdf));
         QVERIFY(m_meldungen.meldungen.empty());
         QCOMPARE(f->modell.AktuellesBild, 3);
@@ -353,7 +365,7 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(pdf).absolutePath());
         QFile::remove(pdf);
         m_gewaehlt = pdf;
-        f->cmdDrucken->click();
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
         QVERIFY(m_meldungen.meldungen.empty());
         pruefeDruck(*f, pdf, {1, 2, 3, 4});
     }
@@ -367,7 +379,7 @@ private Q_SLOTS:
         const QString pdf = testenv::root() + QStringLiteral("druck2/bogen.pdf");
         QDir().mkpath(QFileInfo(pdf).absolutePath());
         m_gewaehlt = pdf;
-        f->cmdDrucken->click();
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Nicht gedruckt:\r") + weg);
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
@@ -387,7 +399,7 @@ private Q_SLOTS:
         const QString pdf = testenv::root() + QStringLiteral("druck3/bogen.pdf");
         QDir().mkpath(QFileInfo(pdf).absolutePath());
         m_gewaehlt = pdf;
-        f->cmdDrucken->click();
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
         QVERIFY(m_meldungen.meldungen.empty());
         const QStringList zeilen = laufe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
@@ -402,7 +414,7 @@ private Q_SLOTS:
         auto f = neuerBogen();
         f->drucker().setOutputFormat(QPrinter::PdfFormat);
         m_gewaehlt = testenv::root() + QStringLiteral("fehlt/nirgends/bogen.pdf");
-        f->cmdDrucken->click();
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim Drucken\r")));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Kritisch);
@@ -424,7 +436,7 @@ private Q_SLOTS:
         const int schritte = schreibfehler::anJedemSchritt(
             [&] {
                 m_meldungen.meldungen.clear();
-                f->cmdDrucken->click();
+                benannt<QPushButton>(f.get(), "cmdDrucken")->click();
                 return m_meldungen.meldungen.empty();
             },
             [&](int schritt) {
@@ -452,8 +464,8 @@ private Q_SLOTS:
         frmDruckenMulti f;
         QCOMPARE(f.modell.anzahl(), 1);
         QCOMPARE(f.modell.bild(1).OrigBreite, 0.f);
-        QCOMPARE(f.felder[txtBreiteZoom]->text(), QStringLiteral("0"));
-        f.felder[txtBreiteZoom]->setText(QStringLiteral("50"));
+        QCOMPARE(benannt<QLineEdit>(&f, "txtBreiteZoom")->text(), QStringLiteral("0"));
+        benannt<QLineEdit>(&f, "txtBreiteZoom")->setText(QStringLiteral("50"));
         QCOMPARE(f.modell.bild(1).BreiteAbs, 0.f);
     }
 };

@@ -38,10 +38,13 @@ class FrmKompression : public QDialog {
     Q_OBJECT
 public:
     explicit FrmKompression(QWidget *parent = nullptr);
+    avimaker::Einstellung einstellung() const;
+
+private:
+    // The controls; tests reach them by their object names.
     QRadioButton *optUnkomprimiert = nullptr;
     QRadioButton *optMotionJpeg = nullptr;
     QSpinBox *txtQualitaet = nullptr;
-    avimaker::Einstellung einstellung() const;
 };
 
 class FrmAVImaker : public QDialog {

@@ -9,6 +9,7 @@
 #include "browser/picture_browser.h"
 #include "common/browser_window.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -82,7 +83,8 @@ class TstAviMaker : public QObject {
                 k->reject();
                 return;
             }
-            (QLatin1String(format) == QLatin1String("mjpg") ? k->optMotionJpeg : k->optUnkomprimiert)->setChecked(true);
+            const bool mjpg = QLatin1String(format) == QLatin1String("mjpg");
+            benannt<QRadioButton>(k, mjpg ? "optMotionJpeg" : "optUnkomprimiert")->setChecked(true);
             k->accept();
         });
         f.cmdWriteAVI->click();

@@ -147,6 +147,7 @@ FrmAVImaker::FrmAVImaker(const BrowserWerkzeugKontext &kontext, QWidget *parent)
     Picture1->hide();
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &FrmAVImaker::Timer1_Timer);

@@ -53,20 +53,6 @@ public:
     explicit FrmAVImaker(const BrowserWerkzeugKontext &kontext, QWidget *parent = nullptr);
     ~FrmAVImaker() override;
 
-    QListWidget *lstDIBList = nullptr;
-    QLabel *lblStatus = nullptr;
-    QLabel *imgPreview = nullptr;
-    QLabel *lblFPS = nullptr;
-    QLineEdit *txtFPS = nullptr;
-    QPushButton *cmdWriteAVI = nullptr;
-    QPushButton *cmdFileOpen = nullptr;
-    QPushButton *cmdClearList = nullptr;
-    QWidget *Picture1 = nullptr; // the wait panel
-    QLabel *lblWarten = nullptr;
-    QFrame *Shape1 = nullptr;
-    QFrame *Shape2 = nullptr;
-    QTimer *Timer1 = nullptr;    // the conversion, once, 500 ms after the window is shown
-
     // The frame folder of this window (ends with '/'), and the frame files it made there.
     const QString &frameOrdner() const { return m_ordner; }
     const QStringList &gemachteFrames() const { return m_gemacht; }
@@ -90,6 +76,21 @@ protected:
     void ordneAn();
 
 private:
+    // The controls; tests reach them by their object names.
+    QListWidget *lstDIBList = nullptr;
+    QLabel *lblStatus = nullptr;
+    QLabel *imgPreview = nullptr;
+    QLabel *lblFPS = nullptr;
+    QLineEdit *txtFPS = nullptr;
+    QPushButton *cmdWriteAVI = nullptr;
+    QPushButton *cmdFileOpen = nullptr;
+    QPushButton *cmdClearList = nullptr;
+    QWidget *Picture1 = nullptr; // the wait panel
+    QLabel *lblWarten = nullptr;
+    QFrame *Shape1 = nullptr;
+    QFrame *Shape2 = nullptr;
+    QTimer *Timer1 = nullptr;    // the conversion, once, 500 ms after the window is shown
+
     void Timer1_Timer();
     void zeigeVorschau(const QString &Datei);
 

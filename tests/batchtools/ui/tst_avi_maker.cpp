@@ -70,8 +70,9 @@ class TstAviMaker : public QObject {
     static QStringList liste(const FrmAVImaker &f)
     {
         QStringList r;
-        for (int i = 0; i < f.lstDIBList->count(); ++i)
-            r << QFileInfo(f.lstDIBList->item(i)->text()).fileName();
+        const QListWidget *l = benannt<QListWidget>(&f, "lstDIBList");
+        for (int i = 0; i < l->count(); ++i)
+            r << QFileInfo(l->item(i)->text()).fileName();
         return r;
     }
 
@@ -87,7 +88,7 @@ class TstAviMaker : public QObject {
             benannt<QRadioButton>(k, mjpg ? "optMotionJpeg" : "optUnkomprimiert")->setChecked(true);
             k->accept();
         });
-        f.cmdWriteAVI->click();
+        benannt<QPushButton>(&f, "cmdWriteAVI")->click();
     }
 
 private Q_SLOTS:
@@ -123,23 +124,23 @@ private Q_SLOTS:
                                QStringLiteral("c.jpeg"), QStringLiteral("gross.jpg")}));
         QCOMPARE(f.windowTitle(), QStringLiteral("MirvoMirvo Videomaker"));
         QVERIFY(!f.windowIcon().isNull());
-        QVERIFY(!f.cmdWriteAVI->isEnabled());
-        QVERIFY(!f.Timer1->isActive());
+        QVERIFY(!benannt<QPushButton>(&f, "cmdWriteAVI")->isEnabled());
+        QVERIFY(!benannt<QTimer>(&f, "Timer1")->isActive());
         QElapsedTimer seitDemZeigen;
         seitDemZeigen.start();
         f.show();
         // The conversion waits for its timer, once, 500 ms after the window shows.
-        QVERIFY(f.Timer1->isActive());
-        QVERIFY(f.Timer1->isSingleShot());
-        QCOMPARE(f.Timer1->interval(), 500);
+        QVERIFY(benannt<QTimer>(&f, "Timer1")->isActive());
+        QVERIFY(benannt<QTimer>(&f, "Timer1")->isSingleShot());
+        QCOMPARE(benannt<QTimer>(&f, "Timer1")->interval(), 500);
         QVERIFY(!f.konvertierungFertig());
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(f.Picture1->isVisible());
-        QCOMPARE(f.Picture1->geometry(), f.rect());
+        QVERIFY(benannt<QWidget>(&f, "Picture1")->isVisible());
+        QCOMPARE(benannt<QWidget>(&f, "Picture1")->geometry(), f.rect());
         QVERIFY(fertig(f));
         // Not before the 500 ms (a coarse timer may fire up to 5 % early).
         QVERIFY2(seitDemZeigen.elapsed() >= 475, qPrintable(QString::number(seitDemZeigen.elapsed())));
-        QVERIFY(!f.Picture1->isVisible());
+        QVERIFY(!benannt<QWidget>(&f, "Picture1")->isVisible());
         // The bar grew once a picture, from one pixel.
         QCOMPARE(f.balkenBreiten.size(), 6);
         QCOMPARE(f.balkenBreiten.first(), 1);
@@ -156,13 +157,13 @@ private Q_SLOTS:
                  QStringLiteral("Chosen bitmap file is a different format!\r\rDas Video hat 40 × 30 Pixel (24 Bit). "
                                 "Dieses Bild passt nicht dazu und wird ausgelassen:\rgross.jpg (41 × 30 Pixel)"));
         QCOMPARE(m_meldungen.meldungen[1].style, meldung::Information);
-        QVERIFY(f.cmdWriteAVI->isEnabled());
-        QVERIFY(f.cmdClearList->isEnabled());
-        QVERIFY(!f.imgPreview->pixmap().isNull());
+        QVERIFY(benannt<QPushButton>(&f, "cmdWriteAVI")->isEnabled());
+        QVERIFY(benannt<QPushButton>(&f, "cmdClearList")->isEnabled());
+        QVERIFY(!benannt<QLabel>(&f, "imgPreview")->pixmap().isNull());
         f.cmdClearList_Click();
-        QCOMPARE(f.lstDIBList->count(), 0);
-        QVERIFY(!f.cmdWriteAVI->isEnabled());
-        QVERIFY(f.imgPreview->pixmap().isNull());
+        QCOMPARE(benannt<QListWidget>(&f, "lstDIBList")->count(), 0);
+        QVERIFY(!benannt<QPushButton>(&f, "cmdWriteAVI")->isEnabled());
+        QVERIFY(benannt<QLabel>(&f, "imgPreview")->pixmap().isNull());
     }
 
     void mixedSizesAreNamedInOneMessage()
@@ -195,12 +196,12 @@ private Q_SLOTS:
         m_meldungen.meldungen.clear();
         const QString bmp = f.frameOrdner() + QStringLiteral("m2.bmp");
         setzeAviDateiwaehler([&](const AviDateiwahl &) { return bmp; });
-        f.cmdFileOpen->click();
+        benannt<QPushButton>(&f, "cmdFileOpen")->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text,
                  QStringLiteral("Chosen bitmap file is a different format!\r\rDas Video hat 40 × 30 Pixel (24 Bit). "
                                 "Dieses Bild passt nicht dazu und wird ausgelassen:\rm2.bmp (80 × 60 Pixel)"));
-        QCOMPARE(f.lstDIBList->count(), 1);
+        QCOMPARE(benannt<QListWidget>(&f, "lstDIBList")->count(), 1);
     }
 
     void writeCancelFailAndFinish()
@@ -222,7 +223,7 @@ private Q_SLOTS:
         FrmAVImaker f(kontext({QStringLiteral("b.jpg"), QStringLiteral("a.jpg"), QStringLiteral("c.jpeg")}));
         f.show();
         QVERIFY(fertig(f));
-        QCOMPARE(f.lstDIBList->count(), 3);
+        QCOMPARE(benannt<QListWidget>(&f, "lstDIBList")->count(), 3);
         // Cancelling the format dialog ends the command without a word.
         schreibe(f, nullptr);
         QCOMPARE(fragen, 1);
@@ -239,11 +240,11 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen[0].title, QStringLiteral("MirvoMirvo"));
         QVERIFY(!QFile::exists(ziel));
         QCOMPARE(QDir(m_ordner + QStringLiteral("/out")).entryList(QDir::Files), QStringList());
-        QVERIFY(f.lblStatus->text() != QStringLiteral("Finished!"));
+        QVERIFY(benannt<QLabel>(&f, "lblStatus")->text() != QStringLiteral("Finished!"));
         // Three frames at the rate "45" (held to 30).
-        f.txtFPS->setText(QStringLiteral("45"));
+        benannt<QLineEdit>(&f, "txtFPS")->setText(QStringLiteral("45"));
         schreibe(f, "mjpg");
-        QCOMPARE(f.lblStatus->text(), QStringLiteral("Finished!"));
+        QCOMPARE(benannt<QLabel>(&f, "lblStatus")->text(), QStringLiteral("Finished!"));
         QVERIFY(QFileInfo(ziel).size() > 0);
         QFile v(ziel);
         QVERIFY(v.open(QIODevice::ReadOnly));
@@ -300,27 +301,27 @@ private Q_SLOTS:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(fertig(f));
-        QCOMPARE(f.lstDIBList->geometry(), QRect(8, 8, 296, 82));
-        QCOMPARE(f.cmdWriteAVI->geometry(), QRect(112, 146, 192, 40));
-        QCOMPARE(f.cmdFileOpen->y(), 200);
+        QCOMPARE(benannt<QListWidget>(&f, "lstDIBList")->geometry(), QRect(8, 8, 296, 82));
+        QCOMPARE(benannt<QPushButton>(&f, "cmdWriteAVI")->geometry(), QRect(112, 146, 192, 40));
+        QCOMPARE(benannt<QPushButton>(&f, "cmdFileOpen")->y(), 200);
 
         f.resize(1200, 800);
         QTRY_COMPARE(f.size(), QSize(1200, 800));
-        QCOMPARE(f.lstDIBList->geometry(), QRect(8, 8, 1184, 82 + 800 - 242));
-        for (QWidget *w : {static_cast<QWidget *>(f.lblStatus), static_cast<QWidget *>(f.imgPreview),
-                           static_cast<QWidget *>(f.txtFPS), static_cast<QWidget *>(f.cmdWriteAVI),
-                           static_cast<QWidget *>(f.cmdFileOpen), static_cast<QWidget *>(f.cmdClearList)}) {
-            QVERIFY2(f.rect().contains(w->geometry()), qPrintable(w->objectName()));
-            QVERIFY2(w->y() > f.lstDIBList->geometry().bottom(), qPrintable(w->objectName()));
+        const QListWidget *lst = benannt<QListWidget>(&f, "lstDIBList");
+        QCOMPARE(lst->geometry(), QRect(8, 8, 1184, 82 + 800 - 242));
+        for (const char *name : {"lblStatus", "imgPreview", "txtFPS", "cmdWriteAVI", "cmdFileOpen", "cmdClearList"}) {
+            const QWidget *w = benannt<QWidget>(&f, QLatin1String(name));
+            QVERIFY2(f.rect().contains(w->geometry()), name);
+            QVERIFY2(w->y() > lst->geometry().bottom(), name);
         }
-        QCOMPARE(f.cmdWriteAVI->geometry().right(), 1200 - 9);
-        QCOMPARE(f.cmdClearList->geometry().right(), 1200 - 9);
-        QVERIFY(f.lblFPS->geometry().right() < f.txtFPS->x());
+        QCOMPARE(benannt<QPushButton>(&f, "cmdWriteAVI")->geometry().right(), 1200 - 9);
+        QCOMPARE(benannt<QPushButton>(&f, "cmdClearList")->geometry().right(), 1200 - 9);
+        QVERIFY(benannt<QLabel>(&f, "lblFPS")->geometry().right() < benannt<QLineEdit>(&f, "txtFPS")->x());
         // The longest listed path fits the list now.
         int laengste = 0;
-        for (int i = 0; i < f.lstDIBList->count(); ++i)
-            laengste = std::max(laengste, f.lstDIBList->fontMetrics().horizontalAdvance(f.lstDIBList->item(i)->text()));
-        QVERIFY(laengste < f.lstDIBList->viewport()->width());
+        for (int i = 0; i < lst->count(); ++i)
+            laengste = std::max(laengste, lst->fontMetrics().horizontalAdvance(lst->item(i)->text()));
+        QVERIFY(laengste < lst->viewport()->width());
 
         const QString ordner = qEnvironmentVariable("MM_SCREENSHOT");
         if (!ordner.isEmpty()) {

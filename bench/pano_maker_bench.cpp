@@ -10,6 +10,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "common/named_child.h"
 
 #include "base/globals.h"
 #include "base/meldung.h"
@@ -99,7 +100,7 @@ int main(int argc, char **argv)
     benchclock::Herzschlag herz;
     FrmMakePano f;
     for (const QString &b : bilder)
-        f.ListBilder->addItem(b);
+        f.fuegeBildHinzu(b);
     bool fertig = false;
     QObject::connect(&f, &FrmMakePano::jobFertig, [&fertig] { fertig = true; });
     herz.start();
@@ -110,19 +111,20 @@ int main(int argc, char **argv)
     const qint64 importMs = uhr.elapsed() - 500; // the timer's half second
     fertig = false;
     uhr.restart();
-    f.cmdUeberl->click();
+    benannt<GrafikButton>(&f, "cmdUeberl")->click();
     warteBis([&] { return fertig; });
     const qint64 startMs = uhr.elapsed();
 
     // The strip scrolled through and back, one picture every 50 ms.
-    for (int v = 0; v <= f.HScroll1->maximum(); ++v) {
-        f.HScroll1->setValue(v);
+    QScrollBar *streifenScroll = benannt<QScrollBar>(&f, "HScroll1");
+    for (int v = 0; v <= streifenScroll->maximum(); ++v) {
+        streifenScroll->setValue(v);
         warteMs(50);
     }
-    f.HScroll1->setValue(0);
+    streifenScroll->setValue(0);
     warteMs(50);
     // Picture 0 dragged past the right edge and dropped there.
-    PanoBildstreifen *s = f.Picture4;
+    PanoBildstreifen *s = benannt<PanoBildstreifen>(&f, "Picture4");
     maus(s, QEvent::MouseButtonPress, QPoint(50, 100), Qt::LeftButton);
     for (int i = 0; i < 10; ++i) {
         maus(s, QEvent::MouseMove, QPoint(s->width() - 5, 100), Qt::LeftButton);
@@ -139,8 +141,9 @@ int main(int argc, char **argv)
                 herz.wechselInLuecke().seitenfehler);
     benchgoal::atMost("import, start, scroll, reorder longest_gap_ms", herz.lueckeMs(), 50, "ms");
     QStringList ordnung;
-    for (int i = 0; i < f.ListBilder->count(); ++i)
-        ordnung << QFileInfo(f.ListBilder->item(i)->text()).baseName();
+    const QListWidget *liste = benannt<QListWidget>(&f, "ListBilder");
+    for (int i = 0; i < liste->count(); ++i)
+        ordnung << QFileInfo(liste->item(i)->text()).baseName();
     std::printf("order %s\n", qPrintable(ordnung.join(QLatin1Char(' '))));
 
         // Phase 2: "Nähte" on, the seam editor of pair 1 opened and its right picture dragged over
@@ -148,7 +151,7 @@ int main(int argc, char **argv)
     f.cmdPhase_Click(2);
     herz.start();
     uhr.restart();
-    f.cmdNaehte->click();
+    benannt<GrafikButton>(&f, "cmdNaehte")->click();
     const qint64 naehteMs = uhr.elapsed();
     const double naehteLuecke = herz.lueckeMs();
     double nahtLuecke = -1;
@@ -171,8 +174,8 @@ int main(int argc, char **argv)
         nahtX = e->txtX->text();
         e->cmdFertig->click();
     });
-    if (f.cmdNaht.size() > 1)
-        f.cmdNaht[1]->click();
+    if (auto *naht1 = f.findChild<QToolButton *>(QStringLiteral("cmdNaht1")))
+        naht1->click();
     uhr.restart();
     warteBis([&] { return !f.jobLaeuft(); });
     const qint64 nahtZeichnenMs = uhr.elapsed();
@@ -187,7 +190,7 @@ int main(int argc, char **argv)
 
     // Phase 3: the crop frame's left handle dragged over 200 moves, then "Speichern".
     f.cmdPhase_Click(3);
-    f.chkZuschneiden->setChecked(true);
+    benannt<GrafikButton>(&f, "chkZuschneiden")->setChecked(true);
     herz.start();
     const QPointF start(400, 400);
     f.Fokus_MouseDown(7, start);
@@ -202,7 +205,7 @@ int main(int argc, char **argv)
     setzePanoSpeicherDialog([&](const PanoSpeicherAnfrage &) { return ziel; });
     herz.start();
     uhr.restart();
-    f.cmdSpeichern->click();
+    benannt<GrafikButton>(&f, "cmdSpeichern")->click();
     warteBis([&] { return !f.jobLaeuft() && QFileInfo::exists(ziel); });
     const qint64 speichernMs = uhr.elapsed();
     herz.stop();
@@ -213,7 +216,7 @@ int main(int argc, char **argv)
     benchgoal::atMost("save longest_gap_ms", herz.lueckeMs(), 50, "ms");
 
     if (zeigen > 0) {
-        f.HScroll1->setValue(0);
+        streifenScroll->setValue(0);
         warteMs(zeigen * 1000);
     }
     if (!bild.isEmpty())

@@ -93,10 +93,19 @@ int gerundet(double v)
     return int(std::nearbyint(v));
 }
 
-// A flat button of 81 x 29 pixels at x, y on a phase's tool bar.
-GrafikButton *leistenKnopf(const QString &text, QWidget *leiste, int x, int y, bool pruef = false)
+// The control w named name.
+template <class T>
+T *mitNamen(T *w, const QString &name)
 {
-    auto *b = new GrafikButton(text, leiste);
+    w->setObjectName(name);
+    return w;
+}
+
+// A flat button of 81 x 29 pixels at x, y on a phase's tool bar, named name.
+GrafikButton *leistenKnopf(const QString &name, const QString &text, QWidget *leiste, int x, int y,
+                           bool pruef = false)
+{
+    auto *b = mitNamen(new GrafikButton(text, leiste), name);
     b->setGeometry(x, y, 81, 29);
     b->setCheckable(pruef);
     return b;
@@ -126,7 +135,7 @@ FrmMakePano::FrmMakePano(QWidget *parent) : QDialog(parent), m_dateien(std::make
     baueSteuerelemente();
     ZeichneButtons(this);
     resize(800, 600);
-    Timer1 = new QTimer(this);
+    Timer1 = mitNamen(new QTimer(this), QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &FrmMakePano::Timer1_Timer);
     Timer1->start();
@@ -142,28 +151,33 @@ FrmMakePano::~FrmMakePano()
     }
 }
 
+void FrmMakePano::fuegeBildHinzu(const QString &pfad)
+{
+    ListBilder->addItem(pfad);
+}
+
 void FrmMakePano::baueSteuerelemente()
 {
-    ListBilder = new QListWidget(this);
+    ListBilder = mitNamen(new QListWidget(this), QStringLiteral("ListBilder"));
     ListBilder->setSelectionMode(QAbstractItemView::MultiSelection);
     ListBilder->hide();
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
-    Picture4 = new PanoBildstreifen(ListBilder, HScroll1, this);
+    HScroll1 = mitNamen(new QScrollBar(Qt::Horizontal, this), QStringLiteral("HScroll1"));
+    Picture4 = mitNamen(new PanoBildstreifen(ListBilder, HScroll1, this), QStringLiteral("Picture4"));
     Picture4->vorschauDatei = [this](const QString &pfad) { return m_dateien->GetTempFile(pfad, 0); };
     Picture4->status = [this](const QString &t) { setzeStatus(t); };
     Picture4->fortschritt = [this](int w) { ProgressBar1->setValue(w); };
     Picture4->ziehenErlaubt = [this] { return !jobLaeuft(); };
 
-    cmdHintergrund = new QPushButton(this);
+    cmdHintergrund = mitNamen(new QPushButton(this), QStringLiteral("cmdHintergrund"));
     cmdHintergrund->setEnabled(false);
 
     const QStringList phasen{QStringLiteral("1.Erstellen"), QStringLiteral("2.Bearbeiten"),
                              QStringLiteral("3.Speichern")};
     for (int i = 0; i < 3; ++i) {
-        PicPhase[i] = new Werkzeugleiste(m_textur, this);
+        PicPhase[i] = mitNamen(new Werkzeugleiste(m_textur, this), QStringLiteral("PicPhase%1").arg(i));
         PicPhase[i]->setVisible(i == 0);
-        cmdPhase[i] = new GrafikButton(phasen[i], this);
+        cmdPhase[i] = mitNamen(new GrafikButton(phasen[i], this), QStringLiteral("cmdPhase%1").arg(i));
         cmdPhase[i]->Tag = QStringLiteral("flach");
         QFont f = cmdPhase[i]->font();
         f.setBold(true);
@@ -179,6 +193,7 @@ void FrmMakePano::baueSteuerelemente()
         QStringLiteral("MirvoMirvo Panorama hat festgetstellt, dass nicht alle Bilder die gleiche Größe haben. "
                        "Bitte passen Sie die Bilder an oder verwenden Sie andere Bilder mit einheitlicher Größe."),
         this);
+    lblUngleich->setObjectName(QStringLiteral("lblUngleich"));
     QFont fett = lblUngleich->font();
     fett.setBold(true);
     lblUngleich->setFont(fett);
@@ -189,12 +204,12 @@ void FrmMakePano::baueSteuerelemente()
     // Shown only once the import has found pictures of different sizes.
     lblUngleich->hide();
 
-    picStatus = new QWidget(this);
+    picStatus = mitNamen(new QWidget(this), QStringLiteral("picStatus"));
     picStatus->setAutoFillBackground(true);
-    lblStatus = new QLabel(QStringLiteral("OK"), picStatus);
+    lblStatus = mitNamen(new QLabel(QStringLiteral("OK"), picStatus), QStringLiteral("lblStatus"));
     lblStatus->setFrameShape(QFrame::Panel);
     lblStatus->setFrameShadow(QFrame::Sunken);
-    ProgressBar1 = new QProgressBar(picStatus);
+    ProgressBar1 = mitNamen(new QProgressBar(picStatus), QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
@@ -207,50 +222,55 @@ void FrmMakePano::baueLeisten()
     QWidget *l1 = PicPhase[0];
     auto *lblSmoth = new QLabel(QStringLiteral("Smoth:"), l1);
     lblSmoth->setGeometry(10, 19, 45, 20);
-    txtSmoth = new QLineEdit(QStringLiteral("20"), l1);
+    txtSmoth = mitNamen(new QLineEdit(QStringLiteral("20"), l1), QStringLiteral("txtSmoth"));
     txtSmoth->setGeometry(58, 17, 40, 24);
-    Opt360 = leistenKnopf(QString(), l1, 115, 15, true);
+    Opt360 = leistenKnopf(QStringLiteral("Opt360"), QString(), l1, 115, 15, true);
     Opt360->resize(29, 29);
     Opt360->setAutoExclusive(true);
     Opt360->setChecked(true);
     lblPano360 = new KlickLabel(QStringLiteral("360° Panorma"), l1, [this] { Opt360->setChecked(true); });
+    lblPano360->setObjectName(QStringLiteral("lblPano360"));
     lblPano360->setGeometry(148, 19, 95, 20);
-    optPanoNormal = leistenKnopf(QString(), l1, 250, 15, true);
+    optPanoNormal = leistenKnopf(QStringLiteral("optPanoNormal"), QString(), l1, 250, 15, true);
     optPanoNormal->resize(29, 29);
     optPanoNormal->setAutoExclusive(true);
     Label3 = new KlickLabel(QStringLiteral("einfaches Panorma"), l1, [this] { optPanoNormal->setChecked(true); });
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(283, 19, 120, 20);
-    cmdUeberl = leistenKnopf(QStringLiteral("Start"), l1, 420, 15);
+    cmdUeberl = leistenKnopf(QStringLiteral("cmdUeberl"), QStringLiteral("Start"), l1, 420, 15);
     connect(Opt360, &QAbstractButton::clicked, this, [this] { cmdUeberl->setFocus(); });
     connect(optPanoNormal, &QAbstractButton::clicked, this, [this] { cmdUeberl->setFocus(); });
     connect(cmdUeberl, &QAbstractButton::clicked, this, &FrmMakePano::cmdUeberl_Click);
 
     // Phase 2: animation, seams, redraw.
     QWidget *l2 = PicPhase[1];
-    cmdAnimate = leistenKnopf(QStringLiteral("Anmation"), l2, 10, 15);
+    cmdAnimate = leistenKnopf(QStringLiteral("cmdAnimate"), QStringLiteral("Anmation"), l2, 10, 15);
     connect(cmdAnimate, &QAbstractButton::clicked, this, &FrmMakePano::cmdAnimate_Click);
-    cmdNaehte = leistenKnopf(QStringLiteral("Nähte"), l2, 100, 15, true);
+    cmdNaehte = leistenKnopf(QStringLiteral("cmdNaehte"), QStringLiteral("Nähte"), l2, 100, 15, true);
     connect(cmdNaehte, &QAbstractButton::toggled, this, &FrmMakePano::cmdNaehte_Click);
-    cmdNeuZeichnen = leistenKnopf(QStringLiteral("Zeichnen"), l2, 190, 15);
-    chkYversatzNivelieren = leistenKnopf(QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
+    cmdNeuZeichnen = leistenKnopf(QStringLiteral("cmdNeuZeichnen"), QStringLiteral("Zeichnen"), l2, 190, 15);
+    chkYversatzNivelieren = leistenKnopf(QStringLiteral("chkYversatzNivelieren"),
+                                         QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
     chkYversatzNivelieren->hide();
     lblYVersatztAusgleichen = new KlickLabel(QStringLiteral("  Y-Versatz ausgleichen"), l2, [this] {
         chkYversatzNivelieren->setChecked(!chkYversatzNivelieren->isChecked());
+    lblYVersatztAusgleichen->setObjectName(QStringLiteral("lblYVersatztAusgleichen"));
     });
     lblYVersatztAusgleichen->hide();
     connect(cmdNeuZeichnen, &QAbstractButton::clicked, this, &FrmMakePano::cmdNeuZeichnen_Click);
 
     // Phase 3: crop, fill, save.
     QWidget *l3 = PicPhase[2];
-    chkZuschneiden = leistenKnopf(QStringLiteral("Zuschneiden"), l3, 10, 15, true);
-    chkAuffuellen = leistenKnopf(QStringLiteral("Auffüllen"), l3, 100, 15, true);
-    cmdSpeichern = leistenKnopf(QStringLiteral("Speichern"), l3, 190, 15);
+    chkZuschneiden = leistenKnopf(QStringLiteral("chkZuschneiden"), QStringLiteral("Zuschneiden"), l3, 10, 15, true);
+    chkAuffuellen = leistenKnopf(QStringLiteral("chkAuffuellen"), QStringLiteral("Auffüllen"), l3, 100, 15, true);
+    cmdSpeichern = leistenKnopf(QStringLiteral("cmdSpeichern"), QStringLiteral("Speichern"), l3, 190, 15);
     connect(cmdSpeichern, &QAbstractButton::clicked, this, &FrmMakePano::cmdSpeichern_Click);
     // A plain small check box: its state must be seen at a glance.
-    chkErgebnisAnzeigen = new QCheckBox(l3);
+    chkErgebnisAnzeigen = mitNamen(new QCheckBox(l3), QStringLiteral("chkErgebnisAnzeigen"));
     chkErgebnisAnzeigen->setGeometry(288, 20, 18, 18);
     lblErgebnisAnzeigen = new KlickLabel(QStringLiteral("  Anschließend            Ergebnis anzeigen"), l3, [this] {
         chkErgebnisAnzeigen->setChecked(!chkErgebnisAnzeigen->isChecked());
+    lblErgebnisAnzeigen->setObjectName(QStringLiteral("lblErgebnisAnzeigen"));
     });
     lblErgebnisAnzeigen->setWordWrap(true);
     lblErgebnisAnzeigen->setGeometry(305, 12, 120, 36);
@@ -267,11 +287,11 @@ void FrmMakePano::baueLeisten()
 // The preview with its grey ground and scroll bar, and the crop handles on it.
 void FrmMakePano::baueVorschau()
 {
-    Shape1 = new QFrame(this);
+    Shape1 = mitNamen(new QFrame(this), QStringLiteral("Shape1"));
     Shape1->setAutoFillBackground(true);
     Shape1->setPalette(QPalette(kGrau, kGrau));
-    Picture3 = new PanoVorschau(this);
-    HScroll2 = new QScrollBar(Qt::Horizontal, this);
+    Picture3 = mitNamen(new PanoVorschau(this), QStringLiteral("Picture3"));
+    HScroll2 = mitNamen(new QScrollBar(Qt::Horizontal, this), QStringLiteral("HScroll2"));
     connect(HScroll2, &QScrollBar::valueChanged, this, &FrmMakePano::HScroll2_Change);
     connect(HScroll2, &QScrollBar::sliderMoved, this, &FrmMakePano::HScroll2_Change);
 
@@ -279,7 +299,7 @@ void FrmMakePano::baueVorschau()
                                        Qt::SizeHorCursor,   Qt::SizeFDiagCursor, Qt::SizeVerCursor,
                                        Qt::SizeBDiagCursor, Qt::SizeHorCursor,  Qt::SizeAllCursor};
     for (int i = 0; i < 9; ++i) {
-        Fokus[i] = new Anwahl(i, Picture3);
+        Fokus[i] = mitNamen(new Anwahl(i, Picture3), QStringLiteral("Fokus%1").arg(i));
         Fokus[i]->setVisible(false);
         Fokus[i]->setCursor(zeiger[i]);
         connect(Fokus[i], &Elementsteuerelement::MouseDown, this,
@@ -289,13 +309,13 @@ void FrmMakePano::baueVorschau()
         connect(Fokus[i], &Elementsteuerelement::MouseUp, this,
                 [this](int Index, int, int, qreal, qreal, QPointF) { Fokus_MouseUp(Index); });
     }
-    shpFokus = new QFrame(Picture3);
-    shpFokusB = new QFrame(Picture3);
+    shpFokus = mitNamen(new QFrame(Picture3), QStringLiteral("shpFokus"));
+    shpFokusB = mitNamen(new QFrame(Picture3), QStringLiteral("shpFokusB"));
     for (QFrame *f : {shpFokus, shpFokusB}) {
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
         f->hide();
     }
-    tmrAnimateCut = new QTimer(this);
+    tmrAnimateCut = mitNamen(new QTimer(this), QStringLiteral("tmrAnimateCut"));
     tmrAnimateCut->setInterval(500);
     connect(tmrAnimateCut, &QTimer::timeout, this, &FrmMakePano::tmrAnimateCut_Timer);
     m_fokusSchwarz = false;
@@ -636,6 +656,7 @@ void FrmMakePano::cmdNaehte_Click()
         // A button may be removed from its own click: it goes once the click has returned.
         for (QToolButton *b : std::as_const(cmdNaht)) {
             b->hide();
+            b->setObjectName(QString());
             b->deleteLater();
         }
         cmdNaht.clear();
@@ -674,7 +695,7 @@ void FrmMakePano::cmdNaehte_Click()
             p.drawLine(1, hoehe - 1, 19, hoehe - 1);
             p.drawLine(19, 1, 19, hoehe - 1);
         }
-        auto *b = new QToolButton(Picture3);
+        auto *b = mitNamen(new QToolButton(Picture3), QStringLiteral("cmdNaht%1").arg(i));
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIcon(QIcon(QPixmap::fromImage(gesicht)));
@@ -1055,7 +1076,7 @@ void zeigePanoramaFenster(const BrowserWerkzeugKontext &kontext)
 {
     FrmMakePano f(kontext.fenster);
     for (const QString &pfad : kontext.dateien)
-        f.ListBilder->addItem(pfad);
+        f.fuegeBildHinzu(pfad);
     f.startOrdner = kontext.ordner;
     if (!kontext.icon.isNull())
         f.setWindowIcon(kontext.icon);

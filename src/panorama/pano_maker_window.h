@@ -99,44 +99,9 @@ public:
     explicit FrmMakePano(QWidget *parent = nullptr);
     ~FrmMakePano() override;
 
-    // The pictures of the panorama in their order; the browser fills it before showing.
-    QListWidget *ListBilder = nullptr;
+    // Adds a picture at the end of the panorama's pictures; the browser adds them before showing.
+    void fuegeBildHinzu(const QString &pfad);
 
-    PanoBildstreifen *Picture4 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    GrafikButton *cmdPhase[3] = {};
-    QPushButton *cmdHintergrund = nullptr;
-    QWidget *PicPhase[3] = {};
-    QLineEdit *txtSmoth = nullptr;
-    GrafikButton *Opt360 = nullptr;
-    GrafikButton *optPanoNormal = nullptr;
-    QLabel *lblPano360 = nullptr;
-    QLabel *Label3 = nullptr;
-    GrafikButton *cmdUeberl = nullptr;
-    GrafikButton *cmdAnimate = nullptr;
-    GrafikButton *cmdNaehte = nullptr;
-    GrafikButton *cmdNeuZeichnen = nullptr;
-    GrafikButton *chkYversatzNivelieren = nullptr;
-    QLabel *lblYVersatztAusgleichen = nullptr;
-    GrafikButton *chkZuschneiden = nullptr;
-    GrafikButton *chkAuffuellen = nullptr;
-    GrafikButton *cmdSpeichern = nullptr;
-    QCheckBox *chkErgebnisAnzeigen = nullptr;
-    QLabel *lblErgebnisAnzeigen = nullptr;
-    PanoVorschau *Picture3 = nullptr;
-    QScrollBar *HScroll2 = nullptr;
-    QFrame *Shape1 = nullptr;
-    QLabel *lblUngleich = nullptr;
-    QWidget *picStatus = nullptr;
-    QLabel *lblStatus = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QTimer *Timer1 = nullptr;
-    // The crop frame: its nine handles and its two outlines.
-    Anwahl *Fokus[9] = {};
-    QFrame *shpFokus = nullptr;
-    QFrame *shpFokusB = nullptr;
-    // Swaps the outlines' colours every 500 ms while "Zuschneiden" is on.
-    QTimer *tmrAnimateCut = nullptr;
     void tmrAnimateCut_Timer();
     // The frame's edges as the outline shows them.
     PanoRahmen rahmen() const;
@@ -145,9 +110,6 @@ public:
     void Fokus_MouseMove(int Index, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_MouseUp(int Index);
 
-    // The seam buttons over the preview while "Nähte" is on, one per picture; button i edits
-    // the pair of picture i and its right neighbour (the last one: the first picture).
-    QList<QToolButton *> cmdNaht;
     // "Nähte" switched on or off: lays the seam buttons out or removes them.
     void cmdNaehte_Click();
     // Opens the seam editor for pair Index and redraws the preview with what it hands back.
@@ -190,6 +152,49 @@ protected:
     void reject() override;
 
 private:
+    // The controls; tests reach them by their object names.
+    // The pictures of the panorama in their order.
+    QListWidget *ListBilder = nullptr;
+    PanoBildstreifen *Picture4 = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    GrafikButton *cmdPhase[3] = {};
+    QPushButton *cmdHintergrund = nullptr;
+    QWidget *PicPhase[3] = {};
+    QLineEdit *txtSmoth = nullptr;
+    GrafikButton *Opt360 = nullptr;
+    GrafikButton *optPanoNormal = nullptr;
+    QLabel *lblPano360 = nullptr;
+    QLabel *Label3 = nullptr;
+    GrafikButton *cmdUeberl = nullptr;
+    GrafikButton *cmdAnimate = nullptr;
+    GrafikButton *cmdNaehte = nullptr;
+    GrafikButton *cmdNeuZeichnen = nullptr;
+    GrafikButton *chkYversatzNivelieren = nullptr;
+    QLabel *lblYVersatztAusgleichen = nullptr;
+    GrafikButton *chkZuschneiden = nullptr;
+    GrafikButton *chkAuffuellen = nullptr;
+    GrafikButton *cmdSpeichern = nullptr;
+    QCheckBox *chkErgebnisAnzeigen = nullptr;
+    QLabel *lblErgebnisAnzeigen = nullptr;
+    PanoVorschau *Picture3 = nullptr;
+    QScrollBar *HScroll2 = nullptr;
+    QFrame *Shape1 = nullptr;
+    QLabel *lblUngleich = nullptr;
+    QWidget *picStatus = nullptr;
+    QLabel *lblStatus = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    // The crop frame: its nine handles and its two outlines.
+    Anwahl *Fokus[9] = {};
+    QFrame *shpFokus = nullptr;
+    QFrame *shpFokusB = nullptr;
+    // Swaps the outlines' colours every 500 ms while "Zuschneiden" is on.
+    QTimer *tmrAnimateCut = nullptr;
+    // The seam buttons over the preview while "Nähte" is on, one per picture; button i
+    // ("cmdNaht" and i) edits the pair of picture i and its right neighbour (the last one: the
+    // first picture).
+    QList<QToolButton *> cmdNaht;
+
     void baueSteuerelemente();
     void baueLeisten();
     void baueVorschau();

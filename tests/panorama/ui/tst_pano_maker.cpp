@@ -10,6 +10,7 @@
 #include "elements/panorama_viewer.h"
 #include "base/meldung.h"
 #include "common/browser_window.h"
+#include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -77,7 +78,7 @@ class TstPanoMaker : public QObject {
     {
         auto f = std::make_unique<FrmMakePano>();
         for (const QString &b : bilder)
-            f->ListBilder->addItem(b);
+            f->fuegeBildHinzu(b);
         // Shown first: the window takes the start-up's width when it is shown.
         f->show();
         f->resize(breite, 600);
@@ -87,6 +88,21 @@ class TstPanoMaker : public QObject {
                 return nullptr;
         }
         return f;
+    }
+
+    // The window's preview.
+    static PanoVorschau *vorschauVon(const FrmMakePano *f)
+    {
+        return benannt<PanoVorschau>(f, QStringLiteral("Picture3"));
+    }
+
+    // The seam buttons over the preview in their order ("cmdNaht0", "cmdNaht1", ...).
+    static QList<QToolButton *> nahtKnoepfe(const FrmMakePano *f)
+    {
+        QList<QToolButton *> knoepfe;
+        while (auto *b = f->findChild<QToolButton *>(QStringLiteral("cmdNaht%1").arg(knoepfe.size())))
+            knoepfe << b;
+        return knoepfe;
     }
 
     static bool warte(FrmMakePano &f)
@@ -112,7 +128,7 @@ class TstPanoMaker : public QObject {
             anfragen << a;
             return datei;
         });
-        f.cmdSpeichern->click();
+        benannt<GrafikButton>(&f, "cmdSpeichern")->click();
         for (int i = 0; i < 4 && f.jobLaeuft(); ++i)
             warte(f);
         setzePanoSpeicherDialog({});
@@ -132,9 +148,9 @@ class TstPanoMaker : public QObject {
         auto f = oeffne(m_bilder);
         if (!f)
             return nullptr;
-        (pano360 ? f->Opt360 : f->optPanoNormal)->click();
-        f->cmdUeberl->click();
-        if (!warte(*f) || !f->cmdSpeichern->isEnabled())
+        benannt<GrafikButton>(f.get(), pano360 ? "Opt360" : "optPanoNormal")->click();
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
+        if (!warte(*f) || !benannt<GrafikButton>(f.get(), "cmdSpeichern")->isEnabled())
             return nullptr;
         return f;
     }
@@ -211,10 +227,10 @@ private Q_SLOTS:
         auto f = gestartet(true);
         QVERIFY(f);
         f->cmdPhase_Click(3);
-        f->chkZuschneiden->setChecked(true);
-        QVERIFY(f->Fokus[8]->Visible());
-        QVERIFY(f->tmrAnimateCut->isActive());
-        const int W = f->Picture3->width(), H = f->Picture3->height();
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->setChecked(true);
+        QVERIFY(benannt<Anwahl>(f.get(), "Fokus8")->Visible());
+        QVERIFY(benannt<QTimer>(f.get(), "tmrAnimateCut")->isActive());
+        const int W = vorschauVon(f.get())->width(), H = vorschauVon(f.get())->height();
         QCOMPARE(f->rahmen(), (PanoRahmen{0, 0, W - 100, H}));
         // Handle 7 pressed at a screen point and dragged 30 to the right.
         const QPointF start(500, 500);
@@ -230,20 +246,22 @@ private Q_SLOTS:
         f->Fokus_MouseUp(7);
         // The middle handle's half pixel (100 - 4.5) goes to the even neighbour.
         QCOMPARE(H, 200);
-        QCOMPARE(f->Fokus[7]->pos(), QPoint(60, 96));
-        QCOMPARE(f->shpFokus->geometry(), f->shpFokusB->geometry());
+        QCOMPARE(benannt<Anwahl>(f.get(), "Fokus7")->pos(), QPoint(60, 96));
+        QCOMPARE(benannt<QFrame>(f.get(), "shpFokus")->geometry(), benannt<QFrame>(f.get(), "shpFokusB")->geometry());
         // After release a move does nothing.
         f->Fokus_MouseMove(7, 1, 1, start + QPointF(90, 0));
         QCOMPARE(f->rahmen().links, 60);
         // The outlines swap on every tick.
-        const QString vorher = f->shpFokus->styleSheet();
+        const QString vorher = benannt<QFrame>(f.get(), "shpFokus")->styleSheet();
         f->tmrAnimateCut_Timer();
-        QVERIFY(f->shpFokus->styleSheet() != vorher);
-        QVERIFY(f->shpFokus->styleSheet().contains(QStringLiteral("white")) != vorher.contains(QStringLiteral("white")));
-        QVERIFY(f->shpFokusB->styleSheet().contains(QStringLiteral("white")) == vorher.contains(QStringLiteral("white")));
-        f->chkZuschneiden->setChecked(false);
-        QVERIFY(!f->Fokus[8]->Visible());
-        QVERIFY(!f->tmrAnimateCut->isActive());
+        QVERIFY(benannt<QFrame>(f.get(), "shpFokus")->styleSheet() != vorher);
+        QVERIFY(benannt<QFrame>(f.get(), "shpFokus")->styleSheet().contains(QStringLiteral("white"))
+                != vorher.contains(QStringLiteral("white")));
+        QVERIFY(benannt<QFrame>(f.get(), "shpFokusB")->styleSheet().contains(QStringLiteral("white"))
+                == vorher.contains(QStringLiteral("white")));
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->setChecked(false);
+        QVERIFY(!benannt<Anwahl>(f.get(), "Fokus8")->Visible());
+        QVERIFY(!benannt<QTimer>(f.get(), "tmrAnimateCut")->isActive());
     }
 
     void speichern_data()
@@ -261,7 +279,7 @@ private Q_SLOTS:
         QFile::remove(ziel);
 
         // "Zuschneiden" off: the engine's full size.
-        f->chkZuschneiden->setChecked(false);
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->setChecked(false);
         const auto anfragen = speichereUeber(*f, ziel);
         QCOMPARE(anfragen.size(), 1);
         QCOMPARE(anfragen[0].endung, QStringLiteral("jpg"));
@@ -272,17 +290,17 @@ private Q_SLOTS:
         QVERIFY(m_meldungen.meldungen.empty());
 
         // The frame as "Start" placed it cuts nothing, also in 360 degrees.
-        f->chkZuschneiden->setChecked(true);
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->setChecked(true);
         QVERIFY(QFile::remove(ziel));
         speichereUeber(*f, ziel);
         QCOMPARE(dateiGroesse(ziel), voll);
 
         // A drawn frame is cut at its scaled place.
-        const int W = f->Picture3->width(), H = f->Picture3->height();
+        const int W = vorschauVon(f.get())->width(), H = vorschauVon(f.get())->height();
         const int m = pano360 ? 100 : 0;
         const QRect rahmen(40, 30, (W - m) / 2, H / 2);
-        f->shpFokus->setGeometry(rahmen);
-        f->shpFokusB->setGeometry(rahmen);
+        benannt<QFrame>(f.get(), "shpFokus")->setGeometry(rahmen);
+        benannt<QFrame>(f.get(), "shpFokusB")->setGeometry(rahmen);
         speichereUeber(*f, ziel);
         const double rw = double(voll.width()) / (W - m), rh = double(voll.height()) / H;
         const QSize erwartet(voll.width() - qRound(40 * rw) - qRound((W - m - rahmen.width() - 40) * rw),
@@ -333,9 +351,9 @@ private Q_SLOTS:
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
             QVERIFY(v->Image1->X360());
-            QCOMPARE(v->height(), f->Picture3->height());
+            QCOMPARE(v->height(), vorschauVon(f.get())->height());
             // The flat preview, as often side by side as it takes to be wider than the viewer.
-            const QImage &vorschau = f->Picture3->bild;
+            const QImage &vorschau = vorschauVon(f.get())->bild;
             const QImage gezeigt = v->Image1->Picture();
             QCOMPARE(gezeigt.height(), vorschau.height());
             QVERIFY(gezeigt.width() > v->Image1->width());
@@ -353,7 +371,7 @@ private Q_SLOTS:
             }
             // The whole height: the picture's height at the viewer's scale is the viewer's.
             const double massstab = v->Image1->ansicht().massstab;
-            QCOMPARE(qRound(f->Picture3->bild.height() * massstab), v->Image1->height());
+            QCOMPARE(qRound(vorschauVon(f.get())->bild.height() * massstab), v->Image1->height());
             QCOMPARE(v->Image1->ansicht().y, 0.0);
             // It moves: wait for another picture, not for a time.
             QTRY_VERIFY_WITH_TIMEOUT(v->Image1->grab().toImage() != erstes, 10000);
@@ -369,12 +387,12 @@ private Q_SLOTS:
             QVERIFY2(qAbs(gedreht - 40.0 / massstab) < 1e-6, qPrintable(QString::number(gedreht)));
             v->close();
         });
-        f->cmdAnimate->click();
+        benannt<GrafikButton>(f.get(), "cmdAnimate")->click();
         QVERIFY(gezeigt);
 
         // "Ergebnis anzeigen": the saved file, with the window's 360-degree flag.
-        f->chkErgebnisAnzeigen->setChecked(true);
-        f->chkZuschneiden->setChecked(false);
+        benannt<QCheckBox>(f.get(), "chkErgebnisAnzeigen")->setChecked(true);
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->setChecked(false);
         const QString ziel = m_ordner + QStringLiteral("ansicht.jpg");
         gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
@@ -397,7 +415,7 @@ private Q_SLOTS:
         bool gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
-            const QImage &vorschau = f->Picture3->bild;
+            const QImage &vorschau = vorschauVon(f.get())->bild;
             const int einmal = vorschau.width() - 100;
             const QImage bild = v->Image1->Picture();
             QCOMPARE(bild.width() % einmal, 0);
@@ -406,7 +424,7 @@ private Q_SLOTS:
                          vorschau.copy(0, 0, einmal, vorschau.height()).convertToFormat(bild.format()));
             v->close();
         });
-        f->cmdAnimate->click();
+        benannt<GrafikButton>(f.get(), "cmdAnimate")->click();
         QVERIFY(gezeigt);
     }
 
@@ -415,7 +433,7 @@ private Q_SLOTS:
         auto f = gestartet(true);
         QVERIFY(f);
         // "Ergebnis anzeigen" on and the dialog cancelled: no viewer either.
-        f->chkErgebnisAnzeigen->setChecked(true);
+        benannt<QCheckBox>(f.get(), "chkErgebnisAnzeigen")->setChecked(true);
         const QString ziel = m_ordner + QStringLiteral("nie.jpg");
         QFile::remove(ziel);
         // The dialog cancelled: nothing written, no message.
@@ -427,7 +445,7 @@ private Q_SLOTS:
             gefragt = true;
             return ziel;
         });
-        f->cmdSpeichern->click();
+        benannt<GrafikButton>(f.get(), "cmdSpeichern")->click();
         QVERIFY(f->jobLaeuft());
         f->close();
         QTRY_VERIFY_WITH_TIMEOUT(!f->jobLaeuft(), 60000);
@@ -441,7 +459,7 @@ private Q_SLOTS:
     {
         auto f = gestartet(false);
         QVERIFY(f);
-        f->chkZuschneiden->setChecked(false);
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->setChecked(false);
         const QString bmp = m_ordner + QStringLiteral("pano.BMP");
         speichereUeber(*f, bmp);
         QFile datei(bmp);
@@ -453,7 +471,7 @@ private Q_SLOTS:
         // A write that fails (its folder is missing; the tests may run as root, where folder
         // permissions do not hold), as JPEG and as bitmap: the message with the system's reason
         // in German, nothing written, no viewer although "Ergebnis anzeigen" is on.
-        f->chkErgebnisAnzeigen->setChecked(true);
+        benannt<QCheckBox>(f.get(), "chkErgebnisAnzeigen")->setChecked(true);
         for (const QString &name : {QStringLiteral("fehlt/pano.jpg"), QStringLiteral("fehlt/pano.bmp")}) {
             const QString ziel = m_ordner + name;
             m_meldungen.meldungen.clear();
@@ -484,10 +502,10 @@ private Q_SLOTS:
         }
         auto f = oeffne(winzig);
         QVERIFY(f);
-        f->optPanoNormal->click();
-        f->cmdUeberl->click();
+        benannt<GrafikButton>(f.get(), "optPanoNormal")->click();
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
         QVERIFY(warte(*f));
-        QVERIFY(f->cmdSpeichern->isEnabled());
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdSpeichern")->isEnabled());
         m_meldungen.meldungen.clear();
         const QString ziel = m_ordner + QStringLiteral("leer.jpg");
         QFile::remove(ziel);
@@ -510,73 +528,75 @@ private Q_SLOTS:
         QFETCH(bool, pano360);
         auto f = gestartet(pano360);
         QVERIFY(f);
-        f->cmdPhase[1]->click();
-        QVERIFY(f->cmdNaht.isEmpty());
-        f->cmdNaehte->click();
+        benannt<GrafikButton>(f.get(), "cmdPhase1")->click();
+        QVERIFY(nahtKnoepfe(f.get()).isEmpty());
+        benannt<GrafikButton>(f.get(), "cmdNaehte")->click();
         // Chosen, "Nähte" and the kind of panorama show their pressed face, not the plain one.
-        QVERIFY(f->cmdNaehte->isChecked());
-        for (GrafikButton *k : {f->cmdNaehte, pano360 ? f->Opt360 : f->optPanoNormal}) {
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdNaehte")->isChecked());
+        for (GrafikButton *k : {benannt<GrafikButton>(f.get(), "cmdNaehte"),
+                                benannt<GrafikButton>(f.get(), pano360 ? "Opt360" : "optPanoNormal")}) {
             QVERIFY(!k->DownPicture().isNull());
             QVERIFY(k->DownPicture().toImage() != k->Picture().toImage());
             QVERIFY(k->DownPicture().toImage() != k->DisabledPicture().toImage());
         }
         const PanoRecords &r = f->records();
-        QCOMPARE(f->cmdNaht.size(), r.size());
-        const int h = f->Picture3->height() - 20;
+        QCOMPARE(nahtKnoepfe(f.get()).size(), r.size());
+        const int h = vorschauVon(f.get())->height() - 20;
         int s = 0;
         for (int i = 0; i < r.size(); ++i) {
             s += r[i].BestZeile;
-            QCOMPARE(f->cmdNaht[i]->geometry(), QRect(s - 20 - 10, 10, 20, h));
-            QCOMPARE(f->cmdNaht[i]->parentWidget(), f->Picture3);
-            QVERIFY(f->cmdNaht[i]->isVisible());
+            QCOMPARE(nahtKnoepfe(f.get())[i]->geometry(), QRect(s - 20 - 10, 10, 20, h));
+            QCOMPARE(nahtKnoepfe(f.get())[i]->parentWidget(), vorschauVon(f.get()));
+            QVERIFY(nahtKnoepfe(f.get())[i]->isVisible());
         }
         if (!pano360) {
             // The last pair has no place yet: its button lies on the one before.
             QCOMPARE(r.last().BestZeile, 0);
-            QCOMPARE(f->cmdNaht.last()->geometry(), f->cmdNaht[r.size() - 2]->geometry());
+            QCOMPARE(nahtKnoepfe(f.get()).last()->geometry(), nahtKnoepfe(f.get())[r.size() - 2]->geometry());
         }
         // A button's face is the preview's slice under it inside a raised edge.
-        QToolButton *b = f->cmdNaht[1];
+        QToolButton *b = nahtKnoepfe(f.get())[1];
         const QImage gesicht = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(gesicht.size(), QSize(20, h));
         QCOMPARE(gesicht.copy(1, 1, 18, h - 2),
-                 f->Picture3->bild.copy(QRect(b->x() + 1, 11, 18, h - 2)).convertToFormat(QImage::Format_RGB32));
+                 vorschauVon(f.get())->bild.copy(QRect(b->x() + 1, 11, 18, h - 2))
+                     .convertToFormat(QImage::Format_RGB32));
         QCOMPARE(gesicht.pixel(0, 5), qRgb(255, 255, 255));
         QCOMPARE(gesicht.pixel(19, 5), qRgb(64, 64, 64));
         QCOMPARE(f->statusVerlauf.last(), QStringLiteral("Fertig"));
         QVERIFY(f->statusVerlauf.contains(QStringLiteral("Naht 3 laden")));
-        QCOMPARE(f->ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QProgressBar>(f.get(), "ProgressBar1")->value(), 0);
 
         // Phase 3 hides them, phase 2 shows them again.
-        f->cmdPhase[2]->click();
+        benannt<GrafikButton>(f.get(), "cmdPhase2")->click();
         QVERIFY(!b->isVisible());
-        f->cmdPhase[1]->click();
+        benannt<GrafikButton>(f.get(), "cmdPhase1")->click();
         QVERIFY(b->isVisible());
 
         // "Zeichnen" lays them out anew; "Nähte" off removes them.
         QPointer<QToolButton> alt(b);
-        f->cmdNeuZeichnen->click();
+        benannt<GrafikButton>(f.get(), "cmdNeuZeichnen")->click();
         QVERIFY(warte(*f));
         QTRY_VERIFY(!alt);
-        QCOMPARE(f->cmdNaht.size(), r.size());
-        QVERIFY(f->cmdNaehte->isChecked());
-        f->cmdNaehte->click();
-        QVERIFY(f->cmdNaht.isEmpty());
-        QTRY_COMPARE(f->Picture3->findChildren<QToolButton *>().size(), 0);
+        QCOMPARE(nahtKnoepfe(f.get()).size(), r.size());
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdNaehte")->isChecked());
+        benannt<GrafikButton>(f.get(), "cmdNaehte")->click();
+        QVERIFY(nahtKnoepfe(f.get()).isEmpty());
+        QTRY_COMPARE(vorschauVon(f.get())->findChildren<QToolButton *>().size(), 0);
     }
 
     void nahtEditor()
     {
         auto f = gestartet(false);
         QVERIFY(f);
-        f->cmdPhase[1]->click();
-        f->cmdNaehte->click();
+        benannt<GrafikButton>(f.get(), "cmdPhase1")->click();
+        benannt<GrafikButton>(f.get(), "cmdNaehte")->click();
         const PanoRecords vorher = f->records();
-        const QImage bildVorher = f->Picture3->bild;
+        const QImage bildVorher = vorschauVon(f.get())->bild;
         QVERIFY(vorher[0].BestZeile > 60);
 
         // "Abbrechen" and "Fertig" with X 0 leave the pair, the preview and the buttons.
-        QPointer<QToolButton> knopf(f->cmdNaht[0]);
+        QPointer<QToolButton> knopf(nahtKnoepfe(f.get())[0]);
         QSize links, rechts;
         QString xAlt, yAlt;
         modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
@@ -587,7 +607,7 @@ private Q_SLOTS:
             e->txtX->setText(QStringLiteral("50"));
             e->cmdAbbrechen->click();
         });
-        f->cmdNaht[0]->click();
+        nahtKnoepfe(f.get())[0]->click();
         QCOMPARE(links, QSize(vorher[0].VorschauBreite, vorher[0].VorschauHoehe));
         QCOMPARE(rechts, QSize(vorher[1].VorschauBreite, vorher[1].VorschauHoehe));
         QCOMPARE(xAlt, QString::number(vorher[0].BestZeile));
@@ -596,11 +616,11 @@ private Q_SLOTS:
             e->txtX->setText(QStringLiteral("0"));
             e->cmdFertig->click();
         });
-        f->cmdNaht[0]->click();
+        nahtKnoepfe(f.get())[0]->click();
         QVERIFY(!f->jobLaeuft());
         QCOMPARE(f->records()[0].BestZeile, vorher[0].BestZeile);
-        QCOMPARE(f->Picture3->bild, bildVorher);
-        QCOMPARE(f->cmdNaht[0], knopf.data());
+        QCOMPARE(vorschauVon(f.get())->bild, bildVorher);
+        QCOMPARE(nahtKnoepfe(f.get())[0], knopf.data());
 
         // "Fertig" with a new place: stored, drawn again without a search, buttons moved.
         const int neuX = vorher[0].BestZeile - 40;
@@ -610,7 +630,7 @@ private Q_SLOTS:
             e->txtY->setText(QString::number(neuY));
             e->cmdFertig->click();
         });
-        f->cmdNaht[0]->click();
+        nahtKnoepfe(f.get())[0]->click();
         QCOMPARE(f->RueckgabeZeile, neuX);
         QCOMPARE(f->RueckgabeYvers, neuY);
         QVERIFY(f->jobLaeuft());
@@ -619,10 +639,10 @@ private Q_SLOTS:
         QCOMPARE(f->records()[0].Yvers, neuY);
         QCOMPARE(f->records()[0].vonLinks, 0);
         QCOMPARE(f->records()[1].BestZeile, vorher[1].BestZeile);
-        QVERIFY(f->Picture3->bild != bildVorher);
-        QCOMPARE(f->cmdNaht.size(), vorher.size());
-        QCOMPARE(f->cmdNaht[0]->x(), neuX - 30);
-        QCOMPARE(f->cmdNaht[1]->x(), neuX + vorher[1].BestZeile - 30);
+        QVERIFY(vorschauVon(f.get())->bild != bildVorher);
+        QCOMPARE(nahtKnoepfe(f.get()).size(), vorher.size());
+        QCOMPARE(nahtKnoepfe(f.get())[0]->x(), neuX - 30);
+        QCOMPARE(nahtKnoepfe(f.get())[1]->x(), neuX + vorher[1].BestZeile - 30);
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
@@ -630,12 +650,12 @@ private Q_SLOTS:
     {
         auto f = gestartet(true);
         QVERIFY(f);
-        f->cmdPhase[1]->click();
-        f->cmdNaehte->click();
+        benannt<GrafikButton>(f.get(), "cmdPhase1")->click();
+        benannt<GrafikButton>(f.get(), "cmdNaehte")->click();
         // The last button pairs the last picture with the first one; its preview is gone.
         modalhelper::KeinFenster<FrmMakePanoNaht> editor;
         QVERIFY(QFile::remove(f->GetTempFile(m_bilder[0], 0)));
-        f->cmdNaht.last()->click();
+        nahtKnoepfe(f.get()).last()->click();
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.contains(QStringLiteral("cut0.jpg")));
         QCOMPARE(editor.gezeigt(), 0);
@@ -685,54 +705,54 @@ private Q_SLOTS:
     {
         QFETCH(int, breite);
         auto f = oeffne({}, breite);
-        f->Timer1->stop();
+        benannt<QTimer>(f.get(), "Timer1")->stop();
         f->resize(breite, 900);
         QCOMPARE(f->width(), breite);
-        QCOMPARE(f->Picture4->geometry(), QRect(10, 10, breite - 20, 204));
-        QCOMPARE(f->HScroll1->geometry(), QRect(10, 214, breite - 20, 17));
-        QCOMPARE(f->cmdPhase[0]->geometry(), QRect(2, 241, 81, 29));
-        QCOMPARE(f->cmdPhase[1]->geometry(), QRect(83, 246, 81, 22));
-        QCOMPARE(f->PicPhase[0]->geometry(), QRect(2, 268, breite - 4, 60));
-        QCOMPARE(f->Picture3->y(), 330);
-        QCOMPARE(f->Picture3->height(), 200);
-        QCOMPARE(f->HScroll2->geometry(), QRect(0, 530, breite, 17));
+        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->geometry(), QRect(10, 10, breite - 20, 204));
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll1")->geometry(), QRect(10, 214, breite - 20, 17));
+        QCOMPARE(benannt<GrafikButton>(f.get(), "cmdPhase0")->geometry(), QRect(2, 241, 81, 29));
+        QCOMPARE(benannt<GrafikButton>(f.get(), "cmdPhase1")->geometry(), QRect(83, 246, 81, 22));
+        QCOMPARE(benannt<QWidget>(f.get(), "PicPhase0")->geometry(), QRect(2, 268, breite - 4, 60));
+        QCOMPARE(vorschauVon(f.get())->y(), 330);
+        QCOMPARE(vorschauVon(f.get())->height(), 200);
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->geometry(), QRect(0, 530, breite, 17));
         // The height snaps back to the preview's scroll bar + 60.
         QCOMPARE(f->frameGeometry().height(), 547 + 60);
-        QCOMPARE(f->picStatus->geometry(), QRect(0, f->height() - 19, breite, 19));
-        QCOMPARE(f->lblStatus->width(), 220);
-        QCOMPARE(f->ProgressBar1->geometry(), QRect(220, 0, breite - 220, 19));
+        QCOMPARE(benannt<QWidget>(f.get(), "picStatus")->geometry(), QRect(0, f->height() - 19, breite, 19));
+        QCOMPARE(benannt<QLabel>(f.get(), "lblStatus")->width(), 220);
+        QCOMPARE(benannt<QProgressBar>(f.get(), "ProgressBar1")->geometry(), QRect(220, 0, breite - 220, 19));
 
         // The preview's scroll range: a tenth of a thumbnail per step, the right end shown.
-        f->Picture4->ZellBreite = 300; // ThumbBreite 280
-        f->Picture4->BerechneVorschau();
-        f->Picture3->bild = QImage(3000, 200, QImage::Format_RGB32);
+        benannt<PanoBildstreifen>(f.get(), "Picture4")->ZellBreite = 300; // ThumbBreite 280
+        benannt<PanoBildstreifen>(f.get(), "Picture4")->BerechneVorschau();
+        vorschauVon(f.get())->bild = QImage(3000, 200, QImage::Format_RGB32);
         f->ordneAn();
         const int max = int(std::nearbyint((3000.0 - breite) / 280 * 10));
-        QCOMPARE(f->HScroll2->maximum(), max);
-        QCOMPARE(f->HScroll2->value(), max);
-        QCOMPARE(f->Picture3->x(), -int(std::nearbyint(max * 280 / 10.0)));
-        f->HScroll2->setValue(0);
-        QCOMPARE(f->Picture3->x(), 0);
-        f->Picture3->bild = QImage(breite - 50, 200, QImage::Format_RGB32);
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), max);
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->value(), max);
+        QCOMPARE(vorschauVon(f.get())->x(), -int(std::nearbyint(max * 280 / 10.0)));
+        benannt<QScrollBar>(f.get(), "HScroll2")->setValue(0);
+        QCOMPARE(vorschauVon(f.get())->x(), 0);
+        vorschauVon(f.get())->bild = QImage(breite - 50, 200, QImage::Format_RGB32);
         f->ordneAn();
-        QCOMPARE(f->HScroll2->maximum(), 5);
-        QCOMPARE(f->Picture3->x(), 0);
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), 5);
+        QCOMPARE(vorschauVon(f.get())->x(), 0);
         // Without a usable thumbnail width the bar steps by one pixel.
-        f->Picture4->ZellBreite = 10;
-        f->Picture4->BerechneVorschau();
-        f->Picture3->bild = QImage(breite + 77, 200, QImage::Format_RGB32);
+        benannt<PanoBildstreifen>(f.get(), "Picture4")->ZellBreite = 10;
+        benannt<PanoBildstreifen>(f.get(), "Picture4")->BerechneVorschau();
+        vorschauVon(f.get())->bild = QImage(breite + 77, 200, QImage::Format_RGB32);
         f->ordneAn();
-        QCOMPARE(f->HScroll2->maximum(), 77);
-        QCOMPARE(f->Picture3->x(), -77);
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), 77);
+        QCOMPARE(vorschauVon(f.get())->x(), -77);
     }
 
     void schmalerStatus()
     {
         auto f = oeffne({}, 200);
-        f->Timer1->stop();
-        QCOMPARE(f->picStatus->width(), 200);
-        QCOMPARE(f->lblStatus->width(), 180);
-        QCOMPARE(f->ProgressBar1->width(), 20);
+        benannt<QTimer>(f.get(), "Timer1")->stop();
+        QCOMPARE(benannt<QWidget>(f.get(), "picStatus")->width(), 200);
+        QCOMPARE(benannt<QLabel>(f.get(), "lblStatus")->width(), 180);
+        QCOMPARE(benannt<QProgressBar>(f.get(), "ProgressBar1")->width(), 20);
     }
 
     // The window is first shown at the start-up's width and left edge, laid out for them; the
@@ -746,9 +766,9 @@ private Q_SLOTS:
         const QRect r = f.screen()->availableGeometry();
         QCOMPARE(f.frameGeometry().width(), r.width() - r.width() / 10);
         QCOMPARE(f.x(), r.x() + r.width() / 20);
-        QCOMPARE(f.Picture4->geometry(), QRect(10, 10, f.width() - 20, 204));
-        QCOMPARE(f.HScroll2->geometry(), QRect(0, 530, f.width(), 17));
-        QCOMPARE(f.picStatus->geometry(), QRect(0, f.height() - 19, f.width(), 19));
+        QCOMPARE(benannt<PanoBildstreifen>(&f, "Picture4")->geometry(), QRect(10, 10, f.width() - 20, 204));
+        QCOMPARE(benannt<QScrollBar>(&f, "HScroll2")->geometry(), QRect(0, 530, f.width(), 17));
+        QCOMPARE(benannt<QWidget>(&f, "picStatus")->geometry(), QRect(0, f.height() - 19, f.width(), 19));
         const QRect lage = f.frameGeometry();
         const int groessenVorher = groessen.n;
         f.Timer1_Timer();
@@ -762,7 +782,7 @@ private Q_SLOTS:
     {
         FrmMakePano f;
         f.show();
-        f.Timer1->stop();
+        benannt<QTimer>(&f, "Timer1")->stop();
         const QRgb marke = qRgb(255, 0, 255);
         const auto ungemalt = [&](QWidget *w) {
             QImage bild(w->size(), QImage::Format_RGB32);
@@ -774,19 +794,19 @@ private Q_SLOTS:
                     n += bild.pixel(x, y) == marke;
             return n;
         };
-        QCOMPARE(ungemalt(f.Picture3), 0);
-        f.Picture3->bild = QImage(100, 150, QImage::Format_RGB32);
-        f.Picture3->bild.fill(Qt::darkGreen);
-        QCOMPARE(ungemalt(f.Picture3), 0);
+        QCOMPARE(ungemalt(vorschauVon(&f)), 0);
+        vorschauVon(&f)->bild = QImage(100, 150, QImage::Format_RGB32);
+        vorschauVon(&f)->bild.fill(Qt::darkGreen);
+        QCOMPARE(ungemalt(vorschauVon(&f)), 0);
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(ungemalt(f.PicPhase[i]), 0);
+            QCOMPARE(ungemalt(benannt<QWidget>(&f, QStringLiteral("PicPhase%1").arg(i))), 0);
     }
 
     void leereListe()
     {
         auto f = oeffne({});
-        QTRY_VERIFY(!f->Timer1->isActive());
-        QVERIFY(!f->cmdUeberl->isEnabled());
+        QTRY_VERIFY(!benannt<QTimer>(f.get(), "Timer1")->isActive());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
         QVERIFY(!f->importiert());
         QVERIFY(m_meldungen.meldungen.empty());
     }
@@ -803,52 +823,53 @@ private Q_SLOTS:
         auto f = oeffne(m_bilder);
         QVERIFY(f);
         QVERIFY(f->importiert());
-        QCOMPARE(f->Picture4->ZellBreite, 300);
+        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->ZellBreite, 300);
         // The first tick gave the window nine tenths of the screen's width.
-        QCOMPARE(f->Picture4->SpaltenAnzahl, (f->width() - 20) / 300 + 1);
-        QVERIFY(f->cmdUeberl->isEnabled());
-        QVERIFY(!f->cmdPhase[1]->isEnabled());
-        QVERIFY(!f->lblUngleich->isVisible());
-        QVERIFY(f->Picture3->isVisible());
+        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->SpaltenAnzahl, (f->width() - 20) / 300 + 1);
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdPhase1")->isEnabled());
+        QVERIFY(!benannt<QLabel>(f.get(), "lblUngleich")->isVisible());
+        QVERIFY(vorschauVon(f.get())->isVisible());
 
-        (pano360 ? f->Opt360 : f->optPanoNormal)->click();
+        benannt<GrafikButton>(f.get(), pano360 ? "Opt360" : "optPanoNormal")->click();
         f->statusVerlauf.clear();
         // The preview grows pair by pair while the job runs: one resize per pair drawn.
         Groessenzaehler paare;
-        f->Picture3->installEventFilter(&paare);
-        f->cmdUeberl->click();
+        vorschauVon(f.get())->installEventFilter(&paare);
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
         QVERIFY(f->jobLaeuft());
-        QVERIFY(!f->cmdUeberl->isEnabled());
-        QVERIFY(!f->cmdPhase[0]->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdPhase0")->isEnabled());
         QVERIFY(warte(*f));
-        f->Picture3->removeEventFilter(&paare);
+        vorschauVon(f.get())->removeEventFilter(&paare);
         QVERIFY(!f->jobLaeuft());
         QVERIFY2(paare.n >= 3, qPrintable(QString::number(paare.n)));
         QVERIFY(enthaeltZeit(f->statusVerlauf));
         QCOMPARE(f->statusVerlauf.last(), QStringLiteral("Fertig"));
-        QCOMPARE(f->ProgressBar1->value(), 0);
+        QCOMPARE(benannt<QProgressBar>(f.get(), "ProgressBar1")->value(), 0);
         QVERIFY(m_meldungen.meldungen.empty());
         for (const PanoRecord &r : f->records().mid(0, pano360 ? 4 : 3))
             QVERIFY(r.BestZeile > 0);
-        const int w = f->Picture3->width();
-        QCOMPARE(w, f->Picture3->bild.width());
+        const int w = vorschauVon(f.get())->width();
+        QCOMPARE(w, vorschauVon(f.get())->bild.width());
         QVERIFY(w > 600);
-        QVERIFY(f->cmdPhase[1]->isEnabled());
-        QVERIFY(f->cmdPhase[2]->isEnabled());
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdPhase1")->isEnabled());
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdPhase2")->isEnabled());
         QCOMPARE(f->aktivePhase(), 1);
         const int P = w - (pano360 ? 100 : 0);
-        QCOMPARE(f->shpFokus->geometry(), QRect(0, 0, P, 200));
-        QCOMPARE(f->Fokus[4]->pos(), QPoint(P - Anwahl::Groesse, 200 - Anwahl::Groesse));
-        QCOMPARE(f->Fokus[8]->pos(), QPoint((P - Anwahl::Groesse) / 2, (200 - Anwahl::Groesse) / 2));
+        QCOMPARE(benannt<QFrame>(f.get(), "shpFokus")->geometry(), QRect(0, 0, P, 200));
+        QCOMPARE(benannt<Anwahl>(f.get(), "Fokus4")->pos(), QPoint(P - Anwahl::Groesse, 200 - Anwahl::Groesse));
+        QCOMPARE(benannt<Anwahl>(f.get(), "Fokus8")->pos(),
+                 QPoint((P - Anwahl::Groesse) / 2, (200 - Anwahl::Groesse) / 2));
 
         // "Zeichnen" draws the same pairs again without searching.
         const PanoRecords gefunden = f->records();
         f->statusVerlauf.clear();
-        f->cmdPhase[1]->click();
-        f->cmdNeuZeichnen->click();
+        benannt<GrafikButton>(f.get(), "cmdPhase1")->click();
+        benannt<GrafikButton>(f.get(), "cmdNeuZeichnen")->click();
         QVERIFY(warte(*f));
         QVERIFY(!enthaeltZeit(f->statusVerlauf));
-        QCOMPARE(f->Picture3->width(), w);
+        QCOMPARE(vorschauVon(f.get())->width(), w);
         for (int i = 0; i < gefunden.size(); ++i)
             QCOMPARE(f->records()[i].BestZeile, gefunden[i].BestZeile);
     }
@@ -857,13 +878,13 @@ private Q_SLOTS:
     {
         auto f = oeffne(m_bilder);
         QVERIFY(f);
-        PanoBildstreifen *s = f->Picture4;
+        PanoBildstreifen *s = benannt<PanoBildstreifen>(f.get(), "Picture4");
         const QSize groesse(s->ThumbBreite, s->ThumbHoehe);
         QCOMPARE(groesse, QSize(280, 160));
         // Scrolled through, every cell drawn whole shows the thumbnail of its picture.
         QSet<int> gesehen;
-        for (int erster = 0; erster <= f->HScroll1->maximum(); ++erster) {
-            f->HScroll1->setValue(erster);
+        for (int erster = 0; erster <= benannt<QScrollBar>(f.get(), "HScroll1")->maximum(); ++erster) {
+            benannt<QScrollBar>(f.get(), "HScroll1")->setValue(erster);
             const QImage streifen = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
             for (int c = 0; c < s->SpaltenAnzahl && erster + c < m_bilder.size(); ++c) {
                 const QRect ort(QPoint(c * s->ZellBreite + s->ThumbLinks, s->ThumbOben), groesse);
@@ -884,35 +905,36 @@ private Q_SLOTS:
     {
         auto f = oeffne(m_bilder);
         QVERIFY(f);
-        f->cmdUeberl->click();
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
         QVERIFY(warte(*f));
         for (int N = 1; N <= 3; ++N) {
-            f->cmdPhase[N - 1]->click();
+            benannt<GrafikButton>(f.get(), QStringLiteral("cmdPhase%1").arg(N - 1))->click();
             for (int i = 0; i < 3; ++i) {
                 const bool aktiv = i == N - 1;
-                QCOMPARE(f->PicPhase[i]->isVisible(), aktiv);
-                QCOMPARE(f->cmdPhase[i]->height(), aktiv ? 29 : 22);
-                QCOMPARE(f->cmdPhase[i]->y(), aktiv ? 241 : 246);
+                const GrafikButton *knopf = benannt<GrafikButton>(f.get(), QStringLiteral("cmdPhase%1").arg(i));
+                QCOMPARE(benannt<QWidget>(f.get(), QStringLiteral("PicPhase%1").arg(i))->isVisible(), aktiv);
+                QCOMPARE(knopf->height(), aktiv ? 29 : 22);
+                QCOMPARE(knopf->y(), aktiv ? 241 : 246);
             }
         }
         // The crop frame shows in phase 3 exactly while "Zuschneiden" is on.
-        QVERIFY(!f->Fokus[0]->isVisible());
-        f->chkZuschneiden->click();
-        QVERIFY(f->Fokus[0]->isVisible());
-        QVERIFY(f->shpFokus->isVisible());
-        f->cmdPhase[1]->click();
-        QVERIFY(!f->Fokus[0]->isVisible());
-        QVERIFY(!f->shpFokusB->isVisible());
+        QVERIFY(!benannt<Anwahl>(f.get(), "Fokus0")->isVisible());
+        benannt<GrafikButton>(f.get(), "chkZuschneiden")->click();
+        QVERIFY(benannt<Anwahl>(f.get(), "Fokus0")->isVisible());
+        QVERIFY(benannt<QFrame>(f.get(), "shpFokus")->isVisible());
+        benannt<GrafikButton>(f.get(), "cmdPhase1")->click();
+        QVERIFY(!benannt<Anwahl>(f.get(), "Fokus0")->isVisible());
+        QVERIFY(!benannt<QFrame>(f.get(), "shpFokusB")->isVisible());
     }
 
     void smothWirdBereinigt()
     {
         auto f = oeffne(m_bilder.mid(0, 2));
         QVERIFY(f);
-        f->txtSmoth->setText(QStringLiteral("5000"));
-        f->cmdUeberl->click();
+        benannt<QLineEdit>(f.get(), "txtSmoth")->setText(QStringLiteral("5000"));
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
         QVERIFY(warte(*f));
-        QCOMPARE(f->txtSmoth->text(), QStringLiteral("299")); // previews 300 wide
+        QCOMPARE(benannt<QLineEdit>(f.get(), "txtSmoth")->text(), QStringLiteral("299")); // previews 300 wide
         QVERIFY(!m_meldungen.meldungen.empty());
     }
 
@@ -920,12 +942,12 @@ private Q_SLOTS:
     {
         auto f = oeffne(m_bilder.mid(1, 1));
         QVERIFY(f);
-        QVERIFY(f->cmdUeberl->isEnabled());
-        f->optPanoNormal->click();
-        f->cmdUeberl->click();
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
+        benannt<GrafikButton>(f.get(), "optPanoNormal")->click();
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
         QVERIFY(warte(*f));
-        QCOMPARE(f->Picture3->bild.width(), 300);
-        QVERIFY(f->cmdPhase[1]->isEnabled());
+        QCOMPARE(vorschauVon(f.get())->bild.width(), 300);
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdPhase1")->isEnabled());
     }
 
     void gleicheGroessenZeigenKeinenHinweis()
@@ -943,14 +965,14 @@ private Q_SLOTS:
         } gezeigt;
         auto f = std::make_unique<FrmMakePano>();
         for (const QString &b : m_bilder.mid(0, 2))
-            f->ListBilder->addItem(b);
-        f->lblUngleich->installEventFilter(&gezeigt);
+            f->fuegeBildHinzu(b);
+        benannt<QLabel>(f.get(), "lblUngleich")->installEventFilter(&gezeigt);
         QSignalSpy fertig(f.get(), &FrmMakePano::jobFertig);
         f->show();
-        QVERIFY(!f->lblUngleich->isVisible());
+        QVERIFY(!benannt<QLabel>(f.get(), "lblUngleich")->isVisible());
         QVERIFY(fertig.wait(60000));
         QVERIFY(f->importiert());
-        QVERIFY(!f->lblUngleich->isVisible());
+        QVERIFY(!benannt<QLabel>(f.get(), "lblUngleich")->isVisible());
         QCOMPARE(gezeigt.n, 0);
     }
 
@@ -962,17 +984,17 @@ private Q_SLOTS:
         QVERIFY(speichere(bild, klein));
         auto f = oeffne({m_bilder[0], klein, m_bilder[1]});
         QVERIFY(f);
-        QVERIFY(f->lblUngleich->isVisible());
-        QVERIFY(!f->Picture3->isVisible());
-        QVERIFY(!f->HScroll2->isVisible());
-        QVERIFY(!f->cmdPhase[0]->isEnabled());
-        QVERIFY(!f->cmdUeberl->isEnabled());
-        QVERIFY(!f->cmdPhase[1]->isEnabled());
+        QVERIFY(benannt<QLabel>(f.get(), "lblUngleich")->isVisible());
+        QVERIFY(!vorschauVon(f.get())->isVisible());
+        QVERIFY(!benannt<QScrollBar>(f.get(), "HScroll2")->isVisible());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdPhase0")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdPhase1")->isEnabled());
         // The strip can still be reordered.
-        QTest::mousePress(f->Picture4, Qt::LeftButton, {}, QPoint(450, 100));
-        QTest::mouseMove(f->Picture4, QPoint(50, 100));
-        QTest::mouseRelease(f->Picture4, Qt::LeftButton, {}, QPoint(50, 100));
-        QCOMPARE(f->ListBilder->item(0)->text(), klein);
+        QTest::mousePress(benannt<PanoBildstreifen>(f.get(), "Picture4"), Qt::LeftButton, {}, QPoint(450, 100));
+        QTest::mouseMove(benannt<PanoBildstreifen>(f.get(), "Picture4"), QPoint(50, 100));
+        QTest::mouseRelease(benannt<PanoBildstreifen>(f.get(), "Picture4"), Qt::LeftButton, {}, QPoint(50, 100));
+        QCOMPARE(benannt<QListWidget>(f.get(), "ListBilder")->item(0)->text(), klein);
     }
 
     void unlesbaresBild()
@@ -987,7 +1009,7 @@ private Q_SLOTS:
         auto f = oeffne({m_bilder[0], kaputt});
         QVERIFY(f);
         QCOMPARE(int(m_meldungen.meldungen.size()), 1);
-        QVERIFY(!f->cmdUeberl->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
         QVERIFY(!f->importiert());
     }
 
@@ -995,8 +1017,8 @@ private Q_SLOTS:
     {
         auto f = oeffne(m_bilder);
         QVERIFY(f);
-        f->cmdUeberl->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!f->Picture3->bild.isNull(), 60000);
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!vorschauVon(f.get())->bild.isNull(), 60000);
         f->close();
         // The close request waits for the job, which stops after its current pair.
         QVERIFY(f->EndeForm.load());
@@ -1009,7 +1031,7 @@ private Q_SLOTS:
     {
         auto f = std::make_unique<FrmMakePano>();
         for (const QString &b : m_bilder)
-            f->ListBilder->addItem(b);
+            f->fuegeBildHinzu(b);
         f->show();
         f->Timer1_Timer();
         QVERIFY(f->jobLaeuft());
@@ -1030,8 +1052,9 @@ private Q_SLOTS:
         QStringList gesehen;
         modalhelper::wennOffen<FrmMakePano>([&](FrmMakePano *f) {
             QCOMPARE(f->windowTitle(), QStringLiteral("MirvoMirvo Panorama"));
-            for (int i = 0; i < f->ListBilder->count(); ++i)
-                gesehen << QFileInfo(f->ListBilder->item(i)->text()).fileName();
+            const QListWidget *liste = benannt<QListWidget>(f, "ListBilder");
+            for (int i = 0; i < liste->count(); ++i)
+                gesehen << QFileInfo(liste->item(i)->text()).fileName();
             f->close();
         });
         QVERIFY(oeffnePanorama(b));

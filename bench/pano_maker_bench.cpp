@@ -162,7 +162,7 @@ int main(int argc, char **argv)
             return;
         warteMs(600); // its first drawing
         herz.start();
-        QWidget *a = e->Picture1;
+        QWidget *a = benannt<PanoNahtFlaeche>(e, "Picture1");
         const QPoint griff(e->RechtesBild.Left + 50, e->RechtesBild.Top + 50);
         maus(a, QEvent::MouseButtonPress, griff, Qt::LeftButton);
         for (int i = 1; i <= 200; ++i) {
@@ -171,8 +171,8 @@ int main(int argc, char **argv)
         }
         maus(a, QEvent::MouseButtonRelease, griff - QPoint(400, 0), Qt::NoButton);
         nahtLuecke = herz.lueckeMs();
-        nahtX = e->txtX->text();
-        e->cmdFertig->click();
+        nahtX = benannt<QLineEdit>(e, "txtX")->text();
+        benannt<GrafikButton>(e, "cmdFertig")->click();
     });
     if (auto *naht1 = f.findChild<QToolButton *>(QStringLiteral("cmdNaht1")))
         naht1->click();

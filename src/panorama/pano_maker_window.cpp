@@ -737,8 +737,7 @@ void FrmMakePano::cmdNaht_Click(int Index)
     RueckgabeYvers = 0;
     {
         FrmMakePanoNaht editor(vorschau[0].Picture(), vorschau[1].Picture(), *this, this);
-        editor.lblXAlt->setText(QString::number(m_records[Index].BestZeile));
-        editor.lblYAlt->setText(QString::number(m_records[Index].Yvers));
+        editor.zeigeBisher(m_records[Index].BestZeile, m_records[Index].Yvers);
         editor.exec();
     }
     if (RueckgabeZeile == 0 || EndeForm || m_records.size() != n)

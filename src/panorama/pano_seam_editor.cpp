@@ -70,6 +70,7 @@ FrmMakePanoNaht::FrmMakePanoNaht(const QImage &links, const QImage &rechts, Pano
     ZeichneButtons(this);
     resize(798, 645);
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(500);
     connect(Timer1, &QTimer::timeout, this, &FrmMakePanoNaht::Timer1_Timer);
@@ -79,38 +80,47 @@ FrmMakePanoNaht::FrmMakePanoNaht(const QImage &links, const QImage &rechts, Pano
 void FrmMakePanoNaht::baueSteuerelemente()
 {
     cmdBack = new QPushButton(QStringLiteral("Command1"), this);
+    cmdBack->setObjectName(QStringLiteral("cmdBack"));
     cmdBack->setEnabled(false);
     PicPhase0 = new QWidget(this);
+    PicPhase0->setObjectName(QStringLiteral("PicPhase0"));
     kachleDialogtextur(PicPhase0);
 
-    auto knopf = [this](const QString &text, QRect g, qreal punkte) {
+    auto knopf = [this](const QString &name, const QString &text, QRect g, qreal punkte) {
         auto *b = new GrafikButton(text, PicPhase0);
+        b->setObjectName(name);
         b->setGeometry(g);
         b->setFont(dialogSchrift(punkte, true));
         return b;
     };
-    auto label = [this](const QString &text, QRect g) {
+    auto label = [this](const QString &name, const QString &text, QRect g) {
         auto *l = new QLabel(text, PicPhase0);
+        l->setObjectName(name);
         l->setGeometry(g);
         l->setFont(dialogSchrift(8.25, true));
         return l;
     };
-    cmdAbbrechen = knopf(QStringLiteral("Abbrechen"), {10, 5, 81, 30}, 8.25);
-    cmdFertig = knopf(QStringLiteral("Fertig"), {10, 40, 81, 30}, 8.25);
-    Label3 = label(QStringLiteral("Koordinaten:            Aktuell                Bisher"), {110, 2, 340, 16});
-    Label2 = label(QStringLiteral("Y:"), {110, 24, 20, 16});
-    Label1 = label(QStringLiteral("X:"), {110, 50, 20, 16});
-    cmdYMinus = knopf(QStringLiteral("-"), {132, 20, 24, 24}, 9.75);
-    cmdYPlus = knopf(QStringLiteral("+"), {158, 20, 24, 24}, 8.25);
-    cmdXMinus = knopf(QStringLiteral("-"), {132, 46, 24, 24}, 9.75);
-    cmdXPlus = knopf(QStringLiteral("+"), {158, 46, 24, 24}, 8.25);
+    cmdAbbrechen = knopf(QStringLiteral("cmdAbbrechen"), QStringLiteral("Abbrechen"), {10, 5, 81, 30}, 8.25);
+    cmdFertig = knopf(QStringLiteral("cmdFertig"), QStringLiteral("Fertig"), {10, 40, 81, 30}, 8.25);
+    Label3 = label(QStringLiteral("Label3"),
+                   QStringLiteral("Koordinaten:            Aktuell                Bisher"), {110, 2, 340, 16});
+    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Y:"), {110, 24, 20, 16});
+    Label1 = label(QStringLiteral("Label1"), QStringLiteral("X:"), {110, 50, 20, 16});
+    cmdYMinus = knopf(QStringLiteral("cmdYMinus"), QStringLiteral("-"), {132, 20, 24, 24}, 9.75);
+    cmdYPlus = knopf(QStringLiteral("cmdYPlus"), QStringLiteral("+"), {158, 20, 24, 24}, 8.25);
+    cmdXMinus = knopf(QStringLiteral("cmdXMinus"), QStringLiteral("-"), {132, 46, 24, 24}, 9.75);
+    cmdXPlus = knopf(QStringLiteral("cmdXPlus"), QStringLiteral("+"), {158, 46, 24, 24}, 8.25);
     txtY = new QLineEdit(QStringLiteral("0"), PicPhase0);
+    txtY->setObjectName(QStringLiteral("txtY"));
     txtY->setGeometry(190, 21, 64, 22);
     txtX = new QLineEdit(QStringLiteral("0"), PicPhase0);
+    txtX->setObjectName(QStringLiteral("txtX"));
     txtX->setGeometry(190, 47, 64, 22);
-    cmdUebernehmeAlt = knopf(QStringLiteral("<"), {262, 33, 28, 24}, 8.25);
+    cmdUebernehmeAlt = knopf(QStringLiteral("cmdUebernehmeAlt"), QStringLiteral("<"), {262, 33, 28, 24}, 8.25);
     lblYAlt = new QLabel(PicPhase0);
+    lblYAlt->setObjectName(QStringLiteral("lblYAlt"));
     lblXAlt = new QLabel(PicPhase0);
+    lblXAlt->setObjectName(QStringLiteral("lblXAlt"));
     lblYAlt->setGeometry(298, 21, 64, 22);
     lblXAlt->setGeometry(298, 47, 64, 22);
     for (QLabel *l : {lblYAlt, lblXAlt}) {
@@ -128,6 +138,13 @@ void FrmMakePanoNaht::baueSteuerelemente()
     connect(cmdUebernehmeAlt, &QAbstractButton::clicked, this, &FrmMakePanoNaht::cmdUebernehmeAlt_Click);
 
     Picture1 = new PanoNahtFlaeche(this, this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+}
+
+void FrmMakePanoNaht::zeigeBisher(qint32 X, qint32 Y)
+{
+    lblXAlt->setText(QString::number(X));
+    lblYAlt->setText(QString::number(Y));
 }
 
 void FrmMakePanoNaht::resizeEvent(QResizeEvent *event)

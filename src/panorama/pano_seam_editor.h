@@ -53,30 +53,15 @@ public:
     FrmMakePanoNaht(const QImage &links, const QImage &rechts, PanoNahtRueckgabe &rueckgabe,
                     QWidget *parent = nullptr);
 
-    QPushButton *cmdBack = nullptr;
-    QWidget *PicPhase0 = nullptr;
-    GrafikButton *cmdAbbrechen = nullptr;
-    GrafikButton *cmdFertig = nullptr;
-    QLabel *Label1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    GrafikButton *cmdYMinus = nullptr;
-    GrafikButton *cmdYPlus = nullptr;
-    QLineEdit *txtY = nullptr;
-    GrafikButton *cmdXMinus = nullptr;
-    GrafikButton *cmdXPlus = nullptr;
-    QLineEdit *txtX = nullptr;
-    GrafikButton *cmdUebernehmeAlt = nullptr;
-    QLabel *lblYAlt = nullptr;
-    QLabel *lblXAlt = nullptr;
-    QTimer *Timer1 = nullptr;
-    PanoNahtFlaeche *Picture1 = nullptr;
     // The left and the right picture (the hidden picture boxes of the form) and the pointers
     // they lend the work area: the closed hand while dragging, the pointing hand otherwise.
     QImage Picture2;
     QImage Picture3;
     const QCursor Picture2Zeiger{Qt::ClosedHandCursor};
     const QCursor Picture3Zeiger{Qt::PointingHandCursor};
+
+    // Shows the pair's place before this editing under "Bisher" (what "<" takes over).
+    void zeigeBisher(qint32 X, qint32 Y);
 
     // Draws the pair with the right picture at X, Y; Y comes back changed when the right
     // picture would lie wholly above the left one. X = 0 shows them side by side.
@@ -110,6 +95,26 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    QPushButton *cmdBack = nullptr;
+    QWidget *PicPhase0 = nullptr;
+    GrafikButton *cmdAbbrechen = nullptr;
+    GrafikButton *cmdFertig = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    GrafikButton *cmdYMinus = nullptr;
+    GrafikButton *cmdYPlus = nullptr;
+    QLineEdit *txtY = nullptr;
+    GrafikButton *cmdXMinus = nullptr;
+    GrafikButton *cmdXPlus = nullptr;
+    QLineEdit *txtX = nullptr;
+    GrafikButton *cmdUebernehmeAlt = nullptr;
+    QLabel *lblYAlt = nullptr;
+    QLabel *lblXAlt = nullptr;
+    QTimer *Timer1 = nullptr;
+    PanoNahtFlaeche *Picture1 = nullptr;
+
     void baueSteuerelemente();
     void ordneAn();
     // Cleans txtX to 0 .. W and txtY to -(H - 1) .. H - 1 and reads them.

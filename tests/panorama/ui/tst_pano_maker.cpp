@@ -602,10 +602,10 @@ private Q_SLOTS:
         modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
             links = e->Picture2.size();
             rechts = e->Picture3.size();
-            xAlt = e->lblXAlt->text();
-            yAlt = e->lblYAlt->text();
-            e->txtX->setText(QStringLiteral("50"));
-            e->cmdAbbrechen->click();
+            xAlt = benannt<QLabel>(e, "lblXAlt")->text();
+            yAlt = benannt<QLabel>(e, "lblYAlt")->text();
+            benannt<QLineEdit>(e, "txtX")->setText(QStringLiteral("50"));
+            benannt<GrafikButton>(e, "cmdAbbrechen")->click();
         });
         nahtKnoepfe(f.get())[0]->click();
         QCOMPARE(links, QSize(vorher[0].VorschauBreite, vorher[0].VorschauHoehe));
@@ -613,8 +613,8 @@ private Q_SLOTS:
         QCOMPARE(xAlt, QString::number(vorher[0].BestZeile));
         QCOMPARE(yAlt, QString::number(vorher[0].Yvers));
         modalhelper::wennOffen<FrmMakePanoNaht>([](FrmMakePanoNaht *e) {
-            e->txtX->setText(QStringLiteral("0"));
-            e->cmdFertig->click();
+            benannt<QLineEdit>(e, "txtX")->setText(QStringLiteral("0"));
+            benannt<GrafikButton>(e, "cmdFertig")->click();
         });
         nahtKnoepfe(f.get())[0]->click();
         QVERIFY(!f->jobLaeuft());
@@ -626,9 +626,9 @@ private Q_SLOTS:
         const int neuX = vorher[0].BestZeile - 40;
         const int neuY = vorher[0].Yvers + 3;
         modalhelper::wennOffen<FrmMakePanoNaht>([&](FrmMakePanoNaht *e) {
-            e->txtX->setText(QString::number(neuX));
-            e->txtY->setText(QString::number(neuY));
-            e->cmdFertig->click();
+            benannt<QLineEdit>(e, "txtX")->setText(QString::number(neuX));
+            benannt<QLineEdit>(e, "txtY")->setText(QString::number(neuY));
+            benannt<GrafikButton>(e, "cmdFertig")->click();
         });
         nahtKnoepfe(f.get())[0]->click();
         QCOMPARE(f->RueckgabeZeile, neuX);

@@ -2,6 +2,7 @@
 // picture, the number check of the text boxes and what each way out hands back.
 
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "elements/button_faces.h"
 #include "panorama/pano_seam_editor.h"
@@ -44,19 +45,21 @@ class TstPanoSeamEditor : public QObject {
         FrmMakePanoNaht fenster{flaeche(kRot), flaeche(kBlau), rueckgabe};
         Editor(qint32 xAlt = 0, qint32 yAlt = 0)
         {
-            fenster.lblXAlt->setText(QString::number(xAlt));
-            fenster.lblYAlt->setText(QString::number(yAlt));
+            fenster.zeigeBisher(xAlt, yAlt);
             fenster.show();
             fenster.Timer1_Timer();
         }
         void setze(const QString &x, const QString &y)
         {
-            fenster.txtX->setText(x);
-            fenster.txtY->setText(y);
+            benannt<QLineEdit>(&fenster, "txtX")->setText(x);
+            benannt<QLineEdit>(&fenster, "txtY")->setText(y);
         }
-        QString x() const { return fenster.txtX->text(); }
-        QString y() const { return fenster.txtY->text(); }
-        QRgb pixel(int px, int py) const { return fenster.Picture1->bild.pixel(px, py); }
+        QString x() const { return benannt<QLineEdit>(&fenster, "txtX")->text(); }
+        QString y() const { return benannt<QLineEdit>(&fenster, "txtY")->text(); }
+        QRgb pixel(int px, int py) const
+        {
+            return benannt<PanoNahtFlaeche>(&fenster, "Picture1")->bild.pixel(px, py);
+        }
     };
 
 private Q_SLOTS:
@@ -77,7 +80,7 @@ private Q_SLOTS:
         Editor e;
         QCOMPARE(e.fenster.windowTitle(), QStringLiteral("MirvoMirvo Panorama Nahtstelle bearbeiten"));
         QCOMPARE(e.fenster.size(), QSize(798, 645));
-        QCOMPARE(e.fenster.Picture1->geometry(), QRect(20, 100, 758, 505));
+        QCOMPARE(benannt<PanoNahtFlaeche>(&e.fenster, "Picture1")->geometry(), QRect(20, 100, 758, 505));
         // Side by side with a 20-pixel gap; nothing blended yet.
         QCOMPARE(e.fenster.RechtesBild.Left, W + 40);
         QCOMPARE(e.fenster.RechtesBild.Top, 20);
@@ -117,11 +120,12 @@ private Q_SLOTS:
         QFETCH(QString, y);
         Editor e(120, -7);
         e.setze(x, y);
-        GrafikButton *b = knopf == "x+"   ? e.fenster.cmdXPlus
-                          : knopf == "x-" ? e.fenster.cmdXMinus
-                          : knopf == "y+" ? e.fenster.cmdYPlus
-                          : knopf == "y-" ? e.fenster.cmdYMinus
-                                          : e.fenster.cmdUebernehmeAlt;
+        const char *name = knopf == "x+"   ? "cmdXPlus"
+                           : knopf == "x-" ? "cmdXMinus"
+                           : knopf == "y+" ? "cmdYPlus"
+                           : knopf == "y-" ? "cmdYMinus"
+                                           : "cmdUebernehmeAlt";
+        GrafikButton *b = benannt<GrafikButton>(&e.fenster, QLatin1String(name));
         QTest::mouseClick(b, Qt::LeftButton);
         QTEST(e.x(), "xDanach");
         QTEST(e.y(), "yDanach");
@@ -172,7 +176,7 @@ private Q_SLOTS:
         {
             Editor e;
             e.setze("9999", "0");
-            QTest::mouseClick(e.fenster.cmdFertig, Qt::LeftButton);
+            QTest::mouseClick(benannt<GrafikButton>(&e.fenster, "cmdFertig"), Qt::LeftButton);
             QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
             QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Maximale Eingabe bis %1 möglich").arg(W));
             QCOMPARE(e.x(), QString::number(W));
@@ -180,7 +184,7 @@ private Q_SLOTS:
         }
         Editor e;
         e.setze("abc", "x");
-        QTest::mouseClick(e.fenster.cmdFertig, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&e.fenster, "cmdFertig"), Qt::LeftButton);
         QCOMPARE(e.x(), QStringLiteral("0"));
         QCOMPARE(e.rueckgabe.RueckgabeZeile, 0);
         QCOMPARE(e.rueckgabe.RueckgabeYvers, 0);
@@ -192,7 +196,7 @@ private Q_SLOTS:
     {
         Editor e;
         e.setze("40", "-9999");
-        QTest::mouseClick(e.fenster.cmdFertig, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&e.fenster, "cmdFertig"), Qt::LeftButton);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(e.rueckgabe.RueckgabeZeile, 40);
         QCOMPARE(e.rueckgabe.RueckgabeYvers, -(H - 1));
@@ -203,7 +207,7 @@ private Q_SLOTS:
         {
             Editor e;
             e.setze("40", "-3");
-            QTest::mouseClick(e.fenster.cmdFertig, Qt::LeftButton);
+            QTest::mouseClick(benannt<GrafikButton>(&e.fenster, "cmdFertig"), Qt::LeftButton);
             QCOMPARE(e.fenster.result(), int(QDialog::Accepted));
             QCOMPARE(e.rueckgabe.RueckgabeZeile, 40);
             QCOMPARE(e.rueckgabe.RueckgabeVonLinks, false);
@@ -212,7 +216,7 @@ private Q_SLOTS:
         {
             Editor e;
             e.setze("40", "-3");
-            QTest::mouseClick(e.fenster.cmdAbbrechen, Qt::LeftButton);
+            QTest::mouseClick(benannt<GrafikButton>(&e.fenster, "cmdAbbrechen"), Qt::LeftButton);
             QCOMPARE(e.rueckgabe.RueckgabeZeile, 0);
         }
         {
@@ -220,7 +224,7 @@ private Q_SLOTS:
             PanoNahtRueckgabe r;
             FrmMakePanoNaht f(flaeche(kRot), flaeche(kBlau), r);
             f.show();
-            f.txtX->setText(QStringLiteral("40"));
+            benannt<QLineEdit>(&f, "txtX")->setText(QStringLiteral("40"));
             f.close();
             QCOMPARE(r.RueckgabeZeile, 0);
         }
@@ -229,7 +233,7 @@ private Q_SLOTS:
     void ziehen()
     {
         Editor e;
-        QWidget *a = e.fenster.Picture1;
+        QWidget *a = benannt<PanoNahtFlaeche>(&e.fenster, "Picture1");
         // Taken in the middle of the right picture, at (W + 40 + 50, 20 + 30).
         const QPoint griff(W + 90, 50);
         QTest::mouseMove(a, griff);
@@ -256,14 +260,14 @@ private Q_SLOTS:
         QTest::mouseRelease(a, Qt::LeftButton, {}, QPoint(20 + W + 30 + 50, 20 + 40 + 30));
         QVERIFY(!e.fenster.verschiebt());
         QCOMPARE(a->cursor().shape(), Qt::PointingHandCursor);
-        QTest::mouseClick(e.fenster.cmdFertig, Qt::LeftButton);
+        QTest::mouseClick(benannt<GrafikButton>(&e.fenster, "cmdFertig"), Qt::LeftButton);
         QCOMPARE(e.rueckgabe.RueckgabeZeile, 0);
     }
 
     void druckNebenDemBild()
     {
         Editor e;
-        QWidget *a = e.fenster.Picture1;
+        QWidget *a = benannt<PanoNahtFlaeche>(&e.fenster, "Picture1");
         QTest::mousePress(a, Qt::LeftButton, {}, QPoint(100, 100));
         QVERIFY(!e.fenster.verschiebt());
         QCOMPARE(a->cursor().shape(), Qt::ArrowCursor);

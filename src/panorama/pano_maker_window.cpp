@@ -369,7 +369,7 @@ void FrmMakePano::showEvent(QShowEvent *event)
 void FrmMakePano::ordneAn()
 {
     const int W = width();
-    Picture4->ZellHoehe = 200;
+    Picture4->setzeZellHoehe(200);
     HScroll1->move(10, HScroll1->y());
     Picture4->move(10, Picture4->y());
     for (int i = 0; i < 3; ++i) {
@@ -377,7 +377,7 @@ void FrmMakePano::ordneAn()
         cmdPhase[i]->move(i == 0 ? 2 : cmdPhase[i - 1]->geometry().right() + 1, cmdPhase[i]->y());
         PicPhase[i]->setGeometry(2, PicPhase[i]->y(), W - 4, kStreifenHoehe);
     }
-    Picture4->setGeometry(10, 10, W - 20, Picture4->ZellHoehe + 4);
+    Picture4->setGeometry(10, 10, W - 20, Picture4->zellHoehe() + 4);
     HScroll1->setGeometry(10, Picture4->geometry().bottom() + 1, W - 20, kScrollHoehe);
     const int knopfOben = HScroll1->geometry().bottom() + 1 + 10;
     for (int i = 0; i < 3; ++i) {
@@ -402,7 +402,7 @@ void FrmMakePano::ordneAn()
     picStatus->setGeometry(0, height() - 19, W, 19);
     statusAnordnen();
     setzeVorschauBereich();
-    if (Picture4->ZellBreite != 0) {
+    if (Picture4->zellBreite() != 0) {
         Picture4->BerechneVorschau();
         Picture4->ZeigeBildstreifen();
     }
@@ -418,7 +418,7 @@ void FrmMakePano::statusAnordnen()
 void FrmMakePano::setzeVorschauBereich()
 {
     const int W = width();
-    const int tb = Picture4->ThumbBreite;
+    const int tb = Picture4->thumbBreite();
     QSignalBlocker block(HScroll2);
     if (Picture3->width() > W) {
         HScroll2->setMinimum(0);
@@ -436,7 +436,7 @@ void FrmMakePano::setzeVorschauBereich()
 
 void FrmMakePano::HScroll2_Change()
 {
-    const int tb = Picture4->ThumbBreite;
+    const int tb = Picture4->thumbBreite();
     const int v = HScroll2->sliderPosition();
     Picture3->move(tb > 0 ? -gerundet(double(v) * tb / 10) : -v, Picture3->y());
 }
@@ -547,7 +547,7 @@ void FrmMakePano::Timer1_Timer()
     // The strip's thumbnails are made on the job's thread too, so the window thread only draws them.
     auto thumbs = std::make_shared<QHash<QString, QImage>>();
     PanoArbeitsdateien *dateien = m_dateien.get();
-    starteJob([ergebnis, thumbs, dateien, liste, zellHoehe = Picture4->ZellHoehe](const PanoRueckmeldung &rm) {
+    starteJob([ergebnis, thumbs, dateien, liste, zellHoehe = Picture4->zellHoehe()](const PanoRueckmeldung &rm) {
                   *ergebnis = ImportBilder(*dateien, liste, rm);
                   if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt())
                       return;
@@ -570,7 +570,7 @@ void FrmMakePano::Timer1_Timer()
                   lblUngleich->setVisible(!m_gleicheGroesse);
                   setzeStatus(QStringLiteral("Anzeigen"));
                   Picture4->setzeThumbs(std::move(*thumbs));
-                  Picture4->ZellBreite = ergebnis->ZellBreite;
+                  Picture4->setzeZellBreite(ergebnis->ZellBreite);
                   Picture4->BerechneVorschau();
                   Picture4->ZeigeBildstreifen();
                   setzeVorschauBereich();

@@ -58,25 +58,25 @@ void PanoBildstreifen::waehle(int i, bool an)
 
 int PanoBildstreifen::zelleBei(int x) const
 {
-    return abgerundet(x, ZellBreite) + ersterGezeigt();
+    return abgerundet(x, m_zellBreite) + ersterGezeigt();
 }
 
 void PanoBildstreifen::BerechneVorschau()
 {
-    if (ZellBreite == 0)
+    if (m_zellBreite == 0)
         return;
-    const QSize t = thumbGroesse(ZellBreite, ZellHoehe);
-    ThumbBreite = t.width();
-    ThumbHoehe = t.height();
-    ThumbOben = 15;
-    ThumbLinks = 10;
-    SpaltenAnzahl = ZellBreite > 0 ? contentsRect().width() / ZellBreite + 1 : 1;
-    ZeilenAnzahl = 1;
+    const QSize t = thumbGroesse(m_zellBreite, m_zellHoehe);
+    m_thumbBreite = t.width();
+    m_thumbHoehe = t.height();
+    m_thumbOben = 15;
+    m_thumbLinks = 10;
+    m_spaltenAnzahl = m_zellBreite > 0 ? contentsRect().width() / m_zellBreite + 1 : 1;
+    m_zeilenAnzahl = 1;
     m_scroll->setValue(0);
     m_scroll->setMinimum(0);
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(1);
-    m_scroll->setMaximum(std::max(0, anzahl() - SpaltenAnzahl + 1));
+    m_scroll->setMaximum(std::max(0, anzahl() - m_spaltenAnzahl + 1));
 }
 
 void PanoBildstreifen::ZeigeBildstreifen()
@@ -102,7 +102,7 @@ QString PanoBildstreifen::beschriftung(int i) const
     // The file name tells the pictures apart (their folder is mostly the same); a name too long
     // for its cell loses its middle.
     const QString name = QFileInfo(m_liste->item(i)->text()).fileName();
-    return fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, ZellBreite - 20));
+    return fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, m_zellBreite - 20));
 }
 
 QImage PanoBildstreifen::macheThumb(const QString &vorschau, QSize groesse)
@@ -115,7 +115,7 @@ QImage PanoBildstreifen::macheThumb(const QString &vorschau, QSize groesse)
 
 QImage PanoBildstreifen::thumb(const QString &pfad)
 {
-    const QSize groesse(ThumbBreite, ThumbHoehe);
+    const QSize groesse(m_thumbBreite, m_thumbHoehe);
     const auto it = m_thumbs.constFind(pfad);
     if (it != m_thumbs.constEnd() && (it->isNull() || it->size() == groesse))
         return *it;
@@ -128,11 +128,11 @@ void PanoBildstreifen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), kGrund);
-    if (ZellBreite <= 0)
+    if (m_zellBreite <= 0)
         return;
     const int n = anzahl();
-    const int w = ZellBreite, h = ZellHoehe;
-    for (int c = 0, a = ersterGezeigt(); a < n && c < SpaltenAnzahl; ++a, ++c) {
+    const int w = m_zellBreite, h = m_zellHoehe;
+    for (int c = 0, a = ersterGezeigt(); a < n && c < m_spaltenAnzahl; ++a, ++c) {
         const int x = c * w, y = 0;
         const QString pfad = m_liste->item(a)->text();
         p.setPen(Qt::black);
@@ -150,8 +150,8 @@ void PanoBildstreifen::paintEvent(QPaintEvent *)
             linie(Qt::black, x2, y2, x2, y1);
         }
         {
-            const int x1 = x + ThumbLinks - 1, y1 = y + ThumbOben - 1;
-            const int x2 = x + ThumbLinks + ThumbBreite + 1, y2 = y + ThumbOben + ThumbHoehe + 1;
+            const int x1 = x + m_thumbLinks - 1, y1 = y + m_thumbOben - 1;
+            const int x2 = x + m_thumbLinks + m_thumbBreite + 1, y2 = y + m_thumbOben + m_thumbHoehe + 1;
             linie(Qt::black, x1, y1, x1, y2);
             linie(Qt::black, x1, y1, x2, y1);
             linie(Qt::white, x2, y2, x1, y2);
@@ -159,11 +159,11 @@ void PanoBildstreifen::paintEvent(QPaintEvent *)
         }
         const QImage t = thumb(pfad);
         if (!t.isNull())
-            p.drawImage(QPoint(x + ThumbLinks, y + ThumbOben), t);
+            p.drawImage(QPoint(x + m_thumbLinks, y + m_thumbOben), t);
     }
     // The selection frames, 3 pixels wide: blue round a selected picture, else the button face.
     const QColor knopf = QApplication::palette().color(QPalette::Button);
-    for (int c = 0; c < SpaltenAnzahl; ++c) {
+    for (int c = 0; c < m_spaltenAnzahl; ++c) {
         const int i = ersterGezeigt() + c;
         if (i > n - 1)
             break;
@@ -171,13 +171,13 @@ void PanoBildstreifen::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRect(QPoint(c * w + 2, 2), QPoint((c + 1) * w - 2, h - 2)));
     }
-    if (m_balken >= 0 || (Ziehen && ZielIndex != StartIndex))
+    if (m_balken >= 0 || (m_ziehen && m_zielIndex != m_startIndex))
         p.fillRect(QRect(QPoint(m_balken, 0), QPoint(m_balken + 4, contentsRect().height())), Qt::black);
 }
 
 void PanoBildstreifen::mousePressEvent(QMouseEvent *event)
 {
-    if (ZellBreite <= 0)
+    if (m_zellBreite <= 0)
         return; // nothing imported yet
     const int k = zelleBei(int(event->position().x()));
     const Qt::KeyboardModifiers mod =
@@ -205,10 +205,10 @@ void PanoBildstreifen::mousePressEvent(QMouseEvent *event)
     } else if (mod == Qt::ControlModifier) {
         waehle(k, true);
     }
-    ZielIndex = k;
-    StartIndex = k;
-    BalkenIndex = k;
-    Ziehen = !ziehenErlaubt || ziehenErlaubt();
+    m_zielIndex = k;
+    m_startIndex = k;
+    m_balkenIndex = k;
+    m_ziehen = !ziehenErlaubt || ziehenErlaubt();
     m_balken = -1;
     update();
 }
@@ -216,30 +216,30 @@ void PanoBildstreifen::mousePressEvent(QMouseEvent *event)
 void PanoBildstreifen::mouseMoveEvent(QMouseEvent *event)
 {
     const int X = int(event->position().x());
-    if (!Ziehen) {
-        if (ZellBreite > 0)
-            ZielIndex = zelleBei(X);
+    if (!m_ziehen) {
+        if (m_zellBreite > 0)
+            m_zielIndex = zelleBei(X);
         return;
     }
     m_balken = -1;
     window()->setCursor(Qt::WhatsThisCursor);
     const int d = zelleBei(X);
-    ZielIndex = d > StartIndex ? d + 1 : d;
-    const int g = ZellBreite * (ZielIndex - ersterGezeigt()) - 2;
-    const int zehntel = int(std::lround(ZellBreite / 10.0));
+    m_zielIndex = d > m_startIndex ? d + 1 : d;
+    const int g = m_zellBreite * (m_zielIndex - ersterGezeigt()) - 2;
+    const int zehntel = int(std::lround(m_zellBreite / 10.0));
     if ((X > width() - 20 || g > width()) && m_scroll->value() < m_scroll->maximum()) {
         m_scroll->setValue(m_scroll->value() + 1);
-        --StartIndex;
+        --m_startIndex;
         QCursor::setPos(QCursor::pos() - QPoint(zehntel, 0));
     } else if ((X < 0 || g < 0) && m_scroll->value() >= 1) {
         m_scroll->setValue(m_scroll->value() - 1);
-        ++StartIndex;
+        ++m_startIndex;
         QCursor::setPos(QCursor::pos() + QPoint(zehntel, 0));
     }
-    ZielIndex = std::clamp(ZielIndex, 0, anzahl());
-    BalkenIndex = ZielIndex;
-    if (ZielIndex != StartIndex) {
-        m_balken = ZellBreite * (ZielIndex - ersterGezeigt()) - 2;
+    m_zielIndex = std::clamp(m_zielIndex, 0, anzahl());
+    m_balkenIndex = m_zielIndex;
+    if (m_zielIndex != m_startIndex) {
+        m_balken = m_zellBreite * (m_zielIndex - ersterGezeigt()) - 2;
         if (status)
             status(QString::number(m_balken) + QStringLiteral(" ** ") + QString::number(width()));
     }
@@ -248,12 +248,12 @@ void PanoBildstreifen::mouseMoveEvent(QMouseEvent *event)
 
 void PanoBildstreifen::mouseReleaseEvent(QMouseEvent *)
 {
-    if (!Ziehen)
+    if (!m_ziehen)
         return;
-    Ziehen = false;
+    m_ziehen = false;
     window()->unsetCursor();
     m_balken = -1;
-    if (ZielIndex == StartIndex) {
+    if (m_zielIndex == m_startIndex) {
         update();
         return;
     }
@@ -263,7 +263,7 @@ void PanoBildstreifen::mouseReleaseEvent(QMouseEvent *)
         const QString t = m_liste->item(i)->text();
         if (ausgewaehlt(i))
             bewegt << t;
-        else if (i < ZielIndex)
+        else if (i < m_zielIndex)
             vorn << t;
         else
             hinten << t;

@@ -28,19 +28,20 @@ public:
     // Whether a press may start a reorder (false while a job runs).
     std::function<bool()> ziehenErlaubt;
 
-    int ZellBreite = 0;
-    int ZellHoehe = 200;
-    int ThumbBreite = 0;
-    int ThumbHoehe = 0;
-    int ThumbLinks = 10;
-    int ThumbOben = 15;
-    int SpaltenAnzahl = 0;
-    int ZeilenAnzahl = 1;
-
-    bool Ziehen = false;
-    int StartIndex = 0;
-    int ZielIndex = 0;
-    int BalkenIndex = 0;
+    // The cell size; BerechneVorschau lays the strip out for it (no cells while the width is 0).
+    void setzeZellBreite(int breite) { m_zellBreite = breite; }
+    void setzeZellHoehe(int hoehe) { m_zellHoehe = hoehe; }
+    int zellBreite() const { return m_zellBreite; }
+    int zellHoehe() const { return m_zellHoehe; }
+    // The thumbnail's size and place in its cell, and the cells across, as last laid out.
+    int thumbBreite() const { return m_thumbBreite; }
+    int thumbHoehe() const { return m_thumbHoehe; }
+    int thumbLinks() const { return m_thumbLinks; }
+    int thumbOben() const { return m_thumbOben; }
+    int spaltenAnzahl() const { return m_spaltenAnzahl; }
+    // Whether a drag of pictures is under way, and the picture it started on.
+    bool ziehtBilder() const { return m_ziehen; }
+    int startIndex() const { return m_startIndex; }
 
     // The cell geometry and HScroll1 for the strip's present width.
     void BerechneVorschau();
@@ -79,6 +80,20 @@ private:
     bool ausgewaehlt(int i) const;
     void waehle(int i, bool an);
     QImage thumb(const QString &pfad);
+
+    int m_zellBreite = 0;
+    int m_zellHoehe = 200;
+    int m_thumbBreite = 0;
+    int m_thumbHoehe = 0;
+    int m_thumbLinks = 10;
+    int m_thumbOben = 15;
+    int m_spaltenAnzahl = 0;
+    int m_zeilenAnzahl = 1;
+
+    bool m_ziehen = false;
+    int m_startIndex = 0;
+    int m_zielIndex = 0;
+    int m_balkenIndex = 0;
 
     QListWidget *m_liste;
     QScrollBar *m_scroll;

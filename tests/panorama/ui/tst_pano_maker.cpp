@@ -723,7 +723,7 @@ private Q_SLOTS:
         QCOMPARE(benannt<QProgressBar>(f.get(), "ProgressBar1")->geometry(), QRect(220, 0, breite - 220, 19));
 
         // The preview's scroll range: a tenth of a thumbnail per step, the right end shown.
-        benannt<PanoBildstreifen>(f.get(), "Picture4")->ZellBreite = 300; // ThumbBreite 280
+        benannt<PanoBildstreifen>(f.get(), "Picture4")->setzeZellBreite(300); // thumbnails 280 wide
         benannt<PanoBildstreifen>(f.get(), "Picture4")->BerechneVorschau();
         vorschauVon(f.get())->bild = QImage(3000, 200, QImage::Format_RGB32);
         f->ordneAn();
@@ -738,7 +738,7 @@ private Q_SLOTS:
         QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), 5);
         QCOMPARE(vorschauVon(f.get())->x(), 0);
         // Without a usable thumbnail width the bar steps by one pixel.
-        benannt<PanoBildstreifen>(f.get(), "Picture4")->ZellBreite = 10;
+        benannt<PanoBildstreifen>(f.get(), "Picture4")->setzeZellBreite(10);
         benannt<PanoBildstreifen>(f.get(), "Picture4")->BerechneVorschau();
         vorschauVon(f.get())->bild = QImage(breite + 77, 200, QImage::Format_RGB32);
         f->ordneAn();
@@ -823,9 +823,9 @@ private Q_SLOTS:
         auto f = oeffne(m_bilder);
         QVERIFY(f);
         QVERIFY(f->importiert());
-        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->ZellBreite, 300);
+        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->zellBreite(), 300);
         // The first tick gave the window nine tenths of the screen's width.
-        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->SpaltenAnzahl, (f->width() - 20) / 300 + 1);
+        QCOMPARE(benannt<PanoBildstreifen>(f.get(), "Picture4")->spaltenAnzahl(), (f->width() - 20) / 300 + 1);
         QVERIFY(benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
         QVERIFY(!benannt<GrafikButton>(f.get(), "cmdPhase1")->isEnabled());
         QVERIFY(!benannt<QLabel>(f.get(), "lblUngleich")->isVisible());
@@ -879,15 +879,15 @@ private Q_SLOTS:
         auto f = oeffne(m_bilder);
         QVERIFY(f);
         PanoBildstreifen *s = benannt<PanoBildstreifen>(f.get(), "Picture4");
-        const QSize groesse(s->ThumbBreite, s->ThumbHoehe);
+        const QSize groesse(s->thumbBreite(), s->thumbHoehe());
         QCOMPARE(groesse, QSize(280, 160));
         // Scrolled through, every cell drawn whole shows the thumbnail of its picture.
         QSet<int> gesehen;
         for (int erster = 0; erster <= benannt<QScrollBar>(f.get(), "HScroll1")->maximum(); ++erster) {
             benannt<QScrollBar>(f.get(), "HScroll1")->setValue(erster);
             const QImage streifen = s->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            for (int c = 0; c < s->SpaltenAnzahl && erster + c < m_bilder.size(); ++c) {
-                const QRect ort(QPoint(c * s->ZellBreite + s->ThumbLinks, s->ThumbOben), groesse);
+            for (int c = 0; c < s->spaltenAnzahl() && erster + c < m_bilder.size(); ++c) {
+                const QRect ort(QPoint(c * s->zellBreite() + s->thumbLinks(), s->thumbOben()), groesse);
                 if (ort.right() >= streifen.width())
                     break;
                 const int i = erster + c;

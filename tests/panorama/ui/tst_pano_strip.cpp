@@ -36,7 +36,7 @@ class TstPanoStrip : public QObject {
                 liste.addItem(QString::number(i));
             streifen.status = [this](const QString &t) { status << t; };
             streifen.resize(breite, 204);
-            streifen.ZellBreite = 300;
+            streifen.setzeZellBreite(300);
             streifen.BerechneVorschau();
         }
         QList<int> ordnung() const
@@ -67,10 +67,10 @@ private Q_SLOTS:
     void geometrie()
     {
         Aufbau a(10);
-        QCOMPARE(a.streifen.SpaltenAnzahl, 4);
+        QCOMPARE(a.streifen.spaltenAnzahl(), 4);
         QCOMPARE(a.scroll.maximum(), 7);
-        QCOMPARE(a.streifen.ThumbBreite, 280);
-        QCOMPARE(a.streifen.ThumbHoehe, 160);
+        QCOMPARE(a.streifen.thumbBreite(), 280);
+        QCOMPARE(a.streifen.thumbHoehe(), 160);
         a.scroll.setValue(7);
         a.druecke(2);
         QCOMPARE(a.auswahl(), QList<int>{9});
@@ -93,15 +93,15 @@ private Q_SLOTS:
             gelesen << p;
             return QStringLiteral("/nicht/da.jpg");
         };
-        QImage passend(a.streifen.ThumbBreite, a.streifen.ThumbHoehe, QImage::Format_RGB32);
+        QImage passend(a.streifen.thumbBreite(), a.streifen.thumbHoehe(), QImage::Format_RGB32);
         passend.fill(Qt::red);
         QImage klein(10, 10, QImage::Format_RGB32);
         klein.fill(Qt::green);
         a.streifen.setzeThumbs({{QStringLiteral("0"), passend}, {QStringLiteral("1"), klein}});
         const QImage bild = a.streifen.grab().toImage();
-        const QPoint ecke(a.streifen.ThumbLinks + 2, a.streifen.ThumbOben + 2);
+        const QPoint ecke(a.streifen.thumbLinks() + 2, a.streifen.thumbOben() + 2);
         QCOMPARE(bild.pixelColor(ecke), QColor(Qt::red));
-        QVERIFY(bild.pixelColor(ecke + QPoint(a.streifen.ZellBreite, 0)) != QColor(Qt::green));
+        QVERIFY(bild.pixelColor(ecke + QPoint(a.streifen.zellBreite(), 0)) != QColor(Qt::green));
         QCOMPARE(gelesen, QStringList{QStringLiteral("1")});
     }
 
@@ -126,11 +126,11 @@ private Q_SLOTS:
     void nichtsVorDemImport()
     {
         Aufbau a(4);
-        a.streifen.ZellBreite = 0;
+        a.streifen.setzeZellBreite(0);
         a.druecke(1);
         a.ziehe(2);
         QVERIFY(a.auswahl().isEmpty());
-        QVERIFY(!a.streifen.Ziehen);
+        QVERIFY(!a.streifen.ziehtBilder());
     }
 
     void auswahl_data()
@@ -234,7 +234,7 @@ private Q_SLOTS:
         for (int schritt = 1; schritt <= 3; ++schritt) {
             QTest::mouseMove(&a.streifen, rand);
             QCOMPARE(a.scroll.value(), schritt);
-            QCOMPARE(a.streifen.StartIndex, 1 - schritt);
+            QCOMPARE(a.streifen.startIndex(), 1 - schritt);
         }
         // Back at the left edge it scrolls back, one picture per move.
         QTest::mouseMove(&a.streifen, QPoint(-5, 100));

@@ -15,6 +15,7 @@
 #include "bench_clock.h"
 #include "bench_goal.h"
 #include "bench_pictures.h"
+#include "common/named_child.h"
 #include "dialogs/panorama_dialog.h"
 #include "dialogs/panorama_preview.h"
 #include "dialogs/panorama_preview_model.h"
@@ -140,10 +141,10 @@ void heldZoomTwoSeconds(benchmark::State &state)
     for (auto _ : state) {
         d.CmdMin_Click();
         const qint32 vorher = d.vorschau().ZoomFaktor;
-        d.OptLeftMouse[1]->setChecked(true);
+        benannt<GrafikButton>(&d, "OptLeftMouse1")->setChecked(true);
         int ticks = 0;
         const QMetaObject::Connection zaehler =
-            QObject::connect(d.TimerMoveAuto, &QTimer::timeout, [&] { ++ticks; });
+            QObject::connect(benannt<QTimer>(&d, "TimerMoveAuto"), &QTimer::timeout, [&] { ++ticks; });
 
         benchclock::Herzschlag herzschlag(5);
         QEventLoop loop;
@@ -155,14 +156,14 @@ void heldZoomTwoSeconds(benchmark::State &state)
         herzschlag.stop();
         d.Picture1_MouseUp(1, 0, 275, 165);
         QObject::disconnect(zaehler);
-        d.OptLeftMouse[0]->setChecked(true);
+        benannt<GrafikButton>(&d, "OptLeftMouse0")->setChecked(true);
 
         state.counters["longest_gap_ms"] = herzschlag.lueckeMs();
         state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
         state.counters["ticks"] = ticks;
         state.counters["zoom_from"] = vorher;
         state.counters["zoom_to"] = d.vorschau().ZoomFaktor;
-        state.counters["zoom_text"] = d.Text1->text().toDouble();
+        state.counters["zoom_text"] = benannt<QLineEdit>(&d, "Text1")->text().toDouble();
         benchgoal::atMost("heldZoomTwoSeconds longest_gap_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
     }
 }

@@ -348,7 +348,7 @@ void FrmFrageOrbik::baueSteuerelemente()
     cmdDieseAnsicht = textknopf("cmdDieseAnsicht", QStringLiteral("Diese Ansicht"), QRect(452, 452, 144, 26), this, true);
 
     cmdHilfe = textknopf("cmdHilfe", QStringLiteral("Hilfe"), QRect(452, 486, 70, 29), this);
-    CmdSchliessen = textknopf("CmdSchließen", QStringLiteral("Schließen"), QRect(526, 486, 70, 29), this);
+    CmdSchliessen = textknopf("CmdSchliessen", QStringLiteral("Schließen"), QRect(526, 486, 70, 29), this);
 
 }
 

@@ -61,37 +61,6 @@ public:
     FrmFrageOrbik(Orbik *AktuellesPanorama, Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
     ~FrmFrageOrbik() override;
 
-    // ---- controls -----------------------------------------------------------------------------
-    Orbikvorschau *Picture1 = nullptr;
-    QComboBox *Cbo_URLs = nullptr;
-    GrafikButton *CmdSucheDatei = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QGroupBox *Frame4 = nullptr; // "Hotspot  X1, X2, Y1, Y2"
-    std::array<QRadioButton *, OrbikModell::Hotspots> HotspotX{};
-    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_X1{};
-    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_X2{};
-    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_Y1{};
-    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_Y2{};
-    std::array<QComboBox *, OrbikModell::Hotspots> Cbo_Hotspot{};
-    QScrollBar *VScroll1 = nullptr;
-    QGroupBox *Frame5 = nullptr; // "Bildaufruf nach Zeit (Video animation)"
-    QLineEdit *Txt_Timebild = nullptr;
-    QComboBox *Cbo_TimeBild = nullptr;
-    QCheckBox *Check360 = nullptr;
-    QComboBox *CMB_ZoomStartwerte = nullptr;
-    QLineEdit *txtX_Startwert = nullptr;
-    QLineEdit *txtY_Startwert = nullptr;
-    GrafikButton *cmdDieseAnsicht = nullptr;
-    QLineEdit *Text1 = nullptr;
-    GrafikButton *Cmd_Full = nullptr;
-    GrafikButton *CmdMin = nullptr;
-    GrafikButton *Command1 = nullptr; // "Hottis"
-    std::array<GrafikButton *, 5> OptLeftMouse{};
-    std::array<GrafikButton *, 5> OptRightMouse{};
-    GrafikButton *cmdHilfe = nullptr;
-    GrafikButton *CmdSchliessen = nullptr;
-    QTimer *TimerMoveAuto = nullptr;
-
     // ---- handlers (the controls run them; callable as the user's actions) ---------------------
     // The picture chosen in Cbo_URLs becomes the viewer's current picture: its values shown,
     // its path written, its file loaded into the preview.
@@ -149,6 +118,37 @@ protected:
     bool eventFilter(QObject *Objekt, QEvent *Ereignis) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    Orbikvorschau *Picture1 = nullptr;
+    QComboBox *Cbo_URLs = nullptr;
+    GrafikButton *CmdSucheDatei = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QGroupBox *Frame4 = nullptr; // "Hotspot  X1, X2, Y1, Y2"
+    std::array<QRadioButton *, OrbikModell::Hotspots> HotspotX{};
+    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_X1{};
+    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_X2{};
+    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_Y1{};
+    std::array<QLineEdit *, OrbikModell::Hotspots> Txt_Y2{};
+    std::array<QComboBox *, OrbikModell::Hotspots> Cbo_Hotspot{};
+    QScrollBar *VScroll1 = nullptr;
+    QGroupBox *Frame5 = nullptr; // "Bildaufruf nach Zeit (Video animation)"
+    QLineEdit *Txt_Timebild = nullptr;
+    QComboBox *Cbo_TimeBild = nullptr;
+    QCheckBox *Check360 = nullptr;
+    QComboBox *CMB_ZoomStartwerte = nullptr;
+    QLineEdit *txtX_Startwert = nullptr;
+    QLineEdit *txtY_Startwert = nullptr;
+    GrafikButton *cmdDieseAnsicht = nullptr;
+    QLineEdit *Text1 = nullptr;
+    GrafikButton *Cmd_Full = nullptr;
+    GrafikButton *CmdMin = nullptr;
+    GrafikButton *Command1 = nullptr; // "Hottis"
+    std::array<GrafikButton *, 5> OptLeftMouse{};
+    std::array<GrafikButton *, 5> OptRightMouse{};
+    GrafikButton *cmdHilfe = nullptr;
+    GrafikButton *CmdSchliessen = nullptr;
+    QTimer *TimerMoveAuto = nullptr;
+
     void baueSteuerelemente();
     void baueHotspotzeilen();
     void verbinde();

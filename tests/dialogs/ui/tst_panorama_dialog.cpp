@@ -8,6 +8,7 @@
 #include "base/meldung.h"
 #include "common/chooser_answers.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/play_recorder.h"
 #include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
@@ -68,12 +69,25 @@ std::unique_ptr<Orbik> viewer(const QStringList &Pfade, int Aktuell = 0)
     return v;
 }
 
+// The preview of the dialog d.
+Orbikvorschau *bildfeld(const FrmFrageOrbik &d)
+{
+    return benannt<Orbikvorschau>(&d, "Picture1");
+}
+
+// The control called Name plus the row number Zeile (0 to 8) of a hotspot row.
+template <class T>
+T *zeilenfeld(const FrmFrageOrbik *d, const char *Name, int Zeile)
+{
+    return benannt<T>(d, QLatin1String(Name) + QString::number(Zeile));
+}
+
 // The eleven picture lists.
 QList<QComboBox *> alleListen(const FrmFrageOrbik &d)
 {
-    QList<QComboBox *> l{d.Cbo_URLs, d.Cbo_TimeBild};
-    for (QComboBox *c : d.Cbo_Hotspot)
-        l << c;
+    QList<QComboBox *> l{benannt<QComboBox>(&d, "Cbo_URLs"), benannt<QComboBox>(&d, "Cbo_TimeBild")};
+    for (int i = 0; i < OrbikModell::Hotspots; ++i)
+        l << zeilenfeld<QComboBox>(&d, "Cbo_Hotspot", i);
     return l;
 }
 
@@ -88,7 +102,7 @@ QStringList eintraege(const QComboBox *c)
 // A point of the preview's inner area as a point of the preview widget.
 QPoint innen(const FrmFrageOrbik &d, int x, int y)
 {
-    return d.Picture1->contentsRect().topLeft() + QPoint(x, y);
+    return bildfeld(d)->contentsRect().topLeft() + QPoint(x, y);
 }
 
 // Shown, so that pointer moves without a button and drops reach it.
@@ -184,34 +198,34 @@ private Q_SLOTS:
         auto d = dialog(v.get());
         QCOMPARE(d->objectName(), QStringLiteral("FrmFrageOrbik"));
         QCOMPARE(d->size(), QSize(598, 520));
-        QCOMPARE(d->Picture1->size(), QSize(554, 334));
+        QCOMPARE(bildfeld(*d)->size(), QSize(554, 334));
         // Play mode has ended as the dialog opened.
         QVERIFY(!Spielmodus);
         QVERIFY(m_spiel.enabled[21] && !m_spiel.enabled[22]);
         QCOMPARE(m_spiel.medien.musik(), QStringList{QString()});
         for (QComboBox *c : alleListen(*d))
             QCOMPARE(eintraege(c), p);
-        QCOMPARE(d->Cbo_URLs->currentIndex(), 2);
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_URLs")->currentIndex(), 2);
         QCOMPARE(v->URL_Index(), qint16(2));
-        QCOMPARE(d->Txt_X1[0]->text(), QStringLiteral("12.5"));
-        QCOMPARE(d->Txt_Y2[0]->text(), QStringLiteral("80"));
-        QCOMPARE(d->Cbo_Hotspot[0]->currentIndex(), 1);
-        QCOMPARE(d->Cbo_Hotspot[8]->currentIndex(), 0);
-        QCOMPARE(d->Cbo_Hotspot[4]->currentIndex(), -1);
-        QCOMPARE(d->Txt_Timebild->text(), QStringLiteral("1500"));
-        QCOMPARE(d->Cbo_TimeBild->currentIndex(), 0);
-        QVERIFY(d->Check360->isChecked());
-        QCOMPARE(d->CMB_ZoomStartwerte->currentText(), QStringLiteral("200"));
-        QCOMPARE(d->txtX_Startwert->text(), QStringLiteral("30"));
-        QCOMPARE(d->txtY_Startwert->text(), QStringLiteral("40.25"));
+        QCOMPARE(zeilenfeld<QLineEdit>(d.get(), "Txt_X1", 0)->text(), QStringLiteral("12.5"));
+        QCOMPARE(zeilenfeld<QLineEdit>(d.get(), "Txt_Y2", 0)->text(), QStringLiteral("80"));
+        QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 0)->currentIndex(), 1);
+        QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 8)->currentIndex(), 0);
+        QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 4)->currentIndex(), -1);
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Txt_Timebild")->text(), QStringLiteral("1500"));
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_TimeBild")->currentIndex(), 0);
+        QVERIFY(benannt<QCheckBox>(d.get(), "Check360")->isChecked());
+        QCOMPARE(benannt<QComboBox>(d.get(), "CMB_ZoomStartwerte")->currentText(), QStringLiteral("200"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtX_Startwert")->text(), QStringLiteral("30"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "txtY_Startwert")->text(), QStringLiteral("40.25"));
         // Showing the values wrote nothing new.
         QCOMPARE(v->bild(2), vorher);
         // Picture 2 is in the preview, read once, at the fill zoom.
         QCOMPARE(d->ladevorgaenge(), 1);
         QCOMPARE(d->vorschau().W, 300);
         QCOMPARE(d->vorschau().H, 100);
-        QCOMPARE(d->Text1->text(), QString::number(d->vorschau().ZoomFull));
-        QCOMPARE(d->Picture1->Bild().pixel(275, 165), qRgb(0, 0, 255));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QString::number(d->vorschau().ZoomFull));
+        QCOMPARE(bildfeld(*d)->Bild().pixel(275, 165), qRgb(0, 0, 255));
     }
 
     void aNewPanoramaOpensWithEmptyLists()
@@ -220,13 +234,13 @@ private Q_SLOTS:
         auto d = dialog(&v);
         for (QComboBox *c : alleListen(*d))
             QCOMPARE(c->count(), 0);
-        QCOMPARE(d->Cbo_URLs->placeholderText(), QStringLiteral("Picture"));
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_URLs")->placeholderText(), QStringLiteral("Picture"));
         // No picture: the zoom limits are 100 and the preview shows its background.
         QCOMPARE(d->vorschau().W, 0);
         QCOMPARE(d->vorschau().ZoomMin, 100);
         QCOMPARE(d->vorschau().ZoomMax, 100);
-        QCOMPARE(d->Text1->text(), QStringLiteral("100"));
-        QCOMPARE(d->Picture1->Bild().pixel(100, 100), Orbikvorschau::hintergrund());
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("100"));
+        QCOMPARE(bildfeld(*d)->Bild().pixel(100, 100), Orbikvorschau::hintergrund());
         QCOMPARE(v.URL_Count(), qint16(-1));
     }
 
@@ -235,9 +249,9 @@ private Q_SLOTS:
         auto v = viewer({bilddatei(pfad("a.bmp"), QSize(40, 30), Qt::red)});
         v->setZoom_Startwert(QString());
         auto d = dialog(v.get());
-        QCOMPARE(d->CMB_ZoomStartwerte->currentText(), QStringLiteral("Full"));
+        QCOMPARE(benannt<QComboBox>(d.get(), "CMB_ZoomStartwerte")->currentText(), QStringLiteral("Full"));
         QCOMPARE(v->Zoom_Startwert(), QStringLiteral("Full"));
-        QCOMPARE(eintraege(d->CMB_ZoomStartwerte),
+        QCOMPARE(eintraege(benannt<QComboBox>(d.get(), "CMB_ZoomStartwerte")),
                  (QStringList{"Min", "Full", "Max", "50", "100", "200"}));
     }
 
@@ -249,12 +263,12 @@ private Q_SLOTS:
         v->setAlternativerPfad(pfad("album"));
         auto d = dialog(v.get());
         QCOMPARE(d->vorschau().W, 70);
-        QCOMPARE(d->Picture1->Bild().pixel(275, 165), qRgb(0, 255, 0));
+        QCOMPARE(bildfeld(*d)->Bild().pixel(275, 165), qRgb(0, 255, 0));
         // Found neither where it was nor there: the preview shows nothing.
-        d->Cbo_URLs->setCurrentIndex(1);
-        Q_EMIT d->Cbo_URLs->activated(1);
+        benannt<QComboBox>(d.get(), "Cbo_URLs")->setCurrentIndex(1);
+        Q_EMIT benannt<QComboBox>(d.get(), "Cbo_URLs")->activated(1);
         QCOMPARE(d->vorschau().W, 0);
-        QCOMPARE(d->Picture1->Bild().pixel(275, 165), Orbikvorschau::hintergrund());
+        QCOMPARE(bildfeld(*d)->Bild().pixel(275, 165), Orbikvorschau::hintergrund());
     }
 
     void aTargetBeyondTheListChangesNeitherListNorViewer()
@@ -269,20 +283,20 @@ private Q_SLOTS:
         v->setNext_URLName(30);
         v->setURL_Index(0);
         auto d = dialog(v.get());
-        QCOMPARE(d->Cbo_Hotspot[1]->currentIndex(), 1);
-        QCOMPARE(d->Cbo_Hotspot[2]->currentIndex(), -1); // filled, nothing chosen
-        QCOMPARE(d->Cbo_TimeBild->currentIndex(), 2);
+        QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 1)->currentIndex(), 1);
+        QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 2)->currentIndex(), -1); // filled, nothing chosen
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_TimeBild")->currentIndex(), 2);
         // The user picks picture 1.
-        d->Cbo_URLs->setCurrentIndex(1);
-        Q_EMIT d->Cbo_URLs->activated(1);
+        benannt<QComboBox>(d.get(), "Cbo_URLs")->setCurrentIndex(1);
+        Q_EMIT benannt<QComboBox>(d.get(), "Cbo_URLs")->activated(1);
         QCOMPARE(v->URL_Index(), qint16(1));
-        QCOMPARE(d->Cbo_Hotspot[1]->currentIndex(), 1);
-        QCOMPARE(d->Cbo_TimeBild->currentIndex(), 2);
+        QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 1)->currentIndex(), 1);
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_TimeBild")->currentIndex(), 2);
         QCOMPARE(v->Hotspot_URLName(2), qint16(7));
         QCOMPARE(v->Next_URLName(), qint16(30));
         // A target chosen from the list is written.
-        d->Cbo_Hotspot[1]->setCurrentIndex(0);
-        Q_EMIT d->Cbo_Hotspot[1]->activated(0);
+        zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 1)->setCurrentIndex(0);
+        Q_EMIT zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", 1)->activated(0);
         QCOMPARE(v->Hotspot_URLName(2), qint16(0));
     }
 
@@ -291,14 +305,14 @@ private Q_SLOTS:
         const QString a = bilddatei(pfad("a.bmp"), QSize(40, 30), Qt::red);
         auto v = viewer({a, a}, 1);
         auto d = dialog(v.get());
-        d->Txt_X2[4]->setText(QStringLiteral("17,25"));
-        d->Txt_Y1[4]->setText(QStringLiteral("-"));  // typing a negative number: refused, no failure
-        d->Txt_Y2[4]->setText(QString());           // an empty box is 0
-        d->Txt_Timebild->setText(QStringLiteral("250 ms"));
-        d->Check360->click();
-        d->CMB_ZoomStartwerte->setEditText(QStringLiteral("Max"));
-        d->txtX_Startwert->setText(QStringLiteral("12.5"));
-        d->txtY_Startwert->setText(QStringLiteral("abc")); // no number: the value stays
+        zeilenfeld<QLineEdit>(d.get(), "Txt_X2", 4)->setText(QStringLiteral("17,25"));
+        zeilenfeld<QLineEdit>(d.get(), "Txt_Y1", 4)->setText(QStringLiteral("-")); // typing a negative number: refused, no failure
+        zeilenfeld<QLineEdit>(d.get(), "Txt_Y2", 4)->setText(QString());           // an empty box is 0
+        benannt<QLineEdit>(d.get(), "Txt_Timebild")->setText(QStringLiteral("250 ms"));
+        benannt<QCheckBox>(d.get(), "Check360")->click();
+        benannt<QComboBox>(d.get(), "CMB_ZoomStartwerte")->setEditText(QStringLiteral("Max"));
+        benannt<QLineEdit>(d.get(), "txtX_Startwert")->setText(QStringLiteral("12.5"));
+        benannt<QLineEdit>(d.get(), "txtY_Startwert")->setText(QStringLiteral("abc")); // no number: the value stays
         QCOMPARE(v->URL_Index(), qint16(1));
         QCOMPARE(v->Hotspot_X2(5), 17.25);
         QCOMPARE(v->Hotspot_Y1(5), 0.0);
@@ -331,39 +345,40 @@ private Q_SLOTS:
         QFETCH(int, danach);
         Orbik v;
         auto d = dialog(&v);
-        d->VScroll1->setValue(wert);
-        d->HotspotX[std::size_t(zeile)]->click();
-        QCOMPARE(d->VScroll1->value(), danach);
-        QVERIFY(d->HotspotX[std::size_t(zeile)]->isChecked());
+        benannt<QScrollBar>(d.get(), "VScroll1")->setValue(wert);
+        zeilenfeld<QRadioButton>(d.get(), "HotspotX", zeile)->click();
+        QCOMPARE(benannt<QScrollBar>(d.get(), "VScroll1")->value(), danach);
+        QVERIFY(zeilenfeld<QRadioButton>(d.get(), "HotspotX", zeile)->isChecked());
         for (int i = 0; i < OrbikModell::Hotspots; ++i) {
             const bool sichtbar = i >= danach - 1 && i <= danach + 1;
-            QCOMPARE(d->HotspotX[std::size_t(i)]->isVisibleTo(d.get()), sichtbar);
-            QCOMPARE(d->Cbo_Hotspot[std::size_t(i)]->isVisibleTo(d.get()), sichtbar);
+            QCOMPARE(zeilenfeld<QRadioButton>(d.get(), "HotspotX", i)->isVisibleTo(d.get()), sichtbar);
+            QCOMPARE(zeilenfeld<QComboBox>(d.get(), "Cbo_Hotspot", i)->isVisibleTo(d.get()), sichtbar);
         }
         // The three rows one above the other, their boxes level with their numbers.
-        const auto k = std::size_t(danach);
-        QVERIFY(d->HotspotX[k - 1]->y() < d->HotspotX[k]->y() && d->HotspotX[k]->y() < d->HotspotX[k + 1]->y());
-        QVERIFY(std::abs(d->Txt_X1[k]->geometry().center().y() - d->HotspotX[k]->geometry().center().y()) <= 3);
+        const auto zahl = [&](int i) { return zeilenfeld<QRadioButton>(d.get(), "HotspotX", i); };
+        QVERIFY(zahl(danach - 1)->y() < zahl(danach)->y() && zahl(danach)->y() < zahl(danach + 1)->y());
+        QVERIFY(std::abs(zeilenfeld<QLineEdit>(d.get(), "Txt_X1", danach)->geometry().center().y() -
+                         zahl(danach)->geometry().center().y()) <= 3);
     }
 
     void thisViewBecomesTheStartView()
     {
         auto v = viewer({bilddatei(pfad("a.bmp"), QSize(1600, 800), Qt::red)});
         auto d = dialog(v.get());
-        d->Text1->setText(QStringLiteral("150"));
+        benannt<QLineEdit>(d.get(), "Text1")->setText(QStringLiteral("150"));
         // A move press: each drawing step pans by a third of the pointer's way.
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, innen(*d, 100, 100));
-        QTest::mouseMove(d->Picture1, innen(*d, 160, 130));
+        QTest::mousePress(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 100, 100));
+        QTest::mouseMove(bildfeld(*d), innen(*d, 160, 130));
         d->TimerMoveAuto_Timer();
         d->TimerMoveAuto_Timer();
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, innen(*d, 160, 130));
+        QTest::mouseRelease(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 160, 130));
         QCOMPARE(d->vorschau().AnsichtX, 40);
         QCOMPARE(d->vorschau().AnsichtY, 20);
-        d->cmdDieseAnsicht->click();
+        benannt<GrafikButton>(d.get(), "cmdDieseAnsicht")->click();
         QCOMPARE(v->Zoom_Startwert(), QStringLiteral("150"));
         QCOMPARE(v->X_Startwert(), 40.0);
         QCOMPARE(v->Y_Startwert(), 20.0);
-        QCOMPARE(d->CMB_ZoomStartwerte->currentText(), QStringLiteral("150"));
+        QCOMPARE(benannt<QComboBox>(d.get(), "CMB_ZoomStartwerte")->currentText(), QStringLiteral("150"));
     }
 
     void closingSetsNoEdit_data()
@@ -382,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(zeige(*d));
         QVERIFY(!v.NoEdit());
         if (wie == QLatin1String("Schließen"))
-            d->CmdSchliessen->click();
+            benannt<GrafikButton>(d.get(), "CmdSchliessen")->click();
         else if (wie == QLatin1String("close box"))
             d->close();
         else
@@ -397,7 +412,7 @@ private Q_SLOTS:
     {
         Orbik v;
         auto d = dialog(&v);
-        d->cmdHilfe->click();
+        benannt<GrafikButton>(d.get(), "cmdHilfe")->click();
         QCOMPARE(meldungstexte(), QStringList{QStringLiteral("Zu MirvoMirvo ist keine Hilfe installiert.")});
     }
 
@@ -419,14 +434,14 @@ private Q_SLOTS:
         QFETCH(QRect, rahmen);
         auto v = viewer({bilddatei(pfad("a.bmp"), QSize(1600, 800), Qt::red)});
         auto d = dialog(v.get());
-        d->OptLeftMouse[4]->click();
-        d->HotspotX[1]->click();
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, innen(*d, von.x(), von.y()));
-        QVERIFY(d->Picture1->CmdHotspot->isVisibleTo(d.get()));
-        QTest::mouseMove(d->Picture1, innen(*d, bis.x(), bis.y()));
-        QCOMPARE(d->Picture1->hotspotRahmen(), rahmen);
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, innen(*d, bis.x(), bis.y()));
-        QVERIFY(!d->Picture1->CmdHotspot->isVisibleTo(d.get()));
+        benannt<GrafikButton>(d.get(), "OptLeftMouse4")->click();
+        zeilenfeld<QRadioButton>(d.get(), "HotspotX", 1)->click();
+        QTest::mousePress(bildfeld(*d), Qt::LeftButton, {}, innen(*d, von.x(), von.y()));
+        QVERIFY(bildfeld(*d)->CmdHotspot->isVisibleTo(d.get()));
+        QTest::mouseMove(bildfeld(*d), innen(*d, bis.x(), bis.y()));
+        QCOMPARE(bildfeld(*d)->hotspotRahmen(), rahmen);
+        QTest::mouseRelease(bildfeld(*d), Qt::LeftButton, {}, innen(*d, bis.x(), bis.y()));
+        QVERIFY(!bildfeld(*d)->CmdHotspot->isVisibleTo(d.get()));
         // At 41 percent 1341 x 805 picture pixels fill the 550 x 330 preview.
         const double a = 550.0 / 1341, b = 330.0 / 805;
         QCOMPARE(v->Hotspot_X1(2), rahmen.x() / a);
@@ -435,10 +450,10 @@ private Q_SLOTS:
         QCOMPARE(v->Hotspot_Y2(2), rahmen.height() / b + rahmen.y() / b);
         QVERIFY(v->Hotspot_X1(2) != std::floor(v->Hotspot_X1(2)));
         // The row shows the values, and they read back unchanged.
-        QCOMPARE(d->Txt_X1[1]->text().toDouble(), v->Hotspot_X1(2));
-        QCOMPARE(d->Txt_X2[1]->text().toDouble(), v->Hotspot_X2(2));
-        QCOMPARE(d->Txt_Y1[1]->text().toDouble(), v->Hotspot_Y1(2));
-        QCOMPARE(d->Txt_Y2[1]->text().toDouble(), v->Hotspot_Y2(2));
+        QCOMPARE(zeilenfeld<QLineEdit>(d.get(), "Txt_X1", 1)->text().toDouble(), v->Hotspot_X1(2));
+        QCOMPARE(zeilenfeld<QLineEdit>(d.get(), "Txt_X2", 1)->text().toDouble(), v->Hotspot_X2(2));
+        QCOMPARE(zeilenfeld<QLineEdit>(d.get(), "Txt_Y1", 1)->text().toDouble(), v->Hotspot_Y1(2));
+        QCOMPARE(zeilenfeld<QLineEdit>(d.get(), "Txt_Y2", 1)->text().toDouble(), v->Hotspot_Y2(2));
         QCOMPARE(v->Hotspot_X1(1), 0.0);
     }
 
@@ -469,16 +484,16 @@ private Q_SLOTS:
         const int geladen = d->ladevorgaenge();
 
         // Over the hotspot: highlighted, named in the tool tip, the custom pointer.
-        QTest::mouseMove(d->Picture1, innen(*d, 5, 5));
+        QTest::mouseMove(bildfeld(*d), innen(*d, 5, 5));
         QCOMPARE(d->aktiverHotspot(), 0);
-        QTest::mouseMove(d->Picture1, innen(*d, 150, 100));
+        QTest::mouseMove(bildfeld(*d), innen(*d, 150, 100));
         QCOMPARE(d->aktiverHotspot(), 1);
-        QCOMPARE(d->Picture1->toolTip(), QStringLiteral("Hotspot 1"));
-        QCOMPARE(d->Picture1->cursor().shape(), Qt::PointingHandCursor);
-        QCOMPARE(d->Picture1->Bild().pixel(150, 100), qRgb(0xff, 0x40, 0x40)); // lightened red
+        QCOMPARE(bildfeld(*d)->toolTip(), QStringLiteral("Hotspot 1"));
+        QCOMPARE(bildfeld(*d)->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(bildfeld(*d)->Bild().pixel(150, 100), qRgb(0xff, 0x40, 0x40)); // lightened red
 
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, innen(*d, 150, 100));
-        QCOMPARE(d->Cbo_URLs->currentIndex(), geoeffnet);
+        QTest::mousePress(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 150, 100));
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_URLs")->currentIndex(), geoeffnet);
         QCOMPARE(v->URL_Index(), qint16(geoeffnet));
         QCOMPARE(d->ladevorgaenge(), geladen + 1);
         QCOMPARE(d->vorschau().W, geoeffnet == 2 ? 300 : 1600);
@@ -486,10 +501,10 @@ private Q_SLOTS:
         QVERIFY(d->sprungGesperrt());
         // Until the release the moves do nothing: no pan, no timer.
         const orbikvorschau::Zustand vorher = d->vorschau();
-        QTest::mouseMove(d->Picture1, innen(*d, 400, 250));
-        QVERIFY(!d->TimerMoveAuto->isActive());
+        QTest::mouseMove(bildfeld(*d), innen(*d, 400, 250));
+        QVERIFY(!benannt<QTimer>(d.get(), "TimerMoveAuto")->isActive());
         QCOMPARE(d->vorschau().SchrittX, 0);
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, innen(*d, 400, 250));
+        QTest::mouseRelease(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 400, 250));
         QVERIFY(!d->sprungGesperrt());
         d->TimerMoveAuto_Timer();
         QCOMPARE(d->vorschau().AnsichtX, vorher.AnsichtX);
@@ -500,37 +515,37 @@ private Q_SLOTS:
     {
         auto v = viewer({bilddatei(pfad("a.bmp"), QSize(1600, 800), Qt::red)});
         auto d = dialog(v.get());
-        d->OptRightMouse[1]->click();
-        QCOMPARE(d->Text1->text(), QStringLiteral("41"));
-        QTest::mousePress(d->Picture1, Qt::RightButton, {}, innen(*d, 200, 200));
-        QVERIFY(d->TimerMoveAuto->isActive());
-        QCOMPARE(d->TimerMoveAuto->interval(), 16);
+        benannt<GrafikButton>(d.get(), "OptRightMouse1")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("41"));
+        QTest::mousePress(bildfeld(*d), Qt::RightButton, {}, innen(*d, 200, 200));
+        QVERIFY(benannt<QTimer>(d.get(), "TimerMoveAuto")->isActive());
+        QCOMPARE(benannt<QTimer>(d.get(), "TimerMoveAuto")->interval(), 16);
         d->TimerMoveAuto_Timer();
         d->TimerMoveAuto_Timer();
-        QCOMPARE(d->Text1->text(), QStringLiteral("43"));
-        QTest::mouseRelease(d->Picture1, Qt::RightButton, {}, innen(*d, 200, 200));
-        QVERIFY(!d->TimerMoveAuto->isActive());
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("43"));
+        QTest::mouseRelease(bildfeld(*d), Qt::RightButton, {}, innen(*d, 200, 200));
+        QVERIFY(!benannt<QTimer>(d.get(), "TimerMoveAuto")->isActive());
         d->TimerMoveAuto_Timer();
-        QCOMPARE(d->Text1->text(), QStringLiteral("43"));
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("43"));
         // "Bild vollständig anzeigen" and "Bild einpassen".
-        d->CmdMin->click();
-        QCOMPARE(d->Text1->text(), QStringLiteral("36"));
-        d->Cmd_Full->click();
-        QCOMPARE(d->Text1->text(), QStringLiteral("41"));
+        benannt<GrafikButton>(d.get(), "CmdMin")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("36"));
+        benannt<GrafikButton>(d.get(), "Cmd_Full")->click();
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("41"));
     }
 
     void aRectangleDraggedWithTheMouseZooms()
     {
         auto v = viewer({bilddatei(pfad("a.bmp"), QSize(1600, 800), Qt::red)});
         auto d = dialog(v.get());
-        d->OptLeftMouse[3]->click();
-        QTest::mousePress(d->Picture1, Qt::LeftButton, {}, innen(*d, 300, 180));
-        QTest::mouseMove(d->Picture1, innen(*d, 100, 60));
-        QVERIFY(d->Picture1->linienSichtbar());
-        QCOMPARE(d->Picture1->Linien[0], QLine(100, 60, 300, 60));
-        QTest::mouseRelease(d->Picture1, Qt::LeftButton, {}, innen(*d, 100, 60));
-        QVERIFY(!d->Picture1->linienSichtbar());
-        QCOMPARE(d->Text1->text(), QStringLiteral("113"));
+        benannt<GrafikButton>(d.get(), "OptLeftMouse3")->click();
+        QTest::mousePress(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 300, 180));
+        QTest::mouseMove(bildfeld(*d), innen(*d, 100, 60));
+        QVERIFY(bildfeld(*d)->linienSichtbar());
+        QCOMPARE(bildfeld(*d)->Linien[0], QLine(100, 60, 300, 60));
+        QTest::mouseRelease(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 100, 60));
+        QVERIFY(!bildfeld(*d)->linienSichtbar());
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("113"));
         QCOMPARE(d->vorschau().AnsichtX, 245);
     }
 
@@ -553,13 +568,13 @@ private Q_SLOTS:
         const QString a = bilddatei(pfad("a.bmp"), QSize(40, 30), Qt::red);
         m_auswahlen = {a};
         auto d = dialog(&v);
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         QCOMPARE(v.URL_Count(), qint16(danach));
         QCOMPARE(v.URL_Index(), qint16(0));
         QCOMPARE(v.PictureFromURL(), a);
         for (QComboBox *c : alleListen(*d))
             QCOMPARE(eintraege(c), QStringList{a});
-        QCOMPARE(d->Cbo_URLs->currentIndex(), 0);
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_URLs")->currentIndex(), 0);
         QCOMPARE(d->vorschau().W, 40);
     }
 
@@ -571,7 +586,7 @@ private Q_SLOTS:
         m_auswahlen = {b};
         auto d = dialog(v.get());
         const int geladen = d->ladevorgaenge();
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         QCOMPARE(v->URL_Count(), qint16(1));
         QCOMPARE(v->URL_Index(), qint16(1));
         QCOMPARE(v->PictureFromURL(), b);
@@ -582,7 +597,7 @@ private Q_SLOTS:
         QCOMPARE(d->ladevorgaenge(), geladen + 1);
         QCOMPARE(d->vorschau().W, 50);
         // A cancelled chooser changes nothing.
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         QCOMPARE(v->URL_Count(), qint16(1));
     }
 
@@ -595,7 +610,7 @@ private Q_SLOTS:
         m_auswahlen = {png};
         m_meldungen.antworten = {meldung::Ja};
         auto d = dialog(&v);
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         QCOMPARE(v.PictureFromURL(), pfad("a12.jpg"));
         const QImage jpeg = LadePicture(pfad("a12.jpg"));
         QCOMPARE(jpeg.size(), QSize(40, 30));
@@ -632,12 +647,12 @@ private Q_SLOTS:
         m_meldungen.antworten = {antworten.begin(), antworten.end()};
         Orbik v;
         auto d = dialog(&v);
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         QCOMPARE(int(m_meldungen.meldungen.size()), fragen);
         QStringList erwartet;
         for (const QString &n : hinzu)
             erwartet << pfad(n);
-        QCOMPARE(eintraege(d->Cbo_URLs), erwartet);
+        QCOMPARE(eintraege(benannt<QComboBox>(d.get(), "Cbo_URLs")), erwartet);
         for (const QString &p : erwartet)
             QVERIFY(QFileInfo(p).isFile());
         QCOMPARE(v.URL_Count(), qint16(hinzu.isEmpty() ? -1 : hinzu.size() - 1));
@@ -661,9 +676,9 @@ private Q_SLOTS:
         m_meldungen.antworten = {meldung::JaAlle};
         Orbik v;
         auto d = dialog(&v);
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         nurlesen::gibFrei(ordner);
-        QCOMPARE(eintraege(d->Cbo_URLs), gewaehlt);
+        QCOMPARE(eintraege(benannt<QComboBox>(d.get(), "Cbo_URLs")), gewaehlt);
         QCOMPARE(v.PictureFromURL(), gewaehlt.last());
         // The question, then one message for the run.
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(2));
@@ -690,8 +705,8 @@ private Q_SLOTS:
         auto d = dialog(&v);
         QVERIFY(zeige(*d));
         // Folders, pipes and missing files among them are passed over.
-        lasseFallen(d->Cbo_URLs, {dateien[0], pfad("ordner"), dateien[1], pfad("rohr"), dateien[2], dateien[3],
-                                  pfad("fehlt.bmp"), dateien[4]});
+        lasseFallen(benannt<QComboBox>(d.get(), "Cbo_URLs"), {dateien[0], pfad("ordner"), dateien[1], pfad("rohr"),
+                                                              dateien[2], dateien[3], pfad("fehlt.bmp"), dateien[4]});
         for (QComboBox *c : alleListen(*d))
             QCOMPARE(eintraege(c), dateien);
         QCOMPARE(v.URL_Count(), qint16(4));
@@ -700,11 +715,11 @@ private Q_SLOTS:
         QVERIFY(m_meldungen.meldungen.empty());
         // Each was loaded in turn; the preview ends on the last.
         QCOMPARE(d->vorschau().W, 50);
-        QCOMPARE(d->Picture1->Bild().pixel(275, 165), qRgb(255, 255, 0));
+        QCOMPARE(bildfeld(*d)->Bild().pixel(275, 165), qRgb(255, 255, 0));
 
         // A file dropped on the path box only fills it.
-        lasseFallen(d->Text2, {pfad("rohr"), dateien[0]});
-        QCOMPARE(d->Text2->text(), dateien[0]);
+        lasseFallen(benannt<QLineEdit>(d.get(), "Text2"), {pfad("rohr"), dateien[0]});
+        QCOMPARE(benannt<QLineEdit>(d.get(), "Text2")->text(), dateien[0]);
         QCOMPARE(v.URL_Count(), qint16(4));
     }
 
@@ -720,13 +735,13 @@ private Q_SLOTS:
         m_auswahlen << QStringList{a, pfad("b.bmp"), pfad("c.bmp")};
         auto d = dialog(v.get());
         QVERIFY(zeige(*d));
-        d->CmdSucheDatei->click();
+        benannt<GrafikButton>(d.get(), "CmdSucheDatei")->click();
         QCOMPARE(v->URL_Count(), qint16(20));
         QCOMPARE(v->bild(20).PictureFromURL, a);
-        QCOMPARE(d->Cbo_URLs->count(), 21);
+        QCOMPARE(benannt<QComboBox>(d.get(), "Cbo_URLs")->count(), 21);
         QCOMPARE(meldungstexte(), QStringList{QStringLiteral("Ein Panorama kann höchstens 21 Bilder aufnehmen.")});
         // Dropped ones likewise, one message for the drop.
-        lasseFallen(d->Cbo_URLs, {pfad("b.bmp"), pfad("c.bmp")});
+        lasseFallen(benannt<QComboBox>(d.get(), "Cbo_URLs"), {pfad("b.bmp"), pfad("c.bmp")});
         QCOMPARE(v->URL_Count(), qint16(20));
         QCOMPARE(int(m_meldungen.meldungen.size()), 2);
     }
@@ -767,9 +782,10 @@ private Q_SLOTS:
         v->setNext_URLName(1);
         auto d = dialog(v.get());
         QVERIFY(zeige(*d));
-        d->Command1->click();
+        benannt<GrafikButton>(d.get(), "Command1")->click();
         QImage aufnahme;
-        MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), d->Picture1, d->Command1);
+        MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), bildfeld(*d),
+                        benannt<GrafikButton>(d.get(), "Command1"));
         if (!ordner.isEmpty()) {
             // With the frame, as the window manager draws it.
             QPixmap schuss = d->screen()->grabWindow(0, d->frameGeometry().x(), d->frameGeometry().y(),
@@ -782,7 +798,7 @@ private Q_SLOTS:
         const orbikvorschau::Zustand &z = d->vorschau();
         const QPoint innen1(rundeGerade(400.0 * 550 / z.AusschnittBreite), rundeGerade(200.0 * 330 / z.AusschnittHoehe));
         const QPoint aussen(rundeGerade(800.0 * 550 / z.AusschnittBreite), rundeGerade(200.0 * 330 / z.AusschnittHoehe));
-        const QImage vorschau = d->Picture1->grab(d->Picture1->contentsRect()).toImage();
+        const QImage vorschau = bildfeld(*d)->grab(bildfeld(*d)->contentsRect()).toImage();
         QCOMPARE(vorschau.pixel(innen1), land.pixel(400, 200) | 0xff404040u);
         QCOMPARE(vorschau.pixel(aussen), land.pixel(800, 200));
     }

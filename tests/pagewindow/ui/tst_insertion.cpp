@@ -383,9 +383,9 @@ private Q_SLOTS:
         bool neuerViewer = false;
         u.imDialog = [&](QDialog &d) {
             auto *dialog = qobject_cast<FrmFrageOrbik *>(&d);
-            neuerViewer = dialog && dialog->Cbo_URLs->count() == 0;
+            neuerViewer = dialog && benannt<QComboBox>(dialog, "Cbo_URLs")->count() == 0;
             if (dialog)
-                dialog->CmdSucheDatei->click();
+                benannt<GrafikButton>(dialog, "CmdSucheDatei")->click();
             return int(QDialog::Accepted);
         };
         frmNotePad *w = seite();

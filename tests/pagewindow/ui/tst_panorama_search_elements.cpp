@@ -1,6 +1,7 @@
 // Panoramas and search boxes on the page window: the rebuild shows them, their presentation
 // follows play mode, and switching play mode reaches every open page.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "dialogs/panorama_dialog.h"
 #include "elements/button_faces.h"
@@ -248,15 +249,15 @@ private Q_SLOTS:
             if (!dialog)
                 return int(QDialog::Rejected);
             // On the current picture 1: hotspot 1 leading to picture 0, and the 360-degree flag.
-            dialog->Txt_X1[0]->setText(QStringLiteral("12.5"));
-            dialog->Txt_X2[0]->setText(QStringLiteral("80"));
-            dialog->Txt_Y2[0]->setText(QStringLiteral("40"));
-            dialog->Cbo_Hotspot[0]->setCurrentIndex(0);
-            Q_EMIT dialog->Cbo_Hotspot[0]->activated(0);
-            dialog->Check360->click();
+            benannt<QLineEdit>(dialog, "Txt_X10")->setText(QStringLiteral("12.5"));
+            benannt<QLineEdit>(dialog, "Txt_X20")->setText(QStringLiteral("80"));
+            benannt<QLineEdit>(dialog, "Txt_Y20")->setText(QStringLiteral("40"));
+            benannt<QComboBox>(dialog, "Cbo_Hotspot0")->setCurrentIndex(0);
+            Q_EMIT benannt<QComboBox>(dialog, "Cbo_Hotspot0")->activated(0);
+            benannt<QCheckBox>(dialog, "Check360")->click();
             // A third picture, which becomes current.
-            dialog->CmdSucheDatei->click();
-            dialog->CmdSchliessen->click();
+            benannt<GrafikButton>(dialog, "CmdSucheDatei")->click();
+            benannt<GrafikButton>(dialog, "CmdSchliessen")->click();
             return dialog->result();
         };
         // As the panorama properties command runs the dialog: the record kept, the viewer

@@ -97,7 +97,7 @@ class TstPageEndToEnd : public QObject {
         if (auto *p = qobject_cast<FrmFrageOrbik *>(w); p && !m_waechter.dateien.empty()) {
             // The panorama's picture through the dialog's chooser, then the dialog closed.
             QTimer::singleShot(0, p, [p] {
-                p->CmdSucheDatei->click();
+                benannt<GrafikButton>(p, "CmdSucheDatei")->click();
                 p->accept();
             });
             return true;

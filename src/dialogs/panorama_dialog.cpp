@@ -660,7 +660,7 @@ void FrmFrageOrbik::Picture1_MouseDown(int Button, int /*Shift*/, float X, float
         HotspotStartX = rundeGerade(X);
         HotspotStartY = rundeGerade(Y);
         Picture1->setzeHotspotRahmen(QRect(HotspotStartX, HotspotStartY, 1, 1));
-        Picture1->CmdHotspot->show();
+        Picture1->zeigeHotspotRahmen();
         return;
     }
     // Along the highlighted hotspot: its picture, or the current one again for a target that
@@ -759,7 +759,7 @@ void FrmFrageOrbik::Picture1_MouseUp(int Button, int /*Shift*/, float X, float Y
     if (!m_eigenerZeiger)
         Picture1->unsetCursor();
     if (m == 4) {
-        Picture1->CmdHotspot->hide();
+        Picture1->versteckeHotspotRahmen();
         const int k = std::max(0, m_hotspotzeilen->checkedId());
         const int n = k + 1;
         const auto zeile = std::size_t(k);

@@ -66,6 +66,16 @@ void Orbikvorschau::setzeHotspotRahmen(const QRect &Rahmen)
     CmdHotspot->setGeometry(Rahmen.translated(contentsRect().topLeft()));
 }
 
+void Orbikvorschau::zeigeHotspotRahmen()
+{
+    CmdHotspot->show();
+}
+
+void Orbikvorschau::versteckeHotspotRahmen()
+{
+    CmdHotspot->hide();
+}
+
 void Orbikvorschau::zeigeLinien(const std::array<QLine, 4> &Seiten)
 {
     Linien = Seiten;

@@ -33,12 +33,13 @@ public:
     void Cls();
 
     // The frame of a hotspot being drawn, in inner-area pixels; hidden at first.
-    QPushButton *CmdHotspot = nullptr;
     QRect hotspotRahmen() const;
     void setzeHotspotRahmen(const QRect &Rahmen);
+    void zeigeHotspotRahmen();
+    void versteckeHotspotRahmen();
 
     // The four sides of the zoom rectangle (Line1 .. Line4), in inner-area pixels.
-    std::array<QLine, 4> Linien{};
+    const std::array<QLine, 4> &linien() const { return Linien; }
     bool linienSichtbar() const { return m_linienSichtbar; }
     void zeigeLinien(const std::array<QLine, 4> &Seiten);
     void versteckeLinien();
@@ -62,6 +63,11 @@ private:
     QPointF innen(QPointF Punkt) const;
     // Gives the picture the inner size, keeping what it shows; false when it had it.
     bool passeBildAn();
+
+    // The controls; tests reach them by their object names.
+    QPushButton *CmdHotspot = nullptr;
+
+    std::array<QLine, 4> Linien{};
 
     QImage m_bild;
     bool m_linienSichtbar = false;

@@ -437,11 +437,11 @@ private Q_SLOTS:
         benannt<GrafikButton>(d.get(), "OptLeftMouse4")->click();
         zeilenfeld<QRadioButton>(d.get(), "HotspotX", 1)->click();
         QTest::mousePress(bildfeld(*d), Qt::LeftButton, {}, innen(*d, von.x(), von.y()));
-        QVERIFY(bildfeld(*d)->CmdHotspot->isVisibleTo(d.get()));
+        QVERIFY(benannt<QPushButton>(d.get(), "CmdHotspot")->isVisibleTo(d.get()));
         QTest::mouseMove(bildfeld(*d), innen(*d, bis.x(), bis.y()));
         QCOMPARE(bildfeld(*d)->hotspotRahmen(), rahmen);
         QTest::mouseRelease(bildfeld(*d), Qt::LeftButton, {}, innen(*d, bis.x(), bis.y()));
-        QVERIFY(!bildfeld(*d)->CmdHotspot->isVisibleTo(d.get()));
+        QVERIFY(!benannt<QPushButton>(d.get(), "CmdHotspot")->isVisibleTo(d.get()));
         // At 41 percent 1341 x 805 picture pixels fill the 550 x 330 preview.
         const double a = 550.0 / 1341, b = 330.0 / 805;
         QCOMPARE(v->Hotspot_X1(2), rahmen.x() / a);
@@ -542,7 +542,7 @@ private Q_SLOTS:
         QTest::mousePress(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 300, 180));
         QTest::mouseMove(bildfeld(*d), innen(*d, 100, 60));
         QVERIFY(bildfeld(*d)->linienSichtbar());
-        QCOMPARE(bildfeld(*d)->Linien[0], QLine(100, 60, 300, 60));
+        QCOMPARE(bildfeld(*d)->linien()[0], QLine(100, 60, 300, 60));
         QTest::mouseRelease(bildfeld(*d), Qt::LeftButton, {}, innen(*d, 100, 60));
         QVERIFY(!bildfeld(*d)->linienSichtbar());
         QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QStringLiteral("113"));

@@ -66,7 +66,34 @@ class FrmFrageHintergrund : public QDialog {
 public:
     FrmFrageHintergrund(int Seite, Hintergrunddienste Dienste, QWidget *parent = nullptr);
 
-    // ---- controls -----------------------------------------------------------------------------
+    // The working values: the background picture and colour as chosen so far, and the last
+    // advance time that was not 0.
+    const QString &AktHintergrund() const { return m_aktHintergrund; }
+    qint32 AktFarbe() const { return m_aktFarbe; }
+    qint32 MerkZeit() const { return m_merkZeit; }
+
+    // ---- handlers (the controls run them; callable as the user's actions) ---------------------
+    void CmdSuchen_Click();
+    void CmdColor_Click();
+    void cmdSuchMusik_Click();
+    void cmdTest_Click();
+    void cmdLoeschen_Click();
+    // "<<", "<", ">", ">>": "AUS" off, then the time -5, -1, +1, +5.
+    void cmdObenminus_Click();
+    void cmdObenminusSmall_Click();
+    void cmdObenPlus_Click();
+    void cmdObenPlusSmall_Click();
+    void OK_Click();
+    void Abbrechen_Click();
+    void cmdHilfe_Click();
+
+    void done(int r) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The controls; tests reach them by their object names.
     QTabWidget *SSTab1 = nullptr;
     // "Bild / Farbe"
     QGroupBox *Frame2 = nullptr; // "Seiten"
@@ -97,33 +124,6 @@ public:
     GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
 
-    // The working values: the background picture and colour as chosen so far, and the last
-    // advance time that was not 0.
-    const QString &AktHintergrund() const { return m_aktHintergrund; }
-    qint32 AktFarbe() const { return m_aktFarbe; }
-    qint32 MerkZeit() const { return m_merkZeit; }
-
-    // ---- handlers (the controls run them; callable as the user's actions) ---------------------
-    void CmdSuchen_Click();
-    void CmdColor_Click();
-    void cmdSuchMusik_Click();
-    void cmdTest_Click();
-    void cmdLoeschen_Click();
-    // "<<", "<", ">", ">>": "AUS" off, then the time -5, -1, +1, +5.
-    void cmdObenminus_Click();
-    void cmdObenminusSmall_Click();
-    void cmdObenPlus_Click();
-    void cmdObenPlusSmall_Click();
-    void OK_Click();
-    void Abbrechen_Click();
-    void cmdHilfe_Click();
-
-    void done(int r) override;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
     void baueSteuerelemente();
     void Form_Load();
     // Run when the box's text or the state of "AUS" really changes, by hand or by code.

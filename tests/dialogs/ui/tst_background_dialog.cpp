@@ -9,6 +9,7 @@
 #include "base/program_options.h"
 #include "common/chooser_answers.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
@@ -170,25 +171,25 @@ private Q_SLOTS:
         auto d = dialog();
         for (const QString &s : schritte) {
             if (s == QLatin1String("aus"))
-                d->chkAutotimeAus->click();
+                benannt<QPushButton>(d.get(), "chkAutotimeAus")->click();
             else if (s.startsWith(QLatin1Char('=')))
-                fuegeEin(d->txtWeiterschaltungZeit, s.mid(1));
+                fuegeEin(benannt<QLineEdit>(d.get(), "txtWeiterschaltungZeit"), s.mid(1));
             else if (s.startsWith(QLatin1Char('#')))
-                tippe(d->txtWeiterschaltungZeit, s.mid(1));
+                tippe(benannt<QLineEdit>(d.get(), "txtWeiterschaltungZeit"), s.mid(1));
             else if (s == QLatin1String("<"))
-                d->cmdObenminusSmall->click();
+                benannt<GrafikButton>(d.get(), "cmdObenminusSmall")->click();
             else if (s == QLatin1String("<<"))
-                d->cmdObenminus->click();
+                benannt<GrafikButton>(d.get(), "cmdObenminus")->click();
             else if (s == QLatin1String(">"))
-                d->cmdObenPlusSmall->click();
+                benannt<GrafikButton>(d.get(), "cmdObenPlusSmall")->click();
             else if (s == QLatin1String(">>"))
-                d->cmdObenPlus->click();
+                benannt<GrafikButton>(d.get(), "cmdObenPlus")->click();
         }
-        QTEST(d->txtWeiterschaltungZeit->text(), "kasten");
-        QTEST(d->chkAutotimeAus->isChecked(), "aus");
+        QTEST(benannt<QLineEdit>(d.get(), "txtWeiterschaltungZeit")->text(), "kasten");
+        QTEST(benannt<QPushButton>(d.get(), "chkAutotimeAus")->isChecked(), "aus");
         QTEST(int(d->MerkZeit()), "merk");
         // None of it enables OK.
-        QVERIFY(!d->OK->isEnabled());
+        QVERIFY(!benannt<GrafikButton>(d.get(), "OK")->isEnabled());
     }
 
     void okIsEnabledByTheLoadedTexts_data()
@@ -207,7 +208,7 @@ private Q_SLOTS:
         QFETCH(QString, beschreibung);
         seite().Titel = titel;
         seite().Beschreibung = beschreibung;
-        QTEST(dialog()->OK->isEnabled(), "ok");
+        QTEST(benannt<GrafikButton>(dialog().get(), "OK")->isEnabled(), "ok");
     }
 
     void choicesEnableOkAndCancelledOnesChangeNothing()
@@ -229,16 +230,16 @@ private Q_SLOTS:
             QCOMPARE(musikdialoge, QStringList{"|2"});
             QCOMPARE(d->AktHintergrund(), alt);
             QCOMPARE(d->AktFarbe(), 0x00FF00);
-            QCOMPARE(d->lblHintergrundMusik->text(), QStringLiteral("/musik/alt.mid"));
-            QCOMPARE(d->PicHintergrund->bild().pixelColor(0, 0), QColor(Qt::red));
+            QCOMPARE(benannt<QLabel>(d.get(), "lblHintergrundMusik")->text(), QStringLiteral("/musik/alt.mid"));
+            QCOMPARE(benannt<Hintergrundvorschau>(d.get(), "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::red));
             d->cmdLoeschen_Click();
-            QCOMPARE(d->lblHintergrundMusik->text(), QString());
-            QVERIFY(!d->OK->isEnabled());
+            QCOMPARE(benannt<QLabel>(d.get(), "lblHintergrundMusik")->text(), QString());
+            QVERIFY(!benannt<GrafikButton>(d.get(), "OK")->isEnabled());
         }
         const auto enabled = [this](const std::function<void(FrmFrageHintergrund &)> &Wahl) {
             auto d = dialog();
             Wahl(*d);
-            return d->OK->isEnabled();
+            return benannt<GrafikButton>(d.get(), "OK")->isEnabled();
         };
         const QString neu = bild(AppPfad + QStringLiteral("neu/stein.png"), QSize(10, 10), Qt::blue);
         bildwahlen = {neu};
@@ -249,23 +250,23 @@ private Q_SLOTS:
             QCOMPARE(Optionen.BildOrdner, QStringLiteral("/merk/"));
             QCOMPARE(d.AktHintergrund(), neu);
             QCOMPARE(d.AktFarbe(), 0x00FF00); // a picture covers the colour, it does not replace it
-            QCOMPARE(d.PicHintergrund->bild().pixelColor(0, 0), QColor(Qt::blue));
+            QCOMPARE(benannt<Hintergrundvorschau>(&d, "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::blue));
         }));
         farbwahl = 0x0000FF;
         QVERIFY(enabled([&](FrmFrageHintergrund &d) {
             d.CmdColor_Click();
             QCOMPARE(d.AktFarbe(), 0x0000FF);
             QCOMPARE(d.AktHintergrund(), QString()); // a colour replaces the picture
-            QVERIFY(d.PicHintergrund->bild().isNull());
-            QCOMPARE(d.PicHintergrund->farbe(), 0x0000FF);
+            QVERIFY(benannt<Hintergrundvorschau>(&d, "PicHintergrund")->bild().isNull());
+            QCOMPARE(benannt<Hintergrundvorschau>(&d, "PicHintergrund")->farbe(), 0x0000FF);
         }));
         musikwahlen = {QStringLiteral("/musik/neu.wav")};
         QVERIFY(enabled([&](FrmFrageHintergrund &d) {
             d.cmdSuchMusik_Click();
-            QCOMPARE(d.lblHintergrundMusik->text(), QStringLiteral("/musik/neu.wav"));
+            QCOMPARE(benannt<QLabel>(&d, "lblHintergrundMusik")->text(), QStringLiteral("/musik/neu.wav"));
         }));
         // The title typed enables it too.
-        QVERIFY(enabled([&](FrmFrageHintergrund &d) { QTest::keyClicks(d.txtTitel, QStringLiteral("x")); }));
+        QVERIFY(enabled([&](FrmFrageHintergrund &d) { QTest::keyClicks(benannt<QLineEdit>(&d, "txtTitel"), QStringLiteral("x")); }));
     }
 
     void chooserStartsInTheFolderOfThePagesPicture()
@@ -331,8 +332,8 @@ private Q_SLOTS:
         Optionen.HintergrundKopieren = -1;
         seite().Hintergrund = AppPfad + quelle;
         auto d = dialog();
-        QCOMPARE(d->chkKopieren->isChecked(), true);
-        QCOMPARE(d->chkKopieren->isEnabled(), gespeichert);
+        QCOMPARE(benannt<QCheckBox>(d.get(), "chkKopieren")->isChecked(), true);
+        QCOMPARE(benannt<QCheckBox>(d.get(), "chkKopieren")->isEnabled(), gespeichert);
         d->OK_Click();
         QTEST(seite().Hintergrund.mid(AppPfad.size()), "ergebnis");
         QTEST(QDir(album).entryList(QDir::Files, QDir::Name), "dateien");
@@ -371,7 +372,7 @@ private Q_SLOTS:
         QDir().mkpath(Album.Verzeichnis);
         {
             auto d = dialog();
-            QCOMPARE(d->PicHintergrund->bild().pixelColor(0, 0), QColor(Qt::yellow));
+            QCOMPARE(benannt<Hintergrundvorschau>(d.get(), "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::yellow));
             d->OK_Click();
             QCOMPARE(seite().Hintergrund, QStringLiteral("Standard-Papier.png"));
             QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(0));
@@ -425,12 +426,12 @@ private Q_SLOTS:
         SeitenStatusListe[slot].Geaendert = 0;
         Album.Geaendert = 0;
         auto e = dialog();
-        e->txtTitel->setText(QStringLiteral("Neu"));
+        benannt<QLineEdit>(e.get(), "txtTitel")->setText(QStringLiteral("Neu"));
         e->Abbrechen_Click();
         QCOMPARE(seite().Titel, QStringLiteral("Reise"));
         auto f = dialog();
-        f->txtTitel->setText(QStringLiteral("Neu"));
-        f->txtBeschreibung->setText(QStringLiteral("Neu beschrieben"));
+        benannt<QLineEdit>(f.get(), "txtTitel")->setText(QStringLiteral("Neu"));
+        benannt<QLineEdit>(f.get(), "txtBeschreibung")->setText(QStringLiteral("Neu beschrieben"));
         f->OK_Click();
         QCOMPARE(seite().Titel, QStringLiteral("Neu"));
         QCOMPARE(seite().Beschreibung, QStringLiteral("Neu beschrieben"));
@@ -495,10 +496,11 @@ private Q_SLOTS:
         auto d = dialog();
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        for (int i = 0; i < d->SSTab1->count(); ++i) {
-            d->SSTab1->setCurrentIndex(i);
+        auto *reiter = benannt<QTabWidget>(d.get(), "SSTab1");
+        for (int i = 0; i < reiter->count(); ++i) {
+            reiter->setCurrentIndex(i);
             QImage aufnahme;
-            MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), d->SSTab1, d->SSTab1->currentWidget());
+            MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), reiter, reiter->currentWidget());
             if (ziel.isEmpty())
                 continue;
             QString datei = ziel;

@@ -97,7 +97,7 @@ private Q_SLOTS:
         u.dienste.farbwahl = 0x0000FF;
         QString titel;
         mitDialog(w, [&](FrmFrageHintergrund &d) {
-            titel = d.txtTitel->text();
+            titel = benannt<QLineEdit>(&d, "txtTitel")->text();
             d.CmdColor_Click();
         });
         QCOMPARE(u.dialoge, QStringList{"frmFrageHintergrund"});
@@ -114,7 +114,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = u.seite({});
         const int vorher = u.ui.hintergruende[w->Tag()];
-        mitDialog(w, [](FrmFrageHintergrund &d) { d.txtTitel->setText(QStringLiteral("Neu")); });
+        mitDialog(w, [](FrmFrageHintergrund &d) { benannt<QLineEdit>(&d, "txtTitel")->setText(QStringLiteral("Neu")); });
         QCOMPARE(Seitendaten[w->Tag()].Titel, QStringLiteral("Neu"));
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         const SeiteTyp umschlag = Album.Umschlagvorlage;
         mitDialog(w, [&](FrmFrageHintergrund &d) {
             d.CmdSuchen_Click();
-            d.chkAlleSeiten->setChecked(true);
+            benannt<QCheckBox>(&d, "chkAlleSeiten")->setChecked(true);
         });
         QCOMPARE(Seitendaten[w->Tag()].Hintergrund, neu);
         for (const QString &name : {QStringLiteral("Zwei"), QStringLiteral("Drei")}) {
@@ -159,7 +159,7 @@ private Q_SLOTS:
         const QString zwei = gelesen(QStringLiteral("Zwei")).Hintergrund;
         mitDialog(w, [](FrmFrageHintergrund &d) {
             d.cmdObenPlus_Click();
-            d.chkAlleSeitenAnimation->setChecked(true);
+            benannt<QCheckBox>(&d, "chkAlleSeitenAnimation")->setChecked(true);
         });
         QCOMPARE(Seitendaten[w->Tag()].Navigation.Weiterschaltzeit, 15);
         const SeiteTyp s = gelesen(QStringLiteral("Zwei"));

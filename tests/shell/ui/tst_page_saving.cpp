@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         QVERIFY(dreiSeitenMitSeite2VorneGeaendert());
         modalhelper::wennOffen<FrmFrageHintergrund>([](FrmFrageHintergrund *d) {
-            d->chkAlleSeiten->setChecked(true);
+            benannt<QCheckBox>(d, "chkAlleSeiten")->setChecked(true);
             d->OK_Click();
         });
         aktion(seite(2), "mnuHintergrung")->trigger();

@@ -44,21 +44,6 @@ public:
     FrmFrageNavigat(int Seite, Mediendateiwahl WaehleMediendatei, std::function<void()> NeuZeichnen,
                     QWidget *parent = nullptr);
 
-    // ---- controls (index 0 back, 1 contents, 2 forward) ---------------------------------------
-    std::array<QLabel *, 3> PicButton{}; // the white preview frames
-    std::array<QLabel *, 3> Label4{};    // "Zurück", "Inhalt", "Vor"
-    std::array<QLabel *, 3> ImgZurueck{}; // the previews
-    std::array<GrafikButton *, 3> Command1{}; // "Suchen"
-    QCheckBox *chkFuerAlle = nullptr;
-    QLabel *Label1 = nullptr; // "  Alle Seiten inkl. Vorlage"
-    QCheckBox *chkKeineButton = nullptr;
-    QLabel *Label2 = nullptr; // "  Keine Button"
-    QCheckBox *chkKopieren = nullptr;
-    QLabel *Label3 = nullptr; // "  Kopieren ins Albumverzeichnis"
-    GrafikButton *OK = nullptr;
-    GrafikButton *Abbrechen = nullptr;
-    GrafikButton *cmdHilfe = nullptr;
-
     // The working record: the page's navigation as the dialog has changed it so far.
     const NavigationTyp &Arbeitssatz() const { return m_nav; }
     // The button picture of index 0 (back), 1 (contents) or 2 (forward) in the working record.
@@ -86,6 +71,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The controls; tests reach them by their object names.
+    // Index 0 back, 1 contents, 2 forward.
+    std::array<QLabel *, 3> PicButton{}; // the white preview frames
+    std::array<QLabel *, 3> Label4{};    // "Zurück", "Inhalt", "Vor"
+    std::array<QLabel *, 3> ImgZurueck{}; // the previews
+    std::array<GrafikButton *, 3> Command1{}; // "Suchen"
+    QCheckBox *chkFuerAlle = nullptr;
+    QLabel *Label1 = nullptr; // "  Alle Seiten inkl. Vorlage"
+    QCheckBox *chkKeineButton = nullptr;
+    QLabel *Label2 = nullptr; // "  Keine Button"
+    QCheckBox *chkKopieren = nullptr;
+    QLabel *Label3 = nullptr; // "  Kopieren ins Albumverzeichnis"
+    GrafikButton *OK = nullptr;
+    GrafikButton *Abbrechen = nullptr;
+    GrafikButton *cmdHilfe = nullptr;
+
     void baueSteuerelemente();
     void Form_Load();
     QString &pfad(int Index);

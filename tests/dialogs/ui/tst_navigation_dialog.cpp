@@ -8,6 +8,7 @@
 #include "base/program_options.h"
 #include "common/chooser_answers.h"
 #include "common/message_recorder.h"
+#include "common/named_child.h"
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
@@ -105,8 +106,8 @@ private Q_SLOTS:
             QCOMPARE(d->Pfad(0), AppPfad + QStringLiteral("ButtonZurück.jpg"));
             QCOMPARE(d->Pfad(1), AppPfad + QStringLiteral("ButtonInhalt.jpg"));
             QCOMPARE(d->Pfad(2), QString());
-            QVERIFY(!d->chkKeineButton->isChecked());
-            const QColor rot = d->ImgZurueck[0]->pixmap().toImage().pixelColor(2, 2);
+            QVERIFY(!benannt<QCheckBox>(d.get(), "chkKeineButton")->isChecked());
+            const QColor rot = benannt<QLabel>(d.get(), "ImgZurueck0")->pixmap().toImage().pixelColor(2, 2);
             QVERIFY(rot.red() > 200 && rot.green() < 60 && rot.blue() < 60);
             QCOMPARE(Optionen.ButtonMerker1, QStringLiteral("alt"));
         }
@@ -114,9 +115,9 @@ private Q_SLOTS:
         QFile::remove(AppPfad + QStringLiteral("ButtonZurück.jpg"));
         QFile::remove(AppPfad + QStringLiteral("ButtonInhalt.jpg"));
         auto d = dialog();
-        QVERIFY(d->chkKeineButton->isChecked());
-        QVERIFY(!d->chkFuerAlle->isEnabled());
-        QVERIFY(!d->chkKopieren->isEnabled());
+        QVERIFY(benannt<QCheckBox>(d.get(), "chkKeineButton")->isChecked());
+        QVERIFY(!benannt<QCheckBox>(d.get(), "chkFuerAlle")->isEnabled());
+        QVERIFY(!benannt<QCheckBox>(d.get(), "chkKopieren")->isEnabled());
         for (const QString &m : {Optionen.ButtonMerker1, Optionen.ButtonMerker2, Optionen.ButtonMerker3})
             QCOMPARE(m, QString());
         QVERIFY(meldungen.meldungen.empty());
@@ -129,25 +130,27 @@ private Q_SLOTS:
         Album.Datei = QStringLiteral("a.apr");
         auto d = dialog();
         d->Label2_Click();
-        QVERIFY(d->chkKeineButton->isChecked());
+        QVERIFY(benannt<QCheckBox>(d.get(), "chkKeineButton")->isChecked());
         QCOMPARE(Optionen.ButtonMerker2, vorher.ButtonZurueck);
         QCOMPARE(Optionen.ButtonMerker3, vorher.ButtonInhalt);
         QCOMPARE(Optionen.ButtonMerker1, vorher.ButtonVor);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(d->Pfad(i), QString());
-        QVERIFY(!d->chkFuerAlle->isEnabled() && !d->chkKopieren->isEnabled());
+        QVERIFY(!benannt<QCheckBox>(d.get(), "chkFuerAlle")->isEnabled() &&
+                !benannt<QCheckBox>(d.get(), "chkKopieren")->isEnabled());
         // The labels toggle their boxes also while these are disabled.
         d->Label1_Click();
-        QVERIFY(d->chkFuerAlle->isChecked());
+        QVERIFY(benannt<QCheckBox>(d.get(), "chkFuerAlle")->isChecked());
         d->Label1_Click();
         // The previews keep showing the pictures.
-        QVERIFY(!d->ImgZurueck[2]->pixmap().isNull());
+        QVERIFY(!benannt<QLabel>(d.get(), "ImgZurueck2")->pixmap().isNull());
 
         d->Label2_Click();
         QCOMPARE(d->Pfad(0), vorher.ButtonZurueck);
         QCOMPARE(d->Pfad(1), vorher.ButtonInhalt);
         QCOMPARE(d->Pfad(2), vorher.ButtonVor);
-        QVERIFY(d->chkFuerAlle->isEnabled() && d->chkKopieren->isEnabled());
+        QVERIFY(benannt<QCheckBox>(d.get(), "chkFuerAlle")->isEnabled() &&
+                benannt<QCheckBox>(d.get(), "chkKopieren")->isEnabled());
 
         // Ticked again and confirmed: the page has no buttons; the rest of its record travels.
         d->Label2_Click();
@@ -172,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ExplorerModus, QStringLiteral("normal"));
         QCOMPARE(Optionen.BildOrdner, AppPfad + QStringLiteral("neu/"));
         QCOMPARE(d->Pfad(1), neu);
-        QVERIFY(d->ImgZurueck[1]->pixmap().toImage().pixelColor(1, 1) == QColor(Qt::yellow));
+        QVERIFY(benannt<QLabel>(d.get(), "ImgZurueck1")->pixmap().toImage().pixelColor(1, 1) == QColor(Qt::yellow));
         // Cancelled: the folder of the current picture stays the chooser's, the path stays.
         d->Command1_Click(2);
         QCOMPARE(Optionen.BildOrdner, AppPfad + QStringLiteral("eigen/"));
@@ -188,10 +191,12 @@ private Q_SLOTS:
         eigeneBilder();
         auto d = dialog();
         // 200 x 67 in a frame of 149 x 107: divisor 3.
-        QCOMPARE(d->ImgZurueck[0]->geometry(), navigationsvorschau(QSize(200, 67), d->PicButton[0]->size()));
-        QCOMPARE(d->ImgZurueck[0]->size(), QSize(67, 22));
-        QCOMPARE(d->ImgZurueck[1]->geometry(), navigationsvorschau(QSize(40, 30), d->PicButton[1]->size()));
-        QCOMPARE(d->ImgZurueck[1]->size(), QSize(40, 30));
+        QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck0")->geometry(),
+                 navigationsvorschau(QSize(200, 67), benannt<QLabel>(d.get(), "PicButton0")->size()));
+        QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck0")->size(), QSize(67, 22));
+        QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck1")->geometry(),
+                 navigationsvorschau(QSize(40, 30), benannt<QLabel>(d.get(), "PicButton1")->size()));
+        QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck1")->size(), QSize(40, 30));
     }
 
     void anUnreadablePictureIsToldAndKept()
@@ -224,7 +229,8 @@ private Q_SLOTS:
         const QByteArray vorhanden = inhalt(bild(album + QStringLiteral("vor.png"), QSize(9, 9), Qt::black));
         Optionen.ButtonsKopieren = -1;
         auto d = dialog();
-        QVERIFY(d->chkKopieren->isChecked() && d->chkKopieren->isEnabled());
+        QVERIFY(benannt<QCheckBox>(d.get(), "chkKopieren")->isChecked() &&
+                benannt<QCheckBox>(d.get(), "chkKopieren")->isEnabled());
         d->OK_Click();
         QCOMPARE(nav().ButtonZurueck, album + QStringLiteral("zurueck.png"));
         QCOMPARE(inhalt(album + QStringLiteral("zurueck.png")), inhalt(AppPfad + QStringLiteral("eigen/zurueck.png")));
@@ -262,7 +268,7 @@ private Q_SLOTS:
         eigeneBilder();
         Album.Verzeichnis = AppPfad + QStringLiteral("album/");
         auto d = dialog();
-        QVERIFY(!d->chkKopieren->isEnabled());
+        QVERIFY(!benannt<QCheckBox>(d.get(), "chkKopieren")->isEnabled());
         d->Label3_Click();
         d->OK_Click();
         QCOMPARE(Optionen.ButtonsKopieren, qint16(-1));
@@ -304,10 +310,11 @@ private Q_SLOTS:
         auto d = dialog();
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d.get()));
-        for (QLabel *l : d->ImgZurueck)
-            QVERIFY(!l->pixmap().isNull());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!benannt<QLabel>(d.get(), QStringLiteral("ImgZurueck%1").arg(i))->pixmap().isNull());
         QImage aufnahme;
-        MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), d->ImgZurueck[0], d->ImgZurueck[1], d->ImgZurueck[2]);
+        MM_GRAB_SHOWING(aufnahme, screenshot::grab(d.get()), d.get(), benannt<QLabel>(d.get(), "ImgZurueck0"),
+                        benannt<QLabel>(d.get(), "ImgZurueck1"), benannt<QLabel>(d.get(), "ImgZurueck2"));
         if (!ziel.isEmpty())
             QVERIFY(aufnahme.save(ziel));
     }

@@ -350,7 +350,7 @@ private Q_SLOTS:
         QStringList gesehen;
         m_navigation = [&](FrmFrageNavigat *n) {
             gesehen << n->Pfad(0);
-            QTest::mouseClick(n->Abbrechen, Qt::LeftButton);
+            QTest::mouseClick(benannt<GrafikButton>(n, "Abbrechen"), Qt::LeftButton);
         };
         QTest::mouseDClick(navigationsbild(w, "PicZurueck"), Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(navigationsbild(w, "PicZurueck"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -360,8 +360,8 @@ private Q_SLOTS:
         // From "Einfügen": "Keine Button" ticked by its label, and OK.
         m_navigation = [&](FrmFrageNavigat *n) {
             gesehen << n->Pfad(0);
-            QTest::mouseClick(n->Label2, Qt::LeftButton);
-            QTest::mouseClick(n->OK, Qt::LeftButton);
+            QTest::mouseClick(benannt<QLabel>(n, "Label2"), Qt::LeftButton);
+            QTest::mouseClick(benannt<GrafikButton>(n, "OK"), Qt::LeftButton);
         };
         MM_SCHRITT(waehle(m, "Einfuegen", "mnuEinfNavigation"));
         QTRY_COMPARE(gesehen.size(), 2);

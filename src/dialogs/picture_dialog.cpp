@@ -25,7 +25,6 @@
 #include "picture/reduced_load.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
@@ -140,8 +139,8 @@ FrmFrageBild::Anwendung FrmFrageBild::wendeAn(int Seite, int Element, bool Propo
     FrmFrageBild dialog(Seite, Element, std::move(WaehleMediendatei), parent, Lesart::Ganz);
     if (!dialog.BildDatei.isEmpty() && dialog.m_natuerlich.isEmpty())
         return Anwendung::KeinBild;
-    dialog.ChkProportional->setChecked(Proportional);
-    dialog.chkOriginalgroesse->setChecked(Originalgroesse);
+    dialog.m_bild->setzeProportional(Proportional);
+    dialog.m_bild->setzeOriginalgroesse(Originalgroesse);
     dialog.OK_Click();
     return dialog.result() == QDialog::Accepted ? Anwendung::Uebernommen : Anwendung::Abgelehnt;
 }
@@ -176,8 +175,6 @@ void FrmFrageBild::baueSteuerelemente()
     SSTab1->addTab(m_hyperlink, QStringLiteral("Hyperlink"));
     SSTab1->addTab(m_rahmen, QStringLiteral("Rahmen"));
     SSTab1->addTab(m_animation, QStringLiteral("Animation"));
-    ChkProportional = m_bild->ChkProportional;
-    chkOriginalgroesse = m_bild->chkOriginalgroesse;
     txtHyperlink = m_hyperlink->txtHyperlink;
 
     OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), kKnopf);
@@ -195,8 +192,8 @@ void FrmFrageBild::verbinde()
     connect(OK, &QAbstractButton::clicked, this, &FrmFrageBild::OK_Click);
     connect(Abbrechen, &QAbstractButton::clicked, this, &FrmFrageBild::Abbrechen_Click);
     connect(cmdHilfe, &QAbstractButton::clicked, this, &FrmFrageBild::cmdHilfe_Click);
-    connect(m_bild->CmdSuchen, &QAbstractButton::clicked, this, &FrmFrageBild::CmdSuchen_Click);
-    connect(ChkProportional, &QCheckBox::toggled, this, &FrmFrageBild::ChkProportional_Click);
+    connect(m_bild, &Bildseite::suchenGedrueckt, this, &FrmFrageBild::CmdSuchen_Click);
+    connect(m_bild, &Bildseite::proportionalGeaendert, this, &FrmFrageBild::ChkProportional_Click);
     connect(m_animation, &Animationsseite::vorschauGewuenscht, this, &FrmFrageBild::machVorschau);
     connect(SSTab1, &QTabWidget::currentChanged, this, &FrmFrageBild::SSTab1_Click);
 }
@@ -228,7 +225,7 @@ void FrmFrageBild::Form_Load()
     const bool proportional = b->Proportional != 0;
     if (!BildDatei.isEmpty()) {
         OK->setEnabled(true);
-        ChkProportional->setChecked(proportional);
+        m_bild->setzeProportional(proportional);
         try {
             if (!verarbeiteBild(BildDatei))
                 Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
@@ -453,13 +450,13 @@ void FrmFrageBild::OK_Click()
             const double grenze = m_animation->lakeGrenze();
             b->OriginalHoehe = alsInteger(picmath::Nearest((grenze + 50.0) * b->OriginalHoehe / 100.0));
         }
-        if (ChkProportional->isChecked()) {
+        if (m_bild->proportional()) {
             qint32 w = 0, h = 0, ax = 0, ay = 0;
             BerechneProportional(b->Width, b->Height, b->OriginalBreite, b->OriginalHoehe, w, h, 0, 0, ax, ay);
             b->Width = alsInteger(w);
             b->Height = alsInteger(h);
         }
-        if (chkOriginalgroesse->isChecked()) {
+        if (m_bild->originalgroesse()) {
             qint32 w = qint32(breite), h = qint32(hoehe);
             if (breite > kGroessteZahl || hoehe > kGroessteZahl) {
                 // Too large for the record: the largest size of its proportions that fits.

@@ -39,7 +39,6 @@ class Animationsseite;
 class Bildseite;
 class GrafikButton;
 class Hyperlinkseite;
-class QCheckBox;
 class QLineEdit;
 class QTabWidget;
 class Rahmenseite;
@@ -151,8 +150,6 @@ private:
     GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
     // The tabs' controls the dialog itself works with.
-    QCheckBox *ChkProportional = nullptr;
-    QCheckBox *chkOriginalgroesse = nullptr;
     QLineEdit *txtHyperlink = nullptr;
 
     QString BildDatei;

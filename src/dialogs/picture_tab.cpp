@@ -33,6 +33,8 @@ Bildseite::Bildseite(QWidget *parent)
     chkOriginalgroesse->setGeometry(275, 95, 110, 20);
 
     connect(chkOriginalgroesse, &QCheckBox::toggled, this, &Bildseite::chkOriginalgroesse_Click);
+    connect(CmdSuchen, &QAbstractButton::clicked, this, &Bildseite::suchenGedrueckt);
+    connect(ChkProportional, &QCheckBox::toggled, this, &Bildseite::proportionalGeaendert);
 }
 
 void Bildseite::chkOriginalgroesse_Click()
@@ -66,4 +68,24 @@ void Bildseite::speichere(BildTyp &Satz) const
 {
     Satz.Proportional = ChkProportional->isChecked() ? -1 : 0;
     Satz.Originalgroesse = chkOriginalgroesse->isChecked() ? -1 : 0;
+}
+
+bool Bildseite::proportional() const
+{
+    return ChkProportional->isChecked();
+}
+
+void Bildseite::setzeProportional(bool An)
+{
+    ChkProportional->setChecked(An);
+}
+
+bool Bildseite::originalgroesse() const
+{
+    return chkOriginalgroesse->isChecked();
+}
+
+void Bildseite::setzeOriginalgroesse(bool An)
+{
+    chkOriginalgroesse->setChecked(An);
 }

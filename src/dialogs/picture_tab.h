@@ -18,12 +18,6 @@ class Bildseite : public QWidget {
 public:
     explicit Bildseite(QWidget *parent = nullptr);
 
-    QGroupBox *Frame2 = nullptr;
-    QLabel *Image1 = nullptr; // the preview, stretched to its size
-    GrafikButton *CmdSuchen = nullptr;
-    QCheckBox *ChkProportional = nullptr;
-    QCheckBox *chkOriginalgroesse = nullptr;
-
     // The preview box, in pixels.
     static constexpr QSize kVorschau{249, 219};
 
@@ -37,4 +31,23 @@ public:
     void leereVorschau();
     // The two boxes as the record keeps them.
     void speichere(BildTyp &Satz) const;
+    // "Proportional" and "Originalgröße", ticked or not.
+    bool proportional() const;
+    void setzeProportional(bool An);
+    bool originalgroesse() const;
+    void setzeOriginalgroesse(bool An);
+
+Q_SIGNALS:
+    // "Suchen" pressed.
+    void suchenGedrueckt();
+    // "Proportional" ticked or cleared, by hand or from code.
+    void proportionalGeaendert(bool An);
+
+private:
+    // The controls; tests reach them by their object names.
+    QGroupBox *Frame2 = nullptr;
+    QLabel *Image1 = nullptr; // the preview, stretched to its size
+    GrafikButton *CmdSuchen = nullptr;
+    QCheckBox *ChkProportional = nullptr;
+    QCheckBox *chkOriginalgroesse = nullptr;
 };

@@ -93,3 +93,9 @@ void Hyperlinkseite::speichere(BildTyp &Satz) const
     Satz.Link = txtHyperlink->text();
     Satz.LinkZiel = m_linkVerhalten->checkedId();
 }
+
+void Hyperlinkseite::vollbildWennLeer()
+{
+    if (txtHyperlink->text().isEmpty())
+        cmdVollbild_Click();
+}

@@ -18,16 +18,6 @@ class Hyperlinkseite : public QWidget {
 public:
     explicit Hyperlinkseite(QWidget *parent = nullptr);
 
-    QLineEdit *txtHyperlink = nullptr;
-    GrafikButton *CmdDatei = nullptr;
-    QGroupBox *Frame3 = nullptr;
-    std::array<QRadioButton *, 3> optLinkVerhalten{};
-    QGroupBox *Frame1 = nullptr;
-    GrafikButton *cmdLinkZurueck = nullptr;
-    GrafikButton *cmdLinkInhalt = nullptr;
-    GrafikButton *CmdLinkVor = nullptr;
-    GrafikButton *cmdVollbild = nullptr;
-
     void cmdLinkZurueck_Click();
     void cmdLinkInhalt_Click();
     void CmdLinkVor_Click();
@@ -38,7 +28,20 @@ public:
     // Link and target from the record, and back.
     void lade(const BildTyp &Satz);
     void speichere(BildTyp &Satz) const;
+    // The link "<vollbild>" when none is given.
+    void vollbildWennLeer();
 
 private:
+    // The controls; tests reach them by their object names.
+    QLineEdit *txtHyperlink = nullptr;
+    GrafikButton *CmdDatei = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    std::array<QRadioButton *, 3> optLinkVerhalten{};
+    QGroupBox *Frame1 = nullptr;
+    GrafikButton *cmdLinkZurueck = nullptr;
+    GrafikButton *cmdLinkInhalt = nullptr;
+    GrafikButton *CmdLinkVor = nullptr;
+    GrafikButton *cmdVollbild = nullptr;
+
     QButtonGroup *m_linkVerhalten = nullptr;
 };

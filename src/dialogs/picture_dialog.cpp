@@ -26,7 +26,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QThreadPool>
@@ -175,7 +174,6 @@ void FrmFrageBild::baueSteuerelemente()
     SSTab1->addTab(m_hyperlink, QStringLiteral("Hyperlink"));
     SSTab1->addTab(m_rahmen, QStringLiteral("Rahmen"));
     SSTab1->addTab(m_animation, QStringLiteral("Animation"));
-    txtHyperlink = m_hyperlink->txtHyperlink;
 
     OK = dialogKnopf(this, QStringLiteral("OK"), QStringLiteral("OK"), kKnopf);
     Abbrechen = dialogKnopf(this, QStringLiteral("Abbrechen"), QStringLiteral("Abbrechen"), kKnopf);
@@ -233,8 +231,7 @@ void FrmFrageBild::Form_Load()
             Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
         }
     } else {
-        if (txtHyperlink->text().isEmpty())
-            txtHyperlink->setText(QStringLiteral("<vollbild>"));
+        m_hyperlink->vollbildWennLeer();
         sanduhr.reset();
         CmdSuchen_Click();
         sanduhr.emplace(this);

@@ -39,7 +39,6 @@ class Animationsseite;
 class Bildseite;
 class GrafikButton;
 class Hyperlinkseite;
-class QLineEdit;
 class QTabWidget;
 class Rahmenseite;
 class cDIBSection;
@@ -149,8 +148,6 @@ private:
     GrafikButton *OK = nullptr;
     GrafikButton *Abbrechen = nullptr;
     GrafikButton *cmdHilfe = nullptr;
-    // The tabs' controls the dialog itself works with.
-    QLineEdit *txtHyperlink = nullptr;
 
     QString BildDatei;
     bool Laedt = false;

@@ -16,9 +16,7 @@
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/page_menu_bar.h"
 #include "pagewindow/page_play_services.h"
-#include "pagewindow/popup_menu.h"
 #include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
 #include "platform/rounding.h"
@@ -125,9 +123,12 @@ private:
 
 } // namespace
 
-InsertTool::InsertTool(frmNotePad &Fenster)
-    : QObject(&Fenster)
-    , m_fenster(Fenster)
+InsertTool::InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Dienste)
+    : QObject(&Teile.Fenster)
+    , m_fenster(Teile.Fenster)
+    , m_teile(Teile)
+    , m_auswahl(Auswahl)
+    , m_dienste(Dienste)
 {
     setObjectName(QStringLiteral("Einfuegewerkzeug"));
     // The batch insert runs at the one tick after it was started.
@@ -157,7 +158,7 @@ void InsertTool::waehleWerkzeug(const QString &Werkzeug, int Knopf)
 
 void InsertTool::zeigeZiehrahmen()
 {
-    m_fenster.Rueckmeldung->ZeigeRahmen(rahmenZwischen(MausStartX, MausStartY, MausEndeX, MausEndeY));
+    m_teile.Rueckmeldung.ZeigeRahmen(rahmenZwischen(MausStartX, MausStartY, MausEndeX, MausEndeY));
 }
 
 void InsertTool::MouseDown(int Button, int, qreal X, qreal Y)
@@ -198,8 +199,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
     const QPointer<frmNotePad> selbst(&m_fenster);
     if (Button == 2) {
         // The popup runs modal: a tool chosen in it is read below.
-        m_fenster.m_menues->aktualisiereEinfuegenMenue();
-        zeigePopup(m_fenster.m_menues->Einfuegemenue(), m_fenster.PicWorkspace->mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
+        m_dienste.zeigeEinfuegemenue(m_teile.Arbeitsflaeche.mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
         if (!selbst)
             return;
     }
@@ -209,25 +209,25 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
         if (!RahmenAktiv)
             return;
         RahmenAktiv = 0;
-        m_fenster.Rueckmeldung->loescheRahmen();
+        m_teile.Rueckmeldung.loescheRahmen();
         // A click or a short twitch selects nothing; the band ends where it was last drawn.
         if (std::abs(MausEndeX - MausStartX) + std::abs(MausEndeY - MausStartY) < 10)
             return;
         if (Shift != 1)
-            m_fenster.m_auswahl->leereListe();
+            m_auswahl.leereListe();
         waehleImGummiband();
         return;
     }
 
     if (RahmenAktiv) {
         RahmenAktiv = 0;
-        m_fenster.Rueckmeldung->loescheRahmen();
+        m_teile.Rueckmeldung.loescheRahmen();
         // The rectangle runs from the snapped start to the snapped release point.
         const Rechteck bereich =
             rahmenZwischen(MausStartX, MausStartY, RasterX(rundeGerade(X)), RasterY(rundeGerade(Y)));
         if (!FuegeElementEin(werkzeug, bereich) || !selbst)
             return;
-        m_fenster.deckeElementeAb();
+        m_dienste.deckeElementeAb();
     }
     SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
     m_fenster.ButtonInDenVordergrund();
@@ -246,10 +246,10 @@ void InsertTool::waehleImGummiband()
                 continue;
             const bool beruehrt = achse(MausStartX, MausEndeX, e.Left, e.Left + e.Width)
                 && achse(MausStartY, MausEndeY, e.Top, e.Top + e.Height);
-            if (!beruehrt || m_fenster.m_auswahl->gelistet(Typ, i))
+            if (!beruehrt || m_auswahl.gelistet(Typ, i))
                 continue;
             m_fenster.SetzAnker(Typ, i, 1);
-            m_fenster.m_auswahl->sperreKlick(true);
+            m_auswahl.sperreKlick(true);
         }
     };
     pruefe(QStringLiteral("Bild"), &SeiteTyp::Bilder);
@@ -302,7 +302,7 @@ bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
 {
     const QPointer<frmNotePad> selbst(&m_fenster);
     const int n = FreierBildIndex(seite);
-    Bildelement *c = m_fenster.Image1.Load(n);
+    Bildelement *c = m_teile.Image1.Load(n);
     markiereGeaendert(seite);
     c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
     m_fenster.ZOrder(c);
@@ -326,7 +326,7 @@ bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
 {
     const QPointer<frmNotePad> selbst(&m_fenster);
     const int n = FreierPanoramaIndex(seite);
-    Orbik *c = m_fenster.Orbik1.Load(n);
+    Orbik *c = m_teile.Orbik1.Load(n);
     markiereGeaendert(seite);
     AktuellesPanorama = c;
     m_fenster.FokusNr = qint16(n);
@@ -335,7 +335,7 @@ bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
     elementdialoge().Panorama(m_fenster, n);
     if (!selbst)
         return false;
-    c = m_fenster.Orbik1(n);
+    c = m_teile.Orbik1(n);
     if (!c || !istSlot(seite) || !Seitendaten[seite].Panoramen.contains(n))
         return true;
     c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
@@ -352,7 +352,7 @@ bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
 void InsertTool::fuegeSuchmaschineEin(int seite, const Rechteck &Bereich)
 {
     const int n = FreierSuchmaschinenIndex(seite);
-    SuchMaschine *c = m_fenster.Suchmaschine.Load(n);
+    SuchMaschine *c = m_teile.Suchmaschine.Load(n);
     markiereGeaendert(seite);
     m_fenster.FokusNr = qint16(n);
     m_fenster.FokusTyp = QStringLiteral("Suchmaschine");
@@ -373,12 +373,12 @@ bool InsertTool::behalteNeuesBild(int n)
         // No picture: the record is free again and the control goes.
         if (da)
             Seitendaten[m_fenster.Tag()].Bilder[n].Frei = -1;
-        m_fenster.Image1.Unload(n);
+        m_teile.Image1.Unload(n);
         return false;
     }
     SetzeEbene(m_fenster.Tag(), n, QStringLiteral("bild"), QStringLiteral("neu"));
     const BildTyp &b = Seitendaten[m_fenster.Tag()].Bilder[n];
-    if (Bildelement *c = m_fenster.Image1(n))
+    if (Bildelement *c = m_teile.Image1(n))
         c->SetzeMousePointer(b.Link.isEmpty() ? 1 : 99);
     m_fenster.UndoVorher.Bild = b;
     m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
@@ -442,7 +442,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
 
     // Read once: a drop meanwhile starts a batch of its own.
     const DynArray<QString> liste = Einfuegeliste;
-    Reihenlayout layout(einfuegevorgabenAus(Album, EinfuegePunktX, EinfuegePunktY, m_fenster.PicWorkspace->width(), zeilenhoehe));
+    Reihenlayout layout(einfuegevorgabenAus(Album, EinfuegePunktX, EinfuegePunktY, m_teile.Arbeitsflaeche.width(), zeilenhoehe));
     const bool proportional = Album.EinfSeitenverhaeltnis != 0;
     const bool originalgroesse = Album.EinfOriginalgroesse != 0;
     const bool nameUnten = Album.NameUnten != 0;
@@ -456,17 +456,17 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         std::function<void()> tu;
         ~AmEnde() { tu(); }
     } auswahl{[&] {
-        if (selbst && !m_fenster.seiteVerlassen(seite))
+        if (selbst && !m_dienste.seiteVerlassen(seite))
             waehleUndZeigeBilder(eingefuegt);
     }};
 
     for (int i = 1; i <= anzahl; ++i) {
         if (i > 1 && !fortschritt.weiter(i - 1))
             break;
-        if (!selbst || m_fenster.seiteVerlassen(seite))
+        if (!selbst || m_dienste.seiteVerlassen(seite))
             return;
         const int k = FreierBildIndex(seite);
-        m_fenster.Image1.Load(k);
+        m_teile.Image1.Load(k);
         m_fenster.FokusNr = qint16(k);
         m_fenster.FokusTyp = QStringLiteral("Bild");
         {
@@ -484,7 +484,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             b.Rahmenstring() = rahmen;
         }
         elementdialoge().BildAnwenden(m_fenster, k, proportional, originalgroesse);
-        if (!selbst || m_fenster.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
+        if (!selbst || m_dienste.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
         m_fenster.FokusNr = 0;
@@ -508,7 +508,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         }
         b.Top = qint16(platz->y());
         b.Left = qint16(platz->x());
-        if (Bildelement *c = m_fenster.Image1(k)) {
+        if (Bildelement *c = m_teile.Image1(k)) {
             c->setGeometry(b.Left, b.Top, std::max<int>(0, b.Width), std::max<int>(0, b.Height));
             m_fenster.ZOrder(c);
             c->show();
@@ -521,8 +521,8 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         if (nameUnten)
             m_fenster.TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
     }
-    if (selbst && !m_fenster.seiteVerlassen(seite)) {
-        if (Bildelement *vorlage = m_fenster.Image1(0))
+    if (selbst && !m_dienste.seiteVerlassen(seite)) {
+        if (Bildelement *vorlage = m_teile.Image1(0))
             vorlage->hide();
     }
 }
@@ -531,13 +531,13 @@ void InsertTool::waehleUndZeigeBilder(const QList<int> &Bilder)
 {
     QRect bereich;
     for (int k : Bilder) {
-        if (Bildelement *c = m_fenster.Image1(k)) {
+        if (Bildelement *c = m_teile.Image1(k)) {
             m_fenster.SetzAnker(QStringLiteral("Bild"), k, bereich.isNull() ? 0 : 1);
             bereich |= c->geometry();
         }
     }
-    m_fenster.deckeElementeAb();
+    m_dienste.deckeElementeAb();
     if (!bereich.isNull())
-        m_fenster.zeigeBereich(bereich);
+        m_dienste.zeigeBereich(bereich);
 }
 

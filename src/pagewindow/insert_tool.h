@@ -7,6 +7,7 @@
 
 #include "album/album_model.h"
 #include "editing/alignment.h"
+#include "pagewindow/page_parts.h"
 
 #include <QList>
 #include <QObject>
@@ -15,12 +16,15 @@
 
 class QMimeData;
 class QTimer;
+class SelectionController;
 class frmNotePad;
 
 class InsertTool : public QObject {
     Q_OBJECT
 public:
-    explicit InsertTool(frmNotePad &Fenster);
+    // The tools work on the window's parts and its selection, and ask the window (Dienste) to
+    // keep its scroll ranges and its insert menu.
+    InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Dienste);
 
     // No frame being drawn (the window's loading).
     void leere();
@@ -59,6 +63,9 @@ private:
     void waehleUndZeigeBilder(const QList<int> &Bilder);
 
     frmNotePad &m_fenster;
+    Seitenteile m_teile;
+    SelectionController &m_auswahl;
+    Einfuegefenster &m_dienste;
     // The gesture's start point and the frame's end point as last drawn (workspace pixels), and
     // whether a frame is being drawn.
     qint32 MausStartX = 0;

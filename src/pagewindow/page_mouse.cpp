@@ -110,6 +110,12 @@ void frmNotePad::Orbik1_MouseUp(int Index, int Button, int Shift, qreal X, qreal
 
 void frmNotePad::Image1_Click(int) {}
 
+void frmNotePad::zeigeEinfuegemenue(const QPoint &Bildschirmpunkt)
+{
+    m_menues->aktualisiereEinfuegenMenue();
+    zeigePopup(m_menues->Einfuegemenue(), Bildschirmpunkt);
+}
+
 void frmNotePad::zeigeElementmenue(int Button, QPointF Bildschirmpunkt)
 {
     if (Button == 2)

@@ -5,22 +5,24 @@
 #include "playmode/effect_rain.h"
 #include "playmode/effect_underwater.h"
 
-// One page window for play mode; a friend of the window, whose canvas and control arrays it
-// hands to play mode.
+namespace {
+
+// One page window for play mode: the canvas and the control arrays the window hands it.
 class Seitenspielfenster : public Spielfenster {
 public:
-    explicit Seitenspielfenster(frmNotePad *Fenster)
-        : m_w(Fenster)
+    explicit Seitenspielfenster(const Seitenteile &Teile)
+        : m_w(&Teile.Fenster)
+        , m_teile(Teile)
     {
     }
     int Tag() const override { return m_w->Tag(); }
-    QWidget *PicWorkspace() const override { return m_w->PicWorkspace; }
+    QWidget *PicWorkspace() const override { return &m_teile.Arbeitsflaeche; }
     void PicWorkspace_Click() override { m_w->PicWorkspace_Click(); }
     void ZOrder(QWidget *Steuerelement) override { m_w->ZOrder(Steuerelement); }
-    Steuerelementfeld<Bildelement> &Image1() override { return m_w->Image1; }
-    Steuerelementfeld<Textelement> &Label1() override { return m_w->Label1; }
-    Steuerelementfeld<Orbik> &Orbik1() override { return m_w->Orbik1; }
-    Steuerelementfeld<SuchMaschine> &Suchmaschine() override { return m_w->Suchmaschine; }
+    Steuerelementfeld<Bildelement> &Image1() override { return m_teile.Image1; }
+    Steuerelementfeld<Textelement> &Label1() override { return m_teile.Label1; }
+    Steuerelementfeld<Orbik> &Orbik1() override { return m_teile.Orbik1; }
+    Steuerelementfeld<SuchMaschine> &Suchmaschine() override { return m_teile.Suchmaschine; }
     void verbindeKlicks(EffektRegen &Overlay) override
     {
         QObject::connect(&Overlay, &EffektRegen::rainclick, m_w,
@@ -34,9 +36,8 @@ public:
 
 private:
     frmNotePad *m_w;
+    Seitenteile m_teile;
 };
-
-namespace {
 
 const frmNotePad *aktivesSeitenfenster()
 {
@@ -44,6 +45,11 @@ const frmNotePad *aktivesSeitenfenster()
 }
 
 } // namespace
+
+std::unique_ptr<Spielfenster> frmNotePad::spielfenster()
+{
+    return std::make_unique<Seitenspielfenster>(teile());
+}
 
 bool Seitenspieldienste::ToolbarEnabled(int Nummer)
 {
@@ -59,7 +65,7 @@ std::vector<std::unique_ptr<Spielfenster>> Seitenspieldienste::Seitenfenster()
 {
     std::vector<std::unique_ptr<Spielfenster>> liste;
     for (frmNotePad *w : AlleSeitenfenster())
-        liste.push_back(std::make_unique<Seitenspielfenster>(w));
+        liste.push_back(w->spielfenster());
     return liste;
 }
 

@@ -140,6 +140,11 @@ frmNotePad::~frmNotePad()
     Form_Unload();
 }
 
+Seitenteile frmNotePad::teile()
+{
+    return Seitenteile{*this, *PicWorkspace, *Rueckmeldung, Image1, Label1, Orbik1, Suchmaschine};
+}
+
 void frmNotePad::baueSteuerelemente()
 {
     Formflaeche = new QWidget(this);
@@ -193,7 +198,8 @@ void frmNotePad::baueSteuerelemente()
     });
     Rueckmeldung = new Rahmenebene(PicWorkspace);
     // The handles, above the frames.
-    m_auswahl = new SelectionController(*this, PicWorkspace, Rueckmeldung);
+    m_auswahl = new SelectionController(teile());
+    connect(m_auswahl, &SelectionController::auswahlGeaendert, this, &frmNotePad::setzeAuswahlbefehle);
 
     VScroll1 = new QScrollBar(Qt::Vertical, Formflaeche);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -219,7 +225,7 @@ void frmNotePad::baueSteuerelemente()
     connect(cmdHminus, &QPushButton::clicked, this, &frmNotePad::cmdHminus_Click);
     connect(cmdHplus, &QPushButton::clicked, this, &frmNotePad::cmdHplus_Click);
 
-    m_einfuegen = new InsertTool(*this);
+    m_einfuegen = new InsertTool(teile(), *m_auswahl, *this);
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();

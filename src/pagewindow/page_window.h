@@ -21,6 +21,7 @@
 #include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/page_parts.h"
 #include "pagewindow/selection_controller.h"
 #include "picture/dib_section.h"
 
@@ -43,7 +44,7 @@ class Anwahl;
 class Navigationsbild;
 class InsertTool;
 class PageMenuBar;
-class Seitenspielfenster;
+class Spielfenster;
 class QAction;
 class QMenu;
 class QMimeData;
@@ -119,8 +120,9 @@ private:
     std::optional<Rechteck> m_rahmen;
 };
 
-// The window gives the undo ring of its page its element controls (UndoFenster).
-class frmNotePad : public QWidget, private UndoFenster {
+// The window gives the undo ring of its page its element controls (UndoFenster), and its insert
+// tools what they ask of it (Einfuegefenster).
+class frmNotePad : public QWidget, private UndoFenster, private Einfuegefenster {
     Q_OBJECT
 public:
     frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent = nullptr);
@@ -140,6 +142,10 @@ public:
     QAction *aktion(const QString &Name) const;
     // Enables the items of the commands shared with the main window as far as it can run them.
     void aktualisiereHauptbefehle();
+
+    // The window as play mode works on it (playmode/play_services.h): its workspace and its
+    // element controls.
+    std::unique_ptr<Spielfenster> spielfenster();
 
     // ---- public state -----------------------------------------------------------------------
     // Kind word and index of the focus element; FokusNr 0: none.
@@ -523,11 +529,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // The window's parts reach its controls and state.
-    friend class SelectionController;
-    friend class InsertTool;
-    friend class Seitenspielfenster;
-
     // The form's inner area: its width and height are the window's inner width W and height H.
     QWidget *Formflaeche = nullptr;
     Arbeitsflaeche *PicWorkspace = nullptr;
@@ -548,6 +549,8 @@ private:
     Steuerelementfeld<Textelement> Label1;
     Steuerelementfeld<Orbik> Orbik1;
     Steuerelementfeld<SuchMaschine> Suchmaschine;
+    // What the window hands its parts (the selection, the insert tools, play mode).
+    Seitenteile teile();
     // Calls f with the control array of kind Art (Image1, Label1, Orbik1, Suchmaschine) of
     // the window w (const or not).
     template <class Fenster, class F>
@@ -564,14 +567,14 @@ private:
     void setzeAuswahlbefehle(bool Enabled);
     // Scrolls the workspace so that the area (workspace pixels) is in sight, its start first
     // when it is larger than the window; the scroll range grows when it must.
-    void zeigeBereich(const QRect &Bereich);
+    void zeigeBereich(const QRect &Bereich) override;
     // The right and bottom edges of the outermost element control shown (0 without one).
     QSize elementAusdehnung() const;
     // After an insert: each scroll range grows, never shrinks, until it reaches the outermost
     // element's edge, as a rebuild would set it.
-    void deckeElementeAb();
+    void deckeElementeAb() override;
     // Whether the window no longer shows page Seite (unloaded, or the slot given up).
-    bool seiteVerlassen(int Seite) const;
+    bool seiteVerlassen(int Seite) const override;
     // Whether element Nr of the kind is on the page: its record live and its control loaded.
     bool elementAufSeite(Elementart Art, int Nr) const;
     // The properties command of the focus element of kind Art; with Waehlen the element is
@@ -597,6 +600,8 @@ private:
                          void (frmNotePad::*Doppelklick)(int));
     // The end of a release on an element in edit mode: the element menu for the right button.
     void zeigeElementmenue(int Button, QPointF Bildschirmpunkt);
+    // The insert menu at the screen point, its items brought up to date first.
+    void zeigeEinfuegemenue(const QPoint &Bildschirmpunkt) override;
     void folgeUnterfenster();
 
     // Paste follows the clipboard: enabled while it holds elements (in the active window also

@@ -51,13 +51,14 @@ void SelectionController::setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled)
     }
 }
 
-SelectionController::SelectionController(frmNotePad &Fenster, QWidget *Arbeitsflaeche, Rahmenebene *Rueckmeldung)
-    : QObject(&Fenster)
-    , m_fenster(Fenster)
-    , m_rueckmeldung(Rueckmeldung)
+SelectionController::SelectionController(const Seitenteile &Teile)
+    : QObject(&Teile.Fenster)
+    , m_fenster(Teile.Fenster)
+    , m_teile(Teile)
+    , m_rueckmeldung(&Teile.Rueckmeldung)
 {
     setObjectName(QStringLiteral("Auswahl"));
-    baueAnker(Arbeitsflaeche);
+    baueAnker(&Teile.Arbeitsflaeche);
     // The first outline of a handle drag is drawn 300 ms after the press.
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
@@ -176,7 +177,7 @@ void SelectionController::platziereAnker(qreal L, qreal T, qreal W, qreal H)
 
 void SelectionController::setzeAuswahlbefehle(bool Enabled)
 {
-    m_fenster.setzeAuswahlbefehle(Enabled);
+    Q_EMIT auswahlGeaendert(Enabled);
 }
 
 void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)

@@ -10,6 +10,7 @@
 #include "album/album_model.h"
 #include "editing/alignment.h"
 #include "editing/undo_ring.h"
+#include "pagewindow/page_parts.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,9 +41,9 @@ struct AuswahlEintrag {
 class SelectionController : public QObject {
     Q_OBJECT
 public:
-    // The handles go onto the workspace, above what lies on it now; the drag's outline goes
-    // into the feedback frames.
-    SelectionController(frmNotePad &Fenster, QWidget *Arbeitsflaeche, Rahmenebene *Rueckmeldung);
+    // The handles go onto the window's workspace, above what lies on it now; the drag's outline
+    // goes into the feedback frames.
+    explicit SelectionController(const Seitenteile &Teile);
 
     // Empty list, no frame, nothing locked, no gesture (the window's loading).
     void leere();
@@ -92,6 +93,11 @@ public:
     void Timer2_Timer();
     bool ziehtGerade() const { return m_ziehenAktiv != 0; }
 
+Q_SIGNALS:
+    // The selection became something (true) or nothing (false): the commands that need a
+    // selection (cut, copy, delete) follow it.
+    void auswahlGeaendert(bool Ausgewaehlt);
+
 private:
     void baueAnker(QWidget *Arbeitsflaeche);
     // The nine handles round the rectangle, brought in front of everything on the workspace.
@@ -114,6 +120,7 @@ private:
     void tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool TextGroesse);
 
     frmNotePad &m_fenster;
+    Seitenteile m_teile;
     Rahmenebene *m_rueckmeldung;
     // The nine selection handles: 0 top left, 1 top middle, 2 top right, 3 right middle,
     // 4 bottom right, 5 bottom middle, 6 bottom left, 7 left middle, 8 centre.

@@ -274,7 +274,7 @@ void SelectionController::beendeEintrag(int i)
         // otherwise the control stretches it.
         if ((HatRahmen(b.Rahmenstring()) || Album.LadenVerkleinert != 0)
             && mussNeuGerendertWerden(b.DarstellBreite, b.DarstellHoehe, c->width(), c->height())) {
-            if (Bildelement *bild = m_fenster.Image1(e.Nr))
+            if (Bildelement *bild = m_teile.Image1(e.Nr))
                 bild->SetzeTag(QString());
             ZeigeBild(slot, e.Nr, 0);
             if (!SeitenfensterVon(slot) || !istSlot(slot))

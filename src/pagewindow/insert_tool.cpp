@@ -308,8 +308,7 @@ bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
     m_fenster.ZOrder(c);
     c->show();
     setzeBereich(Seitendaten[seite].Bilder[n], Bereich);
-    m_fenster.FokusNr = qint16(n);
-    m_fenster.FokusTyp = QStringLiteral("Bild");
+    m_fenster.setzeFokus(QStringLiteral("Bild"), qint16(n));
     // The album keeps its own picture folder, in which the chooser starts.
     if (!Album.AlbumBildOrdner.isEmpty())
         Optionen.BildOrdner = Album.AlbumBildOrdner;
@@ -318,7 +317,7 @@ bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
         return false;
     if (!Optionen.BildOrdner.isEmpty())
         Album.AlbumBildOrdner = Optionen.BildOrdner;
-    m_fenster.FokusNr = 0;
+    m_fenster.keinFokus();
     return behalteNeuesBild(n);
 }
 
@@ -329,8 +328,7 @@ bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
     Orbik *c = m_teile.Orbik1.Load(n);
     markiereGeaendert(seite);
     AktuellesPanorama = c;
-    m_fenster.FokusNr = qint16(n);
-    m_fenster.FokusTyp = QStringLiteral("Panorama");
+    m_fenster.setzeFokus(QStringLiteral("Panorama"), qint16(n));
     // The dialog edits the viewer; the viewer takes its place only afterwards.
     elementdialoge().Panorama(m_fenster, n);
     if (!selbst)
@@ -354,8 +352,7 @@ void InsertTool::fuegeSuchmaschineEin(int seite, const Rechteck &Bereich)
     const int n = FreierSuchmaschinenIndex(seite);
     SuchMaschine *c = m_teile.Suchmaschine.Load(n);
     markiereGeaendert(seite);
-    m_fenster.FokusNr = qint16(n);
-    m_fenster.FokusTyp = QStringLiteral("Suchmaschine");
+    m_fenster.setzeFokus(QStringLiteral("Suchmaschine"), qint16(n));
     c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
     m_fenster.ZOrder(c);
     c->show();
@@ -467,8 +464,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             return;
         const int k = FreierBildIndex(seite);
         m_teile.Image1.Load(k);
-        m_fenster.FokusNr = qint16(k);
-        m_fenster.FokusTyp = QStringLiteral("Bild");
+        m_fenster.setzeFokus(QStringLiteral("Bild"), qint16(k));
         {
             // A record a deleted picture left starts empty: nothing of that picture (its effect,
             // its link target) passes to the new one.
@@ -487,7 +483,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         if (!selbst || m_dienste.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
-        m_fenster.FokusNr = 0;
+        m_fenster.keinFokus();
         if (b.Datei.isEmpty()) {
             behalteNeuesBild(k);
             // A named file that gives no picture (the dialog has said so) is left out and the

@@ -77,5 +77,5 @@ void frmNotePad::Ausrichten(const QString &Art)
     }
 
     // The list stays; frame, handles and size text follow the moved controls.
-    SetzAnker(FokusTyp, FokusNr, -1);
+    SetzAnker(fokusTyp(), fokusNr(), -1);
 }

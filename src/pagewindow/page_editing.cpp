@@ -188,8 +188,7 @@ void frmNotePad::mnuEPaste_Click()
             ZOrder(c);
         PicWorkspace_Click();
         zeigeElement(art, x);
-        FokusNr = qint16(x);
-        FokusTyp = typ;
+        setzeFokus(typ, qint16(x));
         SetzeEbene(m_tag, x, artwort(art), QStringLiteral("neu"));
         SetzAnker(typ, x, 0);
         NeuUndo(QStringLiteral("Eingefügt"), typ, x);

@@ -143,10 +143,10 @@ void frmNotePad::AnkerMitteMouseUp(int Button, int Shift, qreal X, qreal Y)
 
 void frmNotePad::Fokus_DblClick(int)
 {
-    if (FokusTyp == QLatin1String("Bild"))
-        Image1_DblClick(FokusNr);
-    else if (FokusTyp == QLatin1String("Text"))
-        Label1_DblClick(FokusNr);
-    else if (FokusTyp == QLatin1String("Panorama"))
-        Orbik1_DblClick(FokusNr);
+    if (fokusTyp() == QLatin1String("Bild"))
+        Image1_DblClick(fokusNr());
+    else if (fokusTyp() == QLatin1String("Text"))
+        Label1_DblClick(fokusNr());
+    else if (fokusTyp() == QLatin1String("Panorama"))
+        Orbik1_DblClick(fokusNr());
 }

@@ -19,7 +19,7 @@ bool frmNotePad::elementAufSeite(Elementart Art, int Nr) const
 void frmNotePad::eigenschaftenDesFokus(Elementart Art, bool Waehlen)
 {
     const int seite = m_tag;
-    const qint16 nr = FokusNr;
+    const qint16 nr = fokusNr();
     if (!elementAufSeite(Art, nr))
         return;
     UndoVorher.merke(Seitendaten[seite], Art, nr);
@@ -66,7 +66,7 @@ void frmNotePad::MnuOrbikEigenschaften_Click()
 
 void frmNotePad::MnuTextEigenschaften_Click()
 {
-    const QString art = FokusTyp.toLower();
+    const QString art = fokusTyp().toLower();
     if (art == QLatin1String("text"))
         eigenschaftenDesFokus(Elementart::Text, true);
     else if (art == QLatin1String("bild"))
@@ -77,13 +77,13 @@ void frmNotePad::MnuTextEigenschaften_Click()
 
 void frmNotePad::mnuEigenschaften_Click()
 {
-    if (FokusNr == 0)
+    if (fokusNr() == 0)
         return;
-    if (FokusTyp == QLatin1String("Panorama"))
+    if (fokusTyp() == QLatin1String("Panorama"))
         MnuOrbikEigenschaften_Click();
-    else if (FokusTyp == QLatin1String("Text"))
+    else if (fokusTyp() == QLatin1String("Text"))
         MnuTextEigenschaften_Click();
-    else if (FokusTyp == QLatin1String("Bild"))
+    else if (fokusTyp() == QLatin1String("Bild"))
         MnuBildEigenschaften_Click();
 }
 

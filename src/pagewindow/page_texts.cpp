@@ -33,8 +33,7 @@ void frmNotePad::TextEinfuegen(qint32 left, qint32 top, const QString &Text, boo
     const int n = FreierTextIndex(seite);
     if (n < 1)
         return;
-    FokusNr = qint16(n);
-    FokusTyp = QStringLiteral("Text");
+    setzeFokus(QStringLiteral("Text"), qint16(n));
     SeitenStatusListe[seite].Geaendert = -1;
     Album.Geaendert = -1;
     Textelement *c = Label1.Load(n);

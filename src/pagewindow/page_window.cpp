@@ -237,7 +237,7 @@ void frmNotePad::baueSteuerelemente()
 void frmNotePad::Form_Load()
 {
     m_auswahl->leere();
-    FokusNr = 0;
+    keinFokus();
     PicWorkspace->move(0, 0);
     m_undo = std::make_unique<UndoRing>(m_tag);
     UndoVorher = UndoVorherTyp{};
@@ -246,9 +246,29 @@ void frmNotePad::Form_Load()
     Sprachumschaltung();
 }
 
+QString frmNotePad::fokusTyp() const
+{
+    return m_auswahl->fokusTyp();
+}
+
+qint16 frmNotePad::fokusNr() const
+{
+    return m_auswahl->fokusNr();
+}
+
+void frmNotePad::setzeFokus(const QString &Typ, qint16 Nr)
+{
+    m_auswahl->setzeFokus(Typ, Nr);
+}
+
+void frmNotePad::keinFokus()
+{
+    m_auswahl->keinFokus();
+}
+
 void frmNotePad::Form_Activate()
 {
-    setzeAuswahlbefehle(FokusNr != 0);
+    setzeAuswahlbefehle(fokusNr() != 0);
     m_auswahl->zeigeImHauptfenster();
     ToolUndoRedo();
     aktualisiereHauptbefehle();
@@ -404,7 +424,7 @@ void frmNotePad::ToolUndoRedo()
 
 bool frmNotePad::ziehtAlsFokus(const QString &Art, int Index) const
 {
-    return !Spielmodus && FokusTyp == Art && FokusNr == Index;
+    return !Spielmodus && fokusTyp() == Art && fokusNr() == Index;
 }
 
 void frmNotePad::Suchmaschine_Click(int Index)

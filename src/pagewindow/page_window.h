@@ -148,9 +148,13 @@ public:
     std::unique_ptr<Spielfenster> spielfenster();
 
     // ---- public state -----------------------------------------------------------------------
-    // Kind word and index of the focus element; FokusNr 0: none.
-    QString FokusTyp;
-    qint16 FokusNr = 0;
+    // The focus element, kept by the selection: its kind word and its index (0: none).
+    QString fokusTyp() const;
+    qint16 fokusNr() const;
+    // Makes element Nr of kind Typ the focus element.
+    void setzeFokus(const QString &Typ, qint16 Nr);
+    // No focus element: the index becomes 0, the kind word stays as it was.
+    void keinFokus();
     // While -1, closing the window asks nothing and saves nothing.
     int verhinderSpeichernBeimUnload = 0;
     // The cached background tile; empty until the page's background is applied or painted.
@@ -488,10 +492,10 @@ public Q_SLOTS:
     void mnuHintergrung_Click();
     void mnuEinfNavigation_Click();
 
-    // ---- properties of the focus element (FokusTyp, FokusNr) --------------------------------
+    // ---- properties of the focus element (fokusTyp, fokusNr) --------------------------------
     // Each keeps the element's record for undo, opens its dialog modally, then marks page and
     // album changed, reads back what the dialog changed in the control, selects the element
-    // alone again and records one step "ändern", also after "Abbrechen". A FokusNr that names
+    // alone again and records one step "ändern", also after "Abbrechen". A fokusNr that names
     // no live element of the kind (none, or one deleted while its handles still showed) opens
     // and records nothing.
     // The picture dialog for the focus picture.
@@ -499,10 +503,10 @@ public Q_SLOTS:
     // The panorama dialog on the focus panorama's viewer (AktuellesPanorama), read back into
     // the record; the selection is left as it is.
     void MnuOrbikEigenschaften_Click();
-    // The dialog of the focus element by FokusTyp in any letter case: text (formatted again
+    // The dialog of the focus element by fokusTyp in any letter case: text (formatted again
     // from its record afterwards), picture, panorama; nothing for a search box.
     void MnuTextEigenschaften_Click();
-    // By FokusTyp as it is written ("Bild", "Text", "Panorama"); nothing while FokusNr is 0.
+    // By fokusTyp as it is written ("Bild", "Text", "Panorama"); nothing while fokusNr is 0.
     void mnuEigenschaften_Click();
     // Double clicks on an element's control: its properties, except in play mode. The index is
     // not read: the element is the focus element the press before made.

@@ -208,8 +208,7 @@ void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)
     setzeWerkzeugknoepfe(13, 18, eintraege >= 2);
     setzeWerkzeugknoepfe(19, 20, eintraege >= 3);
 
-    m_fenster.FokusNr = qint16(bi);
-    m_fenster.FokusTyp = Typ;
+    setzeFokus(Typ, qint16(bi));
 
     BerechneAuswahlRahmen(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
     // The status line tells of the page the user sees; a page rebuilt behind it shows its
@@ -277,7 +276,7 @@ void SelectionController::zeigeImHauptfenster()
     const bool ersetzen = status.isEmpty() || zeigtAuswahl(status);
     for (int b : {14, 15, 16})
         hauptfenster().SetzeToolbarValue(b, 0);
-    if (m_fenster.FokusNr == 0 || !auswahl) {
+    if (m_fokusNr == 0 || !auswahl) {
         if (ersetzen && !status.isEmpty())
             hauptfenster().SetzeStatustext(QString());
         return;
@@ -319,7 +318,7 @@ void SelectionController::Klick()
         m_klickSperre = 0;
         return;
     }
-    m_fenster.FokusNr = 0;
+    keinFokus();
     for (Anwahl *h : m_anker)
         h->hide();
     setzeWerkzeugknoepfe(7, 10, false);

@@ -4,8 +4,8 @@
 // text and the commands that follow the selection, and the gesture of a press, moves and a
 // release on a handle (or on the focus element, or driven by the arrow keys) that moves or
 // resizes the selected elements. The window owns one; its handle events (Fokus_MouseDown, ...)
-// and SetzAnker forward here. The focus element itself (FokusTyp, FokusNr) stays the
-// window's.
+// and SetzAnker forward here. It also keeps the focus element, which the window's fokusTyp,
+// fokusNr, setzeFokus and keinFokus read and set.
 
 #include "album/album_model.h"
 #include "editing/alignment.h"
@@ -60,6 +60,16 @@ public:
     std::vector<std::pair<QString, qint32>> Schnappschuss() const;
     // Whether the entry (Typ, Nr) is listed.
     bool gelistet(const QString &Typ, int Nr) const;
+
+    // The focus element: its kind word and its index (0: none). Clearing it keeps the kind word.
+    const QString &fokusTyp() const { return m_fokusTyp; }
+    qint16 fokusNr() const { return m_fokusNr; }
+    void setzeFokus(const QString &Typ, qint16 Nr)
+    {
+        m_fokusNr = Nr;
+        m_fokusTyp = Typ;
+    }
+    void keinFokus() { m_fokusNr = 0; }
 
     // Selecting and the font command are locked while the selection is being changed from code.
     bool gesperrt() const { return m_sperre != 0; }
@@ -127,6 +137,8 @@ private:
     std::array<Anwahl *, 9> m_anker{};
 
     DynArray<AuswahlEintrag> m_auswahl;
+    QString m_fokusTyp;
+    qint16 m_fokusNr = 0;
     Lage m_rahmen;
     qint16 m_sperre = 0;
     qint16 m_klickSperre = 0;

@@ -241,9 +241,9 @@ void SelectionController::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF)
         zeigeNachZug(m_zugUnsichtbar);
 
     // A selection taken away during the gesture (the elements deleted) stays away.
-    if (m_fenster.FokusNr == 0)
+    if (m_fokusNr == 0)
         return;
-    SetzAnker(m_fenster.FokusTyp, m_fenster.FokusNr, -1);
+    SetzAnker(m_fokusTyp, m_fokusNr, -1);
     zeigeAnker(true);
 }
 
@@ -340,7 +340,7 @@ void SelectionController::Fokus_KeyDown(int, int KeyCode, int Shift)
     const bool raster = Optionen.RasterBenutzen != 0;
     const qint64 schritt = !raster ? 1 : (waagrecht ? Optionen.RasterBreite : Optionen.RasterHoehe);
     const bool groesse = (Shift & mitShift) != 0;
-    const bool text = m_fenster.FokusTyp == QLatin1String("Text");
+    const bool text = m_fokusTyp == QLatin1String("Text");
     // Shift resizes by the right or the bottom edge; a text by ten or twenty steps.
     const bool fuenffach = (Shift & mitStrg) != 0;
     qint64 schritte = fuenffach ? 5 : 1;
@@ -363,8 +363,8 @@ void SelectionController::tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool T
     Fokus_MouseDown(Anfasser, 0, 0, tastenstart, tastenstart, QPointF());
     // The text's font follows its box while the keys resize it.
     const int tag = m_fenster.Tag();
-    if (TextGroesse && istSlot(tag) && Seitendaten[tag].Texte.contains(m_fenster.FokusNr))
-        Seitendaten[tag].Texte[m_fenster.FokusNr].Groessenverhalten = 1;
+    if (TextGroesse && istSlot(tag) && Seitendaten[tag].Texte.contains(m_fokusNr))
+        Seitendaten[tag].Texte[m_fokusNr].Groessenverhalten = 1;
     Fokus_MouseMove(Anfasser, 0, 0, zielX, zielY, QPointF());
     Fokus_MouseUp(Anfasser, 0, 0, tastenstart, tastenstart, QPointF());
     if (selbst)

@@ -189,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(!image1(w, n));
         QCOMPARE(int(Seitendaten[s].Bilder[n].Frei), -1);
         QCOMPARE(stapel(s), vorher);
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
 
         w->MachRedo();
         QVERIFY(image1(w, n));
@@ -216,7 +216,7 @@ private Q_SLOTS:
         w->MachUndo();
         QCOMPARE(Seitendaten[s].Bilder[2].Rahmenstring(), QString());
         QCOMPARE(image1(w, 2)->Picture().pixel(0, 0), gruen);
-        QCOMPARE(w->FokusNr, qint16(2));
+        QCOMPARE(w->fokusNr(), qint16(2));
         w->MachRedo();
         QVERIFY(image1(w, 2)->Picture().pixel(0, 0) != gruen);
     }
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(a.Bilder[2], Seitendaten[s].Bilder[5]);
         // A workspace click right after select all deselects: no mark waits for it.
         w->PicWorkspace_Click();
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         QVERIFY(!anker(w, 8)->isVisible());
         QVERIFY(!benannt<QAction>(w, "mnuECopy")->isEnabled());
     }
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(stapel(s), QString());
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(0));
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         QCOMPARE(w->auswahlListe().ubound(), 0);
         for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->isVisible());
@@ -365,8 +365,8 @@ private Q_SLOTS:
         QCOMPARE(w->Undoschritte().anzahl(), 2);
         QCOMPARE(w->Undoschritte().schritt(2).Aktion, QStringLiteral("Eingefügt"));
         QCOMPARE(int(w->Undoschritte().schritt(2).Bi), 7);
-        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
-        QCOMPARE(w->FokusNr, qint16(7));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Bild"));
+        QCOMPARE(w->fokusNr(), qint16(7));
         QCOMPARE(w->auswahlListe().ubound(), 1);
         QVERIFY(anker(w, 8)->isVisible());
         const ZwischenablageTyp ausgewaehlt = kopierteAuswahl(w);

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(QPoint(textsatz(w, 1).Left, textsatz(w, 1).Top), QPoint(120, 410));
         QCOMPARE(w->Undoschritte().anzahl(), 3);
         QCOMPARE(auswahlliste(w), danach);
-        QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
+        QCOMPARE(QStringLiteral("%1 %2").arg(w->fokusTyp()).arg(w->fokusNr()), fokus);
     }
 
     void aFocusedPanoramaAndSearchBoxDragByTheirBodies()
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(image1(w, 2)->geometry(), QRect(400, 100, 100, 80));
         nichtsGeaendert(w);
         QCOMPARE(auswahlliste(w), danach);
-        QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
+        QCOMPARE(QStringLiteral("%1 %2").arg(w->fokusTyp()).arg(w->fokusNr()), fokus);
         for (Anwahl *h : alleAnker(w))
             QVERIFY(h->Visible());
         QVERIFY(u.popups.isEmpty());
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(c->geometry(), vorher);
         nichtsGeaendert(w);
         QCOMPARE(auswahlliste(w), danach);
-        QCOMPARE(w->FokusTyp, typ);
+        QCOMPARE(w->fokusTyp(), typ);
     }
 
     void aRightClickSelectsAnElementAndItsMenuOpensTheDialogOfItsKind_data()
@@ -580,7 +580,7 @@ private Q_SLOTS:
             QCOMPARE(auswahlliste(w), QStringList{eintrag});
         else
             QCOMPARE(auswahlliste(w), (QStringList{"Bild 2", eintrag}));
-        QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), eintrag);
+        QCOMPARE(QStringLiteral("%1 %2").arg(w->fokusTyp()).arg(w->fokusNr()), eintrag);
         QVERIFY(anker(w, 8)->Visible());
         QCOMPARE(QApplication::focusWidget(), anker(w, 8));
     }

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(b.DarstellBreite, 60);
         QCOMPARE(b.DarstellHoehe, 30);
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
-        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Bild"));
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:60 H:30   L:15 T:25"));
         QVERIFY(u.meldungen.meldungen.empty());
     }
@@ -329,7 +329,7 @@ private Q_SLOTS:
 
         // Texts first, then pictures: the last picture is the one left selected.
         QCOMPARE(auswahlliste(w), QStringList{"Bild 3"});
-        QCOMPARE(w->FokusNr, qint16(3));
+        QCOMPARE(w->fokusNr(), qint16(3));
         QVERIFY(anker(w, 8)->Visible());
         // The scroll ranges reach the outermost element.
         QCOMPARE(hscroll1(w)->maximum(), 270);

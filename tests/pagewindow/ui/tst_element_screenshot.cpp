@@ -265,7 +265,7 @@ private Q_SLOTS:
         bild = aufnahme(w);
         speichere(bild, QStringLiteral("element_suchmaschine.png"));
         QVERIFY2(ankerUm(w, bild, kSuchOrt, fehler), qPrintable(fehler));
-        QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Suchmaschine"));
     }
 };
 

@@ -108,8 +108,8 @@ private Q_SLOTS:
         QCOMPARE(Album.Geaendert, qint16(-1));
         // The selection stays, with the handles round it and no focus element.
         QCOMPARE(auswahlliste(w), (QStringList{"Text 3", "Text 1", "Text 2"}));
-        QCOMPARE(w->FokusNr, qint16(0));
-        QCOMPARE(w->FokusTyp, QString());
+        QCOMPARE(w->fokusNr(), qint16(0));
+        QCOMPARE(w->fokusTyp(), QString());
         QVERIFY(!anker(w, 8)->isHidden());
 
         // Each step holds the text before the change: undo gives text 2 its own font back.
@@ -211,8 +211,8 @@ private Q_SLOTS:
         QVERIFY(Seitendaten[w->Tag()] == vorher);
         QCOMPARE(w->Undoschritte().anzahl(), 0);
         QCOMPARE(SeitenStatusListe[w->Tag()].Geaendert, qint16(0));
-        QCOMPARE(w->FokusNr, qint16(0));
-        QCOMPARE(w->FokusTyp, QString());
+        QCOMPARE(w->fokusNr(), qint16(0));
+        QCOMPARE(w->fokusTyp(), QString());
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
         QVERIFY(!anker(w, 8)->isHidden());
         // Drawn again: the status line names the frame once more.

@@ -109,8 +109,8 @@ private Q_SLOTS:
         QCOMPARE(c->geometry(), erwartet);
         QCOMPARE(rechteck(bildsatz(w, 1)), erwartet);
         QCOMPARE(auswahlliste(w), QStringList{"Bild 1"});
-        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
-        QCOMPARE(w->FokusNr, qint16(1));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Bild"));
+        QCOMPARE(w->fokusNr(), qint16(1));
         pruefeAnker(w, erwartet);
         QVERIFY(!w->auswahlGesperrt());
         QVERIFY(!rueckmeldung(w)->Rahmen());

@@ -185,7 +185,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         QList<std::pair<int, int>> geoeffnet; // element and focus element while the dialog is open
         elementdialoge().Bild.set([&](frmNotePad &f, int n) {
-            geoeffnet << std::pair(n, int(f.FokusNr));
+            geoeffnet << std::pair(n, int(f.fokusNr()));
             Seitendaten[f.Tag()].Bilder[n].Datei = rot;
             Seitendaten[f.Tag()].Bilder[n].Link = link;
         });
@@ -193,7 +193,7 @@ private Q_SLOTS:
         zieheMaus(arbeitsflaeche(w), QPoint(40, 40), QPoint(140, 120));
         QCOMPARE(geoeffnet, (QList<std::pair<int, int>>{{1, 1}}));
         QCOMPARE(image1(w, 1)->MousePointer(), zeiger);
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
     }
 
     void aClickMakesAPictureOfItsOwnSize()
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QList<bool> imDialog; // the viewer being edited, the focus element
         elementdialoge().Panorama.set([&](frmNotePad &f, int n) {
             imDialog << (AktuellesPanorama == orbik1(&f, n))
-                     << (f.FokusNr == n && f.FokusTyp == QLatin1String("Panorama"));
+                     << (f.fokusNr() == n && f.fokusTyp() == QLatin1String("Panorama"));
         });
         benannt<QAction>(w, "mnuPanorama")->trigger();
         QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(33, 47));

@@ -46,10 +46,10 @@ private Q_SLOTS:
     void selectionCommandsFollowTheFocusElement()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
-        w->FokusNr = 0;
+        w->keinFokus();
         w->Form_Activate();
         QVERIFY(auswahlbefehle(w, false));
-        w->FokusNr = 3;
+        w->setzeFokus(w->fokusTyp(), 3);
         w->Form_Activate();
         QVERIFY(auswahlbefehle(w, true));
         // Nothing can be undone or redone yet, and the clipboard holds no elements.

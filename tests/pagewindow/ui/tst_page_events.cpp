@@ -108,8 +108,7 @@ private Q_SLOTS:
         QVERIFY(!w->ziehtGerade());
         // Play mode: nothing, not even for the focus.
         Spielmodus = true;
-        w->FokusTyp = QStringLiteral("Suchmaschine");
-        w->FokusNr = 1;
+        w->setzeFokus(QStringLiteral("Suchmaschine"), 1);
         w->Suchmaschine_MouseDown(1, 1, 0, 5, 5, QPointF(105, 305));
         QVERIFY(!w->ziehtGerade());
     }

@@ -231,7 +231,7 @@ private Q_SLOTS:
         for (frmNotePad *w : {a, b}) {
             QVERIFY(suchmaschine(w, 1)->aktiv());
             QVERIFY(!orbik1(w, 1)->editModus());
-            QCOMPARE(w->FokusNr, qint16(0));
+            QCOMPARE(w->fokusNr(), qint16(0));
         }
         u.dienste.enabled[22] = false;
         a->NeuZeichnen();
@@ -266,11 +266,11 @@ private Q_SLOTS:
     void rebuildDeselects()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
-        w->FokusNr = 4;
+        w->setzeFokus(w->fokusTyp(), 4);
         for (Anwahl *h : alleAnker(w))
             h->show();
         w->NeuZeichnen();
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->Visible());
         QCOMPARE(u.dienste.enabled[7], false);
@@ -323,9 +323,9 @@ private Q_SLOTS:
     void aClickOnTheFreeWorkspaceDeselects()
     {
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot());
-        w->FokusNr = 2;
+        w->setzeFokus(w->fokusTyp(), 2);
         QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(300, 300));
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         QCOMPARE(u.dienste.enabled[6], false);
     }
 

@@ -94,8 +94,8 @@ private Q_SLOTS:
         QVERIFY(o->editModus());
         QVERIFY(!s->aktiv());
         // The panorama, presented last, is the focus element; it shows its second picture.
-        QCOMPARE(w->FokusTyp, QStringLiteral("Panorama"));
-        QCOMPARE(w->FokusNr, qint16(2));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Panorama"));
+        QCOMPARE(w->fokusNr(), qint16(2));
         const QImage bild = arbeitsflaeche(w)->grab().toImage();
         QCOMPARE(QColor(bild.pixel(350, 130)), QColor(Qt::blue)); // beside the centre handle
         // The ranges reach the search box's bottom edge and the panorama's right edge.
@@ -116,13 +116,12 @@ private Q_SLOTS:
             EinfuegeModus = QString::fromLatin1(werkzeug);
             for (bool spiel : {true, false}) {
                 Spielmodus = spiel;
-                w->FokusTyp = QStringLiteral("Panorama");
-                w->FokusNr = 2;
+                w->setzeFokus(QStringLiteral("Panorama"), 2);
                 s->setAktiv(!spiel); // whatever it was before
                 ZeigeSuchmaschine(seite, 1);
                 QCOMPARE(s->aktiv(), spiel);
-                QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
-                QCOMPARE(w->FokusNr, qint16(1));
+                QCOMPARE(w->fokusTyp(), QStringLiteral("Suchmaschine"));
+                QCOMPARE(w->fokusNr(), qint16(1));
                 QCOMPARE(w->auswahlListe().ubound(), 1);
                 QCOMPARE(w->auswahlListe()[1].Typ, QStringLiteral("Suchmaschine"));
                 QVERIFY(!anker(w, 8)->isHidden());
@@ -142,23 +141,23 @@ private Q_SLOTS:
         SchalteSpielmodus(true);
         QVERIFY(s->aktiv());
         QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, mitte);
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         SchalteSpielmodus(false);
         QTest::mouseClick(fenster->windowHandle(), Qt::LeftButton, {}, mitte);
-        QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
-        QCOMPARE(w->FokusNr, qint16(1));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Suchmaschine"));
+        QCOMPARE(w->fokusNr(), qint16(1));
     }
 
     void switchingPlayModeReachesEveryOpenPage()
     {
         frmNotePad *a = seitenfenster();
         frmNotePad *b = seitenfenster(800, 600, false);
-        QCOMPARE(a->FokusNr, qint16(2));
-        QCOMPARE(b->FokusNr, qint16(2));
+        QCOMPARE(a->fokusNr(), qint16(2));
+        QCOMPARE(b->fokusNr(), qint16(2));
         SchalteSpielmodus(true);
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
-            QCOMPARE(w->FokusNr, qint16(0));
+            QCOMPARE(w->fokusNr(), qint16(0));
             QVERIFY(anker(w, 8)->isHidden());
             QVERIFY(!orbik1(w, 2)->editModus());
             QVERIFY(suchmaschine(w, 1)->aktiv());
@@ -170,10 +169,10 @@ private Q_SLOTS:
         QVERIFY(!orbik1(b, 2)->editModus());
         QVERIFY(suchmaschine(b, 1)->aktiv());
 
-        a->FokusNr = 2;
+        a->setzeFokus(a->fokusTyp(), 2);
         SchalteSpielmodus(false);
         QVERIFY(!Spielmodus);
-        QCOMPARE(a->FokusNr, qint16(2)); // stopping deselects nothing
+        QCOMPARE(a->fokusNr(), qint16(2)); // stopping deselects nothing
         for (frmNotePad *w : {a, b}) {
             QVERIFY(orbik1(w, 2)->editModus());
             QVERIFY(!suchmaschine(w, 1)->aktiv());
@@ -231,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(o->URL_Count(), qint16(1));
         QCOMPARE(o->bild(0).PictureFromURL, m_rot);
         QCOMPARE(o->gezeigt(), 1);
-        QCOMPARE(w->FokusTyp, QStringLiteral("Panorama"));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Panorama"));
         w->MachRedo();
         QCOMPARE(o->URL_Count(), qint16(0));
         QCOMPARE(o->bild(0).PictureFromURL, m_blau);

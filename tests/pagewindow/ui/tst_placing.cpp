@@ -39,7 +39,7 @@ bool handlesSichtbar(const frmNotePad *w)
 
 QString fokus(const frmNotePad *w)
 {
-    return QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr);
+    return QStringLiteral("%1 %2").arg(w->fokusTyp()).arg(w->fokusNr());
 }
 
 int stapelplatz(const QWidget *c)
@@ -217,7 +217,7 @@ private Q_SLOTS:
             w->SetzAnker(t[0], t[1].toInt(), 1);
         }
         w->PicWorkspace_Click();
-        w->FokusTyp.clear();
+        w->fokusTyp().clear();
         zieheMaus(arbeitsflaeche(w), von, bis, tasten);
         QCOMPARE(auswahlliste(w), erwartet);
         QCOMPARE(fokus(w), fokusElement);
@@ -234,7 +234,7 @@ private Q_SLOTS:
         // The next click on the free workspace deselects.
         QTest::mouseClick(arbeitsflaeche(w), Qt::LeftButton, {}, QPoint(600, 500));
         QVERIFY(!handlesSichtbar(w));
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
     }
 
     void aRightClickPopsUpTheInsertMenu_data()

@@ -138,7 +138,7 @@ private Q_SLOTS:
         // The picture and panorama dialogs behind their hooks, through the runner: OK gives the
         // picture a link and a width, and the viewer being edited a picture.
         elementdialoge().Bild.set([this](frmNotePad &f, int n) {
-            QCOMPARE(f.FokusNr, qint16(n));
+            QCOMPARE(f.fokusNr(), qint16(n));
             alsDialog("frmFrageBild", [&] {
                 Seitendaten[f.Tag()].Bilder[n].Link = QStringLiteral("<vor>");
                 Seitendaten[f.Tag()].Bilder[n].Width = 77;
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void aDialogBecomesOneStep_data()
     {
         QTest::addColumn<QString>("typ");      // the element: "Bild" 2, "Text" 1, "Panorama" 1
-        QTest::addColumn<QString>("fokustyp"); // FokusTyp as the command finds it
+        QTest::addColumn<QString>("fokustyp"); // fokusTyp() as the command finds it
         QTest::addColumn<QString>("befehl");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("neuGewaehlt"); // selected alone afterwards
@@ -191,7 +191,7 @@ private Q_SLOTS:
         // Another element first, then this one added: the focus.
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->SetzAnker(typ, nr, 1);
-        w->FokusTyp = fokustyp;
+        w->setzeFokus(fokustyp, w->fokusNr());
         const QString dialog = typ == QLatin1String("Bild") ? "frmFrageBild"
                              : typ == QLatin1String("Text") ? "FrmFrageText"
                                                             : "FrmFrageOrbik";
@@ -435,13 +435,12 @@ private Q_SLOTS:
             w->SetzAnker(QStringLiteral("Bild"), 2, 0);
             w->mnuEDelete_Click();
             // The handles still named it.
-            w->FokusNr = 2;
-            w->FokusTyp = QStringLiteral("Bild");
+            w->setzeFokus(QStringLiteral("Bild"), 2);
             SeitenStatusListe[slot].Geaendert = 0;
             Album.Geaendert = 0;
         } else if (lage == QLatin1String("klein")) {
             w->SetzAnker(QStringLiteral("Bild"), 2, 0);
-            w->FokusTyp = QStringLiteral("bild");
+            w->setzeFokus(QStringLiteral("bild"), w->fokusNr());
         }
         const QStringList schritte = undoschritte(w);
         const BildTyp bild2 = Seitendaten[slot].Bilder[2];

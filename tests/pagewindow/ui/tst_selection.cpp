@@ -91,7 +91,7 @@ private Q_SLOTS:
             w->SetzAnker(t[0], t[1].toInt(), t[2].toInt());
         }
         QCOMPARE(auswahlliste(w), erwartet);
-        QCOMPARE(QStringLiteral("%1 %2").arg(w->FokusTyp).arg(w->FokusNr), fokus);
+        QCOMPARE(QStringLiteral("%1 %2").arg(w->fokusTyp()).arg(w->fokusNr()), fokus);
         QCOMPARE(rahmen(w), frame);
         for (Anwahl *h : alleAnker(w))
             QVERIFY(h->Visible());
@@ -129,7 +129,7 @@ private Q_SLOTS:
         for (int b : {6, 7, 9})
             QVERIFY(!u.dienste.enabled[b]);
         QVERIFY(!benannt<QAction>(w, "mnuECut")->isEnabled());
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         for (Anwahl *h : alleAnker(w))
             QVERIFY(!h->Visible());
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Bild 2", "Text 1"}));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         // A page behind the one shown selects without touching the status line.
         hinten->SetzAnker(QStringLiteral("Bild"), 2, 0);
         QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
-        QCOMPARE(hinten->FokusNr, qint16(2));
+        QCOMPARE(hinten->fokusNr(), qint16(2));
         // Nothing selected any more: the size and place go.
         w->PicWorkspace_Click();
         QCOMPARE(u.dienste.Statustext(), QString());
@@ -199,8 +199,8 @@ private Q_SLOTS:
         w->SetzAnker(QString(), 0, -1);
         QCOMPARE(rahmen(w), QRect(2000000, 4000000, -2200000, -4200000));
         QCOMPARE(u.dienste.status.last(), QStringLiteral("B:-2200000 H:-4200000   L:2000000 T:4000000"));
-        QCOMPARE(w->FokusTyp, QString());
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusTyp(), QString());
+        QCOMPARE(w->fokusNr(), qint16(0));
     }
 
     void entriesOfDeletedElementsArePassedOver()
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(u.dienste.value[16], 1);
         // The selection the locked font command tried to make did not happen.
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Text 1"}));
-        QCOMPARE(w->FokusTyp, QStringLiteral("Text"));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Text"));
         QVERIFY(!w->auswahlGesperrt());
 
         // A name the box lacks leaves it; size, colour and styles still follow.
@@ -303,8 +303,8 @@ private Q_SLOTS:
         u.dienste.status.clear();
         w->SetzAnker(QStringLiteral("Text"), 1, 1);
         QCOMPARE(auswahlliste(w), (QStringList{"Bild 1", "Text 1"}));
-        QCOMPARE(w->FokusNr, qint16(1));
-        QCOMPARE(w->FokusTyp, QStringLiteral("Text"));
+        QCOMPARE(w->fokusNr(), qint16(1));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Text"));
         QCOMPARE(u.dienste.status.size(), 1);
     }
 

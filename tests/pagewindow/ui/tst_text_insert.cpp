@@ -105,8 +105,8 @@ private Q_SLOTS:
         QCOMPARE(undoschritte(w), QStringList{"Eingefügt Text 2"});
         QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(-1));
         QCOMPARE(Album.Geaendert, qint16(-1));
-        QCOMPARE(w->FokusNr, qint16(2));
-        QCOMPARE(w->FokusTyp, QStringLiteral("Text"));
+        QCOMPARE(w->fokusNr(), qint16(2));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Text"));
     }
 
     void einNeuerTextLiegtObenUndVorn()

@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(tipp->width(), 320);
         QVERIFY(tipp->height() > label1(w, 1)->height());
         QVERIFY(suchmaschine(w, 1)->aktiv());
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
 
         const QImage schirm = m->grab().toImage();
         // The picture's sun is on the screen where the page shows it.

@@ -104,7 +104,7 @@ private Q_SLOTS:
         SchalteSpielmodus(true);
         QVERIFY(Spielmodus);
         for (frmNotePad *w : {a, b}) {
-            QCOMPARE(w->FokusNr, qint16(0));
+            QCOMPARE(w->fokusNr(), qint16(0));
             QVERIFY(!anker(w, 8)->isVisible());
             QVERIFY(!orbik1(w, 1)->editModus());
             QVERIFY(suchmaschine(w, 1)->aktiv());
@@ -151,10 +151,10 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         SchalteSpielmodus(true);
         w->SetzAnker(QStringLiteral("Text"), 1, 0);
-        QCOMPARE(w->FokusNr, qint16(1));
+        QCOMPARE(w->fokusNr(), qint16(1));
         u.spiel.SetzeZeitWeiter(3);
         SchalteSpielmodus(true);
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         QCOMPARE(u.spiel.ZeitWeiter(), 0);
         QVERIFY(u.spiel.AnimationEnabled());
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         Seitendaten[w->Tag()].Ebenen = DynArray<EbenenEintrag>{};
         SchalteSpielmodus(true);
-        QCOMPARE(w->FokusNr, qint16(0));
+        QCOMPARE(w->fokusNr(), qint16(0));
         QVERIFY(!orbik1(w, 1)->editModus());
         QVERIFY(u.spiel.AnimationEnabled());
     }

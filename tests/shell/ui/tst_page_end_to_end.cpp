@@ -278,12 +278,12 @@ private Q_SLOTS:
         const QRect bild0 = QRect(Seitendaten[s].Bilder[1].Left, Seitendaten[s].Bilder[1].Top,
                                   Seitendaten[s].Bilder[1].Width, Seitendaten[s].Bilder[1].Height);
         MM_SCHRITT(ziehe(w, bild0.topLeft() - QPoint(20, 20), bild0.topLeft() + QPoint(20, 20)));
-        QCOMPARE(w->FokusTyp, QStringLiteral("Bild"));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Bild"));
         MM_SCHRITT(zieheAnker(w, 8, QPoint(30, 20)));
         const SuchmaschineTyp &such = Seitendaten[s].Suchmaschinen[1];
         const QPoint suchEcke(such.Left + such.Width, such.Top + such.Height);
         MM_SCHRITT(ziehe(w, suchEcke + QPoint(20, 20), suchEcke - QPoint(10, 10)));
-        QCOMPARE(w->FokusTyp, QStringLiteral("Suchmaschine"));
+        QCOMPARE(w->fokusTyp(), QStringLiteral("Suchmaschine"));
         MM_SCHRITT(zieheAnker(w, 4, QPoint(60, 10)));
         QCOMPARE(Seitendaten[s].Bilder[1].Left, qint16(bild0.x() + 30));
         QCOMPARE(Seitendaten[s].Bilder[1].Top, qint16(bild0.y() + 20));

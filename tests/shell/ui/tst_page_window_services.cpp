@@ -151,7 +151,7 @@ private Q_SLOTS:
         schrift.Groesse = 12;
         schrift.Fett = -1;
         dritte->TextEinfuegen(50, 60, QStringLiteral("fett"), false, schrift);
-        dritte->SetzAnker(QStringLiteral("Text"), dritte->FokusNr, 0);
+        dritte->SetzAnker(QStringLiteral("Text"), dritte->fokusNr(), 0);
         const QString statusDritte = status->text();
         QVERIFY2(statusDritte.endsWith(QStringLiteral("L:50 T:60")), qPrintable(statusDritte));
         QVERIFY(knopf(6)->isEnabled());
@@ -186,7 +186,7 @@ private Q_SLOTS:
         schrift.Name = QStringLiteral("Arial");
         schrift.Groesse = 12;
         w->TextEinfuegen(50, 50, QStringLiteral("weiter"), false, schrift);
-        const int text = w->FokusNr;
+        const int text = w->fokusNr();
         Seitendaten[w->Tag()].Texte[text].Link = QStringLiteral("<vor>");
         // Play mode as the play button starts it: the stop button enabled, so that a page
         // rebuilt on the way plays too.
@@ -200,8 +200,8 @@ private Q_SLOTS:
         // And back from the first page to the last.
         frmNotePad *erste = aktiv();
         erste->TextEinfuegen(50, 50, QStringLiteral("zurück"), false, schrift);
-        Seitendaten[erste->Tag()].Texte[erste->FokusNr].Link = QStringLiteral("<zurück>");
-        QTest::mouseClick(label1(erste, erste->FokusNr), Qt::LeftButton);
+        Seitendaten[erste->Tag()].Texte[erste->fokusNr()].Link = QStringLiteral("<zurück>");
+        QTest::mouseClick(label1(erste, erste->fokusNr()), Qt::LeftButton);
         QCOMPARE(aktiv()->windowTitle(), QStringLiteral("Seite3"));
     }
 };

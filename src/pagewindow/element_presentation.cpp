@@ -5,7 +5,7 @@
 #include "base/general_helpers.h"
 #include "base/meldung.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/page_play_services.h"
+#include "playmode/play_mode.h"
 #include "pagewindow/record_bounds.h"
 #include "picture/element_picture.h"
 

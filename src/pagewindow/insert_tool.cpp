@@ -16,7 +16,7 @@
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
-#include "pagewindow/page_play_services.h"
+#include "playmode/play_mode.h"
 #include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
 #include "platform/rounding.h"

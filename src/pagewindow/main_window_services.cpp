@@ -1,11 +1,6 @@
 #include "pagewindow/main_window_services.h"
 #include "base/hook.h"
 
-#include "pagewindow/page_window.h"
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
 namespace {
 Dienst<Hauptfensterdienste> g_hauptfenster{"Hauptfensterdienste"};
 } // namespace
@@ -68,22 +63,6 @@ void Hauptfensterdienste::waehleExplorerKnoten(int) {}
 void Hauptfensterdienste::AlbumExplorer_DblClick() {}
 
 void Hauptfensterdienste::GeheZuSeite(const QString &, int) {}
-
-QWidget *Hauptfensterdienste::AktivesKind()
-{
-    // The page windows live in one window area: its active child, else the one last active.
-    for (frmNotePad *w : AlleSeitenfenster()) {
-        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
-        if (!area)
-            continue;
-        QMdiSubWindow *aktiv = area->activeSubWindow();
-        if (!aktiv)
-            aktiv = area->currentSubWindow();
-        return aktiv ? aktiv->widget() : nullptr;
-    }
-    return nullptr;
-}
 
 QString Hauptfensterdienste::Caption()
 {

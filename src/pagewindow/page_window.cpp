@@ -17,7 +17,7 @@
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/page_menu_bar.h"
-#include "pagewindow/page_play_services.h"
+#include "playmode/play_mode.h"
 #include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
 #include "picture/picture_cache.h"
@@ -29,6 +29,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMap>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -851,6 +852,23 @@ QList<frmNotePad *> AlleSeitenfenster()
             liste.append(p.data());
     }
     return liste;
+}
+
+// The default services look for the active child among the page windows; it stands beside them.
+QWidget *Hauptfensterdienste::AktivesKind()
+{
+    // The page windows live in one window area: its active child, else the one last active.
+    for (frmNotePad *w : AlleSeitenfenster()) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+        if (!area)
+            continue;
+        QMdiSubWindow *aktiv = area->activeSubWindow();
+        if (!aktiv)
+            aktiv = area->currentSubWindow();
+        return aktiv ? aktiv->widget() : nullptr;
+    }
+    return nullptr;
 }
 
 void installiereEbenenFenster()

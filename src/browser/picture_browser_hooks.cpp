@@ -304,11 +304,7 @@ void FrmBildviewer::zeigePopup()
 
 QStringList FrmBildviewer::gezogeneDateien() const
 {
-    QStringList r;
-    const QString trenner = browserlayout::pfadTrenner(File1.Path());
-    for (const QString &n : File1.ausgewaehlteNamen())
-        r << File1.Path() + trenner + n;
-    return r;
+    return ausgewaehltePfade();
 }
 
 QMimeData *FrmBildviewer::zugDaten() const

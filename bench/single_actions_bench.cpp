@@ -207,7 +207,7 @@ int main(int argc, char **argv)
     }
 
     Figur oeffnen{"dialog_open", {}, {}, {}, {}}, ok{"dialog_ok", {}, {}, {}, {}}, seite{"page_open", {}, {}, {}, {}};
-    const FrmFrageBild::Mediendateiwahl keineWahl = [] { return QString(); };
+    const FrmFrageBild::Mediendateiwahl keineWahl = [] { return QStringList(); };
     std::unique_ptr<frmNotePad> w = oeffneSeite(dialogSeite);
     // One round unmeasured first: the fonts, styles and code paths are warm after it.
     for (int runde = 0; runde <= kRunden; ++runde) {

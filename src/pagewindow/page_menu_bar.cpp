@@ -2,7 +2,6 @@
 
 #include "base/general_helpers.h"
 #include "base/program_options.h"
-#include "pagewindow/element_dialogs.h"
 #include "pagewindow/page_window.h"
 
 #include <QAction>
@@ -200,8 +199,6 @@ void PageMenuBar::baueEinfuegenMenue()
                                 &frmNotePad::mnuEinfNavigation_Click);
     mnuEinfSuchmaschine =
         eintrag(mnuEinfuegen, "mnuEinfSuchmaschine", QStringLiteral("&Suchmaschine"), &frmNotePad::mnuEinfSuchmaschine_Click);
-    connect(mnuEinfuegen, &QMenu::aboutToShow, this, &PageMenuBar::aktualisiereEinfuegenMenue);
-    aktualisiereEinfuegenMenue();
 }
 
 void PageMenuBar::baueExtrasmenue()
@@ -280,10 +277,10 @@ void PageMenuBar::setzeEinfuegen(bool Enabled)
     mnuEPaste->setEnabled(Enabled);
 }
 
-void PageMenuBar::aktualisiereEinfuegenMenue()
+void PageMenuBar::setzeEinfuegedialoge(bool Hintergrund, bool Navigation)
 {
-    mnuHintergrung->setEnabled(elementdialoge().Hintergrund.isSet());
-    mnuEinfNavigation->setEnabled(elementdialoge().Navigation.isSet());
+    mnuHintergrung->setEnabled(Hintergrund);
+    mnuEinfNavigation->setEnabled(Navigation);
 }
 
 void PageMenuBar::zeigeRecentFiles(const std::array<QString, 11> &Dateien)

@@ -40,8 +40,8 @@ public:
     // holds elements.
     void setzeAuswahlbefehle(bool Enabled);
     void setzeEinfuegen(bool Enabled);
-    // The background and navigation items follow whether their dialogs are installed.
-    void aktualisiereEinfuegenMenue();
+    // The background and navigation items: enabled while their dialogs are installed.
+    void setzeEinfuegedialoge(bool Hintergrund, bool Navigation);
     // The recent albums, entries 1..10: a non-empty entry shows its item with the shortened
     // path; an empty one leaves the item as it is.
     void zeigeRecentFiles(const std::array<QString, 11> &Dateien);

@@ -235,3 +235,8 @@ void frmNotePad::PicVor_DblClick()
     if (!Spielmodus)
         mnuEinfNavigation_Click();
 }
+
+void frmNotePad::aktualisiereEinfuegenMenue()
+{
+    m_menues->setzeEinfuegedialoge(elementdialoge().Hintergrund.isSet(), elementdialoge().Navigation.isSet());
+}

@@ -112,7 +112,7 @@ void frmNotePad::Image1_Click(int) {}
 
 void frmNotePad::zeigeEinfuegemenue(const QPoint &Bildschirmpunkt)
 {
-    m_menues->aktualisiereEinfuegenMenue();
+    aktualisiereEinfuegenMenue();
     zeigePopup(m_menues->Einfuegemenue(), Bildschirmpunkt);
 }
 

@@ -13,7 +13,6 @@
 #include "elements/selection_handle.h"
 #include "htmlexport/search_request.h"
 #include "pagewindow/element_presentation.h"
-#include "pagewindow/insert_tool.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/page_menu_bar.h"
@@ -127,6 +126,8 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_menues = new PageMenuBar(this);
+    connect(&m_menues->Einfuegemenue(), &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
+    aktualisiereEinfuegenMenue();
     baueSteuerelemente();
     layout->addWidget(Formflaeche, 1);
 
@@ -226,7 +227,7 @@ void frmNotePad::baueSteuerelemente()
     connect(cmdHminus, &QPushButton::clicked, this, &frmNotePad::cmdHminus_Click);
     connect(cmdHplus, &QPushButton::clicked, this, &frmNotePad::cmdHplus_Click);
 
-    m_einfuegen = new InsertTool(teile(), *m_auswahl, *this);
+    baueEinfuegewerkzeug();
 
     // The scroll bars and the buttons cover the workspace's right and bottom strips.
     PicWorkspace->lower();
@@ -242,7 +243,7 @@ void frmNotePad::Form_Load()
     PicWorkspace->move(0, 0);
     m_undo = std::make_unique<UndoRing>(m_tag);
     UndoVorher = UndoVorherTyp{};
-    m_einfuegen->leere();
+    leereEinfuegewerkzeug();
     HintergrundGesetzt = 0;
     Sprachumschaltung();
 }

@@ -604,6 +604,9 @@ private:
                          void (frmNotePad::*Doppelklick)(int));
     // The end of a release on an element in edit mode: the element menu for the right button.
     void zeigeElementmenue(int Button, QPointF Bildschirmpunkt);
+    // The background and navigation items of the insert menu follow whether their dialogs are
+    // installed; as the menu opens.
+    void aktualisiereEinfuegenMenue();
     // The insert menu at the screen point, its items brought up to date first.
     void zeigeEinfuegemenue(const QPoint &Bildschirmpunkt) override;
     void folgeUnterfenster();
@@ -631,8 +634,11 @@ private:
     // The undo steps of this window's page.
     std::unique_ptr<UndoRing> m_undo;
 
-    // The insert tools and the batch insert.
+    // The insert tools and the batch insert; made with the controls, emptied as the window
+    // loads.
     InsertTool *m_einfuegen = nullptr;
+    void baueEinfuegewerkzeug();
+    void leereEinfuegewerkzeug();
 
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;

@@ -13,6 +13,16 @@
 
 // ---- the window's workspace events and inserts, which its insert tool runs -----------------------
 
+void frmNotePad::baueEinfuegewerkzeug()
+{
+    m_einfuegen = new InsertTool(teile(), *m_auswahl, *this);
+}
+
+void frmNotePad::leereEinfuegewerkzeug()
+{
+    m_einfuegen->leere();
+}
+
 void frmNotePad::PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y)
 {
     m_einfuegen->MouseDown(Button, Shift, X, Y);

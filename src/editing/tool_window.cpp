@@ -242,6 +242,12 @@ DockHalter::DockHalter(QWidget *parent)
     hide();
 }
 
+void DockHalter::beobachteTitelUndSchliessbild(QObject *Beobachter)
+{
+    lblDocked->installEventFilter(Beobachter);
+    imgDockedXButton->installEventFilter(Beobachter);
+}
+
 void DockHalter::Ausrichten(int Seite, int Dicke)
 {
     m_seite = Seite;

@@ -83,10 +83,11 @@ class DockHalter : public QWidget {
 public:
     explicit DockHalter(QWidget *parent = nullptr);
 
-    QLabel *lblDocked = nullptr;        // the title
-    QLabel *imgDockedXButton = nullptr; // the close image, 12 x 12 pixels
-    QFrame *Line1 = nullptr;            // white line
-    QFrame *Line2 = nullptr;            // grey line
+    // The title to drag the docked tool bar by and the close image: Beobachter sees their
+    // events, and tells them by these tests.
+    void beobachteTitelUndSchliessbild(QObject *Beobachter);
+    bool istTitel(const QObject *Objekt) const { return Objekt == lblDocked; }
+    bool istSchliessbild(const QObject *Objekt) const { return Objekt == imgDockedXButton; }
 
     // 0 none, 1 top, 2 bottom, 3 left, 4 right.
     int Ausrichtung() const { return m_seite; }
@@ -109,6 +110,12 @@ protected:
 private:
     // Title, close image and lines for the side.
     void picDocked_Resize();
+
+    // The controls; tests reach them by their object names.
+    QLabel *lblDocked = nullptr;        // the title
+    QLabel *imgDockedXButton = nullptr; // the close image, 12 x 12 pixels
+    QFrame *Line1 = nullptr;            // white line
+    QFrame *Line2 = nullptr;            // grey line
 
     int m_seite = 4;
     int m_dicke = 0;

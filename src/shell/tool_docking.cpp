@@ -34,8 +34,7 @@ ToolDocking::ToolDocking(QWidget *Flaeche, QWidget *Seiten, QObject *parent)
 {
     connect(m_halter, &DockHalter::ausrichtungGeaendert, this, &ToolDocking::layoutChanged);
     m_halter->installEventFilter(this);
-    m_halter->lblDocked->installEventFilter(this);
-    m_halter->imgDockedXButton->installEventFilter(this);
+    m_halter->beobachteTitelUndSchliessbild(this);
 }
 
 ToolDocking::~ToolDocking()
@@ -81,7 +80,7 @@ bool ToolDocking::eventFilter(QObject *watched, QEvent *event)
     if (!m_halter)
         return false;
     const QEvent::Type typ = event->type();
-    if (watched == m_halter->lblDocked) {
+    if (m_halter->istTitel(watched)) {
         // Only the mouse cases below read the event as a mouse event.
         const auto punkt = [event] { return static_cast<QMouseEvent *>(event)->globalPosition().toPoint(); };
         switch (typ) {
@@ -111,7 +110,7 @@ bool ToolDocking::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
-    if (watched == m_halter->imgDockedXButton && typ == QEvent::MouseButtonRelease) {
+    if (m_halter->istSchliessbild(watched) && typ == QEvent::MouseButtonRelease) {
         closeClicked();
         return true;
     }

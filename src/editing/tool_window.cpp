@@ -479,6 +479,17 @@ void mdiTools::paintEvent(QPaintEvent *event)
     linie(QColor(0x80, 0x80, 0x80), 2, H - 2, W - 2, H - 2);
 }
 
+void mdiTools::dockeToolbar(DockHalter *picDocked, qint32 &Seite, qint32 AndockRand)
+{
+    DockTools(picDocked, tbrToolBar, Seite, AndockRand, this);
+}
+
+void mdiTools::setzeDockPosition(DockHalter *picDocked, qint32 &Seite, qint32 AndockRand, bool MitFenster, int x,
+                                 int y)
+{
+    SetDockPosition(picDocked, tbrToolBar, Seite, AndockRand, MitFenster ? this : nullptr, x, y);
+}
+
 void mdiTools::tbrToolBar_ButtonClick(QAction *Button)
 {
     if (!Button)

@@ -129,10 +129,6 @@ public:
     explicit mdiTools(QWidget *Besitzer = nullptr);
     ~mdiTools() override;
 
-    QLabel *lblDocked = nullptr;        // the title "Tools"
-    QLabel *imgDockedXButton = nullptr; // the close image
-    Werkzeugleiste *tbrToolBar = nullptr;
-
     // The tool bar's button with the key ("Zeiger", "Bild", ... "setAuftVer"; any letter case),
     // or null.
     QAction *Button(const QString &Key) const;
@@ -146,6 +142,10 @@ public:
 
     // Puts the tool bar back into this window, two buttons to a row, and lays the window out.
     void nimmToolbarZurueck();
+    // The tool bar placed by DockTools and SetDockPosition (below): MitFenster false leaves this
+    // window itself as it is.
+    void dockeToolbar(DockHalter *picDocked, qint32 &Seite, qint32 AndockRand);
+    void setzeDockPosition(DockHalter *picDocked, qint32 &Seite, qint32 AndockRand, bool MitFenster, int x, int y);
 
     // ---- events given by name --------------------------------------------------------------
     // A click on a tool-bar button: chooses the insert tool or runs its command.
@@ -174,6 +174,11 @@ private:
     void merkeOrt();
     // A place where the title can be reached and the owner's bars stay uncovered.
     void sucheFreienOrt();
+
+    // The controls; tests reach them by their object names.
+    QLabel *lblDocked = nullptr;        // the title "Tools"
+    QLabel *imgDockedXButton = nullptr; // the close image
+    Werkzeugleiste *tbrToolBar = nullptr;
 
     QActionGroup *m_werkzeuge = nullptr; // buttons 1 to 6
     QPointer<DockHalter> m_halter;

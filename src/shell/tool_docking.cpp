@@ -128,7 +128,7 @@ void ToolDocking::dockAsTheOptionsSay()
     if (Optionen.ToolsFrei == 0 && Optionen.ToolsDockSeite != 0) {
         m_zeigenWennBesitzerDa = false;
         mdiTools *tools = toolWindow();
-        DockTools(m_halter, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools);
+        tools->dockeToolbar(m_halter, Optionen.ToolsDockSeite, AndockRand);
     }
 }
 
@@ -200,10 +200,10 @@ void ToolDocking::drop(QPoint Bildschirmpunkt)
     mdiTools *tools = toolWindow();
     qint32 seite = dockZone(p);
     if (seite != 0) {
-        SetDockPosition(m_halter, tools->tbrToolBar, seite, AndockRand, nullptr, 0, 0);
+        tools->setzeDockPosition(m_halter, seite, AndockRand, false, 0, 0);
         return;
     }
-    SetDockPosition(m_halter, tools->tbrToolBar, seite, AndockRand, tools, Bildschirmpunkt.x(), Bildschirmpunkt.y());
+    tools->setzeDockPosition(m_halter, seite, AndockRand, true, Bildschirmpunkt.x(), Bildschirmpunkt.y());
 }
 
 void ToolDocking::titleDoubleClicked()
@@ -216,13 +216,13 @@ void ToolDocking::holderDoubleClicked()
 {
     mdiTools *tools = toolWindow();
     qint32 seite = 0;
-    SetDockPosition(m_halter, tools->tbrToolBar, seite, AndockRand, tools, 0, 0);
+    tools->setzeDockPosition(m_halter, seite, AndockRand, true, 0, 0);
 }
 
 void ToolDocking::closeClicked()
 {
     mdiTools *tools = toolWindow();
     Optionen.ToolsDockSeite = 0;
-    SetDockPosition(m_halter, tools->tbrToolBar, Optionen.ToolsDockSeite, AndockRand, tools, 0, 0);
+    tools->setzeDockPosition(m_halter, Optionen.ToolsDockSeite, AndockRand, true, 0, 0);
     tools->hide();
 }

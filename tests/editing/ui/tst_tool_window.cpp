@@ -54,11 +54,17 @@ class TstToolWindow : public QObject {
     Seitenattrappe m_seite;
 
     Werkzeugleiste *leiste() const { return benannt<Werkzeugleiste>(m_halter, QStringLiteral("tbrToolBar")); }
+    // The tool bar wherever it is: in the tool window, else docked in the holder.
+    Werkzeugleiste *werkzeugleiste() const
+    {
+        auto *l = m_tools->findChild<Werkzeugleiste *>(QStringLiteral("tbrToolBar"));
+        return l ? l : leiste();
+    }
 
     void docke(int seite)
     {
         qint32 s = seite;
-        DockTools(m_halter, m_tools->tbrToolBar, s, AndockRand, m_tools.get());
+        DockTools(m_halter, werkzeugleiste(), s, AndockRand, m_tools.get());
     }
 
     void klicke(const char *key)
@@ -67,7 +73,7 @@ class TstToolWindow : public QObject {
         QVERIFY2(a, key);
         // As the button does; the stacking and alignment keys wait for a selection otherwise.
         a->setEnabled(true);
-        QTest::mouseClick(m_tools->tbrToolBar->widgetForAction(a), Qt::LeftButton);
+        QTest::mouseClick(werkzeugleiste()->widgetForAction(a), Qt::LeftButton);
     }
 
 private Q_SLOTS:
@@ -103,7 +109,7 @@ private Q_SLOTS:
                                   "Suchmaschine", "Vordergrund",  "VordergrundEins", "HintergrundEins", "Hintergrund",
                                   "ShowGrid",     "UseGrid",      "SetTop",       "SetDown",    "SetLeft",
                                   "SetRight",     "setCenterHor", "setCenterVer", "setAuftHor", "setAuftVer"};
-        QCOMPARE(m_tools->tbrToolBar->actions().size(), 20);
+        QCOMPARE(werkzeugleiste()->actions().size(), 20);
         QVERIFY(!m_tools->Button(0));
         QVERIFY(!m_tools->Button(21));
         for (int i = 1; i <= 20; ++i) {
@@ -112,7 +118,7 @@ private Q_SLOTS:
             QCOMPARE(m_tools->Button(keys[i - 1].toLower()), a);
             QVERIFY2(!Fensterbild(keys[i - 1]).isNull(), qPrintable(keys[i - 1]));
             QVERIFY(!a->icon().isNull());
-            QToolButton *b = m_tools->tbrToolBar->widgetForAction(a);
+            QToolButton *b = werkzeugleiste()->widgetForAction(a);
             QCOMPARE(b->size(), QSize(m_tools->buttonGroesse(), m_tools->buttonGroesse()));
             QCOMPARE(b->focusPolicy(), Qt::NoFocus);
         }
@@ -144,7 +150,7 @@ private Q_SLOTS:
         for (int i : {11, 12}) {
             QAction *a = m_tools->Button(i);
             QVERIFY(!a->isChecked());
-            QTest::mouseClick(m_tools->tbrToolBar->widgetForAction(a), Qt::LeftButton);
+            QTest::mouseClick(werkzeugleiste()->widgetForAction(a), Qt::LeftButton);
             QVERIFY(a->isChecked());
             QVERIFY(m_tools->Button(1)->isChecked()); // the tool stays
         }
@@ -223,12 +229,12 @@ private Q_SLOTS:
         const int b = m_tools->buttonGroesse();
         const int W = m_tools->width();
         const int H = m_tools->height();
-        QCOMPARE(m_tools->tbrToolBar->geometry(), QRect(5, 20, 2 * b, 10 * b));
+        QCOMPARE(werkzeugleiste()->geometry(), QRect(5, 20, 2 * b, 10 * b));
         QCOMPARE(m_tools->size(), QSize(5 + 2 * b + 5, 20 + 10 * b + 5));
         // Two buttons to a row, in their order.
-        QCOMPARE(m_tools->tbrToolBar->widgetForAction(m_tools->Button(2))->pos(), QPoint(b, 0));
-        QCOMPARE(m_tools->tbrToolBar->widgetForAction(m_tools->Button(3))->pos(), QPoint(0, b));
-        QCOMPARE(m_tools->tbrToolBar->widgetForAction(m_tools->Button(20))->pos(), QPoint(b, 9 * b));
+        QCOMPARE(werkzeugleiste()->widgetForAction(m_tools->Button(2))->pos(), QPoint(b, 0));
+        QCOMPARE(werkzeugleiste()->widgetForAction(m_tools->Button(3))->pos(), QPoint(0, b));
+        QCOMPARE(werkzeugleiste()->widgetForAction(m_tools->Button(20))->pos(), QPoint(b, 9 * b));
         QCOMPARE(AndockRand, b * 15);
 
         auto *titel = benannt<QLabel>(m_tools.get(), QStringLiteral("lblDocked"));
@@ -393,18 +399,18 @@ private Q_SLOTS:
         docke(3);
         m_tools->move(200, 150);
         qint32 seite = 0;
-        SetDockPosition(m_halter, m_tools->tbrToolBar, seite, AndockRand, m_tools.get(), 0, 0);
+        SetDockPosition(m_halter, werkzeugleiste(), seite, AndockRand, m_tools.get(), 0, 0);
         QCOMPARE(Optionen.ToolsFrei, qint16(-1));
         QCOMPARE(Optionen.ToolsDockSeite, 3); // the side is kept for the next docking
         QVERIFY(!m_halter->isVisible());
         QVERIFY(m_tools->isVisible());
-        QCOMPARE(m_tools->tbrToolBar->parentWidget(), static_cast<QWidget *>(m_tools.get()));
-        QCOMPARE(m_tools->tbrToolBar->spalten(), 2);
-        QCOMPARE(m_tools->tbrToolBar->pos(), QPoint(5, 20));
+        QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(m_tools.get()));
+        QCOMPARE(werkzeugleiste()->spalten(), 2);
+        QCOMPARE(werkzeugleiste()->pos(), QPoint(5, 20));
         QCOMPARE(m_tools->pos(), QPoint(200, 150)); // no cursor position: the window stays
 
         docke(1);
-        SetDockPosition(m_halter, m_tools->tbrToolBar, seite, AndockRand, m_tools.get(), 317, 213);
+        SetDockPosition(m_halter, werkzeugleiste(), seite, AndockRand, m_tools.get(), 317, 213);
         QCOMPARE(m_tools->pos(), QPoint(300, 200));
         // The window keeps its place in twips.
         QCOMPARE(Optionen.ToolsLinks, 300 * 15);

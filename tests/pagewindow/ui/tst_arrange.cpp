@@ -251,7 +251,7 @@ private Q_SLOTS:
         const auto klicke = [&tools](const char *key) {
             QAction *a = tools.Button(QString::fromLatin1(key));
             a->setEnabled(true);
-            QTest::mouseClick(tools.tbrToolBar->widgetForAction(a), Qt::LeftButton);
+            QTest::mouseClick(benannt<Werkzeugleiste>(&tools, "tbrToolBar")->widgetForAction(a), Qt::LeftButton);
         };
         waehle(w, {1, 3});
         klicke("Vordergrund");

@@ -1,6 +1,7 @@
 // The tool window's keys on real page windows: the insert tool and pointer of every page window,
 // and the grid shown or hidden on every open page.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "editing/tool_window.h"
 #include "common/page_window_support.h"
@@ -20,7 +21,7 @@ class TstToolWindowKeys : public QObject {
     {
         QAction *a = m_tools->Button(QString::fromLatin1(key));
         a->setEnabled(true);
-        QTest::mouseClick(m_tools->tbrToolBar->widgetForAction(a), Qt::LeftButton);
+        QTest::mouseClick(benannt<Werkzeugleiste>(m_tools.get(), "tbrToolBar")->widgetForAction(a), Qt::LeftButton);
     }
 
     // A page of the album's page list, open in a window.

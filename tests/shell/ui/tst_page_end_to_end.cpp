@@ -265,9 +265,10 @@ private Q_SLOTS:
 
         // The tool window's pointer ends the insert tools.
         mdiTools *werkzeug = m->werkzeugfenster();
-        if (!werkzeug->tbrToolBar->isVisible())
+        auto *leiste = benannt<Werkzeugleiste>(m, "tbrToolBar"); // floating or docked
+        if (!leiste->isVisible())
             MM_SCHRITT(waehle(m, "mnuAnsicht", "mnuWerkzeug"));
-        QToolButton *zeiger = werkzeug->tbrToolBar->widgetForAction(werkzeug->Button(QStringLiteral("Zeiger")));
+        QToolButton *zeiger = leiste->widgetForAction(werkzeug->Button(QStringLiteral("Zeiger")));
         QVERIFY(zeiger && zeiger->isVisible());
         QTest::mouseClick(zeiger, Qt::LeftButton);
         QVERIFY(EinfuegeModus.isEmpty());

@@ -51,6 +51,12 @@ class TstToolDocking : public QObject {
     mdiTools *tools() const { return m_main->werkzeugfenster(); }
     DockHalter *halter() const { return benannt<DockHalter>(m_main, QStringLiteral("picDocked")); }
     QLabel *titel() const { return benannt<QLabel>(halter(), QStringLiteral("lblDocked")); }
+    // The tool bar wherever it is: in the tool window, else docked in the holder.
+    Werkzeugleiste *werkzeugleiste() const
+    {
+        auto *l = tools()->findChild<Werkzeugleiste *>(QStringLiteral("tbrToolBar"));
+        return l ? l : benannt<Werkzeugleiste>(halter(), QStringLiteral("tbrToolBar"));
+    }
     ToolDocking *docking() const { return m_main->toolDocking(); }
     // The panes that a drag blocks.
     QList<QWidget *> gesperrte() const
@@ -117,27 +123,27 @@ class TstToolDocking : public QObject {
         QCOMPARE(Optionen.ToolsFrei, qint16(0));
         QVERIFY(halter()->isVisible());
         QCOMPARE(halter()->Ausrichtung(), seite);
-        QCOMPARE(tools()->tbrToolBar->parentWidget(), static_cast<QWidget *>(halter()));
-        QVERIFY(tools()->tbrToolBar->isVisible());
+        QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(halter()));
+        QVERIFY(werkzeugleiste()->isVisible());
         QVERIFY(!tools()->isVisible());
         const QRect f = m_main->centralWidget()->rect();
         const QRect h = halter()->geometry();
         switch (seite) {
         case 1:
             QCOMPARE(h, QRect(0, 0, f.width(), b + 4));
-            QCOMPARE(tools()->tbrToolBar->pos(), QPoint(40, 4));
+            QCOMPARE(werkzeugleiste()->pos(), QPoint(40, 4));
             break;
         case 2:
             QCOMPARE(h, QRect(0, f.height() - (b + 4), f.width(), b + 4));
-            QCOMPARE(tools()->tbrToolBar->pos(), QPoint(40, 2));
+            QCOMPARE(werkzeugleiste()->pos(), QPoint(40, 2));
             break;
         case 3:
             QCOMPARE(h, QRect(0, 0, b + 10, f.height()));
-            QCOMPARE(tools()->tbrToolBar->pos(), QPoint(5, 27)); // 400 twips
+            QCOMPARE(werkzeugleiste()->pos(), QPoint(5, 27)); // 400 twips
             break;
         case 4:
             QCOMPARE(h, QRect(f.width() - (b + 10), 0, b + 10, f.height()));
-            QCOMPARE(tools()->tbrToolBar->pos(), QPoint(5, 27));
+            QCOMPARE(werkzeugleiste()->pos(), QPoint(5, 27));
             break;
         }
         // The explorer pane and the page area never lie under the holder.
@@ -180,7 +186,7 @@ class TstToolDocking : public QObject {
     {
         QAction *a = benannt<QAction>(tools(), key);
         QVERIFY(a);
-        QToolButton *knopf = tools()->tbrToolBar->widgetForAction(a);
+        QToolButton *knopf = werkzeugleiste()->widgetForAction(a);
         QVERIFY(knopf && knopf->isVisible() && knopf->isEnabled());
         QTest::mouseClick(knopf, Qt::LeftButton);
         testenv::deliverPendingEvents();
@@ -246,7 +252,7 @@ private Q_SLOTS:
         starte();
         QVERIFY(!halter()->isVisible());
         QCOMPARE(tools()->isVisible(), fensterSichtbar);
-        QCOMPARE(tools()->tbrToolBar->parentWidget(), static_cast<QWidget *>(tools()));
+        QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(tools()));
         QCOMPARE(Optionen.ToolsDockSeite, seite);
     }
 
@@ -314,7 +320,7 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ToolsDockSeite, 4); // the side is kept
         QVERIFY(!halter()->isVisible());
         QVERIFY(tools()->isVisible());
-        QCOMPARE(tools()->tbrToolBar->parentWidget(), static_cast<QWidget *>(tools()));
+        QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(tools()));
         QCOMPARE(tools()->pos(), global(mitte) - QPoint(17, 13));
         // The page area takes the holder's place again.
         QCOMPARE(m_main->mdiArea()->geometry().right(), m_main->centralWidget()->rect().right());
@@ -351,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ToolsDockSeite, 1);
         QVERIFY(!halter()->isVisible());
         QVERIFY(tools()->isVisible());
-        QCOMPARE(tools()->tbrToolBar->parentWidget(), static_cast<QWidget *>(tools()));
+        QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(tools()));
 
         // A double click on the holder itself, beside the title, undocks as well.
         delete m_main;
@@ -375,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(Optionen.ToolsSichtbar, qint16(-1)); // still loaded
         QVERIFY(!halter()->isVisible());
         QVERIFY(!tools()->isVisible());
-        QCOMPARE(tools()->tbrToolBar->parentWidget(), static_cast<QWidget *>(tools()));
+        QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(tools()));
         m_main->resize(700, 500);
         QCoreApplication::processEvents();
         QVERIFY(!tools()->isVisible());
@@ -620,7 +626,7 @@ private Q_SLOTS:
         const auto foto = [this, &ordner](const QString &name) {
             QImage bild;
             MM_GRAB_SHOWING(bild, screenshot::grab(m_main), m_main, QStringLiteral("mdiArea"));
-            QWidget *leiste = tools()->tbrToolBar;
+            QWidget *leiste = werkzeugleiste();
             MM_GRAB_SHOWING(bild, screenshot::grab(leiste->window()), leiste->window(), leiste);
             if (ordner.isEmpty())
                 return;
@@ -660,10 +666,10 @@ private Q_SLOTS:
         dialog.exec();
 
         qint32 seite = 3;
-        DockTools(halter(), tools()->tbrToolBar, seite, AndockRand, tools());
+        DockTools(halter(), werkzeugleiste(), seite, AndockRand, tools());
         foto(QStringLiteral("tools_docked_left.png"));
         seite = 1;
-        SetDockPosition(halter(), tools()->tbrToolBar, seite, AndockRand, nullptr, 0, 0);
+        SetDockPosition(halter(), werkzeugleiste(), seite, AndockRand, nullptr, 0, 0);
         foto(QStringLiteral("tools_docked_top.png"));
     }
 

@@ -27,12 +27,12 @@ public:
     explicit PageMenuBar(frmNotePad *Fenster);
 
     // The menus of the window's menu bar, in their order.
-    const QList<QMenu *> &Menues() const { return m_menues; }
+    const QList<QMenu *> &menues() const { return m_menues; }
     // The item or menu (its menu action) called Name, or null.
     QAction *aktion(const QString &Name) const;
     // The element menu ("Text") and the insert menu ("&Einfügen"), as they pop up.
-    QMenu &Elementmenue() const { return *mnuTextChapter; }
-    QMenu &Einfuegemenue() const { return *mnuEinfuegen; }
+    QMenu &elementmenue() const { return *mnuTextChapter; }
+    QMenu &einfuegemenue() const { return *mnuEinfuegen; }
 
     // Enables the items of the commands shared with the main window as far as it can run them.
     void aktualisiereHauptbefehle();

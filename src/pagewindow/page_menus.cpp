@@ -21,7 +21,7 @@
 
 const QList<QMenu *> &frmNotePad::Menues() const
 {
-    return m_menues->Menues();
+    return m_menues->menues();
 }
 
 QAction *frmNotePad::aktion(const QString &Name) const

@@ -113,13 +113,13 @@ void frmNotePad::Image1_Click(int) {}
 void frmNotePad::zeigeEinfuegemenue(const QPoint &Bildschirmpunkt)
 {
     aktualisiereEinfuegenMenue();
-    zeigePopup(m_menues->Einfuegemenue(), Bildschirmpunkt);
+    zeigePopup(m_menues->einfuegemenue(), Bildschirmpunkt);
 }
 
 void frmNotePad::zeigeElementmenue(int Button, QPointF Bildschirmpunkt)
 {
     if (Button == 2)
-        zeigePopup(m_menues->Elementmenue(), Bildschirmpunkt.toPoint());
+        zeigePopup(m_menues->elementmenue(), Bildschirmpunkt.toPoint());
 }
 
 // ---- the centre handle for other code -------------------------------------------------------

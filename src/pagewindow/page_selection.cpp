@@ -65,7 +65,7 @@ bool frmNotePad::auswahlGesperrt() const
 
 void frmNotePad::PicWorkspace_Click()
 {
-    m_auswahl->Klick();
+    m_auswahl->klick();
 }
 
 void frmNotePad::Fokus_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt)

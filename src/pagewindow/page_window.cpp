@@ -126,7 +126,7 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_menues = new PageMenuBar(this);
-    connect(&m_menues->Einfuegemenue(), &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
+    connect(&m_menues->einfuegemenue(), &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
     aktualisiereEinfuegenMenue();
     baueSteuerelemente();
     layout->addWidget(Formflaeche, 1);

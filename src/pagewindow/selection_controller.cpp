@@ -312,7 +312,7 @@ void SelectionController::SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth,
         zeigeAnker(true);
 }
 
-void SelectionController::Klick()
+void SelectionController::klick()
 {
     if (m_klickSperre) {
         m_klickSperre = 0;

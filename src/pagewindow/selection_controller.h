@@ -81,7 +81,7 @@ public:
     void SetzAnker(const QString &Typ, qint32 bi, int Shift);
     void BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint32 &Width, qint32 &Height);
     void SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight);
-    void Klick();
+    void klick();
     // The status line and the bold, italic and underline buttons of the main window for this
     // selection, as the window becomes active; and their end as it closes.
     void zeigeImHauptfenster();

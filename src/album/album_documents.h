@@ -7,4 +7,5 @@
 #include "album/album_new.h"
 #include "album/album_open.h"
 #include "album/album_save.h"
+#include "album/document_helpers.h"
 #include "album/page_open.h"

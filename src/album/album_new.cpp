@@ -1,7 +1,7 @@
 #include "album/album_new.h"
 
-#include "album/album_documents.h"
 #include "album/album_model.h"
+#include "album/album_open.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "base/general_helpers.h"

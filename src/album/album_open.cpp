@@ -1,10 +1,10 @@
 #include "album/album_open.h"
 
-#include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
+#include "album/page_open.h"
 #include "album/path_repair.h"
 #include "album/recent_albums.h"
 #include "base/dialog_ergebnis.h"
@@ -31,17 +31,6 @@ bool endetAuf(const QString &Datei, QLatin1String ende)
 }
 
 } // namespace
-
-bool hatUngespeicherteAenderungen()
-{
-    if (Album.Geaendert != 0)
-        return true;
-    for (int s = 1; s <= slotAnzahl(); ++s) {
-        if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert != 0 && !istVorlagenfenster(s))
-            return true;
-    }
-    return false;
-}
 
 bool albumOeffnen(const QString &DateiArgument)
 {

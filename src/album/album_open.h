@@ -3,9 +3,6 @@
 
 #include <QString>
 
-// True while the album or any open page (not a template window) is marked changed.
-bool hatUngespeicherteAenderungen();
-
 // Replaces the open album by the album file Datei ("" asks for one). True when the file was read
 // and installed. A missing, unreadable, foreign or damaged file leaves the open album, its
 // windows, LetztesAlbum and the recent albums as they were.

@@ -1,6 +1,5 @@
 #include "album/album_save.h"
 
-#include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"

@@ -1,13 +1,34 @@
 #include "album/document_helpers.h"
 
-#include "album/album_documents.h"
 #include "album/album_model.h"
+#include "album/album_save.h"
 #include "album/album_ui.h"
 #include "album/path_repair.h"
 #include "base/dialog_ergebnis.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/meldung.h"
+
+bool hatUngespeicherteAenderungen()
+{
+    if (Album.Geaendert != 0)
+        return true;
+    for (int s = 1; s <= slotAnzahl(); ++s) {
+        if (SeitenStatusListe[s].Frei == 0 && SeitenStatusListe[s].Geaendert != 0 && !istVorlagenfenster(s))
+            return true;
+    }
+    return false;
+}
+
+QString standardTitel()
+{
+    return QStringLiteral("MirvoMirvo Seite vom Album ") + Album.Name;
+}
+
+QString standardBeschreibung()
+{
+    return QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. www.mirvomirvo.example");
+}
 
 QString mitSchraegstrichAmEnde(const QString &Ordner)
 {

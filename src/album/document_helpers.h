@@ -5,6 +5,13 @@
 
 struct SeiteTyp;
 
+// True while the album or any open page (not a template window) is marked changed.
+bool hatUngespeicherteAenderungen();
+
+// The page texts given to a page whose title or description is empty.
+QString standardTitel();
+QString standardBeschreibung();
+
 // The folder with a trailing '/' (empty stays empty).
 QString mitSchraegstrichAmEnde(const QString &Ordner);
 

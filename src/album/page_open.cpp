@@ -1,6 +1,5 @@
 #include "album/page_open.h"
 
-#include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
@@ -123,16 +122,6 @@ void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebni
 }
 
 } // namespace
-
-QString standardTitel()
-{
-    return QStringLiteral("MirvoMirvo Seite vom Album ") + Album.Name;
-}
-
-QString standardBeschreibung()
-{
-    return QStringLiteral("Diese Seite wurde mit MirvoMirvo Beta version 1.0 erstellt. www.mirvomirvo.example");
-}
 
 int leseSeiteOhneFenster(int Seite, QString &Fehler)
 {

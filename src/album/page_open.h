@@ -35,7 +35,3 @@ std::vector<FehlendesBild> fehlendeBilderDesAlbums();
 // The line that names a missing file once, with the number of pages that use it:
 // "<file> (1 Seite: <page>)" or "<file> (<n> Seiten)".
 QString fehlendeDateiZeile(const QString &Datei, const QStringList &Seiten);
-
-// The page texts given to a page whose title or description is empty.
-QString standardTitel();
-QString standardBeschreibung();

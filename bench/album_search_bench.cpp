@@ -19,7 +19,7 @@
 #include "bench_goal.h"
 
 #include "album/album_model.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/search_database.h"
 #include "htmlexport/search_request.h"
 #include "shell/search_results_window.h"

@@ -25,7 +25,7 @@
 #include "browser/core/browser_options.h"
 #include "browser/core/decoded_pictures.h"
 #include "browser/core/thumbnail_cache.h"
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"

@@ -19,7 +19,7 @@
 #include "bench_goal.h"
 
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/page_html.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"

@@ -11,7 +11,7 @@
 #include "bench_goal.h"
 
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"

@@ -13,7 +13,7 @@
 #include "common/named_child.h"
 
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/button_faces.h"
 #include "panorama/pano_maker_window.h"
 #include "panorama/pano_seam_editor.h"

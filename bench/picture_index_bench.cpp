@@ -13,7 +13,7 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/picture_index.h"
 #include "picture/picture_parallel.h"
 #include "platform/app_paths.h"

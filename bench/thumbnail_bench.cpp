@@ -14,7 +14,7 @@
 // The cache folder is kept, so it can be looked at after a run.
 
 
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 #include "photo_folder.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"

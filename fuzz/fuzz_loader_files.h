@@ -6,8 +6,8 @@
 #include "picture/image_info.h"
 #include "picture/picture_probe.h"
 
-#include "base/hinweis.h"
-#include "base/meldung.h"
+#include "base/hint.h"
+#include "base/message.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "base/general_helpers.h"
 #include "base/hook.h"
 #include "base/lost_characters.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 
 #include <QChar>

@@ -4,7 +4,7 @@
 #include "picture/picture_loading.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QChar>
 #include <QSet>

@@ -7,10 +7,10 @@
 #include "album/page_open.h"
 #include "album/path_repair.h"
 #include "album/recent_albums.h"
-#include "base/dialog_ergebnis.h"
+#include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "platform/safe_file.h"
 

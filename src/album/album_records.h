@@ -5,7 +5,7 @@
 // writes them in that order with nothing between them, so the order here is the file layout.
 
 #include "platform/record_io.h"
-#include "base/schrift_format.h"
+#include "base/font_format.h"
 
 #include <QString>
 

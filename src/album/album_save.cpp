@@ -7,7 +7,7 @@
 #include "album/recent_albums.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/shell_helpers.h"
 #include "base/program_options.h"
 

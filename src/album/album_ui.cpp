@@ -1,7 +1,7 @@
 #include "album/album_ui.h"
 #include "base/hook.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 
 AlbumUi::~AlbumUi() = default;
 

@@ -4,7 +4,7 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QChar>
 

@@ -4,10 +4,10 @@
 #include "album/album_save.h"
 #include "album/album_ui.h"
 #include "album/path_repair.h"
-#include "base/dialog_ergebnis.h"
+#include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 bool hatUngespeicherteAenderungen()
 {

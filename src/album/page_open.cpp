@@ -7,7 +7,7 @@
 #include "album/path_repair.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QChar>
 

@@ -3,7 +3,7 @@
 #include "platform/app_paths.h"
 #include "platform/cp1252.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 
 #include <QDir>

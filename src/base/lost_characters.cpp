@@ -1,6 +1,6 @@
 #include "base/lost_characters.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
 #include "base/program_options.h"
 
 #include "base/lost_characters.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "platform/app_paths.h"
 
 #include <QFile>

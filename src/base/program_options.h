@@ -2,7 +2,7 @@
 // The program's own settings, kept in the record file "optionen" in the program folder.
 
 #include "platform/record_io.h"
-#include "base/schrift_format.h"
+#include "base/font_format.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "base/globals.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "platform/app_paths.h"
 
 #include <QDesktopServices>

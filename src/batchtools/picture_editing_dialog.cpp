@@ -1,9 +1,9 @@
 #include "batchtools/picture_editing_dialog.h"
 
-#include "base/dialog_ergebnis.h"
+#include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "batchtools/browser_batch_run.h"

@@ -2,7 +2,7 @@
 
 #include "base/dialog_filter.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "browser/browser_tool_service.h"
 #include "browser/print_hook.h"
 #include "elements/selection_handle.h"

@@ -1,6 +1,6 @@
 #include "batchtools/rename_dialogs.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "batchtools/core/rename_plan.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"

@@ -5,7 +5,7 @@
 
 #include "browser/picture_browser.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "browser/browser_tools.h"
 #include "browser/core/browser_layout.h"

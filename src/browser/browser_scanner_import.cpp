@@ -7,7 +7,7 @@
 
 #include "base/globals.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 #include "picture/picture_loading.h"

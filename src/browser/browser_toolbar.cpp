@@ -3,7 +3,7 @@
 
 #include "browser/picture_browser.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "browser/print_hook.h"

@@ -6,13 +6,13 @@
 #include "browser/browser_popup_menu.h"
 
 #include "base/program_options.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "browser/core/browser_layout.h"
 #include "browser/core/decoded_pictures.h"
 #include "elements/pic_view.h"
 #include "browser/core/thumb_grid.h"
 #include "browser/core/thumbnail_cache.h"
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 #include "browser/thumb_grid_widget.h"
 #include "picture/dib_section.h"
 

@@ -5,7 +5,7 @@
 #include "album/path_repair.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "base/tile_grid.h"

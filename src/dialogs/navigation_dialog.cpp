@@ -4,7 +4,7 @@
 #include "album/all_pages.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "dialogs/dialog_services.h"

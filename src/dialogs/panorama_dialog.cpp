@@ -2,7 +2,7 @@
 
 #include "base/chosen_files.h"
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "dialogs/dialog_services.h"

@@ -1,7 +1,7 @@
 #include "editing/element_clipboard.h"
 
 #include "album/album_model.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "picture/picture_loading.h"
 
 #include <QClipboard>

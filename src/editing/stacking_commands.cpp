@@ -1,7 +1,7 @@
 #include "editing/stacking_commands.h"
 
 #include "album/album_model.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/core/stacking_list.h"
 

@@ -1,8 +1,8 @@
 #include "editing/undo_ring.h"
 
 #include "album/album_model.h"
-#include "base/meldung.h"
-#include "editing/element_typ.h"
+#include "base/message.h"
+#include "editing/element_type.h"
 #include "elements/core/stacking_list.h"
 #include "platform/app_paths.h"
 #include "platform/record_io.h"

@@ -2,7 +2,7 @@
 
 #include "album/album_model.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "platform/cp1252.h"

@@ -5,7 +5,7 @@
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "base/font_names.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/text_fitting.h"
 #include "elements/core/stacking_controls.h"
 #include "elements/core/stacking_list.h"

@@ -6,7 +6,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/album_menu_files.h"
 #include "htmlexport/html_music.h"
 #include "htmlexport/html_picture_files.h"

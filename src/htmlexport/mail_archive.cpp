@@ -3,7 +3,7 @@
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
 

@@ -17,7 +17,7 @@
 #include "platform/system_error.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QChar>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/generated_pages.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_parallel.h"

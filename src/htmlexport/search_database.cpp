@@ -3,7 +3,7 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/html_values.h"
 #include "platform/cp1252.h"
 #include "platform/record_io.h"

@@ -9,7 +9,7 @@
 // cancelled at once, and no window to act on.
 
 #include "base/hook.h"
-#include "base/schrift_format.h"
+#include "base/font_format.h"
 
 #include <QString>
 #include <QStringList>

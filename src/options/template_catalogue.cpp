@@ -5,7 +5,7 @@
 #include "album/path_repair.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
 #include "options/options_services.h"

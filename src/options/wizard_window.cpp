@@ -5,7 +5,7 @@
 #include "base/bgr_colour.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"

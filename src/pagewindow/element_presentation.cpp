@@ -3,7 +3,7 @@
 #include "album/album_model.h"
 #include "base/bgr_colour.h"
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "pagewindow/page_window.h"
 #include "playmode/play_mode.h"
 #include "pagewindow/record_bounds.h"

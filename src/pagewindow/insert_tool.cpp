@@ -7,7 +7,7 @@
 
 #include "base/chosen_files.h"
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "base/text_fitting.h"
 #include "elements/core/stacking_list.h"

@@ -4,7 +4,7 @@
 #include "pagewindow/page_window.h"
 
 #include "editing/alignment.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "pagewindow/record_bounds.h"
 #include "pagewindow/selection_controller.h"
 

@@ -3,9 +3,9 @@
 
 #include "pagewindow/page_window.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "editing/element_clipboard.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "elements/core/stacking_list.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"

@@ -7,7 +7,7 @@
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "album/recent_albums.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/core/stacking_list.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/insert_tool.h"

@@ -4,7 +4,7 @@
 
 #include "pagewindow/page_window.h"
 
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/page_play_services.h"

@@ -4,7 +4,7 @@
 #include "pagewindow/page_window.h"
 
 #include "base/font_size.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "elements/core/stacking_list.h"
 #include "elements/selection_handle.h"
 #include "pagewindow/element_dialogs.h"

@@ -6,7 +6,7 @@
 #include "album/recent_albums.h"
 #include "base/bgr_colour.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "elements/core/stacking_list.h"
 #include "elements/input_codes.h"

@@ -6,7 +6,7 @@
 
 #include "base/program_options.h"
 #include "base/text_fitting.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "elements/selection_handle.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/handle_drag.h"

@@ -3,7 +3,7 @@
 #include "base/data_pictures.h"
 #include "base/general_helpers.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/panorama_viewer.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"

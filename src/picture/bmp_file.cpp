@@ -1,6 +1,6 @@
 #include "picture/bmp_file.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 

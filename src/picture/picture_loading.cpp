@@ -15,9 +15,9 @@
 #include "picture/tga_reader.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QFileInfo>
 #include <QImageReader>

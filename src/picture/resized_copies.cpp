@@ -10,7 +10,7 @@
 #include "picture/reduced_load.h"
 
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 

@@ -2,7 +2,7 @@
 
 #include "album/album_model.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
 #include "elements/search_box.h"

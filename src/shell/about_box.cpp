@@ -1,6 +1,6 @@
 #include "shell/about_box.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 

@@ -7,7 +7,7 @@
 #include "base/data_pictures.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/dialog_look.h"
 #include "htmlexport/generated_pages.h"
 #include "platform/system_error.h"

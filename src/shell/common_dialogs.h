@@ -4,7 +4,7 @@
 // list and entry, flags, file name) from one use to the next; each dialog stands over the
 // window that asked for it.
 
-#include "base/schrift_format.h"
+#include "base/font_format.h"
 
 #include <QString>
 #include <QStringList>

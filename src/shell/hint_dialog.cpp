@@ -1,6 +1,6 @@
 #include "shell/hint_dialog.h"
 
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "base/program_options.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"

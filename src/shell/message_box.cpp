@@ -1,6 +1,6 @@
 #include "shell/message_box.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "shell/common_dialogs.h"

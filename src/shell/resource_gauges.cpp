@@ -1,7 +1,7 @@
 #include "shell/resource_gauges.h"
 
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "elements/dialog_look.h"
 #include "platform/rounding.h"
 #include "platform/system_memory.h"

@@ -6,7 +6,7 @@
 #include "platform/system_memory.h"
 #include "base/file_types.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "shell/main_window.h"
 

@@ -1,7 +1,7 @@
 #include "shell/unsaved_changes.h"
 
 #include "album/album_model.h"
-#include "base/dialog_ergebnis.h"
+#include "base/dialog_result.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "shell/tiling.h"

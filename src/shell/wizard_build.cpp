@@ -5,7 +5,7 @@
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "htmlexport/windows/generated_pages_dialog.h"
 #include "options/template_catalogue.h"

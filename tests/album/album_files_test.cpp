@@ -1,5 +1,5 @@
 #include "album_test_support.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include "album/album_documents.h"
 #include "album/album_files.h"

@@ -1,5 +1,5 @@
 #include "album_test_support.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/picture_fixtures.h"
 #include "common/record_compare.h"
 

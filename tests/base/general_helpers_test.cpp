@@ -1,5 +1,5 @@
 #include "common/base_fixture.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/general_helpers.h"
 
 #include <limits>

@@ -1,7 +1,7 @@
 #include "common/record_compare.h"
 #include "common/test_env.h"
 #include "common/write_faults.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 
 #include <QFile>

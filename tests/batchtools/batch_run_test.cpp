@@ -2,7 +2,7 @@
 // question after Esc, failures that must leave every picture as it was, and the parallel run
 // writing what a one-at-a-time run writes.
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "batchtools/core/batch_run.h"
 
 #include "common/base_fixture.h"

@@ -3,7 +3,7 @@
 // and a recorder in place of the message box.
 
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "common/message_recorder.h"
 #include "common/test_env.h"

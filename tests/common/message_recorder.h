@@ -1,7 +1,7 @@
 #pragma once
 // A recorder in place of the message box, for tests with and without windows.
 
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QString>
 

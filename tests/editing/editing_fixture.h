@@ -5,7 +5,7 @@
 
 #include "album/album_model.h"
 #include "common/base_fixture.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "editing/undo_ring.h"
 #include "elements/core/stacking_list.h"
 

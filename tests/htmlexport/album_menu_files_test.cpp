@@ -1,7 +1,7 @@
 #include "html_test_support.h"
 
 #include "album/album_documents.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/test_env.h"
 #include "htmlexport/album_menu_files.h"
 #include "platform/app_paths.h"

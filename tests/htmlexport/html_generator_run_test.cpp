@@ -2,7 +2,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/chromium.h"
 #include "common/midi_fixtures.h"
 #include "common/record_compare.h"

@@ -1,5 +1,5 @@
 #include "html_test_support.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "htmlexport/html_picture_files.h"

@@ -1,5 +1,5 @@
 #include "html_test_support.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include "album/album_files.h"
 #include "common/chromium.h"

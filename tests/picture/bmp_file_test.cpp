@@ -2,7 +2,7 @@
 
 #include "common/test_files.h"
 #include "picture/bmp_file.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "picture/dib_section.h"
 #include "picture/dib_tiling.h"
 #include "picture/element_picture.h"

@@ -13,7 +13,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "base/program_options.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "batchtools/core/avi_frames.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "picture/bmp_file.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"

@@ -1,7 +1,7 @@
 #include "batchtools/core/batch_run.h"
 
 #include "base/general_helpers.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "batchtools/core/effect_entries.h"
 #include "batchtools/core/effect_list.h"
 #include "picture/dib_section.h"

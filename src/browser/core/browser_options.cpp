@@ -1,6 +1,6 @@
 #include "browser/core/browser_options.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "platform/app_paths.h"
 #include "platform/cp1252.h"
 

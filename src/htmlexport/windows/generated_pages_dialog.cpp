@@ -2,7 +2,7 @@
 
 #include "album/album_model.h"
 #include "base/hook.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"

@@ -9,7 +9,7 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "options/template_preview.h"
 #include "picture/picture_saving.h"
 

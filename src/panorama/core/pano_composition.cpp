@@ -1,9 +1,9 @@
 #include "panorama/core/pano_composition.h"
 
-#include "base/meldung.h"
+#include "base/message.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_overlap.h"
-#include "panorama/core/pano_vorlauf.h"
+#include "panorama/core/pano_lookahead.h"
 #include "panorama/core/pano_work_files.h"
 #include "picture/jpeg_codec.h"
 #include "platform/rounding.h"

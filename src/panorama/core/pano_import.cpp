@@ -2,9 +2,9 @@
 
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "panorama/core/pano_overlap.h"
-#include "panorama/core/pano_vorlauf.h"
+#include "panorama/core/pano_lookahead.h"
 #include "panorama/core/pano_work_files.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"

@@ -3,7 +3,7 @@
 // displays, the source box (fitting, 1:1, panning, "<"), the wave animation, "Test Liste", and
 // "OK"/"Abbrechen" from the browser's command.
 
-#include "base/dialog_ergebnis.h"
+#include "base/dialog_result.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "batchtools/browser_batch_run.h"

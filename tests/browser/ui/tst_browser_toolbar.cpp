@@ -11,7 +11,7 @@
 #include "browser/browser_popup_menu.h"
 #include "browser/browser_scanner_import.h"
 #include "browser/core/browser_options.h"
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 #include "browser/picture_browser.h"
 #include "browser/thumb_grid_widget.h"
 #include "common/browser_window.h"

@@ -7,7 +7,7 @@
 #include "browser/core/browser_options.h"
 #include "browser/core/decoded_pictures.h"
 #include "browser/core/thumbnail_cache.h"
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 #include "browser/browser_popup_menu.h"
 #include "elements/pic_view.h"
 #include "browser/picture_browser.h"

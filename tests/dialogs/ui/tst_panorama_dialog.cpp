@@ -4,8 +4,8 @@
 // chooser with the JPEG conversion, by dropping files, and the limit of 21 pictures.
 
 #include "base/globals.h"
-#include "base/hinweis.h"
-#include "base/meldung.h"
+#include "base/hint.h"
+#include "base/message.h"
 #include "common/chooser_answers.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"

@@ -2,7 +2,7 @@
 // mode, and the mouse handed on while the page is edited.
 
 #include "album/album_records.h"
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "common/qtest_registry.h"
 #include "elements/control_array.h"
 #include "elements/panorama_viewer.h"

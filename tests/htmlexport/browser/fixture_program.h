@@ -4,7 +4,7 @@
 // stderr instead of shown.
 
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
 

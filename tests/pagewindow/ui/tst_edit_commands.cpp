@@ -5,7 +5,7 @@
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "editing/element_clipboard.h"
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 #include "elements/core/stacking_list.h"
 #include "elements/selection_handle.h"
 #include "pagewindow/element_presentation.h"

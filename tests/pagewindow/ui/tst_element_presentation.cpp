@@ -4,7 +4,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
 #include "common/page_window_support.h"

@@ -8,7 +8,7 @@
 #include "browser/browser_tools.h"
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/browser_window.h"
 #include "common/named_child.h"
 #include "common/message_recorder.h"

@@ -2,7 +2,7 @@
 #include "common/qtest_registry.h"
 #include "shell/about_box.h"
 #include "elements/button_faces.h"
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include <QLabel>
 #include <QTest>

@@ -10,7 +10,7 @@
 #include "pagewindow/page_play_services.h"
 #include "pagewindow/page_window.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "shell/album_explorer.h"
 #include "shell/main_window.h"

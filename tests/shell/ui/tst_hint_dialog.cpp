@@ -3,7 +3,7 @@
 #include "common/window_test_state.h"
 #include "common/modal_helper.h"
 #include "elements/button_faces.h"
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "base/program_options.h"
 #include "shell/hint_dialog.h"
 

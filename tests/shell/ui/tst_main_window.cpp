@@ -22,7 +22,7 @@
 #include "shell/about_box.h"
 #include "elements/button_faces.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "shell/album_explorer.h"
 #include "shell/main_tool_bar.h"

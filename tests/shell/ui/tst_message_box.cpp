@@ -2,7 +2,7 @@
 #include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "elements/button_faces.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "shell/message_box.h"
 
 #include <QDialog>

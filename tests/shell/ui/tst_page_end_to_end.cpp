@@ -7,7 +7,7 @@
 
 #include "album/album_model.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "common/named_child.h"
 #include "common/page_window_controls.h"

@@ -4,7 +4,7 @@
 // navigation buttons leading through the album in play mode.
 
 #include "album/album_model.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "browser/picture_browser.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"

@@ -10,7 +10,7 @@
 #include "elements/panorama_viewer.h"
 #include "platform/record_io.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/page_window_controls.h"

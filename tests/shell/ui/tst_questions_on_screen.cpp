@@ -5,7 +5,7 @@
 
 #include "album/album_model.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "common/main_window_fixture.h"
 #include "common/named_child.h"

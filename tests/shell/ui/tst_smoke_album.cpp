@@ -21,7 +21,7 @@
 #include "options/wizard_window.h"
 #include "pagewindow/page_window.h"
 #include "base/globals.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "base/program_options.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"

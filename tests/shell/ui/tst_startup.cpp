@@ -9,7 +9,7 @@
 #include "base/program_options.h"
 #include "shell/main_window.h"
 #include "elements/button_faces.h"
-#include "base/meldung.h"
+#include "base/message.h"
 #include "shell/message_box.h"
 #include "shell/splash_window.h"
 

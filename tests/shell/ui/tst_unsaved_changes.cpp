@@ -3,7 +3,7 @@
 #include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "elements/button_faces.h"
-#include "base/dialog_ergebnis.h"
+#include "base/dialog_result.h"
 #include "shell/unsaved_changes.h"
 
 #include <QLabel>

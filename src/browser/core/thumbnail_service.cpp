@@ -1,4 +1,4 @@
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 
 #include "base/general_helpers.h"
 #include "base/globals.h"

@@ -1,4 +1,4 @@
-#include "base/hinweis.h"
+#include "base/hint.h"
 #include "base/program_options.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "browser/core/thumbnail_dienst.h"
+#include "browser/core/thumbnail_service.h"
 
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"

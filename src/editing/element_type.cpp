@@ -1,4 +1,4 @@
-#include "editing/element_typ.h"
+#include "editing/element_type.h"
 
 #include "album/album_model.h"
 

@@ -1,4 +1,4 @@
-#include "base/meldung.h"
+#include "base/message.h"
 
 #include "base/hook.h"
 

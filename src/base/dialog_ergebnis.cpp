@@ -1,3 +1,0 @@
-#include "base/dialog_ergebnis.h"
-
-int DialogErgebnis = 0;

@@ -1,0 +1,3 @@
+#include "base/dialog_result.h"
+
+int DialogErgebnis = 0;

@@ -1,3 +1,4 @@
+// Covers: src/base/lost_characters.cpp
 #include "album_test_support.h"
 #include "base/message.h"
 

@@ -1,3 +1,4 @@
+// Covers: src/base/message.cpp
 #include "common/record_compare.h"
 #include "common/test_env.h"
 #include "common/write_faults.h"

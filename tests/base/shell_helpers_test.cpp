@@ -1,3 +1,4 @@
+// Covers: src/base/globals.cpp
 #include "base/globals.h"
 #include "base/shell_helpers.h"
 

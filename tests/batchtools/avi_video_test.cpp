@@ -1,3 +1,5 @@
+// Covers: src/batchtools/core/avi_frames.cpp, src/picture/picture_saving.cpp,
+//   src/platform/avi_writer.cpp
 // The video maker's writer: the file parsed back (headers, frames, key-frame flags, padding,
 // OpenDML segments), ffprobe and ffmpeg reading it, and hostile frames.
 

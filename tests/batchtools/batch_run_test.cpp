@@ -1,3 +1,4 @@
+// Covers: src/picture/picture_random.cpp
 // The batch run over temporary folders: both ways of saving, the counter, the size filter, the
 // question after Esc, failures that must leave every picture as it was, and the parallel run
 // writing what a one-at-a-time run writes.

@@ -1,3 +1,4 @@
+// Covers: src/picture/picture_random.cpp
 // The two interpreters of the effect list on small pictures: the arithmetic the entries pin,
 // the entries that are passed over, and where the preview run differs.
 

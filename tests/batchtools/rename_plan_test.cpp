@@ -1,3 +1,4 @@
+// Covers: src/platform/file_rename.cpp
 // Renaming: the series' new names, the plan's order and collisions, and carrying it out on a
 // temporary folder without ever losing a file.
 

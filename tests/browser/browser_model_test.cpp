@@ -1,3 +1,5 @@
+// Covers: src/browser/core/browser_file_types.cpp, src/browser/core/browser_layout.cpp,
+//   src/browser/core/file_list.cpp, src/platform/places.cpp
 // The browser's file types, its file list, its folder history, the places and the window's
 // arithmetic.
 

@@ -1,3 +1,4 @@
+// Covers: src/htmlexport/html_music.cpp
 #include "html_test_support.h"
 
 #include "album/album_documents.h"

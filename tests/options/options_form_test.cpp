@@ -1,3 +1,4 @@
+// Covers: src/options/options_binding.cpp
 // The options dialog without its window: the settings table round trip, the cleaning of the
 // number boxes, the dependent controls, the text formats and colour boxes, and what the apply
 // step does to the records, the open pages, the tool window and the menus.

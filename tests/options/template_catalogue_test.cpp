@@ -1,3 +1,4 @@
+// Covers: src/options/tools/template_catalogue_tool.cpp
 #include "options/template_catalogue.h"
 
 #include "album/album_documents.h"

@@ -1,3 +1,4 @@
+// Covers: src/options/tools/template_catalogue_tool.cpp
 #include "options/template_preview.h"
 
 #include "common/base_fixture.h"

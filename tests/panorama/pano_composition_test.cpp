@@ -1,3 +1,4 @@
+// Covers: src/panorama/core/pano_record.cpp, src/panorama/core/pano_work_files.cpp
 // The composition of whole panoramas from work files written by the test, in preview and at
 // full size, flat and in 360 degrees.
 

@@ -1,3 +1,4 @@
+// Covers: src/panorama/core/pano_work_files.cpp
 // The import into work files and previews, the names of the work files and the work folder.
 
 #include "panorama/core/pano_import.h"

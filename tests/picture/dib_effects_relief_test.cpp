@@ -1,3 +1,4 @@
+// Covers: src/picture/picture_beep.cpp
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 

@@ -1,3 +1,4 @@
+// Covers: src/picture/picture_parallel.cpp
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "picture/dib_section.h"

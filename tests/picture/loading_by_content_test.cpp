@@ -1,3 +1,4 @@
+// Covers: src/picture/picture_loading.cpp
 // The loaders choose the decoder by what a file holds: a misnamed file reaches its own
 // format's decoder, a format no decoder here is given reaches none, and every refusal leaves
 // its reason.

@@ -1,3 +1,5 @@
+// Covers: src/picture/freeimage_bridge.cpp, src/picture/gif_placeholder.cpp,
+//   src/picture/picture_loading.cpp, src/picture/picture_saving.cpp
 // Loading and saving picture files by their ending, over small files the tests write.
 
 #include "coded_bitmap.h"

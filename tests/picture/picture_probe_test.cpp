@@ -1,3 +1,4 @@
+// Covers: src/picture/freeimage_bridge.cpp
 // The header probe: which format a file holds, the size it declares, and the files it keeps
 // from their decoder.
 

@@ -1,3 +1,4 @@
+// Covers: src/picture/pixel_turn.cpp
 // Quarter turns of picture files other than JPEG: alpha, palettes and the depth of the samples
 // stay; a BMP keeps its own header; what cannot be written back whole is refused.
 

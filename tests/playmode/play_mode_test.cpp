@@ -1,3 +1,4 @@
+// Covers: src/playmode/texts_of_the_day.cpp
 // Play mode without windows: the advance timer's tick, the background music's call order, the
 // links to pages and the entries of the texts of the day, against recorded services.
 

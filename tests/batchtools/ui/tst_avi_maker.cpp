@@ -1,3 +1,4 @@
+// Covers: src/base/globals.cpp, src/batchtools/avi_maker_window.cpp, src/platform/app_paths.cpp
 // The video maker window: the conversion 500 ms after showing behind the wait panel, the frames
 // in its own folder and their order, refused pictures, writing with the "Kompression" dialog,
 // a failing write, and clearing up only its own files when it closes.

@@ -1,3 +1,4 @@
+// Covers: src/base/dialog_result.cpp
 // The picture editing dialog: the entries its buttons write, the list box with Del, list files
 // through its file dialogs (also a hostile one), the size options, the sliders and their
 // displays, the source box (fitting, 1:1, panning, "<"), the wave animation, "Test Liste", and

@@ -1,3 +1,4 @@
+// Covers: src/batchtools/print_sheet_window.cpp
 // The print sheet window: opening arranged, selecting with a click, dragging a handle, the step
 // buttons and the delayed apply, layout files, and printing to PDF read back with poppler.
 

@@ -1,3 +1,6 @@
+// Covers: src/browser/browser_media.cpp, src/browser/browser_tools.cpp,
+//   src/browser/core/file_list.cpp, src/browser/picture_editing_hook.cpp,
+//   src/browser/print_hook.cpp, src/platform/sound/media_control.cpp
 // The browser's command interpreter on a temporary folder, with the questions answered by a script.
 
 #include "base/globals.h"

@@ -1,3 +1,6 @@
+// Covers: src/browser/browser_popup_menu.cpp, src/browser/browser_scanner_import.cpp,
+//   src/browser/browser_tools.cpp, src/browser/picture_editing_hook.cpp,
+//   src/browser/print_hook.cpp, src/browser/thumb_grid_widget.cpp
 // The browser's tool bar and popup menu: the enabling rule over buttons and items, the click by
 // description, history, parent and new folder, zoom, the print hand-over, the send-to entries,
 // the popup opened by the grid and its words, and the picture import from SANE's test device.

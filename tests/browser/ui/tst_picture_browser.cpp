@@ -1,3 +1,4 @@
+// Covers: src/browser/core/browser_file_types.cpp, src/platform/places.cpp
 // The picture browser window: the chooser's result, what a hidden window keeps for its next
 // show, the two layouts, the start folder and its fallbacks, places, file types, the keys,
 // option.mir and the browser-alone run.

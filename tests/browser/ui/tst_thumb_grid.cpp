@@ -1,3 +1,5 @@
+// Covers: src/browser/browser_popup_menu.cpp, src/browser/picture_browser_hooks.cpp,
+//   src/browser/thumb_grid_widget.cpp
 // The thumbnail grid on generated pictures: what the passes paint and where, a scroll and a
 // folder change while thumbnails are built, the mouse with its file information and popup
 // cases, and the files a drag offers.

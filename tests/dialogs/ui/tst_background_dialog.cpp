@@ -1,3 +1,4 @@
+// Covers: src/album/album_model.cpp
 // The page background dialog: play mode ends as it opens, the advance time with "AUS" and the
 // remembered time, when OK is enabled, copying the picture into the album folder, what OK writes
 // and marks, cancelled choices, the music test and help.

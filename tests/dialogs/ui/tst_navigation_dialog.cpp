@@ -1,3 +1,4 @@
+// Covers: src/album/album_model.cpp
 // The navigation buttons dialog: the pictures it starts with, "Keine Button" and the kept
 // paths, choosing a picture, the previews, copying into the album folder, OK and Abbrechen.
 // With MM_SCREENSHOT naming a PNG file it saves a picture of the dialog with three previews.

@@ -1,3 +1,4 @@
+// Covers: src/dialogs/panorama_preview.cpp
 // The panorama dialog on a live viewer: what it shows of the viewer when it opens, the boxes
 // and lists that write back, paging the hotspot rows, the start view, closing; the preview with
 // the mouse (hotspot frames, following a hotspot, held zoom); adding pictures through the

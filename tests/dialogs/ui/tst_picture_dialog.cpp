@@ -1,3 +1,7 @@
+// Covers: src/dialogs/animation_tab.cpp, src/dialogs/dialog_services.cpp,
+//   src/dialogs/frame_tab.cpp, src/dialogs/hyperlink_tab.cpp, src/dialogs/picture_tab.cpp,
+//   src/playmode/effect_lake.cpp, src/playmode/effect_panorama_run.cpp,
+//   src/playmode/effect_rain.cpp, src/playmode/effect_underwater.cpp
 // The picture dialog: what it loads from a picture record (frame, effect, texture), the picture
 // chooser with the JPEG conversion, the preview's fit, the effect previews and their rebuilds,
 // the number boxes, the busy guard, the colour dialog's cancel and what OK writes.

@@ -1,3 +1,4 @@
+// Covers: src/album/album_ui.cpp, src/dialogs/dialog_services.cpp, src/elements/text_label.cpp
 // The text dialog: what it loads from a text record and what OK writes back, the link words and
 // the file chooser, the enabling of OK, the word-break box and the tip list, the box kept within
 // reach, play mode ending as it opens, help, and the window's layout when it is resized.

@@ -1,3 +1,4 @@
+// Covers: src/base/data_pictures.cpp
 #include "base/data_pictures.h"
 #include "base/globals.h"
 #include "base/program_options.h"

@@ -1,3 +1,4 @@
+// Covers: src/elements/dialog_look.cpp
 #include "common/qtest_registry.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"

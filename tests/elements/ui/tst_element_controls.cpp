@@ -1,3 +1,5 @@
+// Covers: src/elements/element_control.cpp, src/elements/picture_control.cpp,
+//   src/elements/text_label.cpp
 // The picture and text controls of page elements: stretching once per size, a transparent label
 // sized by the program's text measuring, and mouse events reported with the control's index.
 

@@ -1,3 +1,4 @@
+// Covers: src/elements/picture_control.cpp
 // The panorama viewer on a window: what it draws, panning, hotspots and timed jumps in play
 // mode, and the mouse handed on while the page is edited.
 

@@ -1,3 +1,4 @@
+// Covers: src/elements/input_codes.cpp
 // The selection handle and the control array, driven through the window system as a hand
 // drives them.
 

@@ -1,3 +1,4 @@
+// Covers: src/options/options_services.cpp, src/pagewindow/page_window.cpp
 // The options dialog in the running program: the tabs each opener selects, one modeless window
 // for the menus and a modal one for the album explorer, the fill 10 ms after opening, Enter and
 // Esc, the refusal of characters a record cannot hold, "Vorlage laden", and the apply step

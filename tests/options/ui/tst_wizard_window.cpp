@@ -1,3 +1,4 @@
+// Covers: src/options/options_services.cpp
 // The album wizard's window: the step buttons, the design step, pages and pictures, the frame
 // step and its preview, the album folder, the hand-over on "Fertig" and "Abbrechen", and the
 // start screen's three ways in (in the running program: tst_wizard_program.cpp).

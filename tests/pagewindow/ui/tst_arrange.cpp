@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_arrange.cpp, src/pagewindow/tool_window_target.cpp
 // Arranging the selected elements of a page window: the stacking-order commands and the
 // alignment of the controls, also as the tool window's keys run them.
 

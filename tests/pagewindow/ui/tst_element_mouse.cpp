@@ -1,3 +1,6 @@
+// Covers: src/pagewindow/page_mouse.cpp, src/pagewindow/page_play_services.cpp,
+//   src/pagewindow/page_selection.cpp, src/pagewindow/popup_menu.cpp,
+//   src/pagewindow/selection_drag.cpp, src/playmode/link_following.cpp
 // The mouse on the elements of a page and the keys on the selection, driven through the window
 // system as a hand does: dragging the focus element by its body, selecting by a click, the
 // element menu, links in play mode, the arrow keys, Enter and the double clicks.

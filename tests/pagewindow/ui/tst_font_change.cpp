@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_texts.cpp
 // The font of the main window's font controls for the selected texts of a page (Font_Change)
 // and for a new text (HoleSchriftFormat).
 

@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_selection.cpp
 // Dragging the selection by its handles with the mouse, driven through the window system as a
 // hand does (the press goes to the widget under the pointer, which keeps the moves and the
 // release): where the elements end, what the release writes and records, the drag frame, and

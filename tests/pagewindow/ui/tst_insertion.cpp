@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/insert_tool.cpp
 // New elements in the dragged rectangle: pictures with the picture chooser (cancelled, reusing
 // a free record, the album's picture folder, links), texts with their box and the font of the
 // font controls, panoramas and search boxes; the pictures of the tool "Bilder" and of a drop,

@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/navigation_button.cpp
 // The three navigation buttons of a page: in play mode a click leads to the previous page, the
 // contents page or the next one; in edit mode a double click opens the navigation buttons
 // dialog. The main window's navigation is a recorder here.

@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_menu_bar.cpp
 // The page window's menus in German and English.
 
 #include "common/named_child.h"

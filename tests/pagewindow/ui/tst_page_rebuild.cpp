@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/navigation_button.cpp
 // The rebuild without elements, the insert pointer of all page windows, and the stacking of
 // the navigation buttons, the frames and the handles on the workspace.
 

@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_editing.cpp
 // Panoramas and search boxes on the page window: the rebuild shows them, their presentation
 // follows play mode, and switching play mode reaches every open page.
 

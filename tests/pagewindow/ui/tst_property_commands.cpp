@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_properties.cpp
 // The properties commands of the page window: the dialog of the focus element from each way
 // in, with its step "ändern" after OK and after "Abbrechen"; the ways that open nothing; the page
 // background dialog; the stacking list applied again.

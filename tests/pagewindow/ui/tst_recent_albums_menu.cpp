@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_window.cpp
 #include "album/album_model.h"
 #include "album/recent_albums.h"
 #include "base/globals.h"

@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/selection_controller.cpp
 // The selection of a page window: the list by Shift, the frame round the controls, the status
 // text, the handles, the commands that follow the selection, the font of a selected text in the
 // main window's font controls, and the end of an insert tool.

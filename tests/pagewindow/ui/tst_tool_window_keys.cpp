@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/tool_window_target.cpp
 // The tool window's keys on real page windows: the insert tool and pointer of every page window,
 // and the grid shown or hidden on every open page.
 

@@ -1,3 +1,4 @@
+// Covers: src/panorama/pano_maker_window.cpp
 // The panorama maker window: its layout at two widths, the import on the first timer tick,
 // "Start" and "Zeichnen" as jobs with the growing preview, the crop frame's placement, the
 // phases, the refused state of pictures of unequal size, an unreadable picture, closing during

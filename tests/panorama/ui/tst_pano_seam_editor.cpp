@@ -1,3 +1,4 @@
+// Covers: src/picture/picture_beep.cpp
 // The seam editor: the button rules, the drawing with its blended strip, dragging the right
 // picture, the number check of the text boxes and what each way out hands back.
 

@@ -1,3 +1,4 @@
+// Covers: src/playmode/effect_control.cpp
 // What all four effect controls do alike: the still picture, the timer, starting afresh, the
 // frame band, clicks and the control without a picture.
 

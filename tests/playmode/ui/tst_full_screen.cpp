@@ -1,3 +1,4 @@
+// Covers: src/playmode/full_screen_window.cpp
 // The full-screen windows that links open in play mode: frmVollbild with a picture file
 // stretched over its inner area, and the picture browser's zoomable view frmPicView with the
 // element's own picture.

@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/page_play_services.cpp
 // Play mode in the running program: the tool bar's play and stop buttons, the advance timer of
 // the main window moving through the album and around its ends, and the music of the active
 // page on the main window's media control.

@@ -1,3 +1,4 @@
+// Covers: src/playmode/effect_control.cpp
 // A page in play mode on a real screen (run under xvfb-run): the main window after the play
 // button, with a picture, a text of the day, a panorama and a search box; and a page playing
 // the four live effects, seen twice a moment apart. With MM_SCREENSHOT set the pictures are

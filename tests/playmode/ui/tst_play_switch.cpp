@@ -1,3 +1,4 @@
+// Covers: src/playmode/play_services.cpp, src/playmode/texts_of_the_day.cpp
 // The play-mode switch over page windows (without the main window): the selection, the
 // panorama viewers and search boxes, the stacking order, the counter, the timer and the music,
 // and the texts of the day in their labels.

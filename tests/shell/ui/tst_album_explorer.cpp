@@ -1,3 +1,4 @@
+// Covers: src/album/album_ui.cpp, src/shell/main_window_ui.cpp
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"

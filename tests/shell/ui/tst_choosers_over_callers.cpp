@@ -1,3 +1,5 @@
+// Covers: src/elements/dialog_owner.cpp, src/pagewindow/element_dialogs.cpp,
+//   src/shell/options_window_services.cpp
 // The picture chooser on a desktop: opened from the wizard, the panorama, picture, background
 // and navigation dialogs, from the main window's menu and as the template chooser, it is shown by
 // the window manager as a window of the window that asked (WM_TRANSIENT_FOR, read from the X

@@ -1,3 +1,6 @@
+// Covers: src/elements/core/stacking_controls.cpp,
+//   src/htmlexport/windows/generated_pages_dialog.cpp,
+//   src/htmlexport/windows/picture_index_window.cpp
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "base/globals.h"

@@ -1,3 +1,4 @@
+// Covers: src/shell/html_generator_window.cpp
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"

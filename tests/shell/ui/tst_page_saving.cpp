@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp
 // Saving, closing and removing a page from its window's menus in the main window, with the
 // message box and the save dialog answered by test doubles; the template windows; the picture
 // browser's flag around a close.

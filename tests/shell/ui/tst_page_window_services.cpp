@@ -1,3 +1,4 @@
+// Covers: src/pagewindow/main_window_services.cpp
 // The main window's services to the page windows: what a page window asks of the main window
 // reaches the main window's own controls.
 

@@ -1,3 +1,4 @@
+// Covers: src/elements/core/stacking_controls.cpp, src/playmode/play_services.cpp
 // The program's start-up installs every service that the lower layers call: a hook left empty
 // would silently switch off a command (a menu item disabled, a dialog that never shows).
 

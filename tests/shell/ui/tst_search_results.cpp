@@ -1,3 +1,4 @@
+// Covers: src/htmlexport/search_request.cpp, src/shell/search_results_window.cpp
 // The search of a search box inside the editor: its three messages, the list of the pages found
 // and the page opened from it.
 

@@ -1,3 +1,4 @@
+// Covers: src/shell/resource_gauges.cpp
 // One album from start to end, through the program's own windows: the first start with an empty
 // program folder, new pages from the tool bar and the album menu, saving through the real save
 // dialogs into a folder and under a name with blanks and umlauts, closing, starting again with

@@ -1,3 +1,4 @@
+// Covers: src/shell/splash_window.cpp
 #include "browser/picture_browser.h"
 #include "common/qtest_registry.h"
 #include "common/named_child.h"

@@ -1,3 +1,4 @@
+// Covers: src/base/data_pictures.cpp
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "common/message_recorder.h"

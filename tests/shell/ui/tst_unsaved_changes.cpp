@@ -1,3 +1,4 @@
+// Covers: src/base/dialog_result.cpp
 #include "album/album_model.h"
 #include "common/qtest_registry.h"
 #include "common/named_child.h"

@@ -1,3 +1,4 @@
+// Covers: src/shell/main_tool_bar.cpp
 // The album build that follows the wizard's "Fertig": the plan becomes pages with their
 // pictures, generated pages and an album file in the chosen folder, in the running program.
 

@@ -41,12 +41,13 @@ public:
         setObjectName(QStringLiteral("frmVideo"));
         auto *spalte = new QVBoxLayout(this);
         spalte->setContentsMargins(0, 0, 0, 0);
-        Bild = new QVideoWidget(this);
-        Bild->setObjectName(QStringLiteral("vidBild"));
-        spalte->addWidget(Bild);
+        m_bild = new QVideoWidget(this);
+        m_bild->setObjectName(QStringLiteral("vidBild"));
+        spalte->addWidget(m_bild);
         resize(320, 240);
     }
-    QVideoWidget *Bild = nullptr;
+    // Where the player draws the video.
+    QVideoSink *videoAusgabe() const { return m_bild->videoSink(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -57,6 +58,7 @@ protected:
     }
 
 private:
+    QVideoWidget *m_bild = nullptr;
     std::function<void()> m_beimSchliessen;
 };
 
@@ -128,7 +130,7 @@ void FrmBildviewer::medienVorschau(const QString &Datei)
         const int y = feld.top() + tbToolBar->height() + 40;
         fenster->move(std::max(feld.left(), x), y);
         m_videoFenster = fenster;
-        m_medien->setVideoAusgabe(fenster->Bild->videoSink());
+        m_medien->setVideoAusgabe(fenster->videoAusgabe());
     }
     m_medien->setFileName(Datei);
     m_medien->setCommand(QStringLiteral("Open"));

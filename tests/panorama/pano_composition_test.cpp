@@ -471,8 +471,9 @@ TEST_F(PanoComposition, FullSizeShowsNothingOfTheMemoryItIsDrawnInto)
         for (const Fall::Spalte &s : f.spalten) {
             for (int y = s.schwarzVon; y < s.schwarzBis; ++y)
                 EXPECT_EQ(px(p, s.x, y), grey(0)) << f.ring << f.stop << " " << s.x << "," << y;
-            if (s.schwarzBis - s.schwarzVon < p.Height())
+            if (s.schwarzBis - s.schwarzVon < p.Height()) {
                 EXPECT_FALSE(nah(px(p, s.x, s.gemalt), grey(0), 10)) << f.ring << f.stop << " " << s.x << "," << s.gemalt;
+            }
         }
     }
 }

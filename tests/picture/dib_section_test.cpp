@@ -163,8 +163,9 @@ TEST(DibSection, SchneideRechtsKeepsTheLeftColumnsAndZeroPadding)
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < f.erwartet; ++x)
                 ASSERT_EQ(px(d, x, y), code(x, y)) << f.w << " -> " << f.neu << " at " << x << ", " << y;
-        if (f.erwartet != f.w)
+        if (f.erwartet != f.w) {
             EXPECT_TRUE(padIs(d, 0)) << f.w << " -> " << f.neu;
+        }
     }
     cDIBSection leer;
     leer.schneideRechts(3);

@@ -52,6 +52,11 @@ Elementdialoge g_elementdialoge;
 
 Elementdialoge::Elementdialoge()
 {
+    setzeStandard();
+}
+
+void Elementdialoge::setzeStandard()
+{
     Bild.set(zeigeBilddialog);
     BildAnwenden.set(wendeBilddialogAn);
     Text.set(zeigeTextdialog);
@@ -67,13 +72,7 @@ Elementdialoge &elementdialoge()
 
 void setzeElementdialogeZurueck()
 {
-    Elementdialoge &d = g_elementdialoge;
-    d.Bild.set(zeigeBilddialog);
-    d.BildAnwenden.set(wendeBilddialogAn);
-    d.Text.set(zeigeTextdialog);
-    d.Panorama.set(zeigePanoramadialog);
-    d.Navigation.set(zeigeNavigationsdialog);
-    d.Hintergrund.set(zeigeHintergrunddialog);
+    g_elementdialoge.setzeStandard();
 }
 
 void zeigeBilddialog(frmNotePad &Fenster, int Element)

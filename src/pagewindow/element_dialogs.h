@@ -29,6 +29,8 @@ class frmNotePad;
 // disabled.
 struct Elementdialoge {
     Elementdialoge();
+    // Installs the program's own dialogs in every hook.
+    void setzeStandard();
 
     // The picture dialog, shown modally.
     Hook<void(frmNotePad &Fenster, int Element)> Bild{"Elementdialoge.Bild"};

@@ -8,6 +8,7 @@
 #include "base/program_options.h"
 #include "browser/picture_browser.h"
 #include "common/main_window_fixture.h"
+#include "common/page_records.h"
 #include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "common/named_child.h"
@@ -41,15 +42,6 @@ void waehleImBrowser(FrmBildviewer *b, const QStringList &Namen)
         b->File1.setSelected(i, Namen.contains(b->File1.namen().at(i)));
     b->showAuswahl();
     QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
-}
-
-QList<BildTyp> lebendeBilder(const SeiteTyp &Seite)
-{
-    QList<BildTyp> b;
-    for (qint32 i = 1; Seite.Bilder.allocated && i <= Seite.Bilder.ubound(); ++i)
-        if (Seite.Bilder[i].Frei == 0)
-            b << Seite.Bilder[i];
-    return b;
 }
 
 } // namespace

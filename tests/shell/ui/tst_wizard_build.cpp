@@ -8,6 +8,7 @@
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/named_child.h"
+#include "common/page_records.h"
 #include "common/qtest_registry.h"
 #include "common/main_window_fixture.h"
 #include "options/options_services.h"
@@ -74,15 +75,6 @@ SeiteTyp leseSeite(const QString &Datei)
     if (!r.ok())
         qWarning("%s: %s", qPrintable(Datei), qPrintable(r.beschreibung));
     return seite;
-}
-
-QList<BildTyp> bilder(const SeiteTyp &seite)
-{
-    QList<BildTyp> b;
-    for (qint32 i = 1; seite.Bilder.allocated && i <= seite.Bilder.ubound(); ++i)
-        if (seite.Bilder[i].Frei == 0)
-            b << seite.Bilder[i];
-    return b;
 }
 
 } // namespace
@@ -156,7 +148,7 @@ private Q_SLOTS:
         for (const QString &name : {QStringLiteral("WSeite1"), QStringLiteral("WSeite2")}) {
             const SeiteTyp seite = leseSeite(ordner() + name + QStringLiteral(".apg"));
             QCOMPARE(seite.Navigation.Rahmenvorgabe(), Rahmen);
-            const QList<BildTyp> b = bilder(seite);
+            const QList<BildTyp> b = lebendeBilder(seite);
             QCOMPARE(b.size(), 2);
             QCOMPARE(b[0].Left, qint16(40));
             QCOMPARE(b[0].Top, qint16(120));
@@ -191,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.contains(weg));
 
-        const QList<BildTyp> b = bilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg")));
+        const QList<BildTyp> b = lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg")));
         QStringList dateien;
         for (const BildTyp &bild : b)
             dateien << bild.Datei;
@@ -202,7 +194,7 @@ private Q_SLOTS:
 
         // The picture index links both pictures.
         QStringList verweise;
-        for (const BildTyp &bild : bilder(leseSeite(ordner() + QStringLiteral("BildIndex.apg"))))
+        for (const BildTyp &bild : lebendeBilder(leseSeite(ordner() + QStringLiteral("BildIndex.apg"))))
             verweise << bild.Link;
         for (const QString &d : erwartet)
             QVERIFY2(verweise.contains(d), qPrintable(verweise.join(QLatin1Char(','))));
@@ -231,7 +223,7 @@ private Q_SLOTS:
             const Seiteneintrag &e = Album.Seiten[k];
             if (e.Datei.isEmpty())
                 continue;
-            for (const BildTyp &b : bilder(leseSeite(e.Verzeichnis + e.Datei))) {
+            for (const BildTyp &b : lebendeBilder(leseSeite(e.Verzeichnis + e.Datei))) {
                 dateien << b.Datei;
                 if (b.Link != QLatin1String("<vollbild>"))
                     links << b.Link;
@@ -277,7 +269,7 @@ private Q_SLOTS:
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
         const SeiteTyp seite = leseSeite(ordner() + QStringLiteral("WSeite1.apg"));
         QCOMPARE(seite.Navigation.Rahmenvorgabe(), DesignRahmen);
-        QVERIFY(bilder(seite).isEmpty());
+        QVERIFY(lebendeBilder(seite).isEmpty());
     }
 
     void anEmptyDesignAsksForOneAndACancelGoesOn()
@@ -378,7 +370,7 @@ private Q_SLOTS:
         m_main->tmrWizzard_Timer();
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
-        QCOMPARE(bilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg"))).size(), 1);
+        QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg"))).size(), 1);
         QVERIFY(QFile::exists(ordner() + Album.Datei));
     }
 };

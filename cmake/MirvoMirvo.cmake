@@ -126,7 +126,8 @@ endfunction()
 # The virtual X server for the window tests that need a real one, and the window manager and
 # property reader for those that need a desktop's stacking (scripts/install-deps.sh installs
 # xvfb, matchbox-window-manager and x11-utils).
-find_program(MM_XVFB_RUN xvfb-run)
+find_program(MM_XVFB Xvfb)
+find_program(MM_XAUTH xauth)
 find_program(MM_WINDOW_MANAGER matchbox-window-manager)
 find_program(MM_XPROP xprop)
 
@@ -134,9 +135,9 @@ find_program(MM_XPROP xprop)
 # Window tests with Qt Test from tests/<subsystem>/ui/*.cpp: one executable per subsystem,
 # one ctest entry per test class (each file registers its class with MM_QTEST_REGISTER). They
 # run on the offscreen platform, except the files named under XVFB (by name without ".cpp"):
-# those run on a virtual X server through xvfb-run, on the xcb platform, so that what they
+# those run on a virtual X server of their own (tests/common/with_x_server.sh), on the xcb platform, so that what they
 # check and save is what a real screen shows. The files named under WM run there too, under a
-# window manager (tests/common/with_window_manager.sh), for what only a window manager decides:
+# window manager, for what only a window manager decides:
 # which windows are shown and which stand over which.
 function(mm_add_qtest subsystem)
   cmake_parse_arguments(ARG "" "" "DEPS;XVFB;WM;PLAIN_ONLY" ${ARGN})
@@ -159,15 +160,15 @@ function(mm_add_qtest subsystem)
       continue()
     endif()
     if(name IN_LIST ARG_XVFB OR name IN_LIST ARG_WM)
-      if(NOT MM_XVFB_RUN)
-        message(FATAL_ERROR "${name} runs under xvfb-run, which is missing: run scripts/install-deps.sh")
+      if(NOT (MM_XVFB AND MM_XAUTH))
+        message(FATAL_ERROR "${name} runs on Xvfb, which is missing with xauth: run scripts/install-deps.sh")
       endif()
-      set(runner)
+      set(wm)
       if(name IN_LIST ARG_WM)
-        set(runner "${CMAKE_SOURCE_DIR}/tests/common/with_window_manager.sh")
+        set(wm --window-manager)
       endif()
       add_test(NAME ${subsystem}_ui.${name}
-               COMMAND ${MM_XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${runner} $<TARGET_FILE:${exe}> ${name})
+               COMMAND "${CMAKE_SOURCE_DIR}/tests/common/with_x_server.sh" ${wm} $<TARGET_FILE:${exe}> ${name})
       set(platform xcb)
     else()
       add_test(NAME ${subsystem}_ui.${name} COMMAND ${exe} ${name})

@@ -1,8 +1,8 @@
 // A saved page with one element of each kind (a framed picture with the lake, a text with a
 // link, a panorama of two pictures, a search box) over a tiled background with the grid shown:
 // it opens with all four, and each element, selected in turn, is drawn with its nine handles
-// round it. The test runs on a real X server (xvfb-run, the xcb platform); with MM_SCREENSHOT
-// naming a folder it saves the four pictures there.
+// round it. The test runs on a real X server (tests/common/with_x_server.sh, the xcb
+// platform); with MM_SCREENSHOT naming a folder it saves the four pictures there.
 
 #include "album/album_documents.h"
 #include "album/album_files.h"

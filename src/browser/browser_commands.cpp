@@ -147,6 +147,8 @@ void FrmBildviewer::leseOrdnerNeu()
 {
     File1.Refresh();
     ZeigeBilder();
+    // A file deleted or moved away is no longer described.
+    zeigeDateiInfo();
 }
 
 void FrmBildviewer::MenueGeklickt(const QString &Befehl)
@@ -247,8 +249,7 @@ void FrmBildviewer::befehlEinfuegen()
         }
     }
     Verschieben = false;
-    File1.Refresh();
-    ZeigeBilder();
+    leseOrdnerNeu();
     lblStatus->setText(QStringLiteral("Fertig Kopieren"));
 }
 
@@ -285,8 +286,7 @@ void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
             }
         }
     }
-    File1.Refresh();
-    ZeigeBilder();
+    leseOrdnerNeu();
 }
 
 // The turned picture goes to a new file beside the old one, renamed over it once it is complete:

@@ -321,6 +321,15 @@ private Q_SLOTS:
         // Another folder: no file of the old one is described.
         QVERIFY(b->setzeDir1Path(anderer));
         QCOMPARE(benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText(), QString());
+        // Deleted: no longer described.
+        QVERIFY(b->setzeDir1Path(ordner));
+        QVERIFY(thumbnailsFertig(*b));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QVERIFY(benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().contains(QStringLiteral("Name: bild00.jpg")));
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("Löschen"));
+        QVERIFY(!QFileInfo::exists(ordner + QStringLiteral("/bild00.jpg")));
+        QCOMPARE(benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText(), QString());
     }
 
     void rightButton()

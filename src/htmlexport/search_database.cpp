@@ -206,6 +206,23 @@ bool istTrenner(QChar c)
     }
 }
 
+// Calls f(word, position) for each word of the text (the runs between separators), in order,
+// until f returns false.
+template <typename F>
+void fuerJedesWort(QStringView text, F &&f)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && istTrenner(text[i]))
+            ++i;
+        const qsizetype anfang = i;
+        while (i < text.size() && !istTrenner(text[i]))
+            ++i;
+        if (i > anfang && !f(text.sliced(anfang, i - anfang), anfang))
+            return;
+    }
+}
+
 bool istWortzeichen(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -423,33 +440,24 @@ private:
     // Marks the terms that a word of the field matches; false when stopped.
     bool woerter(const QString &feld, const std::atomic<bool> *abbruch)
     {
-        const QChar *text = feld.constData();
-        const qsizetype n = feld.size();
-        qsizetype i = 0;
+        bool gestoppt = false;
         qsizetype naechsterBlick = 0;
-        while (i < n) {
-            if (i >= naechsterBlick) {
-                if (sollAufhoeren(abbruch))
+        fuerJedesWort(feld, [&](QStringView wort, qsizetype anfang) {
+            if (anfang >= naechsterBlick) {
+                if (sollAufhoeren(abbruch)) {
+                    gestoppt = true;
                     return false;
-                naechsterBlick = i + 65536;
+                }
+                naechsterBlick = anfang + 65536;
             }
-            while (i < n && istTrenner(text[i]))
-                ++i;
-            const qsizetype anfang = i;
-            while (i < n && !istTrenner(text[i]))
-                ++i;
-            if (i == anfang)
-                break;
-            const QStringView wort(text + anfang, i - anfang);
             for (qsizetype b = 0; b < m_begriffe.size(); ++b)
                 if (!m_gefunden[std::size_t(b)] && trifft(wort, m_begriffe.at(b))) {
                     m_gefunden[std::size_t(b)] = true;
                     ++m_treffer;
                 }
-            if (fertig())
-                return true;
-        }
-        return true;
+            return !fertig();
+        });
+        return !gestoppt;
     }
 
     QStringList m_begriffe;
@@ -483,17 +491,10 @@ bool leseSuchdatenbankDatei(const QString &Datei, QList<SuchEintrag> &Eintraege,
 QStringList suchbegriffe(const QString &Text)
 {
     QStringList begriffe;
-    const QStringView text(Text);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && istTrenner(text[i]))
-            ++i;
-        const qsizetype anfang = i;
-        while (i < text.size() && !istTrenner(text[i]))
-            ++i;
-        if (i > anfang)
-            begriffe << text.sliced(anfang, i - anfang).toString();
-    }
+    fuerJedesWort(Text, [&](QStringView wort, qsizetype) {
+        begriffe << wort.toString();
+        return true;
+    });
     return begriffe;
 }
 

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -67,7 +68,6 @@ public:
         m_suchtext = suchtext;
         Arbeiter a;
         a.abbruch = std::make_shared<std::atomic<bool>>(false);
-        a.fertig = std::make_shared<std::atomic<bool>>(false);
         auto ende = std::make_shared<std::promise<void>>();
         a.ende = ende->get_future().share();
         // One worker at a time holds a database: a new one starts when the cancelled one before
@@ -75,7 +75,7 @@ public:
         std::shared_future<void> vorher;
         if (!m_arbeiter.empty())
             vorher = m_arbeiter.back().ende;
-        a.faden = std::thread([this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch, fertig = a.fertig,
+        a.faden = std::thread([this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch,
                                ende, vorher] {
             if (vorher.valid())
                 vorher.wait();
@@ -86,7 +86,6 @@ public:
                     QMetaObject::invokeMethod(
                         this, [this, nummer, e = std::move(ergebnis)] { zeige(nummer, e); }, Qt::QueuedConnection);
             }
-            fertig->store(true);
             ende->set_value();
         });
         m_abbruch = a.abbruch;
@@ -113,7 +112,6 @@ private:
     struct Arbeiter {
         std::thread faden;
         std::shared_ptr<std::atomic<bool>> abbruch;
-        std::shared_ptr<std::atomic<bool>> fertig;
         std::shared_future<void> ende; // ready when the worker has let go of everything
     };
 
@@ -164,7 +162,7 @@ private:
     void raeumeAuf()
     {
         for (auto it = m_arbeiter.begin(); it != m_arbeiter.end();) {
-            if (it->fertig->load()) {
+            if (it->ende.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
                 it->faden.join();
                 it = m_arbeiter.erase(it);
             } else {

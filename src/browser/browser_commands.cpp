@@ -85,8 +85,7 @@ void legeInZwischenablage(const QStringList &dateien)
 
 void FrmBildviewer::Timer1_Timer()
 {
-    ProgressBar1->setValue(std::clamp(Fortschritt, 0, 100));
-    ProgressBar1->repaint();
+    zeigeFortschritt(Fortschritt);
 }
 
 void FrmBildviewer::befehlsEnde()
@@ -106,9 +105,9 @@ void FrmBildviewer::zeigeStatus(const QString &text)
     lblStatus->repaint();
 }
 
-void FrmBildviewer::zeigeFortschritt(int wert, int max)
+void FrmBildviewer::zeigeFortschritt(int prozent)
 {
-    ProgressBar1->setValue(max > 0 ? std::clamp(int(qint64(wert) * 100 / max), 0, 100) : 0);
+    ProgressBar1->setValue(std::clamp(prozent, 0, 100));
     ProgressBar1->repaint();
 }
 

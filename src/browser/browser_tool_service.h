@@ -7,17 +7,12 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 class Browserwerkzeugdienst {
 public:
-    // The browser window: the owner of the tool's windows.
-    virtual QWidget *werkzeugFenster() = 0;
-
     // The status line shows a text at once.
     virtual void zeigeStatus(const QString &text) = 0;
-    // The progress bar shows wert of max at once.
-    virtual void zeigeFortschritt(int wert, int max = 100) = 0;
+    // The progress bar shows a share done in percent at once.
+    virtual void zeigeFortschritt(int prozent) = 0;
     // A long run sets the share done in percent; the progress timer shows it on the bar at each
     // tick while it runs (started with its interval in milliseconds, stopped at the run's end).
     virtual void setzeFortschritt(int prozent) = 0;

@@ -73,9 +73,8 @@ public:
     DateiListe File1;
 
     // The services the browser's tools use.
-    QWidget *werkzeugFenster() override { return this; }
     void zeigeStatus(const QString &text) override;
-    void zeigeFortschritt(int wert, int max = 100) override;
+    void zeigeFortschritt(int prozent) override;
     void setzeFortschritt(int prozent) override;
     void starteFortschrittstakt(int intervallMs) override;
     void stoppeFortschrittstakt() override;
@@ -155,7 +154,7 @@ public:
     void SetzeThumbnailOrdner();
     void ZeigeBilder();
     // Files of the folder shown have new names (old name, new name): the file information
-    // follows its file.
+    // follows its file once the folder is read again (leseOrdnerNeu).
     void dateienUmbenannt(const QList<QPair<QString, QString>> &namen);
     void ZeigeAuswahlRahmen();
     void checkPopup();

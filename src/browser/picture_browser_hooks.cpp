@@ -354,7 +354,6 @@ void FrmBildviewer::dateienUmbenannt(const QList<QPair<QString, QString>> &namen
             break;
         }
     }
-    zeigeDateiInfo();
 }
 
 void FrmBildviewer::zeigeDateiInfo()

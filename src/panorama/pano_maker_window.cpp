@@ -105,8 +105,7 @@ T *mitNamen(T *w, const QString &name)
 GrafikButton *leistenKnopf(const QString &name, const QString &text, QWidget *leiste, int x, int y,
                            bool pruef = false)
 {
-    auto *b = mitNamen(new GrafikButton(text, leiste), name);
-    b->setGeometry(x, y, 81, 29);
+    auto *b = dialogKnopf(leiste, name, text, QRect(x, y, 81, 29));
     b->setCheckable(pruef);
     return b;
 }
@@ -252,10 +251,9 @@ void FrmMakePano::baueLeisten()
     chkYversatzNivelieren = leistenKnopf(QStringLiteral("chkYversatzNivelieren"),
                                          QStringLiteral("Y-Versatz ausgleichen"), l2, 290, 15, true);
     chkYversatzNivelieren->hide();
-    lblYVersatztAusgleichen = new KlickLabel(QStringLiteral("  Y-Versatz ausgleichen"), l2, [this] {
+    lblYVersatztAusgleichen = mitNamen(new KlickLabel(QStringLiteral("  Y-Versatz ausgleichen"), l2, [this] {
         chkYversatzNivelieren->setChecked(!chkYversatzNivelieren->isChecked());
-    lblYVersatztAusgleichen->setObjectName(QStringLiteral("lblYVersatztAusgleichen"));
-    });
+    }), QStringLiteral("lblYVersatztAusgleichen"));
     lblYVersatztAusgleichen->hide();
     connect(cmdNeuZeichnen, &QAbstractButton::clicked, this, &FrmMakePano::cmdNeuZeichnen_Click);
 
@@ -268,10 +266,9 @@ void FrmMakePano::baueLeisten()
     // A plain small check box: its state must be seen at a glance.
     chkErgebnisAnzeigen = mitNamen(new QCheckBox(l3), QStringLiteral("chkErgebnisAnzeigen"));
     chkErgebnisAnzeigen->setGeometry(288, 20, 18, 18);
-    lblErgebnisAnzeigen = new KlickLabel(QStringLiteral("  Anschließend            Ergebnis anzeigen"), l3, [this] {
+    lblErgebnisAnzeigen = mitNamen(new KlickLabel(QStringLiteral("  Anschließend            Ergebnis anzeigen"), l3, [this] {
         chkErgebnisAnzeigen->setChecked(!chkErgebnisAnzeigen->isChecked());
-    lblErgebnisAnzeigen->setObjectName(QStringLiteral("lblErgebnisAnzeigen"));
-    });
+    }), QStringLiteral("lblErgebnisAnzeigen"));
     lblErgebnisAnzeigen->setWordWrap(true);
     lblErgebnisAnzeigen->setGeometry(305, 12, 120, 36);
     connect(chkZuschneiden, &QAbstractButton::toggled, this, [this](bool an) {

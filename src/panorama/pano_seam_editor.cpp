@@ -87,16 +87,12 @@ void FrmMakePanoNaht::baueSteuerelemente()
     kachleDialogtextur(PicPhase0);
 
     auto knopf = [this](const QString &name, const QString &text, QRect g, qreal punkte) {
-        auto *b = new GrafikButton(text, PicPhase0);
-        b->setObjectName(name);
-        b->setGeometry(g);
+        auto *b = dialogKnopf(PicPhase0, name, text, g);
         b->setFont(dialogSchrift(punkte, true));
         return b;
     };
     auto label = [this](const QString &name, const QString &text, QRect g) {
-        auto *l = new QLabel(text, PicPhase0);
-        l->setObjectName(name);
-        l->setGeometry(g);
+        auto *l = dialogLabel(PicPhase0, text, g, name);
         l->setFont(dialogSchrift(8.25, true));
         return l;
     };
@@ -110,12 +106,8 @@ void FrmMakePanoNaht::baueSteuerelemente()
     cmdYPlus = knopf(QStringLiteral("cmdYPlus"), QStringLiteral("+"), {158, 20, 24, 24}, 8.25);
     cmdXMinus = knopf(QStringLiteral("cmdXMinus"), QStringLiteral("-"), {132, 46, 24, 24}, 9.75);
     cmdXPlus = knopf(QStringLiteral("cmdXPlus"), QStringLiteral("+"), {158, 46, 24, 24}, 8.25);
-    txtY = new QLineEdit(QStringLiteral("0"), PicPhase0);
-    txtY->setObjectName(QStringLiteral("txtY"));
-    txtY->setGeometry(190, 21, 64, 22);
-    txtX = new QLineEdit(QStringLiteral("0"), PicPhase0);
-    txtX->setObjectName(QStringLiteral("txtX"));
-    txtX->setGeometry(190, 47, 64, 22);
+    txtY = dialogFeld(PicPhase0, QStringLiteral("txtY"), QStringLiteral("0"), {190, 21, 64, 22});
+    txtX = dialogFeld(PicPhase0, QStringLiteral("txtX"), QStringLiteral("0"), {190, 47, 64, 22});
     cmdUebernehmeAlt = knopf(QStringLiteral("cmdUebernehmeAlt"), QStringLiteral("<"), {262, 33, 28, 24}, 8.25);
     lblYAlt = new QLabel(PicPhase0);
     lblYAlt->setObjectName(QStringLiteral("lblYAlt"));

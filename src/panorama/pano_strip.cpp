@@ -71,7 +71,6 @@ void PanoBildstreifen::BerechneVorschau()
     m_thumbOben = 15;
     m_thumbLinks = 10;
     m_spaltenAnzahl = m_zellBreite > 0 ? contentsRect().width() / m_zellBreite + 1 : 1;
-    m_zeilenAnzahl = 1;
     m_scroll->setValue(0);
     m_scroll->setMinimum(0);
     m_scroll->setSingleStep(1);
@@ -207,7 +206,6 @@ void PanoBildstreifen::mousePressEvent(QMouseEvent *event)
     }
     m_zielIndex = k;
     m_startIndex = k;
-    m_balkenIndex = k;
     m_ziehen = !ziehenErlaubt || ziehenErlaubt();
     m_balken = -1;
     update();
@@ -237,7 +235,6 @@ void PanoBildstreifen::mouseMoveEvent(QMouseEvent *event)
         QCursor::setPos(QCursor::pos() + QPoint(zehntel, 0));
     }
     m_zielIndex = std::clamp(m_zielIndex, 0, anzahl());
-    m_balkenIndex = m_zielIndex;
     if (m_zielIndex != m_startIndex) {
         m_balken = m_zellBreite * (m_zielIndex - ersterGezeigt()) - 2;
         if (status)

@@ -88,12 +88,10 @@ private:
     int m_thumbLinks = 10;
     int m_thumbOben = 15;
     int m_spaltenAnzahl = 0;
-    int m_zeilenAnzahl = 1;
 
     bool m_ziehen = false;
     int m_startIndex = 0;
     int m_zielIndex = 0;
-    int m_balkenIndex = 0;
 
     QListWidget *m_liste;
     QScrollBar *m_scroll;

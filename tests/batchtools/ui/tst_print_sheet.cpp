@@ -37,9 +37,8 @@ public:
     QString status;
     int fortschritt = -1;
 
-    QWidget *werkzeugFenster() override { return nullptr; }
     void zeigeStatus(const QString &text) override { status = text; }
-    void zeigeFortschritt(int wert, int max) override { fortschritt = wert * 100 / max; }
+    void zeigeFortschritt(int prozent) override { fortschritt = prozent; }
     void setzeFortschritt(int) override {}
     void starteFortschrittstakt(int) override {}
     void stoppeFortschrittstakt() override {}

@@ -77,12 +77,6 @@ QString albumfeldText(const AlbumTyp &album, const QString &feld)
     return QStringLiteral("Album, ") + feld;
 }
 
-void meldeSchreibfehler(const QString &Dateiname, const QString &beschreibung)
-{
-    Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
-                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung), meldung::Kritisch, QStringLiteral("Fehler"));
-}
-
 bool speicherSeite(const QString &Dateiname, int Seite)
 {
     if (istSlot(Seite)) {
@@ -93,7 +87,7 @@ bool speicherSeite(const QString &Dateiname, int Seite)
     }
     QString beschreibung;
     if (!istSlot(Seite) || !schreibeDokument(Dateiname, kennungSeite(), Seitendaten[Seite], beschreibung)) {
-        meldeSchreibfehler(Dateiname, beschreibung);
+        meldeDateiSchreibfehler(Dateiname, beschreibung);
         return false;
     }
     const int k = FindeAlbumSeite(Seite, QString());
@@ -116,7 +110,7 @@ bool speicherAlbum(const QString &Dateiname)
         return false;
     QString beschreibung;
     if (!schreibeDokument(Dateiname, kennungProjekt(), neu, beschreibung)) {
-        meldeSchreibfehler(Dateiname, beschreibung);
+        meldeDateiSchreibfehler(Dateiname, beschreibung);
         return false;
     }
     Album.Geaendert = 0;
@@ -211,6 +205,12 @@ LeseErgebnis beschaedigt()
 
 } // namespace
 
+void meldeDateiSchreibfehler(const QString &Dateiname, const QString &beschreibung)
+{
+    Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Dateiname
+                + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung), meldung::Kritisch, QStringLiteral("Fehler"));
+}
+
 bool speicherVorlageAls(const QString &Datei, const QString &Name)
 {
     const AlbumTyp vorlage = vorlagenkopie(Album);
@@ -218,7 +218,7 @@ bool speicherVorlageAls(const QString &Datei, const QString &Name)
         return false;
     QString beschreibung;
     if (!schreibeDokument(Datei, kennungProjekt(), vorlage, beschreibung)) {
-        meldeSchreibfehler(Name, beschreibung);
+        meldeDateiSchreibfehler(Name, beschreibung);
         return false;
     }
     return true;

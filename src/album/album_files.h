@@ -34,6 +34,10 @@ QString kontaktZeile();
 // declining writes nothing, changes no flag and returns false.
 bool SpeicherDatei(const QString &Dateiname, int Seite);
 
+// The message of a failed write of an album, page or template file: the file and the system's
+// reason (when there is one).
+void meldeDateiSchreibfehler(const QString &Dateiname, const QString &beschreibung);
+
 // SpeicherDatei's template branch, writing the file Datei that is to become the file Name (a
 // template written beside its place first and renamed into it once it is whole): the question
 // about lost characters and the message of a failed write name Name, never Datei.

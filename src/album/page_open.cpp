@@ -42,30 +42,6 @@ void korrigiereBildpfade(SeiteTyp &seite, const QString &seitenOrdner)
     }
 }
 
-// The page's own file (for a page of the list), asking the user when it is nowhere to be found.
-QString findeSeitendatei(Seiteneintrag &e)
-{
-    if (e.Datei.isEmpty())
-        return {};
-    const QString eigene = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
-    if (ExistFileOrFolder(eigene, true))
-        return eigene;
-    if (!Album.Verzeichnis.isEmpty() && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
-        e.Verzeichnis = Album.Verzeichnis;
-        return Album.Verzeichnis + e.Datei;
-    }
-    const QChar cr(13);
-    const int antwort = Meldung(e.Name + QStringLiteral("wurde nicht im Verzeichnis: ") + cr + e.Verzeichnis + e.Datei + cr
-                                    + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
-                                    + cr + cr
-                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."), meldung::JaNein, QStringLiteral("Warnung"));
-    if (antwort != meldung::Ja)
-        return {};
-    if (Album.Verzeichnis.isEmpty())
-        return albumUi().ZeigeOeffnenDialog(AppPfad, 4, QString());
-    return albumUi().ZeigeOeffnenDialog(Album.Verzeichnis, 4, e.Name);
-}
-
 // Where the own file of a page entry (with a file name) lies without asking: its folder, else the
 // album's folder when the file is there. Ordner gets the folder of the returned path.
 QString seitendateiOhneFrage(const Seiteneintrag &e, QString &Ordner)
@@ -78,6 +54,29 @@ QString seitendateiOhneFrage(const Seiteneintrag &e, QString &Ordner)
         return Album.Verzeichnis + e.Datei;
     }
     return eigene;
+}
+
+// The page's own file (for a page of the list), asking the user when it is nowhere to be found.
+QString findeSeitendatei(Seiteneintrag &e)
+{
+    if (e.Datei.isEmpty())
+        return {};
+    QString ordner;
+    const QString gefunden = seitendateiOhneFrage(e, ordner);
+    if (ExistFileOrFolder(gefunden, true)) {
+        e.Verzeichnis = ordner;
+        return gefunden;
+    }
+    const QChar cr(13);
+    const int antwort = Meldung(e.Name + QStringLiteral("wurde nicht im Verzeichnis: ") + cr + e.Verzeichnis + e.Datei + cr
+                                    + QStringLiteral("gefunden.") + cr + QStringLiteral("Möchten Sie die Datei Suchen?")
+                                    + cr + cr
+                                    + QStringLiteral("Hinweis: wenn Sie nein wählen wird die Seite als neu geöffnet."), meldung::JaNein, QStringLiteral("Warnung"));
+    if (antwort != meldung::Ja)
+        return {};
+    if (Album.Verzeichnis.isEmpty())
+        return albumUi().ZeigeOeffnenDialog(AppPfad, 4, QString());
+    return albumUi().ZeigeOeffnenDialog(Album.Verzeichnis, 4, e.Name);
 }
 
 // The picture files a page names that are missing, each once (elements not deleted).

@@ -46,13 +46,6 @@ void meldeLesefehler(const QString &Pfad, const QString &Beschreibung)
             QString());
 }
 
-// As the writer of template files reports its failures (SpeicherDatei).
-void meldeSchreibfehler(const QString &Pfad, const QString &Beschreibung)
-{
-    Meldung(QStringLiteral("Fehler beim schreiben der Datei: ") + Pfad + QChar(13) + Beschreibung, meldung::Kritisch,
-            QStringLiteral("Fehler"));
-}
-
 // The template file of a preview or template path: its last three characters made "vor".
 QString vorlagendateiZu(const QString &Pfad)
 {
@@ -83,7 +76,7 @@ std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
 {
     auto datei = std::make_unique<QTemporaryFile>(QFileInfo(Ziel).absolutePath() + QStringLiteral("/.vorlage-XXXXXX.vor"));
     if (!datei->open()) {
-        meldeSchreibfehler(Ziel, systemFehlertext(datei->errorString()));
+        meldeDateiSchreibfehler(Ziel, systemFehlertext(datei->errorString()));
         return nullptr;
     }
     datei->close();
@@ -99,7 +92,7 @@ std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
 bool ersetze(QTemporaryFile &Neu, const QString &Ziel)
 {
     if (std::rename(QFile::encodeName(Neu.fileName()).constData(), QFile::encodeName(Ziel).constData()) != 0) {
-        meldeSchreibfehler(Ziel, systemFehlertext(errno));
+        meldeDateiSchreibfehler(Ziel, systemFehlertext(errno));
         return false;
     }
     Neu.setAutoRemove(false);

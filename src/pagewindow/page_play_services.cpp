@@ -11,31 +11,30 @@ namespace {
 class Seitenspielfenster : public Spielfenster {
 public:
     explicit Seitenspielfenster(const Seitenteile &Teile)
-        : m_w(&Teile.Fenster)
-        , m_teile(Teile)
+        : m_teile(Teile)
     {
     }
-    int Tag() const override { return m_w->Tag(); }
+    int Tag() const override { return m_teile.Fenster.Tag(); }
     QWidget *PicWorkspace() const override { return &m_teile.Arbeitsflaeche; }
-    void PicWorkspace_Click() override { m_w->PicWorkspace_Click(); }
-    void ZOrder(QWidget *Steuerelement) override { m_w->ZOrder(Steuerelement); }
+    void PicWorkspace_Click() override { m_teile.Fenster.PicWorkspace_Click(); }
+    void ZOrder(QWidget *Steuerelement) override { m_teile.Fenster.ZOrder(Steuerelement); }
     Steuerelementfeld<Bildelement> &Image1() override { return m_teile.Image1; }
     Steuerelementfeld<Textelement> &Label1() override { return m_teile.Label1; }
     Steuerelementfeld<Orbik> &Orbik1() override { return m_teile.Orbik1; }
     Steuerelementfeld<SuchMaschine> &Suchmaschine() override { return m_teile.Suchmaschine; }
     void verbindeKlicks(EffektRegen &Overlay) override
     {
-        QObject::connect(&Overlay, &EffektRegen::rainclick, m_w,
-                         [w = m_w](const QString &Index) { w->rainclick(Index.toInt()); });
+        frmNotePad *w = &m_teile.Fenster;
+        QObject::connect(&Overlay, &EffektRegen::rainclick, w, [w](const QString &Index) { w->rainclick(Index.toInt()); });
     }
     void verbindeKlicks(EffektUnterwasser &Overlay) override
     {
-        QObject::connect(&Overlay, &EffektUnterwasser::underwaterclick, m_w,
-                         [w = m_w](const QString &Index) { w->underwaterclick(Index.toInt()); });
+        frmNotePad *w = &m_teile.Fenster;
+        QObject::connect(&Overlay, &EffektUnterwasser::underwaterclick, w,
+                         [w](const QString &Index) { w->underwaterclick(Index.toInt()); });
     }
 
 private:
-    frmNotePad *m_w;
     Seitenteile m_teile;
 };
 

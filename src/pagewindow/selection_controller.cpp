@@ -55,7 +55,6 @@ SelectionController::SelectionController(const Seitenteile &Teile)
     : QObject(&Teile.Fenster)
     , m_fenster(Teile.Fenster)
     , m_teile(Teile)
-    , m_rueckmeldung(&Teile.Rueckmeldung)
 {
     setObjectName(QStringLiteral("Auswahl"));
     baueAnker(&Teile.Arbeitsflaeche);
@@ -306,7 +305,7 @@ void SelectionController::SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth,
         // Until the frame timer has drawn the first outline only the rectangle is kept.
         m_umriss = Lage{aLeft, aTop, aWidth, aHeight};
         if (!Timer2->isActive())
-            m_rueckmeldung->ZeigeRahmen(m_umriss);
+            m_teile.Rueckmeldung.ZeigeRahmen(m_umriss);
     }
     if (!m_ziehenAktiv)
         zeigeAnker(true);

@@ -131,7 +131,6 @@ private:
 
     frmNotePad &m_fenster;
     Seitenteile m_teile;
-    Rahmenebene *m_rueckmeldung;
     // The nine selection handles: 0 top left, 1 top middle, 2 top right, 3 right middle,
     // 4 bottom right, 5 bottom middle, 6 bottom left, 7 left middle, 8 centre.
     std::array<Anwahl *, 9> m_anker{};

@@ -215,7 +215,7 @@ void SelectionController::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF)
         if (Timer2->isActive())
             Timer2->stop(); // no frame was ever drawn
         else
-            m_rueckmeldung->loescheRahmen();
+            m_teile.Rueckmeldung.loescheRahmen();
     }
     m_ziehenAktiv = 0;
 
@@ -297,7 +297,7 @@ void SelectionController::beendeEintrag(int i)
 void SelectionController::Timer2_Timer()
 {
     Timer2->stop();
-    m_rueckmeldung->ZeigeRahmen(m_umriss);
+    m_teile.Rueckmeldung.ZeigeRahmen(m_umriss);
 }
 
 // ---- the keys on the handles -------------------------------------------------------------------

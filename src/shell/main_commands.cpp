@@ -146,8 +146,7 @@ void frmMDI::AlbumExplorer_DblClick()
         return;
     }
     case Knotenrolle::Allgemein:
-        if (ZeigeOptionenfenster.isSet())
-            ZeigeOptionenfenster(0, 0, true);
+        ZeigeOptionenfenster(0, 0, true);
         return;
     case Knotenrolle::Seite:
         break;
@@ -248,39 +247,33 @@ void frmMDI::mnuWizzard_Click()
 
 void frmMDI::mnuGenerieren_Click()
 {
-    if (SpezialseitenGenerieren.isSet())
-        SpezialseitenGenerieren();
+    SpezialseitenGenerieren();
 }
 
 void frmMDI::mnuHTMLGenerieren_Click()
 {
     // A plain run, whatever the last run was.
-    if (ZeigeHtmlGenerator.isSet())
-        ZeigeHtmlGenerator(false);
+    ZeigeHtmlGenerator(false);
 }
 
 void frmMDI::mnuHtmlAlbumForMail_Click()
 {
-    if (ZeigeHtmlGenerator.isSet())
-        ZeigeHtmlGenerator(true);
+    ZeigeHtmlGenerator(true);
 }
 
 void frmMDI::mnuVorlagen_Click()
 {
-    if (ZeigeOptionenfenster.isSet())
-        ZeigeOptionenfenster(4, 0, false);
+    ZeigeOptionenfenster(4, 0, false);
 }
 
 void frmMDI::mnuOptionen_Click()
 {
-    if (ZeigeOptionenfenster.isSet())
-        ZeigeOptionenfenster(0, 0, false);
+    ZeigeOptionenfenster(0, 0, false);
 }
 
 void frmMDI::mnuLanguage_Click()
 {
-    if (ZeigeOptionenfenster.isSet())
-        ZeigeOptionenfenster(3, 3, false);
+    ZeigeOptionenfenster(3, 3, false);
 }
 
 void frmMDI::mnuInfo_Click()

@@ -17,6 +17,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_memory.h"
 
 #include "album/album_model.h"
 #include "base/message.h"
@@ -40,25 +41,8 @@
 
 namespace {
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long statusKiB(const char *feld)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = QByteArray(feld) + ':';
-    for (const QByteArray &zeile : f.readAll().split('\n'))
-        if (zeile.startsWith(name))
-            return zeile.mid(name.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Sets the high-water mark of the resident memory back to what is resident now.
-bool setzeHochwasserZurueck()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
+using benchmemory::setzeHochwasserZurueck;
+using benchmemory::statusKiB;
 
 QByteArray eintragsAnfang()
 {
@@ -170,9 +154,11 @@ int main(int argc, char **argv)
         setzeHochwasserZurueck();
         long hoechstRss = vorher;
         benchclock::Herzschlag herz(5);
+        // Without a high-water mark the peak is sampled; the samples cost the window thread time.
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] { hoechstRss = std::max(hoechstRss, statusKiB("VmRSS")); });
-        probe.start(5);
+        if (!hochwasser)
+            probe.start(5);
         herz.start();
         QElapsedTimer uhr;
         uhr.start();

@@ -20,6 +20,7 @@
 #include "pano_scene.h"
 
 #include "bench_goal.h"
+#include "bench_memory.h"
 #include "libjpeg_decode.h"
 
 #include "base/globals.h"
@@ -69,20 +70,8 @@ int make(const QString &ordner)
 // Peak resident memory since the last reset, in MiB (VmHWM).
 double spitzeMiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &zeile : f.readAll().split('\n'))
-        if (zeile.startsWith("VmHWM:"))
-            return zeile.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-void spitzeZuruecksetzen()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    const long kib = benchmemory::statusKiB("VmHWM");
+    return kib < 0 ? 0 : kib / 1024.0;
 }
 
 struct Lauf {
@@ -92,7 +81,7 @@ struct Lauf {
 
 bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
 {
-    spitzeZuruecksetzen();
+    benchmemory::setzeHochwasserZurueck();
     QElapsedTimer uhr;
     uhr.start();
     PanoArbeitsdateien dateien;

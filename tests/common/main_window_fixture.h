@@ -92,4 +92,11 @@ inline void beendeMitSeiten()
     setzeEbenenFenster(nullptr);
 }
 
+// The caption of the page window the user sees in the main window m.
+inline QString gezeigteSeite(const frmMDI *m)
+{
+    const auto *w = qobject_cast<const frmNotePad *>(m->aktivesSeitenfenster());
+    return w ? w->windowTitle() : QString();
+}
+
 } // namespace hauptfenstertest

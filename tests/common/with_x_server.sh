@@ -32,6 +32,24 @@ fail() {
   exit 1
 }
 trap 'stop; exit 143' TERM INT HUP
+# Waits until the command succeeds while process $1 runs: 0 once it does, 1 when the process
+# ended first, 2 after 60 s.
+wait_while_running() {
+  pid=$1
+  shift
+  waited=0
+  until "$@"; do
+    kill -0 "$pid" 2>/dev/null || return 1
+    waited=$((waited + 1))
+    [ "$waited" -gt 1200 ] && return 2
+    sleep 0.05
+  done
+  return 0
+}
+# The server writes its display number to descriptor 3 once it accepts connections.
+server_ready() { grep -q '^[0-9][0-9]*$' "$dir/ready" 2>/dev/null; }
+# The window manager has claimed the screen once the root window names its check window.
+manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 auth="$dir/Xauthority"
@@ -45,18 +63,14 @@ while :; do
     number=$((number + 1))
   done
   xauth -q -f "$auth" add ":$number" MIT-MAGIC-COOKIE-1 "$cookie" || fail "xauth could not write $auth"
-  # The server writes its display number to descriptor 3 once it accepts connections.
   Xvfb ":$number" -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 -auth "$auth" \
     3>"$dir/ready" >"$dir/xvfb.log" 2>&1 9>&- &
   xvfb=$!
-  waited=0
-  until grep -q '^[0-9][0-9]*$' "$dir/ready" 2>/dev/null; do
-    kill -0 "$xvfb" 2>/dev/null || break
-    waited=$((waited + 1))
-    [ "$waited" -gt 1200 ] && fail "Xvfb :$number not ready after 60 s"
-    sleep 0.05
-  done
-  kill -0 "$xvfb" 2>/dev/null && break
+  wait_while_running "$xvfb" server_ready
+  case $? in
+    0) break ;;
+    2) fail "Xvfb :$number not ready after 60 s" ;;
+  esac
   # Someone else's server took the number in the meantime: the next one.
   wait "$xvfb" 2>/dev/null
   xvfb=
@@ -74,14 +88,11 @@ if [ "$with_wm" = yes ]; then
   MB_HUNG_APP_HANDLER=/bin/true matchbox-window-manager -use_titlebar yes -kbdconfig "$dir/keys" \
     >"$dir/wm.log" 2>&1 &
   wm=$!
-  # The window manager has claimed the screen once the root window names its check window.
-  waited=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$wm" 2>/dev/null || { wm=; fail "matchbox-window-manager ended before it managed $DISPLAY"; }
-    waited=$((waited + 1))
-    [ "$waited" -gt 1200 ] && fail "no window manager on $DISPLAY after 60 s"
-    sleep 0.05
-  done
+  wait_while_running "$wm" manager_ready
+  case $? in
+    1) wm= && fail "matchbox-window-manager ended before it managed $DISPLAY" ;;
+    2) fail "no window manager on $DISPLAY after 60 s" ;;
+  esac
 fi
 
 "$@"

@@ -8,6 +8,7 @@
 #include "browser/core/browser_file_types.h"
 #include "browser/core/browser_options.h"
 #include "browser/picture_browser.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -669,12 +670,7 @@ private Q_SLOTS:
         for (const QString &n : namen)
             leereDatei(m_ordner + QLatin1Char('/') + n);
         auto b = neuerBrowser();
-        wennOffen<FrmBildviewer>([&](FrmBildviewer *w) {
-            for (int i = 0; i < w->File1.ListCount(); ++i)
-                w->File1.setSelected(i, namen.contains(w->File1.namen().at(i)));
-            w->showAuswahl();
-            QTest::mouseClick(benannt<QPushButton>(w, "cmdOeffnen"), Qt::LeftButton);
-        });
+        wennOffen<FrmBildviewer>([&](FrmBildviewer *w) { waehleImBrowser(w, namen); });
         b->zeigeModal();
         QStringList erwartet;
         for (const QString &n : b->File1.namen())

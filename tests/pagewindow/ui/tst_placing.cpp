@@ -217,7 +217,7 @@ private Q_SLOTS:
             w->SetzAnker(t[0], t[1].toInt(), 1);
         }
         w->PicWorkspace_Click();
-        w->fokusTyp().clear();
+        w->setzeFokus(QString(), w->fokusNr());
         zieheMaus(arbeitsflaeche(w), von, bis, tasten);
         QCOMPARE(auswahlliste(w), erwartet);
         QCOMPARE(fokus(w), fokusElement);

@@ -7,9 +7,9 @@
 #include "album/album_model.h"
 #include "base/program_options.h"
 #include "browser/picture_browser.h"
+#include "common/browser_window.h"
 #include "common/main_window_fixture.h"
 #include "common/page_records.h"
-#include "common/named_child.h"
 #include "common/modal_helper.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -32,19 +32,6 @@
 
 using namespace hauptfenstertest;
 using modalhelper::wennOffen;
-
-namespace {
-
-// In the chooser: selects the files of those names, then "Öffnen".
-void waehleImBrowser(FrmBildviewer *b, const QStringList &Namen)
-{
-    for (int i = 0; i < b->File1.ListCount(); ++i)
-        b->File1.setSelected(i, Namen.contains(b->File1.namen().at(i)));
-    b->showAuswahl();
-    QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
-}
-
-} // namespace
 
 class TstChooserNames : public QObject {
     Q_OBJECT

@@ -139,13 +139,23 @@ class TstPageSaving : public QObject {
         Album.Geaendert = -1;
         hauptfenster().AktiviereKind(seite(2));
         testenv::deliverPendingEvents();
-        return gezeigteSeite() == QLatin1String("Seite2");
+        return gezeigteSeite(m) == QLatin1String("Seite2");
     }
 
-    QString gezeigteSeite() const
+    // Closes the page window w and opens the page "Wald" again in w.
+    void oeffneWaldNeu(QPointer<frmNotePad> &w)
     {
-        const auto *w = qobject_cast<const frmNotePad *>(m->aktivesSeitenfenster());
-        return w ? w->windowTitle() : QString();
+        aktion(w, "mnuFClose")->trigger();
+        QTRY_VERIFY(!w);
+        m->GeheZuSeite(QStringLiteral("Wald"), 0);
+        w = seite(1);
+    }
+
+    static QImage gruenesBild()
+    {
+        QImage bild(QSize(120, 80), QImage::Format_RGB32);
+        bild.fill(QColor(30, 160, 60));
+        return bild;
     }
 
 private Q_SLOTS:
@@ -171,7 +181,7 @@ private Q_SLOTS:
         for (int p = 1; p <= 3; ++p)
             QCOMPARE(SeitenStatusListe[Album.Seiten[p].Fensterindex].Geaendert, qint16(0));
         QCOMPARE(Album.Geaendert, qint16(0));
-        QCOMPARE(gezeigteSeite(), QStringLiteral("Seite2"));
+        QCOMPARE(gezeigteSeite(m), QStringLiteral("Seite2"));
         QVERIFY(rekorder.meldungen.empty());
         QVERIFY(ui->aufrufe.isEmpty());
     }
@@ -189,7 +199,7 @@ private Q_SLOTS:
         const qint32 farbe = Seitendaten[seite(2)->Tag()].Hintergrundfarbe;
         for (int p = 1; p <= 3; ++p)
             QCOMPARE(Seitendaten[Album.Seiten[p].Fensterindex].Hintergrundfarbe, farbe);
-        QCOMPARE(gezeigteSeite(), QStringLiteral("Seite2"));
+        QCOMPARE(gezeigteSeite(m), QStringLiteral("Seite2"));
         QVERIFY(rekorder.meldungen.empty());
     }
 
@@ -298,9 +308,7 @@ private Q_SLOTS:
         const QString omega = ordner + QStringLiteral("Ωmega.jpg");
         const QString wald = ordner + QStringLiteral("Лес.jpg");
         for (const QString &datei : {omega, wald}) {
-            QImage bild(QSize(120, 80), QImage::Format_RGB32);
-            bild.fill(QColor(30, 160, 60));
-            QVERIFY(bild.save(datei, "JPG"));
+            QVERIFY(gruenesBild().save(datei, "JPG"));
         }
         w->starteBilderstapel({omega, wald}, 40, 40);
         w->tmrBilderEinfuegen_Timer();
@@ -317,13 +325,7 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("?mega.jpg"));
         QVERIFY(bytes.contains("/???.jpg"));
 
-        const auto oeffneNeu = [&] {
-            aktion(w, "mnuFClose")->trigger();
-            QTRY_VERIFY(!w);
-            m->GeheZuSeite(QStringLiteral("Wald"), 0);
-            w = seite(1);
-        };
-        oeffneNeu();
+        oeffneWaldNeu(w);
         QVERIFY(w);
         for (int i : {1, 2}) {
             QVERIFY(image1(w, i));
@@ -336,7 +338,7 @@ private Q_SLOTS:
 
         // A picture whose file has gone shows as missing, by its name, not as a black box.
         QVERIFY(QFile::remove(wald));
-        oeffneNeu();
+        oeffneWaldNeu(w);
         QVERIFY(w);
         QCOMPARE(image1(w, 2)->FehlendeDatei(), QStringLiteral("Лес.jpg"));
         const QImage gezeigt = image1(w, 2)->grab().toImage();
@@ -353,9 +355,7 @@ private Q_SLOTS:
         const QString sturm = ordner + QStringLiteral("Ωmega_Sturm.jpg");
         const QString lied = ordner + QStringLiteral("Песня.mid");
         for (const QString &datei : {wald, sturm}) {
-            QImage bild(QSize(120, 80), QImage::Format_RGB32);
-            bild.fill(QColor(30, 160, 60));
-            QVERIFY(bild.save(datei, "JPG"));
+            QVERIFY(gruenesBild().save(datei, "JPG"));
         }
         SeiteTyp &p = Seitendaten[w->Tag()];
         p.Hintergrund = wald;
@@ -393,13 +393,7 @@ private Q_SLOTS:
         aktion(w, "mnuFSaveAs")->trigger();
         QCOMPARE(fragen(), QStringList{});
 
-        const auto oeffneNeu = [&] {
-            aktion(w, "mnuFClose")->trigger();
-            QTRY_VERIFY(!w);
-            m->GeheZuSeite(QStringLiteral("Wald"), 0);
-            w = seite(1);
-        };
-        oeffneNeu();
+        oeffneWaldNeu(w);
         QVERIFY(w);
         const SeiteTyp &q = Seitendaten[w->Tag()];
         QCOMPARE(q.Hintergrund, wald);
@@ -416,7 +410,7 @@ private Q_SLOTS:
 
         // A panorama picture whose file has gone shows as missing, by its name, not all black.
         QVERIFY(QFile::remove(wald));
-        oeffneNeu();
+        oeffneWaldNeu(w);
         QVERIFY(w);
         QTRY_COMPARE(orbik1(w, 1)->FehlendeDatei(), QStringLiteral("Лес.jpg"));
         const QImage gezeigt = orbik1(w, 1)->grab().toImage();

@@ -1,6 +1,7 @@
 // Covers: src/base/data_pictures.cpp
 #include "album/album_documents.h"
 #include "album/album_model.h"
+#include "common/main_window_fixture.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -152,13 +153,6 @@ class TstToolDocking : public QObject {
         QVERIFY(!m_main->mdiArea()->geometry().intersects(h));
     }
 
-    // The caption of the page window the user sees.
-    QString gezeigteSeite() const
-    {
-        const auto *w = qobject_cast<const frmNotePad *>(m_main->aktivesSeitenfenster());
-        return w ? w->windowTitle() : QString();
-    }
-    static frmNotePad *seitenfenster(int Seite) { return SeitenfensterVon(Album.Seiten[Seite].Fensterindex); }
     // Two search boxes, at lefts 50 and 200, both selected.
     static void zweiGewaehlteSuchfelder(int Seite)
     {
@@ -464,17 +458,17 @@ private Q_SLOTS:
                 QTest::mouseDClick(baum->viewport(), Qt::LeftButton, {}, mitte);
             }
             testenv::deliverPendingEvents();
-            QCOMPARE(gezeigteSeite(), ziel);
+            QCOMPARE(hauptfenstertest::gezeigteSeite(m_main), ziel);
         };
 
         for (const QString &ziel : {QStringLiteral("Seite1"), QStringLiteral("Seite2")}) {
             wechsle(ziel);
             // Showing the grid rebuilds every page; the one in front stays in front.
             klickeWerkzeug(QStringLiteral("ShowGrid"));
-            QCOMPARE(gezeigteSeite(), ziel);
+            QCOMPARE(hauptfenstertest::gezeigteSeite(m_main), ziel);
             QCOMPARE(Optionen.RasterZeigen, qint16(-1));
             klickeWerkzeug(QStringLiteral("ShowGrid"));
-            QCOMPARE(gezeigteSeite(), ziel);
+            QCOMPARE(hauptfenstertest::gezeigteSeite(m_main), ziel);
             QCOMPARE(Optionen.RasterZeigen, qint16(0));
         }
 
@@ -483,7 +477,7 @@ private Q_SLOTS:
             zweiGewaehlteSuchfelder(p);
         wechsle(QStringLiteral("Seite2"));
         klickeWerkzeug(QStringLiteral("SetLeft"));
-        QCOMPARE(gezeigteSeite(), QStringLiteral("Seite2"));
+        QCOMPARE(hauptfenstertest::gezeigteSeite(m_main), QStringLiteral("Seite2"));
         QCOMPARE(linke(2), (QList<int>{50, 50}));
         QCOMPARE(linke(1), (QList<int>{50, 200}));
         QCOMPARE(linke(3), (QList<int>{50, 200}));

@@ -56,7 +56,8 @@ struct Sammlung {
     QString seite;
     QString element; // empty: no element asks now, nothing is gathered
     HtmlDateiArt art = HtmlDateiArt::Beliebig;
-    // Per file, in the order first met: the places ("<page>: <element>") that name it.
+    // Per file, in the order first met: the pages that name a missing file, and the places
+    // ("<page>: <element>") that name a file left out.
     std::vector<std::pair<QString, QStringList>> fehlend;
     std::vector<std::pair<QString, QStringList>> ausgelassen;
     // Per file, in the order first met: why its copy could not be made (the first reason).

@@ -92,7 +92,7 @@ bool speicherSeite(const QString &Dateiname, int Seite)
     }
     const int k = FindeAlbumSeite(Seite, QString());
     if (k > 0 && Album.Seiten[k].Fensterindex == Seite)
-        TeilePfad(Dateiname, Album.Seiten[k].Verzeichnis, Album.Seiten[k].Datei);
+        teileDateipfad(Dateiname, Album.Seiten[k].Verzeichnis, Album.Seiten[k].Datei);
     SeitenStatusListe[Seite].Geaendert = 0;
     return true;
 }
@@ -104,7 +104,8 @@ bool speicherAlbum(const QString &Dateiname)
         return true;
     AlbumTyp neu = Album;
     neu.Geaendert = 0;
-    TeilePfad(Dateiname, neu.Verzeichnis, neu.Datei);
+    // Split from the text: a link to a folder standing at the name is replaced by the file.
+    teileDateipfad(Dateiname, neu.Verzeichnis, neu.Datei);
     neu.Name = neu.Datei.left(std::max<qsizetype>(0, neu.Datei.size() - 4));
     if (!zeichenBleiben(Dateiname, neu, [&](const QString &f) { return albumfeldText(neu, f); }))
         return false;

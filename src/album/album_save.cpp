@@ -177,8 +177,10 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
         }
     }
 
+    // The path names the page file to be written: a link standing there, even one to a folder,
+    // is replaced by it, and a folder refuses the write with its reason.
     QString ordner, datei;
-    TeilePfad(pfad, ordner, datei);
+    teileDateipfad(pfad, ordner, datei);
     const QString name = datei.left(datei.size() - 4);
     if (!pruefeSeitenname(name))
         return SpeichernAbgebrochen;

@@ -118,14 +118,15 @@ void TeilePfad(const QString &Pfad, QString &Verzeichnis, QString &Datei)
         Verzeichnis = p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
         return;
     }
+    teileDateipfad(p, Verzeichnis, Datei);
+}
+
+void teileDateipfad(const QString &Pfad, QString &Verzeichnis, QString &Datei)
+{
+    const QString p = mitSchraegstrichen(Pfad);
     const qsizetype k = p.lastIndexOf(QLatin1Char('/'));
-    if (k >= 0) {
-        Datei = p.mid(k + 1);
-        Verzeichnis = p.left(k + 1);
-    } else {
-        Verzeichnis.clear();
-        Datei = p;
-    }
+    Verzeichnis = p.left(k + 1);
+    Datei = p.mid(k + 1);
 }
 
 QString OhneEndung(const QString &Dateiname)

@@ -32,6 +32,11 @@ bool ExistFolder(const QString &Path);
 // the folder and an empty file name; a bare name gives an empty folder.
 void TeilePfad(const QString &Pfad, QString &Verzeichnis, QString &Datei);
 
+// Splits the path of a file about to be written at its last separator into its folder (ending
+// with '/', empty for a bare name) and its name, from the text alone: what stands at the name now
+// (a folder, or a link to one, which the write replaces or refuses) does not count.
+void teileDateipfad(const QString &Pfad, QString &Verzeichnis, QString &Datei);
+
 // The name without its extension (the text before the last "."); empty when there is no ".".
 QString OhneEndung(const QString &Dateiname);
 

@@ -233,14 +233,6 @@ Quellstand quellstand(const QString &Pfad)
     return q;
 }
 
-// Splits p after its last '/' (all of it is the file name when it has none).
-void teileAmLetztenSchraegstrich(const QString &p, QString &Ordner, QString &Datei)
-{
-    const qsizetype k = p.lastIndexOf(QLatin1Char('/'));
-    Ordner = p.left(k + 1);
-    Datei = p.mid(k + 1);
-}
-
 bool gleichLang(const QString &a, const QString &b)
 {
     return QFileInfo(a).size() == QFileInfo(b).size();
@@ -385,7 +377,7 @@ void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
         TeilePfad(p, Ordner, Datei);
         return;
     }
-    teileAmLetztenSchraegstrich(p, Ordner, Datei);
+    teileDateipfad(p, Ordner, Datei);
 }
 
 namespace {
@@ -432,7 +424,7 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     if (lesen == quelle && stand.vorhanden) {
         // What TeilePfad finds, from the look already taken: a folder has no file name.
         if (!stand.ordner)
-            teileAmLetztenSchraegstrich(quelle, quellOrdner, name);
+            teileDateipfad(quelle, quellOrdner, name);
     } else {
         TeilePfad(quelle, quellOrdner, name);
     }

@@ -12,6 +12,7 @@
 #include "platform/app_paths.h"
 #include "platform/safe_file.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -1046,6 +1047,67 @@ TEST_F(Documents, PagesOfAReceivedAlbumThatAreLinksAreSavedIntoItsFolder)
         ASSERT_TRUE(leseSeitenDatei(pfad, gelesen, alt).ok()) << qPrintable(pfad);
         EXPECT_EQ(gelesen.Titel, QStringLiteral("Titel neu %1").arg(s));
     }
+}
+
+TEST_F(Documents, APageFileThatIsALinkToAFolderIsReplacedAndTheAlbumSaved)
+{
+    const QString draussen = prog + QStringLiteral("Draussen/");
+    schreibe(draussen + QStringLiteral("innen/bild.jpg"));
+    const auto inhaltDraussen = [&] {
+        QStringList l;
+        QDirIterator it(draussen, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << it.next();
+        l.sort();
+        return l;
+    };
+    const QStringList vorher = inhaltDraussen();
+    const QString ordner = prog + QStringLiteral("Empfangen/");
+    gespeichertesAlbum(ordner, QStringLiteral("Empfangen"), {QStringLiteral("S1"), QStringLiteral("S2")});
+    // As received: S2's page file is a link to a folder outside the album.
+    const QString s2 = ordner + QStringLiteral("S2.apg");
+    ASSERT_TRUE(QFile::remove(s2));
+    ASSERT_TRUE(QFile::link(draussen, s2));
+    for (int s = 1; s <= 2; ++s)
+        fuelle(s, QStringLiteral("neu %1").arg(s));
+    Album.Geaendert = -1;
+    meldungen.clear();
+    // No page file stands there: its name is asked for, the proposal taken as it stands, and
+    // replacing what stands under the name with the extension added is asked and agreed to.
+    ui.speichernAntworten = {ordner + QStringLiteral("S2")};
+    meldungsAntworten = {meldung::Ja};
+    EXPECT_TRUE(AlbumSpeichern(false));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Die Datei ") + s2 + QStringLiteral(" besteht bereits.") + QChar(13)
+                                     + QStringLiteral("Soll sie ersetzt werden?"));
+    EXPECT_TRUE(QFileInfo(s2).isFile() && !QFileInfo(s2).isSymLink());
+    SeiteTyp seite;
+    bool alt = true;
+    ASSERT_TRUE(leseSeitenDatei(s2, seite, alt).ok());
+    EXPECT_EQ(seite.Titel, QStringLiteral("Titel neu 2"));
+    EXPECT_EQ(inhaltDraussen(), vorher);
+    // The album file is written, naming the page's file in the album folder.
+    AlbumTyp gelesen;
+    ASSERT_TRUE(leseAlbumDatei(ordner + QStringLiteral("Empfangen.apr"), gelesen).ok());
+    EXPECT_EQ(gelesen.Seiten[2].Datei, QStringLiteral("S2.apg"));
+    EXPECT_EQ(gelesen.Seiten[2].Verzeichnis, ordner);
+    EXPECT_EQ(Album.Name, QStringLiteral("Empfangen"));
+    EXPECT_EQ(Album.Geaendert, 0);
+
+    // A folder itself under a page's name is not replaced: the write names the reason.
+    const QString s1 = ordner + QStringLiteral("S1.apg");
+    ASSERT_TRUE(QFile::remove(s1));
+    schreibe(s1 + QStringLiteral("/innen.jpg"));
+    fuelle(1, QStringLiteral("neuer 1"));
+    Album.Geaendert = -1;
+    meldungen.clear();
+    ui.speichernAntworten = {ordner + QStringLiteral("S1")};
+    meldungsAntworten = {meldung::Ja};
+    EXPECT_FALSE(AlbumSpeichern(false));
+    ASSERT_EQ(meldungen.size(), 2u);
+    EXPECT_EQ(meldungen[1].text, QStringLiteral("Fehler beim schreiben der Datei: ") + s1 + QChar(13)
+                                     + QStringLiteral("Das ist keine gewöhnliche Datei."));
+    EXPECT_TRUE(QFileInfo::exists(s1 + QStringLiteral("/innen.jpg")));
 }
 
 TEST_F(Documents, OpeningAnAlbumRemovesWhatAKilledSaveLeftInItsFolder)

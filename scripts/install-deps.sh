@@ -34,6 +34,9 @@ PACKAGES=(
   libjpeg-turbo-progs
   # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
   poppler-utils
+  # Tests only: setfacl and getfacl give files of a shared folder access control lists and read
+  # them back after a save.
+  acl
   # The linker of the test and program builds (CMake falls back to the default one without it).
   mold
 )

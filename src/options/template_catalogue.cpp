@@ -13,6 +13,7 @@
 #include "picture/picture_saving.h"
 #include "platform/app_paths.h"
 #include "platform/file_rename.h"
+#include "platform/safe_file.h"
 #include "platform/system_error.h"
 
 #include <QDir>
@@ -20,13 +21,14 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -52,50 +54,57 @@ QString vorlagendateiZu(const QString &Pfad)
     return Pfad.size() > 3 ? Pfad.left(Pfad.size() - 3) + QStringLiteral("vor") : Pfad;
 }
 
-// The process's file creation mask, read without changing it (022 when it cannot be read).
-mode_t dateimaske()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &zeile : status.readAll().split('\n')) {
-            if (zeile.startsWith("Umask:")) {
-                bool ok = false;
-                const uint m = zeile.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(m);
-            }
-        }
+// A new file beside a template, not yet under its name: removed when it goes unless it was put
+// in the template's place.
+struct NeueVorlage {
+    QString pfad;
+    NeueVorlage() = default;
+    NeueVorlage(const NeueVorlage &) = delete;
+    NeueVorlage &operator=(const NeueVorlage &) = delete;
+    ~NeueVorlage()
+    {
+        if (!pfad.isEmpty())
+            ::unlink(QFile::encodeName(pfad).constData());
     }
-    return 022;
-}
+};
 
 // Writes the album as a template into a new file beside Ziel, not yet under Ziel's name. The
-// returned file holds it (and removes it unless it is renamed away); null when the write failed
-// (reported).
-std::unique_ptr<QTemporaryFile> schreibeVorlageNeben(const QString &Ziel)
+// returned file holds it; null when the write failed (reported). Its name is the program's
+// temporary form, which the next start removes when a killed run left it.
+std::unique_ptr<NeueVorlage> schreibeVorlageNeben(const QString &Ziel)
 {
-    auto datei = std::make_unique<QTemporaryFile>(QFileInfo(Ziel).absolutePath() + QStringLiteral("/.vorlage-XXXXXX.vor"));
-    if (!datei->open()) {
-        meldeDateiSchreibfehler(Ziel, systemFehlertext(datei->errorString()));
+    auto datei = std::make_unique<NeueVorlage>();
+    const QString ordner = QFileInfo(Ziel).absolutePath() + QLatin1Char('/');
+    int fehler = EEXIST;
+    for (int versuch = 0; versuch < 100 && datei->pfad.isEmpty() && fehler == EEXIST; ++versuch) {
+        const QString pfad = temporaryNameIn(ordner, QStringLiteral("vor"));
+        // The permissions of any new file; a name that stands already is never opened.
+        const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fehler = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::close(fd);
+            datei->pfad = pfad;
+        }
+    }
+    if (datei->pfad.isEmpty()) {
+        meldeDateiSchreibfehler(Ziel, systemFehlertext(fehler));
         return nullptr;
     }
-    datei->close();
-    // The finished file gets the permissions of any new file, not the temporary one's.
-    ::chmod(QFile::encodeName(datei->fileName()).constData(), 0666 & ~dateimaske());
-    if (!speicherVorlageAls(datei->fileName(), Ziel))
+    if (!speicherVorlageAls(datei->pfad, Ziel))
         return nullptr;
     return datei;
 }
 
-// Renames the finished file over Ziel: a file or a link standing there is replaced, never
-// written through.
-bool ersetze(QTemporaryFile &Neu, const QString &Ziel)
+// Puts the finished file in Ziel's place: a file standing there keeps who may use it, a link is
+// replaced, never written through.
+bool ersetze(NeueVorlage &Neu, const QString &Ziel)
 {
-    if (std::rename(QFile::encodeName(Neu.fileName()).constData(), QFile::encodeName(Ziel).constData()) != 0) {
-        meldeDateiSchreibfehler(Ziel, systemFehlertext(errno));
+    QString grund;
+    const QString pfad = std::exchange(Neu.pfad, QString());
+    if (!replaceKeepingOwnership(pfad, Ziel, &grund)) {
+        meldeDateiSchreibfehler(Ziel, grund);
         return false;
     }
-    Neu.setAutoRemove(false);
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "platform/app_paths.h"
 
+#include "platform/safe_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace apppaths {
@@ -84,7 +87,7 @@ QString sessionTempFolder()
 {
     QString &name = sessionFolderName();
     if (name.isEmpty())
-        name = QStringLiteral("sitzung-%1").arg(QCoreApplication::applicationPid());
+        name = QStringLiteral("sitzung-%1-%2").arg(computerTag()).arg(QCoreApplication::applicationPid());
     const QString dir = programFolder() + QStringLiteral("Temp/") + name + QLatin1Char('/');
     QDir().mkpath(dir);
     return dir;
@@ -96,6 +99,27 @@ void removeSessionTempFolder()
     if (name.isEmpty())
         return;
     QDir(programFolder() + QStringLiteral("Temp/") + name).removeRecursively();
+}
+
+void removeLeftoversOfEndedRuns()
+{
+    const QString programm = programFolder();
+    // The temporary files of the options' and the templates' saves.
+    removeStaleTemporaries(programm);
+    removeStaleTemporaries(programm + QStringLiteral("Vorlagen/"));
+    // The folders of killed runs below "Temp" (the undo steps of their pages): "sitzung-" with
+    // this computer's tag and the process id, or, as runs made them before, the id alone.
+    static const QRegularExpression sitzung(QStringLiteral("^sitzung-(?:([0-9a-f]{8})-)?([1-9][0-9]{0,9})$"));
+    const QString temp = programm + QStringLiteral("Temp/");
+    const QString tag = computerTag();
+    const QStringList namen = QDir(temp).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : namen) {
+        const QRegularExpressionMatch m = sitzung.match(name);
+        if (!m.hasMatch() || (m.hasCaptured(1) && m.captured(1) != tag))
+            continue;
+        if (isLeftoverOfEndedProcess(temp + name, m.captured(2).toLongLong(), true))
+            QDir(temp + name).removeRecursively();
+    }
 }
 
 QImage dataPicture(const QString &relativePath)

@@ -26,10 +26,18 @@ QImage dataPicture(const QString &relativePath);
 void seedProgramFolder();
 
 // This process's own folder for temporary files below "Temp" in the program folder,
-// ending with '/', created on first use. Two running programs never share it.
+// ending with '/', created on first use: "sitzung-<computer>-<process id>" (computerTag,
+// safe_file.h). Two running programs never share it, also not on two computers that share the
+// program folder.
 QString sessionTempFolder();
 
 // Removes this process's temporary folder with everything in it.
 void removeSessionTempFolder();
+
+// Removes what runs of the program on this computer that were killed left in the program
+// folder: their folders below "Temp" and the temporary files of their saves of the options and
+// the templates (see isLeftoverOfEndedProcess in safe_file.h: the user's own, the process gone).
+// Called at start.
+void removeLeftoversOfEndedRuns();
 
 } // namespace apppaths

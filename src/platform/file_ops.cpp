@@ -173,12 +173,14 @@ bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fe
     }
     const QString tempName = QFile::decodeName(temp);
     if (ersetzen) {
-        // rename() replaces the name itself: a link standing there is not followed.
-        if (std::rename(temp.constData(), ziel.constData()) == 0)
+        // The file replaced keeps who may use it, as a copy onto it in place would (the copy
+        // takes its owner, group, permissions and attributes, or it is rewritten in place); a
+        // link standing there is replaced, not followed.
+        QString grund;
+        if (replaceKeepingOwnership(tempName, nach, &grund, dauerhaft))
             return true;
-        const int e = errno;
-        ::unlink(temp.constData());
-        setzeFehler(fehler, e);
+        if (fehler)
+            *fehler = grund;
         return false;
     }
     if (renameNoReplace(tempName, nach, fehler))

@@ -29,7 +29,9 @@ bool existiert(const QString &pfad);
 bool gleicheDatei(const QString &a, const QString &b);
 
 // Copies the file `von` to `nach`. With `ersetzen` an existing file at `nach` is replaced once
-// the copy is complete; without it the copy refuses an existing name. False with the system's
+// the copy is complete and keeps who may use it (owner, group, permissions, access control list:
+// replaceKeepingOwnership, safe_file.h); without it the copy refuses an existing name and the
+// new file takes the permission bits of `von`. False with the system's
 // description in *fehler; the target and the source are then unchanged. The copy is on the disk
 // before its name stands; without `dauerhaft` (a work file the program makes again when it is
 // lost) it is left to the disk's cache instead of waited for.

@@ -4,15 +4,22 @@
 #include "platform/system_error.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QList>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -24,43 +31,366 @@ QString folderOf(const QString &path)
     return k < 0 ? QString() : path.left(k + 1);
 }
 
+constexpr int kRandomLetters = 10;
+
 QString randomSuffix()
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString s;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kRandomLetters; ++i)
         s += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     return s;
 }
 
+// The extension of a safety copy: the clean-up never removes one.
+const QLatin1String kSafetyExtension("sicherung");
+
+std::atomic<bool> g_foreignOwner{false};
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// The names of the extended attributes of `path` (not followed); empty when it has none or the
+// file system keeps none. False when they cannot be read.
+bool attributeNames(const QByteArray &path, QList<QByteArray> *names)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::llistxattr(path.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        if (size == 0)
+            return true;
+        QByteArray list(size, '\0');
+        const ssize_t n = ::llistxattr(path.constData(), list.data(), list.size());
+        if (n < 0) {
+            if (errno == ERANGE)
+                continue; // grew meanwhile
+            return false;
+        }
+        list.truncate(n);
+        for (const QByteArray &name : list.split('\0')) {
+            if (!name.isEmpty())
+                names->append(name);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool attributeValue(const QByteArray &path, const QByteArray &name, QByteArray *value)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = ::lgetxattr(path.constData(), name.constData(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value->resize(size);
+        const ssize_t n = ::lgetxattr(path.constData(), name.constData(), value->data(), value->size());
+        if (n >= 0) {
+            value->truncate(n);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+// An attribute that decides who may use the file (an access control list) or that the user put
+// there ("user."): a new file without it would not stand in for the old one. Labels the system
+// keeps ("security.", "trusted.") are its business.
+bool attributeMatters(const QByteArray &name)
+{
+    return name.startsWith("user.") || name.startsWith("system.");
+}
+
+// Copies the extended attributes of `from` onto the new file; an access control list the new
+// file took over from its folder, which the old file did not have, goes. False when one that
+// matters could not be copied.
+bool copyAttributes(const QByteArray &from, int toFd)
+{
+    QList<QByteArray> names;
+    if (!attributeNames(from, &names))
+        return false;
+    static const QByteArray kAccessList("system.posix_acl_access");
+    for (const QByteArray &name : std::as_const(names)) {
+        QByteArray value;
+        if (!attributeValue(from, name, &value) || ::fsetxattr(toFd, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
+            if (attributeMatters(name))
+                return false;
+        }
+    }
+    if (!names.contains(kAccessList) && ::fgetxattr(toFd, kAccessList.constData(), nullptr, 0) >= 0
+        && ::fremovexattr(toFd, kAccessList.constData()) != 0)
+        return false;
+    return true;
+}
+
+// keepOwnership for an encoded path; the number of names of the old file in *links (0 when
+// there is no regular file to keep).
+bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
+{
+    *links = 0;
+    struct stat old {};
+    if (::lstat(from.constData(), &old) != 0 || !S_ISREG(old.st_mode))
+        return true;
+    *links = old.st_nlink;
+    // What cannot go over is noted; the rest goes over all the same, for a file that is then
+    // renamed after all (one with further names).
+    bool kept = !g_foreignOwner.load();
+    struct stat neu {};
+    if (::fstat(toFd, &neu) != 0)
+        return false;
+    if (kept && (neu.st_uid != old.st_uid || neu.st_gid != old.st_gid)) {
+        const uid_t uid = neu.st_uid != old.st_uid ? old.st_uid : uid_t(-1);
+        const gid_t gid = neu.st_gid != old.st_gid ? old.st_gid : gid_t(-1);
+        kept = ::fchown(toFd, uid, gid) == 0;
+    }
+    kept = copyAttributes(from, toFd) && kept;
+    // Last: a change of owner clears the set-id bits, and the permission bits of a file with an
+    // access control list are its entries, which they then confirm. (A file system that keeps no
+    // permission bits, as on a memory stick, refuses some; the owner may always set them.)
+    (void)::fchmod(toFd, old.st_mode & 07777);
+    return kept;
+}
+
+// Copies every byte of `from` (from its start) over `to` from its start. Errno on failure.
+int copyContent(int from, int to)
+{
+    std::array<char, 1 << 16> buffer{};
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(to, buffer.data() + done, size_t(n - done), at + done);
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            done += w;
+        }
+        at += n;
+    }
+}
+
+// One step of a rewrite in place, counted with the steps of every write (a test makes one fail).
+int step(int result)
+{
+    if (const int injected = recordfile::takeWriteStep())
+        return injected;
+    return result;
+}
+
+// Rewrites the regular file `target` with the bytes of `newFd` (readable) behind a safety copy
+// of its old bytes in the same folder. Errno on failure, when the target holds its old bytes
+// again; when even they could not be put back, the safety copy stays and *kept names it.
+int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept)
+{
+    const QByteArray name = QFile::encodeName(target);
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0)
+        return errno;
+    // Opened without following a link, and only the very regular file that stands at the name.
+    Descriptor old(::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (old.fd < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(old.fd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
+        return EAGAIN;
+    struct stat neu {};
+    if (::fstat(newFd, &neu) != 0)
+        return errno;
+
+    // The safety copy: the old bytes, whole (and on the disk) before the first of them changes.
+    const QString folder = folderOf(target);
+    QByteArray safetyName;
+    Descriptor safety;
+    for (int attempt = 0; attempt < 100 && safety.fd < 0; ++attempt) {
+        safetyName = QFile::encodeName(temporaryNameIn(folder, kSafetyExtension));
+        if (const int e = step(0))
+            return e;
+        safety.fd = ::open(safetyName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (safety.fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    if (safety.fd < 0)
+        return EEXIST;
+    const auto dropSafety = [&] { ::unlink(safetyName.constData()); };
+    int e = step(copyContent(old.fd, safety.fd));
+    if (e == 0 && durable)
+        e = step(::fsync(safety.fd) == 0 ? 0 : errno);
+    if (e != 0) {
+        dropSafety();
+        return e;
+    }
+
+    // The new bytes in the place of the old ones, in the same file.
+    e = step(::ftruncate(old.fd, 0) == 0 ? 0 : errno);
+    if (e == 0)
+        e = step(copyContent(newFd, old.fd));
+    if (e == 0 && durable)
+        e = step(::fsync(old.fd) == 0 ? 0 : errno);
+    if (e != 0) {
+        // Back to the old bytes; the safety copy stays when even that fails.
+        if (::ftruncate(old.fd, 0) == 0 && copyContent(safety.fd, old.fd) == 0 && (!durable || ::fsync(old.fd) == 0))
+            dropSafety();
+        else if (kept)
+            *kept = QFile::decodeName(safetyName);
+        return e;
+    }
+    // The file takes the new one's times, as the rename would have given them.
+    const struct timespec times[2] = {neu.st_atim, neu.st_mtim};
+    (void)::futimens(old.fd, times);
+    dropSafety();
+    return 0;
+}
+
+// The reason for a failed rewrite in place, with the safety copy when it stayed.
+QString rewriteReason(int error, const QString &kept)
+{
+    QString reason = systemFehlertext(error);
+    if (!kept.isEmpty())
+        reason += QChar(13) + (systemtextEnglisch() ? QStringLiteral("The old content is kept in ")
+                                                    : QStringLiteral("Der alte Inhalt ist gesichert in "))
+                  + kept;
+    return reason;
+}
+
+// Whether the new file replaces the old one by a rename (its owner, group and attributes taken
+// over, or the old one has further names, which a rename leaves as they are) or the old file is
+// rewritten in place.
+bool replaceByRename(const QString &target, int newFd)
+{
+    nlink_t links = 0;
+    return keepOwnershipOf(QFile::encodeName(target), newFd, &links) || links != 1;
+}
+
+// The pattern of temporaryNameIn: computer, process, random part, extension.
+const QRegularExpression &temporaryPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.mirvomirvo-([0-9a-f]{8})-([1-9][0-9]{0,9})-[a-z0-9]{%1}\\.([A-Za-z0-9]{1,16})$").arg(kRandomLetters));
+    return pattern;
+}
+
 } // namespace
+
+QString computerTag()
+{
+    static const QString tag = [] {
+        QByteArray id;
+        for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile f(QString::fromLatin1(path));
+            if (f.open(QIODevice::ReadOnly)) {
+                id = f.read(256).trimmed();
+                if (!id.isEmpty())
+                    break;
+            }
+        }
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0)
+            id += '\n' + QByteArray(host);
+        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).left(4).toHex());
+    }();
+    return tag;
+}
 
 QString temporaryNameIn(const QString &folder, const QString &extension)
 {
-    return folder + QStringLiteral(".mirvomirvo-") + QString::number(::getpid()) + QLatin1Char('-') + randomSuffix()
-           + QLatin1Char('.') + extension;
+    return folder + QStringLiteral(".mirvomirvo-") + computerTag() + QLatin1Char('-') + QString::number(::getpid())
+           + QLatin1Char('-') + randomSuffix() + QLatin1Char('.') + extension;
+}
+
+bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid())
+        return false;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if ((folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || st.st_uid != ::geteuid())
+        return false;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec < kLeftoverAgeSeconds)
+        return false;
+    // A process that still runs (or that this one may not signal) keeps what it made.
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 int removeStaleTemporaries(const QString &folder)
 {
-    static const QRegularExpression muster(QStringLiteral("^\\.mirvomirvo-(\\d{1,9})-[a-z0-9]+\\.[A-Za-z0-9]+$"));
     const QString ordner = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString tag = computerTag();
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : namen) {
-        const QRegularExpressionMatch m = muster.match(name);
-        if (!m.hasMatch())
+        const QRegularExpressionMatch m = temporaryPattern().match(name);
+        if (!m.hasMatch() || m.captured(1) != tag || m.captured(3) == kSafetyExtension)
             continue;
-        const pid_t pid = pid_t(m.captured(1).toLong());
-        // A process that still runs (or that this one may not signal) keeps its files.
-        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        const QByteArray pfad = QFile::encodeName(ordner + name);
-        struct stat st {};
-        if (::lstat(pfad.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(pfad.constData()) == 0)
+        if (isLeftoverOfEndedProcess(ordner + name, m.captured(2).toLongLong())
+            && ::unlink(QFile::encodeName(ordner + name).constData()) == 0)
             ++entfernt;
     }
     return entfernt;
+}
+
+bool keepOwnership(const QString &from, int toFd)
+{
+    nlink_t links = 0;
+    return keepOwnershipOf(QFile::encodeName(from), toFd, &links);
+}
+
+bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason, bool durable)
+{
+    const QByteArray temp = QFile::encodeName(temporary);
+    const auto fail = [&](const QString &why) {
+        ::unlink(temp.constData());
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    Descriptor neu(::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (neu.fd < 0)
+        return fail(systemFehlertext(errno));
+    if (!replaceByRename(target, neu.fd)) {
+        QString kept;
+        if (const int e = rewriteInPlace(neu.fd, target, durable, &kept))
+            return fail(rewriteReason(e, kept));
+        ::unlink(temp.constData());
+        return true;
+    }
+    // Owner, group and attributes reach the disk with the name.
+    if (durable && ::fsync(neu.fd) != 0 && errno != EINVAL)
+        return fail(systemFehlertext(errno));
+    // rename() replaces the name itself: a link standing there is not followed.
+    if (std::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(systemFehlertext(errno));
+    return true;
+}
+
+void simulateForeignOwner(bool on)
+{
+    g_foreignOwner.store(on);
 }
 
 SafeSaveFile::SafeSaveFile(const QString &target)
@@ -103,15 +433,18 @@ bool SafeSaveFile::open(OpenMode mode)
     }
     const QString folder = folderOf(m_target);
 
-    // The permissions of the file being replaced; a link's target is not looked at.
+    // The permissions of the file being replaced, so that the bytes are no more open to others
+    // while they are written than they were; a link's target is not looked at. Owner, group and
+    // attributes follow when the file is finished.
     struct stat old {};
     const bool keepMode = ::lstat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
 
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         const QString name = temporaryNameIn(folder, QStringLiteral("tmp"));
-        // O_EXCL: an existing name, a link included, is never opened.
-        fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        // O_EXCL: an existing name, a link included, is never opened. Readable as well: a file
+        // rewritten in place takes its bytes from here.
+        fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0)
             m_temporary = name;
         else if (errno != EEXIST)
@@ -179,7 +512,12 @@ bool SafeSaveFile::commit()
             reason = systemFehlertext(errorString(), errno);
         }
     }
-    if (ok && m_durable) {
+    // Who may use the old file: the new one takes it over, or else the old file is rewritten
+    // in place. Before the wait for the disk, so that owner, group and attributes reach it with
+    // the bytes.
+    const bool byRename = !ok || replaceByRename(m_target, handle());
+    // (A file rewritten in place waits for the disk there; this one is only read.)
+    if (ok && m_durable && byRename) {
         if (const int e = recordfile::takeWriteStep()) {
             ok = false;
             reason = systemFehlertext(e);
@@ -187,6 +525,16 @@ bool SafeSaveFile::commit()
             ok = false;
             reason = qt_error_string(errno);
         }
+    }
+    if (ok && !byRename) {
+        QString kept;
+        const int e = rewriteInPlace(handle(), m_target, m_durable, &kept);
+        QFile::close();
+        removeTemporary();
+        if (e == 0)
+            return true;
+        setErrorString(rewriteReason(e, kept));
+        return false;
     }
     QFile::close();
     if (ok && error() != NoError) {

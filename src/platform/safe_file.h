@@ -4,7 +4,11 @@
 // opens an existing name, and that file is renamed over the target only once it is complete.
 // The rename replaces whatever stood at the target's name, a symbolic link included, and never
 // writes through a link: a link planted under the target's name is replaced by a regular file,
-// and the file it pointed to stays as it was. An existing regular file keeps its permissions.
+// and the file it pointed to stays as it was. An existing regular file keeps who may use it: its
+// owner, group, permission bits, access control list and other extended attributes go over to
+// the new file (keepOwnership); where they cannot (a file of another user, a group the user is
+// not a member of), the old file itself is rewritten behind a safety copy instead
+// (replaceKeepingOwnership), so that a save never locks the other users of a shared folder out.
 //
 // QSaveFile resolves a link at the target and replaces the file it points to, or creates the
 // file a dangling link names; nothing written into a folder a user or a received album chose
@@ -23,8 +27,10 @@ public:
 
     // Creates the temporary file beside the target; only write modes are allowed.
     bool open(OpenMode mode) override;
-    // Finishes the temporary file and renames it over the target. False (and the temporary file
-    // removed, the target unchanged) when anything failed; errorString() says what.
+    // Finishes the temporary file and puts it in the place of the target as
+    // replaceKeepingOwnership does: renamed over it, or the target rewritten in place when the
+    // new file cannot take over who may use it. False (and the temporary file removed, the
+    // target unchanged) when anything failed; errorString() says what.
     bool commit();
     // Drops what was written; the target stays as it was.
     void cancelWriting();
@@ -62,11 +68,54 @@ private:
 // the failure in *error.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// A short id of this computer, the same in every run on it: 8 hexadecimal digits made from the
+// machine's id and its host name. The program's temporary names carry it, so that what a run on
+// another computer writes into a shared folder is never taken for a leftover of this one.
+QString computerTag();
+
 // A new name for a temporary file of this program in `folder` (ending with '/'):
-// ".mirvomirvo-<process id>-<random>.<extension>", hidden, and with the id of the process that
-// made it, so that what a killed run left behind can be told apart from a running one's.
+// ".mirvomirvo-<computer>-<process id>-<random>.<extension>", hidden, with this computer's tag,
+// the id of the process that made it and ten random letters or digits, so that what a killed run
+// left behind can be told apart from a running one's and from the user's own files.
 QString temporaryNameIn(const QString &folder, const QString &extension);
 
-// Removes from the folder the temporary files named by temporaryNameIn whose process no longer
-// runs (regular files only; a link of that name is left alone). Returns how many were removed.
+// Whether what stands at `path` (not followed when a link) was left behind by the process `pid`
+// of this computer that has ended: a regular file (with `folder`, a folder) of the user running
+// this program, untouched for a while (kLeftoverAgeSeconds: a file still being written is
+// spared), and no process of that id runs here.
+inline constexpr int kLeftoverAgeSeconds = 120;
+bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
+
+// Removes from the folder the temporary files named by temporaryNameIn on this computer that
+// isLeftoverOfEndedProcess finds left behind. Names of another form (older runs, other
+// computers, the user's own files that look alike) and links are left alone. A safety copy
+// (extension "sicherung") stays: it may hold the only whole copy of a file whose rewrite was cut
+// short. Returns how many were removed.
 int removeStaleTemporaries(const QString &folder);
+
+// Gives the new file `toFd` (a regular file this process made to take the place of `from`)
+// what decides who may use `from`: its owner and group, its permission bits, its access control
+// list and its other extended attributes. `from` is not followed when a link; a name that is no
+// regular file has nothing to keep (true). False when the owner, the group, the access control
+// list or a "user." attribute could not go over (only the administrator may give a file away, and
+// a user may give it only to a group he belongs to): replacing `from` by the new file would change
+// who may use it (what can go over still does). A security label the system refuses is passed
+// over.
+bool keepOwnership(const QString &from, int toFd);
+
+// Puts the complete file `temporary` (made by this process in the folder of `target`) in the
+// place of `target`. When it can take over who may use the target (keepOwnership), it is renamed
+// over the target; a link standing there is replaced, never followed. Otherwise the target's own
+// file is rewritten: its old bytes first go into a hidden safety copy beside it, then the new
+// bytes replace them in the same file, which keeps its owner, group and access control list; a
+// failed rewrite puts the old bytes back, and the safety copy goes once the file is whole. A
+// target with further names (hard links) is never rewritten: the rename parts it from them, as
+// always. The target takes the times of `temporary` either way. `temporary` is gone afterwards. False with
+// the system's reason in *reason; the target then holds its old bytes. With `durable` the bytes
+// are on the disk before this returns.
+bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason = nullptr,
+                             bool durable = true);
+
+// For tests: while set, every regular file to be replaced counts as one whose owner or group the
+// new file cannot take, as for a file of another user, so that it is rewritten in place.
+void simulateForeignOwner(bool on);

@@ -164,6 +164,8 @@ void frmSplash::Tick1()
 {
     ZeigeStatus(QStringLiteral("Laden der Optionen ..."));
     apppaths::seedProgramFolder();
+    // What a killed run left in the program folder (its undo steps, half-written options).
+    apppaths::removeLeftoversOfEndedRuns();
     QString fehler;
     if (!leseOptionen(optionenDatei(), Optionen, &fehler) && !fehler.isEmpty())
         Meldung(QStringLiteral("Die Optionen können nicht gelesen werden: ") + fehler, meldung::Ausruf,

@@ -4,6 +4,7 @@
 #include "album_test_support.h"
 #include "base/message.h"
 
+#include "common/leftovers.h"
 #include "common/read_only_folder.h"
 #include "common/record_compare.h"
 #include "album/album_documents.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -1115,25 +1115,27 @@ TEST_F(Documents, OpeningAnAlbumRemovesWhatAKilledSaveLeftInItsFolder)
     const QString ordner = prog + QStringLiteral("Reise/");
     gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang")});
     const QByteArray seite = lies(ordner + QStringLiteral("Anfang.apg"));
-    // A whole page written by a save whose process was killed before the rename, one of a save
-    // that still runs, and names that only look like a temporary file.
-    const pid_t tot = ::fork();
-    if (tot == 0)
-        ::_exit(0);
-    ::waitpid(tot, nullptr, 0);
+    // A whole page written by a save whose process was killed before the rename; one of a save
+    // that still runs; one of a save on another computer that shares the folder; the user's own
+    // files that only look like the program's; a name of another program's temporary file.
+    const pid_t tot = reste::beendeterProzess();
+    const QString rest = reste::nameVon(ordner, tot, QStringLiteral("tmp"));
     const QString laufend = temporaryNameIn(ordner, QStringLiteral("tmp"));
-    const QString eigenerTeil = QStringLiteral("-%1-").arg(::getpid());
-    QString rest = laufend;
-    rest.replace(rest.indexOf(eigenerTeil), eigenerTeil.size(), QStringLiteral("-%1-").arg(tot));
-    const QString fremd = ordner + QStringLiteral("Anfang.apg.dvXmye");
-    for (const QString &p : {rest, laufend, fremd})
+    QString rechner = computerTag();
+    rechner[7] = rechner[7] == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+    QStringList bleiben{laufend, reste::nameVon(ordner, tot, QStringLiteral("tmp"), rechner),
+                        ordner + QStringLiteral(".mirvomirvo-123456-urlaub.jpg"), ordner + QStringLiteral(".mirvomirvo-31337-notizen.txt"),
+                        ordner + QStringLiteral("Anfang.apg.dvXmye")};
+    for (const QString &p : bleiben + QStringList{rest}) {
         schreibe(p, seite);
+        ASSERT_TRUE(reste::altern(p));
+    }
 
     ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
     EXPECT_TRUE(meldungen.empty());
     EXPECT_FALSE(QFileInfo::exists(rest));
-    EXPECT_TRUE(QFileInfo::exists(laufend));
-    EXPECT_EQ(lies(fremd), seite);
+    for (const QString &p : std::as_const(bleiben))
+        EXPECT_EQ(lies(p), seite) << qPrintable(p);
     EXPECT_EQ(lies(ordner + QStringLiteral("Anfang.apg")), seite);
 }
 

@@ -7,6 +7,7 @@
 #include "batchtools/core/batch_run.h"
 
 #include "common/base_fixture.h"
+#include "common/leftovers.h"
 #include "common/picture_fixtures.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -240,12 +241,9 @@ TEST_F(StapelLaufTest, ZuHochFuerJpegNenntDieGroesseUndResteToterLaeufeVerschwin
 {
     legeAn("hoch.png", 2, kGroessteJpegSeite + 1);
     // What a killed run left in the folder.
-    const pid_t tot = ::fork();
-    if (tot == 0)
-        ::_exit(0);
-    ::waitpid(tot, nullptr, 0);
-    const QString rest = QStringLiteral(".mirvomirvo-%1-abc.jpg").arg(tot);
+    const QString rest = reste::nameVon(QString(), reste::beendeterProzess(), QStringLiteral("jpg"));
     schreibe(ordner + rest, "rest");
+    ASSERT_TRUE(reste::altern(ordner + rest));
     StapelAuftrag a = auftrag({"hoch.png"}, {""});
     a.optionen.namensAnhang = QStringLiteral("_j");
     Rekorder k;

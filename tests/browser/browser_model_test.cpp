@@ -7,6 +7,7 @@
 #include "browser/core/browser_layout.h"
 #include "browser/core/file_list.h"
 #include "browser/core/folder_history.h"
+#include "common/leftovers.h"
 #include "common/test_env.h"
 #include "platform/places.h"
 
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <functional>
 
@@ -93,17 +93,19 @@ TEST(BrowserFileList, PatternMatchesWithoutRegardToCaseAndSortsByName)
 
 TEST(BrowserFileList, OpeningAFolderRemovesWhatAKilledRunLeftInIt)
 {
-    const pid_t tot = ::fork();
-    if (tot == 0)
-        ::_exit(0);
-    ::waitpid(tot, nullptr, 0);
-    const QString rest = QStringLiteral(".mirvomirvo-%1-k1ll3d.jpg").arg(tot);
-    const QString laufend = QStringLiteral(".mirvomirvo-%1-l1v3.tmp").arg(::getpid());
-    const QString ordner = ordnerMit(QStringLiteral("reste"), {QStringLiteral("a.jpg"), rest, laufend});
+    const pid_t tot = reste::beendeterProzess();
+    const QString rest = reste::nameVon(QString(), tot, QStringLiteral("jpg"));
+    const QString laufend = temporaryNameIn(QString(), QStringLiteral("tmp"));
+    // The user's own file that only looks like one of the program's.
+    const QString eigene = QStringLiteral(".mirvomirvo-77777-ferien.jpg");
+    const QString ordner = ordnerMit(QStringLiteral("reste"), {QStringLiteral("a.jpg"), rest, laufend, eigene});
+    for (const QString &n : {rest, laufend, eigene})
+        ASSERT_TRUE(reste::altern(ordner + QLatin1Char('/') + n));
     DateiListe l;
     ASSERT_TRUE(l.setPath(ordner));
     EXPECT_FALSE(QFile::exists(ordner + QLatin1Char('/') + rest));
     EXPECT_TRUE(QFile::exists(ordner + QLatin1Char('/') + laufend));
+    EXPECT_TRUE(QFile::exists(ordner + QLatin1Char('/') + eigene));
     EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("/a.jpg")));
 }
 

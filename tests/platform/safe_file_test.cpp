@@ -1,16 +1,22 @@
+// Covers: src/platform/file_ops.cpp
 #include "platform/safe_file.h"
 
+#include "common/leftovers.h"
+#include "common/shared_files.h"
 #include "common/test_env.h"
+#include "common/write_faults.h"
+#include "platform/file_ops.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -159,40 +165,178 @@ TEST_F(SafeFile, ANewFileGetsTheUsualPermissions)
 
 } // namespace
 
+TEST_F(SafeFile, OnlyTheLeftoversOfEndedRunsOfThisComputerAndUserAreRemoved)
+{
+    const pid_t tot = reste::beendeterProzess();
+    // A name this process makes carries this computer's tag and its id.
+    EXPECT_TRUE(temporaryNameIn(ordner, QStringLiteral("jpg"))
+                    .startsWith(ordner + QStringLiteral(".mirvomirvo-%1-%2-").arg(computerTag()).arg(::getpid())));
+    QString andererRechner = computerTag();
+    andererRechner[0] = andererRechner[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+
+    // Left by the ended run: a picture of a batch run and a page of a save.
+    const QString restJpg = reste::nameVon(ordner, tot, QStringLiteral("jpg"));
+    const QString restTmp = reste::nameVon(ordner, tot, QStringLiteral("tmp"));
+    // What stays: a file of the ended run still young (it may still be written into, by a process
+    // this computer cannot see), one of this run, one another computer is writing into the shared
+    // folder, the safety copy of a rewrite cut short, a name of an older run that carries no
+    // computer, the user's own files that look alike, and a link of the right form.
+    const QString jung = reste::nameVon(ordner, tot, QStringLiteral("png"));
+    const QString laufend = temporaryNameIn(ordner, QStringLiteral("tmp"));
+    const QString fremd = reste::nameVon(ordner, tot, QStringLiteral("jpg"), andererRechner);
+    const QString sicherung = reste::nameVon(ordner, tot, QStringLiteral("sicherung"));
+    const QString link = reste::nameVon(ordner, tot, QStringLiteral("txt"));
+    QStringList bleiben{jung, laufend, fremd, sicherung, link};
+    for (const QString &n : {QStringLiteral(".mirvomirvo-%1-abc123.jpg").arg(tot), QStringLiteral(".mirvomirvo-123456-urlaub.jpg"),
+                             QStringLiteral(".mirvomirvo-31337-notizen.txt"), QStringLiteral(".mirvomirvo-77777-ferien.jpg"),
+                             QStringLiteral(".mirvomirvo-notes.txt"), QStringLiteral(".mirvomirvo-%1-%2-urlaub.jpg").arg(computerTag()).arg(tot)})
+        bleiben << ordner + n;
+    // Another user's file of that form (only the administrator can make one).
+    if (::geteuid() == 0) {
+        bleiben << reste::nameVon(ordner, tot, QStringLiteral("gif"));
+        schreibe(bleiben.last(), "x");
+        ASSERT_EQ(::chown(QFile::encodeName(bleiben.last()).constData(), ::getpwnam("nobody")->pw_uid, gid_t(-1)), 0);
+    }
+    schreibe(draussen + QStringLiteral("ziel.jpg"), "bleibt");
+    ASSERT_TRUE(QFile::link(draussen + QStringLiteral("ziel.jpg"), link));
+    for (const QString &p : bleiben + QStringList{restJpg, restTmp}) {
+        if (!QFileInfo(p).isSymLink() && !QFileInfo::exists(p))
+            schreibe(p, "x");
+        if (p != jung && p != laufend) {
+            ASSERT_TRUE(reste::altern(p)) << qPrintable(p);
+        }
+    }
+
+    EXPECT_EQ(removeStaleTemporaries(ordner), 2);
+    QStringList erwartet, da = inhalt();
+    for (const QString &p : std::as_const(bleiben))
+        erwartet << QFileInfo(p).fileName();
+    erwartet.sort();
+    da.sort();
+    EXPECT_EQ(da.join(QLatin1Char('\n')).toStdString(), erwartet.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(lies(draussen + QStringLiteral("ziel.jpg")), QByteArray("bleibt"));
+}
+
 namespace {
 
-// The id of a process that has ended.
-pid_t endedProcess()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
+using geteilt::Zugang;
+using geteilt::zugangVon;
+using geteilt::inode;
+
+// One way of putting new bytes in a file's place: through SafeSaveFile, as a finished temporary
+// file handed over (as the batch run does), or as a copy replacing it.
+struct Schreiber {
+    const char *name;
+    std::function<bool(const QString &ziel, const QByteArray &bytes, QString *grund)> schreibe;
+};
 
 } // namespace
 
-TEST_F(SafeFile, TheLeftoversOfAKilledRunAreRemovedThoseOfARunningOneKept)
-{
-    const QString dead = QString::number(endedProcess());
-    const QString alive = QString::number(::getpid());
-    const QString deadJpg = QStringLiteral(".mirvomirvo-") + dead + QStringLiteral("-abc123.jpg");
-    const QString deadTmp = QStringLiteral(".mirvomirvo-") + dead + QStringLiteral("-x9.tmp");
-    const QString aliveTmp = QStringLiteral(".mirvomirvo-") + alive + QStringLiteral("-abc.tmp");
-    const QString deadLink = QStringLiteral(".mirvomirvo-") + dead + QStringLiteral("-link.jpg");
-    const QString other = QStringLiteral(".mirvomirvo-notes.txt");
-    for (const QString &n : {deadJpg, deadTmp, aliveTmp, other})
-        schreibe(ordner + n, "x");
-    schreibe(draussen + QStringLiteral("ziel.jpg"), "bleibt");
-    ASSERT_TRUE(QFile::link(draussen + QStringLiteral("ziel.jpg"), ordner + deadLink));
-    // A name this process makes carries its id.
-    EXPECT_TRUE(temporaryNameIn(ordner, QStringLiteral("jpg")).startsWith(ordner + QStringLiteral(".mirvomirvo-") + alive + QLatin1Char('-')));
+class SharedFile : public SafeFile {
+protected:
+    void TearDown() override
+    {
+        simulateForeignOwner(false);
+        recordfile::failWriteStep(0, 0);
+    }
 
-    EXPECT_EQ(removeStaleTemporaries(ordner), 2);
-    QStringList erwartet{aliveTmp, deadLink, other}, da = inhalt();
-    erwartet.sort();
-    da.sort();
-    EXPECT_EQ(da, erwartet);
-    EXPECT_EQ(lies(draussen + QStringLiteral("ziel.jpg")), QByteArray("bleibt"));
+    // A file as a folder shared by a group holds it (geteilt::mache).
+    void macheGeteilt(const QString &pfad)
+    {
+        schreibe(pfad, "alter Inhalt");
+        ASSERT_EQ(geteilt::mache(pfad), QString());
+    }
+
+    std::vector<Schreiber> schreiber() const
+    {
+        const QString quelle = draussen + QStringLiteral("quelle.bin");
+        return {
+            {"SafeSaveFile", [](const QString &z, const QByteArray &b, QString *g) { return writeFileSafely(z, b, g); }},
+            {"replaceKeepingOwnership",
+             [this](const QString &z, const QByteArray &b, QString *g) {
+                 const QString temp = temporaryNameIn(ordner, QStringLiteral("jpg"));
+                 schreibe(temp, b);
+                 return replaceKeepingOwnership(temp, z, g);
+             }},
+            {"dateiop::kopiere",
+             [quelle](const QString &z, const QByteArray &b, QString *g) {
+                 schreibe(quelle, b);
+                 return dateiop::kopiere(quelle, z, true, g);
+             }},
+        };
+    }
+};
+
+TEST_F(SharedFile, AReplacedFileKeepsWhoMayUseIt)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString p = ordner + QStringLiteral("Seite1.apg");
+    for (const bool anOrt : {false, true}) {
+        // Where the new file cannot take owner or group, the old one is rewritten in place.
+        simulateForeignOwner(anOrt);
+        for (const Schreiber &s : schreiber()) {
+            macheGeteilt(p);
+            const Zugang vorher = zugangVon(p);
+            ASSERT_TRUE(vorher.acl.contains(geteilt::aclEintrag())) << qPrintable(vorher.acl);
+            const ino_t alt = inode(p);
+            QString grund;
+            ASSERT_TRUE(s.schreibe(p, "neuer Inhalt", &grund)) << s.name << ' ' << anOrt << ' ' << qPrintable(grund);
+            EXPECT_EQ(lies(p), QByteArray("neuer Inhalt")) << s.name << ' ' << anOrt;
+            EXPECT_EQ(zugangVon(p), vorher) << s.name << ' ' << anOrt;
+            if (anOrt) {
+                EXPECT_EQ(inode(p), alt) << s.name;
+            }
+            EXPECT_EQ(inhalt(), QStringList{QStringLiteral("Seite1.apg")}) << s.name << ' ' << anOrt;
+            QFile::remove(p);
+        }
+    }
+}
+
+TEST_F(SharedFile, ARewriteInPlaceCutShortPutsTheOldBytesBack)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString p = ordner + QStringLiteral("daten.js");
+    macheGeteilt(p);
+    const Zugang vorher = zugangVon(p);
+    const ino_t alt = inode(p);
+    simulateForeignOwner(true);
+    // Every step fails once: creating, filling and syncing the safety copy, emptying the file,
+    // writing and syncing the new bytes.
+    const int schritte = schreibfehler::anJedemSchritt([&] { return writeFileSafely(p, QByteArray(100000, 'n')); },
+                                                       [&](int schritt) {
+                                                           EXPECT_EQ(lies(p), QByteArray("alter Inhalt")) << schritt;
+                                                           EXPECT_EQ(zugangVon(p), vorher) << schritt;
+                                                           EXPECT_EQ(inhalt(), QStringList{QStringLiteral("daten.js")}) << schritt;
+                                                       });
+    EXPECT_GE(schritte, 9);
+    EXPECT_EQ(lies(p), QByteArray(100000, 'n'));
+    EXPECT_EQ(zugangVon(p), vorher);
+    EXPECT_EQ(inode(p), alt);
+}
+
+TEST_F(SharedFile, NeitherAHardLinkNorWhatTheFolderGivesNewFilesIsWrittenThrough)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    // A file with a second name is replaced as it always was: the other name keeps its bytes.
+    const QString p = ordner + QStringLiteral("a.apg");
+    macheGeteilt(p);
+    ASSERT_EQ(::link(QFile::encodeName(p).constData(), QFile::encodeName(draussen + QStringLiteral("b.apg")).constData()), 0);
+    simulateForeignOwner(true);
+    ASSERT_TRUE(writeFileSafely(p, "neu"));
+    EXPECT_EQ(lies(p), QByteArray("neu"));
+    EXPECT_EQ(lies(draussen + QStringLiteral("b.apg")), QByteArray("alter Inhalt"));
+    simulateForeignOwner(false);
+
+    // A folder that gives new files an access control list: the old file had none, the new one
+    // gets none.
+    const QString q = ordner + QStringLiteral("c.apg");
+    ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:daemon:rwx"), ordner}),
+              QStringLiteral("<Fehler>"));
+    schreibe(q, "alt");
+    ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-b"), q}), QStringLiteral("<Fehler>"));
+    ASSERT_EQ(::chmod(QFile::encodeName(q).constData(), 0640), 0);
+    const Zugang vorher = zugangVon(q);
+    ASSERT_FALSE(vorher.acl.contains(QStringLiteral("user:%1:").arg(::getpwnam("daemon")->pw_uid)));
+    ASSERT_TRUE(writeFileSafely(q, "neu"));
+    EXPECT_EQ(zugangVon(q), vorher);
 }

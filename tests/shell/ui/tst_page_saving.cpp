@@ -1,4 +1,4 @@
-// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp
+// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp, src/platform/safe_file.cpp
 // Saving, closing and removing a page from its window's menus in the main window, with the
 // message box and the save dialog answered by test doubles; the template windows; the picture
 // browser's flag around a close.
@@ -10,11 +10,13 @@
 #include "elements/core/stacking_list.h"
 #include "elements/panorama_viewer.h"
 #include "platform/record_io.h"
+#include "platform/safe_file.h"
 #include "base/globals.h"
 #include "base/message.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/page_window_controls.h"
+#include "common/shared_files.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -23,6 +25,7 @@
 #include "common/modal_helper.h"
 #include "dialogs/background_dialog.h"
 #include "elements/core/stacking_list.h"
+#include "htmlexport/search_database.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "shell/album_explorer.h"
@@ -41,6 +44,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -184,6 +188,48 @@ private Q_SLOTS:
         QCOMPARE(gezeigteSeite(m), QStringLiteral("Seite2"));
         QVERIFY(rekorder.meldungen.empty());
         QVERIFY(ui->aufrufe.isEmpty());
+    }
+
+    void anAlbumInASharedFolderKeepsWhoMayUseItsFiles()
+    {
+        MM_QTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+        installiereSuchdateiErzeuger();
+        const auto zurueck = qScopeGuard([] {
+            setzeSuchdateiErzeuger({});
+            simulateForeignOwner(false);
+        });
+        QVERIFY(dreiSeitenMitSeite2VorneGeaendert());
+        QVERIFY(AlbumSpeichern(false));
+        // Every file of the album as a shared folder holds it (as the administrator: the
+        // files of another user and of the group).
+        const QStringList dateien{ordner + QStringLiteral("Seite1.apg"), ordner + QStringLiteral("Seite2.apg"),
+                                  ordner + QStringLiteral("Seite3.apg"), ordner + QStringLiteral("Test.apr"),
+                                  ordner + QStringLiteral("daten.js")};
+        std::vector<geteilt::Zugang> vorher;
+        for (const QString &d : dateien) {
+            QCOMPARE(geteilt::mache(d), QString());
+            vorher.push_back(geteilt::zugangVon(d));
+            QVERIFY(vorher.back().acl.contains(geteilt::aclEintrag()));
+        }
+        // Saved by a member of the group: as the new files can take all that over, they do;
+        // where they cannot, the old files are rewritten in place.
+        for (const bool anOrt : {false, true}) {
+            simulateForeignOwner(anOrt);
+            std::vector<ino_t> inodes;
+            for (const QString &d : dateien)
+                inodes.push_back(geteilt::inode(d));
+            for (int p = 1; p <= 3; ++p)
+                markiereGeaendert(Album.Seiten[p].Fensterindex);
+            QVERIFY(AlbumSpeichern(false));
+            QVERIFY(rekorder.meldungen.empty());
+            for (size_t i = 0; i < size_t(dateien.size()); ++i) {
+                const geteilt::Zugang z = geteilt::zugangVon(dateien[qsizetype(i)]);
+                QVERIFY2(z == vorher[i], qPrintable(dateien[qsizetype(i)] + QStringLiteral(": ") + z.acl));
+                if (anOrt)
+                    QCOMPARE(geteilt::inode(dateien[qsizetype(i)]), inodes[i]);
+            }
+            QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden).size(), dateien.size());
+        }
     }
 
     void aBackgroundForAllPagesKeepsThePageTheUserWasOnInFront()

@@ -1,5 +1,6 @@
-// Covers: src/shell/splash_window.cpp
+// Covers: src/shell/splash_window.cpp, src/platform/app_paths.cpp
 #include "browser/picture_browser.h"
+#include "common/leftovers.h"
 #include "common/qtest_registry.h"
 #include "common/named_child.h"
 #include "common/window_test_state.h"
@@ -95,6 +96,29 @@ private Q_SLOTS:
         QVERIFY(r.read(back));
         QCOMPARE(back.Sprache, QStringLiteral("deutsch"));
         QCOMPARE(back.Schritte.SchrittV, 600);
+    }
+
+    void whatAKilledRunLeftInTheProgramFolderIsGoneAfterTheStart()
+    {
+        // The undo steps of a killed run's pages and an options file it had half written.
+        const QString home = qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
+        const pid_t tot = reste::beendeterProzess();
+        const QString sitzung = home + QStringLiteral("Temp/sitzung-%1-%2").arg(computerTag()).arg(tot);
+        const QString optionen = reste::nameVon(home, tot, QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(sitzung + QStringLiteral("/undo1")));
+        for (const QString &p : {sitzung + QStringLiteral("/undo1/1.tmp"), optionen}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(reste::altern(sitzung));
+        QVERIFY(reste::altern(optionen));
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        benannt<QTimer>(splash, "Timer1")->stop();
+        splash->Timer1_Timer();
+        QVERIFY(!QFileInfo::exists(sitzung));
+        QVERIFY(!QFileInfo::exists(optionen));
+        QVERIFY(QFileInfo::exists(home + QStringLiteral("optionen")));
+        splash->close();
     }
 
     void wizardStartScreenIsSkippedWhenSwitchedOff()

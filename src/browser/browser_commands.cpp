@@ -11,6 +11,7 @@
 #include "browser/core/browser_layout.h"
 #include "browser/picture_editing_hook.h"
 #include "browser/print_hook.h"
+#include "elements/folder_lists.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_file_reader.h"

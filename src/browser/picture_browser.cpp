@@ -39,8 +39,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
@@ -51,36 +49,6 @@ QString TempPfad;
 namespace {
 
 QPointer<FrmBildviewer> s_instanz;
-
-// The place list shows the folder that the folder list stands in, not only the place holding it
-// (a root "/" told nothing of where the list is); its entries stay the places to choose from.
-class Ortsauswahl : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    void setzeOrdner(const QString &Ordner)
-    {
-        m_ordner = QDir::toNativeSeparators(Ordner);
-        setToolTip(m_ordner);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter p(this);
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
-        if (!m_ordner.isEmpty()) {
-            const int platz = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
-            opt.currentText = fontMetrics().elidedText(m_ordner, Qt::ElideMiddle, platz);
-        }
-        p.drawComplexControl(QStyle::CC_ComboBox, opt);
-        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
-    }
-
-private:
-    QString m_ordner;
-};
 
 // The window while it is shown for another window: a dialog of that one, sizeable, with its
 // minimise and maximise boxes.
@@ -203,7 +171,7 @@ void FrmBildviewer::baueSteuerelemente()
     baueWerkzeugleiste();
     baueMedienspieler();
 
-    Drive1 = new Ortsauswahl(this);
+    Drive1 = new ordnerlisten::Ortsauswahl(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     ordnerlisten::fuelleOrte(Drive1);
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] {
@@ -356,7 +324,7 @@ void FrmBildviewer::setzeDrive1(const QString &ordner)
     const int i = ordnerlisten::ortIndex(Drive1, ordner);
     if (i >= 0 && i != Drive1->currentIndex())
         Drive1->setCurrentIndex(i);
-    static_cast<Ortsauswahl *>(Drive1)->setzeOrdner(i >= 0 ? ordner : m_dirPfad);
+    Drive1->setzeOrdner(i >= 0 ? ordner : m_dirPfad);
 }
 
 void FrmBildviewer::Drive1_Change()

@@ -38,6 +38,9 @@ class QMouseEvent;
 class QMimeData;
 class Mediensteuerung;
 class PictureProgress;
+namespace ordnerlisten {
+class Ortsauswahl;
+}
 
 #include <functional>
 #include <memory>
@@ -227,7 +230,7 @@ protected:
 private:
     // The controls; tests reach them by their object names.
     QToolBar *tbToolBar = nullptr;
-    QComboBox *Drive1 = nullptr;  // the places
+    ordnerlisten::Ortsauswahl *Drive1 = nullptr; // the places, showing the folder shown
     QListWidget *Dir1 = nullptr;  // the folder shown with the folders along and below it
     QPlainTextEdit *TxtFileinfo = nullptr;
     QWidget *picLinks = nullptr;  // the strip beside the template catalogue

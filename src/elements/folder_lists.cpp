@@ -2,10 +2,33 @@
 
 #include "platform/places.h"
 
-#include <QComboBox>
+#include <QDir>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace ordnerlisten {
+
+void Ortsauswahl::setzeOrdner(const QString &Ordner)
+{
+    m_ordner = QDir::toNativeSeparators(Ordner);
+    setToolTip(m_ordner);
+    update();
+}
+
+void Ortsauswahl::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    if (!m_ordner.isEmpty()) {
+        const int platz = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).width();
+        opt.currentText = fontMetrics().elidedText(m_ordner, Qt::ElideMiddle, platz);
+    }
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
 
 void fuelleOrte(QComboBox *liste)
 {

@@ -3,13 +3,31 @@
 // the places of platform/places.h in a drop-down list, and a folder with its parents and
 // subfolders in a list, each line indented by its depth and carrying its whole path.
 
+#include <QComboBox>
 #include <QString>
 
-class QComboBox;
 class QListWidget;
 class QListWidgetItem;
 
 namespace ordnerlisten {
+
+// The place list shows the folder that the folder list stands in, not only the place holding it
+// (a root "/" told nothing of where the list is); its entries stay the places to choose from.
+class Ortsauswahl : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    // The folder shown in the box (empty: the chosen place's own name).
+    void setzeOrdner(const QString &Ordner);
+    // The folder the box shows, as the user reads it.
+    QString ordner() const { return m_ordner; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_ordner;
+};
 
 // Fills the place list with the places.
 void fuelleOrte(QComboBox *liste);

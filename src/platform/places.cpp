@@ -33,6 +33,24 @@ QString placeOf(const QString &folder, const QStringList &roots)
     return best;
 }
 
+QString nearestFolder(const QString &folder)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (folder.trimmed().isEmpty() || !QDir::isAbsolutePath(folder))
+        return home;
+    const QString start = QDir::cleanPath(folder);
+    for (QString p = start; p != QLatin1String("/");) {
+        if (QFileInfo(p).isDir())
+            return p;
+        const QString oben = QFileInfo(p).path();
+        if (oben == p)
+            break;
+        p = oben;
+    }
+    // The root itself when it was asked for; as a fallback it tells the user nothing.
+    return start == QLatin1String("/") ? start : home;
+}
+
 QList<FolderLine> folderLines(const QString &folder)
 {
     QList<FolderLine> zeilen;

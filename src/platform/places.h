@@ -16,6 +16,11 @@ QStringList roots();
 // (whole names only, "/x" is no prefix of "/xy"); "/" when none is.
 QString placeOf(const QString &folder, const QStringList &roots);
 
+// The folder to open for a remembered one that may have gone: the folder itself when it exists,
+// else its nearest parent that does; the home folder when that would be only the root "/", and
+// for an empty or relative path.
+QString nearestFolder(const QString &folder);
+
 struct FolderLine {
     int depth = 0;   // 0 for the root, one more for each folder below it
     QString name;    // the folder's own name ("/" for the root)

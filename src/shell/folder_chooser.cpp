@@ -1,6 +1,7 @@
 #include "shell/folder_chooser.h"
 
 #include "elements/folder_lists.h"
+#include "platform/places.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +30,7 @@ PfadSuchen::PfadSuchen(QWidget *parent)
     setWindowTitle(QStringLiteral("MirvoMirvo Pfad wählen"));
     setFixedSize(286, 431);
 
-    Drive1 = new QComboBox(this);
+    Drive1 = new ordnerlisten::Ortsauswahl(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
     Drive1->setGeometry(4, 0, 277, 21);
     Dir1 = new QListWidget(this);
@@ -74,9 +75,10 @@ PfadSuchen::PfadSuchen(QWidget *parent)
     connect(Abbrechen, &QPushButton::clicked, this, &PfadSuchen::Abbrechen_Click);
     connect(cmdNewDir, &QPushButton::clicked, this, &PfadSuchen::cmdNewDir_Click);
 
-    // The load: open the start folder; one that does not exist leaves the current folder.
+    // The load: open the start folder; one that has gone (a deleted output folder), or none,
+    // opens the nearest folder that is still there, not the folder the program was started in.
     if (!setzeDir1Path(PfadSuchenErgebnis))
-        setzeDir1Path(QDir::currentPath());
+        setzeDir1Path(places::nearestFolder(PfadSuchenErgebnis));
 
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -97,6 +99,7 @@ void PfadSuchen::waehleLaufwerkFuer(const QString &pfad)
     m_laufwerkSperre = true;
     Drive1->setCurrentIndex(ordnerlisten::ortIndex(Drive1, pfad));
     m_laufwerkSperre = false;
+    Drive1->setzeOrdner(pfad);
 }
 
 void PfadSuchen::fuelleDir1()

@@ -1,16 +1,20 @@
 #pragma once
 // The program's own modal folder chooser. A caller sets PfadSuchenErgebnis to the folder to
 // start in, shows the window modally and then finds in PfadSuchenErgebnis the chosen folder
-// (without a trailing '/' except for the root "/"), or "cancel".
+// (without a trailing '/' except for the root "/"), or "cancel". A start folder that has gone
+// opens its nearest parent that is still there (or the home folder). The place box shows the
+// folder that OK takes: the one opened in the folder list, not merely the highlighted line.
 
 #include <QDialog>
 #include <QString>
 
-class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+namespace ordnerlisten {
+class Ortsauswahl;
+}
 
 // Before the chooser: the start folder; after it: the chosen folder or "cancel".
 extern QString PfadSuchenErgebnis;
@@ -39,8 +43,8 @@ protected:
 
 private:
     // The controls; tests reach them by their object names.
-    // The drive list: the mounted volumes (their root folders).
-    QComboBox *Drive1 = nullptr;
+    // The drive list: the mounted volumes (their root folders); it shows the open folder.
+    ordnerlisten::Ortsauswahl *Drive1 = nullptr;
     // The folder list: the open folder's parents, the open folder and its subfolders.
     QListWidget *Dir1 = nullptr;
     QPushButton *OK = nullptr;

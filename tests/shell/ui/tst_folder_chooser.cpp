@@ -4,10 +4,12 @@
 #include "common/screenshot.h"
 #include "common/test_env.h"
 #include "common/modal_helper.h"
+#include "elements/folder_lists.h"
 #include "shell/folder_chooser.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,11 +188,48 @@ private Q_SLOTS:
         QCOMPARE(r2, m_root + QStringLiteral("/Fotos"));
     }
 
-    void missingStartFolderOpensTheCurrentFolder()
+    // A remembered folder that has gone (the last output folder deleted) opens its nearest
+    // parent that is there; with none but the root, or no folder at all, the home folder.
+    void missingStartFolderOpensItsNearestParentOrHome()
     {
-        for (const QString &start : {m_root + QStringLiteral("/gibtsnicht"), QString(), QStringLiteral("cancel")}) {
-            QCOMPARE(zeige(start, [](PfadSuchen *d) { benannt<QPushButton>(d, "OK")->click(); }), QDir::cleanPath(QDir::currentPath()));
-        }
+        QFile datei(m_root + QStringLiteral("/Bilder/liste.txt"));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.close();
+        const QString heim = QDir::cleanPath(QDir::homePath());
+        const struct {
+            QString start, geoeffnet;
+        } faelle[] = {
+            {m_root + QStringLiteral("/gibtsnicht"), m_root},
+            {m_root + QStringLiteral("/Fotos/weg/tiefer/"), m_root + QStringLiteral("/Fotos")},
+            {m_root + QStringLiteral("/Bilder/liste.txt"), m_root + QStringLiteral("/Bilder")},
+            {QStringLiteral("/gibtsnicht-mm/html"), heim},
+            {QString(), heim},
+            {QStringLiteral("cancel"), heim},
+        };
+        for (const auto &f : faelle)
+            QCOMPARE(zeige(f.start, [](PfadSuchen *d) { benannt<QPushButton>(d, "OK")->click(); }), f.geoeffnet);
+    }
+
+    // The place box shows the folder that OK takes: the one opened, not a line merely clicked.
+    void placeBoxShowsTheFolderOkTakes()
+    {
+        const QString fotos = m_root + QStringLiteral("/Fotos");
+        const QString jahr = fotos + QStringLiteral("/2003");
+        QStringList gezeigt;
+        const QString r = zeige(fotos, [&](PfadSuchen *d) {
+            auto *ort = benannt<ordnerlisten::Ortsauswahl>(d, "Drive1");
+            QListWidget *l = benannt<QListWidget>(d, "Dir1");
+            gezeigt << ort->ordner();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(zeileVon(l, jahr))).center());
+            gezeigt << ort->ordner();
+            Q_EMIT l->itemDoubleClicked(l->item(zeileVon(l, jahr)));
+            gezeigt << ort->ordner();
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(zeileVon(l, m_root))).center());
+            gezeigt << ort->ordner();
+            benannt<QPushButton>(d, "OK")->click();
+        });
+        QCOMPARE(r, jahr);
+        QCOMPARE(gezeigt, (QStringList{fotos, fotos, jahr, jahr}));
     }
 
     void driveThatCannotBeShownLeavesTheList()

@@ -591,7 +591,8 @@ void FrmBildviewer::showAuswahl()
 
 void FrmBildviewer::cmdOeffnen_Click()
 {
-    GewaehlteDatei = gewaehlteDateien();
+    // Nothing chosen is no choice: the callers keep what they had, as after "Abbrechen".
+    GewaehlteDatei = browserlayout::auswahlErgebnis(m_dirPfad, txtDateiname->text(), File1.ausgewaehlteNamen());
     close();
 }
 

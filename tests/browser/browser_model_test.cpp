@@ -371,6 +371,20 @@ TEST(BrowserLayout, ChooserResult)
     };
     for (const Fall &f : faelle)
         EXPECT_EQ(browserlayout::gewaehlteDateien(f.ordner, f.feld, f.auswahl), f.ergebnis) << qPrintable(f.feld);
+    // The chooser's answer holds no folder: nothing chosen, or only folders named, is no answer.
+    ASSERT_TRUE(QDir(o).mkdir(QStringLiteral("Ordner")));
+    const Fall antworten[] = {
+        {"/x/Bilder", "", {}, {}},
+        {"/x/Bilder", ";", {}, {}},
+        {o, "Ordner", {}, {}},
+        {o, o + "/Ordner", {}, {}},
+        {"/root", o, {}, {}},
+        {o, "Ordner;a.jpg", {}, {o + "/a.jpg"}},
+        {o, "Köln; Dom.jpg", {}, {o + "/Köln; Dom.jpg"}},
+        {"/x/Bilder", "a.jpg", {"a.jpg"}, {"/x/Bilder/a.jpg"}},
+    };
+    for (const Fall &f : antworten)
+        EXPECT_EQ(browserlayout::auswahlErgebnis(f.ordner, f.feld, f.auswahl), f.ergebnis) << qPrintable(f.feld);
     EXPECT_EQ(browserlayout::pfadTrenner(QStringLiteral("/")), QString());
     EXPECT_EQ(browserlayout::pfadTrenner(QStringLiteral("/x")), QStringLiteral("/"));
     EXPECT_EQ(browserlayout::auswahlText({QStringLiteral("a.jpg"), QStringLiteral("b c.jpg")}),

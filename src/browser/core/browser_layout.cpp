@@ -153,4 +153,11 @@ QStringList gewaehlteDateien(const QString &ordner, const QString &feld, const Q
     return pfade;
 }
 
+QStringList auswahlErgebnis(const QString &ordner, const QString &feld, const QStringList &auswahl)
+{
+    QStringList dateien = gewaehlteDateien(ordner, feld, auswahl);
+    dateien.removeIf([](const QString &pfad) { return pfad.endsWith(QLatin1Char('/')) || QFileInfo(pfad).isDir(); });
+    return dateien;
+}
+
 } // namespace browserlayout

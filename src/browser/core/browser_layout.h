@@ -83,5 +83,9 @@ QString auswahlText(const QStringList &namen);
 // blanks); a whole path typed (beginning with '/') stands for itself. An empty box with nothing
 // selected gives the folder alone.
 QStringList gewaehlteDateien(const QString &ordner, const QString &feld, const QStringList &auswahl);
+// What the chooser's "Öffnen" hands back: the chosen files as above without any folder among
+// them (the folder alone when nothing was chosen, a folder's name typed into the box). A chooser
+// answers with files or with nothing.
+QStringList auswahlErgebnis(const QString &ordner, const QString &feld, const QStringList &auswahl);
 
 } // namespace browserlayout

@@ -120,7 +120,20 @@ private Q_SLOTS:
                  benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_ordner + QStringLiteral("/c.jpg"), m_ordner + QStringLiteral("/x.png")}},
-            {"nothing selected", [](FrmBildviewer *b) { benannt<QPushButton>(b, "cmdOeffnen")->click(); }, {m_ordner + QStringLiteral("/")}},
+            // A chooser hands back files or nothing, never a folder.
+            {"nothing selected", [](FrmBildviewer *b) { benannt<QPushButton>(b, "cmdOeffnen")->click(); }, {}},
+            {"a folder typed",
+             [](FrmBildviewer *b) {
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("unter"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
+             },
+             {}},
+            {"a file and a folder typed",
+             [](FrmBildviewer *b) {
+                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("unter;a.jpg"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
+             },
+             {m_ordner + QStringLiteral("/a.jpg")}},
             {"Abbrechen",
              [](FrmBildviewer *b) {
                  b->File1.setSelected(0, true);
@@ -656,11 +669,16 @@ private Q_SLOTS:
         FrmBildviewer *browser = FrmBildviewer::instanz();
         browser->show();
         auto auswahl = std::make_unique<FrmBildviewer>(browser, true);
-        wennOffen<FrmBildviewer>([](FrmBildviewer *w) { benannt<QPushButton>(w, "cmdOeffnen")->click(); }, browser);
+        wennOffen<FrmBildviewer>(
+            [](FrmBildviewer *w) {
+                benannt<QLineEdit>(w, "txtDateiname")->setText(QStringLiteral("x.jpg"));
+                benannt<QPushButton>(w, "cmdOeffnen")->click();
+            },
+            browser);
         auswahl->zeigeModal();
         QVERIFY(!auswahl->isVisible());
         QVERIFY(browser->isVisible());
-        QCOMPARE(GewaehlteDatei, QStringList{m_ordner + QStringLiteral("/")});
+        QCOMPARE(GewaehlteDatei, QStringList{m_ordner + QStringLiteral("/x.jpg")});
     }
 
     void namesHoldingSemicolonsAreChosenAsTheyAre()

@@ -1,7 +1,8 @@
 // Covers: src/base/chosen_files.cpp, src/pagewindow/element_dialogs.cpp
 // Files whose names hold ";", umlauts and blanks, chosen in the running program through the
 // picture browser as chooser: into the wizard's plan and on into the built album, and into the
-// picture dialog of a page.
+// picture dialog of a page. "Öffnen" with nothing chosen hands back nothing: the navigation and
+// background dialogs that asked stay as they were.
 
 #include "album/album_files.h"
 #include "album/album_model.h"
@@ -23,6 +24,7 @@
 #include "shell/main_window.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
@@ -157,6 +159,58 @@ private Q_SLOTS:
         QVERIFY(m_meldungen.meldungen.empty());
         QCOMPARE(Seitendaten[s->Tag()].Bilder[1].Datei, m_ordner + name);
         QCOMPARE(Optionen.BildOrdner, m_ordner);
+    }
+
+    void openWithNothingChosenChangesNothing_data()
+    {
+        QTest::addColumn<bool>("navigation");
+        QTest::newRow("navigation buttons") << true;
+        QTest::newRow("background") << false;
+    }
+    void openWithNothingChosenChangesNothing()
+    {
+        QFETCH(bool, navigation);
+        frmNotePad *s = AlleSeitenfenster().value(0);
+        QVERIFY(s);
+        const int slot = s->Tag();
+        const QString bild = m_ordner + m_namen[2];
+        Seitendaten[slot].Navigation.ButtonVor = bild;
+        Seitendaten[slot].Hintergrund = bild;
+
+        bool gewaehlt = false;
+        bool geprueft = false;
+        wennOffen<QDialog>([&](QDialog *d) {
+            QTimer::singleShot(0, d, [&, d] {
+                auto *vorschau = benannt<QWidget>(d, navigation ? "PicButton2" : "PicHintergrund");
+                auto *ok = benannt<QAbstractButton>(d, "OK");
+                const QImage vorher = vorschau->grab().toImage();
+                const bool okVorher = ok->isEnabled();
+                wennOffen<FrmBildviewer>(
+                    [&](FrmBildviewer *b) {
+                        gewaehlt = true;
+                        waehleImBrowser(b, {});
+                    },
+                    d);
+                benannt<QAbstractButton>(d, navigation ? "Command12" : "CmdSuchen")->click();
+                QCOMPARE(vorschau->grab().toImage(), vorher);
+                QCOMPARE(ok->isEnabled(), okVorher);
+                geprueft = true;
+                if (ok->isEnabled())
+                    ok->click();
+                else
+                    d->reject();
+            });
+        });
+        if (navigation)
+            zeigeNavigationsdialog(*s);
+        else
+            zeigeHintergrunddialog(*s);
+        QVERIFY(gewaehlt);
+        QVERIFY(geprueft);
+        QVERIFY(GewaehlteDatei.isEmpty());
+        QCOMPARE(Seitendaten[slot].Navigation.ButtonVor, bild);
+        QCOMPARE(Seitendaten[slot].Hintergrund, bild);
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 };
 

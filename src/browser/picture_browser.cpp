@@ -36,7 +36,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -418,6 +417,14 @@ void FrmBildviewer::Form_Activate()
     }
     ThumbOffsetX = 10;
     ThumbOffsetY = 15;
+    // Each role keeps its own size: the template chooser's columns of large previews are not
+    // the picture chooser's, nor the other way round.
+    if (vorlagen != m_vorlagenGroesseGilt) {
+        (m_vorlagenGroesseGilt ? m_groesseVorlagen : m_groesseBilder) = size();
+        m_vorlagenGroesseGilt = vorlagen;
+        if (const QSize eigene = vorlagen ? m_groesseVorlagen : m_groesseBilder; eigene.isValid())
+            resize(eigene);
+    }
 
     QString start = Optionen.BildOrdner;
     if (start.size() > 1 && start.endsWith(QLatin1Char('/')))
@@ -623,8 +630,10 @@ void FrmBildviewer::zeigeModal()
         if (QWindow *eigenes = windowHandle())
             eigenes->setTransientParent(aufrufer->window()->windowHandle());
     }
+    m_aufrufer = aufrufer ? aufrufer->window() : nullptr;
     setWindowModality(Qt::ApplicationModal);
     show();
+    m_aufrufer = nullptr;
     raise();
     activateWindow();
     QEventLoop loop;
@@ -696,21 +705,14 @@ void FrmBildviewer::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!m_schonGezeigt) {
-        m_schonGezeigt = true;
-        // Centred on the window it was opened from.
-        const QWidget *besitzer = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-        QRect bezug;
-        if (besitzer && besitzer != this)
-            bezug = besitzer->frameGeometry();
-        else if (const QScreen *s = screen())
-            bezug = s->availableGeometry();
-        if (bezug.isValid())
-            move(bezug.center() - rect().center());
-    }
     // The focus that the show brings is no return from another window.
     m_fokusNachZeigen = true;
     Form_Activate();
+    // Centred on the window it was opened from, in the size of its role, at every show: a
+    // chooser opens at one place over its caller each time.
+    const QWidget *besitzer = m_aufrufer ? m_aufrufer.data()
+                                         : (parentWidget() ? parentWidget()->window() : QApplication::activeWindow());
+    stelleUeber(this, besitzer && besitzer != this ? besitzer : nullptr);
 }
 
 void FrmBildviewer::resizeEvent(QResizeEvent *event)

@@ -299,7 +299,12 @@ private:
     int m_befehle = 0;
     bool m_laufwerkSperre = false;
     bool m_imLayout = false;
-    bool m_schonGezeigt = false;
+    // The window that the show under way stands over (zeigeModal's caller).
+    QPointer<QWidget> m_aufrufer;
+    // The sizes of the two roles: the template chooser's and the browser's (also the picture
+    // chooser's); the one not in use is kept for its next use.
+    bool m_vorlagenGroesseGilt = false;
+    QSize m_groesseVorlagen, m_groesseBilder;
     // The file the information box describes, with the picture size it showed.
     struct DateiInfo {
         QString pfad;

@@ -93,6 +93,37 @@ bool gezeigt(quint32 fenster)
     return a && a->map_state == XCB_MAP_STATE_VIEWABLE && wert(c, fenster, atom(c, "WM_STATE"), 0) == NormalState;
 }
 
+QRect lage(quint32 fenster)
+{
+    xcb_connection_t *c = verbindung();
+    if (!c || !fenster)
+        return {};
+    const Antwort<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(c, xcb_get_geometry(c, fenster), nullptr));
+    const Antwort<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, fenster, bildschirm(c)->root, 0, 0), nullptr));
+    if (!g || !t)
+        return {};
+    return QRect(t->dst_x, t->dst_y, g->width, g->height);
+}
+
+void schliesse(quint32 fenster)
+{
+    xcb_connection_t *c = verbindung();
+    if (!c || !fenster)
+        return;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = fenster;
+    e.type = atom(c, "_NET_CLOSE_WINDOW");
+    e.data.data32[0] = XCB_CURRENT_TIME;
+    e.data.data32[1] = 2; // a request from a pager or a program, as wmctrl sends it
+    xcb_send_event(c, 0, bildschirm(c)->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+}
+
 bool stehtUeber(quint32 oben, quint32 unten)
 {
     xcb_connection_t *c = verbindung();

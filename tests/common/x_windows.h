@@ -4,6 +4,7 @@
 // shows it, and which of two windows stands over the other. For window tests on the xcb
 // platform under a window manager (mm_add_qtest's WM list). Windows are named by their X ids.
 
+#include <QRect>
 #include <QtGlobal>
 
 class QWidget;
@@ -22,6 +23,13 @@ quint32 transientFuer(quint32 fenster);
 
 // True when the window manager shows the window: mapped, viewable and in WM_STATE NormalState.
 bool gezeigt(quint32 fenster);
+
+// Where the window stands on the screen, as the X server has it: its own area (without the
+// frame that the window manager put around it) in root coordinates; empty when it has none.
+QRect lage(quint32 fenster);
+
+// Asks the window manager to close the window, as its close box does (_NET_CLOSE_WINDOW).
+void schliesse(quint32 fenster);
 
 // True when the frame of `oben` stands over the frame of `unten` among the screen's windows.
 bool stehtUeber(quint32 oben, quint32 unten);

@@ -3,8 +3,9 @@
 // The picture chooser on a desktop: opened from the wizard, the panorama, picture, background
 // and navigation dialogs, from the main window's menu and as the template chooser, it is shown by
 // the window manager as a window of the window that asked (WM_TRANSIENT_FOR, read from the X
-// server), stands over that window and over the floating tool window, and is modal. Runs under a
-// window manager.
+// server), stands over that window and over the floating tool window, and is modal; opened again
+// and again it stands at one place over its caller, and the picture chooser keeps its own size
+// when the template chooser had another. Runs under a window manager.
 
 #include "album/album_model.h"
 #include "base/globals.h"
@@ -66,6 +67,24 @@ void sobaldOffen(std::function<void(T *)> aktion, QWidget *ausser = nullptr)
         aktion(w);
     });
     takt->start();
+}
+
+// Where the window manager has put a shown window, relative to the window `bezug`: read from the
+// X server once the window is shown and has stood still for a moment.
+QRect stehendeLage(const QWidget *w, const QWidget *bezug)
+{
+    const quint32 x = xfenster::von(w);
+    if (!QTest::qWaitFor([&] { return xfenster::gezeigt(x); }, 30000))
+        return {};
+    QRect vorher;
+    QRect jetzt = xfenster::lage(x);
+    for (int i = 0; i < 100 && jetzt != vorher; ++i) {
+        QTest::qWait(50);
+        vorher = jetzt;
+        jetzt = xfenster::lage(x);
+    }
+    const QRect b = xfenster::lage(xfenster::von(bezug));
+    return jetzt.translated(-b.topLeft());
 }
 
 } // namespace
@@ -229,6 +248,63 @@ private Q_SLOTS:
         QVERIFY(b.ueberDemAufrufer);
         QVERIFY(b.ueberDenWerkzeugen);
         QVERIFY(b.modal);
+    }
+
+    // Opened four times from the navigation dialog and closed by "Abbrechen" and by the window
+    // manager's close box in turn, the picture chooser stands at one place over it each time;
+    // after the template chooser, which has a size of its own, it comes back in its own size at
+    // that place.
+    void chooserOpensAtOnePlaceInItsOwnSize()
+    {
+        frmNotePad *s = seite();
+        QVERIFY(s);
+        QList<QRect> lagen; // the chooser's place relative to the dialog, at each opening
+        QSize dialog;
+        auto vonDerNavigation = [&](int mal) {
+            sobaldOffen<QDialog>([&, mal](QDialog *aufrufer) {
+                QTimer::singleShot(0, aufrufer, [&, mal, aufrufer] {
+                    QPointer<QDialog> p(aufrufer);
+                    for (int i = 0; i < mal && p; ++i) {
+                        sobaldOffen<FrmBildviewer>([&lagen, &dialog, p, i](FrmBildviewer *a) {
+                            lagen << stehendeLage(a, p);
+                            dialog = xfenster::lage(xfenster::von(p)).size();
+                            if (i % 2 == 0)
+                                benannt<QPushButton>(a, QStringLiteral("cmdAbbrechen"))->click();
+                            else
+                                xfenster::schliesse(xfenster::von(a));
+                        });
+                        benannt<QAbstractButton>(aufrufer, QStringLiteral("Command12"))->click();
+                    }
+                    if (p)
+                        p->reject();
+                });
+            });
+            zeigeNavigationsdialog(*s);
+        };
+        vonDerNavigation(4);
+        QCOMPARE(lagen.size(), 4);
+        for (const QRect &l : std::as_const(lagen)) {
+            QVERIFY(!l.isEmpty());
+            QCOMPARE(l, lagen.first());
+        }
+        // Over the dialog: the dialog's middle lies within the chooser.
+        QVERIFY(lagen.first().contains(QRect(QPoint(0, 0), dialog).center()));
+
+        // The page stays open through the template chooser as a changed one.
+        SeitenStatusListe[s->Tag()].Geaendert = -1;
+        QSize vorlagengroesse;
+        sobaldOffen<FrmBildviewer>([&](FrmBildviewer *a) {
+            vorlagengroesse = stehendeLage(a, m_main).size();
+            benannt<QPushButton>(a, QStringLiteral("cmdAbbrechen"))->click();
+        });
+        LadeAlbumvorlage(QString());
+        QVERIFY(vorlagengroesse.isValid());
+        QVERIFY(vorlagengroesse != lagen.first().size());
+
+        QCOMPARE(seite(), s);
+        vonDerNavigation(1);
+        QCOMPARE(lagen.size(), 5);
+        QCOMPARE(lagen.last(), lagen.first());
     }
 };
 

@@ -1,3 +1,4 @@
+// Covers: src/platform/places.cpp, src/elements/folder_lists.cpp
 #include "common/caption_fit.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"

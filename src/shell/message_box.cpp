@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -253,9 +252,10 @@ void frmFrageJaNeinAlle::passeTextbereichAn()
     setFixedSize(kFensterBreite, kFensterHoehe + mehr);
     for (GrafikButton *b : findChildren<GrafikButton *>())
         b->move(b->x(), m_buttonTop);
-    // A text taller than the screen scrolls: it opens at its end, where the question stands.
+    // A text taller than the screen scrolls: it opens at its top, where its first lines say what
+    // it is about; the buttons below it stand in sight all the same.
     Textbereich->setVerticalScrollBarPolicy(noetig - kTextHoehe > frei ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    m_nachUntenScrollen = noetig - kTextHoehe > frei;
+    Textbereich->verticalScrollBar()->setValue(0);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -267,13 +267,6 @@ void frmFrageJaNeinAlle::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         raise();
         activateWindow();
-    }
-    // The scroll range is known once the box is laid out.
-    if (m_nachUntenScrollen) {
-        QTimer::singleShot(0, this, [this] {
-            QScrollBar *leiste = Textbereich->verticalScrollBar();
-            leiste->setValue(leiste->maximum());
-        });
     }
 }
 

@@ -35,7 +35,7 @@ protected:
 private:
     // The controls; tests reach them by their object names.
     // Label1 stands in the framed box Textbereich, which grows with a long text and scrolls one
-    // taller than the screen.
+    // taller than the screen, opened at its top.
     QScrollArea *Textbereich = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *imgInfo = nullptr;
@@ -64,7 +64,6 @@ private:
     GrafikButton *m_standard = nullptr;
     GrafikButton *m_abbruch = nullptr;
     int m_buttonTop = 140;
-    bool m_nachUntenScrollen = false;
 };
 
 // The result code of an answer word (0 for any other word).

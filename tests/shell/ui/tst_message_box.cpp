@@ -1,6 +1,7 @@
 #include "common/qtest_registry.h"
 #include "common/named_child.h"
 #include "common/modal_helper.h"
+#include "common/test_env.h"
 #include "elements/button_faces.h"
 #include "base/message.h"
 #include "shell/message_box.h"
@@ -338,52 +339,62 @@ private Q_SLOTS:
         QCOMPARE(fenster, QSize(385, 183));
     }
 
-    void aLongTextShowsWholeWithItsButtonsAndLastLine_data()
+    void aLongTextShowsWholeWithItsButtonsOrOpensAtItsTop_data()
     {
         QTest::addColumn<int>("zeilen");
+        QTest::addColumn<int>("stil");
         QTest::addColumn<bool>("rollt");
-        QTest::newRow("30 lines") << 30 << false;
-        QTest::newRow("300 lines: the text scrolls") << 300 << true;
+        QTest::newRow("30 lines") << 30 << 4 << false;
+        QTest::newRow("300 lines, a question: the text scrolls") << 300 << 4 << true;
+        QTest::newRow("300 lines, a message: the text scrolls") << 300 << 48 << true;
     }
-    void aLongTextShowsWholeWithItsButtonsAndLastLine()
+    void aLongTextShowsWholeWithItsButtonsOrOpensAtItsTop()
     {
         QFETCH(int, zeilen);
+        QFETCH(int, stil);
         QFETCH(bool, rollt);
-        QStringList text;
-        for (int i = 1; i < zeilen; ++i)
+        QStringList text{QStringLiteral("Überschrift:")};
+        for (int i = 1; i < zeilen - 1; ++i)
             text << QStringLiteral("Bilder(%1).Datei: \"Ω\"").arg(i);
         text << QStringLiteral("Trotzdem speichern?");
+        const QStringList knoepfe = stil == 4 ? QStringList{"cmdJa", "cmdNein"} : QStringList{"cmdOK"};
         bool knoepfeSichtbar = false, letzteZeileSichtbar = false, ersteZeileSichtbar = false;
         QString rollen;
+        int wert = -1;
         wennOffen<frmFrageJaNeinAlle>([&](frmFrageJaNeinAlle *box) {
-            // Once laid out and scrolled as it opens.
-            QTRY_VERIFY(!rollt || benannt<QScrollArea>(box, "Textbereich")->verticalScrollBar()->value() > 0);
+            auto *bereich = benannt<QScrollArea>(box, "Textbereich");
+            // Laid out, and whatever follows the showing has run.
+            QTRY_VERIFY(bereich->isVisible());
+            testenv::deliverPendingEvents();
             const QRect innen = box->rect();
             knoepfeSichtbar = true;
-            for (GrafikButton *b : {benannt<GrafikButton>(box, "cmdJa"), benannt<GrafikButton>(box, "cmdNein")}) {
+            for (const QString &name : knoepfe) {
+                GrafikButton *b = benannt<GrafikButton>(box, name);
                 knoepfeSichtbar = knoepfeSichtbar && b->isVisible() && innen.contains(b->geometry())
-                                  && !b->geometry().intersects(benannt<QScrollArea>(box, "Textbereich")->geometry());
+                                  && !b->geometry().intersects(bereich->geometry());
             }
             // The lines at the label's ends, seen through the box's viewport.
             QLabel *l = benannt<QLabel>(box, "Label1");
             const int zeile = QFontMetrics(l->font()).height();
-            const QRect sicht = benannt<QScrollArea>(box, "Textbereich")->viewport()->rect();
-            const QRect unten(l->mapTo(benannt<QScrollArea>(box, "Textbereich")->viewport(), QPoint(0, l->height() - zeile - 2)), QSize(l->width(), zeile));
-            const QRect oben(l->mapTo(benannt<QScrollArea>(box, "Textbereich")->viewport(), QPoint(0, zeile)), QSize(l->width(), zeile));
+            const QRect sicht = bereich->viewport()->rect();
+            const QRect unten(l->mapTo(bereich->viewport(), QPoint(0, l->height() - zeile - 2)), QSize(l->width(), zeile));
+            const QRect oben(l->mapTo(bereich->viewport(), QPoint(0, zeile)), QSize(l->width(), zeile));
             letzteZeileSichtbar = sicht.contains(unten);
             ersteZeileSichtbar = sicht.contains(oben);
-            rollen = benannt<QScrollArea>(box, "Textbereich")->verticalScrollBar()->isVisible() ? QStringLiteral("rollt") : QString();
-            benannt<GrafikButton>(box, "cmdJa")->click();
+            rollen = bereich->verticalScrollBar()->isVisible() ? QStringLiteral("rollt") : QString();
+            wert = bereich->verticalScrollBar()->value();
+            benannt<GrafikButton>(box, knoepfe.first())->click();
         });
-        QCOMPARE(Meldung(text.join(QChar(13)), 4, QStringLiteral("Warnung")), 6);
+        QCOMPARE(Meldung(text.join(QChar(13)), stil, QStringLiteral("Warnung")), stil == 4 ? 6 : 1);
         QVERIFY(knoepfeSichtbar);
-        QVERIFY(letzteZeileSichtbar);
-        // A text taller than the screen scrolls, opened at its end.
+        // The heading in sight; a text taller than the screen scrolls from its top.
+        QVERIFY(ersteZeileSichtbar);
+        QCOMPARE(wert, 0);
         if (rollt) {
             QCOMPARE(rollen, QStringLiteral("rollt"));
-            QVERIFY(!ersteZeileSichtbar);
+            QVERIFY(!letzteZeileSichtbar);
         } else if (rollen.isEmpty()) {
-            QVERIFY(ersteZeileSichtbar);
+            QVERIFY(letzteZeileSichtbar);
         }
     }
 

@@ -224,12 +224,15 @@ void FrmFrageBild::Form_Load()
     if (!BildDatei.isEmpty()) {
         OK->setEnabled(true);
         m_bild->setzeProportional(proportional);
+        // Unseen, the caller names a file that gives no picture (the batch insert, all of them
+        // in one message).
+        bool geladen = false;
         try {
-            if (!verarbeiteBild(BildDatei))
-                Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
+            geladen = verarbeiteBild(BildDatei);
         } catch (const std::exception &) {
-            Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
         }
+        if (!geladen && m_lesart != Lesart::Ganz)
+            Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
     } else {
         m_hyperlink->vollbildWennLeer();
         sanduhr.reset();

@@ -57,8 +57,8 @@ public:
     // Unseen use (the batch insert): the dialog made for element Element of the page in slot
     // Seite and never shown, "Proportional" and "Originalgröße" set as given, then OK. Its
     // picture is read whole, through the store of pictures, which then holds it for the element
-    // shown next. KeinBild when the record names a file that gives no picture (the dialog has
-    // said so; nothing written); Abgelehnt when OK wrote nothing (no such element).
+    // shown next. KeinBild when the record names a file that gives no picture (nothing written,
+    // nothing said: the caller names the file); Abgelehnt when OK wrote nothing (no such element).
     enum class Anwendung { Uebernommen, KeinBild, Abgelehnt };
     static Anwendung wendeAn(int Seite, int Element, bool Proportional, bool Originalgroesse,
                              Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
@@ -95,7 +95,8 @@ private:
     class Beschaeftigt;
     using Vorschaubau = void (FrmFrageBild::*)();
     // How the chosen picture is read: a JPEG file reduced for the previews when the store does not
-    // hold it (shown), or always whole through the store (unseen use, whose element shows it next).
+    // hold it (shown), or always whole through the store (unseen use, whose element shows it next
+    // and whose caller names a file that gives no picture).
     enum class Lesart { Verkleinert, Ganz };
 
     FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediendatei, QWidget *parent, Lesart Art);

@@ -42,6 +42,19 @@ QPointer<Orbik> AktuellesPanorama;
 
 namespace {
 
+NichtGeladeneBilder *g_sammlung = nullptr;
+
+void zeigeNichtGeladene(QStringList Dateien)
+{
+    Dateien.removeDuplicates();
+    if (Dateien.isEmpty())
+        return;
+    const QString kopf = Dateien.size() == 1
+        ? QStringLiteral("Dieses Bild konnte nicht geladen werden und wurde nicht eingefügt:")
+        : QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:");
+    Meldung(kopf + QChar(13) + Dateien.join(QChar(13)), meldung::Ausruf, QStringLiteral("Warnung"));
+}
+
 bool istWerkzeug(const QString &Werkzeug)
 {
     return Werkzeug == QLatin1String("Bild") || Werkzeug == QLatin1String("Bilder")
@@ -298,6 +311,29 @@ bool InsertTool::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
     return true;
 }
 
+NichtGeladeneBilder::NichtGeladeneBilder()
+    : m_aussen(g_sammlung)
+{
+    g_sammlung = this;
+}
+
+NichtGeladeneBilder::~NichtGeladeneBilder()
+{
+    g_sammlung = m_aussen;
+    if (m_aussen)
+        m_aussen->m_dateien << m_dateien;
+    else
+        zeigeNichtGeladene(m_dateien);
+}
+
+void NichtGeladeneBilder::melde(const QStringList &Dateien)
+{
+    if (g_sammlung)
+        g_sammlung->m_dateien << Dateien;
+    else
+        zeigeNichtGeladene(Dateien);
+}
+
 bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
 {
     const QPointer<frmNotePad> selbst(&m_fenster);
@@ -447,14 +483,17 @@ void InsertTool::fuegeBilderstapelEin(int seite)
     const int anzahl = liste.ubound();
     const QPointer<frmNotePad> selbst(&m_fenster);
     Stapelfortschritt fortschritt(&m_fenster, anzahl);
-    // However the batch ends, the pictures it inserted are selected and scrolled into sight.
+    // However the batch ends, the pictures it inserted are selected and scrolled into sight, and
+    // the files that gave no picture are named, all in one message.
     QList<int> eingefuegt;
+    QStringList nichtGeladen;
     const struct AmEnde {
         std::function<void()> tu;
         ~AmEnde() { tu(); }
     } auswahl{[&] {
         if (selbst && !m_dienste.seiteVerlassen(seite))
             waehleUndZeigeBilder(eingefuegt);
+        NichtGeladeneBilder::melde(nichtGeladen);
     }};
 
     for (int i = 1; i <= anzahl; ++i) {
@@ -486,11 +525,13 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         m_fenster.keinFokus();
         if (b.Datei.isEmpty()) {
             behalteNeuesBild(k);
-            // A named file that gives no picture (the dialog has said so) is left out and the
+            // A named file that gives no picture is left out, to be named at the end, and the
             // rest of the list follows; an entry without a file whose chooser was cancelled ends
             // the batch.
-            if (!liste[i].isEmpty())
+            if (!liste[i].isEmpty()) {
+                nichtGeladen << liste[i];
                 continue;
+            }
             return;
         }
         const std::optional<QPoint> platz = layout.platziere(b.Width, b.Height);

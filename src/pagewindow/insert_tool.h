@@ -19,6 +19,25 @@ class QTimer;
 class SelectionController;
 class frmNotePad;
 
+// The files of a batch insert that gave no picture are left out and named together in one
+// message when the batch ends. While a collection is open (the album wizard's build, which runs
+// a batch on each of its pages), they are gathered instead and named in one message when the
+// outermost collection closes, each file once.
+class NichtGeladeneBilder {
+public:
+    NichtGeladeneBilder();
+    ~NichtGeladeneBilder();
+    NichtGeladeneBilder(const NichtGeladeneBilder &) = delete;
+    NichtGeladeneBilder &operator=(const NichtGeladeneBilder &) = delete;
+
+    // Names Dateien at once, or gathers them while a collection is open; nothing for none.
+    static void melde(const QStringList &Dateien);
+
+private:
+    QStringList m_dateien;
+    NichtGeladeneBilder *m_aussen = nullptr;
+};
+
 class InsertTool : public QObject {
     Q_OBJECT
 public:

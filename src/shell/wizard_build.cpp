@@ -10,6 +10,7 @@
 #include "htmlexport/windows/generated_pages_dialog.h"
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"
+#include "pagewindow/insert_tool.h"
 #include "pagewindow/page_window.h"
 
 #include <QApplication>
@@ -144,6 +145,8 @@ bool speichereUndSchliesseAlle()
 
 void baueWizardalbum(QWidget *Hauptfenster)
 {
+    // The pictures of every page that gave no picture, named in one message when the build ends.
+    NichtGeladeneBilder nichtGeladen;
     Sanduhr sanduhr;
     if (!WizardSeiten.allocated)
         return;

@@ -465,8 +465,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("meldungenDanach");
         QTest::newRow("a JPEG") << "gross.jpg" << 1 << int(FrmFrageBild::Anwendung::Uebernommen)
                                 << QRect(1280, 800, 1280, 800) << 0;
+        // Unseen, a file that gives no picture is named by the caller.
         QTest::newRow("no picture") << "kaputt.jpg" << 1 << int(FrmFrageBild::Anwendung::KeinBild)
-                                    << QRect(200, 200, 0, 0) << 1;
+                                    << QRect(200, 200, 0, 0) << 0;
         QTest::newRow("no element") << "gross.jpg" << 2 << int(FrmFrageBild::Anwendung::Abgelehnt)
                                     << QRect(200, 200, 0, 0) << 0;
     }

@@ -8,6 +8,7 @@
 #include "common/test_env.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/core/stacking_list.h"
+#include "pagewindow/insert_tool.h"
 #include "common/page_window_support.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -372,6 +373,39 @@ private Q_SLOTS:
         // One message, naming the file left out.
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
         QVERIFY(u.meldungen.meldungen[0].text.contains(schlecht));
+    }
+
+    void allFilesThatGiveNoPictureAreNamedInOneMessage()
+    {
+        {
+            QFile f(ordner->filePath(QStringLiteral("kaputt.jpg")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Bild");
+        }
+        const QStringList schlecht = {ordner->filePath(QStringLiteral("weg.jpg")), ordner->filePath(QStringLiteral("kaputt.jpg"))};
+        frmNotePad *w = seite();
+        w->starteBilderstapel({schlecht[0], breit, schlecht[1], quadrat, schlecht[0]}, 40, 120);
+        w->tmrBilderEinfuegen_Timer();
+        QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg"}));
+        QCOMPARE(int(u.meldungen.meldungen.size()), 1);
+        QCOMPARE(u.meldungen.meldungen[0].text,
+                 QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:") + QChar(13)
+                     + schlecht.join(QChar(13)));
+        QCOMPARE(u.meldungen.meldungen[0].style, meldung::Ausruf);
+
+        // Within a collection (the wizard's build) the batches' files wait for it to close.
+        {
+            NichtGeladeneBilder sammlung;
+            w->starteBilderstapel({schlecht[1]}, 40, 400);
+            w->tmrBilderEinfuegen_Timer();
+            w->starteBilderstapel({schlecht[0]}, 40, 400);
+            w->tmrBilderEinfuegen_Timer();
+            QCOMPARE(int(u.meldungen.meldungen.size()), 1);
+        }
+        QCOMPARE(int(u.meldungen.meldungen.size()), 2);
+        QCOMPARE(u.meldungen.meldungen[1].text,
+                 QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:") + QChar(13)
+                     + schlecht[1] + QChar(13) + schlecht[0]);
     }
 
     void picturesBeyondTheBottomOfThePageAreLeftOut()

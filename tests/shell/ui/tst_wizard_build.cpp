@@ -261,6 +261,31 @@ private Q_SLOTS:
         QVERIFY(!leiste->Button(14)->isChecked());
     }
 
+    void picturesThatGiveNoPictureAreNamedInOneMessage()
+    {
+        legeDesignAn();
+        plane({QStringLiteral("WSeite1"), QStringLiteral("WSeite2")}, {3, 2});
+        // On the first page one picture is gone and one is no picture; on the second one more.
+        const QString weg = WizardSeiten[1].Bilder[1].Datei;
+        QVERIFY(QFile::remove(weg));
+        const QStringList kaputt = {WizardSeiten[1].Bilder[3].Datei, WizardSeiten[2].Bilder[2].Datei};
+        for (const QString &d : kaputt) {
+            QFile f(d);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("\xFF\xD8\xFF\xE0 kein Bild");
+        }
+        m_main->tmrWizzard_Timer();
+        QTRY_VERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
+        const QString text = m_meldungen.meldungen[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Diese Bilder konnten nicht geladen werden")), qPrintable(text));
+        for (const QString &d : {weg, kaputt[0], kaputt[1]})
+            QVERIFY2(text.contains(QChar(13) + d), qPrintable(text));
+        // The readable pictures are on their pages.
+        QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg"))).size(), 1);
+        QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite2.apg"))).size(), 1);
+    }
+
     void aPageWithoutPicturesKeepsTheTemplatesFrame()
     {
         legeDesignAn();

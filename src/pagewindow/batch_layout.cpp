@@ -9,13 +9,19 @@ constexpr qint64 kKleinste = -32768;
 
 } // namespace
 
-void ergaenzeEinfuegeeinstellungen(AlbumTyp &Album)
+SchriftFormat textformatNeuerTexte(const AlbumTyp &Album)
 {
-    SchriftFormat &s = Album.TextFormate.Text;
+    SchriftFormat s = Album.TextFormate.Text;
     if (s.Name.isEmpty())
         s.Name = QStringLiteral("Arial");
     if (s.Groesse == 0)
         s.Groesse = 12;
+    return s;
+}
+
+void ergaenzeEinfuegeeinstellungen(AlbumTyp &Album)
+{
+    Album.TextFormate.Text = textformatNeuerTexte(Album);
     if (Album.EinfSpalten == 0)
         Album.EinfSpalten = 1;
 }

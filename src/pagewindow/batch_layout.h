@@ -14,6 +14,8 @@
 // A page's positions are 16-bit: a picture whose right edge would pass 32767 starts a new row,
 // and one that would still reach beyond 32767 (or below -32768) either way does not fit.
 
+#include "base/font_format.h"
+
 #include <QList>
 #include <QPoint>
 #include <QSize>
@@ -40,6 +42,10 @@ struct Einfuegevorgaben {
     bool NameUnten = false;
     qint32 Zeilenhoehe = 0;
 };
+
+// The album's body-text format as new texts take it: a format without a name has "Arial", one
+// of size 0 size 12.
+SchriftFormat textformatNeuerTexte(const AlbumTyp &Album);
 
 // What a batch writes back into the album before it starts: a body-text font without a name
 // becomes "Arial", one of size 0 size 12 (the captions and the line height take that font), and

@@ -53,6 +53,16 @@ bool Hauptfensterdienste::SetzeSchriftname(const QString &)
     return false;
 }
 
+void Hauptfensterdienste::ZeigeSchriftformat(const SchriftFormat &Format)
+{
+    SetzeSchriftfarbe(Format.Farbe);
+    SetzeSchriftgroesse(QString::number(Format.Groesse));
+    SetzeSchriftname(Format.Name);
+    SetzeToolbarValue(14, Format.Fett != 0 ? 1 : 0);
+    SetzeToolbarValue(15, Format.Kursiv != 0 ? 1 : 0);
+    SetzeToolbarValue(16, Format.Unterstrichen != 0 ? 1 : 0);
+}
+
 QAction *Hauptfensterdienste::werkzeugknopf(const QString &)
 {
     return nullptr;

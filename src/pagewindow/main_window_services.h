@@ -12,6 +12,8 @@
 // shared commands are unavailable, and the active child is read from the window area the page
 // windows live in; there is no tool window and no list of child windows.
 
+#include "base/font_format.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,10 @@ public:
     // Chooses Name in the list of font names without running the font command; false, and the
     // box as it was, when the list does not hold the name.
     virtual bool SetzeSchriftname(const QString &Name);
+    // The font controls show Format whole, without running the font command: its name (kept
+    // as the name to store even where the list lacks it), size, colour, bold, italic and
+    // underline. The default sets the controls above one by one.
+    virtual void ZeigeSchriftformat(const SchriftFormat &Format);
 
     // ---- tool window -------------------------------------------------------------------------
     // The tool window's tool bar button with the key ("Zeiger", "Vordergrund", "SetTop" ...), or

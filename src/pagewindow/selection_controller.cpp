@@ -5,6 +5,7 @@
 
 #include "base/program_options.h"
 #include "elements/selection_handle.h"
+#include "pagewindow/batch_layout.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 
@@ -269,12 +270,25 @@ void SelectionController::zeigeImHauptfenster()
     // The status line and the font buttons describe this page's selection, not the one of the
     // page that was active before; a message standing in the status line stays.
     bool auswahl = false;
-    for (int i = 1; i <= m_auswahl.ubound(); ++i)
-        auswahl = auswahl || eintragLebt(i);
+    bool text = false;
+    for (int i = 1; i <= m_auswahl.ubound(); ++i) {
+        if (eintragLebt(i)) {
+            auswahl = true;
+            text = text || m_auswahl[i].Typ == QLatin1String("Text");
+        }
+    }
     const QString status = hauptfenster().Statustext();
     const bool ersetzen = status.isEmpty() || zeigtAuswahl(status);
     for (int b : {14, 15, 16})
         hauptfenster().SetzeToolbarValue(b, 0);
+    // Without a selected text the font controls show, and a new text takes, the album's text
+    // format, not that of a text selected on another page; the frame below puts a selected
+    // text's font in.
+    if (m_fokusNr == 0 || !text) {
+        m_sperre = -1;
+        hauptfenster().ZeigeSchriftformat(textformatNeuerTexte(Album));
+        m_sperre = 0;
+    }
     if (m_fokusNr == 0 || !auswahl) {
         if (ersetzen && !status.isEmpty())
             hauptfenster().SetzeStatustext(QString());

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QIcon bild(const char *name)
@@ -195,14 +197,15 @@ void MainToolBar::fillFontSizes()
     CmbFontSize->setEditText(QStringLiteral("10"));
 }
 
-void MainToolBar::resetFont()
+void MainToolBar::showFormat(const SchriftFormat &Format)
 {
-    selectFont(QStringLiteral("Arial"));
-    setFontSize(QStringLiteral("10"));
-    setFontColour(0);
-    for (int b : {14, 15, 16})
+    selectFont(Format.Name);
+    setFontSize(QString::number(Format.Groesse));
+    setFontColour(Format.Farbe);
+    const std::pair<int, qint16> schalter[] = {{14, Format.Fett}, {15, Format.Kursiv}, {16, Format.Unterstrichen}};
+    for (const auto &[b, an] : schalter)
         if (QAction *a = Button(b))
-            a->setChecked(false);
+            a->setChecked(an != 0);
 }
 
 bool MainToolBar::eventFilter(QObject *watched, QEvent *event)

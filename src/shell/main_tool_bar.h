@@ -2,6 +2,8 @@
 // The main tool bar (Toolbar1): 25 buttons that other parts address by their number, with the
 // font boxes over button 18 and the text colour shown under the colour button.
 
+#include "base/font_format.h"
+
 #include <QToolBar>
 
 #include <array>
@@ -29,9 +31,9 @@ public:
     void selectFont(const QString &Name);
     // The size box gets its list of sizes and the text "10".
     void fillFontSizes();
-    // The text format as the program starts with it, for when no text is selected: "Arial",
-    // "10", black, bold, italic and underline released.
-    void resetFont();
+    // The boxes, the colour and the bold, italic and underline buttons show Format, the name
+    // as selectFont shows it.
+    void showFormat(const SchriftFormat &Format);
     // The font boxes. fontName is the name to store: the name last selected or chosen, unless
     // another family has been picked from the list since. chooseFont selects the font of that
     // name (the family that draws it) as a program does, without reporting it as chosen; when

@@ -11,6 +11,7 @@
 #include "htmlexport/windows/picture_index_window.h"
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
+#include "pagewindow/batch_layout.h"
 #include "pagewindow/page_window.h"
 #include "platform/app_paths.h"
 #include "platform/sound/media_control.h"
@@ -200,10 +201,10 @@ void frmMDI::tmrWizzard_Timer()
 {
     tmrWizzard->stop();
     baueWizardalbum(this);
-    // The texts the build selected are gone with their pages: the font boxes show the format a
-    // new text starts with again.
+    // The texts the build selected are gone with their pages: the font boxes show the album's
+    // text format, which a new text takes.
     if (m_toolbar)
-        m_toolbar->resetFont();
+        m_toolbar->showFormat(textformatNeuerTexte(Album));
 }
 
 void frmMDI::setzeMMControl1(std::unique_ptr<Mediensteuerung> Steuerung)

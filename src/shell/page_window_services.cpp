@@ -98,6 +98,11 @@ public:
         MainToolBar *t = leiste();
         return t && t->chooseFont(Name);
     }
+    void ZeigeSchriftformat(const SchriftFormat &Format) override
+    {
+        if (MainToolBar *t = leiste())
+            t->showFormat(Format);
+    }
     QAction *werkzeugknopf(const QString &Key) override
     {
         frmMDI *m = frmMDI::instanz();

@@ -114,6 +114,55 @@ private Q_SLOTS:
         QCOMPARE(arbeitsflaeche(w)->geometry(), QRect(0, 0, 800, 600));
     }
 
+    // The font controls follow the page in front: its selected text's format, or without one the
+    // album's text format, which a new text then takes.
+    void theFontControlsFollowThePageInFront()
+    {
+        Album.TextFormate.Text = {0x000000, QStringLiteral("Arial"), 12, 0, 0, 0};
+        TextTyp titel = textElement(QStringLiteral("Rückseite"), QPoint(40, 40));
+        titel.Schrift = {0xC0E0F0, QStringLiteral("Times New Roman"), 36, -1, 0, 0};
+        const int hinten = Seitenumgebung::neuerSlot(Seitenumgebung::seitensatz({}, {titel}));
+        const int vorne = Seitenumgebung::neuerSlot(Seitenumgebung::seitensatz({}, {textElement(QStringLiteral("x"), QPoint(9, 9))}));
+        const int leer = Seitenumgebung::neuerSlot();
+        frmNotePad *umschlag = u.fenster(hinten);
+        umschlag->NeuZeichnen();
+        umschlag->SetzAnker(QStringLiteral("Text"), 1, 0);
+        umschlag->Form_Activate();
+        SchriftFormat s;
+        umschlag->HoleSchriftFormat(s);
+        QCOMPARE(s, titel.Schrift);
+
+        frmNotePad *ohne = u.fenster(leer);
+        ohne->Form_Activate();
+        QCOMPARE(u.dienste.name, QStringLiteral("Arial"));
+        QCOMPARE(u.dienste.groesse, QStringLiteral("12"));
+        QCOMPARE(u.dienste.value[14], 0);
+        ohne->HoleSchriftFormat(s);
+        QCOMPARE(s, Album.TextFormate.Text);
+
+        // A page whose text is not selected shows the album's format too; the cover, back in
+        // front with its title selected, shows the title's.
+        Album.TextFormate.Text = {0x0000FF, QStringLiteral("Times New Roman"), 14, 0, -1, 0};
+        frmNotePad *andere = u.fenster(vorne);
+        andere->NeuZeichnen();
+        andere->PicWorkspace_Click();
+        andere->Form_Activate();
+        andere->HoleSchriftFormat(s);
+        QCOMPARE(s, Album.TextFormate.Text);
+        QCOMPARE(u.dienste.value[15], 1);
+        u.dienste.aktiv = umschlag;
+        umschlag->Form_Activate();
+        umschlag->HoleSchriftFormat(s);
+        QCOMPARE(s, titel.Schrift);
+
+        // An album format without a name or a size gives what new captions take.
+        Album.TextFormate.Text = {0x123456, QString(), 0, 0, 0, -1};
+        u.dienste.aktiv = ohne;
+        ohne->Form_Activate();
+        ohne->HoleSchriftFormat(s);
+        QCOMPARE(s, (SchriftFormat{0x123456, QStringLiteral("Arial"), 12, 0, 0, -1}));
+    }
+
     // In the main window's area: a switch to another page window activates it once; the
     // main window coming back to the front is no new activation.
     void switchingChildWindowsActivatesOnce()

@@ -145,33 +145,44 @@ private Q_SLOTS:
         const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().AktivesKind()); };
         const auto knopf = [this](int n) { return m_main->mainToolBar()->Button(n); };
         auto *status = benannt<QLabel>(m_main, QStringLiteral("lblStatus0"));
+        // The album's text format: Arial 12, italic, black.
+        Album.TextFormate.Text = {0x000000, QStringLiteral("Arial"), 12, 0, -1, 0};
         frmNotePad *dritte = aktiv();
         QVERIFY(dritte);
-        SchriftFormat schrift;
-        schrift.Name = QStringLiteral("Arial");
-        schrift.Groesse = 12;
-        schrift.Fett = -1;
-        dritte->TextEinfuegen(50, 60, QStringLiteral("fett"), false, schrift);
+        // A title in 36 pt beige, bold, as a back cover has it, selected.
+        const SchriftFormat titel{0xC0E0F0, QStringLiteral("Times New Roman"), 36, -1, 0, 0};
+        dritte->TextEinfuegen(50, 60, QStringLiteral("fett"), false, titel);
         dritte->SetzAnker(QStringLiteral("Text"), dritte->fokusNr(), 0);
         const QString statusDritte = status->text();
         QVERIFY2(statusDritte.endsWith(QStringLiteral("L:50 T:60")), qPrintable(statusDritte));
         QVERIFY(knopf(6)->isEnabled());
         QVERIFY(knopf(14)->isChecked());
+        QCOMPARE(m_main->mainToolBar()->fontSize(), QStringLiteral("36"));
 
-        // A page without a selection: nothing in the status line, nothing to cut, not bold.
+        // A page without a selection: nothing in the status line, nothing to cut, and the font
+        // controls show the album's text format, which a new text there takes.
         m_main->GeheZuSeite(QStringLiteral("Seite2"), 0);
         QTRY_COMPARE(aktiv()->windowTitle(), QStringLiteral("Seite2"));
         QTRY_COMPARE(status->text(), QString());
         for (int n : {6, 7, 9})
             QVERIFY(!knopf(n)->isEnabled());
         QVERIFY(!knopf(14)->isChecked());
+        QVERIFY(knopf(15)->isChecked());
         QVERIFY(knopf(14)->isEnabled());
+        QCOMPARE(m_main->mainToolBar()->fontSize(), QStringLiteral("12"));
+        QCOMPARE(m_main->mainToolBar()->fontColour(), 0x000000);
+        SchriftFormat neu;
+        aktiv()->HoleSchriftFormat(neu);
+        QCOMPARE(neu, Album.TextFormate.Text);
 
         // Back on the third page its own selection shows again.
         m_main->GeheZuSeite(QStringLiteral("Seite3"), 0);
         QTRY_COMPARE(status->text(), statusDritte);
         QVERIFY(knopf(6)->isEnabled());
         QVERIFY(knopf(14)->isChecked());
+        QCOMPARE(m_main->mainToolBar()->fontSize(), QStringLiteral("36"));
+        aktiv()->HoleSchriftFormat(neu);
+        QCOMPARE(neu, titel);
     }
 
     void elementLinksOpenTheNeighbouringPagesAroundTheAlbumInPlayMode()

@@ -115,10 +115,11 @@ private Q_SLOTS:
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
-        // No page is open: cut, copy, delete and bold have nothing to act on.
+        // No page is open: cut, copy, delete and bold have nothing to act on; bold shows the
+        // album's text format.
         for (int knopf : {6, 7, 9, 14, 15, 16})
             QVERIFY2(!m_main->mainToolBar()->Button(knopf)->isEnabled(), qPrintable(QString::number(knopf)));
-        QVERIFY(!m_main->mainToolBar()->Button(14)->isChecked());
+        QCOMPARE(m_main->mainToolBar()->Button(14)->isChecked(), Album.TextFormate.Text.Fett != 0);
         QCOMPARE(Album.Verzeichnis, ordner());
         QVERIFY(!Album.Datei.isEmpty());
         QVERIFY(QFile::exists(ordner() + Album.Datei));
@@ -237,28 +238,35 @@ private Q_SLOTS:
             QVERIFY2(QFile::exists(datei), qPrintable(datei));
     }
 
-    void theFontBoxesShowTheStartFormatAfterTheBuild()
+    void theFontBoxesShowTheAlbumsTextFormatAfterTheBuild()
     {
-        // The format of a heading selected during the build stands in the boxes.
+        // The format of a heading selected during the build stands in the boxes; the design
+        // brings a text format of its own.
         MainToolBar *leiste = m_main->mainToolBar();
-        const QString startName = leiste->fontName();
-        const QString startFamilie = leiste->findChild<QFontComboBox *>()->currentText();
-        QCOMPARE(startName, QStringLiteral("Arial"));
         QVERIFY(leiste->chooseFont(QStringLiteral("Liberation Serif")));
         leiste->setFontSize(QStringLiteral("36"));
         leiste->setFontColour(0x0000FF);
         leiste->Button(14)->setChecked(true);
 
+        const ::TextFormate vorher = Album.TextFormate;
+        Album.TextFormate.Text.Name = QStringLiteral("Liberation Mono");
+        Album.TextFormate.Text.Groesse = 16;
+        Album.TextFormate.Text.Farbe = 0x336699;
+        Album.TextFormate.Text.Fett = 0;
+        Album.TextFormate.Text.Kursiv = -1;
         legeDesignAn();
+        Album.TextFormate = vorher;
         plane({QStringLiteral("WSeite1")}, {1});
         benannt<QTimer>(m_main, "tmrWizzard")->start();
         m_main->tmrWizzard_Timer();
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());
-        QCOMPARE(leiste->fontName(), startName);
-        QCOMPARE(leiste->findChild<QFontComboBox *>()->currentText(), startFamilie);
-        QCOMPARE(leiste->fontSize(), QStringLiteral("10"));
-        QCOMPARE(leiste->fontColour(), 0);
+        QCOMPARE(Album.TextFormate.Text.Name, QStringLiteral("Liberation Mono"));
+        QCOMPARE(leiste->fontName(), QStringLiteral("Liberation Mono"));
+        QCOMPARE(leiste->findChild<QFontComboBox *>()->currentText(), QStringLiteral("Liberation Mono"));
+        QCOMPARE(leiste->fontSize(), QStringLiteral("16"));
+        QCOMPARE(leiste->fontColour(), 0x336699);
         QVERIFY(!leiste->Button(14)->isChecked());
+        QVERIFY(leiste->Button(15)->isChecked());
     }
 
     void picturesThatGiveNoPictureAreNamedInOneMessage()

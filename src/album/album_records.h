@@ -78,15 +78,6 @@ struct GanzerPfad {
     QString ReserveTexteBlock::*Ablage;
 };
 
-// A path field: written and read like any text, not counted as losing characters.
-template <class Ar>
-void pfadFeld(Ar &ar, QString &Pfad, const char *Name)
-{
-    if constexpr (!std::is_same_v<Ar, RecordEncodingCheck>)
-        recordField(ar, Pfad, Name);
-}
-#define MM_PFAD(ar, field) pfadFeld(ar, field, #field)
-
 // The reserved texts of a record with a reserve block, or of the block itself.
 template <class T>
 ReserveTexteBlock &reserveTexte(T &Teil)

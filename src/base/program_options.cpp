@@ -1,5 +1,6 @@
 #include "base/program_options.h"
 
+#include "base/general_helpers.h"
 #include "base/lost_characters.h"
 #include "base/message.h"
 #include "platform/app_paths.h"
@@ -46,6 +47,12 @@ void wendeStartwerteAn(ProgrammOptionen &o)
         o.Schritte.SchrittV = 600;
     if (o.Schritte.SchrittH == 0)
         o.Schritte.SchrittH = 200;
+}
+
+void vergesseVerschwundenenBildordner(ProgrammOptionen &o)
+{
+    if (!o.BildOrdner.trimmed().isEmpty() && !ExistFolder(o.BildOrdner))
+        o.BildOrdner.clear();
 }
 
 bool schreibeOptionen(const QString &path, const ProgrammOptionen &o)

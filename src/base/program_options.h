@@ -23,6 +23,9 @@ struct SchrittWerte {
     bool operator==(const SchrittWerte &) const = default;
 };
 
+// Its paths (folders, button pictures, the wizard's design, the last album) keep names that
+// Windows-1252 cannot hold: the field as the code page makes it, the whole path in ReserveTexte1
+// (platform/record_io.h, reservelisteMitGanzenPfaden); in memory the fields hold the whole paths.
 struct ProgrammOptionen {
     qint16 ReserveA = 0;
     qint16 StandardDialog = 0;
@@ -67,8 +70,8 @@ struct ProgrammOptionen {
         MM_FIELD(ar, ReserveA);
         MM_FIELD(ar, StandardDialog);
         MM_FIELD(ar, Schritte);
-        MM_FIELD(ar, LetzterDateiOrdner);
-        MM_FIELD(ar, BildOrdner);
+        MM_PFAD(ar, LetzterDateiOrdner);
+        MM_PFAD(ar, BildOrdner);
         MM_FIELD(ar, LiveMove);
         MM_FIELD(ar, ToolsSichtbar);
         MM_FIELD(ar, ToolsFrei);
@@ -88,14 +91,17 @@ struct ProgrammOptionen {
         MM_FIELD(ar, ReserveE);
         MM_FIELD(ar, ReserveZahlen1);
         MM_FIELD(ar, ReserveZahlen2);
-        MM_FIELD(ar, ButtonMerker1);
-        MM_FIELD(ar, ButtonMerker2);
-        MM_FIELD(ar, ButtonMerker3);
+        MM_PFAD(ar, ButtonMerker1);
+        MM_PFAD(ar, ButtonMerker2);
+        MM_PFAD(ar, ButtonMerker3);
         MM_FIELD(ar, ExplorerModus);
-        MM_FIELD(ar, WizardDesign);
-        MM_FIELD(ar, LetztesAlbum);
+        MM_PFAD(ar, WizardDesign);
+        MM_PFAD(ar, LetztesAlbum);
         MM_FIELD(ar, Sprache);
-        MM_FIELD(ar, ReserveTexte1);
+        // The paths' whole forms, for a path that Windows-1252 cannot hold.
+        reservelisteMitGanzenPfaden(ar, ReserveTexte1, "ReserveTexte1",
+                                    {{&LetzterDateiOrdner, 0}, {&BildOrdner, 1}, {&ButtonMerker1, 2}, {&ButtonMerker2, 3},
+                                     {&ButtonMerker3, 4}, {&WizardDesign, 5}, {&LetztesAlbum, 6}});
         MM_FIELD(ar, ReserveTexte2);
         MM_FIELD(ar, ReserveSchrift);
         MM_FIELD(ar, RasterBenutzen);
@@ -119,12 +125,17 @@ QString optionenDatei();
 // file, larger than any options file, no permission) gives its reason in *fehler.
 bool leseOptionen(const QString &path, ProgrammOptionen &o, QString *fehler = nullptr);
 
+// The picture browser's folder remembered from the last run is no start parameter: when it is no
+// folder any more (deleted since, or written as '?' by an older version), it is forgotten, and
+// the browser starts in its own last folder without a word, as with none.
+void vergesseVerschwundenenBildordner(ProgrammOptionen &o);
+
 // Steps, hint flags: SchrittV 600 and SchrittH 200 when 0; HinweisAus dimensioned 0..20
 // (all false) unless it was dimensioned, in which case its element 0 is cleared.
 void wendeStartwerteAn(ProgrammOptionen &o);
 
 // Writes the whole record to the file; a failed write leaves the old file whole, is reported
-// with the system's reason and returns false. A text
-// that Windows-1252 cannot hold (a folder name in another script) is asked about first; when
-// the user declines, the file is left as it was and the result is false.
+// with the system's reason and returns false. A text other than a path that Windows-1252 cannot
+// hold is asked about first; when the user declines, the file is left as it was and the result
+// is false. Paths are kept whole and asked about never.
 bool schreibeOptionen(const QString &path, const ProgrammOptionen &o);

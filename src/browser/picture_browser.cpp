@@ -118,6 +118,20 @@ QString sauber(const QString &pfad)
     return QDir::cleanPath(QDir(pfad).absolutePath());
 }
 
+// The folder itself or the nearest folder above it that can be shown; the home folder when
+// there is none.
+QString naechsterZeigbarerOrdner(const QString &pfad)
+{
+    QString p = sauber(pfad);
+    while (!zeigbarerOrdner(p)) {
+        const QString oben = QFileInfo(p).path();
+        if (oben == p)
+            return sauber(QDir::homePath());
+        p = oben;
+    }
+    return p;
+}
+
 } // namespace
 
 FrmBildviewer::FrmBildviewer(QWidget *parent, bool auswahlfenster)
@@ -441,7 +455,9 @@ void FrmBildviewer::Form_Activate()
         WechselSperre = false;
     }
     if (!gesetzt) {
-        if (!start.trimmed().isEmpty())
+        // The folder this window shows, which it left as the start folder itself, is no start
+        // parameter: gone since, it goes without a word.
+        if (!start.trimmed().isEmpty() && sauber(start) != m_dirPfad)
             Meldung(QStringLiteral("Ungültiger Startparameter:") + QChar(13) + start + QChar(13)
                         + QStringLiteral("Erlaubt ist ein gültiges Verzeichnis"),
                     meldung::NurOk);
@@ -449,6 +465,12 @@ void FrmBildviewer::Form_Activate()
         if (ExistFileOrFolder(letzter, false) && zeigbarerOrdner(letzter)) {
             setzeDrive1(letzter);
             setzeDir1Path(letzter);
+        } else if (!zeigbarerOrdner(m_dirPfad)) {
+            // The folder shown is gone too: the nearest one above it that is there, so that the
+            // next activation starts in a folder again.
+            const QString da = naechsterZeigbarerOrdner(m_dirPfad);
+            setzeDrive1(da);
+            setzeDir1Path(da);
         } else {
             Dir1_Change();
         }

@@ -14,8 +14,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
@@ -310,6 +312,70 @@ bool istGanzeForm(const QString &Text);
 QString ausGanzerForm(const QString &Text, const QString &Codepageform);
 
 } // namespace recordpfad
+
+// A path field: written and read like any text, not counted as losing characters (its record
+// keeps it whole beside it, see recordpfad).
+template <class Ar>
+void pfadFeld(Ar &ar, QString &Pfad, const char *Name)
+{
+    if constexpr (!std::is_same_v<Ar, RecordEncodingCheck>)
+        recordField(ar, Pfad, Name);
+}
+#define MM_PFAD(ar, field) pfadFeld(ar, field, #field)
+
+// One path of a record whose reserve is a list of texts, and the place in that list that carries
+// its whole form.
+struct PfadInListe {
+    QString *Pfad;
+    qint32 Stelle;
+};
+
+// Hands the reserve list Liste, named Name, to the archive, for a record whose paths Pfade were
+// handed over before it. A writer is given a copy that holds, at each path's place, the whole
+// form of a path that needs one (the list grown as far as that takes). A reader puts each path
+// back from the whole form at its place, when the form belongs to the path the field holds; a
+// whole form, used or not, leaves its place empty, and a list left with nothing but empty texts
+// is not dimensioned, as before such a path was written.
+template <class Ar>
+void reservelisteMitGanzenPfaden(Ar &ar, DynArray<QString> &Liste, const char *Name,
+                                 std::initializer_list<PfadInListe> Pfade)
+{
+    if constexpr (std::is_same_v<Ar, RecordWriter>) {
+        DynArray<QString> mit = Liste;
+        for (const PfadInListe &p : Pfade) {
+            QString ganz = recordpfad::ganzeForm(*p.Pfad);
+            if (ganz.isEmpty())
+                continue;
+            if (!mit.allocated) {
+                mit.redim(0, p.Stelle);
+            } else if (!mit.contains(p.Stelle)) {
+                DynArray<QString> weiter;
+                weiter.redim(std::min(mit.lbound(), p.Stelle), std::max(mit.ubound(), p.Stelle));
+                for (qint32 i = mit.lbound(); i <= mit.ubound(); ++i)
+                    weiter[i] = mit[i];
+                mit = std::move(weiter);
+            }
+            mit[p.Stelle] = std::move(ganz);
+        }
+        recordField(ar, mit, Name);
+    } else {
+        recordField(ar, Liste, Name);
+        if constexpr (std::is_same_v<Ar, RecordReader>) {
+            bool genommen = false;
+            for (const PfadInListe &p : Pfade) {
+                if (!Liste.contains(p.Stelle) || !recordpfad::istGanzeForm(Liste[p.Stelle]))
+                    continue;
+                if (const QString ganz = recordpfad::ausGanzerForm(Liste[p.Stelle], *p.Pfad); !ganz.isEmpty())
+                    *p.Pfad = ganz;
+                Liste[p.Stelle].clear();
+                genommen = true;
+            }
+            const auto leer = [](const QString &t) { return t.isEmpty(); };
+            if (genommen && std::all_of(Liste.items.begin(), Liste.items.end(), leer))
+                Liste.clear();
+        }
+    }
+}
 
 namespace recordfile {
 

@@ -170,6 +170,7 @@ void frmSplash::Tick1()
     if (!leseOptionen(optionenDatei(), Optionen, &fehler) && !fehler.isEmpty())
         Meldung(QStringLiteral("Die Optionen können nicht gelesen werden: ") + fehler, meldung::Ausruf,
                 QStringLiteral("Warnung"));
+    vergesseVerschwundenenBildordner(Optionen);
 }
 
 void frmSplash::Tick2()

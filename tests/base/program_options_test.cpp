@@ -146,34 +146,69 @@ TEST(ProgramOptions, WritingReplacesALongerOldFile)
     EXPECT_SAME_RECORD(back, o);
 }
 
-TEST(ProgramOptions, AFolderNameTheCodePageCannotHoldIsAskedAbout)
+TEST(ProgramOptions, PathsTheCodePageCannotHoldAreKeptWholeWithoutAQuestion)
 {
     const QString path = testenv::freshProgramFolder() + QStringLiteral("optionen");
-    writeFile(path, "alt");
     ProgrammOptionen o;
+    o.HinweisAus.redim(0, 20);
+    o.LetzterDateiOrdner = QStringLiteral("/home/u/Alben/");
+    o.BildOrdner = QStringLiteral("/home/u/Москва");
+    o.ButtonMerker2 = QStringLiteral("/home/u/Knöpfe/Ωmega.png");
+    o.WizardDesign = QStringLiteral("/home/u/Vorlagen/Blau.jpg");
     o.LetztesAlbum = QStringLiteral("/home/u/照片/Reise.apr");
-    o.BildOrdner = QStringLiteral("/home/u/Bilder/");
     QStringList texte;
-    int antwort = 7;
     setzeMeldungsHandler([&](const QString &text, int, const QString &) {
         texte << text;
-        return antwort;
+        return 7;
     });
-    EXPECT_FALSE(schreibeOptionen(path, o));
+    ASSERT_TRUE(schreibeOptionen(path, o));
+    EXPECT_TRUE(texte.isEmpty());
+    ProgrammOptionen back;
+    ASSERT_TRUE(leseOptionen(path, back));
+    wendeStartwerteAn(o);
+    EXPECT_SAME_RECORD(back, o);
+    // Older readers find the fields where they always were, as the code page makes them.
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("alt"));
-    f.close();
-    ASSERT_EQ(texte.size(), 1);
-    EXPECT_TRUE(texte[0].contains(QChar(13) + QStringLiteral("Optionen, LetztesAlbum: \"照片\"") + QChar(13)));
-    EXPECT_FALSE(texte[0].contains(QStringLiteral("BildOrdner")));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArray("\x0E\x00/home/u/??????", 16)));
+    EXPECT_TRUE(bytes.contains(QByteArray("/home/u/?\?/Reise.apr")));
 
-    antwort = 6;
-    EXPECT_TRUE(schreibeOptionen(path, o));
-    ProgrammOptionen back;
-    leseOptionen(path, back);
-    EXPECT_EQ(back.LetztesAlbum, QStringLiteral("/home/u/?\?/Reise.apr"));
+    // A text that is no path still asks first.
+    o.Sprache = QStringLiteral("Ελληνικά");
+    EXPECT_FALSE(schreibeOptionen(path, o));
+    ASSERT_EQ(texte.size(), 1);
+    EXPECT_TRUE(texte[0].contains(QChar(13) + QStringLiteral("Optionen, Sprache: \"Εληνικά\"") + QChar(13))) << qPrintable(texte[0]);
+    EXPECT_FALSE(texte[0].contains(QStringLiteral("BildOrdner")));
+    EXPECT_FALSE(texte[0].contains(QStringLiteral("LetztesAlbum")));
     setzeMeldungsHandler({});
+}
+
+TEST(ProgramOptions, AWholeFormTakesItsPlaceInTheReservedTexts)
+{
+    // Reserved texts the file already holds stay; a form that no longer belongs to its field
+    // (the field written anew by an older version) is passed over.
+    ProgrammOptionen o;
+    o.ReserveTexte1.redim(3, 9);
+    o.ReserveTexte1[9] = QStringLiteral("eigen");
+    o.BildOrdner = QStringLiteral("/Фото");
+    ProgrammOptionen back;
+    RecordReader r(encode(o));
+    ASSERT_TRUE(r.read(back));
+    EXPECT_EQ(back.BildOrdner, o.BildOrdner);
+    EXPECT_EQ(back.ReserveTexte1.lbound(), 1);
+    EXPECT_EQ(back.ReserveTexte1.ubound(), 9);
+    EXPECT_EQ(back.ReserveTexte1[9], QStringLiteral("eigen"));
+    EXPECT_TRUE(back.ReserveTexte1[1].isEmpty());
+
+    ProgrammOptionen fremd;
+    fremd.BildOrdner = QStringLiteral("/Rom");
+    fremd.ReserveTexte1.redim(0, 1);
+    fremd.ReserveTexte1[1] = recordpfad::ganzeForm(QStringLiteral("/Лес"));
+    RecordReader r2(encode(fremd));
+    ASSERT_TRUE(r2.read(back));
+    EXPECT_EQ(back.BildOrdner, QStringLiteral("/Rom"));
+    EXPECT_FALSE(back.ReserveTexte1.allocated);
 }
 
 TEST(ProgramOptions, AWriteFailingAtAnyStepKeepsTheOldFileAndSaysWhy)

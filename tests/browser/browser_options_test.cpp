@@ -113,9 +113,58 @@ TEST(BrowserOptions, AFileThatNeverEndsGivesTheDefaultsAndAReason)
     }
 }
 
-TEST(BrowserOptions, OnlyFoldersTheCodePageHoldsAreStorable)
+TEST(BrowserOptions, AFolderTheCodePageCannotHoldIsKeptWholeBehindTheRecord)
+{
+    const QString datei = pfad();
+    const ExplorerOptionenTyp o{QStringLiteral("/x/Москва"), 3, 7};
+    ASSERT_TRUE(schreibeExplorerOptionen(datei, o));
+    // The record as older readers read it, the folder as the code page makes it; then its whole
+    // form.
+    const QByteArray bytes = lies(datei);
+    const QByteArray satz("\x09\x00/x/??????\x03\x00\x00\x00\x07\x00\x00\x00", 19);
+    ASSERT_TRUE(bytes.startsWith(satz));
+    const QByteArray ganz = recordpfad::ganzeForm(o.LetzterOrdner).toLatin1();
+    EXPECT_EQ(bytes.mid(satz.size()), QByteArray(1, char(ganz.size())) + QByteArray(1, '\0') + ganz);
+    ExplorerOptionenTyp zurueck;
+    ASSERT_TRUE(leseExplorerOptionen(datei, zurueck));
+    EXPECT_EQ(zurueck, o);
+    // A folder the code page holds writes the record alone.
+    ASSERT_TRUE(schreibeExplorerOptionen(datei, {QStringLiteral("/x/Köln"), 0, 0}));
+    EXPECT_EQ(QFileInfo(datei).size(), 17);
+}
+
+TEST(BrowserOptions, WhatFollowsTheRecordCountsOnlyWhenItBelongsToTheFolder)
+{
+    const QByteArray satz("\x08\x00/x/?????\x00\x00\x00\x00\x00\x00\x00\x00", 18);
+    const auto form = [](const QString &ordner) {
+        const QByteArray ganz = recordpfad::ganzeForm(ordner).toLatin1();
+        return QByteArray(1, char(ganz.size())) + QByteArray(1, '\0') + ganz;
+    };
+    struct Fall {
+        const char *name;
+        QByteArray hinten;
+        QString erwartet;
+    };
+    const Fall faelle[] = {
+        {"its whole form", form(QStringLiteral("/x/Париж")), QStringLiteral("/x/Париж")},
+        {"another folder's form", form(QStringLiteral("/x/Лондон")), QStringLiteral("/x/?????")},
+        {"an old longer folder's tail", QByteArray("lder/mit/Bildern"), QStringLiteral("/x/?????")},
+        {"a form cut short", form(QStringLiteral("/x/Париж")).left(12), QStringLiteral("/x/?????")},
+    };
+    for (const Fall &f : faelle) {
+        const QString datei = pfad();
+        schreibe(datei, satz + f.hinten);
+        ExplorerOptionenTyp o;
+        EXPECT_TRUE(leseExplorerOptionen(datei, o)) << f.name;
+        EXPECT_EQ(o.LetzterOrdner, f.erwartet) << f.name;
+    }
+}
+
+TEST(BrowserOptions, OnlyFoldersTooLongForTheRecordAreNotStorable)
 {
     EXPECT_TRUE(ordnerSpeicherbar(QStringLiteral("/x/Bilder/Südtirol")));
-    EXPECT_FALSE(ordnerSpeicherbar(QStringLiteral("/x/Ωmega")));
+    EXPECT_TRUE(ordnerSpeicherbar(QStringLiteral("/x/Ωmega")));
     EXPECT_FALSE(ordnerSpeicherbar(QString(70000, QLatin1Char('a'))));
+    // Its whole form takes six characters for each of these letters.
+    EXPECT_FALSE(ordnerSpeicherbar(QStringLiteral("/") + QString(12000, QChar(0x0416))));
 }

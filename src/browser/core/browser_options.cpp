@@ -46,5 +46,6 @@ bool schreibeExplorerOptionen(const QString &pfad, const ExplorerOptionenTyp &o)
 
 bool ordnerSpeicherbar(const QString &ordner)
 {
-    return cp1252::canEncode(ordner) && cp1252::encode(ordner).size() <= RecordWriter::kMaxString;
+    return cp1252::encode(ordner).size() <= RecordWriter::kMaxString
+        && recordpfad::ganzeForm(ordner).size() <= RecordWriter::kMaxString;
 }

@@ -6,6 +6,12 @@
 
 #include <QString>
 
+#include <type_traits>
+
+// A folder that Windows-1252 cannot hold is written in its field as the code page makes it and,
+// behind the record where no reader of the record looks, whole (recordpfad), from which reading
+// puts it back; a folder the code page holds leaves the file as the record alone. The file is
+// read as far as it goes (RecordReader::Mode::UpToEnd).
 struct ExplorerOptionenTyp {
     QString LetzterOrdner;
     qint32 ScrollWert = 0;
@@ -14,9 +20,18 @@ struct ExplorerOptionenTyp {
     template <class Ar>
     void fields(Ar &ar)
     {
-        MM_FIELD(ar, LetzterOrdner);
+        MM_PFAD(ar, LetzterOrdner);
         MM_FIELD(ar, ScrollWert);
         MM_FIELD(ar, MusterIndex);
+        if constexpr (std::is_same_v<Ar, RecordWriter>) {
+            if (QString ganz = recordpfad::ganzeForm(LetzterOrdner); !ganz.isEmpty())
+                ar(ganz);
+        } else if constexpr (std::is_same_v<Ar, RecordReader>) {
+            QString ganz;
+            ar(ganz);
+            if (const QString ordner = recordpfad::ausGanzerForm(ganz, LetzterOrdner); !ordner.isEmpty())
+                LetzterOrdner = ordner;
+        }
     }
     bool operator==(const ExplorerOptionenTyp &) const = default;
 };
@@ -36,6 +51,6 @@ bool leseExplorerOptionen(const QString &pfad, ExplorerOptionenTyp &o, QString *
 // that failed (the old file then stays as it was, and the failure is reported with its reason).
 bool schreibeExplorerOptionen(const QString &pfad, const ExplorerOptionenTyp &o);
 
-// True when the folder can be stored in the file exactly (Windows-1252 holds every character
-// of it and it is not too long for the record).
+// True when the folder can be stored in the file exactly: neither it nor its whole form is too
+// long for a text of the record.
 bool ordnerSpeicherbar(const QString &ordner);

@@ -210,14 +210,14 @@ private Q_SLOTS:
         QCOMPARE(gelesen.ScrollWert, 3);
         QCOMPARE(gelesen.MusterIndex, 7);
 
-        // A folder the code page cannot hold is not stored; the last one stays.
+        // A folder the code page cannot hold is stored whole too.
         const QString fremd = m_ordner + QStringLiteral("/Ωmega");
         QVERIFY(QDir().mkpath(fremd));
         b->show();
         QVERIFY(b->setzeDir1Path(fremd));
         b->close();
         QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
-        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
+        QCOMPARE(gelesen.LetzterOrdner, fremd);
         QCOMPARE(Optionen.BildOrdner, fremd);
         QVERIFY(m_meldungen.meldungen.empty());
     }
@@ -402,6 +402,31 @@ private Q_SLOTS:
         Optionen.BildOrdner = QStringLiteral("/nicht/da");
         b->Form_Activate();
         QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
+    }
+
+    // The folder the window showed, gone while it was away, is no start parameter: the window
+    // comes back without a message (and without one at each return from it) in the nearest
+    // folder above it that is there.
+    void theWindowsOwnFolderGoneMeanwhileIsNoStartParameter()
+    {
+        const QString tief = m_ordner + QStringLiteral("/weg/tiefer");
+        QVERIFY(QDir().mkpath(tief));
+        FrmBildviewer *b = FrmBildviewer::instanz();
+        Optionen.BildOrdner = tief;
+        b->show();
+        QCOMPARE(b->Dir1Path(), tief);
+        b->close();
+        QCOMPARE(ExplorerOptionen.LetzterOrdner, tief);
+        QCOMPARE(Optionen.BildOrdner, tief);
+        QVERIFY(QDir(m_ordner + QStringLiteral("/weg")).removeRecursively());
+        m_meldungen.meldungen.clear();
+        b->show();
+        QCOMPARE(b->Dir1Path(), m_ordner);
+        QCOMPARE(Optionen.BildOrdner, m_ordner);
+        b->Form_Activate();
+        QCOMPARE(b->Dir1Path(), m_ordner);
+        QVERIFY(m_meldungen.meldungen.empty());
+        b->close();
     }
 
     void thePlaceBoxShowsTheFolderTheListIsIn()
@@ -679,6 +704,41 @@ private Q_SLOTS:
         QVERIFY(!auswahl->isVisible());
         QVERIFY(browser->isVisible());
         QCOMPARE(GewaehlteDatei, QStringList{m_ordner + QStringLiteral("/x.jpg")});
+    }
+
+    // A folder in letters Windows-1252 lacks: the browser-alone run closes on it without a
+    // question, both files keep it whole, and the next start opens there without a box.
+    void aFolderInCyrillicIsKeptWithoutAQuestion()
+    {
+        const QString kyrillisch = m_ordner + QStringLiteral("/Москва Фото");
+        QVERIFY(QDir().mkpath(kyrillisch));
+        leereDatei(kyrillisch + QStringLiteral("/Кремль.jpg"));
+        NurExplorer = true;
+        Optionen.BildOrdner = kyrillisch;
+        QPointer<FrmBildviewer> b = FrmBildviewer::instanz();
+        b->show();
+        QCOMPARE(b->Dir1Path(), kyrillisch);
+        b->close();
+        QTRY_VERIFY(!b);
+        QVERIFY(m_meldungen.meldungen.empty());
+        ExplorerOptionenTyp mir;
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), mir));
+        QCOMPARE(mir.LetzterOrdner, kyrillisch);
+        ProgrammOptionen o;
+        QVERIFY(leseOptionen(m_programm + QStringLiteral("optionen"), o));
+        QCOMPARE(o.BildOrdner, kyrillisch);
+
+        // The next run starts from what the files hold.
+        Optionen = o;
+        ExplorerOptionen = ExplorerOptionenTyp{};
+        b = FrmBildviewer::instanz();
+        b->show();
+        QCOMPARE(b->Dir1Path(), kyrillisch);
+        QCOMPARE(ExplorerOptionen.LetzterOrdner, kyrillisch);
+        QVERIFY(m_meldungen.meldungen.empty());
+        b->close();
+        QTRY_VERIFY(!b);
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void namesHoldingSemicolonsAreChosenAsTheyAre()

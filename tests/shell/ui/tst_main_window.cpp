@@ -6,6 +6,7 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "album/recent_albums.h"
+#include "browser/core/browser_options.h"
 #include "browser/picture_browser.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
@@ -314,6 +315,33 @@ private Q_SLOTS:
                 browser = b;
         }
         QVERIFY(browser);
+        browser->close();
+        NurExplorer = false;
+    }
+
+    // A browser folder that an older version wrote as '?' (or one deleted since) is no start
+    // parameter: the browser-alone start opens the folder the browser showed last, without a box.
+    void aVanishedBrowserFolderIsNoStartParameter()
+    {
+        const QString letzter = home() + QStringLiteral("Фото/");
+        QVERIFY(QDir().mkpath(letzter));
+        ProgrammOptionen o;
+        o.BildOrdner = home() + QStringLiteral("???");
+        ohneStartfenster(o);
+        ExplorerOptionenTyp mir;
+        mir.LetzterOrdner = QDir::cleanPath(letzter);
+        QVERIFY(schreibeExplorerOptionen(home() + QStringLiteral("option.mir"), mir));
+        ExplorerOptionen = ExplorerOptionenTyp{};
+        QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/mirvomirvoexplorer"));
+        benannt<QTimer>(splash, "Timer1")->stop();
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1_Timer();
+        QTRY_VERIFY(!splash);
+        QPointer<FrmBildviewer> browser = FrmBildviewer::vorhandeneInstanz();
+        QVERIFY(browser && browser->isVisible());
+        QVERIFY2(meldungen.empty(), meldungen.empty() ? "" : qPrintable(meldungen[0].text));
+        QCOMPARE(browser->Dir1Path(), QDir::cleanPath(letzter));
+        QVERIFY(Optionen.BildOrdner.isEmpty() || Optionen.BildOrdner == QDir::cleanPath(letzter));
         browser->close();
         NurExplorer = false;
     }

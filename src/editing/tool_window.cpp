@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -304,13 +305,26 @@ void DockHalter::resizeEvent(QResizeEvent *event)
     picDocked_Resize();
 }
 
+int DockHalter::titelBedarf() const
+{
+    // The text, a gap of two pixels, the close image.
+    return lblDocked->fontMetrics().horizontalAdvance(lblDocked->text()) + 2 + imgDockedXButton->width();
+}
+
+int DockHalter::leisteLinks() const
+{
+    // At 40, as it always stood, unless a wider title reaches there.
+    return std::max(40, 2 + std::max(35, titelBedarf()) + 3);
+}
+
 void DockHalter::picDocked_Resize()
 {
     const int w = width();
     const int h = height();
     const int bild = imgDockedXButton->width();
     if (m_seite == 1 || m_seite == 2) {
-        lblDocked->setGeometry(2, 2, 35, 15);
+        // 35 wide, or as wide as the whole title needs.
+        lblDocked->setGeometry(2, 2, std::max(35, titelBedarf()), 15);
         imgDockedXButton->move(lblDocked->x() + lblDocked->width() - bild, 4);
     } else {
         lblDocked->setGeometry(2, 0, w, 15);
@@ -688,7 +702,8 @@ void SetDockPosition(DockHalter *picDocked, Werkzeugleiste *Toolbar, qint32 &Sei
         Optionen.ToolsDockSeite = Seite;
         Toolbar->setParent(picDocked);
         Toolbar->setzeSpalten(1);
-        picDocked->Ausrichten(Seite, b + 10);
+        // The title runs across the holder, which is wide enough to show it whole.
+        picDocked->Ausrichten(Seite, std::max(b + 10, 3 + picDocked->titelBedarf()));
         const int oben = twipsZuPixel(400);
         Toolbar->setGeometry(5, oben, b, std::max(b, picDocked->height() - oben));
         Toolbar->show();
@@ -701,7 +716,7 @@ void SetDockPosition(DockHalter *picDocked, Werkzeugleiste *Toolbar, qint32 &Sei
         Toolbar->setParent(picDocked);
         Toolbar->setzeSpalten(Toolbar->anzahl());
         picDocked->Ausrichten(Seite, b + 4);
-        Toolbar->setGeometry(40, Seite == 1 ? 4 : 2, Toolbar->sizeHint().width(), b);
+        Toolbar->setGeometry(picDocked->leisteLinks(), Seite == 1 ? 4 : 2, Toolbar->sizeHint().width(), b);
         Toolbar->show();
         picDocked->show();
         return;

@@ -95,6 +95,11 @@ public:
     int Dicke() const { return m_dicke; }
     void Ausrichten(int Seite, int Dicke);
 
+    // The width a title bar needs to show its whole title before the close image.
+    int titelBedarf() const;
+    // Where a tool bar docked along the top or bottom starts: right of the title bar.
+    int leisteLinks() const;
+
     // While shown: takes its edge of Flaeche (the main window's page area) and leaves the rest
     // in Flaeche. Hidden it takes nothing.
     void legeAus(QRect &Flaeche);

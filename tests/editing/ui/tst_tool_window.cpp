@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 // Stands in for a page window: the public commands the tool window calls by name.
@@ -66,6 +67,13 @@ class TstToolWindow : public QObject {
     {
         qint32 s = seite;
         DockTools(m_halter, werkzeugleiste(), s, AndockRand, m_tools.get());
+    }
+
+    // What the docked title needs to show "Tool" whole: its text, two pixels, the close image.
+    int ganzerTitel() const
+    {
+        return benannt<QLabel>(m_halter, QStringLiteral("lblDocked"))->fontMetrics().horizontalAdvance(QStringLiteral("Tool"))
+            + 2 + 12;
     }
 
     void klicke(const char *key)
@@ -328,13 +336,17 @@ private Q_SLOTS:
         QVERIFY(m_halter->isVisible());
         QCOMPARE(m_halter->Ausrichtung(), seite);
         QCOMPARE(leiste()->parentWidget(), static_cast<QWidget *>(m_halter));
+        // Along a side one button and its margins, or the whole title, whichever is wider; along
+        // the top and bottom the tool bar starts at 40, or right of a wider title.
+        const int seitlich = std::max(b + 10, 3 + ganzerTitel());
+        const int x = std::max(40, 2 + std::max(35, ganzerTitel()) + 3);
         const QRect erwartet[] = {{},
                                   {0, 0, w, b + 4},
                                   {0, h - (b + 4), w, b + 4},
-                                  {0, 0, b + 10, h},
-                                  {w - (b + 10), 0, b + 10, h}};
+                                  {0, 0, seitlich, h},
+                                  {w - seitlich, 0, seitlich, h}};
         QCOMPARE(m_halter->geometry(), erwartet[seite]);
-        const QPoint ort[] = {{}, {40, 4}, {40, 2}, {5, 27}, {5, 27}}; // 400 twips from the top
+        const QPoint ort[] = {{}, {x, 4}, {x, 2}, {5, 27}, {5, 27}}; // 400 twips from the top
         QCOMPARE(leiste()->pos(), ort[seite]);
         // One row along the top and bottom, one column along the sides.
         QCOMPARE(leiste()->spalten(), seite <= 2 ? 20 : 1);
@@ -371,10 +383,16 @@ private Q_SLOTS:
         QCOMPARE(titel->text(), QStringLiteral("Tool"));
         QCOMPARE(line1->isVisible(), linien);
         QCOMPARE(line2->isVisible(), linien);
+        // The whole title stands before the close image, inside the holder, and the tool bar
+        // leaves both free.
+        QVERIFY(titel->x() + titel->fontMetrics().horizontalAdvance(titel->text()) <= schliessen->x());
+        QVERIFY(d->rect().contains(schliessen->geometry()));
+        QVERIFY(!leiste()->geometry().intersects(titel->geometry().united(schliessen->geometry())));
+        const int breit = std::max(35, ganzerTitel());
         switch (seite) {
         case 1:
-            QCOMPARE(titel->geometry(), QRect(2, 2, 35, 15));
-            QCOMPARE(schliessen->pos(), QPoint(2 + 35 - 12, 4));
+            QCOMPARE(titel->geometry(), QRect(2, 2, breit, 15));
+            QCOMPARE(schliessen->pos(), QPoint(2 + breit - 12, 4));
             QCOMPARE(line2->geometry(), QRect(1, 1, w, 1));
             QCOMPARE(line1->geometry(), QRect(1, 2, w, 1));
             break;

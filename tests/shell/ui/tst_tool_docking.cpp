@@ -130,21 +130,32 @@ class TstToolDocking : public QObject {
         QVERIFY(!tools()->isVisible());
         const QRect f = m_main->centralWidget()->rect();
         const QRect h = halter()->geometry();
+        // The title "Tool" shows whole, before its close image, and the tool bar leaves both free:
+        // a side is as wide as one button or the whole title, the tool bar along the top and the
+        // bottom starts at 40 or right of a wider title.
+        QLabel *schliessen = benannt<QLabel>(halter(), QStringLiteral("imgDockedXButton"));
+        const int text = titel()->fontMetrics().horizontalAdvance(QStringLiteral("Tool"));
+        QCOMPARE(titel()->text(), QStringLiteral("Tool"));
+        QVERIFY(titel()->x() + text + 2 <= schliessen->x());
+        QVERIFY(halter()->rect().contains(schliessen->geometry()));
+        QVERIFY(!werkzeugleiste()->geometry().intersects(titel()->geometry().united(schliessen->geometry())));
+        const int seitlich = std::max(b + 10, 3 + text + 2 + 12);
+        const int x = std::max(40, 2 + std::max(35, text + 2 + 12) + 3);
         switch (seite) {
         case 1:
             QCOMPARE(h, QRect(0, 0, f.width(), b + 4));
-            QCOMPARE(werkzeugleiste()->pos(), QPoint(40, 4));
+            QCOMPARE(werkzeugleiste()->pos(), QPoint(x, 4));
             break;
         case 2:
             QCOMPARE(h, QRect(0, f.height() - (b + 4), f.width(), b + 4));
-            QCOMPARE(werkzeugleiste()->pos(), QPoint(40, 2));
+            QCOMPARE(werkzeugleiste()->pos(), QPoint(x, 2));
             break;
         case 3:
-            QCOMPARE(h, QRect(0, 0, b + 10, f.height()));
+            QCOMPARE(h, QRect(0, 0, seitlich, f.height()));
             QCOMPARE(werkzeugleiste()->pos(), QPoint(5, 27)); // 400 twips
             break;
         case 4:
-            QCOMPARE(h, QRect(f.width() - (b + 10), 0, b + 10, f.height()));
+            QCOMPARE(h, QRect(f.width() - seitlich, 0, seitlich, f.height()));
             QCOMPARE(werkzeugleiste()->pos(), QPoint(5, 27));
             break;
         }

@@ -421,7 +421,7 @@ void suchmaschinenBloecke(Lauf &l)
         // at the box's top left corner (no spacer row or cell before it). What the search lists
         // below the form covers the page there and moves nothing (suchscr.js).
         const SuchmaschineTyp &s = l.page().Suchmaschinen[i];
-        l.speichere(s.Ebene, positionsDiv(s.Top, s.Left, zahl(s.Width), s.Height) + Suchformular(0, 0) + CRLF
+        l.speichere(s.Ebene, positionsDiv(s.Top, s.Left, zahl(s.Width), s.Height) + Suchformular(0, 0, s.Width) + CRLF
                                  + QStringLiteral("</div>") + CRLF);
     }
     l.pruefpunkt();
@@ -714,7 +714,7 @@ void installiereSeitenHtmlSchreiber()
     installiereHtmlMailSchritt();
 }
 
-QString Suchformular(qint32 Oben, qint32 Links)
+QString Suchformular(qint32 Oben, qint32 Links, qint32 Breite)
 {
     const qint32 h = std::max<qint32>(Oben - 30, 0);
     const QString H = zahl(h);
@@ -732,10 +732,17 @@ QString Suchformular(qint32 Oben, qint32 Links)
       << e(4, QStringLiteral("<td width=60 height=") + H + QLatin1Char('>')) << tdZu
       << e(4, QStringLiteral("<td width=100 height=") + H + QLatin1Char('>')) << tdZu << e(2, QStringLiteral("</tr>"));
 
-    // Second row: the search field.
+    // Second row: the search field. Sixty characters wide it would reach past a box narrower than
+    // about 505 pixels: then it ends at the box's right edge.
+    QString masz;
+    if (Breite > 0) {
+        const qint32 hoechstens = std::max<qint32>(Breite - std::max<qint32>(Links, 0), 0);
+        masz = QStringLiteral(" style=") + Q + QStringLiteral("max-width:") + zahl(hoechstens)
+            + QStringLiteral("px; box-sizing:border-box") + Q;
+    }
     z << e(2, QStringLiteral("<tr>")) << td0 << tdZu << e(4, QStringLiteral("<td colspan=4 >"))
       << e(8, QStringLiteral("<input type=") + Q + QStringLiteral("text") + Q + QStringLiteral(" name=") + Q
-                  + QStringLiteral("eingabe") + Q + QStringLiteral(" size=") + Q + QStringLiteral("60") + Q
+                  + QStringLiteral("eingabe") + Q + QStringLiteral(" size=") + Q + QStringLiteral("60") + Q + masz
                   + QStringLiteral(" >"))
       << tdZu << e(4, QStringLiteral("<td width=70 height=20>")) << tdZu << e(4, QStringLiteral("<td width=100 height=20>"))
       << tdZu << e(4, QStringLiteral("<td width=100 height=10>")) << tdZu << e(2, QStringLiteral("</tr>"));

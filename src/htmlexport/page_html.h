@@ -33,4 +33,6 @@ void installiereSeitenHtmlSchreiber();
 
 // The search form of a search box whose first row is Oben pixels high (less 30, at least 0) and
 // whose first cell is Links pixels wide: its lines joined by CR LF, without one after the last.
-QString Suchformular(qint32 Oben, qint32 Links);
+// With a Breite above 0 the text field, which starts after the first cell, ends within that
+// many pixels from the form's left edge (the box's width).
+QString Suchformular(qint32 Oben, qint32 Links, qint32 Breite = 0);

@@ -125,6 +125,19 @@ protected:
         EXPECT_TRUE(SpeicherDatei(aus + name, s));
         return lies(aus + name);
     }
+
+    // The document headless Chromium makes of the page Html, opened from a file in the output
+    // folder, with the script Probe put before the end of its body.
+    std::optional<QByteArray> imBrowser(QByteArray Html, const QByteArray &Probe, int VirtuelleMs = 3000)
+    {
+        Html.insert(Html.lastIndexOf("</body>"), Probe);
+        const QString pruefseite = aus + QStringLiteral("pruefung.htm");
+        schreibe(pruefseite, Html);
+        QString fehler;
+        std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler, VirtuelleMs);
+        EXPECT_TRUE(dom) << qPrintable(fehler);
+        return dom;
+    }
 };
 
 // A title is plain text: markup in it shows as written and opens no element.
@@ -582,7 +595,7 @@ TEST_F(PageHtml, TheSearchBoxWritesItsFormScriptsAndDatabase)
     // The form stands in a div at the box's place, without a spacer before its text field; the
     // contents button above does not move it.
     EXPECT_TRUE(html.contains("\r\n<div style=\"position:absolute; top:200px; left:40px; width:420px; height:120px\">\r\n"
-                              + cp1252::encode(Suchformular(0, 0)) + "\r\n</div>\r\n\r\n</body>"))
+                              + cp1252::encode(Suchformular(0, 0, 420)) + "\r\n</div>\r\n\r\n</body>"))
         << zeige(html);
     EXPECT_TRUE(html.contains("<title>Seite1</title>\r\n<script language=\"JavaScript1.1\" type=\"text/javascript\" "
                               "src=\"suchscr.js\"></script><script language=\"JavaScript1.1\" type=\"text/javascript\" "
@@ -644,16 +657,70 @@ TEST_F(PageHtml, SearchBoxesStandAtTheirPlacesInABrowser)
         " var oben = document.elementFromPoint(text.left + 2, text.top + 2);"
         " b.setAttribute('data-oben', liste && liste.contains(oben) ? 'liste' : oben ? oben.textContent : 'nichts');"
         " });</script>\r\n";
-    html.insert(html.lastIndexOf("</body>"), probe);
-    const QString pruefseite = aus + QStringLiteral("pruefung.htm");
-    schreibe(pruefseite, html);
-    QString fehler;
-    const std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler, 1000);
-    ASSERT_TRUE(dom) << qPrintable(fehler);
+    const std::optional<QByteArray> dom = imBrowser(html, probe, 1000);
+    ASSERT_TRUE(dom);
     EXPECT_TRUE(dom->contains("data-vorher=\"40,80 520,440\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-nachher=\"40,80 520,440\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-treffer=\"8\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-oben=\"liste\"")) << dom->toStdString();
+}
+
+// The text field of a search box ends within its box, whatever the box's width: the boxes of a
+// page and of the generated search page (420) among them; in a box wider than the field the
+// field keeps its sixty characters.
+TEST_F(PageHtml, TheSearchFieldFitsItsBoxInABrowser)
+{
+    schreibe(prog + QStringLiteral("suchscr.js"), lies(apppaths::dataFolder() + QStringLiteral("suchscr.js")));
+    const int s = seite(QStringLiteral("Seite1"));
+    SeiteTyp &p = Seitendaten[s];
+    const int breiten[] = {460, 420, 200, 700};
+    p.Suchmaschinen.redim(0, 4);
+    QList<std::pair<QString, int>> stapelung;
+    for (int i = 1; i <= 4; ++i) {
+        SuchmaschineTyp &b = p.Suchmaschinen[i];
+        b.Left = 30;
+        b.Top = qint16(40 + 150 * (i - 1));
+        b.Width = qint16(breiten[i - 1]);
+        b.Height = 120;
+        b.Ebene = i;
+        stapelung << std::pair{QStringLiteral("suchmaschine"), i};
+    }
+    stapel(s, stapelung);
+    QByteArray html = seiteSchreiben(s);
+    EXPECT_TRUE(meldungen.empty());
+    EXPECT_TRUE(Suchformular(0, 0).contains(QStringLiteral(" size=\"60\" >")));
+    EXPECT_TRUE(Suchformular(0, 0, 460).contains(QStringLiteral(" size=\"60\" style=\"max-width:460px; box-sizing:border-box\" >")));
+
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("chromium"));
+    // For each box: the field's width, and how far its left and right edges stand inside the box.
+    const QByteArray probe =
+        "<script>addEventListener('load', function () { var z = [];"
+        " for (var i = 0; i < document.forms.length; ++i) {"
+        "  var f = document.forms[i].eingabe.getBoundingClientRect();"
+        "  var d = document.forms[i].parentNode.getBoundingClientRect();"
+        "  z.push(Math.round(f.width) + ':' + Math.round(f.left - d.left) + ':' + Math.round(d.right - f.right)); }"
+        " document.body.setAttribute('data-felder', z.join(' ')); });</script>\r\n";
+    const std::optional<QByteArray> dom = imBrowser(html, probe, 1000);
+    ASSERT_TRUE(dom);
+    const qsizetype a = dom->indexOf("data-felder=\"");
+    ASSERT_GE(a, 0) << dom->toStdString();
+    const QByteArray felder = dom->mid(a + 13, dom->indexOf('"', a + 13) - a - 13);
+    const QList<QByteArray> teile = felder.split(' ');
+    ASSERT_EQ(teile.size(), 4) << felder.toStdString();
+    int sechzig = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QList<QByteArray> w = teile[i].split(':');
+        ASSERT_EQ(w.size(), 3) << felder.toStdString();
+        // Starts at the box's left edge and ends within it.
+        EXPECT_EQ(w[1].toInt(), 0) << felder.toStdString();
+        EXPECT_GE(w[2].toInt(), 0) << felder.toStdString();
+        if (breiten[i] < 480)
+            EXPECT_EQ(w[0].toInt(), breiten[i]) << felder.toStdString();
+        else
+            sechzig = w[0].toInt();
+    }
+    // The widest box keeps the field as wide as sixty characters make it, wider than the others.
+    EXPECT_GT(sechzig, 460) << felder.toStdString();
 }
 
 TEST_F(PageHtml, APageWithoutSearchBoxesWritesNoSearchFiles)
@@ -996,12 +1063,8 @@ TEST_F(PageHtml, ABrowserFindsFilesNamedOutsideTheCodePage)
         " var h = new Image(); h.onload = function () { document.body.setAttribute('data-hintergrund', h.naturalWidth); };"
         " h.onerror = function () { document.body.setAttribute('data-hintergrund', 'fehlt'); };"
         " h.src = document.body.background; });</script>\r\n";
-    html.insert(html.lastIndexOf("</body>"), probe);
-    const QString pruefseite = aus + QStringLiteral("pruefung.htm");
-    schreibe(pruefseite, html);
-    QString fehler;
-    const std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler);
-    ASSERT_TRUE(dom) << qPrintable(fehler);
+    const std::optional<QByteArray> dom = imBrowser(html, probe);
+    ASSERT_TRUE(dom);
     EXPECT_TRUE(dom->contains("data-breiten=\"7,9\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-hintergrund=\"6\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains(QStringLiteral("<title>Ω – 照片</title>").toUtf8())) << dom->toStdString();

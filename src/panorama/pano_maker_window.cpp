@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -424,8 +425,9 @@ void FrmMakePano::setzeVorschauBereich()
         HScroll2->setSingleStep(1);
         HScroll2->setValue(HScroll2->maximum());
     } else {
+        // A preview the window shows whole does not scroll.
         HScroll2->setMinimum(0);
-        HScroll2->setMaximum(5);
+        HScroll2->setMaximum(0);
         HScroll2->setValue(0);
     }
     HScroll2_Change();
@@ -435,7 +437,11 @@ void FrmMakePano::HScroll2_Change()
 {
     const int tb = Picture4->thumbBreite();
     const int v = HScroll2->sliderPosition();
-    Picture3->move(tb > 0 ? -gerundet(double(v) * tb / 10) : -v, Picture3->y());
+    // A tenth of a thumbnail per step, never past the preview's right end, which the bar's end
+    // shows exactly.
+    const int rest = std::max(0, Picture3->width() - width());
+    const int versatz = v >= HScroll2->maximum() ? rest : std::min(rest, tb > 0 ? gerundet(double(v) * tb / 10) : v);
+    Picture3->move(-versatz, Picture3->y());
 }
 
 void FrmMakePano::cmdPhase_Click(int N)

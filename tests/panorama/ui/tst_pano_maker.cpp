@@ -723,7 +723,8 @@ private Q_SLOTS:
         QCOMPARE(benannt<QLabel>(f.get(), "lblStatus")->width(), 220);
         QCOMPARE(benannt<QProgressBar>(f.get(), "ProgressBar1")->geometry(), QRect(220, 0, breite - 220, 19));
 
-        // The preview's scroll range: a tenth of a thumbnail per step, the right end shown.
+        // The preview's scroll range: a tenth of a thumbnail per step, the right end shown, and
+        // exactly its right end at the bar's end.
         benannt<PanoBildstreifen>(f.get(), "Picture4")->setzeZellBreite(300); // thumbnails 280 wide
         benannt<PanoBildstreifen>(f.get(), "Picture4")->BerechneVorschau();
         vorschauVon(f.get())->bild = QImage(3000, 200, QImage::Format_RGB32);
@@ -731,12 +732,16 @@ private Q_SLOTS:
         const int max = int(std::nearbyint((3000.0 - breite) / 280 * 10));
         QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), max);
         QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->value(), max);
-        QCOMPARE(vorschauVon(f.get())->x(), -int(std::nearbyint(max * 280 / 10.0)));
+        QCOMPARE(vorschauVon(f.get())->x(), -(3000 - breite));
+        benannt<QScrollBar>(f.get(), "HScroll2")->setValue(max - 1);
+        QCOMPARE(vorschauVon(f.get())->x(), -std::min(3000 - breite, int(std::nearbyint((max - 1) * 280 / 10.0))));
         benannt<QScrollBar>(f.get(), "HScroll2")->setValue(0);
         QCOMPARE(vorschauVon(f.get())->x(), 0);
+        // A preview narrower than the window does not scroll at all.
         vorschauVon(f.get())->bild = QImage(breite - 50, 200, QImage::Format_RGB32);
         f->ordneAn();
-        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), 5);
+        QCOMPARE(benannt<QScrollBar>(f.get(), "HScroll2")->maximum(), 0);
+        benannt<QScrollBar>(f.get(), "HScroll2")->triggerAction(QAbstractSlider::SliderToMaximum);
         QCOMPARE(vorschauVon(f.get())->x(), 0);
         // Without a usable thumbnail width the bar steps by one pixel.
         benannt<PanoBildstreifen>(f.get(), "Picture4")->setzeZellBreite(10);

@@ -12,6 +12,7 @@
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "htmlexport/search_database.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,6 +100,8 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
 
     m_ordner = mitSchraegstrich(Antwort);
     QDir().mkpath(m_ordner);
+    // What a killed run of this program left in the folder (a half archive, a half page).
+    removeStaleTemporaries(m_ordner);
     Schritt = 0;
     m_abbruch = false;
     beginneSuchdateiLauf([this] {

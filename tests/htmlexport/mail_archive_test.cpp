@@ -27,6 +27,8 @@
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
 
 namespace {
 
@@ -230,6 +232,37 @@ TEST_F(MailArchive, ACancelDuringTheArchiveLeavesNoArchiveAndNoMail)
     EXPECT_EQ(QDir(aus).entryList({QStringLiteral("mmReise*")}, QDir::Files), QStringList{});
     EXPECT_TRUE(starts.empty());
     EXPECT_TRUE(meldungen.empty());
+}
+
+// A mail run killed while it packs leaves no visible file beside the archive: the half archive
+// lies under the program's own hidden temporary name, and the next run into the folder clears
+// it away.
+TEST_F(MailArchive, AKilledPackingLeavesNoVisibleFileAndTheNextRunClearsItAway)
+{
+    album(false);
+    grosseDatei(QStringLiteral("gross.bin"), 8);
+    const pid_t packer = ::fork();
+    if (packer == 0) {
+        ZipRueckrufe r;
+        r.fortschritt = [](double anteil) {
+            if (anteil > 0.2)
+                ::raise(SIGKILL);
+        };
+        ZipFiles({aus + QStringLiteral("gross.bin")}, archiv(), aus, QString(), 0, r);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(packer, &status, 0), packer);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the packing was not killed on its way";
+    EXPECT_EQ(QDir(aus).entryList(QDir::Files), QStringList{QStringLiteral("gross.bin")});
+    EXPECT_EQ(QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden).size(), 1)
+        << "the half archive";
+
+    QFile::remove(aus + QStringLiteral("gross.bin"));
+    laufe();
+    EXPECT_TRUE(QFileInfo(archiv()).isFile());
+    EXPECT_EQ(QDir(aus).entryList({QStringLiteral("mmReise*"), QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("mmReise.zip")});
 }
 
 TEST_F(MailArchive, TooManyFilesGiveTheMessageAndTheMailStillOpens)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
+
 #include <zip.h>
 
 namespace {
@@ -79,6 +81,83 @@ QString zipFehler(zip_t *za)
 struct Zustand {
     const ZipRueckrufe *r;
 };
+
+// Where libzip writes the archive: a file of this program's own (SafeSaveFile, a hidden
+// temporary name beside the archive) renamed over the archive's name once complete. libzip's own
+// file target would write beside the archive under a visible name of its making, which a killed
+// run leaves behind. The archive is always made anew: nothing of an older one is read.
+struct Archivziel {
+    SafeSaveFile datei;
+    zip_error_t fehler;
+    // The system's reason for the last failure, in the user's words.
+    QString grund;
+
+    explicit Archivziel(const QString &name)
+        : datei(name)
+    {
+        zip_error_init(&fehler);
+    }
+    ~Archivziel() { zip_error_fini(&fehler); }
+    Archivziel(const Archivziel &) = delete;
+    Archivziel &operator=(const Archivziel &) = delete;
+
+    zip_int64_t scheitert(int code)
+    {
+        grund = datei.failureReason();
+        zip_error_set(&fehler, code, 0);
+        return -1;
+    }
+};
+
+zip_int64_t archivzielRueckruf(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto *z = static_cast<Archivziel *>(ud);
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT:
+        // No archive yet: libzip starts a new one.
+        zip_error_set(&z->fehler, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&z->fehler, data, len);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        return z->datei.open(QIODevice::WriteOnly) ? 0 : z->scheitert(ZIP_ER_TMPOPEN);
+    case ZIP_SOURCE_WRITE: {
+        const qint64 n = z->datei.write(static_cast<const char *>(data), qint64(len));
+        return n == qint64(len) ? zip_int64_t(n) : z->scheitert(ZIP_ER_WRITE);
+    }
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t ort = zip_source_seek_compute_offset(zip_uint64_t(z->datei.pos()), zip_uint64_t(z->datei.size()),
+                                                               data, len, &z->fehler);
+        if (ort < 0)
+            return -1;
+        return z->datei.seek(ort) ? 0 : z->scheitert(ZIP_ER_SEEK);
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return zip_int64_t(z->datei.pos());
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return z->datei.commit() ? 0 : z->scheitert(ZIP_ER_WRITE);
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        z->datei.cancelWriting();
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        // Only an archive without entries would be removed; such a list never reaches libzip.
+        return 0;
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL:
+        zip_error_set(&z->fehler, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    default:
+        zip_error_set(&z->fehler, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
 
 void fortschrittRueckruf(zip_t *, double anteil, void *ud)
 {
@@ -152,16 +231,27 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
         }
         return erg;
     }
-    int fehlercode = 0;
-    zip_t *za = zip_open(QFile::encodeName(ZipName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &fehlercode);
+    Archivziel ziel(ZipName);
+    zip_error_t oeffnen;
+    zip_error_init(&oeffnen);
+    zip_source_t *quelle = zip_source_function_create(&archivzielRueckruf, &ziel, &oeffnen);
+    zip_t *za = quelle ? zip_open_from_source(quelle, ZIP_CREATE | ZIP_TRUNCATE, &oeffnen) : nullptr;
     if (!za) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, fehlercode);
+        if (quelle)
+            zip_source_free(quelle);
         erg.art = ZipErgebnis::Art::Fehler;
-        erg.fehler = zipFehler(&e);
-        zip_error_fini(&e);
+        erg.fehler = zipFehler(&oeffnen);
+        zip_error_fini(&oeffnen);
         return erg;
     }
+    zip_error_fini(&oeffnen);
+    // What failed, and why where the archive's own file failed.
+    const auto fehlerDesArchivs = [&] {
+        const int code = zip_error_code_zip(zip_get_error(za));
+        if (ziel.grund.isEmpty())
+            return zipFehler(za);
+        return zipFehlertext(code, 0) + QStringLiteral(": ") + ziel.grund;
+    };
     for (const Eintrag &e : eintraege) {
         const QByteArray name = e.name.toUtf8();
         zip_int64_t index = -1;
@@ -191,7 +281,7 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
     if (zip_close(za) != 0) {
         const bool abgebrochen = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
         erg.art = abgebrochen ? ZipErgebnis::Art::Abgebrochen : ZipErgebnis::Art::Fehler;
-        erg.fehler = zipFehler(za);
+        erg.fehler = fehlerDesArchivs();
         zip_discard(za);
         erg.namen.clear();
         return erg;

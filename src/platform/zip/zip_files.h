@@ -1,9 +1,11 @@
 #pragma once
 // The zip writer: packs a list of files into one archive at the highest compression level, with
 // names relative to a root folder. Missing names are left out without a word; large files with
-// listed endings are left out on request. The archive is written beside its name under a
-// temporary name and renamed over an older archive only when complete, so it never keeps entries
-// of an earlier run and a failed or cancelled run leaves no half-written file.
+// listed endings are left out on request. The archive is written beside its name under the
+// program's own hidden temporary name (SafeSaveFile, safe_file.h) and renamed over an older
+// archive only when complete, so it never keeps entries of an earlier run, a failed or cancelled
+// run leaves no half-written file, and a killed one leaves only a hidden file that the clean-up
+// of leftovers knows as its own.
 //
 // It talks to nobody: the caller reports the result (it may run on a worker thread).
 

@@ -3,6 +3,11 @@
 #include "album/album_model.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
+#include "base/general_helpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -18,6 +23,34 @@ QString dateiDerSeite(int k)
 bool istDateipfad(const QString &Text)
 {
     return Text.contains(QLatin1Char('\\')) || Text.startsWith(QLatin1Char('/'));
+}
+
+// The file a link names, or "" for a link that names none:
+//  - a path (istDateipfad) as it stands;
+//  - a file URL ("file:///home/...") as its local path;
+//  - in a mail run, a relative path ("briefe/notiz.txt", "../bild.jpg") that names an existing
+//    file from the page's folder, as a browser reads it, or else from the album's folder: a mail
+//    album holds only what it packs, so such a link is taken like a path.
+QString dateiDesLinks(const QString &Text, const QString &Dateiname)
+{
+    if (istDateipfad(Text))
+        return Text;
+    const QUrl url(Text);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    if (!htmlSammlungNurBekannteArten() || !url.scheme().isEmpty() || Text.startsWith(QLatin1Char('#'))
+        || Text.startsWith(QLatin1Char('?')))
+        return {};
+    QString seitenordner, seite;
+    teileSeitenpfad(Dateiname.isEmpty() ? Album.Verzeichnis : Dateiname, seitenordner, seite);
+    for (const QString &ordner : {seitenordner, mitSchraegstrichen(Album.Verzeichnis)}) {
+        if (ordner.isEmpty())
+            continue;
+        const QString pfad = QDir::cleanPath(QDir(ordner).absoluteFilePath(Text));
+        if (QFileInfo(pfad).isFile())
+            return pfad;
+    }
+    return {};
 }
 
 } // namespace
@@ -53,11 +86,11 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
         if (Album.Seiten[k].Name == Text)
             return HtmlSeitenReferenz(Text);
     }
-    if (istDateipfad(Text)) {
+    if (const QString datei = dateiDesLinks(Text, Dateiname); !datei.isEmpty()) {
         // The file itself, never the copy a page prepared of it (its shown size, frame and effect,
         // and one named for no page was never written): with links to shrunk pictures a JPEG
         // comes at its own size at the album's quality, as a panorama picture does.
-        const std::optional<QString> ref = HtmlDateiPfad(Text, Dateiname, Album.LinkAufVerkleinertes != 0, 0, 0, 0, 0,
+        const std::optional<QString> ref = HtmlDateiPfad(datei, Dateiname, Album.LinkAufVerkleinertes != 0, 0, 0, 0, 0,
                                                          false, QString(), QString(), Fehler);
         if (!ref)
             return std::nullopt;

@@ -17,9 +17,13 @@
 //                 that is not in the page list)
 //   "<vollbild>"  the prepared copy of picture Index of the page (HtmlDateiPfad, name only)
 //   a page name   that page's file
-//   a file path   (an absolute path, or one holding '\') the file itself copied next to the
-//                 page (or referred to relatively); with LinkAufVerkleinertes a JPEG at its own
-//                 size at the album's quality; never with a frame or an effect
+//   a file path   (an absolute path, or one holding '\'), or a file URL ("file:///..."): the
+//                 file itself copied next to the page (or referred to relatively); with
+//                 LinkAufVerkleinertes a JPEG at its own size at the album's quality; never with
+//                 a frame or an effect. In the mail run also a relative path that names an
+//                 existing file from the page's folder or the album's; there, as for every file
+//                 of a mail album, only a picture, music, a video or an album page goes in, and
+//                 any other file is left out with its link and named at the run's end
 //   anything else the text itself (web addresses, mail links, ...)
 // Page files and copied files are given as urlReferenz; the text itself is left as entered.
 // Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and

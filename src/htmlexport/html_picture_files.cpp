@@ -20,7 +20,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <vector>
@@ -217,13 +220,17 @@ struct Quellstand {
     bool ordner = false;
     qint64 groesse = 0;
     qint64 zeit = -1;
+    int fehler = 0; // why the look failed: ENOENT for a missing file, EACCES for a closed folder ...
 };
 
 Quellstand quellstand(const QString &Pfad)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(Pfad).constData(), &st) != 0)
-        return {};
+    if (::stat(QFile::encodeName(Pfad).constData(), &st) != 0) {
+        Quellstand q;
+        q.fehler = errno;
+        return q;
+    }
     Quellstand q;
     q.vorhanden = true;
     q.datei = S_ISREG(st.st_mode);
@@ -236,6 +243,28 @@ Quellstand quellstand(const QString &Pfad)
 bool gleichLang(const QString &a, const QString &b)
 {
     return QFileInfo(a).size() == QFileInfo(b).size();
+}
+
+// Why the file cannot be read ("Keine Berechtigung" ...); empty when it can.
+QString lesegrund(const QString &Pfad)
+{
+    const int fd = ::open(QFile::encodeName(Pfad).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return systemFehlertext(errno);
+}
+
+QString lesefehler(const QString &Pfad, const QString &Grund)
+{
+    return QStringLiteral("Die Datei ") + Pfad + QStringLiteral(" kann nicht gelesen werden: ") + Grund;
+}
+
+// A stat that failed for another reason than a missing file (a folder the user may not open).
+bool unzugaenglich(const Quellstand &stand)
+{
+    return !stand.vorhanden && stand.fehler != 0 && stand.fehler != ENOENT && stand.fehler != ENOTDIR;
 }
 
 } // namespace
@@ -337,8 +366,12 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
 bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Fehler)
 {
     QFile ein(Quelle);
-    if (!QFileInfo(Quelle).isFile() || !ein.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(Quelle).isFile()) {
         Fehler = QStringLiteral("Datei nicht gefunden: ") + Quelle;
+        return false;
+    }
+    if (!ein.open(QIODevice::ReadOnly)) {
+        Fehler = lesefehler(Quelle, systemFehlertext(ein.errorString()));
         return false;
     }
     SafeSaveFile aus(Ziel);
@@ -352,7 +385,7 @@ bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
     while (!ein.atEnd()) {
         const QByteArray block = ein.read(1 << 20);
         if (block.isEmpty()) {
-            Fehler = QStringLiteral("Die Datei ") + Quelle + QStringLiteral(" kann nicht gelesen werden: ") + systemFehlertext(ein.errorString());
+            Fehler = lesefehler(Quelle, systemFehlertext(ein.errorString()));
             aus.cancelWriting();
             return false;
         }
@@ -446,6 +479,8 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     if (sammelt() && !NurName) {
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
+        if (unzugaenglich(stand))
+            return kopieGescheitert(Quelle, lesefehler(lesen, systemFehlertext(stand.fehler)), Fehler);
         if (!stand.datei) {
             notiere(sammlung().fehlend, Quelle, true);
             if (!einfach || !istEchteDatei(ausgabe + name)) {
@@ -454,6 +489,10 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                 return std::nullopt;
             }
         } else if (sammlung().nurBekannteArten && !istDateiDerArt(lesen, sammlung().art)) {
+            // A file the user may not read is no file of the wrong kind: its reason is named.
+            const QString grund = lesegrund(lesen);
+            if (!grund.isEmpty())
+                return kopieGescheitert(Quelle, lesefehler(lesen, grund), Fehler);
             notiere(sammlung().ausgelassen, Quelle);
             if (Fehler)
                 Fehler->clear();
@@ -501,9 +540,11 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                     if (n == ref)
                         k.geschrieben = false;
                 }
-                const QString beschreibung = QFileInfo(lesen).isFile()
-                    ? QStringLiteral("Die Datei ") + ausgabe + ref + QStringLiteral(" kann nicht geschrieben werden: ") + grund
-                    : QStringLiteral("Datei nicht gefunden: ") + lesen;
+                const QString nichtLesbar = QFileInfo(lesen).isFile() ? lesegrund(lesen) : QString();
+                const QString beschreibung = !QFileInfo(lesen).isFile() ? QStringLiteral("Datei nicht gefunden: ") + lesen
+                    : !nichtLesbar.isEmpty()
+                    ? lesefehler(lesen, nichtLesbar)
+                    : QStringLiteral("Die Datei ") + ausgabe + ref + QStringLiteral(" kann nicht geschrieben werden: ") + grund;
                 return kopieGescheitert(Quelle, beschreibung, Fehler);
             }
             for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
@@ -568,17 +609,33 @@ QStringList ausgelasseneHtmlDateien()
     return zeilen(sammlung().ausgelassen);
 }
 
-bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
+namespace {
+
+// Notes Datei with its first reason in the list of a running gathering; false outside a run.
+bool notiereMitGrund(std::vector<std::pair<QString, QString>> Sammlung::*liste, const QString &Datei,
+                     const QString &Grund)
 {
     Sammlung &s = sammlung();
     if (!s.aktiv)
         return false;
-    for (const auto &[d, g] : s.gescheitert) {
+    for (const auto &[d, g] : s.*liste) {
         if (d == Datei)
             return true;
     }
-    s.gescheitert.emplace_back(Datei, Grund);
+    (s.*liste).emplace_back(Datei, Grund);
     return true;
+}
+
+} // namespace
+
+bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
+{
+    return notiereMitGrund(&Sammlung::gescheitert, Datei, Grund);
+}
+
+bool htmlSammlungNurBekannteArten()
+{
+    return sammlung().aktiv && sammlung().nurBekannteArten;
 }
 
 QStringList gescheiterteHtmlKopien()
@@ -615,6 +672,34 @@ bool dateikopf(const QString &Pfad, QByteArray &Kopf, QString &Endung)
     return true;
 }
 
+// The endings of the picture files a page may show (the kinds the picture probe names).
+bool hatBildendung(const QString &Endung)
+{
+    static const QSet<QString> endungen = {
+        QStringLiteral("jpg"),    QStringLiteral("jpeg"),   QStringLiteral("jpe"),    QStringLiteral("jfif"),
+        QStringLiteral("png"),    QStringLiteral("gif"),    QStringLiteral("bmp"),    QStringLiteral("dib"),
+        QStringLiteral("ico"),    QStringLiteral("pcx"),    QStringLiteral("tga"),    QStringLiteral("tif"),
+        QStringLiteral("tiff"),   QStringLiteral("mng"),    QStringLiteral("pbm"),    QStringLiteral("pgm"),
+        QStringLiteral("ppm"),    QStringLiteral("pnm"),    QStringLiteral("pbmraw"), QStringLiteral("pgmraw"),
+        QStringLiteral("ppmraw"), QStringLiteral("psd"),    QStringLiteral("ras"),    QStringLiteral("iff"),
+        QStringLiteral("lbm"),
+    };
+    return endungen.contains(Endung);
+}
+
+// A page this program wrote: ".htm" or ".html", beginning with the page writer's first line.
+bool istAlbumseite(const QString &Pfad)
+{
+    const QString endung = QFileInfo(Pfad).suffix().toLower();
+    if (endung != QLatin1String("htm") && endung != QLatin1String("html"))
+        return false;
+    QFile f(Pfad);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    static const QByteArray kopf = QByteArrayLiteral("<!Generiert von MirvoMirvo");
+    return f.read(kopf.size()) == kopf;
+}
+
 bool istVideodatei(const QString &Pfad)
 {
     QByteArray k;
@@ -642,10 +727,12 @@ bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
     case HtmlDateiArt::Beliebig:
         return true;
     case HtmlDateiArt::Bild:
-        return probePictureFile(Pfad).kind != PictureKind::Unknown;
+        // The name says picture, and so do the bytes: a text that begins like one ("BM...",
+        // "P1 ", "GIF89a") is no picture under its own name.
+        return hatBildendung(QFileInfo(Pfad).suffix().toLower()) && probePictureFile(Pfad).kind != PictureKind::Unknown;
     case HtmlDateiArt::Verweis:
         return istDateiDerArt(Pfad, HtmlDateiArt::Bild) || istDateiDerArt(Pfad, HtmlDateiArt::Musik)
-            || istVideodatei(Pfad);
+            || istVideodatei(Pfad) || istAlbumseite(Pfad);
     case HtmlDateiArt::Musik:
         break;
     }

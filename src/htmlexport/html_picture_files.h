@@ -63,12 +63,12 @@ enum class HtmlDateiArt {
 //    run that names each file once with the number of its pages, instead of a message for each
 //    page;
 //  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its
-//    place asks for (pictures by the picture probe, music and videos by their ending and
-//    header); anything else (a private file a link names) is left out and noted for one message
-//    before the mail is prepared.
-//  - a file whose copy cannot be made (a full disk, a folder standing in the copy's place) is
-//    noted once with the first reason, for the same message, instead of a message for each
-//    page or element.
+//    place asks for, by its ending and its bytes alike (istDateiDerArt); anything else (a
+//    private file a link names, a text that begins like a picture) is left out and noted for one
+//    message before the mail is prepared.
+//  - a file whose copy cannot be made (a full disk, a folder standing in the copy's place, a
+//    source the user may not read) is noted once with the first reason, for the same message,
+//    instead of a message for each page or element.
 // The page writer names the element it asks for a file (HtmlElementKontext); outside any
 // element, or outside a run, nothing is gathered but failed copies.
 void beginneHtmlSammlung(bool nurBekannteArten);
@@ -85,6 +85,8 @@ QStringList ausgelasseneHtmlDateien();
 bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund);
 // The failed copies noted so far: "<file>: <reason>".
 QStringList gescheiterteHtmlKopien();
+// True while a run gathers that takes only files of known kinds (the mail run).
+bool htmlSammlungNurBekannteArten();
 
 // While it lives, the files HtmlDateiPfad is asked for belong to the element named Element (for
 // example "Bild 2") and must be of the kind Art.
@@ -100,11 +102,13 @@ private:
     HtmlDateiArt m_vorherArt;
 };
 
-// True when the file is of the kind: a picture the probe names, or music by its ending and its
-// header (".wav" RIFF/WAVE, ".mid"/".midi"/".rmi" MThd or RIFF/RMID, ".mp3" an ID3 tag or an MPEG
-// audio frame), or for Verweis also a video by its ending and header (".avi" RIFF/AVI, ".mpg"/
-// ".mpeg" an MPEG pack or sequence header, ".mp4"/".m4v"/".mov" an "ftyp" box, ".webm"/".mkv"
-// the EBML header, ".ogv" OggS). Beliebig takes any file.
+// True when the file's ending and its bytes agree on the kind: a picture by a picture's ending
+// (".jpg", ".png", ".gif", ".bmp", ".tif" ...) whose bytes the picture probe names, or music by
+// its ending and its header (".wav" RIFF/WAVE, ".mid"/".midi"/".rmi" MThd or RIFF/RMID, ".mp3" an
+// ID3 tag or an MPEG audio frame), or for Verweis also a video by its ending and header (".avi"
+// RIFF/AVI, ".mpg"/".mpeg" an MPEG pack or sequence header, ".mp4"/".m4v"/".mov" an "ftyp" box,
+// ".webm"/".mkv" the EBML header, ".ogv" OggS) or an album page (".htm"/".html" that this
+// program's page writer wrote). Beliebig takes any file.
 bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art);
 
 // Forgets the answers "Ja Alle" and "Nein Alle" (before a page is saved, at the start of an

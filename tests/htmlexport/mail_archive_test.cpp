@@ -3,6 +3,7 @@
 #include "common/chromium.h"
 #include "common/test_files.h"
 #include "common/picture_fixtures.h"
+#include "common/read_only_folder.h"
 
 #include "album/album_files.h"
 #include "common/test_env.h"
@@ -25,6 +26,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <cerrno>
 #include <csignal>
@@ -36,6 +38,13 @@ struct Start {
     QString programm;
     QStringList argumente;
 };
+
+// The heading of the files a mail album leaves out, in the message at the end of the run.
+QString ausgelassenKopf()
+{
+    return QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album für Mail "
+                          "aufgenommen:");
+}
 
 class MailArchive : public AlbumFixture {
 protected:
@@ -617,11 +626,8 @@ TEST_F(MailArchive, OnlyPicturesAndMusicGoOutByMail)
     laufe();
     ASSERT_EQ(meldungen.size(), 1u);
     const QChar cr(13);
-    EXPECT_EQ(meldungen[0].text,
-              QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album für Mail "
-                             "aufgenommen:")
-                  + cr + falsch + QStringLiteral(" (Eins: Bild 1, Zwei: Bild 1)") + cr + geheim
-                  + QStringLiteral(" (Eins: Musik)"));
+    EXPECT_EQ(meldungen[0].text, ausgelassenKopf() + cr + falsch + QStringLiteral(" (Eins: Bild 1, Zwei: Bild 1)") + cr
+                                     + geheim + QStringLiteral(" (Eins: Musik)"));
     EXPECT_EQ(meldungenBeimStart, 1u);
     const QStringList ordner = ordnerListe();
     EXPECT_FALSE(ordner.contains(QStringLiteral("id_rsa")));
@@ -658,10 +664,8 @@ TEST_F(MailArchive, LinksTakeOnlyPicturesMusicAndVideosIntoTheMail)
     laufe();
     ASSERT_EQ(meldungen.size(), 1u);
     const QChar cr(13);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins "
-                                                "HTML Album für Mail aufgenommen:")
-                                     + cr + geheim + QStringLiteral(" (Eins: Link von Text 1)") + cr + tarnung
-                                     + QStringLiteral(" (Zwei: Link von Bild 1)"));
+    EXPECT_EQ(meldungen[0].text, ausgelassenKopf() + cr + geheim + QStringLiteral(" (Eins: Link von Text 1)") + cr
+                                     + tarnung + QStringLiteral(" (Zwei: Link von Bild 1)"));
     const QStringList ordner = ordnerListe();
     EXPECT_FALSE(ordner.contains(QStringLiteral("id_rsa")));
     EXPECT_FALSE(ordner.contains(QStringLiteral("tarnung.mp4")));
@@ -676,6 +680,108 @@ TEST_F(MailArchive, LinksTakeOnlyPicturesMusicAndVideosIntoTheMail)
     if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
         EXPECT_EQ(unzipListe(archiv()), ordner);
     }
+}
+
+// Only a file whose name and bytes agree on a picture, music, a video or an album page goes out
+// by mail: texts that begin like a picture ("BMW ...", "P1 ...", "GIF89a ...") stay out, and so
+// do private files that links name as file URLs or as paths relative to the album. Each is named
+// with its places in the one message at the end, and its link is left off; pictures named the
+// same ways go in.
+TEST_F(MailArchive, TextsThatBeginLikeAPictureAndFileLinksStayOutAndAreNamed)
+{
+    const QString fotos = prog + QStringLiteral("fotos/");
+    const QString autoTxt = fotos + QStringLiteral("auto.txt");
+    const QString p1 = fotos + QStringLiteral("p1.txt");
+    const QString gif = fotos + QStringLiteral("gif.txt");
+    const QString notiz = fotos + QStringLiteral("geheime notiz.txt");
+    const QString brief = fotos + QStringLiteral("brief.txt");
+    schreibe(autoTxt, "BMW Zugang: Passwort 1234\n");
+    schreibe(p1, "P1 Passw\xc3\xb6rter f\xc3\xbcr alles\n");
+    schreibe(gif, "GIF89a ist kein Bild, nur ein Wort\n");
+    schreibe(notiz, "Kontonummer 12345\n");
+    schreibe(brief, "Lieber Otto\n");
+    const QString foto = dibtest::savedPicture(fotos + QStringLiteral("bild.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    const QString linkfoto = dibtest::savedPicture(fotos + QStringLiteral("linkfoto.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    dibtest::savedPicture(fotos + QStringLiteral("echt.png"), dibtest::noisyImage(64, 48), "PNG");
+    const auto url = [](const QString &pfad) { return QUrl::fromLocalFile(pfad).toString(QUrl::FullyEncoded); };
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"),
+                                          {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei"),
+                                           QStringLiteral("Vier")},
+                                          albumOrdner, false, {{foto, {}, {}}}));
+    const QString links[4][2] = {
+        {autoTxt, p1},
+        {gif, url(notiz)},
+        {QStringLiteral("../fotos/brief.txt"), url(linkfoto)},
+        {QStringLiteral("../fotos/echt.png"), url(autoTxt)},
+    };
+    for (int i = 1; i <= 4; ++i)
+        aendereSeite(i, [&](SeiteTyp &p) {
+            p.Texte[1].Link = links[i - 1][0];
+            p.Bilder[1].Link = links[i - 1][1];
+        });
+    laufe();
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text, ausgelassenKopf() + cr + autoTxt + QStringLiteral(" (Eins: Link von Text 1, Vier: Link von Bild 1)")
+                                     + cr + p1 + QStringLiteral(" (Eins: Link von Bild 1)") + cr + gif
+                                     + QStringLiteral(" (Zwei: Link von Text 1)") + cr + notiz
+                                     + QStringLiteral(" (Zwei: Link von Bild 1)") + cr + brief
+                                     + QStringLiteral(" (Drei: Link von Text 1)"));
+    const QStringList ordner = ordnerListe();
+    for (const char *privat : {"auto.txt", "p1.txt", "gif.txt", "geheime notiz.txt", "brief.txt"})
+        EXPECT_FALSE(ordner.contains(QLatin1String(privat), Qt::CaseInsensitive)) << privat;
+    EXPECT_TRUE(ordner.contains(QStringLiteral("MMThumblinkfoto.jpg"))) << qPrintable(ordner.join(u' '));
+    EXPECT_TRUE(ordner.contains(QStringLiteral("echt.png"))) << qPrintable(ordner.join(u' '));
+    QByteArray seiten;
+    for (const char *seite : {"Eins.htm", "Zwei.htm", "Drei.htm", "Vier.htm"})
+        seiten += testfiles::readFile(aus + QLatin1String(seite));
+    for (const char *spur : {"file:", "auto.txt", "p1.txt", "gif.txt", "notiz", "brief.txt", "/fotos/"})
+        EXPECT_FALSE(seiten.contains(spur)) << spur;
+    EXPECT_TRUE(testfiles::readFile(aus + QStringLiteral("Drei.htm")).contains("<a href=\"MMThumblinkfoto.jpg\">"));
+    EXPECT_TRUE(testfiles::readFile(aus + QStringLiteral("Vier.htm")).contains("<a href=\"echt.png\">"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        EXPECT_EQ(unzipListe(archiv()), ordner);
+    }
+}
+
+// A picture the user may not read, or one in a folder the user may not open, is named with that
+// reason in the one message at the end, in the plain and in the mail run alike.
+TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
+{
+    const QString privat = dibtest::savedPicture(prog + QStringLiteral("fotos/privat.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    const QString gesperrt = prog + QStringLiteral("gesperrt/");
+    const QString drinnen = dibtest::savedPicture(gesperrt + QStringLiteral("bild.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {{privat, {}, {}}, {drinnen, {}, {}}}));
+    Album.HTMLverkleinern = 0;
+    Album.StandardMailOeffnen = 0;
+    ASSERT_TRUE(QFile::setPermissions(privat, QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
+    const QChar cr(13);
+    const auto zeile = [](const QString &datei) {
+        return datei + QStringLiteral(": Die Datei ") + datei + QStringLiteral(" kann nicht gelesen werden: Keine Berechtigung");
+    };
+    for (const bool mail : {false, true}) {
+        SCOPED_TRACE(mail ? "mail" : "plain");
+        meldungen.clear();
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+        {
+            const nurlesen::RechteBinden wieEinNutzer;
+            ASSERT_TRUE(nurlesen::unlesbar(privat) && nurlesen::unlesbar(drinnen)) << "permissions do not bind";
+            HtmlGeneratorLauf lauf(mail);
+            ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+            while (!lauf.fertig())
+                lauf.naechsterSchritt();
+            lauf.beende();
+        }
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:")
+                                         + cr + zeile(privat) + cr + zeile(drinnen));
+        EXPECT_EQ(ordnerListe().filter(QStringLiteral("privat")), QStringList{});
+    }
+    QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(privat, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

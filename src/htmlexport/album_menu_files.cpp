@@ -29,9 +29,12 @@ bool schreibeZeilen(const QString &pfad, const QStringList &zeilen, QString &gru
     return writeFileSafely(pfad, alsDatei(zeilen), &grund);
 }
 
-// The file and the system's reason.
+// The file and the system's reason. A run names a file it could not write at its end, with the
+// others, instead.
 void meldeSchreibfehler(const QString &pfad, const QString &grund)
 {
+    if (!grund.isEmpty() && notiereSchreibfehler(pfad, grund))
+        return;
     Meldung(QStringLiteral("Fehler beim speichern der Datei:") + pfad + (grund.isEmpty() ? QString() : QChar(13) + grund),
             meldung::Kritisch, QStringLiteral("Fehler"));
 }

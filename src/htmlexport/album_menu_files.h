@@ -27,7 +27,8 @@ const QStringList &menuBildnamen();
 // "menu.html" and "code.html" into Ordner (ending with '/') and enters them in Dateiliste from
 // index Schritt on (Schritt to Schritt + 15; Schritt + 14 names "menu_empty.html", which is not
 // written). A file that cannot be written or copied (the pictures aside, which are left out
-// silently) is reported once through Meldung and the step goes on; an album without pages gets
+// silently) is reported once through Meldung, or noted for the end of an HTML album run
+// (notiereSchreibfehler), and the step goes on; an album without pages gets
 // its frameset without the first page and the same report. Zwischendurch, when given, is called
 // after every file, so that the caller's windows stay responsive during the step.
 void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste,

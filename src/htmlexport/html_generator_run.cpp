@@ -104,6 +104,9 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     removeStaleTemporaries(m_ordner);
     Schritt = 0;
     m_abbruch = false;
+    m_seiten.clear();
+    m_menue = false;
+    m_gemeldet = false;
     beginneSuchdateiLauf([this] {
         if (Zwischendurch)
             Zwischendurch();
@@ -159,16 +162,25 @@ void HtmlGeneratorLauf::naechsterSchritt()
     const int n = Album.Seitenanzahl;
     if (Schritt <= n)
         seitenschritt(Schritt);
-    else if (Schritt == n + 1)
+    else if (Schritt == n + 1) {
         schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch);
-    else
+        m_menue = true;
+    } else {
         letzterSchritt();
+    }
 }
 
-void HtmlGeneratorLauf::letzterSchritt()
+QStringList HtmlGeneratorLauf::endabschnitte() const
 {
     // What the run could not bring into the album, named once for the whole run in one message.
     QStringList teile;
+    QStringList nichtGeschrieben;
+    for (const auto &[datei, grund] : nichtGeschriebeneHtmlDateien())
+        nichtGeschrieben << (datei.startsWith(m_ordner) ? datei.mid(m_ordner.size()) : datei) + QStringLiteral(": ") + grund;
+    abschnitt(teile,
+              QStringLiteral("Diese Dateien konnten im Ordner ") + m_ordner
+                  + QStringLiteral(" nicht geschrieben werden und fehlen im HTML Album:"),
+              nichtGeschrieben);
     abschnitt(teile, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:"), fehlendeHtmlBilder());
     abschnitt(teile, QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:"),
               gescheiterteHtmlKopien());
@@ -184,10 +196,46 @@ void HtmlGeneratorLauf::letzterSchritt()
                   QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album "
                                  "für Mail aufgenommen:"),
                   ausgelasseneHtmlDateien());
+    return teile;
+}
+
+void HtmlGeneratorLauf::letzterSchritt()
+{
+    QStringList teile = endabschnitte();
+    // An album that is not whole goes into no archive: the mail would carry it broken.
+    const bool ohneArchiv = m_mail && !nichtGeschriebeneHtmlDateien().empty();
+    if (ohneArchiv)
+        teile << QStringLiteral("Das Zip Archiv für die Mail wurde nicht erstellt, weil nicht alle Dateien des HTML "
+                                "Albums geschrieben werden konnten.");
     if (!teile.isEmpty())
         Meldung(teile.join(QString(2, QChar(13))), meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
-    if (m_mail)
+    m_gemeldet = true;
+    if (m_mail && !ohneArchiv)
         mailSchrittHook(*this);
+}
+
+void HtmlGeneratorLauf::meldeAbbruch()
+{
+    const QChar cr(13);
+    QString text = QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + cr;
+    const int n = std::max<int>(Album.Seitenanzahl, 0);
+    if (m_menue) {
+        text += QStringLiteral("Das HTML Album im Ordner ") + m_ordner + QStringLiteral(" ist vollständig")
+            + (m_mail ? QStringLiteral("; das Zip Archiv für die Mail wurde nicht erstellt.") : QStringLiteral("."));
+    } else if (m_seiten.isEmpty()) {
+        text += QStringLiteral("Im Ordner ") + m_ordner + QStringLiteral(" wurde keine Seite geschrieben.");
+    } else {
+        text += QStringLiteral("Im Ordner ") + m_ordner + QStringLiteral(" liegen jetzt %1 von %2 Seiten:").arg(m_seiten.size()).arg(n)
+            + cr + m_seiten.join(cr) + cr + QStringLiteral("Die Startdatei ") + Album.Name
+            + QStringLiteral(".html und das Menü fehlen: die Seiten lassen sich nur einzeln öffnen, und ihre Links auf "
+                             "Seiten, die nicht geschrieben wurden, führen ins Leere.");
+    }
+    // What went wrong on the way, unless the end message said it already.
+    const QStringList teile = m_gemeldet ? QStringList() : endabschnitte();
+    if (!teile.isEmpty())
+        text += QString(2, cr) + teile.join(QString(2, cr));
+    m_gemeldet = true;
+    Meldung(text, teile.isEmpty() ? meldung::Information : meldung::Ausruf, QStringLiteral("MirvoMirvo Generator"));
 }
 
 void HtmlGeneratorLauf::seitenschritt(int i)
@@ -198,7 +246,8 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     const QString ziel = m_ordner + HtmlSeitendatei(name);
     setzeHtmlSammlungsseite(name);
     if (Album.Seiten[i].Fensterindex != 0) {
-        SpeicherDatei(ziel, Album.Seiten[i].Fensterindex);
+        if (SpeicherDatei(ziel, Album.Seiten[i].Fensterindex))
+            m_seiten << HtmlSeitendatei(name);
         setzeDateilisteneintrag(Dateiliste, i, ziel);
         return;
     }
@@ -206,8 +255,8 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     SeiteOeffnen(i, pfad, true);
     const int slot = Album.Seiten.contains(i) ? Album.Seiten[i].Fensterindex : 0;
     // A page that could not be read at all was reported by SeiteOeffnen.
-    if (slot != 0)
-        SpeicherDatei(ziel, slot);
+    if (slot != 0 && SpeicherDatei(ziel, slot))
+        m_seiten << HtmlSeitendatei(name);
     setzeDateilisteneintrag(Dateiliste, i, ziel);
     if (slot != 0) {
         // The slot is released at once: the run never holds more than one page it opened.
@@ -219,6 +268,9 @@ void HtmlGeneratorLauf::beende()
 {
     if (!m_laeuft)
         return;
+    // The message reads the run's gathering: before the gathering ends.
+    if (m_abbruch)
+        meldeAbbruch();
     m_laeuft = false;
     beendeSuchdateiLauf();
     beendeHtmlSammlung();

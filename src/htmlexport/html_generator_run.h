@@ -63,7 +63,10 @@ public:
     QString naechsterStatus() const;
     // Carries out the next step. Does nothing once the run is finished or ended.
     void naechsterSchritt();
-    // Ends the run: a mail run gives the album its own settings back. Harmless when repeated.
+    // Ends the run: a run cancelled through brecheAb says so in one message, with what the output
+    // folder now holds (the pages written so far, or the whole album without its archive) and
+    // what went wrong on the way; a mail run gives the album its own settings back. Harmless when
+    // repeated.
     void beende();
 
     // Called between the files of the menu step and while the mail step waits for its archive
@@ -72,7 +75,8 @@ public:
     // The share of the current step done, 0 to 1, where a step reports it (the mail archive).
     std::function<void(double Anteil)> Teilfortschritt;
 
-    // Asks the step under way to stop (the progress window's "Abbrechen"); the run ends after it.
+    // Asks the step under way to stop (the progress window's "Abbrechen"): the mail archive stops
+    // at once; the run ends after the step.
     void brecheAb() { m_abbruch = true; }
     bool abbruchVerlangt() const { return m_abbruch || !m_laeuft; }
 
@@ -81,15 +85,23 @@ public:
 
 private:
     void seitenschritt(int i);
-    // Step N + 2: one message naming what the run could not bring into the album (pictures not
-    // found, copies that failed, MIDI files not rendered, for mail the files left out), then,
-    // for mail, the mail step.
+    // Step N + 2: one message naming what the run could not bring into the album (files of the
+    // album it could not write, pictures not found, copies that failed, MIDI files not rendered,
+    // for mail the files left out), then, for mail, the mail step; an album that could not be
+    // written whole is not packed.
     void letzterSchritt();
+    // The parts of that message, each a heading and one line per file.
+    QStringList endabschnitte() const;
+    // The message of a cancelled run (beende).
+    void meldeAbbruch();
 
     bool m_mail = false;
     bool m_laeuft = false;
     bool m_abbruch = false;
     QString m_ordner;
+    QStringList m_seiten; // the pages' files written, relative to the output folder
+    bool m_menue = false;    // the menu step was carried out
+    bool m_gemeldet = false; // the end message was shown
     // The album's settings that a mail run changes, kept for its end.
     qint16 AltHTMLverkleinern = 0;
     qint16 AltLinkAufVerkleinertes = 0;

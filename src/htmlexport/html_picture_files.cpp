@@ -65,6 +65,9 @@ struct Sammlung {
     std::vector<std::pair<QString, QStringList>> ausgelassen;
     // Per file, in the order first met: why its copy could not be made (the first reason).
     std::vector<std::pair<QString, QString>> gescheitert;
+    // Per file of the album itself (a page, a menu file, the search data), in the order first
+    // met: why it could not be written (the first reason).
+    std::vector<std::pair<QString, QString>> nichtGeschrieben;
     // Files of the program folder this run has brought up to date in the pages' folders.
     QSet<QString> aktuelleProgrammdateien;
     // The folder of the page last asked for (its path as given): every file of a page asks again.
@@ -631,6 +634,16 @@ bool notiereMitGrund(std::vector<std::pair<QString, QString>> Sammlung::*liste, 
 bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
 {
     return notiereMitGrund(&Sammlung::gescheitert, Datei, Grund);
+}
+
+bool notiereSchreibfehler(const QString &Datei, const QString &Grund)
+{
+    return notiereMitGrund(&Sammlung::nichtGeschrieben, Datei, Grund);
+}
+
+std::vector<std::pair<QString, QString>> nichtGeschriebeneHtmlDateien()
+{
+    return sammlung().nichtGeschrieben;
 }
 
 bool htmlSammlungNurBekannteArten()

@@ -22,6 +22,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Every reference handed out, in order (read by the mail archive of the HTML album), as a path
 // relative to the page's folder, not percent-encoded. A list of names, so any legal file name
@@ -68,7 +70,9 @@ enum class HtmlDateiArt {
 //    message before the mail is prepared.
 //  - a file whose copy cannot be made (a full disk, a folder standing in the copy's place, a
 //    source the user may not read) is noted once with the first reason, for the same message,
-//    instead of a message for each page or element.
+//    instead of a message for each page or element;
+//  - a file of the album itself that cannot be written (notiereSchreibfehler) is noted the same
+//    way.
 // The page writer names the element it asks for a file (HtmlElementKontext); outside any
 // element, or outside a run, nothing is gathered but failed copies.
 void beginneHtmlSammlung(bool nurBekannteArten);
@@ -85,6 +89,12 @@ QStringList ausgelasseneHtmlDateien();
 bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund);
 // The failed copies noted so far: "<file>: <reason>".
 QStringList gescheiterteHtmlKopien();
+// Notes, while a run gathers, that the file Datei of the album (a page, a menu file, the search
+// data) could not be written and why (once per file). False outside a run: the caller reports it
+// itself.
+bool notiereSchreibfehler(const QString &Datei, const QString &Grund);
+// The files noted by notiereSchreibfehler, in the order first met, each with its reason.
+std::vector<std::pair<QString, QString>> nichtGeschriebeneHtmlDateien();
 // True while a run gathers that takes only files of known kinds (the mail run).
 bool htmlSammlungNurBekannteArten();
 

@@ -102,6 +102,13 @@ struct Lauf {
         if (!notiereGescheiterteKopie(datei, beschreibung))
             setzeFehler(beschreibung);
     }
+    // The page's own file could not be written: a run names it at its end, with the other files
+    // it could not write, instead of a message for each page.
+    void setzeSchreibfehler(const QString &grund)
+    {
+        if (!notiereSchreibfehler(pfad, grund))
+            setzeFehler(grund);
+    }
     void loescheFehler()
     {
         fehlerOffen = false;
@@ -683,8 +690,13 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 
     // The file is written whole at the end; opening it now tells at once when it cannot be.
     SafeSaveFile aus(l.pfad);
-    if (datei.isEmpty() || !aus.open(QIODevice::WriteOnly)) {
-        l.setzeFehler(datei.isEmpty() ? QStringLiteral("Kein Dateiname") : systemFehlertext(aus.errorString()));
+    if (datei.isEmpty()) {
+        l.setzeFehler(QStringLiteral("Kein Dateiname"));
+        l.pruefpunkt();
+        return false;
+    }
+    if (!aus.open(QIODevice::WriteOnly)) {
+        l.setzeSchreibfehler(systemFehlertext(aus.errorString()));
         l.pruefpunkt();
         return false;
     }
@@ -700,7 +712,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     const QByteArray bytes = cp1252::encodeHtml(doc.text);
     bool ok = aus.write(bytes) == bytes.size() && aus.commit();
     if (!ok) {
-        l.setzeFehler(systemFehlertext(aus.errorString()));
+        l.setzeSchreibfehler(systemFehlertext(aus.errorString()));
         aus.cancelWriting();
     }
     l.pruefpunkt();

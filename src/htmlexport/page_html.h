@@ -15,7 +15,9 @@
 // written as a numeric character reference, and file references are percent-encoded. Failing
 // steps (a file that cannot be copied, a position outside the stacking
 // list) are left out and the rest is written; their errors are reported through Meldung at fixed
-// points of the run. The file appears whole or not at all. No file the writer makes follows a
+// points of the writing, or, within an HTML album run, noted for the run's end message (a file
+// that cannot be copied, the page's own file that cannot be written). The file appears whole or
+// not at all. No file the writer makes follows a
 // symbolic link: a link standing under the name of the page, a copy or a script is replaced by
 // the file, and nothing is written outside the page's folder.
 

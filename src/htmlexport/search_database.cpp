@@ -4,6 +4,7 @@
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "base/message.h"
+#include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "platform/cp1252.h"
 #include "platform/record_io.h"
@@ -142,7 +143,8 @@ void schreibeSuchdatei(const QString &Ordner)
     }
     const QString ziel = Ordner + QStringLiteral("daten.js");
     QString schreibfehler;
-    if (!writeFileSafely(ziel, bytes, &schreibfehler))
+    // A run names the file at its end, with the others it could not write.
+    if (!writeFileSafely(ziel, bytes, &schreibfehler) && !notiereSchreibfehler(ziel, schreibfehler))
         fehler = schreibfehler;
     if (!fehler.isEmpty())
         Meldung(QStringLiteral("Fehler beim generieren der Suchdatei: ") + ziel + QChar(13) + fehler, meldung::Kritisch,

@@ -170,6 +170,9 @@ void FrmHTMLGenerator::done(int Ergebnis)
     }
     m_beendet = true;
     Timer2->stop();
+    // Closed before the last step: the run was cancelled, and says so.
+    if (!m_lauf.fertig())
+        m_lauf.brecheAb();
     m_lauf.beende();
     QDialog::done(Ergebnis);
 }

@@ -39,7 +39,8 @@ Q_SIGNALS:
     void schrittGetan(int Schritt);
 
 public Q_SLOTS:
-    // The end, however the window closes: a mail run gives back the album's settings.
+    // The end, however the window closes: closed before the last step, the run is cancelled and
+    // says so (HtmlGeneratorLauf::beende); a mail run gives back the album's settings.
     void done(int Ergebnis) override;
 
 protected:

@@ -1,4 +1,4 @@
-// Covers: src/htmlexport/html_music.cpp
+// Covers: src/htmlexport/html_music.cpp, src/htmlexport/album_menu_files.cpp
 #include "html_test_support.h"
 
 #include "album/album_documents.h"
@@ -6,6 +6,7 @@
 #include "base/message.h"
 #include "common/chromium.h"
 #include "common/midi_fixtures.h"
+#include "common/read_only_folder.h"
 #include "common/record_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
@@ -14,10 +15,12 @@
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
+#include "platform/record_io.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -411,6 +414,114 @@ TEST_F(HtmlRun, AnAlbumWithoutPagesWritesItsMenusAndEnds)
         EXPECT_TRUE(lauf.fertig());
         EXPECT_EQ(mailLaeufe.size(), mail ? 1 : 0);
         EXPECT_EQ(lauf.Dateiliste.size(), 17);
+    }
+}
+
+// "Abbrechen" at any point: one message says the run was cancelled and what the output folder
+// now holds, with what went wrong on the way.
+TEST_F(HtmlRun, ACancelledRunSaysWhatTheFolderHolds)
+{
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")}, 3);
+    Seitendaten[Album.Seiten[1].Fensterindex].Hintergrund = QStringLiteral("/fehlt/himmel.jpg");
+    const QChar cr(13);
+    const QString kopf = QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + cr;
+    const QString fehlt = QString(2, cr) + QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:")
+        + cr + QStringLiteral("/fehlt/himmel.jpg (1 Seite: Eins)");
+    const struct {
+        bool mail;
+        int schritte;
+        QString text;
+        int stil;
+    } faelle[] = {
+        {false, 0, kopf + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" wurde keine Seite geschrieben."),
+         meldung::Information},
+        {false, 2,
+         kopf + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" liegen jetzt 2 von 3 Seiten:") + cr
+             + QStringLiteral("Eins.htm") + cr + QStringLiteral("Zwei.htm") + cr
+             + QStringLiteral("Die Startdatei Ferien.html und das Menü fehlen: die Seiten lassen sich nur einzeln "
+                              "öffnen, und ihre Links auf Seiten, die nicht geschrieben wurden, führen ins Leere.")
+             + fehlt,
+         meldung::Ausruf},
+        {true, 4,
+         kopf + QStringLiteral("Das HTML Album im Ordner ") + aus
+             + QStringLiteral(" ist vollständig; das Zip Archiv für die Mail wurde nicht erstellt.") + fehlt,
+         meldung::Ausruf},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.schritte);
+        meldungen.clear();
+        QDir(aus).removeRecursively();
+        HtmlGeneratorLauf lauf(f.mail);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        for (int i = 0; i < f.schritte; ++i)
+            lauf.naechsterSchritt();
+        lauf.brecheAb();
+        lauf.beende();
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, f.text);
+        EXPECT_EQ(meldungen[0].style, f.stil);
+        EXPECT_EQ(meldungen[0].title, QStringLiteral("MirvoMirvo Generator"));
+        EXPECT_EQ(QFileInfo::exists(aus + QStringLiteral("Ferien.html")), f.schritte == 4);
+    }
+    EXPECT_TRUE(mailLaeufe.isEmpty());
+}
+
+// Files of the album that cannot be written, in a folder the user may not write or on a full
+// disk, are named in the one message at the end, each with its reason, instead of a box for
+// each; a mail run then packs no archive and opens no mail.
+TEST_F(HtmlRun, FilesThatCannotBeWrittenAreNamedInTheOneEndMessage)
+{
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei")}, 1);
+    const QChar cr(13);
+    const QString kopf = QStringLiteral("Diese Dateien konnten im Ordner ") + aus
+        + QStringLiteral(" nicht geschrieben werden und fehlen im HTML Album:") + cr;
+    const QString ohneArchiv = QString(2, cr)
+        + QStringLiteral("Das Zip Archiv für die Mail wurde nicht erstellt, weil nicht alle Dateien des HTML Albums "
+                         "geschrieben werden konnten.");
+    for (const bool mail : {false, true}) {
+        SCOPED_TRACE(mail ? "mail" : "plain");
+        // A full disk for the pages: the rest of the album is written.
+        meldungen.clear();
+        mailLaeufe.clear();
+        QDir(aus).removeRecursively();
+        recordfile::failWritesEndingWith(QStringLiteral(".htm"), ENOSPC);
+        {
+            HtmlGeneratorLauf lauf(mail);
+            ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+            laufeBisZumEnde(lauf);
+        }
+        recordfile::failWritesEndingWith(QString(), 0);
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, kopf + QStringLiteral("Eins.htm: Kein Speicherplatz mehr auf dem Gerät") + cr
+                                         + QStringLiteral("Zwei.htm: Kein Speicherplatz mehr auf dem Gerät")
+                                         + (mail ? ohneArchiv : QString()));
+        EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("Ferien.html")));
+        EXPECT_TRUE(mailLaeufe.isEmpty());
+
+        // A folder the user may not write: nothing can be written, and that is said once.
+        meldungen.clear();
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+        ASSERT_TRUE(QFile::setPermissions(aus, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        {
+            const nurlesen::RechteBinden wieEinNutzer;
+            ASSERT_FALSE(QFile(aus + QStringLiteral("probe")).open(QIODevice::WriteOnly)) << "the folder is writable";
+            HtmlGeneratorLauf lauf(mail);
+            ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+            laufeBisZumEnde(lauf);
+        }
+        nurlesen::gibFrei(aus);
+        ASSERT_EQ(meldungen.size(), 1u);
+        const QString &text = meldungen[0].text;
+        EXPECT_TRUE(text.startsWith(kopf + QStringLiteral("Eins.htm: Keine Berechtigung") + cr
+                                    + QStringLiteral("Zwei.htm: Keine Berechtigung") + cr
+                                    + QStringLiteral("Ferien.html: Keine Berechtigung") + cr))
+            << qPrintable(text);
+        for (const char *datei : {"mtmcode.js: ", "menu.html: Keine Berechtigung", "code.html: Keine Berechtigung"})
+            EXPECT_TRUE(text.contains(cr + QLatin1String(datei))) << datei << qPrintable(text);
+        EXPECT_EQ(text.endsWith(ohneArchiv), mail);
+        EXPECT_TRUE(QDir(aus).isEmpty());
+        EXPECT_TRUE(mailLaeufe.isEmpty());
     }
 }
 

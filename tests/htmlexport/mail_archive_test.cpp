@@ -239,8 +239,12 @@ TEST_F(MailArchive, ACancelDuringTheArchiveLeavesNoArchiveAndNoMail)
     EXPECT_GE(aufrufe, 2);
     EXPECT_FALSE(QFileInfo::exists(archiv()));
     EXPECT_EQ(QDir(aus).entryList({QStringLiteral("mmReise*")}, QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden), QStringList{});
     EXPECT_TRUE(starts.empty());
-    EXPECT_TRUE(meldungen.empty());
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + QChar(13)
+                                     + QStringLiteral("Das HTML Album im Ordner ") + aus
+                                     + QStringLiteral(" ist vollständig; das Zip Archiv für die Mail wurde nicht erstellt."));
 }
 
 // A mail run killed while it packs leaves no visible file beside the archive: the half archive

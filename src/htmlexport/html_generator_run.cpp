@@ -115,7 +115,13 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     setzeKopierAntwortenZurueck();
     vergissVorbereiteteKopien();
     beginneHtmlSammlung(m_mail);
-    beginneMidiLauf();
+    // A piece is rendered off the window thread, which answers meanwhile; "Abbrechen" stops it.
+    beginneMidiLauf(
+        [this] {
+            if (Zwischendurch)
+                Zwischendurch();
+        },
+        [this] { return abbruchVerlangt(); });
     AltHtmlZiel = Album.HtmlZiel;
     if (m_mail) {
         GeschriebeneDateien.clear();

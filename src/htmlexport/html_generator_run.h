@@ -75,8 +75,9 @@ public:
     // The share of the current step done, 0 to 1, where a step reports it (the mail archive).
     std::function<void(double Anteil)> Teilfortschritt;
 
-    // Asks the step under way to stop (the progress window's "Abbrechen"): the mail archive stops
-    // at once; the run ends after the step.
+    // Asks the step under way to stop (the progress window's "Abbrechen"): the mail archive and a
+    // MIDI piece being rendered stop at once, a page whose music was being rendered is not
+    // written; the run ends after the step.
     void brecheAb() { m_abbruch = true; }
     bool abbruchVerlangt() const { return m_abbruch || !m_laeuft; }
 

@@ -2,6 +2,7 @@
 
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
+#include "htmlexport/work_while_waiting.h"
 #include "platform/sound/midi_ogg.h"
 #include "platform/sound/midi_renderer.h"
 #include "base/general_helpers.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -22,6 +24,8 @@ struct MidiWiedergabe {
 
 struct MidiLauf {
     bool aktiv = false;
+    std::function<void()> zwischendurch;
+    std::function<bool()> abbrechen;
     // Per folder: the name of each rendering -> what it renders.
     std::map<QString, std::map<QString, MidiWiedergabe>> ordner;
     QStringList nichtGerendert;
@@ -53,6 +57,22 @@ QString nameIn(std::map<QString, MidiWiedergabe> &namen, const QString &quelle, 
     return name;
 }
 
+// A MIDI file the page cannot play, for the reason Grund: outside a run the page reports it, a
+// run names it once at its end (later pages of the file find it noted).
+void notiereNichtGerendert(MidiLauf &l, HtmlMidiMusik &m, const QString &Quelle, const QString &absolut,
+                           const QString &Grund)
+{
+    if (!l.aktiv) {
+        m.fehler = QStringLiteral("Die MIDI Datei ") + Quelle + QStringLiteral(" kann nicht umgewandelt werden: ") + Grund;
+        return;
+    }
+    if (!l.notiertFuer.contains(absolut)) {
+        l.notiertFuer << absolut;
+        l.nichtGerendert << Quelle + QStringLiteral(" (") + Grund + QLatin1Char(')');
+    }
+    m.notiert = true;
+}
+
 } // namespace
 
 HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner)
@@ -64,18 +84,48 @@ HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner)
     // A bare name is a file of the program folder.
     const QString lesen = quelle.contains(QLatin1Char('/')) ? quelle : AppPfad + quelle;
     const QFileInfo info(lesen);
-    // A missing file, or one that only carries the ending, goes the way of every file.
-    if (!istMidiDatei(info.fileName()) || !info.isFile() || !istDateiDerArt(lesen, HtmlDateiArt::Musik))
+    // A missing file goes the way of every file.
+    if (!istMidiDatei(info.fileName()) || !info.isFile())
         return m;
-
     MidiLauf &l = midiLauf();
+    if (!istDateiDerArt(lesen, HtmlDateiArt::Musik)) {
+        // The mail run's check of every file names it with the files left out.
+        if (htmlSammlungNurBekannteArten())
+            return m;
+        m.art = HtmlMidiMusik::Art::KeineMidiDatei;
+        const QString grund = info.size() == 0 ? QStringLiteral("die Datei ist leer") : QStringLiteral("keine MIDI Datei");
+        notiereNichtGerendert(l, m, Quelle, info.absoluteFilePath(), grund);
+        return m;
+    }
+
     const QString absolut = info.absoluteFilePath();
     std::map<QString, MidiWiedergabe> &namen = l.ordner[Ordner];
     const QString name = nameIn(namen, absolut, info.fileName());
     MidiWiedergabe &w = namen[name];
     QString fehler;
     if (!l.aktiv || !w.versucht) {
-        w.gelungen = schreibeMidiAlsOgg(absolut, standardSoundfont(), Ordner + name, fehler);
+        // The window's "Abbrechen" reaches the rendering through this flag.
+        std::atomic<bool> abbruch{false};
+        const QString font = standardSoundfont();
+        const QString ziel = Ordner + name;
+        std::function<void()> warten;
+        if (l.aktiv && l.zwischendurch)
+            warten = [&l, &abbruch] {
+                l.zwischendurch();
+                if (l.abbrechen && l.abbrechen())
+                    abbruch = true;
+            };
+        w.gelungen = imHintergrund(
+            [&] {
+                return schreibeMidiAlsOgg(absolut, font, ziel, fehler, kMidiOggLaengsteSekunden,
+                                          [&abbruch] { return abbruch.load(); });
+            },
+            warten);
+        if (!w.gelungen && abbruch) {
+            // Not tried: a later run renders it.
+            m.art = HtmlMidiMusik::Art::Abgebrochen;
+            return m;
+        }
         w.versucht = true;
     }
     if (w.gelungen) {
@@ -85,29 +135,24 @@ HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner)
         return m;
     }
     m.art = HtmlMidiMusik::Art::NichtGerendert;
-    if (!l.aktiv) {
-        m.fehler = QStringLiteral("Die MIDI Datei ") + Quelle + QStringLiteral(" kann nicht umgewandelt werden: ") + fehler;
-        return m;
-    }
-    // Named once for the whole run; later pages of the file find it noted.
-    if (!l.notiertFuer.contains(absolut)) {
-        l.notiertFuer << absolut;
-        l.nichtGerendert << Quelle + QStringLiteral(" (") + fehler + QLatin1Char(')');
-    }
-    m.notiert = true;
+    notiereNichtGerendert(l, m, Quelle, absolut, fehler);
     return m;
 }
 
-void beginneMidiLauf()
+void beginneMidiLauf(std::function<void()> Zwischendurch, std::function<bool()> Abbrechen)
 {
     midiLauf() = MidiLauf{};
     midiLauf().aktiv = true;
+    midiLauf().zwischendurch = std::move(Zwischendurch);
+    midiLauf().abbrechen = std::move(Abbrechen);
 }
 
 void beendeMidiLauf()
 {
     MidiLauf &l = midiLauf();
     l.aktiv = false;
+    l.zwischendurch = {};
+    l.abbrechen = {};
     l.nichtGerendert.clear();
     l.notiertFuer.clear();
     for (auto &[ordner, namen] : l.ordner) {

@@ -9,20 +9,33 @@
 // During an HTML album run (beginneMidiLauf to beendeMidiLauf) each MIDI file is rendered once
 // per output folder, however many pages play it, and a MIDI file that cannot be rendered is
 // noted once for the run's end message. Outside a run every page renders its music afresh.
+//
+// A run that lets its window answer (beginneMidiLauf with Zwischendurch) renders on a thread of
+// its own while the calling thread calls Zwischendurch every few milliseconds, and stops the
+// rendering, leaving nothing behind, as soon as Abbrechen says so.
+//
+// A file named as MIDI (".mid", ".midi") that holds none (an empty file, a text) is no music a
+// browser plays: the page plays nothing, and the plain run names it with the MIDI files not
+// rendered. The mail run leaves it to the check every file of a mail album passes
+// (istDateiDerArt), which names it with the other files left out.
+
+#include <functional>
 
 #include <QString>
 #include <QStringList>
 
 struct HtmlMidiMusik {
     enum class Art {
-        KeinMidi,      // not an existing MIDI file: the page copies the music as any file
-        Gerendert,     // ref names the rendered file
-        NichtGerendert // a MIDI file that could not be rendered: fehler says why
+        KeinMidi,       // not an existing MIDI file: the page copies the music as any file
+        Gerendert,      // ref names the rendered file
+        NichtGerendert, // a MIDI file that could not be rendered: fehler says why
+        KeineMidiDatei, // named as MIDI but holding none: the page plays no music; fehler says why
+        Abgebrochen,    // the run was cancelled while the piece was rendered: nothing was written
     };
     Art art = Art::KeinMidi;
     QString ref;           // Gerendert: the reference the page writes (urlReferenz)
-    QString fehler;        // NichtGerendert: the reason
-    bool notiert = false;  // NichtGerendert: the run noted it for its end message
+    QString fehler;        // NichtGerendert, KeineMidiDatei: the reason
+    bool notiert = false;  // NichtGerendert, KeineMidiDatei: the run noted it for its end message
 };
 
 // The music Quelle (a path, or the bare name of a file in the program folder) of a page written
@@ -31,7 +44,9 @@ struct HtmlMidiMusik {
 HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner);
 
 // The run's bounds: its start forgets the files rendered and the names given before.
-void beginneMidiLauf();
+// Zwischendurch and Abbrechen, when given, are called on the calling thread while a piece is
+// rendered (see above).
+void beginneMidiLauf(std::function<void()> Zwischendurch = {}, std::function<bool()> Abbrechen = {});
 void beendeMidiLauf();
 // The MIDI files the run could not render, once each: "<file> (<reason>)".
 QStringList nichtGerenderteMidiDateien();

@@ -6,12 +6,11 @@
 #include "base/message.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
+#include "htmlexport/work_while_waiting.h"
 
 #include <QProcess>
 
 #include <atomic>
-#include <chrono>
-#include <future>
 #include <memory>
 
 namespace {
@@ -44,19 +43,10 @@ ZipErgebnis zipFilesMitMeldung(const QStringList &Files, const QString &ZipName,
                                const QString &ExcludeList, const ZipRueckrufe &Rueckrufe,
                                const std::function<void()> &Warten)
 {
-    ZipErgebnis e;
     const qint32 grenze = Album.MailIgnorGroesse;
-    if (Warten) {
-        // The archive is written on a thread of its own; the caller's events go on meanwhile.
-        auto ergebnis = std::async(std::launch::async, [&] {
-            return ZipFiles(Files, ZipName, RootDir, ExcludeList, grenze, Rueckrufe);
-        });
-        while (ergebnis.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-            Warten();
-        e = ergebnis.get();
-    } else {
-        e = ZipFiles(Files, ZipName, RootDir, ExcludeList, grenze, Rueckrufe);
-    }
+    // With Warten the archive is written on a thread of its own; the caller's events go on meanwhile.
+    const ZipErgebnis e = imHintergrund(
+        [&] { return ZipFiles(Files, ZipName, RootDir, ExcludeList, grenze, Rueckrufe); }, Warten);
     switch (e.art) {
     case ZipErgebnis::Art::ZuVieleDateien:
         Meldung(QStringLiteral("Zu viele Files zum erstellen eines Zip Archievs (> 1024)"), meldung::Information,

@@ -77,6 +77,7 @@ struct Lauf {
     QString linkAuf;
     QString linkZu;
     bool hatApplet = false; // a block holds an applet: the page plays it with the effect script
+    bool abgebrochen = false; // the run was cancelled within the page: it is not written
 
     bool fehlerOffen = false;
     QString fehler;
@@ -623,6 +624,12 @@ QString musikZeile(Lauf &l, const QString &musik)
     const HtmlMidiMusik midi = htmlMidiMusik(musik, l.ordner);
     if (midi.art == HtmlMidiMusik::Art::Gerendert) {
         ref = midi.ref;
+    } else if (midi.art == HtmlMidiMusik::Art::Abgebrochen) {
+        l.abgebrochen = true;
+    } else if (midi.art == HtmlMidiMusik::Art::KeineMidiDatei) {
+        // No browser plays it: the page has no music.
+        if (!midi.notiert)
+            l.setzeFehler(midi.fehler);
     } else {
         if (midi.art == HtmlMidiMusik::Art::NichtGerendert && !midi.notiert)
             l.setzeFehler(midi.fehler);
@@ -708,6 +715,13 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
     dokumentKopf(l, seite, doc);
     dokumentRumpf(l, seite, doc);
 
+    if (l.abgebrochen) {
+        // Cancelled within the page: a page without its music is not left behind; an older file
+        // of the page stays as it was.
+        aus.cancelWriting();
+        l.loescheFehler();
+        return false;
+    }
     // Characters the code page cannot hold become numeric character references.
     const QByteArray bytes = cp1252::encodeHtml(doc.text);
     bool ok = aus.write(bytes) == bytes.size() && aus.commit();

@@ -17,7 +17,7 @@
 // list) are left out and the rest is written; their errors are reported through Meldung at fixed
 // points of the writing, or, within an HTML album run, noted for the run's end message (a file
 // that cannot be copied, the page's own file that cannot be written). The file appears whole or
-// not at all. No file the writer makes follows a
+// not at all; a run cancelled while the page's music is rendered leaves it unwritten. No file the writer makes follows a
 // symbolic link: a link standing under the name of the page, a copy or a script is replaced by
 // the file, and nothing is written outside the page's folder.
 

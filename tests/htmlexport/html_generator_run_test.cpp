@@ -16,9 +16,12 @@
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
 #include "platform/record_io.h"
+#include "platform/sound/midi_renderer.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -523,6 +526,86 @@ TEST_F(HtmlRun, FilesThatCannotBeWrittenAreNamedInTheOneEndMessage)
         EXPECT_TRUE(QDir(aus).isEmpty());
         EXPECT_TRUE(mailLaeufe.isEmpty());
     }
+}
+
+// A page's music named ".mid" that holds no MIDI (an empty file, a text): no browser plays it.
+// The plain run leaves it out and names it with the MIDI files not rendered; the mail run names
+// it, through the check of every file it packs, with the files left out.
+TEST_F(HtmlRun, AMidFileThatIsNoMidiIsNamedInEveryRun)
+{
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei")}, 2);
+    const QString leer = albumOrdner + QStringLiteral("leer.mid");
+    const QString text = albumOrdner + QStringLiteral("text.mid");
+    schreibe(leer, QByteArray());
+    schreibe(text, "Einkaufsliste: Milch, Brot");
+    Seitendaten[Album.Seiten[1].Fensterindex].Musik = leer;
+    Seitendaten[Album.Seiten[2].Fensterindex].Musik = text;
+    const QChar cr(13);
+    const struct {
+        bool mail;
+        QString text;
+    } faelle[] = {
+        {false, QStringLiteral("Diese MIDI Dateien konnten nicht für Browser umgewandelt werden und spielen im HTML Album "
+                               "nicht:")
+                    + cr + leer + QStringLiteral(" (die Datei ist leer)") + cr + text + QStringLiteral(" (keine MIDI Datei)")},
+        {true, QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album für Mail "
+                              "aufgenommen:")
+                   + cr + leer + QStringLiteral(" (Eins: Musik)") + cr + text + QStringLiteral(" (Zwei: Musik)")},
+    };
+    for (const auto &f : faelle) {
+        meldungen.clear();
+        QDir(aus).removeRecursively();
+        HtmlGeneratorLauf lauf(f.mail);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        laufeBisZumEnde(lauf);
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, f.text);
+        for (const char *seite : {"Eins.htm", "Zwei.htm"})
+            EXPECT_FALSE(lies(aus + QLatin1String(seite)).contains("<audio")) << seite;
+        EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("leer.mid")));
+        EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("text.mid")));
+    }
+}
+
+// A long piece is rendered off the window thread, which goes on taking events meanwhile: a
+// timer fires during the rendering, and the "Abbrechen" it gives stops the rendering before the
+// piece's end. Nothing of the piece is left, the page that was to play it is not written, and the
+// run says it was cancelled.
+TEST_F(HtmlRun, ALongMidiRenderingStopsAtTheCancel)
+{
+    ASSERT_FALSE(standardSoundfont().isEmpty()) << "no General MIDI sound font installed";
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei")}, 1);
+    // Twenty-five minutes of piano, one note a beat.
+    QByteArray noten = QByteArray::fromHex("00c000");
+    for (int i = 0; i < 3000; ++i)
+        noten += QByteArray::fromHex("00903c64") + miditest::deltaZeit(96) + QByteArray::fromHex("803c00");
+    const QString lang = albumOrdner + QStringLiteral("lang.mid");
+    schreibe(lang, miditest::midiDatei(noten));
+    Seitendaten[Album.Seiten[1].Fensterindex].Musik = lang;
+
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    int pausen = 0;
+    lauf.Zwischendurch = [&pausen] {
+        ++pausen;
+        QCoreApplication::processEvents();
+    };
+    bool timerLief = false;
+    QTimer::singleShot(0, [&] {
+        timerLief = true;
+        lauf.brecheAb();
+    });
+    lauf.naechsterSchritt();
+    EXPECT_TRUE(timerLief) << "no event was taken during the rendering";
+    EXPECT_GE(pausen, 1);
+    const QStringList da = dateienIn(aus);
+    EXPECT_EQ(da.filter(QStringLiteral("lang")), QStringList{}) << "the piece";
+    EXPECT_EQ(da.filter(QStringLiteral(".mirvomirvo-")), QStringList{}) << "a part of it";
+    EXPECT_FALSE(da.contains(QStringLiteral("Eins.htm"))) << "the page without its music";
+    lauf.beende();
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + QChar(13)
+                                     + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" wurde keine Seite geschrieben."));
 }
 
 } // namespace

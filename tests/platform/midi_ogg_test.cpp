@@ -115,3 +115,44 @@ TEST(MidiOgg, refusalsLeaveTheTargetAlone)
     const QStringList rest = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(rest.filter(QStringLiteral(".mirvomirvo-")), QStringList()) << "no temporary file is left behind";
 }
+
+// A piece whose events lie further apart than the limit is refused before anything of it is
+// rendered (the rendering never asks whether to stop), whatever makes it long: a pause of days,
+// the slowest tempo, a division in frames. A piece cancelled on its way is left behind the same
+// way: the target as it was, no temporary file.
+TEST(MidiOgg, aPieceTooLongIsRefusedBeforeItIsRenderedAndACancelStopsOne)
+{
+    ASSERT_FALSE(standardSoundfont().isEmpty()) << "no General MIDI sound font installed";
+    QTemporaryDir dir;
+    const QByteArray ton = QByteArray::fromHex("903c64") + miditest::deltaZeit(96) + QByteArray::fromHex("803c00");
+    QByteArray langsam = QByteArray::fromHex("00ff5103ffffff");
+    for (int i = 0; i < 200; ++i)
+        langsam += QByteArray::fromHex("00") + ton;
+    QByteArray bilder = miditest::midiDatei(miditest::deltaZeit(0x0FFFFFFF) + ton);
+    bilder[12] = char(0xE8); // 24 frames a second
+    bilder[13] = char(1);    // of one tick
+    const struct {
+        const char *was;
+        QByteArray datei;
+        int fragenBisAbbruch; // 0: nobody cancels
+        const char *grund;
+    } faelle[] = {
+        {"a pause of days", miditest::midiDatei(miditest::deltaZeit(0x0FFFFFFF) + ton), 0, "länger als 30 Minuten"},
+        {"the slowest tempo", miditest::midiDatei(langsam), 0, "länger als 30 Minuten"},
+        {"frames", bilder, 0, "länger als 30 Minuten"},
+        {"cancelled", miditest::midiDatei(miditest::gehaltenerTon(60)), 3, "Abgebrochen"},
+    };
+    for (const auto &f : faelle) {
+        const QString midi = testfiles::writeFile(dir.filePath(QStringLiteral("stueck.mid")), f.datei);
+        const QString ziel = testfiles::writeFile(dir.filePath(QStringLiteral("stueck.ogg")), "vorher");
+        int fragen = 0;
+        QString fehler;
+        EXPECT_FALSE(schreibeMidiAlsOgg(midi, standardSoundfont(), ziel, fehler, kMidiOggLaengsteSekunden, [&] {
+            return ++fragen == f.fragenBisAbbruch;
+        })) << f.was;
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.grund))) << f.was << ": " << qPrintable(fehler);
+        EXPECT_EQ(fragen, f.fragenBisAbbruch) << f.was;
+        EXPECT_EQ(readFile(ziel), QByteArray("vorher")) << f.was;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".mirvomirvo-")), QStringList());
+}

@@ -1,9 +1,11 @@
 #include "platform/sound/midi_ogg.h"
 
 #include "platform/safe_file.h"
+#include "platform/sound/midi_length.h"
 #include "platform/sound/midi_renderer.h"
 #include "platform/system_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <ogg/ogg.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -60,11 +63,25 @@ bool schreibeSeite(SafeSaveFile &aus, const ogg_page &seite)
 } // namespace
 
 bool schreibeMidiAlsOgg(const QString &Datei, const QString &Soundfont, const QString &Ziel, QString &Fehler,
-                        int HoechstensSekunden)
+                        int HoechstensSekunden, const std::function<bool()> &Abbrechen)
 {
     if (Soundfont.isEmpty()) {
         Fehler = QStringLiteral("Keine General MIDI Soundfont installiert");
         return false;
+    }
+    const QString zuLang = HoechstensSekunden % 60 == 0
+        ? QStringLiteral("Das Stück ist länger als %1 Minuten").arg(HoechstensSekunden / 60)
+        : QStringLiteral("Das Stück ist länger als %1 Sekunden").arg(HoechstensSekunden);
+    {
+        // A piece whose events lie further apart than the limit is refused before it is played.
+        QFile f(Datei);
+        if (f.open(QIODevice::ReadOnly)) {
+            const std::optional<double> dauer = midiSpieldauer(f.readAll());
+            if (dauer && *dauer > HoechstensSekunden) {
+                Fehler = zuLang;
+                return false;
+            }
+        }
     }
     MidiRenderer renderer;
     if (!renderer.oeffne(Datei, Soundfont, kRate)) {
@@ -157,14 +174,17 @@ bool schreibeMidiAlsOgg(const QString &Datei, const QString &Soundfont, const QS
     // without one sound is refused.
     bool hoerbar = false;
     while (true) {
+        if (Abbrechen && Abbrechen()) {
+            Fehler = QStringLiteral("Abgebrochen");
+            aus.cancelWriting();
+            return false;
+        }
         const qint64 n = renderer.rendere(puffer.data(), kBlock);
         if (n == 0)
             break;
         gerendert += n;
         if (gerendert > hoechstens) {
-            Fehler = HoechstensSekunden % 60 == 0
-                ? QStringLiteral("Das Stück ist länger als %1 Minuten").arg(HoechstensSekunden / 60)
-                : QStringLiteral("Das Stück ist länger als %1 Sekunden").arg(HoechstensSekunden);
+            Fehler = zuLang;
             aus.cancelWriting();
             return false;
         }

@@ -5,6 +5,7 @@
 #include "base/globals.h"
 #include "common/qtest_registry.h"
 #include "common/named_child.h"
+#include "common/midi_fixtures.h"
 #include "common/test_env.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
@@ -12,6 +13,7 @@
 #include "common/main_window_fixture.h"
 #include "pagewindow/page_play_services.h"
 #include "platform/app_paths.h"
+#include "platform/sound/midi_renderer.h"
 #include "shell/html_generator_window.h"
 #include "shell/main_tool_bar.h"
 
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 
 using namespace hauptfenstertest;
 
@@ -28,8 +31,8 @@ class TstHtmlGenerator : public QObject {
     Meldungsrekorder rekorder;
     QString aus;
 
-    // A saved album of n closed pages "Seite1" .. "Seite<n>".
-    void album(int n)
+    // A saved album of n closed pages "Seite1" .. "Seite<n>", the first playing Musik.
+    void album(int n, const QString &Musik = {})
     {
         const QString ordner = testenv::root() + QStringLiteral("album/");
         QDir(ordner).removeRecursively();
@@ -40,6 +43,8 @@ class TstHtmlGenerator : public QObject {
             const QString name = QStringLiteral("Seite%1").arg(i);
             const int s = NeueSeite(name, false, true);
             QVERIFY(s > 0);
+            if (i == 1)
+                Seitendaten[s].Musik = Musik;
             QVERIFY(SpeicherDatei(ordner + name + QStringLiteral(".apg"), s));
             seitenfensterEntladen(s);
         }
@@ -157,6 +162,45 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(aus + QStringLiteral("mmReise.zip")));
         QCOMPARE(mails, 0);
         QCOMPARE(Album.HTMLverkleinern, qint16(0)); // the album's own settings are back
+    }
+
+    // "Abbrechen" while a long MIDI piece is rendered for the first page: the window took the
+    // click during the rendering, which stops before the piece's end; nothing of the piece and
+    // no page is left, and the run says it was cancelled.
+    void abbrechenDuringAMidiRenderingStopsIt()
+    {
+        QVERIFY2(!standardSoundfont().isEmpty(), "no General MIDI sound font installed");
+        // Twenty-five minutes of piano, one note a beat.
+        QByteArray noten = QByteArray::fromHex("00c000");
+        for (int i = 0; i < 3000; ++i)
+            noten += QByteArray::fromHex("00903c64") + miditest::deltaZeit(96) + QByteArray::fromHex("803c00");
+        const QString lang = testenv::root() + QStringLiteral("lang.mid");
+        QFile f(lang);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(miditest::midiDatei(noten));
+        f.close();
+        album(2, lang);
+        FrmHTMLGenerator fenster(false);
+        QVERIFY(fenster.Form_Load());
+        bool geklickt = false;
+        // Events reach the window only between steps and while a step lets them through.
+        QTimer wache;
+        wache.setInterval(0);
+        connect(&wache, &QTimer::timeout, &fenster, [&] {
+            if (!geklickt && benannt<QLabel>(&fenster, "LblStatus")->text() == QStringLiteral("Seite1.htm")) {
+                geklickt = true;
+                QTest::mouseClick(benannt<QPushButton>(&fenster, "Abbrechen"), Qt::LeftButton);
+            }
+        });
+        wache.start();
+        QCOMPARE(fenster.exec(), int(QDialog::Rejected));
+        QVERIFY(geklickt);
+        QCOMPARE(fenster.lauf().Schritt, 1);
+        QVERIFY(!QFileInfo::exists(aus + QStringLiteral("lang.mid.ogg")));
+        QVERIFY(!QFileInfo::exists(aus + QStringLiteral("Seite1.htm")));
+        QCOMPARE(QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(rekorder.meldungen.size(), size_t(1));
+        QVERIFY(rekorder.meldungen[0].text.startsWith(QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.")));
     }
 
     void aCancelledChooserShowsNoWindowAndWritesNothing()

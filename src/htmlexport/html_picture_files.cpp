@@ -534,21 +534,29 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                 if (n == ref)
                     k.fertig = false;
             }
+            // A source the user may not read would give a copy without its picture (the frame
+            // alone): it is named for that instead.
+            const QString nichtLesbar = unzugaenglich(stand) ? systemFehlertext(stand.fehler)
+                : stand.datei                                ? lesegrund(lesen)
+                                                             : QString();
             QString grund;
-            if (!ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt,
-                                  &grund)) {
+            if (!nichtLesbar.isEmpty()
+                || !ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt,
+                                     &grund)) {
                 // The copy was not made: nothing may refer to it, and a later page asking for the
                 // same rendering tries again.
                 for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
                     if (n == ref)
                         k.geschrieben = false;
                 }
-                const QString nichtLesbar = QFileInfo(lesen).isFile() ? lesegrund(lesen) : QString();
-                const QString beschreibung = !QFileInfo(lesen).isFile() ? QStringLiteral("Datei nicht gefunden: ") + lesen
-                    : !nichtLesbar.isEmpty()
-                    ? lesefehler(lesen, nichtLesbar)
-                    : QStringLiteral("Die Datei ") + ausgabe + ref + QStringLiteral(" kann nicht geschrieben werden: ") + grund;
-                return kopieGescheitert(Quelle, beschreibung, Fehler);
+                if (!nichtLesbar.isEmpty())
+                    return kopieGescheitert(Quelle, lesefehler(lesen, nichtLesbar), Fehler);
+                if (!QFileInfo(lesen).isFile())
+                    return kopieGescheitert(Quelle, QStringLiteral("Datei nicht gefunden: ") + lesen, Fehler);
+                return kopieGescheitert(Quelle,
+                                        QStringLiteral("Die Datei ") + ausgabe + ref
+                                            + QStringLiteral(" kann nicht geschrieben werden: ") + grund,
+                                        Fehler);
             }
             for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
                 if (n == ref) {

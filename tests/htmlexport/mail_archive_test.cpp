@@ -749,15 +749,15 @@ TEST_F(MailArchive, TextsThatBeginLikeAPictureAndFileLinksStayOutAndAreNamed)
 }
 
 // A picture the user may not read, or one in a folder the user may not open, is named with that
-// reason in the one message at the end, in the plain and in the mail run alike.
+// reason in the one message at the end: copied or shrunk in the plain run, and in the mail run.
 TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
 {
-    const QString privat = dibtest::savedPicture(prog + QStringLiteral("fotos/privat.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    // Larger than shown, so that the plain run shrinks them when the album says so.
+    const QString privat = dibtest::savedPicture(prog + QStringLiteral("fotos/privat.jpg"), dibtest::noisyImage(640, 480), "JPEG");
     const QString gesperrt = prog + QStringLiteral("gesperrt/");
-    const QString drinnen = dibtest::savedPicture(gesperrt + QStringLiteral("bild.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    const QString drinnen = dibtest::savedPicture(gesperrt + QStringLiteral("bild.jpg"), dibtest::noisyImage(640, 480), "JPEG");
     ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
                                           albumOrdner, false, {{privat, {}, {}}, {drinnen, {}, {}}}));
-    Album.HTMLverkleinern = 0;
     Album.StandardMailOeffnen = 0;
     ASSERT_TRUE(QFile::setPermissions(privat, QFileDevice::Permissions()));
     ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
@@ -765,15 +765,20 @@ TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
     const auto zeile = [](const QString &datei) {
         return datei + QStringLiteral(": Die Datei ") + datei + QStringLiteral(" kann nicht gelesen werden: Keine Berechtigung");
     };
-    for (const bool mail : {false, true}) {
-        SCOPED_TRACE(mail ? "mail" : "plain");
+    const struct {
+        bool mail;
+        qint16 verkleinern;
+    } laeufe[] = {{false, 0}, {false, -1}, {true, 0}};
+    for (const auto &l : laeufe) {
+        SCOPED_TRACE(l.mail ? "mail" : l.verkleinern ? "plain, shrunk" : "plain, copied");
         meldungen.clear();
         QDir(aus).removeRecursively();
         QDir().mkpath(aus);
+        Album.HTMLverkleinern = l.verkleinern;
         {
             const nurlesen::RechteBinden wieEinNutzer;
             ASSERT_TRUE(nurlesen::unlesbar(privat) && nurlesen::unlesbar(drinnen)) << "permissions do not bind";
-            HtmlGeneratorLauf lauf(mail);
+            HtmlGeneratorLauf lauf(l.mail);
             ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
             while (!lauf.fertig())
                 lauf.naechsterSchritt();

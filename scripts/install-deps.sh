@@ -32,6 +32,9 @@ PACKAGES=(
   ffmpeg
   # Tests only: jpegtran checks the lossless quarter turns of JPEG files.
   libjpeg-turbo-progs
+  # Tests only: exiftool reads back the picture index (MPF) of turned JPEG files and takes
+  # their further pictures out.
+  libimage-exiftool-perl
   # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
   poppler-utils
   # Tests only: setfacl and getfacl give files of a shared folder access control lists and read

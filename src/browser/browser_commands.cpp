@@ -14,6 +14,7 @@
 #include "elements/folder_lists.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/jpeg_turn.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
@@ -408,6 +409,9 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, bool jpeg, PicturePr
         return;
     case pictureturn::Result::SeveralPictures:
         nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
+        return;
+    case pictureturn::Result::FurtherPicturesRefused:
+        nichtGedreht(jpegturn::refusalReason());
         return;
     case pictureturn::Result::NotWritten:
         meldeSchreibfehler(pfad, QString());

@@ -2,6 +2,8 @@
 
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/jpeg_segments.h"
+#include "picture/mpf_index.h"
 #include "picture/picture_limits.h"
 #include "picture/pixel_turn.h"
 
@@ -9,6 +11,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -18,97 +21,39 @@ namespace jpegturn {
 
 namespace {
 
-// One marker segment before the picture data: its marker byte and where its bytes lie in the
-// file (from the 0xFF to the segment's end).
-struct Segment {
-    uchar marker = 0;
-    qsizetype start = 0;
-    qsizetype end = 0;
-    qsizetype dataStart() const { return start + 4; }
-};
-
-int be16(const QByteArray &b, qsizetype i)
-{
-    return (uchar(b[i]) << 8) | uchar(b[i + 1]);
-}
-
-// The segments from SOI up to the first frame or scan marker; `headerEnd` receives where that
-// marker begins. Stray bytes between two segments are passed over, as the decoder passes them
-// over. False for bytes that do not start as a JPEG or whose segments overrun.
-bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &headerEnd)
-{
-    out.clear();
-    if (b.size() < 4 || uchar(b[0]) != 0xFF || uchar(b[1]) != 0xD8)
-        return false;
-    qsizetype i = 2;
-    for (;;) {
-        while (i < b.size() && uchar(b[i]) != 0xFF)
-            ++i;
-        if (i + 1 >= b.size())
-            return false;
-        // Fill bytes before a marker.
-        while (i + 1 < b.size() && uchar(b[i + 1]) == 0xFF)
-            ++i;
-        if (i + 1 >= b.size())
-            return false;
-        const uchar m = uchar(b[i + 1]);
-        const bool appOrComment = (m >= 0xE0 && m <= 0xEF) || m == 0xFE;
-        if (!appOrComment && m != 0xDB && m != 0xC4 && m != 0xDD && m != 0xCC) {
-            headerEnd = i;
-            return true;
-        }
-        if (i + 4 > b.size())
-            return false;
-        const int len = be16(b, i + 2);
-        if (len < 2 || i + 2 + len > b.size())
-            return false;
-        if (appOrComment)
-            out.push_back({m, i, i + 2 + len});
-        i += 2 + len;
-    }
-}
-
-bool startsWith(const QByteArray &b, const Segment &s, const char *sig, qsizetype n)
-{
-    return s.end - s.dataStart() >= n && std::memcmp(b.constData() + s.dataStart(), sig, size_t(n)) == 0;
-}
+using jpegsegments::Segment;
 
 bool isJfif(const QByteArray &b, const Segment &s)
 {
-    return s.marker == 0xE0 && startsWith(b, s, "JFIF\0", 5);
+    return s.marker == 0xE0 && s.startsWith(b, "JFIF\0", 5);
 }
 
 bool isAdobe(const QByteArray &b, const Segment &s)
 {
-    return s.marker == 0xEE && startsWith(b, s, "Adobe", 5);
+    return s.marker == 0xEE && s.startsWith(b, "Adobe", 5);
 }
 
 // Where the orientation value of the EXIF block's first directory lies in the file, with its
 // byte order; -1 when the file has no such tag or its block is damaged.
-qsizetype orientationOffset(const QByteArray &b, bool &bigEndian)
+qsizetype orientationOffset(const QByteArray &b, jpegsegments::ByteOrder &order)
 {
     std::vector<Segment> segments;
     qsizetype headerEnd = 0;
-    if (!headerSegments(b, segments, headerEnd))
+    if (!jpegsegments::headerSegments(b, segments, headerEnd))
         return -1;
     for (const Segment &s : segments) {
-        if (s.marker != 0xE1 || !startsWith(b, s, "Exif\0\0", 6))
+        if (s.marker != 0xE1 || !s.startsWith(b, "Exif\0\0", 6))
             continue;
         const qsizetype tiff = s.dataStart() + 6;
         const qsizetype end = s.end;
         if (end - tiff < 8)
             return -1;
-        const QByteArray order = b.mid(tiff, 2);
-        if (order != "II" && order != "MM")
+        const QByteArray mark = b.mid(tiff, 2);
+        if (mark != "II" && mark != "MM")
             return -1;
-        bigEndian = order == "MM";
-        auto u16 = [&](qsizetype i) -> quint32 {
-            const quint32 a = uchar(b[i]), c = uchar(b[i + 1]);
-            return bigEndian ? (a << 8) | c : (c << 8) | a;
-        };
-        auto u32 = [&](qsizetype i) -> quint32 {
-            return bigEndian ? (u16(i) << 16) | u16(i + 2) : (u16(i + 2) << 16) | u16(i);
-        };
+        order.big = mark == "MM";
+        auto u16 = [&](qsizetype i) { return order.u16(b, i); };
+        auto u32 = [&](qsizetype i) { return order.u32(b, i); };
         if (u16(tiff + 2) != 42)
             return -1;
         const quint32 ifd = u32(tiff + 4);
@@ -129,64 +74,54 @@ qsizetype orientationOffset(const QByteArray &b, bool &bigEndian)
     return -1;
 }
 
-// Where the coded picture ends: just after its end marker (EOI), found as the decoder finds it:
-// segments by their lengths, the coded data of a scan up to the next marker that is neither a
-// restart nor a stuffed byte, stray bytes between segments passed over. What follows belongs to
-// other programs (the video of a motion photo, a second picture). -1 when there is no end
-// marker.
-qsizetype codedEnd(const QByteArray &b)
-{
-    const qsizetype n = b.size();
-    if (n < 4 || uchar(b[0]) != 0xFF || uchar(b[1]) != 0xD8)
-        return -1;
-    const char *d = b.constData();
-    qsizetype i = 2;
-    while (i < n) {
-        while (i < n && uchar(d[i]) != 0xFF)
-            ++i;
-        while (i < n && uchar(d[i]) == 0xFF)
-            ++i;
-        if (i >= n)
-            return -1;
-        const uchar m = uchar(d[i++]);
-        if (m == 0xD9)
-            return i;
-        // Markers without a length: a stuffed zero out of place, TEM and the restarts.
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7))
-            continue;
-        if (m == 0xD8 || i + 2 > n)
-            return -1;
-        const int len = be16(b, i);
-        if (len < 2)
-            return -1;
-        i += len;
-        if (m != 0xDA)
-            continue;
-        // The scan's coded data.
-        while (i + 1 < n) {
-            const void *ff = std::memchr(d + i, 0xFF, size_t(n - i));
-            if (!ff)
-                return -1;
-            i = static_cast<const char *>(ff) - d;
-            if (i + 1 >= n)
-                return -1;
-            const uchar next = uchar(d[i + 1]);
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
-                i += 2;
-            else if (next == 0xFF)
-                ++i;
-            else
-                break;
-        }
-    }
-    return -1;
-}
-
 // The bytes after the coded picture's end, kept as they are by every turn.
 QByteArray afterEnd(const QByteArray &jpeg)
 {
-    const qsizetype end = codedEnd(jpeg);
+    const qsizetype end = jpegsegments::codedEnd(jpeg);
     return end < 0 ? QByteArray() : jpeg.mid(end);
+}
+
+// Mirrored left and right first (or not), then turned clockwise by so many quarters: every
+// transform is one of these eight.
+struct Steps {
+    bool mirror = false;
+    int quarters = 0;
+};
+
+constexpr Transform kBySteps[2][4] = {
+    {Transform::None, Transform::Rotate90, Transform::Rotate180, Transform::Rotate270},
+    {Transform::MirrorLeftRight, Transform::Transverse, Transform::MirrorTopBottom, Transform::Transpose}};
+
+Steps stepsOf(Transform t)
+{
+    for (int m = 0; m < 2; ++m)
+        for (int q = 0; q < 4; ++q)
+            if (kBySteps[m][q] == t)
+                return {m == 1, q};
+    return {};
+}
+
+TJXOP operationOf(Transform t)
+{
+    switch (t) {
+    case Transform::None:
+        return TJXOP_NONE;
+    case Transform::Rotate90:
+        return TJXOP_ROT90;
+    case Transform::Rotate180:
+        return TJXOP_ROT180;
+    case Transform::Rotate270:
+        return TJXOP_ROT270;
+    case Transform::MirrorLeftRight:
+        return TJXOP_HFLIP;
+    case Transform::MirrorTopBottom:
+        return TJXOP_VFLIP;
+    case Transform::Transpose:
+        return TJXOP_TRANSPOSE;
+    case Transform::Transverse:
+        return TJXOP_TRANSVERSE;
+    }
+    return TJXOP_NONE;
 }
 
 // The samples turned a quarter; each component's sampling factors swap with the axes. False
@@ -219,33 +154,43 @@ bool turnSamples(const JpegSamples &s, bool clockwise, JpegSamples &t, PicturePr
     return true;
 }
 
+// Reverses the order of `count` pixels of `bytes` bytes each.
+void reversePixels(uchar *p, std::size_t count, std::size_t bytes)
+{
+    if (count < 2)
+        return;
+    for (std::size_t a = 0, b = count - 1; a < b; ++a, --b)
+        std::swap_ranges(p + a * bytes, p + (a + 1) * bytes, p + b * bytes);
+}
+
+// The samples transformed into t: mirrors and the half turn in place in s (whose samples t
+// then takes over), quarter turns into new memory. False when that memory cannot be had.
+bool transformSamples(JpegSamples &s, Transform transform, JpegSamples &t, PictureProgress *progress)
+{
+    const Steps st = stepsOf(transform);
+    const std::size_t pixel = std::size_t(s.components);
+    const std::size_t row = std::size_t(s.width) * pixel;
+    if (st.mirror)
+        for (int y = 0; y < s.height; ++y)
+            reversePixels(s.samples.data() + std::size_t(y) * row, std::size_t(s.width), pixel);
+    if (st.quarters == 2)
+        reversePixels(s.samples.data(), std::size_t(s.width) * std::size_t(s.height), pixel);
+    if (st.quarters % 2 == 0) {
+        t = std::move(s);
+        return true;
+    }
+    return turnSamples(s, st.quarters == 1, t, progress);
+}
+
 struct TjDeleter {
     void operator()(void *h) const { tjDestroy(h); }
 };
 
-} // namespace
-
-int exifOrientation(const QByteArray &jpeg)
-{
-    bool big = false;
-    const qsizetype at = orientationOffset(jpeg, big);
-    if (at < 0)
-        return 0;
-    return big ? be16(jpeg, at) : (uchar(jpeg[at + 1]) << 8) | uchar(jpeg[at]);
-}
-
-bool resetExifOrientation(QByteArray &jpeg)
-{
-    bool big = false;
-    const qsizetype at = orientationOffset(jpeg, big);
-    if (at < 0 || exifOrientation(jpeg) == 1)
-        return false;
-    jpeg[at] = char(big ? 0 : 1);
-    jpeg[at + 1] = char(big ? 1 : 0);
-    return true;
-}
-
-bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out)
+// The lossless transform of the picture's coded blocks, up to its end marker: false when its
+// edges do not allow a perfect transform or the bytes cannot be read. A file the codec warns
+// about is taken when the decoder takes it whole (stray bytes between segments, a damaged
+// colour profile). The markers are copied, the EXIF orientation is left as it was.
+bool movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out)
 {
     std::unique_ptr<void, TjDeleter> handle(tjInitTransform());
     if (!handle || jpeg.isEmpty())
@@ -261,7 +206,7 @@ bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out)
     if (!pictureSizeAllowed(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
         return false;
     tjtransform t{};
-    t.op = clockwise ? TJXOP_ROT90 : TJXOP_ROT270;
+    t.op = operationOf(transform);
     t.options = TJXOPT_PERFECT;
     unsigned char *dst = nullptr;
     unsigned long dstSize = 0;
@@ -271,17 +216,52 @@ bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out)
         tjFree(dst);
         return false;
     }
-    QByteArray turned(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
+    QByteArray moved(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
     tjFree(dst);
     // A warning of the codec is taken when the file is whole all the same (stray bytes between
     // segments, a damaged colour profile: the warnings the decoder takes too); damaged or
-    // missing picture data are not turned.
+    // missing picture data are not transformed.
     if (headerWarned || transformWarned) {
         cDIBSection whole;
         if (!decodeJpegBytes(jpeg, whole))
             return false;
     }
-    out = turned + afterEnd(jpeg);
+    out = moved;
+    return true;
+}
+
+// The picture decoded, transformed and encoded again at `quality` in its own colour space, with
+// its sampling turned along and the markers of the file; up to its end marker.
+bool reencoded(const QByteArray &jpeg, Transform transform, int quality, PictureProgress *progress, QByteArray &out)
+{
+    JpegSamples source, moved;
+    if (!decodeJpegSamples(jpeg, source) || !transformSamples(source, transform, moved, progress))
+        return false;
+    source = JpegSamples();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!encodeJpegSamples(moved, quality, buffer))
+        return false;
+    out = withMarkersOf(jpeg, buffer.data());
+    return true;
+}
+
+} // namespace
+
+int exifOrientation(const QByteArray &jpeg)
+{
+    jpegsegments::ByteOrder order;
+    const qsizetype at = orientationOffset(jpeg, order);
+    return at < 0 ? 0 : int(order.u16(jpeg, at));
+}
+
+bool resetExifOrientation(QByteArray &jpeg)
+{
+    jpegsegments::ByteOrder order;
+    const qsizetype at = orientationOffset(jpeg, order);
+    if (at < 0 || order.u16(jpeg, at) == 1)
+        return false;
+    order.setU16(jpeg, at, 1);
     return true;
 }
 
@@ -289,7 +269,7 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
 {
     std::vector<Segment> old, own;
     qsizetype oldEnd = 0, ownEnd = 0;
-    if (!headerSegments(from, old, oldEnd) || !headerSegments(encoded, own, ownEnd))
+    if (!jpegsegments::headerSegments(from, old, oldEnd) || !jpegsegments::headerSegments(encoded, own, ownEnd))
         return encoded;
     bool oldHasJfif = false;
     for (const Segment &s : old)
@@ -317,24 +297,90 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
     return r;
 }
 
+Transform followedBy(Transform first, Transform second)
+{
+    const Steps a = stepsOf(first), b = stepsOf(second);
+    // A mirror after a turn is the mirror before the turn the other way round.
+    const int quarters = b.mirror ? b.quarters - a.quarters : a.quarters + b.quarters;
+    return kBySteps[a.mirror != b.mirror ? 1 : 0][(quarters % 4 + 4) % 4];
+}
+
+Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
+                     int quality)
+{
+    const qsizetype end = jpegsegments::codedEnd(jpeg);
+    // The further pictures of the file's index are moved first, each block by block: a file
+    // whose index cannot be kept true is refused before the work on its first picture.
+    mpf::Index index;
+    const mpf::Found found = mpf::readIndex(jpeg, index);
+    std::vector<mpf::Picture> further;
+    std::vector<QByteArray> furtherMoved;
+    if (found != mpf::Found::None) {
+        if (end < 0)
+            return Result::Unreadable;
+        if (found == mpf::Found::Damaged || !mpf::furtherPictures(jpeg, index, end, further))
+            return Result::FurtherPicturesRefused;
+        for (const mpf::Picture &p : further) {
+            const QByteArray bytes = jpeg.mid(p.start, p.size);
+            QByteArray moved;
+            if (!movedBlocks(bytes, transform, moved))
+                return Result::FurtherPicturesRefused;
+            // What the entry holds after the picture's end marker stays in it.
+            moved += afterEnd(bytes);
+            resetExifOrientation(moved);
+            furtherMoved.push_back(moved);
+        }
+    }
+    QByteArray made;
+    Result result = Result::Lossless;
+    if (!movedBlocks(jpeg, transform, made)) {
+        if (!reencoded(jpeg, transform, quality, progress, made))
+            return Result::Unreadable;
+        result = Result::Reencoded;
+    }
+    resetExifOrientation(made);
+    const qsizetype firstSize = made.size();
+    // What follows the first picture stays as it was, the further pictures in it replaced by
+    // their moved selves.
+    std::vector<qsizetype> movedAt(further.size());
+    if (end >= 0) {
+        qsizetype from = end;
+        for (std::size_t k = 0; k < further.size(); ++k) {
+            made += jpeg.mid(from, further[k].start - from);
+            movedAt[k] = made.size();
+            made += furtherMoved[k];
+            from = further[k].start + further[k].size;
+        }
+        made += jpeg.mid(from);
+    }
+    if (found == mpf::Found::Index) {
+        mpf::Index moved;
+        if (mpf::readIndex(made, moved) != mpf::Found::Index)
+            return Result::FurtherPicturesRefused;
+        std::vector<mpf::Entry> entries = index.entries;
+        entries[0].size = quint32(firstSize);
+        for (std::size_t k = 0; k < further.size(); ++k) {
+            const qint64 offset = qint64(movedAt[k]) - moved.base;
+            if (offset <= 0 || offset > qint64(0xFFFFFFFF) || furtherMoved[k].size() > qsizetype(0xFFFFFFFF))
+                return Result::FurtherPicturesRefused;
+            entries[std::size_t(further[k].entry)].offset = quint32(offset);
+            entries[std::size_t(further[k].entry)].size = quint32(furtherMoved[k].size());
+        }
+        if (firstSize > qsizetype(0xFFFFFFFF) || !mpf::writeEntries(made, entries))
+            return Result::FurtherPicturesRefused;
+    }
+    out = made;
+    return result;
+}
+
 Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, PictureProgress *progress)
 {
-    if (turnLossless(jpeg, clockwise, out)) {
-        resetExifOrientation(out);
-        return Result::Lossless;
-    }
-    // Encoded again in the file's own colour space, with its sampling turned along.
-    JpegSamples source, turned;
-    if (!decodeJpegSamples(jpeg, source) || !turnSamples(source, clockwise, turned, progress))
-        return Result::Unreadable;
-    source.samples = {};
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!encodeJpegSamples(turned, 95, buffer))
-        return Result::Unreadable;
-    out = withMarkersOf(jpeg, buffer.data()) + afterEnd(jpeg);
-    resetExifOrientation(out);
-    return Result::Reencoded;
+    return transformJpeg(jpeg, clockwise ? Transform::Rotate90 : Transform::Rotate270, out, progress);
+}
+
+QString refusalReason()
+{
+    return QStringLiteral("sie enthält weitere Bilder, die nicht verlustfrei mitgedreht werden können.");
 }
 
 } // namespace jpegturn

@@ -1,13 +1,18 @@
 #pragma once
-// Turning JPEG files by a quarter without losing what they hold. Where the picture's edges lie
-// on whole blocks (MCUs), the coded blocks themselves are turned (libjpeg-turbo's lossless
-// transform): no pixel changes, and every marker of the file (EXIF, ICC profile, comments,
-// other application data) comes along. Where the edge in the way is not whole, the picture is
-// decoded, turned and encoded again at quality 95 in the file's own colour space and with its
-// own sampling (turned with the picture: 4:2:2 becomes 4:4:0), and the markers of the old file
-// are carried over. Either way the bytes after the picture's end marker (the video of a motion
-// photo, a second picture) follow the turned picture as they were, and an EXIF orientation
-// other than 1 is set to 1, as the pixels now stand the way they are shown.
+// Turning and mirroring JPEG files without losing what they hold. Where the picture's edges lie
+// on whole blocks (MCUs) as the transform needs them, the coded blocks themselves are moved
+// (libjpeg-turbo's lossless transform): no pixel changes, and every marker of the file (EXIF,
+// ICC profile, comments, other application data) comes along. Where an edge in the way is not
+// whole, the picture is decoded, transformed and encoded again in the file's own colour space
+// and with its own sampling (turned with the picture: 4:2:2 becomes 4:4:0), and the markers of
+// the old file are carried over. Either way the bytes after the picture's end marker (the video
+// of a motion photo) follow the transformed picture as they were, and an EXIF orientation other
+// than 1 is set to 1, as the pixels now stand the way they are shown.
+//
+// A file whose picture index (the "MPF" segment, mpf_index.h) names further pictures after the
+// first (a gain map, a depth map, a second view) has each of them transformed alike, block by
+// block, and the index's sizes and offsets written anew; where one of them cannot be moved
+// block by block, or the index does not fit the file, the file is refused as it is.
 
 #include <QByteArray>
 #include <QString>
@@ -16,21 +21,42 @@ class PictureProgress;
 
 namespace jpegturn {
 
-enum class Result {
-    Lossless,  // the coded blocks were turned
-    Reencoded, // the picture was encoded again at quality 95, its markers and sampling kept
-    Unreadable // the bytes are no JPEG this program reads (damaged, truncated, too large)
+// The eight ways a picture can be turned and mirrored onto a rectangle.
+enum class Transform {
+    None,
+    Rotate90,        // a quarter clockwise
+    Rotate180,
+    Rotate270,       // a quarter counter-clockwise
+    MirrorLeftRight, // left and right swapped
+    MirrorTopBottom, // top and bottom swapped
+    Transpose,       // mirrored across the diagonal from the top left corner
+    Transverse       // mirrored across the diagonal from the top right corner
 };
 
-// Turns the JPEG held in `jpeg` a quarter clockwise (clockwise true) or counter-clockwise
-// into `out`. progress (may be null) follows a re-encode.
+// The one transform that does what `first` and then `second` do.
+Transform followedBy(Transform first, Transform second);
+
+enum class Result {
+    Lossless,  // the coded blocks were moved
+    Reencoded, // the picture was encoded again, its markers and sampling kept
+    Unreadable, // the bytes are no JPEG this program reads (damaged, truncated, too large)
+    // The picture index names further pictures that cannot all be moved block by block, or it
+    // does not fit the file: nothing was made.
+    FurtherPicturesRefused
+};
+
+// Transforms the JPEG held in `jpeg` into `out`. A re-encode is written at `quality`; progress
+// (may be null) follows it.
+Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress = nullptr,
+                     int quality = 95);
+
+// A quarter turn clockwise (clockwise true) or counter-clockwise, re-encoded at quality 95
+// where needed.
 Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, PictureProgress *progress = nullptr);
 
-// The lossless transform alone: false when the picture's edges do not allow a perfect turn or
-// the bytes cannot be read. A file the codec warns about is turned when the decoder takes it
-// whole (stray bytes between segments, a damaged colour profile). Markers and the bytes after
-// the end marker are copied, the EXIF orientation is left as it was.
-bool turnLossless(const QByteArray &jpeg, bool clockwise, QByteArray &out);
+// Why a file was not turned, as a message goes on after "wurde nicht gedreht: " (only for
+// FurtherPicturesRefused).
+QString refusalReason();
 
 // Sets the orientation tag of the file's EXIF block to 1 (top left) where it holds another
 // value; true when something was changed. Any damage in the block leaves the bytes alone.

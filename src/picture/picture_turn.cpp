@@ -283,9 +283,16 @@ Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockw
                        PictureProgress *progress)
 {
     if (isJpeg(bytes)) {
-        return jpegturn::turnJpeg(bytes, clockwise, out, progress) == jpegturn::Result::Unreadable
-                   ? Result::Unreadable
-                   : Result::Turned;
+        switch (jpegturn::turnJpeg(bytes, clockwise, out, progress)) {
+        case jpegturn::Result::Unreadable:
+            return Result::Unreadable;
+        case jpegturn::Result::FurtherPicturesRefused:
+            return Result::FurtherPicturesRefused;
+        case jpegturn::Result::Lossless:
+        case jpegturn::Result::Reencoded:
+            break;
+        }
+        return Result::Turned;
     }
     switch (turnBmp(bytes, clockwise, out, progress)) {
     case Bmp::Turned:

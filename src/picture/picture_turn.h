@@ -22,7 +22,10 @@ enum class Result {
     UnknownKind,      // no kind this turn reads
     AlphaNotWritable, // the picture has transparency that the format it is written in cannot hold
     SeveralPictures,  // the file holds more than one picture; only the first would be written
-    NotWritten        // the writer of the format refused the turned picture
+    NotWritten,       // the writer of the format refused the turned picture
+    // A JPEG whose picture index names further pictures that cannot all be turned block by
+    // block, or an index that does not fit the file (jpeg_turn.h)
+    FurtherPicturesRefused
 };
 
 // Turns the picture file held in `bytes`, named `name` (its ending gives the format a content

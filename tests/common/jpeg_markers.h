@@ -1,10 +1,18 @@
 #pragma once
 // JPEG files with the markers a camera or an editor leaves in them (an EXIF block with an
-// orientation, an ICC profile, a comment), and the list of a file's markers for comparing.
+// orientation, an ICC profile, a comment) and with the sampling chosen, and the list of a
+// file's markers and its sampling for comparing.
 
+#include "picture/jpeg_codec.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace jpegmarkers {
 
@@ -97,6 +105,32 @@ inline QList<QPair<int, int>> samplingFactors(const QByteArray &jpeg)
         i += 2 + len;
     }
     return r;
+}
+
+// A picture of w x h with fine detail in every channel, coded with the given sampling factors
+// (per component, horizontal and vertical), or as a grey picture when only one is given; with
+// the markers of a camera. Empty when the encoder refuses the sampling.
+inline QByteArray sampledJpeg(int w, int h, const QList<QPair<int, int>> &sampling, int quality)
+{
+    JpegSamples s;
+    s.width = w;
+    s.height = h;
+    s.components = int(sampling.size()) == 1 ? 1 : 3;
+    s.sampleSpace = s.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    s.fileSpace = s.components == 1 ? JCS_GRAYSCALE : JCS_YCbCr;
+    for (int c = 0; c < s.components; ++c) {
+        s.hSampling[c] = sampling[c].first;
+        s.vSampling[c] = sampling[c].second;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < s.components; ++c)
+                s.samples.push_back(uchar(c == 0 ? 40 + 3 * x + (x * y) % 23 : c == 1 ? 200 - 2 * y + (x % 3) * 20 : (x + y) % 2 * 90 + x));
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    if (!encodeJpegSamples(s, quality, b))
+        return {};
+    return withCameraMarkers(b.data(), 1);
 }
 
 } // namespace jpegmarkers

@@ -13,9 +13,11 @@
 #include "common/named_child.h"
 #include "common/jpeg_markers.h"
 #include "common/message_recorder.h"
+#include "common/picture_index.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
+#include "picture/mpf_index.h"
 #include "platform/file_ops.h"
 #include "platform/sound/media_control.h"
 
@@ -773,6 +775,37 @@ private Q_SLOTS:
         QCOMPARE(QImage(bewegt), QImage::fromData(jpeg, "JPEG"));
         for (const QString &p : {geschuetzt, geschuetztPng})
             QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void rotationKeepsAPictureIndexTrueOrRefuses()
+    {
+        // A phone's photograph with a gain map stored after it, and one whose gain map has no
+        // whole block rows for a quarter turn.
+        const QByteArray foto = jpegmarkers::sampledJpeg(64, 48, {{2, 2}, {1, 1}, {1, 1}}, 90);
+        const QString hdr = m_ordner + QStringLiteral("/hdr.jpg"), teil = m_ordner + QStringLiteral("/teil.jpg");
+        schreibe(hdr, pictureindex::withIndex(foto, {jpegmarkers::sampledJpeg(32, 16, {{1, 1}}, 90)}, false));
+        const QByteArray teilVorher = pictureindex::withIndex(foto, {jpegmarkers::sampledJpeg(30, 14, {{1, 1}}, 90)}, true);
+        schreibe(teil, teilVorher);
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("hdr.jpg"), QStringLiteral("teil.jpg")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QCOMPARE(texte(), (QStringList{QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen"),
+                                       QStringLiteral("Die Datei ") + teil
+                                           + QStringLiteral(" wurde nicht gedreht: sie enthält weitere Bilder, die nicht "
+                                                            "verlustfrei mitgedreht werden können.")}));
+        QCOMPARE(m_meldungen.meldungen[1].style, meldung::NurOk | meldung::Ausruf);
+        QCOMPARE(lies(teil), teilVorher);
+        // The other one's index names its turned gain map.
+        const QByteArray gedreht = lies(hdr);
+        QCOMPARE(QImageReader(hdr).size(), QSize(48, 64));
+        mpf::Index index;
+        QCOMPARE(mpf::readIndex(gedreht, index), mpf::Found::Index);
+        QCOMPARE(index.entries.size(), std::size_t(2));
+        QByteArray karte = gedreht.mid(index.base + qsizetype(index.entries[1].offset), index.entries[1].size);
+        QBuffer puffer(&karte);
+        QCOMPARE(QImageReader(&puffer, "jpeg").size(), QSize(16, 32));
     }
 
     void handOversReachTheirTools()

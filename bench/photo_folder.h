@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 
 #include <unistd.h>
@@ -42,9 +43,11 @@ inline QStringList jpegsIn(const QString &ordner)
     return QDir(ordner).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
 }
 
-// anzahl JPEGs of quality 90 named foto0000.jpg ...; to spare the disk, `verschieden` pictures
-// are hard-linked under the other names (every tool sees an ordinary file). 0 on success.
-inline int macheOrdner(const QString &ordner, int anzahl, int verschieden)
+// anzahl JPEGs named foto0000.jpg ...: the first `verschieden` written by schreibe(i, path),
+// which is true when it wrote the file; to spare the disk they are hard-linked under the other
+// names (every tool sees an ordinary file). 0 on success.
+inline int macheOrdner(const QString &ordner, int anzahl, int verschieden,
+                       const std::function<bool(int nummer, const QString &pfad)> &schreibe)
 {
     QDir().mkpath(ordner);
     verschieden = std::max(1, std::min(verschieden, anzahl));
@@ -52,7 +55,7 @@ inline int macheOrdner(const QString &ordner, int anzahl, int verschieden)
         const QString name = ordner + QStringLiteral("/foto%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
         QFile::remove(name);
         if (i < verschieden) {
-            if (!SaveJpeg(foto(i), name, 90)) {
+            if (!schreibe(i, name)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
                 return 1;
             }
@@ -65,6 +68,13 @@ inline int macheOrdner(const QString &ordner, int anzahl, int verschieden)
         }
     }
     return 0;
+}
+
+// The folder of foto(i) pictures at quality 90.
+inline int macheOrdner(const QString &ordner, int anzahl, int verschieden)
+{
+    return macheOrdner(ordner, anzahl, verschieden,
+                       [](int i, const QString &pfad) { return SaveJpeg(foto(i), pfad, 90); });
 }
 
 } // namespace benchfotos

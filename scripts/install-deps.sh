@@ -45,8 +45,9 @@ PACKAGES=(
 )
 
 # Benchmarks only: vipsthumbnail beside the thumbnail cache and the picture index, Hugin's
-# command-line pipeline beside the panorama stitching, mogrify beside the batch run.
-BENCH_PACKAGES=(libvips-tools hugin-tools enblend imagemagick)
+# command-line pipeline beside the panorama stitching, mogrify beside the batch run; the desktop
+# backgrounds from which the turn benchmark makes its photographs.
+BENCH_PACKAGES=(libvips-tools hugin-tools enblend imagemagick mate-backgrounds)
 # Fuzz targets only: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -17,6 +17,9 @@ PACKAGES=(
   libfreeimage-dev libjpeg62-turbo-dev libzip-dev
   # TurboJPEG's lossless transform turns JPEG files without re-encoding them.
   libturbojpeg0-dev
+  # Quarter turns of PNG and TIFF files at their own depth: libpng re-encodes only the pixel
+  # chunks (every other chunk is copied as it was), libtiff copies the tags and the compression.
+  libpng-dev libtiff-dev
   # Scanners through SANE; its "test" device (in libsane1) serves the tests.
   libsane-dev libsane1
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -16,8 +16,6 @@
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_turn.h"
 #include "picture/picture_file_reader.h"
-#include "picture/picture_loading.h"
-#include "picture/picture_saving.h"
 #include "picture/picture_turn.h"
 #include "platform/file_ops.h"
 #include "platform/safe_file.h"
@@ -334,16 +332,16 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
     };
     for (const QString &pfad : dateien) {
         const QString typ = typVon(pfad);
-        const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
-        const bool schreibbar = jpeg || typ == QLatin1String(".bmp") || typ == QLatin1String(".png")
-                                || typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
+        const bool schreibbar = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg") || typ == QLatin1String(".bmp")
+                                || typ == QLatin1String(".png") || typ == QLatin1String(".tif")
+                                || typ == QLatin1String("tiff");
         if (!schreibbar) {
             Meldung(QStringLiteral("Die Datei ") + pfad
                         + QStringLiteral(" wurde nicht gedreht: Bilder dieses Typs werden nicht geschrieben."),
                     meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
             continue;
         }
-        drehe(pfad, rechts, jpeg, fortschritt);
+        drehe(pfad, rechts, fortschritt);
         // Esc ends the rotation after the picture being turned.
         if (Abbruch) {
             Abbruch = false;
@@ -370,7 +368,7 @@ void FrmBildviewer::meldeSchreibfehler(const QString &pfad, const QString &grund
             meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
 }
 
-void FrmBildviewer::drehe(const QString &pfad, bool rechts, bool jpeg, PictureProgress &fortschritt)
+void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &fortschritt)
 {
     auto nichtGedreht = [&](const QString &warum) {
         Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ") + warum,
@@ -407,27 +405,28 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, bool jpeg, PicturePr
     case pictureturn::Result::AlphaNotWritable:
         nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
         return;
+    case pictureturn::Result::DepthNotWritable:
+        nichtGedreht(QStringLiteral("ihre Farbtiefe kann in diesem Dateityp nicht genau geschrieben werden."));
+        return;
+    case pictureturn::Result::NotTurnable:
+        nichtGedreht(QStringLiteral("ihre Kodierung kann nicht ohne Verlust wieder geschrieben werden."));
+        return;
     case pictureturn::Result::SeveralPictures:
         nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
         return;
     case pictureturn::Result::FurtherPicturesRefused:
         nichtGedreht(jpegturn::refusalReason());
         return;
+    case pictureturn::Result::ReadBackFailed:
+        nichtGedreht(QStringLiteral("das geschriebene Bild stimmte beim Zurücklesen nicht mit dem gedrehten überein. "
+                                    "Sie bleibt, wie sie ist."));
+        return;
     case pictureturn::Result::NotWritten:
         meldeSchreibfehler(pfad, QString());
         return;
     case pictureturn::Result::UnknownKind:
-        break;
-    }
-    // A kind only the program's own readers know (none of them holds alpha): through the loader,
-    // written by the name's type.
-    cDIBSection quelle, ziel;
-    if (const QImage bild = LadePicture(pfad); !bild.isNull())
-        quelle.CreateFromPicture(bild);
-    if (quelle.Width() <= 0 || quelle.Height() <= 0) {
+        // Content that no reader of the program names holds no picture that could be turned.
         unlesbar();
         return;
     }
-    quelle.effectBildDrehen90power(rechts ? 0 : 1, ziel, fortschritt);
-    schreibeGedreht(pfad, [&](QString *grund) { return SpeicherDib(ziel, pfad, jpeg ? 95 : 90, grund); });
 }

@@ -275,7 +275,7 @@ private:
     void befehlDrehen(const QStringList &dateien, bool rechts);
     void zeigeDateiInfo();
     // Turns one picture file of a writable type and writes it back, or says why not.
-    void drehe(const QString &pfad, bool rechts, bool jpeg, PictureProgress &fortschritt);
+    void drehe(const QString &pfad, bool rechts, PictureProgress &fortschritt);
     void schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe);
     void meldeSchreibfehler(const QString &pfad, const QString &grund);
     void befehlsEnde();

@@ -50,7 +50,8 @@ struct Channel {
 // Run-length data (RLE8 or RLE4) into one palette index a pixel, bottom row first. With
 // indices null the data are only checked. Runs and deltas must stay inside the picture; the
 // data must end with the end-of-bitmap code or fill the last row.
-bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *indices, const ReaderRefusal &refuse)
+bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *indices, const ReaderRefusal &refuse,
+               qint64 *used = nullptr)
 {
     qint64 x = 0, y = 0, i = 0;
     auto put = [&](int value) {
@@ -76,6 +77,8 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
             ++y;
             break;
         case 1: // end of bitmap: the rest stays at index 0
+            if (used)
+                *used = i;
             return true;
         case 2: { // delta
             if (n - i < 2)
@@ -100,6 +103,8 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
         }
         }
     }
+    if (used)
+        *used = i;
     return true;
 }
 
@@ -253,6 +258,16 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
 }
 
 } // namespace
+
+bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h, uchar *indices,
+                         QString &fehler, qint64 *used)
+{
+    const ReaderRefusal refuse("BMP", fehler);
+    if (at < 0 || at > data.size())
+        return refuse(QStringLiteral("The pixels are said to start after the end of the file"));
+    return decodeRle(reinterpret_cast<const uchar *>(data.constData()) + at, data.size() - at, bits, w, h, indices,
+                     refuse, used);
+}
 
 bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler)
 {

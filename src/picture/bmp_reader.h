@@ -20,3 +20,11 @@ bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler);
 // The first picture of an icon file: a bitmap (its colours; the transparency mask is not
 // applied) or a PNG picture (through the codec library after its header was checked).
 bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler);
+
+// Run-length data of a w x h bitmap (RLE8 with bits 8, RLE4 with bits 4) from `at` of data into
+// one palette index a pixel: indices (w * h bytes, when not null) holds the rows bottom first;
+// pixels the data pass over stay 0. False, with the reason in fehler, when a run or a move
+// leaves the picture or the data end before it is complete. `used` (when given) receives the
+// bytes the data took.
+bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h, uchar *indices,
+                         QString &fehler, qint64 *used = nullptr);

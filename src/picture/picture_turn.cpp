@@ -1,323 +1,462 @@
 #include "picture/picture_turn.h"
 
+#include "picture/bmp_reader.h"
+#include "picture/bmp_turn.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
+#include "picture/iff_reader.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_turn.h"
+#include "picture/pcx_reader.h"
 #include "picture/picture_limits.h"
-#include "picture/pixel_turn.h"
+#include "picture/picture_probe.h"
+#include "picture/png_turn.h"
+#include "picture/psd_reader.h"
+#include "picture/tga_reader.h"
+#include "picture/tiff_turn.h"
+#include "base/hook.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 #include <FreeImage.h>
 
 #include <cstring>
-#include <memory>
-#include <new>
-#include <vector>
 
 namespace pictureturn {
 
 namespace {
 
-quint32 le32(const QByteArray &b, qsizetype i)
-{
-    return quint32(uchar(b[i])) | quint32(uchar(b[i + 1])) << 8 | quint32(uchar(b[i + 2])) << 16
-           | quint32(uchar(b[i + 3])) << 24;
-}
+Hook<void(QByteArray &)> writtenResultHook{"DrehErgebnis", [](QByteArray &) {}};
 
-int le16(const QByteArray &b, qsizetype i)
-{
-    return uchar(b[i]) | uchar(b[i + 1]) << 8;
-}
-
-void setLe32(QByteArray &b, qsizetype i, quint32 v)
-{
-    for (int k = 0; k < 4; ++k)
-        b[i + k] = char((v >> (8 * k)) & 0xFF);
-}
-
-void setLe16(QByteArray &b, qsizetype i, int v)
-{
-    b[i] = char(v & 0xFF);
-    b[i + 1] = char((v >> 8) & 0xFF);
-}
+// PNG colour types of the pictures written for kinds without a writer of their own.
+constexpr int kGrey = 0, kRgb = 2, kGreyAlpha = 4, kRgba = 6;
 
 bool isJpeg(const QByteArray &b)
 {
     return b.size() >= 3 && uchar(b[0]) == 0xFF && uchar(b[1]) == 0xD8 && uchar(b[2]) == 0xFF;
 }
 
-// The library's format for the ending of a name: PNG, TIFF, BMP or JPEG; FIF_UNKNOWN else.
-FREE_IMAGE_FORMAT formatOfName(const QString &name)
+enum class Target { None, Png, Tiff, Bmp, Jpeg };
+
+// The format the name's ending gives.
+Target targetOfName(const QString &name)
 {
     const QString e = name.right(4).toLower();
     if (e == QLatin1String(".png"))
-        return FIF_PNG;
+        return Target::Png;
     if (e == QLatin1String(".tif") || e == QLatin1String("tiff"))
-        return FIF_TIFF;
+        return Target::Tiff;
     if (e == QLatin1String(".bmp"))
-        return FIF_BMP;
+        return Target::Bmp;
     if (e == QLatin1String(".jpg") || e == QLatin1String("jpeg"))
-        return FIF_JPEG;
-    return FIF_UNKNOWN;
+        return Target::Jpeg;
+    return Target::None;
 }
 
-struct MemoryDeleter {
-    void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
-};
-using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
-
-// A read-only stream over the bytes (they are not copied).
-Memory memoryOver(const QByteArray &bytes)
-{
-    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData())),
-                                       DWORD(bytes.size())));
-}
-
-struct MultiDeleter {
-    void operator()(FIMULTIBITMAP *m) const noexcept { FreeImage_CloseMultiBitmap(m, 0); }
+// What a written file must hold when it is read back.
+struct Expected {
+    enum class Kind { Png, Tiff, Bmp, JpegSize } kind = Kind::Png;
+    pngturn::PngPixels png;
+    tiffturn::Planes planes;
+    pixelturn::PixelRows rows;
+    int width = 0, height = 0;
 };
 
-// How many pictures a file of a format that can hold several holds; 1 for the other formats.
-int pictureCount(const QByteArray &bytes, FREE_IMAGE_FORMAT fif)
+bool readBack(const QByteArray &file, const Expected &e, QString &why)
 {
-    if (fif != FIF_TIFF && fif != FIF_GIF && fif != FIF_ICO)
-        return 1;
-    Memory memory = memoryOver(bytes);
-    if (!memory)
-        return 0;
-    std::unique_ptr<FIMULTIBITMAP, MultiDeleter> multi(FreeImage_LoadMultiBitmapFromMemory(fif, memory.get(), 0));
-    return multi ? FreeImage_GetPageCount(multi.get()) : 0;
-}
-
-// The bitmap turned a quarter at its own depth, with its palette, transparency, background,
-// colour profile, resolution (the axes swapped) and metadata. Null when the library cannot
-// make it or its depth is one the turn does not know.
-FiBitmap turnedBitmap(FIBITMAP *src, bool clockwise, PictureProgress *progress)
-{
-    const int w = int(FreeImage_GetWidth(src)), h = int(FreeImage_GetHeight(src));
-    const int bpp = int(FreeImage_GetBPP(src));
-    if (w <= 0 || h <= 0 || !FreeImage_HasPixels(src) || (bpp != 1 && bpp != 4 && (bpp < 8 || bpp % 8 != 0)))
-        return nullptr;
-    FiBitmap dst(FreeImage_AllocateT(FreeImage_GetImageType(src), h, w, bpp, FreeImage_GetRedMask(src),
-                                     FreeImage_GetGreenMask(src), FreeImage_GetBlueMask(src)));
-    if (!dst)
-        return nullptr;
-    if (const unsigned colours = FreeImage_GetColorsUsed(src); colours > 0 && FreeImage_GetPalette(src)
-                                                                 && FreeImage_GetPalette(dst.get())
-                                                                 && FreeImage_GetColorsUsed(dst.get()) == colours)
-        std::memcpy(FreeImage_GetPalette(dst.get()), FreeImage_GetPalette(src), colours * sizeof(RGBQUAD));
-    if (const int n = FreeImage_GetTransparencyCount(src); n > 0)
-        FreeImage_SetTransparencyTable(dst.get(), FreeImage_GetTransparencyTable(src), n);
-    RGBQUAD background{};
-    if (FreeImage_GetBackgroundColor(src, &background))
-        FreeImage_SetBackgroundColor(dst.get(), &background);
-    if (FIICCPROFILE *profile = FreeImage_GetICCProfile(src)) {
-        if (profile->data && profile->size > 0)
-            FreeImage_CreateICCProfile(dst.get(), profile->data, profile->size);
-        if (FIICCPROFILE *own = FreeImage_GetICCProfile(dst.get()))
-            own->flags = profile->flags;
+    switch (e.kind) {
+    case Expected::Kind::Png: {
+        pngturn::PngPixels back;
+        if (!pngturn::decodePng(file, back, why))
+            return false;
+        return back.bitDepth == e.png.bitDepth && back.colourType == e.png.colourType
+               && back.rows.samePixels(e.png.rows);
     }
-    FreeImage_SetDotsPerMeterX(dst.get(), FreeImage_GetDotsPerMeterY(src));
-    FreeImage_SetDotsPerMeterY(dst.get(), FreeImage_GetDotsPerMeterX(src));
-    FreeImage_CloneMetadata(dst.get(), src);
-    // The library keeps rows bottom first.
-    std::vector<const uchar *> from(std::size_t(h), nullptr);
-    std::vector<uchar *> to(std::size_t(w), nullptr);
-    for (int y = 0; y < h; ++y)
-        from[std::size_t(y)] = FreeImage_GetScanLine(src, h - 1 - y);
-    for (int y = 0; y < w; ++y)
-        to[std::size_t(y)] = FreeImage_GetScanLine(dst.get(), w - 1 - y);
-    pixelturn::turnRows(w, h, bpp, from, to, clockwise, progress);
-    return dst;
+    case Expected::Kind::Tiff: {
+        tiffturn::Planes back;
+        if (!tiffturn::decodeTiff(file, back, why) || back.size() != e.planes.size())
+            return false;
+        for (std::size_t p = 0; p < back.size(); ++p)
+            if (!back[p].samePixels(e.planes[p]))
+                return false;
+        return true;
+    }
+    case Expected::Kind::Bmp: {
+        pixelturn::PixelRows back;
+        return bmpturn::bmpPixels(file, back, why) && back.samePixels(e.rows);
+    }
+    case Expected::Kind::JpegSize: {
+        cDIBSection back;
+        QString fehler;
+        if (!decodeJpegBytes(file, back, &fehler)) {
+            why = fehler;
+            return false;
+        }
+        return back.Width() == e.width && back.Height() == e.height;
+    }
+    }
+    return false;
 }
 
-// A picture the library reads, turned at its own depth and written in `target`.
-Result turnThroughLibrary(const QByteArray &bytes, FREE_IMAGE_FORMAT fif, FREE_IMAGE_FORMAT target, bool clockwise,
-                          QByteArray &out, PictureProgress *progress)
+// ---- kinds without a writer of their own -----------------------------------------------------
+
+// The picture of a 24-bit buffer (top row at y 0 as pixel() counts), with alpha values (top row
+// first) where the file has any but opaque ones, as 8-bit samples.
+bool fromBuffer(const cDIBSection &dib, int w, int h, const std::vector<uchar> *alpha, pngturn::PngPixels &out)
 {
-    const int pictures = pictureCount(bytes, fif);
-    if (pictures > 1)
+    bool withAlpha = false;
+    if (alpha && alpha->size() == std::size_t(qint64(w) * h))
+        for (uchar a : *alpha)
+            if (a != 255) {
+                withAlpha = true;
+                break;
+            }
+    out.bitDepth = 8;
+    out.colourType = withAlpha ? kRgba : kRgb;
+    const int channels = withAlpha ? 4 : 3;
+    if (w > dib.Width() || h > dib.Height() || !out.rows.allocate(w, h, 8 * channels))
+        return false;
+    for (int y = 0; y < h; ++y) {
+        const uchar *s = dib.pixel(0, y);
+        uchar *d = out.rows.row(y);
+        for (int x = 0; x < w; ++x, s += 3, d += channels) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            if (withAlpha)
+                d[3] = (*alpha)[std::size_t(qint64(y) * w + x)];
+        }
+    }
+    return true;
+}
+
+// A GIF through Qt's reader (as the loader reads one), its transparency kept.
+Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
+    if (reader.imageCount() > 1)
         return Result::SeveralPictures;
-    // Gamma is not applied (the samples stay as stored); CMYK stays CMYK.
-    const int flags = fif == FIF_PNG ? PNG_IGNOREGAMMA : fif == FIF_TIFF ? TIFF_CMYK : 0;
-    if (FreeImage_FIFSupportsNoPixels(fif)) {
-        Memory memory = memoryOver(bytes);
-        FiBitmap header(memory ? FreeImage_LoadFromMemory(fif, memory.get(), flags | FIF_LOAD_NOPIXELS) : nullptr);
-        if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
-            return Result::Unreadable;
+    const QImage img = reader.read();
+    if (img.isNull() || !pictureSizeAllowed(img.width(), img.height())) {
+        why = QStringLiteral("[GIF] ") + reader.errorString();
+        return Result::Unreadable;
     }
-    FiBitmap turned;
-    {
-        Memory memory = memoryOver(bytes);
-        FiBitmap picture(memory ? FreeImage_LoadFromMemory(fif, memory.get(), flags) : nullptr);
-        if (!picture || !FreeImage_HasPixels(picture.get())
-            || !pictureSizeAllowed(FreeImage_GetWidth(picture.get()), FreeImage_GetHeight(picture.get())))
-            return Result::Unreadable;
-        turned = turnedBitmap(picture.get(), clockwise, progress);
-        if (!turned)
-            return Result::NotWritten;
-    }
-    // BMP and JPEG files written here hold no alpha: a picture with transparency is not
-    // flattened into one.
-    if ((target == FIF_BMP || target == FIF_JPEG) && FreeImage_IsTransparent(turned.get()))
-        return Result::AlphaNotWritable;
-    if (target == FIF_JPEG) {
-        cDIBSection dib;
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        if (!FreeImage_BMP_From_DIB(turned.get(), dib) || !encodeJpegTo(dib, 95, buffer))
-            return Result::NotWritten;
-        out = buffer.data();
-        return Result::Turned;
-    }
-    Memory written(FreeImage_OpenMemory());
-    if (!written || !FreeImage_SaveToMemory(target, turned.get(), written.get(), 0))
+    const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
+    bool withAlpha = false;
+    for (int y = 0; y < rgba.height() && !withAlpha; ++y)
+        for (int x = 0; x < rgba.width(); ++x)
+            if (rgba.constScanLine(y)[4 * x + 3] != 255) {
+                withAlpha = true;
+                break;
+            }
+    out.bitDepth = 8;
+    out.colourType = withAlpha ? kRgba : kRgb;
+    const int channels = withAlpha ? 4 : 3;
+    if (!out.rows.allocate(rgba.width(), rgba.height(), 8 * channels))
         return Result::NotWritten;
-    BYTE *data = nullptr;
-    DWORD size = 0;
-    if (!FreeImage_AcquireMemory(written.get(), &data, &size) || !data || size == 0)
-        return Result::NotWritten;
-    out = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar *s = rgba.constScanLine(y);
+        uchar *d = out.rows.row(y);
+        for (int x = 0; x < rgba.width(); ++x, s += 4, d += channels)
+            std::memcpy(d, s, std::size_t(channels));
+    }
     return Result::Turned;
 }
 
-enum class Bmp {
-    Turned,
-    Other,  // compressed, or a header this turn does not know: the library's turn
-    Damaged // sizes that do not fit together or do not fit into the bytes
-};
-
-Bmp turnBmp(const QByteArray &b, bool clockwise, QByteArray &out, PictureProgress *progress)
+void putBe16(uchar *d, unsigned v)
 {
-    const qsizetype n = b.size();
-    if (n < 26 || b[0] != 'B' || b[1] != 'M')
-        return Bmp::Other;
-    const qint64 pixelStart = le32(b, 10);
-    const quint32 headerSize = le32(b, 14);
-    const bool core = headerSize == 12; // the OS/2 header: 16-bit sizes
-    if (!core && (headerSize < 40 || headerSize > 124))
-        return Bmp::Other;
-    if (n < 14 + qint64(headerSize))
-        return Bmp::Damaged;
-    qint64 w, h;
-    int bpp;
-    quint32 compression = 0;
-    if (core) {
-        w = le16(b, 18);
-        h = le16(b, 20);
-        bpp = le16(b, 24);
-    } else {
-        w = qint32(le32(b, 18));
-        h = qint32(le32(b, 22));
-        bpp = le16(b, 28);
-        compression = le32(b, 30);
-    }
-    // Plain pixels, or pixels with bit masks (in the OS/2 header of 64 bytes, 3 means a
-    // Huffman code instead).
-    const bool masks = compression == 3 || compression == 6;
-    if (compression != 0 && (!masks || headerSize == 64))
-        return Bmp::Other;
-    if ((masks && bpp != 16 && bpp != 32) || (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
-        return Bmp::Damaged;
-    const bool downward = h < 0;
-    const qint64 height = downward ? -h : h;
-    if (w <= 0 || height <= 0 || !pictureSizeAllowed(w, height))
-        return Bmp::Damaged;
-    const qint64 stride = (w * bpp + 31) / 32 * 4;
-    const qint64 pixelBytes = stride * height;
-    if (pixelStart < 14 + qint64(headerSize) || pixelStart + pixelBytes > n)
-        return Bmp::Damaged;
-    const qint64 newStride = (height * bpp + 31) / 32 * 4;
-    const qint64 newPixelBytes = newStride * w;
-    const qint64 growth = newPixelBytes - pixelBytes;
-    if (n + growth > qint64(0xFFFFFFFF) || (core && height > 0xFFFF))
-        return Bmp::Damaged;
+    d[0] = uchar(v >> 8);
+    d[1] = uchar(v & 0xFF);
+}
 
-    QByteArray r;
-    try {
-        r = b.left(qsizetype(pixelStart));
-        r.append(QByteArray(qsizetype(newPixelBytes), '\0'));
-        r.append(b.mid(qsizetype(pixelStart + pixelBytes)));
-    } catch (const std::bad_alloc &) {
-        return Bmp::Damaged;
+// A picture of the codec library (Netpbm, Sun raster), at 16 bits a sample where it has them.
+Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out, QString &why)
+{
+    StarteFreeImage();
+    FIMEMORY *memory = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData())),
+                                            DWORD(bytes.size()));
+    FiBitmap dib(memory ? FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(format), memory, 0) : nullptr);
+    if (memory)
+        FreeImage_CloseMemory(memory);
+    if (!dib || !FreeImage_HasPixels(dib.get())
+        || !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()))) {
+        why = QStringLiteral("[FreeImage] ") + FreeImageFehler;
+        return Result::Unreadable;
     }
-    std::vector<const uchar *> from(static_cast<std::size_t>(height));
-    std::vector<uchar *> to(static_cast<std::size_t>(w));
-    const auto *src = reinterpret_cast<const uchar *>(b.constData()) + pixelStart;
-    auto *dst = reinterpret_cast<uchar *>(r.data()) + pixelStart;
-    for (qint64 y = 0; y < height; ++y)
-        from[std::size_t(y)] = src + (downward ? y : height - 1 - y) * stride;
-    for (qint64 y = 0; y < w; ++y)
-        to[std::size_t(y)] = dst + (downward ? y : w - 1 - y) * newStride;
-    pixelturn::turnRows(int(w), int(height), bpp, from, to, clockwise, progress);
-
-    if (core) {
-        setLe16(r, 18, int(height));
-        setLe16(r, 20, int(w));
-    } else {
-        setLe32(r, 18, quint32(height));
-        setLe32(r, 22, quint32(qint32(downward ? -w : w)));
-        if (le32(b, 34) != 0)
-            setLe32(r, 34, quint32(newPixelBytes));
-        setLe32(r, 38, le32(b, 42));
-        setLe32(r, 42, le32(b, 38));
-        // A profile (embedded or linked) stored after the pixels moves with their end.
-        if (headerSize >= 124) {
-            const quint32 space = le32(b, 14 + 56);
-            const qint64 profileAt = 14 + qint64(le32(b, 14 + 112));
-            if ((space == 0x4D424544 || space == 0x4C494E4B) && profileAt >= pixelStart + pixelBytes)
-                setLe32(r, 14 + 112, quint32(profileAt + growth - 14));
+    const int w = int(FreeImage_GetWidth(dib.get())), h = int(FreeImage_GetHeight(dib.get()));
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib.get());
+    int channels = 0;
+    if (type == FIT_UINT16)
+        channels = 1;
+    else if (type == FIT_RGB16)
+        channels = 3;
+    else if (type == FIT_RGBA16)
+        channels = 4;
+    if (channels) {
+        out.bitDepth = 16;
+        out.colourType = channels == 1 ? kGrey : channels == 3 ? kRgb : kRgba;
+        if (!out.rows.allocate(w, h, 16 * channels))
+            return Result::NotWritten;
+        for (int y = 0; y < h; ++y) {
+            const auto *s = reinterpret_cast<const WORD *>(FreeImage_GetScanLine(dib.get(), h - 1 - y));
+            uchar *d = out.rows.row(y);
+            for (qint64 i = 0; i < qint64(w) * channels; ++i)
+                putBe16(d + 2 * i, s[i]);
+        }
+        return Result::Turned;
+    }
+    if (type != FIT_BITMAP) {
+        why = QStringLiteral("[FreeImage] Samples of a type this program does not write");
+        return Result::NotTurnable;
+    }
+    const bool grey = FreeImage_GetColorType(dib.get()) == FIC_MINISBLACK && FreeImage_GetBPP(dib.get()) <= 8;
+    const bool transparent = FreeImage_IsTransparent(dib.get());
+    FiBitmap flat(grey ? FreeImage_ConvertToGreyscale(dib.get())
+                       : transparent ? FreeImage_ConvertTo32Bits(dib.get()) : FreeImage_ConvertTo24Bits(dib.get()));
+    channels = grey ? 1 : transparent ? 4 : 3;
+    out.bitDepth = 8;
+    out.colourType = grey ? kGrey : transparent ? kRgba : kRgb;
+    if (!flat || !out.rows.allocate(w, h, 8 * channels))
+        return Result::NotWritten;
+    for (int y = 0; y < h; ++y) {
+        const BYTE *s = FreeImage_GetScanLine(flat.get(), h - 1 - y);
+        uchar *d = out.rows.row(y);
+        for (int x = 0; x < w; ++x, s += channels, d += channels) {
+            if (channels == 1) {
+                d[0] = s[0];
+                continue;
+            }
+            d[0] = s[FI_RGBA_RED];
+            d[1] = s[FI_RGBA_GREEN];
+            d[2] = s[FI_RGBA_BLUE];
+            if (channels == 4)
+                d[3] = s[FI_RGBA_ALPHA];
         }
     }
-    if (le32(b, 2) != 0)
-        setLe32(r, 2, quint32(r.size()));
-    out = r;
-    return Bmp::Turned;
+    return Result::Turned;
+}
+
+// The picture of a kind without a writer of its own, as the program shows it.
+Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::PngPixels &out, QString &why)
+{
+    auto fromReader = [&](PictureFileReader &reader, bool ok, const std::vector<uchar> *alpha) {
+        if (!ok || !reader.hasPicture()) {
+            why = reader.Fehler();
+            return Result::Unreadable;
+        }
+        return fromBuffer(reader.bitmap(), reader.pixelWidth(), reader.pixelHeight(), alpha, out) ? Result::Turned
+                                                                                                  : Result::NotWritten;
+    };
+    auto fromDecoder = [&](bool (*decode)(const QByteArray &, cDIBSection &, QString &)) {
+        cDIBSection dib;
+        if (!decode(bytes, dib, why))
+            return Result::Unreadable;
+        return fromBuffer(dib, dib.Width(), dib.Height(), nullptr, out) ? Result::Turned : Result::NotWritten;
+    };
+    switch (probe.kind) {
+    case PictureKind::Tga: {
+        TgaReader tga;
+        tga.loadFromData(bytes);
+        if (!tga.complete()) {
+            why = QStringLiteral("[LoadTGA] The run-length data end before the picture is complete");
+            return Result::Unreadable;
+        }
+        return fromReader(tga, tga.IsTGA(), &tga.alpha());
+    }
+    case PictureKind::Pcx: {
+        PcxReader pcx;
+        pcx.loadFromData(bytes);
+        return fromReader(pcx, pcx.IsPCX(), nullptr);
+    }
+    case PictureKind::Psd: return fromDecoder(decodePsd);
+    case PictureKind::Iff: return fromDecoder(decodeIff);
+    case PictureKind::Ico:
+        if (bytes.size() >= 6 && (uchar(bytes[4]) | uchar(bytes[5]) << 8) > 1)
+            return Result::SeveralPictures;
+        return fromDecoder(decodeIco);
+    case PictureKind::Gif: return fromGif(bytes, out, why);
+    case PictureKind::Mng: return Result::SeveralPictures;
+    default:
+        if (probe.freeImageFormat >= 0)
+            return fromLibrary(bytes, probe.freeImageFormat, out, why);
+        return Result::UnknownKind;
+    }
+}
+
+// Writes the picture in the target format, exactly or not at all; `expected` receives what the
+// file must give back.
+Result writeOther(pngturn::PngPixels &&picture, Target target, QByteArray &out, Expected &expected)
+{
+    const pixelturn::PixelRows &rows = picture.rows;
+    const int channels = rows.bitsPerPixel() / picture.bitDepth;
+    const bool alpha = picture.colourType == kGreyAlpha || picture.colourType == kRgba;
+    switch (target) {
+    case Target::Png:
+        if (!pngturn::encodePng(picture, out))
+            return Result::NotWritten;
+        expected.kind = Expected::Kind::Png;
+        expected.png = std::move(picture);
+        return Result::Turned;
+    case Target::Tiff: {
+        // The coder takes samples of 16 bits in the machine's order.
+        pixelturn::PixelRows native;
+        if (!native.allocate(rows.width(), rows.height(), rows.bitsPerPixel()))
+            return Result::NotWritten;
+        for (int y = 0; y < rows.height(); ++y) {
+            std::memcpy(native.row(y), rows.row(y), std::size_t(rows.rowBytes()));
+            if (picture.bitDepth == 16 && QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+                for (qsizetype i = 0; i + 1 < rows.rowBytes(); i += 2)
+                    std::swap(native.row(y)[i], native.row(y)[i + 1]);
+        }
+        if (!tiffturn::encodeTiff(native, channels, picture.bitDepth, out))
+            return Result::NotWritten;
+        expected.kind = Expected::Kind::Tiff;
+        expected.planes.clear();
+        expected.planes.push_back(std::move(native));
+        return Result::Turned;
+    }
+    case Target::Bmp:
+    case Target::Jpeg: {
+        if (alpha)
+            return Result::AlphaNotWritable;
+        if (picture.bitDepth != 8)
+            return Result::DepthNotWritable;
+        // Blue, green, red, as both formats store them.
+        pixelturn::PixelRows bgr;
+        if (!bgr.allocate(rows.width(), rows.height(), 24))
+            return Result::NotWritten;
+        for (int y = 0; y < rows.height(); ++y) {
+            const uchar *s = rows.row(y);
+            uchar *d = bgr.row(y);
+            for (int x = 0; x < rows.width(); ++x, s += channels, d += 3) {
+                d[0] = s[channels == 1 ? 0 : 2];
+                d[1] = s[channels == 1 ? 0 : 1];
+                d[2] = s[0];
+            }
+        }
+        if (target == Target::Bmp) {
+            out = bmpturn::encodeBmp24(bgr);
+            expected.kind = Expected::Kind::Bmp;
+            expected.rows = std::move(bgr);
+            return Result::Turned;
+        }
+        cDIBSection dib;
+        if (!dib.createForOverwrite(bgr.width(), bgr.height()))
+            return Result::NotWritten;
+        for (int y = 0; y < bgr.height(); ++y)
+            std::memcpy(dib.pixel(0, y), bgr.row(y), std::size_t(bgr.rowBytes()));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (!encodeJpegTo(dib, 95, buffer))
+            return Result::NotWritten;
+        out = buffer.data();
+        expected.kind = Expected::Kind::JpegSize;
+        expected.width = bgr.width();
+        expected.height = bgr.height();
+        return Result::Turned;
+    }
+    case Target::None: break;
+    }
+    return Result::UnknownKind;
+}
+
+// The turn itself, before the read-back.
+Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out, Expected &expected,
+            QString &why, PictureProgress *progress)
+{
+    const PictureProbe probe = probePictureData(bytes);
+    if (!probe.refusal.isEmpty()) {
+        why = probe.refusal;
+        return Result::Unreadable;
+    }
+    switch (probe.kind) {
+    case PictureKind::Unknown: return Result::UnknownKind;
+    case PictureKind::Png: {
+        expected.kind = Expected::Kind::Png;
+        switch (pngturn::turnPng(bytes, clockwise, out, expected.png, why, progress)) {
+        case pngturn::Outcome::Turned: return Result::Turned;
+        case pngturn::Outcome::Damaged: return Result::Unreadable;
+        case pngturn::Outcome::SeveralPictures: return Result::SeveralPictures;
+        case pngturn::Outcome::NotWritten: return Result::NotWritten;
+        }
+        return Result::NotWritten;
+    }
+    case PictureKind::Tiff: {
+        expected.kind = Expected::Kind::Tiff;
+        switch (tiffturn::turnTiff(bytes, clockwise, out, expected.planes, why, progress)) {
+        case tiffturn::Outcome::Turned: return Result::Turned;
+        case tiffturn::Outcome::Damaged: return Result::Unreadable;
+        case tiffturn::Outcome::SeveralPictures: return Result::SeveralPictures;
+        case tiffturn::Outcome::NotTurnable: return Result::NotTurnable;
+        case tiffturn::Outcome::NotWritten: return Result::NotWritten;
+        }
+        return Result::NotWritten;
+    }
+    case PictureKind::Bmp:
+        expected.kind = Expected::Kind::Bmp;
+        return bmpturn::turnBmp(bytes, clockwise, out, expected.rows, why, progress) == bmpturn::Outcome::Turned
+                   ? Result::Turned
+                   : Result::Unreadable;
+    default: break;
+    }
+    const Target target = targetOfName(name);
+    if (target == Target::None)
+        return Result::UnknownKind;
+    pngturn::PngPixels picture, turned;
+    if (const Result r = decodeOther(bytes, probe, picture, why); r != Result::Turned)
+        return r;
+    turned.bitDepth = picture.bitDepth;
+    turned.colourType = picture.colourType;
+    if (!picture.rows.turnInto(turned.rows, clockwise, progress))
+        return Result::NotWritten;
+    picture.rows = {};
+    return writeOther(std::move(turned), target, out, expected);
 }
 
 } // namespace
 
 Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
-                       PictureProgress *progress)
+                       PictureProgress *progress, QString *why)
 {
+    QString reason;
+    Result result = Result::Turned;
     if (isJpeg(bytes)) {
         switch (jpegturn::turnJpeg(bytes, clockwise, out, progress)) {
         case jpegturn::Result::Unreadable:
-            return Result::Unreadable;
+            result = Result::Unreadable;
+            break;
         case jpegturn::Result::FurtherPicturesRefused:
-            return Result::FurtherPicturesRefused;
+            result = Result::FurtherPicturesRefused;
+            break;
         case jpegturn::Result::Lossless:
         case jpegturn::Result::Reencoded:
             break;
         }
-        return Result::Turned;
+    } else {
+        QByteArray written;
+        Expected expected;
+        result = turn(bytes, name, clockwise, written, expected, reason, progress);
+        if (result == Result::Turned) {
+            writtenResultHook(written);
+            if (readBack(written, expected, reason))
+                out = std::move(written);
+            else
+                result = Result::ReadBackFailed;
+        }
     }
-    switch (turnBmp(bytes, clockwise, out, progress)) {
-    case Bmp::Turned:
-        return Result::Turned;
-    case Bmp::Damaged:
-        return Result::Unreadable;
-    case Bmp::Other:
-        break;
-    }
-    // The library's format tests read past the end of an empty stream.
-    if (bytes.isEmpty())
-        return Result::UnknownKind;
-    StarteFreeImage();
-    FREE_IMAGE_FORMAT fif = FIF_UNKNOWN;
-    {
-        Memory memory = memoryOver(bytes);
-        if (memory)
-            fif = FreeImage_GetFileTypeFromMemory(memory.get(), 0);
-    }
-    if (fif == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(fif))
-        return Result::UnknownKind;
-    const FREE_IMAGE_FORMAT target = fif == FIF_PNG || fif == FIF_TIFF || fif == FIF_BMP ? fif : formatOfName(name);
-    if (target == FIF_UNKNOWN)
-        return Result::UnknownKind;
-    return turnThroughLibrary(bytes, fif, target, clockwise, out, progress);
+    if (why)
+        *why = result == Result::Turned ? QString() : reason;
+    return result;
+}
+
+void setWrittenResultSeam(std::function<void(QByteArray &)> seam)
+{
+    writtenResultHook.set(std::move(seam));
 }
 
 } // namespace pictureturn

@@ -1,16 +1,23 @@
 #pragma once
-// Turning a picture file a quarter in place, keeping what the file holds: the alpha channel,
-// the palette and its transparency, the depth of the samples, the colour profile. The file's
-// content decides how: a JPEG through jpeg_turn.h (its coded blocks, its markers, the bytes
-// after its end); an uncompressed BMP (1 to 32 bits, plain or with bit masks, rows upward or
-// downward) keeps its header byte for byte but for its size fields (width and height, the
-// resolutions, the pixel and file sizes, the place of a profile after the pixels) and only its
-// pixels move; PNG, TIFF and the other formats the picture library reads are
-// turned at their own depth and written in their own format (PNG, TIFF, BMP), or else in the
-// format the file's name gives.
+// Turning a picture file a quarter in place, keeping what the file holds. The file's content,
+// as the header probe names it, decides how: a JPEG through jpeg_turn.h (its coded blocks, its
+// markers, the bytes after its end); a PNG through png_turn.h (every chunk but the picture's
+// own kept, colour type and depth kept); a TIFF through tiff_turn.h (every tag, the
+// compression, the samples as stored); a BMP through bmp_turn.h (its header kept, plain or
+// run-length pixels). The other kinds the program reads (TGA, PCX, PSD, IFF, icons, GIF,
+// Netpbm, Sun raster) have no writer here: their picture, as the program shows it (with its
+// alpha, and at 16 bits a sample where the file has them), is written in the format the file's
+// name gives (".png", ".tif"/"tiff", ".bmp", ".jpg"/"jpeg") when that format holds it exactly,
+// and refused otherwise. Only what the probe has named and checked reaches a decoder.
+//
+// Every result but a JPEG's is read back before it is handed out: decoded once more, its
+// pixels (alpha included) must be the turned ones (a JPEG written from another kind: its size
+// must be the turned size). Otherwise nothing is handed out and the original stays.
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 class PictureProgress;
 
@@ -21,18 +28,25 @@ enum class Result {
     Unreadable,       // a kind this turn knows, but damaged, truncated or too large
     UnknownKind,      // no kind this turn reads
     AlphaNotWritable, // the picture has transparency that the format it is written in cannot hold
+    DepthNotWritable, // the picture's samples have more bits than the format it is written in holds
+    NotTurnable,      // a coding this turn cannot write back whole (a compression that loses detail...)
     SeveralPictures,  // the file holds more than one picture; only the first would be written
     NotWritten,       // the writer of the format refused the turned picture
     // A JPEG whose picture index names further pictures that cannot all be turned block by
     // block, or an index that does not fit the file (jpeg_turn.h)
-    FurtherPicturesRefused
+    FurtherPicturesRefused,
+    ReadBackFailed    // the written file, read back, did not hold the turned picture
 };
 
-// Turns the picture file held in `bytes`, named `name` (its ending gives the format a content
-// other than PNG, TIFF, BMP or JPEG is written in: ".png", ".tif"/"tiff", ".bmp",
-// ".jpg"/"jpeg"), a quarter clockwise or counter-clockwise into `out`. progress (may be
-// null) follows a turn that moves pixels one by one.
+// Turns the picture file held in `bytes`, named `name`, a quarter clockwise or
+// counter-clockwise into `out` (left unchanged unless the result is Turned). progress (may be
+// null) follows a turn that moves pixels one by one. why (when given) receives the reason of
+// any other result, for diagnosis.
 Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
-                       PictureProgress *progress = nullptr);
+                       PictureProgress *progress = nullptr, QString *why = nullptr);
+
+// For tests: a function that gets every written result before it is read back (to put a fault
+// into it); an empty function takes it away.
+void setWrittenResultSeam(std::function<void(QByteArray &written)> seam);
 
 } // namespace pictureturn

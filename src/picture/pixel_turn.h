@@ -1,10 +1,12 @@
 #pragma once
 // Moving the pixels of a picture a quarter turn, whatever their layout in memory: rows given by
-// their addresses, pixels of 1, 4 or any whole number of bytes. The samples themselves are
-// copied unchanged (palette indices, alpha, sixteen-bit channels alike).
+// their addresses, pixels of any number of bits (1 to 8 bits packed from the high bits of each
+// byte, several bytes, or odd sizes such as three samples of 12 bits). The samples themselves
+// are copied unchanged (palette indices, alpha, sixteen-bit channels alike).
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 class PictureProgress;
@@ -13,10 +15,43 @@ namespace pixelturn {
 
 // Turns a picture of width x height whose visual rows (top first) start at srcRows[y] into one
 // of height x width whose visual rows start at dstRows[y] (width of them, each holding height
-// pixels), a quarter clockwise or counter-clockwise. bitsPerPixel is 1, 4 or a multiple of 8;
-// pixels of 1 and 4 bits are packed from the high bits of each byte. Bytes of a destination
-// row after its last pixel are not written. progress (may be null) follows the rows.
+// pixels), a quarter clockwise or counter-clockwise. Pixels of fewer than eight bits, and odd
+// sizes, are packed from the high bits of each byte. Bytes of a destination row after its last
+// pixel are not written, but for the bits of its last byte (set to 0). progress (may be null)
+// follows the rows.
 void turnRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
               const std::vector<uchar *> &dstRows, bool clockwise, PictureProgress *progress = nullptr);
+
+// A picture's pixels as decoders give them: rows top first, each rowBytes() long (the pixels,
+// packed from the high bits, without padding), pixels of any number of bits.
+class PixelRows
+{
+public:
+    // Room for width x height pixels of bitsPerPixel bits (the bytes are not set). False, and
+    // nothing held, when the size is not allowed (picture_limits.h) or memory runs out.
+    bool allocate(int width, int height, int bitsPerPixel);
+
+    bool isNull() const { return !m_data; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int bitsPerPixel() const { return m_bits; }
+    qsizetype rowBytes() const { return m_rowBytes; }
+    uchar *row(int y) { return m_data.get() + qsizetype(y) * m_rowBytes; }
+    const uchar *row(int y) const { return m_data.get() + qsizetype(y) * m_rowBytes; }
+
+    // The pixels turned a quarter into `out`. False when memory runs out.
+    bool turnInto(PixelRows &out, bool clockwise, PictureProgress *progress = nullptr) const;
+
+    // True when both hold pixels of the same size and depth with the same values; the bits of
+    // a row's last byte after its last pixel do not count.
+    bool samePixels(const PixelRows &other) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_bits = 0;
+    qsizetype m_rowBytes = 0;
+    std::unique_ptr<uchar[]> m_data;
+};
 
 } // namespace pixelturn

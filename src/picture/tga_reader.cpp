@@ -22,8 +22,8 @@ int s16(const std::array<uchar, 18> &h, int i)
 
 // Run-length packets into `out` (already zero): a header byte of 128 or more repeats the next
 // pixel (header - 127) times, a smaller one copies (header + 1) pixels. Stops when the output
-// is full or the input ends; nothing is read past the input.
-void decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
+// is full or the input ends; nothing is read past the input. True when the output was filled.
+bool decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
 {
     const qint64 total = qint64(out.size());
     qint64 i = 0, o = 0;
@@ -43,6 +43,7 @@ void decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
             i += qint64(hdr + 1) * p;
         }
     }
+    return o == total;
 }
 
 } // namespace
@@ -65,6 +66,8 @@ bool TgaReader::decode(const QByteArray &data)
 {
     beginne();
     m_header.fill(0);
+    m_alpha.clear();
+    m_complete = true;
     if (data.size() < kHeaderSize)
         return refuse("The file is shorter than its 18-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
@@ -134,8 +137,11 @@ bool TgaReader::decode(const QByteArray &data)
     const uchar *pix = bytes + offset;
     std::vector<uchar> decoded;
     if (imageType == 9 || imageType == 10 || imageType == 11) {
+        // Each packet gives at most 128 pixels: data that cannot hold the picture take no memory.
+        if (size - offset < (qint64(w) * h + 127) / 128 * (1 + p))
+            return refuse("The run-length data cannot hold the picture");
         decoded.assign(std::size_t(pixelBytes), 0); // data that end early leave the rest black
-        decodeRle(pix, size - offset, p, decoded);
+        m_complete = decodeRle(pix, size - offset, p, decoded);
         pix = decoded.data();
     } else if (size - offset < pixelBytes) {
         return refuse("The pixel data end before the last row");
@@ -161,6 +167,13 @@ bool TgaReader::decode(const QByteArray &data)
         // 24 and 32 bits: blue, green, red of each pixel, the fourth byte 0.
         std::vector<uchar> rows(std::size_t(qint64(w) * h * 4));
         const qint64 n = qint64(w) * h;
+        if (depth == 32 && (m_header[17] & 0x0F) == 8) {
+            m_alpha.resize(std::size_t(n));
+            for (qint64 i = 0; i < n; ++i) {
+                const qint64 y = i / w, shown = topDown ? y : h - 1 - y;
+                m_alpha[std::size_t(shown * w + i % w)] = pix[i * 4 + 3];
+            }
+        }
         for (qint64 i = 0; i < n; ++i) {
             const uchar *s = pix + i * p;
             uchar *d = rows.data() + i * 4;

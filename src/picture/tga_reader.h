@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TgaReader : public PictureFileReader
 {
@@ -33,9 +34,16 @@ public:
     bool IsTGA() const;
 
     QImage picture() const;
+    // The alpha values of a 32-bit picture whose header gives eight attribute bits a pixel, one
+    // a pixel, top row first; empty for every other picture.
+    const std::vector<uchar> &alpha() const { return m_alpha; }
+    // False when run-length data ended before the picture was complete (the rest is black).
+    bool complete() const { return m_complete; }
 
 private:
     bool decode(const QByteArray &data) override;
 
     std::array<uchar, 18> m_header{};
+    std::vector<uchar> m_alpha;
+    bool m_complete = true;
 };

@@ -1,4 +1,4 @@
-// Covers: src/picture/pixel_turn.cpp
+// Covers: src/picture/pixel_turn.cpp, src/picture/png_turn.cpp, src/picture/tiff_turn.cpp, src/picture/bmp_turn.cpp
 // Quarter turns of picture files other than JPEG: alpha, palettes and the depth of the samples
 // stay; a BMP keeps its own header; what cannot be written back whole is refused.
 
@@ -6,6 +6,7 @@
 #include "common/test_env.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_turn.h"
+#include "picture/tga_reader.h"
 #include "picture_bytes.h"
 
 #include <QBuffer>
@@ -15,6 +16,8 @@
 #include <QTransform>
 
 #include <FreeImage.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -209,13 +212,15 @@ QByteArray libraryFile(int w, int h, FREE_IMAGE_FORMAT format, int alpha)
     return r;
 }
 
-// The pixels of a file the library reads, as a window picture with its alpha.
+// The pixels of a file the library reads, as a window picture with its alpha (opaque where the
+// file has none).
 QImage libraryPicture(const QByteArray &file)
 {
     FIMEMORY *m = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(file.constData())), DWORD(file.size()));
-    FiBitmap dib(FreeImage_LoadFromMemory(FreeImage_GetFileTypeFromMemory(m, 0), m, 0));
+    FiBitmap loaded(FreeImage_LoadFromMemory(FreeImage_GetFileTypeFromMemory(m, 0), m, 0));
     FreeImage_CloseMemory(m);
-    if (!dib || FreeImage_GetBPP(dib.get()) != 32)
+    FiBitmap dib(loaded ? FreeImage_ConvertTo32Bits(loaded.get()) : nullptr);
+    if (!dib)
         return {};
     const int w = int(FreeImage_GetWidth(dib.get())), h = int(FreeImage_GetHeight(dib.get()));
     QImage img(w, h, QImage::Format_ARGB32);
@@ -286,6 +291,159 @@ TEST(PictureTurn, DamagedAndStrangeFilesAreRefused)
     for (const auto &c : cases) {
         QByteArray out;
         EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.bmp"), true, out), c.expected) << c.name;
+    }
+}
+
+// A TGA of w x h written by hand: 16 bits (five bits a colour and one attribute bit), 24 bits,
+// or 32 bits with eight bits of alpha; rows from the bottom up or (topDown) from the top down.
+QByteArray tgaFile(int w, int h, int depth, bool topDown)
+{
+    using namespace picbytes;
+    QByteArray b;
+    b.append('\0').append('\0').append('\2');
+    b.append(QByteArray(5, '\0'));
+    le16(b, 0);
+    le16(b, 0);
+    le16(b, w);
+    le16(b, h);
+    b.append(char(depth));
+    b.append(char((topDown ? 0x20 : 0) | (depth == 32 ? 8 : depth == 16 ? 1 : 0)));
+    for (int i = 0; i < w * h; ++i) {
+        const int x = i % w, y = i / w;
+        if (depth == 16) {
+            le16(b, 0x8000 | (x & 31) << 10 | (y * 3 & 31) << 5 | ((x + y) & 31));
+            continue;
+        }
+        b.append(char(x * 9)).append(char(y * 17)).append(char(x * y));
+        if (depth == 32)
+            b.append(char((x * 13 + y * 5) & 255));
+    }
+    return b;
+}
+
+// The TGA as the program shows it, with its alpha where it has one.
+QImage tgaShown(const QByteArray &tga)
+{
+    TgaReader reader;
+    reader.loadFromData(tga);
+    QImage img = reader.picture().convertToFormat(QImage::Format_ARGB32);
+    const std::vector<uchar> &alpha = reader.alpha();
+    if (!alpha.empty())
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, (img.pixel(x, y) & 0xFFFFFF) | uint(alpha[std::size_t(y * img.width() + x)]) << 24);
+    return img;
+}
+
+TEST(PictureTurn, OtherKindsAreWrittenExactlyInTheNamedFormat)
+{
+    // 37 x 23: the 851 pixels of the 16-bit TGA that once went wrong under a PNG name.
+    const struct {
+        const char *name;
+        int depth;
+        bool topDown;
+        const char *file;
+        const char *format;
+    } cases[] = {
+        {"16 bits under .png", 16, false, "x.png", "PNG"},
+        {"16 bits under .tif", 16, false, "x.tif", nullptr},
+        {"16 bits under .bmp", 16, true, "x.bmp", "BMP"},
+        {"24 bits under .bmp", 24, false, "x.bmp", "BMP"},
+        {"24 bits from the top under .bmp", 24, true, "x.bmp", "BMP"},
+        {"32 bits with alpha under .png", 32, false, "x.png", "PNG"},
+        {"32 bits with alpha under .tif", 32, true, "x.tif", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QByteArray tga = tgaFile(37, 23, c.depth, c.topDown);
+        const QImage original = tgaShown(tga);
+        ASSERT_EQ(original.size(), QSize(37, 23)) << c.name;
+        for (const bool clockwise : {true, false}) {
+            QByteArray out;
+            QString why;
+            ASSERT_EQ(pictureturn::turnPictureFile(tga, QString::fromLatin1(c.file), clockwise, out, nullptr, &why),
+                      Result::Turned)
+                << c.name << " " << why.toStdString();
+            // A TIFF through the codec library (Qt may lack a TIFF reader), the rest through Qt.
+            const QImage turned = c.format ? QImage::fromData(out, c.format).convertToFormat(QImage::Format_ARGB32)
+                                           : libraryPicture(out);
+            EXPECT_EQ(turned, turnedByQt(original, clockwise)) << c.name << (clockwise ? " right" : " left");
+        }
+    }
+    // What the named format cannot hold exactly is refused.
+    QByteArray out("untouched");
+    EXPECT_EQ(pictureturn::turnPictureFile(tgaFile(8, 5, 32, false), QStringLiteral("x.bmp"), true, out),
+              Result::AlphaNotWritable);
+    EXPECT_EQ(out, "untouched");
+}
+
+TEST(PictureTurn, DamagedPicturesAreRefusedBeforeTheyTakeMemory)
+{
+    using namespace picbytes;
+    // A TGA header of 20 bytes declaring 8269 x 12074 pixels, raw and run-length coded.
+    auto header = [](int type) {
+        QByteArray b;
+        b.append('\0').append('\0').append(char(type));
+        b.append(QByteArray(5, '\0'));
+        le16(b, 0);
+        le16(b, 0);
+        le16(b, 8269);
+        le16(b, 12074);
+        b.append(char(24)).append('\0');
+        b.append("\x80\x01", 2);
+        return b;
+    };
+    // Run-length data that end before the picture does.
+    QByteArray shortRuns = tgaFile(8, 8, 24, false).left(18);
+    shortRuns[2] = 10;
+    for (int i = 0; i < 8; ++i)
+        shortRuns.append("\x87\x10\x20\x30", 4);
+    shortRuns = shortRuns.left(shortRuns.size() - 4);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *file;
+    } cases[] = {
+        {"raw TGA header of 8269 x 12074", header(2), "x.png"},
+        {"run-length TGA header of 8269 x 12074", header(10), "x.png"},
+        {"run-length TGA ending early", shortRuns, "x.png"},
+        {"TGA cut short", tgaFile(9, 9, 24, false).left(100), "x.bmp"},
+    };
+    for (const auto &c : cases) {
+        QByteArray out("untouched");
+        EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QString::fromLatin1(c.file), true, out), Result::Unreadable)
+            << c.name;
+        EXPECT_EQ(out, "untouched") << c.name;
+    }
+}
+
+TEST(PictureTurn, AResultThatDoesNotReadBackIsNotHandedOut)
+{
+    QImage opaque(12, 7, QImage::Format_RGB32);
+    opaque.fill(qRgb(10, 200, 30));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *file;
+        std::function<void(QByteArray &)> fault;
+    } cases[] = {
+        {"PNG cut short", encoded(alphaPicture(12, 7), "PNG"), "x.png", [](QByteArray &b) { b.chop(b.size() / 2); }},
+        {"BMP with one pixel changed", bmpFile(12, 7, 24, false, false), "x.bmp",
+         [](QByteArray &b) { b[54] = char(b[54] ^ 1); }},
+        {"TIFF with one sample changed", libraryFile(12, 7, FIF_TIFF, -1), "x.tif",
+         [](QByteArray &b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 1); }},
+        {"TGA written as PNG, cut short", tgaFile(12, 7, 24, false), "x.png", [](QByteArray &b) { b.chop(20); }},
+        {"TGA written as JPEG, cut short", tgaFile(12, 7, 24, false), "x.jpg", [](QByteArray &b) { b.chop(b.size() / 2); }},
+    };
+    for (const auto &c : cases) {
+        QByteArray out;
+        ASSERT_EQ(pictureturn::turnPictureFile(c.bytes, QString::fromLatin1(c.file), true, out), Result::Turned)
+            << c.name;
+        pictureturn::setWrittenResultSeam(c.fault);
+        out = "untouched";
+        EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QString::fromLatin1(c.file), true, out), Result::ReadBackFailed)
+            << c.name;
+        EXPECT_EQ(out, "untouched") << c.name;
+        pictureturn::setWrittenResultSeam({});
     }
 }
 

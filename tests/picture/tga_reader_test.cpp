@@ -234,12 +234,25 @@ TEST(TgaReader, HostileFilesAreRefused)
         EXPECT_FALSE(r.LoadTGA(QStringLiteral("/no/such/file.tga")));
         EXPECT_FALSE(r.Fehler().isEmpty());
     }
-    // Run-length data that run past the end of the file stop there: no read beyond it.
+    // Run-length data that run past the end of the file stop there: no read beyond it; the
+    // rest is black and the picture says it is not complete.
     TgaReader run;
-    ASSERT_TRUE(run.loadFromData(header(sized(300, 2, 32, 10)) + testfiles::bytes({0x7F, 1, 2, 3, 4, 5})));
+    ASSERT_TRUE(run.loadFromData(header(sized(300, 2, 32, 10)) + testfiles::bytes({0x7F, 1, 2, 3, 4, 5})
+                                 + QByteArray(19, '\x09')));
     EXPECT_EQ(px(run.bitmap(), 0, 1), (Bgr{1, 2, 3}));
-    EXPECT_EQ(px(run.bitmap(), 1, 1), (Bgr{0, 0, 0}));
+    EXPECT_EQ(px(run.bitmap(), 1, 1), (Bgr{5, 9, 9}));
+    EXPECT_EQ(px(run.bitmap(), 6, 1), (Bgr{0, 0, 0}));
+    EXPECT_FALSE(run.complete());
     TgaReader partialRun;
-    ASSERT_TRUE(partialRun.loadFromData(header(sized(3, 1, 24, 10)) + testfiles::bytes({0x81, 1, 2})));
-    EXPECT_EQ(px(partialRun.bitmap(), 0, 0), (Bgr{0, 0, 0}));
+    ASSERT_TRUE(partialRun.loadFromData(header(sized(3, 1, 24, 10)) + testfiles::bytes({0x00, 9, 9, 9, 0x81, 1, 2})));
+    EXPECT_EQ(px(partialRun.bitmap(), 0, 0), (Bgr{9, 9, 9}));
+    EXPECT_EQ(px(partialRun.bitmap(), 1, 0), (Bgr{0, 0, 0}));
+    EXPECT_FALSE(partialRun.complete());
+    // Data too short to hold the picture in any packets take no memory: 20 bytes for 8269 x
+    // 12074 pixels.
+    TgaReader huge;
+    EXPECT_FALSE(huge.loadFromData(header(sized(8269, 12074, 24, 10)) + testfiles::bytes({0x80, 1})));
+    EXPECT_EQ(huge.Fehler(), QStringLiteral("[LoadTGA] The run-length data cannot hold the picture"));
+    ASSERT_TRUE(run.loadFromData(good));
+    EXPECT_TRUE(run.complete());
 }

@@ -18,6 +18,7 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/mpf_index.h"
+#include "picture/picture_turn.h"
 #include "platform/file_ops.h"
 #include "platform/sound/media_control.h"
 
@@ -806,6 +807,27 @@ private Q_SLOTS:
         QByteArray karte = gedreht.mid(index.base + qsizetype(index.entries[1].offset), index.entries[1].size);
         QBuffer puffer(&karte);
         QCOMPARE(QImageReader(&puffer, "jpeg").size(), QSize(16, 32));
+    }
+
+    void rotationLeavesWhatDoesNotReadBackAndSaysWhy()
+    {
+        // The written file loses its end before it is read back: nothing replaces the original.
+        const QString png = m_ordner + QStringLiteral("/m.png");
+        QVERIFY(muster().save(png));
+        const QByteArray vorher = lies(png);
+        pictureturn::setWrittenResultSeam([](QByteArray &geschrieben) { geschrieben.chop(geschrieben.size() / 2); });
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("m.png")});
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        pictureturn::setWrittenResultSeam({});
+        QCOMPARE(texte().size(), 2);
+        QCOMPARE(texte()[1], QStringLiteral("Die Datei ") + png
+                                 + QStringLiteral(" wurde nicht gedreht: das geschriebene Bild stimmte beim Zurücklesen "
+                                                  "nicht mit dem gedrehten überein. Sie bleibt, wie sie ist."));
+        QCOMPARE(lies(png), vorher);
+        QCOMPARE(namen(m_ordner).size(), 4); // no temporary file left beside it
     }
 
     void handOversReachTheirTools()

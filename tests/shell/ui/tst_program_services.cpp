@@ -31,6 +31,7 @@ const std::set<std::string> &testnaehte()
 {
     static const std::set<std::string> namen{
         "Dialoglaeufer",                 // QDialog::exec
+        "DrehErgebnis",                  // a turned file read back as written
         "Linkfolger",                    // FolgeLink's own way
         "MailStarter",                   // starts the mail program
         "Popupzeiger",                   // QMenu::exec

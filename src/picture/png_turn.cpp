@@ -1,0 +1,371 @@
+#include "picture/png_turn.h"
+
+#include "picture/jpeg_turn.h"
+#include "picture/picture_limits.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+
+namespace pngturn {
+
+namespace {
+
+const char kSignature[] = "\x89PNG\r\n\x1a\n";
+
+// Deflate codes at most 1032 bytes in one; coded data that would give more cannot be whole.
+constexpr qint64 kDeflateMostRatio = 1032;
+
+quint32 be32(const QByteArray &b, qsizetype i)
+{
+    return quint32(uchar(b[i])) << 24 | quint32(uchar(b[i + 1])) << 16 | quint32(uchar(b[i + 2])) << 8
+           | quint32(uchar(b[i + 3]));
+}
+
+void appendBe32(QByteArray &b, quint32 v)
+{
+    for (int k = 3; k >= 0; --k)
+        b.append(char((v >> (8 * k)) & 0xFF));
+}
+
+// One chunk of a file: where its length field starts, its type and the length of its data.
+struct Chunk {
+    qsizetype start = 0;
+    quint32 length = 0;
+    QByteArray type;
+    qsizetype dataStart() const { return start + 8; }
+    qsizetype end() const { return start + 12 + qsizetype(length); }
+    bool is(const char *t) const { return type == t; }
+};
+
+// The chunks from the signature to IEND; `tail` receives where IEND ends. False when a chunk
+// runs past the file, when IHDR is not first or when there is no IEND.
+bool chunksOf(const QByteArray &b, std::vector<Chunk> &out, qsizetype &tail)
+{
+    out.clear();
+    if (!b.startsWith(QByteArray(kSignature, 8)))
+        return false;
+    for (qsizetype at = 8;;) {
+        if (b.size() - at < 12)
+            return false;
+        Chunk c;
+        c.start = at;
+        c.length = be32(b, at);
+        c.type = b.mid(at + 4, 4);
+        if (c.length > 0x7FFFFFFFu || qint64(b.size()) - at - 12 < qint64(c.length))
+            return false;
+        if (out.empty() != c.is("IHDR"))
+            return false;
+        out.push_back(c);
+        at = c.end();
+        if (c.is("IEND")) {
+            tail = at;
+            return true;
+        }
+    }
+}
+
+QByteArray chunk(const char *type, const QByteArray &data)
+{
+    QByteArray c;
+    c.reserve(data.size() + 12);
+    appendBe32(c, quint32(data.size()));
+    c.append(type, 4);
+    c.append(data);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef *>(c.constData() + 4), 4);
+    crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data.constData()), z_size_t(data.size()));
+    appendBe32(c, quint32(crc));
+    return c;
+}
+
+// Chunks this turn knows that may stay after the picture changed, as they were (the turn
+// makes pHYs, sCAL and eXIf untrue; they are made true below).
+bool keptAsItIs(const QByteArray &type)
+{
+    static const char *const known[] = {"PLTE", "tRNS", "cHRM", "gAMA", "iCCP", "sBIT", "sRGB", "cICP",
+                                        "mDCv", "cLLi", "mDCV", "cLLI", "tEXt", "zTXt", "iTXt", "bKGD",
+                                        "hIST", "sPLT", "tIME", "oFFs", "pCAL", "gIFg", "gIFx", "gIFt"};
+    for (const char *k : known)
+        if (type == k)
+            return true;
+    // Ancillary chunks unknown here: kept when marked safe to copy (their fourth letter in
+    // lower case), left out otherwise.
+    return (uchar(type[0]) & 0x20) && (uchar(type[3]) & 0x20);
+}
+
+// The chunk's data made true for the turned picture; false when the chunk is left as it was.
+bool madeTrue(const QByteArray &type, QByteArray &data)
+{
+    if (type == "pHYs" && data.size() == 9) {
+        data = data.mid(4, 4) + data.mid(0, 4) + data.mid(8);
+        return true;
+    }
+    if (type == "sCAL") {
+        // Unit, the width of a pixel, a zero byte, the height of a pixel.
+        const qsizetype zero = data.indexOf('\0', 1);
+        if (data.size() < 4 || zero < 0)
+            return false;
+        data = data.left(1) + data.mid(zero + 1) + QByteArray(1, '\0') + data.mid(1, zero - 1);
+        return true;
+    }
+    if (type == "eXIf" && data.size() <= 65000) {
+        // The block as a JPEG's EXIF segment, where the orientation is made 1.
+        QByteArray jpeg("\xFF\xD8\xFF\xE1", 4);
+        const int length = int(data.size()) + 8;
+        jpeg.append(char(length >> 8)).append(char(length & 0xFF)).append("Exif\0\0", 6).append(data);
+        jpeg.append("\xFF\xD9", 2);
+        if (!jpegturn::resetExifOrientation(jpeg))
+            return false;
+        data = jpeg.mid(12, data.size());
+        return true;
+    }
+    return false;
+}
+
+// What libpng's callbacks share with the code that called it. Everything a call leaves behind
+// lives here, outside the frame that a long jump leaves.
+struct Context {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    bool writing = false;
+    const uchar *in = nullptr;
+    std::size_t inSize = 0;
+    std::size_t inAt = 0;
+    QByteArray out;
+    char error[200] = {};
+    std::vector<png_bytep> rowPointers;
+
+    ~Context()
+    {
+        if (writing)
+            png_destroy_write_struct(&png, &info);
+        else if (png)
+            png_destroy_read_struct(&png, &info, nullptr);
+    }
+};
+
+void onError(png_structp png, png_const_charp message)
+{
+    auto *c = static_cast<Context *>(png_get_error_ptr(png));
+    std::snprintf(c->error, sizeof c->error, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void readData(png_structp png, png_bytep to, std::size_t n)
+{
+    auto *c = static_cast<Context *>(png_get_io_ptr(png));
+    if (n > c->inSize - c->inAt)
+        png_error(png, "The file ends before its picture is complete");
+    std::memcpy(to, c->in + c->inAt, n);
+    c->inAt += n;
+}
+
+void writeData(png_structp png, png_bytep from, std::size_t n)
+{
+    auto *c = static_cast<Context *>(png_get_io_ptr(png));
+    bool ok = true;
+    try {
+        c->out.append(reinterpret_cast<const char *>(from), qsizetype(n));
+    } catch (const std::bad_alloc &) {
+        ok = false;
+    }
+    if (!ok)
+        png_error(png, "Not enough memory for the coded picture");
+}
+
+void flushData(png_structp) {}
+
+// The decoding within the long jump's reach: only `c` and `out` change, both outside it.
+bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
+{
+    if (setjmp(png_jmpbuf(c.png)))
+        return false;
+    png_set_read_fn(c.png, &c, readData);
+    png_set_crc_action(c.png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
+    // Only the picture's own chunks are read; the others stay in the file as they are.
+    png_set_keep_unknown_chunks(c.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_user_limits(c.png, 0x7FFFFFFF, 0x7FFFFFFF);
+    png_read_info(c.png, c.info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, type = 0, interlace = 0;
+    png_get_IHDR(c.png, c.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+    const int channels = png_get_channels(c.png, c.info);
+    if (!pictureSizeAllowed(w, h)) {
+        std::snprintf(c.error, sizeof c.error, "The picture's size of %u x %u pixels is not allowed", w, h);
+        return false;
+    }
+    const qint64 rowBytes = (qint64(w) * depth * channels + 7) / 8;
+    if (codedBytes >= 0 && qint64(h) * (rowBytes + 1) > kDeflateMostRatio * codedBytes + 1024) {
+        std::snprintf(c.error, sizeof c.error, "The coded data cannot hold %u x %u pixels", w, h);
+        return false;
+    }
+    if (type == PNG_COLOR_TYPE_PALETTE) {
+        png_colorp palette = nullptr;
+        int count = 0;
+        if (png_get_PLTE(c.png, c.info, &palette, &count) == 0 || count <= 0)
+            png_error(c.png, "The palette is missing");
+        out.palette = QByteArray(reinterpret_cast<const char *>(palette), count * 3);
+    }
+    if (interlace != PNG_INTERLACE_NONE)
+        png_set_interlace_handling(c.png);
+    png_read_update_info(c.png, c.info);
+    if (qint64(png_get_rowbytes(c.png, c.info)) != rowBytes || !out.rows.allocate(int(w), int(h), depth * channels))
+        png_error(c.png, "Not enough memory for the picture");
+    c.rowPointers.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y)
+        c.rowPointers[y] = out.rows.row(int(y));
+    png_read_image(c.png, c.rowPointers.data());
+    png_read_end(c.png, nullptr);
+    out.bitDepth = depth;
+    out.colourType = type;
+    out.interlace = interlace;
+    return true;
+}
+
+bool encodeIn(Context &c, const PngPixels &p)
+{
+    if (setjmp(png_jmpbuf(c.png)))
+        return false;
+    png_set_write_fn(c.png, &c, writeData, flushData);
+    const pixelturn::PixelRows &rows = p.rows;
+    png_set_IHDR(c.png, c.info, png_uint_32(rows.width()), png_uint_32(rows.height()), p.bitDepth, p.colourType,
+                 p.interlace, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (p.colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(c.png, c.info, reinterpret_cast<png_const_colorp>(p.palette.constData()),
+                     int(p.palette.size() / 3));
+    png_write_info(c.png, c.info);
+    if (p.interlace != PNG_INTERLACE_NONE)
+        png_set_interlace_handling(c.png);
+    c.rowPointers.resize(std::size_t(rows.height()));
+    for (int y = 0; y < rows.height(); ++y)
+        c.rowPointers[std::size_t(y)] = const_cast<png_bytep>(rows.row(y));
+    png_write_image(c.png, c.rowPointers.data());
+    png_write_end(c.png, nullptr);
+    return true;
+}
+
+bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 codedBytes)
+{
+    Context c;
+    c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
+    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
+    if (!c.info) {
+        why = QStringLiteral("[PNG] The decoder cannot start");
+        return false;
+    }
+    c.in = reinterpret_cast<const uchar *>(file.constData());
+    c.inSize = std::size_t(file.size());
+    PngPixels pixels;
+    if (!decodeIn(c, pixels, codedBytes)) {
+        why = QStringLiteral("[PNG] ") + QString::fromLatin1(c.error);
+        return false;
+    }
+    out = std::move(pixels);
+    return true;
+}
+
+} // namespace
+
+bool decodePng(const QByteArray &file, PngPixels &out, QString &why)
+{
+    std::vector<Chunk> chunks;
+    qsizetype tail = 0;
+    if (!chunksOf(file, chunks, tail)) {
+        why = QStringLiteral("[PNG] The chunks do not lead whole to the end chunk");
+        return false;
+    }
+    qint64 coded = 0;
+    for (const Chunk &c : chunks)
+        if (c.is("IDAT"))
+            coded += c.length;
+    return decodeWith(file, out, why, coded);
+}
+
+bool encodePng(const PngPixels &pixels, QByteArray &out)
+{
+    if (pixels.rows.isNull())
+        return false;
+    Context c;
+    c.writing = true;
+    c.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
+    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
+    if (!c.info || !encodeIn(c, pixels))
+        return false;
+    out = std::move(c.out);
+    return true;
+}
+
+Outcome turnPng(const QByteArray &file, bool clockwise, QByteArray &out, PngPixels &turned, QString &why,
+                PictureProgress *progress)
+{
+    std::vector<Chunk> chunks;
+    qsizetype tail = 0;
+    if (!chunksOf(file, chunks, tail)) {
+        why = QStringLiteral("[PNG] The chunks do not lead whole to the end chunk");
+        return Outcome::Damaged;
+    }
+    for (const Chunk &c : chunks)
+        if (c.is("acTL"))
+            return Outcome::SeveralPictures;
+    PngPixels source;
+    if (!decodePng(file, source, why))
+        return Outcome::Damaged;
+    PngPixels result;
+    result.bitDepth = source.bitDepth;
+    result.colourType = source.colourType;
+    result.interlace = source.interlace;
+    result.palette = source.palette;
+    if (!source.rows.turnInto(result.rows, clockwise, progress)) {
+        why = QStringLiteral("[PNG] Not enough memory for the turned picture");
+        return Outcome::NotWritten;
+    }
+    source.rows = {};
+    QByteArray coded;
+    std::vector<Chunk> codedChunks;
+    qsizetype codedTail = 0;
+    if (!encodePng(result, coded) || !chunksOf(coded, codedChunks, codedTail)) {
+        why = QStringLiteral("[PNG] The encoder refused the turned picture");
+        return Outcome::NotWritten;
+    }
+    // The new header and picture data in the places of the old; everything else as it was.
+    QByteArray r;
+    try {
+        r.reserve(file.size() + coded.size());
+        r.append(file.left(8));
+        bool pictureWritten = false;
+        for (const Chunk &c : chunks) {
+            if (c.is("IHDR")) {
+                r.append(coded.mid(codedChunks.front().start, codedChunks.front().end() - codedChunks.front().start));
+            } else if (c.is("IDAT")) {
+                if (pictureWritten)
+                    continue;
+                pictureWritten = true;
+                for (const Chunk &n : codedChunks)
+                    if (n.is("IDAT"))
+                        r.append(coded.mid(n.start, n.end() - n.start));
+            } else if (c.is("IEND")) {
+                r.append(file.mid(c.start, c.end() - c.start));
+            } else {
+                QByteArray data = file.mid(c.dataStart(), c.length);
+                if (madeTrue(c.type, data))
+                    r.append(chunk(c.type.constData(), data));
+                else if (keptAsItIs(c.type))
+                    r.append(file.mid(c.start, c.end() - c.start));
+            }
+        }
+        r.append(file.mid(tail));
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("[PNG] Not enough memory for the turned file");
+        return Outcome::NotWritten;
+    }
+    out = std::move(r);
+    turned = std::move(result);
+    return Outcome::Turned;
+}
+
+} // namespace pngturn

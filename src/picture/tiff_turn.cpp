@@ -1,0 +1,915 @@
+#include "picture/tiff_turn.h"
+
+#include "picture/picture_limits.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <set>
+
+namespace tiffturn {
+
+namespace {
+
+// ---- libtiff over bytes in memory --------------------------------------------------------
+
+struct MemoryFile {
+    QByteArray bytes;
+    qint64 pos = 0;
+    bool writable = false;
+};
+
+tmsize_t readProc(thandle_t h, void *buf, tmsize_t n)
+{
+    auto *f = static_cast<MemoryFile *>(h);
+    if (n < 0 || f->pos < 0 || f->pos >= f->bytes.size())
+        return 0;
+    const qint64 k = std::min<qint64>(n, f->bytes.size() - f->pos);
+    std::memcpy(buf, f->bytes.constData() + f->pos, std::size_t(k));
+    f->pos += k;
+    return tmsize_t(k);
+}
+
+tmsize_t writeProc(thandle_t h, void *buf, tmsize_t n)
+{
+    auto *f = static_cast<MemoryFile *>(h);
+    if (!f->writable || n < 0 || f->pos < 0)
+        return 0;
+    try {
+        if (f->pos > f->bytes.size())
+            f->bytes.append(QByteArray(qsizetype(f->pos - f->bytes.size()), '\0'));
+        if (f->pos + n > f->bytes.size())
+            f->bytes.resize(qsizetype(f->pos + n));
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    std::memcpy(f->bytes.data() + f->pos, buf, std::size_t(n));
+    f->pos += n;
+    return n;
+}
+
+toff_t seekProc(thandle_t h, toff_t off, int whence)
+{
+    auto *f = static_cast<MemoryFile *>(h);
+    qint64 base = 0;
+    if (whence == SEEK_CUR)
+        base = f->pos;
+    else if (whence == SEEK_END)
+        base = f->bytes.size();
+    if (off > toff_t(std::numeric_limits<qint64>::max() / 2))
+        return toff_t(-1);
+    const qint64 to = base + qint64(off);
+    if (to < 0 || (!f->writable && to > f->bytes.size()))
+        return toff_t(-1);
+    f->pos = to;
+    return toff_t(to);
+}
+
+int closeProc(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeProc(thandle_t h)
+{
+    return toff_t(static_cast<MemoryFile *>(h)->bytes.size());
+}
+
+// The bytes are never handed out as a mapping: libtiff would be free to write into them.
+int mapProc(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void unmapProc(thandle_t, void *, toff_t) {}
+
+// What libtiff says about one file. Its errors always count; its warnings count while the
+// pixels are decoded (a fax line too short, data that end early), but for the one that merely
+// notes an LZW strip without its end code.
+struct Messages {
+    QString error;
+    bool decoding = false;
+
+    bool failed() const { return !error.isEmpty(); }
+};
+
+QString formatted(const char *module, const char *fmt, va_list ap)
+{
+    char text[400];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    return QStringLiteral("[TIFF] ") + (module ? QString::fromLatin1(module) + QStringLiteral(": ") : QString())
+           + QString::fromLatin1(text);
+}
+
+int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
+{
+    auto *m = static_cast<Messages *>(user);
+    if (m->error.isEmpty())
+        m->error = formatted(module, fmt, ap);
+    return 1;
+}
+
+int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
+{
+    auto *m = static_cast<Messages *>(user);
+    if (!m->decoding || !m->error.isEmpty())
+        return 1;
+    const QString text = formatted(module, fmt, ap);
+    if (!text.contains(QLatin1String("not terminated with EOI code")))
+        m->error = text;
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF *t) const noexcept { TIFFClose(t); }
+};
+using Tiff = std::unique_ptr<TIFF, TiffCloser>;
+
+// The file must outlive the handle.
+Tiff openTiff(MemoryFile &f, const char *mode, Messages &m);
+
+// A file in memory opened for reading, with what libtiff says about it (the handle goes
+// first).
+struct ReadTiff {
+    MemoryFile file;
+    Messages messages;
+    Tiff tiff;
+
+    ReadTiff() = default;
+    ReadTiff(const ReadTiff &) = delete;
+    ReadTiff &operator=(const ReadTiff &) = delete;
+
+    bool open(const QByteArray &bytes, QString &why)
+    {
+        file.bytes = bytes;
+        tiff = openTiff(file, "r", messages);
+        if (!tiff)
+            why = messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened");
+        return bool(tiff);
+    }
+};
+
+Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
+{
+    TIFFOpenOptions *o = TIFFOpenOptionsAlloc();
+    if (!o)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(o, onError, &m);
+    TIFFOpenOptionsSetWarningHandlerExtR(o, onWarning, &m);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(1) << 30);
+    Tiff t(TIFFClientOpenExt("picture", mode, &f, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                             unmapProc, o));
+    TIFFOpenOptionsFree(o);
+    return t;
+}
+
+// ---- the picture's layout ------------------------------------------------------------------
+
+struct Layout {
+    quint32 width = 0, height = 0;
+    quint16 samples = 1, bits = 1, planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
+    bool tiled = false;
+    quint32 tileWidth = 0, tileLength = 0, rowsPerStrip = 0;
+
+    int planes() const { return planar == PLANARCONFIG_SEPARATE ? samples : 1; }
+    int bitsPerPixel() const { return planar == PLANARCONFIG_SEPARATE ? bits : bits * samples; }
+    qint64 rowBytes() const { return (qint64(width) * bitsPerPixel() + 7) / 8; }
+    qint64 tileRowBytes() const { return (qint64(tileWidth) * bitsPerPixel() + 7) / 8; }
+    quint32 stripsPerPlane() const { return (height + rowsPerStrip - 1) / rowsPerStrip; }
+    quint32 tilesAcross() const { return (width + tileWidth - 1) / tileWidth; }
+    quint32 tilesDown() const { return (height + tileLength - 1) / tileLength; }
+};
+
+// How many bytes a coded byte can give at most, for the codecs that have such a bound (0: no
+// bound known).
+qint64 mostRatio(quint16 compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return 1100;
+    case COMPRESSION_LZW: return 4096;
+    default: return 0;
+    }
+}
+
+// The codecs whose coding loses nothing and that libtiff writes as well as reads.
+bool losslessAndWritable(quint16 compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE:
+    case COMPRESSION_CCITTRLE:
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4:
+    case COMPRESSION_LZW:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD:
+    case COMPRESSION_JBIG: return TIFFIsCODECConfigured(compression) != 0;
+    default: return false;
+    }
+}
+
+bool readLayout(TIFF *tif, qint64 fileSize, Layout &l, QString &why)
+{
+    auto damaged = [&](const QString &text) {
+        why = QStringLiteral("[TIFF] ") + text;
+        return false;
+    };
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
+        return damaged(QStringLiteral("The picture has no size"));
+    if (!pictureSizeAllowed(l.width, l.height))
+        return damaged(QStringLiteral("The size of %1 x %2 pixels is not allowed").arg(l.width).arg(l.height));
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
+    if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
+        return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
+    l.tiled = TIFFIsTiled(tif) != 0;
+    if (l.tiled) {
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tileLength)
+            || l.tileWidth == 0 || l.tileLength == 0 || l.tileWidth % 16 || l.tileLength % 16
+            || !pictureSizeAllowed(l.tileWidth, l.tileLength))
+            return damaged(QStringLiteral("Tiles of a size the format does not allow"));
+    } else {
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rowsPerStrip);
+        l.rowsPerStrip = std::clamp<quint32>(l.rowsPerStrip, 1, l.height);
+    }
+    const qint64 scanline = l.tiled ? qint64(TIFFTileRowSize64(tif)) : qint64(TIFFScanlineSize64(tif));
+    if (scanline != (l.tiled ? l.tileRowBytes() : l.rowBytes()))
+        return damaged(QStringLiteral("Rows of a layout this program does not turn"));
+
+    // Every strip or tile must lie in the file and, as far as the codec allows to tell, be
+    // able to hold its part of the picture.
+    const quint32 count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const quint32 expected = l.tiled ? l.tilesAcross() * l.tilesDown() * quint32(l.planes())
+                                     : l.stripsPerPlane() * quint32(l.planes());
+    if (count != expected)
+        return damaged(QStringLiteral("%1 strips or tiles where the picture needs %2").arg(count).arg(expected));
+    qint64 coded = 0;
+    for (quint32 s = 0; s < count; ++s) {
+        int error = 0;
+        const quint64 offset = TIFFGetStrileOffsetWithErr(tif, s, &error);
+        const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, s, &error);
+        if (error || bytes == 0 || offset >= quint64(fileSize) || bytes > quint64(fileSize) - offset)
+            return damaged(QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
+        coded += qint64(bytes);
+    }
+    const qint64 decoded = l.tiled ? qint64(count) * l.tileRowBytes() * l.tileLength
+                                   : l.rowBytes() * l.height * l.planes();
+    if (const qint64 ratio = mostRatio(l.compression); ratio && decoded > ratio * coded)
+        return damaged(QStringLiteral("The coded data of %1 bytes cannot hold the picture's %2").arg(coded).arg(decoded));
+    return true;
+}
+
+// Copies `bytes` bytes of one row of a tile into or out of a plane's row.
+void copyBytes(uchar *to, const uchar *from, qint64 bytes)
+{
+    std::memcpy(to, from, std::size_t(bytes));
+}
+
+bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QString &why)
+{
+    Planes out(std::size_t(l.planes()));
+    for (auto &p : out)
+        if (!p.allocate(int(l.width), int(l.height), l.bitsPerPixel())) {
+            why = QStringLiteral("[TIFF] Not enough memory for the picture");
+            return false;
+        }
+    auto failed = [&](quint32 which) {
+        why = m.failed() ? m.error : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+        return false;
+    };
+    m.decoding = true;
+    const qint64 rowBytes = l.rowBytes();
+    if (!l.tiled) {
+        const quint32 strips = l.stripsPerPlane();
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 s = 0; s < strips; ++s) {
+                const quint32 first = s * l.rowsPerStrip;
+                const qint64 bytes = qint64(std::min(l.rowsPerStrip, l.height - first)) * rowBytes;
+                const quint32 strip = quint32(p) * strips + s;
+                if (TIFFReadEncodedStrip(tif, strip, out[std::size_t(p)].row(int(first)), tmsize_t(bytes)) != bytes
+                    || m.failed())
+                    return failed(strip);
+            }
+    } else {
+        const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
+        std::unique_ptr<uchar[]> tile;
+        try {
+            tile.reset(new uchar[std::size_t(tileBytes)]);
+        } catch (const std::bad_alloc &) {
+            why = QStringLiteral("[TIFF] Not enough memory for a tile");
+            return false;
+        }
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
+                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
+                    const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
+                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+                    if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
+                        return failed(which);
+                    // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
+                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+                    const qint64 bytes = std::min(tileRow, rowBytes - at);
+                    for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
+                        copyBytes(out[std::size_t(p)].row(int(y + r)) + at, tile.get() + qint64(r) * tileRow, bytes);
+                }
+    }
+    m.decoding = false;
+    planes = std::move(out);
+    return true;
+}
+
+// ---- coding the turned samples ---------------------------------------------------------------
+
+// What the coder needs to know to code samples as the file coded them.
+struct Coding {
+    Layout layout;
+    quint16 photometric = PHOTOMETRIC_MINISBLACK;
+    quint16 fillOrder = FILLORDER_MSB2LSB;
+    quint16 predictor = 0; // 0: none given
+    quint16 sampleFormat = 0;
+    quint32 group3 = 0, group4 = 0;
+    bool hasGroup3 = false, hasGroup4 = false;
+    std::vector<quint16> extraSamples;
+    bool bigEndian = false, bigTiff = false;
+};
+
+// Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
+bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QString &why)
+{
+    const Layout &l = c.layout;
+    MemoryFile f;
+    f.writable = true;
+    Messages m;
+    QByteArray mode("w");
+    mode += c.bigEndian ? 'b' : 'l';
+    if (c.bigTiff)
+        mode += '8';
+    {
+        Tiff t = openTiff(f, mode.constData(), m);
+        if (!t) {
+            why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start");
+            return false;
+        }
+        TIFF *tif = t.get();
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, l.height);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
+        // The colour map of a palette picture does not change how its samples are coded.
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                     c.photometric == PHOTOMETRIC_PALETTE ? quint16(PHOTOMETRIC_MINISBLACK) : c.photometric);
+        if (c.photometric == PHOTOMETRIC_YCBCR)
+            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, quint16(1), quint16(1));
+        TIFFSetField(tif, TIFFTAG_FILLORDER, c.fillOrder);
+        if (c.sampleFormat)
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, c.sampleFormat);
+        if (!c.extraSamples.empty())
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, quint16(c.extraSamples.size()), c.extraSamples.data());
+        if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression)) {
+            why = m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written");
+            return false;
+        }
+        if (c.predictor > 1)
+            TIFFSetField(tif, TIFFTAG_PREDICTOR, c.predictor);
+        if (c.hasGroup3)
+            TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, c.group3);
+        if (c.hasGroup4)
+            TIFFSetField(tif, TIFFTAG_GROUP4OPTIONS, c.group4);
+        if (l.tiled) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tileWidth);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tileLength);
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
+        }
+        if (m.failed()) {
+            why = m.error;
+            return false;
+        }
+        // The coder may change what it is given (byte order, differences): it gets a copy.
+        const qint64 rowBytes = l.rowBytes();
+        const qint64 chunkBytes = l.tiled ? l.tileRowBytes() * l.tileLength : rowBytes * l.rowsPerStrip;
+        std::unique_ptr<uchar[]> chunk;
+        try {
+            chunk.reset(new uchar[std::size_t(chunkBytes)]);
+        } catch (const std::bad_alloc &) {
+            why = QStringLiteral("[TIFF] Not enough memory to code the picture");
+            return false;
+        }
+        auto written = [&](tmsize_t n, qint64 expected) {
+            if (n == expected && !m.failed())
+                return true;
+            why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture");
+            return false;
+        };
+        for (int p = 0; p < l.planes(); ++p) {
+            const pixelturn::PixelRows &rows = planes[std::size_t(p)];
+            if (!l.tiled) {
+                for (quint32 s = 0; s < l.stripsPerPlane(); ++s) {
+                    const quint32 first = s * l.rowsPerStrip, n = std::min(l.rowsPerStrip, l.height - first);
+                    for (quint32 r = 0; r < n; ++r)
+                        copyBytes(chunk.get() + qint64(r) * rowBytes, rows.row(int(first + r)), rowBytes);
+                    const quint32 strip = quint32(p) * l.stripsPerPlane() + s;
+                    if (!written(TIFFWriteEncodedStrip(tif, strip, chunk.get(), tmsize_t(n * rowBytes)), n * rowBytes))
+                        return false;
+                }
+                continue;
+            }
+            const qint64 tileRow = l.tileRowBytes();
+            for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
+                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
+                    const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
+                    std::memset(chunk.get(), 0, std::size_t(chunkBytes));
+                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+                    const qint64 bytes = std::min(tileRow, rowBytes - at);
+                    for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
+                        copyBytes(chunk.get() + qint64(r) * tileRow, rows.row(int(y + r)) + at, bytes);
+                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+                    if (!written(TIFFWriteEncodedTile(tif, which, chunk.get(), tmsize_t(chunkBytes)), chunkBytes))
+                        return false;
+                }
+        }
+        if (!TIFFWriteDirectory(tif) || m.failed()) {
+            why = m.failed() ? m.error : QStringLiteral("[TIFF] The coded picture cannot be finished");
+            return false;
+        }
+    }
+    file = std::move(f.bytes);
+    return true;
+}
+
+// ---- the file's own directory, written anew ----------------------------------------------
+
+enum : quint16 {
+    kImageWidth = 256,
+    kImageLength = 257,
+    kStripOffsets = 273,
+    kOrientation = 274,
+    kRowsPerStrip = 278,
+    kStripByteCounts = 279,
+    kXResolution = 282,
+    kYResolution = 283,
+    kFreeOffsets = 288,
+    kFreeByteCounts = 289,
+    kTileWidth = 322,
+    kTileLength = 323,
+    kTileOffsets = 324,
+    kTileByteCounts = 325,
+    kSubIfds = 330,
+    kExifIfd = 34665,
+    kGpsIfd = 34853,
+    kInteropIfd = 40965,
+    kPixelXDimension = 0xA002,
+    kPixelYDimension = 0xA003,
+};
+
+enum : quint16 { kShort = 3, kLong = 4, kIfd = 13, kLong8 = 16, kIfd8 = 18 };
+
+int typeSize(quint16 type)
+{
+    switch (type) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: case 13: return 4;
+    case 5: case 10: case 12: case 16: case 17: case 18: return 8;
+    default: return 0;
+    }
+}
+
+struct RawEntry {
+    quint16 tag = 0;
+    quint16 type = 0;
+    quint64 count = 0;
+    QByteArray value; // count values in the file's byte order
+    int child = -1;   // a directory this entry points to (EXIF, GPS, interoperability)
+};
+
+struct RawIfd {
+    std::vector<RawEntry> entries;
+};
+
+// Reads and writes a file's directories in its own byte order and offset size.
+class RawTiff
+{
+public:
+    explicit RawTiff(const QByteArray &b) : m_b(b) {}
+
+    bool readHeader(quint64 &first)
+    {
+        if (m_b.size() < 8)
+            return false;
+        if (m_b.startsWith("II"))
+            m_little = true;
+        else if (!m_b.startsWith("MM"))
+            return false;
+        const quint32 version = u(2, 2);
+        if (version == 42) {
+            first = u(4, 4);
+            return true;
+        }
+        if (version != 43 || m_b.size() < 16 || u(4, 2) != 8)
+            return false;
+        m_big = true;
+        first = u(8, 8);
+        return true;
+    }
+
+    // The directory at `at` with the directories its entries point to.
+    bool readIfd(quint64 at, int depth, std::vector<RawIfd> &ifds, int &index, QString &why)
+    {
+        auto damaged = [&](const QString &text) {
+            why = QStringLiteral("[TIFF] ") + text;
+            return false;
+        };
+        const qint64 countSize = m_big ? 8 : 2, entrySize = m_big ? 20 : 12, inlineSize = m_big ? 8 : 4;
+        if (depth > 3 || !m_visited.insert(at).second || !within(at, quint64(countSize)))
+            return damaged(QStringLiteral("A directory lies outside the file or twice in it"));
+        const quint64 count = u(at, int(countSize));
+        if (count == 0 || !within(at + quint64(countSize), count * quint64(entrySize)))
+            return damaged(QStringLiteral("A directory runs past the end of the file"));
+        RawIfd ifd;
+        for (quint64 k = 0; k < count; ++k) {
+            const quint64 e = at + quint64(countSize) + k * quint64(entrySize);
+            RawEntry entry;
+            entry.tag = quint16(u(e, 2));
+            entry.type = quint16(u(e + 2, 2));
+            entry.count = u(e + 4, m_big ? 8 : 4);
+            const int size = typeSize(entry.type);
+            // Entries of types unknown here cannot be moved: their size is not known.
+            if (size == 0)
+                continue;
+            if (entry.count > quint64(m_b.size()) / quint64(size))
+                return damaged(QStringLiteral("Tag %1 holds more values than the file").arg(entry.tag));
+            const quint64 bytes = entry.count * quint64(size);
+            const quint64 field = e + (m_big ? 12 : 8);
+            const quint64 from = bytes <= quint64(inlineSize) ? field : u(field, int(inlineSize));
+            if (!within(from, bytes))
+                return damaged(QStringLiteral("The values of tag %1 lie outside the file").arg(entry.tag));
+            entry.value = m_b.mid(qsizetype(from), qsizetype(bytes));
+            const bool pointer = entry.tag == kExifIfd || entry.tag == kGpsIfd || entry.tag == kInteropIfd;
+            if (pointer && entry.count == 1
+                && (entry.type == kLong || entry.type == kIfd || entry.type == kLong8 || entry.type == kIfd8)) {
+                int child = 0;
+                if (!readIfd(value(entry, 0), depth + 1, ifds, child, why))
+                    return false;
+                entry.child = child;
+            }
+            ifd.entries.push_back(std::move(entry));
+        }
+        ifds.push_back(std::move(ifd));
+        index = int(ifds.size() - 1);
+        return true;
+    }
+
+    // Value i of a SHORT, LONG or LONG8 entry.
+    quint64 value(const RawEntry &e, quint64 i) const
+    {
+        const int size = typeSize(e.type);
+        const QByteArray &v = e.value;
+        quint64 r = 0;
+        for (int k = 0; k < size; ++k) {
+            const quint64 byte = uchar(v[qsizetype(i * quint64(size)) + (m_little ? size - 1 - k : k)]);
+            r = (r << 8) | byte;
+        }
+        return r;
+    }
+
+    // An entry of unsigned values of the given type.
+    RawEntry numbers(quint16 tag, quint16 type, const std::vector<quint64> &values) const
+    {
+        RawEntry e;
+        e.tag = tag;
+        e.type = type;
+        e.count = values.size();
+        for (quint64 v : values)
+            append(e.value, v, typeSize(type));
+        return e;
+    }
+
+    QByteArray header() const
+    {
+        QByteArray h(m_little ? "II" : "MM");
+        append(h, m_big ? 43 : 42, 2);
+        if (m_big) {
+            append(h, 8, 2);
+            append(h, 0, 2);
+            append(h, 0, 8);
+        } else {
+            append(h, 0, 4);
+        }
+        return h;
+    }
+
+    void setFirstIfd(QByteArray &file, quint64 at) const
+    {
+        QByteArray v;
+        append(v, at, m_big ? 8 : 4);
+        file.replace(m_big ? 8 : 4, v.size(), v);
+    }
+
+    // Writes the directory (after the directories it points to and its values) at the end of
+    // `file`; its place.
+    quint64 writeIfd(const std::vector<RawIfd> &ifds, int index, QByteArray &file) const
+    {
+        RawIfd ifd = ifds[std::size_t(index)];
+        const int inlineSize = m_big ? 8 : 4;
+        for (RawEntry &e : ifd.entries)
+            if (e.child >= 0) {
+                const quint64 at = writeIfd(ifds, e.child, file);
+                e.value.clear();
+                append(e.value, at, typeSize(e.type));
+            }
+        std::vector<quint64> places(ifd.entries.size(), 0);
+        for (std::size_t k = 0; k < ifd.entries.size(); ++k)
+            if (ifd.entries[k].value.size() > inlineSize) {
+                align(file);
+                places[k] = quint64(file.size());
+                file.append(ifd.entries[k].value);
+            }
+        align(file);
+        const quint64 at = quint64(file.size());
+        append(file, ifd.entries.size(), m_big ? 8 : 2);
+        for (std::size_t k = 0; k < ifd.entries.size(); ++k) {
+            const RawEntry &e = ifd.entries[k];
+            append(file, e.tag, 2);
+            append(file, e.type, 2);
+            append(file, e.count, m_big ? 8 : 4);
+            if (e.value.size() > inlineSize) {
+                append(file, places[k], inlineSize);
+            } else {
+                file.append(e.value);
+                file.append(QByteArray(inlineSize - e.value.size(), '\0'));
+            }
+        }
+        append(file, 0, inlineSize);
+        return at;
+    }
+
+    bool big() const { return m_big; }
+    bool bigEndian() const { return !m_little; }
+
+    static void align(QByteArray &file)
+    {
+        if (file.size() % 2)
+            file.append('\0');
+    }
+
+private:
+    bool within(quint64 at, quint64 n) const { return at <= quint64(m_b.size()) && n <= quint64(m_b.size()) - at; }
+
+    quint64 u(quint64 at, int n) const
+    {
+        quint64 r = 0;
+        for (int k = 0; k < n; ++k)
+            r = (r << 8) | uchar(m_b[qsizetype(at) + (m_little ? n - 1 - k : k)]);
+        return r;
+    }
+
+    void append(QByteArray &b, quint64 v, int n) const
+    {
+        for (int k = 0; k < n; ++k)
+            b.append(char((v >> (8 * (m_little ? k : n - 1 - k))) & 0xFF));
+    }
+
+    const QByteArray &m_b;
+    bool m_little = false;
+    bool m_big = false;
+    std::set<quint64> m_visited;
+};
+
+RawEntry *entry(RawIfd &ifd, quint16 tag)
+{
+    for (RawEntry &e : ifd.entries)
+        if (e.tag == tag)
+            return &e;
+    return nullptr;
+}
+
+void setEntry(RawIfd &ifd, RawEntry e)
+{
+    if (RawEntry *old = entry(ifd, e.tag))
+        *old = std::move(e);
+    else
+        ifd.entries.push_back(std::move(e));
+}
+
+void removeEntry(RawIfd &ifd, quint16 tag)
+{
+    ifd.entries.erase(std::remove_if(ifd.entries.begin(), ifd.entries.end(), [&](const RawEntry &e) { return e.tag == tag; }),
+                      ifd.entries.end());
+}
+
+// Two entries exchange their values (the tags stay).
+void swapValues(RawIfd &ifd, quint16 a, quint16 b)
+{
+    RawEntry *x = entry(ifd, a), *y = entry(ifd, b);
+    if (!x || !y)
+        return;
+    std::swap(x->type, y->type);
+    std::swap(x->count, y->count);
+    std::swap(x->value, y->value);
+}
+
+// The strips or tiles of a coded file, in their order.
+bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QString &why)
+{
+    ReadTiff r;
+    if (!r.open(scratch, why))
+        return false;
+    const Tiff &t = r.tiff;
+    const quint32 count = TIFFIsTiled(t.get()) ? TIFFNumberOfTiles(t.get()) : TIFFNumberOfStrips(t.get());
+    chunks.clear();
+    for (quint32 s = 0; s < count; ++s) {
+        const quint64 offset = TIFFGetStrileOffset(t.get(), s), bytes = TIFFGetStrileByteCount(t.get(), s);
+        if (offset > quint64(scratch.size()) || bytes > quint64(scratch.size()) - offset) {
+            why = QStringLiteral("[TIFF] The coded picture is incomplete");
+            return false;
+        }
+        chunks.push_back(scratch.mid(qsizetype(offset), qsizetype(bytes)));
+    }
+    return true;
+}
+
+} // namespace
+
+bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
+{
+    ReadTiff r;
+    Layout l;
+    return r.open(file, why) && readLayout(r.tiff.get(), file.size(), l, why)
+           && decodePlanes(r.tiff.get(), l, r.messages, out, why);
+}
+
+bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out)
+{
+    Coding c;
+    Layout &l = c.layout;
+    l.width = quint32(rows.width());
+    l.height = quint32(rows.height());
+    l.samples = quint16(samples);
+    l.bits = quint16(bitsPerSample);
+    l.compression = COMPRESSION_LZW;
+    // Strips of about 64 KiB.
+    l.rowsPerStrip = quint32(std::clamp<qint64>(65536 / std::max<qint64>(1, l.rowBytes()), 1, l.height));
+    c.photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    c.predictor = PREDICTOR_HORIZONTAL;
+    if (samples == 2 || samples == 4)
+        c.extraSamples = {EXTRASAMPLE_UNASSALPHA};
+    c.bigEndian = QSysInfo::ByteOrder == QSysInfo::BigEndian;
+    Planes planes(1);
+    if (!planes[0].allocate(rows.width(), rows.height(), rows.bitsPerPixel()))
+        return false;
+    for (int y = 0; y < rows.height(); ++y)
+        std::memcpy(planes[0].row(y), rows.row(y), std::size_t(rows.rowBytes()));
+    QString why;
+    return encodeScratch(c, planes, out, why);
+}
+
+Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, QString &why,
+                 PictureProgress *progress)
+{
+    ReadTiff in;
+    if (!in.open(file, why))
+        return Outcome::Damaged;
+    TIFF *tif = in.tiff.get();
+    if (TIFFNumberOfDirectories(tif) != 1)
+        return Outcome::SeveralPictures;
+    {
+        quint16 n = 0;
+        void *offsets = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_SUBIFD, &n, &offsets) && n > 0)
+            return Outcome::SeveralPictures;
+    }
+    Layout source;
+    if (!readLayout(tif, file.size(), source, why))
+        return Outcome::Damaged;
+
+    Coding c;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &c.fillOrder);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &c.photometric))
+        c.photometric = source.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (!losslessAndWritable(source.compression)) {
+        why = QStringLiteral("[TIFF] Compression %1 cannot be written again without loss").arg(source.compression);
+        return Outcome::NotTurnable;
+    }
+    if (c.photometric == PHOTOMETRIC_YCBCR) {
+        quint16 h = 1, v = 1;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &h, &v);
+        if (h != 1 || v != 1) {
+            why = QStringLiteral("[TIFF] Subsampled colours are not turned");
+            return Outcome::NotTurnable;
+        }
+    }
+    TIFFGetField(tif, TIFFTAG_PREDICTOR, &c.predictor);
+    TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &c.sampleFormat);
+    c.hasGroup3 = TIFFGetField(tif, TIFFTAG_GROUP3OPTIONS, &c.group3) != 0;
+    c.hasGroup4 = TIFFGetField(tif, TIFFTAG_GROUP4OPTIONS, &c.group4) != 0;
+    {
+        quint16 n = 0;
+        quint16 *types = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &n, &types) && types)
+            c.extraSamples.assign(types, types + n);
+    }
+    c.bigEndian = TIFFIsBigEndian(tif) != 0;
+    c.bigTiff = TIFFIsBigTIFF(tif) != 0;
+
+    Planes planes;
+    if (!decodePlanes(tif, source, in.messages, planes, why))
+        return Outcome::Damaged;
+    in.tiff.reset();
+
+    Planes result(planes.size());
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+        if (!planes[p].turnInto(result[p], clockwise, p + 1 == planes.size() ? progress : nullptr)) {
+            why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
+            return Outcome::NotWritten;
+        }
+        planes[p] = {};
+    }
+
+    // The turned layout: tiles turn their shape; strips keep about their size in bytes.
+    Layout &l = c.layout;
+    l = source;
+    std::swap(l.width, l.height);
+    if (l.tiled) {
+        std::swap(l.tileWidth, l.tileLength);
+    } else if (source.rowsPerStrip >= source.height) {
+        l.rowsPerStrip = l.height;
+    } else {
+        const qint64 bytes = qint64(source.rowsPerStrip) * source.rowBytes();
+        l.rowsPerStrip = quint32(std::clamp<qint64>(bytes / std::max<qint64>(1, l.rowBytes()), 1, l.height));
+    }
+    QByteArray scratch;
+    std::vector<QByteArray> chunks;
+    if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, why))
+        return Outcome::NotWritten;
+    scratch.clear();
+
+    // The file's own directories, with what the turn changed.
+    RawTiff raw(file);
+    quint64 first = 0;
+    std::vector<RawIfd> ifds;
+    int main = 0;
+    if (!raw.readHeader(first) || !raw.readIfd(first, 0, ifds, main, why)) {
+        if (why.isEmpty())
+            why = QStringLiteral("[TIFF] The header is damaged");
+        return Outcome::Damaged;
+    }
+    RawIfd &ifd = ifds[std::size_t(main)];
+    const quint16 offsetType = raw.big() ? kLong8 : kLong;
+    QByteArray r = raw.header();
+    std::vector<quint64> offsets, counts;
+    try {
+        for (const QByteArray &chunk : chunks) {
+            RawTiff::align(r);
+            offsets.push_back(quint64(r.size()));
+            counts.push_back(quint64(chunk.size()));
+            r.append(chunk);
+        }
+        chunks.clear();
+        setEntry(ifd, raw.numbers(kImageWidth, kLong, {l.width}));
+        setEntry(ifd, raw.numbers(kImageLength, kLong, {l.height}));
+        if (l.tiled) {
+            setEntry(ifd, raw.numbers(kTileWidth, kLong, {l.tileWidth}));
+            setEntry(ifd, raw.numbers(kTileLength, kLong, {l.tileLength}));
+            setEntry(ifd, raw.numbers(kTileOffsets, offsetType, offsets));
+            setEntry(ifd, raw.numbers(kTileByteCounts, offsetType, counts));
+        } else {
+            if (entry(ifd, kRowsPerStrip) || l.rowsPerStrip < l.height)
+                setEntry(ifd, raw.numbers(kRowsPerStrip, kLong, {l.rowsPerStrip}));
+            setEntry(ifd, raw.numbers(kStripOffsets, offsetType, offsets));
+            setEntry(ifd, raw.numbers(kStripByteCounts, offsetType, counts));
+        }
+        swapValues(ifd, kXResolution, kYResolution);
+        if (const RawEntry *o = entry(ifd, kOrientation); o && o->type == kShort && o->count == 1 && raw.value(*o, 0) != 1)
+            setEntry(ifd, raw.numbers(kOrientation, kShort, {1}));
+        removeEntry(ifd, kFreeOffsets);
+        removeEntry(ifd, kFreeByteCounts);
+        std::stable_sort(ifd.entries.begin(), ifd.entries.end(),
+                         [](const RawEntry &a, const RawEntry &b) { return a.tag < b.tag; });
+        if (const RawEntry *exif = entry(ifd, kExifIfd); exif && exif->child >= 0)
+            swapValues(ifds[std::size_t(exif->child)], kPixelXDimension, kPixelYDimension);
+        raw.setFirstIfd(r, raw.writeIfd(ifds, main, r));
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("[TIFF] Not enough memory for the turned file");
+        return Outcome::NotWritten;
+    }
+    out = std::move(r);
+    turned = std::move(result);
+    return Outcome::Turned;
+}
+
+} // namespace tiffturn

@@ -1,0 +1,53 @@
+#pragma once
+// TIFF files turned a quarter without losing what they hold. The samples are decoded as they
+// are stored (any depth, interleaved or planar, strips or tiles, alpha associated or not,
+// palette, CMYK...), turned, and coded again with the file's own compression, predictor and
+// fill order. The file's directory is then written anew around them with every tag it held,
+// byte for byte and in its own byte order: texts, colour profile, EXIF and GPS directories,
+// private tags. Only what the turn makes untrue changes: the width and length, the strips or
+// tiles (tiles turn their shape along), the resolutions swap their axes, an orientation other
+// than 1 becomes 1 (the pixels now stand as they were shown), the EXIF picture size swaps, and
+// a list of free space in the old file goes.
+//
+// A file the turn cannot write back whole is refused: more than one picture (pages, or
+// pictures in sub-directories), compressions that lose detail or cannot be written (JPEG,
+// old-style JPEG, LogLuv...), or subsampled colours.
+
+#include "picture/pixel_turn.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class PictureProgress;
+
+namespace tiffturn {
+
+// A TIFF picture's samples as the decoder gives them: one set of rows for interleaved samples,
+// one set per sample for planar ones; samples of 16 and more bits in the machine's byte order.
+using Planes = std::vector<pixelturn::PixelRows>;
+
+// Decodes the first picture of a TIFF file. False, with the decoder's reason, for a file that
+// is damaged, cut short or larger than allowed; a file whose strips lie beyond its end or
+// cannot hold the declared picture is refused before picture memory is taken.
+bool decodeTiff(const QByteArray &file, Planes &out, QString &why);
+
+// A TIFF file of the rows: `samples` of bitsPerSample (8 or 16, machine order) each, grey (1),
+// grey and alpha (2), RGB (3) or RGB and alpha (4), the alpha unassociated; LZW with
+// horizontal differences. False when the encoder refuses.
+bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out);
+
+enum class Outcome {
+    Turned,
+    Damaged,         // not a whole TIFF (why says what)
+    SeveralPictures, // more than one picture in the file
+    NotTurnable,     // a kind this turn cannot write back whole (why says what)
+    NotWritten       // the encoder refused
+};
+
+// Turns the TIFF file a quarter into `out`; `turned` receives the samples the new file holds.
+Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, QString &why,
+                 PictureProgress *progress = nullptr);
+
+} // namespace tiffturn

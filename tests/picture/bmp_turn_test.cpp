@@ -1,0 +1,99 @@
+// Covers: src/picture/picture_turn.cpp, src/picture/bmp_reader.cpp
+// The quarter turn of run-length BMP files: they turn as the program shows them and stay
+// run-length files with their own header.
+
+#include "picture/bmp_reader.h"
+#include "picture/dib_section.h"
+#include "picture/picture_turn.h"
+#include "picture_bytes.h"
+
+#include <QImage>
+#include <QTransform>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A run-length BMP of w x h with a palette of 16 colours: `data` are its coded rows.
+QByteArray rleBmp(int w, int h, int bits, const QByteArray &data)
+{
+    using namespace picbytes;
+    QByteArray b("BM");
+    le32(b, 14 + 40 + 64 + data.size());
+    le32(b, 0);
+    le32(b, 14 + 40 + 64);
+    le32(b, 40);
+    le32(b, w);
+    le32(b, h);
+    le16(b, 1);
+    le16(b, bits);
+    le32(b, bits == 8 ? 1 : 2);
+    le32(b, data.size());
+    le32(b, 2835);
+    le32(b, 3937);
+    le32(b, 16);
+    le32(b, 0);
+    for (int i = 0; i < 16; ++i)
+        le32(b, (i * 16) << 16 | (255 - i * 15) << 8 | (i * 7));
+    return b + data;
+}
+
+// The picture as the program's own reader shows it.
+QImage shownBmp(const QByteArray &bmp)
+{
+    cDIBSection dib;
+    QString why;
+    return decodeBmp(bmp, dib, why) ? dib.pictureTo().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+TEST(BmpTurn, RunLengthPicturesTurnAsTheyAreShown)
+{
+    // Bottom row first: runs, stretches of their own, a move over pixels, a row ended early,
+    // the end of the picture before its last rows.
+    const QByteArray rle8 = rleBmp(7, 5, 8,
+                                   QByteArray("\x03\x01" "\x00\x04\x02\x03\x04\x05" "\x00\x00"
+                                              "\x07\x09" "\x00\x00"
+                                              "\x02\x0A" "\x00\x02\x03\x00" "\x02\x0B" "\x00\x00"
+                                              "\x01\x0C" "\x00\x00"
+                                              "\x00\x01",
+                                              30));
+    const QByteArray rle4 = rleBmp(9, 3, 4,
+                                   QByteArray("\x05\x12" "\x00\x04\x34\x56" "\x00\x00"
+                                              "\x09\xEE" "\x00\x00"
+                                              "\x00\x03\x7F\x80" "\x06\x99" "\x00\x01",
+                                              20));
+    for (const QByteArray &bmp : {rle8, rle4}) {
+        const QImage original = shownBmp(bmp);
+        ASSERT_FALSE(original.isNull());
+        for (const bool clockwise : {true, false}) {
+            QByteArray out;
+            ASSERT_EQ(pictureturn::turnPictureFile(bmp, QStringLiteral("x.bmp"), clockwise, out),
+                      pictureturn::Result::Turned);
+            EXPECT_EQ(shownBmp(out), original.transformed(QTransform().rotate(clockwise ? 90 : -90)));
+            // Still run lengths, the palette and the rest of the header as they were but the
+            // sizes and the resolutions, which swap.
+            EXPECT_EQ(out.mid(26, 8), bmp.mid(26, 8));
+            EXPECT_EQ(out.mid(38, 4), bmp.mid(42, 4));
+            EXPECT_EQ(out.mid(42, 4), bmp.mid(38, 4));
+            EXPECT_EQ(out.mid(46, 8 + 64), bmp.mid(46, 8 + 64));
+            EXPECT_EQ(qint64(uchar(out[34]) | uchar(out[35]) << 8), out.size() - (14 + 40 + 64));
+        }
+        // Four quarters: the same picture again.
+        QByteArray turned = bmp;
+        for (int i = 0; i < 4; ++i) {
+            QByteArray next;
+            ASSERT_EQ(pictureturn::turnPictureFile(turned, QStringLiteral("x.bmp"), true, next),
+                      pictureturn::Result::Turned);
+            turned = next;
+        }
+        EXPECT_EQ(shownBmp(turned), original);
+    }
+    // Runs that leave the picture are refused.
+    QByteArray out("untouched");
+    EXPECT_EQ(pictureturn::turnPictureFile(rleBmp(7, 5, 8, QByteArray("\x09\x01\x00\x01", 4)), QStringLiteral("x.bmp"),
+                                           true, out),
+              pictureturn::Result::Unreadable);
+    EXPECT_EQ(out, "untouched");
+}
+
+} // namespace

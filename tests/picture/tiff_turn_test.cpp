@@ -1,0 +1,426 @@
+// Covers: src/picture/picture_turn.cpp
+// The quarter turn of TIFF files: the samples as stored (associated alpha, grey with alpha,
+// planar, bits, palettes, tiles), every tag and the compression stay; what the turn makes
+// untrue is made true; damaged files are refused.
+
+#include "common/test_env.h"
+#include "picture/picture_turn.h"
+#include "picture_bytes.h"
+
+#include <QFile>
+
+#include <tiffio.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A picture's stored samples: one set of rows per plane, each row of `rowBytes`.
+struct Samples {
+    quint32 width = 0, height = 0;
+    int bitsPerPixel = 0; // of one plane
+    std::vector<QByteArray> planes;
+
+    qsizetype rowBytes() const { return qsizetype((qint64(width) * bitsPerPixel + 7) / 8); }
+    int bit(int plane, quint32 x, quint32 y, int b) const
+    {
+        const qint64 at = qint64(x) * bitsPerPixel + b;
+        return (uchar(planes[std::size_t(plane)][qsizetype(y) * rowBytes() + qsizetype(at / 8)]) >> (7 - at % 8)) & 1;
+    }
+};
+
+// Samples that differ everywhere.
+Samples samples(quint32 w, quint32 h, int bitsPerPixel, int planes)
+{
+    Samples s{w, h, bitsPerPixel, {}};
+    for (int p = 0; p < planes; ++p) {
+        QByteArray b(s.rowBytes() * qsizetype(h), '\0');
+        for (qsizetype i = 0; i < b.size(); ++i)
+            b[i] = char((i * 73 + p * 41 + i / 7) & 0xFF);
+        s.planes.push_back(b);
+    }
+    return s;
+}
+
+// The samples turned a quarter, bit by bit.
+Samples turned(const Samples &s, bool clockwise)
+{
+    Samples t{s.height, s.width, s.bitsPerPixel, {}};
+    for (std::size_t p = 0; p < s.planes.size(); ++p) {
+        QByteArray b(t.rowBytes() * qsizetype(t.height), '\0');
+        for (quint32 y = 0; y < t.height; ++y)
+            for (quint32 x = 0; x < t.width; ++x) {
+                const quint32 sx = clockwise ? y : s.width - 1 - y, sy = clockwise ? s.height - 1 - x : x;
+                for (int k = 0; k < s.bitsPerPixel; ++k)
+                    if (s.bit(int(p), sx, sy, k)) {
+                        const qint64 at = qint64(x) * s.bitsPerPixel + k;
+                        b[qsizetype(y) * t.rowBytes() + qsizetype(at / 8)] |= char(0x80 >> (at % 8));
+                    }
+            }
+        t.planes.push_back(b);
+    }
+    return t;
+}
+
+bool sameSamples(const Samples &a, const Samples &b)
+{
+    if (a.width != b.width || a.height != b.height || a.planes.size() != b.planes.size())
+        return false;
+    for (std::size_t p = 0; p < a.planes.size(); ++p)
+        for (quint32 y = 0; y < a.height; ++y)
+            for (quint32 x = 0; x < a.width; ++x)
+                for (int k = 0; k < a.bitsPerPixel; ++k)
+                    if (a.bit(int(p), x, y, k) != b.bit(int(p), x, y, k))
+                        return false;
+    return true;
+}
+
+QString tempTiff(const char *name)
+{
+    return testenv::root() + QLatin1String(name);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A TIFF written by libtiff: `tags` sets everything but the size and the layout; strips of
+// `rowsPerStrip` rows or tiles of 16 x 32.
+QByteArray tiffOf(const Samples &s, int samplesPerPixel, int bitsPerSample, const char *mode, bool tiled,
+                  quint32 rowsPerStrip, const std::function<void(TIFF *)> &tags)
+{
+    const QString path = tempTiff("written.tif");
+    TIFF *tif = TIFFOpen(QFile::encodeName(path).constData(), mode);
+    EXPECT_TRUE(tif);
+    if (!tif)
+        return {};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(samplesPerPixel));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, quint16(bitsPerSample));
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG,
+                 quint16(s.planes.size() > 1 ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+    tags(tif);
+    if (tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, 32u);
+        const tmsize_t tileRow = TIFFTileRowSize(tif);
+        QByteArray tile(TIFFTileSize(tif), '\0');
+        for (std::size_t p = 0; p < s.planes.size(); ++p)
+            for (quint32 y = 0; y < s.height; y += 32)
+                for (quint32 x = 0; x < s.width; x += 16) {
+                    tile.fill('\0');
+                    const qsizetype from = qsizetype(qint64(x) * s.bitsPerPixel / 8);
+                    for (quint32 r = 0; r < 32 && y + r < s.height; ++r)
+                        for (qsizetype i = 0; i < tileRow && from + i < s.rowBytes(); ++i)
+                            tile[qsizetype(r) * tileRow + i] = s.planes[p][qsizetype(y + r) * s.rowBytes() + from + i];
+                    EXPECT_GT(TIFFWriteTile(tif, tile.data(), x, y, 0, tsample_t(p)), 0);
+                }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+        for (std::size_t p = 0; p < s.planes.size(); ++p)
+            for (quint32 y = 0; y < s.height; ++y) {
+                QByteArray row = s.planes[p].mid(qsizetype(y) * s.rowBytes(), s.rowBytes());
+                EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, tsample_t(p)), 1);
+            }
+    }
+    TIFFClose(tif);
+    return readAll(path);
+}
+
+// Opens bytes with libtiff (through a file, as any other program would read it).
+TIFF *openBytes(const QByteArray &bytes, const char *name)
+{
+    const QString path = tempTiff(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return nullptr;
+    f.close();
+    return TIFFOpen(QFile::encodeName(path).constData(), "r");
+}
+
+// The stored samples of a TIFF read by libtiff.
+Samples samplesOf(TIFF *tif)
+{
+    Samples s;
+    quint16 spp = 1, bps = 1, planar = PLANARCONFIG_CONTIG;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &s.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &s.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const int planes = planar == PLANARCONFIG_SEPARATE ? spp : 1;
+    s.bitsPerPixel = planar == PLANARCONFIG_SEPARATE ? bps : bps * spp;
+    for (int p = 0; p < planes; ++p) {
+        QByteArray b(s.rowBytes() * qsizetype(s.height), '\0');
+        if (TIFFIsTiled(tif)) {
+            quint32 tw = 0, tl = 0;
+            TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw);
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &tl);
+            const tmsize_t tileRow = TIFFTileRowSize(tif);
+            QByteArray tile(TIFFTileSize(tif), '\0');
+            for (quint32 y = 0; y < s.height; y += tl)
+                for (quint32 x = 0; x < s.width; x += tw) {
+                    EXPECT_GT(TIFFReadTile(tif, tile.data(), x, y, 0, tsample_t(p)), 0);
+                    const qsizetype to = qsizetype(qint64(x) * s.bitsPerPixel / 8);
+                    for (quint32 r = 0; r < tl && y + r < s.height; ++r)
+                        for (qsizetype i = 0; i < tileRow && to + i < s.rowBytes(); ++i)
+                            b[qsizetype(y + r) * s.rowBytes() + to + i] = tile[qsizetype(r) * tileRow + i];
+                }
+        } else {
+            for (quint32 y = 0; y < s.height; ++y)
+                EXPECT_EQ(TIFFReadScanline(tif, b.data() + qsizetype(y) * s.rowBytes(), y, tsample_t(p)), 1);
+        }
+        s.planes.push_back(b);
+    }
+    return s;
+}
+
+QString text(TIFF *tif, ttag_t tag)
+{
+    char *v = nullptr;
+    return TIFFGetField(tif, tag, &v) && v ? QString::fromLatin1(v) : QStringLiteral("<none>");
+}
+
+std::vector<float> floats(TIFF *tif, ttag_t tag, int n)
+{
+    float *v = nullptr;
+    return TIFFGetField(tif, tag, &v) && v ? std::vector<float>(v, v + n) : std::vector<float>();
+}
+
+void describedTags(TIFF *tif)
+{
+    TIFFSetField(tif, TIFFTAG_ARTIST, "Anna Fotografin");
+    TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, "Ein Bild mit Ma\xdf und Gr\xf6\xdf" "e");
+    TIFFSetField(tif, TIFFTAG_SOFTWARE, "Scanner 2.1");
+    TIFFSetField(tif, TIFFTAG_DATETIME, "2024:05:17 10:11:12");
+    TIFFSetField(tif, TIFFTAG_PAGENUMBER, quint16(2), quint16(7));
+    float white[2] = {0.3127f, 0.329f};
+    float primaries[6] = {0.64f, 0.33f, 0.3f, 0.6f, 0.15f, 0.06f};
+    TIFFSetField(tif, TIFFTAG_WHITEPOINT, white);
+    TIFFSetField(tif, TIFFTAG_PRIMARYCHROMATICITIES, primaries);
+}
+
+TEST(TiffTurn, SamplesTagsAndCompressionStay)
+{
+    const quint16 associated[] = {EXTRASAMPLE_ASSOCALPHA}, unassociated[] = {EXTRASAMPLE_UNASSALPHA};
+    struct Case {
+        const char *name;
+        QByteArray file;
+        Samples source;
+        bool resolution;
+    };
+    std::vector<Case> cases;
+    {
+        const Samples s = samples(23, 11, 32, 1);
+        cases.push_back({"RGBA, associated alpha, LZW with differences, tags, no resolution",
+                         tiffOf(s, 4, 8, "wl", false, 3,
+                                [&](TIFF *t) {
+                                    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                                    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, associated);
+                                    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+                                    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+                                    describedTags(t);
+                                }),
+                         s, false});
+    }
+    {
+        const Samples s = samples(19, 13, 32, 1);
+        cases.push_back({"grey and alpha, 16 bits, Deflate, big-endian, resolution, turned sideways",
+                         tiffOf(s, 2, 16, "wb", false, 13,
+                                [&](TIFF *t) {
+                                    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+                                    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, unassociated);
+                                    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+                                    TIFFSetField(t, TIFFTAG_XRESOLUTION, 300.0);
+                                    TIFFSetField(t, TIFFTAG_YRESOLUTION, 150.0);
+                                    TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+                                    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_RIGHTTOP);
+                                    describedTags(t);
+                                }),
+                         s, true});
+    }
+    {
+        const Samples s = samples(21, 9, 8, 3);
+        cases.push_back({"RGB in planes, PackBits", tiffOf(s, 3, 8, "wl", false, 4, [](TIFF *t) {
+                             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+                         }),
+                         s, false});
+    }
+    {
+        const Samples s = samples(45, 17, 1, 1);
+        cases.push_back({"one bit, CCITT group 4, bits filled from the low end",
+                         tiffOf(s, 1, 1, "wl", false, 17,
+                                [](TIFF *t) {
+                                    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+                                    TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB);
+                                    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+                                }),
+                         s, false});
+    }
+    {
+        const Samples s = samples(40, 23, 24, 1);
+        cases.push_back({"RGB in tiles of 16 x 32", tiffOf(s, 3, 8, "wl", true, 0, [](TIFF *t) {
+                             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                         }),
+                         s, false});
+    }
+    {
+        const Samples s = samples(13, 6, 4, 1);
+        std::vector<quint16> map(16 * 3);
+        for (std::size_t i = 0; i < map.size(); ++i)
+            map[i] = quint16(i * 4099);
+        cases.push_back({"palette of 4 bits", tiffOf(s, 1, 4, "wl", false, 6, [&](TIFF *t) {
+                             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+                             TIFFSetField(t, TIFFTAG_COLORMAP, map.data(), map.data() + 16, map.data() + 32);
+                         }),
+                         s, false});
+    }
+    {
+        const Samples s = samples(11, 5, 36, 1);
+        cases.push_back({"RGB of 12 bits", tiffOf(s, 3, 12, "wl", false, 2, [](TIFF *t) {
+                             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                         }),
+                         s, false});
+    }
+
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.file.isEmpty()) << c.name;
+        TIFF *in = openBytes(c.file, "in.tif");
+        ASSERT_TRUE(in) << c.name;
+        ASSERT_TRUE(sameSamples(samplesOf(in), c.source)) << c.name;
+        for (const bool clockwise : {true, false}) {
+            QByteArray out;
+            QString why;
+            ASSERT_EQ(pictureturn::turnPictureFile(c.file, QStringLiteral("x.tif"), clockwise, out, nullptr, &why),
+                      pictureturn::Result::Turned)
+                << c.name << " " << why.toStdString();
+            TIFF *t = openBytes(out, "out.tif");
+            ASSERT_TRUE(t) << c.name;
+            EXPECT_TRUE(sameSamples(samplesOf(t), turned(c.source, clockwise))) << c.name;
+            EXPECT_EQ(TIFFIsBigEndian(t), TIFFIsBigEndian(in)) << c.name;
+            for (ttag_t tag : {TIFFTAG_COMPRESSION, TIFFTAG_PREDICTOR, TIFFTAG_PHOTOMETRIC, TIFFTAG_FILLORDER,
+                               TIFFTAG_BITSPERSAMPLE, TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_PLANARCONFIG,
+                               TIFFTAG_RESOLUTIONUNIT}) {
+                quint16 a = 0, b = 0;
+                EXPECT_EQ(TIFFGetField(t, tag, &b), TIFFGetField(in, tag, &a)) << c.name << " tag " << tag;
+                EXPECT_EQ(b, a) << c.name << " tag " << tag;
+            }
+            for (ttag_t tag : {TIFFTAG_ARTIST, TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_SOFTWARE, TIFFTAG_DATETIME})
+                EXPECT_EQ(text(t, tag), text(in, tag)) << c.name << " tag " << tag;
+            EXPECT_EQ(floats(t, TIFFTAG_WHITEPOINT, 2), floats(in, TIFFTAG_WHITEPOINT, 2)) << c.name;
+            EXPECT_EQ(floats(t, TIFFTAG_PRIMARYCHROMATICITIES, 6), floats(in, TIFFTAG_PRIMARYCHROMATICITIES, 6))
+                << c.name;
+            quint16 page[2] = {}, pageBefore[2] = {};
+            EXPECT_EQ(TIFFGetField(t, TIFFTAG_PAGENUMBER, &page[0], &page[1]),
+                      TIFFGetField(in, TIFFTAG_PAGENUMBER, &pageBefore[0], &pageBefore[1]));
+            EXPECT_EQ(page[0], pageBefore[0]);
+            EXPECT_EQ(page[1], pageBefore[1]);
+            {
+                quint16 n = 0, m = 0;
+                quint16 *types = nullptr, *typesBefore = nullptr;
+                EXPECT_EQ(TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &n, &types),
+                          TIFFGetField(in, TIFFTAG_EXTRASAMPLES, &m, &typesBefore));
+                ASSERT_EQ(n, m) << c.name;
+                for (quint16 i = 0; i < n; ++i)
+                    EXPECT_EQ(types[i], typesBefore[i]) << c.name;
+            }
+            // The resolutions swap their axes; a file without one gains none; a turned
+            // orientation becomes the plain one.
+            float x = 0, y = 0, xBefore = 0, yBefore = 0;
+            EXPECT_EQ(TIFFGetField(t, TIFFTAG_XRESOLUTION, &x) != 0, c.resolution) << c.name;
+            if (c.resolution) {
+                TIFFGetField(t, TIFFTAG_YRESOLUTION, &y);
+                TIFFGetField(in, TIFFTAG_XRESOLUTION, &xBefore);
+                TIFFGetField(in, TIFFTAG_YRESOLUTION, &yBefore);
+                EXPECT_EQ(x, yBefore);
+                EXPECT_EQ(y, xBefore);
+                quint16 orientation = 0;
+                EXPECT_TRUE(TIFFGetField(t, TIFFTAG_ORIENTATION, &orientation));
+                EXPECT_EQ(orientation, ORIENTATION_TOPLEFT);
+            }
+            TIFFClose(t);
+        }
+        TIFFClose(in);
+    }
+}
+
+// An uncompressed RGB TIFF written by hand with its directory before the pixels, as many
+// writers place it: cut short, it still names its size.
+QByteArray directoryFirst(const Samples &s)
+{
+    using namespace picbytes;
+    QByteArray b("II*\0", 4);
+    le32(b, 8);
+    const int entries = 8;
+    const qint64 bitsAt = 8 + 2 + 12 * entries + 4, dataAt = bitsAt + 6;
+    le16(b, entries);
+    auto entry = [&](int tag, int type, qint64 count, qint64 value) {
+        le16(b, tag);
+        le16(b, type);
+        le32(b, count);
+        le32(b, value);
+    };
+    entry(256, 4, 1, s.width);
+    entry(257, 4, 1, s.height);
+    entry(258, 3, 3, bitsAt);
+    entry(262, 3, 1, 2);
+    entry(273, 4, 1, dataAt);
+    entry(277, 3, 1, 3);
+    entry(278, 4, 1, s.height);
+    entry(279, 4, 1, s.rowBytes() * s.height);
+    le32(b, 0);
+    for (int i = 0; i < 3; ++i)
+        le16(b, 8);
+    return b + s.planes[0];
+}
+
+TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
+{
+    const Samples s = samples(64, 48, 24, 1);
+    const QByteArray plain = tiffOf(s, 3, 8, "wl", false, 48, [](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    });
+    const QByteArray lzw = tiffOf(s, 3, 8, "wl", false, 8, [](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    });
+    const QByteArray jpeg = tiffOf(s, 3, 8, "wl", false, 16, [](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    });
+    // Strips of LZW data whose middle is lost: the bytes are there, the picture is not.
+    QByteArray garbled = lzw;
+    for (qsizetype i = 200; i < 600; ++i)
+        garbled[i] = char(0xFF);
+    const QByteArray first = directoryFirst(s);
+    {
+        QByteArray out;
+        ASSERT_EQ(pictureturn::turnPictureFile(first, QStringLiteral("x.tif"), true, out), pictureturn::Result::Turned);
+    }
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        pictureturn::Result expected;
+    } cases[] = {
+        {"uncompressed, cut at half", plain.left(plain.size() / 2), pictureturn::Result::Unreadable},
+        {"directory first, cut at half", first.left(first.size() / 2), pictureturn::Result::Unreadable},
+        {"LZW, cut at half", lzw.left(lzw.size() / 2), pictureturn::Result::Unreadable},
+        {"LZW, garbled", garbled, pictureturn::Result::Unreadable},
+        {"JPEG compression", jpeg, pictureturn::Result::NotTurnable},
+    };
+    for (const auto &c : cases) {
+        ASSERT_GT(c.bytes.size(), 8) << c.name;
+        QByteArray out("untouched");
+        EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.tif"), true, out), c.expected) << c.name;
+        EXPECT_EQ(out, "untouched") << c.name;
+    }
+}
+
+} // namespace

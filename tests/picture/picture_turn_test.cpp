@@ -295,8 +295,9 @@ TEST(PictureTurn, DamagedAndStrangeFilesAreRefused)
 }
 
 // A TGA of w x h written by hand: 16 bits (five bits a colour and one attribute bit), 24 bits,
-// or 32 bits with eight bits of alpha; rows from the bottom up or (topDown) from the top down.
-QByteArray tgaFile(int w, int h, int depth, bool topDown)
+// or 32 bits with eight bits of alpha; rows from the bottom up or (origin 0x20) from the top
+// down, 0x10 the bit for pixels from right to left (the program shows them as stored).
+QByteArray tgaFile(int w, int h, int depth, int origin = 0)
 {
     using namespace picbytes;
     QByteArray b;
@@ -307,7 +308,7 @@ QByteArray tgaFile(int w, int h, int depth, bool topDown)
     le16(b, w);
     le16(b, h);
     b.append(char(depth));
-    b.append(char((topDown ? 0x20 : 0) | (depth == 32 ? 8 : depth == 16 ? 1 : 0)));
+    b.append(char(origin | (depth == 32 ? 8 : depth == 16 ? 1 : 0)));
     for (int i = 0; i < w * h; ++i) {
         const int x = i % w, y = i / w;
         if (depth == 16) {
@@ -338,23 +339,26 @@ QImage tgaShown(const QByteArray &tga)
 TEST(PictureTurn, OtherKindsAreWrittenExactlyInTheNamedFormat)
 {
     // 37 x 23: the 851 pixels of the 16-bit TGA that once went wrong under a PNG name.
+    // A TGA under .bmp once turned the wrong way: the library's TGA reader took the bit for
+    // pixels from right to left, which the program's own reader leaves alone.
     const struct {
         const char *name;
         int depth;
-        bool topDown;
+        int origin;
         const char *file;
         const char *format;
     } cases[] = {
-        {"16 bits under .png", 16, false, "x.png", "PNG"},
-        {"16 bits under .tif", 16, false, "x.tif", nullptr},
-        {"16 bits under .bmp", 16, true, "x.bmp", "BMP"},
-        {"24 bits under .bmp", 24, false, "x.bmp", "BMP"},
-        {"24 bits from the top under .bmp", 24, true, "x.bmp", "BMP"},
-        {"32 bits with alpha under .png", 32, false, "x.png", "PNG"},
-        {"32 bits with alpha under .tif", 32, true, "x.tif", nullptr},
+        {"16 bits under .png", 16, 0, "x.png", "PNG"},
+        {"16 bits under .tif", 16, 0, "x.tif", nullptr},
+        {"16 bits under .bmp", 16, 0x20, "x.bmp", "BMP"},
+        {"24 bits under .bmp", 24, 0, "x.bmp", "BMP"},
+        {"24 bits from the top under .bmp", 24, 0x20, "x.bmp", "BMP"},
+        {"24 bits marked right to left under .bmp", 24, 0x10, "x.bmp", "BMP"},
+        {"32 bits with alpha under .png", 32, 0, "x.png", "PNG"},
+        {"32 bits with alpha under .tif", 32, 0x20, "x.tif", nullptr},
     };
     for (const auto &c : cases) {
-        const QByteArray tga = tgaFile(37, 23, c.depth, c.topDown);
+        const QByteArray tga = tgaFile(37, 23, c.depth, c.origin);
         const QImage original = tgaShown(tga);
         ASSERT_EQ(original.size(), QSize(37, 23)) << c.name;
         for (const bool clockwise : {true, false}) {
@@ -371,7 +375,7 @@ TEST(PictureTurn, OtherKindsAreWrittenExactlyInTheNamedFormat)
     }
     // What the named format cannot hold exactly is refused.
     QByteArray out("untouched");
-    EXPECT_EQ(pictureturn::turnPictureFile(tgaFile(8, 5, 32, false), QStringLiteral("x.bmp"), true, out),
+    EXPECT_EQ(pictureturn::turnPictureFile(tgaFile(8, 5, 32), QStringLiteral("x.bmp"), true, out),
               Result::AlphaNotWritable);
     EXPECT_EQ(out, "untouched");
 }
@@ -393,7 +397,7 @@ TEST(PictureTurn, DamagedPicturesAreRefusedBeforeTheyTakeMemory)
         return b;
     };
     // Run-length data that end before the picture does.
-    QByteArray shortRuns = tgaFile(8, 8, 24, false).left(18);
+    QByteArray shortRuns = tgaFile(8, 8, 24).left(18);
     shortRuns[2] = 10;
     for (int i = 0; i < 8; ++i)
         shortRuns.append("\x87\x10\x20\x30", 4);
@@ -406,7 +410,7 @@ TEST(PictureTurn, DamagedPicturesAreRefusedBeforeTheyTakeMemory)
         {"raw TGA header of 8269 x 12074", header(2), "x.png"},
         {"run-length TGA header of 8269 x 12074", header(10), "x.png"},
         {"run-length TGA ending early", shortRuns, "x.png"},
-        {"TGA cut short", tgaFile(9, 9, 24, false).left(100), "x.bmp"},
+        {"TGA cut short", tgaFile(9, 9, 24).left(100), "x.bmp"},
     };
     for (const auto &c : cases) {
         QByteArray out("untouched");
@@ -431,8 +435,8 @@ TEST(PictureTurn, AResultThatDoesNotReadBackIsNotHandedOut)
          [](QByteArray &b) { b[54] = char(b[54] ^ 1); }},
         {"TIFF with one sample changed", libraryFile(12, 7, FIF_TIFF, -1), "x.tif",
          [](QByteArray &b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 1); }},
-        {"TGA written as PNG, cut short", tgaFile(12, 7, 24, false), "x.png", [](QByteArray &b) { b.chop(20); }},
-        {"TGA written as JPEG, cut short", tgaFile(12, 7, 24, false), "x.jpg", [](QByteArray &b) { b.chop(b.size() / 2); }},
+        {"TGA written as PNG, cut short", tgaFile(12, 7, 24), "x.png", [](QByteArray &b) { b.chop(20); }},
+        {"TGA written as JPEG, cut short", tgaFile(12, 7, 24), "x.jpg", [](QByteArray &b) { b.chop(b.size() / 2); }},
     };
     for (const auto &c : cases) {
         QByteArray out;

@@ -59,6 +59,7 @@ struct Expected {
     enum class Kind { Png, Tiff, Bmp, JpegSize } kind = Kind::Png;
     pngturn::PngPixels png;
     tiffturn::Planes planes;
+    bool reencoded = false; // the planes were coded again with loss: only their sizes are sure
     pixelturn::PixelRows rows;
     int width = 0, height = 0;
 };
@@ -77,9 +78,12 @@ bool readBack(const QByteArray &file, const Expected &e, QString &why)
         tiffturn::Planes back;
         if (!tiffturn::decodeTiff(file, back, why) || back.size() != e.planes.size())
             return false;
-        for (std::size_t p = 0; p < back.size(); ++p)
-            if (!back[p].samePixels(e.planes[p]))
+        for (std::size_t p = 0; p < back.size(); ++p) {
+            const pixelturn::PixelRows &b = back[p], &t = e.planes[p];
+            if (e.reencoded ? b.width() != t.width() || b.height() != t.height() || b.bitsPerPixel() != t.bitsPerPixel()
+                            : !b.samePixels(t))
                 return false;
+        }
         return true;
     }
     case Expected::Kind::Bmp: {
@@ -388,7 +392,7 @@ Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteA
     }
     case PictureKind::Tiff: {
         expected.kind = Expected::Kind::Tiff;
-        switch (tiffturn::turnTiff(bytes, clockwise, out, expected.planes, why, progress)) {
+        switch (tiffturn::turnTiff(bytes, clockwise, out, expected.planes, expected.reencoded, why, progress)) {
         case tiffturn::Outcome::Turned: return Result::Turned;
         case tiffturn::Outcome::Damaged: return Result::Unreadable;
         case tiffturn::Outcome::SeveralPictures: return Result::SeveralPictures;

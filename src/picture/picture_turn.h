@@ -11,8 +11,9 @@
 // and refused otherwise. Only what the probe has named and checked reaches a decoder.
 //
 // Every result but a JPEG's is read back before it is handed out: decoded once more, its
-// pixels (alpha included) must be the turned ones (a JPEG written from another kind: its size
-// must be the turned size). Otherwise nothing is handed out and the original stays.
+// pixels (alpha included) must be the turned ones (what was coded again with loss, a JPEG
+// written from another kind or the JPEG strips of a TIFF: its size must be the turned size).
+// Otherwise nothing is handed out and the original stays.
 
 #include <QByteArray>
 #include <QString>

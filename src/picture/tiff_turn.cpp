@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <initializer_list>
 #include <set>
 
 namespace tiffturn {
@@ -235,6 +236,10 @@ bool readLayout(TIFF *tif, qint64 fileSize, Layout &l, QString &why)
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
     if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
         return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
+    // JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
+    if (quint16 photometric = 0; l.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
+                                 && photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     l.tiled = TIFFIsTiled(tif) != 0;
     if (l.tiled) {
         if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tileLength)
@@ -343,8 +348,12 @@ struct Coding {
     quint32 group3 = 0, group4 = 0;
     bool hasGroup3 = false, hasGroup4 = false;
     std::vector<quint16> extraSamples;
+    quint16 subsamplingH = 1, subsamplingV = 1; // JPEG-coded YCbCr colours only
     bool bigEndian = false, bigTiff = false;
 };
+
+// JPEG pictures are coded again at this quality, as the program's other JPEG turns are.
+constexpr int kJpegQuality = 95;
 
 // Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
 bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QString &why)
@@ -373,7 +382,7 @@ bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QStr
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
                      c.photometric == PHOTOMETRIC_PALETTE ? quint16(PHOTOMETRIC_MINISBLACK) : c.photometric);
         if (c.photometric == PHOTOMETRIC_YCBCR)
-            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, quint16(1), quint16(1));
+            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, c.subsamplingH, c.subsamplingV);
         TIFFSetField(tif, TIFFTAG_FILLORDER, c.fillOrder);
         if (c.sampleFormat)
             TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, c.sampleFormat);
@@ -382,6 +391,11 @@ bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QStr
         if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression)) {
             why = m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written");
             return false;
+        }
+        if (l.compression == COMPRESSION_JPEG) {
+            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
+            if (c.photometric == PHOTOMETRIC_YCBCR)
+                TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
         }
         if (c.predictor > 1)
             TIFFSetField(tif, TIFFTAG_PREDICTOR, c.predictor);
@@ -469,6 +483,8 @@ enum : quint16 {
     kTileOffsets = 324,
     kTileByteCounts = 325,
     kSubIfds = 330,
+    kJpegTables = 347,
+    kYCbCrSubsampling = 530,
     kExifIfd = 34665,
     kGpsIfd = 34853,
     kInteropIfd = 40965,
@@ -476,7 +492,7 @@ enum : quint16 {
     kPixelYDimension = 0xA003,
 };
 
-enum : quint16 { kShort = 3, kLong = 4, kIfd = 13, kLong8 = 16, kIfd8 = 18 };
+enum : quint16 { kShort = 3, kLong = 4, kUndefined = 7, kIfd = 13, kLong8 = 16, kIfd8 = 18 };
 
 int typeSize(quint16 type)
 {
@@ -723,13 +739,18 @@ void swapValues(RawIfd &ifd, quint16 a, quint16 b)
     std::swap(x->value, y->value);
 }
 
-// The strips or tiles of a coded file, in their order.
-bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QString &why)
+// The strips or tiles of a coded file, in their order, and the tables its JPEG strips share.
+bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QByteArray &jpegTables, QString &why)
 {
     ReadTiff r;
     if (!r.open(scratch, why))
         return false;
     const Tiff &t = r.tiff;
+    quint32 tableBytes = 0;
+    void *tables = nullptr;
+    jpegTables.clear();
+    if (TIFFGetField(t.get(), TIFFTAG_JPEGTABLES, &tableBytes, &tables) && tables)
+        jpegTables = QByteArray(static_cast<const char *>(tables), qsizetype(tableBytes));
     const quint32 count = TIFFIsTiled(t.get()) ? TIFFNumberOfTiles(t.get()) : TIFFNumberOfStrips(t.get());
     chunks.clear();
     for (quint32 s = 0; s < count; ++s) {
@@ -778,8 +799,8 @@ bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample
     return encodeScratch(c, planes, out, why);
 }
 
-Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, QString &why,
-                 PictureProgress *progress)
+Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, bool &reencoded,
+                 QString &why, PictureProgress *progress)
 {
     ReadTiff in;
     if (!in.open(file, why))
@@ -801,17 +822,24 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &c.fillOrder);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &c.photometric))
         c.photometric = source.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    if (!losslessAndWritable(source.compression)) {
+    // JPEG strips are coded again (interleaved samples of 8 bits only), as a JPEG file is
+    // where its blocks do not allow a lossless turn.
+    const bool jpeg = source.compression == COMPRESSION_JPEG && source.planar == PLANARCONFIG_CONTIG
+                      && source.bits == 8 && TIFFIsCODECConfigured(COMPRESSION_JPEG);
+    if (!jpeg && !losslessAndWritable(source.compression)) {
         why = QStringLiteral("[TIFF] Compression %1 cannot be written again without loss").arg(source.compression);
         return Outcome::NotTurnable;
     }
     if (c.photometric == PHOTOMETRIC_YCBCR) {
         quint16 h = 1, v = 1;
         TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &h, &v);
-        if (h != 1 || v != 1) {
+        if (!jpeg && (h != 1 || v != 1)) {
             why = QStringLiteral("[TIFF] Subsampled colours are not turned");
             return Outcome::NotTurnable;
         }
+        // The subsampling turns with the picture.
+        c.subsamplingH = v;
+        c.subsamplingV = h;
     }
     TIFFGetField(tif, TIFFTAG_PREDICTOR, &c.predictor);
     TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &c.sampleFormat);
@@ -851,10 +879,15 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
     } else {
         const qint64 bytes = qint64(source.rowsPerStrip) * source.rowBytes();
         l.rowsPerStrip = quint32(std::clamp<qint64>(bytes / std::max<qint64>(1, l.rowBytes()), 1, l.height));
+        // JPEG strips hold whole rows of blocks.
+        if (jpeg) {
+            const quint32 block = 8 * std::max<quint32>(1, c.subsamplingV);
+            l.rowsPerStrip = std::min(l.height, (l.rowsPerStrip + block - 1) / block * block);
+        }
     }
-    QByteArray scratch;
+    QByteArray scratch, jpegTables;
     std::vector<QByteArray> chunks;
-    if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, why))
+    if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
         return Outcome::NotWritten;
     scratch.clear();
 
@@ -898,6 +931,23 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
             setEntry(ifd, raw.numbers(kOrientation, kShort, {1}));
         removeEntry(ifd, kFreeOffsets);
         removeEntry(ifd, kFreeByteCounts);
+        // A tiled file holds no strips and a striped one no tiles.
+        for (quint16 tag : l.tiled ? std::initializer_list<quint16>{kStripOffsets, kStripByteCounts, kRowsPerStrip}
+                                   : std::initializer_list<quint16>{kTileWidth, kTileLength, kTileOffsets, kTileByteCounts})
+            removeEntry(ifd, tag);
+        if (jpeg) {
+            removeEntry(ifd, kJpegTables);
+            if (!jpegTables.isEmpty()) {
+                RawEntry tables;
+                tables.tag = kJpegTables;
+                tables.type = kUndefined;
+                tables.count = quint64(jpegTables.size());
+                tables.value = jpegTables;
+                setEntry(ifd, std::move(tables));
+            }
+            if (c.photometric == PHOTOMETRIC_YCBCR)
+                setEntry(ifd, raw.numbers(kYCbCrSubsampling, kShort, {c.subsamplingH, c.subsamplingV}));
+        }
         std::stable_sort(ifd.entries.begin(), ifd.entries.end(),
                          [](const RawEntry &a, const RawEntry &b) { return a.tag < b.tag; });
         if (const RawEntry *exif = entry(ifd, kExifIfd); exif && exif->child >= 0)
@@ -909,6 +959,7 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
     }
     out = std::move(r);
     turned = std::move(result);
+    reencoded = jpeg;
     return Outcome::Turned;
 }
 

@@ -9,9 +9,11 @@
 // than 1 becomes 1 (the pixels now stand as they were shown), the EXIF picture size swaps, and
 // a list of free space in the old file goes.
 //
-// A file the turn cannot write back whole is refused: more than one picture (pages, or
-// pictures in sub-directories), compressions that lose detail or cannot be written (JPEG,
-// old-style JPEG, LogLuv...), or subsampled colours.
+// JPEG-coded strips or tiles are coded again at quality 95 (their subsampling turned along),
+// as a JPEG file is where its blocks do not allow a lossless turn. A file the turn cannot write
+// back is refused: more than one picture (pages, or pictures in sub-directories), compressions
+// that lose detail other than JPEG or that cannot be written (old-style JPEG, LogLuv...), or
+// subsampled colours in another compression.
 
 #include "picture/pixel_turn.h"
 
@@ -46,8 +48,9 @@ enum class Outcome {
     NotWritten       // the encoder refused
 };
 
-// Turns the TIFF file a quarter into `out`; `turned` receives the samples the new file holds.
-Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, QString &why,
-                 PictureProgress *progress = nullptr);
+// Turns the TIFF file a quarter into `out`; `turned` receives the samples the new file holds,
+// exactly, or with reencoded set, as coded again with loss (only their sizes are sure).
+Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, bool &reencoded,
+                 QString &why, PictureProgress *progress = nullptr);
 
 } // namespace tiffturn

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -391,9 +392,11 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     });
-    const QByteArray jpeg = tiffOf(s, 3, 8, "wl", false, 16, [](TIFF *t) {
+    // WebP in a TIFF may have lost detail: it is not coded again.
+    ASSERT_TRUE(TIFFIsCODECConfigured(COMPRESSION_WEBP));
+    const QByteArray webp = tiffOf(s, 3, 8, "wl", false, 48, [](TIFF *t) {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_WEBP);
     });
     // Strips of LZW data whose middle is lost: the bytes are there, the picture is not.
     QByteArray garbled = lzw;
@@ -413,7 +416,7 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
         {"directory first, cut at half", first.left(first.size() / 2), pictureturn::Result::Unreadable},
         {"LZW, cut at half", lzw.left(lzw.size() / 2), pictureturn::Result::Unreadable},
         {"LZW, garbled", garbled, pictureturn::Result::Unreadable},
-        {"JPEG compression", jpeg, pictureturn::Result::NotTurnable},
+        {"WebP", webp, pictureturn::Result::NotTurnable},
     };
     for (const auto &c : cases) {
         ASSERT_GT(c.bytes.size(), 8) << c.name;
@@ -421,6 +424,69 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
         EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.tif"), true, out), c.expected) << c.name;
         EXPECT_EQ(out, "untouched") << c.name;
     }
+}
+
+// The pixels of a TIFF as libtiff shows them, eight bits a sample, top row first.
+std::vector<quint32> rgbaOf(TIFF *tif, quint32 &w, quint32 &h)
+{
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    std::vector<quint32> px(std::size_t(w) * h);
+    EXPECT_TRUE(TIFFReadRGBAImageOriented(tif, w, h, px.data(), ORIENTATION_TOPLEFT, 0));
+    return px;
+}
+
+TEST(TiffTurn, JpegStripsAreCodedAgainWithTheirSubsamplingTurned)
+{
+    // Smooth colours, as JPEG keeps them closely.
+    Samples s{48, 32, 24, {}};
+    QByteArray rgb;
+    for (quint32 y = 0; y < s.height; ++y)
+        for (quint32 x = 0; x < s.width; ++x)
+            rgb.append(char(x * 5)).append(char(y * 7)).append(char(128 + x - y));
+    s.planes.push_back(rgb);
+    const QByteArray jpeg = tiffOf(s, 3, 8, "wl", false, 16, [](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+        TIFFSetField(t, TIFFTAG_YCBCRSUBSAMPLING, quint16(2), quint16(1));
+        TIFFSetField(t, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        TIFFSetField(t, TIFFTAG_ARTIST, "Anna Fotografin");
+    });
+    TIFF *in = openBytes(jpeg, "in.tif");
+    ASSERT_TRUE(in);
+    quint32 w = 0, h = 0;
+    const std::vector<quint32> before = rgbaOf(in, w, h);
+    TIFFClose(in);
+    QByteArray out;
+    QString why;
+    ASSERT_EQ(pictureturn::turnPictureFile(jpeg, QStringLiteral("x.tif"), true, out, nullptr, &why),
+              pictureturn::Result::Turned)
+        << why.toStdString();
+    TIFF *t = openBytes(out, "out.tif");
+    ASSERT_TRUE(t);
+    quint16 compression = 0, photometric = 0, sh = 0, sv = 0;
+    TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(t, TIFFTAG_YCBCRSUBSAMPLING, &sh, &sv);
+    EXPECT_EQ(compression, COMPRESSION_JPEG);
+    EXPECT_EQ(photometric, PHOTOMETRIC_YCBCR);
+    EXPECT_EQ(sh, 1);
+    EXPECT_EQ(sv, 2);
+    EXPECT_EQ(text(t, TIFFTAG_ARTIST), QStringLiteral("Anna Fotografin"));
+    quint32 tw = 0, th = 0;
+    const std::vector<quint32> after = rgbaOf(t, tw, th);
+    TIFFClose(t);
+    ASSERT_EQ(tw, h);
+    ASSERT_EQ(th, w);
+    // Turned clockwise: the new pixel (x, y) is the old (y, h - 1 - x), as close as JPEG keeps it.
+    qint64 difference = 0;
+    for (quint32 y = 0; y < th; ++y)
+        for (quint32 x = 0; x < tw; ++x) {
+            const quint32 a = after[std::size_t(y) * tw + x], b = before[std::size_t(h - 1 - x) * w + y];
+            for (int c = 0; c < 3; ++c)
+                difference += std::abs(int((a >> (8 * c)) & 255) - int((b >> (8 * c)) & 255));
+        }
+    EXPECT_LT(double(difference) / (3.0 * tw * th), 3.0);
 }
 
 } // namespace

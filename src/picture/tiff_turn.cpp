@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <initializer_list>
 #include <set>
 
 namespace tiffturn {
@@ -932,8 +931,9 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
         removeEntry(ifd, kFreeOffsets);
         removeEntry(ifd, kFreeByteCounts);
         // A tiled file holds no strips and a striped one no tiles.
-        for (quint16 tag : l.tiled ? std::initializer_list<quint16>{kStripOffsets, kStripByteCounts, kRowsPerStrip}
-                                   : std::initializer_list<quint16>{kTileWidth, kTileLength, kTileOffsets, kTileByteCounts})
+        static const std::vector<quint16> stripTags{kStripOffsets, kStripByteCounts, kRowsPerStrip},
+            tileTags{kTileWidth, kTileLength, kTileOffsets, kTileByteCounts};
+        for (quint16 tag : l.tiled ? stripTags : tileTags)
             removeEntry(ifd, tag);
         if (jpeg) {
             removeEntry(ifd, kJpegTables);

@@ -332,9 +332,9 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
     };
     for (const QString &pfad : dateien) {
         const QString typ = typVon(pfad);
-        const bool schreibbar = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg") || typ == QLatin1String(".bmp")
-                                || typ == QLatin1String(".png") || typ == QLatin1String(".tif")
-                                || typ == QLatin1String("tiff");
+        const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
+        const bool schreibbar = jpeg || typ == QLatin1String(".bmp") || typ == QLatin1String(".png")
+                                || typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
         if (!schreibbar) {
             Meldung(QStringLiteral("Die Datei ") + pfad
                         + QStringLiteral(" wurde nicht gedreht: Bilder dieses Typs werden nicht geschrieben."),

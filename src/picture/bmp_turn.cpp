@@ -90,7 +90,8 @@ bool parse(const QByteArray &b, Layout &l, QString &why)
     const bool masks = (l.compression == 3 || l.compression == 6) && l.headerSize != 64;
     const bool rle = (l.compression == kRle8 && l.bpp == 8) || (l.compression == kRle4 && l.bpp == 4);
     if (l.compression != 0 && !masks && !rle)
-        return refuse(why, QStringLiteral("Compression %1 at %2 bits a pixel is not read").arg(l.compression).arg(l.bpp));
+        return refuse(why,
+                      QStringLiteral("Compression %1 at %2 bits a pixel is not read").arg(l.compression).arg(l.bpp));
     if ((masks && l.bpp != 16 && l.bpp != 32)
         || (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 16 && l.bpp != 24 && l.bpp != 32))
         return refuse(why, QStringLiteral("Unsupported %1 bits a pixel").arg(l.bpp));
@@ -154,19 +155,21 @@ QByteArray encodeRunLengths(const pixelturn::PixelRows &rows)
 {
     const int w = rows.width(), bits = rows.bitsPerPixel();
     QByteArray out;
-    std::vector<uchar> v(static_cast<std::size_t>(w));
-    auto runAt = [&](int x) { return x + 2 < w && v[std::size_t(x)] == v[std::size_t(x + 1)] && v[std::size_t(x)] == v[std::size_t(x + 2)]; };
+    std::vector<uchar> values(static_cast<std::size_t>(w));
+    const uchar *v = values.data();
+    auto runAt = [&](int x) { return x + 2 < w && v[x] == v[x + 1] && v[x] == v[x + 2]; };
+    // A pixel value as a run's byte (RLE4: the value in both halves).
+    auto both = [&](uchar value) { return char(bits == 8 ? value : (value << 4) | value); };
     for (int y = rows.height() - 1; y >= 0; --y) {
         const uchar *r = rows.row(y);
         for (int x = 0; x < w; ++x)
-            v[std::size_t(x)] = bits == 8 ? r[x] : uchar((r[x / 2] >> (x % 2 ? 0 : 4)) & 15);
+            values[std::size_t(x)] = bits == 8 ? r[x] : uchar((r[x / 2] >> (x % 2 ? 0 : 4)) & 15);
         for (int x = 0; x < w;) {
-            const uchar value = v[std::size_t(x)];
             if (runAt(x)) {
                 int run = 1;
-                while (x + run < w && run < 255 && v[std::size_t(x + run)] == value)
+                while (x + run < w && run < 255 && v[x + run] == v[x])
                     ++run;
-                out.append(char(run)).append(char(bits == 8 ? value : (value << 4) | value));
+                out.append(char(run)).append(both(v[x]));
                 x += run;
                 continue;
             }
@@ -176,13 +179,16 @@ QByteArray encodeRunLengths(const pixelturn::PixelRows &rows)
             const int n = end - x;
             if (n < 3) {
                 for (int k = x; k < end; ++k)
-                    out.append(char(1)).append(char(bits == 8 ? v[std::size_t(k)] : v[std::size_t(k)] << 4));
+                    out.append(char(1)).append(both(v[k]));
             } else {
                 out.append(char(0)).append(char(n));
                 const qsizetype start = out.size();
-                for (int k = 0; k < n; k += bits == 8 ? 1 : 2)
-                    out.append(char(bits == 8 ? v[std::size_t(x + k)]
-                                              : (v[std::size_t(x + k)] << 4) | (k + 1 < n ? v[std::size_t(x + k + 1)] : 0)));
+                if (bits == 8) {
+                    out.append(reinterpret_cast<const char *>(v + x), n);
+                } else {
+                    for (int k = 0; k < n; k += 2)
+                        out.append(char((v[x + k] << 4) | (k + 1 < n ? v[x + k + 1] : 0)));
+                }
                 if ((out.size() - start) % 2)
                     out.append(char(0));
             }
@@ -291,7 +297,8 @@ QByteArray encodeBmp24(const pixelturn::PixelRows &rows)
     const qsizetype start = b.size();
     b.append(QByteArray(qsizetype(pixels), '\0'));
     for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(b.data() + start + qint64(rows.height() - 1 - y) * stride, rows.row(y), std::size_t(rows.rowBytes()));
+        std::memcpy(b.data() + start + qint64(rows.height() - 1 - y) * stride, rows.row(y),
+                    std::size_t(rows.rowBytes()));
     return b;
 }
 

@@ -135,9 +135,52 @@ bool fromBuffer(const cDIBSection &dib, int w, int h, const std::vector<uchar> *
     return true;
 }
 
+// Whether Qt's reader gives a GIF's first picture from the file alone: its colour tables and
+// coded data must all be there, and a first picture smaller than the screen must not bring
+// colours of its own (the reader paints the rest of the screen from them before it has read
+// them).
+bool wholeGif(const QByteArray &b)
+{
+    const auto *d = reinterpret_cast<const uchar *>(b.constData());
+    const qint64 n = b.size();
+    if (n < 13)
+        return false;
+    auto table = [&](uchar flags) { return flags & 0x80 ? 3 * (qint64(2) << (flags & 7)) : 0; };
+    // Data sub-blocks up to their empty end block.
+    auto subBlocks = [&](qint64 &i) {
+        while (i < n && d[i] != 0)
+            i += 1 + d[i];
+        return ++i <= n;
+    };
+    for (qint64 at = 13 + table(d[10]); at < n;) {
+        if (d[at] == 0x21) {
+            at += 2;
+            if (!subBlocks(at))
+                return false;
+        } else if (d[at] == 0x2C) {
+            if (n - at < 11)
+                return false;
+            auto le16 = [&](qint64 i) { return d[i] | d[i + 1] << 8; };
+            const bool wholeScreen = le16(at + 1) == 0 && le16(at + 3) == 0 && le16(at + 5) >= le16(6)
+                                     && le16(at + 7) >= le16(8);
+            if (!wholeScreen && (d[at + 9] & 0x80))
+                return false;
+            at += 10 + table(d[at + 9]) + 1; // the descriptor, its colours, the code size
+            return subBlocks(at);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
 // A GIF through Qt's reader (as the loader reads one), its transparency kept.
 Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
 {
+    if (!wholeGif(bytes)) {
+        why = QStringLiteral("[GIF] The first picture's colours or data are not all in the file");
+        return Result::Unreadable;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -236,8 +236,9 @@ bool readLayout(TIFF *tif, qint64 fileSize, Layout &l, QString &why)
     if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
         return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
     // JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
-    if (quint16 photometric = 0; l.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
-                                 && photometric == PHOTOMETRIC_YCBCR)
+    quint16 photometric = 0;
+    if (l.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
+        && photometric == PHOTOMETRIC_YCBCR)
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
     l.tiled = TIFFIsTiled(tif) != 0;
     if (l.tiled) {
@@ -272,7 +273,8 @@ bool readLayout(TIFF *tif, qint64 fileSize, Layout &l, QString &why)
     const qint64 decoded = l.tiled ? qint64(count) * l.tileRowBytes() * l.tileLength
                                    : l.rowBytes() * l.height * l.planes();
     if (const qint64 ratio = mostRatio(l.compression); ratio && decoded > ratio * coded)
-        return damaged(QStringLiteral("The coded data of %1 bytes cannot hold the picture's %2").arg(coded).arg(decoded));
+        return damaged(
+            QStringLiteral("The coded data of %1 bytes cannot hold the picture's %2").arg(coded).arg(decoded));
     return true;
 }
 
@@ -723,8 +725,7 @@ void setEntry(RawIfd &ifd, RawEntry e)
 
 void removeEntry(RawIfd &ifd, quint16 tag)
 {
-    ifd.entries.erase(std::remove_if(ifd.entries.begin(), ifd.entries.end(), [&](const RawEntry &e) { return e.tag == tag; }),
-                      ifd.entries.end());
+    std::erase_if(ifd.entries, [&](const RawEntry &e) { return e.tag == tag; });
 }
 
 // Two entries exchange their values (the tags stay).
@@ -926,7 +927,8 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
             setEntry(ifd, raw.numbers(kStripByteCounts, offsetType, counts));
         }
         swapValues(ifd, kXResolution, kYResolution);
-        if (const RawEntry *o = entry(ifd, kOrientation); o && o->type == kShort && o->count == 1 && raw.value(*o, 0) != 1)
+        const RawEntry *orientation = entry(ifd, kOrientation);
+        if (orientation && orientation->type == kShort && orientation->count == 1 && raw.value(*orientation, 0) != 1)
             setEntry(ifd, raw.numbers(kOrientation, kShort, {1}));
         removeEntry(ifd, kFreeOffsets);
         removeEntry(ifd, kFreeByteCounts);

@@ -373,6 +373,15 @@ TEST(PictureTurn, OtherKindsAreWrittenExactlyInTheNamedFormat)
             EXPECT_EQ(turned, turnedByQt(original, clockwise)) << c.name << (clockwise ? " right" : " left");
         }
     }
+    // A GIF under a PNG name, through Qt's reader as the program shows it.
+    const QByteArray gif = QByteArray::fromHex("4749463839610400020080010" "0ff00000000ff2c00000000040002000002054488102050003b");
+    const QImage shownGif = QImage::fromData(gif, "GIF").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shownGif.size(), QSize(4, 2));
+    for (const bool clockwise : {true, false}) {
+        QByteArray out;
+        ASSERT_EQ(pictureturn::turnPictureFile(gif, QStringLiteral("x.png"), clockwise, out), Result::Turned);
+        EXPECT_EQ(QImage::fromData(out, "PNG").convertToFormat(QImage::Format_ARGB32), turnedByQt(shownGif, clockwise));
+    }
     // What the named format cannot hold exactly is refused.
     QByteArray out("untouched");
     EXPECT_EQ(pictureturn::turnPictureFile(tgaFile(8, 5, 32), QStringLiteral("x.bmp"), true, out),
@@ -411,6 +420,13 @@ TEST(PictureTurn, DamagedPicturesAreRefusedBeforeTheyTakeMemory)
         {"run-length TGA header of 8269 x 12074", header(10), "x.png"},
         {"run-length TGA ending early", shortRuns, "x.png"},
         {"TGA cut short", tgaFile(9, 9, 24).left(100), "x.bmp"},
+        // Qt's reader paints the rest of the screen from colours it has not read yet.
+        {"GIF whose first picture is smaller than the screen and brings its own colours",
+         QByteArray::fromHex("474946383961040002008001" "00ff00000000ff2c0000000002000200800"
+                             "0ff00ffff000203440814003b"),
+         "x.png"},
+        {"GIF cut in its data", QByteArray::fromHex("4749463839610400020080010" "0ff00000000ff2c000000000400020000020544"),
+         "x.png"},
     };
     for (const auto &c : cases) {
         QByteArray out("untouched");

@@ -119,7 +119,8 @@ TEST(PngTurn, EveryOtherChunkStaysInItsPlace)
 
     for (const bool clockwise : {true, false}) {
         QByteArray out;
-        ASSERT_EQ(pictureturn::turnPictureFile(png, QStringLiteral("x.png"), clockwise, out), pictureturn::Result::Turned);
+        ASSERT_EQ(pictureturn::turnPictureFile(png, QStringLiteral("x.png"), clockwise, out),
+                  pictureturn::Result::Turned);
         EXPECT_EQ(QImage::fromData(out, "PNG").convertToFormat(QImage::Format_RGB32), qtTurned(picture, clockwise));
         const std::vector<PngChunk> chunks = chunksOf(out);
         QList<QByteArray> types;

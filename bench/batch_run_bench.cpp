@@ -4,12 +4,14 @@
 //   mm_bench_batch_run make <folder> [count=100] [distinct=10]
 //       count JPEGs of 6000 x 4000 (gradients with fine noise, quality 90); to spare the disk,
 //       `distinct` pictures are hard-linked under the count names.
-//   mm_bench_batch_run run <folder> <output folder> [files at once=0: chosen by the run]
+//   mm_bench_batch_run run <folder> <output folder> [files at once=0: chosen by the run] [over]
 //       empties the output folder, then runs Drehen(+90), Spiegeln(1),
 //       Größe(100,100,50,50,True), SW-Photo over every JPEG of the folder into new JPEG files
 //       of quality 80, with a 5 ms heartbeat timer on the calling thread; prints files/s, the
 //       longest gap between heartbeats (wall clock and the calling thread's processor time; the
-//       goal, no stall over 50 ms, is checked on the latter) and the peak memory.
+//       goal, no stall over 50 ms, is checked on the latter) and the peak memory. With "over"
+//       the JPEGs are first copied into the output folder (not timed) and the run writes over
+//       the copies ("Überschreiben"): each result is read back before it replaces its file.
 //   mm_bench_batch_run check <output folder> <count>
 //       whether the folder holds count JPEGs of 2000 x 3000 (also for mogrify's output).
 
@@ -65,13 +67,24 @@ int check(const QString &ordner, int anzahl)
     return gut == anzahl && namen.size() == anzahl ? 0 : 1;
 }
 
-int run(const QString &ordner, const QString &aus, int gleichzeitig)
+int run(const QString &ordner, const QString &aus, int gleichzeitig, bool ueber)
 {
     QDir(aus).removeRecursively();
     QDir().mkpath(aus);
     StapelAuftrag a;
-    for (const QString &n : jpegsIn(ordner))
-        a.dateien << ordner + QLatin1Char('/') + n;
+    for (const QString &n : jpegsIn(ordner)) {
+        if (!ueber) {
+            a.dateien << ordner + QLatin1Char('/') + n;
+            continue;
+        }
+        const QString kopie = aus + QLatin1Char('/') + n;
+        if (!QFile::copy(ordner + QLatin1Char('/') + n, kopie)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(n));
+            return 1;
+        }
+        a.dateien << kopie;
+    }
+    a.optionen.ueberschreiben = ueber;
     a.eintraege = {QStringLiteral("Drehen(+90)"), QStringLiteral("Spiegeln(1)"),
                    QStringLiteral("Größe(100,100,50,50,True)"), QStringLiteral("SW-Photo")};
     a.optionen.verzeichnis = aus;
@@ -107,10 +120,11 @@ int main(int argc, char **argv)
     if (args.size() >= 3 && args[1] == QLatin1String("make"))
         return benchfotos::macheOrdner(args[2], args.size() > 3 ? args[3].toInt() : 100, args.size() > 4 ? args[4].toInt() : 10);
     if (args.size() >= 4 && args[1] == QLatin1String("run"))
-        return run(args[2], args[3], args.size() > 4 ? args[4].toInt() : 0);
+        return run(args[2], args[3], args.size() > 4 ? args[4].toInt() : 0,
+                   args.size() > 5 && args[5] == QLatin1String("over"));
     if (args.size() >= 4 && args[1] == QLatin1String("check"))
         return check(args[2], args[3].toInt());
-    std::fprintf(stderr, "usage: %s make <folder> [count] [distinct] | run <folder> <out> [files at once] | check <out> <count>\n",
+    std::fprintf(stderr, "usage: %s make <folder> [count] [distinct] | run <folder> <out> [files at once] [over] | check <out> <count>\n",
                  argv[0]);
     return 2;
 }

@@ -20,6 +20,8 @@ PACKAGES=(
   # Quarter turns of PNG and TIFF files at their own depth: libpng re-encodes only the pixel
   # chunks (every other chunk is copied as it was), libtiff copies the tags and the compression.
   libpng-dev libtiff-dev
+  # zlib: the compressed chunks of PNG files (colour profiles, texts) carried into batch results.
+  zlib1g-dev
   # Scanners through SANE; its "test" device (in libsane1) serves the tests.
   libsane-dev libsane1
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -36,7 +38,8 @@ PACKAGES=(
   # Tests only: jpegtran checks the lossless quarter turns of JPEG files.
   libjpeg-turbo-progs
   # Tests only: exiftool reads back the picture index (MPF) of turned JPEG files and takes
-  # their further pictures out.
+  # their further pictures out, writes the metadata of test pictures and reads back what
+  # results keep.
   libimage-exiftool-perl
   # The print sheet tests read the PDF they print (pdfinfo, pdfimages, pdftoppm).
   poppler-utils

@@ -108,11 +108,38 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
     return true;
 }
 
+// The alpha of 16- or 32-bit pixels, given by its mask, as a grey picture; left empty when every
+// pixel has an alpha of 0 (a fourth byte nobody set) or every one is opaque. False when its
+// memory cannot be had.
+template <class RowOf>
+bool decodeAlpha(const uchar *pixels, qint64 rowBytes, int bits, int w, int h, const Channel &a, RowOf rowOf,
+                 cDIBSection &alpha)
+{
+    cDIBSection coverage;
+    if (!coverage.createForOverwrite(w, h))
+        return false;
+    bool allZero = true, allOpaque = true;
+    for (int r = 0; r < h; ++r) {
+        const uchar *s = pixels + std::ptrdiff_t(rowOf(r)) * rowBytes;
+        uchar *d = coverage.scanLine(r);
+        for (int x = 0; x < w; ++x, d += 3, s += bits / 8) {
+            const uchar v = a(bits == 32 ? u32(s) : quint32(u16(s)));
+            d[0] = d[1] = d[2] = v;
+            allZero = allZero && v == 0;
+            allOpaque = allOpaque && v == 0xFF;
+        }
+    }
+    if (allZero || allOpaque)
+        coverage.ClearUp();
+    alpha.swap(coverage);
+    return true;
+}
+
 // A device-independent bitmap: the info header at headerAt of data, the pixels at pixelsAt
 // (-1: right after the masks and the colour table). An icon's bitmap holds twice its height
 // (the colours, then the mask).
 bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt, bool icon, const char *who,
-               cDIBSection &out, QString &fehler)
+               cDIBSection &out, QString &fehler, cDIBSection *alpha = nullptr)
 {
     const ReaderRefusal refuse(who, fehler);
     if (size - headerAt < 4)
@@ -151,10 +178,14 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
     // Bit-field masks: inside the larger headers, after the 40-byte one.
     qint64 at = headerAt + headerSize;
     quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
+    // The alpha: the fourth byte of plain 32-bit pixels, or its own mask (in the headers of 56
+    // bytes and more, or after the 40-byte one with the alpha bit fields).
+    quint32 alphaMask = 0;
     if (bits == 32)
-        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, alphaMask = 0xFF000000;
     if (bitfields) {
         const uchar *m = ih + 40;
+        const bool withAlpha = headerSize >= 56 || compression == kCompressionAlphaBitfields;
         if (headerSize == 40) {
             const qint64 maskBytes = compression == kCompressionAlphaBitfields ? 16 : 12;
             if (size - at < maskBytes)
@@ -164,6 +195,7 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
         }
         for (int c = 0; c < 3; ++c)
             masks[c] = u32(m + 4 * c);
+        alphaMask = withAlpha ? u32(m + 12) : 0;
     }
 
     // The colour table.
@@ -218,6 +250,9 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
     if (!picture.createForOverwrite(w, h))
         return refuse(QStringLiteral("Not enough memory for the picture"));
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    if (alpha && alphaMask && (bits == 16 || bits == 32) &&
+        !decodeAlpha(pixels, rowBytes, bits, w, h, Channel(alphaMask), rowOf, *alpha))
+        return refuse(QStringLiteral("Not enough memory for the picture"));
     for (int r = 0; r < h; ++r) {
         const uchar *s = pixels + std::ptrdiff_t(rowOf(r)) * rowBytes;
         uchar *d = picture.scanLine(r);
@@ -269,14 +304,32 @@ bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, 
                      refuse, used);
 }
 
-bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler)
+namespace {
+
+bool decodeBmpFile(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection *alpha)
 {
     const ReaderRefusal refuse("BMP", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();
     if (size < 14 || data[0] != 'B' || data[1] != 'M')
         return refuse(QStringLiteral("Not a bitmap file"));
-    return decodeDib(data, size, 14, u32(data + 10), false, "BMP", out, fehler);
+    return decodeDib(data, size, 14, u32(data + 10), false, "BMP", out, fehler, alpha);
+}
+
+} // namespace
+
+bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler)
+{
+    return decodeBmpFile(file, out, fehler, nullptr);
+}
+
+bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha)
+{
+    cDIBSection coverage;
+    if (!decodeBmpFile(file, out, fehler, &coverage))
+        return false;
+    alpha.swap(coverage);
+    return true;
 }
 
 bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler)

@@ -16,6 +16,11 @@ class cDIBSection;
 // Decodes a whole BMP file into out (24 bits). False, out unchanged and the reason in fehler,
 // when the file cannot give a whole picture.
 bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler);
+// The same, and a 16- or 32-bit picture's alpha (the fourth byte, or the alpha mask of a
+// bit-field picture) into `alpha` as a grey picture of the same size; it is left empty when the
+// picture has none, when every pixel's alpha is 0 (a fourth byte nobody set) or when every
+// pixel is opaque.
+bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha);
 
 // The first picture of an icon file: a bitmap (its colours; the transparency mask is not
 // applied) or a PNG picture (through the codec library after its header was checked).

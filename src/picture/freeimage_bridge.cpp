@@ -168,6 +168,92 @@ bool freeImageDecode(const QByteArray &data, int format, cDIBSection &out)
     return true;
 }
 
+namespace {
+
+// A TIFF's bytes as the library may read them: the first directory without the tags that make
+// it read other directories (EXIF, GPS, interoperability) and without the IPTC records.
+// Reading the EXIF or GPS directory of a file with an ICC profile, the library goes on to copy
+// the profile from memory that reading freed; the IPTC records of a big-endian file it turns in
+// place as whole 32-bit numbers however many bytes they are. The pixels need neither.
+QByteArray tiffFuerBibliothek(const QByteArray &tiff)
+{
+    if (tiff.size() < 8 || (!tiff.startsWith("II") && !tiff.startsWith("MM")))
+        return tiff;
+    const bool big = tiff[0] == 'M';
+    auto u16 = [&](qsizetype i) {
+        const quint32 a = uchar(tiff[i]), b = uchar(tiff[i + 1]);
+        return big ? (a << 8) | b : (b << 8) | a;
+    };
+    const qint64 dir = big ? (qint64(u16(4)) << 16) | u16(6) : (qint64(u16(6)) << 16) | u16(4);
+    if (dir < 8 || dir + 2 > tiff.size())
+        return tiff;
+    const qint64 n = u16(qsizetype(dir));
+    if (dir + 2 + n * 12 + 4 > tiff.size())
+        return tiff;
+    // The entries kept move up over those left out; the next directory's offset follows them.
+    QByteArray r = tiff;
+    qsizetype to = qsizetype(dir) + 2;
+    for (qint64 k = 0; k < n; ++k) {
+        const qsizetype e = qsizetype(dir + 2 + k * 12);
+        const quint32 tag = u16(e);
+        if (tag == 34665 || tag == 34853 || tag == 40965 || tag == 33723)
+            continue;
+        r.replace(to, 12, tiff.mid(e, 12));
+        to += 12;
+    }
+    r.replace(to, 4, tiff.mid(qsizetype(dir + 2 + n * 12), 4));
+    const quint32 kept = quint32((to - dir - 2) / 12);
+    r[qsizetype(dir) + (big ? 0 : 1)] = char(kept >> 8);
+    r[qsizetype(dir) + (big ? 1 : 0)] = char(kept & 0xFF);
+    return r;
+}
+
+} // namespace
+
+bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &out, cDIBSection &alpha)
+{
+    StarteFreeImage();
+    FreeImageFehler.clear();
+    const auto fif = FREE_IMAGE_FORMAT(format);
+    const QByteArray data = fif == FIF_TIFF ? tiffFuerBibliothek(bytes) : bytes;
+    auto open = [&data] {
+        return std::unique_ptr<FIMEMORY, MemoryDeleter>(
+            FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(data.constData())), DWORD(data.size())));
+    };
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
+        auto memory = open();
+        FiBitmap header(memory ? FreeImage_LoadFromMemory(fif, memory.get(), FIF_LOAD_NOPIXELS) : nullptr);
+        if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
+            return false;
+    }
+    auto memory = open();
+    FiBitmap dib(memory ? FreeImage_LoadFromMemory(fif, memory.get(), 0) : nullptr);
+    cDIBSection picture, coverage;
+    if (!dib || !FreeImage_BMP_From_DIB(dib.get(), picture))
+        return false;
+    if (FreeImage_IsTransparent(dib.get())) {
+        FiBitmap dib32(FreeImage_ConvertTo32Bits(dib.get()));
+        const int w = picture.Width(), h = picture.Height();
+        if (!dib32 || int(FreeImage_GetWidth(dib32.get())) != w || int(FreeImage_GetHeight(dib32.get())) != h ||
+            !coverage.createForOverwrite(w, h))
+            return false;
+        bool opaque = true;
+        for (int r = 0; r < h; ++r) {
+            const BYTE *s = FreeImage_GetScanLine(dib32.get(), r);
+            uchar *d = coverage.scanLine(r);
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                d[0] = d[1] = d[2] = s[FI_RGBA_ALPHA];
+                opaque = opaque && s[FI_RGBA_ALPHA] == 0xFF;
+            }
+        }
+        if (opaque)
+            coverage.ClearUp();
+    }
+    out.swap(picture);
+    alpha.swap(coverage);
+    return true;
+}
+
 bool FreeImage_RenderDIB(FIBITMAP *dib, cDIBSection &hdc, int x, int y, int width, int height)
 {
     FreeImageFehler.clear();
@@ -341,27 +427,49 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     return count > 0;
 }
 
-bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format, QString *fehler)
+bool freeImageKodiere(const cDIBSection &Dib, const cDIBSection *alpha, int format, int flags, QByteArray &out)
 {
-    if (fehler)
-        fehler->clear();
     FreeImageFehler.clear();
     FiBitmap dib32;
     if (!FreeImage_DIB_From_BMP(Dib, dib32))
         return false;
-    FiBitmap dib24(FreeImage_ConvertTo24Bits(dib32.get()));
-    if (!dib24)
-        return false;
+    FiBitmap dib24;
+    FIBITMAP *written = dib32.get();
+    if (alpha && alpha->isCreated()) {
+        if (alpha->Width() != Dib.Width() || alpha->Height() != Dib.Height())
+            return false;
+        for (int r = 0; r < Dib.Height(); ++r) {
+            const uchar *a = alpha->scanLine(r);
+            BYTE *d = FreeImage_GetScanLine(written, r);
+            for (int x = 0; x < Dib.Width(); ++x, a += 3, d += 4)
+                d[FI_RGBA_ALPHA] = a[0];
+        }
+    } else {
+        dib24.reset(FreeImage_ConvertTo24Bits(dib32.get()));
+        written = dib24.get();
+        if (!written)
+            return false;
+    }
     std::unique_ptr<FIMEMORY, MemoryDeleter> memory(FreeImage_OpenMemory());
-    if (!memory || !FreeImage_SaveToMemory(FREE_IMAGE_FORMAT(format), dib24.get(), memory.get(), 0))
+    if (!memory || !FreeImage_SaveToMemory(FREE_IMAGE_FORMAT(format), written, memory.get(), flags))
         return false;
     BYTE *data = nullptr;
     DWORD size = 0;
     if (!FreeImage_AcquireMemory(memory.get(), &data, &size) || !data)
         return false;
+    out = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    return true;
+}
+
+bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format, QString *fehler)
+{
+    if (fehler)
+        fehler->clear();
+    QByteArray bytes;
+    if (!freeImageKodiere(Dib, nullptr, format, 0, bytes))
+        return false;
     SafeSaveFile out(Datei);
-    if (out.open(QIODevice::WriteOnly) && out.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
-        && out.commit())
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
         return true;
     if (fehler)
         *fehler = out.failureReason();

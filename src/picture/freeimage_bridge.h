@@ -55,6 +55,12 @@ FiBitmap freeImageLade(const QString &Datei, int format);
 // the library cannot read them or the picture's size is not allowed.
 bool freeImageDecode(const QByteArray &data, int format, cDIBSection &out);
 
+// As freeImageDecode, and where the picture has transparency (an alpha channel, a palette's or
+// grey picture's transparent entries) its alpha into `alpha` as a grey picture of the same
+// size, each pixel's three bytes its alpha; `alpha` is left empty for an opaque picture. The
+// colours are as the file stores them.
+bool freeImageDecodeWithAlpha(const QByteArray &data, int format, cDIBSection &out, cDIBSection &alpha);
+
 // Draws the FreeImage bitmap into the picture buffer at (x, y), at its own size when width or
 // height is 0 or less; every bitmap type is converted to 24 bits (alpha is dropped). True
 // when drawn.
@@ -90,3 +96,8 @@ bool FreeImage_MultiPage_Load(const QString &FileName, int format, std::vector<c
 // one is complete. True when written; fehler (when given) receives the system's reason for a
 // failed write, empty when there is none.
 bool freeImageSpeichere(const cDIBSection &Dib, const QString &Datei, int format, QString *fehler = nullptr);
+
+// Encodes the buffer through the library into bytes: format 13 (PNG) or 18 (TIFF), 24 bits a
+// pixel, or 32 with `alpha` (a grey picture of the same size whose pixels give the alpha);
+// flags are the library's saving flags (a TIFF's compression). False when it cannot.
+bool freeImageKodiere(const cDIBSection &Dib, const cDIBSection *alpha, int format, int flags, QByteArray &out);

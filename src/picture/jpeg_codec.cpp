@@ -466,7 +466,7 @@ bool encodeRows(const EncodeJob &job, int quality, DeviceDest &dest)
     return !dest.failed;
 }
 
-bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest)
+bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest, const JpegSampling *sampling = nullptr)
 {
     // The buffer holds its rows bottom-up.
     const int h = dib.Height();
@@ -474,6 +474,10 @@ bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest)
     job.width = dib.Width();
     job.height = h;
     job.row = [&dib, h](int y) { return dib.scanLine(h - 1 - y); };
+    if (sampling && sampling->components == 3 && sampling->fileSpace == JCS_YCbCr) {
+        job.hSampling = sampling->hSampling;
+        job.vSampling = sampling->vSampling;
+    }
     return encodeRows(job, quality, dest);
 }
 
@@ -611,6 +615,42 @@ bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel)
     auto dest = std::make_unique<DeviceDest>();
     dest->device = &ziel;
     return encodeTo(Dib, Qualitaet, *dest);
+}
+
+bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel, const JpegSampling &sampling)
+{
+    if (!Dib.isCreated() || !ziel.isWritable())
+        return false;
+    auto dest = std::make_unique<DeviceDest>();
+    dest->device = &ziel;
+    return encodeTo(Dib, Qualitaet, *dest, &sampling);
+}
+
+bool readJpegSampling(const QByteArray &bytes, JpegSampling &out)
+{
+    if (bytes.isEmpty())
+        return false;
+    auto err = std::make_unique<JpegError>();
+    jpeg_decompress_struct cinfo;
+    initError(*err);
+    cinfo.err = &err->pub;
+    if (setjmp(err->jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const uchar *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    JpegSampling s;
+    s.components = cinfo.num_components;
+    s.fileSpace = cinfo.jpeg_color_space;
+    for (int c = 0; c < 4 && c < cinfo.num_components; ++c) {
+        s.hSampling[c] = cinfo.comp_info[c].h_samp_factor;
+        s.vSampling[c] = cinfo.comp_info[c].v_samp_factor;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    out = s;
+    return true;
 }
 
 QString jpegGroessenFehler(qint64 w, qint64 h)

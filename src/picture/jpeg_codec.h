@@ -66,6 +66,22 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QStri
 // write.
 bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel);
 
+// The sampling factors of a JPEG's components as its frame header states them, and the file's
+// colour space (libjpeg's J_COLOR_SPACE).
+struct JpegSampling {
+    int components = 0;
+    int fileSpace = 0;
+    int hSampling[4] = {};
+    int vSampling[4] = {};
+};
+// Reads them from the header of the JPEG in memory; false when it cannot be read.
+bool readJpegSampling(const QByteArray &bytes, JpegSampling &out);
+
+// As encodeJpegTo, coded with the sampling factors of `sampling` when it describes a
+// three-component YCbCr file (4:4:4 and 4:2:2 stay as they were); any other sampling takes the
+// codec's defaults.
+bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel, const JpegSampling &sampling);
+
 // A JPEG's picture as its components hold it, without a colour conversion: rows top first,
 // the components of a pixel side by side. For rewriting a file in its own colour space and
 // with its own sampling (a turn that cannot move the coded blocks themselves).

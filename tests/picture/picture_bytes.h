@@ -1,6 +1,6 @@
 #pragma once
 // Building picture files byte by byte in the tests: integers in either byte order, PackBits
-// rows.
+// rows, PNG chunks.
 
 #include <QByteArray>
 
@@ -28,6 +28,27 @@ inline void be32(QByteArray &b, quint32 v)
 {
     be16(b, int(v >> 16));
     be16(b, int(v & 0xFFFF));
+}
+
+// The CRC-32 of PNG chunks (and of zlib's and zip's checks).
+inline quint32 crc32(const QByteArray &data)
+{
+    quint32 c = 0xFFFFFFFFu;
+    for (const char ch : data) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+// Appends a PNG chunk: its length, type, data and CRC.
+inline void pngChunk(QByteArray &png, const char *type, const QByteArray &payload)
+{
+    be32(png, quint32(payload.size()));
+    const QByteArray body = QByteArray(type, 4) + payload;
+    png += body;
+    be32(png, crc32(body));
 }
 
 // PackBits (ByteRun1) coding of one row: runs of two or more equal bytes as repeats (up to

@@ -3,6 +3,7 @@
 // Loading and saving picture files by their ending, over small files the tests write.
 
 #include "coded_bitmap.h"
+#include "picture_bytes.h"
 
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
@@ -490,45 +491,20 @@ TEST(PictureFiles, BridgeWrappers)
 
 namespace {
 
-quint32 crc32(const QByteArray &data)
-{
-    quint32 c = 0xFFFFFFFFu;
-    for (const char ch : data) {
-        c ^= uchar(ch);
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void putBe32(QByteArray &b, quint32 v)
-{
-    for (int i = 3; i >= 0; --i)
-        b.append(char((v >> (8 * i)) & 255));
-}
-
-void pngChunk(QByteArray &png, const char *type, const QByteArray &payload)
-{
-    putBe32(png, quint32(payload.size()));
-    const QByteArray body = QByteArray(type, 4) + payload;
-    png += body;
-    putBe32(png, crc32(body));
-}
-
 // A PNG whose header (with correct checksums) announces w x h pixels, but with a few bytes of
 // image data only.
 QByteArray pngClaiming(quint32 w, quint32 h)
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;
-    putBe32(ihdr, w);
-    putBe32(ihdr, h);
+    picbytes::be32(ihdr, w);
+    picbytes::be32(ihdr, h);
     ihdr.append(char(8)); // bit depth
     ihdr.append(char(2)); // RGB
     ihdr.append(QByteArray(3, '\0'));
-    pngChunk(png, "IHDR", ihdr);
-    pngChunk(png, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
-    pngChunk(png, "IEND", QByteArray());
+    picbytes::pngChunk(png, "IHDR", ihdr);
+    picbytes::pngChunk(png, "IDAT", QByteArray("\x78\x9c\x63\x00\x00\x00\x01\x00\x01", 9));
+    picbytes::pngChunk(png, "IEND", QByteArray());
     return png;
 }
 

@@ -1,0 +1,75 @@
+#include "picture/picture_alpha.h"
+
+#include "picture/bmp_reader.h"
+#include "picture/dib_section.h"
+#include "picture/freeimage_bridge.h"
+#include "picture/picture_probe.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace picturealpha {
+
+namespace {
+
+template <class Op>
+void eachPixel(cDIBSection &rgb, const cDIBSection &alpha, Op op)
+{
+    if (!rgb.isCreated() || !alpha.isCreated() || rgb.Width() != alpha.Width() || rgb.Height() != alpha.Height())
+        return;
+    for (int r = 0; r < rgb.Height(); ++r) {
+        uchar *p = rgb.scanLine(r);
+        const uchar *a = alpha.scanLine(r);
+        for (int x = 0; x < 3 * rgb.Width(); x += 3)
+            for (int c = 0; c < 3; ++c)
+                p[x + c] = op(p[x + c], a[x]);
+    }
+}
+
+} // namespace
+
+bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
+                     QString *fehler)
+{
+    QString grund;
+    bool ok = false;
+    cDIBSection picture, coverage;
+    if (!probe.usable()) {
+        grund = probe.refusal;
+    } else if (probe.kind == PictureKind::Bmp) {
+        ok = decodeBmp(bytes, picture, grund, coverage);
+    } else if (probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff) {
+        ok = freeImageDecodeWithAlpha(bytes, probe.freeImageFormat, picture, coverage);
+        if (!ok)
+            grund = QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
+    }
+    if (fehler)
+        *fehler = grund;
+    if (!ok)
+        return false;
+    rgb.swap(picture);
+    alpha.swap(coverage);
+    return true;
+}
+
+void multiply(cDIBSection &rgb, const cDIBSection &alpha)
+{
+    eachPixel(rgb, alpha, [](int c, int a) { return uchar((c * a + 127) / 255); });
+}
+
+void divide(cDIBSection &rgb, const cDIBSection &alpha)
+{
+    eachPixel(rgb, alpha, [](int c, int a) { return a == 0 ? uchar(c) : uchar(std::min(255, (c * 255 + a / 2) / a)); });
+}
+
+bool samePixels(const cDIBSection &a, const cDIBSection &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.isCreated() != b.isCreated())
+        return false;
+    for (int r = 0; r < a.Height() && a.isCreated(); ++r)
+        if (std::memcmp(a.scanLine(r), b.scanLine(r), std::size_t(a.Width()) * 3) != 0)
+            return false;
+    return true;
+}
+
+} // namespace picturealpha

@@ -1,0 +1,955 @@
+#include "picture/picture_metadata.h"
+
+#include "picture/jpeg_turn.h"
+
+#include <QDateTime>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+namespace picturemeta {
+
+namespace {
+
+// ---- bytes ------------------------------------------------------------------------------------
+
+quint32 get16(const QByteArray &b, qsizetype i, bool big)
+{
+    const quint32 x = uchar(b[i]), y = uchar(b[i + 1]);
+    return big ? (x << 8) | y : (y << 8) | x;
+}
+
+quint32 get32(const QByteArray &b, qsizetype i, bool big)
+{
+    return big ? (get16(b, i, true) << 16) | get16(b, i + 2, true) : (get16(b, i + 2, false) << 16) | get16(b, i, false);
+}
+
+void set16(QByteArray &b, qsizetype i, quint32 v, bool big)
+{
+    b[i + (big ? 0 : 1)] = char((v >> 8) & 0xFF);
+    b[i + (big ? 1 : 0)] = char(v & 0xFF);
+}
+
+void set32(QByteArray &b, qsizetype i, quint32 v, bool big)
+{
+    set16(b, i + (big ? 0 : 2), v >> 16, big);
+    set16(b, i + (big ? 2 : 0), v & 0xFFFF, big);
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    set32(b, 0, v, true);
+    return b;
+}
+
+bool startsWith(const QByteArray &b, qsizetype at, qsizetype end, const char *sig, qsizetype n)
+{
+    return end - at >= n && std::memcmp(b.constData() + at, sig, size_t(n)) == 0;
+}
+
+// ---- zlib -------------------------------------------------------------------------------------
+
+// A zlib stream inflated, at most `cap` bytes of it; false when it is damaged or larger.
+bool inflated(const char *data, qsizetype n, QByteArray &out, qsizetype cap = qsizetype(64) << 20)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    z.avail_in = uInt(n);
+    QByteArray r;
+    int rc = Z_OK;
+    char piece[16384];
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(piece);
+        z.avail_out = sizeof piece;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        r.append(piece, qsizetype(sizeof piece - z.avail_out));
+        if (r.size() > cap) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
+            break; // the stream ends without its end
+    }
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        return false;
+    out = r;
+    return true;
+}
+
+QByteArray deflated(const QByteArray &in)
+{
+    uLongf size = compressBound(uLong(in.size()));
+    QByteArray r(qsizetype(size), '\0');
+    if (compress2(reinterpret_cast<Bytef *>(r.data()), &size, reinterpret_cast<const Bytef *>(in.constData()),
+                  uLong(in.size()), 9) != Z_OK)
+        return {};
+    r.resize(qsizetype(size));
+    return r;
+}
+
+// ---- colour profiles and texts ------------------------------------------------------------------
+
+// A profile kept only when it describes RGB (its data colour space, bytes 16 to 19).
+QByteArray rgbProfile(const QByteArray &icc)
+{
+    return icc.size() >= 128 && icc.mid(16, 4) == "RGB " ? icc : QByteArray();
+}
+
+// A comment's bytes as text: UTF-8 where they are valid UTF-8, else Latin-1.
+QString textOf(const QByteArray &bytes)
+{
+    QString s = QString::fromUtf8(bytes);
+    if (s.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
+        s = QString::fromLatin1(bytes);
+    return s;
+}
+
+
+// ---- TIFF structures ----------------------------------------------------------------------------
+
+int typeSize(int type)
+{
+    static constexpr int sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return type > 0 && type < 14 ? sizes[type] : 0;
+}
+
+// The size of the pieces a value's bytes turn in the other byte order (a fraction turns its two
+// numbers each).
+int pieceSize(int type)
+{
+    return type == 5 || type == 10 ? 4 : typeSize(type);
+}
+
+void turnOrder(QByteArray &value, int type)
+{
+    const int n = pieceSize(type);
+    if (n < 2)
+        return;
+    for (qsizetype i = 0; i + n <= value.size(); i += n)
+        std::reverse(value.begin() + i, value.begin() + i + n);
+}
+
+constexpr int kExifDir = 34665, kGpsDir = 34853, kInteropDir = 40965;
+constexpr int kOrientation = 0x0112, kPixelX = 0xA002, kPixelY = 0xA003;
+constexpr int kIcc = 34675, kXmp = 700, kIptc = 33723;
+
+bool isDirTag(int tag)
+{
+    return tag == kExifDir || tag == kGpsDir || tag == kInteropDir;
+}
+
+// Tags that describe the samples of a TIFF's picture, where they lie, or a preview picture:
+// each written picture has its own.
+bool isSampleTag(int tag)
+{
+    static const std::set<int> tags = {254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 273, 277, 278, 279,
+                                       280, 281, 284, 288, 289, 290, 291, 292, 293, 317, 320, 322, 323, 324, 325,
+                                       330, 332, 334, 336, 338, 339, 340, 341, 342, 347, 529, 530, 531, 532, 37724};
+    return tags.count(tag) || (tag >= 512 && tag <= 521);
+}
+
+// One entry of a directory; its value's bytes in big-endian order, a directory it points to in
+// `sub`.
+struct Entry {
+    int tag = 0;
+    int type = 0;
+    quint32 count = 0;
+    QByteArray value;
+    std::vector<Entry> sub;
+    bool hasSub = false;
+};
+using Dir = std::vector<Entry>;
+
+// Reads the directories of a TIFF structure within bytes; every offset is checked against them.
+class TiffIn
+{
+public:
+    explicit TiffIn(const QByteArray &b) : m_b(b)
+    {
+        if (b.size() < 8 || (b.left(2) != "II" && b.left(2) != "MM"))
+            return;
+        m_big = b[0] == 'M';
+        m_ok = get16(b, 2, m_big) == 42;
+        if (m_ok)
+            m_first = get32(b, 4, m_big);
+    }
+    bool ok() const { return m_ok; }
+    bool big() const { return m_big; }
+    quint32 first() const { return m_first; }
+
+    // The directory at `at`; false when it does not fit in the bytes. Entries of an unknown
+    // type or whose values lie outside are passed over.
+    bool read(quint32 at, Dir &out, int depth = 0)
+    {
+        out.clear();
+        if (!fits(at, 2) || !m_seen.insert(at).second)
+            return false;
+        const quint32 n = get16(m_b, at, m_big);
+        if (!fits(at, 2 + qint64(n) * 12 + 4))
+            return false;
+        for (quint32 k = 0; k < n; ++k) {
+            const qsizetype e = qsizetype(at) + 2 + qsizetype(k) * 12;
+            Entry x;
+            x.tag = int(get16(m_b, e, m_big));
+            x.type = int(get16(m_b, e + 2, m_big));
+            x.count = get32(m_b, e + 4, m_big);
+            const qint64 size = qint64(typeSize(x.type)) * x.count;
+            if (typeSize(x.type) == 0 || size > m_b.size())
+                continue;
+            const quint32 where = size <= 4 ? quint32(e + 8) : get32(m_b, e + 8, m_big);
+            if (!fits(where, size))
+                continue;
+            x.value = m_b.mid(qsizetype(where), qsizetype(size));
+            // IPTC records are stored as bytes, whatever type the writer named.
+            if (x.tag == kIptc) {
+                x.type = 7;
+                x.count = quint32(size);
+            } else if (!m_big) {
+                turnOrder(x.value, x.type);
+            }
+            if (isDirTag(x.tag)) {
+                if ((x.type != 4 && x.type != 13) || x.count != 1 || depth >= 2 ||
+                    !read(get32(x.value, 0, true), x.sub, depth + 1))
+                    continue;
+                x.hasSub = true;
+            }
+            out.push_back(std::move(x));
+        }
+        return true;
+    }
+    // The offset of the directory after the one at `at` (0 when there is none).
+    quint32 next(quint32 at) const
+    {
+        if (!fits(at, 2))
+            return 0;
+        const qint64 n = get16(m_b, at, m_big);
+        return fits(at, 2 + n * 12 + 4) ? get32(m_b, at + 2 + n * 12, m_big) : 0;
+    }
+
+private:
+    bool fits(qint64 at, qint64 n) const { return at >= 8 && n >= 0 && at + n <= m_b.size(); }
+
+    const QByteArray &m_b;
+    bool m_ok = false;
+    bool m_big = false;
+    quint32 m_first = 0;
+    std::set<quint32> m_seen;
+};
+
+// Appends directories to bytes that hold a TIFF structure from `base` on.
+class TiffOut
+{
+public:
+    TiffOut(QByteArray &out, qsizetype base, bool big) : m_out(out), m_base(base), m_big(big) {}
+
+    // Writes the directory (its entries in the order of their tags, the directories they point
+    // to before it) and returns its offset.
+    quint32 write(Dir d)
+    {
+        std::sort(d.begin(), d.end(), [](const Entry &a, const Entry &b) { return a.tag < b.tag; });
+        for (Entry &e : d)
+            if (e.hasSub) {
+                e.type = 4;
+                e.count = 1;
+                e.value = be32(write(e.sub));
+            }
+        align();
+        const quint32 at = here();
+        QByteArray entries, data;
+        const quint32 dataAt = at + 2 + quint32(d.size()) * 12 + 4;
+        for (const Entry &e : d) {
+            QByteArray v = e.value;
+            if (!m_big)
+                turnOrder(v, e.type);
+            QByteArray x(12, '\0');
+            set16(x, 0, quint32(e.tag), m_big);
+            set16(x, 2, quint32(e.type), m_big);
+            set32(x, 4, e.count, m_big);
+            if (v.size() <= 4) {
+                std::memcpy(x.data() + 8, v.constData(), size_t(v.size()));
+            } else {
+                if (data.size() & 1)
+                    data.append('\0');
+                set32(x, 8, dataAt + quint32(data.size()), m_big);
+                data += v;
+            }
+            entries += x;
+        }
+        QByteArray head(2, '\0');
+        set16(head, 0, quint32(d.size()), m_big);
+        m_out += head + entries + QByteArray(4, '\0') + data;
+        return at;
+    }
+
+private:
+    quint32 here() const { return quint32(m_out.size() - m_base); }
+    void align()
+    {
+        if (here() & 1)
+            m_out.append('\0');
+    }
+
+    QByteArray &m_out;
+    qsizetype m_base;
+    bool m_big;
+};
+
+// A TIFF structure holding the directory.
+QByteArray tiffBlock(const Dir &d, bool big)
+{
+    QByteArray b = QByteArray(big ? "MM" : "II") + QByteArray(6, '\0');
+    set16(b, 2, 42, big);
+    TiffOut out(b, 0, big);
+    set32(b, 4, out.write(d), big);
+    return b;
+}
+
+Entry bytesEntry(int tag, int type, const QByteArray &bytes)
+{
+    Entry e;
+    e.tag = tag;
+    e.type = type;
+    e.count = quint32(bytes.size());
+    e.value = bytes;
+    return e;
+}
+
+// The value of a one-number entry (BYTE, SHORT or LONG), -1 when it is none.
+qint64 numberOf(const Entry &e)
+{
+    if (e.count < 1)
+        return -1;
+    switch (e.type) {
+    case 1: return uchar(e.value[0]);
+    case 3: return get16(e.value, 0, true);
+    case 4: return get32(e.value, 0, true);
+    default: return -1;
+    }
+}
+
+// ---- EXIF in place ------------------------------------------------------------------------------
+
+// Where the one-number value of a tag lies in a TIFF structure's directory at `dir` (its
+// position, type); -1 when the directory has none.
+qsizetype valueAt(const QByteArray &b, qint64 dir, bool big, int tag, int &type)
+{
+    if (dir < 8 || dir + 2 > b.size())
+        return -1;
+    const qint64 n = get16(b, dir, big);
+    if (dir + 2 + n * 12 > b.size())
+        return -1;
+    for (qint64 k = 0; k < n; ++k) {
+        const qsizetype e = qsizetype(dir + 2 + k * 12);
+        if (int(get16(b, e, big)) != tag)
+            continue;
+        type = int(get16(b, e + 2, big));
+        return get32(b, e + 4, big) == 1 && (type == 3 || type == 4) ? e + 8 : -1;
+    }
+    return -1;
+}
+
+void setNumber(QByteArray &b, qsizetype at, int type, quint32 v, bool big)
+{
+    if (type == 3 && v <= 0xFFFF)
+        set16(b, at, v, big);
+    else if (type == 4)
+        set32(b, at, v, big);
+}
+
+qint64 exifDir(const QByteArray &b, bool big)
+{
+    int type = 0;
+    const qsizetype at = valueAt(b, get32(b, 4, big), big, kExifDir, type);
+    return at < 0 || type != 4 ? -1 : qint64(get32(b, at, big));
+}
+
+// ---- JPEG ---------------------------------------------------------------------------------------
+
+constexpr char kExifSig[] = "Exif\0\0";
+constexpr char kXmpSig[] = "http://ns.adobe.com/xap/1.0/";  // and its terminating zero
+constexpr char kIccSig[] = "ICC_PROFILE";                    // and its terminating zero
+constexpr char kPhotoshopSig[] = "Photoshop 3.0";            // and its terminating zero
+
+bool isExif(const QByteArray &b, const jpegturn::MarkerSegment &s)
+{
+    return s.marker == 0xE1 && startsWith(b, s.payload, s.end, kExifSig, 6);
+}
+
+bool isXmp(const QByteArray &b, const jpegturn::MarkerSegment &s)
+{
+    return s.marker == 0xE1 && startsWith(b, s.payload, s.end, kXmpSig, sizeof kXmpSig);
+}
+
+bool isIcc(const QByteArray &b, const jpegturn::MarkerSegment &s)
+{
+    return s.marker == 0xE2 && startsWith(b, s.payload, s.end, kIccSig, sizeof kIccSig) && s.end - s.payload >= 14;
+}
+
+bool isMpf(const QByteArray &b, const jpegturn::MarkerSegment &s)
+{
+    return s.marker == 0xE2 && startsWith(b, s.payload, s.end, "MPF\0", 4);
+}
+
+// The IPTC records in a Photoshop segment's resources (resource 0x0404).
+QByteArray iptcOfPhotoshop(const QByteArray &b, qsizetype at, qsizetype end)
+{
+    while (at + 12 <= end && startsWith(b, at, end, "8BIM", 4)) {
+        const quint32 id = get16(b, at + 4, true);
+        qsizetype p = at + 6;
+        const int nameLength = uchar(b[p]);
+        p += (1 + nameLength + 1) & ~1;
+        if (p + 4 > end)
+            break;
+        const qint64 size = get32(b, p, true);
+        p += 4;
+        if (size > end - p)
+            break;
+        if (id == 0x0404)
+            return b.mid(p, qsizetype(size));
+        at = p + qsizetype((size + 1) & ~qint64(1));
+    }
+    return {};
+}
+
+QByteArray segment(int marker, const QByteArray &payload)
+{
+    QByteArray s(4, '\0');
+    s[0] = char(0xFF);
+    s[1] = char(marker);
+    s[2] = char(((payload.size() + 2) >> 8) & 0xFF);
+    s[3] = char((payload.size() + 2) & 0xFF);
+    return s + payload;
+}
+
+constexpr qsizetype kSegmentPayload = 65533;
+
+void readJpeg(const QByteArray &f, Metadata &m)
+{
+    m.kind = Kind::Jpeg;
+    m.jpeg = f;
+    std::map<int, QByteArray> iccParts;
+    int iccCount = 0;
+    bool hasIndex = false;
+    for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(f)) {
+        if (isExif(f, s) && m.exif.isEmpty()) {
+            m.exif = f.mid(s.payload + 6, s.end - s.payload - 6);
+        } else if (isXmp(f, s) && m.xmp.isEmpty()) {
+            m.xmp = f.mid(s.payload + qsizetype(sizeof kXmpSig), s.end - s.payload - qsizetype(sizeof kXmpSig));
+        } else if (isIcc(f, s)) {
+            iccParts[uchar(f[s.payload + 12])] = f.mid(s.payload + 14, s.end - s.payload - 14);
+            iccCount = uchar(f[s.payload + 13]);
+        } else if (isMpf(f, s)) {
+            hasIndex = true;
+        } else if (s.marker == 0xED && startsWith(f, s.payload, s.end, kPhotoshopSig, sizeof kPhotoshopSig)) {
+            if (m.iptc.isEmpty())
+                m.iptc = iptcOfPhotoshop(f, s.payload + qsizetype(sizeof kPhotoshopSig), s.end);
+        } else if (s.marker == 0xFE) {
+            m.texts << textOf(f.mid(s.payload, s.end - s.payload));
+        }
+    }
+    // A profile whose parts are all there, numbered 1 to their count.
+    if (iccCount > 0 && int(iccParts.size()) == iccCount && iccParts.begin()->first == 1 &&
+        iccParts.rbegin()->first == iccCount) {
+        QByteArray icc;
+        for (const auto &p : iccParts)
+            icc += p.second;
+        m.icc = rgbProfile(icc);
+    }
+    m.pictureIndex = hasIndex && !jpegturn::trailingBytes(f).isEmpty();
+}
+
+// The picture index (MPF) of a JPEG written anew whose first picture now ends at `newEnd`
+// (where it ended at `oldEnd` in `old`): the first picture's length and the offsets of the
+// pictures after it, counted from the index's own header, made true again.
+void moveIndex(QByteArray &out, qsizetype newEnd, const QByteArray &old, qsizetype oldEnd)
+{
+    auto header = [](const QByteArray &b, qsizetype &end) -> qsizetype {
+        for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(b))
+            if (isMpf(b, s)) {
+                end = s.end;
+                return s.payload + 4;
+            }
+        return -1;
+    };
+    qsizetype segmentEnd = 0, oldSegmentEnd = 0;
+    const qsizetype at = header(out, segmentEnd), oldAt = header(old, oldSegmentEnd);
+    if (at < 0 || oldAt < 0)
+        return;
+    const QByteArray mp = out.mid(at, segmentEnd - at);
+    TiffIn in(mp);
+    if (!in.ok())
+        return;
+    const bool big = in.big();
+    const qint64 dir = in.first();
+    if (dir < 8 || dir + 2 > mp.size())
+        return;
+    const qint64 n = get16(mp, dir, big);
+    for (qint64 k = 0; k < n && dir + 2 + (k + 1) * 12 <= mp.size(); ++k) {
+        const qsizetype e = qsizetype(dir + 2 + k * 12);
+        if (get16(mp, e, big) != 0xB002 || get16(mp, e + 2, big) != 7)
+            continue;
+        const qint64 size = get32(mp, e + 4, big), where = get32(mp, e + 8, big);
+        if (size < 16 || where < 8 || where + size > mp.size())
+            return;
+        for (qint64 p = 0; p + 16 <= size; p += 16) {
+            const qsizetype x = qsizetype(at + where + p);
+            const qint64 offset = get32(out, x + 8, big);
+            if (p == 0) {
+                set32(out, x + 4, quint32(newEnd), big);
+            } else if (offset != 0 && oldAt + offset >= oldEnd) {
+                set32(out, x + 8, quint32(oldAt + offset - oldEnd + newEnd - at), big);
+            }
+        }
+    }
+}
+
+// ---- PNG ----------------------------------------------------------------------------------------
+
+constexpr char kPngSig[] = "\x89PNG\r\n\x1a\n";
+
+struct Chunk {
+    QByteArray type;
+    qsizetype start = 0; // of its length field
+    qsizetype data = 0;
+    qsizetype end = 0;   // after its CRC
+};
+
+std::vector<Chunk> chunksOf(const QByteArray &b)
+{
+    std::vector<Chunk> r;
+    if (!b.startsWith(QByteArray(kPngSig, 8)))
+        return r;
+    qsizetype i = 8;
+    while (i + 12 <= b.size()) {
+        const qint64 n = get32(b, i, true);
+        if (n > b.size() - i - 12)
+            break;
+        Chunk c;
+        c.type = b.mid(i + 4, 4);
+        c.start = i;
+        c.data = i + 8;
+        c.end = i + 12 + qsizetype(n);
+        r.push_back(c);
+        i = c.end;
+        if (c.type == "IEND")
+            break;
+    }
+    return r;
+}
+
+QByteArray chunk(const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray body = type + data;
+    const quint32 crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(body.constData()),
+                                      uInt(body.size())));
+    return be32(quint32(data.size())) + body + be32(crc);
+}
+
+// The bytes of a profile that others write as a PNG text ("Raw profile type exif" and the like):
+// a line with its name, one with its length, then the bytes in hex.
+QByteArray rawProfileBytes(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    if (lines.size() < 3)
+        return {};
+    bool ok = false;
+    const qsizetype length = lines.at(1).trimmed().toLongLong(&ok);
+    QByteArray hex;
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        hex += lines.at(i).trimmed();
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    return ok && length == bytes.size() ? bytes : QByteArray();
+}
+
+// A text of a PNG: a comment, or a profile in the form others write it.
+void pngText(const QByteArray &keyword, const QByteArray &text, bool utf8, Metadata &m)
+{
+    if (keyword == "Comment") {
+        m.texts << (utf8 ? QString::fromUtf8(text) : QString::fromLatin1(text));
+        return;
+    }
+    if (!keyword.startsWith("Raw profile type "))
+        return;
+    const QByteArray type = keyword.mid(17);
+    QByteArray bytes = rawProfileBytes(text);
+    if ((type == "exif" || type == "APP1") && m.exif.isEmpty())
+        m.exif = bytes.startsWith(QByteArray(kExifSig, 6)) ? bytes.mid(6) : bytes;
+    else if (type == "iptc" && m.iptc.isEmpty())
+        m.iptc = bytes.startsWith("8BIM") ? iptcOfPhotoshop(bytes, 0, bytes.size()) : bytes;
+    else if (type == "xmp" && m.xmp.isEmpty())
+        m.xmp = bytes;
+    else if ((type == "icc" || type == "icm") && m.icc.isEmpty())
+        m.icc = rgbProfile(bytes);
+}
+
+void readPng(const QByteArray &f, Metadata &m)
+{
+    m.kind = Kind::Png;
+    for (const Chunk &c : chunksOf(f)) {
+        const QByteArray data = f.mid(c.data, c.end - 4 - c.data);
+        const QByteArray whole = f.mid(c.start, c.end - c.start);
+        const char first = c.type[0], last = c.type[3];
+        if (first >= 'A' && first <= 'Z')
+            continue; // critical: written anew
+        if (c.type == "acTL") {
+            m.severalPictures = true;
+        } else if (c.type == "iCCP") {
+            const qsizetype z = data.indexOf('\0');
+            QByteArray icc;
+            if (z > 0 && z + 2 <= data.size() && inflated(data.constData() + z + 2, data.size() - z - 2, icc)) {
+                m.icc = rgbProfile(icc);
+                if (!m.icc.isEmpty())
+                    m.pngChunks.push_back(whole);
+            }
+        } else if (c.type == "eXIf") {
+            m.exif = data;
+            m.pngChunks.push_back(whole);
+        } else if (c.type == "tEXt" || c.type == "zTXt" || c.type == "iTXt") {
+            m.pngChunks.push_back(whole);
+            const qsizetype z = data.indexOf('\0');
+            if (z <= 0)
+                continue;
+            const QByteArray keyword = data.left(z);
+            QByteArray text;
+            if (c.type == "tEXt") {
+                pngText(keyword, data.mid(z + 1), false, m);
+                continue;
+            }
+            if (c.type == "zTXt") {
+                if (inflated(data.constData() + z + 2, data.size() - z - 2, text))
+                    pngText(keyword, text, false, m);
+                continue;
+            }
+            // iTXt: keyword, compressed flag, method, language, translated keyword, text.
+            if (z + 3 > data.size())
+                continue;
+            const bool compressed = data[z + 1] != 0;
+            const qsizetype language = data.indexOf('\0', z + 3);
+            const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+            if (translated < 0)
+                continue;
+            const qsizetype t = translated + 1;
+            if (!compressed)
+                text = data.mid(t);
+            else if (!inflated(data.constData() + t, data.size() - t, text))
+                continue;
+            if (keyword == "XML:com.adobe.xmp")
+                m.xmp = text;
+            else
+                pngText(keyword, text, true, m);
+        } else if (c.type == "tRNS" || c.type == "bKGD" || c.type == "sBIT" || c.type == "hIST" || c.type == "sPLT") {
+            // They describe the old samples or palette.
+        } else if (c.type == "sRGB" || c.type == "gAMA" || c.type == "cHRM" || c.type == "pHYs" || c.type == "tIME" ||
+                   (last >= 'a' && last <= 'z')) {
+            m.pngChunks.push_back(whole);
+        }
+    }
+}
+
+// The texts as PNG chunks: tEXt where Latin-1 holds the text, iTXt where it does not.
+QByteArray textChunk(const QString &text)
+{
+    QByteArray keyword = "Comment";
+    QString t = text;
+    bool latin1 = true;
+    for (const QChar ch : t)
+        latin1 = latin1 && ch.unicode() <= 0xFF && ch.unicode() != 0;
+    if (latin1)
+        return chunk("tEXt", keyword + '\0' + t.toLatin1());
+    return chunk("iTXt", keyword + QByteArray("\0\0\0\0\0", 5) + t.toUtf8());
+}
+
+// IPTC records as the text others write for PNG: the name, the length, the bytes in hex.
+QByteArray rawProfile(const char *name, const QByteArray &bytes)
+{
+    QByteArray t = QByteArray("\n") + name + "\n" + QByteArray::number(bytes.size()).rightJustified(8, ' ') + "\n";
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 72)
+        t += hex.mid(i, 72) + "\n";
+    return t;
+}
+
+// ---- TIFF ---------------------------------------------------------------------------------------
+
+void readTiff(const QByteArray &f, Metadata &m)
+{
+    m.kind = Kind::Tiff;
+    TiffIn in(f);
+    Dir d;
+    if (!in.ok() || !in.read(in.first(), d))
+        return;
+    m.severalPictures = in.next(in.first()) != 0;
+    Dir kept;
+    for (Entry &e : d) {
+        if (e.tag == 259)
+            m.tiffCompression = int(numberOf(e));
+        else if (e.tag == 338)
+            m.associatedAlpha = numberOf(e) == 1;
+        else if (e.tag == kIcc)
+            m.icc = rgbProfile(e.value);
+        else if (e.tag == kXmp)
+            m.xmp = e.type == 1 || e.type == 7 ? e.value : QByteArray();
+        else if (e.tag == kIptc)
+            m.iptc = e.value;
+        if (!isSampleTag(e.tag) && e.tag != kIcc && e.tag != kXmp && e.tag != kIptc)
+            kept.push_back(std::move(e));
+    }
+    if (!kept.empty())
+        m.exif = tiffBlock(kept, in.big());
+}
+
+// ---- BMP ----------------------------------------------------------------------------------------
+
+void readBmp(const QByteArray &f, Metadata &m)
+{
+    m.kind = Kind::Bmp;
+    if (f.size() < 14 + 124 || get32(f, 14, false) < 124 || get32(f, 14 + 56, false) != 0x4D424544)
+        return;
+    const qint64 at = 14 + qint64(get32(f, 14 + 112, false)), size = get32(f, 14 + 116, false);
+    if (at >= 14 + 124 && size > 0 && size <= f.size() - at)
+        m.icc = rgbProfile(f.mid(qsizetype(at), qsizetype(size)));
+}
+
+} // namespace
+
+Metadata readMetadata(const QByteArray &file)
+{
+    Metadata m;
+    if (file.size() >= 3 && uchar(file[0]) == 0xFF && uchar(file[1]) == 0xD8 && uchar(file[2]) == 0xFF)
+        readJpeg(file, m);
+    else if (file.startsWith(QByteArray(kPngSig, 8)))
+        readPng(file, m);
+    else if (file.startsWith("II*\0") || file.startsWith(QByteArray("MM\0*", 4)))
+        readTiff(file, m);
+    else if (file.startsWith("BM"))
+        readBmp(file, m);
+    return m;
+}
+
+void makeExifTrue(QByteArray &exif, int w, int h, bool resetOrientation)
+{
+    TiffIn in(exif);
+    if (!in.ok())
+        return;
+    const bool big = in.big();
+    int type = 0;
+    qsizetype at = valueAt(exif, in.first(), big, kOrientation, type);
+    if (resetOrientation && at >= 0)
+        setNumber(exif, at, type, 1, big);
+    // Sizes in the first directory (rare in a camera's block) and in the EXIF directory.
+    for (const qint64 dir : {qint64(in.first()), exifDir(exif, big)}) {
+        const int wTag = dir == qint64(in.first()) ? 0x0100 : kPixelX;
+        if ((at = valueAt(exif, dir, big, wTag, type)) >= 0)
+            setNumber(exif, at, type, quint32(w), big);
+        if ((at = valueAt(exif, dir, big, wTag + 1, type)) >= 0)
+            setNumber(exif, at, type, quint32(h), big);
+    }
+}
+
+qint64 exifValue(const QByteArray &exif, int tag, bool inExif)
+{
+    TiffIn in(exif);
+    if (!in.ok())
+        return -1;
+    int type = 0;
+    const qint64 dir = inExif ? exifDir(exif, in.big()) : qint64(in.first());
+    const qsizetype at = valueAt(exif, dir, in.big(), tag, type);
+    return at < 0 ? -1 : type == 3 ? qint64(get16(exif, at, in.big())) : qint64(get32(exif, at, in.big()));
+}
+
+QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &r)
+{
+    if (m.kind == Kind::Jpeg) {
+        const QByteArray carried = jpegturn::withMarkersOf(m.jpeg, encoded);
+        // The segments as they came, but a profile that would misdescribe the picture, an index
+        // of pictures not written with it, and the EXIF block made true.
+        QByteArray out;
+        qsizetype at = 0;
+        for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(carried)) {
+            const qsizetype start = s.payload - 4;
+            out += carried.mid(at, start - at);
+            at = s.end;
+            if ((isIcc(carried, s) && m.icc.isEmpty()) || (isMpf(carried, s) && !r.trailing))
+                continue;
+            QByteArray whole = carried.mid(start, s.end - start);
+            if (isExif(carried, s)) {
+                QByteArray block = whole.mid(10);
+                makeExifTrue(block, r.width, r.height, r.reoriented);
+                whole = whole.left(10) + block;
+            }
+            out += whole;
+        }
+        out += carried.mid(at);
+        if (!r.trailing)
+            return out;
+        const QByteArray rest = jpegturn::trailingBytes(m.jpeg);
+        if (rest.isEmpty())
+            return out;
+        const qsizetype end = out.size();
+        out += rest;
+        if (m.pictureIndex)
+            moveIndex(out, end, m.jpeg, m.jpeg.size() - rest.size());
+        return out;
+    }
+    QByteArray extra;
+    if (!m.exif.isEmpty() && m.exif.size() + 6 <= kSegmentPayload) {
+        QByteArray exif = m.exif;
+        makeExifTrue(exif, r.width, r.height, r.reoriented);
+        extra += segment(0xE1, QByteArray(kExifSig, 6) + exif);
+    }
+    if (!m.xmp.isEmpty() && m.xmp.size() + qsizetype(sizeof kXmpSig) <= kSegmentPayload)
+        extra += segment(0xE1, QByteArray(kXmpSig, sizeof kXmpSig) + m.xmp);
+    constexpr qsizetype iccPart = kSegmentPayload - 14;
+    const qsizetype parts = (m.icc.size() + iccPart - 1) / iccPart;
+    for (qsizetype p = 0; p < parts && parts <= 255; ++p)
+        extra += segment(0xE2, QByteArray(kIccSig, sizeof kIccSig) + char(p + 1) + char(parts) +
+                                   m.icc.mid(p * iccPart, iccPart));
+    if (!m.iptc.isEmpty()) {
+        QByteArray ps = QByteArray(kPhotoshopSig, sizeof kPhotoshopSig) + "8BIM" + QByteArray("\x04\x04\0\0", 4) +
+                        be32(quint32(m.iptc.size())) + m.iptc;
+        if (m.iptc.size() & 1)
+            ps += '\0';
+        if (ps.size() <= kSegmentPayload)
+            extra += segment(0xED, ps);
+    }
+    for (const QString &t : m.texts)
+        extra += segment(0xFE, t.toUtf8().left(kSegmentPayload));
+    if (extra.isEmpty())
+        return encoded;
+    qsizetype after = 2;
+    const std::vector<jpegturn::MarkerSegment> own = jpegturn::markerSegments(encoded);
+    if (!own.empty() && own.front().marker == 0xE0)
+        after = own.front().end;
+    return encoded.left(after) + extra + encoded.mid(after);
+}
+
+QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r)
+{
+    const std::vector<Chunk> own = chunksOf(encoded);
+    if (own.empty() || own.front().type != "IHDR")
+        return encoded;
+    QByteArray extra;
+    if (m.kind == Kind::Png) {
+        for (const QByteArray &c : m.pngChunks) {
+            const QByteArray type = c.mid(4, 4);
+            QByteArray data = c.mid(8, c.size() - 12);
+            if (type == "eXIf") {
+                makeExifTrue(data, r.width, r.height, r.reoriented);
+            } else if (type == "pHYs" && data.size() == 9 && r.axesSwapped) {
+                data = data.mid(4, 4) + data.left(4) + data.mid(8);
+            } else if (type == "tIME" && data.size() == 7) {
+                const QDateTime now = QDateTime::currentDateTimeUtc();
+                data = QByteArray(7, '\0');
+                set16(data, 0, quint32(now.date().year()), true);
+                data[2] = char(now.date().month());
+                data[3] = char(now.date().day());
+                data[4] = char(now.time().hour());
+                data[5] = char(now.time().minute());
+                data[6] = char(now.time().second());
+            } else {
+                extra += c;
+                continue;
+            }
+            extra += chunk(type, data);
+        }
+    } else {
+        if (!m.icc.isEmpty())
+            extra += chunk("iCCP", QByteArray("ICC Profile\0\0", 13) + deflated(m.icc));
+        if (!m.exif.isEmpty()) {
+            QByteArray exif = m.exif;
+            makeExifTrue(exif, r.width, r.height, r.reoriented);
+            extra += chunk("eXIf", exif);
+        }
+        if (!m.xmp.isEmpty())
+            extra += chunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + m.xmp);
+        if (!m.iptc.isEmpty())
+            extra += chunk("zTXt", QByteArray("Raw profile type iptc\0\0", 23) + deflated(rawProfile("iptc", m.iptc)));
+        for (const QString &t : m.texts)
+            extra += textChunk(t);
+    }
+    if (extra.isEmpty())
+        return encoded;
+    QByteArray out = encoded.left(own.front().end) + extra;
+    for (std::size_t i = 1; i < own.size(); ++i) {
+        // The resolution is the source's (or none) where the source is a PNG.
+        if (m.kind == Kind::Png && own[i].type == "pHYs")
+            continue;
+        out += encoded.mid(own[i].start, own[i].end - own[i].start);
+    }
+    return out;
+}
+
+QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &r)
+{
+    const bool nothing = m.exif.isEmpty() && m.icc.isEmpty() && m.xmp.isEmpty() && m.iptc.isEmpty() &&
+                         m.texts.isEmpty() && m.kind != Kind::Tiff && !(r.alpha && r.associatedAlpha);
+    TiffIn in(encoded);
+    Dir written;
+    if (nothing || !in.ok() || !in.read(in.first(), written))
+        return encoded;
+    // In the writer's byte order, which the readers know best; the EXIF block's values turn
+    // with it (a maker's note, being bytes, cannot).
+    const bool big = in.big();
+    // The written picture's own description; its other tags (resolution) where the source has
+    // none of its own, unless the source is a TIFF: then exactly the source's.
+    std::map<int, Entry> tags;
+    for (Entry &e : written)
+        if (isSampleTag(e.tag) || m.kind != Kind::Tiff)
+            tags[e.tag] = std::move(e);
+    if (!m.exif.isEmpty()) {
+        QByteArray exif = m.exif;
+        makeExifTrue(exif, r.width, r.height, r.reoriented);
+        TiffIn block(exif);
+        Dir d;
+        if (block.ok() && block.read(block.first(), d)) {
+            for (Entry &e : d)
+                if (!isSampleTag(e.tag))
+                    tags[e.tag] = std::move(e);
+        }
+    }
+    if (!m.icc.isEmpty())
+        tags[kIcc] = bytesEntry(kIcc, 7, m.icc);
+    if (!m.xmp.isEmpty())
+        tags[kXmp] = bytesEntry(kXmp, 1, m.xmp);
+    // IPTC records as the readers expect them: whole 32-bit numbers (its bytes as they are).
+    if (!m.iptc.isEmpty()) {
+        QByteArray iptc = m.iptc;
+        iptc.append(QByteArray((4 - iptc.size() % 4) % 4, '\0'));
+        Entry e = bytesEntry(kIptc, 4, iptc);
+        e.count = quint32(iptc.size() / 4);
+        if (!big)
+            turnOrder(e.value, 4); // written turned back: its bytes stay in their order
+        tags[kIptc] = e;
+    }
+    if (!tags.count(270) && !m.texts.isEmpty())
+        tags[270] = bytesEntry(270, 2, m.texts.join(QLatin1Char('\n')).toUtf8() + '\0');
+    if (r.alpha && r.associatedAlpha && tags.count(338)) {
+        Entry &e = tags[338];
+        if (e.type == 3 && e.value.size() >= 2)
+            set16(e.value, 0, 1, true);
+    }
+    Dir d;
+    for (auto &t : tags)
+        d.push_back(std::move(t.second));
+    QByteArray out = encoded;
+    if (out.size() & 1)
+        out.append('\0');
+    TiffOut writer(out, 0, big);
+    const quint32 first = writer.write(std::move(d));
+    out[0] = out[1] = big ? 'M' : 'I';
+    set16(out, 2, 42, big);
+    set32(out, 4, first, big);
+    return out;
+}
+
+} // namespace picturemeta

@@ -1,0 +1,211 @@
+// Covers: src/picture/picture_saving.cpp
+// What a picture written from a file keeps of the blocks beside its pixels, for every pair of
+// the types a batch result is written in. The sources carry what exiftool writes into them
+// (EXIF with GPS, XMP, IPTC, an ICC profile, comments and TIFF tags), and exiftool reads the
+// results: a reader of its own, not this program's.
+
+#include "picture/picture_metadata.h"
+
+#include "picture_bytes.h"
+
+#include "common/test_env.h"
+#include "common/test_files.h"
+#include "common/picture_fixtures.h"
+#include "picture/dib_section.h"
+#include "picture/freeimage_bridge.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_probe.h"
+#include "picture/picture_saving.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every tag exiftool reads from the file, as "Group:Tag" (-G1) with its value as a number
+// where it is one (-n).
+QJsonObject exiftool(const QString &pfad)
+{
+    QProcess p;
+    p.start(testenv::program(QStringLiteral("exiftool")),
+            {QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-n"), QStringLiteral("-a"), pfad});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    return a.isEmpty() ? QJsonObject() : a.first().toObject();
+}
+
+void exiftoolSchreibt(const QString &pfad, const QStringList &zuweisungen)
+{
+    QProcess p;
+    p.start(testenv::program(QStringLiteral("exiftool")),
+            QStringList{QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")} + zuweisungen +
+                QStringList{pfad});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
+}
+
+// The picture of a file as the batch run reads it (the program's general TIFF loader hands a
+// file with an EXIF directory and a colour profile to the codec library unprepared).
+cDIBSection bildVon(const QString &pfad)
+{
+    const QByteArray bytes = testfiles::readFile(pfad);
+    const PictureProbe probe = probePictureData(bytes);
+    cDIBSection bild, alpha;
+    if (probe.kind == PictureKind::Jpeg)
+        EXPECT_TRUE(decodeJpegBytes(bytes, bild));
+    else
+        EXPECT_TRUE(picturealpha::decodeWithAlpha(bytes, probe, bild, alpha)) << qPrintable(pfad);
+    return bild;
+}
+
+// The source of a type: a 32 x 24 picture with the blocks a camera and an editor leave.
+QString quelle(const QString &ordner, const QString &typ)
+{
+    const QString pfad = ordner + QStringLiteral("quelle.") + typ;
+    const cDIBSection bild = dibtest::pattern(32, 24);
+    if (typ == QLatin1String("jpg")) {
+        EXPECT_TRUE(SaveJpeg(bild, pfad, 90));
+    } else if (typ == QLatin1String("png")) {
+        dibtest::savedPicture(pfad, bild.pictureTo());
+    } else {
+        EXPECT_TRUE(freeImageSpeichere(bild, pfad, 18));
+    }
+    const QString profil = testfiles::writeFile(ordner + QStringLiteral("srgb.icc"), QColorSpace(QColorSpace::SRgb).iccProfile());
+    QStringList tags = {QStringLiteral("-Artist=Anna"), QStringLiteral("-ImageDescription=Am See"),
+                        QStringLiteral("-Make=Kamera1"), QStringLiteral("-Orientation#=6"),
+                        QStringLiteral("-ExifImageWidth=32"), QStringLiteral("-ExifImageHeight=24"),
+                        QStringLiteral("-GPSLatitude=48.1"), QStringLiteral("-GPSLatitudeRef=N"),
+                        QStringLiteral("-XMP-dc:Title=Titel"), QStringLiteral("-IPTC:Keywords=Urlaub"),
+                        QStringLiteral("-ICC_Profile<=") + profil};
+    if (typ == QLatin1String("tif"))
+        tags << QStringLiteral("-WhitePoint=0.3127 0.329") << QStringLiteral("-PageNumber=0 1");
+    else
+        tags << QStringLiteral("-Comment=Grüße");
+    exiftoolSchreibt(pfad, tags);
+    return pfad;
+}
+
+TEST(PictureMetadata, JedesZielBehaeltWasEsFassenKann)
+{
+    MM_GTEST_NEEDS_PROGRAMS("exiftool");
+    const QString ordner = testfiles::folder(QStringLiteral("bildmetadaten"));
+    for (const QString von : {"jpg", "png", "tif"}) {
+        const QString q = quelle(ordner, von);
+        const QJsonObject vorher = exiftool(q);
+        ASSERT_EQ(vorher.value("GPS:GPSLatitude").toDouble(), 48.1) << qPrintable(von);
+        for (const char *tag : {"ICC_Profile:ProfileDescription", "IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make",
+                                "GPS:GPSLatitudeRef", "XMP-dc:Title", "IPTC:Keywords"})
+            ASSERT_TRUE(vorher.contains(tag)) << qPrintable(von) << " " << tag;
+        cDIBSection bild = bildVon(q), gedreht;
+        ASSERT_TRUE(bild.isCreated());
+        PictureProgress fortschritt;
+        bild.effectBildDrehen90power(0, gedreht, fortschritt);
+        const picturemeta::Metadata meta = picturemeta::readMetadata(testfiles::readFile(q));
+        Beiwerk beiwerk;
+        beiwerk.quelle = &meta;
+        beiwerk.gedreht = true;
+        beiwerk.achsenGetauscht = true;
+        for (const QString nach : {"jpg", "png", "tif", "bmp"}) {
+            const QString fall = von + QStringLiteral(" > ") + nach;
+            QByteArray bytes;
+            const QString ziel = ordner + QStringLiteral("ziel.") + nach;
+            ASSERT_TRUE(kodiereBild(gedreht, ziel, 90, beiwerk, bytes)) << qPrintable(fall);
+            testfiles::writeFile(ziel, bytes);
+            const QJsonObject t = exiftool(ziel);
+            const cDIBSection gelesen = bildVon(ziel);
+            EXPECT_EQ(QSize(gelesen.Width(), gelesen.Height()), QSize(24, 32)) << qPrintable(fall);
+            EXPECT_FALSE(t.contains("ExifTool:Warning")) << qPrintable(fall + t.value("ExifTool:Warning").toString());
+            // Every type but BMP: the profile, and everything the EXIF block and XMP hold.
+            EXPECT_EQ(t.value("ICC_Profile:ProfileDescription"), vorher.value("ICC_Profile:ProfileDescription"))
+                << qPrintable(fall);
+            EXPECT_EQ(t.value("ICC-header:ColorSpaceData").toString(), QStringLiteral("RGB ")) << qPrintable(fall);
+            if (nach == QLatin1String("bmp"))
+                continue;
+            for (const char *tag : {"IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make", "GPS:GPSLatitudeRef",
+                                    "GPS:GPSLatitude", "XMP-dc:Title", "IPTC:Keywords"})
+                EXPECT_EQ(t.value(tag), vorher.value(tag)) << qPrintable(fall) << " " << tag;
+            // Made true of the turned picture.
+            EXPECT_EQ(t.value("IFD0:Orientation").toInt(), 1) << qPrintable(fall);
+            EXPECT_EQ(t.value("ExifIFD:ExifImageWidth").toInt(), 24) << qPrintable(fall);
+            EXPECT_EQ(t.value("ExifIFD:ExifImageHeight").toInt(), 32) << qPrintable(fall);
+            if (von == QLatin1String("tif") && nach == QLatin1String("tif")) {
+                for (const char *tag : {"IFD0:WhitePoint", "IFD0:PageNumber", "IFD0:Compression"})
+                    EXPECT_EQ(t.value(tag), vorher.value(tag)) << tag;
+            }
+            if (von != QLatin1String("tif") && nach != QLatin1String("tif")) {
+                const char *kommentar = nach == QLatin1String("jpg") ? "File:Comment" : "PNG:Comment";
+                EXPECT_EQ(t.value(kommentar).toString(), QStringLiteral("Grüße")) << qPrintable(fall);
+            }
+        }
+    }
+}
+
+// The chunks of a PNG file, whole, in their order.
+QList<QByteArray> chunks(const QByteArray &png)
+{
+    QList<QByteArray> r;
+    for (qsizetype i = 8; i + 12 <= png.size();) {
+        const qsizetype n = (qsizetype(uchar(png[i])) << 24) | (uchar(png[i + 1]) << 16) | (uchar(png[i + 2]) << 8) |
+                            uchar(png[i + 3]);
+        r << png.mid(i, n + 12);
+        i += n + 12;
+    }
+    return r;
+}
+
+TEST(PictureMetadata, PngBehaeltSeineTexteByteFuerByte)
+{
+    // Latin-1 in tEXt, compressed in zTXt, a language in iTXt, a profile, a chunk of its own
+    // that an editor may copy; the transparency of the old samples does not come along.
+    const QByteArray latin1 = QByteArray("Autor\0Gr", 8) + char(0xFC) + QByteArray("\xDF" "e", 2);
+    QByteArray png;
+    {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(dibtest::pattern(6, 4).pictureTo().save(&b, "png"));
+        png = b.data();
+    }
+    auto chunk = [](const char *type, const QByteArray &data) {
+        QByteArray c;
+        picbytes::pngChunk(c, type, data);
+        return c;
+    };
+    const QList<QByteArray> eigene = {
+        chunk("tEXt", latin1),
+        chunk("zTXt", QByteArray("Beschreibung\0\0", 14) + qCompress(QByteArray("Am See")).mid(4)),
+        chunk("iTXt", QByteArray("Title\0\0\0de\0Titel\0", 18) + QString::fromUtf8("Grüße").toUtf8()),
+        chunk("iCCP", QByteArray("sRGB\0\0", 6) + qCompress(QColorSpace(QColorSpace::SRgb).iccProfile()).mid(4)),
+        chunk("prVt", "eigene Daten"),
+    };
+    const QList<QByteArray> alt = chunks(png);
+    QByteArray quelle = png.left(8) + alt.first();
+    for (const QByteArray &c : eigene)
+        quelle += c;
+    quelle += chunk("tRNS", QByteArray(6, '\0'));
+    for (const QByteArray &c : alt.mid(1))
+        quelle += c;
+    cDIBSection bild;
+    ASSERT_TRUE(freeImageDecode(quelle, 13, bild));
+    const picturemeta::Metadata meta = picturemeta::readMetadata(quelle);
+    Beiwerk beiwerk;
+    beiwerk.quelle = &meta;
+    QByteArray ziel;
+    ASSERT_TRUE(kodiereBild(bild, QStringLiteral("x.png"), 90, beiwerk, ziel));
+    const QList<QByteArray> neu = chunks(ziel);
+    for (const QByteArray &c : eigene)
+        EXPECT_TRUE(neu.contains(c)) << c.mid(4, 4).constData();
+    for (const QByteArray &c : neu)
+        EXPECT_NE(c.mid(4, 4), QByteArray("tRNS"));
+    cDIBSection gelesen;
+    ASSERT_TRUE(freeImageDecode(ziel, 13, gelesen));
+    EXPECT_EQ(gelesen.Width(), 6);
+}
+
+} // namespace

@@ -1,20 +1,28 @@
-// Covers: src/picture/picture_random.cpp
+// Covers: src/picture/picture_random.cpp src/picture/picture_metadata.cpp src/picture/picture_alpha.cpp src/picture/picture_saving.cpp src/batchtools/core/effect_entries.cpp
 // The batch run over temporary folders: both ways of saving, the counter, the size filter, the
-// question after Esc, failures that must leave every picture as it was, and the parallel run
-// writing what a one-at-a-time run writes.
+// question after Esc, failures that must leave every picture as it was, the parallel run
+// writing what a one-at-a-time run writes, and what a result keeps of its file: the blocks
+// beside the picture, the bytes after a JPEG's end, the sampling, the alpha, and the read-back
+// that keeps a picture when its result does not read as it should.
 
 #include "base/message.h"
 #include "batchtools/core/batch_run.h"
 
 #include "common/base_fixture.h"
+#include "common/jpeg_markers.h"
 #include "common/leftovers.h"
 #include "common/picture_fixtures.h"
+#include "common/test_files.h"
 #include "picture/dib_section.h"
+#include "picture/freeimage_bridge.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
 
+#include <FreeImage.h>
+
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +37,10 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -476,6 +488,473 @@ TEST_F(StapelLaufTest, RahmenTexturMitKlammernImNamen)
     ASSERT_EQ(mitTextur.size(), QSize(40, 30));
     EXPECT_EQ(mitTextur, mitFarbe);
     EXPECT_NE(mitTextur, LadePicture(ordner + "t.png"));
+}
+
+// ---- what a result keeps ------------------------------------------------------------------------
+
+using jpegmarkers::segment;
+
+// An EXIF block (a little-endian TIFF structure): the camera's make, the orientation, an EXIF
+// directory with the pixel sizes and a GPS directory with a latitude. The layout is fixed, so
+// the block made true of a result is this block with other values.
+QByteArray exifBlock(int orientation, int w, int h)
+{
+    QByteArray b = "II";
+    auto u16 = [&](quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](quint32 v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    auto entry = [&](int tag, int type, quint32 count, quint32 value) {
+        u16(quint32(tag));
+        u16(quint32(type));
+        u32(count);
+        u32(value);
+    };
+    u16(42);
+    u32(8);
+    u16(4); // the first directory, 8 to 62
+    entry(0x010F, 2, 8, 62);
+    entry(0x0112, 3, 1, quint32(orientation));
+    entry(0x8769, 4, 1, 70);
+    entry(0x8825, 4, 1, 100);
+    u32(0);
+    b += QByteArray("Kamera1\0", 8);
+    u16(2); // EXIF, 70 to 100
+    entry(0xA002, 3, 1, quint32(w));
+    entry(0xA003, 3, 1, quint32(h));
+    u32(0);
+    u16(2); // GPS, 100 to 130, and its latitude
+    entry(0x0001, 2, 2, 'N');
+    entry(0x0002, 5, 3, 130);
+    u32(0);
+    for (quint32 v : {48u, 1u, 8u, 1u, 3012u, 100u})
+        u32(v);
+    return b;
+}
+
+// A colour profile's header for RGB (what a reader needs to take it as one).
+QByteArray rgbProfil()
+{
+    QByteArray p(160, '\0');
+    p[3] = char(160);
+    p.replace(12, 4, "mntr");
+    p.replace(16, 4, "RGB ");
+    p.replace(20, 4, "XYZ ");
+    p.replace(36, 4, "acsp");
+    for (int i = 128; i < 160; ++i)
+        p[i] = char(i * 7);
+    return p;
+}
+
+QByteArray jpegVon(const cDIBSection &d, const JpegSampling *abtastung = nullptr)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(abtastung ? encodeJpegTo(d, 90, b, *abtastung) : encodeJpegTo(d, 90, b));
+    return b.data();
+}
+
+// A phone's motion photo of 64 x 48: EXIF (orientation 6) with GPS, an ICC profile, XMP, a
+// comment, and after the picture's end a video's bytes (among them what looks like markers).
+QByteArray bewegungsfoto(QByteArray &anhang)
+{
+    const QByteArray jpeg = jpegVon(dibtest::pattern(64, 48));
+    const qsizetype nachJfif = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    const QByteArray bloecke =
+        segment(0xE1, QByteArray("Exif\0\0", 6) + exifBlock(6, 64, 48)) +
+        segment(0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) + rgbProfil()) +
+        segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) +
+                          "<x:xmpmeta xmlns:x='adobe:ns:meta/'><GCamera:MicroVideo>1</GCamera:MicroVideo></x:xmpmeta>") +
+        segment(0xFE, "Urlaub am See");
+    anhang = QByteArray("\0\0\0\x18" "ftypmp42", 12);
+    for (int i = 0; i < 20000; ++i)
+        anhang += char(i % 997 == 0 ? 0xFF : i % 997 == 1 ? 0xD9 : (i * 131) & 0xFF);
+    return jpeg.left(nachJfif) + bloecke + jpeg.mid(nachJfif) + anhang;
+}
+
+TEST_F(StapelLaufTest, BewegungsfotoBehaeltAnhangUndJedenBlock)
+{
+    QByteArray anhang;
+    const QByteArray foto = bewegungsfoto(anhang);
+    const struct {
+        const char *eintrag;
+        int w, h, orientierung; // the turned picture stands as the program showed it
+    } faelle[] = {{"Drehen(+90)", 48, 64, 1}, {"Größe(100,100,50,50,True)", 32, 24, 6}};
+    for (const auto &f : faelle) {
+        const QString pfad = testfiles::writeFile(ordner + "bewegt.jpg", foto);
+        StapelAuftrag a = auftrag({"bewegt.jpg"}, {QString::fromUtf8(f.eintrag)});
+        a.optionen.ueberschreiben = true;
+        Rekorder k;
+        const StapelErgebnis e = stapelLauf(k, a);
+        EXPECT_TRUE(k.meldungen.empty()) << qPrintable(k.texte().join('|'));
+        EXPECT_EQ(e.geschrieben, QStringList{pfad});
+        const QByteArray neu = testfiles::readFile(pfad);
+        ASSERT_TRUE(neu.endsWith(anhang)) << f.eintrag;
+        const QByteArray bild = neu.chopped(anhang.size());
+        EXPECT_TRUE(bild.endsWith(QByteArray("\xFF\xD9", 2))) << f.eintrag;
+        // Every block in its place, the EXIF block made true of the result.
+        QList<QByteArray> erwartet = jpegmarkers::markers(foto);
+        ASSERT_EQ(erwartet.size(), 5);
+        erwartet[1] = segment(0xE1, QByteArray("Exif\0\0", 6) + exifBlock(f.orientierung, f.w, f.h));
+        EXPECT_EQ(jpegmarkers::markers(bild), erwartet) << f.eintrag;
+        cDIBSection d;
+        ASSERT_TRUE(decodeJpegBytes(bild, d));
+        EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(f.w, f.h)) << f.eintrag;
+    }
+    // A new file is a picture of its own: the blocks without the video after it.
+    testfiles::writeFile(ordner + "bewegt.jpg", foto);
+    StapelAuftrag a = auftrag({"bewegt.jpg"}, {"Drehen(+90)"});
+    a.optionen.namensAnhang = QStringLiteral("_neu");
+    Rekorder k;
+    stapelLauf(k, a);
+    const QByteArray neu = testfiles::readFile(ordner + "bewegt_neu.jpg");
+    EXPECT_TRUE(neu.endsWith(QByteArray("\xFF\xD9", 2)));
+    EXPECT_EQ(jpegmarkers::markers(neu).size(), 5);
+}
+
+TEST_F(StapelLaufTest, JpegBehaeltSeineAbtastung)
+{
+    using Faktoren = QList<QPair<int, int>>;
+    const JpegSampling voll{3, JCS_YCbCr, {1, 1, 1, 0}, {1, 1, 1, 0}};
+    const JpegSampling halb{3, JCS_YCbCr, {2, 1, 1, 0}, {1, 1, 1, 0}};
+    const struct {
+        const char *name;
+        JpegSampling abtastung;
+        const char *eintrag;
+        Faktoren erwartet;
+    } faelle[] = {
+        {"4:4:4", voll, "Kontrast(10)", {{1, 1}, {1, 1}, {1, 1}}},
+        {"4:2:2", halb, "Größe(100,100,50,50,True)", {{2, 1}, {1, 1}, {1, 1}}},
+        // Turned with the picture, as the browser's turn does.
+        {"4:2:2 turned", halb, "Drehen(-90)", {{1, 2}, {1, 1}, {1, 1}}},
+    };
+    for (const auto &f : faelle) {
+        const QByteArray jpeg = jpegVon(dibtest::noisy(61, 45), &f.abtastung);
+        ASSERT_NE(jpegmarkers::samplingFactors(jpeg), (Faktoren{{2, 2}, {1, 1}, {1, 1}})) << f.name;
+        testfiles::writeFile(ordner + "s.jpg", jpeg);
+        StapelAuftrag a = auftrag({"s.jpg"}, {QString::fromUtf8(f.eintrag)});
+        a.optionen.ueberschreiben = true;
+        Rekorder k;
+        stapelLauf(k, a);
+        EXPECT_TRUE(k.meldungen.empty()) << f.name;
+        EXPECT_EQ(jpegmarkers::samplingFactors(testfiles::readFile(ordner + "s.jpg")), f.erwartet) << f.name;
+    }
+}
+
+// A picture of 20 x 16 with a colour of its own at every position and every alpha from 0 to
+// 255 among its pixels.
+QImage rgbaBild()
+{
+    QImage img(20, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x)
+            img.setPixel(x, y, qRgba(x * 12, y * 15, (x * y) & 0xFF, (x + 20 * y) & 0xFF));
+    return img;
+}
+
+// The file's pixels as the codec library reads them (Qt's reader a bitmap's): blue, green, red
+// and alpha as stored, the rows from the top; empty when it cannot read them.
+struct Rgba {
+    int w = 0, h = 0;
+    std::vector<std::array<uchar, 4>> px;
+    std::array<uchar, 4> at(int x, int y) const { return px[std::size_t(y * w + x)]; }
+};
+Rgba gelesen(const QString &pfad)
+{
+    Rgba r;
+    if (pfad.endsWith(QLatin1String(".bmp"))) {
+        const QImage img = QImage(pfad).convertToFormat(QImage::Format_ARGB32);
+        r.w = img.width();
+        r.h = img.height();
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x) {
+                const QRgb c = img.pixel(x, y);
+                r.px.push_back({uchar(qBlue(c)), uchar(qGreen(c)), uchar(qRed(c)), uchar(qAlpha(c))});
+            }
+        return r;
+    }
+    FiBitmap dib = freeImageLade(pfad);
+    if (!dib)
+        return r;
+    FiBitmap d32(FreeImage_ConvertTo32Bits(dib.get()));
+    r.w = int(FreeImage_GetWidth(d32.get()));
+    r.h = int(FreeImage_GetHeight(d32.get()));
+    for (int y = 0; y < r.h; ++y) {
+        const BYTE *s = FreeImage_GetScanLine(d32.get(), r.h - 1 - y);
+        for (int x = 0; x < r.w; ++x, s += 4)
+            r.px.push_back({s[FI_RGBA_BLUE], s[FI_RGBA_GREEN], s[FI_RGBA_RED], s[FI_RGBA_ALPHA]});
+    }
+    return r;
+}
+
+// An uncompressed little-endian TIFF of w x h with `kanaele` samples a pixel (the fourth, if
+// any, an alpha of the kind ExtraSamples names) and one directory a page.
+QByteArray rohesTiff(int w, int h, int kanaele, int extra, const std::vector<QByteArray> &seiten)
+{
+    QByteArray b = QByteArray("II*\0", 4) + QByteArray(4, '\0');
+    auto u16 = [](QByteArray &t, quint32 v) { t.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    auto u32 = [&](QByteArray &t, quint32 v) {
+        u16(t, v & 0xFFFF);
+        u16(t, v >> 16);
+    };
+    qsizetype verweis = 4; // where the offset of the next directory goes
+    for (const QByteArray &pixel : seiten) {
+        const quint32 daten = quint32(b.size());
+        b += pixel;
+        const quint32 bits = quint32(b.size());
+        for (int c = 0; c < kanaele; ++c)
+            u16(b, 8);
+        if (b.size() & 1)
+            b += '\0';
+        const quint32 dir = quint32(b.size());
+        QByteArray off;
+        u32(off, dir);
+        b.replace(verweis, 4, off);
+        const std::vector<std::array<quint32, 4>> eintraege = {
+            {256, 3, 1, quint32(w)}, {257, 3, 1, quint32(h)}, {258, 3, quint32(kanaele), kanaele > 2 ? bits : 8},
+            {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 4, 1, daten}, {277, 3, 1, quint32(kanaele)}, {278, 3, 1, quint32(h)},
+            {279, 4, 1, quint32(pixel.size())}, {338, 3, 1, quint32(extra)}};
+        const int n = kanaele == 4 ? 10 : 9;
+        u16(b, quint32(n));
+        for (int i = 0; i < n; ++i) {
+            const auto &e = eintraege[std::size_t(i)];
+            u16(b, e[0]);
+            u16(b, e[1]);
+            u32(b, e[2]);
+            if (e[1] == 3 && e[2] == 1) {
+                u16(b, e[3]);
+                u16(b, 0);
+            } else {
+                u32(b, e[3]);
+            }
+        }
+        verweis = b.size();
+        u32(b, 0);
+    }
+    return b;
+}
+
+// The value of a one-number tag in a little-endian TIFF's first directory; -1 when it has none.
+qint64 tiffWert(const QByteArray &b, int tag)
+{
+    auto u16 = [&](qsizetype i) { return quint32(uchar(b[i])) | quint32(uchar(b[i + 1])) << 8; };
+    auto u32 = [&](qsizetype i) { return u16(i) | u16(i + 2) << 16; };
+    if (b.size() < 8 || !b.startsWith("II"))
+        return -1;
+    const qsizetype dir = qsizetype(u32(4));
+    for (quint32 k = 0; dir + 2 + 12 * (k + 1) <= b.size() && k < u16(dir); ++k) {
+        const qsizetype e = dir + 2 + 12 * qsizetype(k);
+        if (int(u16(e)) == tag)
+            return u16(e + 2) == 3 ? qint64(u16(e + 8)) : qint64(u32(e + 8));
+    }
+    return -1;
+}
+
+// The picture as a 32-bit bitmap whose fourth byte is the alpha (BI_RGB, 40-byte header).
+QByteArray bmp32(const QImage &img)
+{
+    const int w = img.width(), h = img.height();
+    QByteArray b(54, '\0');
+    auto le = [&](int at, quint32 v) {
+        for (int k = 0; k < 4; ++k)
+            b[at + k] = char((v >> (8 * k)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    le(2, quint32(54 + 4 * w * h));
+    le(10, 54);
+    le(14, 40);
+    le(18, quint32(w));
+    le(22, quint32(h));
+    b[26] = 1;
+    b[28] = 32;
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = img.pixel(x, y);
+            b += char(qBlue(c));
+            b += char(qGreen(c));
+            b += char(qRed(c));
+            b += char(qAlpha(c));
+        }
+    return b;
+}
+
+TEST_F(StapelLaufTest, AlphaBleibtBeimDrehenInJedemTyp)
+{
+    // The picture's values as stored: red, green, blue, alpha; in v.tif the colours multiplied
+    // by the alpha (associated alpha).
+    const QImage bild = rgbaBild();
+    auto gespeichert = [&](int x, int y, bool multipliziert) {
+        const QRgb c = bild.pixel(x, y);
+        const int a = qAlpha(c);
+        auto m = [&](int v) { return uchar(multipliziert ? (v * a + 127) / 255 : v); };
+        return std::array<uchar, 4>{m(qBlue(c)), m(qGreen(c)), m(qRed(c)), uchar(a)};
+    };
+    QByteArray pixel, vormultipliziert;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x)
+            for (const bool m : {false, true}) {
+                const auto p = gespeichert(x, y, m);
+                for (const int i : {2, 1, 0, 3})
+                    (m ? vormultipliziert : pixel) += char(p[std::size_t(i)]);
+            }
+    dibtest::savedPicture(ordner + "a.png", bild);
+    testfiles::writeFile(ordner + "a.tif", rohesTiff(20, 16, 4, 2, {pixel}));
+    testfiles::writeFile(ordner + "v.tif", rohesTiff(20, 16, 4, 1, {vormultipliziert}));
+    testfiles::writeFile(ordner + "a.bmp", bmp32(bild));
+    const QStringList namen{"a.png", "a.tif", "v.tif", "a.bmp"};
+    StapelAuftrag a = auftrag(namen, {"Drehen(+90)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_TRUE(k.meldungen.empty()) << qPrintable(k.texte().join('|'));
+    EXPECT_EQ(e.geschrieben.size(), 4);
+    for (const QString &n : namen) {
+        // Every value as it was, turned a quarter clockwise.
+        const Rgba nachher = gelesen(ordner + n);
+        ASSERT_EQ(QSize(nachher.w, nachher.h), QSize(16, 20)) << qPrintable(n);
+        int abweichend = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 16; ++x)
+                abweichend += nachher.at(x, y) != gespeichert(y, 15 - x, n == QLatin1String("v.tif"));
+        EXPECT_EQ(abweichend, 0) << qPrintable(n);
+    }
+    EXPECT_EQ(tiffWert(testfiles::readFile(ordner + "v.tif"), 338), 1);
+    EXPECT_EQ(tiffWert(testfiles::readFile(ordner + "a.tif"), 338), 2);
+}
+
+TEST_F(StapelLaufTest, AlphaFolgtJedemEintragDerPixelBewegt)
+{
+    // Each colour lies at one place only: wherever an entry moves it, its alpha must come along.
+    const QImage bild = rgbaBild();
+    std::map<QRgb, int> alphaVon;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x)
+            alphaVon[bild.pixel(x, y) & 0xFFFFFF] = qAlpha(bild.pixel(x, y));
+    for (const char *eintrag : {"Spiegeln(1)", "Spiegeln(0)", "Größe(50,40,0,0,False)", "Kachel(0,0)", "Wave(3,1)",
+                                "Ripple(4,3)"}) {
+        dibtest::savedPicture(ordner + "a.png", bild);
+        StapelAuftrag a = auftrag({"a.png"}, {QString::fromUtf8(eintrag)});
+        a.optionen.ueberschreiben = true;
+        Rekorder k;
+        stapelLauf(k, a);
+        const Rgba r = gelesen(ordner + "a.png");
+        ASSERT_GT(r.w, 0) << eintrag;
+        int falsch = 0;
+        for (const auto &p : r.px) {
+            const QRgb farbe = qRgb(p[2], p[1], p[0]) & 0xFFFFFF;
+            falsch += alphaVon.count(farbe) == 0 || alphaVon[farbe] != p[3];
+        }
+        EXPECT_EQ(falsch, 0) << eintrag;
+    }
+    // An entry that changes each colour by itself leaves every alpha where it was.
+    dibtest::savedPicture(ordner + "a.png", bild);
+    const Rgba vorher = gelesen(ordner + "a.png");
+    StapelAuftrag a = auftrag({"a.png"}, {"Kontrast(30)", "SW-Photo"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    stapelLauf(k, a);
+    const Rgba nachher = gelesen(ordner + "a.png");
+    ASSERT_EQ(nachher.px.size(), vorher.px.size());
+    for (std::size_t i = 0; i < vorher.px.size(); ++i)
+        ASSERT_EQ(nachher.px[i][3], vorher.px[i][3]) << i;
+    EXPECT_NE(nachher.px, vorher.px);
+}
+
+TEST_F(StapelLaufTest, VerkleinernMischtFarbenNachIhremAlpha)
+{
+    // Opaque red beside transparent white: half transparent red, not pink.
+    QImage bild(2, 1, QImage::Format_ARGB32);
+    bild.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    bild.setPixel(1, 0, qRgba(255, 255, 255, 0));
+    dibtest::savedPicture(ordner + "a.png", bild);
+    StapelAuftrag a = auftrag({"a.png"}, {"Größe(1,1,0,0,False)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    stapelLauf(k, a);
+    const Rgba r = gelesen(ordner + "a.png");
+    ASSERT_EQ(r.px.size(), 1u);
+    EXPECT_EQ(r.px[0][2], 255);
+    EXPECT_LE(r.px[0][1], 1);
+    EXPECT_LE(r.px[0][0], 1);
+    EXPECT_NEAR(r.px[0][3], 128, 1);
+}
+
+TEST_F(StapelLaufTest, WasNichtBleibenKannLaesstDieDateiUnveraendert)
+{
+    dibtest::savedPicture(ordner + "alpha.png", rgbaBild());
+    dibtest::savedPicture(ordner + "glatt.png", rgbaBild().convertToFormat(QImage::Format_RGB32));
+    cDIBSection seite = dibtest::pattern(4, 3);
+    QByteArray rgb;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            rgb += QByteArray(reinterpret_cast<const char *>(seite.pixel(x, y)), 3);
+    testfiles::writeFile(ordner + "seiten.tif", rohesTiff(4, 3, 3, 0, {rgb, rgb}));
+    const QByteArray alpha = hash(ordner + "alpha.png"), seiten = hash(ordner + "seiten.tif");
+    StapelAuftrag a = auftrag({"seiten.tif", "alpha.png", "glatt.png"}, {"Kontrast(20)", "Emboss"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_EQ(hash(ordner + "alpha.png"), alpha);
+    EXPECT_EQ(hash(ordner + "seiten.tif"), seiten);
+    EXPECT_EQ(e.geschrieben, QStringList{ordner + "glatt.png"});
+    EXPECT_EQ(e.unveraendert, (QStringList{ordner + "seiten.tif", ordner + "alpha.png"}));
+    EXPECT_EQ(k.texte(),
+              (QStringList{"Diese Dateien blieben unverändert, weil sie mehrere Bilder enthalten, von denen nur das erste "
+                           "geschrieben würde:" + CR + "seiten.tif",
+                           QStringLiteral("Diese Dateien blieben unverändert, weil der Eintrag „Emboss“ ihre Transparenz "
+                                          "nicht erhalten kann:") + CR + "alpha.png"}));
+    ASSERT_EQ(k.meldungen.size(), 2u);
+    EXPECT_EQ(k.meldungen[1].style, meldung::Ausruf);
+    EXPECT_EQ(k.meldungen[1].title, QStringLiteral("Warnung"));
+    // As a new file the user asked for it: written without its alpha.
+    a.optionen.ueberschreiben = false;
+    a.optionen.dateityp = QStringLiteral("*.png portable network grafix");
+    a.optionen.namensAnhang = QStringLiteral("_n");
+    Rekorder k2;
+    stapelLauf(k2, a);
+    EXPECT_TRUE(k2.meldungen.empty());
+    const Rgba neu = gelesen(ordner + "alpha_n.png");
+    ASSERT_EQ(neu.w, 20);
+    EXPECT_TRUE(std::all_of(neu.px.begin(), neu.px.end(), [](const auto &p) { return p[3] == 255; }));
+}
+
+TEST_F(StapelLaufTest, ErgebnisDasSichNichtLesenLaesstErsetztNichts)
+{
+    legeAn("a.jpg", 40, 30);
+    dibtest::savedPicture(ordner + "b.png", rgbaBild());
+    legeAn("c.bmp", 40, 30);
+    const QByteArray ha = hash(ordner + "a.jpg"), hb = hash(ordner + "b.png"), hc = hash(ordner + "c.bmp");
+    StapelAuftrag a = auftrag({"a.jpg", "b.png", "c.bmp"}, {"Drehen(+90)"});
+    a.optionen.ueberschreiben = true;
+    // The JPEG cut at half; the PNG and the BMP whole but with one pixel of another colour.
+    a.vorPruefung = [](int datei, const QString &temp) {
+        const QByteArray b = testfiles::readFile(temp);
+        if (datei == 0) {
+            testfiles::writeFile(temp, b.left(b.size() / 2));
+            return;
+        }
+        cDIBSection d, alpha;
+        QString fehler;
+        ASSERT_TRUE(ladeBildFuerHintergrund(d, temp, &fehler)) << qPrintable(fehler);
+        d.pixel(3, 2)[1] ^= 0x40;
+        Beiwerk leer;
+        QByteArray anders;
+        ASSERT_TRUE(kodiereBild(d, temp, 90, leer, anders));
+        testfiles::writeFile(temp, anders);
+    };
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_TRUE(e.geschrieben.isEmpty());
+    EXPECT_EQ(hash(ordner + "a.jpg"), ha);
+    EXPECT_EQ(hash(ordner + "b.png"), hb);
+    EXPECT_EQ(hash(ordner + "c.bmp"), hc);
+    const QString grund = CR + QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
+    EXPECT_EQ(k.texte(), (QStringList{"Fehler beim Schreiben der Datei " + ordner + "a.jpg" + grund,
+                                     "Fehler beim Schreiben der Datei " + ordner + "b.png" + grund,
+                                     "Speichern des Bildes:" + ordner + "c.bmp Gescheitert" + grund}));
+    EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "b.png", "c.bmp"}));
 }
 
 TEST(StapelNamen, NeueNamen)

@@ -7,9 +7,13 @@
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_metadata.h"
 #include "picture/picture_parallel.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
 #include "platform/file_ops.h"
@@ -142,6 +146,144 @@ void entferne(const QString &pfad)
         ::unlink(QFile::encodeName(pfad).constData());
 }
 
+// The extension a picture is written back in over itself ("bmp", "jpg", "png", "tif"); empty
+// for a type that gets a JPEG beside it.
+QString eigeneEndung(const QString &name)
+{
+    const QString typ = name.right(4).toLower();
+    if (typ == QLatin1String(".bmp"))
+        return QStringLiteral("bmp");
+    if (typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg"))
+        return QStringLiteral("jpg");
+    if (typ == QLatin1String(".png"))
+        return QStringLiteral("png");
+    if (typ == QLatin1String(".tif") || typ == QLatin1String("tiff"))
+        return QStringLiteral("tif");
+    return QString();
+}
+
+// Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under its own name)
+// and what the file holds beside them. The file is read once; what the program's readers take
+// otherwise (any other content or name) goes through the usual loader, without alpha.
+bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta)
+{
+    A.ClearUp();
+    meta = {};
+    QByteArray bytes;
+    QString fehler;
+    // Only a regular file is read here: a pipe would hold the read up.
+    if (QFileInfo(pfad).isFile() && readPictureBytes(pfad, "Stapel", bytes, fehler)) {
+        meta = picturemeta::readMetadata(bytes);
+        const QString typ = eigeneEndung(nameVon(pfad));
+        if (typ == QLatin1String("jpg")) {
+            if (decodeJpegBytes(bytes, P))
+                return true;
+        } else if (!typ.isEmpty()) {
+            const PictureProbe probe = probePictureData(bytes);
+            if ((probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff || probe.kind == PictureKind::Bmp) &&
+                picturealpha::decodeWithAlpha(bytes, probe, P, A)) {
+                // Colours multiplied by their alpha are divided again for the entries.
+                if (meta.associatedAlpha)
+                    picturealpha::divide(P, A);
+                return true;
+            }
+        }
+    }
+    return ladeBildFuerHintergrund(P, pfad);
+}
+
+// An alpha without a pixel below full cover is none.
+void ohneDeckendesAlpha(cDIBSection &A)
+{
+    for (int r = 0; r < A.Height() && A.isCreated(); ++r) {
+        const uchar *a = A.scanLine(r);
+        for (int x = 0; x < A.Width(); ++x)
+            if (a[3 * x] != 0xFF)
+                return;
+    }
+    A.ClearUp();
+}
+
+// Why "Überschreiben" must leave a picture as it is, ending "Diese Dateien blieben unverändert,
+// ..."; empty when its result can keep what it holds.
+QString warumUnveraendert(const picturemeta::Metadata &meta, const cDIBSection &A, const QStringList &eintraege)
+{
+    if (meta.severalPictures)
+        return QStringLiteral("weil sie mehrere Bilder enthalten, von denen nur das erste geschrieben würde");
+    for (const QString &eintrag : eintraege) {
+        const QString wort = effektliste::teile(eintrag).value(0);
+        if (A.isCreated() && effektliste::alphaWirkung(wort) == effektliste::AlphaWirkung::Verloren)
+            return QStringLiteral("weil der Eintrag „%1“ ihre Transparenz nicht erhalten kann").arg(wort);
+        if (meta.pictureIndex && (wort == QLatin1String("Drehen") || wort == QLatin1String("Spiegeln")))
+            return QStringLiteral("weil das zweite Bild hinter ihrem Foto (im Bildindex) nicht mitgedreht würde");
+    }
+    return QString();
+}
+
+// An entry that moves pixels, carried out on the picture and alike on its alpha. Shrinking
+// averages neighbouring pixels: their colours then count by their alpha (multiplied before,
+// divided after), so that the colour of a transparent pixel does not bleed into visible ones.
+bool mitAlpha(cDIBSection &P, cDIBSection &S, cDIBSection &A, const QStringList &teile, PictureProgress &fortschritt,
+              PictureRandom &zufall, const effektliste::Texturen &texturen)
+{
+    if (teile.value(0) != QStringLiteral("Größe")) {
+        if (!effektliste::fuehreAus(P, S, teile, fortschritt, zufall, texturen))
+            return false;
+        effektliste::fuehreAus(A, S, teile, fortschritt, zufall, texturen);
+        return true;
+    }
+    cDIBSection neu = A.copy();
+    if (!effektliste::fuehreAus(neu, S, teile, fortschritt, zufall, texturen))
+        return false;
+    const bool mittelt = neu.Width() < A.Width() || neu.Height() < A.Height();
+    if (mittelt)
+        picturealpha::multiply(P, A);
+    const bool getan = effektliste::fuehreAus(P, S, teile, fortschritt, zufall, texturen);
+    if (mittelt)
+        picturealpha::divide(P, getan ? neu : A);
+    if (getan)
+        A.swap(neu);
+    return getan;
+}
+
+// Writes the bytes as the file; false with the system's reason.
+bool schreibeBytes(const QString &pfad, const QByteArray &bytes, QString *grund)
+{
+    SafeSaveFile out(pfad);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
+        return true;
+    *grund = out.failureReason();
+    return false;
+}
+
+// Whether the file written at `pfad` reads back as the picture it is to hold: a JPEG decoded at
+// the picture's size (reduced by the codec while it decodes: every coded coefficient is still
+// read, so damaged or missing data are found, at a fraction of a whole decode's time); a PNG,
+// TIFF or BMP, whose coding loses nothing, with the very pixels and alpha written.
+bool liestSichZurueck(const QString &pfad, const QString &ext, const cDIBSection &P, const cDIBSection &A,
+                      bool multipliziert)
+{
+    if (ext == QLatin1String("jpg")) {
+        cDIBSection d;
+        QSize groesse;
+        return decodeJpegFileScaled(pfad, d, [](QSize) { return QSize(1, 1); }, &groesse) &&
+               groesse == QSize(P.Width(), P.Height());
+    }
+    QByteArray bytes;
+    QString fehler;
+    cDIBSection rgb, alpha;
+    if (!readPictureBytes(pfad, "Stapel", bytes, fehler) ||
+        !picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha))
+        return false;
+    if (!picturealpha::samePixels(alpha, A))
+        return false;
+    if (!multipliziert)
+        return picturealpha::samePixels(rgb, P);
+    cDIBSection m = P.copy();
+    picturealpha::multiply(m, A);
+    return picturealpha::samePixels(rgb, m);
+}
+
 struct Nachricht {
     QString text;
     int stil = 0;
@@ -158,6 +300,7 @@ enum class Ziel {
 struct Ergebnis {
     Ziel ziel = Ziel::Nichts;
     bool unlesbar = false;
+    QString unveraendert;  // why "Überschreiben" left the picture as it was
     QString temp;          // the complete file, ready to be renamed
     QString zielPfad;      // Ersetzen: the picture; Neu: the first name tried
     bool jpegZeiten = false;
@@ -216,7 +359,14 @@ public:
 private:
     void arbeite();
     Ergebnis bearbeite(int i, cDIBSection &P, cDIBSection &S);
-    void speichereVor(int i, const cDIBSection &P, Ergebnis &e);
+    // What was done to the picture besides its colours.
+    struct Vorgang {
+        bool gedreht = false; // turned or mirrored
+        int viertel = 0;      // quarter turns
+    };
+    void speichereVor(int i, const cDIBSection &P, cDIBSection &A, const picturemeta::Metadata &meta, Vorgang v,
+                      Ergebnis &e);
+    const cDIBSection *textur(const QString &pfad) const;
     void schreibeInReihe(int i, Ergebnis e);
     void schreibe(int i, Ergebnis &e);
     // At an entry boundary: waits while the run is paused; false when it was ended.
@@ -246,6 +396,7 @@ private:
     int m_erledigt = 0;
     std::deque<Nachricht> m_nachrichten;
     StapelErgebnis m_ergebnis;
+    std::vector<std::pair<QString, QString>> m_unveraendert; // why, which file; in file order
     // The frame textures, loaded on the calling thread before the files start.
     std::map<QString, cDIBSection> m_texturen;
 };
@@ -328,6 +479,12 @@ void Lauf::arbeite()
     m_fenster.wecke();
 }
 
+const cDIBSection *Lauf::textur(const QString &pfad) const
+{
+    const auto it = m_texturen.find(pfad);
+    return it == m_texturen.end() ? nullptr : &it->second;
+}
+
 Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
 {
     Ergebnis e;
@@ -335,7 +492,9 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
     const QString name = nameVon(pfad);
     if (!haltepunkt())
         return e;
-    if (!LoadJpeg(P, pfad) && !ladeBildFuerHintergrund(P, pfad)) {
+    cDIBSection A; // the picture's alpha, when it has one
+    picturemeta::Metadata meta;
+    if (!ladeQuelle(pfad, P, A, meta)) {
         e.unlesbar = true;
         return e;
     }
@@ -345,19 +504,35 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
     if (o.groessenFilter && P.Width() < effektliste::fuehrendeZahl(o.filterBreite) &&
         P.Height() < effektliste::fuehrendeZahl(o.filterHoehe))
         return e;
+    if (o.ueberschreiben && !eigeneEndung(name).isEmpty()) {
+        e.unveraendert = warumUnveraendert(meta, A, m_auftrag.eintraege);
+        if (!e.unveraendert.isEmpty())
+            return e;
+    }
     PictureProgress fortschritt;
     PictureRandom zufall(m_saat + quint32(i));
+    const effektliste::Texturen texturen = [this](const QString &t) { return textur(t); };
+    Vorgang v;
     for (int j = 0; j < m_auftrag.eintraege.size(); ++j) {
         const QStringList teile = effektliste::teile(m_auftrag.eintraege.at(j));
+        const QString wort = teile.value(0);
         {
             std::lock_guard lk(m_mutex);
-            m_status = teile.value(0) + QStringLiteral(": ") + name;
+            m_status = wort + QStringLiteral(": ") + name;
             m_statusNeu = true;
         }
-        effektliste::fuehreAus(P, S, teile, fortschritt, zufall, [this](const QString &t) -> const cDIBSection * {
-            const auto it = m_texturen.find(t);
-            return it == m_texturen.end() ? nullptr : &it->second;
-        });
+        const effektliste::AlphaWirkung wirkung =
+            A.isCreated() ? effektliste::alphaWirkung(wort) : effektliste::AlphaWirkung::Bleibt;
+        // A new file is then written without it ("Überschreiben" has refused such a list).
+        if (wirkung == effektliste::AlphaWirkung::Verloren)
+            A.ClearUp();
+        const bool getan = wirkung == effektliste::AlphaWirkung::Mitbewegt
+                               ? mitAlpha(P, S, A, teile, fortschritt, zufall, texturen)
+                               : effektliste::fuehreAus(P, S, teile, fortschritt, zufall, texturen);
+        if (getan && (wort == QLatin1String("Drehen") || wort == QLatin1String("Spiegeln"))) {
+            v.gedreht = true;
+            v.viertel += wort == QLatin1String("Drehen") ? 1 : 0;
+        }
         if (m_auftrag.nachEintrag && m_auftrag.nachEintrag(i, j)) {
             std::lock_guard lk(m_mutex);
             m_pause = true;
@@ -366,13 +541,14 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
         if (!haltepunkt())
             return e;
     }
-    speichereVor(i, P, e);
+    speichereVor(i, P, A, meta, v, e);
     return e;
 }
 
 // Encodes the picture into a temporary file in its target folder; the rename waits for the
 // file's turn.
-void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
+void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const picturemeta::Metadata &meta, Vorgang v,
+                        Ergebnis &e)
 {
     const StapelOptionen &o = m_auftrag.optionen;
     const QString pfad = m_auftrag.dateien.at(i);
@@ -382,13 +558,10 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
     int qualitaet = 90;
     QString zielOrdner;
     if (o.ueberschreiben) {
-        const QString typ = name.right(4).toLower();
-        const bool eigenerTyp = typ == QLatin1String(".bmp") || typ == QLatin1String(".jpg") ||
-                                typ == QLatin1String("jpeg") || typ == QLatin1String(".png") ||
-                                typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
+        ext = eigeneEndung(name);
         // A picture of another type stays; only its folder takes the JPEG beside it. A file
         // the user may not write is left as it is.
-        const int sperre = eigenerTyp ? dateiop::schreibsperre(pfad) : 0;
+        const int sperre = !ext.isEmpty() ? dateiop::schreibsperre(pfad) : 0;
         const int ordnerSperre = sperre ? 0 : dateiop::schreibsperre(ordner);
         if (sperre || ordnerSperre) {
             e.meldungen.push_back({QStringLiteral("Fehler beim überschreiben der Datei: ") + name + CR + CR +
@@ -400,20 +573,14 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
         e.fehlerText = QStringLiteral("Fehler beim Schreiben der Datei ") + pfad;
         e.fehlerStil = meldung::Kritisch;
         e.fehlerTitel = QStringLiteral("Fehler");
-        if (typ == QLatin1String(".bmp")) {
-            ext = QStringLiteral("bmp");
+        if (ext == QLatin1String("bmp")) {
             e.fehlerText = QStringLiteral("Speichern des Bildes:") + pfad + QStringLiteral(" Gescheitert") + CR;
             e.fehlerStil = meldung::NurOk;
             e.fehlerTitel.clear();
             e.bmpMeldung = true;
-        } else if (typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg")) {
-            ext = QStringLiteral("jpg");
+        } else if (ext == QLatin1String("jpg")) {
             qualitaet = m_qualitaet;
             e.jpegZeiten = true;
-        } else if (typ == QLatin1String(".png")) {
-            ext = QStringLiteral("png");
-        } else if (typ == QLatin1String(".tif") || typ == QLatin1String("tiff")) {
-            ext = QStringLiteral("tif");
         }
         if (!ext.isEmpty()) {
             e.ziel = Ziel::Ersetzen;
@@ -452,16 +619,36 @@ void Lauf::speichereVor(int i, const cDIBSection &P, Ergebnis &e)
     }
     int fehler = 0;
     QString grund;
+    ohneDeckendesAlpha(A);
+    const bool mitAlpha = A.isCreated() && ext != QLatin1String("jpg");
+    Beiwerk beiwerk;
+    beiwerk.alpha = mitAlpha ? &A : nullptr;
+    beiwerk.quelle = &meta;
+    beiwerk.gedreht = v.gedreht;
+    beiwerk.achsenGetauscht = v.viertel % 2 != 0;
+    beiwerk.mitAnhang = e.ziel == Ziel::Ersetzen;
+    QByteArray bytes;
     e.temp = legeTempAn(zielOrdner, ext, &fehler);
     bool ok = !e.temp.isEmpty();
     if (!ok)
         grund = systemFehler(fehler);
-    if (ok) {
-        ok = SpeicherDib(P, e.temp, qualitaet, &grund);
-        if (!ok) {
-            entferne(e.temp);
-            e.temp.clear();
-        }
+    if (ok && mitAlpha && (A.Width() != P.Width() || A.Height() != P.Height())) {
+        ok = false;
+        grund = QStringLiteral("Nicht genügend Speicher für die Transparenz des Bildes");
+    }
+    if (ok)
+        ok = kodiereBild(P, e.temp, qualitaet, beiwerk, bytes) && schreibeBytes(e.temp, bytes, &grund);
+    if (ok && e.ziel == Ziel::Ersetzen) {
+        // Read back before it replaces the picture.
+        if (m_auftrag.vorPruefung)
+            m_auftrag.vorPruefung(i, e.temp);
+        ok = liestSichZurueck(e.temp, ext, P, A, mitAlpha && meta.associatedAlpha);
+        if (!ok)
+            grund = QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
+    }
+    if (!ok && !e.temp.isEmpty()) {
+        entferne(e.temp);
+        e.temp.clear();
     }
     if (!ok) {
         // A picture grown too large for its format is named with its size.
@@ -509,6 +696,12 @@ void Lauf::schreibe(int i, Ergebnis &e)
     if (e.unlesbar) {
         std::lock_guard lk(m_mutex);
         m_ergebnis.unlesbar.append(m_auftrag.dateien.at(i));
+        return;
+    }
+    if (!e.unveraendert.isEmpty()) {
+        std::lock_guard lk(m_mutex);
+        m_ergebnis.unveraendert.append(m_auftrag.dateien.at(i));
+        m_unveraendert.emplace_back(e.unveraendert, m_auftrag.dateien.at(i));
         return;
     }
     if (e.ziel == Ziel::Nichts || e.temp.isEmpty())
@@ -673,6 +866,20 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
             for (const QString &p : m_ergebnis.unlesbar)
                 namen << nameVon(p);
             k.meldung(QStringLiteral("Diese Dateien konnten nicht gelesen werden:") + CR + namen.join(CR),
+                      meldung::Ausruf, QStringLiteral("Warnung"));
+        }
+        // One message a reason, its files in list order.
+        QStringList gruende;
+        for (const auto &u : m_unveraendert)
+            if (!gruende.contains(u.first))
+                gruende << u.first;
+        for (const QString &grund : gruende) {
+            QStringList namen;
+            for (const auto &u : m_unveraendert)
+                if (u.first == grund)
+                    namen << nameVon(u.second);
+            k.meldung(QStringLiteral("Diese Dateien blieben unverändert, ") + grund + QLatin1Char(':') + CR +
+                          namen.join(CR),
                       meldung::Ausruf, QStringLiteral("Warnung"));
         }
         k.setzeFortschritt(100);

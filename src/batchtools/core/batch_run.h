@@ -9,6 +9,17 @@
 // come in file order. Every file is written to a temporary file in its target folder and renamed
 // onto its name once complete; a new name is taken by a rename that refuses an existing file,
 // so nothing is ever written through a link or over a file the run did not mean to replace.
+//
+// A result keeps what its file held beside its pixels as far as its type can hold it
+// (picture/picture_metadata.h): EXIF made true of the result, GPS, XMP, IPTC, the colour
+// profile, comments; a JPEG written over a JPEG also keeps the bytes after its end marker (a
+// motion photo's video) and its sampling. A picture's alpha (PNG, TIFF, BMP) goes through the
+// entries that move pixels and is written by PNG, TIFF and BMP. "Überschreiben" leaves a file
+// as it was, and says why when the run ends, where its result could not keep it: an entry that
+// cannot keep its alpha, several pictures in one file, a second picture after a JPEG's end
+// that a turn would leave unturned. A result that is to replace its picture is read back first
+// (a JPEG decoded at its size, a lossless type to its very pixels and alpha); otherwise the
+// picture stays and the message says why.
 
 #include <QString>
 #include <QStringList>
@@ -41,6 +52,9 @@ struct StapelAuftrag {
     // Called on the working thread after entry `eintrag` of file `datei`; true asks for the
     // question as Esc does, before the file goes on. For tests that must stop at a known place.
     std::function<bool(int datei, int eintrag)> nachEintrag;
+    // Called on the working thread with the complete temporary file of file `datei` that is to
+    // replace its picture, before it is read back. For tests that damage it.
+    std::function<void(int datei, const QString &temp)> vorPruefung;
 };
 
 // What the run reads of the browser and reports to it. Every call comes on the thread that
@@ -73,6 +87,7 @@ public:
 struct StapelErgebnis {
     QStringList geschrieben;     // the files written, in the order written
     QStringList unlesbar;        // the files no loader read
+    QStringList unveraendert;    // the files "Überschreiben" left as they were, their result unable to keep them
     bool abgebrochen = false;    // ended by "Ja" to the question
 };
 

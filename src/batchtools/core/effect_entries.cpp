@@ -224,6 +224,17 @@ bool groesseErlaubt(qint64 w, qint64 h)
            qint64(cDIBSection::bytesPerScanLine(int(w))) * h <= kMaxDibBytes;
 }
 
+AlphaWirkung alphaWirkung(const QString &wort)
+{
+    static const QStringList mitbewegt = {QStringLiteral("Drehen"), QStringLiteral("Spiegeln"), QStringLiteral("Größe"),
+                                          QStringLiteral("Kachel"), QStringLiteral("Wave"), QStringLiteral("Ripple")};
+    static const QStringList verloren = {QStringLiteral("Emboss"), QStringLiteral("Schärfen"), QStringLiteral("WeichZ"),
+                                         QStringLiteral("Blureffect"), QStringLiteral("RedNoise"), QStringLiteral("Rahmen")};
+    if (mitbewegt.contains(wort))
+        return AlphaWirkung::Mitbewegt;
+    return verloren.contains(wort) ? AlphaWirkung::Verloren : AlphaWirkung::Bleibt;
+}
+
 QString rahmenTextur(const QStringList &teile)
 {
     if (teile.value(0) != QLatin1String("Rahmen"))

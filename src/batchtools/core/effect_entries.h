@@ -38,4 +38,13 @@ bool fuehreVorschauAus(cDIBSection &Ergebnis, const QStringList &teile, bool wav
 // Whether a picture of w x h may be made.
 bool groesseErlaubt(qint64 w, qint64 h);
 
+// What an entry does to the alpha of a picture that has one (picture_alpha.h): it leaves it true
+// as it is (it changes each pixel's colour by itself: Kontrast, Helligkeit, Color, SW-Photo,
+// Zufall, Button, and the words that do nothing), it moves the pixels, and run on the alpha as
+// well moves it alike (Drehen, Spiegeln, Größe, Kachel, Wave, Ripple), or it cannot keep it
+// true (it mixes neighbouring pixels or paints a frame over the picture: Emboss, Schärfen,
+// WeichZ, Blureffect, RedNoise, Rahmen).
+enum class AlphaWirkung { Bleibt, Mitbewegt, Verloren };
+AlphaWirkung alphaWirkung(const QString &wort);
+
 } // namespace effektliste

@@ -613,6 +613,67 @@ TEST_F(StapelLaufTest, BewegungsfotoBehaeltAnhangUndJedenBlock)
     EXPECT_EQ(jpegmarkers::markers(neu).size(), 5);
 }
 
+// A photograph with a second picture after its end (a gain map, a depth map) and the index
+// (MPF) that finds it: its first entry the photograph's length, its second the second
+// picture's length and place, counted from the index's own header.
+QByteArray mitBildindex(const QByteArray &foto, const QByteArray &zweites)
+{
+    auto be = [](quint32 v, int n) {
+        QByteArray b;
+        for (int k = n - 1; k >= 0; --k)
+            b += char((v >> (8 * k)) & 0xFF);
+        return b;
+    };
+    auto segmentFuer = [&](quint32 laenge, quint32 stelle) {
+        const QByteArray eintraege = be(0x20030000, 4) + be(laenge, 4) + be(0, 4) + be(0, 4) + be(0, 4) +
+                                     be(quint32(zweites.size()), 4) + be(stelle, 4) + be(0, 4);
+        return segment(0xE2, QByteArray("MPF\0MM\0*", 8) + be(8, 4) + be(3, 2) + be(0xB000, 2) + be(7, 2) +
+                                 be(4, 4) + "0100" + be(0xB001, 2) + be(4, 2) + be(1, 4) + be(2, 4) +
+                                 be(0xB002, 2) + be(7, 2) + be(32, 4) + be(50, 4) + be(0, 4) + eintraege);
+    };
+    const quint32 laenge = quint32(foto.size() + segmentFuer(0, 0).size());
+    // The index's header lies after SOI, the segment's marker and length, and "MPF\0".
+    return foto.left(2) + segmentFuer(laenge, laenge - 10) + foto.mid(2) + zweites;
+}
+
+TEST_F(StapelLaufTest, ZweitesBildBleibtImIndexAuffindbar)
+{
+    const QByteArray zweites = jpegVon(dibtest::noisy(16, 12));
+    const QByteArray datei = mitBildindex(jpegVon(dibtest::pattern(64, 48)), zweites);
+    // A new size: the photograph's length changes, the index follows it.
+    testfiles::writeFile(ordner + "hdr.jpg", datei);
+    StapelAuftrag a = auftrag({"hdr.jpg"}, {"Größe(100,100,50,50,True)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    stapelLauf(k, a);
+    EXPECT_TRUE(k.meldungen.empty()) << qPrintable(k.texte().join('|'));
+    const QByteArray neu = testfiles::readFile(ordner + "hdr.jpg");
+    ASSERT_TRUE(neu.endsWith(zweites));
+    const qsizetype ende = neu.size() - zweites.size();
+    const qsizetype kopf = neu.indexOf(QByteArray("MPF\0", 4)) + 4;
+    ASSERT_GT(kopf, 4);
+    auto be32 = [&](qsizetype i) {
+        return quint32(uchar(neu[i])) << 24 | quint32(uchar(neu[i + 1])) << 16 | quint32(uchar(neu[i + 2])) << 8 |
+               uchar(neu[i + 3]);
+    };
+    EXPECT_EQ(be32(kopf + 50 + 4), quint32(ende));
+    EXPECT_EQ(be32(kopf + 50 + 16 + 4), quint32(zweites.size()));
+    EXPECT_EQ(kopf + qsizetype(be32(kopf + 50 + 16 + 8)), ende);
+    cDIBSection d;
+    ASSERT_TRUE(decodeJpegBytes(neu.left(ende), d));
+    EXPECT_EQ(d.Width(), 32);
+    // A turn would leave the second picture crosswise under the first: the file stays.
+    testfiles::writeFile(ordner + "hdr.jpg", datei);
+    StapelAuftrag b = auftrag({"hdr.jpg"}, {"Drehen(+90)", "Kontrast(5)"});
+    b.optionen.ueberschreiben = true;
+    Rekorder k2;
+    const StapelErgebnis e = stapelLauf(k2, b);
+    EXPECT_EQ(testfiles::readFile(ordner + "hdr.jpg"), datei);
+    EXPECT_EQ(e.unveraendert, QStringList{ordner + "hdr.jpg"});
+    EXPECT_EQ(k2.texte(), QStringList{"Diese Dateien blieben unverändert, weil das zweite Bild hinter ihrem Foto "
+                                      "(im Bildindex) nicht mitgedreht würde:" + CR + "hdr.jpg"});
+}
+
 TEST_F(StapelLaufTest, JpegBehaeltSeineAbtastung)
 {
     using Faktoren = QList<QPair<int, int>>;

@@ -55,7 +55,7 @@ bool startsWith(const QByteArray &b, qsizetype at, qsizetype end, const char *si
 // ---- zlib -------------------------------------------------------------------------------------
 
 // A zlib stream inflated, at most `cap` bytes of it; false when it is damaged or larger.
-bool inflated(const char *data, qsizetype n, QByteArray &out, qsizetype cap = qsizetype(64) << 20)
+bool inflated(const char *data, qsizetype n, QByteArray &out, qsizetype cap)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
@@ -595,6 +595,15 @@ void pngText(const QByteArray &keyword, const QByteArray &text, bool utf8, Metad
 void readPng(const QByteArray &f, Metadata &m)
 {
     m.kind = Kind::Png;
+    // What the compressed chunks of one file may give in all: far more than any profile or text
+    // needs, far less than the bombs a hostile file packs into them.
+    qsizetype rest = qsizetype(64) << 20;
+    auto inflate = [&rest](const QByteArray &data, qsizetype from, QByteArray &out) {
+        if (from > data.size() || !inflated(data.constData() + from, data.size() - from, out, rest))
+            return false;
+        rest -= out.size();
+        return true;
+    };
     for (const Chunk &c : chunksOf(f)) {
         const QByteArray data = f.mid(c.data, c.end - 4 - c.data);
         const QByteArray whole = f.mid(c.start, c.end - c.start);
@@ -606,7 +615,7 @@ void readPng(const QByteArray &f, Metadata &m)
         } else if (c.type == "iCCP") {
             const qsizetype z = data.indexOf('\0');
             QByteArray icc;
-            if (z > 0 && z + 2 <= data.size() && inflated(data.constData() + z + 2, data.size() - z - 2, icc)) {
+            if (z > 0 && inflate(data, z + 2, icc)) {
                 m.icc = rgbProfile(icc);
                 if (!m.icc.isEmpty())
                     m.pngChunks.push_back(whole);
@@ -626,7 +635,7 @@ void readPng(const QByteArray &f, Metadata &m)
                 continue;
             }
             if (c.type == "zTXt") {
-                if (inflated(data.constData() + z + 2, data.size() - z - 2, text))
+                if (inflate(data, z + 2, text))
                     pngText(keyword, text, false, m);
                 continue;
             }
@@ -641,7 +650,7 @@ void readPng(const QByteArray &f, Metadata &m)
             const qsizetype t = translated + 1;
             if (!compressed)
                 text = data.mid(t);
-            else if (!inflated(data.constData() + t, data.size() - t, text))
+            else if (!inflate(data, t, text))
                 continue;
             if (keyword == "XML:com.adobe.xmp")
                 m.xmp = text;

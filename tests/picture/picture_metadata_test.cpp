@@ -29,16 +29,18 @@
 
 namespace {
 
-// Every tag exiftool reads from the file, as "Group:Tag" (-G1) with its value as a number
-// where it is one (-n).
-QJsonObject exiftool(const QString &pfad)
+// Every tag exiftool reads from each file, as "Group:Tag" (-G1) with its value as a number
+// where it is one (-n), by the file's path.
+QMap<QString, QJsonObject> exiftool(const QStringList &pfade)
 {
     QProcess p;
     p.start(testenv::program(QStringLiteral("exiftool")),
-            {QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-n"), QStringLiteral("-a"), pfad});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
-    return a.isEmpty() ? QJsonObject() : a.first().toObject();
+            QStringList{QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-n"), QStringLiteral("-a")} + pfade);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    QMap<QString, QJsonObject> r;
+    for (const QJsonValue v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        r[v.toObject().value("SourceFile").toString()] = v.toObject();
+    return r;
 }
 
 void exiftoolSchreibt(const QString &pfad, const QStringList &zuweisungen)
@@ -96,53 +98,58 @@ TEST(PictureMetadata, JedesZielBehaeltWasEsFassenKann)
 {
     MM_GTEST_NEEDS_PROGRAMS("exiftool");
     const QString ordner = testfiles::folder(QStringLiteral("bildmetadaten"));
-    for (const QString von : {"jpg", "png", "tif"}) {
-        const QString q = quelle(ordner, von);
-        const QJsonObject vorher = exiftool(q);
-        ASSERT_EQ(vorher.value("GPS:GPSLatitude").toDouble(), 48.1) << qPrintable(von);
-        for (const char *tag : {"ICC_Profile:ProfileDescription", "IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make",
-                                "GPS:GPSLatitudeRef", "XMP-dc:Title", "IPTC:Keywords"})
-            ASSERT_TRUE(vorher.contains(tag)) << qPrintable(von) << " " << tag;
-        cDIBSection bild = bildVon(q), gedreht;
+    const QStringList typen = {"jpg", "png", "tif", "bmp"};
+    // Each source's picture turned, written in every type with the source's blocks.
+    QStringList quellen, ziele;
+    for (const QString &von : typen.mid(0, 3)) {
+        quellen << quelle(ordner, von);
+        cDIBSection bild = bildVon(quellen.last()), gedreht;
         ASSERT_TRUE(bild.isCreated());
         PictureProgress fortschritt;
         bild.effectBildDrehen90power(0, gedreht, fortschritt);
-        const picturemeta::Metadata meta = picturemeta::readMetadata(testfiles::readFile(q));
+        const picturemeta::Metadata meta = picturemeta::readMetadata(testfiles::readFile(quellen.last()));
         Beiwerk beiwerk;
         beiwerk.quelle = &meta;
         beiwerk.gedreht = true;
         beiwerk.achsenGetauscht = true;
-        for (const QString nach : {"jpg", "png", "tif", "bmp"}) {
-            const QString fall = von + QStringLiteral(" > ") + nach;
+        for (const QString &nach : typen) {
+            ziele << ordner + von + QStringLiteral("-ziel.") + nach;
             QByteArray bytes;
-            const QString ziel = ordner + QStringLiteral("ziel.") + nach;
-            ASSERT_TRUE(kodiereBild(gedreht, ziel, 90, beiwerk, bytes)) << qPrintable(fall);
-            testfiles::writeFile(ziel, bytes);
-            const QJsonObject t = exiftool(ziel);
-            const cDIBSection gelesen = bildVon(ziel);
-            EXPECT_EQ(QSize(gelesen.Width(), gelesen.Height()), QSize(24, 32)) << qPrintable(fall);
-            EXPECT_FALSE(t.contains("ExifTool:Warning")) << qPrintable(fall + t.value("ExifTool:Warning").toString());
-            // Every type but BMP: the profile, and everything the EXIF block and XMP hold.
-            EXPECT_EQ(t.value("ICC_Profile:ProfileDescription"), vorher.value("ICC_Profile:ProfileDescription"))
-                << qPrintable(fall);
-            EXPECT_EQ(t.value("ICC-header:ColorSpaceData").toString(), QStringLiteral("RGB ")) << qPrintable(fall);
-            if (nach == QLatin1String("bmp"))
-                continue;
-            for (const char *tag : {"IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make", "GPS:GPSLatitudeRef",
-                                    "GPS:GPSLatitude", "XMP-dc:Title", "IPTC:Keywords"})
-                EXPECT_EQ(t.value(tag), vorher.value(tag)) << qPrintable(fall) << " " << tag;
-            // Made true of the turned picture.
-            EXPECT_EQ(t.value("IFD0:Orientation").toInt(), 1) << qPrintable(fall);
-            EXPECT_EQ(t.value("ExifIFD:ExifImageWidth").toInt(), 24) << qPrintable(fall);
-            EXPECT_EQ(t.value("ExifIFD:ExifImageHeight").toInt(), 32) << qPrintable(fall);
-            if (von == QLatin1String("tif") && nach == QLatin1String("tif")) {
-                for (const char *tag : {"IFD0:WhitePoint", "IFD0:PageNumber", "IFD0:Compression"})
-                    EXPECT_EQ(t.value(tag), vorher.value(tag)) << tag;
-            }
-            if (von != QLatin1String("tif") && nach != QLatin1String("tif")) {
-                const char *kommentar = nach == QLatin1String("jpg") ? "File:Comment" : "PNG:Comment";
-                EXPECT_EQ(t.value(kommentar).toString(), QStringLiteral("Grüße")) << qPrintable(fall);
-            }
+            ASSERT_TRUE(kodiereBild(gedreht, ziele.last(), 90, beiwerk, bytes)) << qPrintable(ziele.last());
+            testfiles::writeFile(ziele.last(), bytes);
+        }
+    }
+    const QMap<QString, QJsonObject> gelesen = exiftool(quellen + ziele);
+    for (int i = 0; i < ziele.size(); ++i) {
+        const QString von = typen.at(i / 4), nach = typen.at(i % 4), fall = von + QStringLiteral(" > ") + nach;
+        const QJsonObject vorher = gelesen.value(quellen.at(i / 4)), t = gelesen.value(ziele.at(i));
+        ASSERT_EQ(vorher.value("GPS:GPSLatitude").toDouble(), 48.1) << qPrintable(von);
+        for (const char *tag : {"ICC_Profile:ProfileDescription", "IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make",
+                                "GPS:GPSLatitudeRef", "XMP-dc:Title", "IPTC:Keywords"})
+            ASSERT_TRUE(vorher.contains(tag)) << qPrintable(von) << " " << tag;
+        const cDIBSection bild = bildVon(ziele.at(i));
+        EXPECT_EQ(QSize(bild.Width(), bild.Height()), QSize(24, 32)) << qPrintable(fall);
+        EXPECT_FALSE(t.contains("ExifTool:Warning")) << qPrintable(fall + t.value("ExifTool:Warning").toString());
+        // Every type: the profile; every type but BMP: everything the EXIF block and XMP hold.
+        EXPECT_EQ(t.value("ICC_Profile:ProfileDescription"), vorher.value("ICC_Profile:ProfileDescription"))
+            << qPrintable(fall);
+        EXPECT_EQ(t.value("ICC-header:ColorSpaceData").toString(), QStringLiteral("RGB ")) << qPrintable(fall);
+        if (nach == QLatin1String("bmp"))
+            continue;
+        for (const char *tag : {"IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make", "GPS:GPSLatitudeRef",
+                                "GPS:GPSLatitude", "XMP-dc:Title", "IPTC:Keywords"})
+            EXPECT_EQ(t.value(tag), vorher.value(tag)) << qPrintable(fall) << " " << tag;
+        // Made true of the turned picture.
+        EXPECT_EQ(t.value("IFD0:Orientation").toInt(), 1) << qPrintable(fall);
+        EXPECT_EQ(t.value("ExifIFD:ExifImageWidth").toInt(), 24) << qPrintable(fall);
+        EXPECT_EQ(t.value("ExifIFD:ExifImageHeight").toInt(), 32) << qPrintable(fall);
+        if (von == QLatin1String("tif") && nach == QLatin1String("tif")) {
+            for (const char *tag : {"IFD0:WhitePoint", "IFD0:PageNumber", "IFD0:Compression"})
+                EXPECT_EQ(t.value(tag), vorher.value(tag)) << tag;
+        }
+        if (von != QLatin1String("tif") && nach != QLatin1String("tif")) {
+            const char *kommentar = nach == QLatin1String("jpg") ? "File:Comment" : "PNG:Comment";
+            EXPECT_EQ(t.value(kommentar).toString(), QStringLiteral("Grüße")) << qPrintable(fall);
         }
     }
 }

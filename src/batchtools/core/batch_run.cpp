@@ -366,6 +366,15 @@ private:
     };
     void speichereVor(int i, const cDIBSection &P, cDIBSection &A, const picturemeta::Metadata &meta, Vorgang v,
                       Ergebnis &e);
+    // Where file i's result goes and in which type, with its quality; false (a message in e
+    // where one is due) when nothing is to be written.
+    bool waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner);
+    // Writes the result into a temporary file in the target folder (schreibe: its bytes into
+    // the file, false with the reason) and, where it is to replace its picture, reads it back
+    // first (pruefe); a failure leaves nothing behind and gives the message of its type.
+    using Schreiber = std::function<bool(const QString &temp, QString &grund)>;
+    void legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
+                const std::function<bool(const QString &temp)> &pruefe);
     const cDIBSection *textur(const QString &pfad) const;
     void schreibeInReihe(int i, Ergebnis e);
     void schreibe(int i, Ergebnis &e);
@@ -545,18 +554,12 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
     return e;
 }
 
-// Encodes the picture into a temporary file in its target folder; the rename waits for the
-// file's turn.
-void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const picturemeta::Metadata &meta, Vorgang v,
-                        Ergebnis &e)
+bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner)
 {
     const StapelOptionen &o = m_auftrag.optionen;
     const QString pfad = m_auftrag.dateien.at(i);
     const QString ordner = ordnerVon(pfad);
     const QString name = nameVon(pfad);
-    QString ext;
-    int qualitaet = 90;
-    QString zielOrdner;
     if (o.ueberschreiben) {
         ext = eigeneEndung(name);
         // A picture of another type stays; only its folder takes the JPEG beside it. A file
@@ -567,7 +570,7 @@ void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const pictu
             e.meldungen.push_back({QStringLiteral("Fehler beim überschreiben der Datei: ") + name + CR + CR +
                                        systemFehler(sperre ? sperre : ordnerSperre) + QStringLiteral(" in MirvoMirvo"),
                                    meldung::NurOk, QString()});
-            return;
+            return false;
         }
         zielOrdner = ordner;
         e.fehlerText = QStringLiteral("Fehler beim Schreiben der Datei ") + pfad;
@@ -608,17 +611,56 @@ void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const pictu
         if (e.zielPfad.contains(QLatin1Char('/'))) {
             e.meldungen.push_back({e.fehlerText, e.fehlerStil, e.fehlerTitel});
             e.ziel = Ziel::Nichts;
-            return;
+            return false;
         }
     }
     if (e.ziel == Ziel::Neu)
         e.zielPfad = zielOrdner + e.zielPfad;
     if (!haltepunkt()) {
         e.ziel = Ziel::Nichts;
-        return;
+        return false;
     }
+    return true;
+}
+
+void Lauf::legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
+                  const std::function<bool(const QString &temp)> &pruefe)
+{
     int fehler = 0;
     QString grund;
+    e.temp = legeTempAn(zielOrdner, ext, &fehler);
+    bool ok = !e.temp.isEmpty();
+    if (!ok)
+        grund = systemFehler(fehler);
+    if (ok)
+        ok = schreibe(e.temp, grund);
+    if (ok && e.ziel == Ziel::Ersetzen) {
+        // Read back before it replaces the picture.
+        if (m_auftrag.vorPruefung)
+            m_auftrag.vorPruefung(i, e.temp);
+        ok = pruefe(e.temp);
+        if (!ok)
+            grund = QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
+    }
+    if (ok)
+        return;
+    if (!e.temp.isEmpty()) {
+        entferne(e.temp);
+        e.temp.clear();
+    }
+    e.meldungen.push_back({mitGrund(e, grund), e.fehlerStil, e.fehlerTitel});
+    e.ziel = Ziel::Nichts;
+}
+
+// Encodes the picture into a temporary file in its target folder; the rename waits for the
+// file's turn.
+void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const picturemeta::Metadata &meta, Vorgang v,
+                        Ergebnis &e)
+{
+    QString ext, zielOrdner;
+    int qualitaet = 90;
+    if (!waehleZiel(i, e, ext, qualitaet, zielOrdner))
+        return;
     ohneDeckendesAlpha(A);
     const bool mitAlpha = A.isCreated() && ext != QLatin1String("jpg");
     Beiwerk beiwerk;
@@ -627,36 +669,22 @@ void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const pictu
     beiwerk.gedreht = v.gedreht;
     beiwerk.achsenGetauscht = v.viertel % 2 != 0;
     beiwerk.mitAnhang = e.ziel == Ziel::Ersetzen;
-    QByteArray bytes;
-    e.temp = legeTempAn(zielOrdner, ext, &fehler);
-    bool ok = !e.temp.isEmpty();
-    if (!ok)
-        grund = systemFehler(fehler);
-    if (ok && mitAlpha && (A.Width() != P.Width() || A.Height() != P.Height())) {
-        ok = false;
-        grund = QStringLiteral("Nicht genügend Speicher für die Transparenz des Bildes");
-    }
-    if (ok)
-        ok = kodiereBild(P, e.temp, qualitaet, beiwerk, bytes) && schreibeBytes(e.temp, bytes, &grund);
-    if (ok && e.ziel == Ziel::Ersetzen) {
-        // Read back before it replaces the picture.
-        if (m_auftrag.vorPruefung)
-            m_auftrag.vorPruefung(i, e.temp);
-        ok = liestSichZurueck(e.temp, ext, P, A, mitAlpha && meta.associatedAlpha);
-        if (!ok)
-            grund = QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
-    }
-    if (!ok && !e.temp.isEmpty()) {
-        entferne(e.temp);
-        e.temp.clear();
-    }
-    if (!ok) {
+    const auto schreibe = [&](const QString &temp, QString &grund) {
+        if (mitAlpha && (A.Width() != P.Width() || A.Height() != P.Height())) {
+            grund = QStringLiteral("Nicht genügend Speicher für die Transparenz des Bildes");
+            return false;
+        }
+        QByteArray bytes;
+        if (kodiereBild(P, temp, qualitaet, beiwerk, bytes))
+            return schreibeBytes(temp, bytes, &grund);
         // A picture grown too large for its format is named with its size.
-        const QString zuGross = ext == QLatin1String("jpg") ? jpegGroessenFehler(P.Width(), P.Height()) : QString();
-        e.meldungen.push_back({mitGrund(e, grund) + (zuGross.isEmpty() ? QString() : CR + zuGross), e.fehlerStil,
-                               e.fehlerTitel});
-        e.ziel = Ziel::Nichts;
-    }
+        if (ext == QLatin1String("jpg"))
+            grund = jpegGroessenFehler(P.Width(), P.Height());
+        return false;
+    };
+    legeAb(i, e, zielOrdner, ext, schreibe, [&](const QString &temp) {
+        return liestSichZurueck(temp, ext, P, A, mitAlpha && meta.associatedAlpha);
+    });
 }
 
 void Lauf::schreibeInReihe(int i, Ergebnis e)

@@ -114,7 +114,6 @@ QString textOf(const QByteArray &bytes)
     return s;
 }
 
-
 // ---- TIFF structures ----------------------------------------------------------------------------
 
 int typeSize(int type)
@@ -174,7 +173,7 @@ using Dir = std::vector<Entry>;
 class TiffIn
 {
 public:
-    explicit TiffIn(const QByteArray &b) : m_b(b)
+    explicit TiffIn(const QByteArray &b) : m_b(b), m_rest(b.size())
     {
         if (b.size() < 8 || (b.left(2) != "II" && b.left(2) != "MM"))
             return;
@@ -209,6 +208,11 @@ public:
             const quint32 where = size <= 4 ? quint32(e + 8) : get32(m_b, e + 8, m_big);
             if (!fits(where, size))
                 continue;
+            // Values that lie over each other (a hostile file's) are not copied beyond the bytes'
+            // own size.
+            m_rest -= size;
+            if (m_rest < 0)
+                return false;
             x.value = m_b.mid(qsizetype(where), qsizetype(size));
             // IPTC records are stored as bytes, whatever type the writer named.
             if (x.tag == kIptc) {
@@ -240,6 +244,7 @@ private:
     bool fits(qint64 at, qint64 n) const { return at >= 8 && n >= 0 && at + n <= m_b.size(); }
 
     const QByteArray &m_b;
+    qint64 m_rest; // how many bytes of values may still be copied
     bool m_ok = false;
     bool m_big = false;
     quint32 m_first = 0;
@@ -605,11 +610,11 @@ void readPng(const QByteArray &f, Metadata &m)
         return true;
     };
     for (const Chunk &c : chunksOf(f)) {
-        const QByteArray data = f.mid(c.data, c.end - 4 - c.data);
-        const QByteArray whole = f.mid(c.start, c.end - c.start);
         const char first = c.type[0], last = c.type[3];
         if (first >= 'A' && first <= 'Z')
             continue; // critical: written anew
+        const QByteArray data = f.mid(c.data, c.end - 4 - c.data);
+        const QByteArray whole = f.mid(c.start, c.end - c.start);
         if (c.type == "acTL") {
             m.severalPictures = true;
         } else if (c.type == "iCCP") {

@@ -1,5 +1,5 @@
-// Any bytes as a BMP file and as an icon file: the bitmap decoder makes a picture or refuses
-// with a reason, never reads or writes outside its memory.
+// Any bytes as a BMP file and as an icon file: the bitmap decoder makes a picture (with its
+// alpha, where asked) or refuses with a reason, never reads or writes outside its memory.
 #include "picture/bmp_reader.h"
 #include "picture/dib_section.h"
 
@@ -26,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (made != out.isCreated() || made != fehler.isEmpty())
             __builtin_trap();
     }
+    // With its alpha: the same picture, and an alpha of its size or none.
+    cDIBSection out, alpha;
+    QString fehler;
+    const bool made = decodeBmp(file, out, fehler, alpha);
+    if (made != out.isCreated() || (alpha.isCreated() && (alpha.Width() != out.Width() || alpha.Height() != out.Height())))
+        __builtin_trap();
     return 0;
 }

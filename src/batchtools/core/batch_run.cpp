@@ -4,6 +4,7 @@
 #include "base/message.h"
 #include "batchtools/core/effect_entries.h"
 #include "batchtools/core/effect_list.h"
+#include "batchtools/core/lossless_batch.h"
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
@@ -23,6 +24,7 @@
 #include "platform/system_memory.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -352,7 +354,10 @@ private:
 class Lauf
 {
 public:
-    Lauf(const StapelAuftrag &a) : m_auftrag(a), m_anzahl(int(a.dateien.size())) {}
+    Lauf(const StapelAuftrag &a)
+        : m_auftrag(a), m_anzahl(int(a.dateien.size())), m_umformung(stapel::nurUmformungen(a.eintraege))
+    {
+    }
 
     StapelErgebnis fuehreAus(StapelKontext &k);
 
@@ -376,6 +381,9 @@ private:
     void legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
                 const std::function<bool(const QString &temp)> &pruefe);
     const cDIBSection *textur(const QString &pfad) const;
+    bool bearbeiteBlockweise(int i, Ergebnis &e);
+    void zeigeEintrag(const QString &wort, const QString &name);
+    bool nachEintrag(int i, int j);
     void schreibeInReihe(int i, Ergebnis e);
     void schreibe(int i, Ergebnis &e);
     // At an entry boundary: waits while the run is paused; false when it was ended.
@@ -385,6 +393,8 @@ private:
 
     const StapelAuftrag &m_auftrag;
     const int m_anzahl;
+    // A list of only turns and mirrors: the one transform they make.
+    const std::optional<jpegturn::Transform> m_umformung;
     quint32 m_saat = 0;
     int m_qualitaet = 80;
 
@@ -501,6 +511,8 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
     const QString name = nameVon(pfad);
     if (!haltepunkt())
         return e;
+    if (m_umformung && bearbeiteBlockweise(i, e))
+        return e;
     cDIBSection A; // the picture's alpha, when it has one
     picturemeta::Metadata meta;
     if (!ladeQuelle(pfad, P, A, meta)) {
@@ -525,11 +537,7 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
     for (int j = 0; j < m_auftrag.eintraege.size(); ++j) {
         const QStringList teile = effektliste::teile(m_auftrag.eintraege.at(j));
         const QString wort = teile.value(0);
-        {
-            std::lock_guard lk(m_mutex);
-            m_status = wort + QStringLiteral(": ") + name;
-            m_statusNeu = true;
-        }
+        zeigeEintrag(wort, name);
         const effektliste::AlphaWirkung wirkung =
             A.isCreated() ? effektliste::alphaWirkung(wort) : effektliste::AlphaWirkung::Bleibt;
         // A new file is then written without it ("Überschreiben" has refused such a list).
@@ -542,16 +550,71 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
             v.gedreht = true;
             v.viertel += wort == QLatin1String("Drehen") ? 1 : 0;
         }
-        if (m_auftrag.nachEintrag && m_auftrag.nachEintrag(i, j)) {
-            std::lock_guard lk(m_mutex);
-            m_pause = true;
-            m_fenster.wecke();
-        }
-        if (!haltepunkt())
+        if (!nachEintrag(i, j))
             return e;
     }
     speichereVor(i, P, A, meta, v, e);
     return e;
+}
+
+// The status line of an entry: its word and the file's name.
+void Lauf::zeigeEintrag(const QString &wort, const QString &name)
+{
+    std::lock_guard lk(m_mutex);
+    m_status = wort + QStringLiteral(": ") + name;
+    m_statusNeu = true;
+}
+
+// After an entry: the question when asked for; false when the run was ended.
+bool Lauf::nachEintrag(int i, int j)
+{
+    if (m_auftrag.nachEintrag && m_auftrag.nachEintrag(i, j)) {
+        std::lock_guard lk(m_mutex);
+        m_pause = true;
+        m_fenster.wecke();
+    }
+    return haltepunkt();
+}
+
+// A list of only turns and mirrors over a JPEG written as a JPEG: its coded blocks are moved,
+// nothing is decoded; the status lines, the size filter and the question go as for any list.
+// False when the file is none this way takes: the run then decodes it.
+bool Lauf::bearbeiteBlockweise(int i, Ergebnis &e)
+{
+    const QString pfad = m_auftrag.dateien.at(i);
+    const QString name = nameVon(pfad);
+    const StapelOptionen &o = m_auftrag.optionen;
+    if (!stapel::ergebnisIstJpeg(o, name))
+        return false;
+    const stapel::Blockweise b = stapel::bearbeiteBlockweise(pfad, *m_umformung, m_qualitaet);
+    if (b.stand == stapel::Blockweise::Stand::Anders)
+        return false;
+    if (!haltepunkt())
+        return true;
+    if (o.groessenFilter && b.breite < effektliste::fuehrendeZahl(o.filterBreite) &&
+        b.hoehe < effektliste::fuehrendeZahl(o.filterHoehe))
+        return true;
+    for (int j = 0; j < m_auftrag.eintraege.size(); ++j) {
+        zeigeEintrag(effektliste::teile(m_auftrag.eintraege.at(j)).value(0), name);
+        if (!nachEintrag(i, j))
+            return true;
+    }
+    if (b.stand == stapel::Blockweise::Stand::Abgelehnt) {
+        e.meldungen.push_back({b.meldung, meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler")});
+        return true;
+    }
+    QString ext, zielOrdner;
+    int qualitaet = 90;
+    if (!waehleZiel(i, e, ext, qualitaet, zielOrdner))
+        return true;
+    // The finished file is written as it is; read back, it must be those bytes.
+    legeAb(
+        i, e, zielOrdner, ext, [&](const QString &temp, QString &grund) { return writeFileSafely(temp, b.datei, &grund); },
+        [&](const QString &temp) {
+            QFile f(temp);
+            return f.open(QIODevice::ReadOnly) && f.readAll() == b.datei;
+        });
+    return true;
 }
 
 bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner)

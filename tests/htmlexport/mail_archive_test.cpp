@@ -1,6 +1,7 @@
 #include "html_test_support.h"
 
 #include "common/chromium.h"
+#include "common/leftovers.h"
 #include "common/test_files.h"
 #include "common/picture_fixtures.h"
 #include "common/read_only_folder.h"
@@ -270,6 +271,9 @@ TEST_F(MailArchive, AKilledPackingLeavesNoVisibleFileAndTheNextRunClearsItAway)
     EXPECT_EQ(QDir(aus).entryList(QDir::Files), QStringList{QStringLiteral("gross.bin")});
     EXPECT_EQ(QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden).size(), 1)
         << "the half archive";
+    // Old enough to be taken for what an ended run left behind.
+    for (const QString &rest : QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(reste::altern(aus + rest));
 
     QFile::remove(aus + QStringLiteral("gross.bin"));
     laufe();

@@ -12,6 +12,8 @@
 #include "common/jpeg_markers.h"
 #include "common/leftovers.h"
 #include "common/picture_fixtures.h"
+#include "common/shared_files.h"
+#include "common/test_env.h"
 #include "common/test_files.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
@@ -19,6 +21,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
+#include "platform/safe_file.h"
 
 #include <FreeImage.h>
 
@@ -218,6 +221,39 @@ TEST_F(StapelLaufTest, UeberschreibenJedesTyps)
     EXPECT_EQ(bak.readAll(), QByteArray("alt"));
     EXPECT_EQ(inhalt().size(), 8);
     EXPECT_EQ(e.geschrieben.size(), 5);
+}
+
+TEST_F(StapelLaufTest, UeberschriebeneBilderBehaltenIhreNutzer)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    // Pictures of a folder shared by a group keep owner, group, access list and attributes,
+    // whether the new file takes them over or the old one is rewritten in place.
+    for (const bool anOrt : {false, true}) {
+        simulateForeignOwner(anOrt);
+        for (const QString n : {"a.jpg", "a.png"}) {
+            legeAn(n, 6, 4);
+            ASSERT_EQ(geteilt::mache(ordner + n), QString());
+        }
+        const geteilt::Zugang jpg = geteilt::zugangVon(ordner + "a.jpg"), png = geteilt::zugangVon(ordner + "a.png");
+        const ino_t pngInode = geteilt::inode(ordner + "a.png");
+        StapelAuftrag a = auftrag({"a.jpg", "a.png"}, {"Drehen(90)"});
+        a.optionen.ueberschreiben = true;
+        Rekorder k;
+        const StapelErgebnis e = stapelLauf(k, a);
+        simulateForeignOwner(false);
+        EXPECT_TRUE(k.meldungen.empty()) << qPrintable(k.texte().join('|'));
+        EXPECT_EQ(e.geschrieben.size(), 2) << anOrt;
+        EXPECT_EQ(groesse(ordner + "a.jpg"), QSize(4, 6)) << anOrt;
+        EXPECT_EQ(groesse(ordner + "a.png"), QSize(4, 6)) << anOrt;
+        EXPECT_EQ(geteilt::zugangVon(ordner + "a.jpg"), jpg) << anOrt;
+        EXPECT_EQ(geteilt::zugangVon(ordner + "a.png"), png) << anOrt;
+        if (anOrt) {
+            EXPECT_EQ(geteilt::inode(ordner + "a.png"), pngInode);
+        }
+        EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "a.png"})) << anOrt;
+        for (const QString n : {"a.jpg", "a.png"})
+            QFile::remove(ordner + n);
+    }
 }
 
 TEST_F(StapelLaufTest, GroessenfilterUndAusgabeordner)

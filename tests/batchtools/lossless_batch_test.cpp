@@ -184,10 +184,11 @@ TEST_F(VerlustfreiTest, NeueDateiGroessenfilterUndTeilbloeckeMitDerQualitaetDesL
     EXPECT_EQ(e.geschrieben, (QStringList{ordner + "teil_neu.jpg", ordner + "png_neu.jpg"}));
     EXPECT_TRUE(meldungen.empty());
     const QByteArray neu = testfiles::readFile(ordner + QStringLiteral("teil_neu.jpg"));
-    EXPECT_EQ(neu, transformiert(teil, Transform::Rotate90, 70));
+    // A new file is a picture of its own: what came after the source's end stays out.
+    EXPECT_EQ(neu + QByteArray("danach"), transformiert(teil, Transform::Rotate90, 70));
     EXPECT_EQ(jpegmarkers::markers(neu), jpegmarkers::markers(teil));
     EXPECT_EQ(jpegmarkers::samplingFactors(neu), (QList<QPair<int, int>>{{1, 2}, {1, 1}, {1, 1}}));
-    EXPECT_TRUE(neu.endsWith("danach"));
+    EXPECT_FALSE(neu.endsWith("danach"));
     const cDIBSection d = decodiert(neu);
     EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(45, 61));
     const cDIBSection p = decodiert(testfiles::readFile(ordner + QStringLiteral("png_neu.jpg")));

@@ -586,7 +586,7 @@ bool Lauf::bearbeiteBlockweise(int i, Ergebnis &e)
     const StapelOptionen &o = m_auftrag.optionen;
     if (!stapel::ergebnisIstJpeg(o, name))
         return false;
-    const stapel::Blockweise b = stapel::bearbeiteBlockweise(pfad, *m_umformung, m_qualitaet);
+    stapel::Blockweise b = stapel::bearbeiteBlockweise(pfad, *m_umformung, m_qualitaet);
     if (b.stand == stapel::Blockweise::Stand::Anders)
         return false;
     if (!haltepunkt())
@@ -607,6 +607,8 @@ bool Lauf::bearbeiteBlockweise(int i, Ergebnis &e)
     int qualitaet = 90;
     if (!waehleZiel(i, e, ext, qualitaet, zielOrdner))
         return true;
+    if (e.ziel != Ziel::Ersetzen)
+        stapel::alsEigenesBild(b.datei);
     // The finished file is written as it is; read back, it must be those bytes.
     legeAb(
         i, e, zielOrdner, ext, [&](const QString &temp, QString &grund) { return writeFileSafely(temp, b.datei, &grund); },
@@ -799,7 +801,7 @@ void Lauf::schreibe(int i, Ergebnis &e)
         return;
     const QByteArray temp = QFile::encodeName(e.temp);
     int fehler = 0;
-    QString geschrieben;
+    QString geschrieben, grund;
     if (e.ziel == Ziel::Ersetzen) {
         const QByteArray ziel = QFile::encodeName(e.zielPfad);
         struct stat alt {};
@@ -810,10 +812,10 @@ void Lauf::schreibe(int i, Ergebnis &e)
                 ::utimensat(AT_FDCWD, temp.constData(), zeiten, 0);
             }
         }
-        if (::rename(temp.constData(), ziel.constData()) == 0)
+        // The picture keeps its owner, group and access list (or is rewritten in place behind a
+        // safety copy where the new file cannot take them), so that others may still use it.
+        if (replaceKeepingOwnership(e.temp, e.zielPfad, &grund))
             geschrieben = e.zielPfad;
-        else
-            fehler = errno;
     } else {
         const QString ordner = ordnerVon(e.zielPfad);
         const QString name = nameVon(e.zielPfad);
@@ -832,7 +834,9 @@ void Lauf::schreibe(int i, Ergebnis &e)
     }
     if (geschrieben.isEmpty()) {
         entferne(e.temp);
-        sende({mitGrund(e, fehler ? systemFehler(fehler) : QString()), e.fehlerStil, e.fehlerTitel});
+        if (grund.isEmpty() && fehler)
+            grund = systemFehler(fehler);
+        sende({mitGrund(e, grund), e.fehlerStil, e.fehlerTitel});
         return;
     }
     std::lock_guard lk(m_mutex);

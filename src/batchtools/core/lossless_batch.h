@@ -2,8 +2,8 @@
 // The batch run's way for an effect list of only turns and mirrors ("Drehen", "Spiegeln") over
 // a JPEG that is written as a JPEG: the list made one transform and the file's coded blocks
 // moved as the browser's turn moves them (jpeg_turn.h): its markers, the bytes after its end
-// and the further pictures of its index come along, the EXIF orientation becomes 1, nothing is
-// decoded. Where the picture's edges do not allow that, it is encoded again at the run's
+// and the further pictures of its index come along (over the original only), the EXIF
+// orientation becomes 1 and its pixel sizes those of the result, nothing is decoded. Where the picture's edges do not allow that, it is encoded again at the run's
 // quality with its markers and its sampling.
 
 #include "picture/jpeg_turn.h"
@@ -40,7 +40,12 @@ struct Blockweise {
     QString meldung;
 };
 
-// The file at `pfad` transformed; a re-encode at `qualitaet`.
+// The file at `pfad` transformed, its EXIF pixel sizes made true of the result; a re-encode at
+// `qualitaet`.
 Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transform, int qualitaet);
+
+// A result written as a new file is a picture of its own: the bytes after its end (a motion
+// photo's video, the further pictures) and the index that would name them are left out.
+void alsEigenesBild(QByteArray &datei);
 
 } // namespace stapel

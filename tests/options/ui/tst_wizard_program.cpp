@@ -25,6 +25,7 @@
 #include "common/modal_helper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -72,18 +73,27 @@ private Q_SLOTS:
 
     void finishRemovesTheUntouchedFirstPageAndStartsTheTimer()
     {
-        QPointer<frmMDI> m = startMitStartseite([](frmWizzard *w) {
+        // What "Fertig" left is read the moment it was clicked: on a slow run the timer may
+        // have fired (and the build begun) before the start returns.
+        bool gestartet = false, ohneFenster = false;
+        qint16 seiten = -1;
+        QPointer<frmMDI> m = startMitStartseite([&](frmWizzard *w) {
             benannt<GrafikButton>(w, "Command1")->click();
             w->Schritt = 5;
             w->Seiten();
             benannt<GrafikButton>(w, "cmdFertig")->click();
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *hauptfenster = qobject_cast<frmMDI *>(t))
+                    gestartet = benannt<QTimer>(hauptfenster, "tmrWizzard")->isActive();
+            seiten = Album.Seitenanzahl;
+            ohneFenster = AlleSeitenfenster().isEmpty();
         });
         QVERIFY(m);
-        QVERIFY(benannt<QTimer>(m, "tmrWizzard")->isActive());
+        QVERIFY(gestartet);
         QVERIFY(benannt<QTimer>(m, "tmrWizzard")->isSingleShot());
         QCOMPARE(benannt<QTimer>(m, "tmrWizzard")->interval(), 1000);
-        QCOMPARE(Album.Seitenanzahl, qint16(0));
-        QVERIFY(AlleSeitenfenster().isEmpty());
+        QCOMPARE(seiten, qint16(0));
+        QVERIFY(ohneFenster);
         QTRY_VERIFY_WITH_TIMEOUT(!benannt<QTimer>(m, "tmrWizzard")->isActive(), 3000);
     }
 

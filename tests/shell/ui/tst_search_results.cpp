@@ -82,7 +82,7 @@ class TstSearchResults : public QObject {
     // Waits until no search works any more and whatever it sent has arrived.
     static void sucheZuEnde()
     {
-        QTRY_VERIFY(!sucheArbeitet());
+        QTRY_VERIFY_WITH_TIMEOUT(!sucheArbeitet(), 60000);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -239,12 +239,13 @@ private Q_SLOTS:
         zeichneAuf();
         SucheTesten(1, 1, QStringLiteral("meer"));
         SucheTesten(1, 1, QStringLiteral("berge"));
-        QTRY_COMPARE(m_gezeigt, QStringList{QStringLiteral("berge:Seite3")});
+        // The search through the large entry takes seconds under the sanitizers on a busy machine.
+        QTRY_COMPARE_WITH_TIMEOUT(m_gezeigt, QStringList{QStringLiteral("berge:Seite3")}, 60000);
         sucheZuEnde();
         QCOMPARE(m_gezeigt, QStringList{QStringLiteral("berge:Seite3")});
         // Searched on its own, the first one finds its pages, the large entry's last word included.
         SucheTesten(1, 1, QStringLiteral("meer"));
-        QTRY_COMPARE(m_gezeigt.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_gezeigt.size(), 2, 60000);
         QCOMPARE(m_gezeigt.back(), QStringLiteral("meer:Seite1,Seite2,Seite9"));
         QVERIFY(m_rekorder.meldungen.empty());
     }

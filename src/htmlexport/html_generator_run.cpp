@@ -112,9 +112,9 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
             Zwischendurch();
     });
     Dateiliste = QStringList{QString()};
-    setzeKopierAntwortenZurueck();
+    Geschrieben = HtmlSchreibprotokoll{};
     vergissVorbereiteteKopien();
-    beginneHtmlSammlung(m_mail);
+    beginneHtmlSammlung(m_mail, Geschrieben);
     // A piece is rendered off the window thread, which answers meanwhile; "Abbrechen" stops it.
     beginneMidiLauf(
         [this] {
@@ -124,7 +124,6 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
         [this] { return abbruchVerlangt(); });
     AltHtmlZiel = Album.HtmlZiel;
     if (m_mail) {
-        GeschriebeneDateien.clear();
         AltHTMLverkleinern = Album.HTMLverkleinern;
         AltLinkAufVerkleinertes = Album.LinkAufVerkleinertes;
         AltHtmlJpegQualitaet = Album.HtmlJpegQualitaet;

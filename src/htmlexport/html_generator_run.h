@@ -10,6 +10,8 @@
 // quality, and every file they use copied into the output folder; the album's own settings come
 // back when the run ends.
 
+#include "htmlexport/html_export_record.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,8 @@
 class HtmlGeneratorLauf;
 
 // What the mail step does with the written files (the mail archive installs it): it may complete
-// the run's Dateiliste; the output folder is the run's ordner(). Until one is installed the mail
-// step writes nothing.
+// the run's Dateiliste and reads what the pages wrote from the run's Geschrieben; the output
+// folder is the run's ordner(). Until one is installed the mail step writes nothing.
 using HtmlMailSchritt = std::function<void(HtmlGeneratorLauf &Lauf)>;
 void setzeHtmlMailSchritt(HtmlMailSchritt Schritt);
 
@@ -44,9 +46,9 @@ public:
 
     // Starts the run with the chooser's answer: "cancel" and "FREI" end it; the program folder
     // and every folder inside it are refused with a message. Otherwise the answer becomes the
-    // output folder (with a trailing '/'), the last output folder of this kind of run, and the
-    // copy answers and prepared copies of the page writer are forgotten; a mail run takes its
-    // picture settings now.
+    // output folder (with a trailing '/') and the last output folder of this kind of run, the
+    // prepared copies of the page writer are forgotten and the run's record Geschrieben starts
+    // empty; a mail run takes its picture settings now.
     Beginn beginne(const QString &Antwort);
 
     bool fuerMail() const { return m_mail; }
@@ -83,6 +85,10 @@ public:
 
     // The file list (see setzeDateilisteneintrag): entry i for page i, then the menu step's.
     QStringList Dateiliste;
+    // What the pages wrote beside them in this run, element by element, with the answers to the
+    // overwrite question that hold for the rest of the run. The pages write into it through the
+    // run's gathering (beginneHtmlSammlung).
+    HtmlSchreibprotokoll Geschrieben;
 
 private:
     void seitenschritt(int i);

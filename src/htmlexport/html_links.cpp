@@ -56,7 +56,8 @@ QString dateiDesLinks(const QString &Text, const QString &Dateiname)
 } // namespace
 
 std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index, qint32 Breite,
-                                qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, QString *Fehler)
+                                qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe,
+                                HtmlSchreibprotokoll &Protokoll, QString *Fehler)
 {
     const int p = FindeAlbumSeite(Seite, QString());
     const int n = Album.Seitenanzahl;
@@ -79,8 +80,15 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
         QString datei;
         if (istSlot(Seite) && Seitendaten[Seite].Bilder.contains(Index))
             datei = Seitendaten[Seite].Bilder[Index].Datei;
-        return HtmlDateiPfad(datei, Dateiname, Album.LinkAufVerkleinertes != 0, Breite, Hoehe, OriginalBreite,
-                             OriginalHoehe, true, QString(), QString(), Fehler);
+        return HtmlDateiPfad({.quelle = datei,
+                              .ziel = Dateiname,
+                              .verkleinern = Album.LinkAufVerkleinertes != 0,
+                              .breite = Breite,
+                              .hoehe = Hoehe,
+                              .originalBreite = OriginalBreite,
+                              .originalHoehe = OriginalHoehe,
+                              .nurName = true},
+                             Protokoll, Fehler);
     }
     for (int k = 1; k <= n && Album.Seiten.contains(k); ++k) {
         if (Album.Seiten[k].Name == Text)
@@ -90,8 +98,8 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
         // The file itself, never the copy a page prepared of it (its shown size, frame and effect,
         // and one named for no page was never written): with links to shrunk pictures a JPEG
         // comes at its own size at the album's quality, as a panorama picture does.
-        const std::optional<QString> ref = HtmlDateiPfad(datei, Dateiname, Album.LinkAufVerkleinertes != 0, 0, 0, 0, 0,
-                                                         false, QString(), QString(), Fehler);
+        const std::optional<QString> ref = HtmlDateiPfad(
+            {.quelle = datei, .ziel = Dateiname, .verkleinern = Album.LinkAufVerkleinertes != 0}, Protokoll, Fehler);
         if (!ref)
             return std::nullopt;
         if (!ref->isEmpty())

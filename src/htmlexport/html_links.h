@@ -3,6 +3,8 @@
 // a generated HTML page writes them: placeholders, page names and linked files, which are
 // copied beside the page (html_picture_files.h).
 
+#include "htmlexport/html_export_record.h"
+
 #include <QString>
 
 #include <optional>
@@ -25,10 +27,11 @@
 //                 of a mail album, only a picture, music, a video or an album page goes in, and
 //                 any other file is left out with its link and named at the run's end
 //   anything else the text itself (web addresses, mail links, ...)
-// Page files and copied files are given as urlReferenz; the text itself is left as entered.
+// Page files and copied files are given as urlReferenz; the text itself is left as entered. The
+// files go into Protokoll as HtmlDateiPfad puts them there.
 // Placeholders and page names are compared exactly, with case. Breite, Hoehe, OriginalBreite and
 // OriginalHoehe are the picture's sizes for "<vollbild>". std::nullopt when a linked file cannot
 // be copied; Fehler then holds the description.
 std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, int Seite, int Index,
                                 qint32 Breite, qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe,
-                                QString *Fehler = nullptr);
+                                HtmlSchreibprotokoll &Protokoll, QString *Fehler = nullptr);

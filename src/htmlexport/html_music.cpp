@@ -75,7 +75,7 @@ void notiereNichtGerendert(MidiLauf &l, HtmlMidiMusik &m, const QString &Quelle,
 
 } // namespace
 
-HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner)
+HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner, HtmlSchreibprotokoll &Protokoll)
 {
     HtmlMidiMusik m;
     if (Quelle.isEmpty())
@@ -129,7 +129,7 @@ HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner)
         w.versucht = true;
     }
     if (w.gelungen) {
-        GeschriebeneDateien << name;
+        Protokoll.notiere(htmlSammlungsseite(), QStringLiteral("Musik"), name);
         m.art = HtmlMidiMusik::Art::Gerendert;
         m.ref = urlReferenz(name);
         return m;

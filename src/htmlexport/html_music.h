@@ -19,6 +19,8 @@
 // rendered. The mail run leaves it to the check every file of a mail album passes
 // (istDateiDerArt), which names it with the other files left out.
 
+#include "htmlexport/html_export_record.h"
+
 #include <functional>
 
 #include <QString>
@@ -39,9 +41,9 @@ struct HtmlMidiMusik {
 };
 
 // The music Quelle (a path, or the bare name of a file in the program folder) of a page written
-// into the folder Ordner (ending with '/'). A rendered file is listed in GeschriebeneDateien, so
-// the mail archive packs it.
-HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner);
+// into the folder Ordner (ending with '/'). A rendered file goes into Protokoll as the page's
+// "Musik", so the mail archive packs it.
+HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner, HtmlSchreibprotokoll &Protokoll);
 
 // The run's bounds: its start forgets the files rendered and the names given before.
 // Zwischendurch and Abbrechen, when given, are called on the calling thread while a piece is

@@ -28,10 +28,6 @@
 #include <map>
 #include <vector>
 
-QStringList GeschriebeneDateien;
-bool KopierenJaAlle = false;
-bool KopierenNeinAlle = false;
-
 namespace {
 
 // One rendering of a picture in a folder. A name handed out without writing the copy (a link to
@@ -56,6 +52,7 @@ struct Wiedergabe {
 struct Sammlung {
     bool aktiv = false;
     bool nurBekannteArten = false;
+    HtmlSchreibprotokoll *protokoll = nullptr; // the run's, which outlives the gathering
     QString seite;
     QString element; // empty: no element asks now, nothing is gathered
     HtmlDateiArt art = HtmlDateiArt::Beliebig;
@@ -305,12 +302,13 @@ QString ueberschreibFrage(const QString &ziel)
 //  - nothing under the name, or a symbolic link (which the copy replaces): the copy is made;
 //  - a file with the same bytes: it is the copy;
 //  - an earlier copy of this same file that has changed since, or a file of another length
-//    under the source's own name: the overwrite question decides whether it is replaced or kept;
+//    under the source's own name: the overwrite question decides whether it is replaced or kept
+//    (its answers "Ja Alle" and "Nein Alle" are kept in antworten);
 //  - any other file with other bytes (of the same length, or under a numbered name): passed over.
 // A missing source is reported when a file of its name lies in the folder, which is then named;
 // otherwise the copy fails. std::nullopt with the description in fehler when a copy fails.
 std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle, const QString &ausgabe,
-                                     const QString &name, QString &fehler)
+                                     const QString &name, HtmlKopierAntwort &antworten, QString &fehler)
 {
     if (!QFileInfo(lesen).isFile()) {
         if (istEchteDatei(ausgabe + name)) {
@@ -345,16 +343,16 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
             // The copy is there already.
         } else if (!eigene && (k > 1 || gleichLang(lesen, ziel))) {
             continue;
-        } else if (KopierenNeinAlle) {
+        } else if (antworten == HtmlKopierAntwort::NeinAlle) {
             // The copy is kept.
-        } else if (KopierenJaAlle) {
+        } else if (antworten == HtmlKopierAntwort::JaAlle) {
             kopieren = true;
         } else {
             const int antwort = albumUi().frageKopieUeberschreiben(ueberschreibFrage(ziel), QStringLiteral("Warnung"));
             if (antwort == meldung::JaAlle)
-                KopierenJaAlle = true;
+                antworten = HtmlKopierAntwort::JaAlle;
             else if (antwort == meldung::NeinAlle)
-                KopierenNeinAlle = true;
+                antworten = HtmlKopierAntwort::NeinAlle;
             kopieren = antwort == meldung::Ja || antwort == meldung::JaAlle;
         }
         if (kopieren && !kopiereDateiSicher(lesen, ziel, fehler))
@@ -445,14 +443,17 @@ std::nullopt_t kopieGescheitert(const QString &Quelle, const QString &Beschreibu
 
 } // namespace
 
-std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
-                                     qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
-                                     const QString &Rahmen, const QString &Effekt, QString *Fehler)
+std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll, QString *Fehler)
 {
-    if (Quelle.isEmpty())
+    if (Anfrage.quelle.isEmpty())
         return QString();
+    // Every reference handed out, with the page and the element it is for.
+    auto notiereReferenz = [&Protokoll](const QString &ref) {
+        Protokoll.notiere(sammlung().seite, sammlung().element, ref);
+        return urlReferenz(ref);
+    };
 
-    const QString quelle = mitSchraegstrichen(Quelle);
+    const QString quelle = mitSchraegstrichen(Anfrage.quelle);
     // A bare name is a file of the program folder.
     const QString lesen = quelle.contains(QLatin1Char('/')) ? quelle : AppPfad + quelle;
     const Quellstand stand = quellstand(lesen);
@@ -466,26 +467,26 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     }
     name = name.toLower();
 
-    const QString ausgabe = seitenordner(Ziel.isEmpty() ? Album.Verzeichnis : Ziel);
+    const QString ausgabe = seitenordner(Anfrage.ziel.isEmpty() ? Album.Verzeichnis : Anfrage.ziel);
     const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : mitSchraegstrichen(Album.RelPfad);
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');
 
-    const bool verkleinern = Verkleinern
-        && ((Breite == 0 && Hoehe == 0 && OriginalBreite == 0 && OriginalHoehe == 0)
-            || (Breite <= OriginalBreite && Hoehe <= OriginalHoehe));
-    const QString klein = Quelle.toLower();
+    const bool verkleinern = Anfrage.verkleinern
+        && ((Anfrage.breite == 0 && Anfrage.hoehe == 0 && Anfrage.originalBreite == 0 && Anfrage.originalHoehe == 0)
+            || (Anfrage.breite <= Anfrage.originalBreite && Anfrage.hoehe <= Anfrage.originalHoehe));
+    const QString klein = Anfrage.quelle.toLower();
     const bool jpeg = klein.endsWith(QLatin1String("jpg")) || klein.endsWith(QLatin1String("jpeg"));
 
-    const bool vorbereitet = (verkleinern && jpeg) || HatRahmen(Rahmen) || HatEffekt(Effekt);
+    const bool vorbereitet = (verkleinern && jpeg) || HatRahmen(Anfrage.rahmen) || HatEffekt(Anfrage.effekt);
     const bool einfach = !vorbereitet && (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0);
-    if (sammelt() && !NurName) {
+    if (sammelt() && !Anfrage.nurName) {
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
         if (unzugaenglich(stand))
-            return kopieGescheitert(Quelle, lesefehler(lesen, systemFehlertext(stand.fehler)), Fehler);
+            return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, systemFehlertext(stand.fehler)), Fehler);
         if (!stand.datei) {
-            notiere(sammlung().fehlend, Quelle, true);
+            notiere(sammlung().fehlend, Anfrage.quelle, true);
             if (!einfach || !istEchteDatei(ausgabe + name)) {
                 if (Fehler)
                     Fehler->clear();
@@ -495,8 +496,8 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
             // A file the user may not read is no file of the wrong kind: its reason is named.
             const QString grund = lesegrund(lesen);
             if (!grund.isEmpty())
-                return kopieGescheitert(Quelle, lesefehler(lesen, grund), Fehler);
-            notiere(sammlung().ausgelassen, Quelle);
+                return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, grund), Fehler);
+            notiere(sammlung().ausgelassen, Anfrage.quelle);
             if (Fehler)
                 Fehler->clear();
             return std::nullopt;
@@ -506,14 +507,14 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
     QString ref;
     if (vorbereitet) {
         const QString kopie = QStringLiteral("MMThumb") + name;
-        if (!NurName && Breite != -1 && Hoehe != -1) {
+        if (!Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1) {
             Wiedergabe w;
             w.quelle = lesen;
             w.geschrieben = true;
-            w.breite = Breite;
-            w.hoehe = Hoehe;
-            w.rahmen = Rahmen;
-            w.effekt = Effekt;
+            w.breite = Anfrage.breite;
+            w.hoehe = Anfrage.hoehe;
+            w.rahmen = Anfrage.rahmen;
+            w.effekt = Anfrage.effekt;
             w.quellGroesse = stand.groesse;
             w.quellZeit = stand.zeit;
             w.qualitaet = Album.HtmlJpegQualitaet;
@@ -524,8 +525,7 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                     if (k.fertig && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
                         && k.rahmen == w.rahmen && k.effekt == w.effekt && k.quellGroesse == w.quellGroesse
                         && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet) {
-                        GeschriebeneDateien << n;
-                        return urlReferenz(n);
+                        return notiereReferenz(n);
                     }
                 }
             }
@@ -541,8 +541,8 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                                                              : QString();
             QString grund;
             if (!nichtLesbar.isEmpty()
-                || !ErzeugeBilddatei(lesen, ausgabe + ref, Hoehe, Breite, Album.HtmlJpegQualitaet, 0, Rahmen, Effekt,
-                                     &grund)) {
+                || !ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0, Anfrage.rahmen,
+                                     Anfrage.effekt, &grund)) {
                 // The copy was not made: nothing may refer to it, and a later page asking for the
                 // same rendering tries again.
                 for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
@@ -550,10 +550,10 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                         k.geschrieben = false;
                 }
                 if (!nichtLesbar.isEmpty())
-                    return kopieGescheitert(Quelle, lesefehler(lesen, nichtLesbar), Fehler);
+                    return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, nichtLesbar), Fehler);
                 if (!QFileInfo(lesen).isFile())
-                    return kopieGescheitert(Quelle, QStringLiteral("Datei nicht gefunden: ") + lesen, Fehler);
-                return kopieGescheitert(Quelle,
+                    return kopieGescheitert(Anfrage.quelle, QStringLiteral("Datei nicht gefunden: ") + lesen, Fehler);
+                return kopieGescheitert(Anfrage.quelle,
                                         QStringLiteral("Die Datei ") + ausgabe + ref
                                             + QStringLiteral(" kann nicht geschrieben werden: ") + grund,
                                         Fehler);
@@ -567,29 +567,29 @@ std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel,
                 }
             }
         } else {
-            const bool bekannt = Breite != -1 && Hoehe != -1;
-            ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Breite, Hoehe);
+            const bool bekannt = Anfrage.breite != -1 && Anfrage.hoehe != -1;
+            ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Anfrage.breite, Anfrage.hoehe);
         }
     } else if (einfach) {
         QString fehler;
-        const std::optional<QString> kopie = einfacheKopie(lesen, Quelle, ausgabe, name, fehler);
+        const std::optional<QString> kopie = einfacheKopie(lesen, Anfrage.quelle, ausgabe, name, Protokoll.kopierAntwort, fehler);
         if (!kopie)
-            return kopieGescheitert(Quelle, fehler, Fehler);
+            return kopieGescheitert(Anfrage.quelle, fehler, Fehler);
         ref = *kopie;
     } else {
         ref = relativerPfad(quelle, ausgabe);
     }
 
-    GeschriebeneDateien << ref;
-    return urlReferenz(ref);
+    return notiereReferenz(ref);
 }
 
-void beginneHtmlSammlung(bool nurBekannteArten)
+void beginneHtmlSammlung(bool nurBekannteArten, HtmlSchreibprotokoll &Protokoll)
 {
     Sammlung &s = sammlung();
     s = Sammlung{};
     s.aktiv = true;
     s.nurBekannteArten = nurBekannteArten;
+    s.protokoll = &Protokoll;
 }
 
 void beendeHtmlSammlung()
@@ -602,9 +602,19 @@ bool htmlSammlungAktiv()
     return sammlung().aktiv;
 }
 
+HtmlSchreibprotokoll *htmlSammlungsprotokoll()
+{
+    return sammlung().aktiv ? sammlung().protokoll : nullptr;
+}
+
 void setzeHtmlSammlungsseite(const QString &Seite)
 {
     sammlung().seite = Seite;
+}
+
+QString htmlSammlungsseite()
+{
+    return sammlung().seite;
 }
 
 QStringList fehlendeHtmlBilder()
@@ -769,12 +779,6 @@ bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
     if (endung == QLatin1String("mp3"))
         return k.startsWith("ID3") || (k.size() >= 2 && uchar(k.at(0)) == 0xFF && (uchar(k.at(1)) & 0xE0) == 0xE0);
     return false;
-}
-
-void setzeKopierAntwortenZurueck()
-{
-    KopierenJaAlle = false;
-    KopierenNeinAlle = false;
 }
 
 bool programmdateiInDiesemLaufAktuell(const QString &Ziel)

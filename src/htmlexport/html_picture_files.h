@@ -18,6 +18,8 @@
 // written through a temporary file renamed over its name: a symbolic link planted under the
 // name of a copy is replaced by the copy, and never written through.
 
+#include "htmlexport/html_export_record.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,28 +27,31 @@
 #include <utility>
 #include <vector>
 
-// Every reference handed out, in order (read by the mail archive of the HTML album), as a path
-// relative to the page's folder, not percent-encoded. A list of names, so any legal file name
-// (";" included) travels whole.
-extern QStringList GeschriebeneDateien;
-// The answers "Ja Alle" and "Nein Alle" to the overwrite question, kept for the rest of a run.
-extern bool KopierenJaAlle;
-extern bool KopierenNeinAlle;
+// What the page writer asks for a file: the file Quelle (a path, or a bare name of a file in
+// the program folder) on the page written to Ziel (empty: the album's folder stands in for it).
+// (Every field has an initializer, so a request names only the fields it sets.)
+struct HtmlDateiAnfrage {
+    QString quelle = {};
+    QString ziel = {};
+    bool verkleinern = false; // the album's shrink option for this kind of file
+    qint32 breite = 0;        // the size the page shows the file at (-1 in either: no copy is
+    qint32 hoehe = 0;         // prepared)
+    qint32 originalBreite = 0; // the file's own size (0 when unknown)
+    qint32 originalHoehe = 0;
+    bool nurName = false; // hand out the name of the prepared copy without writing it
+    QString rahmen = {};  // the picture's frame and effect strings, or empty
+    QString effekt = {};
+};
 
-// The reference for the file Quelle (a path, or a bare name of a file in the program folder)
-// on the page written to Ziel (empty: the album's folder stands in for it):
-//  - Verkleinern: the album's shrink option for this kind of file;
-//  - Breite, Hoehe: the size the page shows the file at (-1 in either: no copy is prepared);
-//  - OriginalBreite, OriginalHoehe: the file's own size (0 when unknown);
-//  - NurName: hand out the name of the prepared copy without writing it;
-//  - Rahmen, Effekt: the picture's frame and effect strings, or empty.
-// "" for an empty Quelle (nothing else happens). std::nullopt when a file cannot be copied;
+// The reference for the file the request names. Every reference handed out goes into Protokoll
+// with the page and the element of the run's gathering, and the overwrite question's answers
+// "Ja Alle" and "Nein Alle" are kept there for the rest of the export.
+// "" for an empty quelle (nothing else happens). std::nullopt when a file cannot be copied;
 // Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
 // the file is missing, of the wrong kind or could not be copied, and was noted by the run's
 // gathering.
-std::optional<QString> HtmlDateiPfad(const QString &Quelle, const QString &Ziel, bool Verkleinern, qint32 Breite,
-                                     qint32 Hoehe, qint32 OriginalBreite, qint32 OriginalHoehe, bool NurName,
-                                     const QString &Rahmen, const QString &Effekt, QString *Fehler = nullptr);
+std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll,
+                                     QString *Fehler = nullptr);
 
 // What a file stands for on its page, for the checks of an HTML album run.
 enum class HtmlDateiArt {
@@ -75,11 +80,16 @@ enum class HtmlDateiArt {
 //    way.
 // The page writer names the element it asks for a file (HtmlElementKontext); outside any
 // element, or outside a run, nothing is gathered but failed copies.
-void beginneHtmlSammlung(bool nurBekannteArten);
+// The run hands in the record it owns (html_export_record.h): the page writer, which SpeicherDatei
+// calls with a page's file and slot only, writes into it while the run gathers.
+void beginneHtmlSammlung(bool nurBekannteArten, HtmlSchreibprotokoll &Protokoll);
 void beendeHtmlSammlung();
 bool htmlSammlungAktiv();
+// The record of the run that gathers now; nullptr outside a run.
+HtmlSchreibprotokoll *htmlSammlungsprotokoll();
 // The page whose HTML is written now (its name in the album).
 void setzeHtmlSammlungsseite(const QString &Seite);
+QString htmlSammlungsseite();
 // The missing files noted so far, one line each (fehlendeDateiZeile).
 QStringList fehlendeHtmlBilder();
 // The files of the wrong kind noted so far: "<file> (<page>: <element>, ...)".
@@ -120,10 +130,6 @@ private:
 // ".webm"/".mkv" the EBML header, ".ogv" OggS) or an album page (".htm"/".html" that this
 // program's page writer wrote). Beliebig takes any file.
 bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art);
-
-// Forgets the answers "Ja Alle" and "Nein Alle" (before a page is saved, at the start of an
-// HTML album run).
-void setzeKopierAntwortenZurueck();
 
 // Forgets which prepared and plain copies were written into which folder (at the start of an
 // HTML album run), so the copies of the run take their names afresh.

@@ -5,7 +5,6 @@
 #include "base/hook.h"
 #include "base/message.h"
 #include "htmlexport/html_generator_run.h"
-#include "htmlexport/html_picture_files.h"
 #include "htmlexport/work_while_waiting.h"
 
 #include <QProcess>
@@ -80,9 +79,8 @@ void htmlMailSchritt(HtmlGeneratorLauf &Lauf)
         if (ExistFileOrFolder(pfad, true))
             liste << pfad;
     }
-    for (const QString &datei : std::as_const(GeschriebeneDateien))
-        liste << O + datei;
-    GeschriebeneDateien.clear();
+    for (const HtmlGeschriebeneDatei &e : Lauf.Geschrieben.eintraege())
+        liste << O + e.datei;
 
     const QString archiv = O + QStringLiteral("mm") + Album.Name + QStringLiteral(".zip");
     auto anteil = std::make_shared<std::atomic<double>>(0.0);

@@ -1,5 +1,6 @@
 #pragma once
-// The mail step of the HTML album run: the files the pages need join the run's file list, the
+// The mail step of the HTML album run: the files the pages wrote (the run's record Geschrieben)
+// and the scripts they load join the run's file list, the
 // list is packed into "mm<album>.zip" in the output folder (off the window thread, the window
 // answering meanwhile), and when the album says so a new mail names the archive as attachment.
 

@@ -69,6 +69,8 @@ struct Lauf {
     QString pfad;      // the HTML file, with '/'
     QString ordner;    // the page's folder, ending with '/'
     int seite = 0;
+    // The files the page refers to go into the record of the run, or of this page alone.
+    HtmlSchreibprotokoll *protokoll = nullptr;
 
     QStringList bloecke; // the element blocks by stacking position; entry 0 is never printed
     QString tagestippScript;
@@ -173,7 +175,7 @@ struct Lauf {
     {
         QString f;
         const HtmlElementKontext kontext(element, art);
-        std::optional<QString> r = HtmlDateiPfad(quelle, pfad, false, 0, 0, 0, 0, false, QString(), QString(), &f);
+        std::optional<QString> r = HtmlDateiPfad({.quelle = quelle, .ziel = pfad}, *protokoll, &f);
         if (!r)
             setzeDateiFehler(f);
         return r;
@@ -182,7 +184,7 @@ struct Lauf {
     // The href of a page link of the frame ("<vor>", "<zurück>", "<inhalt>"); these never fail.
     QString seitenLink(const QString &platzhalter)
     {
-        return LinkZiel(platzhalter, pfad, seite, 0, 0, 0, 0, 0).value_or(QString());
+        return LinkZiel(platzhalter, pfad, seite, 0, 0, 0, 0, 0, *protokoll).value_or(QString());
     }
 
     // The href of the link of the element named element (for example "Bild 2"); std::nullopt
@@ -191,7 +193,7 @@ struct Lauf {
                                    qint32 ob, qint32 oh, QString &f)
     {
         const HtmlElementKontext kontext(QStringLiteral("Link von ") + element, HtmlDateiArt::Verweis);
-        return LinkZiel(link, pfad, seite, index, b, h, ob, oh, &f);
+        return LinkZiel(link, pfad, seite, index, b, h, ob, oh, *protokoll, &f);
     }
 
     // Sets the link opening and closing for an element's link. A link whose file cannot be
@@ -331,8 +333,16 @@ bool effektBlock(Lauf &l, int i)
     std::optional<QString> bild;
     {
         const HtmlElementKontext kontext(QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
-        bild = HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height, b.OriginalBreite,
-                             b.OriginalHoehe, false, b.Rahmenstring(), b.Effektstring(), &f);
+        bild = HtmlDateiPfad({.quelle = b.Datei,
+                              .ziel = l.pfad,
+                              .verkleinern = Album.HTMLverkleinern != 0,
+                              .breite = b.Width,
+                              .hoehe = b.Height,
+                              .originalBreite = b.OriginalBreite,
+                              .originalHoehe = b.OriginalHoehe,
+                              .rahmen = b.Rahmenstring(),
+                              .effekt = b.Effektstring()},
+                             *l.protokoll, &f);
     }
     if (bild)
         params += param(QStringLiteral("picture"), *bild, false);
@@ -359,8 +369,15 @@ void bildBlock(Lauf &l, int i)
     std::optional<QString> ref;
     {
         const HtmlElementKontext kontext(QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
-        ref = HtmlDateiPfad(b.Datei, l.pfad, Album.HTMLverkleinern != 0, b.Width, b.Height, b.OriginalBreite,
-                            b.OriginalHoehe, false, b.Rahmenstring(), QString(), &f);
+        ref = HtmlDateiPfad({.quelle = b.Datei,
+                             .ziel = l.pfad,
+                             .verkleinern = Album.HTMLverkleinern != 0,
+                             .breite = b.Width,
+                             .hoehe = b.Height,
+                             .originalBreite = b.OriginalBreite,
+                             .originalHoehe = b.OriginalHoehe,
+                             .rahmen = b.Rahmenstring()},
+                            *l.protokoll, &f);
     }
     if (!ref) {
         l.setzeDateiFehler(f);
@@ -457,8 +474,9 @@ void panoramaBloecke(Lauf &l)
                 const HtmlElementKontext kontext(QStringLiteral("Panorama ") + zahl(i) + QStringLiteral(", Bild ")
                                                      + zahl(j + 1),
                                                  HtmlDateiArt::Bild);
-                ref = HtmlDateiPfad(b.Bilddatei, l.pfad, Album.HTMLverkleinern != 0, 0, 0, 0, 0, false, QString(),
-                                    QString(), &f);
+                ref = HtmlDateiPfad(
+                    {.quelle = b.Bilddatei, .ziel = l.pfad, .verkleinern = Album.HTMLverkleinern != 0},
+                    *l.protokoll, &f);
             }
             if (!ref)
                 l.setzeDateiFehler(f);
@@ -621,7 +639,7 @@ void knopfAbsatz(Lauf &l, const NavigationTyp &nav, Dokument &doc)
 QString musikZeile(Lauf &l, const QString &musik)
 {
     std::optional<QString> ref;
-    const HtmlMidiMusik midi = htmlMidiMusik(musik, l.ordner);
+    const HtmlMidiMusik midi = htmlMidiMusik(musik, l.ordner, *l.protokoll);
     if (midi.art == HtmlMidiMusik::Art::Gerendert) {
         ref = midi.ref;
     } else if (midi.art == HtmlMidiMusik::Art::Abgebrochen) {
@@ -672,7 +690,11 @@ void dokumentRumpf(Lauf &l, const SeiteTyp &seite, Dokument &doc)
 
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 {
+    // Outside a run the page's answers to the overwrite question hold for this page only.
+    HtmlSchreibprotokoll eigenes;
+    HtmlSchreibprotokoll *lauf = htmlSammlungsprotokoll();
     Lauf l;
+    l.protokoll = lauf ? lauf : &eigenes;
     l.dateiname = Dateiname;
     l.pfad = mitSchraegstrichen(Dateiname);
     l.seite = Seite;

@@ -24,9 +24,11 @@
 #include <QString>
 
 // Writes the HTML of the page in slot Seite to Dateiname, replacing an existing file. The files
-// the page refers to are copied or prepared beside it (html_picture_files.h), and the scripts it
-// needs are copied from the program folder ("orbikbilder.js" only when the page's folder lacks
-// it, "mmeffekte.js" whenever the folder's copy differs from the program's).
+// the page refers to are copied or prepared beside it (html_picture_files.h) and noted in the
+// record of the HTML album run that writes the page, or outside a run in a record of the page's
+// own (html_export_record.h), which also keeps the overwrite question's answers for the page
+// alone. The scripts it needs are copied from the program folder ("orbikbilder.js" only when the
+// page's folder lacks it, "mmeffekte.js" whenever the folder's copy differs from the program's).
 // Sets the album's HtmlZiel to the page's folder. True when the file was written.
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite);
 

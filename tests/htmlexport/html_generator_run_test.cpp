@@ -270,8 +270,14 @@ TEST_F(HtmlRun, EachRunRendersEveryMidiFileOnce)
     HtmlGeneratorLauf mail(true);
     ASSERT_EQ(mail.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
     laufeBisZumEnde(mail);
-    EXPECT_TRUE(GeschriebeneDateien.contains(QStringLiteral("lied.mid.ogg"))) << qPrintable(GeschriebeneDateien.join(u' '));
-    EXPECT_FALSE(GeschriebeneDateien.contains(QStringLiteral("lied.mid")));
+    // The rendered piece is kept with the pages that play it.
+    const QStringList geschrieben = mail.Geschrieben.dateien();
+    EXPECT_FALSE(geschrieben.contains(QStringLiteral("lied.mid")));
+    QStringList musikVon;
+    for (const HtmlGeschriebeneDatei &e : mail.Geschrieben.eintraege())
+        if (e.datei == QLatin1String("lied.mid.ogg") && e.element == QLatin1String("Musik"))
+            musikVon << e.seite;
+    EXPECT_EQ(musikVon, (QStringList{"Eins", "Zwei"})) << qPrintable(geschrieben.join(u' '));
     EXPECT_EQ(mailLaeufe, QStringList{aus});
 }
 

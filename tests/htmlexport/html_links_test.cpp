@@ -69,7 +69,7 @@ TEST_F(HtmlLinks, LinkedFilesAreCopiedBesideThePage)
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("preise.pdf")), QByteArray("pdf"));
     // A path written on Windows is a path too; a missing file cannot be linked.
     EXPECT_TRUE(link(QStringLiteral("C:\\nirgends\\x.pdf"), s).startsWith(QStringLiteral("<Fehler: ")));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"preise.pdf"}));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"preise.pdf"}));
 
     // The full picture of picture element 1: its name only, nothing written.
     SeiteTyp &p = Seitendaten[s];

@@ -15,8 +15,17 @@ protected:
                 qint32 oh = 0, bool nurName = false, const QString &rahmen = QString(), const QString &effekt = QString())
     {
         QString fehler;
-        const std::optional<QString> r =
-            HtmlDateiPfad(quelle, aus + QStringLiteral("p.htm"), verkleinern, b, h, ob, oh, nurName, rahmen, effekt, &fehler);
+        const std::optional<QString> r = HtmlDateiPfad({.quelle = quelle,
+                                                        .ziel = aus + QStringLiteral("p.htm"),
+                                                        .verkleinern = verkleinern,
+                                                        .breite = b,
+                                                        .hoehe = h,
+                                                        .originalBreite = ob,
+                                                        .originalHoehe = oh,
+                                                        .nurName = nurName,
+                                                        .rahmen = rahmen,
+                                                        .effekt = effekt},
+                                                       protokoll, &fehler);
         return r ? *r : QStringLiteral("<Fehler: ") + fehler + QLatin1Char('>');
     }
     QString bild(const QString &name, int w, int h, const char *format = nullptr)
@@ -28,7 +37,7 @@ protected:
 TEST_F(HtmlFiles, AnEmptySourceGivesNothing)
 {
     EXPECT_EQ(ref(QString(), true), QString());
-    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
+    EXPECT_TRUE(protokoll.eintraege().empty());
 }
 
 TEST_F(HtmlFiles, ShrunkJpegsAndFramedOrEffectPicturesArePrepared)
@@ -49,7 +58,7 @@ TEST_F(HtmlFiles, ShrunkJpegsAndFramedOrEffectPicturesArePrepared)
     EXPECT_EQ(ref(png, true, 20, 15, 40, 30), QStringLiteral("grafik.png"));
     EXPECT_EQ(ref(png, false, 20, 15, 40, 30, false, QStringLiteral("2,50,50,0,None,1,")), QStringLiteral("MMThumbgrafik.png"));
     EXPECT_EQ(ref(png, false, 20, 15, 40, 30, false, QStringLiteral("2,50,50,0,None,0,")), QStringLiteral("grafik.png"));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"MMThumbfoto.jpg", "foto.jpg", "MMThumbfoto_2.jpg", "grafik.png",
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"MMThumbfoto.jpg", "foto.jpg", "MMThumbfoto_2.jpg", "grafik.png",
                                                 "MMThumbgrafik.png", "grafik.png"}));
 }
 
@@ -74,7 +83,7 @@ TEST_F(HtmlFiles, NameOnlyOrNoSizeWritesNoCopy)
     EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60, true), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_EQ(ref(jpg, true, -1, 0, 0, 0), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"MMThumbfoto.jpg", "MMThumbfoto.jpg"}));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"MMThumbfoto.jpg", "MMThumbfoto.jpg"}));
     // The copy written later for that size takes the name handed out.
     EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
@@ -89,7 +98,7 @@ TEST_F(HtmlFiles, FilesInTheBaseFolderAreReferredToRelatively)
     EXPECT_EQ(ref(prog + QStringLiteral("Pics/A.gif")), QStringLiteral("../Pics/A.gif"));
     EXPECT_EQ(ref(aus + QStringLiteral("bilder/B.gif")), QStringLiteral("bilder/B.gif"));
     EXPECT_FALSE(QFileInfo::exists(aus + QStringLiteral("a.gif")));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"../Pics/A.gif", "bilder/B.gif"}));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"../Pics/A.gif", "bilder/B.gif"}));
 
     // Outside the base folder, or without relative references, files are copied.
     Album.RelPfad = prog + QStringLiteral("html/");
@@ -103,8 +112,7 @@ TEST_F(HtmlFiles, BareNamesComeFromTheProgramFolderAndAnEmptyTargetMeansTheAlbum
     schreibe(prog + QStringLiteral("Standard-Papier.jpg"), "papier");
     Album.Verzeichnis = prog + QStringLiteral("album/");
     QDir().mkpath(Album.Verzeichnis);
-    const std::optional<QString> r = HtmlDateiPfad(QStringLiteral("Standard-Papier.jpg"), QString(), false, 0, 0, 0, 0,
-                                                   false, QString(), QString());
+    const std::optional<QString> r = HtmlDateiPfad({.quelle = QStringLiteral("Standard-Papier.jpg")}, protokoll);
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, QStringLiteral("standard-papier.jpg"));
     EXPECT_EQ(testfiles::readFile(Album.Verzeichnis + QStringLiteral("standard-papier.jpg")), QByteArray("papier"));
@@ -141,7 +149,7 @@ TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("c.txt")), QByteArray("alt"));
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("d.txt")), QByteArray("alt"));
 
-    setzeKopierAntwortenZurueck();
+    protokoll.kopierAntwort = HtmlKopierAntwort::Fragen; // a new export asks again
     frageUi.antworten = {meldung::JaAlle};
     ref(q + QStringLiteral("e.txt")); // Ja Alle
     ref(q + QStringLiteral("f.txt"));
@@ -182,7 +190,7 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
     EXPECT_EQ(frageUi.fragen.size(), 1);
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("bild_4.gif")), QByteArray("DDDD"));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"bild.gif", "bild_2.gif", "bild.gif", "bild_3.gif", "bild_2.gif",
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"bild.gif", "bild_2.gif", "bild.gif", "bild_3.gif", "bild_2.gif",
                                                 "bild_2.gif", "bild_4.gif", "bild_4.gif"}));
 }
 
@@ -194,7 +202,7 @@ TEST_F(HtmlFiles, NamesOutsideTheCodePageAreReferredToPercentEncoded)
     EXPECT_EQ(ref(prog + QStringLiteral("q/照片.PNG"), true, 10, 10, 0, 0, true, QStringLiteral("2,50,50,0,None,1,")),
               QStringLiteral("MMThumb%E7%85%A7%E7%89%87.png"));
     // The list of written files holds the files' paths.
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"照片.png", "MMThumb照片.png"}));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"照片.png", "MMThumb照片.png"}));
 }
 
 TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
@@ -208,7 +216,7 @@ TEST_F(HtmlFiles, AMissingSourceIsReportedOrFails)
 
     // Nothing to copy and nothing there: the reference fails and is not listed.
     EXPECT_TRUE(ref(prog + QStringLiteral("nie.gif")).startsWith(QStringLiteral("<Fehler: ")));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"weg.gif"}));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"weg.gif"}));
 }
 
 TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
@@ -220,7 +228,7 @@ TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
     EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("<Fehler: Die Datei ") + aus
                                                   + QStringLiteral("MMThumbfoto.jpg kann nicht geschrieben werden: ")
                                                   + QStringLiteral("Ist ein Verzeichnis>"));
-    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
+    EXPECT_TRUE(protokoll.eintraege().empty());
     EXPECT_TRUE(meldungen.empty());
 
     // Once the way is clear, the same rendering is made under the same name.
@@ -231,7 +239,7 @@ TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
     // A source that is gone is reported as such.
     EXPECT_EQ(ref(prog + QStringLiteral("weg.jpg"), true, 20, 15, 80, 60),
               QStringLiteral("<Fehler: Datei nicht gefunden: ") + prog + QStringLiteral("weg.jpg>"));
-    EXPECT_EQ(GeschriebeneDateien, (QStringList{"MMThumbfoto.jpg"}));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"MMThumbfoto.jpg"}));
 }
 
 TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)
@@ -244,7 +252,7 @@ TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].style, meldung::JaNeinAlle);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Warnung"));
-    EXPECT_TRUE(KopierenJaAlle);
+    EXPECT_EQ(protokoll.kopierAntwort, HtmlKopierAntwort::JaAlle);
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("a.txt")), QByteArray("neu-lang"));
 }
 

@@ -33,21 +33,20 @@ class HtmlLinks : public AlbumFixture {
 protected:
     FrageUi frageUi;
     QString aus;
+    HtmlSchreibprotokoll protokoll; // what the references written so far wrote
 
     void SetUp() override
     {
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
-        setzeKopierAntwortenZurueck();
         vergissVorbereiteteKopien();
-        GeschriebeneDateien.clear();
         aus = prog + QStringLiteral("html/");
         QDir().mkpath(aus);
     }
     QString link(const QString &text, int seite, int index = 0)
     {
         QString fehler;
-        const std::optional<QString> r = LinkZiel(text, aus + QStringLiteral("p.htm"), seite, index, 0, 0, 0, 0, &fehler);
+        const std::optional<QString> r = LinkZiel(text, aus + QStringLiteral("p.htm"), seite, index, 0, 0, 0, 0, protokoll, &fehler);
         return r ? *r : QStringLiteral("<Fehler: ") + fehler + QLatin1Char('>');
     }
 };

@@ -197,10 +197,11 @@ TEST_F(MailArchive, WrittenFilesOfThePagesJoinTheList)
         lauf.naechsterSchritt();
     // Any legal name travels whole, ";" included.
     QFile(aus + QStringLiteral("a;b.jpg")).open(QIODevice::WriteOnly);
-    GeschriebeneDateien = QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("a;b.jpg")};
+    lauf.Geschrieben = HtmlSchreibprotokoll{};
+    for (const char *datei : {"a.jpg", "b.jpg", "a;b.jpg"})
+        lauf.Geschrieben.notiere(QStringLiteral("Eins"), QStringLiteral("Bild 1"), QString::fromUtf8(datei));
     const qsizetype vorher = lauf.Dateiliste.size();
     lauf.naechsterSchritt();
-    EXPECT_TRUE(GeschriebeneDateien.isEmpty());
     EXPECT_EQ(lauf.Dateiliste.mid(vorher),
               (QStringList{aus + "daten.js", aus + "suchscr.js", aus + "a.jpg", aus + "b.jpg", aus + "a;b.jpg"}));
     EXPECT_TRUE(QFileInfo(archiv()).isFile());
@@ -224,13 +225,13 @@ TEST_F(MailArchive, ACancelDuringTheArchiveLeavesNoArchiveAndNoMail)
 {
     album(true);
     grosseDatei(QStringLiteral("gross.bin"), 16);
-    GeschriebeneDateien.clear();
     int aufrufe = 0;
     HtmlGeneratorLauf lauf(true);
     ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
     while (lauf.Schritt < lauf.schrittanzahl() - 1)
         lauf.naechsterSchritt();
-    GeschriebeneDateien = QStringList{QStringLiteral("gross.bin")};
+    lauf.Geschrieben = HtmlSchreibprotokoll{};
+    lauf.Geschrieben.notiere(QStringLiteral("Eins"), QStringLiteral("Bild 1"), QStringLiteral("gross.bin"));
     lauf.Zwischendurch = [&] {
         if (++aufrufe == 2)
             lauf.brecheAb();
@@ -294,7 +295,9 @@ TEST_F(MailArchive, TooManyFilesGiveTheMessageAndTheMailStillOpens)
     ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
     while (lauf.Schritt < lauf.schrittanzahl() - 1)
         lauf.naechsterSchritt();
-    GeschriebeneDateien = viele;
+    lauf.Geschrieben = HtmlSchreibprotokoll{};
+    for (const QString &datei : std::as_const(viele))
+        lauf.Geschrieben.notiere(QStringLiteral("Eins"), QStringLiteral("Bild 1"), datei);
     lauf.naechsterSchritt();
     ASSERT_EQ(meldungen.size(), 1u);
     EXPECT_EQ(meldungen[0].text, QStringLiteral("Zu viele Files zum erstellen eines Zip Archievs (> 1024)"));
@@ -427,6 +430,41 @@ TEST_F(MailArchive, TheMailAlbumReadsInABrowserAsItWasPlaced)
     EXPECT_TRUE(dom->contains("data-orte=\"20:60/20:60,20:100/20:100,20:240/20:240\"")) << d;
     EXPECT_TRUE(dom->contains("data-formulare=\"2\"")) << d;
     EXPECT_TRUE(dom->contains("data-suche=\"1 Seite gefunden:T2|1 Seite gefunden:T3\"")) << d;
+}
+
+// Each run keeps its own record of what its pages wrote, page by page and element by element: a
+// mail run after an earlier one into the same folder packs only what its own pages wrote,
+// although the earlier run's copies still lie in the folder.
+TEST_F(MailArchive, EachRunPacksOnlyWhatItsOwnPagesWrote)
+{
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("unzip"));
+    const QList<generiertesalbum::Bildvorgabe> bilder = gemeinsameBilder();
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {bilder.at(0)}));
+    Album.StandardMailOeffnen = 0;
+    {
+        HtmlGeneratorLauf erster(true);
+        ASSERT_EQ(erster.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        while (!erster.fertig())
+            erster.naechsterSchritt();
+        erster.beende();
+        QStringList rahmen; // where the framed picture's copy was written for
+        for (const HtmlGeschriebeneDatei &e : erster.Geschrieben.eintraege())
+            if (e.datei == QLatin1String("MMThumbrahmen.jpg"))
+                rahmen << e.seite + QStringLiteral(": ") + e.element;
+        EXPECT_EQ(rahmen, (QStringList{"Eins: Bild 1", "Zwei: Bild 1"}));
+    }
+    ASSERT_TRUE(unzipListe(archiv()).contains(QStringLiteral("MMThumbrahmen.jpg")));
+
+    // The pages show another picture now.
+    for (int i = 1; i <= 2; ++i)
+        aendereSeite(i, [&bilder](SeiteTyp &p) { p.Bilder[1].Datei = bilder.at(2).datei; });
+    laufe();
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+    const QStringList zweites = unzipListe(archiv());
+    EXPECT_TRUE(zweites.contains(QStringLiteral("MMThumba;b.jpg"))) << qPrintable(zweites.join(u' '));
+    EXPECT_FALSE(zweites.contains(QStringLiteral("MMThumbrahmen.jpg"))) << qPrintable(zweites.join(u' '));
+    EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("MMThumbrahmen.jpg")));
 }
 
 // An album of 200 pages that share their pictures goes out for mail: the limit of the archive

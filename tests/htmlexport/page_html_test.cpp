@@ -53,9 +53,7 @@ protected:
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
         installiereSeitenHtmlSchreiber();
-        setzeKopierAntwortenZurueck();
         vergissVorbereiteteKopien();
-        GeschriebeneDateien.clear();
         quellen = prog + QStringLiteral("quellen/");
         aus = prog + QStringLiteral("html/");
         QDir().mkpath(quellen);
@@ -839,6 +837,32 @@ TEST_F(PageHtml, AFileThatCannotBeCopiedIsReportedAndLeftOut)
         EXPECT_TRUE(meldungen[0].text.contains(quellen + QLatin1String(datei))) << qPrintable(meldungen[0].text);
     EXPECT_FALSE(meldungen[0].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[0].text);
     EXPECT_TRUE(meldungen[1].text.contains(QStringLiteral("vor-fehlt.gif"))) << qPrintable(meldungen[1].text);
+}
+
+// A page written as HTML outside an album run keeps the answers "Nein Alle" and "Ja Alle" to
+// the overwrite question for itself: the next page written asks again.
+TEST_F(PageHtml, TheOverwriteAnswersHoldForThePageWrittenOnly)
+{
+    const int s = seite(QStringLiteral("Seite1"));
+    for (int k = 1; k <= 2; ++k) {
+        const QString name = QStringLiteral("bild%1.gif").arg(k);
+        neuesBild(s, k).Datei = quellen + name;
+        schreibe(quellen + name, "GIF89a neu und laenger");
+        schreibe(aus + name, "GIF89a alt");
+    }
+    stapel(s, {{QStringLiteral("bild"), 1}, {QStringLiteral("bild"), 2}});
+
+    frageUi.antworten = {meldung::NeinAlle};
+    seiteSchreiben(s);
+    EXPECT_EQ(frageUi.fragen.size(), 1); // the second picture takes the answer without a question
+    for (const char *name : {"bild1.gif", "bild2.gif"})
+        EXPECT_EQ(lies(aus + QLatin1String(name)), QByteArray("GIF89a alt")) << name;
+
+    frageUi.antworten = {meldung::JaAlle};
+    seiteSchreiben(s);
+    EXPECT_EQ(frageUi.fragen.size(), 2);
+    for (const char *name : {"bild1.gif", "bild2.gif"})
+        EXPECT_EQ(lies(aus + QLatin1String(name)), QByteArray("GIF89a neu und laenger")) << name;
 }
 
 TEST_F(PageHtml, FullPicturesInANewWindowBringTheirScript)

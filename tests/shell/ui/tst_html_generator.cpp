@@ -143,7 +143,8 @@ private Q_SLOTS:
         bool sichtbarAmEnde = false;
         bool geklickt = false;
         setzeHtmlMailSchritt([&](HtmlGeneratorLauf &Lauf) {
-            GeschriebeneDateien = QStringList{QStringLiteral("gross.bin")};
+            Lauf.Geschrieben = HtmlSchreibprotokoll{};
+            Lauf.Geschrieben.notiere(QStringLiteral("Eins"), QStringLiteral("Bild 1"), QStringLiteral("gross.bin"));
             htmlMailSchritt(Lauf);
             sichtbarAmEnde = f.isVisible();
         });

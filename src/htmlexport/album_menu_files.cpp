@@ -171,6 +171,29 @@ void bereiteBilderordnerVor(const QString &ordner)
     QDir().mkdir(ordner);
 }
 
+// The files of the menu step in Ordner, in the order they follow the pages in the run's file list.
+struct Menuedateien {
+    QString frameset;   // "<album>.html"
+    QString skript;     // "mtmcode.js"
+    QStringList bilder; // the tree menu's pictures in "menu-images/", as menuBildnamen orders them
+    QString menue;      // "menu.html"
+    QString leer;       // "menu_empty.html": listed, never written
+    QString code;       // "code.html"
+};
+
+Menuedateien menuedateien(const QString &Ordner)
+{
+    Menuedateien d;
+    d.frameset = Ordner + Album.Name + QStringLiteral(".html");
+    d.skript = Ordner + QStringLiteral("mtmcode.js");
+    for (const QString &name : menuBildnamen())
+        d.bilder << Ordner + QStringLiteral("menu-images/") + name;
+    d.menue = Ordner + QStringLiteral("menu.html");
+    d.leer = Ordner + QStringLiteral("menu_empty.html");
+    d.code = Ordner + QStringLiteral("code.html");
+    return d;
+}
+
 } // namespace
 
 void setzeDateilisteneintrag(QStringList &Dateiliste, int Index, const QString &Pfad)
@@ -194,46 +217,38 @@ const QStringList &menuBildnamen()
 void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste, const std::function<void()> &Zwischendurch)
 {
     const QString O = Ordner;
-    const int S = Schritt;
     auto weiter = [&Zwischendurch] {
         if (Zwischendurch)
             Zwischendurch();
     };
+    const Menuedateien datei = menuedateien(O);
+    if (Schritt >= 0) {
+        Dateiliste.resize(Schritt);
+        Dateiliste << datei.frameset << datei.skript << datei.bilder << datei.menue << datei.leer << datei.code;
+    }
 
-    const QString framesetPfad = O + Album.Name + QStringLiteral(".html");
     bool ersteSeite = false;
     const QStringList rahmen = frameset(ersteSeite);
     QString fehler;
-    if (!schreibeZeilen(framesetPfad, rahmen, fehler) || !ersteSeite)
-        meldeSchreibfehler(framesetPfad, fehler);
-    setzeDateilisteneintrag(Dateiliste, S, framesetPfad);
+    if (!schreibeZeilen(datei.frameset, rahmen, fehler) || !ersteSeite)
+        meldeSchreibfehler(datei.frameset, fehler);
     weiter();
 
     const QString menuOrdner = AppPfad + QStringLiteral("Menü/");
-    const QString skript = O + QStringLiteral("mtmcode.js");
-    if (!kopiereDateiSicher(menuOrdner + QStringLiteral("mtmcode.js"), skript, fehler))
-        meldeSchreibfehler(skript, fehler);
-    setzeDateilisteneintrag(Dateiliste, S + 1, skript);
+    if (!kopiereDateiSicher(menuOrdner + QStringLiteral("mtmcode.js"), datei.skript, fehler))
+        meldeSchreibfehler(datei.skript, fehler);
     weiter();
 
-    const QString bilder = O + QStringLiteral("menu-images/");
     bereiteBilderordnerVor(O + QStringLiteral("menu-images"));
-    int index = S + 2;
-    for (const QString &name : menuBildnamen()) {
-        kopiereDateiSicher(menuOrdner + QStringLiteral("menu-images/") + name, bilder + name, fehler);
-        setzeDateilisteneintrag(Dateiliste, index++, bilder + name);
+    for (qsizetype i = 0; i < datei.bilder.size(); ++i) {
+        kopiereDateiSicher(menuOrdner + QStringLiteral("menu-images/") + menuBildnamen().at(i), datei.bilder.at(i), fehler);
         weiter();
     }
 
-    const QString menu = O + QStringLiteral("menu.html");
-    if (!schreibeZeilen(menu, menuHtml(), fehler))
-        meldeSchreibfehler(menu, fehler);
-    setzeDateilisteneintrag(Dateiliste, S + 13, menu);
-    setzeDateilisteneintrag(Dateiliste, S + 14, O + QStringLiteral("menu_empty.html"));
+    if (!schreibeZeilen(datei.menue, menuHtml(), fehler))
+        meldeSchreibfehler(datei.menue, fehler);
     weiter();
 
-    const QString code = O + QStringLiteral("code.html");
-    if (!schreibeZeilen(code, codeHtml(), fehler))
-        meldeSchreibfehler(code, fehler);
-    setzeDateilisteneintrag(Dateiliste, S + 15, code);
+    if (!schreibeZeilen(datei.code, codeHtml(), fehler))
+        meldeSchreibfehler(datei.code, fehler);
 }

@@ -25,8 +25,9 @@ const QStringList &menuBildnamen();
 
 // The menu step of the run: writes the frameset, copies the script and its pictures, writes
 // "menu.html" and "code.html" into Ordner (ending with '/') and enters them in Dateiliste from
-// index Schritt on (Schritt to Schritt + 15; Schritt + 14 names "menu_empty.html", which is not
-// written). A file that cannot be written or copied (the pictures aside, which are left out
+// index Schritt on, the list cut there first: the frameset, "mtmcode.js", the pictures in the
+// order of menuBildnamen, "menu.html", "menu_empty.html" (which is not written) and
+// "code.html". A file that cannot be written or copied (the pictures aside, which are left out
 // silently) is reported once through Meldung, or noted for the end of an HTML album run
 // (notiereSchreibfehler), and the step goes on; an album without pages gets
 // its frameset without the first page and the same report. Zwischendurch, when given, is called

@@ -1,14 +1,21 @@
 // The HTML album run (without its window) over a generated album of 200 pages whose pages all
 // show the same three photographs of 2000 x 1500 pixels (one framed, one with a lake, one plain,
 // each prepared at its shown size), against the same album with its texts only. Each turn
-// writes into a fresh folder. The run makes each prepared copy once, so the pictures should cost
-// little: the benchmark reports the ratio of the two median wall times against its goal (at most
-// 1.2) and exits with 1 when it is missed, with 2 when a run showed a message.
+// writes into a fresh folder. The run makes each prepared copy once, so what sharing the
+// pictures costs (the pictures album's median processor time less the text album's) is
+// measured against libjpeg-turbo decoding the three photographs into fresh pictures, as the
+// other bulk goals are put: at most 1.5 times that. Processor time is the process's, helper
+// threads included; the goal is held on it because the wall clock of a whole run also counts
+// the disk's work on 200 page files and, on a machine shared with builds, the time others had
+// the processor, which the difference of two runs magnifies. The wall times and the ratio of
+// the two albums are printed beside it. Exits with 1 when the goal is missed, with 2 when a run
+// showed a message.
 //
 //   mm_bench_html_shared_pictures [Google Benchmark options]
 
 #include "../tests/htmlexport/generated_album.h"
 #include "bench_goal.h"
+#include "libjpeg_decode.h"
 
 #include "base/globals.h"
 #include "base/message.h"
@@ -36,6 +43,7 @@ constexpr int kSeiten = 200;
 
 QString g_tmp;
 int g_meldungen = 0;
+QList<generiertesalbum::Bildvorgabe> g_bilder; // the three shared photographs
 
 // A photograph-like JPEG: smooth colour fields with noise, so it neither compresses to nothing
 // nor decodes faster than a real one.
@@ -59,14 +67,7 @@ QString foto(const QString &pfad, int w, int h, int saat)
 // once per turn into a fresh folder.
 void htmlAlbum(benchmark::State &state, bool mitBildern)
 {
-    QList<generiertesalbum::Bildvorgabe> bilder;
-    if (mitBildern) {
-        const QString fotos = g_tmp + QStringLiteral("/fotos/");
-        QDir().mkpath(fotos);
-        bilder = {{foto(fotos + QStringLiteral("rahmen.jpg"), 2000, 1500, 1), QStringLiteral("6,50,50,0,None,1,"), {}},
-                  {foto(fotos + QStringLiteral("see.jpg"), 2000, 1500, 2), {}, QStringLiteral("Lake, 60, 50,")},
-                  {foto(fotos + QStringLiteral("bild.jpg"), 2000, 1500, 3), {}, {}}};
-    }
+    const QList<generiertesalbum::Bildvorgabe> bilder = mitBildern ? g_bilder : QList<generiertesalbum::Bildvorgabe>{};
     QStringList namen;
     for (int i = 1; i <= kSeiten; ++i)
         namen << QStringLiteral("Seite %1").arg(i);
@@ -94,6 +95,22 @@ void htmlAlbum(benchmark::State &state, bool mitBildern)
         lauf.beende();
     }
     state.counters["Seiten"] = kSeiten;
+}
+
+// libjpeg-turbo's decode of the three shared photographs, each into a fresh picture as the
+// program decodes into fresh memory.
+void dekodieren(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (const generiertesalbum::Bildvorgabe &b : g_bilder) {
+            cDIBSection bild;
+            if (!benchpic::libjpegDecode(b.datei, bild)) {
+                state.SkipWithError("libjpeg decode failed");
+                return;
+            }
+            benchmark::DoNotOptimize(bild.scanLine(0));
+        }
+    }
 }
 
 // Keeps the median wall time of each benchmark besides printing as usual.
@@ -134,10 +151,18 @@ int main(int argc, char **argv)
     });
     installiereSeitenHtmlSchreiber();
 
+    const QString fotos = g_tmp + QStringLiteral("/fotos/");
+    QDir().mkpath(fotos);
+    g_bilder = {{foto(fotos + QStringLiteral("rahmen.jpg"), 2000, 1500, 1), QStringLiteral("6,50,50,0,None,1,"), {}},
+                {foto(fotos + QStringLiteral("see.jpg"), 2000, 1500, 2), {}, QStringLiteral("Lake, 60, 50,")},
+                {foto(fotos + QStringLiteral("bild.jpg"), 2000, 1500, 3), {}, {}}};
+
     benchmark::RegisterBenchmark("textalbum", htmlAlbum, false)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true)->UseRealTime()->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark("bilderalbum", htmlAlbum, true)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true)->UseRealTime()->MeasureProcessCPUTime();
+    benchmark::RegisterBenchmark("libjpeg_drei_bilder", dekodieren)
+        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true)->UseRealTime()->MeasureProcessCPUTime();
     benchmark::Initialize(&argc, argv);
     Mediane mediane;
     benchmark::RunSpecifiedBenchmarks(&mediane);
@@ -149,11 +174,20 @@ int main(int argc, char **argv)
     }
     const auto text = mediane.sekunden.find("textalbum");
     const auto bilder = mediane.sekunden.find("bilderalbum");
-    if (text == mediane.sekunden.end() || bilder == mediane.sekunden.end() || text->second <= 0)
+    const auto dekodiert = mediane.sekunden.find("libjpeg_drei_bilder");
+    if (text == mediane.sekunden.end() || bilder == mediane.sekunden.end() || dekodiert == mediane.sekunden.end()
+        || text->second <= 0 || mediane.prozessor["libjpeg_drei_bilder"] <= 0)
         return 1;
-    const double verhaeltnis = bilder->second / text->second;
-    std::printf("200 pages sharing three prepared pictures / text pages only: %.2f; processor time %.2f\n", verhaeltnis,
-                mediane.prozessor["bilderalbum"] / std::max(1e-9, mediane.prozessor["textalbum"]));
-    benchgoal::atMost("pictures album / text album (median wall)", verhaeltnis, 1.2);
+    const double teilen = bilder->second - text->second;
+    const double teilenProzessor = mediane.prozessor["bilderalbum"] - mediane.prozessor["textalbum"];
+    std::printf("sharing three pictures over 200 pages: %.1f ms wall, %.1f ms processor; libjpeg-turbo decoding them "
+                "%.1f ms, %.1f ms\n",
+                teilen, teilenProzessor, dekodiert->second, mediane.prozessor["libjpeg_drei_bilder"]);
+    std::printf("sharing / decode: %.2f wall, %.2f processor; pictures album / text album: %.2f\n",
+                teilen / dekodiert->second,
+                teilenProzessor / std::max(1e-9, mediane.prozessor["libjpeg_drei_bilder"]),
+                bilder->second / text->second);
+    benchgoal::atMost("sharing the pictures / libjpeg decode of them (median processor time)",
+                      teilenProzessor / std::max(1e-9, mediane.prozessor["libjpeg_drei_bilder"]), 1.5);
     return benchgoal::goalReport();
 }

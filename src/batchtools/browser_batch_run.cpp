@@ -1,7 +1,6 @@
 #include "batchtools/browser_batch_run.h"
 
 #include "base/hook.h"
-#include "browser/picture_browser.h"
 
 #include <QApplication>
 
@@ -68,9 +67,9 @@ void BrowserStapelKontext::ende()
     m_browser.stoppeFortschrittstakt();
 }
 
-StapelErgebnis fuehreStapellaufAus(FrmBildviewer &browser, StapelAuftrag auftrag)
+StapelErgebnis fuehreStapellaufAus(Browserwerkzeugdienst &browser, StapelAuftrag auftrag)
 {
-    FrmBildviewer::Befehlsmarke marke(browser);
+    Befehlsmarke marke(browser);
     auftrag.dateien = browser.ausgewaehltePfade();
     BrowserStapelKontext kontext(browser);
     return stapelLauf(kontext, auftrag);
@@ -79,7 +78,7 @@ StapelErgebnis fuehreStapellaufAus(FrmBildviewer &browser, StapelAuftrag auftrag
 namespace {
 
 // Without a dialog every command counts as cancelled.
-Hook<std::optional<StapelAuftrag>(FrmBildviewer &)> bearbeitungsdialogHook{"Bearbeitungsdialog"};
+Hook<std::optional<StapelAuftrag>(Browserwerkzeugdienst &)> bearbeitungsdialogHook{"Bearbeitungsdialog"};
 
 } // namespace
 
@@ -88,7 +87,7 @@ void setzeBearbeitungsdialog(Bearbeitungsdialog dialog)
     bearbeitungsdialogHook.set(std::move(dialog));
 }
 
-void bearbeiteImBrowser(FrmBildviewer &browser, const QString &Befehl)
+void bearbeiteImBrowser(Browserwerkzeugdienst &browser, const QString &Befehl)
 {
     if (Befehl != QStringLiteral("Größe") && Befehl != QLatin1String("zeichnen") && Befehl != QLatin1String("bearbeiten"))
         return;

@@ -8,7 +8,6 @@
 #include "base/shell_helpers.h"
 #include "batchtools/browser_batch_run.h"
 #include "batchtools/core/effect_entries.h"
-#include "browser/picture_browser.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "elements/pic_view.h"
@@ -1254,9 +1253,9 @@ void FrmGroesseAendern::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-std::optional<StapelAuftrag> zeigeBearbeitungsdialog(FrmBildviewer &browser)
+std::optional<StapelAuftrag> zeigeBearbeitungsdialog(Browserwerkzeugdienst &browser)
 {
-    FrmGroesseAendern d(browser.ordner(), browser.ausgewaehltePfade(), &browser);
+    FrmGroesseAendern d(browser.ordner(), browser.ausgewaehltePfade(), browser.fenster());
     if (d.exec() != QDialog::Accepted || DialogErgebnis != 1)
         return std::nullopt;
     return d.auftrag();

@@ -20,7 +20,7 @@
 #include <optional>
 #include <utility>
 
-class FrmBildviewer;
+class Browserwerkzeugdienst;
 class QAbstractButton;
 class QDateTime;
 class GrafikButton;
@@ -286,4 +286,4 @@ private:
 };
 
 // The browser's editing dialog, shown modally over it: the job when left with "OK".
-std::optional<StapelAuftrag> zeigeBearbeitungsdialog(FrmBildviewer &browser);
+std::optional<StapelAuftrag> zeigeBearbeitungsdialog(Browserwerkzeugdienst &browser);

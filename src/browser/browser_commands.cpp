@@ -152,7 +152,7 @@ void FrmBildviewer::leseOrdnerNeu()
 
 void FrmBildviewer::MenueGeklickt(const QString &Befehl)
 {
-    befehlsprotokoll.append(Befehl);
+    m_befehlsprotokoll.append(Befehl);
     Befehlsmarke marke(*this);
     Optionen.BildOrdner = m_dirPfad;
     const QString ordner = m_dirPfad;

@@ -137,7 +137,7 @@ void FrmMenue::SendToDest_Click(int Index)
         return;
     QString datei;
     if (m_oeffner) {
-        const DateiListe &liste = m_oeffner->File1;
+        const DateiListe &liste = m_oeffner->dateiliste();
         for (int i = 0; i < liste.ListCount(); ++i) {
             if (liste.Selected(i)) {
                 datei = liste.Path() + browserlayout::pfadTrenner(liste.Path()) + liste.List(i);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class Browserwerkzeugdienst {
 public:
     // The status line shows a text at once.
@@ -29,6 +31,28 @@ public:
     // Reads the folder into the file list again and redraws the thumbnails.
     virtual void leseOrdnerNeu() = 0;
 
+    // The window that the tool's dialogs stand over (nullptr: none).
+    virtual QWidget *fenster() = 0;
+
 protected:
     ~Browserwerkzeugdienst() = default;
+
+private:
+    friend class Befehlsmarke;
+    // The browser counts as busy while a command or tool runs (see Befehlsmarke).
+    virtual void befehlBeginnt() = 0;
+    virtual void befehlEndet() = 0;
+};
+
+// A command or tool marks the browser busy while it runs; an activation of the browser
+// meanwhile does nothing (the command redraws at its end). Marks nest.
+class Befehlsmarke {
+public:
+    explicit Befehlsmarke(Browserwerkzeugdienst &browser) : m_browser(browser) { m_browser.befehlBeginnt(); }
+    ~Befehlsmarke() { m_browser.befehlEndet(); }
+    Befehlsmarke(const Befehlsmarke &) = delete;
+    Befehlsmarke &operator=(const Befehlsmarke &) = delete;
+
+private:
+    Browserwerkzeugdienst &m_browser;
 };

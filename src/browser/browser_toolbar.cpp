@@ -228,34 +228,28 @@ void FrmBildviewer::checkPopup()
     Button(KnopfWeiter)->setEnabled(Historie.weiterMoeglich());
 }
 
-namespace {
-
-// Shows the history's folder at the new position: its place first, then the folder, neither
-// recorded. A folder that is gone is reported and the browser stays where it is.
-void zeigeVerlaufsordner(FrmBildviewer &f, const QString &ordner, int vorher)
+void FrmBildviewer::zeigeVerlaufsordner(const QString &ordner, int vorher)
 {
     if (!zeigbar(ordner)) {
-        f.Historie.VerlaufPosition = vorher;
-        f.Historie.VerlaufNavigation = false;
+        Historie.VerlaufPosition = vorher;
+        Historie.VerlaufNavigation = false;
         Meldung(QStringLiteral("Das Verzeichnis ") + ordner + QStringLiteral(" kann nicht angezeigt werden."),
                 meldung::Ausruf, QStringLiteral("Verlauf"));
         return;
     }
-    f.setzeDrive1(ordner);
-    f.Historie.VerlaufNavigation = true;
-    f.setzeDir1Path(ordner);
+    setzeDrive1(ordner);
+    Historie.VerlaufNavigation = true;
+    setzeDir1Path(ordner);
     // No change of folder took the mark away: the next change is a new one again.
-    f.Historie.VerlaufNavigation = false;
+    Historie.VerlaufNavigation = false;
 }
-
-} // namespace
 
 void FrmBildviewer::geheZurueck()
 {
     const int vorher = Historie.VerlaufPosition;
     const QString ordner = Historie.zurueck();
     if (!ordner.isEmpty())
-        zeigeVerlaufsordner(*this, ordner, vorher);
+        zeigeVerlaufsordner(ordner, vorher);
 }
 
 void FrmBildviewer::geheWeiter()
@@ -263,7 +257,7 @@ void FrmBildviewer::geheWeiter()
     const int vorher = Historie.VerlaufPosition;
     const QString ordner = Historie.weiter();
     if (!ordner.isEmpty())
-        zeigeVerlaufsordner(*this, ordner, vorher);
+        zeigeVerlaufsordner(ordner, vorher);
 }
 
 void FrmBildviewer::PfadRunter()
@@ -339,8 +333,6 @@ void FrmBildviewer::wechsleGroesse()
         ThumbHoehe = 258;
     }
     Button(KnopfZoom)->setChecked(GroessenModus == 2);
-    ThumbOffsetX = 10;
-    ThumbOffsetY = 15;
     // The folder shown anew, with the new cells and the cache names of the new size.
     Dir1_Change();
 }

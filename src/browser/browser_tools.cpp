@@ -16,7 +16,7 @@ bool oeffne(const WerkzeugHook &w, FrmBildviewer &f)
 {
     if (!w.isSet())
         return false;
-    FrmBildviewer::Befehlsmarke marke(f);
+    Befehlsmarke marke(f);
     w(werkzeugKontext(f));
     return true;
 }
@@ -58,7 +58,7 @@ BrowserWerkzeugKontext werkzeugKontext(FrmBildviewer &f)
     BrowserWerkzeugKontext k;
     k.fenster = &f;
     k.ordner = f.ordner();
-    k.ausgewaehlt = f.File1.ausgewaehlteNamen();
+    k.ausgewaehlt = f.dateiliste().ausgewaehlteNamen();
     k.dateien = f.ausgewaehltePfade();
     k.icon = f.windowIcon();
     QPointer<FrmBildviewer> browser(&f);
@@ -87,15 +87,16 @@ bool oeffnePanorama(FrmBildviewer &f)
 {
     if (!panoramaHook.isSet())
         return false;
-    f.AktivierungUeberspringen = true;
+    f.ueberspringeNaechsteAktivierung();
     return oeffne(panoramaHook, f);
 }
 
 bool zeigeEigenschaften(FrmBildviewer &f)
 {
-    const QStringList namen = f.File1.ausgewaehlteNamen();
+    const DateiListe &liste = f.dateiliste();
+    const QStringList namen = liste.ausgewaehlteNamen();
     if (!eigenschaftenHook.isSet() || namen.isEmpty())
         return false;
-    eigenschaftenHook(f.File1.Path() + browserlayout::pfadTrenner(f.File1.Path()) + namen.first(), &f);
+    eigenschaftenHook(liste.Path() + browserlayout::pfadTrenner(liste.Path()) + namen.first(), &f);
     return true;
 }

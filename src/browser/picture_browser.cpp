@@ -383,7 +383,6 @@ void FrmBildviewer::Dir1_Change()
         VScroll1->setRange(0, 0);
         return;
     }
-    ThumbIndex = 0;
     Dir1Refresh();
     BerechneGitter();
     ZeigeBilder();
@@ -429,8 +428,6 @@ void FrmBildviewer::Form_Activate()
         ThumbBreite = 80;
         ThumbHoehe = 60;
     }
-    ThumbOffsetX = 10;
-    ThumbOffsetY = 15;
     // Each role keeps its own size: the template chooser's columns of large previews are not
     // the picture chooser's, nor the other way round.
     if (vorlagen != m_vorlagenGroesseGilt) {
@@ -602,6 +599,16 @@ void FrmBildviewer::BerechneGitter()
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(std::max(1, Zeilen - 1));
     VScroll1->setValue(g.wert);
+}
+
+void FrmBildviewer::waehleAus(const QStringList &namen)
+{
+    for (int i = 0; i < File1.ListCount(); ++i)
+        File1.setSelected(i, namen.contains(File1.List(i)));
+    ZeigeAuswahlRahmen();
+    showAuswahl();
+    // The tool bar and the menu follow the new selection.
+    checkPopup();
 }
 
 void FrmBildviewer::showAuswahl()

@@ -7,6 +7,7 @@
 
 #include "browser/core/file_list.h"
 #include "browser/core/folder_history.h"
+#include "browser/core/thumb_grid.h"
 #include "browser/browser_tool_service.h"
 #include "browser/thumb_grid_widget.h"
 
@@ -73,7 +74,9 @@ public:
     void zeigeModal();
 
     // The hidden file list: the folder's matching files and the selection.
-    DateiListe File1;
+    const DateiListe &dateiliste() const { return File1; }
+    // Selects exactly the files of those names, as clicks on them would, and shows the selection.
+    void waehleAus(const QStringList &namen);
 
     // The services the browser's tools use.
     void zeigeStatus(const QString &text) override;
@@ -86,6 +89,7 @@ public:
     QString ordner() const override;
     QStringList ausgewaehltePfade() const override;
     void leseOrdnerNeu() override;
+    QWidget *fenster() override { return this; }
 
     // The folder shown ('/'-separated, no final '/' except for "/").
     QString Dir1Path() const { return m_dirPfad; }
@@ -98,38 +102,26 @@ public:
     // WechselSperre is set).
     void setzeDrive1(const QString &ordner);
 
-    // Window state.
-    QString PfadTrenner;
-    QString FensterModus;
-    int ZellenBreite = 0, ZellenHoehe = 0;
-    int ThumbBreite = 0, ThumbHoehe = 0;
-    int ThumbOffsetX = 0, ThumbOffsetY = 0;
-    int GroessenModus = 0;
-    int Spalten = 1, Zeilen = 1, ErsteZeile = 0;
-    QString ThumbOrdner;
-    int ThumbIndex = 0;
-    int MausX = 0, MausY = 0;
-    Ordnerverlauf Historie; // Verlauf, VerlaufPosition, VerlaufNavigation
-    bool WechselSperre = false;
-    bool AktivierungUeberspringen = false;
-    bool Abbruch = false;
-    int Fortschritt = 0;
-    // The full paths of the files copied or cut, each as it is.
-    QStringList DateiZwischenablage;
-    bool Verschieben = false;
+    // The window's mode ("normal", or "albumvorlagen" for the template chooser), taken from the
+    // options at each activation.
+    const QString &fensterModus() const { return FensterModus; }
+    // The separator between the folder shown and a file name ("" after the root folder).
+    const QString &pfadTrenner() const { return PfadTrenner; }
+    // The grid's metrics as laid out now, and the size the zoom button chose (2 large, 1 small;
+    // 0 until it is first pressed).
+    thumbgitter::Masse gitter() const;
+    int groessenModus() const { return GroessenModus; }
+    // The folders shown, for the back and forward buttons.
+    const Ordnerverlauf &verlauf() const { return Historie; }
+    // The next activation does nothing (a window opened from the browser, the full-screen view
+    // or a tool, is closing): the folder is not read again.
+    void ueberspringeNaechsteAktivierung() { AktivierungUeberspringen = true; }
+    bool aktivierungWirdUebersprungen() const { return AktivierungUeberspringen; }
+    // The full paths of the files copied or cut, each as it is, and whether they were cut.
+    const QStringList &dateiZwischenablage() const { return DateiZwischenablage; }
+    bool ausgeschnitten() const { return Verschieben; }
 
-    // A browser command marks the window busy while it runs; an activation meanwhile does
-    // nothing (the command redraws at its end).
-    class Befehlsmarke {
-    public:
-        explicit Befehlsmarke(FrmBildviewer &f) : m_f(f) { ++m_f.m_befehle; }
-        ~Befehlsmarke() { --m_f.m_befehle; }
-        Befehlsmarke(const Befehlsmarke &) = delete;
-        Befehlsmarke &operator=(const Befehlsmarke &) = delete;
-
-    private:
-        FrmBildviewer &m_f;
-    };
+    // Whether a command or tool holds the busy mark (Befehlsmarke).
     bool befehlLaeuft() const { return m_befehle > 0; }
 
     // The selection into the file-name box, and the media preview of the first media file.
@@ -198,10 +190,10 @@ public:
     void Drucken();
     // The picture import from a scanner (browser_scanner_import.cpp).
     void ImportTwain();
-    // The progress timer's tick: ProgressBar1 shows Fortschritt at once.
+    // The progress timer's tick: ProgressBar1 shows the share set (setzeFortschritt) at once.
     void Timer1_Timer();
     // The words MenueGeklickt was given, in order.
-    QStringList befehlsprotokoll;
+    const QStringList &befehlsprotokoll() const { return m_befehlsprotokoll; }
 
     // The thumbnails of the folder shown, built off the window thread.
     ThumbnailDienst *thumbnailDienst() const { return m_dienst; }
@@ -217,8 +209,8 @@ public:
     QStringList gezogeneDateien() const;
     // The data a drag of the selection hands over (file URLs; nullptr when nothing is selected).
     QMimeData *zugDaten() const;
-    // How often the popup menu was shown (until the tool bar shows a real one).
-    int popupGezeigt = 0;
+    // How often the popup menu was shown.
+    int popupGezeigt() const { return m_popupGezeigt; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -228,6 +220,31 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void befehlBeginnt() override { ++m_befehle; }
+    void befehlEndet() override { --m_befehle; }
+
+    // The hidden file list.
+    DateiListe File1;
+    // Window state.
+    QString PfadTrenner;
+    QString FensterModus;
+    int ZellenBreite = 0, ZellenHoehe = 0;
+    int ThumbBreite = 0, ThumbHoehe = 0;
+    int GroessenModus = 0;
+    int Spalten = 1, Zeilen = 1, ErsteZeile = 0;
+    QString ThumbOrdner;
+    int MausX = 0, MausY = 0; // the last press on the grid
+    Ordnerverlauf Historie;
+    bool WechselSperre = false;
+    bool AktivierungUeberspringen = false;
+    bool Abbruch = false;
+    int Fortschritt = 0;
+    // The full paths of the files copied or cut, each as it is.
+    QStringList DateiZwischenablage;
+    bool Verschieben = false;
+    QStringList m_befehlsprotokoll;
+    int m_popupGezeigt = 0;
+
     // The controls; tests reach them by their object names.
     QToolBar *tbToolBar = nullptr;
     ordnerlisten::Ortsauswahl *Drive1 = nullptr; // the places, showing the folder shown
@@ -262,6 +279,9 @@ private:
 
     void zeigePopup();
     void baueWerkzeugleiste();
+    // Shows the history's folder at the new position: its place first, then the folder, neither
+    // recorded. A folder that is gone is reported and the browser stays where it is.
+    void zeigeVerlaufsordner(const QString &ordner, int vorher);
     QList<QAction *> m_knoepfe; // the tool bar's buttons, 1 to 24 at 0 to 23
     void malZelle(int index, bool nurRahmen);
     void thumbnailFertig(const QString &Datei, const QImage &bild);

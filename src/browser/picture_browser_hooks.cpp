@@ -27,20 +27,20 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace {
-
-thumbgitter::Masse masseVon(const FrmBildviewer &f)
+thumbgitter::Masse FrmBildviewer::gitter() const
 {
     thumbgitter::Masse m;
-    m.zellenBreite = f.ZellenBreite;
-    m.zellenHoehe = f.ZellenHoehe;
-    m.thumbBreite = f.ThumbBreite;
-    m.thumbHoehe = f.ThumbHoehe;
-    m.spalten = std::max(1, f.Spalten);
-    m.zeilen = f.Zeilen;
-    m.ersteZeile = f.ErsteZeile;
+    m.zellenBreite = ZellenBreite;
+    m.zellenHoehe = ZellenHoehe;
+    m.thumbBreite = ThumbBreite;
+    m.thumbHoehe = ThumbHoehe;
+    m.spalten = std::max(1, Spalten);
+    m.zeilen = Zeilen;
+    m.ersteZeile = ErsteZeile;
     return m;
 }
+
+namespace {
 
 void linie(QPainter &p, const QColor &farbe, int x1, int y1, int x2, int y2)
 {
@@ -60,7 +60,7 @@ void FrmBildviewer::SetzeThumbnailOrdner()
 
 void FrmBildviewer::malZelle(int index, bool nurRahmen)
 {
-    const thumbgitter::Masse m = masseVon(*this);
+    const thumbgitter::Masse m = gitter();
     const QPoint z = thumbgitter::zellenOrt(m, index);
     QPainter p(&Picture2->bild());
     const QColor weiss(Qt::white), schwarz(Qt::black);
@@ -95,7 +95,7 @@ void FrmBildviewer::ZeigeBilder()
     Timer2->stop();
     ErsteZeile = VScroll1->value();
     Picture2->leere();
-    const thumbgitter::Masse m = masseVon(*this);
+    const thumbgitter::Masse m = gitter();
     const int anzahl = File1.ListCount();
     int von = 0, bis = 0;
     thumbgitter::sichtbarerBereich(m, anzahl, Zeilen, von, bis);
@@ -137,11 +137,11 @@ void FrmBildviewer::thumbnailFertig(const QString &Datei, const QImage &bild)
     // Results of another folder never arrive (the service drops them); a file scrolled out of
     // the rows drawn is not painted.
     const int index = File1.namen().indexOf(Datei);
-    if (index < 0 || !thumbgitter::istSichtbar(masseVon(*this), index, File1.ListCount(), Zeilen))
+    if (index < 0 || !thumbgitter::istSichtbar(gitter(), index, File1.ListCount(), Zeilen))
         return;
     {
         QPainter p(&Picture2->bild());
-        p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(masseVon(*this), index)), bild);
+        p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(gitter(), index)), bild);
     }
     Picture2->update();
 }
@@ -150,7 +150,7 @@ void FrmBildviewer::ZeigeAuswahlRahmen()
 {
     ErsteZeile = VScroll1->value();
     int von = 0, bis = 0;
-    thumbgitter::sichtbarerBereich(masseVon(*this), File1.ListCount(), Zeilen, von, bis);
+    thumbgitter::sichtbarerBereich(gitter(), File1.ListCount(), Zeilen, von, bis);
     for (int i = von; i < bis; ++i)
         malZelle(i, true);
     Picture2->update();
@@ -166,7 +166,7 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
         zeigePopup();
         return;
     }
-    const int d = thumbgitter::trefferTest(masseVon(*this), px, py, VScroll1->value(), anzahl);
+    const int d = thumbgitter::trefferTest(gitter(), px, py, VScroll1->value(), anzahl);
     if (d < 0)
         return;
     {
@@ -249,7 +249,7 @@ void meldeUnlesbar(const QString &Pfad, const QString &Fehler)
 
 void FrmBildviewer::Picture2_DblClick()
 {
-    const int d = thumbgitter::trefferTest(masseVon(*this), MausX, MausY, VScroll1->value(), File1.ListCount());
+    const int d = thumbgitter::trefferTest(gitter(), MausX, MausY, VScroll1->value(), File1.ListCount());
     if (d < 0)
         return;
     Optionen.BildOrdner = File1.Path();
@@ -298,7 +298,7 @@ void FrmBildviewer::zeigePopup()
 {
     checkPopup();
     m_popupBeimDruck = true;
-    ++popupGezeigt;
+    ++m_popupGezeigt;
     FrmMenue::instanz()->zeige(this, Picture2->mapToGlobal(QPoint(MausX, MausY)));
 }
 

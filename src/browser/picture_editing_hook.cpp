@@ -4,7 +4,7 @@
 
 namespace {
 
-Hook<void(FrmBildviewer &, const QString &)> bildbearbeitungHook{"Bildbearbeitung"};
+Hook<void(Browserwerkzeugdienst &, const QString &)> bildbearbeitungHook{"Bildbearbeitung"};
 
 } // namespace
 
@@ -18,7 +18,7 @@ bool bildbearbeitungVorhanden()
     return bildbearbeitungHook.isSet();
 }
 
-bool rufeBildbearbeitung(FrmBildviewer &browser, const QString &Befehl)
+bool rufeBildbearbeitung(Browserwerkzeugdienst &browser, const QString &Befehl)
 {
     // The hook runs a snapshot: the command may install another while it runs.
     if (!bildbearbeitungHook.isSet())

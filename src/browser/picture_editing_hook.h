@@ -7,13 +7,13 @@
 
 #include <functional>
 
-class FrmBildviewer;
+class Browserwerkzeugdienst;
 
-using Bildbearbeitung = std::function<void(FrmBildviewer &browser, const QString &Befehl)>;
+using Bildbearbeitung = std::function<void(Browserwerkzeugdienst &browser, const QString &Befehl)>;
 
 // Installs the command (an empty function removes it).
 void setzeBildbearbeitung(Bildbearbeitung bearbeitung);
 // Whether one is installed (the menu items that call it are enabled only then).
 bool bildbearbeitungVorhanden();
 // Runs the command for the browser; false when none is installed.
-bool rufeBildbearbeitung(FrmBildviewer &browser, const QString &Befehl);
+bool rufeBildbearbeitung(Browserwerkzeugdienst &browser, const QString &Befehl);

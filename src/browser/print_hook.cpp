@@ -29,7 +29,7 @@ void zeigeDruckbogen(FrmBildviewer &browser)
 {
     if (!druckbogenHook.isSet())
         return;
-    DruckDateiListe = druckDateiListeVon(browser.Dir1Path(), browser.File1.ausgewaehlteNamen());
+    DruckDateiListe = druckDateiListeVon(browser.Dir1Path(), browser.dateiliste().ausgewaehlteNamen());
     oeffneDruckbogen(browser);
 }
 

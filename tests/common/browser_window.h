@@ -6,6 +6,8 @@
 #include "browser/picture_browser.h"
 #include "common/named_child.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QSize>
 #include <QStringList>
@@ -29,8 +31,27 @@ inline std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner, QSize gr
 // In the browser as a chooser: selects the files of those names, then clicks "Öffnen".
 inline void waehleImBrowser(FrmBildviewer *b, const QStringList &Namen)
 {
-    for (int i = 0; i < b->File1.ListCount(); ++i)
-        b->File1.setSelected(i, Namen.contains(b->File1.namen().at(i)));
-    b->showAuswahl();
+    b->waehleAus(Namen);
     QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
+}
+
+// Sends a key press and release to where the window's keys go: the control with the focus (ziel
+// when given gets it first), else the window.
+inline void tasteImBrowser(FrmBildviewer &b, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                           QWidget *ziel = nullptr)
+{
+    if (ziel)
+        ziel->setFocus();
+    QWidget *w = QApplication::focusWidget();
+    if (!w || w->window() != &b)
+        w = &b;
+    QTest::keyClick(w, key, mods);
+}
+
+// The file list shows the files matching a pattern, chosen as an entry of the file-type list.
+inline void zeigeDateityp(FrmBildviewer &b, const QString &muster)
+{
+    auto *typ = benannt<QComboBox>(&b, "cmbPattern");
+    typ->addItem(muster);
+    typ->setCurrentIndex(typ->count() - 1);
 }

@@ -342,9 +342,8 @@ private Q_SLOTS:
         QVERIFY(browser);
         FrmBildviewer &b = *browser;
         setzeAviWerkzeug(oeffneAviMakerFenster);
-        const int i = b.File1.namen().indexOf(QStringLiteral("a.jpg"));
-        QVERIFY(i >= 0);
-        b.File1.setSelected(i, true);
+        QVERIFY(b.dateiliste().namen().contains(QStringLiteral("a.jpg")));
+        b.waehleAus({QStringLiteral("a.jpg")});
         QStringList gesehen;
         modalhelper::wennOffen<FrmAVImaker>([&](FrmAVImaker *f) {
             QVERIFY(fertig(*f));

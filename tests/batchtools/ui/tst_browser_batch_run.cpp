@@ -1,12 +1,15 @@
 // The batch run started from the picture browser: Esc in the browser window asks the question
 // once, the status label and progress bar show the run and the common end, the list is read
-// anew at the end; the editing command without a job does only the common end.
+// anew at the end; the editing command without a job does only the common end, with one it runs
+// the job over the selection (on the browser's tool services alone).
 
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "batchtools/browser_batch_run.h"
 #include "browser/picture_browser.h"
 #include "browser/picture_editing_hook.h"
+#include "common/browser_service_recorder.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -69,10 +72,10 @@ private Q_SLOTS:
     void escFragtEinmalUndNeinGehtWeiter()
     {
         auto b = browserAufOrdner();
-        QCOMPARE(b->File1.ListCount(), 6);
-        b->File1.alleAuswaehlen();
-        b->File1.setSelected(5, false);
-        b->Abbruch = true; // left over from before: forgotten at the start
+        QCOMPARE(b->dateiliste().ListCount(), 6);
+        b->waehleAus(b->dateiliste().namen().mid(0, 5));
+        tasteImBrowser(*b, Qt::Key_Escape); // left over from before: forgotten at the start
+        QVERIFY(b->abbruchAngefordert());
 
         StapelAuftrag a;
         a.eintraege = {QStringLiteral("Emboss"), QStringLiteral("Kontrast(5)"), QStringLiteral("Blureffect"),
@@ -89,12 +92,8 @@ private Q_SLOTS:
             const QString status = benannt<QLabel>(b.get(), "lblStatus")->text();
             if (!gedrueckt && status.contains(QStringLiteral(": p")) && !status.contains(QStringLiteral(": p0.png"))) {
                 gedrueckt = true;
-                // Where the window's keys go: the control with the focus, else the window.
-                QWidget *w = QApplication::focusWidget();
-                if (!w || w->window() != b.get())
-                    w = b.get();
-                QTest::keyClick(w, Qt::Key_Escape);
-                QVERIFY(b->Abbruch);
+                tasteImBrowser(*b, Qt::Key_Escape);
+                QVERIFY(b->abbruchAngefordert());
                 if (!qEnvironmentVariableIsEmpty("MM_BATCH_SHOT"))
                     b->grab().save(qEnvironmentVariable("MM_BATCH_SHOT"));
             }
@@ -117,44 +116,61 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein | meldung::Ausruf);
         QCOMPARE(e.geschrieben.size(), 5);
-        QVERIFY(!b->Abbruch);
+        QVERIFY(!b->abbruchAngefordert());
         QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Fertig"));
         QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
-        QCOMPARE(b->Fortschritt, 0);
         QVERIFY(!benannt<QTimer>(b.get(), "Timer1")->isActive());
+        // The share set is back to none: a tick of the progress timer shows none.
+        b->Timer1_Timer();
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         QVERIFY(fortschrittBeiFrage > 0);
         // The list was read anew: the new files are in it.
-        QCOMPARE(b->File1.ListCount(), 11);
-        QVERIFY(b->File1.namen().contains(QStringLiteral("p0_b.jpg")));
-        QVERIFY(!b->File1.namen().contains(QStringLiteral("p5_b.jpg")));
+        QCOMPARE(b->dateiliste().ListCount(), 11);
+        QVERIFY(b->dateiliste().namen().contains(QStringLiteral("p0_b.jpg")));
+        QVERIFY(!b->dateiliste().namen().contains(QStringLiteral("p5_b.jpg")));
     }
 
     void befehlOhneAuftragMachtNurDasEnde()
     {
-        auto b = browserAufOrdner();
-        b->File1.alleAuswaehlen();
-        b->Fortschritt = 40;
-        benannt<QProgressBar>(b.get(), "ProgressBar1")->setValue(40);
+        Browserwerkzeugrekorder browser;
+        browser.ordnerPfad = m_ordner;
+        for (int i = 0; i < 6; ++i)
+            browser.auswahl << m_ordner + QStringLiteral("/p%1.png").arg(i);
+        browser.fortschritt = 40;
+        browser.gezeigt = 40;
+        browser.taktLaeuft = true;
         // The command as the browser calls it, without the dialog's job.
         setzeBildbearbeitung(bearbeiteImBrowser);
         QVERIFY(bildbearbeitungVorhanden());
-        QVERIFY(rufeBildbearbeitung(*b, QStringLiteral("Größe")));
-        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
+        QVERIFY(rufeBildbearbeitung(browser, QStringLiteral("Größe")));
+        QCOMPARE(browser.gezeigt, 0);
+        QCOMPARE(browser.fortschritt, 0);
+        QVERIFY(!browser.taktLaeuft);
+        QCOMPARE(browser.neuGelesen, 0);
         QCOMPARE(QDir(m_ordner).entryList(QDir::Files).size(), 6);
 
-        // With the dialog's job: "zeichnen" runs it over the selection.
-        setzeBearbeitungsdialog([](FrmBildviewer &) {
+        // With the dialog's job: "zeichnen" runs it over the selection, the browser marked busy
+        // until the folder has been read again.
+        Browserwerkzeugdienst *gefragt = nullptr;
+        setzeBearbeitungsdialog([&](Browserwerkzeugdienst &b) {
+            gefragt = &b;
             StapelAuftrag a;
             a.eintraege = {QStringLiteral("Drehen(+90)")};
             a.optionen.namensAnhang = QStringLiteral("_d");
             return std::optional<StapelAuftrag>(a);
         });
-        b->File1.setSelected(0, true);
-        bearbeiteImBrowser(*b, QStringLiteral("groesse")); // not one of the words
+        bearbeiteImBrowser(browser, QStringLiteral("groesse")); // not one of the words
+        QCOMPARE(gefragt, nullptr);
         QCOMPARE(QDir(m_ordner).entryList(QDir::Files).size(), 6);
-        bearbeiteImBrowser(*b, QStringLiteral("zeichnen"));
+        bearbeiteImBrowser(browser, QStringLiteral("zeichnen"));
+        QCOMPARE(gefragt, &browser);
         QCOMPARE(QDir(m_ordner).entryList(QDir::Files).size(), 12);
         QCOMPARE(QImage(m_ordner + QStringLiteral("/p0_d.jpg")).size(), QSize(700, 900));
+        QCOMPARE(browser.neuGelesen, 1);
+        QCOMPARE(browser.markenImLauf, 1);
+        QCOMPARE(browser.marken, 0);
+        QCOMPARE(browser.gezeigt, 0);
+        QVERIFY(!browser.taktLaeuft);
     }
 };
 

@@ -669,8 +669,8 @@ private Q_SLOTS:
         b->show();
         b->Form_Activate();
         b->setzeDir1Path(m_ordner);
-        QCOMPARE(b->File1.ListCount(), 2);
-        b->File1.setSelected(0, true);
+        QCOMPARE(b->dateiliste().ListCount(), 2);
+        b->waehleAus({b->dateiliste().List(0)});
         setzeBearbeitungsdialog(zeigeBearbeitungsdialog);
         const auto dateien = [&] { return QDir(m_ordner).entryList(QDir::Files); };
         const QStringList vorher = dateien();

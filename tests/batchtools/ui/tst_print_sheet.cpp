@@ -4,8 +4,8 @@
 
 #include "base/globals.h"
 #include "batchtools/print_sheet_window.h"
-#include "browser/browser_tool_service.h"
 #include "browser/print_hook.h"
+#include "common/browser_service_recorder.h"
 #include "common/write_faults.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
@@ -28,28 +28,6 @@
 #include <QTimer>
 
 using namespace druckbogen;
-
-namespace {
-
-// The browser as the sheet reports its loading to it: the last status text and progress shown.
-class DruckBrowserRekorder : public Browserwerkzeugdienst {
-public:
-    QString status;
-    int fortschritt = -1;
-
-    void zeigeStatus(const QString &text) override { status = text; }
-    void zeigeFortschritt(int prozent) override { fortschritt = prozent; }
-    void setzeFortschritt(int) override {}
-    void starteFortschrittstakt(int) override {}
-    void stoppeFortschrittstakt() override {}
-    bool abbruchAngefordert() const override { return false; }
-    void loescheAbbruch() override {}
-    QString ordner() const override { return QString(); }
-    QStringList ausgewaehltePfade() const override { return {}; }
-    void leseOrdnerNeu() override {}
-};
-
-} // namespace
 
 class TstPrintSheet : public QObject {
     Q_OBJECT
@@ -184,10 +162,10 @@ private Q_SLOTS:
 
     void opensArrangedWithPictureOneSelected()
     {
-        DruckBrowserRekorder browser;
+        Browserwerkzeugrekorder browser;
         auto f = neuerBogen(&browser);
         QCOMPARE(browser.status, QStringLiteral("Fertig ..."));
-        QCOMPARE(browser.fortschritt, 0);
+        QCOMPARE(browser.gezeigt, 0);
         QVERIFY(DruckDateiListe.isEmpty()); // consumed
         QCOMPARE(f->modell.anzahl(), 3);
         QCOMPARE(f->modell.bild(2).Datei, m_ordner + QStringLiteral("/gruen.png"));

@@ -117,12 +117,12 @@ private Q_SLOTS:
         auto browser = browserAuf(o, QSize(800, 500));
         QVERIFY(browser);
         FrmBildviewer &b = *browser;
-        QCOMPARE(b.File1.ListCount(), 2);
+        QCOMPARE(b.dateiliste().ListCount(), 2);
         QVERIFY(!oeffneUmbenennen(b)); // nothing installed yet
         setzeUmbenennenWerkzeug(oeffneUmbenennenDialog);
         // A press on b.jpg selects it and describes it in the file information.
         QTest::mouseClick(benannt<GitterFlaeche>(&b, "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
-        QVERIFY(b.File1.Selected(1) && !b.File1.Selected(0));
+        QVERIFY(b.dateiliste().Selected(1) && !b.dateiliste().Selected(0));
         QVERIFY(benannt<QPlainTextEdit>(&b, "TxtFileinfo")->toPlainText().contains(QStringLiteral("Name: b.jpg")));
         modalhelper::wennOffen<FrmUmbenennen>([](FrmUmbenennen *d) {
             QCOMPARE(benannt<QLineEdit>(d, "Text1")->text(), QStringLiteral("b.jpg"));
@@ -133,12 +133,11 @@ private Q_SLOTS:
         });
         QVERIFY(oeffneUmbenennen(b));
         // The browser read its folder again, and its file information names the file anew.
-        QCOMPARE(b.File1.namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
+        QCOMPARE(b.dateiliste().namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
         QVERIFY2(benannt<QPlainTextEdit>(&b, "TxtFileinfo")->toPlainText().contains(QStringLiteral("Name: c.jpg")),
                  qPrintable(benannt<QPlainTextEdit>(&b, "TxtFileinfo")->toPlainText()));
         // Two selected open the series dialog.
-        b.File1.setSelected(0, true);
-        b.File1.setSelected(1, true);
+        b.waehleAus(b.dateiliste().namen());
         bool serienDialog = false;
         modalhelper::wennOffen<FrmUmbenennenMulti>([&](FrmUmbenennenMulti *d) {
             serienDialog = true;

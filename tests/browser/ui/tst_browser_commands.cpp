@@ -117,16 +117,11 @@ class TstBrowserCommands : public QObject {
         auto b = browserAuf(m_ordner);
         if (b) {
             b->resize(1200, 700);
-            b->File1.setPattern(QStringLiteral("*.*"));
+            zeigeDateityp(*b, QStringLiteral("*.*"));
         }
         return b;
     }
-    static void waehle(FrmBildviewer &b, const QStringList &namen)
-    {
-        for (int i = 0; i < b.File1.ListCount(); ++i)
-            b.File1.setSelected(i, namen.contains(b.File1.List(i)));
-        b.showAuswahl();
-    }
+    static void waehle(FrmBildviewer &b, const QStringList &namen) { b.waehleAus(namen); }
     QStringList texte() const
     {
         QStringList r;
@@ -201,7 +196,7 @@ private Q_SLOTS:
         Aufnahme a;
         auto b = medienBrowser(a);
         QVERIFY(b);
-        QVERIFY(b->File1.namen().contains(QStringLiteral("ton.wav")));
+        QVERIFY(b->dateiliste().namen().contains(QStringLiteral("ton.wav")));
         waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("ton.wav")});
         QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/ton.wav"));
         QCOMPARE(a.datei, m_ordner + QStringLiteral("/ton.wav"));
@@ -240,7 +235,7 @@ private Q_SLOTS:
         Aufnahme a;
         auto b = medienBrowser(a);
         QVERIFY(b);
-        QVERIFY(b->File1.namen().contains(QStringLiteral("film.avi")));
+        QVERIFY(b->dateiliste().namen().contains(QStringLiteral("film.avi")));
         // Music plays without a window.
         waehle(*b, {QStringLiteral("ton.mp3")});
         QVERIFY(!b->videoFenster());
@@ -346,7 +341,7 @@ private Q_SLOTS:
         schreibe(m_ordner + QStringLiteral("/kaputt.avi"), QByteArray("RIFF") + QByteArray(4, char(0xff)) + QByteArray("AVI LIST") + QByteArray(100, char(0xee)));
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
-        b->File1.setPattern(QStringLiteral("*.*"));
+        zeigeDateityp(*b, QStringLiteral("*.*"));
         for (const QString &name : {QStringLiteral("echt.avi"), QStringLiteral("kaputt.avi")}) {
             waehle(*b, {name});
             QVERIFY(b->videoFenster());
@@ -380,18 +375,20 @@ private Q_SLOTS:
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         waehle(*b, {QStringLiteral("a.jpg")});
-        b->Fortschritt = 40;
-        benannt<QTimer>(b.get(), "Timer1")->start(200);
+        b->setzeFortschritt(40);
+        b->starteFortschrittstakt(200);
         Optionen.BildOrdner.clear();
         for (const QString &w : {QStringLiteral("löschen"), QStringLiteral("kopieren"), QStringLiteral("Quatsch")})
             b->MenueGeklickt(w);
         QVERIFY(m_meldungen.meldungen.empty());
         QCOMPARE(namen(m_ordner).size(), 3);
-        QVERIFY(b->DateiZwischenablage.isEmpty());
+        QVERIFY(b->dateiZwischenablage().isEmpty());
         QCOMPARE(Optionen.BildOrdner, m_ordner);
-        QCOMPARE(b->Fortschritt, 0);
         QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         QVERIFY(!benannt<QTimer>(b.get(), "Timer1")->isActive());
+        // The share set is back to none: a tick of the progress timer shows none.
+        b->Timer1_Timer();
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
     }
 
     void pasteIntoTheSourceFolderMakesNumberedCopies()
@@ -400,19 +397,19 @@ private Q_SLOTS:
         QVERIFY(b);
         waehle(*b, {QStringLiteral("a.jpg")});
         b->MenueGeklickt(QStringLiteral("Kopieren"));
-        QCOMPARE(b->DateiZwischenablage, QStringList{m_ordner + QStringLiteral("/a.jpg")});
+        QCOMPARE(b->dateiZwischenablage(), QStringList{m_ordner + QStringLiteral("/a.jpg")});
         for (int i = 0; i < 3; ++i)
             b->MenueGeklickt(QStringLiteral("Einfügen"));
         for (const char *n : {"Kopie von a.jpg", "Kopie1 von a.jpg", "Kopie2 von a.jpg"})
             QCOMPARE(lies(m_ordner + QLatin1Char('/') + QLatin1String(n)), QByteArray("bytes of a.jpg"));
         QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("Fertig Kopieren"));
-        QCOMPARE(b->File1.ListCount(), 6);
+        QCOMPARE(b->dateiliste().ListCount(), 6);
         // A cut pasted where it lies changes nothing.
         waehle(*b, {QStringLiteral("b.jpg")});
         b->MenueGeklickt(QStringLiteral("Ausschneiden"));
         b->MenueGeklickt(QStringLiteral("Einfügen"));
         QCOMPARE(namen(m_ordner).size(), 6);
-        QVERIFY(!b->Verschieben);
+        QVERIFY(!b->ausgeschnitten());
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
@@ -428,13 +425,13 @@ private Q_SLOTS:
             schreibe(m_ordner + QLatin1Char('/') + n, "bytes of " + n.toUtf8());
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
-        b->File1.setPattern(QStringLiteral("*"));
+        zeigeDateityp(*b, QStringLiteral("*"));
         waehle(*b, seltsam);
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), int(seltsam.size()));
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), int(seltsam.size()));
         b->MenueGeklickt(QStringLiteral("Ausschneiden"));
         // Other programs read the paths from the desktop's clipboard.
         QList<QUrl> urls;
-        for (const QString &n : b->DateiZwischenablage)
+        for (const QString &n : b->dateiZwischenablage())
             urls << QUrl::fromLocalFile(n);
         QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(), urls);
         QCOMPARE(urls.size(), seltsam.size());
@@ -491,7 +488,7 @@ private Q_SLOTS:
         QVERIFY(b);
         waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
         b->MenueGeklickt(QStringLiteral("Ausschneiden"));
-        QVERIFY(b->Verschieben);
+        QVERIFY(b->ausgeschnitten());
         QVERIFY(b->setzeDir1Path(m_ziel));
         // The first name moves across file systems (a copy, then the source deleted); the second
         // cannot be written and stays where it was.
@@ -506,7 +503,7 @@ private Q_SLOTS:
         QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
         QCOMPARE(namen(m_ziel), QStringList{QStringLiteral("a.jpg")});
         QCOMPARE(texte().size(), 1);
-        QVERIFY(!b->Verschieben);
+        QVERIFY(!b->ausgeschnitten());
         dateiop::setzeFehlereinspeisung({});
 
         // Pasted again elsewhere: a copy from the old place, where a.jpg is gone.
@@ -525,10 +522,13 @@ private Q_SLOTS:
 
     void clipboardEdgeCases()
     {
-        auto b = browserAuf(m_ziel);
+        auto b = browserAuf(m_ordner);
         QVERIFY(b);
         // A list of paths.
-        b->DateiZwischenablage = QStringList{m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/c.jpg")};
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("c.jpg")});
+        b->MenueGeklickt(QStringLiteral("Kopieren"));
+        QCOMPARE(b->dateiZwischenablage(), (QStringList{m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/c.jpg")}));
+        QVERIFY(b->setzeDir1Path(m_ziel));
         b->MenueGeklickt(QStringLiteral("Einfügen"));
         QVERIFY(m_meldungen.meldungen.empty());
         QCOMPARE(namen(m_ziel), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
@@ -538,7 +538,10 @@ private Q_SLOTS:
         const QString link = m_wurzel + QStringLiteral("verweis");
         QFile::remove(link);
         QVERIFY(QFile::link(m_ordner, link));
-        b->DateiZwischenablage = QStringList{link + QStringLiteral("/b.jpg")};
+        QVERIFY(b->setzeDir1Path(link));
+        waehle(*b, {QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Kopieren"));
+        QCOMPARE(b->dateiZwischenablage(), QStringList{link + QStringLiteral("/b.jpg")});
         QVERIFY(b->setzeDir1Path(m_ordner));
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("Einfügen"));
@@ -546,14 +549,20 @@ private Q_SLOTS:
         QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
         QCOMPARE(lies(m_ordner + QStringLiteral("/Kopie von b.jpg")), QByteArray("bytes of b.jpg"));
         // Moving it "onto itself" changes nothing.
-        b->Verschieben = true;
+        QVERIFY(b->setzeDir1Path(link));
+        waehle(*b, {QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Ausschneiden"));
+        QVERIFY(b->ausgeschnitten());
+        QVERIFY(b->setzeDir1Path(m_ordner));
         b->MenueGeklickt(QStringLiteral("Einfügen"));
         QCOMPARE(lies(m_ordner + QStringLiteral("/b.jpg")), QByteArray("bytes of b.jpg"));
 
         // A link planted in the target under the pasted name is replaced, not written through.
         schreibe(m_wurzel + QStringLiteral("opfer.txt"), "geheim");
         QVERIFY(QFile::link(m_wurzel + QStringLiteral("opfer.txt"), m_ziel + QStringLiteral("/b.jpg")));
-        b->DateiZwischenablage = QStringList{m_ordner + QStringLiteral("/b.jpg")};
+        waehle(*b, {QStringLiteral("b.jpg")});
+        b->MenueGeklickt(QStringLiteral("Kopieren"));
+        QCOMPARE(b->dateiZwischenablage(), QStringList{m_ordner + QStringLiteral("/b.jpg")});
         QVERIFY(b->setzeDir1Path(m_ziel));
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("Einfügen"));
@@ -589,13 +598,17 @@ private Q_SLOTS:
         QCOMPARE(texte().size(), 2);
         QCOMPARE(texte()[1], QStringLiteral("Fehler beim Löschen der Datei a.jpg aufgetreten.") + QChar(13) + QChar(13)
                                  + QStringLiteral("Fehlerbeschreibung: ") + QStringLiteral("Keine Berechtigung"));
-        QCOMPARE(b->File1.ListCount(), 2);
+        QCOMPARE(b->dateiliste().ListCount(), 2);
 
         // The template chooser deletes the preview and its record.
         dateiop::setzeFehlereinspeisung({});
         schreibe(m_ordner + QStringLiteral("/c.vor"), "vorlage");
-        b->FensterModus = QStringLiteral("albumvorlagen");
-        b->File1.Refresh();
+        // The template chooser, opened on the folder as the program opens it.
+        Optionen.BildOrdner = m_ordner;
+        Optionen.ExplorerModus = QStringLiteral("albumvorlagen");
+        b->Form_Activate();
+        b->Form_Resize();
+        QCOMPARE(b->fensterModus(), QStringLiteral("albumvorlagen"));
         waehle(*b, {QStringLiteral("c.jpg")});
         m_meldungen.meldungen.clear();
         m_meldungen.antworten = {meldung::Ja};
@@ -706,7 +719,7 @@ private Q_SLOTS:
         FrmBildviewer *f = b.get();
         dateiop::setzeFehlereinspeisung([f](dateiop::Vorgang v, const QString &) {
             if (v == dateiop::Vorgang::Schreiben)
-                f->Abbruch = true;
+                tasteImBrowser(*f, Qt::Key_Escape);
             return 0;
         });
         waehle(*b, {QStringLiteral("m.bmp"), QStringLiteral("m.png")});
@@ -714,7 +727,7 @@ private Q_SLOTS:
         b->MenueGeklickt(QStringLiteral("drehen90rechts"));
         QCOMPARE(QImage(bmp).size(), QSize(3, 2));
         QCOMPARE(QImage(png).size(), QSize(3, 2));
-        QVERIFY(!b->Abbruch);
+        QVERIFY(!b->abbruchAngefordert());
     }
 
     void rotationKeepsWhatFilesHoldAndLeavesProtectedOnes()
@@ -844,14 +857,15 @@ private Q_SLOTS:
         bool skipBeimPano = false;
         setzePanoramaWerkzeug([&](const BrowserWerkzeugKontext &k) {
             pano = k.dateien;
-            skipBeimPano = b->AktivierungUeberspringen;
+            skipBeimPano = b->aktivierungWirdUebersprungen();
         });
         setzeDruckbogenOeffner([&](const Druckaufruf &) { gedruckt << DruckDateiListe; });
-        setzeBildbearbeitung([&](FrmBildviewer &f, const QString &w) {
-            bearbeitet << w << ausgewaehltePfadeFuerTest(f);
+        setzeBildbearbeitung([&](Browserwerkzeugdienst &f, const QString &w) {
+            QCOMPARE(&f, static_cast<Browserwerkzeugdienst *>(b.get()));
+            bearbeitet << w << f.ausgewaehltePfade();
             // The run sees Esc through the one flag; the common end follows it.
-            f.Abbruch = true;
-            f.Fortschritt = 70;
+            tasteImBrowser(*b, Qt::Key_Escape);
+            f.setzeFortschritt(70);
         });
         const QString o = m_ordner + QLatin1Char('/');
         waehle(*b, {QStringLiteral("c.jpg"), QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
@@ -864,8 +878,10 @@ private Q_SLOTS:
         QCOMPARE(gedruckt, (QList<QStringList>{{o + "a.jpg", o + "b.jpg", o + "c.jpg"}}));
         b->MenueGeklickt(QStringLiteral("Größe"));
         QCOMPARE(bearbeitet, (QStringList{QStringLiteral("Größe"), o + "a.jpg", o + "b.jpg", o + "c.jpg"}));
-        QVERIFY(b->Abbruch);
-        QCOMPARE(b->Fortschritt, 0);
+        QVERIFY(b->abbruchAngefordert());
+        QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
+        // The share set is back to none: a tick of the progress timer shows none.
+        b->Timer1_Timer();
         QCOMPARE(benannt<QProgressBar>(b.get(), "ProgressBar1")->value(), 0);
         waehle(*b, {QStringLiteral("b.jpg")});
         b->MenueGeklickt(QStringLiteral("Umbenennen"));
@@ -875,15 +891,6 @@ private Q_SLOTS:
         // Nothing selected: no properties.
         b->MenueGeklickt(QStringLiteral("Eigenschaften"));
         QCOMPARE(eigenschaften.size(), 1);
-    }
-
-private:
-    static QStringList ausgewaehltePfadeFuerTest(const FrmBildviewer &f)
-    {
-        QStringList r;
-        for (const QString &n : f.File1.ausgewaehlteNamen())
-            r << f.File1.Path() + QLatin1Char('/') + n;
-        return r;
     }
 };
 

@@ -63,9 +63,18 @@ class TstBrowserToolbar : public QObject {
 
     static void waehle(FrmBildviewer &b, QList<int> an)
     {
-        for (int i = 0; i < b.File1.ListCount(); ++i)
-            b.File1.setSelected(i, an.contains(i));
-        b.showAuswahl();
+        QStringList namen;
+        for (int i : an)
+            namen << b.dateiliste().List(i);
+        b.waehleAus(namen);
+    }
+
+    // The window's mode as the program sets it: in the options, then an activation.
+    static void modus(FrmBildviewer &b, const QString &m)
+    {
+        Optionen.ExplorerModus = m;
+        b.Form_Activate();
+        QCOMPARE(b.fensterModus(), m);
     }
 
     static int anzahlOrdner(const QString &ordner)
@@ -201,7 +210,7 @@ private Q_SLOTS:
         setzeDruckbogenOeffner([](const Druckaufruf &) {});
         setzeAviWerkzeug([](const BrowserWerkzeugKontext &) {});
         setzePanoramaWerkzeug([](const BrowserWerkzeugKontext &) {});
-        setzeBildbearbeitung([](FrmBildviewer &, const QString &) {});
+        setzeBildbearbeitung([](Browserwerkzeugdienst &, const QString &) {});
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         FrmMenue *m = FrmMenue::instanz();
@@ -232,13 +241,17 @@ private Q_SLOTS:
         };
         for (const Fall &f : faelle) {
             // Paste, back and forward as the normal mode leaves them, to see template mode keep them.
-            b->FensterModus = QStringLiteral("normal");
-            b->DateiZwischenablage = QStringList{QStringLiteral("/x/a.jpg")};
+            modus(*b, QStringLiteral("normal"));
+            waehle(*b, {0});
+            b->MenueGeklickt(QStringLiteral("Kopieren"));
             b->checkPopup();
             QVERIFY(eintrag("mnuEinfuegen")->isEnabled() && b->Button(7)->isEnabled());
             const bool zurueck = b->Button(2)->isEnabled(), weiter = b->Button(3)->isEnabled();
-            b->DateiZwischenablage.clear();
-            b->FensterModus = f.vorlagen ? QStringLiteral("AlbumVorlagen") : QStringLiteral("normal");
+            modus(*b, f.vorlagen ? QStringLiteral("AlbumVorlagen") : QStringLiteral("normal"));
+            // Copying nothing empties the file clipboard.
+            waehle(*b, {});
+            b->MenueGeklickt(QStringLiteral("Kopieren"));
+            QVERIFY(b->dateiZwischenablage().isEmpty());
             waehle(*b, f.auswahl);
             b->checkPopup();
             for (QAction *a : dateiEintraege)
@@ -259,7 +272,7 @@ private Q_SLOTS:
 
         // Without a print sheet the print button stays off.
         setzeDruckbogenOeffner({});
-        b->FensterModus = QStringLiteral("normal");
+        modus(*b, QStringLiteral("normal"));
         b->checkPopup();
         QVERIFY(!b->Button(16)->isEnabled() && !eintrag("mnuDrucken")->isEnabled());
         QVERIFY(b->Button(15)->isEnabled());
@@ -279,41 +292,41 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(x) && QDir().mkpath(y));
         auto b = browserAuf(a);
         QVERIFY(b);
-        QCOMPARE(b->Historie.VerlaufPosition, 1);
+        QCOMPARE(b->verlauf().VerlaufPosition, 1);
         QVERIFY(!b->Button(2)->isEnabled() && !b->Button(3)->isEnabled());
         QVERIFY(b->setzeDir1Path(x));
         QVERIFY(b->setzeDir1Path(y));
         const QStringList verlauf = {QString(), a, x, y};
-        QCOMPARE(b->Historie.Verlauf, verlauf);
+        QCOMPARE(b->verlauf().Verlauf, verlauf);
         QVERIFY(b->Button(2)->isEnabled() && !b->Button(3)->isEnabled());
 
         b->Button(2)->trigger();
         QCOMPARE(b->Dir1Path(), x);
         b->Button(2)->trigger();
         QCOMPARE(b->Dir1Path(), a);
-        QCOMPARE(b->Historie.VerlaufPosition, 1);
+        QCOMPARE(b->verlauf().VerlaufPosition, 1);
         QVERIFY(!b->Button(2)->isEnabled() && b->Button(3)->isEnabled());
         b->geheZurueck(); // at the first folder: nothing
         QCOMPARE(b->Dir1Path(), a);
-        QCOMPARE(b->Historie.VerlaufPosition, 1);
+        QCOMPARE(b->verlauf().VerlaufPosition, 1);
         b->Button(3)->trigger();
         b->Button(3)->trigger();
         QCOMPARE(b->Dir1Path(), y);
         b->geheWeiter(); // at the last folder: nothing
         QCOMPARE(b->Dir1Path(), y);
-        QCOMPARE(b->Historie.Verlauf, verlauf);
+        QCOMPARE(b->verlauf().Verlauf, verlauf);
         QVERIFY(m_meldungen.meldungen.empty());
 
         // A folder of the history that is gone: said, and the browser stays.
         QVERIFY(QDir(x).removeRecursively());
         b->Button(2)->trigger();
         QCOMPARE(b->Dir1Path(), y);
-        QCOMPARE(b->Historie.VerlaufPosition, 3);
+        QCOMPARE(b->verlauf().VerlaufPosition, 3);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QVERIFY(m_meldungen.meldungen[0].text.contains(x));
         // A new folder after that is recorded as usual.
         QVERIFY(b->setzeDir1Path(a));
-        QCOMPARE(b->Historie.Verlauf.size(), 5);
+        QCOMPARE(b->verlauf().Verlauf.size(), 5);
 
         // The parent folder.
         QVERIFY(QDir().mkpath(a + QStringLiteral("/unter")));
@@ -384,23 +397,23 @@ private Q_SLOTS:
     {
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
-        QCOMPARE(b->GroessenModus, 0);
+        QCOMPARE(b->groessenModus(), 0);
         QAction *zoom = b->Button(22);
         QVERIFY(zoom->isCheckable());
         zoom->trigger();
-        QCOMPARE(b->GroessenModus, 2);
+        QCOMPARE(b->groessenModus(), 2);
         QVERIFY(zoom->isChecked());
-        QCOMPARE(b->ZellenBreite, 402);
-        QCOMPARE(b->ZellenHoehe, 300);
-        QCOMPARE(b->ThumbBreite, 382);
-        QCOMPARE(b->ThumbHoehe, 258);
+        QCOMPARE(b->gitter().zellenBreite, 402);
+        QCOMPARE(b->gitter().zellenHoehe, 300);
+        QCOMPARE(b->gitter().thumbBreite, 382);
+        QCOMPARE(b->gitter().thumbHoehe, 258);
         QVERIFY(b->thumbnailDienst()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
-        QCOMPARE(b->Historie.Verlauf.size(), 2); // the folder shown anew is no new entry
+        QCOMPARE(b->verlauf().Verlauf.size(), 2); // the folder shown anew is no new entry
         zoom->trigger();
-        QCOMPARE(b->GroessenModus, 1);
+        QCOMPARE(b->groessenModus(), 1);
         QVERIFY(!zoom->isChecked());
-        QCOMPARE(b->ZellenBreite, 100);
-        QCOMPARE(b->ThumbHoehe, 60);
+        QCOMPARE(b->gitter().zellenBreite, 100);
+        QCOMPARE(b->gitter().thumbHoehe, 60);
         QVERIFY(!b->thumbnailDienst()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
     }
 
@@ -435,7 +448,7 @@ private Q_SLOTS:
     void clickByDescription()
     {
         QStringList bearbeitet;
-        setzeBildbearbeitung([&](FrmBildviewer &, const QString &Befehl) { bearbeitet << Befehl; });
+        setzeBildbearbeitung([&](Browserwerkzeugdienst &, const QString &Befehl) { bearbeitet << Befehl; });
         setzePanoramaWerkzeug([](const BrowserWerkzeugKontext &) {});
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
@@ -444,7 +457,7 @@ private Q_SLOTS:
         b->Button(12)->trigger();
         b->Button(13)->trigger();
         b->Button(14)->trigger();
-        QCOMPARE(b->befehlsprotokoll, (QStringList{QStringLiteral("drehen90links"), QStringLiteral("drehen90rechts"),
+        QCOMPARE(b->befehlsprotokoll(), (QStringList{QStringLiteral("drehen90links"), QStringLiteral("drehen90rechts"),
                                                    QStringLiteral("zeichnen")}));
         QCOMPARE(bearbeitet, QStringList{QStringLiteral("zeichnen")});
         // The turns asked first; unanswered, they turned nothing.
@@ -454,14 +467,17 @@ private Q_SLOTS:
         m_meldungen.meldungen.clear();
 
         // An unknown description only runs the enabling rule.
-        b->befehlsprotokoll.clear();
+        const QStringList protokoll = b->befehlsprotokoll();
         QAction *hilfe = b->Button(24);
         hilfe->setProperty("Beschreibung", QStringLiteral("Unbekannt"));
+        // The panorama maker comes after the selection: its button is still off.
+        setzePanoramaWerkzeug({});
         waehle(*b, {0, 1});
+        setzePanoramaWerkzeug([](const BrowserWerkzeugKontext &) {});
         QVERIFY(!b->Button(15)->isEnabled());
         b->tbToolBar_ButtonClick(hilfe);
         QVERIFY(b->Button(15)->isEnabled());
-        QVERIFY(b->befehlsprotokoll.isEmpty());
+        QCOMPARE(b->befehlsprotokoll(), protokoll);
         QVERIFY(m_meldungen.meldungen.empty());
 
         // "Twain" in any case starts the import, which finds no device here and says so.
@@ -523,7 +539,7 @@ private Q_SLOTS:
         QCOMPARE(sichtbar, 14);
         QCOMPARE(eintrag("SendToDest13")->text(), QStringLiteral("Ziel13"));
 
-        const int index = int(b->File1.namen().indexOf(name));
+        const int index = int(b->dateiliste().namen().indexOf(name));
         QVERIFY(index >= 0);
         waehle(*b, {index, index + 1});
         QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(index * 100 + 50, 50));
@@ -555,8 +571,8 @@ private Q_SLOTS:
         QTest::mouseRelease(benannt<GitterFlaeche>(zweiter.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(150, 50));
         QTest::mouseClick(m->popup(), Qt::LeftButton, Qt::NoModifier, m->popup()->actionGeometry(eintrag("mnuKopieren")).center());
         QTRY_VERIFY(!m->popup()->isVisible());
-        QCOMPARE(zweiter->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
-        QVERIFY(erster->befehlsprotokoll.isEmpty());
+        QCOMPARE(zweiter->befehlsprotokoll(), QStringList{QStringLiteral("Kopieren")});
+        QVERIFY(erster->befehlsprotokoll().isEmpty());
 
         // The first window opens it next: its words go there.
         QTest::mousePress(benannt<GitterFlaeche>(erster.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
@@ -564,8 +580,8 @@ private Q_SLOTS:
         QCOMPARE(m->oeffner(), erster.get());
         eintrag("mnuDrehen90rechts")->trigger();
         m->popup()->close();
-        QCOMPARE(erster->befehlsprotokoll, QStringList{QStringLiteral("drehen90rechts")});
-        QCOMPARE(zweiter->befehlsprotokoll.size(), 1);
+        QCOMPARE(erster->befehlsprotokoll(), QStringList{QStringLiteral("drehen90rechts")});
+        QCOMPARE(zweiter->befehlsprotokoll().size(), 1);
     }
 
     void scannerImportWritesTheChosenFile()
@@ -618,7 +634,7 @@ private Q_SLOTS:
         }
         // The save dialog as it was asked for, and the new file in the grid.
         setzeScanSpeicherDialog({});
-        QVERIFY(b->File1.namen().contains(QStringLiteral("scanimage.jpg")));
+        QVERIFY(b->dateiliste().namen().contains(QStringLiteral("scanimage.jpg")));
     }
 
     void scannerImportSaveDialogAsked()

@@ -55,19 +55,6 @@ class TstPictureBrowser : public QObject {
         return b;
     }
 
-    // Sends a key press and release to where the window's keys go: the control with the focus,
-    // else the window.
-    static void taste(FrmBildviewer &b, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget *ziel = nullptr)
-    {
-        if (ziel) {
-            ziel->setFocus();
-        }
-        QWidget *w = QApplication::focusWidget();
-        if (!w || w->window() != &b)
-            w = &b;
-        QTest::keyClick(w, key, mods);
-    }
-
 private Q_SLOTS:
     void init()
     {
@@ -100,9 +87,7 @@ private Q_SLOTS:
         const Fall faelle[] = {
             {"three selected",
              [](FrmBildviewer *b) {
-                 for (int i = 0; i < 3; ++i)
-                     b->File1.setSelected(i, true);
-                 b->showAuswahl();
+                 b->waehleAus(b->dateiliste().namen().mid(0, 3));
                  QTest::mouseClick(benannt<QPushButton>(b, "cmdOeffnen"), Qt::LeftButton);
              },
              {m_ordner + QStringLiteral("/a.jpg"), m_ordner + QStringLiteral("/b.jpg"), m_ordner + QStringLiteral("/c.jpg")}},
@@ -114,8 +99,7 @@ private Q_SLOTS:
              {m_ordner + QStringLiteral("/neu name.jpg")}},
             {"typed names",
              [](FrmBildviewer *b) {
-                 b->File1.setSelected(0, true);
-                 b->showAuswahl();
+                 b->waehleAus({b->dateiliste().List(0)});
                  benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("c.jpg; x.png"));
                  benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
@@ -136,15 +120,13 @@ private Q_SLOTS:
              {m_ordner + QStringLiteral("/a.jpg")}},
             {"Abbrechen",
              [](FrmBildviewer *b) {
-                 b->File1.setSelected(0, true);
-                 b->showAuswahl();
+                 b->waehleAus({b->dateiliste().List(0)});
                  benannt<QPushButton>(b, "cmdAbbrechen")->click();
              },
              {}},
             {"close box",
              [](FrmBildviewer *b) {
-                 b->File1.setSelected(0, true);
-                 b->showAuswahl();
+                 b->waehleAus({b->dateiliste().List(0)});
                  b->close();
              },
              {}},
@@ -155,7 +137,7 @@ private Q_SLOTS:
             bool gesehen = false;
             wennOffen<FrmBildviewer>([&](FrmBildviewer *w) {
                 gesehen = true;
-                QCOMPARE(w->File1.namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
+                QCOMPARE(w->dateiliste().namen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
                                                         QStringLiteral("c.jpg"), QStringLiteral("x.png")}));
                 f.aktion(w);
             });
@@ -171,9 +153,7 @@ private Q_SLOTS:
         auto b = neuerBrowser();
         b->show();
         QCOMPARE(b->Dir1Path(), m_ordner);
-        b->File1.setSelected(0, true);
-        b->File1.setSelected(2, true);
-        b->showAuswahl();
+        b->waehleAus({b->dateiliste().List(0), b->dateiliste().List(2)});
         b->close();
         QVERIFY(!b->isVisible());
         QCOMPARE(Optionen.BildOrdner, m_ordner);
@@ -184,15 +164,15 @@ private Q_SLOTS:
         leereDatei(m_ordner + QStringLiteral("/aa.jpg"));
         b->show();
         QCOMPARE(b->Dir1Path(), m_ordner);
-        QCOMPARE(b->File1.ListCount(), 5);
+        QCOMPARE(b->dateiliste().ListCount(), 5);
         QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("a.jpg;c.jpg"));
 
         // The folder list opens a subfolder: BildOrdner follows, the selection is gone.
         QVERIFY(b->setzeDir1Path(m_ordner + QStringLiteral("/unter")));
         QCOMPARE(Optionen.BildOrdner, m_ordner + QStringLiteral("/unter"));
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), 0);
         QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QString());
-        QCOMPARE(b->PfadTrenner, QStringLiteral("/"));
+        QCOMPARE(b->pfadTrenner(), QStringLiteral("/"));
         b->close();
     }
 
@@ -241,7 +221,7 @@ private Q_SLOTS:
             auto b = neuerBrowser();
             QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->count(), 31);
             QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->currentIndex(), f.gewaehlt);
-            QCOMPARE(b->File1.Pattern(), f.muster);
+            QCOMPARE(b->dateiliste().Pattern(), f.muster);
         }
     }
 
@@ -256,7 +236,7 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen[0].title, QString());
         QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->count(), 31);
         QCOMPARE(benannt<QComboBox>(b.get(), "cmbPattern")->currentIndex(), 0);
-        QCOMPARE(b->File1.Pattern(), dateitypen::allePictures());
+        QCOMPARE(b->dateiliste().Pattern(), dateitypen::allePictures());
         b->show();
         b->close();
         // Saving the options on closing fails as well, and says so.
@@ -275,7 +255,7 @@ private Q_SLOTS:
         b->Form_Activate();
         QCOMPARE(benannt<QComboBox>(b, "cmbPattern")->currentIndex(), 0);
         benannt<QComboBox>(b, "cmbPattern")->setCurrentIndex(7);
-        const QString browserMuster = b->File1.Pattern();
+        const QString browserMuster = b->dateiliste().Pattern();
 
         // As the template chooser sets it up.
         const QString gemerkt = Optionen.BildOrdner;
@@ -290,13 +270,13 @@ private Q_SLOTS:
             QVERIFY(w->isHidden());
         QVERIFY(!benannt<QComboBox>(b, "cmbPattern")->isEnabled());
         QCOMPARE(benannt<QComboBox>(b, "cmbPattern")->currentText(), QStringLiteral("Albumvorlagen"));
-        QCOMPARE(b->File1.Pattern(), QStringLiteral("*.jpg"));
-        QCOMPARE(b->File1.namen(), (QStringList{QStringLiteral("Hochzeit.JPG"), QStringLiteral("Urlaub.jpg")}));
-        QCOMPARE(b->ZellenBreite, 402);
-        QCOMPARE(b->ZellenHoehe, 300);
+        QCOMPARE(b->dateiliste().Pattern(), QStringLiteral("*.jpg"));
+        QCOMPARE(b->dateiliste().namen(), (QStringList{QStringLiteral("Hochzeit.JPG"), QStringLiteral("Urlaub.jpg")}));
+        QCOMPARE(b->gitter().zellenBreite, 402);
+        QCOMPARE(b->gitter().zellenHoehe, 300);
         // Whole columns beside the strip.
         QCOMPARE((b->width() - 160 - 10 - 30) % 402, 0);
-        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->width(), b->Spalten * 402 + 10);
+        QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->width(), b->gitter().spalten * 402 + 10);
         QVERIFY(benannt<GitterFlaeche>(b, "Picture2")->x() >= 160);
         QCOMPARE(benannt<QWidget>(b, "picLinks")->geometry(), QRect(0, 0, 160, b->height()));
 
@@ -306,7 +286,7 @@ private Q_SLOTS:
         b->Form_Resize();
         QCOMPARE(b->width(), breite);
         // Its columns as they fit, the grid's area reaching from the strip to the scroll bar.
-        QCOMPARE(b->Spalten, 1);
+        QCOMPARE(b->gitter().spalten, 1);
         QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->x(), 160);
         QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->width(), breite - 160 - benannt<QScrollBar>(b, "VScroll1")->width());
         b->setMinimumWidth(0);
@@ -325,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(benannt<QScrollBar>(b, "VScroll1")->geometry().right(), gegeben - 1);
         QCOMPARE(benannt<QFrame>(b, "Frame1")->geometry().right(), gegeben - 1);
         QCOMPARE(benannt<GitterFlaeche>(b, "Picture2")->geometry().right() + 1, benannt<QScrollBar>(b, "VScroll1")->x());
-        QCOMPARE(b->Spalten, 2);
+        QCOMPARE(b->gitter().spalten, 2);
         b->hide();
 
         // Closed as a chooser: option.mir keeps the browser's own folder and file type.
@@ -348,9 +328,9 @@ private Q_SLOTS:
         QVERIFY(!benannt<QListWidget>(b, "Dir1")->isHidden());
         QVERIFY(benannt<QComboBox>(b, "cmbPattern")->isEnabled());
         QCOMPARE(benannt<QComboBox>(b, "cmbPattern")->currentIndex(), 7);
-        QCOMPARE(b->File1.Pattern(), browserMuster);
+        QCOMPARE(b->dateiliste().Pattern(), browserMuster);
         QCOMPARE(b->Dir1Path(), m_ordner);
-        QCOMPARE(b->ZellenBreite, 100);
+        QCOMPARE(b->gitter().zellenBreite, 100);
         // Closed as the browser again, it stores its own type.
         b->show();
         b->close();
@@ -383,9 +363,9 @@ private Q_SLOTS:
             Optionen.BildOrdner = f.bildOrdner;
             b->Form_Activate();
             QCOMPARE(b->Dir1Path(), f.ordner);
-            QCOMPARE(b->File1.Path(), f.ordner);
+            QCOMPARE(b->dateiliste().Path(), f.ordner);
             QCOMPARE(Optionen.BildOrdner, f.ordner);
-            QCOMPARE(b->PfadTrenner, f.ordner == QLatin1String("/") ? QString() : QStringLiteral("/"));
+            QCOMPARE(b->pfadTrenner(), f.ordner == QLatin1String("/") ? QString() : QStringLiteral("/"));
             if (f.meldung) {
                 QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
                 QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Ungültiger Startparameter:") + QChar(13)
@@ -458,7 +438,7 @@ private Q_SLOTS:
         const QString heim = QDir::cleanPath(QDir::homePath());
         QVERIFY(wurzeln.contains(heim));
         QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), places::placeOf(m_ordner, wurzeln));
-        QCOMPARE(b->Historie.Verlauf.last(), m_ordner);
+        QCOMPARE(b->verlauf().Verlauf.last(), m_ordner);
 
         // The start folder is missing and the last folder lies on another place: that place's
         // root passes through the history before it.
@@ -468,20 +448,20 @@ private Q_SLOTS:
         ExplorerOptionen.LetzterOrdner = zuhause;
         Optionen.BildOrdner = QStringLiteral("/nicht/da");
         b->Form_Activate();
-        QCOMPARE(b->Historie.Verlauf.mid(b->Historie.Verlauf.size() - 2), (QStringList{heim, zuhause}));
+        QCOMPARE(b->verlauf().Verlauf.mid(b->verlauf().Verlauf.size() - 2), (QStringList{heim, zuhause}));
         QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), heim);
 
         // Choosing a place shows its root.
         benannt<QComboBox>(b.get(), "Drive1")->setCurrentIndex(int(wurzeln.indexOf(QStringLiteral("/"))));
         QCOMPARE(b->Dir1Path(), QStringLiteral("/"));
-        QCOMPARE(b->Historie.Verlauf.last(), QStringLiteral("/"));
-        QCOMPARE(b->Historie.VerlaufPosition, int(b->Historie.Verlauf.size()) - 1);
+        QCOMPARE(b->verlauf().Verlauf.last(), QStringLiteral("/"));
+        QCOMPARE(b->verlauf().VerlaufPosition, int(b->verlauf().Verlauf.size()) - 1);
 
         // Walking the folder list into another place moves the place list with it, quietly.
         QVERIFY(b->setzeDir1Path(zuhause));
         QCOMPARE(b->Dir1Path(), zuhause);
         QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), heim);
-        QCOMPARE(b->Historie.Verlauf.last(), zuhause);
+        QCOMPARE(b->verlauf().Verlauf.last(), zuhause);
         QVERIFY(b->setzeDir1Path(QStringLiteral("/")));
         QCOMPARE(benannt<QComboBox>(b.get(), "Drive1")->currentText(), QStringLiteral("/"));
 
@@ -507,52 +487,52 @@ private Q_SLOTS:
 
         // Ctrl+A selects every file, and the tool bar's file buttons follow (6: copy, 8: delete).
         QVERIFY(!b->Button(6)->isEnabled());
-        taste(*b, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), 4);
+        tasteImBrowser(*b, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), 4);
         QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("a.jpg;b.jpg;c.jpg;x.png"));
         QVERIFY(b->Button(6)->isEnabled());
         QVERIFY(b->Button(8)->isEnabled());
 
         // Ctrl+C reaches the commands only while copying is possible.
-        taste(*b, Qt::Key_V, Qt::ControlModifier); // the file clipboard is empty
-        taste(*b, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(b->befehlsprotokoll, QStringList{QStringLiteral("Kopieren")});
-        b->File1.Refresh();
-        taste(*b, Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(b->befehlsprotokoll.size(), 1);
+        tasteImBrowser(*b, Qt::Key_V, Qt::ControlModifier); // the file clipboard is empty
+        tasteImBrowser(*b, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(b->befehlsprotokoll(), QStringList{QStringLiteral("Kopieren")});
+        b->waehleAus({});
+        tasteImBrowser(*b, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(b->befehlsprotokoll().size(), 1);
 
         // F5 reads the folder again and records nothing; Esc stops a running batch.
-        const QStringList verlauf = b->Historie.Verlauf;
+        const QStringList verlauf = b->verlauf().Verlauf;
         leereDatei(m_ordner + QStringLiteral("/d.bmp"));
-        taste(*b, Qt::Key_F5);
-        QCOMPARE(b->File1.ListCount(), 5);
-        QCOMPARE(b->Historie.Verlauf, verlauf);
-        taste(*b, Qt::Key_Escape);
-        QVERIFY(b->Abbruch);
+        tasteImBrowser(*b, Qt::Key_F5);
+        QCOMPARE(b->dateiliste().ListCount(), 5);
+        QCOMPARE(b->verlauf().Verlauf, verlauf);
+        tasteImBrowser(*b, Qt::Key_Escape);
+        QVERIFY(b->abbruchAngefordert());
 
         // In the file-name box the letters and Ctrl+A edit the text; Delete still asks to delete
         // the selected files.
-        b->befehlsprotokoll.clear();
+        const qsizetype gegeben = b->befehlsprotokoll().size();
         benannt<QLineEdit>(b.get(), "txtDateiname")->clear();
-        taste(*b, Qt::Key_Z, Qt::NoModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
-        taste(*b, Qt::Key_A, Qt::ControlModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
+        tasteImBrowser(*b, Qt::Key_Z, Qt::NoModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
+        tasteImBrowser(*b, Qt::Key_A, Qt::ControlModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
         QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("z"));
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
-        taste(*b, Qt::Key_Delete, Qt::NoModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
-        QCOMPARE(b->befehlsprotokoll, QStringList{QStringLiteral("Löschen")});
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), 0);
+        tasteImBrowser(*b, Qt::Key_Delete, Qt::NoModifier, benannt<QLineEdit>(b.get(), "txtDateiname"));
+        QCOMPARE(b->befehlsprotokoll().mid(gegeben), QStringList{QStringLiteral("Löschen")});
         // Other modifiers do nothing.
         benannt<GitterFlaeche>(b.get(), "Picture2")->setFocus();
-        taste(*b, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        tasteImBrowser(*b, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), 0);
         // A key that went down elsewhere does nothing when it comes up here.
         QTest::keyRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), 0);
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), 0);
         // Ctrl let go before the letter still makes Ctrl+A.
         QTest::keyPress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_Control);
         QTest::keyPress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_A, Qt::ControlModifier);
         QTest::keyRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_Control);
         QTest::keyRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::Key_A);
-        QCOMPARE(b->File1.anzahlAusgewaehlt(), 5);
+        QCOMPARE(b->dateiliste().anzahlAusgewaehlt(), 5);
         b->close();
     }
 
@@ -572,17 +552,17 @@ private Q_SLOTS:
         b->resize(700, 500);
         b->show();
         QVERIFY(QTest::qWaitForWindowActive(b.get()));
-        QCOMPARE(b->File1.ListCount(), 60);
-        QVERIFY(b->Spalten > 1);
+        QCOMPARE(b->dateiliste().ListCount(), 60);
+        QVERIFY(b->gitter().spalten > 1);
         const int maximum = benannt<QScrollBar>(b.get(), "VScroll1")->maximum();
-        QVERIFY(37 / b->Spalten <= maximum);
+        QVERIFY(37 / b->gitter().spalten <= maximum);
         benannt<GitterFlaeche>(b.get(), "Picture2")->setFocus();
-        taste(*b, Qt::Key_T);
-        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 37 / b->Spalten);
-        taste(*b, Qt::Key_Z); // no file: the grid stays
-        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 37 / b->Spalten);
-        taste(*b, Qt::Key_U); // past the range: the last position
-        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), std::min(59 / b->Spalten, maximum));
+        tasteImBrowser(*b, Qt::Key_T);
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 37 / b->gitter().spalten);
+        tasteImBrowser(*b, Qt::Key_Z); // no file: the grid stays
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 37 / b->gitter().spalten);
+        tasteImBrowser(*b, Qt::Key_U); // past the range: the last position
+        QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), std::min(59 / b->gitter().spalten, maximum));
         b->close();
     }
 
@@ -619,7 +599,7 @@ private Q_SLOTS:
         auto b = neuerBrowser();
         Optionen.BildOrdner = m_ordner + QStringLiteral("/unter");
         {
-            FrmBildviewer::Befehlsmarke marke(*b);
+            Befehlsmarke marke(*b);
             b->Form_Activate();
             QCOMPARE(b->Dir1Path(), m_ordner);
         }
@@ -630,10 +610,10 @@ private Q_SLOTS:
     void activationSkippedOnceWhenAsked()
     {
         auto b = neuerBrowser();
-        b->AktivierungUeberspringen = true;
+        b->ueberspringeNaechsteAktivierung();
         Optionen.BildOrdner = m_ordner + QStringLiteral("/unter");
         b->Form_Activate();
-        QVERIFY(!b->AktivierungUeberspringen);
+        QVERIFY(!b->aktivierungWirdUebersprungen());
         QCOMPARE(b->Dir1Path(), m_ordner);
         b->Form_Activate();
         QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
@@ -751,7 +731,7 @@ private Q_SLOTS:
         wennOffen<FrmBildviewer>([&](FrmBildviewer *w) { waehleImBrowser(w, namen); });
         b->zeigeModal();
         QStringList erwartet;
-        for (const QString &n : b->File1.namen())
+        for (const QString &n : b->dateiliste().namen())
             if (namen.contains(n))
                 erwartet << m_ordner + QLatin1Char('/') + n;
         QCOMPARE(erwartet.size(), 3);

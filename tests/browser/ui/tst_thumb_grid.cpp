@@ -82,7 +82,8 @@ class TstThumbGrid : public QObject {
     // The top left corner of cell i as drawn now.
     static QPoint zelle(const FrmBildviewer &b, int i)
     {
-        return {(i % b.Spalten) * b.ZellenBreite, (i / b.Spalten - b.ErsteZeile) * b.ZellenHoehe};
+        const thumbgitter::Masse m = b.gitter();
+        return {(i % m.spalten) * m.zellenBreite, (i / m.spalten - m.ersteZeile) * m.zellenHoehe};
     }
 
     static bool thumbnailsFertig(FrmBildviewer &b) { return b.thumbnailDienst()->warteBisFertig(20000); }
@@ -110,14 +111,14 @@ private Q_SLOTS:
         QVERIFY(!ordner.isEmpty());
         auto b = browserAuf(ordner);
         QVERIFY(b);
-        QCOMPARE(b->File1.ListCount(), 3);
+        QCOMPARE(b->dateiliste().ListCount(), 3);
         QVERIFY(thumbnailsFertig(*b));
-        QCOMPARE(b->ZellenBreite, 100);
+        QCOMPARE(b->gitter().zellenBreite, 100);
 
         // Every thumbnail is now cached: the redraw paints it without waiting for a build.
         b->ZeigeBilder();
         const QPoint z = zelle(*b, 1);
-        const int W = b->ZellenBreite, H = b->ZellenHoehe, TW = b->ThumbBreite, TH = b->ThumbHoehe;
+        const int W = b->gitter().zellenBreite, H = b->gitter().zellenHoehe, TW = b->gitter().thumbBreite, TH = b->gitter().thumbHoehe;
         QVERIFY(aehnlich(px(*b, z.x() + 10, z.y() + 15), rot));
         QVERIFY(aehnlich(px(*b, z.x() + 9 + TW, z.y() + 14 + TH), rot));
         // The sunken frame around it: black left and top, white right and bottom.
@@ -135,7 +136,7 @@ private Q_SLOTS:
         const QRgb grau = qRgb(0xC0, 0xC0, 0xC0);
         QCOMPARE(px(*b, z.x() + 2, z.y() + 40), grau);
         QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, z + QPoint(50, 50));
-        QVERIFY(b->File1.Selected(1));
+        QVERIFY(b->dateiliste().Selected(1));
         for (const QPoint &p : {QPoint(2, 40), QPoint(40, 2), QPoint(W - 2, 40), QPoint(40, H - 2), QPoint(1, 40), QPoint(3, 40)})
             QCOMPARE(px(*b, z.x() + p.x(), z.y() + p.y()), qRgb(0, 0, 0xFF));
         QCOMPARE(px(*b, z.x() + 4, z.y() + 40), grau);
@@ -174,9 +175,9 @@ private Q_SLOTS:
         QVERIFY(b);
         QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->maximum() >= 3);
         benannt<QScrollBar>(b.get(), "VScroll1")->setValue(3);
-        QCOMPARE(b->ErsteZeile, 3);
+        QCOMPARE(b->gitter().ersteZeile, 3);
         QVERIFY(thumbnailsFertig(*b));
-        const int erste = 3 * b->Spalten;
+        const int erste = 3 * b->gitter().spalten;
         QCOMPARE(zelle(*b, erste), QPoint(0, 0));
         QVERIFY(aehnlich(px(*b, 30, 30), blau));
         // Nothing of the rows scrolled away was painted over the new ones.
@@ -198,10 +199,10 @@ private Q_SLOTS:
         };
         rad(-120);
         QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->value() > 0);
-        QCOMPARE(b->ErsteZeile, benannt<QScrollBar>(b.get(), "VScroll1")->value());
+        QCOMPARE(b->gitter().ersteZeile, benannt<QScrollBar>(b.get(), "VScroll1")->value());
         rad(120);
         QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 0);
-        QCOMPARE(b->ErsteZeile, 0);
+        QCOMPARE(b->gitter().ersteZeile, 0);
     }
 
     void folderChangeWhileBuildingPaintsNothingOld()
@@ -212,7 +213,7 @@ private Q_SLOTS:
         auto b = browserAuf(alt);
         QVERIFY(b);
         QVERIFY(b->setzeDir1Path(neu));
-        QCOMPARE(b->File1.Path(), neu);
+        QCOMPARE(b->dateiliste().Path(), neu);
         QVERIFY(thumbnailsFertig(*b));
         QVERIFY(aehnlich(px(*b, 30, 30), gruen));
         for (int y = 0; y < benannt<GitterFlaeche>(b.get(), "Picture2")->height(); y += 5)
@@ -265,7 +266,7 @@ private Q_SLOTS:
         auto b = browserAuf(ordner);
         QVERIFY(b);
         benannt<QComboBox>(b.get(), "cmbPattern")->setCurrentIndex(benannt<QComboBox>(b.get(), "cmbPattern")->findText(QStringLiteral("Alle unterstützten Mediadateien")));
-        QCOMPARE(b->File1.ListCount(), 4);
+        QCOMPARE(b->dateiliste().ListCount(), 4);
         QVERIFY(thumbnailsFertig(*b));
         const QString groessen[] = {QStringLiteral("320  x  240"), QStringLiteral("352  x  288"),
                                     QStringLiteral("0  x  0"), QStringLiteral("0  x  0")};
@@ -273,7 +274,7 @@ private Q_SLOTS:
             QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50 + 100 * i, 50));
             const QStringList zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
             QVERIFY(zeilen.size() >= 5);
-            QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + b->File1.List(i));
+            QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + b->dateiliste().List(i));
             QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  ") + groessen[i] + QStringLiteral(" Pixel"));
         }
     }
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(benannt<QScrollBar>(b.get(), "VScroll1")->maximum() >= 3);
         benannt<QScrollBar>(b.get(), "VScroll1")->setValue(3);
         QVERIFY(b->setzeDir1Path(leer));
-        QCOMPARE(b->File1.ListCount(), 0);
+        QCOMPARE(b->dateiliste().ListCount(), 0);
         QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->maximum(), 0);
         QCOMPARE(benannt<QScrollBar>(b.get(), "VScroll1")->value(), 0);
     }
@@ -339,14 +340,16 @@ private Q_SLOTS:
         QVERIFY(b);
         auto auswahl = [&] {
             QList<int> r;
-            for (int i = 0; i < b->File1.ListCount(); ++i)
-                if (b->File1.Selected(i))
+            for (int i = 0; i < b->dateiliste().ListCount(); ++i)
+                if (b->dateiliste().Selected(i))
                     r << i;
             return r;
         };
         auto setze = [&](QList<int> an) {
-            for (int i = 0; i < b->File1.ListCount(); ++i)
-                b->File1.setSelected(i, an.contains(i));
+            QStringList namen;
+            for (int i : an)
+                namen << b->dateiliste().List(i);
+            b->waehleAus(namen);
         };
         struct Fall {
             const char *was;
@@ -364,12 +367,12 @@ private Q_SLOTS:
         };
         for (const Fall &f : faelle) {
             setze(f.vorher);
-            b->popupGezeigt = 0;
+            const int vorher = b->popupGezeigt();
             QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, f.umschalt, f.ort);
             QVERIFY2(auswahl() == f.nachher, f.was);
-            QVERIFY2(b->popupGezeigt == f.menueNachDruck, f.was);
+            QVERIFY2(b->popupGezeigt() - vorher == f.menueNachDruck, f.was);
             QTest::mouseRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, f.umschalt, f.ort);
-            QVERIFY2(b->popupGezeigt == f.menueNachLoslassen, f.was);
+            QVERIFY2(b->popupGezeigt() - vorher == f.menueNachLoslassen, f.was);
             // The popup menu itself is open, for this window.
             QMenu *menue = FrmMenue::instanz()->popup();
             QVERIFY2(menue->isVisible() && FrmMenue::instanz()->oeffner() == b.get(), f.was);
@@ -380,12 +383,12 @@ private Q_SLOTS:
         const QString leer = m_wurzel + QStringLiteral("leer");
         QVERIFY(QDir().mkpath(leer));
         QVERIFY(b->setzeDir1Path(leer));
-        QCOMPARE(b->File1.ListCount(), 0);
-        b->popupGezeigt = 0;
+        QCOMPARE(b->dateiliste().ListCount(), 0);
+        const int vorher = b->popupGezeigt();
         QTest::mousePress(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
-        QCOMPARE(b->popupGezeigt, 1);
+        QCOMPARE(b->popupGezeigt() - vorher, 1);
         QTest::mouseRelease(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
-        QCOMPARE(b->popupGezeigt, 1);
+        QCOMPARE(b->popupGezeigt() - vorher, 1);
     }
 
     void dragOffersTheSelectedFilesInListOrder()
@@ -405,8 +408,7 @@ private Q_SLOTS:
                                              QUrl::fromLocalFile(ordner + QStringLiteral("/bild01.jpg")),
                                              QUrl::fromLocalFile(ordner + QStringLiteral("/bild03.jpg"))}));
         // Nothing selected: nothing to drag.
-        for (int i = 0; i < b->File1.ListCount(); ++i)
-            b->File1.setSelected(i, false);
+        b->waehleAus({});
         QVERIFY(!std::unique_ptr<QMimeData>(b->zugDaten()));
     }
 
@@ -419,7 +421,7 @@ private Q_SLOTS:
         Bildvorrat &vorrat = *b->bildvorrat();
         const QString datei1 = ordner + QStringLiteral("/bild01.jpg"), datei2 = ordner + QStringLiteral("/bild02.jpg");
         VollbildDatei = QStringLiteral("/alt.jpg");
-        b->AktivierungUeberspringen = false;
+        QVERIFY(!b->aktivierungWirdUebersprungen());
         const int gelesenVorher = pictureCache().decodeCount();
 
         // The press that begins the double click starts the decode.
@@ -448,7 +450,7 @@ private Q_SLOTS:
         });
         QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         QVERIFY(gesehen);
-        QVERIFY(b->AktivierungUeberspringen);
+        QVERIFY(b->aktivierungWirdUebersprungen());
         // The viewer never read a file itself.
         QCOMPARE(pictureCache().decodeCount(), gelesenVorher);
 
@@ -468,10 +470,12 @@ private Q_SLOTS:
         QCOMPARE(pictureCache().decodeCount(), gelesenVorher);
 
         // Beyond the last file nothing opens.
-        b->AktivierungUeberspringen = false;
+        // The activation that follows the view's close uses the skip up.
+        b->Form_Activate();
+        QVERIFY(!b->aktivierungWirdUebersprungen());
         QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
         QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(350, 50));
-        QVERIFY(!b->AktivierungUeberspringen);
+        QVERIFY(!b->aktivierungWirdUebersprungen());
     }
 
     void damagedPictureGivesAMessageNotAView()
@@ -498,7 +502,7 @@ private Q_SLOTS:
         }
         auto b = browserAuf(ordner);
         QVERIFY(b);
-        QCOMPARE(b->File1.ListCount(), 3);
+        QCOMPARE(b->dateiliste().ListCount(), 3);
         // A view opened before the decode failed closes itself; never wait for long.
         QTimer wache;
         connect(&wache, &QTimer::timeout, [] {
@@ -539,10 +543,10 @@ private Q_SLOTS:
         QVERIFY(schreibeBild(ordner + QStringLiteral("/x.jpg"), QSize(80, 60), Qt::gray));
         auto b = browserAuf(ordner);
         QVERIFY(b);
-        QCOMPARE(b->File1.List(0), lang);
-        QCOMPARE(b->ZellenBreite, 100);
+        QCOMPARE(b->dateiliste().List(0), lang);
+        QCOMPARE(b->gitter().zellenBreite, 100);
         b->ZeigeBilder();
-        const int W = b->ZellenBreite, H = b->ZellenHoehe;
+        const int W = b->gitter().zellenBreite, H = b->gitter().zellenHoehe;
         const QRgb grau = qRgb(0xC0, 0xC0, 0xC0);
         auto tinte = [&](int x0, int x1) {
             int n = 0;

@@ -98,12 +98,8 @@ private Q_SLOTS:
         QString titel;
         modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
             titel = b->windowTitle();
-            gezeigt = b->File1.namen();
-            const int blau = int(gezeigt.indexOf(QStringLiteral("Blau.jpg")));
-            if (blau >= 0) {
-                b->File1.setSelected(blau, true);
-                b->showAuswahl();
-            }
+            gezeigt = b->dateiliste().namen();
+            b->waehleAus({QStringLiteral("Blau.jpg")});
             benannt<QPushButton>(b, "cmdOeffnen")->click();
         });
         QTest::mouseClick(benannt<GrafikButton>(w, "cmdVorlageLaden"), Qt::LeftButton);

@@ -1050,11 +1050,10 @@ private Q_SLOTS:
         QVERIFY(browser);
         FrmBildviewer &b = *browser;
         setzePanoramaWerkzeug(zeigePanoramaFenster);
-        for (const QString &n : {QStringLiteral("cut0.jpg"), QStringLiteral("cut2.jpg")}) {
-            const int i = b.File1.namen().indexOf(n);
-            QVERIFY(i >= 0);
-            b.File1.setSelected(i, true);
-        }
+        const QStringList namen{QStringLiteral("cut0.jpg"), QStringLiteral("cut2.jpg")};
+        for (const QString &n : namen)
+            QVERIFY(b.dateiliste().namen().contains(n));
+        b.waehleAus(namen);
         QStringList gesehen;
         modalhelper::wennOffen<FrmMakePano>([&](FrmMakePano *f) {
             QCOMPARE(f->windowTitle(), QStringLiteral("MirvoMirvo Panorama"));

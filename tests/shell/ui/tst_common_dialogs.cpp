@@ -224,9 +224,7 @@ private Q_SLOTS:
              {m_dir + QStringLiteral("c.jpg")}, m_dir},
             {m_dir,
              [&](FrmBildviewer *b) {
-                 for (int i = 0; i < b->File1.ListCount(); ++i)
-                     b->File1.setSelected(i, besondere.contains(b->File1.namen().at(i)));
-                 b->showAuswahl();
+                 b->waehleAus(besondere);
                  benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_dir + besondere[0], m_dir + besondere[1]}, m_dir},

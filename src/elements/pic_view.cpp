@@ -54,6 +54,16 @@ void frmPicView::SetzeBild(const QImage &Bild, const QString &Herkunft)
     Image1->setPicture(Bild, Herkunft);
 }
 
+void frmPicView::SetzeX360(bool an)
+{
+    Image1->setX360(an);
+}
+
+void frmPicView::SetzeRundlauf(bool an)
+{
+    Image1->setzeRundlauf(an);
+}
+
 void frmPicView::Form_Load()
 {
     SetzeZoomModus(QStringLiteral("Full"));

@@ -17,7 +17,6 @@ class frmPicView : public QDialog {
 public:
     explicit frmPicView(QWidget *parent = nullptr);
 
-    Orbik *Image1 = nullptr;
     // The viewer's zoom mode ("Full" the whole picture, "Min" the window filled, ...) and the
     // picture it shows.
     QString ZoomModus() const;
@@ -26,6 +25,10 @@ public:
     void SetzeBildpfad(const QString &Pfad);
     // The viewer's picture, decoded already from the file Herkunft (which it then does not read).
     void SetzeBild(const QImage &Bild, const QString &Herkunft);
+    // A 360-degree panorama joins its ends as the viewer pans it; running round, it turns by
+    // itself.
+    void SetzeX360(bool an);
+    void SetzeRundlauf(bool an);
 
     // Loading: the zoom mode "Full", VollbildDatei as the picture (when there is one), then the
     // zoom mode "Min".
@@ -35,4 +38,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The viewer; tests reach it by its object name.
+    Orbik *Image1 = nullptr;
 };

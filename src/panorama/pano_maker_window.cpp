@@ -989,7 +989,7 @@ void FrmMakePano::zeigeErgebnis(const QString &datei)
 {
     VollbildDatei = datei;
     frmPicView v(this);
-    v.Image1->setX360(Opt360->isChecked());
+    v.SetzeX360(Opt360->isChecked());
     v.setWindowState(Qt::WindowMaximized);
     v.exec();
 }
@@ -1018,13 +1018,13 @@ void FrmMakePano::cmdAnimate_Click()
         return;
     frmPicView v(this);
     v.SetzeBild(anmationsBild(Picture3->bild, m_vorschauBildBreite, v.width()), QString());
-    v.Image1->setX360(true);
+    v.SetzeX360(true);
     // The viewer is as high as the preview and the screen's width: the preview's whole height
     // fills it, at its own scale, wrapping at its ends, and runs round by itself (dragged or
     // turned by the wheel as the user likes). "Full" would fit the whole width in and stand
     // still between black bands; "Min" would fill the width and cut the height.
     v.SetzeZoomModus(QStringLiteral("Hoehe"));
-    v.Image1->setzeRundlauf(true);
+    v.SetzeRundlauf(true);
     v.setWindowState(Qt::WindowNoState);
     v.resize(v.width(), Picture3->height());
     v.exec();

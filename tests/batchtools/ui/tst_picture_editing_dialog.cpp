@@ -566,7 +566,7 @@ private Q_SLOTS:
         const QImage ergebnis = benannt<Vorschaubox>(d.get(), "Picture2")->bild;
         QImage gezeigt;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
-            gezeigt = v->Image1->Picture();
+            gezeigt = benannt<Orbik>(v, "Image1")->Picture();
             v->close();
         });
         benannt<GrafikButton>(d.get(), "cmdZoom")->click();

@@ -433,19 +433,19 @@ private Q_SLOTS:
             QCOMPARE(v->windowTitle(), QStringLiteral("MirvoMirvo  Vollbild"));
             QVERIFY(VollbildDatei.isEmpty());
             // The viewer shows the picture decoded off the window thread as soon as it is ready.
-            QTRY_VERIFY(!v->Image1->Picture().isNull());
-            QCOMPARE(v->Image1->Picture().size(), QSize(320, 240));
+            QTRY_VERIFY(!benannt<Orbik>(v, "Image1")->Picture().isNull());
+            QCOMPARE(benannt<Orbik>(v, "Image1")->Picture().size(), QSize(320, 240));
             QCOMPARE(v->Bildpfad(), datei1);
-            const QImage gemalt = v->Image1->grab().toImage();
+            const QImage gemalt = benannt<Orbik>(v, "Image1")->grab().toImage();
             QVERIFY(aehnlich(gemalt.pixel(gemalt.width() / 2, gemalt.height() / 2), farben[1]));
             // Meanwhile the next file of the list is decoded ahead.
             QVERIFY(vorrat.haelt(datei2));
             QVERIFY(vorrat.warteAuf(datei2, 10000));
             QVERIFY(vorrat.gehalten() <= Bildvorrat::kPlaetze);
-            QVERIFY(v->Image1->isVisible());
-            QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
+            QVERIFY(benannt<Orbik>(v, "Image1")->isVisible());
+            QCOMPARE(benannt<Orbik>(v, "Image1")->size(), v->size() - QSize(1, 1));
             v->resize(v->width() / 2, v->height() / 2);
-            QCOMPARE(v->Image1->size(), v->size() - QSize(1, 1));
+            QCOMPARE(benannt<Orbik>(v, "Image1")->size(), v->size() - QSize(1, 1));
             QTest::keyClick(v, Qt::Key_Escape);
         });
         QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
@@ -459,8 +459,8 @@ private Q_SLOTS:
         gesehen = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gesehen = true;
-            QVERIFY(!v->Image1->Picture().isNull());
-            QVERIFY(aehnlich(v->Image1->Picture().pixel(10, 10), farben[2]));
+            QVERIFY(!benannt<Orbik>(v, "Image1")->Picture().isNull());
+            QVERIFY(aehnlich(benannt<Orbik>(v, "Image1")->Picture().pixel(10, 10), farben[2]));
             QTest::keyClick(v, Qt::Key_Escape);
         });
         QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(250, 50));

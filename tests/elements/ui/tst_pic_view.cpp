@@ -1,5 +1,6 @@
 // The full-screen picture view: what it shows as it loads, and its viewer kept over the window.
 
+#include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
@@ -26,7 +27,7 @@ private Q_SLOTS:
         frmPicView v;
         QCOMPARE(v.Bildpfad(), datei);
         QCOMPARE(v.ZoomModus(), QStringLiteral("Min"));
-        QVERIFY(!v.Image1->editModus());
+        QVERIFY(!benannt<Orbik>(&v, "Image1")->editModus());
         QCOMPARE(v.windowTitle(), QStringLiteral("MirvoMirvo  Vollbild"));
     }
 
@@ -51,8 +52,8 @@ private Q_SLOTS:
         v.resize(groesse);
         v.show();
         QVERIFY(QTest::qWaitForWindowExposed(&v));
-        QCOMPARE(v.Image1->geometry(), QRect(0, 0, v.width() - 1, v.height() - 1));
-        QVERIFY(v.Image1->isVisible());
+        QCOMPARE(benannt<Orbik>(&v, "Image1")->geometry(), QRect(0, 0, v.width() - 1, v.height() - 1));
+        QVERIFY(benannt<Orbik>(&v, "Image1")->isVisible());
     }
 };
 

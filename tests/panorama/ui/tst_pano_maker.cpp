@@ -351,17 +351,18 @@ private Q_SLOTS:
         bool gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
-            QVERIFY(v->Image1->X360());
+            Orbik *o = benannt<Orbik>(v, "Image1");
+            QVERIFY(o->X360());
             QCOMPARE(v->height(), vorschauVon(f.get())->height());
             // The flat preview, as often side by side as it takes to be wider than the viewer.
             const QImage &vorschau = vorschauVon(f.get())->bild;
-            const QImage gezeigt = v->Image1->Picture();
+            const QImage gezeigt = o->Picture();
             QCOMPARE(gezeigt.height(), vorschau.height());
-            QVERIFY(gezeigt.width() > v->Image1->width());
+            QVERIFY(gezeigt.width() > o->width());
             QCOMPARE(gezeigt.width() % vorschau.width(), 0);
             QCOMPARE(gezeigt.copy(0, 0, vorschau.width(), vorschau.height()), vorschau.convertToFormat(gezeigt.format()));
-            QVERIFY(v->Image1->rundlauf());
-            const QImage erstes = v->Image1->grab().toImage();
+            QVERIFY(o->rundlauf());
+            const QImage erstes = o->grab().toImage();
             // The top and bottom rows show the panorama (black only where an offset leaves a
             // margin).
             for (const int y : {1, erstes.height() - 2}) {
@@ -371,20 +372,20 @@ private Q_SLOTS:
                 QVERIFY2(bunt > erstes.width() / 2, qPrintable(QString::number(y)));
             }
             // The whole height: the picture's height at the viewer's scale is the viewer's.
-            const double massstab = v->Image1->ansicht().massstab;
-            QCOMPARE(qRound(vorschauVon(f.get())->bild.height() * massstab), v->Image1->height());
-            QCOMPARE(v->Image1->ansicht().y, 0.0);
+            const double massstab = o->ansicht().massstab;
+            QCOMPARE(qRound(vorschauVon(f.get())->bild.height() * massstab), o->height());
+            QCOMPARE(o->ansicht().y, 0.0);
             // It moves: wait for another picture, not for a time.
-            QTRY_VERIFY_WITH_TIMEOUT(v->Image1->grab().toImage() != erstes, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(o->grab().toImage() != erstes, 10000);
             // The wheel turns it by a notch's width (the run cannot move it meanwhile: the
             // event is handled at once).
-            const double x = v->Image1->ansicht().x;
-            QWheelEvent rad(QPointF(10, 10), v->Image1->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+            const double x = o->ansicht().x;
+            QWheelEvent rad(QPointF(10, 10), o->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(v->Image1, &rad);
+            QCoreApplication::sendEvent(o, &rad);
             QVERIFY(rad.isAccepted());
             const double breite = gezeigt.width();
-            const double gedreht = std::fmod(v->Image1->ansicht().x - x + breite, breite);
+            const double gedreht = std::fmod(o->ansicht().x - x + breite, breite);
             QVERIFY2(qAbs(gedreht - 40.0 / massstab) < 1e-6, qPrintable(QString::number(gedreht)));
             v->close();
         });
@@ -398,7 +399,7 @@ private Q_SLOTS:
         gezeigt = false;
         modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
             gezeigt = true;
-            QVERIFY(!v->Image1->X360());
+            QVERIFY(!benannt<Orbik>(v, "Image1")->X360());
             QCOMPARE(v->Bildpfad(), ziel);
             v->close();
         });
@@ -418,7 +419,7 @@ private Q_SLOTS:
             gezeigt = true;
             const QImage &vorschau = vorschauVon(f.get())->bild;
             const int einmal = vorschau.width() - 100;
-            const QImage bild = v->Image1->Picture();
+            const QImage bild = benannt<Orbik>(v, "Image1")->Picture();
             QCOMPARE(bild.width() % einmal, 0);
             for (int x = 0; x < bild.width(); x += einmal)
                 QCOMPARE(bild.copy(x, 0, einmal, bild.height()),

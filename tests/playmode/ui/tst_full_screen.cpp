@@ -109,7 +109,7 @@ private Q_SLOTS:
             titel = v->windowTitle();
             bildpfad = v->Bildpfad();
             zoom = v->ZoomModus();
-            spielt = !v->Image1->editModus();
+            spielt = !benannt<Orbik>(v, "Image1")->editModus();
             v->close();
         });
         FolgeLink(QStringLiteral("<vollbild>"), QStringLiteral("Bild"), slot, 1);

@@ -12,7 +12,6 @@
 #include "base/text_fitting.h"
 #include "elements/core/stacking_list.h"
 #include "pagewindow/batch_layout.h"
-#include "pagewindow/element_dialogs.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
@@ -137,7 +136,7 @@ private:
 } // namespace
 
 InsertTool::InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Dienste)
-    : QObject(&Teile.Fenster)
+    : QObject(&Teile.Arbeitsflaeche)
     , m_fenster(Teile.Fenster)
     , m_teile(Teile)
     , m_auswahl(Auswahl)
@@ -149,7 +148,7 @@ InsertTool::InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, E
     tmrBilderEinfuegen->setObjectName(QStringLiteral("tmrBilderEinfuegen"));
     tmrBilderEinfuegen->setSingleShot(true);
     tmrBilderEinfuegen->setInterval(200);
-    connect(tmrBilderEinfuegen, &QTimer::timeout, &m_fenster, &frmNotePad::tmrBilderEinfuegen_Timer);
+    connect(tmrBilderEinfuegen, &QTimer::timeout, this, &InsertTool::tmrBilderEinfuegen_Timer);
 }
 
 void InsertTool::leere()
@@ -209,7 +208,7 @@ void InsertTool::MouseMove(int, int, qreal X, qreal Y)
 
 void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
 {
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<InsertTool> selbst(this);
     if (Button == 2) {
         // The popup runs modal: a tool chosen in it is read below.
         m_dienste.zeigeEinfuegemenue(m_teile.Arbeitsflaeche.mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
@@ -243,7 +242,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
         m_dienste.deckeElementeAb();
     }
     SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
-    m_fenster.ButtonInDenVordergrund();
+    m_dienste.ButtonInDenVordergrund();
 }
 
 void InsertTool::waehleImGummiband()
@@ -261,7 +260,7 @@ void InsertTool::waehleImGummiband()
                 && achse(MausStartY, MausEndeY, e.Top, e.Top + e.Height);
             if (!beruehrt || m_auswahl.gelistet(Typ, i))
                 continue;
-            m_fenster.SetzAnker(Typ, i, 1);
+            m_auswahl.SetzAnker(Typ, i, 1);
             m_auswahl.sperreKlick(true);
         }
     };
@@ -278,15 +277,15 @@ bool InsertTool::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
     const int seite = m_fenster.Tag();
     if (!istSlot(seite))
         return true;
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<InsertTool> selbst(this);
 
     if (Werkzeug == QLatin1String("Bild"))
         return fuegeBildEin(seite, Bereich);
 
     if (Werkzeug == QLatin1String("Text")) {
         SchriftFormat schrift;
-        m_fenster.HoleSchriftFormat(schrift);
-        m_fenster.TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
+        m_dienste.HoleSchriftFormat(schrift);
+        m_dienste.TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
         return bool(selbst);
     }
 
@@ -336,7 +335,7 @@ void NichtGeladeneBilder::melde(const QStringList &Dateien)
 
 bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
 {
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<InsertTool> selbst(this);
     const int n = FreierBildIndex(seite);
     Bildelement *c = m_teile.Image1.Load(n);
     markiereGeaendert(seite);
@@ -344,29 +343,29 @@ bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
     m_fenster.ZOrder(c);
     c->show();
     setzeBereich(Seitendaten[seite].Bilder[n], Bereich);
-    m_fenster.setzeFokus(QStringLiteral("Bild"), qint16(n));
+    m_auswahl.setzeFokus(QStringLiteral("Bild"), qint16(n));
     // The album keeps its own picture folder, in which the chooser starts.
     if (!Album.AlbumBildOrdner.isEmpty())
         Optionen.BildOrdner = Album.AlbumBildOrdner;
-    elementdialoge().Bild(m_fenster, n);
+    m_dienste.Bilddialog(n);
     if (!selbst)
         return false;
     if (!Optionen.BildOrdner.isEmpty())
         Album.AlbumBildOrdner = Optionen.BildOrdner;
-    m_fenster.keinFokus();
+    m_auswahl.keinFokus();
     return behalteNeuesBild(n);
 }
 
 bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
 {
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<InsertTool> selbst(this);
     const int n = FreierPanoramaIndex(seite);
     Orbik *c = m_teile.Orbik1.Load(n);
     markiereGeaendert(seite);
     AktuellesPanorama = c;
-    m_fenster.setzeFokus(QStringLiteral("Panorama"), qint16(n));
+    m_auswahl.setzeFokus(QStringLiteral("Panorama"), qint16(n));
     // The dialog edits the viewer; the viewer takes its place only afterwards.
-    elementdialoge().Panorama(m_fenster, n);
+    m_dienste.Panoramadialog(n);
     if (!selbst)
         return false;
     c = m_teile.Orbik1(n);
@@ -377,9 +376,10 @@ bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
     c->show();
     // The viewer's place and pictures go into the record.
     LesePanorama(seite, n);
-    m_fenster.UndoVorher.Panorama = Seitendaten[seite].Panoramen[n];
+    UndoVorherTyp vorher;
+    vorher.Panorama = Seitendaten[seite].Panoramen[n];
     SetzeEbene(seite, n, QStringLiteral("panorama"), QStringLiteral("neu"));
-    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Panorama"), n);
+    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Panorama"), n, vorher);
     return true;
 }
 
@@ -388,15 +388,16 @@ void InsertTool::fuegeSuchmaschineEin(int seite, const Rechteck &Bereich)
     const int n = FreierSuchmaschinenIndex(seite);
     SuchMaschine *c = m_teile.Suchmaschine.Load(n);
     markiereGeaendert(seite);
-    m_fenster.setzeFokus(QStringLiteral("Suchmaschine"), qint16(n));
+    m_auswahl.setzeFokus(QStringLiteral("Suchmaschine"), qint16(n));
     c->setGeometry(Bereich.Left, Bereich.Top, Bereich.Width, Bereich.Height);
     m_fenster.ZOrder(c);
     c->show();
     SuchmaschineTyp &s = Seitendaten[seite].Suchmaschinen[n];
     setzeBereich(s, Bereich);
-    m_fenster.UndoVorher.Suchmaschine = s;
+    UndoVorherTyp vorher;
+    vorher.Suchmaschine = s;
     SetzeEbene(seite, n, QStringLiteral("suchmaschine"), QStringLiteral("neu"));
-    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Suchmaschine"), n);
+    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Suchmaschine"), n, vorher);
 }
 
 bool InsertTool::behalteNeuesBild(int n)
@@ -413,8 +414,9 @@ bool InsertTool::behalteNeuesBild(int n)
     const BildTyp &b = Seitendaten[m_fenster.Tag()].Bilder[n];
     if (Bildelement *c = m_teile.Image1(n))
         c->SetzeMousePointer(b.Link.isEmpty() ? 1 : 99);
-    m_fenster.UndoVorher.Bild = b;
-    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n);
+    UndoVorherTyp vorher;
+    vorher.Bild = b;
+    m_fenster.NeuUndo(QStringLiteral("Eingefügt"), QStringLiteral("Bild"), n, vorher);
     return true;
 }
 
@@ -455,7 +457,7 @@ void InsertTool::tmrBilderEinfuegen_Timer()
     m_stapelWartet = false;
     if (!istSlot(m_fenster.Tag()))
         return;
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<InsertTool> selbst(this);
     m_stapelLaeuft = true;
     fuegeBilderstapelEin(m_fenster.Tag());
     if (selbst)
@@ -481,8 +483,8 @@ void InsertTool::fuegeBilderstapelEin(int seite)
     const bool nameUnten = Album.NameUnten != 0;
     const QString rahmen = Seitendaten[seite].Navigation.Rahmenvorgabe();
     const int anzahl = liste.ubound();
-    const QPointer<frmNotePad> selbst(&m_fenster);
-    Stapelfortschritt fortschritt(&m_fenster, anzahl);
+    const QPointer<InsertTool> selbst(this);
+    Stapelfortschritt fortschritt(&m_teile.Arbeitsflaeche, anzahl);
     // However the batch ends, the pictures it inserted are selected and scrolled into sight, and
     // the files that gave no picture are named, all in one message.
     QList<int> eingefuegt;
@@ -503,7 +505,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             return;
         const int k = FreierBildIndex(seite);
         m_teile.Image1.Load(k);
-        m_fenster.setzeFokus(QStringLiteral("Bild"), qint16(k));
+        m_auswahl.setzeFokus(QStringLiteral("Bild"), qint16(k));
         {
             // A record a deleted picture left starts empty: nothing of that picture (its effect,
             // its link target) passes to the new one.
@@ -518,11 +520,11 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             b.Link = QStringLiteral("<vollbild>");
             b.Rahmenstring() = rahmen;
         }
-        elementdialoge().BildAnwenden(m_fenster, k, proportional, originalgroesse);
+        m_dienste.BilddialogAnwenden(k, proportional, originalgroesse);
         if (!selbst || m_dienste.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
-        m_fenster.keinFokus();
+        m_auswahl.keinFokus();
         if (b.Datei.isEmpty()) {
             behalteNeuesBild(k);
             // A named file that gives no picture is left out, to be named at the end, and the
@@ -556,7 +558,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         if (behalteNeuesBild(k))
             eingefuegt << k;
         if (nameUnten)
-            m_fenster.TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
+            m_dienste.TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
     }
     if (selbst && !m_dienste.seiteVerlassen(seite)) {
         if (Bildelement *vorlage = m_teile.Image1(0))
@@ -569,7 +571,7 @@ void InsertTool::waehleUndZeigeBilder(const QList<int> &Bilder)
     QRect bereich;
     for (int k : Bilder) {
         if (Bildelement *c = m_teile.Image1(k)) {
-            m_fenster.SetzAnker(QStringLiteral("Bild"), k, bereich.isNull() ? 0 : 1);
+            m_auswahl.SetzAnker(QStringLiteral("Bild"), k, bereich.isNull() ? 0 : 1);
             bereich |= c->geometry();
         }
     }

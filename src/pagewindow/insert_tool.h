@@ -2,8 +2,8 @@
 // The insert tools of a page window: the press, moves and release on the free workspace with
 // the feedback frame, the rubber band that selects what it touches, the new picture, text,
 // panorama or search box in the dragged rectangle, and the batch insert of many pictures (the
-// tool "Bilder", dropped files, the wizard). The window owns one; its workspace events
-// (PicWorkspace_MouseDown, ...) and its insert commands forward here.
+// tool "Bilder", dropped files, the wizard). A page window has one, made on its workspace; the
+// window's workspace events (PicWorkspace_MouseDown, ...) and its insert commands forward here.
 
 #include "album/album_model.h"
 #include "editing/alignment.h"
@@ -17,7 +17,6 @@
 class QMimeData;
 class QTimer;
 class SelectionController;
-class frmNotePad;
 
 // The files of a batch insert that gave no picture are left out and named together in one
 // message when the batch ends. While a collection is open (the album wizard's build, which runs
@@ -41,8 +40,8 @@ private:
 class InsertTool : public QObject {
     Q_OBJECT
 public:
-    // The tools work on the window's parts and its selection, and ask the window (Dienste) to
-    // keep its scroll ranges and its insert menu.
+    // The tools work on the window's parts and its selection, and ask the window (Dienste) for
+    // its scroll ranges, its insert menu, its new texts and the element dialogs.
     InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Dienste);
 
     // No frame being drawn (the window's loading).
@@ -52,13 +51,13 @@ public:
     // cross pointer on every page window and the button pressed.
     static void waehleWerkzeug(const QString &Werkzeug, int Knopf);
 
-    // ---- the free workspace (frmNotePad::PicWorkspace_MouseDown, ...) ------------------------
+    // ---- the free workspace (the window's PicWorkspace_MouseDown, ...) -----------------------
     void MouseDown(int Button, int Shift, qreal X, qreal Y);
     void MouseMove(int Button, int Shift, qreal X, qreal Y);
     void MouseUp(int Button, int Shift, qreal X, qreal Y);
     void OLEDragDrop(const QMimeData *Data, qreal X, qreal Y);
 
-    // ---- new elements (frmNotePad::FuegeElementEin, ...) --------------------------------------
+    // ---- new elements (the window's FuegeElementEin, ...) -------------------------------------
     bool FuegeElementEin(const QString &Werkzeug, const Lage &Bereich);
     void starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top);
     void tmrBilderEinfuegen_Timer();
@@ -81,7 +80,7 @@ private:
     // Selects the pictures Bilder (the first as the anchor) and scrolls them into sight.
     void waehleUndZeigeBilder(const QList<int> &Bilder);
 
-    frmNotePad &m_fenster;
+    Teilefenster &m_fenster;
     Seitenteile m_teile;
     SelectionController &m_auswahl;
     Einfuegefenster &m_dienste;

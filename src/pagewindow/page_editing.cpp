@@ -34,7 +34,12 @@ decltype(auto) frmNotePad::mitSteuerelementfeld(Fenster &w, Elementart Art, F &&
 
 void frmNotePad::NeuUndo(const QString &Aktion, const QString &Typ, qint32 cBI)
 {
-    m_undo->NeuUndo(Aktion, Typ, cBI, UndoVorher);
+    NeuUndo(Aktion, Typ, cBI, UndoVorher);
+}
+
+void frmNotePad::NeuUndo(const QString &Aktion, const QString &Typ, qint32 Nr, const UndoVorherTyp &Vorher)
+{
+    m_undo->NeuUndo(Aktion, Typ, Nr, Vorher);
     ToolUndoRedo();
 }
 

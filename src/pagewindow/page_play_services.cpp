@@ -22,15 +22,17 @@ public:
     Steuerelementfeld<Textelement> &Label1() override { return m_teile.Label1; }
     Steuerelementfeld<Orbik> &Orbik1() override { return m_teile.Orbik1; }
     Steuerelementfeld<SuchMaschine> &Suchmaschine() override { return m_teile.Suchmaschine; }
+    // The clicks reach the window while its workspace is there.
     void verbindeKlicks(EffektRegen &Overlay) override
     {
-        frmNotePad *w = &m_teile.Fenster;
-        QObject::connect(&Overlay, &EffektRegen::rainclick, w, [w](const QString &Index) { w->rainclick(Index.toInt()); });
+        Teilefenster *w = &m_teile.Fenster;
+        QObject::connect(&Overlay, &EffektRegen::rainclick, &m_teile.Arbeitsflaeche,
+                         [w](const QString &Index) { w->rainclick(Index.toInt()); });
     }
     void verbindeKlicks(EffektUnterwasser &Overlay) override
     {
-        frmNotePad *w = &m_teile.Fenster;
-        QObject::connect(&Overlay, &EffektUnterwasser::underwaterclick, w,
+        Teilefenster *w = &m_teile.Fenster;
+        QObject::connect(&Overlay, &EffektUnterwasser::underwaterclick, &m_teile.Arbeitsflaeche,
                          [w](const QString &Index) { w->underwaterclick(Index.toInt()); });
     }
 

@@ -11,6 +11,21 @@
 
 #include <QPointer>
 
+void frmNotePad::Bilddialog(int Element)
+{
+    elementdialoge().Bild(*this, Element);
+}
+
+void frmNotePad::BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse)
+{
+    elementdialoge().BildAnwenden(*this, Element, Proportional, Originalgroesse);
+}
+
+void frmNotePad::Panoramadialog(int Element)
+{
+    elementdialoge().Panorama(*this, Element);
+}
+
 bool frmNotePad::elementAufSeite(Elementart Art, int Nr) const
 {
     return Nr >= 1 && istSlot(m_tag) && elementLebt(Seitendaten[m_tag], Art, Nr) && steuerelement(Art, Nr);

@@ -7,30 +7,12 @@
 
 QWidget *frmNotePad::steuerelement(const QString &Typ, int Nr) const
 {
-    if (Typ == QLatin1String("Bild"))
-        return Image1(Nr);
-    if (Typ == QLatin1String("Text"))
-        return Label1(Nr);
-    if (Typ == QLatin1String("Panorama"))
-        return Orbik1(Nr);
-    if (Typ == QLatin1String("Suchmaschine"))
-        return Suchmaschine(Nr);
-    return nullptr;
+    return m_teile->steuerelement(Typ, Nr);
 }
 
 QWidget *frmNotePad::steuerelement(Elementart Art, int Nr) const
 {
-    switch (Art) {
-    case Elementart::Bild:
-        return Image1(Nr);
-    case Elementart::Text:
-        return Label1(Nr);
-    case Elementart::Panorama:
-        return Orbik1(Nr);
-    case Elementart::Suchmaschine:
-        return Suchmaschine(Nr);
-    }
-    return nullptr;
+    return m_teile->steuerelement(Art, Nr);
 }
 
 void frmNotePad::SetzAnker(const QString &Typ, qint32 bi, int Shift)

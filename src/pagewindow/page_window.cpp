@@ -142,11 +142,6 @@ frmNotePad::~frmNotePad()
     Form_Unload();
 }
 
-Seitenteile frmNotePad::teile()
-{
-    return Seitenteile{*this, *PicWorkspace, *Rueckmeldung, Image1, Label1, Orbik1, Suchmaschine};
-}
-
 void frmNotePad::baueSteuerelemente()
 {
     Formflaeche = new QWidget(this);
@@ -199,6 +194,7 @@ void frmNotePad::baueSteuerelemente()
         return s;
     });
     Rueckmeldung = new Rahmenebene(PicWorkspace);
+    m_teile.emplace(Seitenteile{*this, *PicWorkspace, *Rueckmeldung, Image1, Label1, Orbik1, Suchmaschine});
     // The handles, above the frames.
     m_auswahl = new SelectionController(teile());
     connect(m_auswahl, &SelectionController::auswahlGeaendert, this, &frmNotePad::setzeAuswahlbefehle);
@@ -479,6 +475,11 @@ void frmNotePad::ZOrder(QWidget *Steuerelement)
     Steuerelement->raise();
     Rueckmeldung->raise();
     m_auswahl->hebeAnker();
+}
+
+bool frmNotePad::istAktiv() const
+{
+    return hauptfenster().AktivesKind() == static_cast<const QWidget *>(this);
 }
 
 void frmNotePad::ButtonInDenVordergrund()

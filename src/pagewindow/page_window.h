@@ -120,16 +120,17 @@ private:
     std::optional<Rechteck> m_rahmen;
 };
 
-// The window gives the undo ring of its page its element controls (UndoFenster), and its insert
-// tools what they ask of it (Einfuegefenster).
-class frmNotePad : public QWidget, private UndoFenster, private Einfuegefenster {
+// The window gives the undo ring of its page its element controls (UndoFenster), its parts the
+// few calls they need (Teilefenster), and its insert tools what they ask of it besides
+// (Einfuegefenster).
+class frmNotePad : public QWidget, private UndoFenster, private Teilefenster, private Einfuegefenster {
     Q_OBJECT
 public:
     frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent = nullptr);
     ~frmNotePad() override;
 
     // The page slot this window shows (its tag); 0 for none.
-    int Tag() const { return m_tag; }
+    int Tag() const override { return m_tag; }
     Fensterrolle Rolle() const { return m_rolle; }
     bool istVorlage() const { return m_rolle != Fensterrolle::Seite; }
 
@@ -229,7 +230,7 @@ public:
     void PicWorkspace_Paint(QPainter &p, const QRect &Bereich);
     // A click on the free workspace: deselects (unless a rubber band has just selected). The
     // list stays as it is.
-    void PicWorkspace_Click();
+    void PicWorkspace_Click() override;
     // Press, move and release on the free workspace (buttons and keys as masks, the point in
     // workspace pixels): placing new elements and the rubber band.
     void PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y);
@@ -272,7 +273,7 @@ public:
     void Fokus_KeyDown(int Index, int KeyCode, int Shift);
     // A double click on a handle (or Enter): the properties of the focus element by its kind;
     // nothing for a search box. Index is not read.
-    void Fokus_DblClick(int Index);
+    void Fokus_DblClick(int Index) override;
     // The mouse of the picture, text and panorama controls while the page is edited: a left
     // press on the focus element and the moves that follow drive the centre handle (the whole
     // selection moves). The release ends such a move; then a text or panorama is selected by
@@ -312,9 +313,9 @@ public:
     void PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y);
     // Brings a control of the workspace in front of every element; the frames and the handles
     // stay above it.
-    void ZOrder(QWidget *Steuerelement);
+    void ZOrder(QWidget *Steuerelement) override;
     // Brings the three navigation buttons in front of every element.
-    void ButtonInDenVordergrund();
+    void ButtonInDenVordergrund() override;
 
     // ---- inserting --------------------------------------------------------------------------
     // A new element of the tool's kind ("Bild", "Bilder", "Text", "Panorama", "Suchmaschine")
@@ -325,11 +326,11 @@ public:
     // the text dialog asks for the text (an empty one removes the element again), else Text is
     // the element's text. The element is entered in front of the stacking list and recorded as
     // a step "Eingefügt".
-    void TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift);
+    void TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog, const SchriftFormat &Schrift) override;
     // The font of the main window's font controls: name, size, bold, italic and underline from
     // the main tool bar's buttons 14 to 16, and the colour. A size box without a size that can
     // be applied gives the size last applied.
-    void HoleSchriftFormat(SchriftFormat &Format);
+    void HoleSchriftFormat(SchriftFormat &Format) override;
     // Starts the batch insert of the files Pfade from the workspace point (left, top): the
     // list and the point are set and the batch waits for its tick (a drop, the tool "Bilder",
     // the wizard's hand-over).
@@ -518,8 +519,8 @@ public Q_SLOTS:
     // A click on the rain or underwater effect laid over picture element Index in play mode:
     // the picture's link is followed as a click on the picture would (FolgeLink). Nothing for an
     // index outside the page's pictures or a deleted picture.
-    void rainclick(qint32 Index);
-    void underwaterclick(qint32 Index);
+    void rainclick(qint32 Index) override;
+    void underwaterclick(qint32 Index) override;
     // Sets the caption of every menu of the window from the table of the language in
     // Optionen.Sprache ("deutsch" or "englisch", compared exactly); any other value changes
     // nothing. "&Language/Sprache", the recent albums, the separators and the font list keep
@@ -553,8 +554,16 @@ private:
     Steuerelementfeld<Textelement> Label1;
     Steuerelementfeld<Orbik> Orbik1;
     Steuerelementfeld<SuchMaschine> Suchmaschine;
-    // What the window hands its parts (the selection, the insert tools, play mode).
-    Seitenteile teile();
+    // What the window hands its parts (the selection, the insert tools, play mode); set as the
+    // controls are made.
+    std::optional<Seitenteile> m_teile;
+    Seitenteile teile() const { return *m_teile; }
+    // What the parts ask of the window besides its public calls (Teilefenster, Einfuegefenster).
+    bool istAktiv() const override;
+    void NeuUndo(const QString &Aktion, const QString &Typ, qint32 Nr, const UndoVorherTyp &Vorher) override;
+    void Bilddialog(int Element) override;
+    void BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse) override;
+    void Panoramadialog(int Element) override;
     // Calls f with the control array of kind Art (Image1, Label1, Orbik1, Suchmaschine) of
     // the window w (const or not).
     template <class Fenster, class F>

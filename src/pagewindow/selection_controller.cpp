@@ -53,7 +53,7 @@ void SelectionController::setzeWerkzeugknoepfe(int Von, int Bis, bool Enabled)
 }
 
 SelectionController::SelectionController(const Seitenteile &Teile)
-    : QObject(&Teile.Fenster)
+    : QObject(&Teile.Arbeitsflaeche)
     , m_fenster(Teile.Fenster)
     , m_teile(Teile)
 {
@@ -72,16 +72,15 @@ void SelectionController::baueAnker(QWidget *Arbeitsflaeche)
     // Pointers of the handles: diagonals at the corners, the edges' directions, the move
     // pointer in the centre.
     constexpr std::array<int, 9> zeiger{8, 7, 6, 9, 8, 7, 6, 9, 5};
-    frmNotePad *w = &m_fenster;
     for (int i = 0; i < 9; ++i) {
         auto *h = new Anwahl(i, Arbeitsflaeche);
         h->SetzeMousePointer(zeiger[std::size_t(i)]);
         h->hide();
-        connect(h, &Anwahl::MouseDown, w, &frmNotePad::Fokus_MouseDown);
-        connect(h, &Anwahl::MouseMove, w, &frmNotePad::Fokus_MouseMove);
-        connect(h, &Anwahl::MouseUp, w, &frmNotePad::Fokus_MouseUp);
-        connect(h, &Anwahl::KeyDown, w, &frmNotePad::Fokus_KeyDown);
-        connect(h, &Anwahl::DblClick, w, &frmNotePad::Fokus_DblClick);
+        connect(h, &Anwahl::MouseDown, this, &SelectionController::Fokus_MouseDown);
+        connect(h, &Anwahl::MouseMove, this, &SelectionController::Fokus_MouseMove);
+        connect(h, &Anwahl::MouseUp, this, &SelectionController::Fokus_MouseUp);
+        connect(h, &Anwahl::KeyDown, this, &SelectionController::Fokus_KeyDown);
+        connect(h, &Anwahl::DblClick, this, [this](int Index) { m_fenster.Fokus_DblClick(Index); });
         m_anker[std::size_t(i)] = h;
     }
 }
@@ -123,7 +122,7 @@ bool SelectionController::eintragLebt(int i) const
     if (!m_auswahl.contains(i) || i < 1)
         return false;
     const AuswahlEintrag &e = m_auswahl[i];
-    if (!m_fenster.steuerelement(e.Typ, e.Nr))
+    if (!m_teile.steuerelement(e.Typ, e.Nr))
         return false;
     const int tag = m_fenster.Tag();
     if (!istSlot(tag))
@@ -213,7 +212,7 @@ void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)
     BerechneAuswahlRahmen(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
     // The status line tells of the page the user sees; a page rebuilt behind it shows its
     // selection when it comes to the front.
-    const bool vorne = hauptfenster().AktivesKind() == static_cast<QWidget *>(&m_fenster);
+    const bool vorne = m_fenster.istAktiv();
     if (vorne)
         hauptfenster().SetzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
     setzeWerkzeugknoepfe(7, 10, true);
@@ -239,7 +238,7 @@ void SelectionController::BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint3
         if (!eintragLebt(i))
             continue;
         const AuswahlEintrag &e = m_auswahl[i];
-        const QRect g = m_fenster.steuerelement(e.Typ, e.Nr)->geometry();
+        const QRect g = m_teile.steuerelement(e.Typ, e.Nr)->geometry();
         if (e.Typ == QLatin1String("Text") && istSlot(tag) && Seitendaten[tag].Texte.contains(e.Nr)) {
             // The text's font goes into the font controls; the font command, which setting them
             // would run, is locked meanwhile.
@@ -340,6 +339,6 @@ void SelectionController::klick()
     // Nothing of the page the user sees is selected any more: its size and place leave the
     // status line (a message standing there stays).
     Hauptfensterdienste &h = hauptfenster();
-    if (h.AktivesKind() == static_cast<QWidget *>(&m_fenster) && zeigtAuswahl(h.Statustext()))
+    if (m_fenster.istAktiv() && zeigtAuswahl(h.Statustext()))
         h.SetzeStatustext(QString());
 }

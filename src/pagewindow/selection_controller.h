@@ -3,8 +3,8 @@
 // frame round them, the nine handles on that frame (named "Fokus0" to "Fokus8"), the status
 // text and the commands that follow the selection, and the gesture of a press, moves and a
 // release on a handle (or on the focus element, or driven by the arrow keys) that moves or
-// resizes the selected elements. The window owns one; its handle events (Fokus_MouseDown, ...)
-// and SetzAnker forward here. It also keeps the focus element, which the window's fokusTyp,
+// resizes the selected elements. A page window has one, made on its workspace; the window's
+// handle events (Fokus_MouseDown, ...) and SetzAnker forward here. It also keeps the focus element, which the window's fokusTyp,
 // fokusNr, setzeFokus and keinFokus read and set.
 
 #include "album/album_model.h"
@@ -25,7 +25,6 @@ class Anwahl;
 class QTimer;
 class QWidget;
 class Rahmenebene;
-class frmNotePad;
 
 // One entry of a page window's selection list: the element (index and kind word) and the
 // bounds of its control when the current handle drag started.
@@ -77,7 +76,7 @@ public:
     void sperreKlick(bool Sperren) { m_klickSperre = Sperren ? -1 : 0; }
 
     // ---- selecting ---------------------------------------------------------------------------
-    // frmNotePad::SetzAnker, BerechneAuswahlRahmen, SetzAnkerAlt and PicWorkspace_Click.
+    // The window's SetzAnker, BerechneAuswahlRahmen, SetzAnkerAlt and PicWorkspace_Click.
     void SetzAnker(const QString &Typ, qint32 bi, int Shift);
     void BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint32 &Width, qint32 &Height);
     void SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight);
@@ -95,7 +94,7 @@ public:
     // Brings the handles in front of everything on the workspace.
     void hebeAnker();
 
-    // ---- the handle drag (frmNotePad::Fokus_MouseDown, ...) ----------------------------------
+    // ---- the handle drag (the window's Fokus_MouseDown, ...) ---------------------------------
     void Fokus_MouseDown(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_MouseMove(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
     void Fokus_MouseUp(int Index, int Button, int Shift, qreal X, qreal Y, QPointF Bildschirmpunkt);
@@ -129,7 +128,7 @@ private:
     // The keyboard's handle drag: handle Anfasser pulled from (100, 100) by (dx, dy).
     void tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool TextGroesse);
 
-    frmNotePad &m_fenster;
+    Teilefenster &m_fenster;
     Seitenteile m_teile;
     // The nine selection handles: 0 top left, 1 top middle, 2 top right, 3 right middle,
     // 4 bottom right, 5 bottom middle, 6 bottom left, 7 left middle, 8 centre.

@@ -112,7 +112,7 @@ void SelectionController::merkeEintraege(QWidget *Gedrueckt)
         if (!eintragLebt(i))
             continue;
         AuswahlEintrag &e = m_auswahl[i];
-        QWidget *c = m_fenster.steuerelement(e.Typ, e.Nr);
+        QWidget *c = m_teile.steuerelement(e.Typ, e.Nr);
         const Lage l = lageVon(c);
         e.Left = l.Left;
         e.Top = l.Top;
@@ -163,7 +163,7 @@ void SelectionController::Fokus_MouseMove(int Index, int, int, qreal X, qreal Y,
 
 void SelectionController::ziehEintrag(const AuswahlEintrag &e, int Anfasser, qint32 dx, qint32 dy)
 {
-    QWidget *c = m_fenster.steuerelement(e.Typ, e.Nr);
+    QWidget *c = m_teile.steuerelement(e.Typ, e.Nr);
     const Lage start{e.Left, e.Top, e.Width, e.Height};
     const Lage jetzt = lageVon(c);
     SeiteTyp *seite = istSlot(m_fenster.Tag()) ? &Seitendaten[m_fenster.Tag()] : nullptr;
@@ -221,7 +221,7 @@ void SelectionController::Fokus_MouseUp(int, int, int, qreal, qreal, QPointF)
 
     // Showing a picture anew would select it alone: the selection is locked meanwhile. A
     // message of the picture's presentation may let the window go.
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<SelectionController> selbst(this);
     m_sperre = -1;
     {
         const auto entsperren = qScopeGuard([&] {
@@ -251,7 +251,7 @@ void SelectionController::beendeEintrag(int i)
 {
     const AuswahlEintrag e = m_auswahl[i];
     const Elementart art = *elementartAusTyp(e.Typ);
-    QWidget *c = m_fenster.steuerelement(art, e.Nr);
+    QWidget *c = m_teile.steuerelement(art, e.Nr);
     if (!istSlot(m_fenster.Tag())) {
         zeigeNachZug(c);
         return;
@@ -260,10 +260,11 @@ void SelectionController::beendeEintrag(int i)
 
     // The "before" is the record at the press: the moves may have rewritten a wrapping text's
     // lines. An entry that came into the list during the gesture has its record as it is now.
+    UndoVorherTyp vorher;
     if (gemerkt(i))
-        m_fenster.UndoVorher = m_zugVorher[std::size_t(i)].Satz;
+        vorher = m_zugVorher[std::size_t(i)].Satz;
     else
-        m_fenster.UndoVorher.merke(Seitendaten[slot], art, e.Nr);
+        vorher.merke(Seitendaten[slot], art, e.Nr);
 
     mitElementfeld(Seitendaten[slot], art, [&](auto &feld) { schreibeLage(feld, e.Nr, c); });
     zeigeNachZug(c);
@@ -291,7 +292,7 @@ void SelectionController::beendeEintrag(int i)
     }
     SeitenStatusListe[slot].Geaendert = -1;
     Album.Geaendert = -1;
-    m_fenster.NeuUndo(QStringLiteral("Größenänderung"), e.Typ, e.Nr);
+    m_fenster.NeuUndo(QStringLiteral("Größenänderung"), e.Typ, e.Nr, vorher);
 }
 
 void SelectionController::Timer2_Timer()
@@ -358,7 +359,7 @@ void SelectionController::tastaturZug(int Anfasser, qint64 dx, qint64 dy, bool T
     const qreal zielX = tastenstart + qreal(std::clamp(dx, -weit, weit));
     const qreal zielY = tastenstart + qreal(std::clamp(dy, -weit, weit));
 
-    const QPointer<frmNotePad> selbst(&m_fenster);
+    const QPointer<SelectionController> selbst(this);
     m_tastaturZiehen = -1;
     Fokus_MouseDown(Anfasser, 0, 0, tastenstart, tastenstart, QPointF());
     // The text's font follows its box while the keys resize it.

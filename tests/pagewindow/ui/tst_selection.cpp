@@ -1,12 +1,14 @@
-// Covers: src/pagewindow/selection_controller.cpp
+// Covers: src/pagewindow/selection_controller.cpp, src/pagewindow/page_parts.cpp
 // The selection of a page window: the list by Shift, the frame round the controls, the status
 // text, the handles, the commands that follow the selection, the font of a selected text in the
-// main window's font controls, and the end of an insert tool.
+// main window's font controls, and the end of an insert tool. Where only the selection is
+// tried, it stands on a bare workspace with a stand-in of its window.
 
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
 #include "common/page_window_support.h"
+#include "pagewindow/selection_controller.h"
 
 #include <QTimer>
 
@@ -17,6 +19,45 @@ QRect rahmen(const frmNotePad *w)
     const Rechteck &r = w->auswahlrahmen();
     return QRect(r.Left, r.Top, r.Width, r.Height);
 }
+
+// The window as its parts see it, without a window: whether it is the page shown is set by hand;
+// it shows no page (tag 0), so every loaded control counts as a live element.
+class Fensterattrappe : public Teilefenster {
+public:
+    bool aktiv = true;
+    int Tag() const override { return 0; }
+    bool istAktiv() const override { return aktiv; }
+    void ZOrder(QWidget *Steuerelement) override { Steuerelement->raise(); }
+    void PicWorkspace_Click() override {}
+    void Fokus_DblClick(int) override {}
+    void rainclick(qint32) override {}
+    void underwaterclick(qint32) override {}
+    void NeuUndo(const QString &, const QString &, qint32, const UndoVorherTyp &) override {}
+};
+
+// A selection on a bare workspace with picture controls 1 to 3 at the places the page windows
+// of these tests give them.
+struct Auswahlteile {
+    Fensterattrappe fenster;
+    QWidget flaeche;
+    Rahmenebene *rueckmeldung = new Rahmenebene(&flaeche);
+    Steuerelementfeld<Bildelement> bilder;
+    Steuerelementfeld<Textelement> texte;
+    Steuerelementfeld<Orbik> panoramen;
+    Steuerelementfeld<SuchMaschine> suchboxen;
+    SelectionController *auswahl = nullptr;
+
+    explicit Auswahlteile(bool Aktiv)
+    {
+        fenster.aktiv = Aktiv;
+        bilder.Erzeuge(&flaeche, [](QWidget *e) { return new Bildelement(e); });
+        const QList<QRect> orte = {QRect(10, 20, 120, 40), QRect(200, 50, 30, 30), QRect(50, 300, 11, 7)};
+        for (int i = 1; i <= 3; ++i)
+            bilder.Load(i)->setGeometry(orte[i - 1]);
+        auswahl = new SelectionController(
+            Seitenteile{fenster, flaeche, *rueckmeldung, bilder, texte, panoramen, suchboxen});
+    }
+};
 
 } // namespace
 
@@ -171,27 +212,39 @@ private Q_SLOTS:
 
     void theStatusLineTellsOnlyOfASelectionOfThePageShown()
     {
+        Auswahlteile gezeigt(true);
+        Auswahlteile hinten(false);
+        const QString bild = QStringLiteral("Bild");
+        gezeigt.auswahl->SetzAnker(bild, 1, 0);
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        // A page behind the one shown selects without touching the status line.
+        hinten.auswahl->SetzAnker(bild, 2, 0);
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        QCOMPARE(hinten.auswahl->fokusNr(), qint16(2));
+        QCOMPARE(hinten.auswahl->Rahmen(), (Rechteck{200, 50, 30, 30}));
+        // Nothing selected any more: the size and place go.
+        gezeigt.auswahl->klick();
+        QCOMPARE(u.dienste.Statustext(), QString());
+        // A message standing in the status line stays.
+        gezeigt.auswahl->SetzAnker(bild, 1, 0);
+        u.dienste.SetzeStatustext(QStringLiteral("Es wurde keine Tonausgabe gefunden."));
+        gezeigt.auswahl->klick();
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("Es wurde keine Tonausgabe gefunden."));
+        // Deselecting a page behind leaves the shown page's selection in the line.
+        gezeigt.auswahl->SetzAnker(bild, 3, 0);
+        hinten.auswahl->klick();
+        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:11 H:7   L:50 T:300"));
+    }
+
+    void aWindowBehindTheActiveChildIsNotThePageShown()
+    {
         frmNotePad *hinten = seiteMitElementen();
         frmNotePad *w = seiteMitElementen();
         QCOMPARE(u.dienste.AktivesKind(), static_cast<QWidget *>(w));
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
-        // A page behind the one shown selects without touching the status line.
         hinten->SetzAnker(QStringLiteral("Bild"), 2, 0);
         QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
         QCOMPARE(hinten->fokusNr(), qint16(2));
-        // Nothing selected any more: the size and place go.
-        w->PicWorkspace_Click();
-        QCOMPARE(u.dienste.Statustext(), QString());
-        // A message standing in the status line stays.
-        w->SetzAnker(QStringLiteral("Bild"), 1, 0);
-        u.dienste.SetzeStatustext(QStringLiteral("Es wurde keine Tonausgabe gefunden."));
-        w->PicWorkspace_Click();
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("Es wurde keine Tonausgabe gefunden."));
-        // Deselecting a page behind leaves the shown page's selection in the line.
-        w->SetzAnker(QStringLiteral("Bild"), 3, 0);
-        hinten->PicWorkspace_Click();
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:11 H:7   L:50 T:300"));
     }
 
     void aRefreshOfAnEmptyListShowsTheStartValues()

@@ -17,6 +17,8 @@
 #include <QChar>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 void log(const QString &zeile)
@@ -30,42 +32,46 @@ bool endetAuf(const QString &Datei, QLatin1String ende)
     return Datei.right(ende.size()).toLower() == ende;
 }
 
-} // namespace
-
-bool albumOeffnen(const QString &DateiArgument)
+// The file to open: Datei, or the one the user picks when it is empty; nothing when the file is
+// missing, the unsaved changes were not settled or the dialog was cancelled.
+std::optional<QString> albumdateiZumOeffnen(const QString &DateiArgument)
 {
     QString Datei = DateiArgument;
     log(QStringLiteral("Module 2 Album öffnen: Prüfen der Datei ") + Datei);
     if (!Datei.isEmpty() && !ExistFileOrFolder(Datei, false)) {
         albumUi().schliesseStartfenster();
         Meldung(QStringLiteral("Datei nicht vorhanden: ") + Datei, meldung::Kritisch, QStringLiteral("Fehler"));
-        return false;
+        return std::nullopt;
     }
 
     if (!klaereUngespeicherteAenderungen())
-        return false;
+        return std::nullopt;
 
     if (Datei.isEmpty()) {
         const QString start = Optionen.LetzterDateiOrdner.isEmpty() ? AppPfad : Optionen.LetzterDateiOrdner;
         log(QStringLiteral("Module 2 Album Öffnen - GetOpenFileName: ") + start);
         Datei = albumUi().ZeigeOeffnenDialog(start, 5, QString());
         if (Datei.isEmpty())
-            return false;
+            return std::nullopt;
         QString ordner, name;
         TeilePfad(Datei, ordner, name);
         Optionen.LetzterDateiOrdner = ordner;
     }
+    return Datei;
+}
 
-    // The file is read whole into a record of its own before anything of the open album changes.
+// Reads the album file whole into Neu, under the wait cursor. False, with the message, when it
+// cannot be read: nothing of the open album has changed then.
+bool leseAlbumMitMeldung(const QString &Datei, AlbumTyp &Neu)
+{
     log(QStringLiteral("Module 2 Album Öffnen - Open: ") + Datei + QStringLiteral("For Binary"));
     albumUi().setzeWartecursor(true);
     log(QStringLiteral("Module 2 Album Öffnen - Get Kopfdaten"));
-    AlbumTyp neu;
-    const LeseErgebnis gelesen = leseAlbumDatei(Datei, neu);
+    const LeseErgebnis gelesen = leseAlbumDatei(Datei, Neu);
     albumUi().setzeWartecursor(false);
     switch (gelesen.fehler) {
     case LeseFehler::Keiner:
-        break;
+        return true;
     case LeseFehler::Oeffnen:
         Meldung(QStringLiteral("Datei kann nicht geöffnet werden: ") + Datei + QChar(13) + gelesen.beschreibung, meldung::NurOk,
                 QString());
@@ -81,15 +87,20 @@ bool albumOeffnen(const QString &DateiArgument)
                 QString());
         return false;
     }
-    log(QStringLiteral("Module 2 Album Öffnen - Get Album"));
+    return false;
+}
 
+// The album read from Datei replaces the open one: the recent albums, the pages' windows closed,
+// the menu colours and the name, the explorer; the standard template's pictures put right.
+void installiereAlbum(const QString &Datei, AlbumTyp &&Neu)
+{
     if (endetAuf(Datei, QLatin1String("apr")))
         Optionen.LetztesAlbum = Datei;
     if (!endetAuf(Datei, QLatin1String("vor")))
         NeueRecentFile(Datei);
 
     schliesseAlleSeiten();
-    Album = std::move(neu);
+    Album = std::move(Neu);
     Album.Geaendert = 0;
     if (qint64(Album.MenueHintergrund) + Album.MenueHover + Album.MenueText == 0) {
         Album.MenueHintergrund = 0x800000;
@@ -112,8 +123,12 @@ bool albumOeffnen(const QString &DateiArgument)
 
     if (standardvorlage)
         korrigiereVorlagenbilder(VorlagenProtokoll::albumOeffnen);
+}
 
-    // Page files that moved with the album folder.
+// Page files that moved with the album folder are found there; the page files and pictures
+// that are nowhere to be found are named in one message.
+void sucheSeitendateienUndBilder()
+{
     log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade (Kopieretes Album) Start"));
     QString bericht;
     for (int i = 1; i <= Album.Seitenanzahl; ++i) {
@@ -142,9 +157,12 @@ bool albumOeffnen(const QString &DateiArgument)
     }
     if (!bericht.isEmpty())
         Meldung(bericht, seitenFehlen ? meldung::Kritisch : meldung::Ausruf, QStringLiteral("Fehler beim laden aufgetreten!"));
+}
 
-    // What a save cut short by a kill left beside the album's files goes before anything is
-    // saved there again.
+// What a save cut short by a kill left beside the album's files goes before anything is saved
+// there again: in the album's folder and in every page's folder.
+void raeumeAbgebrocheneSicherungenWeg()
+{
     QStringList ordner;
     if (!Album.Verzeichnis.isEmpty())
         ordner << Album.Verzeichnis;
@@ -156,6 +174,25 @@ bool albumOeffnen(const QString &DateiArgument)
     ordner.removeDuplicates();
     for (const QString &o : std::as_const(ordner))
         removeStaleTemporaries(o);
+}
+
+} // namespace
+
+bool albumOeffnen(const QString &DateiArgument)
+{
+    const std::optional<QString> datei = albumdateiZumOeffnen(DateiArgument);
+    if (!datei)
+        return false;
+
+    // The file is read whole into a record of its own before anything of the open album changes.
+    AlbumTyp neu;
+    if (!leseAlbumMitMeldung(*datei, neu))
+        return false;
+    log(QStringLiteral("Module 2 Album Öffnen - Get Album"));
+
+    installiereAlbum(*datei, std::move(neu));
+    sucheSeitendateienUndBilder();
+    raeumeAbgebrocheneSicherungenWeg();
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));

@@ -11,11 +11,15 @@
 // may happen on any thread. A call runs a snapshot of the installed function outside the lock,
 // so a function may install another (or itself again) while it runs.
 //
-// Declare a hook at namespace scope (or as a static data member) in a .cpp file, so that it is
-// registered from the program's start, not from its first use:
+// Declare a hook at namespace scope, in the unnamed namespace of the .cpp file of the code that
+// calls it, so that it is registered from the program's start, not from its first use; the
+// header beside it declares the call and the installer (`setze...`):
 //
 //     Hook<void()> piepHook{"Piep"};
-//     Hook<QDate()> uhrHook{"Spieluhr", [] { return QDate::currentDate(); }};
+//     Hook<QDate()> uhrHook{"Spieluhr", testSeam, [] { return QDate::currentDate(); }};
+//
+// A test seam (`testSeam`) is a hook that only tests install something in: the program runs
+// on its default, or on nothing, and the start-up test lets it stay empty.
 
 #include <algorithm>
 #include <atomic>
@@ -27,30 +31,40 @@
 #include <utility>
 #include <vector>
 
+// Marks a test seam in a hook's declaration.
+struct TestSeam {
+    explicit TestSeam() = default;
+};
+inline constexpr TestSeam testSeam{};
+
 class HookBase {
 public:
     HookBase(const HookBase &) = delete;
     HookBase &operator=(const HookBase &) = delete;
 
     const char *name() const { return m_name; }
+    // Whether only tests install something in it.
+    bool isTestSeam() const { return m_testSeam; }
     // Whether a function is installed (the default does not count).
     virtual bool isSet() const = 0;
     virtual bool hasDefault() const = 0;
 
 protected:
-    explicit HookBase(const char *name);
+    explicit HookBase(const char *name, bool testSeam = false);
     ~HookBase();
 
 private:
     const char *m_name;
+    const bool m_testSeam;
 };
 
-// One entry of the registry: a hook's name, whether a function is installed in it and whether
-// it has a default to fall back on.
+// One entry of the registry: a hook's name, whether a function is installed in it, whether
+// it has a default to fall back on and whether it is a test seam.
 struct HookInfo {
     std::string name;
     bool set = false;
     bool hasDefault = false;
+    bool testSeam = false;
 };
 
 // Every hook that exists now, by name.
@@ -70,7 +84,7 @@ inline Registry &registry()
 }
 } // namespace hookdetail
 
-inline HookBase::HookBase(const char *name) : m_name(name)
+inline HookBase::HookBase(const char *name, bool testSeam) : m_name(name), m_testSeam(testSeam)
 {
     hookdetail::Registry &r = hookdetail::registry();
     const std::lock_guard lock(r.mutex);
@@ -95,7 +109,7 @@ inline std::vector<HookInfo> registeredHooks()
     std::vector<HookInfo> infos;
     infos.reserve(hooks.size());
     for (const HookBase *h : hooks)
-        infos.push_back({h->name(), h->isSet(), h->hasDefault()});
+        infos.push_back({h->name(), h->isSet(), h->hasDefault(), h->isTestSeam()});
     std::sort(infos.begin(), infos.end(), [](const HookInfo &a, const HookInfo &b) { return a.name < b.name; });
     return infos;
 }
@@ -109,6 +123,7 @@ public:
     using Function = std::function<R(Args...)>;
 
     explicit Hook(const char *name, Function standard = {}) : HookBase(name), m_default(std::move(standard)) {}
+    Hook(const char *name, TestSeam, Function standard = {}) : HookBase(name, true), m_default(std::move(standard)) {}
 
     // Installs f; an empty function uninstalls (the default, if any, answers again).
     void set(Function f)

@@ -17,7 +17,7 @@
 namespace {
 
 Hook<bool(const QString &, const QStringList &, const QString &)> programmStarterHook{
-    "ProgrammStarter", [](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
+    "ProgrammStarter", testSeam, [](const QString &program, const QStringList &arguments, const QString &workingDirectory) {
         return QProcess::startDetached(program, arguments, workingDirectory);
     }};
 

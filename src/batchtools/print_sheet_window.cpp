@@ -76,7 +76,8 @@ QImage druckbild(const QString &Datei, QSizeF zielPunkte)
 
 Hook<QString(QWidget *, const frmDruckenMulti::Dateiwahl &)> frmDruckenMulti::dateiwahl{"frmDruckenMulti.dateiwahl",
                                                                                        standardDateiwahl};
-Hook<bool(QPrinter &, QWidget *)> frmDruckenMulti::druckerdialog{"frmDruckenMulti.druckerdialog", standardDruckerdialog};
+Hook<bool(QPrinter &, QWidget *)> frmDruckenMulti::druckerdialog{"frmDruckenMulti.druckerdialog", testSeam,
+                                                                   standardDruckerdialog};
 
 // ---- the preview ------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-Hook<int(QDialog &)> dialoglaeuferHook{"Dialoglaeufer", [](QDialog &Dialog) { return Dialog.exec(); }};
+Hook<int(QDialog &)> dialoglaeuferHook{"Dialoglaeufer", testSeam, [](QDialog &Dialog) { return Dialog.exec(); }};
 // Until the main window installs its dialog every choice is cancelled.
 Hook<std::optional<qint32>(qint32)> farbwahlHook{"Farbwahl"};
 Hook<void(QWidget *, const QString &)> texturvorschauHook{"Texturvorschau"};

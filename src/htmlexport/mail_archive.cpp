@@ -15,7 +15,7 @@
 namespace {
 
 Hook<bool(const QString &, const QStringList &)> mailStarterHook{
-    "MailStarter",
+    "MailStarter", testSeam,
     [](const QString &Programm, const QStringList &Argumente) { return QProcess::startDetached(Programm, Argumente); }};
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 Hook<void(QMenu &, const QPoint &)> popupzeigerHook{
-    "Popupzeiger", [](QMenu &Menue, const QPoint &Bildschirmpunkt) { Menue.exec(Bildschirmpunkt); }};
+    "Popupzeiger", testSeam, [](QMenu &Menue, const QPoint &Bildschirmpunkt) { Menue.exec(Bildschirmpunkt); }};
 } // namespace
 
 void zeigePopup(QMenu &Menue, const QPoint &Bildschirmpunkt)

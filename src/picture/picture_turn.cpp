@@ -27,7 +27,7 @@ namespace pictureturn {
 
 namespace {
 
-Hook<void(QByteArray &)> writtenResultHook{"DrehErgebnis", [](QByteArray &) {}};
+Hook<void(QByteArray &)> writtenResultHook{"DrehErgebnis", testSeam, [](QByteArray &) {}};
 
 // PNG colour types of the pictures written for kinds without a writer of their own.
 constexpr int kGrey = 0, kRgb = 2, kGreyAlpha = 4, kRgba = 6;

@@ -16,7 +16,7 @@
 namespace {
 
 // Another way of following links in place of FolgeLink's own (a window test records them).
-Hook<void(const QString &, const QString &, int, int)> linkfolgerHook{"Linkfolger"};
+Hook<void(const QString &, const QString &, int, int)> linkfolgerHook{"Linkfolger", testSeam};
 
 // The window the full-screen views belong to: the main window while there is one.
 QWidget *hauptfensterWidget()

@@ -20,7 +20,7 @@ namespace {
 
 bool tonausgabeGemeldet = false;
 
-Hook<QDate()> spieluhrHook{"Spieluhr", [] { return QDate::currentDate(); }};
+Hook<QDate()> spieluhrHook{"Spieluhr", testSeam, [] { return QDate::currentDate(); }};
 
 // Brings the control of a live element in front, as the stacking walk does for one entry.
 template <class Feld, class Satz>

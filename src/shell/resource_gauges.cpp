@@ -23,7 +23,7 @@ constexpr qint64 RamSchwelle = 8;
 constexpr qint64 AuslagerungSchwelle = 40;
 
 // Linux reports no GDI, USER or system resources: they count as all free.
-Hook<qint32(int)> ressourcenHook{"RessourcenQuelle", [](int) { return qint32(100); }};
+Hook<qint32(int)> ressourcenHook{"RessourcenQuelle", testSeam, [](int) { return qint32(100); }};
 
 qint32 ressource(int art)
 {

@@ -84,14 +84,22 @@ TEST(HookTest, EveryLivingHookIsListedByNameWithItsState)
     {
         Hook<void()> ohne{"test.registry.ohne"};
         Hook<void()> mit{"test.registry.mit", [] {}};
+        Hook<int()> naht{"test.registry.naht", testSeam, [] { return 7; }};
         mit.set([] {});
         const std::optional<HookInfo> a = eintrag("test.registry.ohne");
         const std::optional<HookInfo> b = eintrag("test.registry.mit");
-        ASSERT_TRUE(a && b);
+        const std::optional<HookInfo> c = eintrag("test.registry.naht");
+        ASSERT_TRUE(a && b && c);
         EXPECT_FALSE(a->set);
         EXPECT_FALSE(a->hasDefault);
+        EXPECT_FALSE(a->testSeam);
         EXPECT_TRUE(b->set);
         EXPECT_TRUE(b->hasDefault);
+        EXPECT_FALSE(b->testSeam);
+        EXPECT_FALSE(c->set);
+        EXPECT_TRUE(c->hasDefault);
+        EXPECT_TRUE(c->testSeam);
+        EXPECT_EQ(naht(), 7);
         const std::vector<HookInfo> alle = registeredHooks();
         EXPECT_TRUE(std::is_sorted(alle.begin(), alle.end(),
                                    [](const HookInfo &x, const HookInfo &y) { return x.name < y.name; }));

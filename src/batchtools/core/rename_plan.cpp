@@ -10,7 +10,7 @@
 namespace umbenennen {
 
 namespace {
-Hook<bool(const QString &, const Umbenennung &, QString *)> umbenennerHook{"Umbenenner", benenneUm};
+Hook<bool(const QString &, const Umbenennung &, QString *)> umbenennerHook{"Umbenenner", testSeam, benenneUm};
 }
 
 namespace {

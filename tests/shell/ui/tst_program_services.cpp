@@ -26,24 +26,6 @@
 
 namespace {
 
-// Hooks whose default is the program's own behaviour; only tests install something in them.
-const std::set<std::string> &testnaehte()
-{
-    static const std::set<std::string> namen{
-        "Dialoglaeufer",                 // QDialog::exec
-        "DrehErgebnis",                  // a turned file read back as written
-        "Linkfolger",                    // FolgeLink's own way
-        "MailStarter",                   // starts the mail program
-        "Popupzeiger",                   // QMenu::exec
-        "ProgrammStarter",               // starts a program detached
-        "RessourcenQuelle",              // all resources free
-        "Spieluhr",                      // the system's clock
-        "Umbenenner",                    // benenneUm
-        "frmDruckenMulti.druckerdialog", // QPrintDialog
-    };
-    return namen;
-}
-
 // Adds the names of the hooks installed now.
 void merkeGesetzte(std::set<std::string> &gesetzt)
 {
@@ -80,13 +62,18 @@ private Q_SLOTS:
         merkeGesetzte(gesetzt);
 
         std::set<std::string> alle;
-        QStringList leer;
+        QStringList leer, verstellt;
         for (const HookInfo &h : registeredHooks()) {
             alle.insert(h.name);
-            if (!gesetzt.count(h.name) && !testnaehte().count(h.name))
+            // A test seam runs the program on its default; only tests install something in it.
+            if (!gesetzt.count(h.name) && !h.testSeam)
                 leer << QString::fromStdString(h.name);
+            if (gesetzt.count(h.name) && h.testSeam)
+                verstellt << QString::fromStdString(h.name);
         }
         QVERIFY2(leer.isEmpty(), qPrintable(QStringLiteral("not installed: ") + leer.join(QStringLiteral(", "))));
+        QVERIFY2(verstellt.isEmpty(),
+                 qPrintable(QStringLiteral("test seams installed: ") + verstellt.join(QStringLiteral(", "))));
         // The list above is the program's: the seams and the hooks of the lowest layers are in it.
         for (const char *name : {"MeldungsHandler", "BildpfadReparatur", "Dialoglaeufer", "Bildindexgenerator"})
             QVERIFY2(alle.count(name), name);

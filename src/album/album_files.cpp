@@ -3,10 +3,10 @@
 #include "album/album_model.h"
 #include "album/album_ui.h"
 #include "base/general_helpers.h"
-#include "base/hook.h"
 #include "base/lost_characters.h"
 #include "base/message.h"
 #include "base/program_options.h"
+#include "platform/hook.h"
 
 #include <QChar>
 #include <QRegularExpression>

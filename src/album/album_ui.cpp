@@ -1,5 +1,5 @@
 #include "album/album_ui.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include "base/message.h"
 

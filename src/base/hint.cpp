@@ -1,7 +1,7 @@
 #include "base/hint.h"
 
-#include "base/hook.h"
 #include "base/program_options.h"
+#include "platform/hook.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #include "base/message.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QDebug>
 

@@ -1,9 +1,9 @@
 #include "base/shell_helpers.h"
 
 #include "base/globals.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "platform/app_paths.h"
+#include "platform/hook.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "batchtools/avi_maker_window.h"
 
-#include "base/hook.h"
 #include "base/message.h"
 #include "elements/dialog_look.h"
 #include "picture/bmp_file.h"
 #include "picture/picture_loading.h"
+#include "platform/hook.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

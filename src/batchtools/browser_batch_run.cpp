@@ -1,6 +1,6 @@
 #include "batchtools/browser_batch_run.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QApplication>
 

@@ -7,9 +7,9 @@
 
 #include "batchtools/core/batch_run.h"
 #include "batchtools/core/effect_list.h"
-#include "base/hook.h"
 #include "picture/dib_section.h"
 #include "picture/picture_random.h"
+#include "platform/hook.h"
 
 #include <QDialog>
 #include <QImage>

@@ -5,7 +5,7 @@
 // The sheet's data and arithmetic are druckbogen::Modell (batchtools/core/print_layout.h).
 
 #include "batchtools/core/print_layout.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QDialog>
 #include <QString>

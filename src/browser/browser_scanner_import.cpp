@@ -6,12 +6,12 @@
 #include "browser/browser_scanner_import.h"
 
 #include "base/globals.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
+#include "platform/hook.h"
 #include "platform/scan/scanner.h"
 
 #include <QApplication>

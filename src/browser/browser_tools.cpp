@@ -1,8 +1,8 @@
 #include "browser/browser_tools.h"
 
-#include "base/hook.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
+#include "platform/hook.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "browser/picture_editing_hook.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dialogs/dialog_services.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QDialog>
 

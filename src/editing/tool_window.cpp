@@ -1,5 +1,5 @@
 #include "editing/tool_window.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include "base/data_pictures.h"
 #include "base/program_options.h"

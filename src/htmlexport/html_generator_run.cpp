@@ -5,13 +5,13 @@
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "htmlexport/album_menu_files.h"
 #include "htmlexport/html_music.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "htmlexport/search_database.h"
+#include "platform/hook.h"
 #include "platform/safe_file.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "album/album_model.h"
 #include "base/general_helpers.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/work_while_waiting.h"
+#include "platform/hook.h"
 
 #include <QProcess>
 

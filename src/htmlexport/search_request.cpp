@@ -2,9 +2,9 @@
 
 #include "album/album_model.h"
 #include "base/general_helpers.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "htmlexport/search_database.h"
+#include "platform/hook.h"
 
 #include "platform/record_io.h"
 

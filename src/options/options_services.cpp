@@ -1,5 +1,5 @@
 #include "options/options_services.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QFontDatabase>
 

@@ -8,8 +8,8 @@
 // Until one is installed, a default stands in: the installed font families, choosers that are
 // cancelled at once, and no window to act on.
 
-#include "base/hook.h"
 #include "base/font_format.h"
+#include "platform/hook.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // archive. What needs a window (the chooser, the name box, the status line, the save dialog)
 // comes through Vorlagendienste, installed by the program at start-up and by tests.
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QString>
 

@@ -18,7 +18,7 @@
 
 #include "dialogs/dialog_services.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <functional>
 

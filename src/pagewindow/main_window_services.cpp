@@ -1,5 +1,5 @@
 #include "pagewindow/main_window_services.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 namespace {
 Dienst<Hauptfensterdienste> g_hauptfenster{"Hauptfensterdienste"};

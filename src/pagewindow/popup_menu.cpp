@@ -1,6 +1,6 @@
 #include "pagewindow/popup_menu.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QMenu>
 #include <QPoint>

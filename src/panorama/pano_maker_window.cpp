@@ -2,11 +2,10 @@
 
 #include "base/data_pictures.h"
 #include "base/general_helpers.h"
-#include "base/hook.h"
 #include "base/message.h"
-#include "elements/panorama_viewer.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
 #include "elements/selection_handle.h"
 #include "panorama/core/pano_import.h"
@@ -14,6 +13,7 @@
 #include "panorama/pano_strip.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_saving.h"
+#include "platform/hook.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "picture/picture_beep.h"
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <utility>
 

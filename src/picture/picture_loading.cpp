@@ -1,5 +1,9 @@
 #include "picture/picture_loading.h"
 
+#include "base/general_helpers.h"
+#include "base/globals.h"
+#include "base/hint.h"
+#include "base/message.h"
 #include "picture/bmp_reader.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
@@ -13,11 +17,7 @@
 #include "picture/picture_probe.h"
 #include "picture/psd_reader.h"
 #include "picture/tga_reader.h"
-#include "base/general_helpers.h"
-#include "base/globals.h"
-#include "base/hint.h"
-#include "base/hook.h"
-#include "base/message.h"
+#include "platform/hook.h"
 
 #include <QFileInfo>
 #include <QImageReader>

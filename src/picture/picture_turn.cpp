@@ -14,7 +14,7 @@
 #include "picture/psd_reader.h"
 #include "picture/tga_reader.h"
 #include "picture/tiff_turn.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -4,9 +4,9 @@
 
 #include "album/album_model.h"
 #include "base/general_helpers.h"
-#include "base/hook.h"
 #include "elements/pic_view.h"
 #include "picture/picture_loading.h"
+#include "platform/hook.h"
 #include "playmode/full_screen_window.h"
 #include "playmode/play_services.h"
 

@@ -1,12 +1,12 @@
 #include "playmode/play_mode.h"
 
 #include "album/album_model.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
 #include "elements/search_box.h"
 #include "elements/text_label.h"
+#include "platform/hook.h"
 #include "platform/sound/media_control.h"
 #include "playmode/effect_overlays.h"
 #include "playmode/play_services.h"

@@ -1,5 +1,6 @@
 #include "playmode/play_services.h"
-#include "base/hook.h"
+
+#include "platform/hook.h"
 
 Spielfenster::~Spielfenster() = default;
 Spieldienste::~Spieldienste() = default;

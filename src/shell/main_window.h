@@ -4,7 +4,7 @@
 // pane with the resource gauges on the left, the holder of the docked tool window, and the
 // status bar; its own members are the commands and the events given by name.
 
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QMainWindow>
 #include <QPoint>

@@ -1,8 +1,8 @@
 #include "shell/resource_gauges.h"
 
-#include "base/hook.h"
 #include "base/message.h"
 #include "elements/dialog_look.h"
+#include "platform/hook.h"
 #include "platform/rounding.h"
 #include "platform/system_memory.h"
 

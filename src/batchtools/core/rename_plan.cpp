@@ -1,7 +1,7 @@
 #include "batchtools/core/rename_plan.h"
 
-#include "base/hook.h"
 #include "platform/file_rename.h"
+#include "platform/hook.h"
 
 #include <QDir>
 #include <QHash>

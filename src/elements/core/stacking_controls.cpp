@@ -1,5 +1,5 @@
 #include "elements/core/stacking_controls.h"
-#include "base/hook.h"
+#include "platform/hook.h"
 
 EbenenFenster::~EbenenFenster() = default;
 

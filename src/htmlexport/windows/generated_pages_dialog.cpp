@@ -1,12 +1,12 @@
 #include "htmlexport/windows/generated_pages_dialog.h"
 
 #include "album/album_model.h"
-#include "base/hook.h"
 #include "base/message.h"
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "htmlexport/generated_pages.h"
+#include "platform/hook.h"
 #include "playmode/play_mode.h"
 
 #include <QCheckBox>

@@ -4,7 +4,6 @@
 
 #include "album/album_ui.h"
 #include "base/globals.h"
-#include "base/hook.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/window_test_state.h"
@@ -12,6 +11,7 @@
 #include "elements/core/stacking_controls.h"
 #include "options/options_services.h"
 #include "pagewindow/main_window_services.h"
+#include "platform/hook.h"
 #include "playmode/play_services.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"

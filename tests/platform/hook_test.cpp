@@ -1,4 +1,4 @@
-#include "base/hook.h"
+#include "platform/hook.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "platform/file_ops.h"
 
 #include "platform/file_rename.h"
+#include "platform/hook.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 
@@ -18,11 +19,8 @@ namespace dateiop {
 
 namespace {
 
-Fehlereinspeisung &einspeisung()
-{
-    static Fehlereinspeisung e;
-    return e;
-}
+// The error a test makes an operation fail with; without one every operation runs.
+Hook<int(Vorgang, const QString &)> fehlereinspeisungHook{"Fehlereinspeisung", testSeam};
 
 void setzeFehler(QString *fehler, int nummer)
 {
@@ -125,12 +123,12 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, boo
 
 void setzeFehlereinspeisung(Fehlereinspeisung e)
 {
-    einspeisung() = std::move(e);
+    fehlereinspeisungHook.set(std::move(e));
 }
 
 int eingespeisterFehler(Vorgang vorgang, const QString &pfad)
 {
-    return einspeisung() ? einspeisung()(vorgang, pfad) : 0;
+    return fehlereinspeisungHook(vorgang, pfad);
 }
 
 bool existiert(const QString &pfad)

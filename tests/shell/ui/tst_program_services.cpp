@@ -74,8 +74,10 @@ private Q_SLOTS:
         QVERIFY2(leer.isEmpty(), qPrintable(QStringLiteral("not installed: ") + leer.join(QStringLiteral(", "))));
         QVERIFY2(verstellt.isEmpty(),
                  qPrintable(QStringLiteral("test seams installed: ") + verstellt.join(QStringLiteral(", "))));
-        // The list above is the program's: the seams and the hooks of the lowest layers are in it.
-        for (const char *name : {"MeldungsHandler", "BildpfadReparatur", "Dialoglaeufer", "Bildindexgenerator"})
+        // The list above is the program's: the seams and the hooks of the lowest layers are in it,
+        // the test seams too.
+        for (const char *name : {"MeldungsHandler", "BildpfadReparatur", "Dialoglaeufer", "Bildindexgenerator",
+                                 "Fehlereinspeisung"})
             QVERIFY2(alle.count(name), name);
 
         // The services installed as objects.

@@ -5,6 +5,7 @@
 #include "browser/picture_browser.h"
 
 #include "browser/core/media_preview.h"
+#include "platform/hook.h"
 #include "platform/sound/media_control.h"
 
 #include <QAction>
@@ -25,11 +26,8 @@
 
 namespace {
 
-FrmBildviewer::MedienFabrik &medienFabrik()
-{
-    static FrmBildviewer::MedienFabrik f;
-    return f;
-}
+// Makes the players of the preview: the platform's, a recorder in tests.
+Hook<std::unique_ptr<Mediensteuerung>()> medienFabrikHook{"MedienFabrik", testSeam, erzeugeMediensteuerung};
 
 // The small window a video plays in. Closing it stops the video; the file stays open in the
 // player on the tool bar, whose play button shows the window again.
@@ -66,7 +64,7 @@ private:
 
 void FrmBildviewer::setzeMedienFabrik(MedienFabrik fabrik)
 {
-    medienFabrik() = std::move(fabrik);
+    medienFabrikHook.set(std::move(fabrik));
 }
 
 void FrmBildviewer::baueMedienspieler()
@@ -115,7 +113,7 @@ void FrmBildviewer::medienVorschau(const QString &Datei)
             m_medienAktion->setVisible(false);
         return;
     }
-    m_medien = medienFabrik() ? medienFabrik()() : erzeugeMediensteuerung();
+    m_medien = medienFabrikHook();
     if (!m_medien)
         return;
     if (medienvorschau::istVideo(Datei)) {

@@ -2,6 +2,7 @@
 
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "platform/hook.h"
 #include "playmode/play_mode.h"
 #include "shell/folder_chooser.h"
 #include "shell/tiling.h"
@@ -14,16 +15,13 @@
 
 namespace {
 
-FrmHTMLGenerator::Ordnerwahl &ordnerwahl()
-{
-    static FrmHTMLGenerator::Ordnerwahl wahl;
-    return wahl;
-}
+// The output folder chooser of a test in place of the program's.
+Hook<QString(const QString &)> ordnerwahlHook{"HtmlOrdnerwahl", testSeam};
 
 QString zeigeOrdnerwahl(QWidget *besitzer, const QString &vorschlag)
 {
-    if (ordnerwahl())
-        return ordnerwahl()(vorschlag);
+    if (ordnerwahlHook.isSet())
+        return ordnerwahlHook(vorschlag);
     PfadSuchenErgebnis = vorschlag;
     PfadSuchen dlg(besitzer);
     dlg.exec();
@@ -93,7 +91,7 @@ FrmHTMLGenerator::~FrmHTMLGenerator() = default;
 
 void FrmHTMLGenerator::setzeOrdnerwahl(Ordnerwahl Wahl)
 {
-    ordnerwahl() = std::move(Wahl);
+    ordnerwahlHook.set(std::move(Wahl));
 }
 
 bool FrmHTMLGenerator::Form_Load()

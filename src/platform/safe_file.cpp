@@ -1,5 +1,6 @@
 #include "platform/safe_file.h"
 
+#include "platform/hook.h"
 #include "platform/record_io.h"
 #include "platform/system_error.h"
 
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -45,7 +45,8 @@ QString randomSuffix()
 // The extension of a safety copy: the clean-up never removes one.
 const QLatin1String kSafetyExtension("sicherung");
 
-std::atomic<bool> g_foreignOwner{false};
+// Whether a test makes every file to be replaced count as one of another user.
+Hook<bool()> foreignOwnerHook{"ForeignOwner", testSeam};
 
 // Closes a descriptor when it goes.
 struct Descriptor {
@@ -147,7 +148,7 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
     *links = old.st_nlink;
     // What cannot go over is noted; the rest goes over all the same, for a file that is then
     // renamed after all (one with further names).
-    bool kept = !g_foreignOwner.load();
+    bool kept = !foreignOwnerHook();
     struct stat neu {};
     if (::fstat(toFd, &neu) != 0)
         return false;
@@ -390,7 +391,7 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
 
 void simulateForeignOwner(bool on)
 {
-    g_foreignOwner.store(on);
+    foreignOwnerHook.set(on ? Hook<bool()>::Function([] { return true; }) : nullptr);
 }
 
 SafeSaveFile::SafeSaveFile(const QString &target)

@@ -27,7 +27,8 @@ namespace pictureturn {
 
 namespace {
 
-Hook<void(QByteArray &)> writtenResultHook{"DrehErgebnis", testSeam, [](QByteArray &) {}};
+// What a test does to every written result before it is read back.
+Hook<void(QByteArray &)> writtenResultHook{"DrehErgebnis", testSeam};
 
 // PNG colour types of the pictures written for kinds without a writer of their own.
 constexpr int kGrey = 0, kRgb = 2, kGreyAlpha = 4, kRgba = 6;

@@ -77,7 +77,8 @@ private Q_SLOTS:
         // The list above is the program's: the seams and the hooks of the lowest layers are in it,
         // the test seams too.
         for (const char *name : {"MeldungsHandler", "BildpfadReparatur", "Dialoglaeufer", "Bildindexgenerator",
-                                 "Fehlereinspeisung", "MedienFabrik", "HtmlOrdnerwahl", "ForeignOwner"})
+                                 "Fehlereinspeisung", "MedienFabrik", "HtmlOrdnerwahl", "ForeignOwner",
+                                 "DrehErgebnis"})
             QVERIFY2(alle.count(name), name);
 
         // The services installed as objects.

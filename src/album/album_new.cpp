@@ -2,6 +2,7 @@
 
 #include "album/album_model.h"
 #include "album/album_open.h"
+#include "album/album_save.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "base/general_helpers.h"

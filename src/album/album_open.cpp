@@ -2,6 +2,7 @@
 
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "album/album_save.h"
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "album/page_open.h"

@@ -5,6 +5,7 @@
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "album/recent_albums.h"
+#include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
@@ -268,4 +269,20 @@ bool AlbumSpeichern(bool SpeichernUnter)
     }
     log(QStringLiteral("Module 2 Album Speichern - Ende"));
     return ergebnis;
+}
+
+bool klaereUngespeicherteAenderungen()
+{
+    schreibeVorlagenfensterZurueck();
+    DialogErgebnis = 6;
+    if (hatUngespeicherteAenderungen())
+        DialogErgebnis = albumUi().FrmUngespFiles(6);
+    if (DialogErgebnis == meldung::Abbrechen)
+        return false;
+    if (DialogErgebnis == meldung::Ja && !AlbumSpeichern(false)) {
+        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
+                QStringLiteral("Abbruch"));
+        return false;
+    }
+    return true;
 }

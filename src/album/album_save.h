@@ -24,5 +24,9 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter);
 // cancelled or a file could not be written.
 bool AlbumSpeichern(bool SpeichernUnter);
 
+// The unsaved-changes question and the save it may lead to. False when the user cancelled the
+// question or the save (the cancel message is shown); true when the album may be given up.
+bool klaereUngespeicherteAenderungen();
+
 // The path with the extension Endung (".apr") added when its file name has none.
 QString mitStandardEndung(const QString &Pfad, const QString &Endung);

@@ -1,13 +1,10 @@
 #include "album/document_helpers.h"
 
 #include "album/album_model.h"
-#include "album/album_save.h"
 #include "album/album_ui.h"
 #include "album/path_repair.h"
-#include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
-#include "base/message.h"
 
 bool hatUngespeicherteAenderungen()
 {
@@ -68,22 +65,6 @@ void schliesseAlleSeiten()
         SeitenStatusListe[s].Geaendert = 0;
         schliesseSeite(s);
     }
-}
-
-bool klaereUngespeicherteAenderungen()
-{
-    schreibeVorlagenfensterZurueck();
-    DialogErgebnis = 6;
-    if (hatUngespeicherteAenderungen())
-        DialogErgebnis = albumUi().FrmUngespFiles(6);
-    if (DialogErgebnis == meldung::Abbrechen)
-        return false;
-    if (DialogErgebnis == meldung::Ja && !AlbumSpeichern(false)) {
-        Meldung(QStringLiteral("Sie haben das Speichern von noch nicht gespeicherten Seiten abgebrochen"), meldung::NurOk,
-                QStringLiteral("Abbruch"));
-        return false;
-    }
-    return true;
 }
 
 void korrigiereVorlagenbilder(VorlagenProtokoll protokoll)

@@ -29,10 +29,6 @@ void schreibeVorlagenfensterZurueck();
 // their records back).
 void schliesseAlleSeiten();
 
-// The unsaved-changes question and the save it may lead to. False when the user cancelled the
-// question or the save (the cancel message is shown); true when the album may be given up.
-bool klaereUngespeicherteAenderungen();
-
 // Mends the eight template pictures of the album with the path repair; a picture it does not
 // find becomes the program folder's standard picture; empty fields stay empty.
 // The test-mode log lines differ between making a new album and opening the standard template.

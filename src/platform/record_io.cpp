@@ -9,13 +9,10 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <mutex>
-#include <thread>
 #include <unistd.h>
 
 void RecordWriter::putInt16(qint16 v)
@@ -163,10 +160,6 @@ namespace recordfile {
 
 namespace {
 
-std::atomic<int> g_failingStep{0};
-std::atomic<int> g_failingError{0};
-std::atomic<int> g_steps{0};
-
 QString keineDatei()
 {
     return QStringLiteral("Das ist keine gewöhnliche Datei.");
@@ -177,67 +170,7 @@ QString withPath(const QString &path, const QString &reason)
     return path + QChar(13) + reason;
 }
 
-// Only the writes of the thread that set the failure count (a thumbnail written meanwhile on a
-// worker thread does not take a step).
-std::thread::id &failingThread()
-{
-    static std::thread::id id;
-    return id;
-}
-
 } // namespace
-
-void failWriteStep(int step, int errorNumber)
-{
-    failingThread() = std::this_thread::get_id();
-    g_failingStep = step;
-    g_failingError = errorNumber;
-    g_steps = 0;
-}
-
-int stepsTaken()
-{
-    return g_steps;
-}
-
-int takeWriteStep()
-{
-    if (g_failingStep == 0 || std::this_thread::get_id() != failingThread())
-        return 0;
-    const int step = ++g_steps;
-    return step == g_failingStep ? g_failingError.load() : 0;
-}
-
-namespace {
-
-struct FailingEnding {
-    std::mutex mutex;
-    QString ending;
-    int errorNumber = 0;
-};
-
-FailingEnding &failingEnding()
-{
-    static FailingEnding f;
-    return f;
-}
-
-} // namespace
-
-void failWritesEndingWith(const QString &ending, int errorNumber)
-{
-    FailingEnding &f = failingEnding();
-    const std::lock_guard<std::mutex> lock(f.mutex);
-    f.ending = ending;
-    f.errorNumber = ending.isEmpty() ? 0 : errorNumber;
-}
-
-int writeFailureFor(const QString &path)
-{
-    FailingEnding &f = failingEnding();
-    const std::lock_guard<std::mutex> lock(f.mutex);
-    return !f.ending.isEmpty() && path.endsWith(f.ending) ? f.errorNumber : 0;
-}
 
 bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxSize)
 {

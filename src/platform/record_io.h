@@ -404,22 +404,6 @@ bool readOrCreate(const QString &path, QByteArray &bytes, QString *error = nullp
 // write, are refused and left as they are.
 bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// For tests: the steps of every write of this writer and of SafeSaveFile are counted from 1
-// (opening, each block of bytes, the flush, the wait for the disk, the rename) and the step
-// numbered `step` fails with the error number `errorNumber` as if the system had refused it;
-// 0 switches the failure off. stepsTaken() counts the steps since the last call.
-void failWriteStep(int step, int errorNumber);
-int stepsTaken();
-// Counts one step of a write: the error number it is to fail with, 0 to go on.
-int takeWriteStep();
-// For tests: every file written through SafeSaveFile whose path ends with `ending` fails at its
-// opening with the error number `errorNumber`, from any thread, until an empty ending switches
-// it off.
-void failWritesEndingWith(const QString &ending, int errorNumber);
-// The error number a write of `path` is to fail with, 0 to go on.
-int writeFailureFor(const QString &path);
-
-
 // Encodes the records one after another and writes them as one file.
 template <class... R>
 bool save(const QString &path, QString *error, const R &...records)

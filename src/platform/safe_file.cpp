@@ -1,7 +1,6 @@
 #include "platform/safe_file.h"
 
 #include "platform/hook.h"
-#include "platform/record_io.h"
 #include "platform/system_error.h"
 
 #include <QCoreApplication>
@@ -12,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +48,17 @@ const QLatin1String kSafetyExtension("sicherung");
 
 // Whether a test makes every file to be replaced count as one of another user.
 Hook<bool()> foreignOwnerHook{"ForeignOwner", testSeam};
+// The failures a test puts into writes: at a numbered step of the writes of one thread, or at the
+// opening of a file by the end of its path (failWriteStep, failWritesEndingWith).
+Hook<int()> writeStepHook{"WriteStepFailure", testSeam};
+Hook<int(const QString &)> writeFailureHook{"WriteFailure", testSeam};
+std::atomic<int> g_stepsTaken{0};
+
+// Counts one step of a write: the error number it is to fail with, 0 to go on.
+int takeWriteStep()
+{
+    return writeStepHook();
+}
 
 // Closes a descriptor when it goes.
 struct Descriptor {
@@ -194,7 +206,7 @@ int copyContent(int from, int to)
 // One step of a rewrite in place, counted with the steps of every write (a test makes one fail).
 int step(int result)
 {
-    if (const int injected = recordfile::takeWriteStep())
+    if (const int injected = takeWriteStep())
         return injected;
     return result;
 }
@@ -394,6 +406,35 @@ void simulateForeignOwner(bool on)
     foreignOwnerHook.set(on ? Hook<bool()>::Function([] { return true; }) : nullptr);
 }
 
+void failWriteStep(int step, int errorNumber)
+{
+    g_stepsTaken = 0;
+    if (step == 0) {
+        writeStepHook.reset();
+        return;
+    }
+    const std::thread::id thread = std::this_thread::get_id();
+    writeStepHook.set([step, errorNumber, thread] {
+        if (std::this_thread::get_id() != thread)
+            return 0;
+        return ++g_stepsTaken == step ? errorNumber : 0;
+    });
+}
+
+int stepsTaken()
+{
+    return g_stepsTaken;
+}
+
+void failWritesEndingWith(const QString &ending, int errorNumber)
+{
+    if (ending.isEmpty()) {
+        writeFailureHook.reset();
+        return;
+    }
+    writeFailureHook.set([ending, errorNumber](const QString &path) { return path.endsWith(ending) ? errorNumber : 0; });
+}
+
 SafeSaveFile::SafeSaveFile(const QString &target)
     : m_target(target)
 {
@@ -420,9 +461,9 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("Unsupported open mode"));
         return false;
     }
-    int injected = recordfile::takeWriteStep();
+    int injected = takeWriteStep();
     if (injected == 0)
-        injected = recordfile::writeFailureFor(m_target);
+        injected = writeFailureHook(m_target);
     if (injected != 0) {
         setErrorString(systemFehlertext(injected));
         return false;
@@ -471,7 +512,7 @@ bool SafeSaveFile::open(OpenMode mode)
 
 qint64 SafeSaveFile::writeData(const char *data, qint64 len)
 {
-    if (const int e = recordfile::takeWriteStep()) {
+    if (const int e = takeWriteStep()) {
         setErrorString(systemFehlertext(e));
         m_failed = true;
         return -1;
@@ -505,7 +546,7 @@ bool SafeSaveFile::commit()
         reason = errorString();
     // Each step of the finish is checked: the bytes still buffered, the wait for the disk, the rename.
     if (ok) {
-        if (const int e = recordfile::takeWriteStep()) {
+        if (const int e = takeWriteStep()) {
             ok = false;
             reason = systemFehlertext(e);
         } else if (!flush() || error() != NoError) {
@@ -519,7 +560,7 @@ bool SafeSaveFile::commit()
     const bool byRename = !ok || replaceByRename(m_target, handle());
     // (A file rewritten in place waits for the disk there; this one is only read.)
     if (ok && m_durable && byRename) {
-        if (const int e = recordfile::takeWriteStep()) {
+        if (const int e = takeWriteStep()) {
             ok = false;
             reason = systemFehlertext(e);
         } else if (::fsync(handle()) != 0 && errno != EINVAL) {
@@ -543,7 +584,7 @@ bool SafeSaveFile::commit()
         reason = systemFehlertext(errorString(), errno);
     }
     if (ok) {
-        if (const int e = recordfile::takeWriteStep()) {
+        if (const int e = takeWriteStep()) {
             ok = false;
             reason = systemFehlertext(e);
         } else if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {

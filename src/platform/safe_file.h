@@ -119,3 +119,16 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
 // For tests: while set, every regular file to be replaced counts as one whose owner or group the
 // new file cannot take, as for a file of another user, so that it is rewritten in place.
 void simulateForeignOwner(bool on);
+
+// For tests: the steps of every write through SafeSaveFile (and so of the record writer,
+// recordfile::writeAll) are counted from 1 (opening, each block of bytes, the flush, the wait for
+// the disk, the rename) and the step numbered `step` fails with the error number `errorNumber` as
+// if the system had refused it; 0 switches the failure off. Only the writes of the thread that
+// calls this count (a thumbnail written meanwhile on a worker thread takes no step).
+// stepsTaken() counts the steps since the last call.
+void failWriteStep(int step, int errorNumber);
+int stepsTaken();
+// For tests: every file written through SafeSaveFile whose path ends with `ending` fails at its
+// opening with the error number `errorNumber`, from any thread, until an empty ending switches
+// it off.
+void failWritesEndingWith(const QString &ending, int errorNumber);

@@ -7,6 +7,7 @@
 #include "common/read_only_folder.h"
 #include "common/record_compare.h"
 #include "common/write_faults.h"
+#include "platform/record_io.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 #include "common/record_compare.h"
 #include "common/test_env.h"
 #include "common/write_faults.h"
+#include "platform/record_io.h"
 #include "base/message.h"
 #include "base/program_options.h"
 

@@ -3,6 +3,7 @@
 #include "browser/core/browser_options.h"
 #include "common/test_env.h"
 #include "common/write_faults.h"
+#include "platform/record_io.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
-// Record-file writes that fail as on a full disk, and files that never end, for the tests of
-// every writer and reader of record files.
+// Writes that fail as on a full disk, and files that never end, for the tests of every writer
+// and reader of record files.
 
-#include "platform/record_io.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ int anJedemSchritt(Speichere speichere, Pruefe nachFehlschlag)
 {
     int ergebnis = 0;
     for (int schritt = 1; schritt <= 100; ++schritt) {
-        recordfile::failWriteStep(schritt, ENOSPC);
+        failWriteStep(schritt, ENOSPC);
         const bool ok = speichere();
         if (ok) {
             ergebnis = schritt;
@@ -30,7 +30,7 @@ int anJedemSchritt(Speichere speichere, Pruefe nachFehlschlag)
         }
         nachFehlschlag(schritt);
     }
-    recordfile::failWriteStep(0, 0);
+    failWriteStep(0, 0);
     return ergebnis;
 }
 

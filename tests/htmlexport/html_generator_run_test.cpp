@@ -15,7 +15,7 @@
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
-#include "platform/record_io.h"
+#include "platform/safe_file.h"
 #include "platform/sound/midi_renderer.h"
 
 #include <QCoreApplication>
@@ -493,13 +493,13 @@ TEST_F(HtmlRun, FilesThatCannotBeWrittenAreNamedInTheOneEndMessage)
         meldungen.clear();
         mailLaeufe.clear();
         QDir(aus).removeRecursively();
-        recordfile::failWritesEndingWith(QStringLiteral(".htm"), ENOSPC);
+        failWritesEndingWith(QStringLiteral(".htm"), ENOSPC);
         {
             HtmlGeneratorLauf lauf(mail);
             ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
             laufeBisZumEnde(lauf);
         }
-        recordfile::failWritesEndingWith(QString(), 0);
+        failWritesEndingWith(QString(), 0);
         ASSERT_EQ(meldungen.size(), 1u);
         EXPECT_EQ(meldungen[0].text, kopf + QStringLiteral("Eins.htm: Kein Speicherplatz mehr auf dem Gerät") + cr
                                          + QStringLiteral("Zwei.htm: Kein Speicherplatz mehr auf dem Gerät")

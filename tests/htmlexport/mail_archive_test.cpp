@@ -14,7 +14,7 @@
 #include "htmlexport/page_html.h"
 #include "generated_album.h"
 #include "platform/app_paths.h"
-#include "platform/record_io.h"
+#include "platform/safe_file.h"
 #include "htmlexport/html_values.h"
 
 #include <QDateTime>
@@ -622,7 +622,7 @@ TEST_F(MailArchive, FailedCopiesAreNamedOnceWithTheirReason)
         starts.clear();
         QDir(aus).removeRecursively();
         QDir().mkpath(aus);
-        recordfile::failWritesEndingWith(QLatin1Char('/') + f.kopie, ENOSPC);
+        failWritesEndingWith(QLatin1Char('/') + f.kopie, ENOSPC);
         if (f.mail) {
             laufe();
         } else {
@@ -632,7 +632,7 @@ TEST_F(MailArchive, FailedCopiesAreNamedOnceWithTheirReason)
                 lauf.naechsterSchritt();
             lauf.beende();
         }
-        recordfile::failWritesEndingWith(QString(), 0);
+        failWritesEndingWith(QString(), 0);
         ASSERT_EQ(meldungen.size(), 1u) << qPrintable(meldungen[0].text);
         EXPECT_EQ(meldungen[0].text,
                   kopf + cr + f.quelle + QStringLiteral(": Die Datei ") + aus + f.kopie + voll);

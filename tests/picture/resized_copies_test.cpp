@@ -2,7 +2,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/resized_copies.h"
-#include "platform/record_io.h"
+#include "platform/safe_file.h"
 
 #include <cerrno>
 
@@ -241,9 +241,9 @@ TEST_F(ResizedCopies, FailuresAreReportedNotIgnored)
     // A caller that reports itself gets the system's reason and no message: a full disk.
     messages.clear();
     QString grund;
-    recordfile::failWriteStep(2, ENOSPC);
+    failWriteStep(2, ENOSPC);
     EXPECT_FALSE(ErzeugeBilddatei(src, dir + QStringLiteral("voll.jpg"), 30, 40, q, 0, QString(), QString(), &grund));
-    recordfile::failWriteStep(0, 0);
+    failWriteStep(0, 0);
     EXPECT_EQ(grund, QStringLiteral("Kein Speicherplatz mehr auf dem Gerät"));
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(QFile::exists(dir + QStringLiteral("voll.jpg")));

@@ -343,12 +343,12 @@ TEST(RecordFile, AWriteFailingAtAnyStepKeepsTheOldFileAndNamesTheReason)
     neu[0] = 'N';
     int step = 1;
     for (;; ++step) {
-        recordfile::failWriteStep(step, ENOSPC);
+        failWriteStep(step, ENOSPC);
         QString error;
         const bool ok = recordfile::writeAll(path, neu, &error);
         if (ok) {
             // No step was left to fail: the write went through whole.
-            EXPECT_LT(recordfile::stepsTaken(), step);
+            EXPECT_LT(stepsTaken(), step);
             break;
         }
         EXPECT_EQ(error, path + QChar(13) + QStringLiteral("Kein Speicherplatz mehr auf dem Gerät")) << step;
@@ -356,7 +356,7 @@ TEST(RecordFile, AWriteFailingAtAnyStepKeepsTheOldFileAndNamesTheReason)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("album.apr")}) << step;
         ASSERT_LT(step, 100);
     }
-    recordfile::failWriteStep(0, 0);
+    failWriteStep(0, 0);
     // Opening, four blocks, the flush, the wait for the disk and the rename.
     EXPECT_EQ(step, 9);
     EXPECT_EQ(fileBytes(path), neu);

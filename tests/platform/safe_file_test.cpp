@@ -237,7 +237,7 @@ protected:
     void TearDown() override
     {
         simulateForeignOwner(false);
-        recordfile::failWriteStep(0, 0);
+        failWriteStep(0, 0);
     }
 
     // A file as a folder shared by a group holds it (geteilt::mache).

@@ -17,7 +17,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
-#include "platform/record_io.h"
+#include "platform/safe_file.h"
 #include "common/modal_helper.h"
 
 #include <QDir>
@@ -232,9 +232,9 @@ private Q_SLOTS:
         QVERIFY(m_meldungen.meldungen.empty());
         // A write that fails midway as on a full disk (the second frame's): the message with the
         // system's reason, no video, no "Finished!".
-        recordfile::failWriteStep(4, ENOSPC);
+        failWriteStep(4, ENOSPC);
         schreibe(f, "raw");
-        recordfile::failWriteStep(0, 0);
+        failWriteStep(0, 0);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
         QCOMPARE(m_meldungen.meldungen[0].text,
                  QStringLiteral("There was an error writing the file.\rKein Speicherplatz mehr auf dem Gerät"));

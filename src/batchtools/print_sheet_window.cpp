@@ -7,6 +7,7 @@
 #include "browser/print_hook.h"
 #include "elements/selection_handle.h"
 #include "picture/picture_loading.h"
+#include "platform/hook.h"
 #include "platform/safe_file.h"
 
 #include <QCheckBox>
@@ -72,12 +73,20 @@ QImage druckbild(const QString &Datei, QSizeF zielPunkte)
     return bild;
 }
 
+Hook<QString(QWidget *, const frmDruckenMulti::Dateiwahl &)> dateiwahlHook{"Druckdateiwahl", standardDateiwahl};
+Hook<bool(QPrinter &, QWidget *)> druckerdialogHook{"Druckerdialog", testSeam, standardDruckerdialog};
+
 } // namespace
 
-Hook<QString(QWidget *, const frmDruckenMulti::Dateiwahl &)> frmDruckenMulti::dateiwahl{"frmDruckenMulti.dateiwahl",
-                                                                                       standardDateiwahl};
-Hook<bool(QPrinter &, QWidget *)> frmDruckenMulti::druckerdialog{"frmDruckenMulti.druckerdialog", testSeam,
-                                                                   standardDruckerdialog};
+void setzeDruckdateiwahl(Druckdateiwahl Wahl)
+{
+    dateiwahlHook.set(std::move(Wahl));
+}
+
+void setzeDruckerdialog(Druckerdialog Dialog)
+{
+    druckerdialogHook.set(std::move(Dialog));
+}
 
 // ---- the preview ------------------------------------------------------------------------------
 
@@ -445,7 +454,7 @@ void frmDruckenMulti::zeigeAnfasser(bool an)
 void frmDruckenMulti::Eigenschaften()
 {
     modell.erledigeAnstehendes();
-    if (!druckerdialog(*m_drucker, this))
+    if (!druckerdialogHook(*m_drucker, this))
         return;
     m_drucker->setFullPage(false);
     AktualisiereSeitenrahmen();
@@ -463,7 +472,7 @@ void frmDruckenMulti::Drucken()
         w.filter = QStringLiteral("PDF-Datei (*.pdf)|*.pdf");
         w.startordner = m_drucker->outputFileName();
         w.endung = QStringLiteral("pdf");
-        const QString datei = dateiwahl(this, w);
+        const QString datei = dateiwahlHook(this, w);
         if (datei.isEmpty())
             return;
         m_drucker->setOutputFileName(datei);
@@ -542,7 +551,7 @@ QString frmDruckenMulti::vorlagenDatei(bool speichern)
     w.filterIndex = 2;
     w.startordner = AppPfad;
     w.endung = QStringLiteral("mmp");
-    return dateiwahl(this, w);
+    return dateiwahlHook(this, w);
 }
 
 void frmDruckenMulti::SpeichereVorlage()

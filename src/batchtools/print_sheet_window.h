@@ -5,7 +5,6 @@
 // The sheet's data and arithmetic are druckbogen::Modell (batchtools/core/print_layout.h).
 
 #include "batchtools/core/print_layout.h"
-#include "platform/hook.h"
 
 #include <QDialog>
 #include <QString>
@@ -61,18 +60,14 @@ public:
     druckbogen::Modell modell;
     QVector<QImage> vorschaubilder; // picture i is vorschaubilder[i - 1]
 
-    // The file dialogs of the layout file and the PDF file. Given the save flag, title, filter
-    // ("Beschreibung|Muster|..."), filter index (from 1), start folder and default extension;
-    // returns the chosen path, empty when cancelled. The program installs its own; by default
-    // a QFileDialog is shown.
+    // What the file dialogs of the layout file and the PDF file are given (setzeDruckdateiwahl):
+    // the save flag, title, filter ("Beschreibung|Muster|..."), filter index (from 1), start
+    // folder and default extension.
     struct Dateiwahl {
         bool speichern = false;
         QString titel, filter, startordner, endung;
         int filterIndex = 1;
     };
-    static Hook<QString(QWidget *besitzer, const Dateiwahl &wahl)> dateiwahl;
-    // The printer dialog; true when the user confirmed it. By default QPrintDialog.
-    static Hook<bool(QPrinter &drucker, QWidget *besitzer)> druckerdialog;
 
     QPrinter &drucker() { return *m_drucker; }
     // The preview's scale and the page frame in it.
@@ -125,6 +120,15 @@ private:
     std::unique_ptr<QPrinter> m_drucker;
     druckbogen::Vorschaumass m_mass;
 };
+
+// The file dialogs of the layout file and the PDF file: the chosen path, empty when cancelled.
+// The program installs its own; by default a QFileDialog is shown.
+using Druckdateiwahl = std::function<QString(QWidget *besitzer, const frmDruckenMulti::Dateiwahl &wahl)>;
+void setzeDruckdateiwahl(Druckdateiwahl Wahl);
+// The printer dialog; true when the user confirmed it. By default QPrintDialog; tests install
+// their own.
+using Druckerdialog = std::function<bool(QPrinter &drucker, QWidget *besitzer)>;
+void setzeDruckerdialog(Druckerdialog Dialog);
 
 // Shows the print sheet for DruckDateiListe modally (the opener the browser calls).
 void zeigeDruckbogenFenster(QWidget *besitzer, Browserwerkzeugdienst *browser);

@@ -126,7 +126,7 @@ void installiereBrowserWerkzeuge()
 
 void installiereDruckbogen()
 {
-    frmDruckenMulti::dateiwahl.set([](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
+    setzeDruckdateiwahl([](QWidget *besitzer, const frmDruckenMulti::Dateiwahl &w) {
         return frageDatei({besitzer, w.titel, w.filter, w.filterIndex, w.startordner, w.endung, QString(), w.speichern,
                            !w.speichern});
     });

@@ -155,7 +155,7 @@ private Q_SLOTS:
             QVERIFY(bild.save(m_ordner + QLatin1Char('/') + m_namen[i]));
         }
         m_gewaehlt.clear();
-        frmDruckenMulti::dateiwahl.set([this](QWidget *, const frmDruckenMulti::Dateiwahl &) { return m_gewaehlt; });
+        setzeDruckdateiwahl([this](QWidget *, const frmDruckenMulti::Dateiwahl &) { return m_gewaehlt; });
     }
 
     void cleanup() { Meldungsrekorder::entferne(); }
@@ -298,13 +298,13 @@ private Q_SLOTS:
         f->drucker().setOutputFormat(QPrinter::PdfFormat);
         zeige(*f);
         if (quer) {
-            frmDruckenMulti::druckerdialog.set([](QPrinter &d, QWidget *) {
+            setzeDruckerdialog([](QPrinter &d, QWidget *) {
                 d.setPageOrientation(QPageLayout::Landscape);
                 return true;
             });
             const float links = f->modell.bild(2).Links;
             benannt<QPushButton>(f.get(), "cmdDruckerEigenschaften")->click();
-            frmDruckenMulti::druckerdialog.set([](QPrinter &, QWidget *) { return false; });
+            setzeDruckerdialog([](QPrinter &, QWidget *) { return false; });
             QVERIFY(f->mass().rahmen.width() > f->mass().rahmen.height());
             QCOMPARE(f->modell.bild(2).Links, links); // distances from the frame's corner kept
             benannt<QPushButton>(f.get(), "cmdNeuBerechnen")->click();

@@ -12,8 +12,10 @@
 #include "editing/tool_window.h"
 #include "base/data_pictures.h"
 #include "pagewindow/batch_layout.h"
+#include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "platform/app_paths.h"
+#include "platform/hook.h"
 #include "platform/sound/media_control.h"
 #include "playmode/play_mode.h"
 #include "base/dialog_result.h"
@@ -45,6 +47,12 @@
 
 namespace {
 frmMDI *g_instanz = nullptr;
+
+// What the main window's commands of the same names open.
+Hook<void(bool)> htmlGeneratorHook{"HtmlGeneratorFenster"};
+Hook<void()> spezialseitenHook{"Spezialseitengenerator"};
+Hook<void(int, int, bool)> optionenfensterHook{"Optionenfenster"};
+Hook<void()> inhaltsseiteHook{"Inhaltsseitengenerator"};
 
 void log(const QString &zeile)
 {
@@ -103,10 +111,10 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     for (const auto &[name, befehl] : befehle)
         connect(m_menues->befehl(QLatin1String(name)), &QAction::triggered, this, befehl);
     setMenuBar(m_menues);
-    ZeigeHtmlGenerator.set([this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); });
-    SpezialseitenGenerieren.set([this] { ::SpezialseitenGenerieren(this); });
-    ErzeugeInhaltsseiteJetzt.set([] { ::ErzeugeInhaltsseiteJetzt(); });
-    ZeigeOptionenfenster.set([](int Registerkarte, int Unterkarte, bool Modal) {
+    setzeHtmlGeneratorFenster([this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); });
+    setzeSpezialseitengenerator([this] { ::SpezialseitenGenerieren(this); });
+    setzeInhaltsseitengenerator([] { ::ErzeugeInhaltsseiteJetzt(); });
+    setzeOptionenfenster([](int Registerkarte, int Unterkarte, bool Modal) {
         zeigeOptionenfenster(Registerkarte, Unterkarte, Modal);
     });
     FrmGenerator::setzeBildindexgenerator([this](bool AnDenAnfang) {
@@ -167,6 +175,10 @@ frmMDI::~frmMDI()
         setzeDialogHauptfenster(nullptr);
     }
     setzeAlbumUi(nullptr);
+    setzeHtmlGeneratorFenster({});
+    setzeSpezialseitengenerator({});
+    setzeInhaltsseitengenerator({});
+    setzeOptionenfenster({});
     FrmGenerator::setzeBildindexgenerator({});
     // The tool window goes first, while its tool bar may still sit in the holder.
     delete m_docking;
@@ -468,9 +480,69 @@ void frmMDI::Sprachumschaltung()
         setzeQtSprache(Optionen.Sprache);
 }
 
+void frmMDI::ZeigeHtmlGenerator(bool FuerMail)
+{
+    htmlGeneratorHook(FuerMail);
+}
+
+void frmMDI::SpezialseitenGenerieren()
+{
+    spezialseitenHook();
+}
+
+void frmMDI::ZeigeOptionenfenster(int Registerkarte, int Unterkarte, bool Modal)
+{
+    optionenfensterHook(Registerkarte, Unterkarte, Modal);
+}
+
+void frmMDI::ErzeugeInhaltsseiteJetzt()
+{
+    inhaltsseiteHook();
+}
+
+bool frmMDI::hatFensterFuer(Hauptbefehl Befehl) const
+{
+    switch (Befehl) {
+    case Hauptbefehl::Spezialseiten:
+        return spezialseitenHook.isSet();
+    case Hauptbefehl::HtmlAlbum:
+    case Hauptbefehl::HtmlAlbumMail:
+        return htmlGeneratorHook.isSet();
+    case Hauptbefehl::Vorlagen:
+    case Hauptbefehl::Optionen:
+    case Hauptbefehl::Sprache:
+        return optionenfensterHook.isSet();
+    case Hauptbefehl::Inhaltsseite:
+        return inhaltsseiteHook.isSet();
+    default:
+        return true;
+    }
+}
+
+void setzeHtmlGeneratorFenster(HtmlGeneratorFenster Fenster)
+{
+    htmlGeneratorHook.set(std::move(Fenster));
+}
+
+void setzeSpezialseitengenerator(Spezialseitengenerator Generator)
+{
+    spezialseitenHook.set(std::move(Generator));
+}
+
+void setzeOptionenfenster(Optionenfenster Fenster)
+{
+    optionenfensterHook.set(std::move(Fenster));
+}
+
+void setzeInhaltsseitengenerator(Inhaltsseitengenerator Generator)
+{
+    inhaltsseiteHook.set(std::move(Generator));
+}
+
 void frmMDI::aktualisiereZusatzmenues()
 {
-    m_menues->enableWindowCommands(SpezialseitenGenerieren.isSet(), ZeigeHtmlGenerator.isSet(), ZeigeOptionenfenster.isSet());
+    m_menues->enableWindowCommands(hatFensterFuer(Hauptbefehl::Spezialseiten), hatFensterFuer(Hauptbefehl::HtmlAlbum),
+                                   hatFensterFuer(Hauptbefehl::Optionen));
     for (frmNotePad *w : AlleSeitenfenster())
         w->aktualisiereHauptbefehle();
 }

@@ -4,8 +4,6 @@
 // pane with the resource gauges on the left, the holder of the docked tool window, and the
 // status bar; its own members are the commands and the events given by name.
 
-#include "platform/hook.h"
-
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -15,6 +13,7 @@
 #include <memory>
 
 class AlbumExplorerPane;
+enum class Hauptbefehl;
 class FrmBildviewer;
 class Mediensteuerung;
 class HauptfensterUi;
@@ -55,15 +54,19 @@ public:
     // or "englisch"; any other value changes nothing). Qt's own dialogs follow.
     void Sprachumschaltung();
 
-    // What the menu commands of the special pages, the HTML generator and the options window
-    // open: installed by the constructor, replaced by tests; a command whose hook is empty is
-    // disabled. HTML generator: FuerMail true for the mail run (shown modally).
-    // Options window: Registerkarte (0 leaves the tab) and Unterkarte select its tabs.
-    // ErzeugeInhaltsseiteJetzt generates the contents page "Inhalt" at once.
-    Hook<void(bool FuerMail)> ZeigeHtmlGenerator{"frmMDI.ZeigeHtmlGenerator"};
-    Hook<void()> SpezialseitenGenerieren{"frmMDI.SpezialseitenGenerieren"};
-    Hook<void(int Registerkarte, int Unterkarte, bool Modal)> ZeigeOptionenfenster{"frmMDI.ZeigeOptionenfenster"};
-    Hook<void()> ErzeugeInhaltsseiteJetzt{"frmMDI.ErzeugeInhaltsseiteJetzt"};
+    // The windows the menu commands of the special pages, the HTML generator and the options
+    // window open, and the contents page's generator: what is installed (setzeHtmlGeneratorFenster
+    // and the others below; the constructor installs the program's own while the window lives).
+    // HTML generator: FuerMail true for the mail run (shown modally). Options window:
+    // Registerkarte (0 leaves the tab) and Unterkarte select its tabs. ErzeugeInhaltsseiteJetzt
+    // generates the contents page "Inhalt" at once.
+    void ZeigeHtmlGenerator(bool FuerMail);
+    void SpezialseitenGenerieren();
+    void ZeigeOptionenfenster(int Registerkarte, int Unterkarte, bool Modal);
+    void ErzeugeInhaltsseiteJetzt();
+    // Whether the window of a command is installed; a command whose window is not is disabled.
+    // True for a command that opens none of them.
+    bool hatFensterFuer(Hauptbefehl Befehl) const;
     // Enables the menu commands of the windows installed above, in the main window's menus and
     // in every page window's.
     void aktualisiereZusatzmenues();
@@ -213,3 +216,14 @@ private:
     bool m_ersteGroesse = true;
     bool m_entladen = false;
 };
+
+// Install what the main window's commands of the same names open (an empty function disables the
+// command); the main window installs the program's own while it lives, tests a recorder.
+using HtmlGeneratorFenster = std::function<void(bool FuerMail)>;
+void setzeHtmlGeneratorFenster(HtmlGeneratorFenster Fenster);
+using Spezialseitengenerator = std::function<void()>;
+void setzeSpezialseitengenerator(Spezialseitengenerator Generator);
+using Optionenfenster = std::function<void(int Registerkarte, int Unterkarte, bool Modal)>;
+void setzeOptionenfenster(Optionenfenster Fenster);
+using Inhaltsseitengenerator = std::function<void()>;
+void setzeInhaltsseitengenerator(Inhaltsseitengenerator Generator);

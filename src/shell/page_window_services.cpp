@@ -156,21 +156,7 @@ public:
         const frmMDI *m = frmMDI::instanz();
         if (!m)
             return false;
-        switch (Befehl) {
-        case Hauptbefehl::Spezialseiten:
-            return m->SpezialseitenGenerieren.isSet();
-        case Hauptbefehl::HtmlAlbum:
-        case Hauptbefehl::HtmlAlbumMail:
-            return m->ZeigeHtmlGenerator.isSet();
-        case Hauptbefehl::Vorlagen:
-        case Hauptbefehl::Optionen:
-        case Hauptbefehl::Sprache:
-            return m->ZeigeOptionenfenster.isSet();
-        case Hauptbefehl::Inhaltsseite:
-            return m->ErzeugeInhaltsseiteJetzt.isSet();
-        default:
-            return true;
-        }
+        return m->hatFensterFuer(Befehl);
     }
     void Ausfuehren(Hauptbefehl Befehl) override
     {

@@ -654,7 +654,7 @@ private Q_SLOTS:
     {
         dreiSeiten(1);
         QList<bool> aufrufe;
-        m_main->ZeigeOptionenfenster.set([&](int, int, bool modal) { aufrufe << modal; });
+        setzeOptionenfenster([&](int, int, bool modal) { aufrufe << modal; });
         baum()->setCurrentItem(vorlagenKnoten()->child(0));
         m_main->AlbumExplorer_DblClick();
         QCOMPARE(aufrufe, QList<bool>{true});
@@ -673,7 +673,7 @@ private Q_SLOTS:
         dreiSeiten(4);
         const QStringList namen{"Vorlagen", "Allgemein", "Seitenvorlage", "Umschlagvorlage"};
         QList<bool> optionen;
-        m_main->ZeigeOptionenfenster.set([&](int, int, bool modal) { optionen << modal; });
+        setzeOptionenfenster([&](int, int, bool modal) { optionen << modal; });
         for (int p = 1; p <= 4; ++p) {
             schliesseSeite(Album.Seiten[p].Fensterindex);
             Album.Seiten[p].Name = namen[p - 1];

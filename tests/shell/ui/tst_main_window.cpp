@@ -655,11 +655,11 @@ private Q_SLOTS:
         QList<bool> laeufe;
         QList<QList<int>> optionen;
         int spezial = 0;
-        m->ZeigeHtmlGenerator.set([&laeufe](bool FuerMail) { laeufe << FuerMail; });
-        m->ZeigeOptionenfenster.set([&optionen](int Karte, int Unterkarte, bool Modal) {
+        setzeHtmlGeneratorFenster([&laeufe](bool FuerMail) { laeufe << FuerMail; });
+        setzeOptionenfenster([&optionen](int Karte, int Unterkarte, bool Modal) {
             optionen << QList<int>{Karte, Unterkarte, int(Modal)};
         });
-        m->SpezialseitenGenerieren.set([&spezial] { ++spezial; });
+        setzeSpezialseitengenerator([&spezial] { ++spezial; });
         m->aktualisiereZusatzmenues();
         befehl(m, "mnuHtmlAlbumForMail")->trigger();
         befehl(m, "mnuHTMLGenerieren")->trigger(); // after a mail run: a plain run all the same

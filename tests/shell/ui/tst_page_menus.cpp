@@ -282,12 +282,12 @@ private Q_SLOTS:
         QList<QList<int>> optionen;
         int spezial = 0;
         int inhalt = 0;
-        m->ZeigeHtmlGenerator.set([&laeufe](bool FuerMail) { laeufe << FuerMail; });
-        m->ZeigeOptionenfenster.set([&optionen](int Karte, int Unterkarte, bool Modal) {
+        setzeHtmlGeneratorFenster([&laeufe](bool FuerMail) { laeufe << FuerMail; });
+        setzeOptionenfenster([&optionen](int Karte, int Unterkarte, bool Modal) {
             optionen << QList<int>{Karte, Unterkarte, int(Modal)};
         });
-        m->SpezialseitenGenerieren.set([&spezial] { ++spezial; });
-        m->ErzeugeInhaltsseiteJetzt.set([&inhalt] { ++inhalt; });
+        setzeSpezialseitengenerator([&spezial] { ++spezial; });
+        setzeInhaltsseitengenerator([&inhalt] { ++inhalt; });
         m->aktualisiereZusatzmenues();
         for (const char *name : {"mnuHtmlAlbumForMail", "mnuHTMLGenerieren", "mnuGenerieren", "mnuVorlagen", "mnuOptionen", "mnuLanguage"}) {
             QVERIFY2(aktion(w, name)->isEnabled(), name);

@@ -29,7 +29,7 @@ QAction *knopf(int Nummer)
     return t ? t->Button(Nummer) : nullptr;
 }
 
-class Dienste : public Hauptfensterdienste {
+class Mdi_Hauptfensterdienste : public Hauptfensterdienste {
 public:
     bool ToolbarEnabled(int Nummer) override
     {
@@ -285,7 +285,7 @@ QString hauptfensterCaption()
 
 void installiereSeitenfensterdienste()
 {
-    static Dienste dienste;
+    static Mdi_Hauptfensterdienste dienste;
     setzeHauptfensterdienste(&dienste);
     static Hauptspieldienste spiel;
     setzeSpieldienste(&spiel);

@@ -5,9 +5,23 @@
 
 namespace {
 Dienst<Optionsdienste> g_optionsdienste{"Optionsdienste"};
+// The template operations (Vorlagenoperationen).
+Hook<void()> alsStandardHook{"Vorlagen.SpeichereAlsStandard"};
+Hook<void()> speichereVorlageHook{"Vorlagen.SpeichereVorlage"};
+Hook<void(const QString &)> ladeAlbumvorlageHook{"Vorlagen.LadeAlbumvorlage"};
 } // namespace
 
-Vorlagenoperationen Vorlagen;
+Vorlagenoperationen vorlagenoperationen()
+{
+    return {alsStandardHook.installed(), speichereVorlageHook.installed(), ladeAlbumvorlageHook.installed()};
+}
+
+void setzeVorlagenoperationen(Vorlagenoperationen Operationen)
+{
+    alsStandardHook.set(std::move(Operationen.SpeichereAlsStandard));
+    speichereVorlageHook.set(std::move(Operationen.SpeichereVorlage));
+    ladeAlbumvorlageHook.set(std::move(Operationen.LadeAlbumvorlage));
+}
 
 Optionsdienste::~Optionsdienste() = default;
 

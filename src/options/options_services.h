@@ -9,7 +9,6 @@
 // cancelled at once, and no window to act on.
 
 #include "base/font_format.h"
-#include "platform/hook.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,18 +64,13 @@ void setzeOptionsdienste(Optionsdienste *Dienste);
 // template catalogue; a button whose operation is missing is disabled.
 struct Vorlagenoperationen {
     // Makes the current album the standard template.
-    Hook<void()> SpeichereAlsStandard{"Vorlagen.SpeichereAlsStandard"};
+    std::function<void()> SpeichereAlsStandard;
     // Saves the album into the template catalogue.
-    Hook<void()> SpeichereVorlage{"Vorlagen.SpeichereVorlage"};
+    std::function<void()> SpeichereVorlage;
     // Lets the user choose a template (Datei empty) and takes it into the album.
-    Hook<void(const QString &Datei)> LadeAlbumvorlage{"Vorlagen.LadeAlbumvorlage"};
-
-    // Uninstalls them all.
-    void reset()
-    {
-        SpeichereAlsStandard.reset();
-        SpeichereVorlage.reset();
-        LadeAlbumvorlage.reset();
-    }
+    std::function<void(const QString &Datei)> LadeAlbumvorlage;
 };
-extern Vorlagenoperationen Vorlagen;
+// The operations installed now.
+Vorlagenoperationen vorlagenoperationen();
+// Installs them all; an empty function takes its operation away.
+void setzeVorlagenoperationen(Vorlagenoperationen Operationen);

@@ -530,9 +530,10 @@ QWidget *frmVorlage::seiteVorlagen()
                  2, 1);
     g->setRowStretch(3, 1);
     // Only with the template catalogue installed.
-    cmdNeuerStandard->setEnabled(Vorlagen.SpeichereAlsStandard.isSet());
-    cmdNeueVorlage->setEnabled(Vorlagen.SpeichereVorlage.isSet());
-    cmdVorlageLaden->setEnabled(Vorlagen.LadeAlbumvorlage.isSet());
+    const Vorlagenoperationen vorlagen = vorlagenoperationen();
+    cmdNeuerStandard->setEnabled(bool(vorlagen.SpeichereAlsStandard));
+    cmdNeueVorlage->setEnabled(bool(vorlagen.SpeichereVorlage));
+    cmdVorlageLaden->setEnabled(bool(vorlagen.LadeAlbumvorlage));
     connect(cmdNeuerStandard, &QAbstractButton::clicked, this, &frmVorlage::cmdNeuerStandard_Click);
     connect(cmdNeueVorlage, &QAbstractButton::clicked, this, &frmVorlage::cmdNeueVorlage_Click);
     connect(cmdVorlageLaden, &QAbstractButton::clicked, this, &frmVorlage::cmdVorlageLaden_Click);
@@ -644,12 +645,13 @@ void frmVorlage::cmdAbbrechen_Click()
 void frmVorlage::cmdNeuerStandard_Click()
 {
     m_form->uebernehmen();
-    Vorlagen.SpeichereAlsStandard();
+    if (const auto alsStandard = vorlagenoperationen().SpeichereAlsStandard)
+        alsStandard();
 }
 
 void frmVorlage::cmdNeueVorlage_Click()
 {
-    const auto speichere = Vorlagen.SpeichereVorlage.installed();
+    const auto speichere = vorlagenoperationen().SpeichereVorlage;
     reject();
     if (speichere)
         speichere();
@@ -657,7 +659,7 @@ void frmVorlage::cmdNeueVorlage_Click()
 
 void frmVorlage::cmdVorlageLaden_Click()
 {
-    const auto lade = Vorlagen.LadeAlbumvorlage.installed();
+    const auto lade = vorlagenoperationen().LadeAlbumvorlage;
     reject();
     // The closed window leaves the screen before the template is chosen.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

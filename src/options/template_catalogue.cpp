@@ -353,7 +353,6 @@ void VorlageExportieren()
 
 void installiereVorlagenoperationen()
 {
-    Vorlagen.SpeichereAlsStandard.set([] { SpeichereAlsStandard(); });
-    Vorlagen.SpeichereVorlage.set([] { SpeichereVorlage(); });
-    Vorlagen.LadeAlbumvorlage.set([](const QString &Datei) { LadeAlbumvorlage(Datei); });
+    setzeVorlagenoperationen({[] { SpeichereAlsStandard(); }, [] { SpeichereVorlage(); },
+                              [](const QString &Datei) { LadeAlbumvorlage(Datei); }});
 }

@@ -98,7 +98,7 @@ private Q_SLOTS:
             w->close();
             QTRY_VERIFY(!w);
         }
-        Vorlagen.reset();
+        setzeVorlagenoperationen({});
         hauptfenstertest::beendeMitSeiten();
         setzeOptionsdienste(nullptr);
     }
@@ -239,11 +239,13 @@ private Q_SLOTS:
         QStringList geladen;
         bool offenBeimLaden = true;
         bool spielBeimLaden = true;
-        Vorlagen.LadeAlbumvorlage.set([&](const QString &Datei) {
+        Vorlagenoperationen vorlagen = vorlagenoperationen();
+        vorlagen.LadeAlbumvorlage = [&](const QString &Datei) {
             geladen << Datei;
             offenBeimLaden = offenesOptionenfenster() && offenesOptionenfenster()->isVisible();
             spielBeimLaden = Spielmodus;
-        });
+        };
+        setzeVorlagenoperationen(vorlagen);
         Optionen.RasterBreite = 10;
         frmVorlage *w = oeffne("mnuVorlagen");
         QVERIFY(w);

@@ -81,7 +81,7 @@ private Q_SLOTS:
             w->close();
             QTRY_VERIFY(!w);
         }
-        Vorlagen.reset();
+        setzeVorlagenoperationen({});
         vorlagendienste().reset();
         hauptfenstertest::beendeMitSeiten();
         setzeOptionsdienste(nullptr);

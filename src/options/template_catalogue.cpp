@@ -13,6 +13,7 @@
 #include "picture/picture_saving.h"
 #include "platform/app_paths.h"
 #include "platform/file_rename.h"
+#include "platform/hook.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 
@@ -32,14 +33,20 @@
 
 namespace {
 
+// The dialogs of Vorlagendialoge.
+Hook<QString()> waehleVorlageHook{"Vorlagendialoge.waehleVorlage"};
+Hook<QString(const QString &, const QString &, const QString &)> eingabeHook{"Vorlagendialoge.eingabe"};
+Hook<void(const QString &, qint32, qint32)> zeigeStatusHook{"Vorlagendialoge.zeigeStatus"};
+Hook<QString(const QString &)> speichernDialogHook{"Vorlagendialoge.speichernDialog"};
+
 void status(const QString &Text, qint32 Wert, qint32 Max)
 {
-    vorlagendienste().zeigeStatus(Text, Wert, Max);
+    zeigeStatusHook(Text, Wert, Max);
 }
 
 QString waehleVorlage()
 {
-    return vorlagendienste().waehleVorlage();
+    return waehleVorlageHook();
 }
 
 void meldeLesefehler(const QString &Pfad, const QString &Beschreibung)
@@ -117,14 +124,20 @@ QString gefundenerPfad(const QString &Pfad)
     return Pfad.contains(QLatin1Char('/')) ? Pfad : AppPfad + Pfad;
 }
 
-// At namespace scope, so that its hooks are registered from the start.
-Vorlagendienste vorlagendiensteObjekt;
-
 } // namespace
 
-Vorlagendienste &vorlagendienste()
+Vorlagendialoge vorlagendialoge()
 {
-    return vorlagendiensteObjekt;
+    return {waehleVorlageHook.installed(), eingabeHook.installed(), zeigeStatusHook.installed(),
+            speichernDialogHook.installed()};
+}
+
+void setzeVorlagendialoge(Vorlagendialoge Dialoge)
+{
+    waehleVorlageHook.set(std::move(Dialoge.waehleVorlage));
+    eingabeHook.set(std::move(Dialoge.eingabe));
+    zeigeStatusHook.set(std::move(Dialoge.zeigeStatus));
+    speichernDialogHook.set(std::move(Dialoge.speichernDialog));
 }
 
 QString vorlagenOrdner()
@@ -213,8 +226,8 @@ void SpeichereVorlage()
     QDir().mkpath(ordner);
     QString name;
     for (;;) {
-        name = vorlagendienste().eingabe(QStringLiteral("Bitte Namen der Vorlage eingeben"),
-                                         QStringLiteral("Speichern der Vorlage"), QStringLiteral("Beschreibung"));
+        name = eingabeHook(QStringLiteral("Bitte Namen der Vorlage eingeben"), QStringLiteral("Speichern der Vorlage"),
+                           QStringLiteral("Beschreibung"));
         if (name.isEmpty())
             return;
         if (!istGueltigerVorlagenname(name)) {
@@ -345,7 +358,7 @@ void VorlageExportieren()
     QString verzeichnis, name;
     TeilePfad(wahl, verzeichnis, name);
     const QString vorschlag = OhneEndung(name) + QStringLiteral(".mmv");
-    const QString archiv = vorlagendienste().speichernDialog(vorschlag);
+    const QString archiv = speichernDialogHook(vorschlag);
     if (archiv.isEmpty())
         return;
     exportiereVorlage(verzeichnis + OhneEndung(name) + QStringLiteral(".vor"), archiv);

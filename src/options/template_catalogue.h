@@ -4,34 +4,27 @@
 // template "Album.vor" that new albums read. Loading a template into the album, making the album
 // the new standard, saving it into the catalogue and exporting a template's pictures as an
 // archive. What needs a window (the chooser, the name box, the status line, the save dialog)
-// comes through Vorlagendienste, installed by the program at start-up and by tests.
+// comes through Vorlagendialoge, installed by the program at start-up and by tests.
 
-#include "platform/hook.h"
 
 #include <QString>
 
-struct Vorlagendienste {
-    // The template chooser: the full path of the chosen preview picture, or "" when cancelled.
-    Hook<QString()> waehleVorlage{"Vorlagendienste.waehleVorlage"};
-    // The text input box: the typed text, or "" when cancelled.
-    Hook<QString(const QString &Prompt, const QString &Titel, const QString &Vorgabe)> eingabe{
-        "Vorlagendienste.eingabe"};
-    // The main window's status line and progress bar (Max -1 keeps the maximum).
-    Hook<void(const QString &Text, qint32 Wert, qint32 Max)> zeigeStatus{"Vorlagendienste.zeigeStatus"};
-    // The save dialog for an export archive proposed as Vorschlag: the chosen path or "".
-    Hook<QString(const QString &Vorschlag)> speichernDialog{"Vorlagendienste.speichernDialog"};
+#include <functional>
 
-    // Uninstalls them all.
-    void reset()
-    {
-        waehleVorlage.reset();
-        eingabe.reset();
-        zeigeStatus.reset();
-        speichernDialog.reset();
-    }
+struct Vorlagendialoge {
+    // The template chooser: the full path of the chosen preview picture, or "" when cancelled.
+    std::function<QString()> waehleVorlage;
+    // The text input box: the typed text, or "" when cancelled.
+    std::function<QString(const QString &Prompt, const QString &Titel, const QString &Vorgabe)> eingabe;
+    // The main window's status line and progress bar (Max -1 keeps the maximum).
+    std::function<void(const QString &Text, qint32 Wert, qint32 Max)> zeigeStatus;
+    // The save dialog for an export archive proposed as Vorschlag: the chosen path or "".
+    std::function<QString(const QString &Vorschlag)> speichernDialog;
 };
-// The installed services; each may be empty (the chooser, box and dialog then count as cancelled).
-Vorlagendienste &vorlagendienste();
+// What is installed now; each may be empty (the chooser, box and dialog then count as cancelled).
+Vorlagendialoge vorlagendialoge();
+// Installs them all; an empty function takes its dialog away.
+void setzeVorlagendialoge(Vorlagendialoge Dialoge);
 
 // The catalogue folder, ending with '/'.
 QString vorlagenOrdner();

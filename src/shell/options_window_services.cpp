@@ -135,17 +135,18 @@ void installiereOptionsdienste()
     setzeOptionsdienste(&dienste);
 }
 
-void installiereVorlagendienste()
+void installiereVorlagendialoge()
 {
-    Vorlagendienste &v = vorlagendienste();
-    v.waehleVorlage.set(waehleVorlageImBrowser);
-    v.eingabe.set([](const QString &Prompt, const QString &Titel, const QString &Vorgabe) {
+    Vorlagendialoge v;
+    v.waehleVorlage = waehleVorlageImBrowser;
+    v.eingabe = [](const QString &Prompt, const QString &Titel, const QString &Vorgabe) {
         return QInputDialog::getText(dialogBesitzer(), Titel, Prompt, QLineEdit::Normal, Vorgabe);
-    });
-    v.zeigeStatus.set([](const QString &Text, qint32 Wert, qint32 Max) {
+    };
+    v.zeigeStatus = [](const QString &Text, qint32 Wert, qint32 Max) {
         if (frmMDI *m = frmMDI::instanz())
             m->ZeigeStatus(Text, Wert, Max);
-    });
-    v.speichernDialog.set([](const QString &Vorschlag) { return ZeigeSpeichernDialog(Vorschlag, 14); });
+    };
+    v.speichernDialog = [](const QString &Vorschlag) { return ZeigeSpeichernDialog(Vorschlag, 14); };
+    setzeVorlagendialoge(std::move(v));
     installiereVorlagenoperationen();
 }

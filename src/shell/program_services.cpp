@@ -38,7 +38,7 @@ void installiereProgrammdienste()
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
     installiereOptionsdienste();
-    installiereVorlagendienste();
+    installiereVorlagendialoge();
     installiereEbenenFenster();
     installiereWerkzeugziel();
     setzeFarbwahl(waehleFarbeImDialog);

@@ -20,7 +20,7 @@ void installiereSeitenfensterdienste();
 void installiereOptionsdienste();
 // The template catalogue behind the options dialog's template buttons, with its chooser (the
 // picture browser), the name box and the status line (shell/options_window_services.cpp).
-void installiereVorlagendienste();
+void installiereVorlagendialoge();
 // The main window's own caption: while a page window is maximised, the title bar shows the
 // page's caption beside it ("MirvoMirvo [Album] - [Seite1]"), which is left out here.
 QString hauptfensterCaption();

@@ -60,31 +60,31 @@ protected:
     void SetUp() override
     {
         AlbumFixture::SetUp();
-        Vorlagendienste &d = vorlagendienste();
-        d.eingabe.set([this](const QString &, const QString &, const QString &Vorgabe) {
+        Vorlagendialoge d;
+        d.eingabe = [this](const QString &, const QString &, const QString &Vorgabe) {
             vorgaben << Vorgabe;
             if (eingaben.empty())
                 return QString();
             const QString a = eingaben.front();
             eingaben.pop_front();
             return a;
-        });
-        d.zeigeStatus.set([this](const QString &t, qint32 w, qint32 m) { status << QStringLiteral("%1|%2|%3").arg(t).arg(w).arg(m); });
-        d.waehleVorlage.set([this] {
+        };
+        d.zeigeStatus = [this](const QString &t, qint32 w, qint32 m) { status << QStringLiteral("%1|%2|%3").arg(t).arg(w).arg(m); };
+        d.waehleVorlage = [this] {
             ++auswahlAufrufe;
             if (auswahlen.empty())
                 return QString();
             const QString a = auswahlen.front();
             auswahlen.pop_front();
             return a;
-        });
-        d.speichernDialog.reset();
+        };
+        setzeVorlagendialoge(std::move(d));
         LadeStandards();
         AppPfad = prog;
     }
     void TearDown() override
     {
-        vorlagendienste().reset();
+        setzeVorlagendialoge({});
         AlbumFixture::TearDown();
     }
 

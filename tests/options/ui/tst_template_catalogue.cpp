@@ -61,7 +61,7 @@ private Q_SLOTS:
     {
         hauptfenstertest::beginneMitSeiten(m_meldungen);
         installiereOptionsdienste();
-        installiereVorlagendienste();
+        installiereVorlagendialoge();
         m_main = hauptfenstertest::starteMitSeite();
         QVERIFY(m_main);
         // The catalogue as the program ships it.
@@ -82,7 +82,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!w);
         }
         setzeVorlagenoperationen({});
-        vorlagendienste().reset();
+        setzeVorlagendialoge({});
         hauptfenstertest::beendeMitSeiten();
         setzeOptionsdienste(nullptr);
     }

@@ -142,7 +142,7 @@ private Q_SLOTS:
     {
         beginneMitSeiten(m_meldungen);
         installiereOptionsdienste();
-        installiereVorlagendienste();
+        installiereVorlagendialoge();
         // The program starts with its tool window floating, as the options say.
         ProgrammOptionen optionen;
         optionen.ToolsSichtbar = -1;

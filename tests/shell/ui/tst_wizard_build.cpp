@@ -310,14 +310,16 @@ private Q_SLOTS:
         plane({QStringLiteral("WSeite1")}, {0});
         Optionen.WizardDesign.clear();
         const QString eigenerRahmen = Album.Seitenvorlage.Navigation.Rahmenvorgabe();
-        const auto vorher = vorlagendienste().waehleVorlage.installed();
+        const Vorlagendialoge vorher = vorlagendialoge();
+        Vorlagendialoge zaehlend = vorher;
         int gefragt = 0;
-        vorlagendienste().waehleVorlage.set([&gefragt] {
+        zaehlend.waehleVorlage = [&gefragt] {
             ++gefragt;
             return QString();
-        });
+        };
+        setzeVorlagendialoge(zaehlend);
         m_main->tmrWizzard_Timer();
-        vorlagendienste().waehleVorlage.set(vorher);
+        setzeVorlagendialoge(vorher);
         QCOMPARE(gefragt, 1);
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(0));
         QTRY_VERIFY(AlleSeitenfenster().isEmpty());

@@ -18,6 +18,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
+#include "platform/hook.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,7 +101,29 @@ QImage alsBox(const cDIBSection &d, bool strecken)
 
 } // namespace
 
-FrmGroesseAendern::Dienste FrmGroesseAendern::dienste;
+namespace {
+// The dialogs of Bearbeitungsdialoge.
+Hook<std::optional<qint32>(qint32)> farbwahlHook{"Bearbeitungsdialoge.farbwahl"};
+Hook<QString(const QString &, int)> speichernHook{"Bearbeitungsdialoge.speichern"};
+Hook<QString(const QString &, int)> oeffnenHook{"Bearbeitungsdialoge.oeffnen"};
+Hook<QString(const QString &)> pfadSuchenHook{"Bearbeitungsdialoge.pfadSuchen"};
+Hook<QStringList()> mediendateiHook{"Bearbeitungsdialoge.mediendatei"};
+} // namespace
+
+Bearbeitungsdialoge bearbeitungsdialoge()
+{
+    return {farbwahlHook.installed(), speichernHook.installed(), oeffnenHook.installed(), pfadSuchenHook.installed(),
+            mediendateiHook.installed()};
+}
+
+void setzeBearbeitungsdialoge(Bearbeitungsdialoge Dialoge)
+{
+    farbwahlHook.set(std::move(Dialoge.farbwahl));
+    speichernHook.set(std::move(Dialoge.speichern));
+    oeffnenHook.set(std::move(Dialoge.oeffnen));
+    pfadSuchenHook.set(std::move(Dialoge.pfadSuchen));
+    mediendateiHook.set(std::move(Dialoge.mediendatei));
+}
 
 // ---- Vorschaubox ---------------------------------------------------------------------------------
 
@@ -750,7 +773,7 @@ void FrmGroesseAendern::verbindeRahmenUndWelle()
 
     // The frame's background.
     connect(CmdColor, &QAbstractButton::clicked, this, [this] {
-        if (const std::optional<qint32> f = dienste.farbwahl(RahmenFarbe))
+        if (const std::optional<qint32> f = farbwahlHook(RahmenFarbe))
             RahmenFarbe = *f;
         RahmenBild.clear();
         zeigeSwatch();
@@ -759,7 +782,7 @@ void FrmGroesseAendern::verbindeRahmenUndWelle()
         Optionen.ExplorerAufruf = 1;
         Optionen.ExplorerModus = QStringLiteral("normal");
         // Several chosen: the first is the texture.
-        const QString datei = dienste.mediendatei().value(0);
+        const QString datei = mediendateiHook().value(0);
         if (datei.isEmpty())
             return;
         RahmenBild = datei;
@@ -777,9 +800,9 @@ void FrmGroesseAendern::verbindeOptionen()
     connect(OpSpeichern[0], &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeSpeicherModus);
     connect(OpSpeichern[1], &QAbstractButton::clicked, this, &FrmGroesseAendern::setzeSpeicherModus);
     connect(CmdDatei, &QAbstractButton::clicked, this, [this] {
-        if (!dienste.pfadSuchen.isSet())
+        if (!pfadSuchenHook.isSet())
             return;
-        const QString ordner = dienste.pfadSuchen(m_ordner);
+        const QString ordner = pfadSuchenHook(m_ordner);
         if (ordner.isEmpty())
             return;
         txtSpeichernVerzeichnis->setText(ordner == QLatin1String("FREI") ? QString() : ordner);
@@ -960,7 +983,7 @@ bool FrmGroesseAendern::eventFilter(QObject *watched, QEvent *event)
 
 void FrmGroesseAendern::ListeSpeichern()
 {
-    const QString datei = dienste.speichern(AppPfad, 6);
+    const QString datei = speichernHook(AppPfad, 6);
     if (datei.isEmpty())
         return;
     QString fehler;
@@ -971,7 +994,7 @@ void FrmGroesseAendern::ListeSpeichern()
 
 void FrmGroesseAendern::ListeOeffnen()
 {
-    const QString datei = dienste.oeffnen(AppPfad, 6);
+    const QString datei = oeffnenHook(AppPfad, 6);
     if (datei.isEmpty())
         return;
     QString fehler;

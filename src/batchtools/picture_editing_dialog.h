@@ -9,7 +9,6 @@
 #include "batchtools/core/effect_list.h"
 #include "picture/dib_section.h"
 #include "picture/picture_random.h"
-#include "platform/hook.h"
 
 #include <QDialog>
 #include <QImage>
@@ -55,34 +54,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
+// The common dialogs the picture editing window uses; the program installs its own. Unset:
+// nothing is chosen.
+struct Bearbeitungsdialoge {
+    // The colour dialog: the colour chosen, nothing on cancel.
+    std::function<std::optional<qint32>(qint32 Farbe)> farbwahl = {};
+    // Save and open dialogs of list files: start folder, filter index; the path or "".
+    std::function<QString(const QString &Start, int FilterIndex)> speichern = {};
+    std::function<QString(const QString &Start, int FilterIndex)> oeffnen = {};
+    // The folder chooser: the folder, "" on cancel, "FREI" for no folder.
+    std::function<QString(const QString &Start)> pfadSuchen = {};
+    // The picture chooser: the full path of every chosen file, none when cancelled.
+    std::function<QStringList()> mediendatei = {};
+};
+// What is installed now.
+Bearbeitungsdialoge bearbeitungsdialoge();
+// Installs them all; an empty function takes its dialog away.
+void setzeBearbeitungsdialoge(Bearbeitungsdialoge Dialoge);
+
 class FrmGroesseAendern : public QDialog
 {
     Q_OBJECT
 public:
-    // The common dialogs the window uses; the program installs its own. Unset: nothing is chosen.
-    struct Dienste {
-        // The colour dialog: the colour chosen, nothing on cancel.
-        Hook<std::optional<qint32>(qint32 Farbe)> farbwahl{"FrmGroesseAendern.farbwahl"};
-        // Save and open dialogs of list files: start folder, filter index; the path or "".
-        Hook<QString(const QString &Start, int FilterIndex)> speichern{"FrmGroesseAendern.speichern"};
-        Hook<QString(const QString &Start, int FilterIndex)> oeffnen{"FrmGroesseAendern.oeffnen"};
-        // The folder chooser: the folder, "" on cancel, "FREI" for no folder.
-        Hook<QString(const QString &Start)> pfadSuchen{"FrmGroesseAendern.pfadSuchen"};
-        // The picture chooser: the full path of every chosen file, none when cancelled.
-        Hook<QStringList()> mediendatei{"FrmGroesseAendern.mediendatei"};
-
-        // Uninstalls them all.
-        void reset()
-        {
-            farbwahl.reset();
-            speichern.reset();
-            oeffnen.reset();
-            pfadSuchen.reset();
-            mediendatei.reset();
-        }
-    };
-    static Dienste dienste;
-
     // ordner: the browser's folder; ausgewaehlt: its selected files as full paths, in list order.
     FrmGroesseAendern(const QString &ordner, const QStringList &ausgewaehlt, QWidget *parent = nullptr);
     ~FrmGroesseAendern() override;

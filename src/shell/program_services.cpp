@@ -89,20 +89,21 @@ QString frageDatei(const Dateifrage &f)
 
 void installiereBearbeitungsdialog()
 {
-    FrmGroesseAendern::Dienste &d = FrmGroesseAendern::dienste;
-    d.farbwahl.set(waehleFarbeImDialog);
-    d.speichern.set([](const QString &Start, int FilterIndex) { return ZeigeSpeichernDialog(Start, qint16(FilterIndex)); });
-    d.oeffnen.set([](const QString &Start, int FilterIndex) {
+    Bearbeitungsdialoge d;
+    d.farbwahl = waehleFarbeImDialog;
+    d.speichern = [](const QString &Start, int FilterIndex) { return ZeigeSpeichernDialog(Start, qint16(FilterIndex)); };
+    d.oeffnen = [](const QString &Start, int FilterIndex) {
         return ZeigeOeffnenDialog(Start, qint16(FilterIndex), QString());
-    });
-    d.pfadSuchen.set([](const QString &Start) {
+    };
+    d.pfadSuchen = [](const QString &Start) {
         PfadSuchenErgebnis = Start;
         PfadSuchen dlg(dialogBesitzer());
         dlg.exec();
         const QString r = PfadSuchenErgebnis;
         return r == QLatin1String("cancel") ? QString() : r;
-    });
-    d.mediendatei.set([] { return WaehleMediendatei(); });
+    };
+    d.mediendatei = [] { return WaehleMediendatei(); };
+    setzeBearbeitungsdialoge(std::move(d));
     setzeBearbeitungsdialog(zeigeBearbeitungsdialog);
 }
 

@@ -101,13 +101,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_ordner));
         QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/gross.png"), 400, 300));
         QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/klein.png"), 60, 40));
-        FrmGroesseAendern::dienste.reset();
+        setzeBearbeitungsdialoge({});
         DialogErgebnis = 0;
     }
 
     void cleanup()
     {
-        FrmGroesseAendern::dienste.reset();
+        setzeBearbeitungsdialoge({});
         setzeBearbeitungsdialog({});
         FrmBildviewer::verwerfeInstanz();
         Meldungsrekorder::entferne();
@@ -204,8 +204,8 @@ private Q_SLOTS:
             {[&] { benannt<QRadioButton>(d.get(), "OptRedNoiseMethode2")->click(); benannt<QSlider>(d.get(), "sldRedNoiseRadius")->setValue(3); benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->setValue(90); },
              benannt<GrafikButton>(d.get(), "cmdRedNoiseZurListe"), QStringLiteral("RedNoise(3,2,90,3)")},
             {[&] { benannt<QSlider>(d.get(), "sldRahmenDicke")->setValue(20); // The colour and the texture come from their dialogs.
-                   FrmGroesseAendern::dienste.farbwahl.set([](qint32) { return std::optional<qint32>(255); });
-                   FrmGroesseAendern::dienste.mediendatei.set([] { return QStringList{QStringLiteral("/a b/t.png")}; });
+                   setzeBearbeitungsdialoge({.farbwahl = [](qint32) { return std::optional<qint32>(255); },
+                                             .mediendatei = [] { return QStringList{QStringLiteral("/a b/t.png")}; }});
                    benannt<GrafikButton>(d.get(), "CmdColor")->click();
                    benannt<GrafikButton>(d.get(), "CmdSuchen")->click(); },
              benannt<GrafikButton>(d.get(), "cmdRahmenUebern"), QStringLiteral("Rahmen(50,50,20,255,/a b/t.png)")},
@@ -255,8 +255,8 @@ private Q_SLOTS:
         const QString datei = m_ordner + QStringLiteral("/liste.apb");
         int startIndex = 0;
         QString start;
-        FrmGroesseAendern::dienste.speichern.set([&](const QString &s, int i) { start = s; startIndex = i; return datei; });
-        FrmGroesseAendern::dienste.oeffnen.set([&](const QString &, int) { return datei; });
+        setzeBearbeitungsdialoge({.speichern = [&](const QString &s, int i) { start = s; startIndex = i; return datei; },
+                                  .oeffnen = [&](const QString &, int) { return datei; }});
         {
             auto d = dialog();
             benannt<GrafikButton>(d.get(), "cmdZufallUebern")->click();
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(d->liste().eintraege(), QStringList({QStringLiteral("Zufall"), QString()}));
         QCOMPARE(benannt<QListWidget>(d.get(), "List1")->currentRow(), 1);
         // A cancelled dialog leaves the list.
-        FrmGroesseAendern::dienste.oeffnen.set([](const QString &, int) { return QString(); });
+        setzeBearbeitungsdialoge({.oeffnen = [](const QString &, int) { return QString(); }});
         benannt<GrafikButton>(d.get(), "cmdoeffnen")->click();
         QCOMPARE(benannt<QListWidget>(d.get(), "List1")->count(), 2);
         QVERIFY(m_meldungen.meldungen.empty());
@@ -302,7 +302,7 @@ private Q_SLOTS:
             f.write(b);
         }
         QString welche = gross;
-        FrmGroesseAendern::dienste.oeffnen.set([&](const QString &, int) { return welche; });
+        setzeBearbeitungsdialoge({.oeffnen = [&](const QString &, int) { return welche; }});
         auto d = dialog();
         benannt<GrafikButton>(d.get(), "cmdKontrastUebern")->click();
         benannt<GrafikButton>(d.get(), "cmdoeffnen")->click();
@@ -616,7 +616,7 @@ private Q_SLOTS:
         QCOMPARE(DialogErgebnis, 0);
         // The folder chooser: cancel keeps the box, "FREI" empties it.
         QString antwort = QStringLiteral("/tmp/aus");
-        FrmGroesseAendern::dienste.pfadSuchen.set([&](const QString &) { return antwort; });
+        setzeBearbeitungsdialoge({.pfadSuchen = [&](const QString &) { return antwort; }});
         benannt<GrafikButton>(d.get(), "CmdDatei")->click();
         QCOMPARE(benannt<QLineEdit>(d.get(), "txtSpeichernVerzeichnis")->text(), QStringLiteral("/tmp/aus"));
         antwort.clear();
@@ -637,8 +637,8 @@ private Q_SLOTS:
     void rahmenFarbe()
     {
         std::optional<qint32> antwort = 0x0000FF;
-        FrmGroesseAendern::dienste.farbwahl.set([&](qint32) { return antwort; });
-        FrmGroesseAendern::dienste.mediendatei.set([&] { return QStringList{m_ordner + QStringLiteral("/klein.png")}; });
+        setzeBearbeitungsdialoge({.farbwahl = [&](qint32) { return antwort; },
+                                  .mediendatei = [&] { return QStringList{m_ordner + QStringLiteral("/klein.png")}; }});
         auto d = dialog();
         benannt<GrafikButton>(d.get(), "CmdColor")->click();
         QCOMPARE(d->rahmenFarbe(), 0x0000FF);

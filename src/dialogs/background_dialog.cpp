@@ -160,11 +160,11 @@ void Hintergrundvorschau::paintEvent(QPaintEvent *)
 
 // ---- the dialog -----------------------------------------------------------------------------
 
-FrmFrageHintergrund::FrmFrageHintergrund(int Seite, Hintergrunddienste Dienste, QWidget *parent)
+FrmFrageHintergrund::FrmFrageHintergrund(int Seite, Hintergrunddialoge Dialoge, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_seite(Seite)
-    , m_dienste(std::move(Dienste))
+    , m_dialoge(std::move(Dialoge))
 {
     setObjectName(QStringLiteral("frmFrageHintergrund"));
     setWindowTitle(QStringLiteral("Eigenschaften Hintergrund"));
@@ -391,7 +391,7 @@ void FrmFrageHintergrund::CmdSuchen_Click()
     Optionen.BildOrdner = ordner;
     Optionen.ExplorerModus = QStringLiteral("normal");
     const QString gewaehlt =
-        m_dienste.WaehleMediendatei ? m_dienste.WaehleMediendatei().value(0) : QString();
+        m_dialoge.WaehleMediendatei ? m_dialoge.WaehleMediendatei().value(0) : QString();
     Optionen.BildOrdner = merker;
     if (gewaehlt.isEmpty())
         return;
@@ -403,7 +403,7 @@ void FrmFrageHintergrund::CmdSuchen_Click()
 void FrmFrageHintergrund::CmdColor_Click()
 {
     qint32 farbe = m_aktFarbe;
-    if (!m_dienste.ZeigeFarbDialog || !m_dienste.ZeigeFarbDialog(farbe))
+    if (!m_dialoge.ZeigeFarbDialog || !m_dialoge.ZeigeFarbDialog(farbe))
         return;
     // A colour takes the place of the picture.
     m_aktFarbe = farbe;
@@ -415,7 +415,7 @@ void FrmFrageHintergrund::CmdColor_Click()
 
 void FrmFrageHintergrund::cmdSuchMusik_Click()
 {
-    const QString musik = m_dienste.ZeigeMusikDialog ? m_dienste.ZeigeMusikDialog(QString(), 2) : QString();
+    const QString musik = m_dialoge.ZeigeMusikDialog ? m_dialoge.ZeigeMusikDialog(QString(), 2) : QString();
     if (musik.isEmpty())
         return;
     lblHintergrundMusik->setText(musik);

@@ -52,7 +52,7 @@ private:
 };
 
 // What the dialog asks of the windows above it.
-struct Hintergrunddienste {
+struct Hintergrunddialoge {
     // The picture chooser: the folder and the chosen names, ";" between them, or "".
     std::function<QStringList()> WaehleMediendatei;
     // The colour dialog starting at Farbe: true with the choice in Farbe, false when cancelled.
@@ -64,7 +64,7 @@ struct Hintergrunddienste {
 class FrmFrageHintergrund : public QDialog {
     Q_OBJECT
 public:
-    FrmFrageHintergrund(int Seite, Hintergrunddienste Dienste, QWidget *parent = nullptr);
+    FrmFrageHintergrund(int Seite, Hintergrunddialoge Dialoge, QWidget *parent = nullptr);
 
     // The working values: the background picture and colour as chosen so far, and the last
     // advance time that was not 0.
@@ -136,7 +136,7 @@ private:
     void kopiereInsAlbum();
 
     int m_seite;
-    Hintergrunddienste m_dienste;
+    Hintergrunddialoge m_dialoge;
     QString m_aktHintergrund;
     qint32 m_aktFarbe = 0;
     qint32 m_merkZeit = 0;

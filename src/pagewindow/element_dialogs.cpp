@@ -128,13 +128,13 @@ void zeigeNavigationsdialog(frmNotePad &Fenster)
 
 void zeigeHintergrunddialog(frmNotePad &Fenster)
 {
-    Hintergrunddienste dienste;
-    dienste.WaehleMediendatei = [] { return hauptfenster().WaehleMediendatei(); };
-    dienste.ZeigeFarbDialog = [](qint32 &Farbe) { return hauptfenster().ZeigeFarbDialog(Farbe); };
-    dienste.ZeigeMusikDialog = [](const QString &Startordner, int FilterIndex) {
+    Hintergrunddialoge dialoge;
+    dialoge.WaehleMediendatei = [] { return hauptfenster().WaehleMediendatei(); };
+    dialoge.ZeigeFarbDialog = [](qint32 &Farbe) { return hauptfenster().ZeigeFarbDialog(Farbe); };
+    dialoge.ZeigeMusikDialog = [](const QString &Startordner, int FilterIndex) {
         return hauptfenster().ZeigeMusikDialog(Startordner, FilterIndex);
     };
-    FrmFrageHintergrund dialog(Fenster.Tag(), std::move(dienste), &Fenster);
+    FrmFrageHintergrund dialog(Fenster.Tag(), std::move(dialoge), &Fenster);
     zeigeModal(dialog);
 }
 

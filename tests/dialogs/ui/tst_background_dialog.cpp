@@ -63,7 +63,7 @@ class TstBackgroundDialog : public QObject {
 
     std::unique_ptr<FrmFrageHintergrund> dialog()
     {
-        Hintergrunddienste d;
+        Hintergrunddialoge d;
         d.WaehleMediendatei = [this] { return bildwahlen.naechste(); };
         d.ZeigeFarbDialog = [this](qint32 &Farbe) {
             if (!farbwahl)
@@ -273,7 +273,7 @@ private Q_SLOTS:
     void chooserStartsInTheFolderOfThePagesPicture()
     {
         QString gesehen;
-        Hintergrunddienste merk;
+        Hintergrunddialoge merk;
         merk.WaehleMediendatei = [&gesehen] {
             gesehen = Optionen.BildOrdner;
             return QStringList();

@@ -128,10 +128,10 @@ void scroll(benchmark::State &state)
         loescheThumbnails(thumbOrdnerFuer(ordner));
         benchclock::Herzschlag herz;
         auto b = browserAuf(ordner);
-        ThumbnailDienst *dienst = b->thumbnailDienst();
+        ThumbnailErzeuger *erzeuger = b->thumbnailErzeuger();
         QSet<QString> offen;
         gebaut = 0;
-        QObject::connect(dienst, &ThumbnailDienst::thumbnailFertig, b.get(), [&](const QString &datei) {
+        QObject::connect(erzeuger, &ThumbnailErzeuger::thumbnailFertig, b.get(), [&](const QString &datei) {
             ++gebaut;
             offen.remove(datei);
         });
@@ -144,7 +144,7 @@ void scroll(benchmark::State &state)
         zeigenProzessor = double(benchclock::threadCpuNs() - zeigenCpu) / 1e6;
         const int erster = std::min(b->File1.ListCount(), b->Spalten * b->Zeilen);
         for (int i = 0; i < erster; ++i)
-            if (!dienst->istAktuell(b->File1.List(i)))
+            if (!erzeuger->istAktuell(b->File1.List(i)))
                 offen.insert(b->File1.List(i));
         // Built before the set was taken (the window drew while it was shown).
         if (!warte([&] { return offen.isEmpty(); }, 600000)) {
@@ -160,7 +160,7 @@ void scroll(benchmark::State &state)
             warte([&] { return schritt.elapsed() >= 100; }, 1000);
         }
         s->setValue(0);
-        if (!warte([&] { return dienst->hintergrundRuht(); }, 3'600'000) || !dienst->warteBisFertig(600000)) {
+        if (!warte([&] { return erzeuger->hintergrundRuht(); }, 3'600'000) || !erzeuger->warteBisFertig(600000)) {
             state.SkipWithError("thumbnails not built");
             return;
         }
@@ -225,8 +225,8 @@ void openView(benchmark::State &state)
         state.PauseTiming();
         auto b = browserAuf(ordner);
         b->show();
-        if (!warte([&] { return b->thumbnailDienst()->hintergrundRuht(); }, 600000)
-            || !b->thumbnailDienst()->warteBisFertig(600000)) {
+        if (!warte([&] { return b->thumbnailErzeuger()->hintergrundRuht(); }, 600000)
+            || !b->thumbnailErzeuger()->warteBisFertig(600000)) {
             state.SkipWithError("thumbnails not built");
             return;
         }

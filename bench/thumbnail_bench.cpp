@@ -43,31 +43,31 @@ int make(const QString &ordner, int anzahl, int verschieden)
 int build(const QString &ordner, int modus, int threads)
 {
     const QStringList dateien = jpegsIn(ordner);
-    ThumbnailDienst dienst;
-    dienst.setzeThreadAnzahl(threads);
-    dienst.setzeOrdner(ordner, modus);
-    dienst.loescheOrdnerCache();
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(threads);
+    erzeuger.setzeOrdner(ordner, modus);
+    erzeuger.loescheOrdnerCache();
     int gebaut = 0;
-    QObject::connect(&dienst, &ThumbnailDienst::thumbnailFertig, &dienst, [&] { ++gebaut; });
-    dienst.starteHintergrund(dateien);
-    if (!dienst.warteBisFertig(3'600'000)) {
+    QObject::connect(&erzeuger, &ThumbnailErzeuger::thumbnailFertig, &erzeuger, [&] { ++gebaut; });
+    erzeuger.starteHintergrund(dateien);
+    if (!erzeuger.warteBisFertig(3'600'000)) {
         std::fprintf(stderr, "timeout\n");
         return 1;
     }
-    std::printf("%d of %d thumbnails built on %d threads\n", gebaut, int(dateien.size()), dienst.threadAnzahl());
+    std::printf("%d of %d thumbnails built on %d threads\n", gebaut, int(dateien.size()), erzeuger.threadAnzahl());
     return gebaut == dateien.size() ? 0 : 1;
 }
 
 int check(const QString &ordner, int modus)
 {
     const QStringList dateien = jpegsIn(ordner);
-    ThumbnailDienst dienst;
-    dienst.setzeOrdner(ordner, modus);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, modus);
     int aktuell = 0;
     QElapsedTimer t;
     t.start();
     for (const QString &d : dateien)
-        aktuell += dienst.istAktuell(d) ? 1 : 0;
+        aktuell += erzeuger.istAktuell(d) ? 1 : 0;
     std::printf("%d of %d current, %.2f ms\n", aktuell, int(dateien.size()), t.nsecsElapsed() / 1e6);
     return 0;
 }

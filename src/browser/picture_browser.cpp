@@ -215,9 +215,9 @@ void FrmBildviewer::baueSteuerelemente()
     Picture2->beiDoppelklick = [this](QMouseEvent *) { Picture2_DblClick(); };
     // The wheel over the grid scrolls it as it does over the scroll bar.
     Picture2->beiRad = [this](QWheelEvent *e) { QCoreApplication::sendEvent(VScroll1, e); };
-    m_dienst = new ThumbnailDienst(this);
+    m_erzeuger = new ThumbnailErzeuger(this);
     m_vorrat = new Bildvorrat(this);
-    connect(m_dienst, &ThumbnailDienst::thumbnailFertig, this, &FrmBildviewer::thumbnailFertig);
+    connect(m_erzeuger, &ThumbnailErzeuger::thumbnailFertig, this, &FrmBildviewer::thumbnailFertig);
     Picture2->setFocusPolicy(Qt::StrongFocus);
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);

@@ -33,7 +33,7 @@ class QTimer;
 class QToolBar;
 class QWindow;
 class GitterFlaeche;
-class ThumbnailDienst;
+class ThumbnailErzeuger;
 class Bildvorrat;
 class QMouseEvent;
 class QMimeData;
@@ -196,7 +196,7 @@ public:
     const QStringList &befehlsprotokoll() const { return m_befehlsprotokoll; }
 
     // The thumbnails of the folder shown, built off the window thread.
-    ThumbnailDienst *thumbnailDienst() const { return m_dienst; }
+    ThumbnailErzeuger *thumbnailErzeuger() const { return m_erzeuger; }
     // The pictures the full-screen view shows, decoded off the window thread: a left press on
     // a file starts its decode, and while the view shows a file the next one is decoded ahead.
     Bildvorrat *bildvorrat() const { return m_vorrat; }
@@ -310,7 +310,7 @@ private:
     QString m_medienDatei;
     QAction *m_medienAktion = nullptr;
     QTimer *m_medienTakt = nullptr;
-    ThumbnailDienst *m_dienst = nullptr;
+    ThumbnailErzeuger *m_erzeuger = nullptr;
     Bildvorrat *m_vorrat = nullptr;
     bool m_popupBeimDruck = false;
     bool m_auswahlfenster = false;

@@ -52,10 +52,10 @@ void linie(QPainter &p, const QColor &farbe, int x1, int y1, int x2, int y2)
 
 void FrmBildviewer::SetzeThumbnailOrdner()
 {
-    m_dienst->setzeOrdner(m_dirPfad, GroessenModus, QSize(ThumbBreite, ThumbHoehe));
-    ThumbOrdner = m_dienst->ThumbOrdner();
+    m_erzeuger->setzeOrdner(m_dirPfad, GroessenModus, QSize(ThumbBreite, ThumbHoehe));
+    ThumbOrdner = m_erzeuger->ThumbOrdner();
     if (File1.Path() == m_dirPfad)
-        m_dienst->starteHintergrund(File1.namen());
+        m_erzeuger->starteHintergrund(File1.namen());
 }
 
 void FrmBildviewer::malZelle(int index, bool nurRahmen)
@@ -109,7 +109,7 @@ void FrmBildviewer::ZeigeBilder()
         QPainter p(&Picture2->bild());
         for (int i = von; i < bis; ++i) {
             cDIBSection dib;
-            if (m_dienst->ladeAktuelles(File1.List(i), dib))
+            if (m_erzeuger->ladeAktuelles(File1.List(i), dib))
                 p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(m, i)), dib.Picture());
             else
                 fehlend.push_back(i);
@@ -120,13 +120,13 @@ void FrmBildviewer::ZeigeBilder()
         int bestellVon = 0, bestellBis = 0;
         thumbgitter::sichtbarerBereich(m, anzahl, Zeilen + 1, bestellVon, bestellBis);
         for (int i = bis; i < bestellBis; ++i) {
-            if (!m_dienst->istAktuell(File1.List(i)))
+            if (!m_erzeuger->istAktuell(File1.List(i)))
                 fehlend.push_back(i);
         }
         for (int i : fehlend)
-            m_dienst->bestelle(File1.List(i));
+            m_erzeuger->bestelle(File1.List(i));
     }
-    m_dienst->setzeSichtbar(von, bis - von, m.spalten);
+    m_erzeuger->setzeSichtbar(von, bis - von, m.spalten);
     ZeigeAuswahlRahmen();
     showAuswahl();
     Timer2->start();
@@ -179,7 +179,7 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
             const QSize g = thumbgitter::medienBildgroesse(pfad);
             w = g.width();
             h = g.height();
-        } else if (!leseThumbTrailer(m_dienst->cacheDatei(name), w, h)) {
+        } else if (!leseThumbTrailer(m_erzeuger->cacheDatei(name), w, h)) {
             w = h = 0;
         }
         if (QFileInfo::exists(pfad)) {

@@ -35,19 +35,19 @@ struct Suchergebnis {
 // The search runs on a worker thread, one search at a time that counts: a new search or the
 // closing of the page window that asked cancels the running one, whose worker stops at its next
 // look at the flag and whose result, should it have been sent already, is dropped on arrival.
-// The service lives as long as the application; at its end it stops its workers and waits for them.
-class Suchdienst : public QObject {
+// The runner lives as long as the application; at its end it stops its workers and waits for them.
+class Suchlaeufer : public QObject {
 public:
-    // The service, made on first use; nullptr with make false when there is none yet.
-    static Suchdienst *instanz(bool machen)
+    // The runner, made on first use; nullptr with make false when there is none yet.
+    static Suchlaeufer *instanz(bool machen)
     {
-        static QPointer<Suchdienst> dienst;
-        if (!dienst && machen && QCoreApplication::instance())
-            dienst = new Suchdienst(QCoreApplication::instance());
-        return dienst;
+        static QPointer<Suchlaeufer> laeufer;
+        if (!laeufer && machen && QCoreApplication::instance())
+            laeufer = new Suchlaeufer(QCoreApplication::instance());
+        return laeufer;
     }
 
-    ~Suchdienst() override
+    ~Suchlaeufer() override
     {
         {
             const std::lock_guard<std::mutex> sperre(m_senden);
@@ -115,7 +115,7 @@ private:
         std::shared_future<void> ende; // ready when the worker has let go of everything
     };
 
-    explicit Suchdienst(QObject *parent)
+    explicit Suchlaeufer(QObject *parent)
         : QObject(parent)
     {
     }
@@ -171,7 +171,7 @@ private:
         }
     }
 
-    std::mutex m_senden; // a worker sends its result only while the service lives
+    std::mutex m_senden; // a worker sends its result only while the runner lives
     bool m_endet = false;
     std::vector<Arbeiter> m_arbeiter;
     std::shared_ptr<std::atomic<bool>> m_abbruch; // of the search that counts; empty when none runs
@@ -204,18 +204,18 @@ void SucheTesten(qint32 Seite, qint32, const QString &Suchtext, bool GrossKlein)
                 meldung::Ausruf, QStringLiteral("Suche"));
         return;
     }
-    if (Suchdienst *dienst = Suchdienst::instanz(true))
-        dienst->starte(Seite, datenbank, Suchtext, GrossKlein);
+    if (Suchlaeufer *laeufer = Suchlaeufer::instanz(true))
+        laeufer->starte(Seite, datenbank, Suchtext, GrossKlein);
 }
 
 void brichSucheAb(qint32 Seite)
 {
-    if (Suchdienst *dienst = Suchdienst::instanz(false))
-        dienst->brichAb(Seite);
+    if (Suchlaeufer *laeufer = Suchlaeufer::instanz(false))
+        laeufer->brichAb(Seite);
 }
 
 bool sucheArbeitet()
 {
-    Suchdienst *dienst = Suchdienst::instanz(false);
-    return dienst && dienst->arbeitet();
+    Suchlaeufer *laeufer = Suchlaeufer::instanz(false);
+    return laeufer && laeufer->arbeitet();
 }

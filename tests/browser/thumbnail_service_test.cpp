@@ -22,7 +22,7 @@ using namespace dibtest;
 
 namespace {
 
-class ThumbnailDienstTest : public BaseFixture {
+class ThumbnailErzeugerTest : public BaseFixture {
 protected:
     QString ordner;
     QStringList dateien;
@@ -47,17 +47,17 @@ protected:
         }
     }
 
-    QStringList cacheInhalt(const ThumbnailDienst &dienst) const
+    QStringList cacheInhalt(const ThumbnailErzeuger &erzeuger) const
     {
-        return QDir(dienst.ThumbOrdner()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(erzeuger.ThumbOrdner()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
 struct Fertige {
     QStringList dateien;
-    explicit Fertige(ThumbnailDienst &d)
+    explicit Fertige(ThumbnailErzeuger &d)
     {
-        QObject::connect(&d, &ThumbnailDienst::thumbnailFertig, &d,
+        QObject::connect(&d, &ThumbnailErzeuger::thumbnailFertig, &d,
                          [this](const QString &datei, const QImage &bild) {
                              EXPECT_FALSE(bild.isNull());
                              dateien << datei;
@@ -86,19 +86,19 @@ TEST(ThumbnailWalk, Order)
             << f.anzahl << " " << f.erste << " " << f.sichtbar << " " << f.spalten;
 }
 
-TEST_F(ThumbnailDienstTest, PoolBuildsTheSameBytesAsOneByOne)
+TEST_F(ThumbnailErzeugerTest, PoolBuildsTheSameBytesAsOneByOne)
 {
     fuelle(50);
-    ThumbnailDienst dienst;
-    dienst.setzeThreadAnzahl(4);
-    dienst.setzeOrdner(ordner, 1);
-    Fertige fertig(dienst);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(4);
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
     int ruhe = 0;
-    QObject::connect(&dienst, &ThumbnailDienst::hintergrundFertig, &dienst, [&] { ++ruhe; });
-    dienst.starteHintergrund(dateien);
-    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    QObject::connect(&erzeuger, &ThumbnailErzeuger::hintergrundFertig, &erzeuger, [&] { ++ruhe; });
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_EQ(ruhe, 1);
-    EXPECT_TRUE(dienst.hintergrundRuht());
+    EXPECT_TRUE(erzeuger.hintergrundRuht());
     fertig.dateien.sort();
     EXPECT_EQ(fertig.dateien, dateien);
     // Only the cache files: no temporary file stays behind.
@@ -106,131 +106,131 @@ TEST_F(ThumbnailDienstTest, PoolBuildsTheSameBytesAsOneByOne)
     for (const QString &d : dateien)
         erwartet << getSpDatei(d, 1) + QStringLiteral(".jpg");
     erwartet.sort();
-    EXPECT_EQ(cacheInhalt(dienst), erwartet);
+    EXPECT_EQ(cacheInhalt(erzeuger), erwartet);
     QHash<QString, QByteArray> imPool;
     for (const QString &d : dateien)
-        imPool.insert(d, testfiles::readFile(dienst.cacheDatei(d)));
+        imPool.insert(d, testfiles::readFile(erzeuger.cacheDatei(d)));
 
-    ASSERT_EQ(dienst.loescheOrdnerCache(), 50);
-    ASSERT_TRUE(dienst.warteBisFertig(60000)); // the walk after F6 makes them again
+    ASSERT_EQ(erzeuger.loescheOrdnerCache(), 50);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000)); // the walk after F6 makes them again
     for (const QString &d : dateien) {
-        QFile::remove(dienst.cacheDatei(d));
-        ASSERT_TRUE(erzeugeThumbNail(dienst.quellPfad(d), dienst.cacheDatei(d), QSize(80, 60)).geschrieben);
-        EXPECT_EQ(testfiles::readFile(dienst.cacheDatei(d)), imPool.value(d)) << qPrintable(d);
-        EXPECT_TRUE(dienst.istAktuell(d));
+        QFile::remove(erzeuger.cacheDatei(d));
+        ASSERT_TRUE(erzeugeThumbNail(erzeuger.quellPfad(d), erzeuger.cacheDatei(d), QSize(80, 60)).geschrieben);
+        EXPECT_EQ(testfiles::readFile(erzeuger.cacheDatei(d)), imPool.value(d)) << qPrintable(d);
+        EXPECT_TRUE(erzeuger.istAktuell(d));
     }
 
     // A walk over a current folder builds nothing and rests again.
     fertig.dateien.clear();
-    dienst.aktualisiere();
-    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    erzeuger.aktualisiere();
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_TRUE(fertig.dateien.isEmpty());
     EXPECT_EQ(ruhe, 3);
 }
 
-TEST_F(ThumbnailDienstTest, FolderChangeDropsOldJobsAndResults)
+TEST_F(ThumbnailErzeugerTest, FolderChangeDropsOldJobsAndResults)
 {
     fuelle(30);
     const QString anderer = testfiles::folder(QStringLiteral("anderer"));
-    ThumbnailDienst dienst;
-    dienst.setzeThreadAnzahl(1);
-    dienst.setzeOrdner(ordner, 1);
-    Fertige fertig(dienst);
-    dienst.starteHintergrund(dateien);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(1);
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    erzeuger.starteHintergrund(dateien);
     for (const QString &d : dateien.mid(20, 5))
-        dienst.bestelle(d);
+        erzeuger.bestelle(d);
     // Without handling events, until one job has finished (its result is on the way) and the
     // next has started.
     QElapsedTimer zeit;
     zeit.start();
-    while (dienst.gestarteteBauten() < 2 && zeit.elapsed() < 30000)
+    while (erzeuger.gestarteteBauten() < 2 && zeit.elapsed() < 30000)
         QThread::msleep(1);
-    dienst.setzeOrdner(anderer, 1);
-    const int gestartet = dienst.gestarteteBauten();
+    erzeuger.setzeOrdner(anderer, 1);
+    const int gestartet = erzeuger.gestarteteBauten();
     ASSERT_GE(gestartet, 2);
-    ASSERT_TRUE(dienst.warteBisFertig(60000));
-    EXPECT_EQ(dienst.gestarteteBauten(), gestartet);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(erzeuger.gestarteteBauten(), gestartet);
     EXPECT_TRUE(fertig.dateien.isEmpty());
     EXPECT_LE(QDir(thumbOrdnerFuer(ordner)).entryList(QDir::Files).size(), gestartet);
 
     // A size switch drops the jobs the same way.
-    dienst.setzeOrdner(ordner, 2);
-    dienst.starteHintergrund(dateien);
-    dienst.setzeOrdner(ordner, 1);
-    const int nachWechsel = dienst.gestarteteBauten();
-    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    erzeuger.setzeOrdner(ordner, 2);
+    erzeuger.starteHintergrund(dateien);
+    erzeuger.setzeOrdner(ordner, 1);
+    const int nachWechsel = erzeuger.gestarteteBauten();
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_TRUE(fertig.dateien.isEmpty());
-    EXPECT_EQ(dienst.gestarteteBauten(), nachWechsel);
+    EXPECT_EQ(erzeuger.gestarteteBauten(), nachWechsel);
 }
 
-TEST_F(ThumbnailDienstTest, OrderedCellIsBuiltEvenWhenItsFileLooksCurrent)
+TEST_F(ThumbnailErzeugerTest, OrderedCellIsBuiltEvenWhenItsFileLooksCurrent)
 {
     fuelle(3);
-    ThumbnailDienst dienst;
-    dienst.setzeOrdner(ordner, 2);
-    Fertige fertig(dienst);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, 2);
+    Fertige fertig(erzeuger);
     const QString d = dateien.at(1);
     cDIBSection bild;
-    EXPECT_FALSE(dienst.ladeAktuelles(d, bild));
-    dienst.bestelle(d);
-    dienst.bestelle(d); // one build for both orders
-    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    EXPECT_FALSE(erzeuger.ladeAktuelles(d, bild));
+    erzeuger.bestelle(d);
+    erzeuger.bestelle(d); // one build for both orders
+    ASSERT_TRUE(erzeuger.warteBisFertig(30000));
     EXPECT_EQ(fertig.dateien, QStringList{d});
-    ASSERT_TRUE(dienst.ladeAktuelles(d, bild));
+    ASSERT_TRUE(erzeuger.ladeAktuelles(d, bild));
     EXPECT_EQ(QSize(bild.Width(), bild.Height()), QSize(382, 258));
 
     // A cache file whose header and times are right but whose picture is cut off.
-    const QString cache = dienst.cacheDatei(d);
+    const QString cache = erzeuger.cacheDatei(d);
     struct stat vorher;
     ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &vorher), 0);
     QByteArray bytes = testfiles::readFile(cache);
     testfiles::writeFile(cache, bytes.left(bytes.size() / 2));
     const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(cache).constData(), zeiten, 0), 0);
-    ASSERT_TRUE(dienst.istAktuell(d));
-    EXPECT_FALSE(dienst.ladeAktuelles(d, bild));
-    dienst.bestelle(d);
-    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    ASSERT_TRUE(erzeuger.istAktuell(d));
+    EXPECT_FALSE(erzeuger.ladeAktuelles(d, bild));
+    erzeuger.bestelle(d);
+    ASSERT_TRUE(erzeuger.warteBisFertig(30000));
     EXPECT_EQ(fertig.dateien.size(), 2);
-    EXPECT_TRUE(dienst.ladeAktuelles(d, bild));
+    EXPECT_TRUE(erzeuger.ladeAktuelles(d, bild));
 }
 
-TEST_F(ThumbnailDienstTest, ClearingTheFolderShownLeavesOtherFolders)
+TEST_F(ThumbnailErzeugerTest, ClearingTheFolderShownLeavesOtherFolders)
 {
     fuelle(4);
     const QString anderer = testfiles::folder(QStringLiteral("anderer"));
     ASSERT_TRUE(SaveJpeg(noisy(50, 50), anderer + QStringLiteral("z.jpg"), 90));
-    ThumbnailDienst dienst;
-    dienst.setzeOrdner(anderer, 1);
-    dienst.starteHintergrund({QStringLiteral("z.jpg")});
-    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(anderer, 1);
+    erzeuger.starteHintergrund({QStringLiteral("z.jpg")});
+    ASSERT_TRUE(erzeuger.warteBisFertig(30000));
     for (int modus : {2, 1}) {
-        dienst.setzeOrdner(ordner, modus);
-        dienst.starteHintergrund(dateien);
-        ASSERT_TRUE(dienst.warteBisFertig(30000));
+        erzeuger.setzeOrdner(ordner, modus);
+        erzeuger.starteHintergrund(dateien);
+        ASSERT_TRUE(erzeuger.warteBisFertig(30000));
     }
-    EXPECT_EQ(cacheInhalt(dienst).size(), 8);
-    dienst.setzeOrdner(ordner, 1); // no list: no walk after clearing
-    EXPECT_EQ(dienst.loescheOrdnerCache(), 8);
-    EXPECT_TRUE(cacheInhalt(dienst).isEmpty());
+    EXPECT_EQ(cacheInhalt(erzeuger).size(), 8);
+    erzeuger.setzeOrdner(ordner, 1); // no list: no walk after clearing
+    EXPECT_EQ(erzeuger.loescheOrdnerCache(), 8);
+    EXPECT_TRUE(cacheInhalt(erzeuger).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(thumbOrdnerFuer(anderer) + QStringLiteral("/z&jpg.jpg")));
-    EXPECT_EQ(dienst.loescheOrdnerCache(), 0);
+    EXPECT_EQ(erzeuger.loescheOrdnerCache(), 0);
 }
 
-TEST_F(ThumbnailDienstTest, ChangedFolderStartsTheWalkAgain)
+TEST_F(ThumbnailErzeugerTest, ChangedFolderStartsTheWalkAgain)
 {
     fuelle(2);
-    ThumbnailDienst dienst;
-    dienst.setzeOrdner(ordner, 1);
-    dienst.starteHintergrund(dateien);
-    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, 1);
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(30000));
     QEventLoop warten;
     bool geaendert = false;
-    QObject::connect(&dienst, &ThumbnailDienst::ordnerGeaendert, &warten, [&] {
+    QObject::connect(&erzeuger, &ThumbnailErzeuger::ordnerGeaendert, &warten, [&] {
         geaendert = true;
         warten.quit();
     });
-    Fertige fertig(dienst);
+    Fertige fertig(erzeuger);
     // The first picture saved anew under its name.
     ASSERT_TRUE(SaveJpeg(noisy(70, 70), ordner + QStringLiteral("neu.jpg"), 90));
     QFile::remove(ordner + dateien.at(0));
@@ -238,7 +238,7 @@ TEST_F(ThumbnailDienstTest, ChangedFolderStartsTheWalkAgain)
     QTimer::singleShot(5000, &warten, &QEventLoop::quit);
     warten.exec();
     ASSERT_TRUE(geaendert);
-    ASSERT_TRUE(dienst.warteBisFertig(30000));
+    ASSERT_TRUE(erzeuger.warteBisFertig(30000));
     EXPECT_EQ(fertig.dateien, QStringList{dateien.at(0)});
 }
 
@@ -246,17 +246,17 @@ TEST_F(ThumbnailDienstTest, ChangedFolderStartsTheWalkAgain)
 // the walk, then the visible cells and the row below, then the rest in list order. The walk
 // starts at once, so jobs the worker took before the order (a prefix of the walk) may come
 // first, however slow the machine.
-TEST_F(ThumbnailDienstTest, WalkTakesCellOrdersThenVisibleCellsFirst)
+TEST_F(ThumbnailErzeugerTest, WalkTakesCellOrdersThenVisibleCellsFirst)
 {
     fuelle(12);
-    ThumbnailDienst dienst;
-    dienst.setzeThreadAnzahl(1);
-    dienst.setzeOrdner(ordner, 1);
-    Fertige fertig(dienst);
-    dienst.setzeSichtbar(6, 3, 3);
-    dienst.starteHintergrund(dateien);
-    dienst.bestelle(dateien.at(1));
-    ASSERT_TRUE(dienst.warteBisFertig(60000));
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(1);
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    erzeuger.setzeSichtbar(6, 3, 3);
+    erzeuger.starteHintergrund(dateien);
+    erzeuger.bestelle(dateien.at(1));
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     QStringList walk;
     for (int i : hintergrundReihenfolge(12, 6, 3, 3))
         walk << dateien.at(i);

@@ -66,7 +66,7 @@ void senkePrioritaet()
 
 } // namespace
 
-struct ThumbnailDienst::Auftrag {
+struct ThumbnailErzeuger::Auftrag {
     QString datei;
     QString quelle;
     QString ziel;
@@ -78,7 +78,7 @@ struct ThumbnailDienst::Auftrag {
     bool erzwingen = false;
 };
 
-struct ThumbnailDienst::Ergebnis {
+struct ThumbnailErzeuger::Ergebnis {
     QString datei;
     int generation = 0;
     int walk = 0;
@@ -87,7 +87,7 @@ struct ThumbnailDienst::Ergebnis {
     QStringList protokoll;
 };
 
-struct ThumbnailDienst::Gemeinsam {
+struct ThumbnailErzeuger::Gemeinsam {
     QMutex mutex;
     std::deque<Auftrag> schlange;
     QSet<QString> wartend;
@@ -99,7 +99,7 @@ struct ThumbnailDienst::Gemeinsam {
     QThreadPool pool;
 };
 
-ThumbnailDienst::ThumbnailDienst(QObject *parent)
+ThumbnailErzeuger::ThumbnailErzeuger(QObject *parent)
     : QObject(parent), d(std::make_shared<Gemeinsam>())
 {
     setzeThreadAnzahl(0);
@@ -112,7 +112,7 @@ ThumbnailDienst::ThumbnailDienst(QObject *parent)
     });
 }
 
-ThumbnailDienst::~ThumbnailDienst()
+ThumbnailErzeuger::~ThumbnailErzeuger()
 {
     {
         QMutexLocker lock(&d->mutex);
@@ -123,7 +123,7 @@ ThumbnailDienst::~ThumbnailDienst()
     d->pool.waitForDone();
 }
 
-void ThumbnailDienst::setzeThreadAnzahl(int anzahl)
+void ThumbnailErzeuger::setzeThreadAnzahl(int anzahl)
 {
     const int n = anzahl > 0 ? anzahl : prozessorAnzahl();
     QMutexLocker lock(&d->mutex);
@@ -131,19 +131,19 @@ void ThumbnailDienst::setzeThreadAnzahl(int anzahl)
     d->pool.setMaxThreadCount(n);
 }
 
-int ThumbnailDienst::threadAnzahl() const
+int ThumbnailErzeuger::threadAnzahl() const
 {
     QMutexLocker lock(&d->mutex);
     return d->maxArbeiter;
 }
 
-int ThumbnailDienst::gestarteteBauten() const
+int ThumbnailErzeuger::gestarteteBauten() const
 {
     QMutexLocker lock(&d->mutex);
     return d->gestartet;
 }
 
-void ThumbnailDienst::neueGeneration()
+void ThumbnailErzeuger::neueGeneration()
 {
     QMutexLocker lock(&d->mutex);
     ++d->generation;
@@ -154,14 +154,14 @@ void ThumbnailDienst::neueGeneration()
     m_walkOffen = 0;
 }
 
-void ThumbnailDienst::verwerfeAuftraege()
+void ThumbnailErzeuger::verwerfeAuftraege()
 {
     neueGeneration();
     if (m_ausstehend == 0 && m_warteLoop)
         m_warteLoop->quit();
 }
 
-void ThumbnailDienst::setzeOrdner(const QString &Ordner, int GroessenModus, QSize Groesse)
+void ThumbnailErzeuger::setzeOrdner(const QString &Ordner, int GroessenModus, QSize Groesse)
 {
     verwerfeAuftraege();
     if (!m_watcher.directories().isEmpty())
@@ -175,27 +175,27 @@ void ThumbnailDienst::setzeOrdner(const QString &Ordner, int GroessenModus, QSiz
     m_thumbOrdner = SetzeThumbnailOrdner(Ordner, m_wurzel);
 }
 
-QString ThumbnailDienst::quellPfad(const QString &Datei) const
+QString ThumbnailErzeuger::quellPfad(const QString &Datei) const
 {
     return m_ordner + (m_ordner.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + Datei;
 }
 
-QString ThumbnailDienst::cacheDatei(const QString &Datei) const
+QString ThumbnailErzeuger::cacheDatei(const QString &Datei) const
 {
     return m_thumbOrdner + QLatin1Char('/') + getSpDatei(Datei, m_modus) + QStringLiteral(".jpg");
 }
 
-bool ThumbnailDienst::istAktuell(const QString &Datei) const
+bool ThumbnailErzeuger::istAktuell(const QString &Datei) const
 {
     return IstThumbAktuell(cacheDatei(Datei), quellPfad(Datei), groesse());
 }
 
-bool ThumbnailDienst::ladeAktuelles(const QString &Datei, cDIBSection &Dib) const
+bool ThumbnailErzeuger::ladeAktuelles(const QString &Datei, cDIBSection &Dib) const
 {
     return ladeAktuellesThumbnail(cacheDatei(Datei), quellPfad(Datei), groesse(), Dib);
 }
 
-ThumbnailDienst::Auftrag ThumbnailDienst::neuerAuftrag(const QString &Datei, int generation) const
+ThumbnailErzeuger::Auftrag ThumbnailErzeuger::neuerAuftrag(const QString &Datei, int generation) const
 {
     Auftrag a;
     a.datei = Datei;
@@ -207,7 +207,7 @@ ThumbnailDienst::Auftrag ThumbnailDienst::neuerAuftrag(const QString &Datei, int
     return a;
 }
 
-void ThumbnailDienst::bestelle(const QString &Datei)
+void ThumbnailErzeuger::bestelle(const QString &Datei)
 {
     if (m_ordner.isEmpty() || Datei.isEmpty())
         return;
@@ -240,7 +240,7 @@ void ThumbnailDienst::bestelle(const QString &Datei)
     starteArbeiter();
 }
 
-void ThumbnailDienst::starteHintergrund(const QStringList &Dateien)
+void ThumbnailErzeuger::starteHintergrund(const QStringList &Dateien)
 {
     m_dateien = Dateien;
     if (!m_ordner.isEmpty() && !m_watcher.directories().contains(m_ordner))
@@ -248,12 +248,12 @@ void ThumbnailDienst::starteHintergrund(const QStringList &Dateien)
     walkBeginnen();
 }
 
-void ThumbnailDienst::aktualisiere()
+void ThumbnailErzeuger::aktualisiere()
 {
     walkBeginnen();
 }
 
-void ThumbnailDienst::setzeSichtbar(int ersteSichtbare, int sichtbare, int spalten)
+void ThumbnailErzeuger::setzeSichtbar(int ersteSichtbare, int sichtbare, int spalten)
 {
     m_ersteSichtbare = ersteSichtbare;
     m_sichtbare = sichtbare;
@@ -261,7 +261,7 @@ void ThumbnailDienst::setzeSichtbar(int ersteSichtbare, int sichtbare, int spalt
     ordneWalk();
 }
 
-void ThumbnailDienst::walkBeginnen()
+void ThumbnailErzeuger::walkBeginnen()
 {
     if (m_ordner.isEmpty())
         return;
@@ -299,7 +299,7 @@ void ThumbnailDienst::walkBeginnen()
         starteArbeiter();
 }
 
-void ThumbnailDienst::ordneWalk()
+void ThumbnailErzeuger::ordneWalk()
 {
     const std::vector<int> order =
         hintergrundReihenfolge(int(m_dateien.size()), m_ersteSichtbare, m_sichtbare, m_spalten);
@@ -317,7 +317,7 @@ void ThumbnailDienst::ordneWalk()
     });
 }
 
-int ThumbnailDienst::loescheOrdnerCache()
+int ThumbnailErzeuger::loescheOrdnerCache()
 {
     if (m_ordner.isEmpty())
         return 0;
@@ -330,7 +330,7 @@ int ThumbnailDienst::loescheOrdnerCache()
     return n;
 }
 
-void ThumbnailDienst::starteArbeiter()
+void ThumbnailErzeuger::starteArbeiter()
 {
     QMutexLocker lock(&d->mutex);
     while (d->aktiv < d->maxArbeiter && d->aktiv < int(d->schlange.size())) {
@@ -340,7 +340,7 @@ void ThumbnailDienst::starteArbeiter()
 }
 
 // A worker: takes jobs until none is left. Runs on a pool thread.
-void ThumbnailDienst::arbeite()
+void ThumbnailErzeuger::arbeite()
 {
     senkePrioritaet();
     auto g = d;
@@ -378,7 +378,7 @@ void ThumbnailDienst::arbeite()
     }
 }
 
-void ThumbnailDienst::nimmErgebnis(const Ergebnis &e)
+void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
 {
     --m_ausstehend;
     if (DebugLog)
@@ -404,7 +404,7 @@ void ThumbnailDienst::nimmErgebnis(const Ergebnis &e)
         m_warteLoop->quit();
 }
 
-bool ThumbnailDienst::warteBisFertig(int msTimeout)
+bool ThumbnailErzeuger::warteBisFertig(int msTimeout)
 {
     if (m_ausstehend == 0)
         return true;

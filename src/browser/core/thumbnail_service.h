@@ -46,12 +46,12 @@ std::vector<int> hintergrundReihenfolge(int anzahl, int ersteSichtbare, int sich
 
 class QEventLoop;
 
-class ThumbnailDienst : public QObject {
+class ThumbnailErzeuger : public QObject {
     Q_OBJECT
 public:
-    explicit ThumbnailDienst(QObject *parent = nullptr);
+    explicit ThumbnailErzeuger(QObject *parent = nullptr);
     // Drops the waiting jobs and waits for the running ones.
-    ~ThumbnailDienst() override;
+    ~ThumbnailErzeuger() override;
 
     // The folder shown and the size mode (1 or 2), which names the cache files, and the
     // thumbnail size (the mode's own when not given; the template chooser draws large

@@ -407,14 +407,14 @@ private Q_SLOTS:
         QCOMPARE(b->gitter().zellenHoehe, 300);
         QCOMPARE(b->gitter().thumbBreite, 382);
         QCOMPARE(b->gitter().thumbHoehe, 258);
-        QVERIFY(b->thumbnailDienst()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
+        QVERIFY(b->thumbnailErzeuger()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
         QCOMPARE(b->verlauf().Verlauf.size(), 2); // the folder shown anew is no new entry
         zoom->trigger();
         QCOMPARE(b->groessenModus(), 1);
         QVERIFY(!zoom->isChecked());
         QCOMPARE(b->gitter().zellenBreite, 100);
         QCOMPARE(b->gitter().thumbHoehe, 60);
-        QVERIFY(!b->thumbnailDienst()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
+        QVERIFY(!b->thumbnailErzeuger()->cacheDatei(QStringLiteral("a.jpg")).endsWith(QStringLiteral("G2.jpg")));
     }
 
     void printHandsTheFileNameBoxToThePrintSheet()

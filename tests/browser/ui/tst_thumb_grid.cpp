@@ -86,7 +86,7 @@ class TstThumbGrid : public QObject {
         return {(i % m.spalten) * m.zellenBreite, (i / m.spalten - m.ersteZeile) * m.zellenHoehe};
     }
 
-    static bool thumbnailsFertig(FrmBildviewer &b) { return b.thumbnailDienst()->warteBisFertig(20000); }
+    static bool thumbnailsFertig(FrmBildviewer &b) { return b.thumbnailErzeuger()->warteBisFertig(20000); }
 
 private Q_SLOTS:
     void init()
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: bild00.jpg"));
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  640  x  480 Pixel"));
 
-        QVERIFY(QFile::remove(b->thumbnailDienst()->cacheDatei(QStringLiteral("bild01.jpg"))));
+        QVERIFY(QFile::remove(b->thumbnailErzeuger()->cacheDatei(QStringLiteral("bild01.jpg"))));
         QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
         zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
         QVERIFY(zeilen.size() >= 5);

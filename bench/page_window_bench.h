@@ -15,7 +15,7 @@
 
 namespace benchfenster {
 
-class Dienste : public Hauptfensterdienste {
+class Bench_Hauptfensterdienste : public Hauptfensterdienste {
 public:
     QWidget *aktiv = nullptr;
     QWidget *AktivesKind() override { return aktiv; }
@@ -31,9 +31,9 @@ public:
 };
 
 // The one instance the benchmark installs.
-inline Dienste &dienste()
+inline Bench_Hauptfensterdienste &dienste()
 {
-    static Dienste d;
+    static Bench_Hauptfensterdienste d;
     return d;
 }
 

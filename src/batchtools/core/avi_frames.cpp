@@ -7,6 +7,7 @@
 #include "picture/picture_loading.h"
 #include "platform/avi_writer.h"
 #include "platform/app_paths.h"
+#include "platform/hook.h"
 #include "platform/rounding.h"
 #include "platform/safe_file.h"
 
@@ -26,8 +27,10 @@
 namespace avimaker {
 
 namespace {
-int g_fehlerVorFrame = -1;
-qint64 g_segmentGrenze = 0;
+// The frame before which a test makes the writing fail (-1: none), and the segment limit of the
+// videos a test writes (0: the writer's own).
+Hook<int()> schreibfehlerVorFrameHook{"AviSchreibfehlerVorFrame", testSeam, [] { return -1; }};
+Hook<qint64()> segmentGrenzeHook{"AviSegmentGrenze", testSeam};
 } // namespace
 
 bool istUnterstuetzt(const QString &name)
@@ -266,8 +269,8 @@ Ergebnis schreibeVideo(const QString &ziel, const QStringList &frames, const Ein
     }
 
     AviSchreiber schreiber(ziel);
-    if (g_segmentGrenze > 0)
-        schreiber.setzeSegmentGrenze(g_segmentGrenze);
+    if (const qint64 grenze = segmentGrenzeHook(); grenze > 0)
+        schreiber.setzeSegmentGrenze(grenze);
     auto scheitern = [&](const QString &grund) {
         schreiber.verwerfe();
         if (fehler)
@@ -277,6 +280,7 @@ Ergebnis schreibeVideo(const QString &ziel, const QStringList &frames, const Ein
     if (!schreiber.oeffne(f))
         return scheitern(schreiber.fehler());
     QByteArray vorige;
+    const int fehlerVorFrame = schreibfehlerVorFrameHook();
     for (int i = 0; i < frames.size(); ++i) {
         QByteArray daten;
         cDib dib;
@@ -295,7 +299,7 @@ Ergebnis schreibeVideo(const QString &ziel, const QStringList &frames, const Ein
         // A frame that cannot be read shows the previous one again.
         if (!gelesen)
             daten = vorige;
-        if (g_fehlerVorFrame == i)
+        if (fehlerVorFrame == i)
             return scheitern(QStringLiteral("Planted write failure"));
         if (!schreiber.schreibeFrame(daten.constData(), daten.size()))
             return scheitern(schreiber.fehler());
@@ -310,12 +314,12 @@ Ergebnis schreibeVideo(const QString &ziel, const QStringList &frames, const Ein
 
 void setzeSchreibfehlerVorFrame(int n)
 {
-    g_fehlerVorFrame = n;
+    schreibfehlerVorFrameHook.set(n >= 0 ? Hook<int()>::Function([n] { return n; }) : nullptr);
 }
 
 void setzeSegmentGrenze(qint64 grenze)
 {
-    g_segmentGrenze = grenze;
+    segmentGrenzeHook.set(grenze > 0 ? Hook<qint64()>::Function([grenze] { return grenze; }) : nullptr);
 }
 
 } // namespace avimaker

@@ -1,7 +1,7 @@
 #include "pagewindow/page_menu_bar.h"
 
 #include "base/general_helpers.h"
-#include "base/program_options.h"
+#include "pagewindow/menu_captions.h"
 #include "pagewindow/page_window.h"
 
 #include <QAction>
@@ -319,16 +319,7 @@ void PageMenuBar::zeigeFensterliste()
 
 void PageMenuBar::Sprachumschaltung()
 {
-    const bool deutsch = Optionen.Sprache == QLatin1String("deutsch");
-    if (!deutsch && Optionen.Sprache != QLatin1String("englisch"))
-        return;
-    struct Zeile {
-        QAction *Menue;
-        const char *Deutsch;
-        const char *Englisch;
-    };
-    // In the order the captions are set.
-    const Zeile tabelle[] = {
+    beschrifteMenues({
         {mnuFile->menuAction(), "&Datei", "&File"},
         {mnuNeuAlbum, "Neues &Album", "New &Album"},
         {mnuOeffneAlbum, "Albu&m öffnen", "Open Albu&m"},
@@ -395,7 +386,5 @@ void PageMenuBar::Sprachumschaltung()
         {mnuHilfe->menuAction(), "&?", "&?"},
         {Hilfe, "&Hilfe", "&Help"},
         {mnuInfo, "Inf&o...", "Inf&o..."},
-    };
-    for (const Zeile &z : tabelle)
-        z.Menue->setText(QString::fromUtf8(deutsch ? z.Deutsch : z.Englisch));
+    });
 }

@@ -1,6 +1,6 @@
 #include "shell/main_menus.h"
 
-#include "base/program_options.h"
+#include "pagewindow/menu_captions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,12 +67,12 @@ MainMenuBar::MainMenuBar(QWidget *window, std::function<void(int Index)> RecentF
     m_own = actions();
 }
 
-QAction *MainMenuBar::befehl(const QString &Name) const
+QAction *MainMenuBar::aktion(const QString &Name) const
 {
     return findChild<QAction *>(Name);
 }
 
-void MainMenuBar::showMenus(const QList<QMenu *> &Menus)
+void MainMenuBar::zeigeMenues(const QList<QMenu *> &Menus)
 {
     QList<QAction *> zeigen;
     for (QMenu *m : Menus)
@@ -87,7 +87,7 @@ void MainMenuBar::showMenus(const QList<QMenu *> &Menus)
     addActions(zeigen);
 }
 
-void MainMenuBar::enableWindowCommands(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster)
+void MainMenuBar::setzeFensterbefehle(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster)
 {
     mnuGenerieren->setEnabled(Spezialseiten);
     mnuHTMLGenerieren->setEnabled(HtmlGenerator);
@@ -97,19 +97,14 @@ void MainMenuBar::enableWindowCommands(bool Spezialseiten, bool HtmlGenerator, b
     mnuLanguage->setEnabled(Optionenfenster);
 }
 
-void MainMenuBar::showRecentFiles(const std::array<QString, 11> &Dateien)
+void MainMenuBar::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
     m_recentFiles.show(Dateien, RecentAlbumsMenu::EmptyEntries::Hide);
 }
 
-void MainMenuBar::applyLanguage()
+void MainMenuBar::Sprachumschaltung()
 {
-    struct Zeile {
-        QAction *eintrag;
-        const char *deutsch;
-        const char *englisch;
-    };
-    const Zeile tabelle[] = {
+    beschrifteMenues({
         {mnuFile->menuAction(), "&Datei", "&File"},
         {mnuNeuAlbum, "Neues &Album", "New &Album"},
         {mnuOeffneAlbum, "Albu&m öffnen", "Open Albu&m"},
@@ -134,12 +129,5 @@ void MainMenuBar::applyLanguage()
         {mnuHilfe->menuAction(), "&?", "&?"},
         {Hilfe, "&Hilfe", "&Help"},
         {mnuInfo, "Inf&o ..", "Inf&o .."},
-    };
-    bool englisch = false;
-    if (Optionen.Sprache == QStringLiteral("englisch"))
-        englisch = true;
-    else if (Optionen.Sprache != QStringLiteral("deutsch"))
-        return;
-    for (const Zeile &z : tabelle)
-        z.eintrag->setText(QString::fromUtf8(englisch ? z.englisch : z.deutsch));
+    });
 }

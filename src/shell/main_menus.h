@@ -23,20 +23,20 @@ public:
 
     // The item called Name (its object name, e.g. "mnuNeuAlbum"), whose command the window
     // connects; null when there is none.
-    QAction *befehl(const QString &Name) const;
+    QAction *aktion(const QString &Name) const;
 
     // Sets every menu caption from the table of the language in Optionen.Sprache ("deutsch"
     // or "englisch"; any other value changes nothing).
-    void applyLanguage();
+    void Sprachumschaltung();
     // Enables the commands of the special pages, the HTML generator and the options window,
     // each when the main window holds the function that opens it.
-    void enableWindowCommands(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster);
+    void setzeFensterbefehle(bool Spezialseiten, bool HtmlGenerator, bool Optionenfenster);
     // The recent albums (entries 1..10; an empty entry hides its item).
-    void showRecentFiles(const std::array<QString, 11> &Dateien);
+    void zeigeRecentFiles(const std::array<QString, 11> &Dateien);
 
     // The bar shows these menus (a page window's) in place of its own; an empty list brings its
     // own menus back.
-    void showMenus(const QList<QMenu *> &Menus);
+    void zeigeMenues(const QList<QMenu *> &Menus);
 
 private:
     QList<QAction *> m_own; // the bar's own menus, in order

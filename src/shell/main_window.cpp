@@ -109,7 +109,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
         {"mnuInfo", &frmMDI::mnuInfo_Click},
     };
     for (const auto &[name, befehl] : befehle)
-        connect(m_menues->befehl(QLatin1String(name)), &QAction::triggered, this, befehl);
+        connect(m_menues->aktion(QLatin1String(name)), &QAction::triggered, this, befehl);
     setMenuBar(m_menues);
     setzeHtmlGeneratorFenster([this](bool FuerMail) { zeigeHtmlGenerator(this, FuerMail); });
     setzeSpezialseitengenerator([this] { ::SpezialseitenGenerieren(this); });
@@ -474,7 +474,7 @@ bool frmMDI::eventFilter(QObject *watched, QEvent *event)
 
 void frmMDI::Sprachumschaltung()
 {
-    m_menues->applyLanguage();
+    m_menues->Sprachumschaltung();
     // Qt's own dialogs follow the menu language, and stay as they are where the menus do.
     if (Optionen.Sprache == QLatin1String("deutsch") || Optionen.Sprache == QLatin1String("englisch"))
         setzeQtSprache(Optionen.Sprache);
@@ -541,8 +541,8 @@ void setzeInhaltsseitengenerator(Inhaltsseitengenerator Generator)
 
 void frmMDI::aktualisiereZusatzmenues()
 {
-    m_menues->enableWindowCommands(hatFensterFuer(Hauptbefehl::Spezialseiten), hatFensterFuer(Hauptbefehl::HtmlAlbum),
-                                   hatFensterFuer(Hauptbefehl::Optionen));
+    m_menues->setzeFensterbefehle(hatFensterFuer(Hauptbefehl::Spezialseiten), hatFensterFuer(Hauptbefehl::HtmlAlbum),
+                                  hatFensterFuer(Hauptbefehl::Optionen));
     for (frmNotePad *w : AlleSeitenfenster())
         w->aktualisiereHauptbefehle();
 }
@@ -556,7 +556,7 @@ void frmMDI::zeigeMenueleiste()
     if (sub && sub->isHidden())
         sub = nullptr;
     const auto *seite = sub ? qobject_cast<const frmNotePad *>(sub->widget()) : nullptr;
-    m_menues->showMenus(seite ? seite->Menues() : QList<QMenu *>{});
+    m_menues->zeigeMenues(seite ? seite->Menues() : QList<QMenu *>{});
     // Without a page the editing buttons have nothing to act on; a page's activation sets them
     // for its own selection.
     if (!m_toolbar)
@@ -608,7 +608,7 @@ void frmMDI::Arrange(int Art)
 
 void frmMDI::zeigeRecentFiles(const std::array<QString, 11> &Dateien)
 {
-    m_menues->showRecentFiles(Dateien);
+    m_menues->zeigeRecentFiles(Dateien);
 }
 
 void frmMDI::ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max)

@@ -325,7 +325,7 @@ void Optionsformular::zeigeGespeicherteSchrift(int i)
 void Optionsformular::cmdUeberschriftFont_Click(int i)
 {
     // The preview and the frame's controls keep showing the former font.
-    optionsdienste().ZeigeSchriftDialog(format(i == 0 ? 0 : 1));
+    optionsdienste().zeigeSchriftdialog(format(i == 0 ? 0 : 1));
 }
 
 void Optionsformular::setzeFarbe(int k, qint32 Farbe)
@@ -343,25 +343,25 @@ void Optionsformular::PicFontColor_Click(int k)
     Optionsdienste &d = optionsdienste();
     if (k <= 1) {
         SchriftFormat &f = format(k);
-        const qint32 ergebnis = d.ZeigeFarbDialog(f.Farbe);
+        const qint32 ergebnis = d.zeigeFarbdialog(f.Farbe);
         setzeFarbe(k, ergebnis);
         Vorschau[std::size_t(k)].Farbe = f.Farbe;
         melde(nr("lblUeberschriftTest", k));
     } else if (k <= 4) {
         SchriftFormat &f = k == 2 ? ArbeitsFormate.Link : k == 3 ? ArbeitsFormate.LinkBesucht : ArbeitsFormate.LinkAktiv;
         qint32 farbe = f.Farbe;
-        setzeFarbe(k, d.ZeigeFarbDialog(farbe));
+        setzeFarbe(k, d.zeigeFarbdialog(farbe));
         f.Farbe = steuerung(nr("PicFontColor", k)).Farbe;
     } else {
         qint32 farbe = steuerung(nr("PicFontColor", k)).Farbe;
-        setzeFarbe(k, d.ZeigeFarbDialog(farbe));
+        setzeFarbe(k, d.zeigeFarbdialog(farbe));
     }
     setzeUebernehmen(true);
 }
 
 void Optionsformular::fuelleSchriften()
 {
-    QStringList namen = optionsdienste().Schriftnamen();
+    QStringList namen = optionsdienste().schriftnamen();
     namen.sort(Qt::CaseInsensitive);
     QStringList groessen;
     for (int g : Schriftgroessen())
@@ -477,7 +477,7 @@ void Optionsformular::uebernehmen()
             continue;
         for (qint32 j = 1; j <= texte.ubound(); ++j)
             if (texte.contains(j) && texte[j].Frei == 0 && !texte[j].Link.isEmpty())
-                d.SetzeTextfarbe(i, j, linkfarbe);
+                d.setzeTextfarbe(i, j, linkfarbe);
     }
 
     for (const Optionsbindung &b : Optionsbindungen()) {
@@ -543,15 +543,15 @@ void Optionsformular::uebernehmen()
     if (!sprache.isEmpty()) {
         Optionen.Sprache = sprache;
         for (int s : offeneSeiten())
-            d.SeitenSprachumschaltung(s);
-        d.HauptSprachumschaltung();
+            d.seitenSprachumschaltung(s);
+        d.hauptSprachumschaltung();
     }
 }
 
 void Optionsformular::cmdPfadsuchen_Click()
 {
     const QString start = Album.Verzeichnis.isEmpty() ? AppPfad : Album.Verzeichnis;
-    QString antwort = optionsdienste().PfadSuchen(start);
+    QString antwort = optionsdienste().pfadSuchen(start);
     // "kein Pfad" leaves the box as a cancel does.
     if (antwort == QLatin1String("cancel") || antwort == QLatin1String("FREI") || antwort.isEmpty())
         return;
@@ -564,5 +564,5 @@ void Optionsformular::cmdSpeicherOptimieren_Click()
 {
     QFile f(QStringLiteral("/proc/meminfo"));
     const QByteArray inhalt = f.open(QIODevice::ReadOnly) ? f.read(1 << 16) : QByteArray();
-    optionsdienste().SpeicherFreigeben(gesamtspeicherMB(inhalt));
+    optionsdienste().speicherFreigeben(gesamtspeicherMB(inhalt));
 }

@@ -25,31 +25,31 @@ void setzeVorlagenoperationen(Vorlagenoperationen Operationen)
 
 Optionsdienste::~Optionsdienste() = default;
 
-QStringList Optionsdienste::Schriftnamen()
+QStringList Optionsdienste::schriftnamen()
 {
     return QFontDatabase::families();
 }
 
-void Optionsdienste::ZeigeSchriftDialog(SchriftFormat &) {}
+void Optionsdienste::zeigeSchriftdialog(SchriftFormat &) {}
 
-qint32 Optionsdienste::ZeigeFarbDialog(qint32 &Farbe)
+qint32 Optionsdienste::zeigeFarbdialog(qint32 &Farbe)
 {
     return Farbe;
 }
 
-QString Optionsdienste::PfadSuchen(const QString &)
+QString Optionsdienste::pfadSuchen(const QString &)
 {
     return QStringLiteral("cancel");
 }
 
-void Optionsdienste::SpeicherFreigeben(qint32) {}
-void Optionsdienste::SetzeTextfarbe(int, int, qint32) {}
+void Optionsdienste::speicherFreigeben(qint32) {}
+void Optionsdienste::setzeTextfarbe(int, int, qint32) {}
 void Optionsdienste::zeichneSeiteNeu(int) {}
-void Optionsdienste::SeitenSprachumschaltung(int) {}
-void Optionsdienste::HauptSprachumschaltung() {}
+void Optionsdienste::seitenSprachumschaltung(int) {}
+void Optionsdienste::hauptSprachumschaltung() {}
 void Optionsdienste::setzeRasterknoepfe(bool, bool) {}
 
-QStringList Optionsdienste::WaehleMediendatei()
+QStringList Optionsdienste::waehleMediendatei()
 {
     return {};
 }

@@ -21,31 +21,31 @@ public:
     virtual ~Optionsdienste();
 
     // The main window's font list, in its order.
-    virtual QStringList Schriftnamen();
+    virtual QStringList schriftnamen();
     // The common font dialog for Format (name, size, bold, italic); a cancel leaves it.
-    virtual void ZeigeSchriftDialog(SchriftFormat &Format);
+    virtual void zeigeSchriftdialog(SchriftFormat &Format);
     // The common colour dialog starting at Farbe (&HBBGGRR): a choice is written to Farbe and
     // returned; a cancel returns Farbe as it was.
-    virtual qint32 ZeigeFarbDialog(qint32 &Farbe);
+    virtual qint32 zeigeFarbdialog(qint32 &Farbe);
     // The folder chooser started at Start: the chosen folder, "cancel" or "FREI" ("kein Pfad").
-    virtual QString PfadSuchen(const QString &Start);
+    virtual QString pfadSuchen(const QString &Start);
     // Makes the system release MB megabytes.
-    virtual void SpeicherFreigeben(qint32 MB);
+    virtual void speicherFreigeben(qint32 MB);
 
     // The page window of slot Seite: the fore colour of its text label Text.
-    virtual void SetzeTextfarbe(int Seite, int Text, qint32 Farbe);
+    virtual void setzeTextfarbe(int Seite, int Text, qint32 Farbe);
     // The page window of slot Seite: its cached background emptied and the page redrawn.
     virtual void zeichneSeiteNeu(int Seite);
     // The page window of slot Seite switches its menus to Optionen.Sprache.
-    virtual void SeitenSprachumschaltung(int Seite);
+    virtual void seitenSprachumschaltung(int Seite);
     // The main window switches its menus to Optionen.Sprache.
-    virtual void HauptSprachumschaltung();
+    virtual void hauptSprachumschaltung();
     // The tool window's buttons 11 (show grid) and 12 (use grid).
     virtual void setzeRasterknoepfe(bool Zeigen, bool Benutzen);
 
     // What the album wizard uses of them.
     // The picture chooser: the full path of every chosen file, none when cancelled.
-    virtual QStringList WaehleMediendatei();
+    virtual QStringList waehleMediendatei();
     // The colour dialog starting at Farbe: the colour chosen, or none when cancelled.
     virtual std::optional<qint32> waehleFarbe(qint32 Farbe);
     // The hand-over's tidying: the unchanged page "Seite1" of a never-saved album, when its

@@ -573,7 +573,7 @@ void frmWizzard::cmdBildHinzufuegen_Click()
     const int seite = gewaehlteSeite();
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QStringList auswahl = optionsdienste().WaehleMediendatei();
+    const QStringList auswahl = optionsdienste().waehleMediendatei();
     if (auswahl.isEmpty() || seite == 0)
         return;
     fuegeWizardbilderHinzu(seite, auswahl);
@@ -662,7 +662,7 @@ void frmWizzard::cmdSuchenRahmentextur_Click()
 {
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    const QStringList auswahl = optionsdienste().WaehleMediendatei();
+    const QStringList auswahl = optionsdienste().waehleMediendatei();
     if (!auswahl.isEmpty()) {
         // Several chosen: the first is the texture.
         Rahmentextur = auswahl.first();
@@ -702,7 +702,7 @@ void frmWizzard::cmdVerzeichnis_Click()
     QString start = lblVerzeichnis->text();
     while (start.size() > 1 && start.endsWith(QLatin1Char('/')))
         start.chop(1);
-    const QString ergebnis = optionsdienste().PfadSuchen(start);
+    const QString ergebnis = optionsdienste().pfadSuchen(start);
     // "kein Pfad" names no folder: taken as a cancel.
     if (ergebnis == QLatin1String("cancel") || ergebnis == QLatin1String("FREI") || ergebnis.isEmpty())
         return;

@@ -28,28 +28,28 @@ namespace {
 
 class Hauptfenster_Optionsdienste : public Optionsdienste {
 public:
-    QStringList Schriftnamen() override
+    QStringList schriftnamen() override
     {
         const frmMDI *m = frmMDI::instanz();
         if (!m || !m->mainToolBar())
             return QFontDatabase::families();
         return m->mainToolBar()->fontNames();
     }
-    void ZeigeSchriftDialog(SchriftFormat &Format) override { ::ZeigeSchriftDialog(Format); }
-    qint32 ZeigeFarbDialog(qint32 &Farbe) override { return ::ZeigeFarbDialog(Farbe); }
-    QString PfadSuchen(const QString &Start) override
+    void zeigeSchriftdialog(SchriftFormat &Format) override { ZeigeSchriftDialog(Format); }
+    qint32 zeigeFarbdialog(qint32 &Farbe) override { return ZeigeFarbDialog(Farbe); }
+    QString pfadSuchen(const QString &Start) override
     {
         PfadSuchenErgebnis = Start;
-        ::PfadSuchen chooser(dialogBesitzer());
+        PfadSuchen chooser(dialogBesitzer());
         chooser.exec();
         return PfadSuchenErgebnis;
     }
-    void SpeicherFreigeben(qint32 MB) override
+    void speicherFreigeben(qint32 MB) override
     {
         if (frmMDI *m = frmMDI::instanz())
             m->SpeicherFreigeben(MB);
     }
-    void SetzeTextfarbe(int Seite, int Text, qint32 Farbe) override
+    void setzeTextfarbe(int Seite, int Text, qint32 Farbe) override
     {
         frmNotePad *w = SeitenfensterVon(Seite);
         if (Textelement *t = w ? w->steuerelement<Textelement>(Text) : nullptr)
@@ -62,12 +62,12 @@ public:
             w->NeuZeichnen();
         }
     }
-    void SeitenSprachumschaltung(int Seite) override
+    void seitenSprachumschaltung(int Seite) override
     {
         if (frmNotePad *w = SeitenfensterVon(Seite))
             w->Sprachumschaltung();
     }
-    void HauptSprachumschaltung() override
+    void hauptSprachumschaltung() override
     {
         if (frmMDI *m = frmMDI::instanz())
             m->Sprachumschaltung();
@@ -79,7 +79,7 @@ public:
         if (QAction *b = werkzeugknopfNr(12))
             b->setChecked(Benutzen);
     }
-    QStringList WaehleMediendatei() override { return ::WaehleMediendatei(); }
+    QStringList waehleMediendatei() override { return WaehleMediendatei(); }
     std::optional<qint32> waehleFarbe(qint32 Farbe) override { return waehleFarbeImDialog(Farbe); }
     void entferneLeereErsteSeite() override
     {

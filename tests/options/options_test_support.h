@@ -19,8 +19,8 @@ public:
     QStringList aufrufe;                        // "Textfarbe 1 2 ff0000", "Neu 1 (Raster 10)", ...
     QStringList pfadStarts;
 
-    QStringList Schriftnamen() override { return schriften; }
-    void ZeigeSchriftDialog(SchriftFormat &Format) override
+    QStringList schriftnamen() override { return schriften; }
+    void zeigeSchriftdialog(SchriftFormat &Format) override
     {
         if (schriftwahl) {
             Format.Name = schriftwahl->Name;
@@ -29,19 +29,19 @@ public:
             Format.Kursiv = schriftwahl->Kursiv;
         }
     }
-    qint32 ZeigeFarbDialog(qint32 &Farbe) override
+    qint32 zeigeFarbdialog(qint32 &Farbe) override
     {
         if (farbwahl)
             Farbe = *farbwahl;
         return Farbe;
     }
-    QString PfadSuchen(const QString &Start) override
+    QString pfadSuchen(const QString &Start) override
     {
         pfadStarts << Start;
         return pfadwahl;
     }
-    void SpeicherFreigeben(qint32 MB) override { aufrufe << QStringLiteral("Speicher %1").arg(MB); }
-    void SetzeTextfarbe(int Seite, int Text, qint32 Farbe) override
+    void speicherFreigeben(qint32 MB) override { aufrufe << QStringLiteral("Speicher %1").arg(MB); }
+    void setzeTextfarbe(int Seite, int Text, qint32 Farbe) override
     {
         aufrufe << QStringLiteral("Textfarbe %1 %2 %3").arg(Seite).arg(Text).arg(Farbe, 0, 16);
     }
@@ -50,11 +50,11 @@ public:
         // With the grid size the redraw sees.
         aufrufe << QStringLiteral("Neu %1 (Raster %2)").arg(Seite).arg(Optionen.RasterBreite);
     }
-    void SeitenSprachumschaltung(int Seite) override
+    void seitenSprachumschaltung(int Seite) override
     {
         aufrufe << QStringLiteral("Sprache %1 %2").arg(Seite).arg(Optionen.Sprache);
     }
-    void HauptSprachumschaltung() override { aufrufe << QStringLiteral("Hauptsprache ") + Optionen.Sprache; }
+    void hauptSprachumschaltung() override { aufrufe << QStringLiteral("Hauptsprache ") + Optionen.Sprache; }
     void setzeRasterknoepfe(bool Zeigen, bool Benutzen) override
     {
         aufrufe << QStringLiteral("Knoepfe %1 %2").arg(Zeigen).arg(Benutzen);

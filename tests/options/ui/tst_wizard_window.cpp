@@ -53,9 +53,9 @@ public:
     int timerStarts = 0;
     int seitenEntfernt = 0;
 
-    QStringList WaehleMediendatei() override { return medien.naechste(); }
+    QStringList waehleMediendatei() override { return medien.naechste(); }
     std::optional<qint32> waehleFarbe(qint32) override { return farbwahl; }
-    QString PfadSuchen(const QString &Start) override
+    QString pfadSuchen(const QString &Start) override
     {
         pfadStarts << Start;
         return pfadwahl;

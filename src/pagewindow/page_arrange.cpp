@@ -16,7 +16,7 @@
 QList<AuswahlElement> frmNotePad::auswahlElemente() const
 {
     QList<AuswahlElement> liste;
-    for (const auto &[typ, nr] : m_auswahl->Schnappschuss())
+    for (const auto &[typ, nr] : m_auswahl->schnappschuss())
         liste.append({nr, typ});
     return liste;
 }
@@ -63,7 +63,7 @@ void frmNotePad::Ausrichten(const QString &Art)
         eintraege.append({e, a, c});
         lagen.append({c->x(), c->y(), c->width(), c->height()});
     }
-    const QList<Lage> neu = richteAus(*art, lagen, m_auswahl->Rahmen());
+    const QList<Lage> neu = richteAus(*art, lagen, m_auswahl->rahmen());
 
     SeiteTyp &seite = Seitendaten[m_tag];
     for (qsizetype i = 0; i < neu.size(); ++i) {

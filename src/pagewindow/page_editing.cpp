@@ -138,7 +138,7 @@ void frmNotePad::mnuECopy_Click()
 {
     if (!istSlot(m_tag))
         return;
-    if (!elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->Schnappschuss()))) {
+    if (!elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->schnappschuss()))) {
         Meldung(QStringLiteral("Die Auswahl kann nicht kopiert werden: ein Text ist zu lang."), meldung::Kritisch,
                 QStringLiteral("Fehler"));
         return;
@@ -157,7 +157,7 @@ void frmNotePad::mnuEDelete_Click()
 {
     if (!istSlot(m_tag))
         return;
-    for (const auto &[typ, nr] : m_auswahl->Schnappschuss()) {
+    for (const auto &[typ, nr] : m_auswahl->schnappschuss()) {
         // An entry listed twice, or of an element deleted since, finds nothing to delete.
         const std::optional<Elementart> art = elementartAusTyp(typ);
         if (!art || !elementLebt(Seitendaten[m_tag], *art, nr))

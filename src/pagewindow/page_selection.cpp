@@ -32,12 +32,12 @@ void frmNotePad::SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 a
 
 const DynArray<AuswahlEintrag> &frmNotePad::auswahlListe() const
 {
-    return m_auswahl->Liste();
+    return m_auswahl->liste();
 }
 
 const Rechteck &frmNotePad::auswahlrahmen() const
 {
-    return m_auswahl->Rahmen();
+    return m_auswahl->rahmen();
 }
 
 bool frmNotePad::auswahlGesperrt() const

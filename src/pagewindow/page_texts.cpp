@@ -83,7 +83,7 @@ void frmNotePad::Font_Change()
 
     // The texts of the selection as it stands, each once.
     std::vector<qint32> texte;
-    const DynArray<AuswahlEintrag> &auswahl = m_auswahl->Liste();
+    const DynArray<AuswahlEintrag> &auswahl = m_auswahl->liste();
     for (int i = 1; i <= auswahl.ubound(); ++i) {
         const AuswahlEintrag &e = auswahl[i];
         if (e.Nr < 1 || e.Typ != QLatin1String("Text") || !m_auswahl->eintragLebt(i))

@@ -100,7 +100,7 @@ void SelectionController::leereListe()
     m_auswahl.redim(0, 0);
 }
 
-std::vector<std::pair<QString, qint32>> SelectionController::Schnappschuss() const
+std::vector<std::pair<QString, qint32>> SelectionController::schnappschuss() const
 {
     std::vector<std::pair<QString, qint32>> liste;
     for (qint32 i = 1; i <= m_auswahl.ubound(); ++i)

@@ -49,14 +49,14 @@ public:
 
     // ---- the list -----------------------------------------------------------------------------
     // The entries 1 to the upper bound, and the frame as last computed.
-    const DynArray<AuswahlEintrag> &Liste() const { return m_auswahl; }
-    const Lage &Rahmen() const { return m_rahmen; }
+    const DynArray<AuswahlEintrag> &liste() const { return m_auswahl; }
+    const Lage &rahmen() const { return m_rahmen; }
     // Empties the list (the handles stay as they are).
     void leereListe();
     // True when entry i names an element whose record is live and whose control is loaded.
     bool eintragLebt(int i) const;
     // The entries (kind word, index) as they stand.
-    std::vector<std::pair<QString, qint32>> Schnappschuss() const;
+    std::vector<std::pair<QString, qint32>> schnappschuss() const;
     // Whether the entry (Typ, Nr) is listed.
     bool gelistet(const QString &Typ, int Nr) const;
 

@@ -4,6 +4,7 @@
 #include "base/data_pictures.h"
 #include "base/program_options.h"
 #include "editing/floating_place.h"
+#include "elements/dialog_look.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,6 +43,21 @@ constexpr int Rand = 5;
 
 // The title of the floating window: its place and height in pixels.
 const QRect TitelImFenster(4, 4, 0, 14);
+
+// The ground of w filled with Farbe.
+void fuelleGrund(QWidget *w, const QColor &Farbe)
+{
+    w->setAutoFillBackground(true);
+    faerbe(w, QPalette::Window, Farbe);
+}
+
+// The title bar of the floating window and of the holder, by the names tests reach them by.
+void baueDocktitel(QWidget *w, const QString &Text, QLabel *&Titel, QLabel *&Schliessbild)
+{
+    const Titelleiste t = baueTitelleiste(w, Text, QStringLiteral("lblDocked"), QStringLiteral("imgDockedXButton"));
+    Titel = t.titel;
+    Schliessbild = t.schliessbild;
+}
 
 // The buttons in their order, addressed elsewhere by their position 1 to 20: key and tool tip.
 struct Knopf {
@@ -209,34 +225,16 @@ DockHalter::DockHalter(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("picDocked"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(pal);
-
-    lblDocked = new QLabel(QStringLiteral("Tool"), this);
-    lblDocked->setObjectName(QStringLiteral("lblDocked"));
-    lblDocked->setAutoFillBackground(true);
-    QPalette tp = lblDocked->palette();
-    tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-    tp.setColor(QPalette::WindowText, Qt::white);
-    lblDocked->setPalette(tp);
+    fuelleGrund(this, QColor(0xC0, 0xC0, 0xC0));
+    baueDocktitel(this, QStringLiteral("Tool"), lblDocked, imgDockedXButton);
     const QImage zeiger = Fensterbild(QStringLiteral("FensterFrei"));
     if (!zeiger.isNull())
         lblDocked->setCursor(QCursor(QPixmap::fromImage(zeiger)));
 
-    imgDockedXButton = new QLabel(this);
-    imgDockedXButton->setObjectName(QStringLiteral("imgDockedXButton"));
-    imgDockedXButton->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
-    imgDockedXButton->setFixedSize(12, 12);
-
     const std::pair<QFrame **, QColor> linien[] = {{&Line1, QColor(0xFF, 0xFF, 0xFF)}, {&Line2, QColor(0x80, 0x80, 0x80)}};
     for (const auto &[linie, farbe] : linien) {
         *linie = new QFrame(this);
-        (*linie)->setAutoFillBackground(true);
-        QPalette lp = (*linie)->palette();
-        lp.setColor(QPalette::Window, farbe);
-        (*linie)->setPalette(lp);
+        fuelleGrund(*linie, farbe);
     }
     Line1->setObjectName(QStringLiteral("Line1"));
     Line2->setObjectName(QStringLiteral("Line2"));
@@ -363,28 +361,14 @@ mdiTools::mdiTools(QWidget *Besitzer)
     setWindowTitle(QStringLiteral("Tools"));
     // Shown, it leaves the keyboard where it is.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    setPalette(pal);
+    fuelleGrund(this, QColor(0xC0, 0xC0, 0xC0));
 
-    lblDocked = new QLabel(QStringLiteral("Tools"), this);
-    lblDocked->setObjectName(QStringLiteral("lblDocked"));
-    lblDocked->setAutoFillBackground(true);
-    QPalette tp = lblDocked->palette();
-    tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-    tp.setColor(QPalette::WindowText, Qt::white);
-    lblDocked->setPalette(tp);
+    baueDocktitel(this, QStringLiteral("Tools"), lblDocked, imgDockedXButton);
     QFont f = lblDocked->font();
     f.setPixelSize(11);
     f.setBold(true);
     lblDocked->setFont(f);
     lblDocked->installEventFilter(this);
-
-    imgDockedXButton = new QLabel(this);
-    imgDockedXButton->setObjectName(QStringLiteral("imgDockedXButton"));
-    imgDockedXButton->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
-    imgDockedXButton->setFixedSize(12, 12);
     imgDockedXButton->setToolTip(QStringLiteral("Tools schließen"));
     imgDockedXButton->installEventFilter(this);
 

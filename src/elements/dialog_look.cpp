@@ -56,6 +56,23 @@ void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe)
     w->setPalette(pal);
 }
 
+Titelleiste baueTitelleiste(QWidget *parent, const QString &Text, const QString &Titelname, const QString &Bildname)
+{
+    auto *titel = new QLabel(Text, parent);
+    titel->setObjectName(Titelname);
+    titel->setAutoFillBackground(true);
+    QPalette tp = titel->palette();
+    tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    tp.setColor(QPalette::WindowText, Qt::white);
+    titel->setPalette(tp);
+
+    auto *bild = new QLabel(parent);
+    bild->setObjectName(Bildname);
+    bild->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
+    bild->setFixedSize(12, 12);
+    return {titel, bild};
+}
+
 void kachleDialogtextur(QWidget *Dialog)
 {
     const QImage textur = DialogBild(QLatin1String(dialogbild::Hintergrund));

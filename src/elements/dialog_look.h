@@ -30,6 +30,15 @@ void kachleDialogtextur(QWidget *Dialog);
 // Sets one colour of the widget's palette.
 void faerbe(QWidget *w, QPalette::ColorRole rolle, const QColor &farbe);
 
+// The title bar of the windows that dock at an edge of the main window (the tool window, its
+// holder, the album explorer): the title Text in white on dark blue and the close image of
+// 12 x 12 pixels, children of parent named Titelname and Bildname, placed by the caller.
+struct Titelleiste {
+    QLabel *titel;
+    QLabel *schliessbild;
+};
+Titelleiste baueTitelleiste(QWidget *parent, const QString &Text, const QString &Titelname, const QString &Bildname);
+
 // A one-line label whose text is wider in the desktop's face than the label was drawn for
 // is widened to its text, as far as `rechterRand` (a position in its parent).
 void passeBreiteAn(QLabel *label, int rechterRand);

@@ -126,20 +126,13 @@ AlbumExplorerPane::AlbumExplorerPane(QWidget *parent)
     setAutoFillBackground(true);
     faerbe(this, QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
 
-    lblAExplorer = new QLabel(QStringLiteral("  Album Explorer"), this);
-    lblAExplorer->setObjectName(QStringLiteral("lblAExplorer"));
-    lblAExplorer->setAutoFillBackground(true);
-    QPalette tp = lblAExplorer->palette();
-    tp.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-    tp.setColor(QPalette::WindowText, Qt::white);
-    lblAExplorer->setPalette(tp);
+    const Titelleiste titel = baueTitelleiste(this, QStringLiteral("  Album Explorer"), QStringLiteral("lblAExplorer"),
+                                              QStringLiteral("imgAexplorerXButton"));
+    lblAExplorer = titel.titel;
     lblAExplorer->setGeometry(0, 0, 134, 15);
-
-    imgAexplorerXButton = new QLabel(this);
-    imgAexplorerXButton->setObjectName(QStringLiteral("imgAexplorerXButton"));
-    imgAexplorerXButton->setPixmap(QPixmap::fromImage(Fensterbild(QStringLiteral("XButton"))));
+    imgAexplorerXButton = titel.schliessbild;
     imgAexplorerXButton->setToolTip(QStringLiteral("Album Explorer schließen"));
-    imgAexplorerXButton->setGeometry(120, 1, 12, 12);
+    imgAexplorerXButton->move(120, 1);
 
     TbarAlbumExpl = new QToolBar(this);
     TbarAlbumExpl->setObjectName(QStringLiteral("TbarAlbumExpl"));

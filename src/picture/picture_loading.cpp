@@ -271,28 +271,32 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
     return true;
 }
 
-} // namespace
-
-bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
+// What every load does first: the last load's reason forgotten; Pfad looked for where a stored
+// picture path is looked for (when Suchen), taken only when it names a regular file, and
+// counted as a read. False, with the reason kept, when there is nothing to read.
+bool oeffneZumLaden(QString &Pfad, bool Suchen)
 {
     g_ladefehler.clear();
-    QString pfad = Datei;
-    if (!findeBilddatei(pfad))
-        return fehlschlag(QStringLiteral("File not found: ") + Datei);
-    if (!istDatei(pfad))
-        return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
+    const QString datei = Pfad;
+    if (Suchen && !findeBilddatei(Pfad))
+        return fehlschlag(QStringLiteral("File not found: ") + datei);
+    if (!istDatei(Pfad))
+        return fehlschlag(QStringLiteral("Not a regular file: ") + Pfad);
     ++g_lesungen;
+    return true;
+}
+
+// The picture of the opened file pfad into Dib, whole, as LadePicture takes it (a GIF as its
+// placeholder, a file of several pages as its first); false, with the reason, and Dib left as
+// it was when nothing was read.
+bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
+{
     const QString e = endung(pfad);
     cDIBSection out;
     bool ok = false;
     if (e == QLatin1String(".gif")) {
         out = gifFuerLadePicture(pfad);
         ok = out.isCreated() || fehlschlag(QStringLiteral("Not enough memory for the picture"));
-    } else if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
-        // Metafiles have no decoder here; the hint recommends JPEG or PNG instead. A file
-        // that holds another format under this name is still read.
-        zeigeHinweis(HinweisMetafile);
-        ok = nachInhalt(pfad, out);
     } else {
         ok = nachInhalt(pfad, out, istMultipageEndung(e));
     }
@@ -303,29 +307,27 @@ bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
     return ok;
 }
 
+} // namespace
+
+bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
+{
+    QString pfad = Datei;
+    if (!oeffneZumLaden(pfad, true))
+        return false;
+    // Metafiles have no decoder here; the hint recommends JPEG or PNG instead. A file that
+    // holds another format under this name is still read.
+    const QString e = endung(pfad);
+    if (e == QLatin1String(".wmf") || e == QLatin1String(".emf"))
+        zeigeHinweis(HinweisMetafile);
+    return nimmGeladenes(Dib, pfad);
+}
+
 bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fehler)
 {
-    g_ladefehler.clear();
-    bool ok = false;
-    cDIBSection out;
-    if (!istDatei(Datei)) {
-        fehlschlag(QStringLiteral("Not a regular file: ") + Datei);
-    } else {
-        ++g_lesungen;
-        const QString e = endung(Datei);
-        if (e == QLatin1String(".gif")) {
-            out = gifFuerLadePicture(Datei);
-            ok = out.isCreated() || fehlschlag(QStringLiteral("Not enough memory for the picture"));
-        } else {
-            ok = nachInhalt(Datei, out, istMultipageEndung(e));
-        }
-    }
+    QString pfad = Datei;
+    const bool ok = oeffneZumLaden(pfad, false) && nimmGeladenes(Dib, pfad);
     if (fehler)
         *fehler = ok ? QString() : g_ladefehler;
-    if (ok) {
-        Dib.swap(out);
-        g_ladefehler.clear();
-    }
     return ok;
 }
 
@@ -339,15 +341,11 @@ QImage LadePicture(const QString &Datei)
 
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int /*Modus*/)
 {
-    g_ladefehler.clear();
     if (Breite < 0 || Hoehe < 0)
         return fehlschlag(QStringLiteral("A negative size was requested"));
     QString pfad = Datei;
-    if (!findeBilddatei(pfad))
-        return fehlschlag(QStringLiteral("File not found: ") + Datei);
-    if (!istDatei(pfad))
-        return fehlschlag(QStringLiteral("Not a regular file: ") + pfad);
-    ++g_lesungen;
+    if (!oeffneZumLaden(pfad, true))
+        return false;
     const QString e = endung(pfad);
     const bool angefragt = Breite > 0 && Hoehe > 0;
 

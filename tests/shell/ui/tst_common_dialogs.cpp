@@ -23,40 +23,13 @@ using modalhelper::wennOffen;
 
 namespace {
 
-// What an open file dialog shows.
-struct Anblick {
-    QString ordner;
-    QString name;
-    QStringList filter;
-    QString eintrag; // the entry shown as selected
-    bool fragtVorUeberschreiben = false;
-    bool gesehen = false;
-};
-
-QLineEdit *namensfeld(QFileDialog *d)
-{
-    return d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-}
+using Anblick = modalhelper::Dateidialoganblick;
 
 // Shows a file dialog through `aufruf`, notes what it shows, then types `eingabe` and accepts
 // (or cancels when `eingabe` is null).
 QString dateiDialog(const std::function<QString()> &aufruf, const QString &eingabe, Anblick *anblick = nullptr)
 {
-    wennOffen<QFileDialog>([=](QFileDialog *d) {
-        if (anblick) {
-            anblick->gesehen = true;
-            anblick->ordner = d->directory().absolutePath();
-            anblick->name = namensfeld(d) ? namensfeld(d)->text() : QStringLiteral("<kein Feld>");
-            anblick->filter = d->nameFilters();
-            anblick->eintrag = d->selectedNameFilter();
-            anblick->fragtVorUeberschreiben = !d->testOption(QFileDialog::DontConfirmOverwrite);
-        }
-        if (eingabe.isNull()) {
-            d->reject();
-        } else {
-            modalhelper::tippeUndNimmAn(d, eingabe);
-        }
-    });
+    modalhelper::beantworteDateidialog(eingabe, anblick);
     return aufruf();
 }
 
@@ -72,12 +45,7 @@ class TstCommonDialogs : public QObject {
 
     QString m_dir;
 
-    void datei(const QString &name)
-    {
-        QFile f(m_dir + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
+    void datei(const QString &name) { modalhelper::legeDateiAn(m_dir + name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -90,8 +58,7 @@ private Q_SLOTS:
         fenstertest::setzeProgrammZurueck();
         CMDialog1 = CommonDialog{};
         GewaehlteDatei.clear();
-        m_dir = QDir::cleanPath(testenv::root() + QStringLiteral("dialoge")) + QLatin1Char('/');
-        QDir(m_dir).removeRecursively();
+        modalhelper::frischerOrdner(QStringLiteral("dialoge"), m_dir);
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("Alben")));
     }
 

@@ -12,58 +12,16 @@
 #include <QStandardPaths>
 #include <QTest>
 
-using modalhelper::wennOffen;
+using modalhelper::beantworteDateidialog;
 
-namespace {
-
-// What the file dialog showed.
-struct Anblick {
-    bool gesehen = false;
-    QString titel;
-    QString ordner;
-    QStringList filter;
-    QString eintrag;
-    QFileDialog::FileMode modus = QFileDialog::AnyFile;
-    bool fragtVorUeberschreiben = false;
-};
-
-// Acts on the next file dialog: notes what it shows, picks filter entry `eintrag` (from 1,
-// 0 leaves it), types `eingabe` and accepts, or cancels when `eingabe` is null.
-void naechsterDialog(const QString &eingabe, Anblick *anblick = nullptr, int eintrag = 0)
-{
-    wennOffen<QFileDialog>([=](QFileDialog *d) {
-        if (anblick) {
-            anblick->gesehen = true;
-            anblick->titel = d->windowTitle();
-            anblick->ordner = d->directory().absolutePath();
-            anblick->filter = d->nameFilters();
-            anblick->eintrag = d->selectedNameFilter();
-            anblick->modus = d->fileMode();
-            anblick->fragtVorUeberschreiben = !d->testOption(QFileDialog::DontConfirmOverwrite);
-        }
-        if (eingabe.isNull()) {
-            d->reject();
-            return;
-        }
-        if (eintrag > 0)
-            d->selectNameFilter(d->nameFilters().value(eintrag - 1));
-        modalhelper::tippeUndNimmAn(d, eingabe);
-    });
-}
-
-} // namespace
+using Anblick = modalhelper::Dateidialoganblick;
 
 class TstFileDialog : public QObject {
     Q_OBJECT
 
     QString m_dir;
 
-    void datei(const QString &name)
-    {
-        QFile f(m_dir + name);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("x");
-    }
+    void datei(const QString &name) { modalhelper::legeDateiAn(m_dir + name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -73,9 +31,7 @@ private Q_SLOTS:
 
     void init()
     {
-        m_dir = QDir::cleanPath(testenv::root() + QStringLiteral("dateidialog")) + QLatin1Char('/');
-        QDir(m_dir).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir));
+        modalhelper::frischerOrdner(QStringLiteral("dateidialog"), m_dir);
     }
 
     void newObjectStartsInTheDocumentsFolder()
@@ -102,7 +58,7 @@ private Q_SLOTS:
             dlg.DlgTitle = QStringLiteral("Wähle Datei zum Öffnen der Druckvorlage");
             QString name, titel;
             Anblick a;
-            naechsterDialog(QStringLiteral("bild.dib"), &a, 2);
+            beantworteDateidialog(QStringLiteral("bild.dib"), &a, 2);
             QVERIFY(dlg.VBGetOpenFileName(name, titel));
             QVERIFY(a.gesehen);
             QCOMPARE(a.titel, QStringLiteral("Wähle Datei zum Öffnen der Druckvorlage"));
@@ -120,7 +76,7 @@ private Q_SLOTS:
             // The next dialog of the same object offers only that entry, in the folder
             // where the last one ended.
             Anblick b;
-            naechsterDialog(QString(), &b);
+            beantworteDateidialog(QString(), &b);
             QVERIFY(!dlg.VBGetOpenFileName(name, titel));
             QCOMPARE(b.filter, toQtNameFilters({{QStringLiteral("DIB Files"), QStringLiteral("*.dib")}}));
             QCOMPARE(b.ordner + QLatin1Char('/'), m_dir);
@@ -136,7 +92,7 @@ private Q_SLOTS:
             dlg.Flags = ofn::ReadOnly;
             dlg.InitDirectory = m_dir;
             QString name = QStringLiteral("film.avi"), titel = QStringLiteral("film.avi");
-            naechsterDialog(QString());
+            beantworteDateidialog(QString());
             QVERIFY(!(speichern ? dlg.VBGetSaveFileName(name, titel) : dlg.VBGetOpenFileName(name, titel)));
             QCOMPARE(name, QString());
             QCOMPARE(titel, QString());
@@ -167,7 +123,7 @@ private Q_SLOTS:
             dlg.DlgTitle = QStringLiteral("Dateiname zum Speichern des AVI");
             QString name, titel;
             Anblick a;
-            naechsterDialog(f.eingabe, &a);
+            beantworteDateidialog(f.eingabe, &a);
             QVERIFY(dlg.VBGetSaveFileName(name, titel));
             QCOMPARE(name, m_dir + f.ergebnis);
             QCOMPARE(titel, f.ergebnis);
@@ -180,7 +136,7 @@ private Q_SLOTS:
         cFileDlg ohne;
         ohne.InitDirectory = m_dir;
         QString name, titel;
-        naechsterDialog(QStringLiteral("film"));
+        beantworteDateidialog(QStringLiteral("film"));
         QVERIFY(ohne.VBGetSaveFileName(name, titel));
         QCOMPARE(name, m_dir + QStringLiteral("film"));
     }
@@ -193,7 +149,7 @@ private Q_SLOTS:
         dlg.InitDirectory = m_dir;
         QString name, titel;
         Anblick a;
-        naechsterDialog(QStringLiteral("da.bmp"), &a);
+        beantworteDateidialog(QStringLiteral("da.bmp"), &a);
         QVERIFY(dlg.VBGetSaveFileName(name, titel));
         QVERIFY(!a.fragtVorUeberschreiben);
         QCOMPARE(name, m_dir + QStringLiteral("da.bmp"));
@@ -210,7 +166,7 @@ private Q_SLOTS:
         dlg.Flags = ofn::EnableHook | ofn::EnableTemplate;
         QString name, titel;
         Anblick a;
-        naechsterDialog(QStringLiteral("neu.bmp"), &a);
+        beantworteDateidialog(QStringLiteral("neu.bmp"), &a);
         QVERIFY(dlg.VBGetOpenFileName(name, titel));
         QCOMPARE(a.modus, QFileDialog::AnyFile);
         QCOMPARE(name, m_dir + QStringLiteral("neu.bmp"));
@@ -222,7 +178,7 @@ private Q_SLOTS:
         mehrere.InitDirectory = m_dir;
         mehrere.MultiSelect = true;
         Anblick m;
-        naechsterDialog(QStringLiteral("a.bmp"), &m);
+        beantworteDateidialog(QStringLiteral("a.bmp"), &m);
         QVERIFY(mehrere.VBGetOpenFileName(name, titel));
         QCOMPARE(m.modus, QFileDialog::ExistingFiles);
         QCOMPARE(name, m_dir + QStringLiteral("a.bmp"));

@@ -19,6 +19,14 @@
 #include <QTest>
 #include <QTimer>
 
+// Runs a step that checks with QVERIFY (a helper of the test) and ends the test when it failed.
+#define MM_SCHRITT(aufruf)              \
+    do {                                \
+        aufruf;                         \
+        if (QTest::currentTestFailed()) \
+            return;                     \
+    } while (false)
+
 namespace hauptfenstertest {
 
 // The program folder of the test run, ending with '/'.

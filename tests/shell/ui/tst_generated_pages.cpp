@@ -241,9 +241,7 @@ private Q_SLOTS:
             QCOMPARE(benannt<QAction>(w, "mnuSeiteEntfernen")->text().remove(QLatin1Char('&')),
                      name + QStringLiteral(" entfernen"));
             QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
-            pruefeSeite(s);
-            if (QTest::currentTestFailed())
-                return;
+            MM_SCHRITT(pruefeSeite(s));
         }
         // The redraw measured the entries; each still starts 20 pixels below the one before as the
         // generator measured it.

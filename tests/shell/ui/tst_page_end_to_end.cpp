@@ -50,14 +50,6 @@
 
 using namespace hauptfenstertest;
 
-// Runs a step that checks with QVERIFY and ends the test when it failed.
-#define MM_SCHRITT(aufruf)              \
-    do {                                \
-        aufruf;                         \
-        if (QTest::currentTestFailed()) \
-            return;                     \
-    } while (false)
-
 namespace {
 
 // A control's place and size as "x,y wxh" ("-" for none), and a record's.

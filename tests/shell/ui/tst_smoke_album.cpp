@@ -59,14 +59,6 @@ QStringList dateienIn(const QString &ordner)
 
 using namespace hauptfenstertest;
 
-// Runs a helper that checks with QVERIFY and ends the test when it failed.
-#define MM_SCHRITT(aufruf)                 \
-    do {                                   \
-        aufruf;                            \
-        if (QTest::currentTestFailed())    \
-            return;                        \
-    } while (false)
-
 class TstSmokeAlbum : public QObject {
     Q_OBJECT
 

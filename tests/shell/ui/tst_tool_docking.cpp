@@ -658,9 +658,7 @@ private Q_SLOTS:
         m_main->mnuWerkzeug_Click();
         testenv::deliverPendingEvents();
         QCOMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_main));
-        foto(QStringLiteral("tools_floating.png"));
-        if (QTest::currentTestFailed())
-            return;
+        MM_SCHRITT(foto(QStringLiteral("tools_floating.png")));
 
         QDialog dialog(m_main);
         dialog.setWindowTitle(QStringLiteral("Modal"));

@@ -4,11 +4,11 @@ int mausTasten(Qt::MouseButtons Tasten)
 {
     int maske = 0;
     if (Tasten & Qt::LeftButton)
-        maske |= 1;
+        maske |= maustaste::Links;
     if (Tasten & Qt::RightButton)
-        maske |= 2;
+        maske |= maustaste::Rechts;
     if (Tasten & Qt::MiddleButton)
-        maske |= 4;
+        maske |= maustaste::Mitte;
     return maske;
 }
 
@@ -16,11 +16,11 @@ int umschaltMaske(Qt::KeyboardModifiers Modifikatoren)
 {
     int maske = 0;
     if (Modifikatoren & Qt::ShiftModifier)
-        maske |= 1;
+        maske |= umschalttaste::Shift;
     if (Modifikatoren & Qt::ControlModifier)
-        maske |= 2;
+        maske |= umschalttaste::Strg;
     if (Modifikatoren & Qt::AltModifier)
-        maske |= 4;
+        maske |= umschalttaste::Alt;
     return maske;
 }
 
@@ -36,7 +36,7 @@ int tastencode(int QtTaste)
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
+    case Qt::Key_Enter: return tastencodes::Enter;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
@@ -48,10 +48,10 @@ int tastencode(int QtTaste)
     case Qt::Key_PageDown: return 34;
     case Qt::Key_End: return 35;
     case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
+    case Qt::Key_Left: return tastencodes::Links;
+    case Qt::Key_Up: return tastencodes::Hoch;
+    case Qt::Key_Right: return tastencodes::Rechts;
+    case Qt::Key_Down: return tastencodes::Runter;
     case Qt::Key_Insert: return 45;
     case Qt::Key_Delete: return 46;
     default: return 0;

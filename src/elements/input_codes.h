@@ -6,6 +6,29 @@
 
 #include <Qt>
 
+// The bits of the button mask.
+namespace maustaste {
+constexpr int Links = 1;
+constexpr int Rechts = 2;
+constexpr int Mitte = 4;
+} // namespace maustaste
+
+// The bits of the mask of the keys held.
+namespace umschalttaste {
+constexpr int Shift = 1;
+constexpr int Strg = 2;
+constexpr int Alt = 4;
+} // namespace umschalttaste
+
+// The key codes the controls act on.
+namespace tastencodes {
+constexpr int Enter = 13;
+constexpr int Links = 37;
+constexpr int Hoch = 38;
+constexpr int Rechts = 39;
+constexpr int Runter = 40;
+} // namespace tastencodes
+
 // The button mask of one button or of the buttons held.
 int mausTasten(Qt::MouseButtons Tasten);
 // The mask of Shift, Ctrl and Alt.

@@ -7,6 +7,7 @@
 #include "base/program_options.h"
 #include "base/text_fitting.h"
 #include "editing/element_type.h"
+#include "elements/input_codes.h"
 #include "elements/selection_handle.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/handle_drag.h"
@@ -305,17 +306,6 @@ void SelectionController::Timer2_Timer()
 
 namespace {
 
-// The key codes of the keys the handles act on.
-constexpr int tasteEnter = 13;
-constexpr int tasteLinks = 37;
-constexpr int tasteHoch = 38;
-constexpr int tasteRechts = 39;
-constexpr int tasteRunter = 40;
-
-// The bits of the key mask.
-constexpr int mitShift = 1;
-constexpr int mitStrg = 2;
-
 // The point from which a keyboard gesture pulls its handle.
 constexpr qreal tastenstart = 100;
 
@@ -329,21 +319,23 @@ void SelectionController::Fokus_KeyDown(int, int KeyCode, int Shift)
     // A key while the mouse moves the selection would pull it from the mouse's start point.
     if (m_ziehenAktiv)
         return;
-    if (KeyCode == tasteEnter) {
+    if (KeyCode == tastencodes::Enter) {
         m_fenster.Fokus_DblClick(1);
         return;
     }
-    if (KeyCode < tasteLinks || KeyCode > tasteRunter || Shift < 0 || Shift > (mitShift | mitStrg))
+    if (KeyCode < tastencodes::Links || KeyCode > tastencodes::Runter)
+        return;
+    if (Shift < 0 || Shift > (umschalttaste::Shift | umschalttaste::Strg))
         return;
 
-    const bool waagrecht = KeyCode == tasteLinks || KeyCode == tasteRechts;
-    const int richtung = KeyCode == tasteLinks || KeyCode == tasteHoch ? -1 : 1;
+    const bool waagrecht = KeyCode == tastencodes::Links || KeyCode == tastencodes::Rechts;
+    const int richtung = KeyCode == tastencodes::Links || KeyCode == tastencodes::Hoch ? -1 : 1;
     const bool raster = Optionen.RasterBenutzen != 0;
     const qint64 schritt = !raster ? 1 : (waagrecht ? Optionen.RasterBreite : Optionen.RasterHoehe);
-    const bool groesse = (Shift & mitShift) != 0;
+    const bool groesse = (Shift & umschalttaste::Shift) != 0;
     const bool text = m_fokusTyp == QLatin1String("Text");
     // Shift resizes by the right or the bottom edge; a text by ten or twenty steps.
-    const bool fuenffach = (Shift & mitStrg) != 0;
+    const bool fuenffach = (Shift & umschalttaste::Strg) != 0;
     qint64 schritte = fuenffach ? 5 : 1;
     if (groesse && text)
         schritte = fuenffach ? 20 : 10;

@@ -6,6 +6,7 @@
 // element menu, links in play mode, the arrow keys, Enter and the double clicks.
 
 #include "common/qtest_registry.h"
+#include "elements/input_codes.h"
 #include "elements/selection_handle.h"
 #include "common/page_window_support.h"
 #include "pagewindow/page_play_services.h"
@@ -523,8 +524,8 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         w->PicWorkspace_Click();
-        w->Fokus_KeyDown(8, 37, 0);
-        w->Fokus_KeyDown(8, 13, 0);
+        w->Fokus_KeyDown(8, tastencodes::Links, 0);
+        w->Fokus_KeyDown(8, tastencodes::Enter, 0);
         nichtsGeaendert(w);
         QVERIFY(dialoge.isEmpty());
 
@@ -534,7 +535,7 @@ private Q_SLOTS:
         QWindow *f = fensterVon(w);
         const QPoint start = druecke(image1(w, 1));
         bewege(f, start, QPoint(10, 10), 2);
-        w->Fokus_KeyDown(8, 39, 0);
+        w->Fokus_KeyDown(8, tastencodes::Rechts, 0);
         QVERIFY(w->ziehtGerade());
         QCOMPARE(image1(w, 1)->geometry(), QRect(110, 110, 200, 150));
         QTest::mouseRelease(f, Qt::LeftButton, {}, start + QPoint(10, 10));

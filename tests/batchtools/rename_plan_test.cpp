@@ -1,4 +1,3 @@
-// Covers: src/platform/file_rename.cpp
 // Renaming: the series' new names, the plan's order and collisions, and carrying it out on a
 // temporary folder without ever losing a file.
 

@@ -1,4 +1,4 @@
-// Covers: src/base/chosen_files.cpp, src/pagewindow/element_dialogs.cpp
+// Covers: src/pagewindow/element_dialogs.cpp
 // Files whose names hold ";", umlauts and blanks, chosen in the running program through the
 // picture browser as chooser: into the wizard's plan and on into the built album, and into the
 // picture dialog of a page. "Öffnen" with nothing chosen hands back nothing: the navigation and

@@ -1,4 +1,4 @@
-// Covers: src/platform/system_memory.cpp, src/shell/main_commands.cpp, src/shell/main_menus.cpp,
+// Covers: src/shell/main_commands.cpp, src/shell/main_menus.cpp,
 //   src/shell/main_tool_bar.cpp, src/shell/resource_gauges.cpp, src/shell/splash_window.cpp,
 //   src/shell/status_bar.cpp
 #include "album/album_documents.h"

@@ -1,5 +1,5 @@
 // Covers: src/album/album_new.cpp, src/album/album_open.cpp, src/album/album_save.cpp,
-//   src/album/document_helpers.cpp, src/album/page_open.cpp, src/base/message.cpp,
+//   src/album/document_helpers.cpp, src/album/page_open.cpp,
 //   src/platform/app_paths.cpp
 #include "album_test_support.h"
 #include "base/message.h"

@@ -1,4 +1,4 @@
-// Covers: src/picture/picture_random.cpp src/picture/picture_metadata.cpp src/picture/picture_alpha.cpp src/picture/picture_saving.cpp src/batchtools/core/effect_entries.cpp
+// Covers: src/picture/picture_random.cpp, src/picture/picture_saving.cpp
 // The batch run over temporary folders: both ways of saving, the counter, the size filter, the
 // question after Esc, failures that must leave every picture as it was, the parallel run
 // writing what a one-at-a-time run writes, and what a result keeps of its file: the blocks

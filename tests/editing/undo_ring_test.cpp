@@ -1,3 +1,4 @@
+// Covers: src/editing/element_type.cpp
 #include "editing_fixture.h"
 #include "common/write_faults.h"
 

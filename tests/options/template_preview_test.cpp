@@ -1,4 +1,3 @@
-// Covers: src/options/tools/template_catalogue_tool.cpp
 #include "options/template_preview.h"
 
 #include "common/base_fixture.h"

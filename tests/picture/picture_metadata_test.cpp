@@ -1,4 +1,4 @@
-// Covers: src/picture/picture_saving.cpp
+// Covers: src/picture/picture_alpha.cpp, src/picture/picture_saving.cpp
 // What a picture written from a file keeps of the blocks beside its pixels, for every pair of
 // the types a batch result is written in. The sources carry what exiftool writes into them
 // (EXIF with GPS, XMP, IPTC, an ICC profile, comments and TIFF tags), and exiftool reads the

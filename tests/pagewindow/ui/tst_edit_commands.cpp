@@ -1,4 +1,4 @@
-// Covers: src/editing/element_type.cpp, src/pagewindow/page_editing.cpp
+// Covers: src/pagewindow/page_editing.cpp
 // The page window's undo steps and its edit menu: the undo and redo buttons, undo of inserted,
 // deleted and moved elements, and copy, cut, paste, delete and select all through the system
 // clipboard.

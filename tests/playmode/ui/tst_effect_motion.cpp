@@ -1,3 +1,5 @@
+// Covers: src/playmode/effect_lake.cpp, src/playmode/effect_panorama_run.cpp,
+//   src/playmode/effect_rain.cpp, src/playmode/effect_underwater.cpp
 // How each effect control moves its picture, and that a higher speed value moves it more in the
 // same time. Time is simulated: a control's step is called as often as its timer would call it
 // in that many milliseconds.

@@ -1,5 +1,3 @@
-// Covers: src/playmode/effect_lake.cpp, src/playmode/effect_panorama_run.cpp,
-//   src/playmode/effect_rain.cpp, src/playmode/effect_underwater.cpp
 // The live effects laid over the pictures of a page window when play starts, and taken away
 // when it stops: which pictures get one, its place, name and values, its clicks, the stacking,
 // and the picture the panorama scroll is given.

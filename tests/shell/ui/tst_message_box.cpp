@@ -1,3 +1,4 @@
+// Covers: src/base/message.cpp
 #include "common/qtest_registry.h"
 #include "common/named_child.h"
 #include "common/modal_helper.h"

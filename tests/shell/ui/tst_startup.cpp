@@ -1,4 +1,4 @@
-// Covers: src/shell/splash_window.cpp, src/platform/app_paths.cpp
+// Covers: src/shell/splash_window.cpp
 #include "browser/picture_browser.h"
 #include "common/leftovers.h"
 #include "common/qtest_registry.h"

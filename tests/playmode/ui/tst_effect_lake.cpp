@@ -68,7 +68,7 @@ std::unique_ptr<EffektSee> lake(const QImage &picture, int band, qint32 speed)
 
 } // namespace
 
-class TstLakeFrames : public QObject
+class TstEffectLake : public QObject
 {
     Q_OBJECT
 
@@ -127,5 +127,5 @@ private Q_SLOTS:
     }
 };
 
-MM_QTEST_REGISTER(tst_lake_frames, TstLakeFrames)
-#include "tst_lake_frames.moc"
+MM_QTEST_REGISTER(tst_effect_lake, TstEffectLake)
+#include "tst_effect_lake.moc"

@@ -221,7 +221,7 @@ private Q_SLOTS:
         hinten.auswahl->SetzAnker(bild, 2, 0);
         QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
         QCOMPARE(hinten.auswahl->fokusNr(), qint16(2));
-        QCOMPARE(hinten.auswahl->Rahmen(), (Rechteck{200, 50, 30, 30}));
+        QCOMPARE(hinten.auswahl->rahmen(), (Rechteck{200, 50, 30, 30}));
         // Nothing selected any more: the size and place go.
         gezeigt.auswahl->klick();
         QCOMPARE(u.dienste.Statustext(), QString());

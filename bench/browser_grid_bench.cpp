@@ -142,10 +142,10 @@ void scroll(benchmark::State &state)
         b->show();
         zeigen = double(uhr.nsecsElapsed()) / 1e6;
         zeigenProzessor = double(benchclock::threadCpuNs() - zeigenCpu) / 1e6;
-        const int erster = std::min(b->File1.ListCount(), b->Spalten * b->Zeilen);
+        const int erster = std::min(b->dateiliste().ListCount(), b->gitter().spalten * b->gitter().zeilen);
         for (int i = 0; i < erster; ++i)
-            if (!erzeuger->istAktuell(b->File1.List(i)))
-                offen.insert(b->File1.List(i));
+            if (!erzeuger->istAktuell(b->dateiliste().List(i)))
+                offen.insert(b->dateiliste().List(i));
         // Built before the set was taken (the window drew while it was shown).
         if (!warte([&] { return offen.isEmpty(); }, 600000)) {
             state.SkipWithError("first screen not complete");

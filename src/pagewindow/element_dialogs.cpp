@@ -9,6 +9,7 @@
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "platform/hook.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -47,32 +48,75 @@ FrmFrageBild::Mediendateiwahl bildauswahl()
 } // namespace
 
 namespace {
-Elementdialoge g_elementdialoge;
+// The dialogs of Elementdialoge.
+Hook<void(frmNotePad &, int)> bildHook{"Elementdialoge.Bild"};
+Hook<void(frmNotePad &, int, bool, bool)> bildAnwendenHook{"Elementdialoge.BildAnwenden"};
+Hook<void(frmNotePad &, int)> textHook{"Elementdialoge.Text"};
+Hook<void(frmNotePad &, int)> panoramaHook{"Elementdialoge.Panorama"};
+Hook<void(frmNotePad &)> hintergrundHook{"Elementdialoge.Hintergrund"};
+Hook<void(frmNotePad &)> navigationHook{"Elementdialoge.Navigation"};
 } // namespace
 
-Elementdialoge::Elementdialoge()
+Elementdialoge elementdialoge()
 {
-    setzeStandard();
+    return {bildHook.installed(),     bildAnwendenHook.installed(), textHook.installed(),
+            panoramaHook.installed(), hintergrundHook.installed(),  navigationHook.installed()};
 }
 
-void Elementdialoge::setzeStandard()
+void setzeElementdialoge(Elementdialoge Dialoge)
 {
-    Bild.set(zeigeBilddialog);
-    BildAnwenden.set(wendeBilddialogAn);
-    Text.set(zeigeTextdialog);
-    Panorama.set(zeigePanoramadialog);
-    Navigation.set(zeigeNavigationsdialog);
-    Hintergrund.set(zeigeHintergrunddialog);
+    bildHook.set(std::move(Dialoge.Bild));
+    bildAnwendenHook.set(std::move(Dialoge.BildAnwenden));
+    textHook.set(std::move(Dialoge.Text));
+    panoramaHook.set(std::move(Dialoge.Panorama));
+    hintergrundHook.set(std::move(Dialoge.Hintergrund));
+    navigationHook.set(std::move(Dialoge.Navigation));
 }
 
-Elementdialoge &elementdialoge()
+Elementdialoge programmElementdialoge()
 {
-    return g_elementdialoge;
+    return {zeigeBilddialog,     wendeBilddialogAn,      zeigeTextdialog,
+            zeigePanoramadialog, zeigeHintergrunddialog, zeigeNavigationsdialog};
 }
 
-void setzeElementdialogeZurueck()
+void oeffneBilddialog(frmNotePad &Fenster, int Element)
 {
-    g_elementdialoge.setzeStandard();
+    bildHook(Fenster, Element);
+}
+
+void wendeBilddialogAnOhneZeigen(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
+{
+    bildAnwendenHook(Fenster, Element, Proportional, Originalgroesse);
+}
+
+void oeffneTextdialog(frmNotePad &Fenster, int Element)
+{
+    textHook(Fenster, Element);
+}
+
+void oeffnePanoramadialog(frmNotePad &Fenster, int Element)
+{
+    panoramaHook(Fenster, Element);
+}
+
+void oeffneHintergrunddialog(frmNotePad &Fenster)
+{
+    hintergrundHook(Fenster);
+}
+
+void oeffneNavigationsdialog(frmNotePad &Fenster)
+{
+    navigationHook(Fenster);
+}
+
+bool hintergrunddialogInstalliert()
+{
+    return hintergrundHook.isSet();
+}
+
+bool navigationsdialogInstalliert()
+{
+    return navigationHook.isSet();
 }
 
 void zeigeBilddialog(frmNotePad &Fenster, int Element)

@@ -1,6 +1,6 @@
 #pragma once
-// The dialogs a page window opens for its elements, one hook for each: the element dialogs
-// install theirs at start-up, tests install scripts. The text dialog (dialogs/text_dialog.h)
+// The dialogs a page window opens for its elements, one hook for each: the program installs
+// its own at start-up, tests install scripts. The text dialog (dialogs/text_dialog.h)
 // and the panorama dialog (dialogs/panorama_dialog.h, for the viewer being edited,
 // AktuellesPanorama, else the element's own, with the main window's picture chooser), the
 // picture dialog (dialogs/picture_dialog.h, with the main window's picture chooser; shown, or
@@ -8,7 +8,7 @@
 // follows its link and the element is shown anew), the navigation buttons dialog
 // (dialogs/navigation_dialog.h; its OK rebuilds the window) and the page background dialog
 // (dialogs/background_dialog.h, with the main window's picture chooser, colour and music
-// dialogs; its OK renews the window's background) serve from the start.
+// dialogs; its OK renews the window's background) are the program's own.
 //
 // Each hook works on element Element of the page of window Fenster (its tag), which is also the
 // window's focus element while the dialog is open.
@@ -18,39 +18,43 @@
 
 #include "dialogs/dialog_services.h"
 
-#include "platform/hook.h"
-
 #include <functional>
 
 class frmNotePad;
 
-// The element dialogs the page window opens, as hooks: the program's own dialogs are installed
-// from the start; a test installs a stand-in, and an uninstalled one (reset) leaves its menu item
-// disabled.
+// The element dialogs the page window opens. The program installs its own at start-up
+// (programmElementdialoge); a test installs stand-ins; an empty function leaves its dialog out,
+// and a page window then disables its menu item.
 struct Elementdialoge {
-    Elementdialoge();
-    // Installs the program's own dialogs in every hook.
-    void setzeStandard();
-
     // The picture dialog, shown modally.
-    Hook<void(frmNotePad &Fenster, int Element)> Bild{"Elementdialoge.Bild"};
+    std::function<void(frmNotePad &Fenster, int Element)> Bild = {};
     // The picture dialog applied to the record without showing it, as the batch insert does:
     // loaded for the element, its boxes "Proportional" and "Originalgröße" set as given
     // (Originalgroesse ticks Proportional as well), then confirmed, which writes the record and
     // shows the element.
-    Hook<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden{
-        "Elementdialoge.BildAnwenden"};
-    Hook<void(frmNotePad &Fenster, int Element)> Text{"Elementdialoge.Text"};
-    Hook<void(frmNotePad &Fenster, int Element)> Panorama{"Elementdialoge.Panorama"};
-    Hook<void(frmNotePad &Fenster)> Hintergrund{"Elementdialoge.Hintergrund"};
-    Hook<void(frmNotePad &Fenster)> Navigation{"Elementdialoge.Navigation"};
+    std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden = {};
+    std::function<void(frmNotePad &Fenster, int Element)> Text = {};
+    std::function<void(frmNotePad &Fenster, int Element)> Panorama = {};
+    std::function<void(frmNotePad &Fenster)> Hintergrund = {};
+    std::function<void(frmNotePad &Fenster)> Navigation = {};
 };
+// What is installed now.
+Elementdialoge elementdialoge();
+// Installs them all; an empty function takes its dialog away.
+void setzeElementdialoge(Elementdialoge Dialoge);
+// The program's own: the text, panorama, picture, navigation and background dialogs below.
+Elementdialoge programmElementdialoge();
 
-// The dialogs installed.
-Elementdialoge &elementdialoge();
-// The dialogs as they are at start: the text, panorama, picture, navigation and background
-// dialogs.
-void setzeElementdialogeZurueck();
+// The calls of the page window: each opens what is installed, or does nothing.
+void oeffneBilddialog(frmNotePad &Fenster, int Element);
+void wendeBilddialogAnOhneZeigen(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);
+void oeffneTextdialog(frmNotePad &Fenster, int Element);
+void oeffnePanoramadialog(frmNotePad &Fenster, int Element);
+void oeffneHintergrunddialog(frmNotePad &Fenster);
+void oeffneNavigationsdialog(frmNotePad &Fenster);
+// Whether a background or navigation dialog is installed (their insert menu items need one).
+bool hintergrunddialogInstalliert();
+bool navigationsdialogInstalliert();
 
 // The text dialog for element Element of the window's page, modal.
 void zeigeTextdialog(frmNotePad &Fenster, int Element);

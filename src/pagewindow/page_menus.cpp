@@ -176,12 +176,12 @@ void frmNotePad::mnuEinfSuchmaschine_Click()
 
 void frmNotePad::mnuHintergrung_Click()
 {
-    elementdialoge().Hintergrund(*this);
+    oeffneHintergrunddialog(*this);
 }
 
 void frmNotePad::mnuEinfNavigation_Click()
 {
-    elementdialoge().Navigation(*this);
+    oeffneNavigationsdialog(*this);
 }
 
 // ---- navigation buttons ------------------------------------------------------------------------
@@ -238,5 +238,5 @@ void frmNotePad::PicVor_DblClick()
 
 void frmNotePad::aktualisiereEinfuegenMenue()
 {
-    m_menues->setzeEinfuegedialoge(elementdialoge().Hintergrund.isSet(), elementdialoge().Navigation.isSet());
+    m_menues->setzeEinfuegedialoge(hintergrunddialogInstalliert(), navigationsdialogInstalliert());
 }

@@ -13,17 +13,17 @@
 
 void frmNotePad::Bilddialog(int Element)
 {
-    elementdialoge().Bild(*this, Element);
+    oeffneBilddialog(*this, Element);
 }
 
 void frmNotePad::BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse)
 {
-    elementdialoge().BildAnwenden(*this, Element, Proportional, Originalgroesse);
+    wendeBilddialogAnOhneZeigen(*this, Element, Proportional, Originalgroesse);
 }
 
 void frmNotePad::Panoramadialog(int Element)
 {
-    elementdialoge().Panorama(*this, Element);
+    oeffnePanoramadialog(*this, Element);
 }
 
 bool frmNotePad::elementAufSeite(Elementart Art, int Nr) const
@@ -41,15 +41,15 @@ void frmNotePad::eigenschaftenDesFokus(Elementart Art, bool Waehlen)
     const QPointer<frmNotePad> selbst(this);
     switch (Art) {
     case Elementart::Bild:
-        elementdialoge().Bild(*this, nr);
+        oeffneBilddialog(*this, nr);
         break;
     case Elementart::Text:
-        elementdialoge().Text(*this, nr);
+        oeffneTextdialog(*this, nr);
         break;
     case Elementart::Panorama:
         // The dialog edits the viewer itself.
         AktuellesPanorama = Orbik1(nr);
-        elementdialoge().Panorama(*this, nr);
+        oeffnePanoramadialog(*this, nr);
         break;
     case Elementart::Suchmaschine:
         return;

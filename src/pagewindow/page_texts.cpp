@@ -43,7 +43,7 @@ void frmNotePad::TextEinfuegen(qint32 left, qint32 top, const QString &Text, boo
     Seitendaten[seite].Texte[n].Groessenverhalten = 1;
     if (Dialog) {
         const QPointer<frmNotePad> selbst(this);
-        elementdialoge().Text(*this, n);
+        oeffneTextdialog(*this, n);
         if (!selbst)
             return;
         c = Label1(n);

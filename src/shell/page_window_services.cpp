@@ -1,6 +1,7 @@
 // The main window's services to the page windows (pagewindow/main_window_services.h).
 
 #include "editing/tool_window.h"
+#include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_play_services.h"
 #include "shell/album_explorer.h"
@@ -289,4 +290,5 @@ void installiereSeitenfensterdienste()
     setzeHauptfensterdienste(&dienste);
     static Hauptspieldienste spiel;
     setzeSpieldienste(&spiel);
+    setzeElementdialoge(programmElementdialoge());
 }

@@ -14,7 +14,8 @@ void installiereDruckbogen();
 // The browser's picture editing dialog with the common dialogs it uses.
 void installiereBearbeitungsdialog();
 
-// The main window's services to the page windows and to play mode (shell/page_window_services.cpp).
+// The main window's services to the page windows and to play mode, and the page windows'
+// element dialogs (shell/page_window_services.cpp).
 void installiereSeitenfensterdienste();
 // The main window's services to the options dialog (shell/options_window_services.cpp).
 void installiereOptionsdienste();

@@ -228,6 +228,16 @@ inline QStringList undoschritte(const frmNotePad *w)
     return l;
 }
 
+// Installs f as the element dialog Feld (&Elementdialoge::Bild, ...), the others staying; an
+// empty f takes that dialog away.
+template <class Funktion, class F>
+void setzeElementdialog(Funktion Elementdialoge::*Feld, F f)
+{
+    Elementdialoge d = elementdialoge();
+    d.*Feld = std::move(f);
+    setzeElementdialoge(std::move(d));
+}
+
 class DiensteRecorder : public Hauptfensterdienste {
 public:
     std::map<int, bool> enabled;  // tool bar buttons by number, as last set
@@ -390,7 +400,7 @@ struct Seitenumgebung {
             auto hand = std::exchange(imDialog, nullptr);
             return hand ? hand(Dialog) : int(QDialog::Rejected);
         });
-        setzeElementdialogeZurueck();
+        setzeElementdialoge(programmElementdialoge());
         Einfuegeliste.clear();
     }
 
@@ -408,7 +418,7 @@ struct Seitenumgebung {
         Meldungsrekorder::entferne();
         setzePopupzeiger({});
         setzeDialoglaeufer({});
-        setzeElementdialogeZurueck();
+        setzeElementdialoge({});
         Einfuegeliste.clear();
         fenstertest::setzeProgrammZurueck();
     }

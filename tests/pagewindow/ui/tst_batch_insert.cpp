@@ -431,7 +431,7 @@ private Q_SLOTS:
         QString gezaehlt;
         bool modal = false;
         int aufrufe = 0;
-        elementdialoge().BildAnwenden.set([&](frmNotePad &f, int n, bool p, bool o) {
+        setzeElementdialog(&Elementdialoge::BildAnwenden, [&](frmNotePad &f, int n, bool p, bool o) {
             wendeBilddialogAn(f, n, p, o);
             if (++aufrufe > 1)
                 return;
@@ -463,7 +463,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         QPointer<frmNotePad> fenster(w);
         int aufrufe = 0;
-        elementdialoge().BildAnwenden.set([&](frmNotePad &f, int n, bool p, bool o) {
+        setzeElementdialog(&Elementdialoge::BildAnwenden, [&](frmNotePad &f, int n, bool p, bool o) {
             wendeBilddialogAn(f, n, p, o);
             if (++aufrufe == 1)
                 QTimer::singleShot(0, [&] { delete fenster.data(); });

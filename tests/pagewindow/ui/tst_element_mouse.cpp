@@ -72,9 +72,13 @@ private Q_SLOTS:
             links << QStringLiteral("%1 %2 %3 %4").arg(Link, Typ).arg(Seite).arg(Element);
         });
         dialoge.clear();
-        elementdialoge().Bild.set([this](frmNotePad &, int e) { dialoge << QStringLiteral("Bild %1").arg(e); });
-        elementdialoge().Text.set([this](frmNotePad &, int e) { dialoge << QStringLiteral("Text %1").arg(e); });
-        elementdialoge().Panorama.set([this](frmNotePad &w, int e) {
+        setzeElementdialog(&Elementdialoge::Bild, [this](frmNotePad &, int e) {
+            dialoge << QStringLiteral("Bild %1").arg(e);
+        });
+        setzeElementdialog(&Elementdialoge::Text, [this](frmNotePad &, int e) {
+            dialoge << QStringLiteral("Text %1").arg(e);
+        });
+        setzeElementdialog(&Elementdialoge::Panorama, [this](frmNotePad &w, int e) {
             QCOMPARE(AktuellesPanorama.data(), orbik1(&w, e));
             dialoge << QStringLiteral("Panorama %1").arg(e);
         });

@@ -160,7 +160,7 @@ private Q_SLOTS:
         Optionen.BildOrdner = QStringLiteral("/option/");
         QString gesehen;
         // The dialog chooses no picture: the folder is kept all the same.
-        elementdialoge().Bild.set([&](frmNotePad &, int) {
+        setzeElementdialog(&Elementdialoge::Bild, [&](frmNotePad &, int) {
             gesehen = Optionen.BildOrdner;
             Optionen.BildOrdner = danach;
         });
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QFETCH(int, zeiger);
         frmNotePad *w = seite();
         QList<std::pair<int, int>> geoeffnet; // element and focus element while the dialog is open
-        elementdialoge().Bild.set([&](frmNotePad &f, int n) {
+        setzeElementdialog(&Elementdialoge::Bild, [&](frmNotePad &f, int n) {
             geoeffnet << std::pair(n, int(f.fokusNr()));
             Seitendaten[f.Tag()].Bilder[n].Datei = rot;
             Seitendaten[f.Tag()].Bilder[n].Link = link;
@@ -344,7 +344,7 @@ private Q_SLOTS:
         frmNotePad *w = seite();
         setzeRaster(10);
         QList<bool> imDialog; // the viewer being edited, the focus element
-        elementdialoge().Panorama.set([&](frmNotePad &f, int n) {
+        setzeElementdialog(&Elementdialoge::Panorama, [&](frmNotePad &f, int n) {
             imDialog << (AktuellesPanorama == orbik1(&f, n))
                      << (f.fokusNr() == n && f.fokusTyp() == QLatin1String("Panorama"));
         });

@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(u.dialoge, QStringList{"FrmFrageNavigat"});
 
         QList<int> geoeffnet;
-        elementdialoge().Navigation.set([&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); });
+        setzeElementdialog(&Elementdialoge::Navigation, [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); });
         for (Navigationsbild *b : navigationsbilder(w))
             doppelklicke(b);
         QCOMPARE(geoeffnet, (QList<int>{w->Tag(), w->Tag(), w->Tag()}));
@@ -199,7 +199,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite({"Mitte", "Inhalt"});
         QList<int> geoeffnet;
-        elementdialoge().Navigation.set([&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); });
+        setzeElementdialog(&Elementdialoge::Navigation, [&geoeffnet](frmNotePad &f) { geoeffnet << f.Tag(); });
         Spielmodus = true;
         klicke(navigationsbild(w, "PicVor"));
         doppelklicke(navigationsbild(w, "PicVor"));

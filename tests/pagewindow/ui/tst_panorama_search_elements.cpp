@@ -264,7 +264,7 @@ private Q_SLOTS:
         // edited, read back, one step.
         w->UndoVorher.merke(Seitendaten[seite], Elementart::Panorama, 2);
         AktuellesPanorama = o;
-        elementdialoge().Panorama(*w, 2);
+        oeffnePanoramadialog(*w, 2);
         LesePanorama(seite, 2);
         w->NeuUndo(QStringLiteral("ändern"), QStringLiteral("Panorama"), 2);
         AktuellesPanorama = nullptr;

@@ -287,7 +287,7 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         // Without its dialog the item is disabled.
-        elementdialoge().Hintergrund.reset();
+        setzeElementdialog(&Elementdialoge::Hintergrund, nullptr);
         bool offen = false;
         u.imPopup = [&](QMenu &m) {
             offen = true;
@@ -300,8 +300,12 @@ private Q_SLOTS:
 
         // Installed, they open with the window.
         QStringList geoeffnet;
-        elementdialoge().Hintergrund.set([&](frmNotePad &f) { geoeffnet << QStringLiteral("Hintergrund %1").arg(f.Tag()); });
-        elementdialoge().Navigation.set([&](frmNotePad &f) { geoeffnet << QStringLiteral("Navigation %1").arg(f.Tag()); });
+        setzeElementdialog(&Elementdialoge::Hintergrund, [&](frmNotePad &f) {
+            geoeffnet << QStringLiteral("Hintergrund %1").arg(f.Tag());
+        });
+        setzeElementdialog(&Elementdialoge::Navigation, [&](frmNotePad &f) {
+            geoeffnet << QStringLiteral("Navigation %1").arg(f.Tag());
+        });
         u.imPopup = [](QMenu &m) {
             QAction *a = m.findChild<QAction *>(QStringLiteral("mnuHintergrung"));
             QVERIFY(a->isEnabled());

@@ -138,14 +138,14 @@ private Q_SLOTS:
         blau = bilddatei(QStringLiteral("blau.png"), QSize(30, 30), Qt::blue);
         // The picture and panorama dialogs behind their hooks, through the runner: OK gives the
         // picture a link and a width, and the viewer being edited a picture.
-        elementdialoge().Bild.set([this](frmNotePad &f, int n) {
+        setzeElementdialog(&Elementdialoge::Bild, [this](frmNotePad &f, int n) {
             QCOMPARE(f.fokusNr(), qint16(n));
             alsDialog("frmFrageBild", [&] {
                 Seitendaten[f.Tag()].Bilder[n].Link = QStringLiteral("<vor>");
                 Seitendaten[f.Tag()].Bilder[n].Width = 77;
             });
         });
-        elementdialoge().Panorama.set([this](frmNotePad &f, int n) {
+        setzeElementdialog(&Elementdialoge::Panorama, [this](frmNotePad &f, int n) {
             QVERIFY(AktuellesPanorama && AktuellesPanorama == orbik1(&f, n));
             alsDialog("FrmFrageOrbik", [&] {
                 AktuellesPanorama->setURL_Index(0);
@@ -270,7 +270,7 @@ private Q_SLOTS:
         QFETCH(QString, gewaehlt);
         QFETCH(bool, genommen);
         QFETCH(int, meldungen);
-        setzeElementdialogeZurueck();
+        setzeElementdialoge(programmElementdialoge());
         // The hand chooses a file with "Suchen" and confirms.
         u.imDialog = suchenUndOk;
         const QString kaputt = QFileInfo(rot).dir().filePath(QStringLiteral("kaputt.jpg"));
@@ -307,7 +307,7 @@ private Q_SLOTS:
                 verlauf.setPixel(x, y, qRgb(x * 255 / 639, y * 255 / 399, 128));
         const QString datei = QFileInfo(rot).dir().filePath(QStringLiteral("verlauf.jpg"));
         QVERIFY(verlauf.save(datei));
-        setzeElementdialogeZurueck();
+        setzeElementdialoge(programmElementdialoge());
         u.imDialog = suchenUndOk;
         u.dienste.auswahlen << datei;
         frmNotePad *w = seite();
@@ -345,7 +345,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(int, zeiger);
-        setzeElementdialogeZurueck();
+        setzeElementdialoge(programmElementdialoge());
         u.imDialog = [&link](QDialog &d) {
             auto &bild = static_cast<FrmFrageBild &>(d);
             benannt<QLineEdit>(&bild, QStringLiteral("txtHyperlink"))->setText(link);
@@ -371,7 +371,7 @@ private Q_SLOTS:
                 verlauf.setPixelColor(x, y, QColor(x * 255 / 299, 120 + y / 2, 255 - y));
         const QString datei = QFileInfo(rot).dir().filePath(QStringLiteral("verlauf.png"));
         QVERIFY(verlauf.save(datei));
-        setzeElementdialogeZurueck();
+        setzeElementdialoge(programmElementdialoge());
         frmNotePad *w = seite();
         BildTyp &b = Seitendaten[slot].Bilder[2];
         b.Datei = datei;
@@ -459,14 +459,14 @@ private Q_SLOTS:
     {
         frmNotePad *w = seite();
         // Not installed: the item is disabled and the command opens nothing.
-        elementdialoge().Hintergrund.reset();
+        setzeElementdialog(&Elementdialoge::Hintergrund, nullptr);
         benannt<QMenu>(w, "Einfuegen")->aboutToShow();
         QVERIFY(!benannt<QAction>(w, "mnuHintergrung")->isEnabled());
         w->mnuHintergrung_Click();
         QVERIFY(u.dialoge.isEmpty());
 
         int geoeffnet = 0;
-        elementdialoge().Hintergrund.set([&](frmNotePad &f) {
+        setzeElementdialog(&Elementdialoge::Hintergrund, [&](frmNotePad &f) {
             ++geoeffnet;
             alsDialog("frmFrageHintergrund", [&] {
                 Seitendaten[f.Tag()].Hintergrundfarbe = 0x00FF00;

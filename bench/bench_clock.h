@@ -1,11 +1,12 @@
 #pragma once
-// The clocks the event-loop benchmarks read besides the wall clock.
+// The clocks the benchmarks read besides the wall clock, and the median they report.
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <vector>
 
 #include <ctime>
 
@@ -20,6 +21,24 @@ inline qint64 threadCpuNs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The processor time this process has spent, helper threads included, in nanoseconds.
+inline qint64 processCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The middle value of v (the upper of the two middle ones for an even count); 0 when v is empty.
+template <class T>
+T median(std::vector<T> v)
+{
+    if (v.empty())
+        return T{};
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // How often this thread has left the processor so far: of its own accord (waiting for a file,

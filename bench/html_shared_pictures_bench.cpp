@@ -1,19 +1,23 @@
 // The HTML album run (without its window) over a generated album of 200 pages whose pages all
 // show the same three photographs of 2000 x 1500 pixels (one framed, one with a lake, one plain,
-// each prepared at its shown size), against the same album with its texts only. Each turn
-// writes into a fresh folder. The run makes each prepared copy once, so what sharing the
-// pictures costs (the pictures album's median processor time less the text album's) is
-// measured against libjpeg-turbo decoding the three photographs into fresh pictures, as the
-// other bulk goals are put: at most 1.5 times that. Processor time is the process's, helper
-// threads included; the goal is held on it because the wall clock of a whole run also counts
-// the disk's work on 200 page files and, on a machine shared with builds, the time others had
-// the processor, which the difference of two runs magnifies. The wall times and the ratio of
-// the two albums are printed beside it. Exits with 1 when the goal is missed, with 2 when a run
-// showed a message.
+// each prepared at its shown size), against the same album with its texts only. The run makes
+// each prepared copy once, so what sharing the pictures costs (the pictures album's processor
+// time less the text album's) is measured against libjpeg-turbo decoding the three photographs
+// into fresh pictures, as the other bulk goals are put: at most 1.5 times that.
 //
-//   mm_bench_html_shared_pictures [Google Benchmark options]
+// The three run in turn, round after round, each album into a fresh folder, so that whatever
+// slows the machine for a while falls on all three alike; the goal is held on the median of the
+// rounds' differences against the median decode. The texts-only album alone moves between
+// processes by more than the decode it is compared with, which is why the difference is taken
+// within each round and never between medians gathered at different times. Processor time is
+// the process's, helper threads included: the wall clock of a whole run also counts the disk's
+// work on 200 page files and the time others had the processor. The wall times are printed
+// beside it. Exits with 1 when the goal is missed, with 2 when a run showed a message.
+//
+//   mm_bench_html_shared_pictures [rounds]    (15 unless told; one more first, not counted)
 
 #include "../tests/htmlexport/generated_album.h"
+#include "bench_clock.h"
 #include "bench_goal.h"
 #include "libjpeg_decode.h"
 
@@ -24,17 +28,15 @@
 #include "platform/app_paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -63,72 +65,76 @@ QString foto(const QString &pfad, int w, int h, int saat)
     return pfad;
 }
 
-// Builds the album (text pages only, or with the three shared pictures) and runs the export
-// once per turn into a fresh folder.
-void htmlAlbum(benchmark::State &state, bool mitBildern)
+// Builds the album (text pages only, or with the three shared pictures) into a folder of its
+// own; false when it could not be made.
+bool baueAlbum(const QString &albumOrdner, bool mitBildern)
 {
-    const QList<generiertesalbum::Bildvorgabe> bilder = mitBildern ? g_bilder : QList<generiertesalbum::Bildvorgabe>{};
     QStringList namen;
     for (int i = 1; i <= kSeiten; ++i)
         namen << QStringLiteral("Seite %1").arg(i);
-    const QString albumOrdner = g_tmp + (mitBildern ? QStringLiteral("/bilderalbum/") : QStringLiteral("/textalbum/"));
     QDir(albumOrdner).removeRecursively();
-    if (!generiertesalbum::erzeuge(QStringLiteral("Bench"), namen, albumOrdner, false, bilder)) {
-        state.SkipWithError("the album could not be made");
-        return;
-    }
+    return generiertesalbum::erzeuge(QStringLiteral("Bench"), namen, albumOrdner, false,
+                                     mitBildern ? g_bilder : QList<generiertesalbum::Bildvorgabe>{});
+}
+
+// One measurement: wall and processor time in milliseconds.
+struct Zeit {
+    double wandMs = 0;
+    double cpuMs = 0;
+};
+
+template <class F>
+Zeit miss(F &&arbeit)
+{
+    QElapsedTimer uhr;
+    uhr.start();
+    const qint64 cpu = benchclock::processCpuNs();
+    arbeit();
+    return {double(uhr.nsecsElapsed()) / 1e6, double(benchclock::processCpuNs() - cpu) / 1e6};
+}
+
+// Makes the album (the generator replaces the open one) and exports it once into a fresh
+// folder, only the export timed; false when the album could not be made, the run did not start
+// or it did not write every page.
+bool exportiere(bool mitBildern, Zeit &zeit)
+{
+    const QString aus = g_tmp + QStringLiteral("/aus/");
+    QDir(aus).removeRecursively();
+    QDir().mkpath(aus);
+    if (!baueAlbum(g_tmp + (mitBildern ? QStringLiteral("/bilderalbum/") : QStringLiteral("/textalbum/")), mitBildern))
+        return false;
     // The default shrinking of the pictures to their shown size, as a new album has it.
     Album.HTMLverkleinern = -1;
-    const QString aus = g_tmp + QStringLiteral("/aus/");
-    for (auto _ : state) {
-        state.PauseTiming();
-        QDir(aus).removeRecursively();
-        QDir().mkpath(aus);
-        state.ResumeTiming();
+    bool begonnen = false;
+    zeit = miss([&] {
         HtmlGeneratorLauf lauf(false);
-        if (lauf.beginne(aus) != HtmlGeneratorLauf::Beginn::Laeuft) {
-            state.SkipWithError("the run did not start");
+        if (lauf.beginne(aus) != HtmlGeneratorLauf::Beginn::Laeuft)
             return;
-        }
+        begonnen = true;
         while (!lauf.fertig())
             lauf.naechsterSchritt();
         lauf.beende();
-    }
-    state.counters["Seiten"] = kSeiten;
+    });
+    // The run wrote a page for every page of the album (and, with pictures, their copies).
+    const QStringList seiten = QDir(aus).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
+    if (begonnen && seiten.size() < kSeiten)
+        std::fprintf(stderr, "the run wrote %lld pages of %d\n", qlonglong(seiten.size()), kSeiten);
+    return begonnen && seiten.size() >= kSeiten;
 }
 
 // libjpeg-turbo's decode of the three shared photographs, each into a fresh picture as the
-// program decodes into fresh memory.
-void dekodieren(benchmark::State &state)
+// program decodes into fresh memory; false when one failed.
+bool dekodiere(Zeit &zeit)
 {
-    for (auto _ : state) {
+    bool ok = true;
+    zeit = miss([&] {
         for (const generiertesalbum::Bildvorgabe &b : g_bilder) {
             cDIBSection bild;
-            if (!benchpic::libjpegDecode(b.datei, bild)) {
-                state.SkipWithError("libjpeg decode failed");
-                return;
-            }
-            benchmark::DoNotOptimize(bild.scanLine(0));
+            ok = ok && benchpic::libjpegDecode(b.datei, bild);
         }
-    }
+    });
+    return ok;
 }
-
-// Keeps the median wall time of each benchmark besides printing as usual.
-class Mediane : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> sekunden;
-    std::map<std::string, double> prozessor; // processor time: less moved by other programs
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                sekunden[r.run_name.function_name] = r.GetAdjustedRealTime();
-                prozessor[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -157,37 +163,45 @@ int main(int argc, char **argv)
                 {foto(fotos + QStringLiteral("see.jpg"), 2000, 1500, 2), {}, QStringLiteral("Lake, 60, 50,")},
                 {foto(fotos + QStringLiteral("bild.jpg"), 2000, 1500, 3), {}, {}}};
 
-    benchmark::RegisterBenchmark("textalbum", htmlAlbum, false)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true)->UseRealTime()->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark("bilderalbum", htmlAlbum, true)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true)->UseRealTime()->MeasureProcessCPUTime();
-    benchmark::RegisterBenchmark("libjpeg_drei_bilder", dekodieren)
-        ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(11)->ReportAggregatesOnly(true)->UseRealTime()->MeasureProcessCPUTime();
-    benchmark::Initialize(&argc, argv);
-    Mediane mediane;
-    benchmark::RunSpecifiedBenchmarks(&mediane);
-    benchmark::Shutdown();
+    const int runden = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::vector<double> text, bilder, teilen, teilenWand, dekodiert, dekodiertWand;
+    for (int r = 0; r <= runden; ++r) { // round 0 fills the page cache and is not counted
+        Zeit t, b, d;
+        if (!exportiere(false, t) || !exportiere(true, b)) {
+            std::fprintf(stderr, "an album could not be made or exported whole\n");
+            return 1;
+        }
+        if (!dekodiere(d)) {
+            std::fprintf(stderr, "libjpeg decode failed\n");
+            return 1;
+        }
+        if (r == 0)
+            continue;
+        std::printf("round %2d: texts only %7.1f ms (%7.1f wall), with pictures %7.1f ms (%7.1f wall), "
+                    "decode %5.1f ms (%5.1f wall)\n",
+                    r, t.cpuMs, t.wandMs, b.cpuMs, b.wandMs, d.cpuMs, d.wandMs);
+        text.push_back(t.cpuMs);
+        bilder.push_back(b.cpuMs);
+        teilen.push_back(b.cpuMs - t.cpuMs);
+        teilenWand.push_back(b.wandMs - t.wandMs);
+        dekodiert.push_back(d.cpuMs);
+        dekodiertWand.push_back(d.wandMs);
+    }
 
     if (g_meldungen > 0) {
         std::fprintf(stderr, "%d messages during the runs\n", g_meldungen);
         return 2;
     }
-    const auto text = mediane.sekunden.find("textalbum");
-    const auto bilder = mediane.sekunden.find("bilderalbum");
-    const auto dekodiert = mediane.sekunden.find("libjpeg_drei_bilder");
-    if (text == mediane.sekunden.end() || bilder == mediane.sekunden.end() || dekodiert == mediane.sekunden.end()
-        || text->second <= 0 || mediane.prozessor["libjpeg_drei_bilder"] <= 0)
-        return 1;
-    const double teilen = bilder->second - text->second;
-    const double teilenProzessor = mediane.prozessor["bilderalbum"] - mediane.prozessor["textalbum"];
-    std::printf("sharing three pictures over 200 pages: %.1f ms wall, %.1f ms processor; libjpeg-turbo decoding them "
-                "%.1f ms, %.1f ms\n",
-                teilen, teilenProzessor, dekodiert->second, mediane.prozessor["libjpeg_drei_bilder"]);
-    std::printf("sharing / decode: %.2f wall, %.2f processor; pictures album / text album: %.2f\n",
-                teilen / dekodiert->second,
-                teilenProzessor / std::max(1e-9, mediane.prozessor["libjpeg_drei_bilder"]),
-                bilder->second / text->second);
-    benchgoal::atMost("sharing the pictures / libjpeg decode of them (median processor time)",
-                      teilenProzessor / std::max(1e-9, mediane.prozessor["libjpeg_drei_bilder"]), 1.5);
+    using benchclock::median;
+    const double d = std::max(1e-9, median(dekodiert));
+    std::printf("medians of %d rounds: texts only %.1f ms, with pictures %.1f ms processor\n", runden, median(text),
+                median(bilder));
+    std::printf("sharing three pictures over 200 pages: %.1f ms processor (%.1f wall); libjpeg-turbo decoding them "
+                "%.1f ms (%.1f wall)\n",
+                median(teilen), median(teilenWand), median(dekodiert), median(dekodiertWand));
+    std::printf("sharing / decode: %.2f processor, %.2f wall\n", median(teilen) / d,
+                median(teilenWand) / std::max(1e-9, median(dekodiertWand)));
+    benchgoal::atMost("sharing the pictures / libjpeg decode of them (medians, processor time)", median(teilen) / d,
+                      1.5);
     return benchgoal::goalReport();
 }

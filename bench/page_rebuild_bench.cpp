@@ -13,6 +13,7 @@
 //    (goal under 16 ms).
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
 
+#include "bench_clock.h"
 #include "bench_goal.h"
 #include "libjpeg_decode.h"
 #include "page_window_bench.h"
@@ -136,13 +137,6 @@ frmNotePad *fenster()
     return w;
 }
 
-qint64 prozessCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 // libjpeg-turbo decodes the 40 files, each into a buffer of its own that is kept until all are
 // done, as the rebuild keeps the 40 pictures.
 qint64 libjpegAlle()
@@ -183,13 +177,13 @@ void rebuildAgainstLibjpeg(benchmark::State &state)
         pictureCache().clear();
         QElapsedTimer t;
         t.start();
-        qint64 cpu = prozessCpuNs();
+        qint64 cpu = benchclock::processCpuNs();
         w->NeuZeichnen();
         neu += t.nsecsElapsed();
-        neuCpu += prozessCpuNs() - cpu;
-        cpu = prozessCpuNs();
+        neuCpu += benchclock::processCpuNs() - cpu;
+        cpu = benchclock::processCpuNs();
         const qint64 l = libjpegAlle();
-        libjpegCpu += prozessCpuNs() - cpu;
+        libjpegCpu += benchclock::processCpuNs() - cpu;
         if (l < 0) {
             state.SkipWithError("libjpeg decode failed");
             return;

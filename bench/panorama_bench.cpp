@@ -19,6 +19,7 @@
 
 #include "pano_scene.h"
 
+#include "bench_clock.h"
 #include "bench_goal.h"
 #include "bench_memory.h"
 #include "libjpeg_decode.h"
@@ -124,13 +125,6 @@ bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
     return ok;
 }
 
-template <class T>
-T median(std::vector<T> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int stitchen(const QString &ordner, const QString &ziel, int laeufe)
 {
     const QStringList liste = dateienIn(ordner);
@@ -162,7 +156,7 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     const Lauf erster = lauefe.front();
     std::sort(lauefe.begin(), lauefe.end(), [](const Lauf &a, const Lauf &b) { return a.summe() < b.summe(); });
     const Lauf &m = lauefe[lauefe.size() / 2];
-    const double d = median(decode);
+    const double d = benchclock::median(decode);
     std::printf("libjpeg-turbo decode of the %d files: %.3f s\n", kAnzahl, d);
     std::printf("stitching (median of %d): %.3f s = %.2f x the decode\n", laeufe, m.summe(), m.summe() / d);
     std::printf("  import %.3f s, preview with searches %.3f s, full size %.3f s, JPEG q95 %.3f s\n", m.import,

@@ -12,6 +12,7 @@
 // printed beside it: on a busy machine the wall clock also counts other programs' time. Runs on the offscreen platform at scale factor 1 unless the environment
 // says otherwise.
 
+#include "bench_clock.h"
 #include "bench_goal.h"
 #include "libjpeg_decode.h"
 #include "page_window_bench.h"
@@ -45,17 +46,11 @@ using benchfenster::dienste;
 
 constexpr int kRunden = 5;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using benchclock::median;
 
 double prozessCpuMs()
 {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    return double(benchclock::processCpuNs()) / 1e6;
 }
 
 // A wall-clock and a processor-time measurement together.

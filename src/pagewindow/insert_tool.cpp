@@ -135,12 +135,12 @@ private:
 
 } // namespace
 
-InsertTool::InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Dienste)
+InsertTool::InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Einfuegen)
     : QObject(&Teile.Arbeitsflaeche)
     , m_fenster(Teile.Fenster)
     , m_teile(Teile)
     , m_auswahl(Auswahl)
-    , m_dienste(Dienste)
+    , m_einfuegefenster(Einfuegen)
 {
     setObjectName(QStringLiteral("Einfuegewerkzeug"));
     // The batch insert runs at the one tick after it was started.
@@ -211,7 +211,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
     const QPointer<InsertTool> selbst(this);
     if (Button == 2) {
         // The popup runs modal: a tool chosen in it is read below.
-        m_dienste.zeigeEinfuegemenue(m_teile.Arbeitsflaeche.mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
+        m_einfuegefenster.zeigeEinfuegemenue(m_teile.Arbeitsflaeche.mapToGlobal(QPoint(rundeGerade(X), rundeGerade(Y))));
         if (!selbst)
             return;
     }
@@ -239,10 +239,10 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
             rahmenZwischen(MausStartX, MausStartY, RasterX(rundeGerade(X)), RasterY(rundeGerade(Y)));
         if (!FuegeElementEin(werkzeug, bereich) || !selbst)
             return;
-        m_dienste.deckeElementeAb();
+        m_einfuegefenster.deckeElementeAb();
     }
     SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
-    m_dienste.ButtonInDenVordergrund();
+    m_einfuegefenster.ButtonInDenVordergrund();
 }
 
 void InsertTool::waehleImGummiband()
@@ -284,8 +284,8 @@ bool InsertTool::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereic
 
     if (Werkzeug == QLatin1String("Text")) {
         SchriftFormat schrift;
-        m_dienste.HoleSchriftFormat(schrift);
-        m_dienste.TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
+        m_einfuegefenster.HoleSchriftFormat(schrift);
+        m_einfuegefenster.TextEinfuegen(Bereich.Left, Bereich.Top, QString(), true, schrift);
         return bool(selbst);
     }
 
@@ -347,7 +347,7 @@ bool InsertTool::fuegeBildEin(int seite, const Rechteck &Bereich)
     // The album keeps its own picture folder, in which the chooser starts.
     if (!Album.AlbumBildOrdner.isEmpty())
         Optionen.BildOrdner = Album.AlbumBildOrdner;
-    m_dienste.Bilddialog(n);
+    m_einfuegefenster.Bilddialog(n);
     if (!selbst)
         return false;
     if (!Optionen.BildOrdner.isEmpty())
@@ -365,7 +365,7 @@ bool InsertTool::fuegePanoramaEin(int seite, const Rechteck &Bereich)
     AktuellesPanorama = c;
     m_auswahl.setzeFokus(QStringLiteral("Panorama"), qint16(n));
     // The dialog edits the viewer; the viewer takes its place only afterwards.
-    m_dienste.Panoramadialog(n);
+    m_einfuegefenster.Panoramadialog(n);
     if (!selbst)
         return false;
     c = m_teile.Orbik1(n);
@@ -493,7 +493,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         std::function<void()> tu;
         ~AmEnde() { tu(); }
     } auswahl{[&] {
-        if (selbst && !m_dienste.seiteVerlassen(seite))
+        if (selbst && !m_einfuegefenster.seiteVerlassen(seite))
             waehleUndZeigeBilder(eingefuegt);
         NichtGeladeneBilder::melde(nichtGeladen);
     }};
@@ -501,7 +501,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
     for (int i = 1; i <= anzahl; ++i) {
         if (i > 1 && !fortschritt.weiter(i - 1))
             break;
-        if (!selbst || m_dienste.seiteVerlassen(seite))
+        if (!selbst || m_einfuegefenster.seiteVerlassen(seite))
             return;
         const int k = FreierBildIndex(seite);
         m_teile.Image1.Load(k);
@@ -520,8 +520,8 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             b.Link = QStringLiteral("<vollbild>");
             b.Rahmenstring() = rahmen;
         }
-        m_dienste.BilddialogAnwenden(k, proportional, originalgroesse);
-        if (!selbst || m_dienste.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
+        m_einfuegefenster.BilddialogAnwenden(k, proportional, originalgroesse);
+        if (!selbst || m_einfuegefenster.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
         m_auswahl.keinFokus();
@@ -558,9 +558,9 @@ void InsertTool::fuegeBilderstapelEin(int seite)
         if (behalteNeuesBild(k))
             eingefuegt << k;
         if (nameUnten)
-            m_dienste.TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
+            m_einfuegefenster.TextEinfuegen(left, unten, name, false, Album.TextFormate.Text);
     }
-    if (selbst && !m_dienste.seiteVerlassen(seite)) {
+    if (selbst && !m_einfuegefenster.seiteVerlassen(seite)) {
         if (Bildelement *vorlage = m_teile.Image1(0))
             vorlage->hide();
     }
@@ -575,8 +575,8 @@ void InsertTool::waehleUndZeigeBilder(const QList<int> &Bilder)
             bereich |= c->geometry();
         }
     }
-    m_dienste.deckeElementeAb();
+    m_einfuegefenster.deckeElementeAb();
     if (!bereich.isNull())
-        m_dienste.zeigeBereich(bereich);
+        m_einfuegefenster.zeigeBereich(bereich);
 }
 

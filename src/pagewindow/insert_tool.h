@@ -40,9 +40,9 @@ private:
 class InsertTool : public QObject {
     Q_OBJECT
 public:
-    // The tools work on the window's parts and its selection, and ask the window (Dienste) for
+    // The tools work on the window's parts and its selection, and ask the window (Einfuegen) for
     // its scroll ranges, its insert menu, its new texts and the element dialogs.
-    InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Dienste);
+    InsertTool(const Seitenteile &Teile, SelectionController &Auswahl, Einfuegefenster &Einfuegen);
 
     // No frame being drawn (the window's loading).
     void leere();
@@ -83,7 +83,7 @@ private:
     Teilefenster &m_fenster;
     Seitenteile m_teile;
     SelectionController &m_auswahl;
-    Einfuegefenster &m_dienste;
+    Einfuegefenster &m_einfuegefenster;
     // The gesture's start point and the frame's end point as last drawn (workspace pixels), and
     // whether a frame is being drawn.
     qint32 MausStartX = 0;

@@ -260,6 +260,11 @@ void FrmBildviewer::baueSteuerelemente()
     for (QPushButton *b : {cmdOeffnen, cmdAbbrechen})
         b->setAutoDefault(false);
     connect(cmdOeffnen, &QPushButton::clicked, this, &FrmBildviewer::cmdOeffnen_Click);
+    // Return in the name box opens what it names, as in a file dialog.
+    connect(txtDateiname, &QLineEdit::returnPressed, this, [this] {
+        if (cmdOeffnen->isVisibleTo(this) && cmdOeffnen->isEnabled())
+            cmdOeffnen_Click();
+    });
     connect(cmdAbbrechen, &QPushButton::clicked, this, &FrmBildviewer::cmdAbbrechen_Click);
 
     picStatus = new QWidget(this);

@@ -104,6 +104,13 @@ private Q_SLOTS:
                  benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
              {m_ordner + QStringLiteral("/c.jpg"), m_ordner + QStringLiteral("/x.png")}},
+            {"typed name and Return",
+             [](FrmBildviewer *b) {
+                 QLineEdit *name = benannt<QLineEdit>(b, "txtDateiname");
+                 name->setText(QStringLiteral("c.jpg"));
+                 QTest::keyClick(name, Qt::Key_Return);
+             },
+             {m_ordner + QStringLiteral("/c.jpg")}},
             // A chooser hands back files or nothing, never a folder.
             {"nothing selected", [](FrmBildviewer *b) { benannt<QPushButton>(b, "cmdOeffnen")->click(); }, {}},
             {"a folder typed",

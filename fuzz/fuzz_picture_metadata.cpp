@@ -5,6 +5,7 @@
 #include "fuzz_loader_files.h"
 
 #include "picture/dib_section.h"
+#include "picture/exif_block.h"
 #include "picture/picture_alpha.h"
 #include "picture/picture_metadata.h"
 #include "picture/picture_probe.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         picturemeta::readMetadata(out);
     }
     QByteArray exif = meta.exif;
-    picturemeta::makeExifTrue(exif, 70000, 3, true);
+    exifblock::makeTrue(exif, 70000, 3, true);
     if (exif.size() != meta.exif.size())
         __builtin_trap(); // made true in place
     return 0;

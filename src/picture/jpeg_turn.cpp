@@ -1,6 +1,7 @@
 #include "picture/jpeg_turn.h"
 
 #include "picture/dib_section.h"
+#include "picture/exif_block.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_segments.h"
 #include "picture/mpf_index.h"
@@ -8,6 +9,7 @@
 #include "picture/pixel_turn.h"
 
 #include <QBuffer>
+#include <QSize>
 
 #include <turbojpeg.h>
 
@@ -31,47 +33,6 @@ bool isJfif(const QByteArray &b, const Segment &s)
 bool isAdobe(const QByteArray &b, const Segment &s)
 {
     return s.marker == 0xEE && s.startsWith(b, "Adobe", 5);
-}
-
-// Where the orientation value of the EXIF block's first directory lies in the file, with its
-// byte order; -1 when the file has no such tag or its block is damaged.
-qsizetype orientationOffset(const QByteArray &b, jpegsegments::ByteOrder &order)
-{
-    std::vector<Segment> segments;
-    qsizetype headerEnd = 0;
-    if (!jpegsegments::headerSegments(b, segments, headerEnd))
-        return -1;
-    for (const Segment &s : segments) {
-        if (s.marker != 0xE1 || !s.startsWith(b, "Exif\0\0", 6))
-            continue;
-        const qsizetype tiff = s.dataStart() + 6;
-        const qsizetype end = s.end;
-        if (end - tiff < 8)
-            return -1;
-        const QByteArray mark = b.mid(tiff, 2);
-        if (mark != "II" && mark != "MM")
-            return -1;
-        order.big = mark == "MM";
-        auto u16 = [&](qsizetype i) { return order.u16(b, i); };
-        auto u32 = [&](qsizetype i) { return order.u32(b, i); };
-        if (u16(tiff + 2) != 42)
-            return -1;
-        const quint32 ifd = u32(tiff + 4);
-        if (ifd > quint32(end - tiff) || end - tiff - ifd < 2)
-            return -1;
-        const qsizetype dir = tiff + ifd;
-        const quint32 count = u16(dir);
-        if (quint64(count) * 12 > quint64(end - dir - 2))
-            return -1;
-        for (quint32 k = 0; k < count; ++k) {
-            const qsizetype e = dir + 2 + qsizetype(k) * 12;
-            // SHORT, one value: stored in the entry itself.
-            if (u16(e) == 0x0112)
-                return u16(e + 2) == 3 && u32(e + 4) == 1 ? e + 8 : -1;
-        }
-        return -1;
-    }
-    return -1;
 }
 
 // The bytes after the coded picture's end, kept as they are by every turn.
@@ -186,10 +147,34 @@ struct TjDeleter {
     void operator()(void *h) const { tjDestroy(h); }
 };
 
+// The picture's size as its frame header states it, turned along with the transform; empty
+// when the header cannot be read.
+QSize transformedSize(const QByteArray &jpeg, Transform transform)
+{
+    std::unique_ptr<void, TjDeleter> handle(tjInitDecompress());
+    int w = 0, h = 0, subsampling = 0, colourspace = 0;
+    if (!handle || jpeg.isEmpty()
+        || (tjDecompressHeader3(handle.get(), reinterpret_cast<const unsigned char *>(jpeg.constData()),
+                                static_cast<unsigned long>(jpeg.size()), &w, &h, &subsampling, &colourspace) != 0
+            && tjGetErrorCode(handle.get()) != TJERR_WARNING)
+        || w <= 0 || h <= 0)
+        return {};
+    return stepsOf(transform).quarters % 2 == 1 ? QSize(h, w) : QSize(w, h);
+}
+
+// The EXIF block of a transformed picture made true: the sizes of the picture made of `from`,
+// its orientation 1.
+void makeExifTrue(QByteArray &made, const QByteArray &from, Transform transform)
+{
+    const QSize size = transformedSize(from, transform);
+    if (!size.isEmpty())
+        exifblock::makeJpegTrue(made, size.width(), size.height());
+}
+
 // The lossless transform of the picture's coded blocks, up to its end marker: false when its
 // edges do not allow a perfect transform or the bytes cannot be read. A file the codec warns
 // about is taken when the decoder takes it whole (stray bytes between segments, a damaged
-// colour profile). The markers are copied, the EXIF orientation is left as it was.
+// colour profile). The markers are copied, the EXIF block is left as it was.
 bool movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out)
 {
     std::unique_ptr<void, TjDeleter> handle(tjInitTransform());
@@ -250,19 +235,10 @@ bool reencoded(const QByteArray &jpeg, Transform transform, int quality, Picture
 
 int exifOrientation(const QByteArray &jpeg)
 {
-    jpegsegments::ByteOrder order;
-    const qsizetype at = orientationOffset(jpeg, order);
-    return at < 0 ? 0 : int(order.u16(jpeg, at));
-}
-
-bool resetExifOrientation(QByteArray &jpeg)
-{
-    jpegsegments::ByteOrder order;
-    const qsizetype at = orientationOffset(jpeg, order);
-    if (at < 0 || order.u16(jpeg, at) == 1)
-        return false;
-    order.setU16(jpeg, at, 1);
-    return true;
+    qsizetype start = 0, size = 0;
+    if (!exifblock::findInJpeg(jpeg, start, size))
+        return 0;
+    return int(std::max<qint64>(0, exifblock::value(jpeg.mid(start, size), exifblock::kOrientation)));
 }
 
 QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
@@ -327,7 +303,7 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
                 return Result::FurtherPicturesRefused;
             // What the entry holds after the picture's end marker stays in it.
             moved += afterEnd(bytes);
-            resetExifOrientation(moved);
+            makeExifTrue(moved, bytes, transform);
             furtherMoved.push_back(moved);
         }
     }
@@ -338,7 +314,7 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
             return Result::Unreadable;
         result = Result::Reencoded;
     }
-    resetExifOrientation(made);
+    makeExifTrue(made, jpeg, transform);
     const qsizetype firstSize = made.size();
     // What follows the first picture stays as it was, the further pictures in it replaced by
     // their moved selves.

@@ -6,13 +6,15 @@
 // whole, the picture is decoded, transformed and encoded again in the file's own colour space
 // and with its own sampling (turned with the picture: 4:2:2 becomes 4:4:0), and the markers of
 // the old file are carried over. Either way the bytes after the picture's end marker (the video
-// of a motion photo) follow the transformed picture as they were, and an EXIF orientation other
-// than 1 is set to 1, as the pixels now stand the way they are shown.
+// of a motion photo) follow the transformed picture as they were, and the EXIF block is made true
+// of the result: an orientation other than 1 is set to 1, as the pixels now stand the way they
+// are shown, and the pixel sizes it states are those of the transformed picture.
 //
 // A file whose picture index (the "MPF" segment, mpf_index.h) names further pictures after the
 // first (a gain map, a depth map, a second view) has each of them transformed alike, block by
-// block, and the index's sizes and offsets written anew; where one of them cannot be moved
-// block by block, or the index does not fit the file, the file is refused as it is.
+// block (their EXIF blocks made true the same way), and the index's sizes and offsets written
+// anew; where one of them cannot be moved block by block, or the index does not fit the file,
+// the file is refused as it is.
 
 #include <QByteArray>
 #include <QString>
@@ -59,10 +61,6 @@ Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, Picture
 // Why a file was not turned, as a message goes on after "wurde nicht gedreht: " (only for
 // FurtherPicturesRefused).
 QString refusalReason();
-
-// Sets the orientation tag of the file's EXIF block to 1 (top left) where it holds another
-// value; true when something was changed. Any damage in the block leaves the bytes alone.
-bool resetExifOrientation(QByteArray &jpeg);
 
 // The orientation the file's EXIF block states, or 0 when it states none.
 int exifOrientation(const QByteArray &jpeg);

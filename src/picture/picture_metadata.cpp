@@ -1,5 +1,6 @@
 #include "picture/picture_metadata.h"
 
+#include "picture/exif_block.h"
 #include "picture/jpeg_turn.h"
 
 #include <QDateTime>
@@ -139,7 +140,6 @@ void turnOrder(QByteArray &value, int type)
 }
 
 constexpr int kExifDir = 34665, kGpsDir = 34853, kInteropDir = 40965;
-constexpr int kOrientation = 0x0112, kPixelX = 0xA002, kPixelY = 0xA003;
 constexpr int kIcc = 34675, kXmp = 700, kIptc = 33723;
 
 bool isDirTag(int tag)
@@ -340,42 +340,6 @@ qint64 numberOf(const Entry &e)
     case 4: return get32(e.value, 0, true);
     default: return -1;
     }
-}
-
-// ---- EXIF in place ------------------------------------------------------------------------------
-
-// Where the one-number value of a tag lies in a TIFF structure's directory at `dir` (its
-// position, type); -1 when the directory has none.
-qsizetype valueAt(const QByteArray &b, qint64 dir, bool big, int tag, int &type)
-{
-    if (dir < 8 || dir + 2 > b.size())
-        return -1;
-    const qint64 n = get16(b, dir, big);
-    if (dir + 2 + n * 12 > b.size())
-        return -1;
-    for (qint64 k = 0; k < n; ++k) {
-        const qsizetype e = qsizetype(dir + 2 + k * 12);
-        if (int(get16(b, e, big)) != tag)
-            continue;
-        type = int(get16(b, e + 2, big));
-        return get32(b, e + 4, big) == 1 && (type == 3 || type == 4) ? e + 8 : -1;
-    }
-    return -1;
-}
-
-void setNumber(QByteArray &b, qsizetype at, int type, quint32 v, bool big)
-{
-    if (type == 3 && v <= 0xFFFF)
-        set16(b, at, v, big);
-    else if (type == 4)
-        set32(b, at, v, big);
-}
-
-qint64 exifDir(const QByteArray &b, bool big)
-{
-    int type = 0;
-    const qsizetype at = valueAt(b, get32(b, 4, big), big, kExifDir, type);
-    return at < 0 || type != 4 ? -1 : qint64(get32(b, at, big));
 }
 
 // ---- JPEG ---------------------------------------------------------------------------------------
@@ -750,37 +714,6 @@ Metadata readMetadata(const QByteArray &file)
     return m;
 }
 
-void makeExifTrue(QByteArray &exif, int w, int h, bool resetOrientation)
-{
-    TiffIn in(exif);
-    if (!in.ok())
-        return;
-    const bool big = in.big();
-    int type = 0;
-    qsizetype at = valueAt(exif, in.first(), big, kOrientation, type);
-    if (resetOrientation && at >= 0)
-        setNumber(exif, at, type, 1, big);
-    // Sizes in the first directory (rare in a camera's block) and in the EXIF directory.
-    for (const qint64 dir : {qint64(in.first()), exifDir(exif, big)}) {
-        const int wTag = dir == qint64(in.first()) ? 0x0100 : kPixelX;
-        if ((at = valueAt(exif, dir, big, wTag, type)) >= 0)
-            setNumber(exif, at, type, quint32(w), big);
-        if ((at = valueAt(exif, dir, big, wTag + 1, type)) >= 0)
-            setNumber(exif, at, type, quint32(h), big);
-    }
-}
-
-qint64 exifValue(const QByteArray &exif, int tag, bool inExif)
-{
-    TiffIn in(exif);
-    if (!in.ok())
-        return -1;
-    int type = 0;
-    const qint64 dir = inExif ? exifDir(exif, in.big()) : qint64(in.first());
-    const qsizetype at = valueAt(exif, dir, in.big(), tag, type);
-    return at < 0 ? -1 : type == 3 ? qint64(get16(exif, at, in.big())) : qint64(get32(exif, at, in.big()));
-}
-
 QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &r)
 {
     if (m.kind == Kind::Jpeg) {
@@ -798,7 +731,7 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
             QByteArray whole = carried.mid(start, s.end - start);
             if (isExif(carried, s)) {
                 QByteArray block = whole.mid(10);
-                makeExifTrue(block, r.width, r.height, r.reoriented);
+                exifblock::makeTrue(block, r.width, r.height, r.reoriented);
                 whole = whole.left(10) + block;
             }
             out += whole;
@@ -818,7 +751,7 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
     QByteArray extra;
     if (!m.exif.isEmpty() && m.exif.size() + 6 <= kSegmentPayload) {
         QByteArray exif = m.exif;
-        makeExifTrue(exif, r.width, r.height, r.reoriented);
+        exifblock::makeTrue(exif, r.width, r.height, r.reoriented);
         extra += segment(0xE1, QByteArray(kExifSig, 6) + exif);
     }
     if (!m.xmp.isEmpty() && m.xmp.size() + qsizetype(sizeof kXmpSig) <= kSegmentPayload)
@@ -858,7 +791,7 @@ QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r
             const QByteArray type = c.mid(4, 4);
             QByteArray data = c.mid(8, c.size() - 12);
             if (type == "eXIf") {
-                makeExifTrue(data, r.width, r.height, r.reoriented);
+                exifblock::makeTrue(data, r.width, r.height, r.reoriented);
             } else if (type == "pHYs" && data.size() == 9 && r.axesSwapped) {
                 data = data.mid(4, 4) + data.left(4) + data.mid(8);
             } else if (type == "tIME" && data.size() == 7) {
@@ -881,7 +814,7 @@ QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r
             extra += chunk("iCCP", QByteArray("ICC Profile\0\0", 13) + deflated(m.icc));
         if (!m.exif.isEmpty()) {
             QByteArray exif = m.exif;
-            makeExifTrue(exif, r.width, r.height, r.reoriented);
+            exifblock::makeTrue(exif, r.width, r.height, r.reoriented);
             extra += chunk("eXIf", exif);
         }
         if (!m.xmp.isEmpty())
@@ -922,7 +855,7 @@ QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &
             tags[e.tag] = std::move(e);
     if (!m.exif.isEmpty()) {
         QByteArray exif = m.exif;
-        makeExifTrue(exif, r.width, r.height, r.reoriented);
+        exifblock::makeTrue(exif, r.width, r.height, r.reoriented);
         TiffIn block(exif);
         Dir d;
         if (block.ok() && block.read(block.first(), d)) {

@@ -80,12 +80,4 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
 QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r);
 QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &r);
 
-// Makes the EXIF block (a TIFF structure) true of a picture of w x h: PixelXDimension and
-// PixelYDimension, and with resetOrientation an orientation of 1. Damage leaves it alone.
-void makeExifTrue(QByteArray &exif, int w, int h, bool resetOrientation);
-
-// The value of an EXIF block's tag in its first directory (or, with inExif, in its EXIF
-// directory) as a whole number; -1 when it has none.
-qint64 exifValue(const QByteArray &exif, int tag, bool inExif = false);
-
 } // namespace picturemeta

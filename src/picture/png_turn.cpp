@@ -1,7 +1,9 @@
 #include "picture/png_turn.h"
 
-#include "picture/jpeg_turn.h"
+#include "picture/exif_block.h"
 #include "picture/picture_limits.h"
+
+#include <QSize>
 
 #include <png.h>
 #include <zlib.h>
@@ -96,8 +98,9 @@ bool keptAsItIs(const QByteArray &type)
     return (uchar(type[0]) & 0x20) && (uchar(type[3]) & 0x20);
 }
 
-// The chunk's data made true for the turned picture; false when the chunk is left as it was.
-bool madeTrue(const QByteArray &type, QByteArray &data)
+// The chunk's data made true for the turned picture of size `turned`; false when the chunk is
+// left as it was.
+bool madeTrue(const QByteArray &type, QByteArray &data, QSize turned)
 {
     if (type == "pHYs" && data.size() == 9) {
         data = data.mid(4, 4) + data.mid(0, 4) + data.mid(8);
@@ -111,15 +114,9 @@ bool madeTrue(const QByteArray &type, QByteArray &data)
         data = data.left(1) + data.mid(zero + 1) + QByteArray(1, '\0') + data.mid(1, zero - 1);
         return true;
     }
-    if (type == "eXIf" && data.size() <= 65000) {
-        // The block as a JPEG's EXIF segment, where the orientation is made 1.
-        QByteArray jpeg("\xFF\xD8\xFF\xE1", 4);
-        const int length = int(data.size()) + 8;
-        jpeg.append(char(length >> 8)).append(char(length & 0xFF)).append("Exif\0\0", 6).append(data);
-        jpeg.append("\xFF\xD9", 2);
-        if (!jpegturn::resetExifOrientation(jpeg))
-            return false;
-        data = jpeg.mid(12, data.size());
+    if (type == "eXIf") {
+        // The block states the turned picture's sizes, upright.
+        exifblock::makeTrue(data, turned.width(), turned.height(), true);
         return true;
     }
     return false;
@@ -352,7 +349,7 @@ Outcome turnPng(const QByteArray &file, bool clockwise, QByteArray &out, PngPixe
                 r.append(file.mid(c.start, c.end() - c.start));
             } else {
                 QByteArray data = file.mid(c.dataStart(), c.length);
-                if (madeTrue(c.type, data))
+                if (madeTrue(c.type, data, QSize(result.rows.width(), result.rows.height())))
                     r.append(chunk(c.type.constData(), data));
                 else if (keptAsItIs(c.type))
                     r.append(file.mid(c.start, c.end() - c.start));

@@ -44,6 +44,38 @@ inline QByteArray exifPayload(int orientation, bool bigEndian = false)
     return QByteArray("Exif\0\0", 6) + tiff;
 }
 
+// An EXIF block that states its picture's sizes, as cameras write it: the orientation in the
+// first directory (SHORT, or LONG with orientationAsLong), PixelXDimension and PixelYDimension
+// (SHORT) in the EXIF directory it points to.
+inline QByteArray sizedExifPayload(int orientation, int w, int h, bool bigEndian = false, bool orientationAsLong = false)
+{
+    auto u16 = [&](int v) {
+        QByteArray b(2, 0);
+        b[bigEndian ? 0 : 1] = char(v >> 8);
+        b[bigEndian ? 1 : 0] = char(v & 0xFF);
+        return b;
+    };
+    auto u32 = [&](quint32 v) { return bigEndian ? u16(int(v >> 16)) + u16(int(v & 0xFFFF)) : u16(int(v & 0xFFFF)) + u16(int(v >> 16)); };
+    auto shortEntry = [&](int tag, int v) { return u16(tag) + u16(3) + u32(1) + u16(v) + u16(0); };
+    QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
+    // The first directory, 8 to 38, then the EXIF directory.
+    tiff += u16(2);
+    tiff += orientationAsLong ? u16(0x0112) + u16(4) + u32(1) + u32(quint32(orientation)) : shortEntry(0x0112, orientation);
+    tiff += u16(0x8769) + u16(4) + u32(1) + u32(38);
+    tiff += u32(0);
+    tiff += u16(2) + shortEntry(0xA002, w) + shortEntry(0xA003, h) + u32(0);
+    return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+// The JPEG with the segments inserted after its JFIF segment (after SOI when it has none).
+inline QByteArray withSegments(const QByteArray &jpeg, const QByteArray &segments)
+{
+    qsizetype at = 2;
+    if (jpeg.size() > 6 && uchar(jpeg[2]) == 0xFF && uchar(jpeg[3]) == 0xE0)
+        at = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    return jpeg.left(at) + segments + jpeg.mid(at);
+}
+
 // An ICC profile marker (its contents need not be a valid profile for the tests).
 inline QByteArray iccPayload()
 {
@@ -58,12 +90,8 @@ inline QByteArray iccPayload()
 // (after SOI when it has none).
 inline QByteArray withCameraMarkers(const QByteArray &jpeg, int orientation, bool bigEndian = false)
 {
-    qsizetype at = 2;
-    if (jpeg.size() > 6 && uchar(jpeg[2]) == 0xFF && uchar(jpeg[3]) == 0xE0)
-        at = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
-    const QByteArray extra = segment(0xE1, exifPayload(orientation, bigEndian)) + segment(0xE2, iccPayload())
-                             + segment(0xFE, QByteArray("Urlaub am See"));
-    return jpeg.left(at) + extra + jpeg.mid(at);
+    return withSegments(jpeg, segment(0xE1, exifPayload(orientation, bigEndian)) + segment(0xE2, iccPayload())
+                                  + segment(0xFE, QByteArray("Urlaub am See")));
 }
 
 // Every application and comment segment before the first frame marker, whole, in file order.

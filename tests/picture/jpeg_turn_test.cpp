@@ -1,4 +1,4 @@
-// Covers: src/picture/mpf_index.cpp, src/picture/jpeg_segments.cpp
+// Covers: src/picture/mpf_index.cpp, src/picture/jpeg_segments.cpp, src/picture/exif_block.cpp
 // Turns and mirrors of JPEG files: lossless where the edges lie on whole blocks, re-encoded with
 // the markers kept where they do not; the picture index of further pictures kept true.
 
@@ -8,6 +8,7 @@
 #include "common/picture_index.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
+#include "picture/exif_block.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_segments.h"
 #include "picture/jpeg_turn.h"
@@ -391,18 +392,39 @@ TEST(JpegTurn, DamagedFilesAreRefusedOrLeftAlone)
     EXPECT_EQ(jpegturn::turnJpeg(original.left(original.size() / 2), true, out), Result::Unreadable);
     EXPECT_EQ(jpegturn::turnJpeg(QByteArray("no picture"), true, out), Result::Unreadable);
     EXPECT_EQ(jpegturn::turnJpeg(QByteArray(), true, out), Result::Unreadable);
-    // An EXIF directory that claims more entries than its block holds is not touched.
+    // An EXIF directory that claims more entries than its block holds is not touched by a turn.
     QByteArray broken = cameraJpeg(64, 48, 6);
     const qsizetype count = broken.indexOf(QByteArray("II*\0", 4)) + 8;
     broken[count] = char(0x40);
-    const QByteArray before = broken;
-    EXPECT_FALSE(jpegturn::resetExifOrientation(broken));
-    EXPECT_EQ(broken, before);
     EXPECT_EQ(jpegturn::exifOrientation(broken), 0);
+    QByteArray turned;
+    ASSERT_EQ(jpegturn::turnJpeg(broken, true, turned), Result::Lossless);
+    EXPECT_EQ(jpegmarkers::markers(turned)[1], jpegmarkers::markers(broken)[1]);
     // A segment length that runs past the end.
-    QByteArray cut = original.left(40);
-    EXPECT_EQ(jpegturn::exifOrientation(cut), 0);
-    EXPECT_FALSE(jpegturn::resetExifOrientation(cut));
+    EXPECT_EQ(jpegturn::exifOrientation(original.left(40)), 0);
+}
+
+TEST(JpegTurn, ExifPixelSizesBecomeThoseOfTheTransformedPicture)
+{
+    // 64 x 48 moves block by block, 61 x 45 is encoded again; the orientation stored as SHORT
+    // and as LONG.
+    for (const auto &[w, h] : {std::pair{64, 48}, std::pair{61, 45}}) {
+        for (const bool big : {false, true}) {
+            const QByteArray original = jpegmarkers::withSegments(
+                cameraJpeg(w, h), jpegmarkers::segment(0xE1, jpegmarkers::sizedExifPayload(6, w, h, big, big)));
+            for (const Transform t : kEveryTransform) {
+                QByteArray out;
+                ASSERT_NE(jpegturn::transformJpeg(original, t, out), Result::Unreadable);
+                qsizetype start = 0, size = 0;
+                ASSERT_TRUE(exifblock::findInJpeg(out, start, size));
+                const QByteArray block = out.mid(start, size);
+                const cDIBSection d = decoded(out);
+                EXPECT_EQ(exifblock::value(block, exifblock::kPixelXDimension, true), d.Width()) << w << big << int(t);
+                EXPECT_EQ(exifblock::value(block, exifblock::kPixelYDimension, true), d.Height()) << w << big << int(t);
+                EXPECT_EQ(exifblock::value(block, exifblock::kOrientation), 1) << w << big << int(t);
+            }
+        }
+    }
 }
 
 TEST(JpegTurn, EveryTransformPutsThePixelsWhereItSays)
@@ -508,8 +530,10 @@ TEST(JpegTurn, PictureIndexStaysTrueThroughEveryWayInEitherByteOrder)
 
 TEST(JpegTurn, PictureIndexOfAReencodedFirstPictureAndOfItsOwnAlone)
 {
-    // Part blocks in the first picture: it is encoded again, the gain map moved block by block.
-    const QByteArray second = gainMap(32, 16);
+    // Part blocks in the first picture: it is encoded again, the gain map moved block by block,
+    // the sizes its EXIF block states turned with it.
+    const QByteArray second = jpegmarkers::withSegments(
+        gainMap(32, 16), jpegmarkers::segment(0xE1, jpegmarkers::sizedExifPayload(1, 32, 16)));
     const QByteArray file = pictureindex::withIndex(cameraJpeg(61, 45), {second}, false);
     QByteArray out;
     ASSERT_EQ(jpegturn::transformJpeg(file, Transform::Rotate90, out), Result::Reencoded);
@@ -521,6 +545,10 @@ TEST(JpegTurn, PictureIndexOfAReencodedFirstPictureAndOfItsOwnAlone)
     ASSERT_EQ(jpegturn::transformJpeg(second, Transform::Rotate90, expected), Result::Lossless);
     EXPECT_EQ(index.base + qsizetype(index.entries[1].offset), end);
     EXPECT_EQ(out.mid(end), expected);
+    qsizetype start = 0, size = 0;
+    ASSERT_TRUE(exifblock::findInJpeg(expected, start, size));
+    EXPECT_EQ(exifblock::value(expected.mid(start, size), exifblock::kPixelXDimension, true), 16);
+    EXPECT_EQ(exifblock::value(expected.mid(start, size), exifblock::kPixelYDimension, true), 32);
     // An index that names the first picture alone: its size made true.
     const QByteArray alone = pictureindex::withIndex(cameraJpeg(64, 48), {}, true);
     ASSERT_EQ(jpegturn::transformJpeg(alone, Transform::Rotate270, out), Result::Lossless);

@@ -2,6 +2,7 @@
 // The quarter turn of PNG files: every chunk but the picture's own stays byte for byte in its
 // place, but for what the turn makes untrue; the colour type, depth and interlacing stay.
 
+#include "common/jpeg_markers.h"
 #include "picture/png_turn.h"
 #include "picture/picture_turn.h"
 #include "picture_bytes.h"
@@ -59,18 +60,10 @@ QByteArray deflated(const QByteArray &text)
 }
 
 // An EXIF block (big-endian) whose first directory holds the orientation.
-QByteArray exifWithOrientation(int orientation)
+// A big-endian EXIF block of a camera: orientation and pixel sizes.
+QByteArray exifOf(int orientation, int w, int h)
 {
-    QByteArray b("MM\0*", 4);
-    picbytes::be32(b, 8);
-    picbytes::be16(b, 1);
-    picbytes::be16(b, 0x0112);
-    picbytes::be16(b, 3);
-    picbytes::be32(b, 1);
-    picbytes::be16(b, orientation);
-    picbytes::be16(b, 0);
-    picbytes::be32(b, 0);
-    return b;
+    return jpegmarkers::sizedExifPayload(orientation, w, h, true).mid(6);
 }
 
 QImage qtTurned(const QImage &img, bool clockwise)
@@ -102,7 +95,7 @@ TEST(PngTurn, EveryOtherChunkStaysInItsPlace)
         pngChunk("tEXt", QByteArray("Title\0Gr\xf6\xdf" "e", 11)),
         pngChunk("zTXt", QByteArray("Comment\0\0", 9) + deflated("Ein Kommentar, zusammengepresst")),
         pngChunk("iTXt", QByteArray("Description\0\0\0de\0Beschreibung\0", 30) + QByteArray("Größe und Maß")),
-        pngChunk("eXIf", exifWithOrientation(6)),
+        pngChunk("eXIf", exifOf(6, 29, 17)),
         pngChunk("prVt", QByteArray("kept: safe to copy")),
         pngChunk("prVT", QByteArray("left out: unsafe to copy once the picture changes")),
     };
@@ -137,11 +130,12 @@ TEST(PngTurn, EveryOtherChunkStaysInItsPlace)
         EXPECT_EQ(chunks[0].data().mid(0, 4), plain.front().data().mid(4, 4));
         EXPECT_EQ(chunks[0].data().mid(4, 4), plain.front().data().mid(0, 4));
         EXPECT_EQ(chunks[0].data().mid(8), plain.front().data().mid(8));
-        // Byte for byte, but the pixel aspect (its axes swapped) and the EXIF orientation (now 1).
+        // Byte for byte, but the pixel aspect (its axes swapped) and the EXIF block (orientation 1,
+        // the turned picture's sizes).
         for (int i : {0, 1, 2, 4, 5, 6, 8})
             EXPECT_EQ(chunks[std::size_t(i + 1)].bytes, before[i]) << types[i + 1].constData();
         EXPECT_EQ(chunks[4].data(), pHYs.mid(4, 4) + pHYs.mid(0, 4) + QByteArray(1, '\1'));
-        EXPECT_EQ(chunks[8].bytes, pngChunk("eXIf", exifWithOrientation(1)));
+        EXPECT_EQ(chunks[8].bytes, pngChunk("eXIf", exifOf(1, 17, 29)));
         EXPECT_EQ(chunks[chunks.size() - 2].bytes, after);
     }
 }

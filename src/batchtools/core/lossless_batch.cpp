@@ -3,12 +3,12 @@
 #include "batchtools/core/batch_run.h"
 #include "batchtools/core/effect_list.h"
 #include "picture/image_info.h"
+#include "picture/jpeg_segments.h"
 #include "picture/picture_file_reader.h"
-#include "picture/picture_metadata.h"
 
 #include <QFileInfo>
 
-#include <cstring>
+#include <vector>
 
 namespace stapel {
 
@@ -49,30 +49,6 @@ bool ergebnisIstJpeg(const StapelOptionen &o, const QString &name)
            && typ != QLatin1String("tiff");
 }
 
-namespace {
-
-bool beginntMit(const QByteArray &b, const jpegturn::MarkerSegment &s, const char *zeichen, qsizetype n)
-{
-    return s.end - s.payload >= n && std::memcmp(b.constData() + s.payload, zeichen, std::size_t(n)) == 0;
-}
-
-// The pixel sizes of the file's EXIF block made those of the w x h result.
-void exifWahrMachen(QByteArray &datei, int w, int h)
-{
-    for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(datei)) {
-        if (s.marker != 0xE1 || !beginntMit(datei, s, "Exif\0\0", 6))
-            continue;
-        QByteArray exif = datei.mid(s.payload + 6, s.end - s.payload - 6);
-        picturemeta::makeExifTrue(exif, w, h, true);
-        // The values change in their places: the block keeps its length.
-        if (exif.size() == s.end - s.payload - 6)
-            datei.replace(s.payload + 6, exif.size(), exif);
-        return;
-    }
-}
-
-} // namespace
-
 Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transform, int qualitaet)
 {
     Blockweise b;
@@ -91,11 +67,6 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
         b.stand = Blockweise::Stand::Fertig;
         b.breite = info.Width();
         b.hoehe = info.Height();
-        if (transform == jpegturn::Transform::Rotate90 || transform == jpegturn::Transform::Rotate270 ||
-            transform == jpegturn::Transform::Transpose || transform == jpegturn::Transform::Transverse)
-            exifWahrMachen(b.datei, b.hoehe, b.breite);
-        else
-            exifWahrMachen(b.datei, b.breite, b.hoehe);
         break;
     case jpegturn::Result::FurtherPicturesRefused:
         b.stand = Blockweise::Stand::Abgelehnt;
@@ -112,9 +83,13 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
 void alsEigenesBild(QByteArray &datei)
 {
     datei.chop(jpegturn::trailingBytes(datei).size());
-    for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(datei))
-        if (s.marker == 0xE2 && beginntMit(datei, s, "MPF\0", 4)) {
-            datei.remove(s.payload - 4, s.end - s.payload + 4);
+    std::vector<jpegsegments::Segment> segmente;
+    qsizetype kopfEnde = 0;
+    if (!jpegsegments::headerSegments(datei, segmente, kopfEnde))
+        return;
+    for (const jpegsegments::Segment &s : segmente)
+        if (s.marker == 0xE2 && s.startsWith(datei, "MPF\0", 4)) {
+            datei.remove(s.start, s.end - s.start);
             return;
         }
 }

@@ -349,17 +349,6 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
     return result;
 }
 
-std::vector<MarkerSegment> markerSegments(const QByteArray &jpeg)
-{
-    std::vector<Segment> segments;
-    qsizetype headerEnd = 0;
-    std::vector<MarkerSegment> r;
-    if (jpegsegments::headerSegments(jpeg, segments, headerEnd))
-        for (const Segment &s : segments)
-            r.push_back({s.marker, s.dataStart(), s.end});
-    return r;
-}
-
 QByteArray trailingBytes(const QByteArray &jpeg)
 {
     return afterEnd(jpeg);

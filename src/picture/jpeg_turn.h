@@ -70,17 +70,6 @@ int exifOrientation(const QByteArray &jpeg);
 // in place of its own application markers.
 QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded);
 
-// Where an application or comment segment before the first frame marker lies in the file: its
-// marker byte and its payload (the bytes after the length field) from `payload` to `end`.
-struct MarkerSegment {
-    uchar marker = 0;
-    qsizetype payload = 0;
-    qsizetype end = 0;
-};
-// The application and comment segments of the file in their order; empty for bytes that do
-// not start as a JPEG or whose segments overrun.
-std::vector<MarkerSegment> markerSegments(const QByteArray &jpeg);
-
 // The bytes after the coded picture's end marker (the video of a motion photo, a second
 // picture), as every turn keeps them; empty when there are none.
 QByteArray trailingBytes(const QByteArray &jpeg);

@@ -1,6 +1,7 @@
 #include "picture/picture_metadata.h"
 
 #include "picture/exif_block.h"
+#include "picture/jpeg_segments.h"
 #include "picture/jpeg_turn.h"
 
 #include <QDateTime>
@@ -344,29 +345,42 @@ qint64 numberOf(const Entry &e)
 
 // ---- JPEG ---------------------------------------------------------------------------------------
 
+using jpegsegments::Segment;
+
+// The application and comment segments of the file in their order; none for bytes that do not
+// start as a JPEG or whose segments overrun.
+std::vector<Segment> segmentsOf(const QByteArray &jpeg)
+{
+    std::vector<Segment> r;
+    qsizetype headerEnd = 0;
+    if (!jpegsegments::headerSegments(jpeg, r, headerEnd))
+        r.clear();
+    return r;
+}
+
 constexpr char kExifSig[] = "Exif\0\0";
 constexpr char kXmpSig[] = "http://ns.adobe.com/xap/1.0/";  // and its terminating zero
 constexpr char kIccSig[] = "ICC_PROFILE";                    // and its terminating zero
 constexpr char kPhotoshopSig[] = "Photoshop 3.0";            // and its terminating zero
 
-bool isExif(const QByteArray &b, const jpegturn::MarkerSegment &s)
+bool isExif(const QByteArray &b, const Segment &s)
 {
-    return s.marker == 0xE1 && startsWith(b, s.payload, s.end, kExifSig, 6);
+    return s.marker == 0xE1 && s.startsWith(b, kExifSig, 6);
 }
 
-bool isXmp(const QByteArray &b, const jpegturn::MarkerSegment &s)
+bool isXmp(const QByteArray &b, const Segment &s)
 {
-    return s.marker == 0xE1 && startsWith(b, s.payload, s.end, kXmpSig, sizeof kXmpSig);
+    return s.marker == 0xE1 && s.startsWith(b, kXmpSig, sizeof kXmpSig);
 }
 
-bool isIcc(const QByteArray &b, const jpegturn::MarkerSegment &s)
+bool isIcc(const QByteArray &b, const Segment &s)
 {
-    return s.marker == 0xE2 && startsWith(b, s.payload, s.end, kIccSig, sizeof kIccSig) && s.end - s.payload >= 14;
+    return s.marker == 0xE2 && s.startsWith(b, kIccSig, sizeof kIccSig) && s.end - s.dataStart() >= 14;
 }
 
-bool isMpf(const QByteArray &b, const jpegturn::MarkerSegment &s)
+bool isMpf(const QByteArray &b, const Segment &s)
 {
-    return s.marker == 0xE2 && startsWith(b, s.payload, s.end, "MPF\0", 4);
+    return s.marker == 0xE2 && s.startsWith(b, "MPF\0", 4);
 }
 
 // The IPTC records in a Photoshop segment's resources (resource 0x0404).
@@ -409,21 +423,21 @@ void readJpeg(const QByteArray &f, Metadata &m)
     std::map<int, QByteArray> iccParts;
     int iccCount = 0;
     bool hasIndex = false;
-    for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(f)) {
+    for (const Segment &s : segmentsOf(f)) {
         if (isExif(f, s) && m.exif.isEmpty()) {
-            m.exif = f.mid(s.payload + 6, s.end - s.payload - 6);
+            m.exif = f.mid(s.dataStart() + 6, s.end - s.dataStart() - 6);
         } else if (isXmp(f, s) && m.xmp.isEmpty()) {
-            m.xmp = f.mid(s.payload + qsizetype(sizeof kXmpSig), s.end - s.payload - qsizetype(sizeof kXmpSig));
+            m.xmp = f.mid(s.dataStart() + qsizetype(sizeof kXmpSig), s.end - s.dataStart() - qsizetype(sizeof kXmpSig));
         } else if (isIcc(f, s)) {
-            iccParts[uchar(f[s.payload + 12])] = f.mid(s.payload + 14, s.end - s.payload - 14);
-            iccCount = uchar(f[s.payload + 13]);
+            iccParts[uchar(f[s.dataStart() + 12])] = f.mid(s.dataStart() + 14, s.end - s.dataStart() - 14);
+            iccCount = uchar(f[s.dataStart() + 13]);
         } else if (isMpf(f, s)) {
             hasIndex = true;
-        } else if (s.marker == 0xED && startsWith(f, s.payload, s.end, kPhotoshopSig, sizeof kPhotoshopSig)) {
+        } else if (s.marker == 0xED && s.startsWith(f, kPhotoshopSig, sizeof kPhotoshopSig)) {
             if (m.iptc.isEmpty())
-                m.iptc = iptcOfPhotoshop(f, s.payload + qsizetype(sizeof kPhotoshopSig), s.end);
+                m.iptc = iptcOfPhotoshop(f, s.dataStart() + qsizetype(sizeof kPhotoshopSig), s.end);
         } else if (s.marker == 0xFE) {
-            m.texts << textOf(f.mid(s.payload, s.end - s.payload));
+            m.texts << textOf(f.mid(s.dataStart(), s.end - s.dataStart()));
         }
     }
     // A profile whose parts are all there, numbered 1 to their count.
@@ -443,10 +457,10 @@ void readJpeg(const QByteArray &f, Metadata &m)
 void moveIndex(QByteArray &out, qsizetype newEnd, const QByteArray &old, qsizetype oldEnd)
 {
     auto header = [](const QByteArray &b, qsizetype &end) -> qsizetype {
-        for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(b))
+        for (const Segment &s : segmentsOf(b))
             if (isMpf(b, s)) {
                 end = s.end;
-                return s.payload + 4;
+                return s.dataStart() + 4;
             }
         return -1;
     };
@@ -722,8 +736,8 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
         // of pictures not written with it, and the EXIF block made true.
         QByteArray out;
         qsizetype at = 0;
-        for (const jpegturn::MarkerSegment &s : jpegturn::markerSegments(carried)) {
-            const qsizetype start = s.payload - 4;
+        for (const Segment &s : segmentsOf(carried)) {
+            const qsizetype start = s.start;
             out += carried.mid(at, start - at);
             at = s.end;
             if ((isIcc(carried, s) && m.icc.isEmpty()) || (isMpf(carried, s) && !r.trailing))
@@ -774,7 +788,7 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
     if (extra.isEmpty())
         return encoded;
     qsizetype after = 2;
-    const std::vector<jpegturn::MarkerSegment> own = jpegturn::markerSegments(encoded);
+    const std::vector<Segment> own = segmentsOf(encoded);
     if (!own.empty() && own.front().marker == 0xE0)
         after = own.front().end;
     return encoded.left(after) + extra + encoded.mid(after);

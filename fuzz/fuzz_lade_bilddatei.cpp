@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static const int sizes[4][2] = {{0, 0}, {7, 5}, {300, 2}, {1, 400}};
     const int *requested = sizes[data[1] % 4];
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
-    if (fuzzfiles::declaredPixels(file) > fuzzfiles::kMaxFuzzPixels)
+    if (fuzzfiles::declaredPixels(file, ending) > fuzzfiles::kMaxFuzzPixels)
         return 0;
     const QString path = fuzzfiles::writeInput(data + 2, size - 2, ending);
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const char *ending = fuzzfiles::kEndings[data[0] % fuzzfiles::kEndingCount];
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    if (fuzzfiles::declaredPixels(file) > fuzzfiles::kMaxFuzzPixels)
+    if (fuzzfiles::declaredPixels(file, ending) > fuzzfiles::kMaxFuzzPixels)
         return 0;
     const QString path = fuzzfiles::writeInput(data + 1, size - 1, ending);
 

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -81,12 +82,13 @@ inline qint64 s32(const QByteArray &b, qint64 i)
 
 // The pixels the input declares, as far as the decoder it reaches would take them (0 when it
 // says nothing or a bound of its own keeps it small, as JPEG's pixels a byte); a GIF's
-// placeholder takes the size the header probe CImageInfo reads.
-inline qint64 declaredPixels(const QByteArray &b)
+// placeholder takes the size the header probe CImageInfo reads, and so does any file written
+// under the ending ".gif", whatever it holds.
+inline qint64 declaredPixels(const QByteArray &b, const char *ending = nullptr)
 {
     CImageInfo info;
     info.readFromBytes(b);
-    if (info.ImageType() == CImageInfo::Gif)
+    if (info.ImageType() == CImageInfo::Gif || (ending && std::strcmp(ending, ".gif") == 0))
         return qint64(info.Width()) * info.Height();
     const PictureProbe p = probePictureData(b);
     auto abs = [](qint64 v) { return v < 0 ? -v : v; };

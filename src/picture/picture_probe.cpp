@@ -57,7 +57,36 @@ void incomplete(PictureProbe &p, const char *what)
     p.refusal = QStringLiteral("[%1] The header is incomplete").arg(QLatin1String(what));
 }
 
-// PNG and MNG chunks from offset 8: the size of the first IHDR or JHDR.
+// Refuses a chunk from `at` on, other than picture data, whose declared length runs past the end
+// of the file: the decoder takes memory for a text or a profile as its length says before it
+// finds the file short, so that a few bytes could ask for gigabytes. Picture data cut short is
+// left to the decoder, which reads it as it comes. Chunks beyond the file's start are read by
+// their headers alone.
+void chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at)
+{
+    while (at + 8 <= s.size) {
+        const QByteArray header = s.has(at, 8) ? s.head.mid(at, 8) : s.read(at, 8);
+        if (header.size() < 8)
+            return;
+        const qint64 length = (qint64(uchar(header[0])) << 24) | (uchar(header[1]) << 16) | (uchar(header[2]) << 8)
+                              | uchar(header[3]);
+        const QByteArray type = header.mid(4);
+        if (type == "IEND" || type == "MEND")
+            return;
+        if (length > s.size - at - 8) {
+            if (type != "IDAT" && type != "JDAT")
+                p.refusal = QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
+                                .arg(QLatin1String(what), QString::fromLatin1(type))
+                                .arg(length)
+                                .arg(s.size - at - 8);
+            return;
+        }
+        at += 12 + length;
+    }
+}
+
+// PNG and MNG chunks from offset 8: the size of the first IHDR or JHDR; then every chunk after it
+// within the file.
 void pngChunks(const Source &s, PictureProbe &p, const char *what)
 {
     for (qint64 at = 8; s.has(at, 8);) {
@@ -67,6 +96,8 @@ void pngChunks(const Source &s, PictureProbe &p, const char *what)
             if (!s.has(at + 8, 8))
                 break;
             sized(p, what, s.be32(at + 8), s.be32(at + 12));
+            if (p.refusal.isEmpty())
+                chunksFit(s, p, what, at + 12 + length);
             return;
         }
         if (type == "IDAT" || type == "IEND" || length > kHeadSize)
@@ -331,7 +362,9 @@ PictureProbe probePictureData(const QByteArray &data)
 PictureProbe probePictureFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Unbuffered: the probe reads a few bytes here and there (the chunk headers of a PNG), not
+    // the blocks around them.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     Source s;
     s.size = f.size();

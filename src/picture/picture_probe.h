@@ -3,7 +3,8 @@
 // where its header gives one, the size it declares. The loaders hand a file to a decoder only
 // after this probe has named the format, and to a foreign decoder (the codec library, Qt's
 // GIF reader) only when the declared size is allowed and, for uncompressed data, the file is
-// long enough to hold it.
+// long enough to hold it; a PNG or MNG only when no chunk but its picture data declares more
+// bytes than the file holds after it.
 //
 // Formats without a signature are recognised by their header's plausibility: PCX by its
 // first three bytes, TGA by its field values (or the TGA 2.0 footer). Every signature is

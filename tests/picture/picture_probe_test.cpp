@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace picbytes;
@@ -90,6 +91,17 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
     be32(png, 640);
     be32(png, 480);
     png += QByteArray(5, '\x08');
+    // The header chunk whole, then chunks as given: type, declared length, the bytes there are.
+    auto pngWith = [&](const std::vector<std::tuple<QByteArray, quint32, qint64>> &chunks) {
+        QByteArray b = png + QByteArray(4, '\x0C'); // the header's check sum
+        for (const auto &[type, declared, held] : chunks) {
+            be32(b, declared);
+            b += type + QByteArray(held, '\x33');
+            if (qint64(declared) == held)
+                b += QByteArray(4, '\x0C');
+        }
+        return b;
+    };
     QByteArray mng("\x8AMNG\r\n\x1a\n", 8);
     be32(mng, 28);
     mng += "MHDR" + QByteArray(32, '\0');
@@ -157,6 +169,17 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
          }(),
          PictureKind::Png, 0x01000280, 480, false},
         {"PNG without its header chunk", png.left(20), PictureKind::Png, 0, 0, false},
+        // A few bytes whose text chunk claims 1.9 GB: the decoder would take that much memory.
+        {"PNG with a text longer than the file", pngWith({{"tEXt", 1929379852u, 20}}), PictureKind::Png, 640, 480,
+         false},
+        {"PNG with a text longer than the file after 100 KB of picture data",
+         pngWith({{"IDAT", 100000u, 100000}, {"IDAT", 20u, 20}, {"zTXt", 50000u, 10}}), PictureKind::Png, 640, 480,
+         false},
+        {"PNG with its profile cut", pngWith({{"iCCP", 3000u, 2999}}), PictureKind::Png, 640, 480, false},
+        // Picture data cut short goes to the decoder, which reads what there is.
+        {"PNG cut in its picture data", pngWith({{"tEXt", 5u, 5}, {"IDAT", 9000u, 4000}}), PictureKind::Png, 640, 480},
+        {"PNG whole", pngWith({{"tEXt", 5u, 5}, {"IDAT", 70000u, 70000}, {"tEXt", 7u, 7}, {"IEND", 0u, 0}}),
+         PictureKind::Png, 640, 480},
         {"TIFF whose directory lies outside the file", tiff(false, 5, 5, 3, 0).left(9), PictureKind::Tiff, 0, 0, false},
         {"TIFF without a height", tiff(false, 5, 5, 3, 0).replace(QByteArray("\x01\x01", 2), QByteArray("\x02\x01", 2)),
          PictureKind::Tiff, 0, 0, false},

@@ -799,33 +799,20 @@ bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample
     return encodeScratch(c, planes, out, why);
 }
 
-Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, bool &reencoded,
-                 QString &why, PictureProgress *progress)
-{
-    ReadTiff in;
-    if (!in.open(file, why))
-        return Outcome::Damaged;
-    TIFF *tif = in.tiff.get();
-    if (TIFFNumberOfDirectories(tif) != 1)
-        return Outcome::SeveralPictures;
-    {
-        quint16 n = 0;
-        void *offsets = nullptr;
-        if (TIFFGetField(tif, TIFFTAG_SUBIFD, &n, &offsets) && n > 0)
-            return Outcome::SeveralPictures;
-    }
-    Layout source;
-    if (!readLayout(tif, file.size(), source, why))
-        return Outcome::Damaged;
+namespace {
 
-    Coding c;
+// How the file codes its picture, for coding the turned picture the same way: into c, and with
+// jpeg whether its JPEG strips are coded again. NotTurnable (with the reason) where the turned
+// picture could not be written without loss.
+Outcome readCoding(TIFF *tif, const Layout &source, Coding &c, bool &jpeg, QString &why)
+{
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &c.fillOrder);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &c.photometric))
         c.photometric = source.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
     // JPEG strips are coded again (interleaved samples of 8 bits only), as a JPEG file is
     // where its blocks do not allow a lossless turn.
-    const bool jpeg = source.compression == COMPRESSION_JPEG && source.planar == PLANARCONFIG_CONTIG
-                      && source.bits == 8 && TIFFIsCODECConfigured(COMPRESSION_JPEG);
+    jpeg = source.compression == COMPRESSION_JPEG && source.planar == PLANARCONFIG_CONTIG && source.bits == 8
+           && TIFFIsCODECConfigured(COMPRESSION_JPEG);
     if (!jpeg && !losslessAndWritable(source.compression)) {
         why = QStringLiteral("[TIFF] Compression %1 cannot be written again without loss").arg(source.compression);
         return Outcome::NotTurnable;
@@ -853,24 +840,14 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
     }
     c.bigEndian = TIFFIsBigEndian(tif) != 0;
     c.bigTiff = TIFFIsBigTIFF(tif) != 0;
+    return Outcome::Turned;
+}
 
-    Planes planes;
-    if (!decodePlanes(tif, source, in.messages, planes, why))
-        return Outcome::Damaged;
-    in.tiff.reset();
-
-    Planes result(planes.size());
-    for (std::size_t p = 0; p < planes.size(); ++p) {
-        if (!planes[p].turnInto(result[p], clockwise, p + 1 == planes.size() ? progress : nullptr)) {
-            why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
-            return Outcome::NotWritten;
-        }
-        planes[p] = {};
-    }
-
-    // The turned layout: tiles turn their shape; strips keep about their size in bytes.
-    Layout &l = c.layout;
-    l = source;
+// The layout of the turned picture: tiles turn their shape; strips keep about their size in
+// bytes (JPEG strips whole rows of blocks, subsamplingV rows high).
+Layout turnedLayout(const Layout &source, bool jpeg, quint16 subsamplingV)
+{
+    Layout l = source;
     std::swap(l.width, l.height);
     if (l.tiled) {
         std::swap(l.tileWidth, l.tileLength);
@@ -881,17 +858,19 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
         l.rowsPerStrip = quint32(std::clamp<qint64>(bytes / std::max<qint64>(1, l.rowBytes()), 1, l.height));
         // JPEG strips hold whole rows of blocks.
         if (jpeg) {
-            const quint32 block = 8 * std::max<quint32>(1, c.subsamplingV);
+            const quint32 block = 8 * std::max<quint32>(1, subsamplingV);
             l.rowsPerStrip = std::min(l.height, (l.rowsPerStrip + block - 1) / block * block);
         }
     }
-    QByteArray scratch, jpegTables;
-    std::vector<QByteArray> chunks;
-    if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
-        return Outcome::NotWritten;
-    scratch.clear();
+    return l;
+}
 
-    // The file's own directories, with what the turn changed.
+// The file's own directories with what the turn changed (sizes, resolutions, orientation, the
+// coded chunks of the coding c at their new places) after the file's header: into out.
+Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg, std::vector<QByteArray> &chunks,
+                              const QByteArray &jpegTables, QByteArray &out, QString &why)
+{
+    const Layout &l = c.layout;
     RawTiff raw(file);
     quint64 first = 0;
     std::vector<RawIfd> ifds;
@@ -959,6 +938,60 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
         why = QStringLiteral("[TIFF] Not enough memory for the turned file");
         return Outcome::NotWritten;
     }
+    out = std::move(r);
+    return Outcome::Turned;
+}
+
+} // namespace
+
+Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, bool &reencoded,
+                 QString &why, PictureProgress *progress)
+{
+    ReadTiff in;
+    if (!in.open(file, why))
+        return Outcome::Damaged;
+    TIFF *tif = in.tiff.get();
+    if (TIFFNumberOfDirectories(tif) != 1)
+        return Outcome::SeveralPictures;
+    {
+        quint16 n = 0;
+        void *offsets = nullptr;
+        if (TIFFGetField(tif, TIFFTAG_SUBIFD, &n, &offsets) && n > 0)
+            return Outcome::SeveralPictures;
+    }
+    Layout source;
+    if (!readLayout(tif, file.size(), source, why))
+        return Outcome::Damaged;
+
+    Coding c;
+    bool jpeg = false;
+    if (const Outcome o = readCoding(tif, source, c, jpeg, why); o != Outcome::Turned)
+        return o;
+
+    Planes planes;
+    if (!decodePlanes(tif, source, in.messages, planes, why))
+        return Outcome::Damaged;
+    in.tiff.reset();
+
+    Planes result(planes.size());
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+        if (!planes[p].turnInto(result[p], clockwise, p + 1 == planes.size() ? progress : nullptr)) {
+            why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
+            return Outcome::NotWritten;
+        }
+        planes[p] = {};
+    }
+
+    c.layout = turnedLayout(source, jpeg, c.subsamplingV);
+    QByteArray scratch, jpegTables;
+    std::vector<QByteArray> chunks;
+    if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
+        return Outcome::NotWritten;
+    scratch.clear();
+
+    QByteArray r;
+    if (const Outcome o = withTurnedDirectories(file, c, jpeg, chunks, jpegTables, r, why); o != Outcome::Turned)
+        return o;
     out = std::move(r);
     turned = std::move(result);
     reencoded = jpeg;

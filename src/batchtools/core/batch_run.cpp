@@ -362,6 +362,14 @@ public:
     StapelErgebnis fuehreAus(StapelKontext &k);
 
 private:
+    // Before the workers start: a killed run's leftovers cleared, seed, quality and the frames'
+    // textures taken.
+    void bereiteVor();
+    // "Abbrechen" asked for: the running files stop at their next entry, then the question
+    // whether to end the run.
+    void frageNachAbbruch(StapelKontext &k);
+    // The end messages of a run that was not cancelled.
+    void meldeEnde(StapelKontext &k);
     void arbeite();
     Ergebnis bearbeite(int i, cDIBSection &P, cDIBSection &S);
     // What was done to the picture besides its colours.
@@ -843,10 +851,8 @@ void Lauf::schreibe(int i, Ergebnis &e)
     m_ergebnis.geschrieben.append(geschrieben);
 }
 
-StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
+void Lauf::bereiteVor()
 {
-    k.loescheAbbruch();
-    k.laufBeginnt();
     // What a killed run left behind in the folders this run writes into goes first.
     QSet<QString> ordner;
     for (const QString &d : m_auftrag.dateien)
@@ -867,6 +873,75 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
             m_texturen.emplace(t, std::move(d));
         }
     }
+}
+
+void Lauf::frageNachAbbruch(StapelKontext &k)
+{
+    // The running files stop at their next entry; what they reported before comes first.
+    while (true) {
+        std::deque<Nachricht> vorher;
+        bool still = false;
+        m_fenster.warte(15);
+        {
+            std::unique_lock lk(m_mutex, std::try_to_lock);
+            if (lk.owns_lock()) {
+                vorher.swap(m_nachrichten);
+                still = m_laufend == 0;
+            }
+        }
+        for (const Nachricht &n : vorher)
+            k.meldung(n.text, n.stil, n.titel);
+        if (still)
+            break;
+        k.pumpe();
+    }
+    k.loescheAbbruch();
+    const int antwort = k.meldung(QStringLiteral("Ausführung wurde unterbrochen!") + CR + CR +
+                                      QStringLiteral("Wollen Sie die Ausführung beenden?"),
+                                  meldung::JaNein | meldung::Ausruf, QStringLiteral("Fehler"));
+    std::lock_guard lk(m_mutex);
+    if (antwort == meldung::Ja) {
+        m_ende = true;
+        m_ergebnis.abgebrochen = true;
+    }
+    m_pause = false;
+    m_arbeiter.notify_all();
+}
+
+void Lauf::meldeEnde(StapelKontext &k)
+{
+    if (!m_ergebnis.unlesbar.isEmpty()) {
+        QStringList namen;
+        for (const QString &p : m_ergebnis.unlesbar)
+            namen << nameVon(p);
+        k.meldung(QStringLiteral("Diese Dateien konnten nicht gelesen werden:") + CR + namen.join(CR),
+                  meldung::Ausruf, QStringLiteral("Warnung"));
+    }
+    // One message a reason, its files in list order.
+    QStringList gruende;
+    for (const auto &u : m_unveraendert)
+        if (!gruende.contains(u.first))
+            gruende << u.first;
+    for (const QString &grund : gruende) {
+        QStringList namen;
+        for (const auto &u : m_unveraendert)
+            if (u.first == grund)
+                namen << nameVon(u.second);
+        k.meldung(QStringLiteral("Diese Dateien blieben unverändert, ") + grund + QLatin1Char(':') + CR +
+                      namen.join(CR),
+                  meldung::Ausruf, QStringLiteral("Warnung"));
+    }
+    k.setzeFortschritt(100);
+    // After the refresh, whose redraw of the grid shows the selection's own status.
+    k.aktualisiere();
+    k.zeigeStatus(QStringLiteral("Fertig"));
+}
+
+StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
+{
+    k.loescheAbbruch();
+    k.laufBeginnt();
+    bereiteVor();
     m_gleichzeitig = waehleGleichzeitig();
     m_laufend = m_gleichzeitig;
     std::vector<std::thread> arbeiter;
@@ -916,35 +991,7 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
             fragen = true;
         }
         if (fragen) {
-            // The running files stop at their next entry; what they reported before comes first.
-            while (true) {
-                std::deque<Nachricht> vorher;
-                bool still = false;
-                m_fenster.warte(15);
-                {
-                    std::unique_lock lk(m_mutex, std::try_to_lock);
-                    if (lk.owns_lock()) {
-                        vorher.swap(m_nachrichten);
-                        still = m_laufend == 0;
-                    }
-                }
-                for (const Nachricht &n : vorher)
-                    k.meldung(n.text, n.stil, n.titel);
-                if (still)
-                    break;
-                k.pumpe();
-            }
-            k.loescheAbbruch();
-            const int antwort = k.meldung(QStringLiteral("Ausführung wurde unterbrochen!") + CR + CR +
-                                              QStringLiteral("Wollen Sie die Ausführung beenden?"),
-                                          meldung::JaNein | meldung::Ausruf, QStringLiteral("Fehler"));
-            std::lock_guard lk(m_mutex);
-            if (antwort == meldung::Ja) {
-                m_ende = true;
-                m_ergebnis.abgebrochen = true;
-            }
-            m_pause = false;
-            m_arbeiter.notify_all();
+            frageNachAbbruch(k);
             continue;
         }
         if (fertig && nachrichten.empty()) {
@@ -955,33 +1002,8 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
     }
     for (std::thread &t : arbeiter)
         t.join();
-    if (!m_ergebnis.abgebrochen) {
-        if (!m_ergebnis.unlesbar.isEmpty()) {
-            QStringList namen;
-            for (const QString &p : m_ergebnis.unlesbar)
-                namen << nameVon(p);
-            k.meldung(QStringLiteral("Diese Dateien konnten nicht gelesen werden:") + CR + namen.join(CR),
-                      meldung::Ausruf, QStringLiteral("Warnung"));
-        }
-        // One message a reason, its files in list order.
-        QStringList gruende;
-        for (const auto &u : m_unveraendert)
-            if (!gruende.contains(u.first))
-                gruende << u.first;
-        for (const QString &grund : gruende) {
-            QStringList namen;
-            for (const auto &u : m_unveraendert)
-                if (u.first == grund)
-                    namen << nameVon(u.second);
-            k.meldung(QStringLiteral("Diese Dateien blieben unverändert, ") + grund + QLatin1Char(':') + CR +
-                          namen.join(CR),
-                      meldung::Ausruf, QStringLiteral("Warnung"));
-        }
-        k.setzeFortschritt(100);
-        // After the refresh, whose redraw of the grid shows the selection's own status.
-        k.aktualisiere();
-        k.zeigeStatus(QStringLiteral("Fertig"));
-    }
+    if (!m_ergebnis.abgebrochen)
+        meldeEnde(k);
     k.ende();
     return m_ergebnis;
 }

@@ -441,6 +441,74 @@ std::nullopt_t kopieGescheitert(const QString &Quelle, const QString &Beschreibu
     return std::nullopt;
 }
 
+// The prepared copy (at its shown size, framed, with its effect) of the requested picture in the
+// page's folder ausgabe, named after kopie: the same copy made earlier in this run is taken as it
+// is, otherwise it is made now. Nothing where it could not be made, its reason noted as
+// kopieGescheitert notes it.
+std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const QString &lesen, const Quellstand &stand,
+                                         const QString &ausgabe, const QString &kopie, QString *Fehler)
+{
+    Wiedergabe w;
+    w.quelle = lesen;
+    w.geschrieben = true;
+    w.breite = Anfrage.breite;
+    w.hoehe = Anfrage.hoehe;
+    w.rahmen = Anfrage.rahmen;
+    w.effekt = Anfrage.effekt;
+    w.quellGroesse = stand.groesse;
+    w.quellZeit = stand.zeit;
+    w.qualitaet = Album.HtmlJpegQualitaet;
+    // The same copy made earlier in this run is taken as it is, without looking at it again
+    // (the table is new each run: a copy deleted between two runs is made again).
+    if (sammlung().aktiv) {
+        for (const auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+            if (k.fertig && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
+                && k.rahmen == w.rahmen && k.effekt == w.effekt && k.quellGroesse == w.quellGroesse
+                && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet) {
+                return n;
+            }
+        }
+    }
+    const QString ref = nameZumSchreiben(ausgabe, kopie, w);
+    for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+        if (n == ref)
+            k.fertig = false;
+    }
+    // A source the user may not read would give a copy without its picture (the frame
+    // alone): it is named for that instead.
+    const QString nichtLesbar = unzugaenglich(stand) ? systemFehlertext(stand.fehler)
+        : stand.datei                                ? lesegrund(lesen)
+                                                     : QString();
+    QString grund;
+    if (!nichtLesbar.isEmpty()
+        || !ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0, Anfrage.rahmen,
+                             Anfrage.effekt, &grund)) {
+        // The copy was not made: nothing may refer to it, and a later page asking for the
+        // same rendering tries again.
+        for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+            if (n == ref)
+                k.geschrieben = false;
+        }
+        if (!nichtLesbar.isEmpty())
+            return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, nichtLesbar), Fehler);
+        if (!QFileInfo(lesen).isFile())
+            return kopieGescheitert(Anfrage.quelle, QStringLiteral("Datei nicht gefunden: ") + lesen, Fehler);
+        return kopieGescheitert(Anfrage.quelle,
+                                QStringLiteral("Die Datei ") + ausgabe + ref
+                                    + QStringLiteral(" kann nicht geschrieben werden: ") + grund,
+                                Fehler);
+    }
+    for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+        if (n == ref) {
+            k.fertig = true;
+            k.quellGroesse = w.quellGroesse;
+            k.quellZeit = w.quellZeit;
+            k.qualitaet = w.qualitaet;
+        }
+    }
+    return ref;
+}
+
 } // namespace
 
 std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll, QString *Fehler)
@@ -508,64 +576,10 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     if (vorbereitet) {
         const QString kopie = QStringLiteral("MMThumb") + name;
         if (!Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1) {
-            Wiedergabe w;
-            w.quelle = lesen;
-            w.geschrieben = true;
-            w.breite = Anfrage.breite;
-            w.hoehe = Anfrage.hoehe;
-            w.rahmen = Anfrage.rahmen;
-            w.effekt = Anfrage.effekt;
-            w.quellGroesse = stand.groesse;
-            w.quellZeit = stand.zeit;
-            w.qualitaet = Album.HtmlJpegQualitaet;
-            // The same copy made earlier in this run is taken as it is, without looking at it again
-            // (the table is new each run: a copy deleted between two runs is made again).
-            if (sammlung().aktiv) {
-                for (const auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
-                    if (k.fertig && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
-                        && k.rahmen == w.rahmen && k.effekt == w.effekt && k.quellGroesse == w.quellGroesse
-                        && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet) {
-                        return notiereReferenz(n);
-                    }
-                }
-            }
-            ref = nameZumSchreiben(ausgabe, kopie, w);
-            for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
-                if (n == ref)
-                    k.fertig = false;
-            }
-            // A source the user may not read would give a copy without its picture (the frame
-            // alone): it is named for that instead.
-            const QString nichtLesbar = unzugaenglich(stand) ? systemFehlertext(stand.fehler)
-                : stand.datei                                ? lesegrund(lesen)
-                                                             : QString();
-            QString grund;
-            if (!nichtLesbar.isEmpty()
-                || !ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0, Anfrage.rahmen,
-                                     Anfrage.effekt, &grund)) {
-                // The copy was not made: nothing may refer to it, and a later page asking for the
-                // same rendering tries again.
-                for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
-                    if (n == ref)
-                        k.geschrieben = false;
-                }
-                if (!nichtLesbar.isEmpty())
-                    return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, nichtLesbar), Fehler);
-                if (!QFileInfo(lesen).isFile())
-                    return kopieGescheitert(Anfrage.quelle, QStringLiteral("Datei nicht gefunden: ") + lesen, Fehler);
-                return kopieGescheitert(Anfrage.quelle,
-                                        QStringLiteral("Die Datei ") + ausgabe + ref
-                                            + QStringLiteral(" kann nicht geschrieben werden: ") + grund,
-                                        Fehler);
-            }
-            for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
-                if (n == ref) {
-                    k.fertig = true;
-                    k.quellGroesse = w.quellGroesse;
-                    k.quellZeit = w.quellZeit;
-                    k.qualitaet = w.qualitaet;
-                }
-            }
+            const std::optional<QString> gemacht = vorbereiteteKopie(Anfrage, lesen, stand, ausgabe, kopie, Fehler);
+            if (!gemacht)
+                return std::nullopt;
+            ref = *gemacht;
         } else {
             const bool bekannt = Anfrage.breite != -1 && Anfrage.hoehe != -1;
             ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Anfrage.breite, Anfrage.hoehe);

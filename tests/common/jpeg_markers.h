@@ -24,16 +24,28 @@ inline QByteArray segment(int marker, const QByteArray &payload)
     return s + payload;
 }
 
+// The numbers of a TIFF structure (an EXIF block) as bytes in its byte order.
+struct TiffNumbers {
+    bool big = false;
+    QByteArray u16(int v) const
+    {
+        QByteArray b(2, 0);
+        b[big ? 0 : 1] = char(v >> 8);
+        b[big ? 1 : 0] = char(v & 0xFF);
+        return b;
+    }
+    QByteArray u32(quint32 v) const
+    {
+        return big ? u16(int(v >> 16)) + u16(int(v & 0xFFFF)) : u16(int(v & 0xFFFF)) + u16(int(v >> 16));
+    }
+};
+
 // An EXIF block whose first directory holds a camera make and the orientation.
 inline QByteArray exifPayload(int orientation, bool bigEndian = false)
 {
-    auto u16 = [&](int v) {
-        QByteArray b(2, 0);
-        b[bigEndian ? 0 : 1] = char(v >> 8);
-        b[bigEndian ? 1 : 0] = char(v & 0xFF);
-        return b;
-    };
-    auto u32 = [&](quint32 v) { return bigEndian ? u16(int(v >> 16)) + u16(int(v & 0xFFFF)) : u16(int(v & 0xFFFF)) + u16(int(v >> 16)); };
+    const TiffNumbers n{bigEndian};
+    auto u16 = [&](int v) { return n.u16(v); };
+    auto u32 = [&](quint32 v) { return n.u32(v); };
     QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
     // Two entries: Make (ASCII, 8 bytes, stored after the directory) and Orientation (SHORT).
     tiff += u16(2);
@@ -49,13 +61,9 @@ inline QByteArray exifPayload(int orientation, bool bigEndian = false)
 // (SHORT) in the EXIF directory it points to.
 inline QByteArray sizedExifPayload(int orientation, int w, int h, bool bigEndian = false, bool orientationAsLong = false)
 {
-    auto u16 = [&](int v) {
-        QByteArray b(2, 0);
-        b[bigEndian ? 0 : 1] = char(v >> 8);
-        b[bigEndian ? 1 : 0] = char(v & 0xFF);
-        return b;
-    };
-    auto u32 = [&](quint32 v) { return bigEndian ? u16(int(v >> 16)) + u16(int(v & 0xFFFF)) : u16(int(v & 0xFFFF)) + u16(int(v >> 16)); };
+    const TiffNumbers n{bigEndian};
+    auto u16 = [&](int v) { return n.u16(v); };
+    auto u32 = [&](quint32 v) { return n.u32(v); };
     auto shortEntry = [&](int tag, int v) { return u16(tag) + u16(3) + u32(1) + u16(v) + u16(0); };
     QByteArray tiff = QByteArray(bigEndian ? "MM" : "II") + u16(42) + u32(8);
     // The first directory, 8 to 38, then the EXIF directory.

@@ -260,9 +260,10 @@ void FrmBildviewer::baueSteuerelemente()
     for (QPushButton *b : {cmdOeffnen, cmdAbbrechen})
         b->setAutoDefault(false);
     connect(cmdOeffnen, &QPushButton::clicked, this, &FrmBildviewer::cmdOeffnen_Click);
-    // Return in the name box opens what it names, as in a file dialog.
+    // In a chooser, Return in the name box opens what it names, as in a file dialog. The
+    // browser shown for browsing is not closed by it.
     connect(txtDateiname, &QLineEdit::returnPressed, this, [this] {
-        if (cmdOeffnen->isVisibleTo(this) && cmdOeffnen->isEnabled())
+        if (m_modal && cmdOeffnen->isVisibleTo(this) && cmdOeffnen->isEnabled())
             cmdOeffnen_Click();
     });
     connect(cmdAbbrechen, &QPushButton::clicked, this, &FrmBildviewer::cmdAbbrechen_Click);

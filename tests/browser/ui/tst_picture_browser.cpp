@@ -155,6 +155,18 @@ private Q_SLOTS:
         }
     }
 
+    void returnInTheNameBoxClosesOnlyAChooser()
+    {
+        // Shown for browsing, Return in the name box chooses nothing and leaves the window open.
+        auto b = neuerBrowser();
+        b->show();
+        QLineEdit *name = benannt<QLineEdit>(b.get(), "txtDateiname");
+        name->setText(QStringLiteral("a.jpg"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(b->isVisible());
+        QVERIFY(GewaehlteDatei.isEmpty());
+    }
+
     void hiddenWindowKeepsFolderAndSelectionForTheNextShow()
     {
         auto b = neuerBrowser();

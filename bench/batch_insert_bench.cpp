@@ -117,6 +117,8 @@ void batchInsert(benchmark::State &state)
     state.counters["pictures"] = bilder;
     benchgoal::atMost("batch / libjpeg (fresh buffers)", batchMs / libjpegMs, 1.5);
     benchgoal::atMost("files read per picture", double(decodes) / double(std::max(1, bilder)), 1);
+    // Each picture read at all: a batch that shows no picture measures nothing.
+    benchgoal::atLeast("files read per picture (each read)", double(decodes) / double(std::max(1, bilder)), 1);
     benchgoal::atLeast("pictures inserted", bilder, double(pfade.size()));
 }
 

@@ -6,6 +6,7 @@
 #include "album/album_ui.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "pagewindow/element_dialogs.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 
@@ -63,11 +64,15 @@ public:
         Optionen.Schritte.SchrittH = 200;
         Optionen.Schritte.SchrittV = 600;
         setzeHauptfensterdienste(&dienste());
+        // The program's own element dialogs, as its start-up installs them (the batch insert
+        // applies the picture dialog to every picture).
+        setzeElementdialoge(programmElementdialoge());
         if (m_albumUi)
             setzeAlbumUi(&ui());
     }
     ~Umgebung()
     {
+        setzeElementdialoge({});
         setzeHauptfensterdienste(nullptr);
         if (m_albumUi)
             setzeAlbumUi(nullptr);

@@ -2,8 +2,6 @@
 
 #include "picture/jpeg_segments.h"
 
-#include <vector>
-
 namespace exifblock {
 
 namespace {
@@ -94,11 +92,7 @@ qint64 value(const QByteArray &block, int tag, bool inExif)
 
 bool findInJpeg(const QByteArray &jpeg, qsizetype &start, qsizetype &size)
 {
-    std::vector<jpegsegments::Segment> segments;
-    qsizetype headerEnd = 0;
-    if (!jpegsegments::headerSegments(jpeg, segments, headerEnd))
-        return false;
-    for (const jpegsegments::Segment &s : segments) {
+    for (const jpegsegments::Segment &s : jpegsegments::applicationSegments(jpeg)) {
         if (s.marker != 0xE1 || !s.startsWith(jpeg, "Exif\0\0", 6))
             continue;
         start = s.dataStart() + 6;

@@ -72,6 +72,15 @@ bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &h
     }
 }
 
+std::vector<Segment> applicationSegments(const QByteArray &b)
+{
+    std::vector<Segment> r;
+    qsizetype headerEnd = 0;
+    if (!headerSegments(b, r, headerEnd))
+        r.clear();
+    return r;
+}
+
 qsizetype codedEnd(const QByteArray &b)
 {
     const qsizetype n = b.size();

@@ -36,6 +36,10 @@ struct ByteOrder {
 // segments overrun.
 bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &headerEnd);
 
+// The application and comment segments of a JPEG whose header walks whole, in file order; none
+// for bytes that do not start as a JPEG or whose segments overrun.
+std::vector<Segment> applicationSegments(const QByteArray &b);
+
 // Where the coded picture ends: just after its end marker (EOI), found as the decoder finds it:
 // segments by their lengths, the coded data of a scan up to the next marker that is neither a
 // restart nor a stuffed byte, stray bytes between segments passed over. -1 when there is no

@@ -22,10 +22,7 @@ using Order = jpegsegments::ByteOrder;
 Found readIndex(const QByteArray &jpeg, Index &out)
 {
     out = Index();
-    std::vector<jpegsegments::Segment> segments;
-    qsizetype headerEnd = 0;
-    if (!jpegsegments::headerSegments(jpeg, segments, headerEnd))
-        return Found::None;
+    const std::vector<jpegsegments::Segment> segments = jpegsegments::applicationSegments(jpeg);
     const auto s = std::find_if(segments.begin(), segments.end(), [&](const jpegsegments::Segment &g) {
         return g.marker == 0xE2 && g.startsWith(jpeg, "MPF\0", 4);
     });

@@ -346,17 +346,7 @@ qint64 numberOf(const Entry &e)
 // ---- JPEG ---------------------------------------------------------------------------------------
 
 using jpegsegments::Segment;
-
-// The application and comment segments of the file in their order; none for bytes that do not
-// start as a JPEG or whose segments overrun.
-std::vector<Segment> segmentsOf(const QByteArray &jpeg)
-{
-    std::vector<Segment> r;
-    qsizetype headerEnd = 0;
-    if (!jpegsegments::headerSegments(jpeg, r, headerEnd))
-        r.clear();
-    return r;
-}
+using jpegsegments::applicationSegments;
 
 constexpr char kExifSig[] = "Exif\0\0";
 constexpr char kXmpSig[] = "http://ns.adobe.com/xap/1.0/";  // and its terminating zero
@@ -423,7 +413,7 @@ void readJpeg(const QByteArray &f, Metadata &m)
     std::map<int, QByteArray> iccParts;
     int iccCount = 0;
     bool hasIndex = false;
-    for (const Segment &s : segmentsOf(f)) {
+    for (const Segment &s : applicationSegments(f)) {
         if (isExif(f, s) && m.exif.isEmpty()) {
             m.exif = f.mid(s.dataStart() + 6, s.end - s.dataStart() - 6);
         } else if (isXmp(f, s) && m.xmp.isEmpty()) {
@@ -457,7 +447,7 @@ void readJpeg(const QByteArray &f, Metadata &m)
 void moveIndex(QByteArray &out, qsizetype newEnd, const QByteArray &old, qsizetype oldEnd)
 {
     auto header = [](const QByteArray &b, qsizetype &end) -> qsizetype {
-        for (const Segment &s : segmentsOf(b))
+        for (const Segment &s : applicationSegments(b))
             if (isMpf(b, s)) {
                 end = s.end;
                 return s.dataStart() + 4;
@@ -736,13 +726,12 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
         // of pictures not written with it, and the EXIF block made true.
         QByteArray out;
         qsizetype at = 0;
-        for (const Segment &s : segmentsOf(carried)) {
-            const qsizetype start = s.start;
-            out += carried.mid(at, start - at);
+        for (const Segment &s : applicationSegments(carried)) {
+            out += carried.mid(at, s.start - at);
             at = s.end;
             if ((isIcc(carried, s) && m.icc.isEmpty()) || (isMpf(carried, s) && !r.trailing))
                 continue;
-            QByteArray whole = carried.mid(start, s.end - start);
+            QByteArray whole = carried.mid(s.start, s.end - s.start);
             if (isExif(carried, s)) {
                 QByteArray block = whole.mid(10);
                 exifblock::makeTrue(block, r.width, r.height, r.reoriented);
@@ -788,7 +777,7 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
     if (extra.isEmpty())
         return encoded;
     qsizetype after = 2;
-    const std::vector<Segment> own = segmentsOf(encoded);
+    const std::vector<Segment> own = applicationSegments(encoded);
     if (!own.empty() && own.front().marker == 0xE0)
         after = own.front().end;
     return encoded.left(after) + extra + encoded.mid(after);

@@ -8,8 +8,6 @@
 
 #include <QFileInfo>
 
-#include <vector>
-
 namespace stapel {
 
 std::optional<jpegturn::Transform> nurUmformungen(const QStringList &eintraege)
@@ -83,11 +81,7 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
 void alsEigenesBild(QByteArray &datei)
 {
     datei.chop(jpegturn::trailingBytes(datei).size());
-    std::vector<jpegsegments::Segment> segmente;
-    qsizetype kopfEnde = 0;
-    if (!jpegsegments::headerSegments(datei, segmente, kopfEnde))
-        return;
-    for (const jpegsegments::Segment &s : segmente)
+    for (const jpegsegments::Segment &s : jpegsegments::applicationSegments(datei))
         if (s.marker == 0xE2 && s.startsWith(datei, "MPF\0", 4)) {
             datei.remove(s.start, s.end - s.start);
             return;

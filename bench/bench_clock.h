@@ -31,6 +31,32 @@ inline qint64 processCpuNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// One measurement in milliseconds: by the wall clock and by the process's processor time
+// (helper threads included); -1 where nothing was measured.
+struct Zeit {
+    double ms = -1;
+    double cpuMs = -1;
+};
+
+// Both clocks started together.
+class Uhr {
+public:
+    void start()
+    {
+        m_cpu0 = processCpuNs();
+        m_wand.start();
+    }
+    // The time since start().
+    Zeit lies() const
+    {
+        return {double(m_wand.nsecsElapsed()) / 1e6, double(processCpuNs() - m_cpu0) / 1e6};
+    }
+
+private:
+    QElapsedTimer m_wand;
+    qint64 m_cpu0 = 0;
+};
+
 // The middle value of v (the upper of the two middle ones for an even count); 0 when v is empty.
 template <class T>
 T median(std::vector<T> v)

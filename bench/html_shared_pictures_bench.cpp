@@ -28,7 +28,6 @@
 #include "platform/app_paths.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
@@ -77,21 +76,7 @@ bool baueAlbum(const QString &albumOrdner, bool mitBildern)
                                      mitBildern ? g_bilder : QList<generiertesalbum::Bildvorgabe>{});
 }
 
-// One measurement: wall and processor time in milliseconds.
-struct Zeit {
-    double wandMs = 0;
-    double cpuMs = 0;
-};
-
-template <class F>
-Zeit miss(F &&arbeit)
-{
-    QElapsedTimer uhr;
-    uhr.start();
-    const qint64 cpu = benchclock::processCpuNs();
-    arbeit();
-    return {double(uhr.nsecsElapsed()) / 1e6, double(benchclock::processCpuNs() - cpu) / 1e6};
-}
+using benchclock::Zeit;
 
 // Makes the album (the generator replaces the open one) and exports it once into a fresh
 // folder, only the export timed; false when the album could not be made, the run did not start
@@ -105,16 +90,19 @@ bool exportiere(bool mitBildern, Zeit &zeit)
         return false;
     // The default shrinking of the pictures to their shown size, as a new album has it.
     Album.HTMLverkleinern = -1;
+    benchclock::Uhr uhr;
+    uhr.start();
     bool begonnen = false;
-    zeit = miss([&] {
+    {
         HtmlGeneratorLauf lauf(false);
-        if (lauf.beginne(aus) != HtmlGeneratorLauf::Beginn::Laeuft)
-            return;
-        begonnen = true;
-        while (!lauf.fertig())
-            lauf.naechsterSchritt();
-        lauf.beende();
-    });
+        begonnen = lauf.beginne(aus) == HtmlGeneratorLauf::Beginn::Laeuft;
+        if (begonnen) {
+            while (!lauf.fertig())
+                lauf.naechsterSchritt();
+            lauf.beende();
+        }
+    }
+    zeit = uhr.lies();
     // The run wrote a page for every page of the album (and, with pictures, their copies).
     const QStringList seiten = QDir(aus).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
     if (begonnen && seiten.size() < kSeiten)
@@ -127,12 +115,13 @@ bool exportiere(bool mitBildern, Zeit &zeit)
 bool dekodiere(Zeit &zeit)
 {
     bool ok = true;
-    zeit = miss([&] {
-        for (const generiertesalbum::Bildvorgabe &b : g_bilder) {
-            cDIBSection bild;
-            ok = ok && benchpic::libjpegDecode(b.datei, bild);
-        }
-    });
+    benchclock::Uhr uhr;
+    uhr.start();
+    for (const generiertesalbum::Bildvorgabe &b : g_bilder) {
+        cDIBSection bild;
+        ok = ok && benchpic::libjpegDecode(b.datei, bild);
+    }
+    zeit = uhr.lies();
     return ok;
 }
 
@@ -179,13 +168,13 @@ int main(int argc, char **argv)
             continue;
         std::printf("round %2d: texts only %7.1f ms (%7.1f wall), with pictures %7.1f ms (%7.1f wall), "
                     "decode %5.1f ms (%5.1f wall)\n",
-                    r, t.cpuMs, t.wandMs, b.cpuMs, b.wandMs, d.cpuMs, d.wandMs);
+                    r, t.cpuMs, t.ms, b.cpuMs, b.ms, d.cpuMs, d.ms);
         text.push_back(t.cpuMs);
         bilder.push_back(b.cpuMs);
         teilen.push_back(b.cpuMs - t.cpuMs);
-        teilenWand.push_back(b.wandMs - t.wandMs);
+        teilenWand.push_back(b.ms - t.ms);
         dekodiert.push_back(d.cpuMs);
-        dekodiertWand.push_back(d.wandMs);
+        dekodiertWand.push_back(d.ms);
     }
 
     if (g_meldungen > 0) {

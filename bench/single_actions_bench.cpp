@@ -47,33 +47,8 @@ using benchfenster::dienste;
 constexpr int kRunden = 5;
 
 using benchclock::median;
-
-double prozessCpuMs()
-{
-    return double(benchclock::processCpuNs()) / 1e6;
-}
-
-// A wall-clock and a processor-time measurement together.
-struct Uhr {
-    QElapsedTimer wand;
-    double cpu0 = 0;
-    void start()
-    {
-        cpu0 = prozessCpuMs();
-        wand.start();
-    }
-    double ms() const { return double(wand.nsecsElapsed()) / 1e6; }
-    double cpuMs() const { return prozessCpuMs() - cpu0; }
-};
-
-struct Zeit {
-    double ms = -1, cpuMs = -1;
-};
-
-Zeit lies(const Uhr &u)
-{
-    return {u.ms(), u.cpuMs()};
-}
+using benchclock::Uhr;
+using benchclock::Zeit;
 
 // libjpeg-turbo decoding the files, each into a fresh buffer kept until all are done.
 Zeit libjpeg(const QStringList &dateien)
@@ -84,7 +59,7 @@ Zeit libjpeg(const QStringList &dateien)
     for (qsizetype i = 0; i < dateien.size(); ++i)
         if (!benchpic::libjpegDecode(dateien[i], puffer[std::size_t(i)]))
             return {};
-    return lies(u);
+    return u.lies();
 }
 
 // Runs the event loop until fertig() holds (at most 10 s); false when it never did. The loop
@@ -216,7 +191,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the dialog's preview copy never came\n");
             return 2;
         }
-        const Zeit offen = lies(u);
+        const Zeit offen = u.lies();
         const Zeit l1 = libjpeg(gross);
 
         pictureCache().clear();
@@ -230,7 +205,7 @@ int main(int argc, char **argv)
         image1(w.get(), 1)->SetzeTag(QString());
         ZeigeBild(dialogSeite, 1, 0);
         w->repaint();
-        const Zeit ok2 = lies(u);
+        const Zeit ok2 = u.lies();
         const Zeit l2 = libjpeg(gross);
         dialog.reset();
         QCoreApplication::processEvents();
@@ -238,7 +213,7 @@ int main(int argc, char **argv)
         pictureCache().clear();
         u.start();
         std::unique_ptr<frmNotePad> f = oeffneSeite(fotoSeite);
-        const Zeit seite2 = lies(u);
+        const Zeit seite2 = u.lies();
         const Zeit l3 = libjpeg(fotos);
         schliesse(f);
         dienste().aktiv = w.get();

@@ -411,6 +411,9 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     case pictureturn::Result::NotTurnable:
         nichtGedreht(QStringLiteral("ihre Kodierung kann nicht ohne Verlust wieder geschrieben werden."));
         return;
+    case pictureturn::Result::LossyInNamedType:
+        nichtGedreht(QStringLiteral("ihr Bild kann im Dateityp ihres Namens nicht ohne Verlust geschrieben werden."));
+        return;
     case pictureturn::Result::SeveralPictures:
         nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
         return;

@@ -208,25 +208,27 @@ bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, QString &why)
     return parse(file, l, why) && readPixels(file, l, out, stored, why);
 }
 
-Outcome turnBmp(const QByteArray &b, bool clockwise, QByteArray &out, pixelturn::PixelRows &turned, QString &why,
-                PictureProgress *progress)
+Outcome turnBmp(const QByteArray &b, pixelturn::Transform transform, QByteArray &out, pixelturn::PixelRows &turned,
+                QString &why, PictureProgress *progress)
 {
     Layout l;
     pixelturn::PixelRows rows, result;
     qint64 stored = 0;
     if (!parse(b, l, why) || !readPixels(b, l, rows, stored, why))
         return Outcome::Damaged;
-    if (l.core && l.width > 0xFFFF) {
+    const bool axesSwapped = pixelturn::swapsAxes(transform);
+    if (l.core && axesSwapped && l.width > 0xFFFF) {
         refuse(why, QStringLiteral("The turned picture's height does not fit into the header"));
         return Outcome::Damaged;
     }
-    if (!rows.turnInto(result, clockwise, progress)) {
+    if (!rows.transformInto(result, transform, progress)) {
         refuse(why, QStringLiteral("Not enough memory for the turned picture"));
         return Outcome::Damaged;
     }
     rows = {};
     Layout t = l;
-    std::swap(t.width, t.height);
+    if (axesSwapped)
+        std::swap(t.width, t.height);
     QByteArray data;
     try {
         if (l.rle()) {
@@ -261,8 +263,10 @@ Outcome turnBmp(const QByteArray &b, bool clockwise, QByteArray &out, pixelturn:
         setLe32(r, 22, quint32(qint32(t.downward ? -t.height : t.height)));
         if (l.rle() || le32(b, 34) != 0)
             setLe32(r, 34, quint32(data.size()));
-        setLe32(r, 38, le32(b, 42));
-        setLe32(r, 42, le32(b, 38));
+        if (axesSwapped) {
+            setLe32(r, 38, le32(b, 42));
+            setLe32(r, 42, le32(b, 38));
+        }
         // A profile (embedded or linked) stored after the pixels moves with their end.
         if (l.headerSize >= 124) {
             const quint32 space = le32(b, 14 + 56);

@@ -1,6 +1,7 @@
 #pragma once
-// BMP files turned a quarter in place. The header stays byte for byte but for its size fields
-// (width and height, the resolutions, the pixel and file sizes, the place of a colour profile
+// BMP files turned or mirrored in place. The header stays byte for byte but for its size fields
+// (width and height and the resolutions where they trade places, the pixel and file sizes, the
+// place of a colour profile
 // after the pixels): plain pixels of 1 to 32 bits (with bit masks or without, rows upward or
 // downward) only move; run-length pixels (RLE8, RLE4) are coded again as run lengths, pixels
 // the old data passed over taking the first colour, as the program shows them.
@@ -23,10 +24,10 @@ enum class Outcome {
 // they stand in the file, or for run lengths one palette index of 4 or 8 bits a pixel.
 bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, QString &why);
 
-// Turns the BMP file a quarter into `out`; `turned` receives the pixels it holds, as
+// Turns or mirrors the BMP file into `out`; `turned` receives the pixels it holds, as
 // bmpPixels reads them.
-Outcome turnBmp(const QByteArray &file, bool clockwise, QByteArray &out, pixelturn::PixelRows &turned, QString &why,
-                PictureProgress *progress = nullptr);
+Outcome turnBmp(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, pixelturn::PixelRows &turned,
+                QString &why, PictureProgress *progress = nullptr);
 
 // A 24-bit BMP file of the rows (three bytes a pixel, blue, green, red, top row first), with
 // the 40-byte header.

@@ -2,6 +2,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
+#include "picture/picture_math.h"
 #include "platform/safe_file.h"
 
 #include <QFile>
@@ -65,26 +66,97 @@ struct MemoryDeleter {
     void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
 };
 
+using picmath::eightBitLevel;
+
+// The samples a pixel has in a bitmap of 16 bits a sample (grey, RGB, RGBA); 0 for other types.
+int deepChannels(FIBITMAP *dib)
+{
+    switch (FreeImage_GetImageType(dib)) {
+    case FIT_UINT16: return 1;
+    case FIT_RGB16: return 3;
+    case FIT_RGBA16: return 4;
+    default: return 0;
+    }
+}
+
+// A bitmap of 16 bits a sample as a 24-bit one, each sample taken to 8 bits; null when memory
+// runs out.
+FIBITMAP *deepTo24Bits(FIBITMAP *dib, int channels)
+{
+    const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
+    FIBITMAP *out = FreeImage_Allocate(int(w), int(h), 24);
+    if (!out)
+        return nullptr;
+    for (unsigned y = 0; y < h; ++y) {
+        const auto *s = reinterpret_cast<const WORD *>(FreeImage_GetScanLine(dib, int(y)));
+        BYTE *d = FreeImage_GetScanLine(out, int(y));
+        for (unsigned x = 0; x < w; ++x, s += channels, d += 3) {
+            // FIRGB16 and FIRGBA16 hold red, green, blue (and alpha) in this order.
+            d[FI_RGBA_RED] = eightBitLevel(s[0]);
+            d[FI_RGBA_GREEN] = eightBitLevel(s[channels == 1 ? 0 : 1]);
+            d[FI_RGBA_BLUE] = eightBitLevel(s[channels == 1 ? 0 : 2]);
+        }
+    }
+    return out;
+}
+
 // The bitmap as a standard 24-bit bitmap: the same one when it is one already, else a
 // converted copy held by `holder`. Null when the library cannot convert it.
 FIBITMAP *as24Bits(FIBITMAP *dib, FiBitmap &holder)
 {
+    if (const int channels = deepChannels(dib)) {
+        holder.reset(deepTo24Bits(dib, channels));
+        return holder.get();
+    }
     FiBitmap standard;
     FIBITMAP *src = dib;
-    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
-    if (type != FIT_BITMAP && type != FIT_RGB16 && type != FIT_RGBA16) {
+    if (FreeImage_GetImageType(dib) != FIT_BITMAP) {
         standard.reset(FreeImage_ConvertToStandardType(dib, TRUE));
         src = standard.get();
         if (!src)
             return nullptr;
     }
-    if (FreeImage_GetImageType(src) == FIT_BITMAP && FreeImage_GetBPP(src) == 24) {
+    if (FreeImage_GetBPP(src) == 24) {
         if (standard)
             holder = std::move(standard);
         return src;
     }
     holder.reset(FreeImage_ConvertTo24Bits(src));
     return holder.get();
+}
+
+// The alpha of a transparent bitmap, one value a pixel (rows bottom first), into `coverage`;
+// `opaque` tells whether every pixel is fully covered. False when memory runs out.
+bool alphaOf(FIBITMAP *dib, cDIBSection &coverage, bool &opaque)
+{
+    const int w = int(FreeImage_GetWidth(dib)), h = int(FreeImage_GetHeight(dib));
+    opaque = true;
+    if (deepChannels(dib) == 4) {
+        if (!coverage.createForOverwrite(w, h))
+            return false;
+        for (int r = 0; r < h; ++r) {
+            const auto *s = reinterpret_cast<const WORD *>(FreeImage_GetScanLine(dib, r));
+            uchar *d = coverage.scanLine(r);
+            for (int x = 0; x < w; ++x, s += 4, d += 3) {
+                d[0] = d[1] = d[2] = eightBitLevel(s[3]);
+                opaque = opaque && d[0] == 0xFF;
+            }
+        }
+        return true;
+    }
+    FiBitmap dib32(FreeImage_ConvertTo32Bits(dib));
+    if (!dib32 || int(FreeImage_GetWidth(dib32.get())) != w || int(FreeImage_GetHeight(dib32.get())) != h ||
+        !coverage.createForOverwrite(w, h))
+        return false;
+    for (int r = 0; r < h; ++r) {
+        const BYTE *s = FreeImage_GetScanLine(dib32.get(), r);
+        uchar *d = coverage.scanLine(r);
+        for (int x = 0; x < w; ++x, s += 4, d += 3) {
+            d[0] = d[1] = d[2] = s[FI_RGBA_ALPHA];
+            opaque = opaque && s[FI_RGBA_ALPHA] == 0xFF;
+        }
+    }
+    return true;
 }
 
 // Copies `height` rows of `width` pixels, given as bottom-up 24-bit rows of `pitch` bytes,
@@ -232,20 +304,10 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     if (!dib || !FreeImage_BMP_From_DIB(dib.get(), picture))
         return false;
     if (FreeImage_IsTransparent(dib.get())) {
-        FiBitmap dib32(FreeImage_ConvertTo32Bits(dib.get()));
-        const int w = picture.Width(), h = picture.Height();
-        if (!dib32 || int(FreeImage_GetWidth(dib32.get())) != w || int(FreeImage_GetHeight(dib32.get())) != h ||
-            !coverage.createForOverwrite(w, h))
-            return false;
         bool opaque = true;
-        for (int r = 0; r < h; ++r) {
-            const BYTE *s = FreeImage_GetScanLine(dib32.get(), r);
-            uchar *d = coverage.scanLine(r);
-            for (int x = 0; x < w; ++x, s += 4, d += 3) {
-                d[0] = d[1] = d[2] = s[FI_RGBA_ALPHA];
-                opaque = opaque && s[FI_RGBA_ALPHA] == 0xFF;
-            }
-        }
+        if (!alphaOf(dib.get(), coverage, opaque) || coverage.Width() != picture.Width() ||
+            coverage.Height() != picture.Height())
+            return false;
         if (opaque)
             coverage.ClearUp();
     }

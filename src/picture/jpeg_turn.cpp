@@ -7,6 +7,7 @@
 #include "picture/mpf_index.h"
 #include "picture/picture_limits.h"
 #include "picture/pixel_turn.h"
+#include "picture/xmp_packet.h"
 
 #include <QBuffer>
 #include <QSize>
@@ -42,25 +43,8 @@ QByteArray afterEnd(const QByteArray &jpeg)
     return end < 0 ? QByteArray() : jpeg.mid(end);
 }
 
-// Mirrored left and right first (or not), then turned clockwise by so many quarters: every
-// transform is one of these eight.
-struct Steps {
-    bool mirror = false;
-    int quarters = 0;
-};
-
-constexpr Transform kBySteps[2][4] = {
-    {Transform::None, Transform::Rotate90, Transform::Rotate180, Transform::Rotate270},
-    {Transform::MirrorLeftRight, Transform::Transverse, Transform::MirrorTopBottom, Transform::Transpose}};
-
-Steps stepsOf(Transform t)
-{
-    for (int m = 0; m < 2; ++m)
-        for (int q = 0; q < 4; ++q)
-            if (kBySteps[m][q] == t)
-                return {m == 1, q};
-    return {};
-}
+using pixelturn::Steps;
+using pixelturn::stepsOf;
 
 TJXOP operationOf(Transform t)
 {
@@ -162,13 +146,17 @@ QSize transformedSize(const QByteArray &jpeg, Transform transform)
     return stepsOf(transform).quarters % 2 == 1 ? QSize(h, w) : QSize(w, h);
 }
 
-// The EXIF block of a transformed picture made true: the sizes of the picture made of `from`,
-// its orientation 1.
-void makeExifTrue(QByteArray &made, const QByteArray &from, Transform transform)
+// What a transformed picture states of itself made true: the sizes of the picture made of
+// `from` and its orientation 1, in its EXIF block and in its XMP packet.
+void makeMetadataTrue(QByteArray &made, const QByteArray &from, Transform transform)
 {
     const QSize size = transformedSize(from, transform);
-    if (!size.isEmpty())
-        exifblock::makeJpegTrue(made, size.width(), size.height());
+    if (size.isEmpty())
+        return;
+    exifblock::makeJpegTrue(made, size.width(), size.height());
+    xmppacket::editJpeg(made, [&](QByteArray &packet) {
+        return xmppacket::makeTrue(packet, size.width(), size.height(), true);
+    });
 }
 
 // The lossless transform of the picture's coded blocks, up to its end marker: false when its
@@ -273,14 +261,6 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
     return r;
 }
 
-Transform followedBy(Transform first, Transform second)
-{
-    const Steps a = stepsOf(first), b = stepsOf(second);
-    // A mirror after a turn is the mirror before the turn the other way round.
-    const int quarters = b.mirror ? b.quarters - a.quarters : a.quarters + b.quarters;
-    return kBySteps[a.mirror != b.mirror ? 1 : 0][(quarters % 4 + 4) % 4];
-}
-
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
                      int quality)
 {
@@ -303,7 +283,7 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
                 return Result::FurtherPicturesRefused;
             // What the entry holds after the picture's end marker stays in it.
             moved += afterEnd(bytes);
-            makeExifTrue(moved, bytes, transform);
+            makeMetadataTrue(moved, bytes, transform);
             furtherMoved.push_back(moved);
         }
     }
@@ -314,7 +294,7 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
             return Result::Unreadable;
         result = Result::Reencoded;
     }
-    makeExifTrue(made, jpeg, transform);
+    makeMetadataTrue(made, jpeg, transform);
     const qsizetype firstSize = made.size();
     // What follows the first picture stays as it was, the further pictures in it replaced by
     // their moved selves.

@@ -16,6 +16,8 @@
 // anew; where one of them cannot be moved block by block, or the index does not fit the file,
 // the file is refused as it is.
 
+#include "picture/pixel_turn.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -25,20 +27,9 @@ class PictureProgress;
 
 namespace jpegturn {
 
-// The eight ways a picture can be turned and mirrored onto a rectangle.
-enum class Transform {
-    None,
-    Rotate90,        // a quarter clockwise
-    Rotate180,
-    Rotate270,       // a quarter counter-clockwise
-    MirrorLeftRight, // left and right swapped
-    MirrorTopBottom, // top and bottom swapped
-    Transpose,       // mirrored across the diagonal from the top left corner
-    Transverse       // mirrored across the diagonal from the top right corner
-};
-
-// The one transform that does what `first` and then `second` do.
-Transform followedBy(Transform first, Transform second);
+// The eight ways a picture can be turned and mirrored onto a rectangle, and how two make one.
+using pixelturn::Transform;
+using pixelturn::followedBy;
 
 enum class Result {
     Lossless,  // the coded blocks were moved

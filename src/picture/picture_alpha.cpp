@@ -4,6 +4,7 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_probe.h"
+#include "picture/tiff_turn.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,8 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
         grund = probe.refusal;
     } else if (probe.kind == PictureKind::Bmp) {
         ok = decodeBmp(bytes, picture, grund, coverage);
+    } else if (isGreyAlpha16Tiff(probe)) {
+        ok = tiffturn::decodeGreyAlpha16(bytes, picture, coverage, grund);
     } else if (probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff) {
         ok = freeImageDecodeWithAlpha(bytes, probe.freeImageFormat, picture, coverage);
         if (!ok)

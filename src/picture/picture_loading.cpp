@@ -17,6 +17,7 @@
 #include "picture/picture_probe.h"
 #include "picture/psd_reader.h"
 #include "picture/tga_reader.h"
+#include "picture/tiff_turn.h"
 #include "platform/hook.h"
 
 #include <QFileInfo>
@@ -205,6 +206,11 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
             return pcxLesen(pfad, out);
         return fehlschlag(QStringLiteral("No picture format this program reads"));
     default:
+        if (isGreyAlpha16Tiff(probe))
+            return eigenLesen(pfad, "TIFF", [](const QByteArray &data, cDIBSection &out, QString &fehler) {
+                cDIBSection alpha;
+                return tiffturn::decodeGreyAlpha16(data, out, alpha, fehler);
+            }, out);
         if (probe.freeImageFormat < 0)
             return fehlschlag(
                 QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));

@@ -29,4 +29,11 @@ inline unsigned char toByte(double v)
     return r <= 0.0 ? 0 : r >= 255.0 ? 255 : static_cast<unsigned char>(r);
 }
 
+// A sample of 16 bits as one of 8: the nearest of the 256 levels (within one of its high byte;
+// never its low byte, never stretched between a picture's darkest and lightest samples).
+inline unsigned char eightBitLevel(unsigned short v)
+{
+    return static_cast<unsigned char>((unsigned(v) + 128) / 257);
+}
+
 } // namespace picmath

@@ -3,6 +3,8 @@
 #include "picture/exif_block.h"
 #include "picture/jpeg_segments.h"
 #include "picture/jpeg_turn.h"
+#include "picture/xmp_packet.h"
+#include "picture/zlib_stream.h"
 
 #include <QDateTime>
 
@@ -16,6 +18,9 @@
 namespace picturemeta {
 
 namespace {
+
+using zlibstream::deflated;
+using zlibstream::inflated;
 
 // ---- bytes ------------------------------------------------------------------------------------
 
@@ -52,51 +57,6 @@ QByteArray be32(quint32 v)
 bool startsWith(const QByteArray &b, qsizetype at, qsizetype end, const char *sig, qsizetype n)
 {
     return end - at >= n && std::memcmp(b.constData() + at, sig, size_t(n)) == 0;
-}
-
-// ---- zlib -------------------------------------------------------------------------------------
-
-// A zlib stream inflated, at most `cap` bytes of it; false when it is damaged or larger.
-bool inflated(const char *data, qsizetype n, QByteArray &out, qsizetype cap)
-{
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
-        return false;
-    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
-    z.avail_in = uInt(n);
-    QByteArray r;
-    int rc = Z_OK;
-    char piece[16384];
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef *>(piece);
-        z.avail_out = sizeof piece;
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        r.append(piece, qsizetype(sizeof piece - z.avail_out));
-        if (r.size() > cap) {
-            rc = Z_MEM_ERROR;
-            break;
-        }
-        if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0)
-            break; // the stream ends without its end
-    }
-    inflateEnd(&z);
-    if (rc != Z_STREAM_END)
-        return false;
-    out = r;
-    return true;
-}
-
-QByteArray deflated(const QByteArray &in)
-{
-    uLongf size = compressBound(uLong(in.size()));
-    QByteArray r(qsizetype(size), '\0');
-    if (compress2(reinterpret_cast<Bytef *>(r.data()), &size, reinterpret_cast<const Bytef *>(in.constData()),
-                  uLong(in.size()), 9) != Z_OK)
-        return {};
-    r.resize(qsizetype(size));
-    return r;
 }
 
 // ---- colour profiles and texts ------------------------------------------------------------------
@@ -568,6 +528,9 @@ void pngText(const QByteArray &keyword, const QByteArray &text, bool utf8, Metad
 void readPng(const QByteArray &f, Metadata &m)
 {
     m.kind = Kind::Png;
+    // The signature, then IHDR's length and type, width and height, and its bit depth.
+    if (f.size() >= 8 + 8 + 9)
+        m.bitsPerSample = uchar(f[8 + 8 + 8]);
     // What the compressed chunks of one file may give in all: far more than any profile or text
     // needs, far less than the bombs a hostile file packs into them.
     qsizetype rest = qsizetype(64) << 20;
@@ -675,6 +638,8 @@ void readTiff(const QByteArray &f, Metadata &m)
     for (Entry &e : d) {
         if (e.tag == 259)
             m.tiffCompression = int(numberOf(e));
+        else if (e.tag == 258)
+            m.bitsPerSample = int(numberOf(e));
         else if (e.tag == 338)
             m.associatedAlpha = numberOf(e) == 1;
         else if (e.tag == kIcc)
@@ -700,6 +665,16 @@ void readBmp(const QByteArray &f, Metadata &m)
     const qint64 at = 14 + qint64(get32(f, 14 + 112, false)), size = get32(f, 14 + 116, false);
     if (at >= 14 + 124 && size > 0 && size <= f.size() - at)
         m.icc = rgbProfile(f.mid(qsizetype(at), qsizetype(size)));
+}
+
+// The source's XMP packet made true of the written picture: its sizes, its orientation where
+// it was turned or mirrored, and no word of a video where the video is not written with it.
+QByteArray madeTrue(QByteArray packet, const Metadata &m, const Result &r)
+{
+    xmppacket::makeTrue(packet, r.width, r.height, r.reoriented);
+    if (!(m.kind == Kind::Jpeg && r.trailing))
+        xmppacket::withoutVideo(packet);
+    return packet;
 }
 
 } // namespace
@@ -736,6 +711,11 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
                 QByteArray block = whole.mid(10);
                 exifblock::makeTrue(block, r.width, r.height, r.reoriented);
                 whole = whole.left(10) + block;
+            } else if (isXmp(carried, s)) {
+                constexpr qsizetype head = 4 + qsizetype(sizeof kXmpSig);
+                const QByteArray packet = madeTrue(whole.mid(head), m, r);
+                if (packet.size() + head - 2 <= 0xFFFF)
+                    whole = segment(0xE1, QByteArray(kXmpSig, sizeof kXmpSig) + packet);
             }
             out += whole;
         }
@@ -757,8 +737,9 @@ QByteArray intoJpeg(const QByteArray &encoded, const Metadata &m, const Result &
         exifblock::makeTrue(exif, r.width, r.height, r.reoriented);
         extra += segment(0xE1, QByteArray(kExifSig, 6) + exif);
     }
-    if (!m.xmp.isEmpty() && m.xmp.size() + qsizetype(sizeof kXmpSig) <= kSegmentPayload)
-        extra += segment(0xE1, QByteArray(kXmpSig, sizeof kXmpSig) + m.xmp);
+    if (const QByteArray xmp = madeTrue(m.xmp, m, r);
+        !xmp.isEmpty() && xmp.size() + qsizetype(sizeof kXmpSig) <= kSegmentPayload)
+        extra += segment(0xE1, QByteArray(kXmpSig, sizeof kXmpSig) + xmp);
     constexpr qsizetype iccPart = kSegmentPayload - 14;
     const qsizetype parts = (m.icc.size() + iccPart - 1) / iccPart;
     for (qsizetype p = 0; p < parts && parts <= 255; ++p)
@@ -795,6 +776,13 @@ QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r
             QByteArray data = c.mid(8, c.size() - 12);
             if (type == "eXIf") {
                 exifblock::makeTrue(data, r.width, r.height, r.reoriented);
+            } else if (type == "iTXt" && xmppacket::editPngText(data, [&](QByteArray &packet) {
+                           const QByteArray made = madeTrue(packet, m, r);
+                           const bool changed = made != packet;
+                           packet = made;
+                           return changed;
+                       })) {
+                // The packet states the new picture.
             } else if (type == "pHYs" && data.size() == 9 && r.axesSwapped) {
                 data = data.mid(4, 4) + data.left(4) + data.mid(8);
             } else if (type == "tIME" && data.size() == 7) {
@@ -821,7 +809,7 @@ QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r
             extra += chunk("eXIf", exif);
         }
         if (!m.xmp.isEmpty())
-            extra += chunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + m.xmp);
+            extra += chunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + madeTrue(m.xmp, m, r));
         if (!m.iptc.isEmpty())
             extra += chunk("zTXt", QByteArray("Raw profile type iptc\0\0", 23) + deflated(rawProfile("iptc", m.iptc)));
         for (const QString &t : m.texts)
@@ -870,7 +858,7 @@ QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &
     if (!m.icc.isEmpty())
         tags[kIcc] = bytesEntry(kIcc, 7, m.icc);
     if (!m.xmp.isEmpty())
-        tags[kXmp] = bytesEntry(kXmp, 1, m.xmp);
+        tags[kXmp] = bytesEntry(kXmp, 1, madeTrue(m.xmp, m, r));
     // IPTC records as the readers expect them: whole 32-bit numbers (its bytes as they are).
     if (!m.iptc.isEmpty()) {
         QByteArray iptc = m.iptc;

@@ -54,6 +54,9 @@ struct Metadata {
     QStringList texts;  // the comments (JPEG COM, a PNG's texts of the keyword Comment)
     int tiffCompression = 0; // a TIFF's compression (1 none, 5 LZW, 8 or 32946 Deflate, 32773 PackBits)
     bool associatedAlpha = false; // a TIFF's alpha multiplied into its colours
+    // The bits of a sample of a PNG or TIFF (its first sample's); 0 for other types. Above 8,
+    // a picture decoded to 8 bits a sample would be written back shallower.
+    int bitsPerSample = 0;
     // More than one picture (TIFF directories, an animated PNG): only the first is written.
     bool severalPictures = false;
     // A JPEG with a picture index (MPF) pointing at pictures after its end marker.

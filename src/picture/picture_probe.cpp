@@ -172,10 +172,18 @@ void probeTiff(const Source &s, PictureProbe &p)
         const qint64 at = qint64(e) * 12;
         const int tag = u16(entries, at), type = u16(entries, at + 2);
         const qint64 value = type == 3 ? u16(entries, at + 8) : type == 4 ? qint64(u32(entries, at + 8)) : -1;
-        if (tag == 256)
+        if (tag == 256) {
             w = value;
-        else if (tag == 257)
+        } else if (tag == 257) {
             h = value;
+        } else if (tag == 277 && type == 3) {
+            p.samplesPerPixel = int(value);
+        } else if (tag == 258 && type == 3) {
+            // Up to two values stand in the entry, more at the offset it gives.
+            const QByteArray first =
+                u32(entries, at + 4) <= 2 ? entries.mid(at + 8, 2) : s.read(u32(entries, at + 8), 2);
+            p.bitsPerSample = first.size() == 2 ? u16(first, 0) : 0;
+        }
     }
     if (w < 0 || h < 0)
         return incomplete(p, "TIFF");

@@ -40,12 +40,23 @@ struct PictureProbe {
     // and IFF, like BMP, ICO, PCX and TGA, go to the program's own readers: the library's
     // readers of them write past their memory or run forever on damaged files.
     int freeImageFormat = -1;
+    // A TIFF's samples a pixel and the bits of its first sample, as its first directory states
+    // them (0 when it does not, and for the other kinds).
+    int samplesPerPixel = 0;
+    int bitsPerSample = 0;
     // Why a file of a recognised kind may not go to its decoder (empty when it may).
     QString refusal;
 
     // True when a recognised file may go to its decoder.
     bool usable() const { return kind != PictureKind::Unknown && refusal.isEmpty(); }
 };
+
+// Whether the file is a TIFF of grey and alpha samples of 16 bits, which the codec library reads
+// as the bytes of one 8-bit pixel: tiffturn::decodeGreyAlpha16 reads it instead.
+inline bool isGreyAlpha16Tiff(const PictureProbe &p)
+{
+    return p.kind == PictureKind::Tiff && p.samplesPerPixel == 2 && p.bitsPerSample == 16;
+}
 
 // The probe of a whole file in memory.
 PictureProbe probePictureData(const QByteArray &data);

@@ -5,7 +5,6 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/iff_reader.h"
-#include "picture/jpeg_codec.h"
 #include "picture/jpeg_turn.h"
 #include "picture/pcx_reader.h"
 #include "picture/picture_limits.h"
@@ -26,6 +25,8 @@
 namespace pictureturn {
 
 namespace {
+
+using pixelturn::Transform;
 
 // What a test does to every written result before it is read back.
 Hook<void(QByteArray &)> writtenResultHook{"DrehErgebnis", testSeam};
@@ -57,12 +58,11 @@ Target targetOfName(const QString &name)
 
 // What a written file must hold when it is read back.
 struct Expected {
-    enum class Kind { Png, Tiff, Bmp, JpegSize } kind = Kind::Png;
+    enum class Kind { Png, Tiff, Bmp } kind = Kind::Png;
     pngturn::PngPixels png;
     tiffturn::Planes planes;
     bool reencoded = false; // the planes were coded again with loss: only their sizes are sure
     pixelturn::PixelRows rows;
-    int width = 0, height = 0;
 };
 
 bool readBack(const QByteArray &file, const Expected &e, QString &why)
@@ -90,15 +90,6 @@ bool readBack(const QByteArray &file, const Expected &e, QString &why)
     case Expected::Kind::Bmp: {
         pixelturn::PixelRows back;
         return bmpturn::bmpPixels(file, back, why) && back.samePixels(e.rows);
-    }
-    case Expected::Kind::JpegSize: {
-        cDIBSection back;
-        QString fehler;
-        if (!decodeJpegBytes(file, back, &fehler)) {
-            why = fehler;
-            return false;
-        }
-        return back.Width() == e.width && back.Height() == e.height;
     }
     }
     return false;
@@ -368,13 +359,15 @@ Result writeOther(pngturn::PngPixels &&picture, Target target, QByteArray &out, 
         expected.planes.push_back(std::move(native));
         return Result::Turned;
     }
-    case Target::Bmp:
-    case Target::Jpeg: {
+    case Target::Jpeg:
+        // JPEG coding loses detail: the picture is not written in it.
+        return Result::LossyInNamedType;
+    case Target::Bmp: {
         if (alpha)
             return Result::AlphaNotWritable;
         if (picture.bitDepth != 8)
             return Result::DepthNotWritable;
-        // Blue, green, red, as both formats store them.
+        // Blue, green, red, as the format stores them.
         pixelturn::PixelRows bgr;
         if (!bgr.allocate(rows.width(), rows.height(), 24))
             return Result::NotWritten;
@@ -387,25 +380,9 @@ Result writeOther(pngturn::PngPixels &&picture, Target target, QByteArray &out, 
                 d[2] = s[0];
             }
         }
-        if (target == Target::Bmp) {
-            out = bmpturn::encodeBmp24(bgr);
-            expected.kind = Expected::Kind::Bmp;
-            expected.rows = std::move(bgr);
-            return Result::Turned;
-        }
-        cDIBSection dib;
-        if (!dib.createForOverwrite(bgr.width(), bgr.height()))
-            return Result::NotWritten;
-        for (int y = 0; y < bgr.height(); ++y)
-            std::memcpy(dib.pixel(0, y), bgr.row(y), std::size_t(bgr.rowBytes()));
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        if (!encodeJpegTo(dib, 95, buffer))
-            return Result::NotWritten;
-        out = buffer.data();
-        expected.kind = Expected::Kind::JpegSize;
-        expected.width = bgr.width();
-        expected.height = bgr.height();
+        out = bmpturn::encodeBmp24(bgr);
+        expected.kind = Expected::Kind::Bmp;
+        expected.rows = std::move(bgr);
         return Result::Turned;
     }
     case Target::None: break;
@@ -413,9 +390,9 @@ Result writeOther(pngturn::PngPixels &&picture, Target target, QByteArray &out, 
     return Result::UnknownKind;
 }
 
-// The turn itself, before the read-back.
-Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out, Expected &expected,
-            QString &why, PictureProgress *progress)
+// The transform itself, before the read-back.
+Result transform(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out, Expected &expected,
+                 QString &why, PictureProgress *progress)
 {
     const PictureProbe probe = probePictureData(bytes);
     if (!probe.refusal.isEmpty()) {
@@ -426,7 +403,7 @@ Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteA
     case PictureKind::Unknown: return Result::UnknownKind;
     case PictureKind::Png: {
         expected.kind = Expected::Kind::Png;
-        switch (pngturn::turnPng(bytes, clockwise, out, expected.png, why, progress)) {
+        switch (pngturn::turnPng(bytes, t, out, expected.png, why, progress)) {
         case pngturn::Outcome::Turned: return Result::Turned;
         case pngturn::Outcome::Damaged: return Result::Unreadable;
         case pngturn::Outcome::SeveralPictures: return Result::SeveralPictures;
@@ -436,7 +413,7 @@ Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteA
     }
     case PictureKind::Tiff: {
         expected.kind = Expected::Kind::Tiff;
-        switch (tiffturn::turnTiff(bytes, clockwise, out, expected.planes, expected.reencoded, why, progress)) {
+        switch (tiffturn::turnTiff(bytes, t, out, expected.planes, expected.reencoded, why, progress)) {
         case tiffturn::Outcome::Turned: return Result::Turned;
         case tiffturn::Outcome::Damaged: return Result::Unreadable;
         case tiffturn::Outcome::SeveralPictures: return Result::SeveralPictures;
@@ -447,7 +424,7 @@ Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteA
     }
     case PictureKind::Bmp:
         expected.kind = Expected::Kind::Bmp;
-        return bmpturn::turnBmp(bytes, clockwise, out, expected.rows, why, progress) == bmpturn::Outcome::Turned
+        return bmpturn::turnBmp(bytes, t, out, expected.rows, why, progress) == bmpturn::Outcome::Turned
                    ? Result::Turned
                    : Result::Unreadable;
     default: break;
@@ -460,7 +437,7 @@ Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteA
         return r;
     turned.bitDepth = picture.bitDepth;
     turned.colourType = picture.colourType;
-    if (!picture.rows.turnInto(turned.rows, clockwise, progress))
+    if (!picture.rows.transformInto(turned.rows, t, progress))
         return Result::NotWritten;
     picture.rows = {};
     return writeOther(std::move(turned), target, out, expected);
@@ -468,13 +445,13 @@ Result turn(const QByteArray &bytes, const QString &name, bool clockwise, QByteA
 
 } // namespace
 
-Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
-                       PictureProgress *progress, QString *why)
+Result transformPictureFile(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out,
+                            PictureProgress *progress, QString *why)
 {
     QString reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {
-        switch (jpegturn::turnJpeg(bytes, clockwise, out, progress)) {
+        switch (jpegturn::transformJpeg(bytes, t, out, progress)) {
         case jpegturn::Result::Unreadable:
             result = Result::Unreadable;
             break;
@@ -488,7 +465,7 @@ Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockw
     } else {
         QByteArray written;
         Expected expected;
-        result = turn(bytes, name, clockwise, written, expected, reason, progress);
+        result = transform(bytes, name, t, written, expected, reason, progress);
         if (result == Result::Turned) {
             writtenResultHook(written);
             if (readBack(written, expected, reason))
@@ -500,6 +477,12 @@ Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockw
     if (why)
         *why = result == Result::Turned ? QString() : reason;
     return result;
+}
+
+Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
+                       PictureProgress *progress, QString *why)
+{
+    return transformPictureFile(bytes, name, pixelturn::quarterTurn(clockwise), out, progress, why);
 }
 
 void setWrittenResultSeam(std::function<void(QByteArray &)> seam)

@@ -1,19 +1,22 @@
 #pragma once
-// Turning a picture file a quarter in place, keeping what the file holds. The file's content,
-// as the header probe names it, decides how: a JPEG through jpeg_turn.h (its coded blocks, its
-// markers, the bytes after its end); a PNG through png_turn.h (every chunk but the picture's
-// own kept, colour type and depth kept); a TIFF through tiff_turn.h (every tag, the
+// Turning or mirroring a picture file in place, keeping what the file holds. The file's
+// content, as the header probe names it, decides how: a JPEG through jpeg_turn.h (its coded
+// blocks, its markers, the bytes after its end); a PNG through png_turn.h (every chunk but the
+// picture's own kept, colour type and depth kept); a TIFF through tiff_turn.h (every tag, the
 // compression, the samples as stored); a BMP through bmp_turn.h (its header kept, plain or
 // run-length pixels). The other kinds the program reads (TGA, PCX, PSD, IFF, icons, GIF,
 // Netpbm, Sun raster) have no writer here: their picture, as the program shows it (with its
 // alpha, and at 16 bits a sample where the file has them), is written in the format the file's
-// name gives (".png", ".tif"/"tiff", ".bmp", ".jpg"/"jpeg") when that format holds it exactly,
-// and refused otherwise. Only what the probe has named and checked reaches a decoder.
+// name gives (".png", ".tif"/"tiff", ".bmp") when that format holds it exactly, and refused
+// otherwise (never as a JPEG, whose coding loses detail). Only what the probe has named and
+// checked reaches a decoder.
 //
 // Every result but a JPEG's is read back before it is handed out: decoded once more, its
-// pixels (alpha included) must be the turned ones (what was coded again with loss, a JPEG
-// written from another kind or the JPEG strips of a TIFF: its size must be the turned size).
-// Otherwise nothing is handed out and the original stays.
+// pixels (alpha included) must be the transformed ones (the JPEG strips of a TIFF, coded again
+// with loss: its size must be the new size). Otherwise nothing is handed out and the original
+// stays.
+
+#include "picture/pixel_turn.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,6 +34,7 @@ enum class Result {
     AlphaNotWritable, // the picture has transparency that the format it is written in cannot hold
     DepthNotWritable, // the picture's samples have more bits than the format it is written in holds
     NotTurnable,      // a coding this turn cannot write back whole (a compression that loses detail...)
+    LossyInNamedType, // the picture would have to be written in the type its name gives (JPEG) with loss
     SeveralPictures,  // the file holds more than one picture; only the first would be written
     NotWritten,       // the writer of the format refused the turned picture
     // A JPEG whose picture index names further pictures that cannot all be turned block by
@@ -39,10 +43,13 @@ enum class Result {
     ReadBackFailed    // the written file, read back, did not hold the turned picture
 };
 
-// Turns the picture file held in `bytes`, named `name`, a quarter clockwise or
-// counter-clockwise into `out` (left unchanged unless the result is Turned). progress (may be
-// null) follows a turn that moves pixels one by one. why (when given) receives the reason of
-// any other result, for diagnosis.
+// Turns or mirrors the picture file held in `bytes`, named `name`, into `out` (left unchanged
+// unless the result is Turned). progress (may be null) follows a transform that moves pixels
+// one by one. why (when given) receives the reason of any other result, for diagnosis.
+Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
+                            QByteArray &out, PictureProgress *progress = nullptr, QString *why = nullptr);
+
+// The same for a quarter turn clockwise or counter-clockwise.
 Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
                        PictureProgress *progress = nullptr, QString *why = nullptr);
 

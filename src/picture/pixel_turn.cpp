@@ -16,56 +16,129 @@ int bitAt(const uchar *row, qint64 bit)
     return (row[bit >> 3] >> (7 - (bit & 7))) & 1;
 }
 
-} // namespace
-
-void turnRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
-              const std::vector<uchar *> &dstRows, bool clockwise, PictureProgress *progress)
+// Copies pixel sx of a source row to pixel dx of a destination row (pixels of any size; a
+// destination byte shared by pixels of under eight bits must have been cleared before).
+void copyPixel(const uchar *s, int sx, uchar *d, int dx, int bitsPerPixel)
 {
-    // Destination row y' holds source column x = y' (clockwise: read from the bottom row up)
-    // or x = width - 1 - y' (counter-clockwise: read from the top row down).
+    if (bitsPerPixel % 8 == 0) {
+        const std::size_t bytes = std::size_t(bitsPerPixel / 8);
+        std::memcpy(d + std::size_t(dx) * bytes, s + std::size_t(sx) * bytes, bytes);
+        return;
+    }
+    if (8 % bitsPerPixel == 0) {
+        const int perByte = 8 / bitsPerPixel, mask = (1 << bitsPerPixel) - 1;
+        const int v = (s[sx / perByte] >> (8 - bitsPerPixel * (sx % perByte + 1))) & mask;
+        d[dx / perByte] = uchar(d[dx / perByte] | (v << (8 - bitsPerPixel * (dx % perByte + 1))));
+        return;
+    }
+    // Odd sizes (samples of 2, 12 or 6 bits in threes...): bit by bit.
+    const qint64 from = qint64(sx) * bitsPerPixel, to = qint64(dx) * bitsPerPixel;
+    for (int b = 0; b < bitsPerPixel; ++b)
+        if (bitAt(s, from + b))
+            d[(to + b) >> 3] = uchar(d[(to + b) >> 3] | (0x80 >> ((to + b) & 7)));
+}
+
+void showProgress(PictureProgress *progress, int done, int all, int &shown)
+{
+    if (!progress)
+        return;
+    const int percent = int(qint64(done) * 100 / all);
+    if (percent != shown) {
+        shown = percent;
+        progress->set(percent);
+    }
+}
+
+// The rows of a transform that keeps the axes: destination row y from source row y (or
+// height - 1 - y upside down), its pixels in their order or reversed.
+void keepAxes(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+              const std::vector<uchar *> &dstRows, bool upsideDown, bool reversed, PictureProgress *progress)
+{
+    const qint64 rowBytes = (qint64(width) * bitsPerPixel + 7) / 8;
+    int shown = -1;
+    for (int dy = 0; dy < height; ++dy) {
+        const uchar *s = srcRows[std::size_t(upsideDown ? height - 1 - dy : dy)];
+        uchar *d = dstRows[std::size_t(dy)];
+        if (!reversed) {
+            std::memcpy(d, s, std::size_t(rowBytes));
+        } else {
+            if (bitsPerPixel % 8 != 0)
+                std::memset(d, 0, std::size_t(rowBytes));
+            for (int dx = 0; dx < width; ++dx)
+                copyPixel(s, width - 1 - dx, d, dx, bitsPerPixel);
+        }
+        showProgress(progress, dy + 1, height, shown);
+    }
+}
+
+// The rows of a transform that swaps the axes: destination row y holds source column
+// x = y (or width - 1 - y from the right), read from the top row down (or from the bottom up).
+void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+              const std::vector<uchar *> &dstRows, bool fromRight, bool fromBottom, PictureProgress *progress)
+{
     int shown = -1;
     const qint64 dstBytes = (qint64(height) * bitsPerPixel + 7) / 8;
     for (int dy = 0; dy < width; ++dy) {
         uchar *d = dstRows[std::size_t(dy)];
-        const int sx = clockwise ? dy : width - 1 - dy;
+        const int sx = fromRight ? width - 1 - dy : dy;
+        if (bitsPerPixel % 8 != 0)
+            std::memset(d, 0, std::size_t(dstBytes));
         if (bitsPerPixel % 8 == 0) {
             const std::size_t bytes = std::size_t(bitsPerPixel / 8);
             const std::size_t offset = std::size_t(sx) * bytes;
             for (int dx = 0; dx < height; ++dx) {
-                const int sy = clockwise ? height - 1 - dx : dx;
-                std::memcpy(d + std::size_t(dx) * bytes, srcRows[std::size_t(sy)] + offset, bytes);
-            }
-        } else if (8 % bitsPerPixel == 0) {
-            const int perByte = 8 / bitsPerPixel;
-            const int mask = (1 << bitsPerPixel) - 1;
-            std::memset(d, 0, std::size_t(dstBytes));
-            const int sByte = sx / perByte;
-            const int sShift = 8 - bitsPerPixel * (sx % perByte + 1);
-            for (int dx = 0; dx < height; ++dx) {
-                const int sy = clockwise ? height - 1 - dx : dx;
-                const int v = (srcRows[std::size_t(sy)][sByte] >> sShift) & mask;
-                d[dx / perByte] = uchar(d[dx / perByte] | (v << (8 - bitsPerPixel * (dx % perByte + 1))));
+                const uchar *s = srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)];
+                std::memcpy(d + std::size_t(dx) * bytes, s + offset, bytes);
             }
         } else {
-            // Odd sizes (samples of 2, 12 or 6 bits in threes...): bit by bit.
-            std::memset(d, 0, std::size_t(dstBytes));
-            const qint64 from = qint64(sx) * bitsPerPixel;
-            for (int dx = 0; dx < height; ++dx) {
-                const uchar *s = srcRows[std::size_t(clockwise ? height - 1 - dx : dx)];
-                const qint64 to = qint64(dx) * bitsPerPixel;
-                for (int b = 0; b < bitsPerPixel; ++b)
-                    if (bitAt(s, from + b))
-                        d[(to + b) >> 3] = uchar(d[(to + b) >> 3] | (0x80 >> ((to + b) & 7)));
-            }
+            for (int dx = 0; dx < height; ++dx)
+                copyPixel(srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)], sx, d, dx, bitsPerPixel);
         }
-        if (progress) {
-            const int percent = int(qint64(dy + 1) * 100 / width);
-            if (percent != shown) {
-                shown = percent;
-                progress->set(percent);
-            }
-        }
+        showProgress(progress, dy + 1, width, shown);
     }
+}
+
+constexpr Transform kBySteps[2][4] = {
+    {Transform::None, Transform::Rotate90, Transform::Rotate180, Transform::Rotate270},
+    {Transform::MirrorLeftRight, Transform::Transverse, Transform::MirrorTopBottom, Transform::Transpose}};
+
+} // namespace
+
+Steps stepsOf(Transform t)
+{
+    for (int m = 0; m < 2; ++m)
+        for (int q = 0; q < 4; ++q)
+            if (kBySteps[m][q] == t)
+                return {m == 1, q};
+    return {};
+}
+
+Transform followedBy(Transform first, Transform second)
+{
+    const Steps a = stepsOf(first), b = stepsOf(second);
+    // A mirror after a turn is the mirror before the turn the other way round.
+    const int quarters = b.mirror ? b.quarters - a.quarters : a.quarters + b.quarters;
+    return kBySteps[a.mirror != b.mirror ? 1 : 0][(quarters % 4 + 4) % 4];
+}
+
+void transformRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+                   const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress)
+{
+    const Steps st = stepsOf(transform);
+    switch (st.quarters) {
+    case 0: keepAxes(width, height, bitsPerPixel, srcRows, dstRows, false, st.mirror, progress); break;
+    case 2: keepAxes(width, height, bitsPerPixel, srcRows, dstRows, true, !st.mirror, progress); break;
+    // Clockwise, destination row y holds source column y read from the bottom up; a mirror
+    // first takes the columns from the right.
+    case 1: swapAxes(width, height, bitsPerPixel, srcRows, dstRows, st.mirror, true, progress); break;
+    default: swapAxes(width, height, bitsPerPixel, srcRows, dstRows, !st.mirror, false, progress); break;
+    }
+}
+
+void turnRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+              const std::vector<uchar *> &dstRows, bool clockwise, PictureProgress *progress)
+{
+    transformRows(width, height, bitsPerPixel, srcRows, dstRows, quarterTurn(clockwise), progress);
 }
 
 bool PixelRows::allocate(int width, int height, int bitsPerPixel)
@@ -90,15 +163,21 @@ bool PixelRows::allocate(int width, int height, int bitsPerPixel)
 
 bool PixelRows::turnInto(PixelRows &out, bool clockwise, PictureProgress *progress) const
 {
-    if (isNull() || !out.allocate(m_height, m_width, m_bits))
+    return transformInto(out, quarterTurn(clockwise), progress);
+}
+
+bool PixelRows::transformInto(PixelRows &out, Transform transform, PictureProgress *progress) const
+{
+    const bool swapped = swapsAxes(transform);
+    if (isNull() || !out.allocate(swapped ? m_height : m_width, swapped ? m_width : m_height, m_bits))
         return false;
     std::vector<const uchar *> from(static_cast<std::size_t>(m_height));
-    std::vector<uchar *> to(static_cast<std::size_t>(m_width));
+    std::vector<uchar *> to(static_cast<std::size_t>(out.m_height));
     for (int y = 0; y < m_height; ++y)
         from[std::size_t(y)] = row(y);
-    for (int y = 0; y < m_width; ++y)
+    for (int y = 0; y < out.m_height; ++y)
         to[std::size_t(y)] = out.row(y);
-    turnRows(m_width, m_height, m_bits, from, to, clockwise, progress);
+    transformRows(m_width, m_height, m_bits, from, to, transform, progress);
     return true;
 }
 

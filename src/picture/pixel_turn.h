@@ -1,8 +1,9 @@
 #pragma once
-// Moving the pixels of a picture a quarter turn, whatever their layout in memory: rows given by
-// their addresses, pixels of any number of bits (1 to 8 bits packed from the high bits of each
-// byte, several bytes, or odd sizes such as three samples of 12 bits). The samples themselves
-// are copied unchanged (palette indices, alpha, sixteen-bit channels alike).
+// Moving the pixels of a picture a quarter turn, or any of the eight ways a picture can be turned
+// and mirrored onto a rectangle, whatever their layout in memory: rows given by their
+// addresses, pixels of any number of bits (1 to 8 bits packed from the high bits of each byte,
+// several bytes, or odd sizes such as three samples of 12 bits). The samples themselves are
+// copied unchanged (palette indices, alpha, sixteen-bit channels alike).
 
 #include <QtGlobal>
 
@@ -13,6 +14,41 @@ class PictureProgress;
 
 namespace pixelturn {
 
+// The eight ways a picture can be turned and mirrored onto a rectangle.
+enum class Transform {
+    None,
+    Rotate90,        // a quarter clockwise
+    Rotate180,
+    Rotate270,       // a quarter counter-clockwise
+    MirrorLeftRight, // left and right swapped
+    MirrorTopBottom, // top and bottom swapped
+    Transpose,       // mirrored across the diagonal from the top left corner
+    Transverse       // mirrored across the diagonal from the top right corner
+};
+
+// A transform as its steps: mirrored left and right first (or not), then turned clockwise by so
+// many quarters; every transform is one of these eight.
+struct Steps {
+    bool mirror = false;
+    int quarters = 0;
+};
+Steps stepsOf(Transform t);
+
+// The one transform that does what `first` and then `second` do.
+Transform followedBy(Transform first, Transform second);
+
+// Whether width and height trade places.
+inline bool swapsAxes(Transform t)
+{
+    return stepsOf(t).quarters % 2 == 1;
+}
+
+// The quarter turn clockwise or counter-clockwise.
+inline Transform quarterTurn(bool clockwise)
+{
+    return clockwise ? Transform::Rotate90 : Transform::Rotate270;
+}
+
 // Turns a picture of width x height whose visual rows (top first) start at srcRows[y] into one
 // of height x width whose visual rows start at dstRows[y] (width of them, each holding height
 // pixels), a quarter clockwise or counter-clockwise. Pixels of fewer than eight bits, and odd
@@ -21,6 +57,11 @@ namespace pixelturn {
 // follows the rows.
 void turnRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
               const std::vector<uchar *> &dstRows, bool clockwise, PictureProgress *progress = nullptr);
+
+// The same for any transform: dstRows are the rows of the transformed picture (height of them
+// when it keeps its axes, width when it swaps them).
+void transformRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+                   const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress = nullptr);
 
 // A picture's pixels as decoders give them: rows top first, each rowBytes() long (the pixels,
 // packed from the high bits, without padding), pixels of any number of bits.
@@ -41,6 +82,8 @@ public:
 
     // The pixels turned a quarter into `out`. False when memory runs out.
     bool turnInto(PixelRows &out, bool clockwise, PictureProgress *progress = nullptr) const;
+    // The pixels transformed into `out`. False when memory runs out.
+    bool transformInto(PixelRows &out, Transform transform, PictureProgress *progress = nullptr) const;
 
     // True when both hold pixels of the same size and depth with the same values; the bits of
     // a row's last byte after its last pixel do not count.

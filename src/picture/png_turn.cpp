@@ -2,6 +2,7 @@
 
 #include "picture/exif_block.h"
 #include "picture/picture_limits.h"
+#include "picture/xmp_packet.h"
 
 #include <QSize>
 
@@ -98,27 +99,33 @@ bool keptAsItIs(const QByteArray &type)
     return (uchar(type[0]) & 0x20) && (uchar(type[3]) & 0x20);
 }
 
-// The chunk's data made true for the turned picture of size `turned`; false when the chunk is
-// left as it was.
-bool madeTrue(const QByteArray &type, QByteArray &data, QSize turned)
+// The chunk's data made true for the transformed picture of size `made` (axesSwapped: width and
+// height traded places); false when the chunk is left as it was.
+bool madeTrue(const QByteArray &type, QByteArray &data, QSize made, bool axesSwapped)
 {
     if (type == "pHYs" && data.size() == 9) {
+        if (!axesSwapped)
+            return false;
         data = data.mid(4, 4) + data.mid(0, 4) + data.mid(8);
         return true;
     }
     if (type == "sCAL") {
         // Unit, the width of a pixel, a zero byte, the height of a pixel.
         const qsizetype zero = data.indexOf('\0', 1);
-        if (data.size() < 4 || zero < 0)
+        if (!axesSwapped || data.size() < 4 || zero < 0)
             return false;
         data = data.left(1) + data.mid(zero + 1) + QByteArray(1, '\0') + data.mid(1, zero - 1);
         return true;
     }
     if (type == "eXIf") {
-        // The block states the turned picture's sizes, upright.
-        exifblock::makeTrue(data, turned.width(), turned.height(), true);
+        // The block states the new picture's sizes, upright.
+        exifblock::makeTrue(data, made.width(), made.height(), true);
         return true;
     }
+    if (type == "iTXt")
+        return xmppacket::editPngText(data, [&](QByteArray &packet) {
+            return xmppacket::makeTrue(packet, made.width(), made.height(), true);
+        });
     return false;
 }
 
@@ -297,8 +304,8 @@ bool encodePng(const PngPixels &pixels, QByteArray &out)
     return true;
 }
 
-Outcome turnPng(const QByteArray &file, bool clockwise, QByteArray &out, PngPixels &turned, QString &why,
-                PictureProgress *progress)
+Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, PngPixels &turned,
+                QString &why, PictureProgress *progress)
 {
     std::vector<Chunk> chunks;
     qsizetype tail = 0;
@@ -317,7 +324,7 @@ Outcome turnPng(const QByteArray &file, bool clockwise, QByteArray &out, PngPixe
     result.colourType = source.colourType;
     result.interlace = source.interlace;
     result.palette = source.palette;
-    if (!source.rows.turnInto(result.rows, clockwise, progress)) {
+    if (!source.rows.transformInto(result.rows, transform, progress)) {
         why = QStringLiteral("[PNG] Not enough memory for the turned picture");
         return Outcome::NotWritten;
     }
@@ -349,7 +356,8 @@ Outcome turnPng(const QByteArray &file, bool clockwise, QByteArray &out, PngPixe
                 r.append(file.mid(c.start, c.end() - c.start));
             } else {
                 QByteArray data = file.mid(c.dataStart(), c.length);
-                if (madeTrue(c.type, data, QSize(result.rows.width(), result.rows.height())))
+                if (madeTrue(c.type, data, QSize(result.rows.width(), result.rows.height()),
+                             pixelturn::swapsAxes(transform)))
                     r.append(chunk(c.type.constData(), data));
                 else if (keptAsItIs(c.type))
                     r.append(file.mid(c.start, c.end() - c.start));

@@ -1,14 +1,14 @@
 #pragma once
-// PNG files turned a quarter without losing what they hold. Only the chunks of the picture
+// PNG files turned or mirrored without losing what they hold. Only the chunks of the picture
 // itself are coded anew (IHDR and IDAT, at the picture's own colour type, bit depth and
 // interlacing, so a palette stays a palette and grey with alpha stays grey with alpha); every
 // other chunk stays byte for byte in its place (colour profile, gamma, chromaticities, texts in
 // their own encodings and languages, transparency, EXIF...) but for what the turn makes untrue:
-// the pixel aspect (pHYs) and the physical scale (sCAL) swap their axes, an EXIF orientation
-// other than 1 becomes 1 (the pixels now stand as they were shown), a stereo pair (sTER) is no
-// longer side by side and loses its chunk, and a chunk unknown here that is marked unsafe to
-// copy once the picture changes is left out, as the PNG rules ask. Bytes after the IEND chunk
-// stay.
+// the pixel aspect (pHYs) and the physical scale (sCAL) swap their axes where the picture's
+// do, an EXIF or XMP orientation other than 1 becomes 1 (the pixels now stand as they were
+// shown) and the sizes they state are the new ones, a stereo pair (sTER) is no longer side by
+// side and loses its chunk, and a chunk unknown here that is marked unsafe to copy once the
+// picture changes is left out, as the PNG rules ask. Bytes after the IEND chunk stay.
 
 #include "picture/pixel_turn.h"
 
@@ -47,8 +47,8 @@ enum class Outcome {
     NotWritten      // the encoder refused
 };
 
-// Turns the PNG file a quarter into `out`; `turned` receives the pixels the new file codes.
-Outcome turnPng(const QByteArray &file, bool clockwise, QByteArray &out, PngPixels &turned, QString &why,
-                PictureProgress *progress = nullptr);
+// Turns or mirrors the PNG file into `out`; `turned` receives the pixels the new file codes.
+Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, PngPixels &turned,
+                QString &why, PictureProgress *progress = nullptr);
 
 } // namespace pngturn

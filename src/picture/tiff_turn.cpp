@@ -1,6 +1,9 @@
 #include "picture/tiff_turn.h"
 
+#include "picture/dib_section.h"
 #include "picture/picture_limits.h"
+#include "picture/picture_math.h"
+#include "picture/xmp_packet.h"
 
 #include <tiffio.h>
 
@@ -489,6 +492,7 @@ enum : quint16 {
     kExifIfd = 34665,
     kGpsIfd = 34853,
     kInteropIfd = 40965,
+    kXmp = 700,
     kPixelXDimension = 0xA002,
     kPixelYDimension = 0xA003,
 };
@@ -774,6 +778,46 @@ bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
            && decodePlanes(r.tiff.get(), l, r.messages, out, why);
 }
 
+bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)
+{
+    ReadTiff r;
+    Layout l;
+    quint16 photometric = PHOTOMETRIC_MINISBLACK, format = SAMPLEFORMAT_UINT;
+    if (!r.open(file, why) || !readLayout(r.tiff.get(), file.size(), l, why))
+        return false;
+    TIFFGetFieldDefaulted(r.tiff.get(), TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetField(r.tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    if (l.samples != 2 || l.bits != 16 || format != SAMPLEFORMAT_UINT
+        || (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)) {
+        why = QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample");
+        return false;
+    }
+    Planes planes;
+    cDIBSection g, a;
+    if (!decodePlanes(r.tiff.get(), l, r.messages, planes, why))
+        return false;
+    if (!g.createForOverwrite(int(l.width), int(l.height)) || !a.createForOverwrite(int(l.width), int(l.height))) {
+        why = QStringLiteral("[TIFF] Not enough memory for the picture");
+        return false;
+    }
+    // Interleaved: grey and alpha side by side in one plane; planar: a plane each.
+    const bool interleaved = planes.size() == 1;
+    for (int y = 0; y < int(l.height); ++y) {
+        const auto *greyRow = reinterpret_cast<const quint16 *>(planes[0].row(y));
+        const auto *alphaRow = interleaved ? greyRow + 1 : reinterpret_cast<const quint16 *>(planes[1].row(y));
+        const int step = interleaved ? 2 : 1;
+        uchar *dg = g.pixel(0, y), *da = a.pixel(0, y);
+        for (int x = 0; x < int(l.width); ++x, dg += 3, da += 3) {
+            const quint16 v = greyRow[x * step];
+            dg[0] = dg[1] = dg[2] = picmath::eightBitLevel(photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFF - v : v);
+            da[0] = da[1] = da[2] = picmath::eightBitLevel(alphaRow[x * step]);
+        }
+    }
+    grey.swap(g);
+    alpha.swap(a);
+    return true;
+}
+
 bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out)
 {
     Coding c;
@@ -804,7 +848,7 @@ namespace {
 // How the file codes its picture, for coding the turned picture the same way: into c, and with
 // jpeg whether its JPEG strips are coded again. NotTurnable (with the reason) where the turned
 // picture could not be written without loss.
-Outcome readCoding(TIFF *tif, const Layout &source, Coding &c, bool &jpeg, QString &why)
+Outcome readCoding(TIFF *tif, const Layout &source, bool axesSwapped, Coding &c, bool &jpeg, QString &why)
 {
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &c.fillOrder);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &c.photometric))
@@ -825,8 +869,8 @@ Outcome readCoding(TIFF *tif, const Layout &source, Coding &c, bool &jpeg, QStri
             return Outcome::NotTurnable;
         }
         // The subsampling turns with the picture.
-        c.subsamplingH = v;
-        c.subsamplingV = h;
+        c.subsamplingH = axesSwapped ? v : h;
+        c.subsamplingV = axesSwapped ? h : v;
     }
     TIFFGetField(tif, TIFFTAG_PREDICTOR, &c.predictor);
     TIFFGetField(tif, TIFFTAG_SAMPLEFORMAT, &c.sampleFormat);
@@ -867,8 +911,9 @@ Layout turnedLayout(const Layout &source, bool jpeg, quint16 subsamplingV)
 
 // The file's own directories with what the turn changed (sizes, resolutions, orientation, the
 // coded chunks of the coding c at their new places) after the file's header: into out.
-Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg, std::vector<QByteArray> &chunks,
-                              const QByteArray &jpegTables, QByteArray &out, QString &why)
+Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg, bool axesSwapped,
+                              std::vector<QByteArray> &chunks, const QByteArray &jpegTables, QByteArray &out,
+                              QString &why)
 {
     const Layout &l = c.layout;
     RawTiff raw(file);
@@ -905,7 +950,8 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
             setEntry(ifd, raw.numbers(kStripOffsets, offsetType, offsets));
             setEntry(ifd, raw.numbers(kStripByteCounts, offsetType, counts));
         }
-        swapValues(ifd, kXResolution, kYResolution);
+        if (axesSwapped)
+            swapValues(ifd, kXResolution, kYResolution);
         const RawEntry *orientation = entry(ifd, kOrientation);
         if (orientation && orientation->type == kShort && orientation->count == 1 && raw.value(*orientation, 0) != 1)
             setEntry(ifd, raw.numbers(kOrientation, kShort, {1}));
@@ -931,8 +977,13 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
         }
         std::stable_sort(ifd.entries.begin(), ifd.entries.end(),
                          [](const RawEntry &a, const RawEntry &b) { return a.tag < b.tag; });
-        if (const RawEntry *exif = entry(ifd, kExifIfd); exif && exif->child >= 0)
+        if (const RawEntry *exif = entry(ifd, kExifIfd); axesSwapped && exif && exif->child >= 0)
             swapValues(ifds[std::size_t(exif->child)], kPixelXDimension, kPixelYDimension);
+        // The XMP packet, bytes of any length, states the new picture.
+        RawEntry *xmp = entry(ifd, kXmp);
+        if (xmp && (xmp->type == 1 || xmp->type == 7)
+            && xmppacket::makeTrue(xmp->value, int(l.width), int(l.height), true))
+            xmp->count = quint64(xmp->value.size());
         raw.setFirstIfd(r, raw.writeIfd(ifds, main, r));
     } catch (const std::bad_alloc &) {
         why = QStringLiteral("[TIFF] Not enough memory for the turned file");
@@ -944,8 +995,8 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
 
 } // namespace
 
-Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, bool &reencoded,
-                 QString &why, PictureProgress *progress)
+Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, Planes &turned,
+                 bool &reencoded, QString &why, PictureProgress *progress)
 {
     ReadTiff in;
     if (!in.open(file, why))
@@ -965,7 +1016,8 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
 
     Coding c;
     bool jpeg = false;
-    if (const Outcome o = readCoding(tif, source, c, jpeg, why); o != Outcome::Turned)
+    const bool axesSwapped = pixelturn::swapsAxes(transform);
+    if (const Outcome o = readCoding(tif, source, axesSwapped, c, jpeg, why); o != Outcome::Turned)
         return o;
 
     Planes planes;
@@ -975,14 +1027,14 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
 
     Planes result(planes.size());
     for (std::size_t p = 0; p < planes.size(); ++p) {
-        if (!planes[p].turnInto(result[p], clockwise, p + 1 == planes.size() ? progress : nullptr)) {
+        if (!planes[p].transformInto(result[p], transform, p + 1 == planes.size() ? progress : nullptr)) {
             why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
             return Outcome::NotWritten;
         }
         planes[p] = {};
     }
 
-    c.layout = turnedLayout(source, jpeg, c.subsamplingV);
+    c.layout = axesSwapped ? turnedLayout(source, jpeg, c.subsamplingV) : source;
     QByteArray scratch, jpegTables;
     std::vector<QByteArray> chunks;
     if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
@@ -990,7 +1042,8 @@ Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes
     scratch.clear();
 
     QByteArray r;
-    if (const Outcome o = withTurnedDirectories(file, c, jpeg, chunks, jpegTables, r, why); o != Outcome::Turned)
+    if (const Outcome o = withTurnedDirectories(file, c, jpeg, axesSwapped, chunks, jpegTables, r, why);
+        o != Outcome::Turned)
         return o;
     out = std::move(r);
     turned = std::move(result);

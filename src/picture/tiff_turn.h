@@ -1,12 +1,13 @@
 #pragma once
-// TIFF files turned a quarter without losing what they hold. The samples are decoded as they
+// TIFF files turned or mirrored without losing what they hold. The samples are decoded as they
 // are stored (any depth, interleaved or planar, strips or tiles, alpha associated or not,
 // palette, CMYK...), turned, and coded again with the file's own compression, predictor and
 // fill order. The file's directory is then written anew around them with every tag it held,
 // byte for byte and in its own byte order: texts, colour profile, EXIF and GPS directories,
 // private tags. Only what the turn makes untrue changes: the width and length, the strips or
-// tiles (tiles turn their shape along), the resolutions swap their axes, an orientation other
-// than 1 becomes 1 (the pixels now stand as they were shown), the EXIF picture size swaps, and
+// tiles (tiles turn their shape along), the resolutions and the EXIF picture size swap their
+// axes where the picture's do, an orientation other than 1 becomes 1 (the pixels now stand as
+// they were shown), in the XMP packet too, whose sizes are made those of the new picture, and
 // a list of free space in the old file goes.
 //
 // JPEG-coded strips or tiles are coded again at quality 95 (their subsampling turned along),
@@ -23,6 +24,7 @@
 #include <vector>
 
 class PictureProgress;
+class cDIBSection;
 
 namespace tiffturn {
 
@@ -34,6 +36,11 @@ using Planes = std::vector<pixelturn::PixelRows>;
 // is damaged, cut short or larger than allowed; a file whose strips lie beyond its end or
 // cannot hold the declared picture is refused before picture memory is taken.
 bool decodeTiff(const QByteArray &file, Planes &out, QString &why);
+
+// The first picture of a TIFF of grey and alpha samples of 16 bits (which the codec library
+// reads as the bytes of one 8-bit pixel) as an 8-bit grey picture and its alpha, each sample at
+// its nearest level. False, with the reason, for any other TIFF or a damaged one.
+bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why);
 
 // A TIFF file of the rows: `samples` of bitsPerSample (8 or 16, machine order) each, grey (1),
 // grey and alpha (2), RGB (3) or RGB and alpha (4), the alpha unassociated; LZW with
@@ -48,9 +55,9 @@ enum class Outcome {
     NotWritten       // the encoder refused
 };
 
-// Turns the TIFF file a quarter into `out`; `turned` receives the samples the new file holds,
+// Turns or mirrors the TIFF file into `out`; `turned` receives the samples the new file holds,
 // exactly, or with reencoded set, as coded again with loss (only their sizes are sure).
-Outcome turnTiff(const QByteArray &file, bool clockwise, QByteArray &out, Planes &turned, bool &reencoded,
-                 QString &why, PictureProgress *progress = nullptr);
+Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, Planes &turned,
+                 bool &reencoded, QString &why, PictureProgress *progress = nullptr);
 
 } // namespace tiffturn

@@ -1,4 +1,5 @@
-// Covers: src/picture/picture_random.cpp, src/picture/picture_saving.cpp
+// Covers: src/picture/picture_random.cpp, src/picture/picture_saving.cpp, src/picture/picture_alpha.cpp,
+//   src/picture/picture_probe.cpp, src/picture/png_turn.cpp, src/picture/tiff_turn.cpp
 // The batch run over temporary folders: both ways of saving, the counter, the size filter, the
 // question after Esc, failures that must leave every picture as it was, the parallel run
 // writing what a one-at-a-time run writes, and what a result keeps of its file: the blocks
@@ -9,6 +10,7 @@
 #include "batchtools/core/batch_run.h"
 
 #include "common/base_fixture.h"
+#include "common/deep_pictures.h"
 #include "common/jpeg_markers.h"
 #include "common/leftovers.h"
 #include "common/picture_fixtures.h"
@@ -18,9 +20,13 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
+#include "picture/png_turn.h"
+#include "picture/tiff_turn.h"
 #include "platform/safe_file.h"
 
 #include <FreeImage.h>
@@ -761,13 +767,17 @@ Rgba gelesen(const QString &pfad)
 {
     Rgba r;
     if (pfad.endsWith(QLatin1String(".bmp"))) {
-        const QImage img = QImage(pfad).convertToFormat(QImage::Format_ARGB32);
-        r.w = img.width();
-        r.h = img.height();
+        // The program's own reader: the fourth byte of 32-bit pixels is their alpha.
+        const QByteArray bytes = testfiles::readFile(pfad);
+        cDIBSection rgb, alpha;
+        if (!picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha))
+            return r;
+        r.w = rgb.Width();
+        r.h = rgb.Height();
         for (int y = 0; y < r.h; ++y)
             for (int x = 0; x < r.w; ++x) {
-                const QRgb c = img.pixel(x, y);
-                r.px.push_back({uchar(qBlue(c)), uchar(qGreen(c)), uchar(qRed(c)), uchar(qAlpha(c))});
+                const uchar *p = rgb.pixel(x, y);
+                r.px.push_back({p[0], p[1], p[2], alpha.isCreated() ? alpha.pixel(x, y)[0] : uchar(255)});
             }
         return r;
     }
@@ -1015,6 +1025,120 @@ TEST_F(StapelLaufTest, WasNichtBleibenKannLaesstDieDateiUnveraendert)
     const Rgba neu = gelesen(ordner + "alpha_n.png");
     ASSERT_EQ(neu.w, 20);
     EXPECT_TRUE(std::all_of(neu.px.begin(), neu.px.end(), [](const auto &p) { return p[3] == 255; }));
+}
+
+// The samples of a 16-bit PNG or TIFF as stored, top row first, in the machine's order.
+std::vector<quint16> tiefeWerte(const QString &pfad)
+{
+    const QByteArray bytes = testfiles::readFile(pfad);
+    std::vector<quint16> werte;
+    QString why;
+    if (bytes.startsWith("\x89PNG")) {
+        pngturn::PngPixels p;
+        if (!pngturn::decodePng(bytes, p, why) || p.bitDepth != 16)
+            return {};
+        for (int y = 0; y < p.rows.height(); ++y)
+            for (qsizetype i = 0; i + 1 < p.rows.rowBytes(); i += 2)
+                werte.push_back(quint16(p.rows.row(y)[i] << 8 | p.rows.row(y)[i + 1]));
+        return werte;
+    }
+    tiffturn::Planes planes;
+    if (!tiffturn::decodeTiff(bytes, planes, why) || planes.size() != 1)
+        return {};
+    for (int y = 0; y < planes[0].height(); ++y) {
+        const auto *row = reinterpret_cast<const quint16 *>(planes[0].row(y));
+        werte.insert(werte.end(), row, row + planes[0].rowBytes() / 2);
+    }
+    return werte;
+}
+
+// Pictures of 16 bits a sample whose low bytes differ from their high bytes, in every layout,
+// as PNG and as TIFF of both byte orders: a result in a new folder holds their high bytes;
+// "Überschreiben" turns them at their depth exactly, and leaves them as they are, with the
+// reason, where an entry would make them shallower.
+TEST_F(StapelLaufTest, TiefeBilderBleibenWasSieSind)
+{
+    using deeppics::Layout;
+    constexpr int w = 37, h = 23;
+    struct Datei {
+        QString name;
+        Layout layout;
+    };
+    std::vector<Datei> dateien;
+    for (const Layout l : {Layout::Grey, Layout::GreyAlpha, Layout::Rgb, Layout::Rgba}) {
+        const QString basis = QString::fromLatin1(deeppics::name(l)).replace('+', '_');
+        dateien.push_back({basis + ".png", l});
+        testfiles::writeFile(ordner + basis + ".png", deeppics::png16(w, h, l));
+        dateien.push_back({basis + "_mm.tif", l});
+        testfiles::writeFile(ordner + basis + "_mm.tif", deeppics::tiff16(w, h, l, true));
+        dateien.push_back({basis + "_ii.tif", l});
+        testfiles::writeFile(ordner + basis + "_ii.tif", deeppics::tiff16(w, h, l, false));
+    }
+    QStringList namen;
+    for (const Datei &d : dateien)
+        namen << d.name;
+    // The sample of the picture turned a quarter clockwise at (x, y).
+    auto gedreht = [&](Layout l, int x, int y, int c) { return deeppics::sample(l, y, h - 1 - x, c); };
+
+    // A new file: 8 bits a sample, each the high byte of the turned sample.
+    const QString neu = prog + "neu/";
+    QDir().mkpath(neu);
+    StapelAuftrag a = auftrag(namen, {"Drehen(+90)"});
+    a.optionen.dateityp = QStringLiteral("*.png portable network grafix");
+    a.optionen.verzeichnis = neu;
+    Rekorder k;
+    EXPECT_EQ(stapelLauf(k, a).geschrieben.size(), namen.size());
+    EXPECT_TRUE(k.meldungen.empty()) << qPrintable(k.texte().join('|'));
+    for (const Datei &d : dateien) {
+        const Rgba r = gelesen(neu + stapel::neuerName(d.name, QString(), "png"));
+        ASSERT_EQ(QSize(r.w, r.h), QSize(h, w)) << qPrintable(d.name);
+        const bool grau = d.layout == Layout::Grey || d.layout == Layout::GreyAlpha;
+        int schlimmste = 0;
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < h; ++x) {
+                const auto &p = r.px[std::size_t(y * h + x)];
+                for (int c = 0; c < 3; ++c) {
+                    const int hoch = gedreht(d.layout, x, y, grau ? 0 : c) >> 8;
+                    schlimmste = std::max(schlimmste, std::abs(p[std::size_t(2 - c)] - hoch));
+                }
+                const int alpha = deeppics::hasAlpha(d.layout)
+                                      ? gedreht(d.layout, x, y, deeppics::channels(d.layout) - 1) >> 8 : 255;
+                schlimmste = std::max(schlimmste, std::abs(p[3] - alpha));
+            }
+        EXPECT_LE(schlimmste, 1) << qPrintable(d.name);
+    }
+
+    // Over the originals a size change would make them shallower: they stay byte for byte.
+    std::map<QString, QByteArray> vorher;
+    for (const QString &n : namen)
+        vorher[n] = hash(ordner + n);
+    a = auftrag(namen, {"Größe(20,10,0,0,False)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k2;
+    const StapelErgebnis e2 = stapelLauf(k2, a);
+    EXPECT_TRUE(e2.geschrieben.isEmpty());
+    for (const QString &n : namen)
+        EXPECT_EQ(hash(ordner + n), vorher[n]) << qPrintable(n);
+    EXPECT_EQ(k2.texte(), QStringList{QStringLiteral("Diese Dateien blieben unverändert, weil der Eintrag „Größe“ ihre "
+                                                     "Farbtiefe von 16 Bit nicht erhalten kann:") + CR + namen.join(CR)});
+
+    // Over the originals a turn keeps every sample at 16 bits exactly.
+    a = auftrag(namen, {"Drehen(+90)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k3;
+    EXPECT_EQ(stapelLauf(k3, a).geschrieben.size(), namen.size());
+    EXPECT_TRUE(k3.meldungen.empty()) << qPrintable(k3.texte().join('|'));
+    for (const Datei &d : dateien) {
+        const std::vector<quint16> werte = tiefeWerte(ordner + d.name);
+        const int n = deeppics::channels(d.layout);
+        ASSERT_EQ(werte.size(), std::size_t(w * h * n)) << qPrintable(d.name);
+        int falsch = 0;
+        for (int y = 0; y < w; ++y)
+            for (int x = 0; x < h; ++x)
+                for (int c = 0; c < n; ++c)
+                    falsch += werte[std::size_t((y * h + x) * n + c)] != gedreht(d.layout, x, y, c);
+        EXPECT_EQ(falsch, 0) << qPrintable(d.name);
+    }
 }
 
 TEST_F(StapelLaufTest, ErgebnisDasSichNichtLesenLaesstErsetztNichts)

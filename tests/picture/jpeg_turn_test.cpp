@@ -107,12 +107,6 @@ QPoint placeOf(Transform t, int w, int h, int x, int y)
     return {};
 }
 
-bool swapsAxes(Transform t)
-{
-    return t == Transform::Rotate90 || t == Transform::Rotate270 || t == Transform::Transpose
-           || t == Transform::Transverse;
-}
-
 // The picture transformed pixel by pixel.
 cDIBSection transformed(const cDIBSection &src, Transform t)
 {

@@ -1,10 +1,12 @@
 // Covers: src/picture/freeimage_bridge.cpp, src/picture/gif_placeholder.cpp,
-//   src/picture/picture_loading.cpp, src/picture/picture_saving.cpp
+//   src/picture/picture_loading.cpp, src/picture/picture_saving.cpp, src/picture/picture_alpha.cpp,
+//   src/picture/picture_probe.cpp
 // Loading and saving picture files by their ending, over small files the tests write.
 
 #include "coded_bitmap.h"
 #include "picture_bytes.h"
 
+#include "common/deep_pictures.h"
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
@@ -15,6 +17,8 @@
 #include "picture/gif_writer.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_saving.h"
 #include "base/hint.h"
 #include "base/program_options.h"
@@ -186,7 +190,8 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         EXPECT_EQ(bgrOf(box, 2, 1), (Bgr{80 / 2, 255 - 80, 80}));
         EXPECT_EQ(bgrOf(box, 3, 0), (Bgr{220 / 2, 255 - 220, 220}));
     }
-    // A 16-bit-a-channel PNG: the high byte of each channel.
+    // A 16-bit-a-channel PNG: each channel at its nearest 8-bit level (within one of its high
+    // byte, never its low byte).
     {
         FiBitmap dib(FreeImage_AllocateT(FIT_RGB16, 3, 1));
         auto *line = reinterpret_cast<FIRGB16 *>(FreeImage_GetScanLine(dib.get(), 0));
@@ -196,8 +201,8 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         ASSERT_TRUE(FreeImage_Save(FIF_PNG, dib.get(), name8(path).constData(), 0));
         QImage box;
         ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_EQ(bgrOf(box, 0, 0), (Bgr{0x00, 0xFF, 0x12}));
-        EXPECT_EQ(bgrOf(box, 2, 0), (Bgr{0x00, 0xFF, 0x36}));
+        EXPECT_EQ(bgrOf(box, 0, 0), (Bgr{1, 254, 0x12}));
+        EXPECT_EQ(bgrOf(box, 2, 0), (Bgr{1, 254, 0x36}));
     }
     // A grey TIFF.
     {
@@ -231,6 +236,46 @@ TEST(PictureFiles, LibraryPicturesBecome24Bits)
         EXPECT_EQ(px(d, 0, 0), (Bgr{30, 20, 10}));
         EXPECT_EQ(px(d, 1, 0), (Bgr{60, 50, 40}));
     }
+}
+
+// Pictures of 16 bits a sample, in every layout, as PNG and as TIFF of both byte orders: every
+// reader of the program shows each sample at its 8-bit level (within one of its high byte),
+// never its low byte and never stretched between the picture's darkest and lightest.
+TEST(PictureFiles, DeepSamplesAreReadByTheirHighByte)
+{
+    using deeppics::Layout;
+    constexpr int w = 37, h = 23;
+    for (const Layout l : {Layout::Grey, Layout::GreyAlpha, Layout::Rgb, Layout::Rgba})
+        for (const char *kind : {"png", "tiff MM", "tiff II"}) {
+            const QByteArray bytes =
+                kind[0] == 'p' ? deeppics::png16(w, h, l) : deeppics::tiff16(w, h, l, kind[5] == 'M');
+            const QString path = dir() + QStringLiteral("tief.") + QLatin1String(kind[0] == 'p' ? "png" : "tif");
+            testfiles::writeFile(path, bytes);
+            const std::string what = std::string(deeppics::name(l)) + " " + kind;
+            const QImage shown = LadePicture(path);
+            QImage box;
+            ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0)) << what;
+            cDIBSection rgb, alpha;
+            ASSERT_TRUE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha)) << what;
+            ASSERT_EQ(shown.size(), QSize(w, h)) << what;
+            ASSERT_EQ(alpha.isCreated(), deeppics::hasAlpha(l)) << what;
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool grey = l == Layout::Grey || l == Layout::GreyAlpha;
+                    for (int c = 0; c < 3; ++c) {
+                        const int high = deeppics::sample(l, x, y, grey ? 0 : c) >> 8;
+                        const int fromBgr = 2 - c; // red, green, blue as blue, green, red
+                        worst = std::max({worst, std::abs(bgrOf(shown, x, y)[fromBgr] - high),
+                                          std::abs(bgrOf(box, x, y)[fromBgr] - high),
+                                          std::abs(int(rgb.pixel(x, y)[fromBgr]) - high)});
+                    }
+                    if (alpha.isCreated())
+                        worst = std::max(worst, std::abs(int(alpha.pixel(x, y)[0]) -
+                                                         (deeppics::sample(l, x, y, deeppics::channels(l) - 1) >> 8)));
+                }
+            EXPECT_LE(worst, 1) << what;
+        }
 }
 
 TEST(PictureFiles, ThreePageTiffGivesItsFirstPage)

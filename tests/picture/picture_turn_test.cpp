@@ -244,13 +244,13 @@ TEST(PictureTurn, TiffAndOtherFormatsKeepAlphaOrAreRefused)
     EXPECT_EQ(libraryPicture(out), turnedByQt(original, true));
 
     // A picture with alpha in a file named for a format that holds none is not flattened into
-    // one; an opaque one is written in that format.
+    // one; an opaque one is written in that format, but never coded with loss as a JPEG.
     const QByteArray durchsichtig = libraryFile(23, 11, FIF_TARGA, -1);
-    EXPECT_EQ(pictureturn::turnPictureFile(durchsichtig, QStringLiteral("x.jpg"), true, out), Result::AlphaNotWritable);
     EXPECT_EQ(pictureturn::turnPictureFile(durchsichtig, QStringLiteral("x.bmp"), true, out), Result::AlphaNotWritable);
-    ASSERT_EQ(pictureturn::turnPictureFile(libraryFile(23, 11, FIF_TARGA, 255), QStringLiteral("x.jpg"), true, out),
-              Result::Turned);
-    EXPECT_EQ(QImage::fromData(out, "JPEG").size(), QSize(11, 23));
+    const QByteArray deckend = libraryFile(23, 11, FIF_TARGA, 255);
+    EXPECT_EQ(pictureturn::turnPictureFile(deckend, QStringLiteral("x.jpg"), true, out), Result::LossyInNamedType);
+    ASSERT_EQ(pictureturn::turnPictureFile(deckend, QStringLiteral("x.bmp"), true, out), Result::Turned);
+    EXPECT_EQ(QImage::fromData(out, "BMP").size(), QSize(11, 23));
 
     // A TIFF of two pages: only the first would be written.
     const QString mehrere = testenv::root() + QStringLiteral("zwei_seiten.tif");
@@ -452,7 +452,8 @@ TEST(PictureTurn, AResultThatDoesNotReadBackIsNotHandedOut)
         {"TIFF with one sample changed", libraryFile(12, 7, FIF_TIFF, -1), "x.tif",
          [](QByteArray &b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 1); }},
         {"TGA written as PNG, cut short", tgaFile(12, 7, 24), "x.png", [](QByteArray &b) { b.chop(20); }},
-        {"TGA written as JPEG, cut short", tgaFile(12, 7, 24), "x.jpg", [](QByteArray &b) { b.chop(b.size() / 2); }},
+        {"TGA written as BMP, one pixel changed", tgaFile(12, 7, 24), "x.bmp",
+         [](QByteArray &b) { b[60] = char(b[60] ^ 1); }},
     };
     for (const auto &c : cases) {
         QByteArray out;

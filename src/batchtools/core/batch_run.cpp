@@ -79,6 +79,17 @@ QString typEndung(const QString &dateityp)
     return QStringLiteral("jpg");
 }
 
+bool ergebnisIstJpeg(const StapelOptionen &o, const QString &name)
+{
+    if (!o.ueberschreiben)
+        return typEndung(o.dateityp) == QLatin1String("jpg");
+    // Over the originals a BMP, PNG or TIFF stays of its type; a JPEG and any other type are
+    // written as JPEG (the latter beside the picture).
+    const QString typ = name.right(4).toLower();
+    return typ != QLatin1String(".bmp") && typ != QLatin1String(".png") && typ != QLatin1String(".tif")
+           && typ != QLatin1String("tiff");
+}
+
 } // namespace stapel
 
 namespace {
@@ -212,6 +223,21 @@ QString warumUnveraendert(const picturemeta::Metadata &meta, const cDIBSection &
 {
     if (meta.severalPictures)
         return QStringLiteral("weil sie mehrere Bilder enthalten, von denen nur das erste geschrieben würde");
+    // Samples of more than 8 bits would come back with 8: only the exact way of turns and
+    // mirrors keeps them (it has refused or not read this file when the run comes here).
+    if (meta.bitsPerSample > 8) {
+        QString wort = effektliste::teile(eintraege.value(0)).value(0);
+        for (const QString &eintrag : eintraege) {
+            const QString w = effektliste::teile(eintrag).value(0);
+            if (!w.isEmpty() && w != QLatin1String("Drehen") && w != QLatin1String("Spiegeln")) {
+                wort = w;
+                break;
+            }
+        }
+        return QStringLiteral("weil der Eintrag „%1“ ihre Farbtiefe von %2 Bit nicht erhalten kann")
+            .arg(wort)
+            .arg(meta.bitsPerSample);
+    }
     for (const QString &eintrag : eintraege) {
         const QString wort = effektliste::teile(eintrag).value(0);
         if (A.isCreated() && effektliste::alphaWirkung(wort) == effektliste::AlphaWirkung::Verloren)
@@ -390,6 +416,13 @@ private:
                 const std::function<bool(const QString &temp)> &pruefe);
     const cDIBSection *textur(const QString &pfad) const;
     bool bearbeiteBlockweise(int i, Ergebnis &e);
+    bool bearbeiteGenau(int i, Ergebnis &e);
+    // What a file taken without decoding goes through as any list does: the pause, the size
+    // filter (its picture of breite x hoehe), each entry's status line and the question. False
+    // when nothing more is to be done for it.
+    bool durchDieEintraege(int i, int breite, int hoehe);
+    // Writes a result made whole without decoding (bytes), read back as those very bytes.
+    void legeFertigesAb(int i, Ergebnis &e, const QByteArray &bytes, bool alsEigenesBild);
     void zeigeEintrag(const QString &wort, const QString &name);
     bool nachEintrag(int i, int j);
     void schreibeInReihe(int i, Ergebnis e);
@@ -519,7 +552,7 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
     const QString name = nameVon(pfad);
     if (!haltepunkt())
         return e;
-    if (m_umformung && bearbeiteBlockweise(i, e))
+    if (m_umformung && (bearbeiteBlockweise(i, e) || bearbeiteGenau(i, e)))
         return e;
     cDIBSection A; // the picture's alpha, when it has one
     picturemeta::Metadata meta;
@@ -597,34 +630,72 @@ bool Lauf::bearbeiteBlockweise(int i, Ergebnis &e)
     stapel::Blockweise b = stapel::bearbeiteBlockweise(pfad, *m_umformung, m_qualitaet);
     if (b.stand == stapel::Blockweise::Stand::Anders)
         return false;
-    if (!haltepunkt())
+    if (!durchDieEintraege(i, b.breite, b.hoehe))
         return true;
-    if (o.groessenFilter && b.breite < effektliste::fuehrendeZahl(o.filterBreite) &&
-        b.hoehe < effektliste::fuehrendeZahl(o.filterHoehe))
-        return true;
-    for (int j = 0; j < m_auftrag.eintraege.size(); ++j) {
-        zeigeEintrag(effektliste::teile(m_auftrag.eintraege.at(j)).value(0), name);
-        if (!nachEintrag(i, j))
-            return true;
-    }
     if (b.stand == stapel::Blockweise::Stand::Abgelehnt) {
         e.meldungen.push_back({b.meldung, meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler")});
         return true;
     }
+    legeFertigesAb(i, e, b.datei, true);
+    return true;
+}
+
+// A list of only turns and mirrors over a picture of another type written back over itself:
+// the exact way of the browser's turn, which keeps its depth and everything it holds. False
+// when the file is none this way reads: the run then decodes it.
+bool Lauf::bearbeiteGenau(int i, Ergebnis &e)
+{
+    const QString pfad = m_auftrag.dateien.at(i);
+    const QString name = nameVon(pfad);
+    const StapelOptionen &o = m_auftrag.optionen;
+    if (!o.ueberschreiben || eigeneEndung(name).isEmpty())
+        return false;
+    const stapel::Blockweise b = stapel::bearbeiteGenau(pfad, *m_umformung);
+    if (b.stand == stapel::Blockweise::Stand::Anders)
+        return false;
+    if (!durchDieEintraege(i, b.breite, b.hoehe))
+        return true;
+    if (b.stand == stapel::Blockweise::Stand::Unveraendert) {
+        e.unveraendert = b.meldung;
+        return true;
+    }
+    legeFertigesAb(i, e, b.datei, false);
+    return true;
+}
+
+bool Lauf::durchDieEintraege(int i, int breite, int hoehe)
+{
+    const StapelOptionen &o = m_auftrag.optionen;
+    if (!haltepunkt())
+        return false;
+    if (o.groessenFilter && breite < effektliste::fuehrendeZahl(o.filterBreite) &&
+        hoehe < effektliste::fuehrendeZahl(o.filterHoehe))
+        return false;
+    const QString name = nameVon(m_auftrag.dateien.at(i));
+    for (int j = 0; j < m_auftrag.eintraege.size(); ++j) {
+        zeigeEintrag(effektliste::teile(m_auftrag.eintraege.at(j)).value(0), name);
+        if (!nachEintrag(i, j))
+            return false;
+    }
+    return true;
+}
+
+void Lauf::legeFertigesAb(int i, Ergebnis &e, const QByteArray &bytes, bool eigenesBild)
+{
     QString ext, zielOrdner;
     int qualitaet = 90;
     if (!waehleZiel(i, e, ext, qualitaet, zielOrdner))
-        return true;
-    if (e.ziel != Ziel::Ersetzen)
-        stapel::alsEigenesBild(b.datei);
+        return;
+    QByteArray datei = bytes;
+    if (eigenesBild && e.ziel != Ziel::Ersetzen)
+        stapel::alsEigenesBild(datei);
     // The finished file is written as it is; read back, it must be those bytes.
     legeAb(
-        i, e, zielOrdner, ext, [&](const QString &temp, QString &grund) { return writeFileSafely(temp, b.datei, &grund); },
+        i, e, zielOrdner, ext, [&](const QString &temp, QString &grund) { return writeFileSafely(temp, datei, &grund); },
         [&](const QString &temp) {
             QFile f(temp);
-            return f.open(QIODevice::ReadOnly) && f.readAll() == b.datei;
+            return f.open(QIODevice::ReadOnly) && f.readAll() == datei;
         });
-    return true;
 }
 
 bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner)

@@ -105,5 +105,7 @@ QString neuerName(const QString &name, const QString &anhang, const QString &ext
 QString zaehlerName(const QString &name, int n);
 // The extension of new files chosen by the type box's text: "bmp", "png", "tif" or "jpg".
 QString typEndung(const QString &dateityp);
+// Whether the run writes the result of the picture named `name` as a JPEG file.
+bool ergebnisIstJpeg(const StapelOptionen &o, const QString &name);
 
 } // namespace stapel

@@ -1,10 +1,12 @@
 #include "batchtools/core/lossless_batch.h"
 
-#include "batchtools/core/batch_run.h"
 #include "batchtools/core/effect_list.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_segments.h"
 #include "picture/picture_file_reader.h"
+#include "picture/picture_probe.h"
+#include "picture/picture_turn.h"
+#include "picture/xmp_packet.h"
 
 #include <QFileInfo>
 
@@ -34,17 +36,6 @@ std::optional<jpegturn::Transform> nurUmformungen(const QStringList &eintraege)
     if (!umgeformt)
         return std::nullopt;
     return gesamt;
-}
-
-bool ergebnisIstJpeg(const StapelOptionen &o, const QString &name)
-{
-    if (!o.ueberschreiben)
-        return typEndung(o.dateityp) == QLatin1String("jpg");
-    // Over the originals a BMP, PNG or TIFF stays of its type; a JPEG and any other type are
-    // written as JPEG (the latter beside the picture).
-    const QString typ = name.right(4).toLower();
-    return typ != QLatin1String(".bmp") && typ != QLatin1String(".png") && typ != QLatin1String(".tif")
-           && typ != QLatin1String("tiff");
 }
 
 Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transform, int qualitaet)
@@ -78,14 +69,73 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
     return b;
 }
 
+namespace {
+
+// Why the exact way leaves a picture as it is, as it goes on after "Diese Dateien blieben
+// unverändert, "; empty where the run is to read the file its own way.
+QString warumNichtGenau(pictureturn::Result r)
+{
+    using pictureturn::Result;
+    switch (r) {
+    case Result::SeveralPictures:
+        return QStringLiteral("weil sie mehrere Bilder enthalten, von denen nur das erste geschrieben würde");
+    case Result::AlphaNotWritable:
+        return QStringLiteral("weil ihre Transparenz in ihrem Dateityp nicht geschrieben werden kann");
+    case Result::DepthNotWritable:
+        return QStringLiteral("weil ihre Farbtiefe in ihrem Dateityp nicht genau geschrieben werden kann");
+    case Result::NotTurnable:
+        return QStringLiteral("weil ihre Kodierung nicht ohne Verlust wieder geschrieben werden kann");
+    case Result::LossyInNamedType:
+        return QStringLiteral("weil ihr Bild im Dateityp ihres Namens nicht ohne Verlust geschrieben werden kann");
+    case Result::ReadBackFailed:
+        return QStringLiteral("weil das geschriebene Bild beim Zurücklesen nicht dem gedrehten glich");
+    case Result::NotWritten:
+        return QStringLiteral("weil ihr gedrehtes Bild nicht kodiert werden konnte");
+    case Result::Turned:
+    case Result::Unreadable:
+    case Result::UnknownKind:
+    case Result::FurtherPicturesRefused:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+Blockweise bearbeiteGenau(const QString &pfad, jpegturn::Transform transform)
+{
+    Blockweise b;
+    QByteArray quelle;
+    QString fehler;
+    // Only a regular file is read: a pipe under a picture's name would never end.
+    if (!QFileInfo(pfad).isFile() || !readPictureBytes(pfad, "stapel", quelle, fehler))
+        return b;
+    const PictureProbe probe = probePictureData(quelle);
+    if (!probe.usable() || probe.kind == PictureKind::Jpeg)
+        return b;
+    const pictureturn::Result r = pictureturn::transformPictureFile(quelle, pfad, transform, b.datei);
+    if (r == pictureturn::Result::Turned) {
+        b.stand = Blockweise::Stand::Fertig;
+        b.breite = int(probe.width);
+        b.hoehe = int(probe.height);
+        return b;
+    }
+    b.datei.clear();
+    b.meldung = warumNichtGenau(r);
+    if (!b.meldung.isEmpty())
+        b.stand = Blockweise::Stand::Unveraendert;
+    return b;
+}
+
 void alsEigenesBild(QByteArray &datei)
 {
     datei.chop(jpegturn::trailingBytes(datei).size());
     for (const jpegsegments::Segment &s : jpegsegments::applicationSegments(datei))
         if (s.marker == 0xE2 && s.startsWith(datei, "MPF\0", 4)) {
             datei.remove(s.start, s.end - s.start);
-            return;
+            break;
         }
+    xmppacket::editJpeg(datei, xmppacket::withoutVideo);
 }
 
 } // namespace stapel

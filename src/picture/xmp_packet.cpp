@@ -18,6 +18,12 @@ constexpr char kExifNs[] = "http://ns.adobe.com/exif/1.0/";
 constexpr char kCameraNs[] = "http://ns.google.com/photos/1.0/camera/";
 constexpr char kContainerNs[] = "http://ns.google.com/photos/1.0/container/";
 
+QByteArray usualPrefix(const char *uri)
+{
+    const QByteArray u(uri);
+    return u == kTiffNs ? "tiff" : u == kExifNs ? "exif" : u == kCameraNs ? "GCamera" : "Container";
+}
+
 bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -29,16 +35,18 @@ bool isNameChar(char c)
            c == '.' || c == ':' || uchar(c) >= 0x80;
 }
 
-// The prefixes the packet binds to the namespace (xmlns:p="uri").
+// The prefixes the packet binds to the namespace (xmlns:p="uri"), and the prefix the writers
+// use for it where the packet leaves that one unbound (as careless writers do).
 QByteArrayList prefixesOf(const QByteArray &p, const char *uri)
 {
-    QByteArrayList prefixes;
+    QByteArrayList prefixes, bound;
     const QByteArray u(uri);
     for (qsizetype at = p.indexOf("xmlns:"); at >= 0; at = p.indexOf("xmlns:", at + 6)) {
         qsizetype i = at + 6, start = i;
         while (i < p.size() && isNameChar(p[i]) && p[i] != ':')
             ++i;
         const QByteArray prefix = p.mid(start, i - start);
+        bound << prefix;
         while (i < p.size() && isSpace(p[i]))
             ++i;
         if (i >= p.size() || p[i] != '=')
@@ -53,6 +61,9 @@ QByteArrayList prefixesOf(const QByteArray &p, const char *uri)
         if (end > i && p.mid(i + 1, end - i - 1) == u && !prefix.isEmpty() && !prefixes.contains(prefix))
             prefixes << prefix;
     }
+    const QByteArray usual = usualPrefix(uri);
+    if (!bound.contains(usual))
+        prefixes << usual;
     return prefixes;
 }
 

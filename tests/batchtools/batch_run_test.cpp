@@ -11,6 +11,7 @@
 
 #include "common/base_fixture.h"
 #include "common/deep_pictures.h"
+#include "common/exiftool.h"
 #include "common/jpeg_markers.h"
 #include "common/leftovers.h"
 #include "common/picture_fixtures.h"
@@ -653,6 +654,83 @@ TEST_F(StapelLaufTest, BewegungsfotoBehaeltAnhangUndJedenBlock)
     const QByteArray neu = testfiles::readFile(ordner + "bewegt_neu.jpg");
     EXPECT_TRUE(neu.endsWith(QByteArray("\xFF\xD9", 2)));
     EXPECT_EQ(jpegmarkers::markers(neu).size(), 5);
+}
+
+// A phone's motion photo as phones write it: EXIF and XMP both say it is to be shown turned,
+// and the XMP announces the video after the picture's end (its offset from the end, and the
+// container directory that lists the file's parts).
+QByteArray bewegungsfotoMitXmp(qsizetype &videoBytes)
+{
+    QByteArray video;
+    bewegungsfoto(video);
+    videoBytes = video.size();
+    const QByteArray xmp =
+        "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        "<rdf:Description rdf:about='' xmlns:GCamera='http://ns.google.com/photos/1.0/camera/' "
+        "xmlns:Container='http://ns.google.com/photos/1.0/container/' "
+        "xmlns:Item='http://ns.google.com/photos/1.0/container/item/' xmlns:tiff='http://ns.adobe.com/tiff/1.0/' "
+        "tiff:Orientation='6' GCamera:MicroVideo='1' GCamera:MicroVideoVersion='1' GCamera:MicroVideoOffset='" +
+        QByteArray::number(video.size()) +
+        "' GCamera:MotionPhoto='1' GCamera:MotionPhotoVersion='1'>\n<Container:Directory><rdf:Seq>"
+        "<rdf:li rdf:parseType='Resource'><Container:Item Item:Mime='image/jpeg' Item:Semantic='Primary'/></rdf:li>"
+        "<rdf:li rdf:parseType='Resource'><Container:Item Item:Mime='video/mp4' Item:Semantic='MotionPhoto' "
+        "Item:Length='" + QByteArray::number(video.size()) + "'/></rdf:li>"
+        "</rdf:Seq></Container:Directory>\n</rdf:Description></rdf:RDF></x:xmpmeta>\n" +
+        QByteArray(200, ' ') + "\n<?xpacket end='w'?>";
+    const QByteArray jpeg = jpegVon(dibtest::pattern(64, 48));
+    const qsizetype nachJfif = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
+    const QByteArray bloecke = segment(0xE1, QByteArray("Exif\0\0", 6) + exifBlock(6, 64, 48)) +
+                               segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + xmp);
+    return jpeg.left(nachJfif) + bloecke + jpeg.mid(nachJfif) + video;
+}
+
+// Turned over itself, the photo states one orientation, upright, in EXIF and XMP alike (read by
+// exiftool), and keeps its video and what announces it; written as a new file it has no video,
+// and its XMP no longer announces one.
+TEST_F(StapelLaufTest, AusrichtungUndVideoAngabenStimmenNachDemLauf)
+{
+    MM_GTEST_NEEDS_PROGRAMS("exiftool");
+    qsizetype video = 0;
+    const QByteArray foto = bewegungsfotoMitXmp(video);
+    testfiles::writeFile(ordner + "ueber.jpg", foto);
+    testfiles::writeFile(ordner + "neu.jpg", foto);
+    testfiles::writeFile(ordner + "klein.jpg", foto);
+    StapelAuftrag a = auftrag({"ueber.jpg"}, {"Drehen(+90)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    stapelLauf(k, a);
+    a = auftrag({"neu.jpg"}, {"Drehen(+90)"});
+    a.optionen.namensAnhang = QStringLiteral("_n");
+    stapelLauf(k, a);
+    a = auftrag({"klein.jpg"}, {"Größe(50,50,0,0,False)"});
+    a.optionen.namensAnhang = QStringLiteral("_n");
+    stapelLauf(k, a);
+    EXPECT_TRUE(k.meldungen.empty()) << qPrintable(k.texte().join('|'));
+    const QString ueber = ordner + "ueber.jpg", neu = ordner + "neu_n.jpg", klein = ordner + "klein_n.jpg";
+    const QMap<QString, QJsonObject> gelesen = exiftool::read({ueber, neu, klein});
+    for (const QString &pfad : {ueber, neu}) {
+        const QJsonObject t = gelesen.value(pfad);
+        EXPECT_EQ(t.value("IFD0:Orientation").toInt(), 1) << qPrintable(pfad);
+        EXPECT_EQ(t.value("XMP-tiff:Orientation").toInt(), 1) << qPrintable(pfad);
+    }
+    const QJsonObject u = gelesen.value(ueber);
+    EXPECT_TRUE(testfiles::readFile(ueber).endsWith(foto.right(video)));
+    EXPECT_EQ(u.value("XMP-GCamera:MicroVideo").toInt(), 1);
+    EXPECT_EQ(u.value("XMP-GCamera:MicroVideoOffset").toInt(), int(video));
+    // A resized copy keeps the orientation it is to be shown with.
+    EXPECT_EQ(gelesen.value(klein).value("XMP-tiff:Orientation").toInt(), 6);
+    for (const QString &pfad : {neu, klein}) {
+        const QByteArray bytes = testfiles::readFile(pfad);
+        EXPECT_TRUE(bytes.endsWith(QByteArray("\xFF\xD9", 2))) << qPrintable(pfad);
+        const QJsonObject t = gelesen.value(pfad);
+        for (auto it = t.begin(); it != t.end(); ++it)
+            EXPECT_FALSE(it.key().contains(QLatin1String("MicroVideo")) || it.key().contains(QLatin1String("MotionPhoto"))
+                         || it.key().startsWith(QLatin1String("XMP-Container")))
+                << qPrintable(pfad + " " + it.key());
+        EXPECT_TRUE(t.contains("XMP-tiff:Orientation")) << qPrintable(pfad);
+        EXPECT_FALSE(t.contains("ExifTool:Warning")) << qPrintable(pfad + t.value("ExifTool:Warning").toString());
+    }
 }
 
 // A photograph with a second picture after its end (a gain map, a depth map) and the index

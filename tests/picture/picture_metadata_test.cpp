@@ -1,4 +1,5 @@
-// Covers: src/picture/picture_alpha.cpp, src/picture/picture_saving.cpp
+// Covers: src/picture/picture_alpha.cpp, src/picture/picture_saving.cpp, src/picture/picture_turn.cpp,
+//   src/picture/xmp_packet.cpp
 // What a picture written from a file keeps of the blocks beside its pixels, for every pair of
 // the types a batch result is written in. The sources carry what exiftool writes into them
 // (EXIF with GPS, XMP, IPTC, an ICC profile, comments and TIFF tags), and exiftool reads the
@@ -8,6 +9,7 @@
 
 #include "picture_bytes.h"
 
+#include "common/exiftool.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/picture_fixtures.h"
@@ -17,6 +19,7 @@
 #include "picture/picture_alpha.h"
 #include "picture/picture_probe.h"
 #include "picture/picture_saving.h"
+#include "picture/picture_turn.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -28,30 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every tag exiftool reads from each file, as "Group:Tag" (-G1) with its value as a number
-// where it is one (-n), by the file's path.
-QMap<QString, QJsonObject> exiftool(const QStringList &pfade)
-{
-    QProcess p;
-    p.start(testenv::program(QStringLiteral("exiftool")),
-            QStringList{QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-n"), QStringLiteral("-a")} + pfade);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    QMap<QString, QJsonObject> r;
-    for (const QJsonValue v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
-        r[v.toObject().value("SourceFile").toString()] = v.toObject();
-    return r;
-}
-
-void exiftoolSchreibt(const QString &pfad, const QStringList &zuweisungen)
-{
-    QProcess p;
-    p.start(testenv::program(QStringLiteral("exiftool")),
-            QStringList{QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")} + zuweisungen +
-                QStringList{pfad});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    ASSERT_EQ(p.exitCode(), 0) << qPrintable(QString::fromUtf8(p.readAllStandardError()));
-}
 
 // The picture of a file as the batch run reads it (the program's general TIFF loader hands a
 // file with an EXIF directory and a colour profile to the codec library unprepared).
@@ -84,13 +63,15 @@ QString quelle(const QString &ordner, const QString &typ)
                         QStringLiteral("-Make=Kamera1"), QStringLiteral("-Orientation#=6"),
                         QStringLiteral("-ExifImageWidth=32"), QStringLiteral("-ExifImageHeight=24"),
                         QStringLiteral("-GPSLatitude=48.1"), QStringLiteral("-GPSLatitudeRef=N"),
-                        QStringLiteral("-XMP-dc:Title=Titel"), QStringLiteral("-IPTC:Keywords=Urlaub"),
+                        QStringLiteral("-XMP-dc:Title=Titel"), QStringLiteral("-XMP-tiff:Orientation#=6"),
+                        QStringLiteral("-XMP-exif:ExifImageWidth=32"), QStringLiteral("-XMP-exif:ExifImageHeight=24"),
+                        QStringLiteral("-IPTC:Keywords=Urlaub"),
                         QStringLiteral("-ICC_Profile<=") + profil};
     if (typ == QLatin1String("tif"))
         tags << QStringLiteral("-WhitePoint=0.3127 0.329") << QStringLiteral("-PageNumber=0 1");
     else
         tags << QStringLiteral("-Comment=Grüße");
-    exiftoolSchreibt(pfad, tags);
+    exiftool::write(pfad, tags);
     return pfad;
 }
 
@@ -119,7 +100,7 @@ TEST(PictureMetadata, JedesZielBehaeltWasEsFassenKann)
             testfiles::writeFile(ziele.last(), bytes);
         }
     }
-    const QMap<QString, QJsonObject> gelesen = exiftool(quellen + ziele);
+    const QMap<QString, QJsonObject> gelesen = exiftool::read(quellen + ziele);
     for (int i = 0; i < ziele.size(); ++i) {
         const QString von = typen.at(i / 4), nach = typen.at(i % 4), fall = von + QStringLiteral(" > ") + nach;
         const QJsonObject vorher = gelesen.value(quellen.at(i / 4)), t = gelesen.value(ziele.at(i));
@@ -139,10 +120,14 @@ TEST(PictureMetadata, JedesZielBehaeltWasEsFassenKann)
         for (const char *tag : {"IFD0:Artist", "IFD0:ImageDescription", "IFD0:Make", "GPS:GPSLatitudeRef",
                                 "GPS:GPSLatitude", "XMP-dc:Title", "IPTC:Keywords"})
             EXPECT_EQ(t.value(tag), vorher.value(tag)) << qPrintable(fall) << " " << tag;
-        // Made true of the turned picture.
+        // Made true of the turned picture, in EXIF and XMP alike.
+        EXPECT_EQ(vorher.value("XMP-tiff:Orientation").toInt(), 6) << qPrintable(von);
         EXPECT_EQ(t.value("IFD0:Orientation").toInt(), 1) << qPrintable(fall);
+        EXPECT_EQ(t.value("XMP-tiff:Orientation").toInt(), 1) << qPrintable(fall);
         EXPECT_EQ(t.value("ExifIFD:ExifImageWidth").toInt(), 24) << qPrintable(fall);
         EXPECT_EQ(t.value("ExifIFD:ExifImageHeight").toInt(), 32) << qPrintable(fall);
+        EXPECT_EQ(t.value("XMP-exif:ExifImageWidth").toInt(), 24) << qPrintable(fall);
+        EXPECT_EQ(t.value("XMP-exif:ExifImageHeight").toInt(), 32) << qPrintable(fall);
         if (von == QLatin1String("tif") && nach == QLatin1String("tif")) {
             for (const char *tag : {"IFD0:WhitePoint", "IFD0:PageNumber", "IFD0:Compression"})
                 EXPECT_EQ(t.value(tag), vorher.value(tag)) << tag;
@@ -151,6 +136,33 @@ TEST(PictureMetadata, JedesZielBehaeltWasEsFassenKann)
             const char *kommentar = nach == QLatin1String("jpg") ? "File:Comment" : "PNG:Comment";
             EXPECT_EQ(t.value(kommentar).toString(), QStringLiteral("Grüße")) << qPrintable(fall);
         }
+    }
+}
+
+// The browser's turn, in place, of a JPEG, a PNG and a TIFF whose EXIF block and XMP packet
+// both say that the picture is to be shown turned: afterwards both say it stands upright, and
+// both state the turned sizes.
+TEST(PictureMetadata, NachDemDrehenStimmtJedeAusrichtung)
+{
+    MM_GTEST_NEEDS_PROGRAMS("exiftool");
+    const QString ordner = testfiles::folder(QStringLiteral("ausrichtung"));
+    QStringList gedreht;
+    for (const QString &typ : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
+        const QString pfad = quelle(ordner, typ);
+        QByteArray out;
+        ASSERT_EQ(pictureturn::turnPictureFile(testfiles::readFile(pfad), pfad, true, out), pictureturn::Result::Turned)
+            << qPrintable(typ);
+        gedreht << testfiles::writeFile(ordner + QStringLiteral("gedreht.") + typ, out);
+    }
+    const QMap<QString, QJsonObject> gelesen = exiftool::read(gedreht);
+    for (const QString &pfad : gedreht) {
+        const QJsonObject t = gelesen.value(pfad);
+        EXPECT_EQ(t.value("IFD0:Orientation").toInt(), 1) << qPrintable(pfad);
+        EXPECT_EQ(t.value("XMP-tiff:Orientation").toInt(), 1) << qPrintable(pfad);
+        EXPECT_EQ(t.value("XMP-exif:ExifImageWidth").toInt(), 24) << qPrintable(pfad);
+        EXPECT_EQ(t.value("XMP-exif:ExifImageHeight").toInt(), 32) << qPrintable(pfad);
+        EXPECT_EQ(t.value("XMP-dc:Title").toString(), QStringLiteral("Titel")) << qPrintable(pfad);
+        EXPECT_FALSE(t.contains("ExifTool:Warning")) << qPrintable(pfad + t.value("ExifTool:Warning").toString());
     }
 }
 

@@ -1,5 +1,7 @@
 // Any bytes as a BMP file and as an icon file: the bitmap decoder makes a picture (with its
 // alpha, where asked) or refuses with a reason, never reads or writes outside its memory.
+#include "fuzz_loader_files.h"
+
 #include "picture/bmp_reader.h"
 #include "picture/dib_section.h"
 
@@ -8,17 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Run-length bitmaps may rightly stand for up to 100 million pixels in a few bytes; larger
-    // than 2^20 pixels are skipped as only slow.
-    auto s32 = [&](std::size_t i) {
-        return i + 4 <= size ? qint64(qint32(quint32(data[i]) | (quint32(data[i + 1]) << 8) |
-                                             (quint32(data[i + 2]) << 16) | (quint32(data[i + 3]) << 24)))
-                             : 0;
-    };
-    const qint64 w = s32(18), h = s32(22);
-    if ((w < 0 ? -w : w) * (h < 0 ? -h : h) > (qint64(1) << 20))
-        return 0;
+    // Run-length bitmaps may rightly stand for up to 100 million pixels in a few hundred bytes;
+    // larger than 2^20 pixels are skipped as only slow (the decoder refuses those that the data
+    // cannot describe before any work: they run).
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (fuzzfiles::bmpPixels(file, 0) > fuzzfiles::kMaxFuzzPixels)
+        return 0;
     for (bool icon : {false, true}) {
         cDIBSection out;
         QString fehler;

@@ -3,6 +3,7 @@
 // folder for the file under test, and the number of pixels an input declares, so that inputs
 // that are merely slow (a few bytes may rightly stand for a large picture) can be skipped.
 
+#include "picture/bmp_reader.h"
 #include "picture/image_info.h"
 #include "picture/picture_probe.h"
 
@@ -80,6 +81,21 @@ inline qint64 s32(const QByteArray &b, qint64 i)
     return i + 3 < b.size() ? qint64(qint32(quint32(u16(b, i)) | (quint32(u16(b, i + 2)) << 16))) : 0;
 }
 
+// The pixels a bitmap at `at` of b (its info header at at + 14) declares, as far as its decoder
+// takes them: none for run-length data that cannot describe them (refused before any work).
+inline qint64 bmpPixels(const QByteArray &b, qint64 at)
+{
+    auto abs = [](qint64 v) { return v < 0 ? -v : v; };
+    if (u16(b, at + 14) == 12)
+        return u16(b, at + 18) * u16(b, at + 20);
+    const qint64 w = abs(s32(b, at + 18)), h = abs(s32(b, at + 22)), compression = s32(b, at + 30);
+    const qint64 pixels = s32(b, at + 10);
+    if ((compression == 1 || compression == 2) && pixels >= 0 && pixels <= b.size() &&
+        w * h > runLengthReach(b.size() - pixels, w))
+        return 0;
+    return w * h;
+}
+
 // The pixels the input declares, as far as the decoder it reaches would take them (0 when it
 // says nothing or a bound of its own keeps it small, as JPEG's pixels a byte); a GIF's
 // placeholder takes the size the header probe CImageInfo reads, and so does any file written
@@ -93,8 +109,7 @@ inline qint64 declaredPixels(const QByteArray &b, const char *ending = nullptr)
     const PictureProbe p = probePictureData(b);
     auto abs = [](qint64 v) { return v < 0 ? -v : v; };
     switch (p.kind) {
-    case PictureKind::Bmp:
-        return u16(b, 14) == 12 ? u16(b, 18) * u16(b, 20) : abs(s32(b, 18)) * abs(s32(b, 22));
+    case PictureKind::Bmp: return bmpPixels(b, 0);
     case PictureKind::Ico: {
         const qint64 at = s32(b, 18);
         if (at < 0 || at >= b.size())

@@ -49,10 +49,14 @@ struct Channel {
 
 // Run-length data (RLE8 or RLE4) into one palette index a pixel, bottom row first. With
 // indices null the data are only checked. Runs and deltas must stay inside the picture; the
-// data must end with the end-of-bitmap code or fill the last row.
+// data end with the end-of-bitmap code (data that end without it are cut short, even where
+// they fill the last row), and a picture larger than the data can describe at all
+// (runLengthReach) is refused before any work on its pixels.
 bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *indices, const ReaderRefusal &refuse,
                qint64 *used = nullptr)
 {
+    if (w * h > runLengthReach(n, w))
+        return refuse(QStringLiteral("The run-length data of %1 bytes cannot describe %2 x %3 pixels").arg(n).arg(w).arg(h));
     qint64 x = 0, y = 0, i = 0;
     auto put = [&](int value) {
         if (indices)
@@ -103,8 +107,11 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
         }
         }
     }
+    // Whole rows, and then the end code.
+    if (n - i < 2 || in[i] != 0 || in[i + 1] != 1)
+        return refuse(QStringLiteral("The run-length data end without their end-of-bitmap code"));
     if (used)
-        *used = i;
+        *used = i + 2;
     return true;
 }
 
@@ -135,13 +142,30 @@ bool decodeAlpha(const uchar *pixels, qint64 rowBytes, int bits, int w, int h, c
     return true;
 }
 
-// A device-independent bitmap: the info header at headerAt of data, the pixels at pixelsAt
-// (-1: right after the masks and the colour table). An icon's bitmap holds twice its height
-// (the colours, then the mask).
-bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt, bool icon, const char *who,
-               cDIBSection &out, QString &fehler, cDIBSection *alpha = nullptr)
+// What a device-independent bitmap's info header, masks and colour table say.
+struct DibLayout {
+    qint64 width = 0, height = 0;
+    bool topDown = false;
+    int bits = 0;
+    bool rle = false;
+    bool bitfields = false;
+    quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
+    // The alpha: the fourth byte of plain 32-bit pixels, or its own mask.
+    quint32 alphaMask = 0;
+    std::array<std::array<uchar, 3>, 256> palette{};
+    qint64 pixelsAt = 0;
+
+    qint64 rowBytes() const { return (width * bits + 31) / 32 * 4; }
+    // Memory row r of the buffer (0 = bottom) comes from stored row r, or h - 1 - r top-down.
+    int rowOf(int r) const { return topDown ? int(height) - 1 - r : r; }
+};
+
+// The info header at headerAt of data, the masks and the colour table after it; the pixels at
+// pixelsAt (-1: right after the masks and the colour table). An icon's bitmap holds twice its
+// height (the colours, then the mask).
+bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt, bool icon,
+                   const ReaderRefusal &refuse, DibLayout &l)
 {
-    const ReaderRefusal refuse(who, fehler);
     if (size - headerAt < 4)
         return refuse(QStringLiteral("The file ends before the info header"));
     const qint64 headerSize = u32(data + headerAt);
@@ -152,38 +176,35 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
     if (size - headerAt < headerSize)
         return refuse(QStringLiteral("The info header ends after the file"));
     const uchar *ih = data + headerAt;
-    const qint64 width = core ? u16(ih + 4) : qint32(u32(ih + 4));
+    l.width = core ? u16(ih + 4) : qint32(u32(ih + 4));
     qint64 height = core ? u16(ih + 6) : qint32(u32(ih + 8));
-    const int bits = u16(ih + (core ? 10 : 14));
+    l.bits = u16(ih + (core ? 10 : 14));
     const int compression = core ? 0 : int(u32(ih + 16));
     const quint32 coloursUsed = core ? 0 : u32(ih + 32);
     if (icon)
         height /= 2;
-    const bool topDown = height < 0;
-    height = height < 0 ? -height : height;
-    if (!pictureSizeAllowed(width, height))
-        return refuse(QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(width).arg(height));
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return refuse(QStringLiteral("Unsupported %1 bits a pixel").arg(bits));
-    const bool rle = compression == kCompressionRle8 || compression == kCompressionRle4;
-    const bool bitfields = compression == kCompressionBitfields || compression == kCompressionAlphaBitfields;
-    const bool known = compression == kCompressionRgb || (compression == kCompressionRle8 && bits == 8) ||
-                       (compression == kCompressionRle4 && bits == 4) ||
-                       (bitfields && (bits == 16 || bits == 32) && headerSize != 64);
+    l.topDown = height < 0;
+    l.height = height < 0 ? -height : height;
+    if (!pictureSizeAllowed(l.width, l.height))
+        return refuse(
+            QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(l.width).arg(l.height));
+    if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32)
+        return refuse(QStringLiteral("Unsupported %1 bits a pixel").arg(l.bits));
+    l.rle = compression == kCompressionRle8 || compression == kCompressionRle4;
+    l.bitfields = compression == kCompressionBitfields || compression == kCompressionAlphaBitfields;
+    const bool known = compression == kCompressionRgb || (compression == kCompressionRle8 && l.bits == 8) ||
+                       (compression == kCompressionRle4 && l.bits == 4) ||
+                       (l.bitfields && (l.bits == 16 || l.bits == 32) && headerSize != 64);
     if (!known)
-        return refuse(QStringLiteral("Unsupported compression %1 at %2 bits a pixel").arg(compression).arg(bits));
-    if (topDown && rle)
+        return refuse(QStringLiteral("Unsupported compression %1 at %2 bits a pixel").arg(compression).arg(l.bits));
+    if (l.topDown && l.rle)
         return refuse(QStringLiteral("Run-length data cannot run top-down"));
 
     // Bit-field masks: inside the larger headers, after the 40-byte one.
     qint64 at = headerAt + headerSize;
-    quint32 masks[3] = {0x7C00, 0x03E0, 0x001F};
-    // The alpha: the fourth byte of plain 32-bit pixels, or its own mask (in the headers of 56
-    // bytes and more, or after the 40-byte one with the alpha bit fields).
-    quint32 alphaMask = 0;
-    if (bits == 32)
-        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF, alphaMask = 0xFF000000;
-    if (bitfields) {
+    if (l.bits == 32)
+        l.masks[0] = 0xFF0000, l.masks[1] = 0xFF00, l.masks[2] = 0xFF, l.alphaMask = 0xFF000000;
+    if (l.bitfields) {
         const uchar *m = ih + 40;
         const bool withAlpha = headerSize >= 56 || compression == kCompressionAlphaBitfields;
         if (headerSize == 40) {
@@ -194,105 +215,162 @@ bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt,
             at += maskBytes;
         }
         for (int c = 0; c < 3; ++c)
-            masks[c] = u32(m + 4 * c);
-        alphaMask = withAlpha ? u32(m + 12) : 0;
+            l.masks[c] = u32(m + 4 * c);
+        l.alphaMask = withAlpha ? u32(m + 12) : 0;
     }
 
     // The colour table.
-    std::array<std::array<uchar, 3>, 256> palette{};
-    if (bits <= 8) {
-        const qint64 entries = coloursUsed == 0 || coloursUsed > (1u << bits) ? (1 << bits) : coloursUsed;
+    if (l.bits <= 8) {
+        const qint64 entries = coloursUsed == 0 || coloursUsed > (1u << l.bits) ? (1 << l.bits) : coloursUsed;
         const int entry = core ? 3 : 4;
         if (size - at < entries * entry)
             return refuse(QStringLiteral("The colour table ends after the file"));
         for (qint64 k = 0; k < entries; ++k)
-            std::memcpy(palette[std::size_t(k)].data(), data + at + k * entry, 3);
+            std::memcpy(l.palette[std::size_t(k)].data(), data + at + k * entry, 3);
         at += entries * entry;
     }
-    if (pixelsAt < 0)
-        pixelsAt = at;
-    if (pixelsAt < headerAt + headerSize)
+    l.pixelsAt = pixelsAt < 0 ? at : pixelsAt;
+    if (l.pixelsAt < headerAt + headerSize)
         return refuse(QStringLiteral("The pixels are said to start inside the info header"));
-    if (pixelsAt > size)
+    if (l.pixelsAt > size)
         return refuse(QStringLiteral("The pixels are said to start after the end of the file"));
-    const uchar *pixels = data + pixelsAt;
-    const qint64 available = size - pixelsAt;
+    return true;
+}
 
-    const int w = int(width), h = int(height);
-    // Memory row r of the buffer (0 = bottom) comes from stored row r, or h - 1 - r top-down.
-    auto rowOf = [&](int r) { return topDown ? h - 1 - r : r; };
-    if (rle) {
-        if (!decodeRle(pixels, available, bits, width, height, nullptr, refuse))
-            return false;
-        std::vector<uchar> indices(std::size_t(width * height), 0);
-        decodeRle(pixels, available, bits, width, height, indices.data(), refuse);
-        cDIBSection picture;
-        if (!picture.createForOverwrite(w, h))
-            return refuse(QStringLiteral("Not enough memory for the picture"));
-        for (int r = 0; r < h; ++r) {
-            const uchar *s = indices.data() + std::ptrdiff_t(r) * w;
-            uchar *d = picture.scanLine(r);
-            for (int x = 0; x < w; ++x, d += 3) {
-                const auto &c = palette[s[x]];
-                d[0] = c[0], d[1] = c[1], d[2] = c[2];
-            }
-        }
-        out.swap(picture);
-        return true;
-    }
-
-    // Rows are padded to four bytes; the last row's padding may be missing.
-    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    const qint64 needed = rowBytes * (height - 1) + (width * bits + 7) / 8;
-    if (needed > available)
-        return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)").arg(available).arg(needed));
+// Run-length pixels (RLE8, RLE4): checked whole before any picture memory is taken.
+bool decodeRunLengthPixels(const uchar *pixels, qint64 available, const DibLayout &l, const ReaderRefusal &refuse,
+                           cDIBSection &out)
+{
+    if (!decodeRle(pixels, available, l.bits, l.width, l.height, nullptr, refuse))
+        return false;
+    std::vector<uchar> indices(std::size_t(l.width * l.height), 0);
+    decodeRle(pixels, available, l.bits, l.width, l.height, indices.data(), refuse);
+    const int w = int(l.width), h = int(l.height);
     cDIBSection picture;
     if (!picture.createForOverwrite(w, h))
         return refuse(QStringLiteral("Not enough memory for the picture"));
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
-    if (alpha && alphaMask && (bits == 16 || bits == 32) &&
-        !decodeAlpha(pixels, rowBytes, bits, w, h, Channel(alphaMask), rowOf, *alpha))
-        return refuse(QStringLiteral("Not enough memory for the picture"));
     for (int r = 0; r < h; ++r) {
-        const uchar *s = pixels + std::ptrdiff_t(rowOf(r)) * rowBytes;
+        const uchar *s = indices.data() + std::ptrdiff_t(r) * w;
         uchar *d = picture.scanLine(r);
-        switch (bits) {
-        case 24:
-            std::memcpy(d, s, std::size_t(w) * 3);
-            break;
-        case 32:
-            if (!bitfields) {
-                for (int x = 0; x < w; ++x, d += 3, s += 4)
-                    d[0] = s[0], d[1] = s[1], d[2] = s[2];
-                break;
-            }
-            for (int x = 0; x < w; ++x, d += 3, s += 4) {
-                const quint32 v = u32(s);
-                d[0] = blue(v), d[1] = green(v), d[2] = red(v);
-            }
-            break;
-        case 16:
-            for (int x = 0; x < w; ++x, d += 3, s += 2) {
-                const quint32 v = quint32(u16(s));
-                d[0] = blue(v), d[1] = green(v), d[2] = red(v);
-            }
-            break;
-        default: { // 1, 4 or 8 bits: palette indices, the leftmost pixel in the high bits
-            const int perByte = 8 / bits, mask = (1 << bits) - 1;
-            for (int x = 0; x < w; ++x, d += 3) {
-                const int shift = bits * (perByte - 1 - x % perByte);
-                const auto &c = palette[std::size_t((s[x / perByte] >> shift) & mask)];
-                d[0] = c[0], d[1] = c[1], d[2] = c[2];
-            }
-            break;
-        }
+        for (int x = 0; x < w; ++x, d += 3) {
+            const auto &c = l.palette[s[x]];
+            d[0] = c[0], d[1] = c[1], d[2] = c[2];
         }
     }
     out.swap(picture);
     return true;
 }
 
+// One stored row of plain pixels into a buffer row.
+void plainRow(const uchar *s, uchar *d, const DibLayout &l, const Channel &red, const Channel &green,
+              const Channel &blue)
+{
+    const int w = int(l.width);
+    switch (l.bits) {
+    case 24:
+        std::memcpy(d, s, std::size_t(w) * 3);
+        break;
+    case 32:
+        if (!l.bitfields) {
+            for (int x = 0; x < w; ++x, d += 3, s += 4)
+                d[0] = s[0], d[1] = s[1], d[2] = s[2];
+            break;
+        }
+        for (int x = 0; x < w; ++x, d += 3, s += 4) {
+            const quint32 v = u32(s);
+            d[0] = blue(v), d[1] = green(v), d[2] = red(v);
+        }
+        break;
+    case 16:
+        for (int x = 0; x < w; ++x, d += 3, s += 2) {
+            const quint32 v = quint32(u16(s));
+            d[0] = blue(v), d[1] = green(v), d[2] = red(v);
+        }
+        break;
+    default: { // 1, 4 or 8 bits: palette indices, the leftmost pixel in the high bits
+        const int perByte = 8 / l.bits, mask = (1 << l.bits) - 1;
+        for (int x = 0; x < w; ++x, d += 3) {
+            const int shift = l.bits * (perByte - 1 - x % perByte);
+            const auto &c = l.palette[std::size_t((s[x / perByte] >> shift) & mask)];
+            d[0] = c[0], d[1] = c[1], d[2] = c[2];
+        }
+        break;
+    }
+    }
+}
+
+// Plain pixels of 1 to 32 bits, with their alpha where they carry one (alpha given).
+bool decodePlainPixels(const uchar *pixels, qint64 available, const DibLayout &l, const ReaderRefusal &refuse,
+                       cDIBSection &out, cDIBSection *alpha)
+{
+    // Rows are padded to four bytes; the last row's padding may be missing.
+    const qint64 needed = l.rowBytes() * (l.height - 1) + (l.width * l.bits + 7) / 8;
+    if (needed > available)
+        return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)").arg(available).arg(needed));
+    const int w = int(l.width), h = int(l.height);
+    cDIBSection picture;
+    if (!picture.createForOverwrite(w, h))
+        return refuse(QStringLiteral("Not enough memory for the picture"));
+    if (alpha && l.alphaMask && (l.bits == 16 || l.bits == 32) &&
+        !decodeAlpha(pixels, l.rowBytes(), l.bits, w, h, Channel(l.alphaMask), [&](int r) { return l.rowOf(r); },
+                     *alpha))
+        return refuse(QStringLiteral("Not enough memory for the picture"));
+    const Channel red(l.masks[0]), green(l.masks[1]), blue(l.masks[2]);
+    for (int r = 0; r < h; ++r)
+        plainRow(pixels + std::ptrdiff_t(l.rowOf(r)) * l.rowBytes(), picture.scanLine(r), l, red, green, blue);
+    out.swap(picture);
+    return true;
+}
+
+// A device-independent bitmap: the info header at headerAt of data, the pixels at pixelsAt (-1:
+// right after the masks and the colour table). An icon's bitmap holds twice its height (the
+// colours, then the mask); `layout` (when given) receives what its header says.
+bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt, bool icon, const char *who,
+               cDIBSection &out, QString &fehler, cDIBSection *alpha = nullptr, DibLayout *layout = nullptr)
+{
+    const ReaderRefusal refuse(who, fehler);
+    DibLayout l;
+    if (!readDibLayout(data, size, headerAt, pixelsAt, icon, refuse, l))
+        return false;
+    const uchar *pixels = data + l.pixelsAt;
+    const qint64 available = size - l.pixelsAt;
+    if (layout)
+        *layout = l;
+    return l.rle ? decodeRunLengthPixels(pixels, available, l, refuse, out)
+                 : decodePlainPixels(pixels, available, l, refuse, out, alpha);
+}
+
+// The transparency an icon's mask (one bit a pixel after its colours, rows padded to four
+// bytes, set where the icon is see-through) gives, as an alpha; left empty where the mask is
+// missing or sees nowhere through.
+void iconMask(const uchar *data, qint64 size, const DibLayout &l, cDIBSection &alpha)
+{
+    const qint64 at = l.pixelsAt + l.rowBytes() * l.height, maskRow = (l.width + 31) / 32 * 4;
+    if (l.rle || size - at < maskRow * l.height)
+        return;
+    const int w = int(l.width), h = int(l.height);
+    bool seeThrough = false;
+    for (int r = 0; r < h && !seeThrough; ++r)
+        for (int x = 0; x < w && !seeThrough; ++x)
+            seeThrough = (data[at + l.rowOf(r) * maskRow + x / 8] >> (7 - x % 8)) & 1;
+    cDIBSection coverage;
+    if (!seeThrough || !coverage.createForOverwrite(w, h))
+        return;
+    for (int r = 0; r < h; ++r) {
+        uchar *d = coverage.scanLine(r);
+        for (int x = 0; x < w; ++x, d += 3)
+            d[0] = d[1] = d[2] = ((data[at + l.rowOf(r) * maskRow + x / 8] >> (7 - x % 8)) & 1) ? 0 : 0xFF;
+    }
+    alpha.swap(coverage);
+}
+
 } // namespace
+
+qint64 runLengthReach(qint64 n, qint64 w)
+{
+    // A move for every four bytes, the end code not counted.
+    return (n / 4 + 1) * (255 * w + 255);
+}
 
 bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h, uchar *indices,
                          QString &fehler, qint64 *used)
@@ -332,7 +410,9 @@ bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSe
     return true;
 }
 
-bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler)
+namespace {
+
+bool decodeIcoFile(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection *alpha)
 {
     const ReaderRefusal refuse("ICO", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
@@ -350,11 +430,38 @@ bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler)
         const PictureProbe probe = probePictureData(image);
         if (!probe.usable())
             return refuse(probe.refusal.isEmpty() ? QStringLiteral("A damaged PNG picture") : probe.refusal);
-        cDIBSection picture;
-        if (!freeImageDecode(image, probe.freeImageFormat, picture))
+        cDIBSection picture, coverage;
+        if (!freeImageDecodeWithAlpha(image, probe.freeImageFormat, picture, coverage))
             return refuse(QStringLiteral("A damaged PNG picture"));
         out.swap(picture);
+        if (alpha)
+            alpha->swap(coverage);
         return true;
     }
-    return decodeDib(data + offset, bytes, 0, -1, true, "ICO", out, fehler);
+    DibLayout l;
+    cDIBSection coverage;
+    if (!decodeDib(data + offset, bytes, 0, -1, true, "ICO", out, fehler, alpha ? &coverage : nullptr, &l))
+        return false;
+    // Pixels without an alpha of their own are seen through where the mask says so.
+    if (alpha && !coverage.isCreated())
+        iconMask(data + offset, bytes, l, coverage);
+    if (alpha)
+        alpha->swap(coverage);
+    return true;
+}
+
+} // namespace
+
+bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler)
+{
+    return decodeIcoFile(file, out, fehler, nullptr);
+}
+
+bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha)
+{
+    cDIBSection coverage;
+    if (!decodeIcoFile(file, out, fehler, &coverage))
+        return false;
+    alpha.swap(coverage);
+    return true;
 }

@@ -25,11 +25,20 @@ bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSe
 // The first picture of an icon file: a bitmap (its colours; the transparency mask is not
 // applied) or a PNG picture (through the codec library after its header was checked).
 bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler);
+// The same, and the icon's transparency into `alpha` as a grey picture of the same size: a
+// 32-bit picture's alpha, else its mask (see-through where the mask bit is set), a PNG
+// picture's alpha; left empty where the icon is opaque everywhere.
+bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha);
+
+// The most pixels run-length data of n bytes can describe in rows of w pixels: each code of two
+// bytes a run of at most 255 pixels or the rest of a row, a move of four bytes at most 255
+// rows and 255 pixels (the end code describes nothing).
+qint64 runLengthReach(qint64 n, qint64 w);
 
 // Run-length data of a w x h bitmap (RLE8 with bits 8, RLE4 with bits 4) from `at` of data into
 // one palette index a pixel: indices (w * h bytes, when not null) holds the rows bottom first;
 // pixels the data pass over stay 0. False, with the reason in fehler, when a run or a move
-// leaves the picture or the data end before it is complete. `used` (when given) receives the
-// bytes the data took.
+// leaves the picture, the data end without their end-of-bitmap code, or the picture is larger
+// than the data can describe. `used` (when given) receives the bytes the data took.
 bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h, uchar *indices,
                          QString &fehler, qint64 *used = nullptr);

@@ -123,15 +123,17 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
         stored = l.stride() * l.height;
         return true;
     }
+    // The data checked whole before the picture's memory is taken.
+    qint64 used = 0;
+    if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, nullptr, why, &used))
+        return false;
     std::unique_ptr<uchar[]> indices;
     try {
         indices.reset(new uchar[std::size_t(l.width * l.height)]());
     } catch (const std::bad_alloc &) {
         return refuse(why, QStringLiteral("Not enough memory for the picture"));
     }
-    qint64 used = 0;
-    if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, indices.get(), why, &used))
-        return false;
+    decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, indices.get(), why);
     if (!rows.allocate(w, h, l.bpp))
         return refuse(why, QStringLiteral("Not enough memory for the picture"));
     for (int y = 0; y < h; ++y) {

@@ -314,10 +314,19 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
     }
     case PictureKind::Psd: return fromDecoder(decodePsd);
     case PictureKind::Iff: return fromDecoder(decodeIff);
-    case PictureKind::Ico:
+    case PictureKind::Ico: {
         if (bytes.size() >= 6 && (uchar(bytes[4]) | uchar(bytes[5]) << 8) > 1)
             return Result::SeveralPictures;
-        return fromDecoder(decodeIco);
+        // With its transparency: a format that holds none refuses it.
+        cDIBSection dib, coverage;
+        if (!decodeIco(bytes, dib, why, coverage))
+            return Result::Unreadable;
+        std::vector<uchar> alpha;
+        for (int y = 0; y < coverage.Height(); ++y)
+            for (int x = 0; x < coverage.Width(); ++x)
+                alpha.push_back(coverage.pixel(x, y)[0]);
+        return fromBuffer(dib, dib.Width(), dib.Height(), &alpha, out) ? Result::Turned : Result::NotWritten;
+    }
     case PictureKind::Gif: return fromGif(bytes, out, why);
     case PictureKind::Mng: return Result::SeveralPictures;
     default:

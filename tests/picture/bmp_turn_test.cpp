@@ -96,4 +96,50 @@ TEST(BmpTurn, RunLengthPicturesTurnAsTheyAreShown)
     EXPECT_EQ(out, "untouched");
 }
 
+// The 546 bytes of a run-length BMP that declare 37 x 2,162,711 pixels: 106 rows of one run
+// each, then the end of the picture. They cannot describe that many pixels: the file is
+// refused before any work on them, shown as turned.
+QByteArray tinyHugeRle()
+{
+    QByteArray data;
+    for (int r = 0; r < 106; ++r)
+        data += QByteArray("\x25\x12\x00\x00", 4);
+    data += QByteArray("\x00\x01\x00\x00", 4);
+    return rleBmp(37, 2162711, 4, data);
+}
+
+TEST(BmpTurn, RunLengthDataMustEndAndDescribeThePicture)
+{
+    ASSERT_EQ(tinyHugeRle().size(), 546);
+    // The same rows for the 106 rows they describe: read, and turned.
+    QByteArray whole;
+    for (int r = 0; r < 106; ++r)
+        whole += QByteArray("\x25\x12\x00\x00", 4);
+    whole += QByteArray("\x00\x01", 2);
+    QByteArray out;
+    ASSERT_FALSE(shownBmp(rleBmp(37, 106, 4, whole)).isNull());
+    EXPECT_EQ(pictureturn::turnPictureFile(rleBmp(37, 106, 4, whole), QStringLiteral("x.bmp"), true, out),
+              pictureturn::Result::Turned);
+    const struct {
+        const char *name;
+        QByteArray bmp;
+        const char *reason;
+    } refused[] = {
+        {"546 bytes for 37 x 2162711 pixels", tinyHugeRle(), "cannot describe 37 x 2162711 pixels"},
+        // Every row there, but no end code: cut short.
+        {"without its end code", rleBmp(37, 106, 4, whole.chopped(2)), "end without their end-of-bitmap code"},
+    };
+    for (const auto &c : refused) {
+        cDIBSection dib;
+        QString why;
+        EXPECT_FALSE(decodeBmp(c.bmp, dib, why)) << c.name;
+        EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << c.name << ": " << why.toStdString();
+        out = "untouched";
+        EXPECT_EQ(pictureturn::turnPictureFile(c.bmp, QStringLiteral("x.bmp"), true, out, nullptr, &why),
+                  pictureturn::Result::Unreadable)
+            << c.name;
+        EXPECT_EQ(out, "untouched") << c.name;
+    }
+}
+
 } // namespace

@@ -54,50 +54,6 @@ QByteArray tgaHeader(int type, int w, int h, int depth, int idLength = 0, int cm
     return b;
 }
 
-// ---- PCX --------------------------------------------------------------------------------
-
-QByteArray pcxHeader(int version, int encoding, int bpp, int xmin, int ymin, int xmax, int ymax, int planes,
-                     int bpl, const QByteArray &palette16 = {})
-{
-    QByteArray b;
-    b.append(char(10));
-    b.append(char(version));
-    b.append(char(encoding));
-    b.append(char(bpp));
-    le16(b, xmin);
-    le16(b, ymin);
-    le16(b, xmax);
-    le16(b, ymax);
-    le16(b, 72);
-    le16(b, 72);
-    QByteArray pal = palette16.left(48);
-    pal.resize(48, '\0');
-    b += pal;
-    b.append(char(0));
-    b.append(char(planes));
-    le16(b, bpl);
-    le16(b, 1);
-    b.resize(128, '\0');
-    return b;
-}
-
-// Run-length encoding of PCX data: runs of equal bytes up to 63, single bytes below 0xC0 as
-// they are.
-QByteArray pcxRle(const QByteArray &raw)
-{
-    QByteArray out;
-    for (int i = 0; i < raw.size();) {
-        int n = 1;
-        while (i + n < raw.size() && raw[i + n] == raw[i] && n < 63)
-            ++n;
-        if (n > 1 || uchar(raw[i]) >= 0xC0)
-            out.append(char(0xC0 + n));
-        out.append(raw[i]);
-        i += n;
-    }
-    return out;
-}
-
 // ---- BMP --------------------------------------------------------------------------------
 
 struct BmpLayout {

@@ -1,10 +1,17 @@
-// Covers: src/picture/pixel_turn.cpp, src/picture/png_turn.cpp, src/picture/tiff_turn.cpp, src/picture/bmp_turn.cpp
+// Covers: src/picture/pixel_turn.cpp, src/picture/png_turn.cpp, src/picture/tiff_turn.cpp, src/picture/bmp_turn.cpp,
+//   src/picture/bmp_reader.cpp, src/picture/picture_loading.cpp, src/picture/picture_alpha.cpp
 // Quarter turns of picture files other than JPEG: alpha, palettes and the depth of the samples
 // stay; a BMP keeps its own header; what cannot be written back whole is refused.
 
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
+#include "common/test_files.h"
+#include "picture/bmp_reader.h"
 #include "picture/freeimage_bridge.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
 #include "picture/tga_reader.h"
 #include "picture_bytes.h"
@@ -387,6 +394,207 @@ TEST(PictureTurn, OtherKindsAreWrittenExactlyInTheNamedFormat)
     EXPECT_EQ(pictureturn::turnPictureFile(tgaFile(8, 5, 32), QStringLiteral("x.bmp"), true, out),
               Result::AlphaNotWritable);
     EXPECT_EQ(out, "untouched");
+}
+
+// ---- every kind under every name the browser turns ------------------------------------------
+
+// A picture of w x h whose every pixel differs from its neighbours and whose halves differ, so
+// that a turn the wrong way or a mirror shows.
+QImage kindPicture(bool alpha, int w = 32, int h = 16)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgba((x * 8) & 255, (y * 16) & 255, (x * y * 3 + (x > 20 ? 99 : 0)) & 255,
+                                     alpha ? (x * 7 + y * 13) & 255 : 255));
+    return img;
+}
+
+// The picture as a file of the codec library's format (24 bits, or 32 with alpha).
+QByteArray viaLibrary(const QImage &img, FREE_IMAGE_FORMAT format, bool alpha)
+{
+    StarteFreeImage();
+    FiBitmap dib(FreeImage_Allocate(img.width(), img.height(), alpha ? 32 : 24));
+    for (int y = 0; y < img.height(); ++y) {
+        BYTE *line = FreeImage_GetScanLine(dib.get(), img.height() - 1 - y);
+        for (int x = 0; x < img.width(); ++x, line += alpha ? 4 : 3) {
+            const QRgb c = img.pixel(x, y);
+            line[FI_RGBA_RED] = BYTE(qRed(c));
+            line[FI_RGBA_GREEN] = BYTE(qGreen(c));
+            line[FI_RGBA_BLUE] = BYTE(qBlue(c));
+            if (alpha)
+                line[FI_RGBA_ALPHA] = BYTE(qAlpha(c));
+        }
+    }
+    FiBitmap written(format == FIF_GIF ? FreeImage_ColorQuantize(dib.get(), FIQ_WUQUANT) : nullptr);
+    FIMEMORY *m = FreeImage_OpenMemory();
+    EXPECT_TRUE(FreeImage_SaveToMemory(format, written ? written.get() : dib.get(), m, 0));
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(m, &data, &size);
+    const QByteArray r(reinterpret_cast<const char *>(data), qsizetype(size));
+    FreeImage_CloseMemory(m);
+    return r;
+}
+
+QByteArray ppm(const QImage &img, bool deep)
+{
+    QByteArray b = QByteArray("P6\n") + QByteArray::number(img.width()) + ' ' + QByteArray::number(img.height()) +
+                   (deep ? "\n65535\n" : "\n255\n");
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            for (const int v : {qRed(img.pixel(x, y)), qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y))}) {
+                if (deep)
+                    b += char(v);
+                b += char(deep ? 255 - v : v);
+            }
+    return b;
+}
+
+// A Sun raster file of 24 bits (blue, green, red), rows padded to 16 bits.
+QByteArray sunRaster(const QImage &img)
+{
+    using namespace picbytes;
+    const int row = (img.width() * 3 + 1) / 2 * 2;
+    QByteArray b;
+    for (const quint32 v : {0x59A66A95u, quint32(img.width()), quint32(img.height()), 24u,
+                            quint32(row * img.height()), 1u, 0u, 0u})
+        be32(b, v);
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x)
+            b.append(char(qBlue(img.pixel(x, y)))).append(char(qGreen(img.pixel(x, y)))).append(char(qRed(img.pixel(x, y))));
+        b.append(QByteArray(row - img.width() * 3, '\0'));
+    }
+    return b;
+}
+
+// A 24-bit PCX in three planes, run-length coded.
+QByteArray pcx24(const QImage &img)
+{
+    QByteArray raw;
+    for (int y = 0; y < img.height(); ++y)
+        for (int plane = 0; plane < 3; ++plane)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                raw += char(plane == 0 ? qRed(c) : plane == 1 ? qGreen(c) : qBlue(c));
+            }
+    return picbytes::pcxHeader(5, 1, 8, 0, 0, img.width() - 1, img.height() - 1, 3, img.width()) +
+           picbytes::pcxRle(raw);
+}
+
+// What the program shows of a file (its content decides the reader), with the alpha its
+// readers give (opaque where they give none).
+QImage programSees(const QByteArray &bytes)
+{
+    const QString path = testfiles::writeFile(testenv::root() + QStringLiteral("gesehen.bin"), bytes);
+    cDIBSection rgb, alpha;
+    QString why;
+    if (!ladeBildFuerHintergrund(rgb, path, &why))
+        return {};
+    const PictureProbe probe = probePictureData(bytes);
+    if (probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff || probe.kind == PictureKind::Bmp) {
+        cDIBSection same;
+        picturealpha::decodeWithAlpha(bytes, probe, same, alpha);
+    } else if (probe.kind == PictureKind::Ico) {
+        cDIBSection same;
+        decodeIco(bytes, same, why, alpha);
+    } else if (probe.kind == PictureKind::Tga) {
+        return tgaShown(bytes);
+    }
+    QImage img = rgb.pictureTo().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height() && alpha.isCreated(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, (img.pixel(x, y) & 0xFFFFFF) | uint(alpha.pixel(x, y)[0]) << 24);
+    return img;
+}
+
+// Every kind of file the program reads, under every name the browser turns a file under: the
+// file is turned exactly and the way asked (as the program shows it before and after), or
+// refused and left as it was. A file of its own kind keeps its kind whatever its name; another
+// kind is written in the named format where that holds it exactly: never as a JPEG, never
+// without its alpha or depth.
+TEST(PictureTurn, EveryKindUnderEveryNameTurnsExactlyOrIsRefused)
+{
+    const QImage opaque = kindPicture(false), seeThrough = kindPicture(true);
+    // Icons are square.
+    const QImage squareOpaque = kindPicture(false, 32, 32), squareSeeThrough = kindPicture(true, 32, 32);
+    // A JPEG without subsampled colours: decoded turned, it gives the turned pixels.
+    cDIBSection jpegPicture;
+    jpegPicture.CreateFromPicture(opaque);
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    const JpegSampling full{3, 3, {1, 1, 1, 0}, {1, 1, 1, 0}};
+    ASSERT_TRUE(encodeJpegTo(jpegPicture, 90, jpeg, full));
+    enum Holds { Plain, Alpha, Deep, Own };
+    const struct {
+        const char *kind;
+        QByteArray bytes;
+        Holds holds;
+    } kinds[] = {
+        {"JPEG", jpeg.data(), Own},
+        {"PNG", viaLibrary(seeThrough, FIF_PNG, true), Own},
+        {"TIFF", viaLibrary(opaque, FIF_TIFF, false), Own},
+        {"BMP", bmpFile(32, 16, 24, false, false), Own},
+        {"TGA", tgaFile(32, 16, 24), Plain},
+        {"TGA with alpha", tgaFile(32, 16, 32), Alpha},
+        {"PCX", pcx24(opaque), Plain},
+        {"PSD", viaLibrary(opaque, FIF_PSD, false), Plain},
+        {"icon", viaLibrary(squareOpaque, FIF_ICO, false), Plain},
+        {"icon with alpha", viaLibrary(squareSeeThrough, FIF_ICO, true), Alpha},
+        {"GIF", viaLibrary(opaque, FIF_GIF, false), Plain},
+        {"PPM", ppm(opaque, false), Plain},
+        {"PPM of 16 bits", ppm(opaque, true), Deep},
+        {"Sun raster", sunRaster(opaque), Plain},
+    };
+    for (const auto &k : kinds) {
+        const QImage before = programSees(k.bytes);
+        ASSERT_FALSE(before.isNull()) << k.kind;
+        for (const char *ending : {".jpg", ".png", ".tif", ".bmp"}) {
+            const std::string what = std::string(k.kind) + " under " + ending;
+            const bool bmp = ending[1] == 'b', jpg = ending[1] == 'j';
+            Result expected = Result::Turned;
+            if (k.holds != Own && jpg)
+                expected = Result::LossyInNamedType;
+            else if (k.holds == Alpha && bmp)
+                expected = Result::AlphaNotWritable;
+            else if (k.holds == Deep && bmp)
+                expected = Result::DepthNotWritable;
+            QByteArray out("untouched");
+            QString why;
+            ASSERT_EQ(pictureturn::turnPictureFile(k.bytes, QStringLiteral("bild") + QLatin1String(ending), true, out,
+                                                   nullptr, &why),
+                      expected)
+                << what << ": " << why.toStdString();
+            if (expected != Result::Turned) {
+                EXPECT_EQ(out, "untouched") << what;
+                continue;
+            }
+            // The kind a file of its own kind keeps; the named format for the others.
+            const PictureKind written = probePictureData(out).kind;
+            if (k.holds == Own)
+                EXPECT_EQ(written, probePictureData(k.bytes).kind) << what;
+            else
+                EXPECT_EQ(written, ending[1] == 'p' ? PictureKind::Png : ending[1] == 't' ? PictureKind::Tiff
+                                                                                             : PictureKind::Bmp)
+                    << what;
+            const QImage after = programSees(out), turned = turnedByQt(before, true);
+            if (probePictureData(k.bytes).kind != PictureKind::Jpeg) {
+                EXPECT_EQ(after, turned) << what;
+                continue;
+            }
+            // The coded blocks moved, not a pixel coded again: the decoder's integer transform
+            // of a turned block rounds a few samples otherwise (a turn the other way, or a
+            // mirror, would be off by far more).
+            ASSERT_EQ(after.size(), turned.size()) << what;
+            int worst = 0;
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x)
+                    for (const int shift : {0, 8, 16})
+                        worst = std::max(worst, std::abs(int((after.pixel(x, y) >> shift) & 255) -
+                                                         int((turned.pixel(x, y) >> shift) & 255)));
+            EXPECT_LE(worst, 4) << what;
+        }
+    }
 }
 
 TEST(PictureTurn, DamagedPicturesAreRefusedBeforeTheyTakeMemory)

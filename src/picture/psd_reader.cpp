@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
+#include "picture/picture_math.h"
 
 #include <cstring>
 #include <vector>
@@ -176,11 +177,17 @@ bool findPixelData(const uchar *data, qint64 size, const Header &head, const Rea
     return true;
 }
 
+// The sample at s: 8 bits as they are, 16 bits (big-endian) at their nearest 8-bit level.
+uchar sampleAt(const uchar *s, int depth)
+{
+    return depth == 16 ? picmath::eightBitLevel(quint16(s[0] << 8 | s[1])) : *s;
+}
+
 // Puts one row of channel c (samples at s) into the picture's row d of w pixels. The first
 // three channels of RGB and CMYK fill red, green and blue; black then darkens all three.
 void putRow(const Header &head, const uchar *table, int c, int w, const uchar *s, uchar *d)
 {
-    const int step = head.depth == 16 ? 2 : 1; // 16 bits: the high byte comes first
+    const int step = head.depth == 16 ? 2 : 1;
     switch (head.mode) {
     case Bitmap:
         for (int x = 0; x < w; ++x, d += 3)
@@ -189,7 +196,7 @@ void putRow(const Header &head, const uchar *table, int c, int w, const uchar *s
     case Greyscale:
     case Duotone:
         for (int x = 0; x < w; ++x, d += 3, s += step)
-            d[0] = d[1] = d[2] = *s;
+            d[0] = d[1] = d[2] = sampleAt(s, head.depth);
         break;
     case Indexed:
         for (int x = 0; x < w; ++x, d += 3) {
@@ -202,13 +209,13 @@ void putRow(const Header &head, const uchar *table, int c, int w, const uchar *s
     default:
         if (c < 3) {
             for (int x = 0; x < w; ++x, d += 3, s += step)
-                d[2 - c] = *s;
+                d[2 - c] = sampleAt(s, head.depth);
         } else {
             // Ink values are stored inverted (255 no ink): each colour scaled by the
             // black channel's value.
             for (int x = 0; x < w; ++x, d += 3, s += step)
                 for (int k = 0; k < 3; ++k)
-                    d[k] = uchar((d[k] * *s + 127) / 255);
+                    d[k] = uchar((d[k] * sampleAt(s, head.depth) + 127) / 255);
         }
         break;
     }

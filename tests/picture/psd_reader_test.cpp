@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,15 +79,17 @@ QByteArray psdFile(const Psd &p)
 }
 
 // One channel of w x h samples of value(x, y) (0 to 255); at 16 bits the value is the high
-// byte and the low byte varies.
+// byte, and the low byte varies around it so that the value stays the sample's nearest 8-bit
+// level.
 QByteArray channel(int w, int h, int depth, const std::function<int(int, int)> &value)
 {
     QByteArray b;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            b.append(char(value(x, y)));
+            const int v = value(x, y);
+            b.append(char(v));
             if (depth == 16)
-                b.append(char(0x5A ^ (x * 17 + y)));
+                b.append(char(std::clamp(v + (x * 17 + y) % 64 - 32, 0, 255)));
         }
     return b;
 }

@@ -46,6 +46,97 @@ bool decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
     return o == total;
 }
 
+// The colour map after the image identification (at `offset` of the file's bytes) into palette,
+// red, green and blue a colour; a grey picture without one gets the grey levels. The offset
+// after it, or -1 with the reason.
+qint64 readColourMap(const uchar *bytes, qint64 size, qint64 offset, const std::array<uchar, 18> &header,
+                     std::array<uchar, 768> &palette, const char *&reason)
+{
+    const int cmapLength = s16(header, 5), cmapDepth = header[7], depth = header[16], imageType = header[2];
+    auto refused = [&](const char *why) {
+        reason = why;
+        return qint64(-1);
+    };
+    if (cmapLength < 0 || cmapLength > 256)
+        return refused("Colour-map length outside 0 to 256");
+    if (cmapLength > 0) {
+        if (cmapDepth != 15 && cmapDepth != 16 && cmapDepth != 24 && cmapDepth != 32)
+            return refused("Unsupported colour-map depth");
+        const int entry = (cmapDepth + 7) / 8;
+        const qint64 mapBytes = qint64(cmapLength) * entry;
+        if (size - offset < mapBytes)
+            return refused("The colour map ends after the file");
+        const uchar *m = bytes + offset;
+        for (int k = 0; k < cmapLength; ++k, m += entry) {
+            uchar r, g, b;
+            if (entry == 2) {
+                const unsigned v = unsigned(m[0]) | (unsigned(m[1]) << 8);
+                auto expand = [](unsigned c) { return uchar((c << 3) | (c >> 2)); };
+                r = expand((v >> 10) & 31);
+                g = expand((v >> 5) & 31);
+                b = expand(v & 31);
+            } else {
+                b = m[0];
+                g = m[1];
+                r = m[2];
+            }
+            palette[std::size_t(3 * k)] = r;
+            palette[std::size_t(3 * k + 1)] = g;
+            palette[std::size_t(3 * k + 2)] = b;
+        }
+        offset += mapBytes;
+    } else if (depth == 8 && (imageType == 3 || imageType == 11)) {
+        // Grey pictures carry no colour map: their values are grey levels.
+        for (int i = 0; i < 256; ++i)
+            palette[std::size_t(3 * i)] = palette[std::size_t(3 * i + 1)] = palette[std::size_t(3 * i + 2)] = uchar(i);
+    }
+    if (offset > size)
+        return refused("The image identification ends after the file");
+    return offset;
+}
+
+// The w x h pixels at pix (the depth of the header, rows as stored) as the reader's bitmap,
+// their rows in their stored order (the header's descriptor bit 5 alone says which is the top);
+// a 32-bit picture with eight bits of attribute gives its alpha (top row first). False when
+// memory runs out.
+bool makeBitmap(CBitmap &bitmap, const uchar *pix, int w, int h, const std::array<uchar, 18> &header,
+                const std::array<uchar, 768> &palette, std::vector<uchar> &alpha)
+{
+    const int depth = header[16], p = depth / 8;
+    const int topDown = (header[17] & 0x20) ? 1 : 0;
+    if (depth == 8 || depth == 16) {
+        const qint64 dibRow = CBitmap::rowLength(depth, w);
+        std::vector<uchar> rows(std::size_t(dibRow * h), 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(rows.data() + std::ptrdiff_t(y) * dibRow, pix + std::ptrdiff_t(y) * w * p,
+                        std::size_t(w) * std::size_t(p));
+        if (depth == 8) {
+            bitmap.SetPalette256(palette);
+            return bitmap.MakeBitmap8(rows, w, h, topDown);
+        }
+        return bitmap.MakeBitmap16(rows, w, h, topDown);
+    }
+    // 24 and 32 bits: blue, green, red of each pixel, the fourth byte 0.
+    std::vector<uchar> rows(std::size_t(qint64(w) * h * 4));
+    const qint64 n = qint64(w) * h;
+    if (depth == 32 && (header[17] & 0x0F) == 8) {
+        alpha.resize(std::size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const qint64 y = i / w, shown = topDown ? y : h - 1 - y;
+            alpha[std::size_t(shown * w + i % w)] = pix[i * 4 + 3];
+        }
+    }
+    for (qint64 i = 0; i < n; ++i) {
+        const uchar *s = pix + i * p;
+        uchar *d = rows.data() + i * 4;
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = 0;
+    }
+    return bitmap.MakeBitmap32(rows, w, h, topDown);
+}
+
 } // namespace
 
 bool TgaReader::IsTGA() const
@@ -76,12 +167,9 @@ bool TgaReader::decode(const QByteArray &data)
 
     const int idLength = m_header[0];
     const int imageType = m_header[2];
-    const int cmapLength = s16(m_header, 5);
-    const int cmapDepth = m_header[7];
     const int w = s16(m_header, 12);
     const int h = s16(m_header, 14);
     const int depth = m_header[16];
-    const int topDown = (m_header[17] & 0x20) ? 1 : 0;
     setzeGroesse(w, h);
 
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
@@ -94,43 +182,11 @@ bool TgaReader::decode(const QByteArray &data)
         return refuse("Unsupported image type");
 
     // Image ID, then the colour map.
-    qint64 offset = kHeaderSize + idLength;
-    if (cmapLength < 0 || cmapLength > 256)
-        return refuse("Colour-map length outside 0 to 256");
     std::array<uchar, 768> palette{};
-    if (cmapLength > 0) {
-        if (cmapDepth != 15 && cmapDepth != 16 && cmapDepth != 24 && cmapDepth != 32)
-            return refuse("Unsupported colour-map depth");
-        const int entry = (cmapDepth + 7) / 8;
-        const qint64 mapBytes = qint64(cmapLength) * entry;
-        if (size - offset < mapBytes)
-            return refuse("The colour map ends after the file");
-        const uchar *m = bytes + offset;
-        for (int k = 0; k < cmapLength; ++k, m += entry) {
-            uchar r, g, b;
-            if (entry == 2) {
-                const unsigned v = unsigned(m[0]) | (unsigned(m[1]) << 8);
-                auto expand = [](unsigned c) { return uchar((c << 3) | (c >> 2)); };
-                r = expand((v >> 10) & 31);
-                g = expand((v >> 5) & 31);
-                b = expand(v & 31);
-            } else {
-                b = m[0];
-                g = m[1];
-                r = m[2];
-            }
-            palette[std::size_t(3 * k)] = r;
-            palette[std::size_t(3 * k + 1)] = g;
-            palette[std::size_t(3 * k + 2)] = b;
-        }
-        offset += mapBytes;
-    } else if (depth == 8 && (imageType == 3 || imageType == 11)) {
-        // Grey pictures carry no colour map: their values are grey levels.
-        for (int i = 0; i < 256; ++i)
-            palette[std::size_t(3 * i)] = palette[std::size_t(3 * i + 1)] = palette[std::size_t(3 * i + 2)] = uchar(i);
-    }
-    if (offset > size)
-        return refuse("The image identification ends after the file");
+    const char *reason = nullptr;
+    const qint64 offset = readColourMap(bytes, size, kHeaderSize + idLength, m_header, palette, reason);
+    if (offset < 0)
+        return refuse(reason);
 
     const int p = depth / 8;
     const qint64 pixelBytes = qint64(w) * h * p;
@@ -146,43 +202,7 @@ bool TgaReader::decode(const QByteArray &data)
     } else if (size - offset < pixelBytes) {
         return refuse("The pixel data end before the last row");
     }
-    auto made = [&](bool ok) { return ok || refuse("Not enough memory for the picture"); };
-
-    const int topDownFlag = topDown;
-    switch (depth) {
-    case 8:
-    case 16: {
-        const qint64 dibRow = CBitmap::rowLength(depth, w);
-        std::vector<uchar> rows(std::size_t(dibRow * h), 0);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(rows.data() + std::ptrdiff_t(y) * dibRow, pix + std::ptrdiff_t(y) * w * p,
-                        std::size_t(w) * std::size_t(p));
-        if (depth == 8) {
-            m_bitmap.SetPalette256(palette);
-            return made(m_bitmap.MakeBitmap8(rows, w, h, topDownFlag));
-        }
-        return made(m_bitmap.MakeBitmap16(rows, w, h, topDownFlag));
-    }
-    default: {
-        // 24 and 32 bits: blue, green, red of each pixel, the fourth byte 0.
-        std::vector<uchar> rows(std::size_t(qint64(w) * h * 4));
-        const qint64 n = qint64(w) * h;
-        if (depth == 32 && (m_header[17] & 0x0F) == 8) {
-            m_alpha.resize(std::size_t(n));
-            for (qint64 i = 0; i < n; ++i) {
-                const qint64 y = i / w, shown = topDown ? y : h - 1 - y;
-                m_alpha[std::size_t(shown * w + i % w)] = pix[i * 4 + 3];
-            }
-        }
-        for (qint64 i = 0; i < n; ++i) {
-            const uchar *s = pix + i * p;
-            uchar *d = rows.data() + i * 4;
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-            d[3] = 0;
-        }
-        return made(m_bitmap.MakeBitmap32(rows, w, h, topDownFlag));
-    }
-    }
+    if (!makeBitmap(m_bitmap, pix, w, h, m_header, palette, m_alpha))
+        return refuse("Not enough memory for the picture");
+    return true;
 }

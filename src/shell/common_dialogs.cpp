@@ -76,6 +76,9 @@ QStringList WaehleMediendatei()
             auswahl->zeigeModal();
             delete auswahl;
         } else {
+            // The hidden browser keeps its selection, but a chooser starts with nothing chosen:
+            // a quick "Öffnen" must not take the last choice again.
+            browser->waehleAus({});
             browser->zeigeModal();
         }
         ergebnis = GewaehlteDatei;

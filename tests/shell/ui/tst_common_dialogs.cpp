@@ -251,6 +251,42 @@ private Q_SLOTS:
         offen.hide();
     }
 
+    void aChooserShownAgainStartsWithNothingChosen()
+    {
+        // The browser window is hidden, not closed, between its uses and keeps its selection:
+        // after a choice, and after browsing with pictures selected, the next chooser starts
+        // with nothing selected and an empty name box, so "Öffnen" alone takes nothing again.
+        for (const char *n : {"Düne.jpg", "a.jpg", "b.jpg"})
+            datei(QString::fromUtf8(n));
+        Optionen.BildOrdner = m_dir;
+        wennOffen<FrmBildviewer>([](FrmBildviewer *b) {
+            b->waehleAus({QStringLiteral("Düne.jpg")});
+            benannt<QPushButton>(b, "cmdOeffnen")->click();
+        });
+        QCOMPARE(WaehleMediendatei(), QStringList{m_dir + QStringLiteral("Düne.jpg")});
+
+        const auto zweiterAufruf = [this] {
+            QStringList gewaehlt{QStringLiteral("?")};
+            QString name{QStringLiteral("?")};
+            wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+                gewaehlt = b->dateiliste().ausgewaehlteNamen();
+                name = benannt<QLineEdit>(b, "txtDateiname")->text();
+                benannt<QPushButton>(b, "cmdOeffnen")->click();
+            });
+            QCOMPARE(WaehleMediendatei(), QStringList());
+            QCOMPARE(gewaehlt, QStringList());
+            QCOMPARE(name, QString());
+        };
+        zweiterAufruf();
+
+        FrmBildviewer *browser = FrmBildviewer::instanz();
+        browser->show();
+        browser->waehleAus({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+        browser->close();
+        QVERIFY(!browser->isVisible());
+        zweiterAufruf();
+    }
+
     void fontDialogKeepsColourAndUnderline()
     {
         SchriftFormat s;

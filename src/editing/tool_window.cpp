@@ -226,7 +226,8 @@ DockHalter::DockHalter(QWidget *parent)
 {
     setObjectName(QStringLiteral("picDocked"));
     fuelleGrund(this, QColor(0xC0, 0xC0, 0xC0));
-    baueDocktitel(this, QStringLiteral("Tool"), lblDocked, imgDockedXButton);
+    // The tool window's own name, as its floating title reads.
+    baueDocktitel(this, QStringLiteral("Tools"), lblDocked, imgDockedXButton);
     const QImage zeiger = Fensterbild(QStringLiteral("FensterFrei"));
     if (!zeiger.isNull())
         lblDocked->setCursor(QCursor(QPixmap::fromImage(zeiger)));
@@ -309,10 +310,22 @@ int DockHalter::titelBedarf() const
     return lblDocked->fontMetrics().horizontalAdvance(lblDocked->text()) + 2 + imgDockedXButton->width();
 }
 
+int DockHalter::titelHoehe() const
+{
+    // 15 pixels, or as high as a larger font needs.
+    return std::max(15, lblDocked->fontMetrics().height());
+}
+
 int DockHalter::leisteLinks() const
 {
     // At 40, as it always stood, unless a wider title reaches there.
     return std::max(40, 2 + std::max(35, titelBedarf()) + 3);
+}
+
+int DockHalter::leisteOben() const
+{
+    // 400 twips down, as it always stood, unless a higher title reaches there.
+    return std::max(twipsZuPixel(400), titelHoehe() + 2);
 }
 
 void DockHalter::picDocked_Resize()
@@ -322,10 +335,10 @@ void DockHalter::picDocked_Resize()
     const int bild = imgDockedXButton->width();
     if (m_seite == 1 || m_seite == 2) {
         // 35 wide, or as wide as the whole title needs.
-        lblDocked->setGeometry(2, 2, std::max(35, titelBedarf()), 15);
+        lblDocked->setGeometry(2, 2, std::max(35, titelBedarf()), titelHoehe());
         imgDockedXButton->move(lblDocked->x() + lblDocked->width() - bild, 4);
     } else {
-        lblDocked->setGeometry(2, 0, w, 15);
+        lblDocked->setGeometry(2, 0, w, titelHoehe());
         imgDockedXButton->move(w - bild, lblDocked->y() + 2);
     }
     switch (m_seite) {
@@ -688,7 +701,7 @@ void SetDockPosition(DockHalter *picDocked, Werkzeugleiste *Toolbar, qint32 &Sei
         Toolbar->setzeSpalten(1);
         // The title runs across the holder, which is wide enough to show it whole.
         picDocked->Ausrichten(Seite, std::max(b + 10, 3 + picDocked->titelBedarf()));
-        const int oben = twipsZuPixel(400);
+        const int oben = picDocked->leisteOben();
         Toolbar->setGeometry(5, oben, b, std::max(b, picDocked->height() - oben));
         Toolbar->show();
         picDocked->show();
@@ -699,7 +712,8 @@ void SetDockPosition(DockHalter *picDocked, Werkzeugleiste *Toolbar, qint32 &Sei
         Optionen.ToolsDockSeite = Seite;
         Toolbar->setParent(picDocked);
         Toolbar->setzeSpalten(Toolbar->anzahl());
-        picDocked->Ausrichten(Seite, b + 4);
+        // One button high, or as high as a higher title needs.
+        picDocked->Ausrichten(Seite, std::max(b + 4, 4 + picDocked->titelHoehe()));
         Toolbar->setGeometry(picDocked->leisteLinks(), Seite == 1 ? 4 : 2, Toolbar->sizeHint().width(), b);
         Toolbar->show();
         picDocked->show();

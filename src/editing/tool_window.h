@@ -76,7 +76,7 @@ private:
 };
 
 // The main window's holder for the docked tool bar (picDocked): aligned to one edge of the
-// main window, as thick as the docking made it, with a title "Tool" to drag it by, a close
+// main window, as thick as the docking made it, with a title "Tools" to drag it by, a close
 // image and two edge lines. The main window lays out its other areas around it.
 class DockHalter : public QWidget {
     Q_OBJECT
@@ -95,10 +95,14 @@ public:
     int Dicke() const { return m_dicke; }
     void Ausrichten(int Seite, int Dicke);
 
-    // The width a title bar needs to show its whole title before the close image.
+    // The width a title bar needs to show its whole title before the close image, and its height,
+    // both by the title's font.
     int titelBedarf() const;
-    // Where a tool bar docked along the top or bottom starts: right of the title bar.
+    int titelHoehe() const;
+    // Where a tool bar docked along the top or bottom starts: right of the title bar; and where
+    // one docked along a side starts: below it.
     int leisteLinks() const;
+    int leisteOben() const;
 
     // While shown: takes its edge of Flaeche (the main window's page area) and leaves the rest
     // in Flaeche. Hidden it takes nothing.

@@ -69,11 +69,16 @@ class TstToolWindow : public QObject {
         DockTools(m_halter, werkzeugleiste(), s, AndockRand, m_tools.get());
     }
 
-    // What the docked title needs to show "Tool" whole: its text, two pixels, the close image.
+    // What the docked title needs to show "Tools" whole in its font: its text, two pixels, the
+    // close image; and at least 15 pixels, or the font's height.
     int ganzerTitel() const
     {
-        return benannt<QLabel>(m_halter, QStringLiteral("lblDocked"))->fontMetrics().horizontalAdvance(QStringLiteral("Tool"))
+        return benannt<QLabel>(m_halter, QStringLiteral("lblDocked"))->fontMetrics().horizontalAdvance(QStringLiteral("Tools"))
             + 2 + 12;
+    }
+    int titelHoehe() const
+    {
+        return std::max(15, benannt<QLabel>(m_halter, QStringLiteral("lblDocked"))->fontMetrics().height());
     }
 
     void klicke(const char *key)
@@ -362,16 +367,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("seite");
         QTest::addColumn<bool>("linien");
-        QTest::newRow("top") << 1 << true;
-        QTest::newRow("bottom") << 2 << true;
-        QTest::newRow("left") << 3 << true;
-        QTest::newRow("right") << 4 << false;
+        QTest::addColumn<bool>("grosseSchrift");
+        for (const bool gross : {false, true}) {
+            const char *schrift = gross ? " larger font" : "";
+            QTest::addRow("top%s", schrift) << 1 << true << gross;
+            QTest::addRow("bottom%s", schrift) << 2 << true << gross;
+            QTest::addRow("left%s", schrift) << 3 << true << gross;
+            QTest::addRow("right%s", schrift) << 4 << false << gross;
+        }
     }
 
     void holderLayoutFollowsItsSide()
     {
         QFETCH(int, seite);
         QFETCH(bool, linien);
+        QFETCH(bool, grosseSchrift);
+        if (grosseSchrift) {
+            QFont f = m_flaeche->font();
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * 2);
+            else
+                f.setPixelSize(f.pixelSize() * 2);
+            m_flaeche->setFont(f);
+        }
         docke(seite);
         DockHalter *d = m_halter;
         auto *titel = benannt<QLabel>(d, QStringLiteral("lblDocked"));
@@ -380,18 +398,20 @@ private Q_SLOTS:
         auto *line2 = benannt<QFrame>(d, QStringLiteral("Line2"));
         const int w = d->width();
         const int h = d->height();
-        QCOMPARE(titel->text(), QStringLiteral("Tool"));
+        QCOMPARE(titel->text(), QStringLiteral("Tools"));
         QCOMPARE(line1->isVisible(), linien);
         QCOMPARE(line2->isVisible(), linien);
-        // The whole title stands before the close image, inside the holder, and the tool bar
-        // leaves both free.
+        // The whole title stands before the close image, as high as its font, inside the holder,
+        // and the tool bar leaves both free.
         QVERIFY(titel->x() + titel->fontMetrics().horizontalAdvance(titel->text()) <= schliessen->x());
+        QVERIFY(titel->height() >= titel->fontMetrics().height());
+        QVERIFY(titel->geometry().bottom() < d->height());
         QVERIFY(d->rect().contains(schliessen->geometry()));
         QVERIFY(!leiste()->geometry().intersects(titel->geometry().united(schliessen->geometry())));
         const int breit = std::max(35, ganzerTitel());
         switch (seite) {
         case 1:
-            QCOMPARE(titel->geometry(), QRect(2, 2, breit, 15));
+            QCOMPARE(titel->geometry(), QRect(2, 2, breit, titelHoehe()));
             QCOMPARE(schliessen->pos(), QPoint(2 + breit - 12, 4));
             QCOMPARE(line2->geometry(), QRect(1, 1, w, 1));
             QCOMPARE(line1->geometry(), QRect(1, 2, w, 1));
@@ -401,13 +421,13 @@ private Q_SLOTS:
             QCOMPARE(line1->geometry(), QRect(1, h - 1, w, 1));
             break;
         case 3:
-            QCOMPARE(titel->geometry(), QRect(3, 0, w, 15));
+            QCOMPARE(titel->geometry(), QRect(3, 0, w, titelHoehe()));
             QCOMPARE(schliessen->pos(), QPoint(w - 12, 2));
             QCOMPARE(line2->geometry(), QRect(1, 1, 1, h));
             QCOMPARE(line1->geometry(), QRect(2, 1, 1, h));
             break;
         case 4:
-            QCOMPARE(titel->geometry(), QRect(2, 0, w, 15));
+            QCOMPARE(titel->geometry(), QRect(2, 0, w, titelHoehe()));
             QCOMPARE(schliessen->pos(), QPoint(w - 12, 2));
             break;
         }

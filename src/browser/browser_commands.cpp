@@ -266,23 +266,24 @@ void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
         frage = (anzahl == 1 ? QStringLiteral("Wollen Sie das ausgewählte Bild endgültig löschen?")
                              : QStringLiteral("Wollen Sie die %1 ausgewählten Bilder endgültig löschen?").arg(anzahl))
                 + CR + QStringLiteral("Gelöschte Bilder kommen nicht in den Papierkorb und können nicht wiederhergestellt werden.");
-    if (Meldung(frage, meldung::JaNein | meldung::Ausruf, QStringLiteral("Frage")) == meldung::Ja) {
-        auto loesche = [](const QString &pfad) {
-            QString fehler;
-            if (dateiop::loesche(pfad, &fehler))
-                return;
-            Meldung(QStringLiteral("Fehler beim Löschen der Datei ") + pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1)
-                        + QStringLiteral(" aufgetreten.") + CR + CR + QStringLiteral("Fehlerbeschreibung: ") + fehler,
-                    meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
-        };
-        for (const QString &pfad : dateien) {
-            loesche(pfad);
-            // The template record beside its preview picture.
-            if (vorlagen) {
-                const QString vor = pfad.chopped(3) + QStringLiteral("vor");
-                if (vor != pfad && dateiop::existiert(vor))
-                    loesche(vor);
-            }
+    // "Nein" deletes nothing and keeps the selection for the next command.
+    if (Meldung(frage, meldung::JaNein | meldung::Ausruf, QStringLiteral("Frage")) != meldung::Ja)
+        return;
+    auto loesche = [](const QString &pfad) {
+        QString fehler;
+        if (dateiop::loesche(pfad, &fehler))
+            return;
+        Meldung(QStringLiteral("Fehler beim Löschen der Datei ") + pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1)
+                    + QStringLiteral(" aufgetreten.") + CR + CR + QStringLiteral("Fehlerbeschreibung: ") + fehler,
+                meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+    };
+    for (const QString &pfad : dateien) {
+        loesche(pfad);
+        // The template record beside its preview picture.
+        if (vorlagen) {
+            const QString vor = pfad.chopped(3) + QStringLiteral("vor");
+            if (vor != pfad && dateiop::existiert(vor))
+                loesche(vor);
         }
     }
     leseOrdnerNeu();

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QProcess>
@@ -586,6 +587,10 @@ private Q_SLOTS:
                      + QStringLiteral("Gelöschte Bilder kommen nicht in den Papierkorb und können nicht "
                                       "wiederhergestellt werden."));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::JaNein | meldung::Ausruf);
+        // "Nein" keeps the selection, and with it the delete button, for the next command.
+        QCOMPARE(b->dateiliste().ausgewaehlteNamen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+        QCOMPARE(benannt<QLineEdit>(b.get(), "txtDateiname")->text(), QStringLiteral("a.jpg;b.jpg"));
+        QVERIFY(b->Button(8)->isEnabled());
 
         m_meldungen.meldungen.clear();
         dateiop::setzeFehlereinspeisung([](dateiop::Vorgang v, const QString &p) {

@@ -305,7 +305,7 @@ void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<boo
         setzeJetzt(pfad);
         // The file information of a turned picture shows its new size.
         if (pfad == m_info.pfad)
-            std::swap(m_info.breite, m_info.hoehe);
+            m_info.groesse.transpose();
     } else
         meldeSchreibfehler(pfad, grund);
 }

@@ -325,11 +325,11 @@ private:
     // chooser's); the one not in use is kept for its next use.
     bool m_vorlagenGroesseGilt = false;
     QSize m_groesseVorlagen, m_groesseBilder;
-    // The file the information box describes, with the picture size it showed.
+    // The file the information box describes, with the picture size it showed (invalid for a file
+    // that is no picture).
     struct DateiInfo {
         QString pfad;
-        int breite = 0;
-        int hoehe = 0;
+        QSize groesse;
     } m_info;
     int m_browserMuster = 0; // the file type the browser showed before the template chooser
     bool m_fokusNachZeigen = false;

@@ -170,20 +170,22 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
     if (d < 0)
         return;
     {
-        int w = 0, h = 0;
         const QString name = File1.List(d);
         PfadTrenner = browserlayout::pfadTrenner(File1.Path());
         const QString pfad = File1.Path() + PfadTrenner + name;
+        // Without a cache file yet the size is 0 x 0.
+        QSize groesse(0, 0);
+        int w = 0, h = 0;
         if (istMedienDatei(name)) {
-            // The trailer of a media file holds the size of the media symbol, not of the file.
-            const QSize g = thumbgitter::medienBildgroesse(pfad);
-            w = g.width();
-            h = g.height();
-        } else if (!leseThumbTrailer(m_erzeuger->cacheDatei(name), w, h)) {
-            w = h = 0;
+            // The trailer of a media file says nothing of the file: a video's frame size from its
+            // own header, none for sound.
+            groesse = thumbgitter::medienBildgroesse(pfad);
+        } else if (leseThumbTrailer(m_erzeuger->cacheDatei(name), w, h)) {
+            // 0 x 0 in the trailer: the file is no picture, and has no size to tell.
+            groesse = w == 0 && h == 0 ? QSize() : QSize(w, h);
         }
         if (QFileInfo::exists(pfad)) {
-            m_info = {pfad, w, h};
+            m_info = {pfad, groesse};
             zeigeDateiInfo();
         }
     }
@@ -367,5 +369,5 @@ void FrmBildviewer::zeigeDateiInfo()
         return;
     }
     TxtFileinfo->setPlainText(
-        thumbgitter::dateiInfoText(info.fileName(), m_info.breite, m_info.hoehe, info.size(), info.lastModified()));
+        thumbgitter::dateiInfoText(info.fileName(), m_info.groesse, info.size(), info.lastModified()));
 }

@@ -130,9 +130,9 @@ TEST(ThumbGrid, SelectionRules)
 
 TEST(ThumbGrid, FileInformation)
 {
-    const QString text = dateiInfoText(QStringLiteral("bild.jpg"), 640, 480, 12345,
-                                       QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
-    const QStringList zeilen = text.split(QStringLiteral("\r\n"));
+    const QDateTime datum(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const QStringList zeilen = dateiInfoText(QStringLiteral("bild.jpg"), QSize(640, 480), 12345, datum)
+                                   .split(QStringLiteral("\r\n"));
     ASSERT_EQ(zeilen.size(), 5);
     EXPECT_EQ(zeilen[0], QStringLiteral("Dateiinformationen:"));
     EXPECT_EQ(zeilen[1], QStringLiteral("Name: bild.jpg"));
@@ -140,4 +140,11 @@ TEST(ThumbGrid, FileInformation)
     EXPECT_EQ(zeilen[3], QStringLiteral("Dateigröße:  12345 Byte"));
     // Written as the German dates beside it, whatever the system's language.
     EXPECT_EQ(zeilen[4], QStringLiteral("Dateidatum: 06.05.2024 07:08:09"));
+
+    // A size not known yet is 0 x 0; a file that is no picture has none.
+    EXPECT_EQ(dateiInfoText(QStringLiteral("neu.jpg"), QSize(0, 0), 1, datum).split(QStringLiteral("\r\n"))[2],
+              QStringLiteral("Bildgröße:  0  x  0 Pixel"));
+    EXPECT_EQ(dateiInfoText(QStringLiteral("notiz.jpg"), QSize(), 12345, datum).split(QStringLiteral("\r\n")),
+              (QStringList{QStringLiteral("Dateiinformationen:"), QStringLiteral("Name: notiz.jpg"),
+                           QStringLiteral("Dateigröße:  12345 Byte"), QStringLiteral("Dateidatum: 06.05.2024 07:08:09")}));
 }

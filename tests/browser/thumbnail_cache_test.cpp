@@ -266,13 +266,14 @@ TEST_F(ThumbnailCache, StandInsForMediaAndUnreadableFiles)
         EXPECT_EQ(e.thumbnail.art, f.art);
         EXPECT_TRUE(e.geschrieben);
         EXPECT_FALSE(e.protokoll.isEmpty());
-        // The stand-in scaled like a source, its size in the trailer.
+        // The stand-in scaled like a source; the trailer tells no size, since the stand-in's is
+        // none of the file's.
         const cDIBSection erwartet = zeichneThumbnail(f.bild->copy(), f.bild->Width(), f.bild->Height(), 80, 60);
         ASSERT_TRUE(e.thumbnail.bild.isCreated());
         EXPECT_EQ(e.thumbnail.bild.copy().Picture(), erwartet.Picture());
-        int w = 0, h = 0;
+        int w = -1, h = -1;
         ASSERT_TRUE(leseThumbTrailer(z, w, h));
-        EXPECT_EQ(QSize(w, h), QSize(f.bild->Width(), f.bild->Height()));
+        EXPECT_EQ(QSize(w, h), QSize(0, 0));
         EXPECT_TRUE(IstThumbAktuell(z, quelle, QSize(80, 60)));
     }
 }

@@ -170,10 +170,10 @@ QSize medienBildgroesse(const QString &pfad)
     const bool avi = endung == QLatin1String(".avi");
     const bool mpeg = endung == QLatin1String(".mpg") || endung == QLatin1String("mpeg");
     if (!avi && !mpeg)
-        return QSize(0, 0);
+        return {};
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
-        return QSize(0, 0);
+        return {};
     // The headers stand at the file's start.
     const QByteArray kopf = datei.read(avi ? 4096 : 65536);
     const auto *b = reinterpret_cast<const uchar *>(kopf.constData());
@@ -183,31 +183,34 @@ QSize medienBildgroesse(const QString &pfad)
         // RIFF "AVI ", then LIST "hdrl" with the main header "avih": width and height at its
         // bytes 32 and 36.
         if (n < 12 || !kopf.startsWith("RIFF") || kopf.mid(8, 4) != "AVI ")
-            return QSize(0, 0);
+            return {};
         const qsizetype i = kopf.indexOf("avih", 12);
         if (i < 0 || i + 8 + 40 > n)
-            return QSize(0, 0);
+            return {};
         groesse = QSize(int(qFromLittleEndian<quint32>(b + i + 8 + 32) & 0x7fffffff),
                         int(qFromLittleEndian<quint32>(b + i + 8 + 36) & 0x7fffffff));
     } else {
         // The sequence header 00 00 01 B3: 12 bits of width, 12 bits of height.
         const qsizetype i = kopf.indexOf(QByteArray("\x00\x00\x01\xB3", 4));
         if (i < 0 || i + 7 > n)
-            return QSize(0, 0);
+            return {};
         groesse = QSize((b[i + 4] << 4) | (b[i + 5] >> 4), ((b[i + 5] & 0x0f) << 8) | b[i + 6]);
     }
     if (groesse.width() <= 0 || groesse.height() <= 0 || groesse.width() > 65535 || groesse.height() > 65535)
-        return QSize(0, 0);
+        return {};
     return groesse;
 }
 
-QString dateiInfoText(const QString &name, int breite, int hoehe, qint64 laenge, const QDateTime &datum)
+QString dateiInfoText(const QString &name, QSize groesse, qint64 laenge, const QDateTime &datum)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Dateiinformationen:") + crlf + QStringLiteral("Name: ") + name + crlf
-        + QStringLiteral("Bildgröße: ") + QLatin1Char(' ') + QString::number(breite) + QStringLiteral("  x ")
-        + QLatin1Char(' ') + QString::number(hoehe) + QStringLiteral(" Pixel") + crlf + QStringLiteral("Dateigröße: ")
-        + QLatin1Char(' ') + QString::number(laenge) + QStringLiteral(" Byte") + crlf + QStringLiteral("Dateidatum: ")
+    const QString bildgroesse = groesse.isValid()
+        ? QStringLiteral("Bildgröße: ") + QLatin1Char(' ') + QString::number(groesse.width()) + QStringLiteral("  x ")
+            + QLatin1Char(' ') + QString::number(groesse.height()) + QStringLiteral(" Pixel") + crlf
+        : QString();
+    return QStringLiteral("Dateiinformationen:") + crlf + QStringLiteral("Name: ") + name + crlf + bildgroesse
+        + QStringLiteral("Dateigröße: ") + QLatin1Char(' ') + QString::number(laenge) + QStringLiteral(" Byte") + crlf
+        + QStringLiteral("Dateidatum: ")
         + QLocale(QLocale::German, QLocale::Germany).toString(datum, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 

@@ -61,11 +61,13 @@ void waehleMitLinks(std::vector<bool> &auswahl, int d, int umschalt, bool vorlag
 void waehleMitLinks(DateiListe &liste, int d, int umschalt, bool vorlagenModus);
 
 // The picture size the file information gives a media file: the frame size that an AVI
-// file's main header or an MPEG file's first sequence header holds; 0 x 0 for sound and for a
-// video whose size cannot be read (its thumbnail, the media symbol, says nothing of it).
+// file's main header or an MPEG file's first sequence header holds; an invalid size, none, for
+// sound and for a video whose size cannot be read (its thumbnail, the media symbol, says nothing
+// of it).
 QSize medienBildgroesse(const QString &pfad);
 
-// The lines of the file information, joined by CR LF.
-QString dateiInfoText(const QString &name, int breite, int hoehe, qint64 laenge, const QDateTime &datum);
+// The lines of the file information, joined by CR LF. An invalid size (a file that is no picture)
+// leaves the picture size out.
+QString dateiInfoText(const QString &name, QSize groesse, qint64 laenge, const QDateTime &datum);
 
 } // namespace thumbgitter

@@ -309,8 +309,9 @@ ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH)
         quelle = (t.art == ThumbnailBild::Medien ? medienSymbol() : fehlerBild()).copy();
         groesse = QSize(quelle.Width(), quelle.Height());
     }
-    t.quelleBreite = groesse.width();
-    t.quelleHoehe = groesse.height();
+    // A stand-in tells nothing of its source's size: its trailer holds 0 x 0.
+    t.quelleBreite = ok ? groesse.width() : 0;
+    t.quelleHoehe = ok ? groesse.height() : 0;
     t.bild = zeichneThumbnail(std::move(quelle), groesse.width(), groesse.height(), TW, TH);
     return t;
 }

@@ -5,6 +5,7 @@
 // A cache file is a complete JPEG of ThumbBreite x ThumbHoehe pixels at quality 50 followed by
 // a 15-byte trailer: carriage return, the source's width and height in six decimal digits each
 // (left-padded with "0"; of a longer number its last six digits), carriage return, line feed.
+// The stand-in of a file that no decoder reads, or of a media file, has 0 x 0 there.
 // It carries the source's modification and access times; the currency test compares them.
 //
 // Everything here runs on any thread: the builder and the writer take buffers of their own.
@@ -88,7 +89,7 @@ bool istMedienDatei(const QString &Datei);
 struct ThumbnailBild {
     enum Art { Bild, Medien, Fehler };
     cDIBSection bild;      // TW x TH; empty when it could not be made
-    int quelleBreite = 0;  // the size written into the trailer
+    int quelleBreite = 0;  // the size written into the trailer: the picture's, 0 x 0 for a stand-in
     int quelleHoehe = 0;
     Art art = Fehler;
     QString ladefehler;    // why no decoder read the source (Medien, Fehler)

@@ -241,9 +241,29 @@ private Q_SLOTS:
         QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  0  x  0 Pixel"));
     }
 
+    void fileInformationOfAFileThatIsNoPicture()
+    {
+        // Its thumbnail is the stand-in for unreadable files, whose size is no size of the file:
+        // the information names none.
+        const QString ordner = ordnerMit(QStringLiteral("keinbild"), 1, [](int) { return QColor(Qt::gray); }, QSize(640, 480));
+        QFile notiz(ordner + QStringLiteral("/notiz.jpg"));
+        QVERIFY(notiz.open(QIODevice::WriteOnly));
+        notiz.write("no picture, only words");
+        notiz.close();
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QCOMPARE(b->dateiliste().namen(), (QStringList{QStringLiteral("bild00.jpg"), QStringLiteral("notiz.jpg")}));
+        QVERIFY(thumbnailsFertig(*b));
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        const QString text = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("Name: notiz.jpg")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Bildgröße")) && !text.contains(QStringLiteral("Pixel")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Dateigröße:  22 Byte")), qPrintable(text));
+    }
+
     void fileInformationOfMediaFiles()
     {
-        // A media file's thumbnail is the media symbol, whose size its trailer holds: the file
+        // A media file's thumbnail is the media symbol, which says nothing of the file: the file
         // information gives a video's frame size from its own header instead, and none for
         // sound or a header that says nothing.
         const QString ordner = m_wurzel + QStringLiteral("medien");
@@ -268,14 +288,15 @@ private Q_SLOTS:
         benannt<QComboBox>(b.get(), "cmbPattern")->setCurrentIndex(benannt<QComboBox>(b.get(), "cmbPattern")->findText(QStringLiteral("Alle unterstützten Mediadateien")));
         QCOMPARE(b->dateiliste().ListCount(), 4);
         QVERIFY(thumbnailsFertig(*b));
-        const QString groessen[] = {QStringLiteral("320  x  240"), QStringLiteral("352  x  288"),
-                                    QStringLiteral("0  x  0"), QStringLiteral("0  x  0")};
+        const QString groessen[] = {QStringLiteral("Bildgröße:  320  x  240 Pixel"),
+                                    QStringLiteral("Bildgröße:  352  x  288 Pixel"), QStringLiteral("Dateigröße:  16 Byte"),
+                                    QStringLiteral("Dateigröße:  17 Byte")};
         for (int i = 0; i < 4; ++i) {
             QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(50 + 100 * i, 50));
             const QStringList zeilen = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
-            QVERIFY(zeilen.size() >= 5);
+            QVERIFY(zeilen.size() >= 4);
             QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + b->dateiliste().List(i));
-            QCOMPARE(zeilen[2].trimmed(), QStringLiteral("Bildgröße:  ") + groessen[i] + QStringLiteral(" Pixel"));
+            QCOMPARE(zeilen[2].trimmed(), groessen[i]);
         }
     }
 

@@ -556,14 +556,27 @@ void FrmMakePano::Timer1_Timer()
                       return;
                   const QSize groesse = PanoBildstreifen::thumbGroesse(ergebnis->ZellBreite, zellHoehe);
                   for (const QString &p : liste)
-                      if (!thumbs->contains(p))
+                      if (!thumbs->contains(p) && !ergebnis->nichtLesbar.contains(p))
                           thumbs->insert(p, PanoBildstreifen::macheThumb(dateien->GetTempFile(p, 0), groesse));
               },
-              [this, ergebnis, thumbs, n = liste.size()] {
+              [this, ergebnis, thumbs] {
                   if (ergebnis->fehler.gesetzt())
                       Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
-                  if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || ergebnis->records.size() != n)
+                  // A file that is no picture leaves the list; the panorama is made of the others.
+                  if (!ergebnis->abgebrochen && !ergebnis->fehler.gesetzt() && !ergebnis->nichtLesbar.isEmpty()) {
+                      for (int i = ListBilder->count() - 1; i >= 0; --i)
+                          if (ergebnis->nichtLesbar.contains(ListBilder->item(i)->text()))
+                              delete ListBilder->takeItem(i);
+                      const PanoFehler f = bilderNichtLesbar(ergebnis->nichtLesbar, ListBilder->count() > 0);
+                      Meldung(f.text, f.stil, f.titel);
+                  }
+                  if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || ListBilder->count() == 0
+                      || ergebnis->records.size() != ListBilder->count()) {
+                      // Nothing to show: the window waits for nothing more.
+                      ProgressBar1->setValue(0);
+                      setzeStatus(QStringLiteral("Fertig"));
                       return;
+                  }
                   m_records = ergebnis->records;
                   m_importiert = true;
                   m_gleicheGroesse = ergebnis->gleicheGroesse;

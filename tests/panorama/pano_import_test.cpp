@@ -195,14 +195,14 @@ TEST_F(PanoImportTest, ProgressStaysInRange)
             liste << quelle + QStringLiteral("fehlt%1.png").arg(i);
         werte.clear();
         PanoArbeitsdateien d;
-        ImportBilder(d, liste, rm); // stops at the first missing picture, after its first step
+        ImportBilder(d, liste, rm); // every picture missing: each is left out after its first step
         ASSERT_GE(werte.size(), 2);
         EXPECT_EQ(werte[1], std::min(1000, 50 + std::max(0, int(std::lround(950.0 / 3 / n - 1))))) << n;
     }
 }
 
-// A picture no loader reads stops the import with its message; a picture of another size fails
-// the size check without a message.
+// A picture no loader reads is left out, named once, and the import goes on with the others; a
+// picture of another size fails the size check without a message.
 TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
 {
     const QString gut = jpeg(QStringLiteral("gut.jpg"), 60, 40);
@@ -219,13 +219,28 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
     for (const QString &boese : {kaputt, muell, leer}) {
         status.clear();
         PanoArbeitsdateien d;
-        const PanoImport e = ImportBilder(d, {gut, boese, gut}, rm);
-        EXPECT_EQ(e.fehler.text, QStringLiteral("Das Bild kann nicht gelesen werden:\r") + boese);
-        EXPECT_EQ(e.fehler.stil, meldung::Kritisch);
-        EXPECT_EQ(e.fehler.titel, QStringLiteral("Fehler"));
-        EXPECT_FALSE(e.gleicheGroesse);
-        EXPECT_EQ(status.last(), QStringLiteral("Lade:") + boese.right(20));
+        const PanoImport e = ImportBilder(d, {gut, boese, gut, boese}, rm);
+        EXPECT_FALSE(e.fehler.gesetzt());
+        EXPECT_EQ(e.nichtLesbar, QStringList{boese});
+        ASSERT_EQ(e.records.size(), 2);
+        EXPECT_EQ(e.records[0].Datei, gut);
+        EXPECT_EQ(e.records[1].Datei, gut);
+        EXPECT_TRUE(e.gleicheGroesse);
+        EXPECT_EQ(status.last(), QStringLiteral("Fertig"));
     }
+    PanoArbeitsdateien nurBoese;
+    const PanoImport keins = ImportBilder(nurBoese, {kaputt, muell}, rm);
+    EXPECT_EQ(keins.nichtLesbar, (QStringList{kaputt, muell}));
+    EXPECT_TRUE(keins.records.isEmpty());
+
+    // The message names each file on a line of its own.
+    const PanoFehler eins = bilderNichtLesbar({kaputt}, true);
+    EXPECT_EQ(eins.text, QStringLiteral("Das Bild kann nicht gelesen werden:\r") + kaputt
+                             + QStringLiteral("\r\rDas Panorama wird ohne dieses Bild erstellt."));
+    EXPECT_EQ(eins.stil, meldung::Kritisch);
+    EXPECT_EQ(eins.titel, QStringLiteral("Fehler"));
+    EXPECT_EQ(bilderNichtLesbar({kaputt, muell}, false).text,
+              QStringLiteral("Diese Bilder können nicht gelesen werden:\r") + kaputt + QStringLiteral("\r") + muell);
 
     PanoArbeitsdateien d;
     const PanoImport e = ImportBilder(d, {gut, anders, gut}, rm);

@@ -23,6 +23,20 @@ PanoFehler bildNichtLesbar(const QString &pfad)
             QStringLiteral("Fehler")};
 }
 
+PanoFehler bilderNichtLesbar(const QStringList &pfade, bool andereBleiben)
+{
+    const QChar cr(13);
+    const bool eins = pfade.size() == 1;
+    PanoFehler f = bildNichtLesbar(pfade.join(cr));
+    if (!eins)
+        f.text = QStringLiteral("Diese Bilder können nicht gelesen werden:") + cr + pfade.join(cr);
+    if (andereBleiben)
+        f.text += QString(2, cr)
+            + (eins ? QStringLiteral("Das Panorama wird ohne dieses Bild erstellt.")
+                    : QStringLiteral("Das Panorama wird ohne diese Bilder erstellt."));
+    return f;
+}
+
 namespace {
 
 PanoFehler nichtGeschrieben(const QString &pfad)
@@ -83,6 +97,7 @@ namespace {
 // What the import makes of one picture: its two work files, its size and preview width.
 struct ImportTeil {
     int w = 0, h = 0, vb = 0;
+    bool unlesbar = false; // no loader reads the picture
     PanoFehler fehler;
     QString protokoll; // for the test log: why the JPEG reader declined the picture
 };
@@ -106,7 +121,7 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
         if (jpegName(P))
             t.protokoll = P + QLatin1Char(' ') + grund;
         if (!ladeBildFuerHintergrund(bild, P) || !bild.isCreated()) {
-            t.fehler = bildNichtLesbar(P);
+            t.unlesbar = true;
             return t;
         }
         if (!schreibeArbeitsdatei(bild, K)) {
@@ -150,7 +165,7 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
         rm.meldeFortschritt(wert);
     };
 
-    e.records.resize(n);
+    e.records.reserve(n);
     dateien.vergiss();
     for (const QString &p : ListBilder)
         dateien.vergib(p);
@@ -193,7 +208,12 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
             e.fehler = t.fehler;
             return e;
         }
-        PanoRecord &r = e.records[i];
+        if (t.unlesbar) {
+            if (!e.nichtLesbar.contains(P))
+                e.nichtLesbar << P;
+            continue;
+        }
+        PanoRecord &r = e.records.emplace_back();
         r.Datei = P;
         r.Hoehe = t.h;
         r.Breite = t.w;

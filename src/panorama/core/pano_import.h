@@ -10,15 +10,18 @@
 class PanoArbeitsdateien;
 
 struct PanoImport {
+    // One record for each picture of the list that could be read, in the list's order.
     PanoRecords records;
+    // The pictures no loader reads, each once in the list's order: left out of the records, the
+    // import goes on without them.
+    QStringList nichtLesbar;
     // The cell width of the thumbnail strip: the last picture's preview width.
     int ZellBreite = 0;
     // All pictures have one size (the size check).
     bool gleicheGroesse = false;
     // Stopped by the close flag before the last picture.
     bool abgebrochen = false;
-    // A picture that could not be read or a work file that could not be written; the import
-    // stopped there.
+    // A work file that could not be written; the import stopped there.
     PanoFehler fehler;
 };
 
@@ -27,6 +30,10 @@ int vorschauBreite(int w, int h);
 
 // True when every record has the size of its right neighbour (a single picture always).
 bool gleicheGroesse(const PanoRecords &records);
+
+// The message for pictures that no loader reads, each path on a line of its own; andereBleiben
+// adds that the panorama is made of the others.
+PanoFehler bilderNichtLesbar(const QStringList &pfade, bool andereBleiben);
 
 // Imports the pictures of ListBilder in their order. Reports "Import Bilder", then per picture
 // "Lade:", "Skalieren:" and "Speichern:" with the end of the path, progress from 50 upward,

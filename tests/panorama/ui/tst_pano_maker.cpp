@@ -1006,6 +1006,8 @@ private Q_SLOTS:
 
     void unlesbaresBild()
     {
+        // A file that is no picture is named and left out; the window is ready for "Start" with
+        // the pictures that are pictures and makes the panorama of them.
         const QString kaputt = m_ordner + QStringLiteral("kaputt.jpg");
         QFile q(m_bilder[0]);
         QVERIFY(q.open(QIODevice::ReadOnly));
@@ -1013,11 +1015,35 @@ private Q_SLOTS:
         QVERIFY(z.open(QIODevice::WriteOnly));
         z.write(q.read(300));
         z.close();
-        auto f = oeffne({m_bilder[0], kaputt});
+        auto f = oeffne({m_bilder[0], kaputt, m_bilder[1]});
         QVERIFY(f);
         QCOMPARE(int(m_meldungen.meldungen.size()), 1);
-        QVERIFY(!benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
-        QVERIFY(!f->importiert());
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Das Bild kann nicht gelesen werden:") + QChar(13) + kaputt
+                                                    + QString(2, QChar(13))
+                                                    + QStringLiteral("Das Panorama wird ohne dieses Bild erstellt."));
+        auto *liste = benannt<QListWidget>(f.get(), "ListBilder");
+        QCOMPARE(liste->count(), 2);
+        QCOMPARE(liste->item(1)->text(), m_bilder[1]);
+        QVERIFY(f->importiert());
+        QCOMPARE(f->records().size(), 2);
+        QCOMPARE(benannt<QLabel>(f.get(), "lblStatus")->text(), QStringLiteral("Fertig"));
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
+        benannt<GrafikButton>(f.get(), "optPanoNormal")->click();
+        benannt<GrafikButton>(f.get(), "cmdUeberl")->click();
+        QVERIFY(warte(*f));
+        QVERIFY(vorschauVon(f.get())->bild.width() > 300);
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdPhase2")->isEnabled());
+        QCOMPARE(int(m_meldungen.meldungen.size()), 1);
+
+        // Given nothing but that file: named, and the window waits for nothing.
+        m_meldungen.meldungen.clear();
+        auto nurKaputt = oeffne({kaputt});
+        QVERIFY(nurKaputt);
+        QCOMPARE(int(m_meldungen.meldungen.size()), 1);
+        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Das Bild kann nicht gelesen werden:") + QChar(13) + kaputt);
+        QCOMPARE(benannt<QLabel>(nurKaputt.get(), "lblStatus")->text(), QStringLiteral("Fertig"));
+        QVERIFY(!benannt<GrafikButton>(nurKaputt.get(), "cmdUeberl")->isEnabled());
+        QVERIFY(!nurKaputt->importiert());
     }
 
     void schliessenWaehrendStart()

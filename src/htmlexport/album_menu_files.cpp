@@ -7,9 +7,13 @@
 #include "htmlexport/html_values.h"
 #include "platform/cp1252.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,13 +166,16 @@ QStringList codeHtml()
 }
 
 // The folder for the menu pictures: a symbolic link planted under its name is replaced by a
-// folder, so no picture is written where the link points.
-void bereiteBilderordnerVor(const QString &ordner)
+// folder, so no picture is written where the link points. The system's reason when the folder
+// cannot be made, else empty.
+QString bereiteBilderordnerVor(const QString &ordner)
 {
     const QFileInfo info(ordner);
     if (info.isSymLink())
         QFile::remove(ordner);
-    QDir().mkdir(ordner);
+    if (::mkdir(QFile::encodeName(ordner).constData(), 0777) != 0 && errno != EEXIST)
+        return systemFehlertext(errno);
+    return {};
 }
 
 // The files of the menu step in Ordner, in the order they follow the pages in the run's file list.
@@ -239,9 +246,14 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
         meldeSchreibfehler(datei.skript, fehler);
     weiter();
 
-    bereiteBilderordnerVor(O + QStringLiteral("menu-images"));
+    const QString ordnerFehler = bereiteBilderordnerVor(O + QStringLiteral("menu-images"));
     for (qsizetype i = 0; i < datei.bilder.size(); ++i) {
-        kopiereDateiSicher(menuOrdner + QStringLiteral("menu-images/") + menuBildnamen().at(i), datei.bilder.at(i), fehler);
+        // A picture that could not be copied is named at the end of a run with the other files,
+        // with the reason its folder could not be made where that is why; outside a run the menu
+        // goes without it.
+        if (!kopiereDateiSicher(menuOrdner + QStringLiteral("menu-images/") + menuBildnamen().at(i), datei.bilder.at(i),
+                                fehler))
+            notiereSchreibfehler(datei.bilder.at(i), ordnerFehler.isEmpty() ? fehler : ordnerFehler);
         weiter();
     }
 

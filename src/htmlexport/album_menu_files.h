@@ -27,9 +27,9 @@ const QStringList &menuBildnamen();
 // "menu.html" and "code.html" into Ordner (ending with '/') and enters them in Dateiliste from
 // index Schritt on, the list cut there first: the frameset, "mtmcode.js", the pictures in the
 // order of menuBildnamen, "menu.html", "menu_empty.html" (which is not written) and
-// "code.html". A file that cannot be written or copied (the pictures aside, which are left out
-// silently) is reported once through Meldung, or noted for the end of an HTML album run
-// (notiereSchreibfehler), and the step goes on; an album without pages gets
+// "code.html". A file that cannot be written or copied is noted for the end of an HTML album run
+// (notiereSchreibfehler), or outside a run reported once through Meldung (the pictures aside,
+// which are then left out silently), and the step goes on; an album without pages gets
 // its frameset without the first page and the same report. Zwischendurch, when given, is called
 // after every file, so that the caller's windows stay responsive during the step.
 void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste,

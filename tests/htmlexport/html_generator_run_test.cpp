@@ -11,6 +11,7 @@
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
 #include "generated_album.h"
+#include "htmlexport/album_menu_files.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
@@ -528,6 +529,10 @@ TEST_F(HtmlRun, FilesThatCannotBeWrittenAreNamedInTheOneEndMessage)
             << qPrintable(text);
         for (const char *datei : {"mtmcode.js: ", "menu.html: Keine Berechtigung", "code.html: Keine Berechtigung"})
             EXPECT_TRUE(text.contains(cr + QLatin1String(datei))) << datei << qPrintable(text);
+        // The tree menu's pictures too, each once, with the reason their folder could not be made.
+        for (const QString &bild : menuBildnamen())
+            EXPECT_EQ(text.count(cr + QStringLiteral("menu-images/") + bild + QStringLiteral(": Keine Berechtigung")), 1)
+                << qPrintable(bild) << qPrintable(text);
         EXPECT_EQ(text.endsWith(ohneArchiv), mail);
         EXPECT_TRUE(QDir(aus).isEmpty());
         EXPECT_TRUE(mailLaeufe.isEmpty());

@@ -53,6 +53,20 @@ void abschnitt(QStringList &Teile, const QString &Kopf, const QStringList &Zeile
         Teile << Kopf + QChar(13) + Zeilen.join(QChar(13));
 }
 
+// The files the pages' writer put into the folder Ordner so far (pictures, music, buttons),
+// each once in the order written, relative to it; a file it named outside the folder, or did not
+// write, is left out.
+QStringList dateienImOrdner(const HtmlSchreibprotokoll &Protokoll, const QString &Ordner)
+{
+    QStringList da;
+    for (const QString &datei : Protokoll.dateien()) {
+        const QString pfad = QDir::cleanPath(Ordner + datei);
+        if (!da.contains(datei) && pfad.startsWith(Ordner) && QFileInfo(pfad).isFile())
+            da << datei;
+    }
+    return da;
+}
+
 } // namespace
 
 void setzeHtmlMailSchritt(HtmlMailSchritt Schritt)
@@ -229,6 +243,12 @@ void HtmlGeneratorLauf::meldeAbbruch()
             + (m_mail ? QStringLiteral("; das Zip Archiv für die Mail wurde nicht erstellt.") : QStringLiteral("."));
     } else if (m_seiten.isEmpty()) {
         text += QStringLiteral("Im Ordner ") + m_ordner + QStringLiteral(" wurde keine Seite geschrieben.");
+        // What was copied for the pages is there all the same, and is named.
+        const QStringList da = dateienImOrdner(Geschrieben, m_ordner);
+        if (da.size() == 1)
+            text += QStringLiteral(" Dort liegt jetzt nur eine Datei für die Seiten:") + cr + da.first();
+        else if (!da.isEmpty())
+            text += QStringLiteral(" Dort liegen jetzt nur %1 Dateien für die Seiten:").arg(da.size()) + cr + da.join(cr);
     } else {
         text += QStringLiteral("Im Ordner ") + m_ordner + QStringLiteral(" liegen jetzt %1 von %2 Seiten:").arg(m_seiten.size()).arg(n)
             + cr + m_seiten.join(cr) + cr + QStringLiteral("Die Startdatei ") + Album.Name

@@ -593,6 +593,9 @@ TEST_F(HtmlRun, ALongMidiRenderingStopsAtTheCancel)
     const QString lang = albumOrdner + QStringLiteral("lang.mid");
     schreibe(lang, miditest::midiDatei(noten));
     Seitendaten[Album.Seiten[1].Fensterindex].Musik = lang;
+    // The page's background is copied before its music is rendered.
+    Seitendaten[Album.Seiten[1].Fensterindex].Hintergrund =
+        dibtest::savedPicture(albumOrdner + QStringLiteral("himmel.jpg"), dibtest::noisyImage(64, 48), "JPEG");
 
     HtmlGeneratorLauf lauf(false);
     ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
@@ -613,10 +616,18 @@ TEST_F(HtmlRun, ALongMidiRenderingStopsAtTheCancel)
     EXPECT_EQ(da.filter(QStringLiteral("lang")), QStringList{}) << "the piece";
     EXPECT_EQ(da.filter(QStringLiteral(".mirvomirvo-")), QStringList{}) << "a part of it";
     EXPECT_FALSE(da.contains(QStringLiteral("Eins.htm"))) << "the page without its music";
+    EXPECT_TRUE(da.contains(QStringLiteral("himmel.jpg")));
     lauf.beende();
+    // No page, but the copies made for it (its background and its two buttons): the message
+    // names what the folder holds.
+    const QChar cr(13);
     ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_EQ(meldungen[0].text, QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + QChar(13)
-                                     + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" wurde keine Seite geschrieben."));
+    EXPECT_EQ(meldungen[0].text,
+              QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + cr + QStringLiteral("Im Ordner ") + aus
+                  + QStringLiteral(" wurde keine Seite geschrieben. Dort liegen jetzt nur 3 Dateien für die Seiten:") + cr
+                  + QStringLiteral("himmel.jpg") + cr + QStringLiteral("buttonzurück.jpg") + cr
+                  + QStringLiteral("buttonvor.jpg"))
+        << qPrintable(meldungen[0].text);
 }
 
 } // namespace

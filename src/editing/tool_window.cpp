@@ -227,7 +227,7 @@ DockHalter::DockHalter(QWidget *parent)
     setObjectName(QStringLiteral("picDocked"));
     fuelleGrund(this, QColor(0xC0, 0xC0, 0xC0));
     // The tool window's own name, as its floating title reads.
-    baueDocktitel(this, QStringLiteral("Tools"), lblDocked, imgDockedXButton);
+    baueDocktitel(this, QStringLiteral("Tool"), lblDocked, imgDockedXButton);
     const QImage zeiger = Fensterbild(QStringLiteral("FensterFrei"));
     if (!zeiger.isNull())
         lblDocked->setCursor(QCursor(QPixmap::fromImage(zeiger)));

@@ -76,7 +76,7 @@ private:
 };
 
 // The main window's holder for the docked tool bar (picDocked): aligned to one edge of the
-// main window, as thick as the docking made it, with a title "Tools" to drag it by, a close
+// main window, as thick as the docking made it, with a title "Tool" to drag it by, a close
 // image and two edge lines. The main window lays out its other areas around it.
 class DockHalter : public QWidget {
     Q_OBJECT

@@ -69,11 +69,11 @@ class TstToolWindow : public QObject {
         DockTools(m_halter, werkzeugleiste(), s, AndockRand, m_tools.get());
     }
 
-    // What the docked title needs to show "Tools" whole in its font: its text, two pixels, the
+    // What the docked title needs to show "Tool" whole in its font: its text, two pixels, the
     // close image; and at least 15 pixels, or the font's height.
     int ganzerTitel() const
     {
-        return benannt<QLabel>(m_halter, QStringLiteral("lblDocked"))->fontMetrics().horizontalAdvance(QStringLiteral("Tools"))
+        return benannt<QLabel>(m_halter, QStringLiteral("lblDocked"))->fontMetrics().horizontalAdvance(QStringLiteral("Tool"))
             + 2 + 12;
     }
     int titelHoehe() const
@@ -398,7 +398,7 @@ private Q_SLOTS:
         auto *line2 = benannt<QFrame>(d, QStringLiteral("Line2"));
         const int w = d->width();
         const int h = d->height();
-        QCOMPARE(titel->text(), QStringLiteral("Tools"));
+        QCOMPARE(titel->text(), QStringLiteral("Tool"));
         QCOMPARE(line1->isVisible(), linien);
         QCOMPARE(line2->isVisible(), linien);
         // The whole title stands before the close image, as high as its font, inside the holder,

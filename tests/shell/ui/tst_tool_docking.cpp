@@ -130,12 +130,12 @@ class TstToolDocking : public QObject {
         QVERIFY(!tools()->isVisible());
         const QRect f = m_main->centralWidget()->rect();
         const QRect h = halter()->geometry();
-        // The title "Tools" shows whole, before its close image, and the tool bar leaves both free:
+        // The title "Tool" shows whole, before its close image, and the tool bar leaves both free:
         // a side is as wide as one button or the whole title, the tool bar along the top and the
         // bottom starts at 40 or right of a wider title.
         QLabel *schliessen = benannt<QLabel>(halter(), QStringLiteral("imgDockedXButton"));
-        const int text = titel()->fontMetrics().horizontalAdvance(QStringLiteral("Tools"));
-        QCOMPARE(titel()->text(), QStringLiteral("Tools"));
+        const int text = titel()->fontMetrics().horizontalAdvance(QStringLiteral("Tool"));
+        QCOMPARE(titel()->text(), QStringLiteral("Tool"));
         QVERIFY(titel()->x() + text + 2 <= schliessen->x());
         QVERIFY(halter()->rect().contains(schliessen->geometry()));
         QVERIFY(!werkzeugleiste()->geometry().intersects(titel()->geometry().united(schliessen->geometry())));

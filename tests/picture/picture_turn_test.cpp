@@ -468,6 +468,31 @@ QByteArray sunRaster(const QImage &img)
     return b;
 }
 
+// A PSD of 8-bit RGB, its channels one after another, uncoded.
+QByteArray psdRgb(const QImage &img)
+{
+    using namespace picbytes;
+    QByteArray b("8BPS");
+    be16(b, 1);
+    b.append(QByteArray(6, '\0'));
+    be16(b, 3);
+    be32(b, quint32(img.height()));
+    be32(b, quint32(img.width()));
+    be16(b, 8);
+    be16(b, 3);
+    be32(b, 0); // colour mode data
+    be32(b, 0); // image resources
+    be32(b, 0); // layers and masks
+    be16(b, 0); // uncoded
+    for (int c = 0; c < 3; ++c)
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb v = img.pixel(x, y);
+                b.append(char(c == 0 ? qRed(v) : c == 1 ? qGreen(v) : qBlue(v)));
+            }
+    return b;
+}
+
 // A 24-bit PCX in three planes, run-length coded.
 QByteArray pcx24(const QImage &img)
 {
@@ -538,7 +563,7 @@ TEST(PictureTurn, EveryKindUnderEveryNameTurnsExactlyOrIsRefused)
         {"TGA", tgaFile(32, 16, 24), Plain},
         {"TGA with alpha", tgaFile(32, 16, 32), Alpha},
         {"PCX", pcx24(opaque), Plain},
-        {"PSD", viaLibrary(opaque, FIF_PSD, false), Plain},
+        {"PSD", psdRgb(opaque), Plain},
         {"icon", viaLibrary(squareOpaque, FIF_ICO, false), Plain},
         {"icon with alpha", viaLibrary(squareSeeThrough, FIF_ICO, true), Alpha},
         {"GIF", viaLibrary(opaque, FIF_GIF, false), Plain},

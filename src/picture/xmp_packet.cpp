@@ -266,16 +266,17 @@ bool withoutVideo(QByteArray &packet)
     const std::vector<Statement> directory =
         statementsIn(packet, kContainerNs, [](const QByteArray &local) { return local == "Directory"; });
     gone.insert(gone.end(), directory.begin(), directory.end());
-    std::sort(gone.begin(), gone.end(), [](const Statement &a, const Statement &b) { return a.start > b.start; });
-    qsizetype before = packet.size() + 1;
-    for (const Statement &s : gone) {
-        if (s.end > before) // inside one already taken out
-            continue;
-        packet.remove(s.start, s.end - s.start);
-        before = s.start;
-    }
     if (gone.empty())
         return false;
+    // Whole statements only, a statement inside another going with it; then from the last one
+    // back, so that the places of the earlier ones stay.
+    std::sort(gone.begin(), gone.end(), [](const Statement &a, const Statement &b) { return a.start < b.start; });
+    std::vector<Statement> outer;
+    for (const Statement &s : gone)
+        if (outer.empty() || s.start >= outer.back().end)
+            outer.push_back(s);
+    for (auto it = outer.rbegin(); it != outer.rend(); ++it)
+        packet.remove(it->start, it->end - it->start);
     keepSize(packet, size);
     return true;
 }

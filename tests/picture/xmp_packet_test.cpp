@@ -111,7 +111,7 @@ TEST(XmpPacket, AMotionPhotosVideoAnnouncementIsTakenOut)
         "  <Container:Directory>\n   <rdf:Seq>\n"
         "    <rdf:li rdf:parseType='Resource'><Container:Item Item:Mime='image/jpeg' Item:Semantic='Primary'/></rdf:li>\n"
         "    <rdf:li rdf:parseType='Resource'><Container:Item Item:Mime='video/mp4' Item:Semantic='MotionPhoto' "
-        "Item:Length='7352'/></rdf:li>\n"
+        "Item:Length='7352' GCamera:MicroVideoOffset='7352'/></rdf:li>\n"
         "   </rdf:Seq>\n  </Container:Directory>\n"
         "  <GCamera:MotionPhotoPresentationTimestampUs>966000</GCamera:MotionPhotoPresentationTimestampUs>\n"
         "</rdf:Description>\n";

@@ -7,6 +7,7 @@
 #include "common/test_env.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QString>

@@ -1,93 +1,76 @@
 #include "picture/exif_block.h"
 
 #include "picture/jpeg_segments.h"
+#include "picture/tiff_structure.h"
 
 namespace exifblock {
 
 namespace {
 
-constexpr int kExifDir = 34665;
+using tiffstructure::Directory;
+using tiffstructure::Entry;
+using tiffstructure::Structure;
+
 constexpr int kImageWidth = 0x0100;
 
-// The byte order of a TIFF structure and where its first directory lies; false when the bytes
-// do not begin as one.
-bool header(const QByteArray &b, jpegsegments::ByteOrder &order, qint64 &first)
+// The entry of a one-number tag (SHORT or LONG, one of it) in the directory; null when the
+// directory has none or its first entry of the tag holds something else.
+const Entry *oneNumber(const Directory &d, int tag)
 {
-    if (b.size() < 8 || (!b.startsWith("II") && !b.startsWith("MM")))
+    const Entry *e = d.withTag(quint16(tag));
+    return e && e->count == 1 && (e->type == tiffstructure::kShort || e->type == tiffstructure::kLong) ? e : nullptr;
+}
+
+void setNumber(QByteArray &b, const Structure &s, const Entry *e, quint32 v)
+{
+    if (!e)
+        return;
+    if (e->type == tiffstructure::kShort && v <= 0xFFFF)
+        s.order().setU16(b, s.placeInBytes(e->valueAt), v);
+    else if (e->type == tiffstructure::kLong)
+        s.order().setU32(b, s.placeInBytes(e->valueAt), v);
+}
+
+// The first directory, and with inExif the EXIF directory it points to; false when the block
+// has none.
+bool readDirectory(const Structure &s, bool inExif, Directory &d)
+{
+    if (!s.valid() || s.bigTiff() || !s.directory(s.first(), d))
         return false;
-    order.big = b[0] == 'M';
-    if (order.u16(b, 2) != 42)
-        return false;
-    first = order.u32(b, 4);
-    return true;
-}
-
-// Where the one-number value (SHORT or LONG, one of it) of a tag lies in the directory at `dir`,
-// and its type; -1 when the directory has none or does not fit in the bytes.
-qsizetype valueAt(const QByteArray &b, const jpegsegments::ByteOrder &order, qint64 dir, int tag, int &type)
-{
-    if (dir < 8 || dir + 2 > b.size())
-        return -1;
-    const qint64 n = order.u16(b, qsizetype(dir));
-    if (dir + 2 + n * 12 > b.size())
-        return -1;
-    for (qint64 k = 0; k < n; ++k) {
-        const qsizetype e = qsizetype(dir + 2 + k * 12);
-        if (int(order.u16(b, e)) != tag)
-            continue;
-        type = int(order.u16(b, e + 2));
-        return order.u32(b, e + 4) == 1 && (type == 3 || type == 4) ? e + 8 : -1;
-    }
-    return -1;
-}
-
-void setNumber(QByteArray &b, const jpegsegments::ByteOrder &order, qsizetype at, int type, quint32 v)
-{
-    if (type == 3 && v <= 0xFFFF)
-        order.setU16(b, at, v);
-    else if (type == 4)
-        order.setU32(b, at, v);
-}
-
-qint64 exifDir(const QByteArray &b, const jpegsegments::ByteOrder &order, qint64 first)
-{
-    int type = 0;
-    const qsizetype at = valueAt(b, order, first, kExifDir, type);
-    return at < 0 || type != 4 ? -1 : qint64(order.u32(b, at));
+    if (!inExif)
+        return true;
+    const Entry *exif = d.withTag(tiffstructure::kExifIfd);
+    const quint64 at = exif && exif->type == tiffstructure::kLong ? s.pointer(*exif) : 0;
+    return at != 0 && s.directory(at, d);
 }
 
 } // namespace
 
 void makeTrue(QByteArray &block, int w, int h, bool resetOrientation)
 {
-    jpegsegments::ByteOrder order;
-    qint64 first = 0;
-    if (!header(block, order, first))
+    const Structure s(block);
+    Directory first, exif;
+    if (!readDirectory(s, false, first))
         return;
-    int type = 0;
-    qsizetype at = valueAt(block, order, first, kOrientation, type);
-    if (resetOrientation && at >= 0)
-        setNumber(block, order, at, type, 1);
+    // The entries are read before the block changes under the structure.
+    const bool hasExif = readDirectory(s, true, exif);
+    if (resetOrientation)
+        setNumber(block, s, oneNumber(first, kOrientation), 1);
     // Sizes in the first directory (rare in a camera's block) and in the EXIF directory.
-    for (const qint64 dir : {first, exifDir(block, order, first)}) {
-        const int wTag = dir == first ? kImageWidth : kPixelXDimension;
-        if ((at = valueAt(block, order, dir, wTag, type)) >= 0)
-            setNumber(block, order, at, type, quint32(w));
-        if ((at = valueAt(block, order, dir, wTag + 1, type)) >= 0)
-            setNumber(block, order, at, type, quint32(h));
+    setNumber(block, s, oneNumber(first, kImageWidth), quint32(w));
+    setNumber(block, s, oneNumber(first, kImageWidth + 1), quint32(h));
+    if (hasExif) {
+        setNumber(block, s, oneNumber(exif, kPixelXDimension), quint32(w));
+        setNumber(block, s, oneNumber(exif, kPixelYDimension), quint32(h));
     }
 }
 
 qint64 value(const QByteArray &block, int tag, bool inExif)
 {
-    jpegsegments::ByteOrder order;
-    qint64 first = 0;
-    if (!header(block, order, first))
-        return -1;
-    int type = 0;
-    const qint64 dir = inExif ? exifDir(block, order, first) : first;
-    const qsizetype at = valueAt(block, order, dir, tag, type);
-    return at < 0 ? -1 : type == 3 ? qint64(order.u16(block, at)) : qint64(order.u32(block, at));
+    const Structure s(block);
+    Directory d;
+    const Entry *e = readDirectory(s, inExif, d) ? oneNumber(d, tag) : nullptr;
+    return e ? s.wholeNumber(*e) : -1;
 }
 
 bool findInJpeg(const QByteArray &jpeg, qsizetype &start, qsizetype &size)

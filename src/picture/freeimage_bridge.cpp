@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/tiff_structure.h"
 #include "platform/safe_file.h"
 
 #include <QFile>
@@ -249,34 +250,27 @@ namespace {
 // place as whole 32-bit numbers however many bytes they are. The pixels need neither.
 QByteArray tiffFuerBibliothek(const QByteArray &tiff)
 {
-    if (tiff.size() < 8 || (!tiff.startsWith("II") && !tiff.startsWith("MM")))
+    constexpr quint16 kIptc = 33723;
+    const tiffstructure::Structure s(tiff);
+    tiffstructure::Directory d;
+    if (!s.valid() || !s.directory(s.first(), d))
         return tiff;
-    const bool big = tiff[0] == 'M';
-    auto u16 = [&](qsizetype i) {
-        const quint32 a = uchar(tiff[i]), b = uchar(tiff[i + 1]);
-        return big ? (a << 8) | b : (b << 8) | a;
-    };
-    const qint64 dir = big ? (qint64(u16(4)) << 16) | u16(6) : (qint64(u16(6)) << 16) | u16(4);
-    if (dir < 8 || dir + 2 > tiff.size())
-        return tiff;
-    const qint64 n = u16(qsizetype(dir));
-    if (dir + 2 + n * 12 + 4 > tiff.size())
-        return tiff;
-    // The entries kept move up over those left out; the next directory's offset follows them.
+    // The entries kept move up over those left out; the link to the next directory follows
+    // them (none where the directory had none).
+    const qsizetype entrySize = s.entrySize(), offsetSize = s.offsetSize();
     QByteArray r = tiff;
-    qsizetype to = qsizetype(dir) + 2;
-    for (qint64 k = 0; k < n; ++k) {
-        const qsizetype e = qsizetype(dir + 2 + k * 12);
-        const quint32 tag = u16(e);
-        if (tag == 34665 || tag == 34853 || tag == 40965 || tag == 33723)
+    qsizetype to = qsizetype(d.at) + s.countSize();
+    for (const tiffstructure::Entry &e : d.entries) {
+        if (tiffstructure::isPointerTag(e.tag) || e.tag == kIptc)
             continue;
-        r.replace(to, 12, tiff.mid(e, 12));
-        to += 12;
+        r.replace(to, entrySize, tiff.constData() + e.at, entrySize);
+        to += entrySize;
     }
-    r.replace(to, 4, tiff.mid(qsizetype(dir + 2 + n * 12), 4));
-    const quint32 kept = quint32((to - dir - 2) / 12);
-    r[qsizetype(dir) + (big ? 0 : 1)] = char(kept >> 8);
-    r[qsizetype(dir) + (big ? 1 : 0)] = char(kept & 0xFF);
+    if (to == qsizetype(d.linkAt))
+        return tiff;
+    r.replace(to, offsetSize, d.linked ? tiff.mid(qsizetype(d.linkAt), offsetSize) : QByteArray(offsetSize, '\0'));
+    const quint64 kept = quint64(to - qsizetype(d.at) - s.countSize()) / quint64(entrySize);
+    s.order().putNumber(r.data() + d.at, kept, s.countSize());
     return r;
 }
 

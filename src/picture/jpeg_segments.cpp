@@ -1,42 +1,14 @@
 #include "picture/jpeg_segments.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 namespace jpegsegments {
 
-namespace {
-
-// The lengths of the segments.
-constexpr ByteOrder kLengths{true};
-
-} // namespace
-
 bool Segment::startsWith(const QByteArray &b, const char *sig, qsizetype n) const
 {
     return end - dataStart() >= n && std::memcmp(b.constData() + dataStart(), sig, size_t(n)) == 0;
-}
-
-quint32 ByteOrder::u16(const QByteArray &b, qsizetype i) const
-{
-    const quint32 a = uchar(b[i]), c = uchar(b[i + 1]);
-    return big ? (a << 8) | c : (c << 8) | a;
-}
-
-quint32 ByteOrder::u32(const QByteArray &b, qsizetype i) const
-{
-    return big ? (u16(b, i) << 16) | u16(b, i + 2) : (u16(b, i + 2) << 16) | u16(b, i);
-}
-
-void ByteOrder::setU16(QByteArray &b, qsizetype i, quint32 v) const
-{
-    b[i + (big ? 0 : 1)] = char((v >> 8) & 0xFF);
-    b[i + (big ? 1 : 0)] = char(v & 0xFF);
-}
-
-void ByteOrder::setU32(QByteArray &b, qsizetype i, quint32 v) const
-{
-    setU16(b, i + (big ? 0 : 2), v >> 16);
-    setU16(b, i + (big ? 2 : 0), v & 0xFFFF);
 }
 
 bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &headerEnd)
@@ -63,7 +35,7 @@ bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &h
         }
         if (i + 4 > b.size())
             return false;
-        const qsizetype len = kLengths.u16(b, i + 2);
+        const qsizetype len = qFromBigEndian<quint16>(b.constData() + i + 2);
         if (len < 2 || i + 2 + len > b.size())
             return false;
         if (appOrComment)
@@ -103,7 +75,7 @@ qsizetype codedEnd(const QByteArray &b)
             continue;
         if (m == 0xD8 || i + 2 > n)
             return -1;
-        const qsizetype len = kLengths.u16(b, i);
+        const qsizetype len = qFromBigEndian<quint16>(b.constData() + i);
         if (len < 2)
             return -1;
         i += len;

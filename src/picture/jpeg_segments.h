@@ -20,16 +20,6 @@ struct Segment {
     bool startsWith(const QByteArray &b, const char *sig, qsizetype n) const;
 };
 
-// The numbers of a TIFF-like structure (an EXIF block, a picture index) in its byte order
-// (the caller has checked that the bytes are there).
-struct ByteOrder {
-    bool big = false;
-    quint32 u16(const QByteArray &b, qsizetype i) const;
-    quint32 u32(const QByteArray &b, qsizetype i) const;
-    void setU16(QByteArray &b, qsizetype i, quint32 v) const;
-    void setU32(QByteArray &b, qsizetype i, quint32 v) const;
-};
-
 // The application and comment segments from SOI up to the first frame or scan marker;
 // `headerEnd` receives where that marker begins. Stray bytes between two segments are passed
 // over, as the decoder passes them over. False for bytes that do not start as a JPEG or whose

@@ -1,9 +1,9 @@
 #include "picture/mpf_index.h"
 
 #include "picture/jpeg_segments.h"
+#include "picture/tiff_structure.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace mpf {
 
@@ -11,11 +11,7 @@ namespace {
 
 constexpr quint16 kNumberOfImages = 0xB001;
 constexpr quint16 kMpEntry = 0xB002;
-constexpr quint16 kLong = 4;
-constexpr quint16 kUndefined = 7;
 constexpr qsizetype kEntryBytes = 16;
-
-using Order = jpegsegments::ByteOrder;
 
 } // namespace
 
@@ -28,46 +24,32 @@ Found readIndex(const QByteArray &jpeg, Index &out)
     });
     if (s == segments.end())
         return Found::None;
-    const qsizetype base = s->dataStart() + 4;
-    const qsizetype room = s->end - base; // the bytes the index's offsets may point into
-    if (room < 8)
+    // The index's offsets count from its byte-order mark and point into its segment.
+    const tiffstructure::Structure index(jpeg, s->dataStart() + 4, s->end);
+    tiffstructure::Directory d;
+    if (!index.valid() || index.bigTiff() || !index.directory(index.first(), d))
         return Found::Damaged;
-    const char *mark = jpeg.constData() + base;
-    Order o;
-    if (std::memcmp(mark, "II*\0", 4) == 0)
-        o.big = false;
-    else if (std::memcmp(mark, "MM\0*", 4) == 0)
-        o.big = true;
-    else
-        return Found::Damaged;
-    const quint32 ifd = o.u32(jpeg, base + 4);
-    if (ifd < 8 || qint64(ifd) + 2 > room)
-        return Found::Damaged;
-    const quint32 count = o.u16(jpeg, base + ifd);
-    if (qint64(ifd) + 2 + qint64(count) * 12 > room)
-        return Found::Damaged;
-    qint64 images = -1, entryBytes = -1, entryOffset = 0;
-    for (quint32 k = 0; k < count; ++k) {
-        const qsizetype e = base + ifd + 2 + qsizetype(k) * 12;
-        const quint32 tag = o.u16(jpeg, e), type = o.u16(jpeg, e + 2), n = o.u32(jpeg, e + 4);
-        if (tag == kNumberOfImages) {
-            if (type != kLong || n != 1)
+    qint64 images = -1;
+    const tiffstructure::Entry *mpEntries = nullptr;
+    for (const tiffstructure::Entry &e : d.entries) {
+        if (e.tag == kNumberOfImages) {
+            if (e.type != tiffstructure::kLong || e.count != 1)
                 return Found::Damaged;
-            images = o.u32(jpeg, e + 8);
-        } else if (tag == kMpEntry) {
-            if (type != kUndefined)
+            images = index.wholeNumber(e);
+        } else if (e.tag == kMpEntry) {
+            if (e.type != tiffstructure::kUndefined)
                 return Found::Damaged;
-            entryBytes = n;
-            entryOffset = o.u32(jpeg, e + 8);
+            mpEntries = &e;
         }
     }
-    if (entryBytes < kEntryBytes || entryBytes % kEntryBytes != 0 || entryOffset < 8
-        || entryOffset + entryBytes > room || (images >= 0 && images != entryBytes / kEntryBytes))
+    if (!mpEntries || !mpEntries->inside || mpEntries->count < quint64(kEntryBytes)
+        || mpEntries->count % kEntryBytes != 0 || (images >= 0 && quint64(images) != mpEntries->count / kEntryBytes))
         return Found::Damaged;
-    out.base = base;
-    out.bigEndian = o.big;
-    out.entriesAt = base + qsizetype(entryOffset);
-    for (qint64 k = 0; k < entryBytes / kEntryBytes; ++k) {
+    out.base = index.placeInBytes(0);
+    out.bigEndian = index.order().big;
+    out.entriesAt = index.placeInBytes(mpEntries->valueAt);
+    const tiffstructure::ByteOrder &o = index.order();
+    for (quint64 k = 0; k < mpEntries->count / kEntryBytes; ++k) {
         const qsizetype e = out.entriesAt + qsizetype(k) * kEntryBytes;
         out.entries.push_back({o.u32(jpeg, e), o.u32(jpeg, e + 4), o.u32(jpeg, e + 8)});
     }
@@ -100,8 +82,7 @@ bool writeEntries(QByteArray &jpeg, const std::vector<Entry> &entries)
     Index index;
     if (readIndex(jpeg, index) != Found::Index || index.entries.size() != entries.size())
         return false;
-    Order o;
-    o.big = index.bigEndian;
+    const tiffstructure::ByteOrder o{index.bigEndian};
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const qsizetype e = index.entriesAt + qsizetype(k) * kEntryBytes;
         o.setU32(jpeg, e + 4, entries[k].size);

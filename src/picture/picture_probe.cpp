@@ -1,6 +1,7 @@
 #include "picture/picture_probe.h"
 
 #include "picture/picture_limits.h"
+#include "picture/tiff_structure.h"
 
 #include <QFile>
 
@@ -144,45 +145,25 @@ void probeGif(const Source &s, PictureProbe &p)
         incomplete(p, "GIF");
 }
 
+// The first directory, read where it lies (a writer may put it after the pixels).
 void probeTiff(const Source &s, PictureProbe &p)
 {
-    const bool little = s.u8(0) == 'I';
-    auto u16 = [&](const QByteArray &b, qint64 i) {
-        const int a = uchar(b[i]), c = uchar(b[i + 1]);
-        return little ? a | (c << 8) : (a << 8) | c;
-    };
-    auto u32 = [&](const QByteArray &b, qint64 i) {
-        const quint32 lo = quint32(u16(b, i)), hi = quint32(u16(b, i + 2));
-        return little ? lo | (hi << 16) : (lo << 16) | hi;
-    };
-    if (!s.has(0, 8))
-        return incomplete(p, "TIFF");
-    const qint64 ifd = u32(s.head, 4);
-    if (ifd < 8 || ifd + 2 > s.size)
-        return incomplete(p, "TIFF");
-    const QByteArray countBytes = s.read(ifd, 2);
-    if (countBytes.size() < 2)
-        return incomplete(p, "TIFF");
-    const int count = u16(countBytes, 0);
-    const QByteArray entries = s.read(ifd + 2, qint64(count) * 12);
-    if (entries.size() < qint64(count) * 12)
+    const tiffstructure::Structure tiff(s.head, s.size, s.read);
+    tiffstructure::Directory d;
+    if (!tiff.valid() || !tiff.directory(tiff.first(), d))
         return incomplete(p, "TIFF");
     qint64 w = -1, h = -1;
-    for (int e = 0; e < count; ++e) {
-        const qint64 at = qint64(e) * 12;
-        const int tag = u16(entries, at), type = u16(entries, at + 2);
-        const qint64 value = type == 3 ? u16(entries, at + 8) : type == 4 ? qint64(u32(entries, at + 8)) : -1;
-        if (tag == 256) {
-            w = value;
-        } else if (tag == 257) {
-            h = value;
-        } else if (tag == 277 && type == 3) {
-            p.samplesPerPixel = int(value);
-        } else if (tag == 258 && type == 3) {
-            // Up to two values stand in the entry, more at the offset it gives.
-            const QByteArray first =
-                u32(entries, at + 4) <= 2 ? entries.mid(at + 8, 2) : s.read(u32(entries, at + 8), 2);
-            p.bitsPerSample = first.size() == 2 ? u16(first, 0) : 0;
+    for (const tiffstructure::Entry &e : d.entries) {
+        const bool oneNumber = e.type == tiffstructure::kShort || e.type == tiffstructure::kLong;
+        if (e.tag == 256 && oneNumber) {
+            w = tiff.wholeNumber(e);
+        } else if (e.tag == 257 && oneNumber) {
+            h = tiff.wholeNumber(e);
+        } else if (e.tag == 277 && e.type == tiffstructure::kShort) {
+            p.samplesPerPixel = int(std::max<qint64>(0, tiff.wholeNumber(e)));
+        } else if (e.tag == 258 && e.type == tiffstructure::kShort) {
+            // The first sample's; more than two stand at the offset the entry gives.
+            p.bitsPerSample = int(std::max<qint64>(0, tiff.wholeNumber(e)));
         }
     }
     if (w < 0 || h < 0)

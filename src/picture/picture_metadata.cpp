@@ -3,6 +3,8 @@
 #include "picture/exif_block.h"
 #include "picture/jpeg_segments.h"
 #include "picture/jpeg_turn.h"
+#include "picture/mpf_index.h"
+#include "picture/tiff_structure.h"
 #include "picture/xmp_packet.h"
 #include "picture/zlib_stream.h"
 
@@ -24,33 +26,14 @@ using zlibstream::inflated;
 
 // ---- bytes ------------------------------------------------------------------------------------
 
-quint32 get16(const QByteArray &b, qsizetype i, bool big)
-{
-    const quint32 x = uchar(b[i]), y = uchar(b[i + 1]);
-    return big ? (x << 8) | y : (y << 8) | x;
-}
-
-quint32 get32(const QByteArray &b, qsizetype i, bool big)
-{
-    return big ? (get16(b, i, true) << 16) | get16(b, i + 2, true) : (get16(b, i + 2, false) << 16) | get16(b, i, false);
-}
-
-void set16(QByteArray &b, qsizetype i, quint32 v, bool big)
-{
-    b[i + (big ? 0 : 1)] = char((v >> 8) & 0xFF);
-    b[i + (big ? 1 : 0)] = char(v & 0xFF);
-}
-
-void set32(QByteArray &b, qsizetype i, quint32 v, bool big)
-{
-    set16(b, i + (big ? 0 : 2), v >> 16, big);
-    set16(b, i + (big ? 2 : 0), v & 0xFFFF, big);
-}
+// The numbers of the other formats (PNG, the Photoshop segment, BMP) in their byte order.
+using tiffstructure::kBigEndian;
+using tiffstructure::kLittleEndian;
 
 QByteArray be32(quint32 v)
 {
-    QByteArray b(4, '\0');
-    set32(b, 0, v, true);
+    QByteArray b;
+    kBigEndian.appendNumber(b, v, 4);
     return b;
 }
 
@@ -78,35 +61,10 @@ QString textOf(const QByteArray &bytes)
 
 // ---- TIFF structures ----------------------------------------------------------------------------
 
-int typeSize(int type)
-{
-    static constexpr int sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    return type > 0 && type < 14 ? sizes[type] : 0;
-}
+using tiffstructure::isPointerTag;
+using tiffstructure::turnOrder;
 
-// The size of the pieces a value's bytes turn in the other byte order (a fraction turns its two
-// numbers each).
-int pieceSize(int type)
-{
-    return type == 5 || type == 10 ? 4 : typeSize(type);
-}
-
-void turnOrder(QByteArray &value, int type)
-{
-    const int n = pieceSize(type);
-    if (n < 2)
-        return;
-    for (qsizetype i = 0; i + n <= value.size(); i += n)
-        std::reverse(value.begin() + i, value.begin() + i + n);
-}
-
-constexpr int kExifDir = 34665, kGpsDir = 34853, kInteropDir = 40965;
 constexpr int kIcc = 34675, kXmp = 700, kIptc = 33723;
-
-bool isDirTag(int tag)
-{
-    return tag == kExifDir || tag == kGpsDir || tag == kInteropDir;
-}
 
 // Tags that describe the samples of a TIFF's picture, where they lie, or a preview picture:
 // each written picture has its own.
@@ -130,93 +88,66 @@ struct Entry {
 };
 using Dir = std::vector<Entry>;
 
-// Reads the directories of a TIFF structure within bytes; every offset is checked against them.
+// The first directory of a classic TIFF structure with the directories it points to, as the
+// writer takes them: entries of an unknown type, whose values lie outside, or that point to a
+// directory that cannot be read are passed over.
 class TiffIn
 {
 public:
-    explicit TiffIn(const QByteArray &b) : m_b(b), m_rest(b.size())
-    {
-        if (b.size() < 8 || (b.left(2) != "II" && b.left(2) != "MM"))
-            return;
-        m_big = b[0] == 'M';
-        m_ok = get16(b, 2, m_big) == 42;
-        if (m_ok)
-            m_first = get32(b, 4, m_big);
-    }
-    bool ok() const { return m_ok; }
-    bool big() const { return m_big; }
-    quint32 first() const { return m_first; }
+    explicit TiffIn(const QByteArray &b) : m_s(b) {}
+    bool ok() const { return m_s.valid() && !m_s.bigTiff(); }
+    bool big() const { return m_s.order().big; }
 
-    // The directory at `at`; false when it does not fit in the bytes. Entries of an unknown
-    // type or whose values lie outside are passed over.
-    bool read(quint32 at, Dir &out, int depth = 0)
+    // False when the first directory cannot be read.
+    bool readFirst(Dir &out) const
     {
         out.clear();
-        if (!fits(at, 2) || !m_seen.insert(at).second)
+        std::vector<tiffstructure::Directory> dirs;
+        int top = 0;
+        if (!ok() || !m_s.tree(m_s.first(), dirs, top))
             return false;
-        const quint32 n = get16(m_b, at, m_big);
-        if (!fits(at, 2 + qint64(n) * 12 + 4))
-            return false;
-        for (quint32 k = 0; k < n; ++k) {
-            const qsizetype e = qsizetype(at) + 2 + qsizetype(k) * 12;
+        out = taken(dirs, top);
+        return true;
+    }
+    // Whether a second directory follows the first.
+    bool severalPictures() const { return ok() && m_s.chain(2).size() > 1; }
+
+private:
+    Dir taken(const std::vector<tiffstructure::Directory> &dirs, int index) const
+    {
+        Dir out;
+        for (const tiffstructure::Entry &e : dirs[std::size_t(index)].entries) {
+            if (!e.inside || e.count > 0xFFFFFFFFu || (isPointerTag(e.tag) && e.child < 0))
+                continue;
             Entry x;
-            x.tag = int(get16(m_b, e, m_big));
-            x.type = int(get16(m_b, e + 2, m_big));
-            x.count = get32(m_b, e + 4, m_big);
-            const qint64 size = qint64(typeSize(x.type)) * x.count;
-            if (typeSize(x.type) == 0 || size > m_b.size())
-                continue;
-            const quint32 where = size <= 4 ? quint32(e + 8) : get32(m_b, e + 8, m_big);
-            if (!fits(where, size))
-                continue;
-            // Values that lie over each other (a hostile file's) are not copied beyond the bytes'
-            // own size.
-            m_rest -= size;
-            if (m_rest < 0)
-                return false;
-            x.value = m_b.mid(qsizetype(where), qsizetype(size));
+            x.tag = e.tag;
+            x.type = e.type;
+            x.count = quint32(e.count);
+            x.value = m_s.values(e);
             // IPTC records are stored as bytes, whatever type the writer named.
             if (x.tag == kIptc) {
                 x.type = 7;
-                x.count = quint32(size);
-            } else if (!m_big) {
-                turnOrder(x.value, x.type);
+                x.count = quint32(x.value.size());
+            } else if (!big()) {
+                turnOrder(x.value, e.type);
             }
-            if (isDirTag(x.tag)) {
-                if ((x.type != 4 && x.type != 13) || x.count != 1 || depth >= 2 ||
-                    !read(get32(x.value, 0, true), x.sub, depth + 1))
-                    continue;
+            if (e.child >= 0) {
+                x.sub = taken(dirs, e.child);
                 x.hasSub = true;
             }
             out.push_back(std::move(x));
         }
-        return true;
-    }
-    // The offset of the directory after the one at `at` (0 when there is none).
-    quint32 next(quint32 at) const
-    {
-        if (!fits(at, 2))
-            return 0;
-        const qint64 n = get16(m_b, at, m_big);
-        return fits(at, 2 + n * 12 + 4) ? get32(m_b, at + 2 + n * 12, m_big) : 0;
+        return out;
     }
 
-private:
-    bool fits(qint64 at, qint64 n) const { return at >= 8 && n >= 0 && at + n <= m_b.size(); }
-
-    const QByteArray &m_b;
-    qint64 m_rest; // how many bytes of values may still be copied
-    bool m_ok = false;
-    bool m_big = false;
-    quint32 m_first = 0;
-    std::set<quint32> m_seen;
+    tiffstructure::Structure m_s;
 };
 
 // Appends directories to bytes that hold a TIFF structure from `base` on.
 class TiffOut
 {
 public:
-    TiffOut(QByteArray &out, qsizetype base, bool big) : m_out(out), m_base(base), m_big(big) {}
+    TiffOut(QByteArray &out, qsizetype base, bool big) : m_out(out), m_base(base), m_order{big} {}
 
     // Writes the directory (its entries in the order of their tags, the directories they point
     // to before it) and returns its offset.
@@ -235,24 +166,22 @@ public:
         const quint32 dataAt = at + 2 + quint32(d.size()) * 12 + 4;
         for (const Entry &e : d) {
             QByteArray v = e.value;
-            if (!m_big)
-                turnOrder(v, e.type);
-            QByteArray x(12, '\0');
-            set16(x, 0, quint32(e.tag), m_big);
-            set16(x, 2, quint32(e.type), m_big);
-            set32(x, 4, e.count, m_big);
+            if (!m_order.big)
+                turnOrder(v, quint16(e.type));
+            m_order.appendNumber(entries, quint32(e.tag), 2);
+            m_order.appendNumber(entries, quint32(e.type), 2);
+            m_order.appendNumber(entries, e.count, 4);
             if (v.size() <= 4) {
-                std::memcpy(x.data() + 8, v.constData(), size_t(v.size()));
+                entries += v + QByteArray(4 - v.size(), '\0');
             } else {
                 if (data.size() & 1)
                     data.append('\0');
-                set32(x, 8, dataAt + quint32(data.size()), m_big);
+                m_order.appendNumber(entries, dataAt + quint32(data.size()), 4);
                 data += v;
             }
-            entries += x;
         }
-        QByteArray head(2, '\0');
-        set16(head, 0, quint32(d.size()), m_big);
+        QByteArray head;
+        m_order.appendNumber(head, d.size(), 2);
         m_out += head + entries + QByteArray(4, '\0') + data;
         return at;
     }
@@ -267,16 +196,15 @@ private:
 
     QByteArray &m_out;
     qsizetype m_base;
-    bool m_big;
+    tiffstructure::ByteOrder m_order;
 };
 
 // A TIFF structure holding the directory.
 QByteArray tiffBlock(const Dir &d, bool big)
 {
-    QByteArray b = QByteArray(big ? "MM" : "II") + QByteArray(6, '\0');
-    set16(b, 2, 42, big);
+    QByteArray b = tiffstructure::headerBytes(big, false, 0);
     TiffOut out(b, 0, big);
-    set32(b, 4, out.write(d), big);
+    b.replace(0, 8, tiffstructure::headerBytes(big, false, out.write(d)));
     return b;
 }
 
@@ -297,8 +225,8 @@ qint64 numberOf(const Entry &e)
         return -1;
     switch (e.type) {
     case 1: return uchar(e.value[0]);
-    case 3: return get16(e.value, 0, true);
-    case 4: return get32(e.value, 0, true);
+    case 3: return kBigEndian.u16(e.value, 0);
+    case 4: return kBigEndian.u32(e.value, 0);
     default: return -1;
     }
 }
@@ -337,13 +265,13 @@ bool isMpf(const QByteArray &b, const Segment &s)
 QByteArray iptcOfPhotoshop(const QByteArray &b, qsizetype at, qsizetype end)
 {
     while (at + 12 <= end && startsWith(b, at, end, "8BIM", 4)) {
-        const quint32 id = get16(b, at + 4, true);
+        const quint32 id = kBigEndian.u16(b, at + 4);
         qsizetype p = at + 6;
         const int nameLength = uchar(b[p]);
         p += (1 + nameLength + 1) & ~1;
         if (p + 4 > end)
             break;
-        const qint64 size = get32(b, p, true);
+        const qint64 size = kBigEndian.u32(b, p);
         p += 4;
         if (size > end - p)
             break;
@@ -406,44 +334,17 @@ void readJpeg(const QByteArray &f, Metadata &m)
 // pictures after it, counted from the index's own header, made true again.
 void moveIndex(QByteArray &out, qsizetype newEnd, const QByteArray &old, qsizetype oldEnd)
 {
-    auto header = [](const QByteArray &b, qsizetype &end) -> qsizetype {
-        for (const Segment &s : applicationSegments(b))
-            if (isMpf(b, s)) {
-                end = s.end;
-                return s.dataStart() + 4;
-            }
-        return -1;
-    };
-    qsizetype segmentEnd = 0, oldSegmentEnd = 0;
-    const qsizetype at = header(out, segmentEnd), oldAt = header(old, oldSegmentEnd);
-    if (at < 0 || oldAt < 0)
+    mpf::Index index, oldIndex;
+    if (mpf::readIndex(out, index) != mpf::Found::Index || mpf::readIndex(old, oldIndex) != mpf::Found::Index)
         return;
-    const QByteArray mp = out.mid(at, segmentEnd - at);
-    TiffIn in(mp);
-    if (!in.ok())
-        return;
-    const bool big = in.big();
-    const qint64 dir = in.first();
-    if (dir < 8 || dir + 2 > mp.size())
-        return;
-    const qint64 n = get16(mp, dir, big);
-    for (qint64 k = 0; k < n && dir + 2 + (k + 1) * 12 <= mp.size(); ++k) {
-        const qsizetype e = qsizetype(dir + 2 + k * 12);
-        if (get16(mp, e, big) != 0xB002 || get16(mp, e + 2, big) != 7)
-            continue;
-        const qint64 size = get32(mp, e + 4, big), where = get32(mp, e + 8, big);
-        if (size < 16 || where < 8 || where + size > mp.size())
-            return;
-        for (qint64 p = 0; p + 16 <= size; p += 16) {
-            const qsizetype x = qsizetype(at + where + p);
-            const qint64 offset = get32(out, x + 8, big);
-            if (p == 0) {
-                set32(out, x + 4, quint32(newEnd), big);
-            } else if (offset != 0 && oldAt + offset >= oldEnd) {
-                set32(out, x + 8, quint32(oldAt + offset - oldEnd + newEnd - at), big);
-            }
-        }
+    std::vector<mpf::Entry> entries = index.entries;
+    entries[0].size = quint32(newEnd);
+    for (std::size_t k = 1; k < entries.size(); ++k) {
+        const qint64 offset = entries[k].offset;
+        if (offset != 0 && oldIndex.base + offset >= oldEnd)
+            entries[k].offset = quint32(oldIndex.base + offset - oldEnd + newEnd - index.base);
     }
+    mpf::writeEntries(out, entries);
 }
 
 // ---- PNG ----------------------------------------------------------------------------------------
@@ -464,7 +365,7 @@ std::vector<Chunk> chunksOf(const QByteArray &b)
         return r;
     qsizetype i = 8;
     while (i + 12 <= b.size()) {
-        const qint64 n = get32(b, i, true);
+        const qint64 n = kBigEndian.u32(b, i);
         if (n > b.size() - i - 12)
             break;
         Chunk c;
@@ -629,11 +530,11 @@ QByteArray rawProfile(const char *name, const QByteArray &bytes)
 void readTiff(const QByteArray &f, Metadata &m)
 {
     m.kind = Kind::Tiff;
-    TiffIn in(f);
+    const TiffIn in(f);
     Dir d;
-    if (!in.ok() || !in.read(in.first(), d))
+    if (!in.readFirst(d))
         return;
-    m.severalPictures = in.next(in.first()) != 0;
+    m.severalPictures = in.severalPictures();
     Dir kept;
     for (Entry &e : d) {
         if (e.tag == 259)
@@ -660,9 +561,9 @@ void readTiff(const QByteArray &f, Metadata &m)
 void readBmp(const QByteArray &f, Metadata &m)
 {
     m.kind = Kind::Bmp;
-    if (f.size() < 14 + 124 || get32(f, 14, false) < 124 || get32(f, 14 + 56, false) != 0x4D424544)
+    if (f.size() < 14 + 124 || kLittleEndian.u32(f, 14) < 124 || kLittleEndian.u32(f, 14 + 56) != 0x4D424544)
         return;
-    const qint64 at = 14 + qint64(get32(f, 14 + 112, false)), size = get32(f, 14 + 116, false);
+    const qint64 at = 14 + qint64(kLittleEndian.u32(f, 14 + 112)), size = kLittleEndian.u32(f, 14 + 116);
     if (at >= 14 + 124 && size > 0 && size <= f.size() - at)
         m.icc = rgbProfile(f.mid(qsizetype(at), qsizetype(size)));
 }
@@ -788,7 +689,7 @@ QByteArray intoPng(const QByteArray &encoded, const Metadata &m, const Result &r
             } else if (type == "tIME" && data.size() == 7) {
                 const QDateTime now = QDateTime::currentDateTimeUtc();
                 data = QByteArray(7, '\0');
-                set16(data, 0, quint32(now.date().year()), true);
+                kBigEndian.setU16(data, 0, quint32(now.date().year()));
                 data[2] = char(now.date().month());
                 data[3] = char(now.date().day());
                 data[4] = char(now.time().hour());
@@ -831,9 +732,9 @@ QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &
 {
     const bool nothing = m.exif.isEmpty() && m.icc.isEmpty() && m.xmp.isEmpty() && m.iptc.isEmpty() &&
                          m.texts.isEmpty() && m.kind != Kind::Tiff && !(r.alpha && r.associatedAlpha);
-    TiffIn in(encoded);
+    const TiffIn in(encoded);
     Dir written;
-    if (nothing || !in.ok() || !in.read(in.first(), written))
+    if (nothing || !in.readFirst(written))
         return encoded;
     // In the writer's byte order, which the readers know best; the EXIF block's values turn
     // with it (a maker's note, being bytes, cannot).
@@ -847,9 +748,9 @@ QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &
     if (!m.exif.isEmpty()) {
         QByteArray exif = m.exif;
         exifblock::makeTrue(exif, r.width, r.height, r.reoriented);
-        TiffIn block(exif);
+        const TiffIn block(exif);
         Dir d;
-        if (block.ok() && block.read(block.first(), d)) {
+        if (block.readFirst(d)) {
             for (Entry &e : d)
                 if (!isSampleTag(e.tag))
                     tags[e.tag] = std::move(e);
@@ -874,7 +775,7 @@ QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &
     if (r.alpha && r.associatedAlpha && tags.count(338)) {
         Entry &e = tags[338];
         if (e.type == 3 && e.value.size() >= 2)
-            set16(e.value, 0, 1, true);
+            kBigEndian.setU16(e.value, 0, 1);
     }
     Dir d;
     for (auto &t : tags)
@@ -884,9 +785,7 @@ QByteArray intoTiff(const QByteArray &encoded, const Metadata &m, const Result &
         out.append('\0');
     TiffOut writer(out, 0, big);
     const quint32 first = writer.write(std::move(d));
-    out[0] = out[1] = big ? 'M' : 'I';
-    set16(out, 2, 42, big);
-    set32(out, 4, first, big);
+    out.replace(0, 8, tiffstructure::headerBytes(big, false, first));
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/tiff_structure.h"
 #include "picture/xmp_packet.h"
 
 #include <tiffio.h>
@@ -11,10 +12,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
-#include <set>
 
 namespace tiffturn {
 
@@ -489,26 +488,17 @@ enum : quint16 {
     kSubIfds = 330,
     kJpegTables = 347,
     kYCbCrSubsampling = 530,
-    kExifIfd = 34665,
-    kGpsIfd = 34853,
-    kInteropIfd = 40965,
     kXmp = 700,
     kPixelXDimension = 0xA002,
     kPixelYDimension = 0xA003,
 };
 
-enum : quint16 { kShort = 3, kLong = 4, kUndefined = 7, kIfd = 13, kLong8 = 16, kIfd8 = 18 };
-
-int typeSize(quint16 type)
-{
-    switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: case 13: return 4;
-    case 5: case 10: case 12: case 16: case 17: case 18: return 8;
-    default: return 0;
-    }
-}
+using tiffstructure::kExifIfd;
+using tiffstructure::kLong;
+using tiffstructure::kLong8;
+using tiffstructure::kShort;
+using tiffstructure::kUndefined;
+using tiffstructure::typeSize;
 
 struct RawEntry {
     quint16 tag = 0;
@@ -522,76 +512,41 @@ struct RawIfd {
     std::vector<RawEntry> entries;
 };
 
-// Reads and writes a file's directories in its own byte order and offset size.
+// A file's directories, read by the structure reader and written anew in the file's own byte
+// order and offset size.
 class RawTiff
 {
 public:
-    explicit RawTiff(const QByteArray &b) : m_b(b) {}
+    explicit RawTiff(const QByteArray &b) : m_s(b) {}
 
-    bool readHeader(quint64 &first)
-    {
-        if (m_b.size() < 8)
-            return false;
-        if (m_b.startsWith("II"))
-            m_little = true;
-        else if (!m_b.startsWith("MM"))
-            return false;
-        const quint32 version = u(2, 2);
-        if (version == 42) {
-            first = u(4, 4);
-            return true;
-        }
-        if (version != 43 || m_b.size() < 16 || u(4, 2) != 8)
-            return false;
-        m_big = true;
-        first = u(8, 8);
-        return true;
-    }
-
-    // The directory at `at` with the directories its entries point to.
-    bool readIfd(quint64 at, int depth, std::vector<RawIfd> &ifds, int &index, QString &why)
+    // The first directory with the directories its entries point to, into `ifds`; `main` is its
+    // index.
+    bool readFirst(std::vector<RawIfd> &ifds, int &main, QString &why) const
     {
         auto damaged = [&](const QString &text) {
             why = QStringLiteral("[TIFF] ") + text;
             return false;
         };
-        const qint64 countSize = m_big ? 8 : 2, entrySize = m_big ? 20 : 12, inlineSize = m_big ? 8 : 4;
-        if (depth > 3 || !m_visited.insert(at).second || !within(at, quint64(countSize)))
-            return damaged(QStringLiteral("A directory lies outside the file or twice in it"));
-        const quint64 count = u(at, int(countSize));
-        if (count == 0 || !within(at + quint64(countSize), count * quint64(entrySize)))
-            return damaged(QStringLiteral("A directory runs past the end of the file"));
-        RawIfd ifd;
-        for (quint64 k = 0; k < count; ++k) {
-            const quint64 e = at + quint64(countSize) + k * quint64(entrySize);
-            RawEntry entry;
-            entry.tag = quint16(u(e, 2));
-            entry.type = quint16(u(e + 2, 2));
-            entry.count = u(e + 4, m_big ? 8 : 4);
-            const int size = typeSize(entry.type);
-            // Entries of types unknown here cannot be moved: their size is not known.
-            if (size == 0)
-                continue;
-            if (entry.count > quint64(m_b.size()) / quint64(size))
-                return damaged(QStringLiteral("Tag %1 holds more values than the file").arg(entry.tag));
-            const quint64 bytes = entry.count * quint64(size);
-            const quint64 field = e + (m_big ? 12 : 8);
-            const quint64 from = bytes <= quint64(inlineSize) ? field : u(field, int(inlineSize));
-            if (!within(from, bytes))
-                return damaged(QStringLiteral("The values of tag %1 lie outside the file").arg(entry.tag));
-            entry.value = m_b.mid(qsizetype(from), qsizetype(bytes));
-            const bool pointer = entry.tag == kExifIfd || entry.tag == kGpsIfd || entry.tag == kInteropIfd;
-            if (pointer && entry.count == 1
-                && (entry.type == kLong || entry.type == kIfd || entry.type == kLong8 || entry.type == kIfd8)) {
-                int child = 0;
-                if (!readIfd(value(entry, 0), depth + 1, ifds, child, why))
-                    return false;
-                entry.child = child;
+        std::vector<tiffstructure::Directory> dirs;
+        if (!m_s.valid())
+            return damaged(QStringLiteral("The header is damaged"));
+        if (!m_s.tree(m_s.first(), dirs, main))
+            return damaged(QStringLiteral("The first directory lies outside the file"));
+        ifds.assign(dirs.size(), RawIfd());
+        for (std::size_t i = 0; i < dirs.size(); ++i) {
+            if (dirs[i].entries.empty())
+                return damaged(QStringLiteral("A directory holds no entries"));
+            for (const tiffstructure::Entry &e : dirs[i].entries) {
+                // Entries of types unknown here cannot be moved: their size is not known.
+                if (typeSize(e.type) == 0)
+                    continue;
+                if (!e.inside)
+                    return damaged(QStringLiteral("The values of tag %1 lie outside the file").arg(e.tag));
+                if (e.child == tiffstructure::kBrokenChild)
+                    return damaged(QStringLiteral("The directory of tag %1 lies outside the file or twice in it").arg(e.tag));
+                ifds[i].entries.push_back({e.tag, e.type, e.count, m_s.values(e), e.child});
             }
-            ifd.entries.push_back(std::move(entry));
         }
-        ifds.push_back(std::move(ifd));
-        index = int(ifds.size() - 1);
         return true;
     }
 
@@ -599,13 +554,7 @@ public:
     quint64 value(const RawEntry &e, quint64 i) const
     {
         const int size = typeSize(e.type);
-        const QByteArray &v = e.value;
-        quint64 r = 0;
-        for (int k = 0; k < size; ++k) {
-            const quint64 byte = uchar(v[qsizetype(i * quint64(size)) + (m_little ? size - 1 - k : k)]);
-            r = (r << 8) | byte;
-        }
-        return r;
+        return m_s.order().fetchNumber(e.value.constData() + i * quint64(size), size);
     }
 
     // An entry of unsigned values of the given type.
@@ -616,42 +565,30 @@ public:
         e.type = type;
         e.count = values.size();
         for (quint64 v : values)
-            append(e.value, v, typeSize(type));
+            m_s.order().appendNumber(e.value, v, typeSize(type));
         return e;
     }
 
-    QByteArray header() const
-    {
-        QByteArray h(m_little ? "II" : "MM");
-        append(h, m_big ? 43 : 42, 2);
-        if (m_big) {
-            append(h, 8, 2);
-            append(h, 0, 2);
-            append(h, 0, 8);
-        } else {
-            append(h, 0, 4);
-        }
-        return h;
-    }
+    QByteArray header() const { return tiffstructure::headerBytes(m_s.order().big, m_s.bigTiff(), 0); }
 
     void setFirstIfd(QByteArray &file, quint64 at) const
     {
-        QByteArray v;
-        append(v, at, m_big ? 8 : 4);
-        file.replace(m_big ? 8 : 4, v.size(), v);
+        const QByteArray h = tiffstructure::headerBytes(m_s.order().big, m_s.bigTiff(), at);
+        file.replace(0, h.size(), h);
     }
 
     // Writes the directory (after the directories it points to and its values) at the end of
     // `file`; its place.
     quint64 writeIfd(const std::vector<RawIfd> &ifds, int index, QByteArray &file) const
     {
+        const tiffstructure::ByteOrder &o = m_s.order();
         RawIfd ifd = ifds[std::size_t(index)];
-        const int inlineSize = m_big ? 8 : 4;
+        const int inlineSize = m_s.offsetSize();
         for (RawEntry &e : ifd.entries)
             if (e.child >= 0) {
                 const quint64 at = writeIfd(ifds, e.child, file);
                 e.value.clear();
-                append(e.value, at, typeSize(e.type));
+                o.appendNumber(e.value, at, typeSize(e.type));
             }
         std::vector<quint64> places(ifd.entries.size(), 0);
         for (std::size_t k = 0; k < ifd.entries.size(); ++k)
@@ -662,25 +599,24 @@ public:
             }
         align(file);
         const quint64 at = quint64(file.size());
-        append(file, ifd.entries.size(), m_big ? 8 : 2);
+        o.appendNumber(file, ifd.entries.size(), m_s.countSize());
         for (std::size_t k = 0; k < ifd.entries.size(); ++k) {
             const RawEntry &e = ifd.entries[k];
-            append(file, e.tag, 2);
-            append(file, e.type, 2);
-            append(file, e.count, m_big ? 8 : 4);
+            o.appendNumber(file, e.tag, 2);
+            o.appendNumber(file, e.type, 2);
+            o.appendNumber(file, e.count, m_s.bigTiff() ? 8 : 4);
             if (e.value.size() > inlineSize) {
-                append(file, places[k], inlineSize);
+                o.appendNumber(file, places[k], inlineSize);
             } else {
                 file.append(e.value);
                 file.append(QByteArray(inlineSize - e.value.size(), '\0'));
             }
         }
-        append(file, 0, inlineSize);
+        o.appendNumber(file, 0, inlineSize);
         return at;
     }
 
-    bool big() const { return m_big; }
-    bool bigEndian() const { return !m_little; }
+    bool big() const { return m_s.bigTiff(); }
 
     static void align(QByteArray &file)
     {
@@ -689,26 +625,7 @@ public:
     }
 
 private:
-    bool within(quint64 at, quint64 n) const { return at <= quint64(m_b.size()) && n <= quint64(m_b.size()) - at; }
-
-    quint64 u(quint64 at, int n) const
-    {
-        quint64 r = 0;
-        for (int k = 0; k < n; ++k)
-            r = (r << 8) | uchar(m_b[qsizetype(at) + (m_little ? n - 1 - k : k)]);
-        return r;
-    }
-
-    void append(QByteArray &b, quint64 v, int n) const
-    {
-        for (int k = 0; k < n; ++k)
-            b.append(char((v >> (8 * (m_little ? k : n - 1 - k))) & 0xFF));
-    }
-
-    const QByteArray &m_b;
-    bool m_little = false;
-    bool m_big = false;
-    std::set<quint64> m_visited;
+    tiffstructure::Structure m_s;
 };
 
 RawEntry *entry(RawIfd &ifd, quint16 tag)
@@ -916,15 +833,11 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
                               QString &why)
 {
     const Layout &l = c.layout;
-    RawTiff raw(file);
-    quint64 first = 0;
+    const RawTiff raw(file);
     std::vector<RawIfd> ifds;
     int main = 0;
-    if (!raw.readHeader(first) || !raw.readIfd(first, 0, ifds, main, why)) {
-        if (why.isEmpty())
-            why = QStringLiteral("[TIFF] The header is damaged");
+    if (!raw.readFirst(ifds, main, why))
         return Outcome::Damaged;
-    }
     RawIfd &ifd = ifds[std::size_t(main)];
     const quint16 offsetType = raw.big() ? kLong8 : kLong;
     QByteArray r = raw.header();

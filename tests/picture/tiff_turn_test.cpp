@@ -5,6 +5,7 @@
 
 #include "common/test_env.h"
 #include "picture/picture_turn.h"
+#include "picture/tiff_turn.h"
 #include "picture_bytes.h"
 
 #include <QFile>
@@ -207,6 +208,21 @@ void describedTags(TIFF *tif)
     TIFFSetField(tif, TIFFTAG_PRIMARYCHROMATICITIES, primaries);
 }
 
+// Turns the file as the browser does; a BigTIFF, which the header probe does not name, by the
+// TIFF turn itself.
+bool turnedFile(const QByteArray &file, bool clockwise, QByteArray &out, QString &why)
+{
+    const QByteArray version = file.mid(2, 2);
+    if (version != QByteArray("\0+", 2) && version != QByteArray("+\0", 2))
+        return pictureturn::turnPictureFile(file, QStringLiteral("x.tif"), clockwise, out, nullptr, &why)
+               == pictureturn::Result::Turned;
+    tiffturn::Planes planes;
+    bool reencoded = false;
+    return tiffturn::turnTiff(file, clockwise ? pixelturn::Transform::Rotate90 : pixelturn::Transform::Rotate270, out,
+                              planes, reencoded, why)
+           == tiffturn::Outcome::Turned;
+}
+
 TEST(TiffTurn, SamplesTagsAndCompressionStay)
 {
     const quint16 associated[] = {EXTRASAMPLE_ASSOCALPHA}, unassociated[] = {EXTRASAMPLE_UNASSALPHA};
@@ -290,6 +306,19 @@ TEST(TiffTurn, SamplesTagsAndCompressionStay)
                          }),
                          s, false});
     }
+    {
+        const Samples s = samples(17, 12, 24, 1);
+        cases.push_back({"RGB, BigTIFF, big-endian, resolution, turned sideways",
+                         tiffOf(s, 3, 8, "wb8", false, 5,
+                                [](TIFF *t) {
+                                    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                                    TIFFSetField(t, TIFFTAG_XRESOLUTION, 200.0);
+                                    TIFFSetField(t, TIFFTAG_YRESOLUTION, 100.0);
+                                    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_LEFTBOT);
+                                    describedTags(t);
+                                }),
+                         s, true});
+    }
 
     for (const Case &c : cases) {
         ASSERT_FALSE(c.file.isEmpty()) << c.name;
@@ -299,13 +328,12 @@ TEST(TiffTurn, SamplesTagsAndCompressionStay)
         for (const bool clockwise : {true, false}) {
             QByteArray out;
             QString why;
-            ASSERT_EQ(pictureturn::turnPictureFile(c.file, QStringLiteral("x.tif"), clockwise, out, nullptr, &why),
-                      pictureturn::Result::Turned)
-                << c.name << " " << why.toStdString();
+            ASSERT_TRUE(turnedFile(c.file, clockwise, out, why)) << c.name << " " << why.toStdString();
             TIFF *t = openBytes(out, "out.tif");
             ASSERT_TRUE(t) << c.name;
             EXPECT_TRUE(sameSamples(samplesOf(t), turned(c.source, clockwise))) << c.name;
             EXPECT_EQ(TIFFIsBigEndian(t), TIFFIsBigEndian(in)) << c.name;
+            EXPECT_EQ(TIFFIsBigTIFF(t), TIFFIsBigTIFF(in)) << c.name;
             for (ttag_t tag : {TIFFTAG_COMPRESSION, TIFFTAG_PREDICTOR, TIFFTAG_PHOTOMETRIC, TIFFTAG_FILLORDER,
                                TIFFTAG_BITSPERSAMPLE, TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_PLANARCONFIG,
                                TIFFTAG_RESOLUTIONUNIT}) {

@@ -358,10 +358,107 @@ struct Coding {
 // JPEG pictures are coded again at this quality, as the program's other JPEG turns are.
 constexpr int kJpegQuality = 95;
 
+// Tells the coder how to code the samples (sizes, layout, colours, compression); false, with
+// the reason, where it refuses.
+bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
+{
+    const Layout &l = c.layout;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, l.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
+    // The colour map of a palette picture does not change how its samples are coded.
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+                 c.photometric == PHOTOMETRIC_PALETTE ? quint16(PHOTOMETRIC_MINISBLACK) : c.photometric);
+    if (c.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, c.subsamplingH, c.subsamplingV);
+    TIFFSetField(tif, TIFFTAG_FILLORDER, c.fillOrder);
+    if (c.sampleFormat)
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, c.sampleFormat);
+    if (!c.extraSamples.empty())
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, quint16(c.extraSamples.size()), c.extraSamples.data());
+    if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression)) {
+        why = m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written");
+        return false;
+    }
+    if (l.compression == COMPRESSION_JPEG) {
+        TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
+        if (c.photometric == PHOTOMETRIC_YCBCR)
+            TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    }
+    if (c.predictor > 1)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, c.predictor);
+    if (c.hasGroup3)
+        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, c.group3);
+    if (c.hasGroup4)
+        TIFFSetField(tif, TIFFTAG_GROUP4OPTIONS, c.group4);
+    if (l.tiled) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tileWidth);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tileLength);
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
+    }
+    if (m.failed()) {
+        why = m.error;
+        return false;
+    }
+    return true;
+}
+
+// Codes the planes strip by strip or tile by tile; false, with the reason, where the coder
+// refuses one.
+bool writeChunks(TIFF *tif, const Layout &l, const Planes &planes, const Messages &m, QString &why)
+{
+    // The coder may change what it is given (byte order, differences): it gets a copy.
+    const qint64 rowBytes = l.rowBytes();
+    const qint64 chunkBytes = l.tiled ? l.tileRowBytes() * l.tileLength : rowBytes * l.rowsPerStrip;
+    std::unique_ptr<uchar[]> chunk;
+    try {
+        chunk.reset(new uchar[std::size_t(chunkBytes)]);
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("[TIFF] Not enough memory to code the picture");
+        return false;
+    }
+    auto written = [&](tmsize_t n, qint64 expected) {
+        if (n == expected && !m.failed())
+            return true;
+        why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture");
+        return false;
+    };
+    for (int p = 0; p < l.planes(); ++p) {
+        const pixelturn::PixelRows &rows = planes[std::size_t(p)];
+        if (!l.tiled) {
+            for (quint32 s = 0; s < l.stripsPerPlane(); ++s) {
+                const quint32 first = s * l.rowsPerStrip, n = std::min(l.rowsPerStrip, l.height - first);
+                for (quint32 r = 0; r < n; ++r)
+                    copyBytes(chunk.get() + qint64(r) * rowBytes, rows.row(int(first + r)), rowBytes);
+                const quint32 strip = quint32(p) * l.stripsPerPlane() + s;
+                if (!written(TIFFWriteEncodedStrip(tif, strip, chunk.get(), tmsize_t(n * rowBytes)), n * rowBytes))
+                    return false;
+            }
+            continue;
+        }
+        const qint64 tileRow = l.tileRowBytes();
+        for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
+            for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
+                const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
+                std::memset(chunk.get(), 0, std::size_t(chunkBytes));
+                const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+                const qint64 bytes = std::min(tileRow, rowBytes - at);
+                for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
+                    copyBytes(chunk.get() + qint64(r) * tileRow, rows.row(int(y + r)) + at, bytes);
+                const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+                if (!written(TIFFWriteEncodedTile(tif, which, chunk.get(), tmsize_t(chunkBytes)), chunkBytes))
+                    return false;
+            }
+    }
+    return true;
+}
+
 // Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
 bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QString &why)
 {
-    const Layout &l = c.layout;
     MemoryFile f;
     f.writable = true;
     Messages m;
@@ -375,91 +472,9 @@ bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QStr
             why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start");
             return false;
         }
-        TIFF *tif = t.get();
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, l.height);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, l.samples);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
-        // The colour map of a palette picture does not change how its samples are coded.
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-                     c.photometric == PHOTOMETRIC_PALETTE ? quint16(PHOTOMETRIC_MINISBLACK) : c.photometric);
-        if (c.photometric == PHOTOMETRIC_YCBCR)
-            TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, c.subsamplingH, c.subsamplingV);
-        TIFFSetField(tif, TIFFTAG_FILLORDER, c.fillOrder);
-        if (c.sampleFormat)
-            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, c.sampleFormat);
-        if (!c.extraSamples.empty())
-            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, quint16(c.extraSamples.size()), c.extraSamples.data());
-        if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression)) {
-            why = m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written");
+        if (!setCoding(t.get(), c, m, why) || !writeChunks(t.get(), c.layout, planes, m, why))
             return false;
-        }
-        if (l.compression == COMPRESSION_JPEG) {
-            TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
-            if (c.photometric == PHOTOMETRIC_YCBCR)
-                TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-        }
-        if (c.predictor > 1)
-            TIFFSetField(tif, TIFFTAG_PREDICTOR, c.predictor);
-        if (c.hasGroup3)
-            TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, c.group3);
-        if (c.hasGroup4)
-            TIFFSetField(tif, TIFFTAG_GROUP4OPTIONS, c.group4);
-        if (l.tiled) {
-            TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tileWidth);
-            TIFFSetField(tif, TIFFTAG_TILELENGTH, l.tileLength);
-        } else {
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
-        }
-        if (m.failed()) {
-            why = m.error;
-            return false;
-        }
-        // The coder may change what it is given (byte order, differences): it gets a copy.
-        const qint64 rowBytes = l.rowBytes();
-        const qint64 chunkBytes = l.tiled ? l.tileRowBytes() * l.tileLength : rowBytes * l.rowsPerStrip;
-        std::unique_ptr<uchar[]> chunk;
-        try {
-            chunk.reset(new uchar[std::size_t(chunkBytes)]);
-        } catch (const std::bad_alloc &) {
-            why = QStringLiteral("[TIFF] Not enough memory to code the picture");
-            return false;
-        }
-        auto written = [&](tmsize_t n, qint64 expected) {
-            if (n == expected && !m.failed())
-                return true;
-            why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture");
-            return false;
-        };
-        for (int p = 0; p < l.planes(); ++p) {
-            const pixelturn::PixelRows &rows = planes[std::size_t(p)];
-            if (!l.tiled) {
-                for (quint32 s = 0; s < l.stripsPerPlane(); ++s) {
-                    const quint32 first = s * l.rowsPerStrip, n = std::min(l.rowsPerStrip, l.height - first);
-                    for (quint32 r = 0; r < n; ++r)
-                        copyBytes(chunk.get() + qint64(r) * rowBytes, rows.row(int(first + r)), rowBytes);
-                    const quint32 strip = quint32(p) * l.stripsPerPlane() + s;
-                    if (!written(TIFFWriteEncodedStrip(tif, strip, chunk.get(), tmsize_t(n * rowBytes)), n * rowBytes))
-                        return false;
-                }
-                continue;
-            }
-            const qint64 tileRow = l.tileRowBytes();
-            for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
-                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
-                    const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
-                    std::memset(chunk.get(), 0, std::size_t(chunkBytes));
-                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
-                    const qint64 bytes = std::min(tileRow, rowBytes - at);
-                    for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
-                        copyBytes(chunk.get() + qint64(r) * tileRow, rows.row(int(y + r)) + at, bytes);
-                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
-                    if (!written(TIFFWriteEncodedTile(tif, which, chunk.get(), tmsize_t(chunkBytes)), chunkBytes))
-                        return false;
-                }
-        }
-        if (!TIFFWriteDirectory(tif) || m.failed()) {
+        if (!TIFFWriteDirectory(t.get()) || m.failed()) {
             why = m.failed() ? m.error : QStringLiteral("[TIFF] The coded picture cannot be finished");
             return false;
         }

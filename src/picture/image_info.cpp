@@ -1,5 +1,7 @@
 #include "picture/image_info.h"
 
+#include "picture/jpeg_segments.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,25 +84,19 @@ void CImageInfo::readFromBytes(const QByteArray &head)
     if (m_type != Unbekannt)
         return;
 
-    // JPEG: the start marker FF D8 FF, then the markers up to the first frame header.
-    int p = 0;
-    while (p < kSearchEnd && !(b[p] == 0xFF && b[p + 1] == 0xD8 && b[p + 2] == 0xFF))
-        ++p;
-    int i = p + 2;
-    while (i < kSearchEnd) {
-        if (b[i] != 0xFF || b[i + 1] == 0xFF) {
-            ++i;
-            continue;
-        }
-        const int code = b[i + 1];
-        const bool frame = code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-        if (frame) {
-            m_type = Jpeg;
-            m_height = be16(i + 5);
-            m_width = be16(i + 7);
-            m_depth = quint8(b[i + 9] * 8);
-            return;
-        }
-        i += 1 + be16(i + 2);
+    // JPEG: the start marker FF D8 FF, then its segments up to the first frame header, which
+    // must begin within the search.
+    const QByteArray bytes = head.left(kHeadSize);
+    const qsizetype p = bytes.left(kSearchEnd + 2).indexOf("\xFF\xD8\xFF");
+    std::vector<jpegsegments::Segment> segments;
+    qsizetype frameAt = 0;
+    if (p < 0 || !jpegsegments::headerSegments(bytes.mid(p), segments, frameAt) || p + frameAt >= kSearchEnd)
+        return;
+    const int i = int(p + frameAt), code = b[i + 1];
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+        m_type = Jpeg;
+        m_height = be16(i + 5);
+        m_width = be16(i + 7);
+        m_depth = quint8(b[i + 9] * 8);
     }
 }

@@ -223,16 +223,19 @@ bool turnedFile(const QByteArray &file, bool clockwise, QByteArray &out, QString
            == tiffturn::Outcome::Turned;
 }
 
-TEST(TiffTurn, SamplesTagsAndCompressionStay)
+struct TurnCase {
+    const char *name;
+    QByteArray file;
+    Samples source;
+    bool resolution;
+};
+
+// Files of every layout the turn keeps: alpha, depths, planes, compressions, tiles, palettes,
+// byte orders and BigTIFF.
+std::vector<TurnCase> turnCases()
 {
     const quint16 associated[] = {EXTRASAMPLE_ASSOCALPHA}, unassociated[] = {EXTRASAMPLE_UNASSALPHA};
-    struct Case {
-        const char *name;
-        QByteArray file;
-        Samples source;
-        bool resolution;
-    };
-    std::vector<Case> cases;
+    std::vector<TurnCase> cases;
     {
         const Samples s = samples(23, 11, 32, 1);
         cases.push_back({"RGBA, associated alpha, LZW with differences, tags, no resolution",
@@ -319,8 +322,12 @@ TEST(TiffTurn, SamplesTagsAndCompressionStay)
                                 }),
                          s, true});
     }
+    return cases;
+}
 
-    for (const Case &c : cases) {
+TEST(TiffTurn, SamplesTagsAndCompressionStay)
+{
+    for (const TurnCase &c : turnCases()) {
         ASSERT_FALSE(c.file.isEmpty()) << c.name;
         TIFF *in = openBytes(c.file, "in.tif");
         ASSERT_TRUE(in) << c.name;

@@ -255,7 +255,7 @@ bool Structure::tree(quint64 at, std::vector<Directory> &out, int &top) const
 {
     out.clear();
     std::set<quint64> seen;
-    Budget rest{size(), size()};
+    Budget rest{byteSize(), byteSize()};
     top = subTree(*this, at, 0, out, seen, rest);
     return top >= 0;
 }

@@ -123,7 +123,7 @@ public:
     bool bigTiff() const { return m_bigTiff; }
     const ByteOrder &order() const { return m_order; }
     quint64 first() const { return m_first; }
-    quint64 size() const { return m_size; }
+    quint64 byteSize() const { return m_size; }
     int headerSize() const { return m_bigTiff ? 16 : 8; }
     int countSize() const { return m_bigTiff ? 8 : 2; }
     int entrySize() const { return m_bigTiff ? 20 : 12; }

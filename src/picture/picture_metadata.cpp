@@ -117,7 +117,8 @@ private:
     {
         Dir out;
         for (const tiffstructure::Entry &e : dirs[std::size_t(index)].entries) {
-            if (!e.inside || e.count > 0xFFFFFFFFu || (isPointerTag(e.tag) && e.child < 0))
+            // BigTIFF's types have no place in the classic structure written from these.
+            if (!e.inside || e.type > tiffstructure::kIfd || (isPointerTag(e.tag) && e.child < 0))
                 continue;
             Entry x;
             x.tag = e.tag;

@@ -73,8 +73,9 @@ TEST(XmpPacket, OrientationAndSizesBecomeThoseOfThePictureWritten)
         EXPECT_EQ(valueOf(p, c.height), "40000") << c.name;
         EXPECT_EQ(xmppacket::orientation(p), 1) << c.name;
         EXPECT_TRUE(wellFormed(p)) << c.name << "\n" << p.constData();
-        if (c.keepsSize)
+        if (c.keepsSize) {
             EXPECT_EQ(p.size(), before) << c.name;
+        }
         // True already: nothing changes.
         const QByteArray made = p;
         EXPECT_FALSE(xmppacket::makeTrue(p, 300, 40000, true)) << c.name;

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
@@ -175,19 +176,17 @@ QString withPath(const QString &path, const QString &reason)
 bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxSize)
 {
     const auto fail = [&](const QString &reason) {
+        bytes.clear();
         if (error)
             *error = withPath(path, reason);
         return false;
     };
+    const auto zuGross = [&] { return fail(QStringLiteral("Die Datei ist zu groß (höchstens %1 Bytes).").arg(maxSize)); };
     // O_NONBLOCK: a FIFO planted under the name does not hang the open; it is refused below.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return fail(systemFehlertext(errno));
-    QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(systemFehlertext(f.errorString()));
-    }
+    const auto schliessen = qScopeGuard([fd] { ::close(fd); });
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return fail(systemFehlertext(errno));
@@ -195,14 +194,29 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxS
         return fail(keineDatei());
     if (st.st_size > maxSize)
         return fail(QStringLiteral("Die Datei ist zu groß (%1 Bytes, höchstens %2).").arg(qint64(st.st_size)).arg(maxSize));
-    // A file that grows while it is read is cut at the bound and refused.
-    bytes = f.read(maxSize + 1);
-    if (f.error() != QFileDevice::NoError)
-        return fail(systemFehlertext(f.errorString()));
-    if (bytes.size() > maxSize) {
-        bytes.clear();
-        return fail(QStringLiteral("Die Datei ist zu groß (höchstens %1 Bytes).").arg(maxSize));
+    // Read by the size the file has, with one byte more to see its end in the same read. A file
+    // that grows while it is read is read on, and refused once it passes the bound.
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype gelesen = 0;
+    for (;;) {
+        if (gelesen == bytes.size()) {
+            if (gelesen > maxSize)
+                return zuGross();
+            bytes.resize(qsizetype(std::min<qint64>(maxSize + 1, qint64(bytes.size()) * 2)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + gelesen, size_t(bytes.size() - gelesen));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(systemFehlertext(errno));
+        }
+        if (n == 0)
+            break;
+        gelesen += n;
     }
+    if (gelesen > maxSize)
+        return zuGross();
+    bytes.truncate(gelesen);
     return true;
 }
 

@@ -164,11 +164,13 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
     struct stat neu {};
     if (::fstat(toFd, &neu) != 0)
         return false;
-    if (kept && (neu.st_uid != old.st_uid || neu.st_gid != old.st_gid)) {
-        const uid_t uid = neu.st_uid != old.st_uid ? old.st_uid : uid_t(-1);
-        const gid_t gid = neu.st_gid != old.st_gid ? old.st_gid : gid_t(-1);
-        kept = ::fchown(toFd, uid, gid) == 0;
-    }
+    // The group on its own first: a user may give his file to a group he belongs to, though
+    // not to another owner, and a file that must part from its other names by a rename keeps
+    // at least its group.
+    if (neu.st_gid != old.st_gid && ::fchown(toFd, uid_t(-1), old.st_gid) != 0)
+        kept = false;
+    if (neu.st_uid != old.st_uid && ::fchown(toFd, old.st_uid, gid_t(-1)) != 0)
+        kept = false;
     kept = copyAttributes(from, toFd) && kept;
     // Last: a change of owner clears the set-id bits, and the permission bits of a file with an
     // access control list are its entries, which they then confirm. (A file system that keeps no

@@ -99,8 +99,8 @@ int removeStaleTemporaries(const QString &folder);
 // regular file has nothing to keep (true). False when the owner, the group, the access control
 // list or a "user." attribute could not go over (only the administrator may give a file away, and
 // a user may give it only to a group he belongs to): replacing `from` by the new file would change
-// who may use it (what can go over still does). A security label the system refuses is passed
-// over.
+// who may use it (what can go over still does: the group is set on its own, so that a file of
+// another owner keeps at least its group). A security label the system refuses is passed over.
 bool keepOwnership(const QString &from, int toFd);
 
 // Puts the complete file `temporary` (made by this process in the folder of `target`) in the

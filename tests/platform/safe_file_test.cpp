@@ -9,14 +9,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -326,6 +329,40 @@ TEST_F(SharedFile, NeitherAHardLinkNorWhatTheFolderGivesNewFilesIsWrittenThrough
     EXPECT_EQ(lies(p), QByteArray("neu"));
     EXPECT_EQ(lies(draussen + QStringLiteral("b.apg")), QByteArray("alter Inhalt"));
     simulateForeignOwner(false);
+
+    // Saved by another member of the group ("daemon" in "users", where the administrator can
+    // make one), another owner's page with a second name parts from it and keeps its group,
+    // which the saver may give it, though not its owner.
+    if (::geteuid() == 0) {
+        QTemporaryDir gruppe;
+        ASSERT_TRUE(gruppe.isValid());
+        const uid_t daemonNutzer = ::getpwnam("daemon")->pw_uid;
+        const gid_t daemonGruppe = ::getpwnam("daemon")->pw_gid;
+        const gid_t users = ::getgrnam("users")->gr_gid;
+        const uid_t nobody = ::getpwnam("nobody")->pw_uid;
+        const QString g = gruppe.path() + QStringLiteral("/"), a = g + QStringLiteral("a.apg");
+        ASSERT_EQ(::chown(QFile::encodeName(gruppe.path()).constData(), nobody, users), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(gruppe.path()).constData(), 0775), 0);
+        schreibe(a, "alter Inhalt");
+        ASSERT_EQ(::chown(QFile::encodeName(a).constData(), nobody, users), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0664), 0);
+        ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(g + QStringLiteral("b.apg")).constData()), 0);
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            if (::setgroups(1, &users) != 0 || ::setgid(daemonGruppe) != 0 || ::setuid(daemonNutzer) != 0)
+                ::_exit(2);
+            ::_exit(writeFileSafely(a, "neu") ? 0 : 1);
+        }
+        int status = -1;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(lies(a), QByteArray("neu"));
+        EXPECT_EQ(lies(g + QStringLiteral("b.apg")), QByteArray("alter Inhalt"));
+        const Zugang z = zugangVon(a);
+        EXPECT_EQ(z.gid, users);
+        EXPECT_EQ(z.uid, daemonNutzer);
+        EXPECT_EQ(z.modus, mode_t(0664));
+    }
 
     // A folder that gives new files an access control list: the old file had none, the new one
     // gets none.

@@ -160,9 +160,11 @@ void sucheSeitendateienUndBilder()
         Meldung(bericht, seitenFehlen ? meldung::Kritisch : meldung::Ausruf, QStringLiteral("Fehler beim laden aufgetreten!"));
 }
 
-// What a save cut short by a kill left beside the album's files goes before anything is saved
-// there again: in the album's folder and in every page's folder.
-void raeumeAbgebrocheneSicherungenWeg()
+// What a save cut short by a kill left beside the album's files goes before anything is read or
+// saved there again: in the album's folder, in every page's folder and in the folders of its HTML
+// and mail albums. A file whose rewrite in place was cut short is put back (its path appended to
+// Wiederhergestellt).
+void raeumeAbgebrocheneSicherungenWeg(QStringList &Wiederhergestellt)
 {
     QStringList ordner;
     if (!Album.Verzeichnis.isEmpty())
@@ -172,9 +174,13 @@ void raeumeAbgebrocheneSicherungenWeg()
         if (!e.Datei.isEmpty() && !e.Verzeichnis.isEmpty())
             ordner << mitSchraegstrichAmEnde(e.Verzeichnis);
     }
+    for (const QString &ziel : {Album.HtmlZiel, Album.MailZiel}) {
+        if (!ziel.isEmpty())
+            ordner << mitSchraegstrichAmEnde(ziel);
+    }
     ordner.removeDuplicates();
     for (const QString &o : std::as_const(ordner))
-        removeStaleTemporaries(o);
+        removeStaleTemporaries(o, &Wiederhergestellt);
 }
 
 } // namespace
@@ -185,15 +191,26 @@ bool albumOeffnen(const QString &DateiArgument)
     if (!datei)
         return false;
 
+    // An album file whose rewrite was cut short is put back before it is read.
+    QStringList wiederhergestellt;
+    {
+        QString ordner, name;
+        TeilePfad(*datei, ordner, name);
+        removeStaleTemporaries(ordner.isEmpty() ? QStringLiteral("./") : ordner, &wiederhergestellt);
+    }
     // The file is read whole into a record of its own before anything of the open album changes.
     AlbumTyp neu;
-    if (!leseAlbumMitMeldung(*datei, neu))
+    if (!leseAlbumMitMeldung(*datei, neu)) {
+        meldeWiederhergestellt(wiederhergestellt);
         return false;
+    }
     log(QStringLiteral("Module 2 Album Öffnen - Get Album"));
 
     installiereAlbum(*datei, std::move(neu));
+    // The pages' files likewise, before they are looked at; all that was put back in one message.
+    raeumeAbgebrocheneSicherungenWeg(wiederhergestellt);
+    meldeWiederhergestellt(wiederhergestellt);
     sucheSeitendateienUndBilder();
-    raeumeAbgebrocheneSicherungenWeg();
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));

@@ -8,6 +8,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
+#include "platform/safe_file.h"
 
 #include <QChar>
 
@@ -199,6 +200,16 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
                 return;
             }
         }
+    }
+
+    // A page file from outside the album whose rewrite was cut short is put back first (the
+    // album's own folders were cleared when it was opened).
+    if (Seite == 0) {
+        QString ordner, datei;
+        TeilePfad(Pfad, ordner, datei);
+        QStringList wiederhergestellt;
+        removeStaleTemporaries(ordner.isEmpty() ? QStringLiteral("./") : ordner, &wiederhergestellt);
+        meldeWiederhergestellt(wiederhergestellt);
     }
 
     // The whole file is read before a slot is taken, so a damaged file leaves no half-read page.

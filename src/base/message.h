@@ -3,6 +3,7 @@
 // the real box at start-up; tests install a recorder.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,3 +46,8 @@ using MeldungsHandler = std::function<int(const QString &text, int style, const 
 // Installs the box that shows messages; an empty handler restores the default, which
 // only logs the message and answers 0.
 void setzeMeldungsHandler(MeldungsHandler handler);
+
+// Tells the user in one message which files were put back to their content from before a save
+// that was cut short (removeStaleTemporaries, safe_file.h); nothing for no files. `zeige` shows
+// it where the caller's messages go through something of its own; Meldung by default.
+void meldeWiederhergestellt(const QStringList &Dateien, const MeldungsHandler &zeige = {});

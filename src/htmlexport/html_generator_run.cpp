@@ -114,8 +114,11 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
 
     m_ordner = mitSchraegstrich(Antwort);
     QDir().mkpath(m_ordner);
-    // What a killed run of this program left in the folder (a half archive, a half page).
-    removeStaleTemporaries(m_ordner);
+    // What a killed run of this program left in the folder (a half archive, a half page); a file
+    // whose rewrite in place it cut short (another user's archive or page) is put back.
+    QStringList wiederhergestellt;
+    removeStaleTemporaries(m_ordner, &wiederhergestellt);
+    meldeWiederhergestellt(wiederhergestellt);
     Schritt = 0;
     m_abbruch = false;
     m_seiten.clear();

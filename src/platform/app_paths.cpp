@@ -101,12 +101,14 @@ void removeSessionTempFolder()
     QDir(programFolder() + QStringLiteral("Temp/") + name).removeRecursively();
 }
 
-void removeLeftoversOfEndedRuns()
+QStringList removeLeftoversOfEndedRuns()
 {
     const QString programm = programFolder();
-    // The temporary files of the options' and the templates' saves.
-    removeStaleTemporaries(programm);
-    removeStaleTemporaries(programm + QStringLiteral("Vorlagen/"));
+    // The temporary files of the options' and the templates' saves, and what a rewrite of them
+    // cut short left to put back.
+    QStringList wiederhergestellt;
+    removeStaleTemporaries(programm, &wiederhergestellt);
+    removeStaleTemporaries(programm + QStringLiteral("Vorlagen/"), &wiederhergestellt);
     // The folders of killed runs below "Temp" (the undo steps of their pages): "sitzung-" with
     // this computer's tag and the process id, or, as runs made them before, the id alone.
     static const QRegularExpression sitzung(QStringLiteral("^sitzung-(?:([0-9a-f]{8})-)?([1-9][0-9]{0,9})$"));
@@ -120,6 +122,7 @@ void removeLeftoversOfEndedRuns()
         if (isLeftoverOfEndedProcess(temp + name, m.captured(2).toLongLong(), true))
             QDir(temp + name).removeRecursively();
     }
+    return wiederhergestellt;
 }
 
 QImage dataPicture(const QString &relativePath)

@@ -36,8 +36,9 @@ void removeSessionTempFolder();
 
 // Removes what runs of the program on this computer that were killed left in the program
 // folder: their folders below "Temp" and the temporary files of their saves of the options and
-// the templates (see isLeftoverOfEndedProcess in safe_file.h: the user's own, the process gone).
-// Called at start.
-void removeLeftoversOfEndedRuns();
+// the templates (see isLeftoverOfEndedProcess in safe_file.h: the user's own, the process gone);
+// a file whose rewrite in place was cut short is put back first (removeStaleTemporaries).
+// Returns the files put back. Called at start, before the options are read.
+QStringList removeLeftoversOfEndedRuns();
 
 } // namespace apppaths

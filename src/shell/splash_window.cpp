@@ -164,8 +164,9 @@ void frmSplash::Tick1()
 {
     ZeigeStatus(QStringLiteral("Laden der Optionen ..."));
     apppaths::seedProgramFolder();
-    // What a killed run left in the program folder (its undo steps, half-written options).
-    apppaths::removeLeftoversOfEndedRuns();
+    // What a killed run left in the program folder (its undo steps, half-written options); an
+    // options file or template whose rewrite it cut short is put back before it is read.
+    meldeWiederhergestellt(apppaths::removeLeftoversOfEndedRuns());
     QString fehler;
     if (!leseOptionen(optionenDatei(), Optionen, &fehler) && !fehler.isEmpty())
         Meldung(QStringLiteral("Die Optionen können nicht gelesen werden: ") + fehler, meldung::Ausruf,

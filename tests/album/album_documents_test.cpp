@@ -1,6 +1,6 @@
 // Covers: src/album/album_new.cpp, src/album/album_open.cpp, src/album/album_save.cpp,
 //   src/album/document_helpers.cpp, src/album/page_open.cpp,
-//   src/platform/app_paths.cpp
+//   src/platform/app_paths.cpp, src/platform/safe_file.cpp
 #include "album_test_support.h"
 #include "base/message.h"
 
@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -408,6 +410,52 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     EXPECT_EQ(Album.Seiten[3].Verzeichnis, alt);
     ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_SAME_RECORD(Seitendaten[1], eins);
+}
+
+// A page of a shared folder is rewritten in place; a kill halfway through leaves it half
+// written. The album's next opening puts it back whole before reading it, and one message names
+// the file.
+TEST_F(Documents, APageWhoseRewriteAKillCutShortIsPutBackWhenItsAlbumOpens)
+{
+    const QString ordner = prog + QStringLiteral("Geteilt/");
+    gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang")});
+    const QString seite = ordner + QStringLiteral("Anfang.apg");
+    // Several blocks of the rewrite: long texts.
+    Seitendaten[1].Texte.redim(0, 4);
+    for (int i = 1; i <= 4; ++i)
+        Seitendaten[1].Texte[i].Text = QString(60000, QChar(u'a' + i));
+    ASSERT_TRUE(SpeicherDatei(seite, 1));
+    const QByteArray vorher = lies(seite);
+    ASSERT_GT(vorher.size(), 200000);
+    const SeiteTyp gespeichert = Seitendaten[1];
+
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        simulateForeignOwner(true);
+        watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
+            if (datei == seite && geschrieben > 0)
+                ::raise(SIGKILL);
+        });
+        Seitendaten[1].Texte[2].Text = QString(60000, QLatin1Char('z'));
+        SpeicherDatei(seite, 1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the rewrite was not killed on its way";
+    ASSERT_LT(lies(seite).size(), vorher.size()) << "half written";
+    meldungen.clear();
+
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Die Datei ") + seite
+                                     + QStringLiteral(" wurde nach einem abgebrochenen Speichern wiederhergestellt. Sie "
+                                                      "enthält wieder den Stand vor diesem Speichern."));
+    EXPECT_EQ(meldungen[0].style, meldung::Ausruf);
+    EXPECT_TRUE(lies(seite) == vorher);
+    ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
+    EXPECT_SAME_RECORD(Seitendaten[1], gespeichert);
+    EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.sicherung")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // An album made by another user, whose program folder had another name and place: its

@@ -930,8 +930,13 @@ void Lauf::bereiteVor()
         ordner.insert(ordnerVon(d));
     if (!m_auftrag.optionen.verzeichnis.isEmpty())
         ordner.insert(m_auftrag.optionen.verzeichnis);
+    QStringList wiederhergestellt;
     for (const QString &o : std::as_const(ordner))
-        removeStaleTemporaries(o);
+        removeStaleTemporaries(o, &wiederhergestellt);
+    meldeWiederhergestellt(wiederhergestellt, [this](const QString &text, int stil, const QString &titel) {
+        sende({text, stil, titel});
+        return 0;
+    });
     m_saat = m_auftrag.zufallsSaat ? *m_auftrag.zufallsSaat : quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
     m_qualitaet = std::clamp(rundeGerade(effektliste::fuehrendeZahl(m_auftrag.optionen.jpgKompression)), 1, 100);
     for (const QString &e : m_auftrag.eintraege) {

@@ -1,5 +1,6 @@
 #include "browser/core/file_list.h"
 
+#include "base/message.h"
 #include "platform/safe_file.h"
 
 #include <QDir>
@@ -46,9 +47,13 @@ bool DateiListe::setPath(const QString &pfad)
         return false;
     const bool gleich = QDir::cleanPath(pfad) == m_pfad;
     m_pfad = QDir::cleanPath(pfad);
-    // A folder opened anew loses what a killed run of the program left in it.
-    if (!gleich)
-        removeStaleTemporaries(m_pfad);
+    // A folder opened anew loses what a killed run of the program left in it; a picture whose
+    // rewrite in place that run cut short is put back.
+    if (!gleich) {
+        QStringList wiederhergestellt;
+        removeStaleTemporaries(m_pfad, &wiederhergestellt);
+        meldeWiederhergestellt(wiederhergestellt);
+    }
     lies(gleich);
     return true;
 }

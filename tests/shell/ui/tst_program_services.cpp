@@ -78,7 +78,7 @@ private Q_SLOTS:
         // the test seams too.
         for (const char *name : {"MeldungsHandler", "BildpfadReparatur", "Dialoglaeufer", "Bildindexgenerator",
                                  "Fehlereinspeisung", "MedienFabrik", "HtmlOrdnerwahl", "ForeignOwner",
-                                 "DrehErgebnis", "WriteFailure", "WriteStepFailure"})
+                                 "DrehErgebnis", "WriteFailure", "WriteStepFailure", "RewriteInPlaceProbe"})
             QVERIFY2(alle.count(name), name);
 
         // The services installed as objects.

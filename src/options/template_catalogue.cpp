@@ -12,6 +12,7 @@
 #include "options/template_preview.h"
 #include "picture/picture_saving.h"
 #include "platform/app_paths.h"
+#include "platform/file_ops.h"
 #include "platform/file_rename.h"
 #include "platform/hook.h"
 #include "platform/safe_file.h"
@@ -197,22 +198,34 @@ bool SpeichereAlsStandard()
     auto neu = schreibeVorlageNeben(standard);
     if (!neu)
         return false;
+    // The old standard goes on under the first free numbered name. A file is copied there and
+    // then replaced as every save replaces a file, so that "Album.vor" keeps its owner, group,
+    // permissions, access control list and attributes; a link is moved there itself.
     const QFileInfo alt(standard);
+    QString aufbewahrt;
     if (alt.exists() || alt.isSymLink()) {
+        const bool link = alt.isSymLink();
         for (int n = 1;; ++n) {
             const QString ziel = standard + QString::number(n);
             QString fehler;
-            if (renameNoReplace(standard, ziel, &fehler))
+            if (link ? renameNoReplace(standard, ziel, &fehler) : dateiop::kopiere(standard, ziel, false, &fehler)) {
+                if (!link)
+                    aufbewahrt = ziel;
                 break;
-            const QFileInfo belegt(ziel);
-            if (belegt.exists() || belegt.isSymLink())
+            }
+            if (dateiop::existiert(ziel))
                 continue;
-            Meldung(QStringLiteral("Die bisherige Standardvorlage kann nicht umbenannt werden: ") + standard + QChar(13) + fehler,
+            Meldung(QStringLiteral("Die bisherige Standardvorlage kann nicht aufbewahrt werden: ") + standard + QChar(13) + fehler,
                     meldung::Kritisch, QString());
             return false;
         }
     }
-    return ersetze(*neu, standard);
+    if (ersetze(*neu, standard))
+        return true;
+    // The old standard stays where it was, and only there.
+    if (!aufbewahrt.isEmpty())
+        QFile::remove(aufbewahrt);
+    return false;
 }
 
 bool istGueltigerVorlagenname(const QString &Name)

@@ -1,19 +1,23 @@
-// Covers: src/options/tools/template_catalogue_tool.cpp
+// Covers: src/options/tools/template_catalogue_tool.cpp, src/platform/safe_file.cpp
 #include "options/template_catalogue.h"
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_test_support.h"
 #include "common/record_compare.h"
+#include "common/shared_files.h"
+#include "common/test_env.h"
 #include "common/write_faults.h"
 #include "options/options_services.h"
 #include "picture/picture_saving.h"
 #include "platform/app_paths.h"
+#include "platform/safe_file.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <zip.h>
 
@@ -229,6 +233,39 @@ TEST_F(Vorlagenkatalog, NewStandardMovesTheOldOneToTheFirstFreeNumber)
     QDir().mkpath(prog);
     ASSERT_TRUE(SpeichereAlsStandard());
     EXPECT_EQ(dateienIn(prog), QStringList{QStringLiteral("Album.vor")});
+}
+
+// The standard template in a program folder that others use too keeps who may use it: its owner
+// and group (another user's and a group's, where the administrator can make them), its
+// permissions, an entry of its access control list and an attribute, whether the new file can
+// take them over or the old one is rewritten in place.
+TEST_F(Vorlagenkatalog, ANewStandardKeepsWhoMayUseTheOldOne)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString standard = prog + QStringLiteral("Album.vor");
+    const auto zurueck = qScopeGuard([] { simulateForeignOwner(false); });
+    for (const bool anOrt : {false, true}) {
+        for (const QString &d : dateienIn(prog))
+            QFile::remove(prog + d);
+        schreibe(standard, "alt");
+        ASSERT_EQ(geteilt::mache(standard), QString());
+        ASSERT_EQ(::chmod(QFile::encodeName(standard).constData(), 0640), 0);
+        const geteilt::Zugang vorher = geteilt::zugangVon(standard);
+        ASSERT_TRUE(vorher.acl.contains(QStringLiteral("user:%1:").arg(::getpwnam("daemon")->pw_uid))) << qPrintable(vorher.acl);
+        Album.Seitenvorlage.Titel = QStringLiteral("neu");
+        simulateForeignOwner(anOrt);
+        ASSERT_TRUE(SpeichereAlsStandard()) << anOrt;
+        simulateForeignOwner(false);
+        EXPECT_EQ(geteilt::zugangVon(standard), vorher) << anOrt;
+        AlbumTyp gelesen;
+        ASSERT_TRUE(leseAlbumDatei(standard, gelesen).ok()) << anOrt;
+        EXPECT_EQ(gelesen.Seitenvorlage.Titel, QStringLiteral("neu"));
+        QFile eins(standard + QStringLiteral("1"));
+        ASSERT_TRUE(eins.open(QIODevice::ReadOnly));
+        EXPECT_EQ(eins.readAll(), QByteArray("alt"));
+        EXPECT_EQ(dateienIn(prog), (QStringList{QStringLiteral("Album.vor"), QStringLiteral("Album.vor1")})) << anOrt;
+        EXPECT_TRUE(meldungen.empty());
+    }
 }
 
 TEST_F(Vorlagenkatalog, ANewStandardThatIsNotWrittenKeepsTheOld)

@@ -4,13 +4,11 @@
 #include "platform/cp1252.h"
 #include "base/globals.h"
 #include "base/message.h"
-#include "base/program_options.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -50,17 +48,6 @@ QString ohneBlanks(const QString &s)
     while (e > a && s.at(e - 1) == QLatin1Char(' '))
         --e;
     return s.mid(a, e - a);
-}
-
-qint32 rasterSnap(qint32 v, qint32 g)
-{
-    if (!Optionen.RasterBenutzen || g <= 0)
-        return v;
-    qint64 rest = qint64(v) % g;
-    if (rest < 0)
-        rest += g;
-    const qint64 r = rest > g - rest ? qint64(v) + (g - rest) : qint64(v) - rest;
-    return qint32(std::clamp<qint64>(r, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 } // namespace
@@ -244,16 +231,6 @@ QString PruefeZahlEingabe(const QString &Text, qint32 Min, qint32 Max, bool Meld
     if (s.isEmpty())
         s = Min == std::numeric_limits<qint32>::min() ? QStringLiteral("0") : QString::number(Min);
     return s;
-}
-
-qint32 RasterX(qint32 X)
-{
-    return rasterSnap(X, Optionen.RasterBreite);
-}
-
-qint32 RasterY(qint32 Y)
-{
-    return rasterSnap(Y, Optionen.RasterHoehe);
 }
 
 void FarbeZuRGB(qint32 Farbe, quint8 &R, quint8 &G, quint8 &B)

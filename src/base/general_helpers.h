@@ -1,7 +1,7 @@
 #pragma once
 // Small procedures that nearly every part of the program calls: file and folder tests,
-// splitting of paths and separated lists, cleaning numbers typed into text boxes, snapping to
-// the page grid, the bytes of a colour, and the test-mode log.
+// splitting of paths and separated lists, cleaning numbers typed into text boxes, the bytes of a
+// colour, and the test-mode log.
 //
 // Paths: '/' and '\' both separate folders (a path written on Windows is taken apart at its
 // backslashes); folders handed out end with '/'.
@@ -59,12 +59,6 @@ double zahlAmAnfang(const QString &Text);
 // a leading minus) and keeps it within Min..Max, telling the user (when Melden) through Meldung.
 // An empty result becomes Min, or "0" when Min is the smallest Long (no lower limit).
 QString PruefeZahlEingabe(const QString &Text, qint32 Min, qint32 Max, bool Melden);
-
-// Snap a page coordinate to the grid of the options (RasterBreite, RasterHoehe) while grid use
-// (RasterBenutzen) is on; a point halfway between two grid lines goes to the lower one. A grid
-// step of 0 or less leaves the coordinate unchanged.
-qint32 RasterX(qint32 X);
-qint32 RasterY(qint32 Y);
 
 // The red (lowest), green and blue bytes of a colour &HBBGGRR.
 void FarbeZuRGB(qint32 Farbe, quint8 &R, quint8 &G, quint8 &B);

@@ -1,6 +1,6 @@
 #include "editing/alignment.h"
 
-#include "base/general_helpers.h"
+#include "base/page_grid.h"
 #include "platform/rounding.h"
 
 #include <algorithm>

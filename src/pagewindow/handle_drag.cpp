@@ -1,6 +1,6 @@
 #include "pagewindow/handle_drag.h"
 
-#include "base/general_helpers.h"
+#include "base/page_grid.h"
 #include "base/program_options.h"
 #include "base/text_fitting.h"
 #include "platform/rounding.h"

@@ -7,6 +7,7 @@
 
 #include "base/chosen_files.h"
 #include "base/general_helpers.h"
+#include "base/page_grid.h"
 #include "base/message.h"
 #include "base/program_options.h"
 #include "base/text_fitting.h"

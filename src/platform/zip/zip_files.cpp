@@ -174,21 +174,27 @@ int abbruchRueckruf(zip_t *, void *ud)
 
 } // namespace
 
-ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QString &RootDir,
-                     const QString &ExcludeList, qint32 IgnorGroesseKB, const ZipRueckrufe &Rueckrufe)
+namespace {
+
+// One entry of the archive: the file or folder and its name inside the archive.
+struct Eintrag {
+    QString pfad;
+    QString name;
+    bool ordner;
+};
+
+// The entries Files gives the archive ZipName, in their order (see ZipFiles); the existing
+// files left out because they lie outside the root folder or are the archive itself go to
+// Ausserhalb, each once.
+QList<Eintrag> archiveintraege(const QStringList &Files, const QString &ZipName, const QString &RootDir,
+                               const QString &ExcludeList, qint32 IgnorGroesseKB, QStringList &Ausserhalb)
 {
-    ZipErgebnis erg;
     const QStringList ende = endungen(ExcludeList);
     QString wurzel = QDir::fromNativeSeparators(RootDir);
     if (!wurzel.isEmpty() && !wurzel.endsWith(QLatin1Char('/')))
         wurzel += QLatin1Char('/');
     const QString archiv = QDir::cleanPath(QFileInfo(ZipName).absoluteFilePath());
 
-    struct Eintrag {
-        QString pfad;
-        QString name;
-        bool ordner;
-    };
     QList<Eintrag> eintraege;
     QSet<QString> gesehen;
     QSet<QString> genannt;
@@ -205,7 +211,7 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
         if (name.isEmpty() || selbst) {
             if (!genannt.contains(datei)) {
                 genannt.insert(datei);
-                erg.ausserhalb << datei;
+                Ausserhalb << datei;
             }
             continue;
         }
@@ -215,43 +221,13 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
         gesehen.insert(schluessel);
         eintraege.push_back({datei, name, info.isDir()});
     }
+    return eintraege;
+}
 
-    // The limit counts what the archive would hold: a file listed by several pages counts once.
-    if (eintraege.size() > kZipHoechsteNamen) {
-        erg = ZipErgebnis{};
-        erg.art = ZipErgebnis::Art::ZuVieleDateien;
-        return erg;
-    }
-    if (eintraege.isEmpty()) {
-        // libzip writes no archive without entries: the empty archive is its end record alone.
-        QString f;
-        if (!writeFileSafely(ZipName, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), &f)) {
-            erg.art = ZipErgebnis::Art::Fehler;
-            erg.fehler = f;
-        }
-        return erg;
-    }
-    Archivziel ziel(ZipName);
-    zip_error_t oeffnen;
-    zip_error_init(&oeffnen);
-    zip_source_t *quelle = zip_source_function_create(&archivzielRueckruf, &ziel, &oeffnen);
-    zip_t *za = quelle ? zip_open_from_source(quelle, ZIP_CREATE | ZIP_TRUNCATE, &oeffnen) : nullptr;
-    if (!za) {
-        if (quelle)
-            zip_source_free(quelle);
-        erg.art = ZipErgebnis::Art::Fehler;
-        erg.fehler = zipFehler(&oeffnen);
-        zip_error_fini(&oeffnen);
-        return erg;
-    }
-    zip_error_fini(&oeffnen);
-    // What failed, and why where the archive's own file failed.
-    const auto fehlerDesArchivs = [&] {
-        const int code = zip_error_code_zip(zip_get_error(za));
-        if (ziel.grund.isEmpty())
-            return zipFehler(za);
-        return zipFehlertext(code, 0) + QStringLiteral(": ") + ziel.grund;
-    };
+// Adds every entry to the archive being made, each file at the highest compression level, and
+// notes its name in Erg; false with Erg's error when one cannot be added.
+bool fuegeEintraegeHinzu(zip_t *za, const QList<Eintrag> &eintraege, ZipErgebnis &Erg)
+{
     for (const Eintrag &e : eintraege) {
         const QByteArray name = e.name.toUtf8();
         zip_int64_t index = -1;
@@ -268,24 +244,73 @@ ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QSt
             }
         }
         if (index < 0) {
-            erg.art = ZipErgebnis::Art::Fehler;
-            erg.fehler = e.pfad + QStringLiteral(": ") + zipFehler(za);
-            zip_discard(za);
-            return erg;
+            Erg.art = ZipErgebnis::Art::Fehler;
+            Erg.fehler = e.pfad + QStringLiteral(": ") + zipFehler(za);
+            return false;
         }
-        erg.namen << e.name;
+        Erg.namen << e.name;
+    }
+    return true;
+}
+
+// Writes the entries as the new archive ZipName (Archivziel) and sets Erg's outcome.
+void schreibeArchiv(const QList<Eintrag> &eintraege, const QString &ZipName, const ZipRueckrufe &Rueckrufe,
+                    ZipErgebnis &Erg)
+{
+    Archivziel ziel(ZipName);
+    zip_error_t oeffnen;
+    zip_error_init(&oeffnen);
+    zip_source_t *quelle = zip_source_function_create(&archivzielRueckruf, &ziel, &oeffnen);
+    zip_t *za = quelle ? zip_open_from_source(quelle, ZIP_CREATE | ZIP_TRUNCATE, &oeffnen) : nullptr;
+    if (!za) {
+        if (quelle)
+            zip_source_free(quelle);
+        Erg.art = ZipErgebnis::Art::Fehler;
+        Erg.fehler = zipFehler(&oeffnen);
+        zip_error_fini(&oeffnen);
+        return;
+    }
+    zip_error_fini(&oeffnen);
+    if (!fuegeEintraegeHinzu(za, eintraege, Erg)) {
+        zip_discard(za);
+        return;
     }
     Zustand zustand{&Rueckrufe};
     zip_register_progress_callback_with_state(za, 0.01, &fortschrittRueckruf, nullptr, &zustand);
     zip_register_cancel_callback_with_state(za, &abbruchRueckruf, nullptr, &zustand);
     if (zip_close(za) != 0) {
-        const bool abgebrochen = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
-        erg.art = abgebrochen ? ZipErgebnis::Art::Abgebrochen : ZipErgebnis::Art::Fehler;
-        erg.fehler = fehlerDesArchivs();
+        const int code = zip_error_code_zip(zip_get_error(za));
+        Erg.art = code == ZIP_ER_CANCELLED ? ZipErgebnis::Art::Abgebrochen : ZipErgebnis::Art::Fehler;
+        // What failed, and why where the archive's own file failed.
+        Erg.fehler = ziel.grund.isEmpty() ? zipFehler(za) : zipFehlertext(code, 0) + QStringLiteral(": ") + ziel.grund;
         zip_discard(za);
-        erg.namen.clear();
+        Erg.namen.clear();
+    }
+}
+
+} // namespace
+
+ZipErgebnis ZipFiles(const QStringList &Files, const QString &ZipName, const QString &RootDir,
+                     const QString &ExcludeList, qint32 IgnorGroesseKB, const ZipRueckrufe &Rueckrufe)
+{
+    ZipErgebnis erg;
+    const QList<Eintrag> eintraege = archiveintraege(Files, ZipName, RootDir, ExcludeList, IgnorGroesseKB, erg.ausserhalb);
+    // The limit counts what the archive would hold: a file listed by several pages counts once.
+    if (eintraege.size() > kZipHoechsteNamen) {
+        erg = ZipErgebnis{};
+        erg.art = ZipErgebnis::Art::ZuVieleDateien;
         return erg;
     }
+    if (eintraege.isEmpty()) {
+        // libzip writes no archive without entries: the empty archive is its end record alone.
+        QString f;
+        if (!writeFileSafely(ZipName, QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'), &f)) {
+            erg.art = ZipErgebnis::Art::Fehler;
+            erg.fehler = f;
+        }
+        return erg;
+    }
+    schreibeArchiv(eintraege, ZipName, Rueckrufe, erg);
     return erg;
 }
 

@@ -34,14 +34,13 @@ public:
     // The window that the tool's dialogs stand over (nullptr: none).
     virtual QWidget *fenster() = 0;
 
-protected:
-    ~Browserwerkzeugdienst() = default;
-
-private:
-    friend class Befehlsmarke;
-    // The browser counts as busy while a command or tool runs (see Befehlsmarke).
+    // The browser counts as busy from the start of a command or tool to its end; the two come in
+    // pairs, which nest. A command marks itself with a Befehlsmarke, which calls both.
     virtual void befehlBeginnt() = 0;
     virtual void befehlEndet() = 0;
+
+protected:
+    ~Browserwerkzeugdienst() = default;
 };
 
 // A command or tool marks the browser busy while it runs; an activation of the browser

@@ -123,6 +123,8 @@ public:
 
     // Whether a command or tool holds the busy mark (Befehlsmarke).
     bool befehlLaeuft() const { return m_befehle > 0; }
+    void befehlBeginnt() override { ++m_befehle; }
+    void befehlEndet() override { --m_befehle; }
 
     // The selection into the file-name box, and the media preview of the first media file.
     void showAuswahl();
@@ -220,9 +222,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void befehlBeginnt() override { ++m_befehle; }
-    void befehlEndet() override { --m_befehle; }
-
     // The hidden file list.
     DateiListe File1;
     // Window state.

@@ -39,8 +39,6 @@ public:
         markenImLauf = marken;
     }
     QWidget *fenster() override { return besitzer; }
-
-private:
     void befehlBeginnt() override { ++marken; }
     void befehlEndet() override { --marken; }
 };

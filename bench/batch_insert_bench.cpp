@@ -106,7 +106,7 @@ void batchInsert(benchmark::State &state)
         bilder = 0;
         for (int i = 1; i <= Seitendaten[w->Tag()].Bilder.ubound(); ++i)
             bilder += Seitendaten[w->Tag()].Bilder[i].Frei == 0 ? 1 : 0;
-        w->verhinderSpeichernBeimUnload = -1;
+        w->verwirfAenderungenBeimSchliessen();
         w.reset();
         QCoreApplication::processEvents();
     }

@@ -95,7 +95,7 @@ void schliesse()
 {
     std::unique_ptr<frmNotePad> &fenster = fensterHalter();
     if (fenster) {
-        fenster->verhinderSpeichernBeimUnload = -1;
+        fenster->verwirfAenderungenBeimSchliessen();
         fenster.reset();
     }
 }

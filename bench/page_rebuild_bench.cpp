@@ -283,7 +283,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (fensterHalter()) {
-        fensterHalter()->verhinderSpeichernBeimUnload = -1;
+        fensterHalter()->verwirfAenderungenBeimSchliessen();
         fensterHalter().reset();
     }
     return benchgoal::goalReport();

@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     benchgoal::atMost("longest_stall_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
 
     SchalteSpielmodus(false);
-    w->verhinderSpeichernBeimUnload = -1;
+    w->verwirfAenderungenBeimSchliessen();
     delete w;
     setzeSpieldienste(nullptr);
     return benchgoal::goalReport();

@@ -98,7 +98,7 @@ void schliesse(std::unique_ptr<frmNotePad> &w)
 {
     if (!w)
         return;
-    w->verhinderSpeichernBeimUnload = -1;
+    w->verwirfAenderungenBeimSchliessen();
     dienste().aktiv = nullptr;
     w.reset();
     QCoreApplication::processEvents();

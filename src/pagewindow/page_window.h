@@ -156,8 +156,9 @@ public:
     void setzeFokus(const QString &Typ, qint16 Nr);
     // No focus element: the index becomes 0, the kind word stays as it was.
     void keinFokus();
-    // While -1, closing the window asks nothing and saves nothing.
-    int verhinderSpeichernBeimUnload = 0;
+    // From now on closing the window asks nothing and saves nothing: the main window's close
+    // after the user chose to discard the album's changes.
+    void verwirfAenderungenBeimSchliessen() { verhinderSpeichernBeimUnload = -1; }
     // The cached background tile; empty until the page's background is applied or painted.
     const cDIBSection &BackPic() const { return m_backPic; }
     // Empties the cache, so that the next repaint builds it again from the page record.
@@ -635,6 +636,8 @@ private:
     Fensterrolle m_rolle = Fensterrolle::Seite;
     bool m_entladen = false;
     bool m_ohneFrage = false;
+    // While -1, closing the window asks nothing and saves nothing.
+    int verhinderSpeichernBeimUnload = 0;
     int m_zeiger = 0;
 
     // The selection with its handles and the handle drag.

@@ -363,7 +363,7 @@ bool frmMDI::MDIForm_QueryUnload()
     case 7:
         for (frmNotePad *w : AlleSeitenfenster()) {
             if (istSlot(w->Tag()) && SeitenStatusListe[w->Tag()].Frei == 0)
-                w->verhinderSpeichernBeimUnload = -1;
+                w->verwirfAenderungenBeimSchliessen();
         }
         return true;
     case 6:

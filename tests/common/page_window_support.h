@@ -407,7 +407,7 @@ struct Seitenumgebung {
     void cleanup()
     {
         for (frmNotePad *w : AlleSeitenfenster()) {
-            w->verhinderSpeichernBeimUnload = -1;
+            w->verwirfAenderungenBeimSchliessen();
             delete w;
         }
         setzeHauptfensterdienste(nullptr);

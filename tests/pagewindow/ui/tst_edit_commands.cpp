@@ -142,7 +142,7 @@ private Q_SLOTS:
         // Closing deletes the window's step files and disables both buttons.
         const QString datei = w1->Undoschritte().schritt(1).Datei;
         QVERIFY(QFile::exists(datei));
-        w1->verhinderSpeichernBeimUnload = -1;
+        w1->verwirfAenderungenBeimSchliessen();
         QVERIFY(w1->close());
         QVERIFY(!QFile::exists(datei));
         QVERIFY(!knopf(11));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const QString d1 = w1->Undoschritte().schritt(1).Datei;
         const QString d2 = w2->Undoschritte().schritt(1).Datei;
         QVERIFY(d1 != d2);
-        w1->verhinderSpeichernBeimUnload = -1;
+        w1->verwirfAenderungenBeimSchliessen();
         w1->close();
         QVERIFY(!QFile::exists(d1));
         QVERIFY(QFile::exists(d2));

@@ -1,5 +1,6 @@
 #include "batchtools/picture_editing_dialog.h"
 
+#include "base/colour_choice.h"
 #include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -103,7 +104,6 @@ QImage alsBox(const cDIBSection &d, bool strecken)
 
 namespace {
 // The dialogs of Bearbeitungsdialoge.
-Hook<std::optional<qint32>(qint32)> farbwahlHook{"Bearbeitungsdialoge.farbwahl"};
 Hook<QString(const QString &, int)> speichernHook{"Bearbeitungsdialoge.speichern"};
 Hook<QString(const QString &, int)> oeffnenHook{"Bearbeitungsdialoge.oeffnen"};
 Hook<QString(const QString &)> pfadSuchenHook{"Bearbeitungsdialoge.pfadSuchen"};
@@ -112,13 +112,12 @@ Hook<QStringList()> mediendateiHook{"Bearbeitungsdialoge.mediendatei"};
 
 Bearbeitungsdialoge bearbeitungsdialoge()
 {
-    return {farbwahlHook.installed(), speichernHook.installed(), oeffnenHook.installed(), pfadSuchenHook.installed(),
+    return {speichernHook.installed(), oeffnenHook.installed(), pfadSuchenHook.installed(),
             mediendateiHook.installed()};
 }
 
 void setzeBearbeitungsdialoge(Bearbeitungsdialoge Dialoge)
 {
-    farbwahlHook.set(std::move(Dialoge.farbwahl));
     speichernHook.set(std::move(Dialoge.speichern));
     oeffnenHook.set(std::move(Dialoge.oeffnen));
     pfadSuchenHook.set(std::move(Dialoge.pfadSuchen));
@@ -773,7 +772,7 @@ void FrmGroesseAendern::verbindeRahmenUndWelle()
 
     // The frame's background.
     connect(CmdColor, &QAbstractButton::clicked, this, [this] {
-        if (const std::optional<qint32> f = farbwahlHook(RahmenFarbe))
+        if (const std::optional<qint32> f = waehleFarbe(RahmenFarbe))
             RahmenFarbe = *f;
         RahmenBild.clear();
         zeigeSwatch();

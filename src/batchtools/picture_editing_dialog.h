@@ -57,8 +57,6 @@ protected:
 // The common dialogs the picture editing window uses; the program installs its own. Unset:
 // nothing is chosen.
 struct Bearbeitungsdialoge {
-    // The colour dialog: the colour chosen, nothing on cancel.
-    std::function<std::optional<qint32>(qint32 Farbe)> farbwahl = {};
     // Save and open dialogs of list files: start folder, filter index; the path or "".
     std::function<QString(const QString &Start, int FilterIndex)> speichern = {};
     std::function<QString(const QString &Start, int FilterIndex)> oeffnen = {};

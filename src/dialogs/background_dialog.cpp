@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "album/all_pages.h"
 #include "album/path_repair.h"
+#include "base/colour_choice.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
@@ -402,11 +403,11 @@ void FrmFrageHintergrund::CmdSuchen_Click()
 
 void FrmFrageHintergrund::CmdColor_Click()
 {
-    qint32 farbe = m_aktFarbe;
-    if (!m_dialoge.ZeigeFarbDialog || !m_dialoge.ZeigeFarbDialog(farbe))
+    const std::optional<qint32> farbe = waehleFarbe(m_aktFarbe);
+    if (!farbe)
         return;
     // A colour takes the place of the picture.
-    m_aktFarbe = farbe;
+    m_aktFarbe = *farbe;
     m_aktHintergrund.clear();
     PicHintergrund->setzeFarbe(m_aktFarbe);
     zeigeVorschau();

@@ -55,8 +55,6 @@ private:
 struct Hintergrunddialoge {
     // The picture chooser: the folder and the chosen names, ";" between them, or "".
     std::function<QStringList()> WaehleMediendatei;
-    // The colour dialog starting at Farbe: true with the choice in Farbe, false when cancelled.
-    std::function<bool(qint32 &Farbe)> ZeigeFarbDialog;
     // The music dialog; the chosen path or "".
     std::function<QString(const QString &Startordner, int FilterIndex)> ZeigeMusikDialog;
 };

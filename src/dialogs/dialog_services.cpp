@@ -7,8 +7,6 @@
 namespace {
 
 Hook<int(QDialog &)> dialoglaeuferHook{"Dialoglaeufer", testSeam, [](QDialog &Dialog) { return Dialog.exec(); }};
-// Until the main window installs its dialog every choice is cancelled.
-Hook<std::optional<qint32>(qint32)> farbwahlHook{"Farbwahl"};
 Hook<void(QWidget *, const QString &)> texturvorschauHook{"Texturvorschau"};
 
 } // namespace
@@ -21,16 +19,6 @@ int zeigeModal(QDialog &Dialog)
 void setzeDialoglaeufer(Dialoglaeufer Laeufer)
 {
     dialoglaeuferHook.set(std::move(Laeufer));
-}
-
-std::optional<qint32> waehleFarbe(qint32 Farbe)
-{
-    return farbwahlHook(Farbe);
-}
-
-void setzeFarbwahl(Farbwahl Wahl)
-{
-    farbwahlHook.set(std::move(Wahl));
 }
 
 void zeigeTexturvorschau(QWidget *Ziel, const QString &Datei)

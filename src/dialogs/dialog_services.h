@@ -10,7 +10,6 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <optional>
 
 class QDialog;
 class QString;
@@ -21,12 +20,6 @@ int zeigeModal(QDialog &Dialog);
 using Dialoglaeufer = std::function<int(QDialog &Dialog)>;
 // Installs the way modal dialogs run; an empty function restores QDialog::exec.
 void setzeDialoglaeufer(Dialoglaeufer Laeufer);
-
-// The colour dialog starting at Farbe (&HBBGGRR): the colour chosen, or none when it was
-// cancelled. Until the main window installs its dialog every choice is cancelled.
-std::optional<qint32> waehleFarbe(qint32 Farbe);
-using Farbwahl = std::function<std::optional<qint32>(qint32 Farbe)>;
-void setzeFarbwahl(Farbwahl Wahl);
 
 // Tiles the picture of Datei over the box Ziel, which is cleared first (a picture that cannot
 // be read leaves it cleared). Until the main window installs its tiling nothing happens.

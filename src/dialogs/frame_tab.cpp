@@ -3,6 +3,7 @@
 #include "album/album_model.h"
 #include "album/path_repair.h"
 #include "base/bgr_colour.h"
+#include "base/colour_choice.h"
 #include "base/general_helpers.h"
 #include "base/program_options.h"
 #include "dialogs/dialog_services.h"

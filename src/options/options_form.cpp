@@ -1,6 +1,7 @@
 #include "options/options_form.h"
 
 #include "album/album_model.h"
+#include "base/colour_choice.h"
 #include "base/font_names.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -340,21 +341,19 @@ void Optionsformular::PicFontColor_Click(int k)
     if (k < 0 || k > 7)
         return;
     Album.Geaendert = -1;
-    Optionsdienste &d = optionsdienste();
     if (k <= 1) {
         SchriftFormat &f = format(k);
-        const qint32 ergebnis = d.zeigeFarbdialog(f.Farbe);
-        setzeFarbe(k, ergebnis);
+        f.Farbe = waehleFarbe(f.Farbe).value_or(f.Farbe);
+        setzeFarbe(k, f.Farbe);
         Vorschau[std::size_t(k)].Farbe = f.Farbe;
         melde(nr("lblUeberschriftTest", k));
     } else if (k <= 4) {
         SchriftFormat &f = k == 2 ? ArbeitsFormate.Link : k == 3 ? ArbeitsFormate.LinkBesucht : ArbeitsFormate.LinkAktiv;
-        qint32 farbe = f.Farbe;
-        setzeFarbe(k, d.zeigeFarbdialog(farbe));
+        setzeFarbe(k, waehleFarbe(f.Farbe).value_or(f.Farbe));
         f.Farbe = steuerung(nr("PicFontColor", k)).Farbe;
     } else {
-        qint32 farbe = steuerung(nr("PicFontColor", k)).Farbe;
-        setzeFarbe(k, d.zeigeFarbdialog(farbe));
+        const qint32 farbe = steuerung(nr("PicFontColor", k)).Farbe;
+        setzeFarbe(k, waehleFarbe(farbe).value_or(farbe));
     }
     setzeUebernehmen(true);
 }

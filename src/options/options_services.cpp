@@ -32,11 +32,6 @@ QStringList Optionsdienste::schriftnamen()
 
 void Optionsdienste::zeigeSchriftdialog(SchriftFormat &) {}
 
-qint32 Optionsdienste::zeigeFarbdialog(qint32 &Farbe)
-{
-    return Farbe;
-}
-
 QString Optionsdienste::pfadSuchen(const QString &)
 {
     return QStringLiteral("cancel");
@@ -52,11 +47,6 @@ void Optionsdienste::setzeRasterknoepfe(bool, bool) {}
 QStringList Optionsdienste::waehleMediendatei()
 {
     return {};
-}
-
-std::optional<qint32> Optionsdienste::waehleFarbe(qint32)
-{
-    return std::nullopt;
 }
 
 void Optionsdienste::entferneLeereErsteSeite() {}

@@ -1,6 +1,6 @@
 #pragma once
-// What the options dialog uses of the windows above it: the common font, colour and folder
-// choosers, the main window's font list and its memory release, the open page windows (their
+// What the options dialog uses of the windows above it: the common font and folder choosers
+// (the colour dialog is the common one of colour_choice.h), the main window's font list and its memory release, the open page windows (their
 // text labels, their redraw, their menu language), the main window's menu language and the
 // tool window's two grid buttons. Those windows lie above the options, so the program installs
 // the implementation at start-up; tests install their own.
@@ -24,9 +24,6 @@ public:
     virtual QStringList schriftnamen();
     // The common font dialog for Format (name, size, bold, italic); a cancel leaves it.
     virtual void zeigeSchriftdialog(SchriftFormat &Format);
-    // The common colour dialog starting at Farbe (&HBBGGRR): a choice is written to Farbe and
-    // returned; a cancel returns Farbe as it was.
-    virtual qint32 zeigeFarbdialog(qint32 &Farbe);
     // The folder chooser started at Start: the chosen folder, "cancel" or "FREI" ("kein Pfad").
     virtual QString pfadSuchen(const QString &Start);
     // Makes the system release MB megabytes.
@@ -46,8 +43,6 @@ public:
     // What the album wizard uses of them.
     // The picture chooser: the full path of every chosen file, none when cancelled.
     virtual QStringList waehleMediendatei();
-    // The colour dialog starting at Farbe: the colour chosen, or none when cancelled.
-    virtual std::optional<qint32> waehleFarbe(qint32 Farbe);
     // The hand-over's tidying: the unchanged page "Seite1" of a never-saved album, when its
     // window is the active one, is removed from the album (mnuSeiteEntfernen_Click).
     virtual void entferneLeereErsteSeite();

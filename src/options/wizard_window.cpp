@@ -3,6 +3,7 @@
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "base/bgr_colour.h"
+#include "base/colour_choice.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
@@ -649,7 +650,7 @@ void frmWizzard::setzeTexturvorschau()
 
 void frmWizzard::CmdColor_Click()
 {
-    const std::optional<qint32> farbe = optionsdienste().waehleFarbe(Rahmenfarbe < 0 ? 0 : Rahmenfarbe);
+    const std::optional<qint32> farbe = waehleFarbe(Rahmenfarbe < 0 ? 0 : Rahmenfarbe);
     if (farbe) {
         Rahmenfarbe = *farbe;
         Rahmentextur.clear();

@@ -174,7 +174,6 @@ void zeigeHintergrunddialog(frmNotePad &Fenster)
 {
     Hintergrunddialoge dialoge;
     dialoge.WaehleMediendatei = [] { return hauptfenster().WaehleMediendatei(); };
-    dialoge.ZeigeFarbDialog = [](qint32 &Farbe) { return hauptfenster().ZeigeFarbDialog(Farbe); };
     dialoge.ZeigeMusikDialog = [](const QString &Startordner, int FilterIndex) {
         return hauptfenster().ZeigeMusikDialog(Startordner, FilterIndex);
     };

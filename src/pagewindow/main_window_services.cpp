@@ -105,11 +105,6 @@ QStringList Hauptfensterdienste::WaehleMediendatei()
     return {};
 }
 
-bool Hauptfensterdienste::ZeigeFarbDialog(qint32 &)
-{
-    return false;
-}
-
 QString Hauptfensterdienste::ZeigeMusikDialog(const QString &, int)
 {
     return {};

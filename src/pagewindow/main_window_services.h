@@ -3,9 +3,10 @@
 // first field of the status bar, the font boxes and the font colour, the album explorer's
 // node selection and double click, the page navigation, the active child window and the list
 // of child windows, the main window's caption, the common dialogs (save dialog, picture and
-// media chooser, colour and music dialogs), and the main window's commands that the page windows' menus share. The page
-// windows lie below the main window, so the main window installs its implementation at
-// start-up; tests install a recorder.
+// media chooser, music dialog; the colour dialog is the common one of colour_choice.h), and the
+// main window's commands that the page windows' menus share. The page windows lie below the
+// main window, so the main window installs its implementation at start-up; tests install a
+// recorder.
 //
 // Until one is installed, a default stands in: the buttons are disabled and released, the
 // status, font, explorer and navigation calls change nothing, the dialogs are cancelled, the
@@ -113,9 +114,6 @@ public:
     virtual QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex);
     // The picture and media chooser: the full path of every chosen file, none when cancelled.
     virtual QStringList WaehleMediendatei();
-    // The colour dialog starting at Farbe (&HBBGGRR): true with the chosen colour in Farbe;
-    // false, and Farbe as it was, when cancelled.
-    virtual bool ZeigeFarbDialog(qint32 &Farbe);
     // The open dialog for background music in Startordner with the filter entry FilterIndex;
     // the chosen path or "".
     virtual QString ZeigeMusikDialog(const QString &Startordner, int FilterIndex);

@@ -36,7 +36,6 @@ public:
         return m->mainToolBar()->fontNames();
     }
     void zeigeSchriftdialog(SchriftFormat &Format) override { ZeigeSchriftDialog(Format); }
-    qint32 zeigeFarbdialog(qint32 &Farbe) override { return ZeigeFarbDialog(Farbe); }
     QString pfadSuchen(const QString &Start) override
     {
         PfadSuchenErgebnis = Start;
@@ -80,7 +79,6 @@ public:
             b->setChecked(Benutzen);
     }
     QStringList waehleMediendatei() override { return WaehleMediendatei(); }
-    std::optional<qint32> waehleFarbe(qint32 Farbe) override { return waehleFarbeImDialog(Farbe); }
     void entferneLeereErsteSeite() override
     {
         const frmMDI *m = frmMDI::instanz();

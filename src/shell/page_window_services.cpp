@@ -220,13 +220,6 @@ public:
         return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
     }
     QStringList WaehleMediendatei() override { return ::WaehleMediendatei(); }
-    bool ZeigeFarbDialog(qint32 &Farbe) override
-    {
-        const std::optional<qint32> gewaehlt = waehleFarbeImDialog(Farbe);
-        if (gewaehlt)
-            Farbe = *gewaehlt;
-        return gewaehlt.has_value();
-    }
     QString ZeigeMusikDialog(const QString &Startordner, int FilterIndex) override
     {
         return ::ZeigeMusikDialog(Startordner, qint16(FilterIndex));

@@ -1,6 +1,7 @@
 #include "shell/program_services.h"
 
 #include "album/path_repair.h"
+#include "base/colour_choice.h"
 #include "batchtools/avi_maker_window.h"
 #include "batchtools/rename_dialogs.h"
 #include "browser/browser_tools.h"
@@ -90,7 +91,6 @@ QString frageDatei(const Dateifrage &f)
 void installiereBearbeitungsdialog()
 {
     Bearbeitungsdialoge d;
-    d.farbwahl = waehleFarbeImDialog;
     d.speichern = [](const QString &Start, int FilterIndex) { return ZeigeSpeichernDialog(Start, qint16(FilterIndex)); };
     d.oeffnen = [](const QString &Start, int FilterIndex) {
         return ZeigeOeffnenDialog(Start, qint16(FilterIndex), QString());

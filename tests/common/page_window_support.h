@@ -5,6 +5,7 @@
 
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "base/colour_choice.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/chooser_answers.h"
@@ -259,9 +260,7 @@ public:
     // and how often it was asked.
     Chooserantworten auswahlen;
     int auswahlAufrufe = 0;
-    // The colour dialog's choice (none: cancelled) and the music dialog's answers ("" when the
-    // list is used up).
-    std::optional<qint32> farbwahl;
+    // The music dialog's answers ("" when the list is used up).
     QStringList musikwahlen;
     // The main window's page navigation and shared commands, in order: "GeheZuSeite Name
     // Versatz", "AlbumExplorer_DblClick", "Ausfuehren <command number>".
@@ -308,12 +307,6 @@ public:
     {
         ++auswahlAufrufe;
         return auswahlen.naechste();
-    }
-    bool ZeigeFarbDialog(qint32 &Farbe) override
-    {
-        if (farbwahl)
-            Farbe = *farbwahl;
-        return farbwahl.has_value();
     }
     QString ZeigeMusikDialog(const QString &, int) override
     {
@@ -368,10 +361,14 @@ struct Seitenumgebung {
     // dialog is cancelled.
     QStringList dialoge;
     std::function<int(QDialog &)> imDialog;
+    // The common colour dialog's choice; none: cancelled.
+    std::optional<qint32> farbwahl;
 
     void init()
     {
         dienste = DiensteRecorder{};
+        farbwahl.reset();
+        setzeFarbwahl([this](qint32) { return farbwahl; });
         ui.hintergruende.clear();
         medien = Medienrekorder{};
         spiel.Medien = &medien;
@@ -419,6 +416,7 @@ struct Seitenumgebung {
         setzePopupzeiger({});
         setzeDialoglaeufer({});
         setzeElementdialoge({});
+        setzeFarbwahl({});
         Einfuegeliste.clear();
         fenstertest::setzeProgrammZurueck();
     }

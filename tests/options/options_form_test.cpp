@@ -5,6 +5,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_model.h"
+#include "base/colour_choice.h"
 #include "common/base_fixture.h"
 #include "common/record_compare.h"
 #include "options/options_binding.h"
@@ -16,6 +17,7 @@ namespace {
 class OptionsFormTest : public BaseFixture {
 protected:
     Optionsrekorder dienste;
+    std::optional<qint32> farbwahl; // the colour dialog's choice; none: cancelled
 
     void SetUp() override
     {
@@ -23,9 +25,11 @@ protected:
         Album = AlbumTyp{};
         setzeSeitenslotsZurueck();
         setzeOptionsdienste(&dienste);
+        setzeFarbwahl([this](qint32) { return farbwahl; });
     }
     void TearDown() override
     {
+        setzeFarbwahl({});
         setzeOptionsdienste(nullptr);
         BaseFixture::TearDown();
     }
@@ -432,14 +436,14 @@ TEST_F(OptionsFormTest, colourBoxes)
         const TextFormate formateVorher = f.ArbeitsFormate;
 
         // Cancelled: nothing changes but the album's changed flag, at once.
-        dienste.farbwahl.reset();
+        farbwahl.reset();
         f.PicFontColor_Click(k);
         EXPECT_EQ(Album.Geaendert, -1);
         EXPECT_EQ(f.steuerung(QStringLiteral("PicFontColor%1").arg(k)).Farbe, gefuellt[k]);
         EXPECT_EQ(f.ArbeitsFormate, formateVorher);
         EXPECT_TRUE(f.UebernehmenEnabled());
 
-        dienste.farbwahl = 0xABCDEF;
+        farbwahl = 0xABCDEF;
         f.PicFontColor_Click(k);
         EXPECT_EQ(f.steuerung(QStringLiteral("PicFontColor%1").arg(k)).Farbe, 0xABCDEF);
         if (k <= 1) {

@@ -1,6 +1,6 @@
 #pragma once
 // The options dialog's view of the windows above it, recorded: the font list and the answers
-// of the font, colour and folder choosers are set by the test; what the apply step does to page
+// of the font and folder choosers are set by the test; what the apply step does to page
 // windows, the tool window and the menus is recorded in order.
 
 #include "base/program_options.h"
@@ -13,7 +13,6 @@
 class Optionsrekorder : public Optionsdienste {
 public:
     QStringList schriften = {QStringLiteral("Times New Roman"), QStringLiteral("Arial"), QStringLiteral("Courier New")};
-    std::optional<qint32> farbwahl;             // none: the colour dialog is cancelled
     std::optional<SchriftFormat> schriftwahl;   // none: the font dialog is cancelled
     QString pfadwahl = QStringLiteral("cancel");
     QStringList aufrufe;                        // "Textfarbe 1 2 ff0000", "Neu 1 (Raster 10)", ...
@@ -28,12 +27,6 @@ public:
             Format.Fett = schriftwahl->Fett;
             Format.Kursiv = schriftwahl->Kursiv;
         }
-    }
-    qint32 zeigeFarbdialog(qint32 &Farbe) override
-    {
-        if (farbwahl)
-            Farbe = *farbwahl;
-        return Farbe;
     }
     QString pfadSuchen(const QString &Start) override
     {

@@ -4,6 +4,7 @@
 // displays, the source box (fitting, 1:1, panning, "<"), the wave animation, "Test Liste", and
 // "OK"/"Abbrechen" from the browser's command.
 
+#include "base/colour_choice.h"
 #include "base/dialog_result.h"
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setzeFarbwahl({});
         setzeBearbeitungsdialoge({});
         setzeBearbeitungsdialog({});
         FrmBildviewer::verwerfeInstanz();
@@ -204,8 +206,8 @@ private Q_SLOTS:
             {[&] { benannt<QRadioButton>(d.get(), "OptRedNoiseMethode2")->click(); benannt<QSlider>(d.get(), "sldRedNoiseRadius")->setValue(3); benannt<QSlider>(d.get(), "sldRedNoiseSchwelleOben")->setValue(90); },
              benannt<GrafikButton>(d.get(), "cmdRedNoiseZurListe"), QStringLiteral("RedNoise(3,2,90,3)")},
             {[&] { benannt<QSlider>(d.get(), "sldRahmenDicke")->setValue(20); // The colour and the texture come from their dialogs.
-                   setzeBearbeitungsdialoge({.farbwahl = [](qint32) { return std::optional<qint32>(255); },
-                                             .mediendatei = [] { return QStringList{QStringLiteral("/a b/t.png")}; }});
+                   setzeFarbwahl([](qint32) { return std::optional<qint32>(255); });
+                   setzeBearbeitungsdialoge({.mediendatei = [] { return QStringList{QStringLiteral("/a b/t.png")}; }});
                    benannt<GrafikButton>(d.get(), "CmdColor")->click();
                    benannt<GrafikButton>(d.get(), "CmdSuchen")->click(); },
              benannt<GrafikButton>(d.get(), "cmdRahmenUebern"), QStringLiteral("Rahmen(50,50,20,255,/a b/t.png)")},
@@ -637,8 +639,8 @@ private Q_SLOTS:
     void rahmenFarbe()
     {
         std::optional<qint32> antwort = 0x0000FF;
-        setzeBearbeitungsdialoge({.farbwahl = [&](qint32) { return antwort; },
-                                  .mediendatei = [&] { return QStringList{m_ordner + QStringLiteral("/klein.png")}; }});
+        setzeFarbwahl([&](qint32) { return antwort; });
+        setzeBearbeitungsdialoge({.mediendatei = [&] { return QStringList{m_ordner + QStringLiteral("/klein.png")}; }});
         auto d = dialog();
         benannt<GrafikButton>(d.get(), "CmdColor")->click();
         QCOMPARE(d->rahmenFarbe(), 0x0000FF);

@@ -6,6 +6,7 @@
 // ".png").
 
 #include "album/album_model.h"
+#include "base/colour_choice.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/chooser_answers.h"
@@ -65,12 +66,6 @@ class TstBackgroundDialog : public QObject {
     {
         Hintergrunddialoge d;
         d.WaehleMediendatei = [this] { return bildwahlen.naechste(); };
-        d.ZeigeFarbDialog = [this](qint32 &Farbe) {
-            if (!farbwahl)
-                return false;
-            Farbe = *farbwahl;
-            return true;
-        };
         d.ZeigeMusikDialog = [this](const QString &Start, int Filter) {
             musikdialoge << QStringLiteral("%1|%2").arg(Start).arg(Filter);
             return musikwahlen.isEmpty() ? QString() : musikwahlen.takeFirst();
@@ -114,11 +109,13 @@ private Q_SLOTS:
         Seitenfenster[slot].Fenster = true;
         bildwahlen.clear();
         farbwahl.reset();
+        setzeFarbwahl([this](qint32) { return farbwahl; });
         musikwahlen.clear();
         musikdialoge.clear();
     }
     void cleanup()
     {
+        setzeFarbwahl({});
         setzeSpieldienste(nullptr);
         Meldungsrekorder::entferne();
         fenstertest::setzeProgrammZurueck();

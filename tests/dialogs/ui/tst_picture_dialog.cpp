@@ -8,6 +8,7 @@
 
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "base/colour_choice.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "common/chooser_answers.h"

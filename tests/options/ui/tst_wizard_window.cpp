@@ -6,6 +6,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "base/colour_choice.h"
 #include "base/globals.h"
 #include "base/program_options.h"
 #include "base/shell_helpers.h"
@@ -47,14 +48,13 @@ namespace wizardfenstertest {
 class WizardRekorder : public Optionsdienste {
 public:
     Chooserantworten medien;        // the picture chooser's answers, then none (cancel)
-    std::optional<qint32> farbwahl; // none: the colour dialog is cancelled
+    std::optional<qint32> farbwahl; // the common colour dialog's choice; none: cancelled
     QString pfadwahl = QStringLiteral("cancel");
     QStringList pfadStarts;
     int timerStarts = 0;
     int seitenEntfernt = 0;
 
     QStringList waehleMediendatei() override { return medien.naechste(); }
-    std::optional<qint32> waehleFarbe(qint32) override { return farbwahl; }
     QString pfadSuchen(const QString &Start) override
     {
         pfadStarts << Start;
@@ -126,6 +126,7 @@ private Q_SLOTS:
         m_meldungen.installiere();
         m_dienste = WizardRekorder{};
         setzeOptionsdienste(&m_dienste);
+        setzeFarbwahl([this](qint32) { return m_dienste.farbwahl; });
         Album.Seiten.redim(0, 0);
         Album.Name = QStringLiteral("Album");
         QDir(HoleSpezialOrdner(spezialordner::Dokumente)).removeRecursively();
@@ -133,6 +134,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setzeFarbwahl({});
         setzeOptionsdienste(nullptr);
         Meldungsrekorder::entferne();
     }

@@ -94,7 +94,7 @@ private Q_SLOTS:
         benannt<QMenu>(w, "Einfuegen")->aboutToShow();
         QVERIFY(benannt<QAction>(w, "mnuHintergrung")->isEnabled());
         const int vorher = u.ui.hintergruende[w->Tag()];
-        u.dienste.farbwahl = 0x0000FF;
+        u.farbwahl = 0x0000FF;
         QString titel;
         mitDialog(w, [&](FrmFrageHintergrund &d) {
             titel = benannt<QLineEdit>(&d, "txtTitel")->text();

@@ -19,7 +19,7 @@ namespace benchfenster {
 class Bench_Hauptfensterdienste : public Hauptfensterdienste {
 public:
     QWidget *aktiv = nullptr;
-    QWidget *AktivesKind() override { return aktiv; }
+    QWidget *aktivesKind() override { return aktiv; }
 };
 
 class Ui : public AlbumUi {

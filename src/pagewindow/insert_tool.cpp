@@ -242,7 +242,7 @@ void InsertTool::MouseUp(int Button, int Shift, qreal X, qreal Y)
             return;
         m_einfuegefenster.deckeElementeAb();
     }
-    SchalteSpielmodus(hauptfenster().ToolbarEnabled(22));
+    SchalteSpielmodus(hauptfenster().toolbarEnabled(22));
     m_einfuegefenster.ButtonInDenVordergrund();
 }
 

@@ -7,60 +7,60 @@ Dienst<Hauptfensterdienste> g_hauptfenster{"Hauptfensterdienste"};
 
 Hauptfensterdienste::~Hauptfensterdienste() = default;
 
-bool Hauptfensterdienste::ToolbarEnabled(int)
+bool Hauptfensterdienste::toolbarEnabled(int)
 {
     return false;
 }
 
-void Hauptfensterdienste::SetzeToolbarEnabled(int, bool) {}
+void Hauptfensterdienste::setzeToolbarEnabled(int, bool) {}
 
-int Hauptfensterdienste::ToolbarValue(int)
+int Hauptfensterdienste::toolbarValue(int)
 {
     return 0;
 }
 
-void Hauptfensterdienste::SetzeToolbarValue(int, int) {}
+void Hauptfensterdienste::setzeToolbarValue(int, int) {}
 
-void Hauptfensterdienste::SetzeStatustext(const QString &) {}
-QString Hauptfensterdienste::Statustext()
+void Hauptfensterdienste::setzeStatustext(const QString &) {}
+QString Hauptfensterdienste::statustext()
 {
     return {};
 }
 
 void Hauptfensterdienste::ZeigeStatus(const QString &, qint32, qint32) {}
 
-qint32 Hauptfensterdienste::Schriftfarbe()
+qint32 Hauptfensterdienste::schriftfarbe()
 {
     return 0;
 }
 
-void Hauptfensterdienste::SetzeSchriftfarbe(qint32) {}
+void Hauptfensterdienste::setzeSchriftfarbe(qint32) {}
 
-QString Hauptfensterdienste::Schriftgroesse()
+QString Hauptfensterdienste::schriftgroesse()
 {
     return {};
 }
 
-void Hauptfensterdienste::SetzeSchriftgroesse(const QString &) {}
+void Hauptfensterdienste::setzeSchriftgroesse(const QString &) {}
 
-QString Hauptfensterdienste::Schriftname()
+QString Hauptfensterdienste::schriftname()
 {
     return {};
 }
 
-bool Hauptfensterdienste::SetzeSchriftname(const QString &)
+bool Hauptfensterdienste::setzeSchriftname(const QString &)
 {
     return false;
 }
 
-void Hauptfensterdienste::ZeigeSchriftformat(const SchriftFormat &Format)
+void Hauptfensterdienste::zeigeSchriftformat(const SchriftFormat &Format)
 {
-    SetzeSchriftfarbe(Format.Farbe);
-    SetzeSchriftgroesse(QString::number(Format.Groesse));
-    SetzeSchriftname(Format.Name);
-    SetzeToolbarValue(14, Format.Fett != 0 ? 1 : 0);
-    SetzeToolbarValue(15, Format.Kursiv != 0 ? 1 : 0);
-    SetzeToolbarValue(16, Format.Unterstrichen != 0 ? 1 : 0);
+    setzeSchriftfarbe(Format.Farbe);
+    setzeSchriftgroesse(QString::number(Format.Groesse));
+    setzeSchriftname(Format.Name);
+    setzeToolbarValue(14, Format.Fett != 0 ? 1 : 0);
+    setzeToolbarValue(15, Format.Kursiv != 0 ? 1 : 0);
+    setzeToolbarValue(16, Format.Unterstrichen != 0 ? 1 : 0);
 }
 
 QAction *Hauptfensterdienste::werkzeugknopf(const QString &)
@@ -79,21 +79,21 @@ QString Hauptfensterdienste::Caption()
     return {};
 }
 
-QList<QWidget *> Hauptfensterdienste::Kindfenster()
+QList<QWidget *> Hauptfensterdienste::kindfenster()
 {
     return {};
 }
 
-void Hauptfensterdienste::AktiviereKind(QWidget *) {}
+void Hauptfensterdienste::aktiviereKind(QWidget *) {}
 
 void Hauptfensterdienste::Arrange(int) {}
 
-bool Hauptfensterdienste::Verfuegbar(Hauptbefehl)
+bool Hauptfensterdienste::verfuegbar(Hauptbefehl)
 {
     return false;
 }
 
-void Hauptfensterdienste::Ausfuehren(Hauptbefehl) {}
+void Hauptfensterdienste::ausfuehren(Hauptbefehl) {}
 
 QString Hauptfensterdienste::ZeigeSpeichernDialog(const QString &, int)
 {

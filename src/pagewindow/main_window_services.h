@@ -46,34 +46,34 @@ public:
 
     // ---- main tool bar, buttons by number (6 cut, 7 copy, 8 paste, 9 delete, 11 undo,
     // 12 redo, 14 bold, 15 italic, 16 underline, 22 stop play mode) --------------------------
-    virtual bool ToolbarEnabled(int Nummer);
-    virtual void SetzeToolbarEnabled(int Nummer, bool Enabled);
+    virtual bool toolbarEnabled(int Nummer);
+    virtual void setzeToolbarEnabled(int Nummer, bool Enabled);
     // 1 pressed, 0 released.
-    virtual int ToolbarValue(int Nummer);
-    virtual void SetzeToolbarValue(int Nummer, int Value);
+    virtual int toolbarValue(int Nummer);
+    virtual void setzeToolbarValue(int Nummer, int Value);
 
     // ---- status bar -----------------------------------------------------------------------
     // The first status field shows Text and is repainted at once.
-    virtual void SetzeStatustext(const QString &Text);
+    virtual void setzeStatustext(const QString &Text);
     // What the first status field shows.
-    virtual QString Statustext();
+    virtual QString statustext();
     // The first status field shows Text and the progress bar the value Wert, its maximum becoming
     // Max when Max is greater than 0; both are repainted at once.
     virtual void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max);
 
     // ---- font controls ----------------------------------------------------------------------
-    virtual qint32 Schriftfarbe(); // &HBBGGRR
-    virtual void SetzeSchriftfarbe(qint32 Farbe);
-    virtual QString Schriftgroesse();
-    virtual void SetzeSchriftgroesse(const QString &Text);
-    virtual QString Schriftname();
+    virtual qint32 schriftfarbe(); // &HBBGGRR
+    virtual void setzeSchriftfarbe(qint32 Farbe);
+    virtual QString schriftgroesse();
+    virtual void setzeSchriftgroesse(const QString &Text);
+    virtual QString schriftname();
     // Chooses Name in the list of font names without running the font command; false, and the
     // box as it was, when the list does not hold the name.
-    virtual bool SetzeSchriftname(const QString &Name);
+    virtual bool setzeSchriftname(const QString &Name);
     // The font controls show Format whole, without running the font command: its name (kept
     // as the name to store even where the list lacks it), size, colour, bold, italic and
     // underline. The default sets the controls above one by one.
-    virtual void ZeigeSchriftformat(const SchriftFormat &Format);
+    virtual void zeigeSchriftformat(const SchriftFormat &Format);
 
     // ---- tool window -------------------------------------------------------------------------
     // The tool window's tool bar button with the key ("Zeiger", "Vordergrund", "SetTop" ...), or
@@ -92,12 +92,12 @@ public:
     // ---- windows ----------------------------------------------------------------------------
     // The active child window of the main window (the one last active while the main window
     // itself is not), or null.
-    virtual QWidget *AktivesKind();
+    virtual QWidget *aktivesKind();
     // The main window's caption.
     virtual QString Caption();
     // The child windows, in the order they were opened; Kind becomes the active one.
-    virtual QList<QWidget *> Kindfenster();
-    virtual void AktiviereKind(QWidget *Kind);
+    virtual QList<QWidget *> kindfenster();
+    virtual void aktiviereKind(QWidget *Kind);
     // Arranges the child windows: 0 cascading, 1 tiled, 3 the minimised ones lined up along the
     // bottom.
     virtual void Arrange(int Art);
@@ -105,9 +105,9 @@ public:
     // ---- shared commands -----------------------------------------------------------------------
     // Whether the command can run: there is a main window and, for the special pages, the HTML
     // album and the options, it holds the function that opens their window.
-    virtual bool Verfuegbar(Hauptbefehl Befehl);
+    virtual bool verfuegbar(Hauptbefehl Befehl);
     // Runs the command as the main window's menu does; nothing when it is not available.
-    virtual void Ausfuehren(Hauptbefehl Befehl);
+    virtual void ausfuehren(Hauptbefehl Befehl);
 
     // ---- common dialogs -----------------------------------------------------------------------
     // The save dialog starting at Pfad with the filter entry FilterIndex; the chosen path or "".

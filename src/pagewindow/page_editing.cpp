@@ -130,8 +130,8 @@ void frmNotePad::aktualisiereEinfuegen()
 {
     const bool elemente = elementclipboard::hatElemente();
     m_menues->setzeEinfuegen(elemente);
-    if (hauptfenster().AktivesKind() == this)
-        hauptfenster().SetzeToolbarEnabled(8, elemente);
+    if (hauptfenster().aktivesKind() == this)
+        hauptfenster().setzeToolbarEnabled(8, elemente);
 }
 
 void frmNotePad::mnuECopy_Click()

@@ -90,7 +90,7 @@ QAction *PageMenuBar::eintrag(QMenu *Menue, const char *Name, const QString &Cap
 QAction *PageMenuBar::hauptbefehl(QMenu *Menue, const char *Name, const QString &Caption, Hauptbefehl Befehl)
 {
     QAction *a = eintrag(Menue, Name, Caption);
-    connect(a, &QAction::triggered, this, [Befehl] { hauptfenster().Ausfuehren(Befehl); });
+    connect(a, &QAction::triggered, this, [Befehl] { hauptfenster().ausfuehren(Befehl); });
     m_hauptbefehle.emplace_back(a, Befehl);
     return a;
 }
@@ -262,7 +262,7 @@ void PageMenuBar::aktualisiereHauptbefehle()
 {
     Hauptfensterdienste &h = hauptfenster();
     for (const auto &[aktion, befehl] : m_hauptbefehle)
-        aktion->setEnabled(h.Verfuegbar(befehl));
+        aktion->setEnabled(h.verfuegbar(befehl));
 }
 
 void PageMenuBar::setzeAuswahlbefehle(bool Enabled)
@@ -293,13 +293,13 @@ void PageMenuBar::zeigeFensterliste()
     qDeleteAll(m_fensterliste);
     m_fensterliste.clear();
     Hauptfensterdienste &h = hauptfenster();
-    const QList<QWidget *> kinder = h.Kindfenster();
+    const QList<QWidget *> kinder = h.kindfenster();
     if (kinder.isEmpty())
         return;
     QAction *trenner = mnuWindow->addSeparator();
     trenner->setObjectName(QStringLiteral("mnuWindowListe"));
     m_fensterliste.append(trenner);
-    const QWidget *aktiv = h.AktivesKind();
+    const QWidget *aktiv = h.aktivesKind();
     for (qsizetype i = 0; i < kinder.size(); ++i) {
         QWidget *kind = kinder[i];
         // The first nine are reached by their number.
@@ -311,7 +311,7 @@ void PageMenuBar::zeigeFensterliste()
         const QPointer<QWidget> ziel(kind);
         connect(a, &QAction::triggered, this, [ziel] {
             if (ziel)
-                hauptfenster().AktiviereKind(ziel);
+                hauptfenster().aktiviereKind(ziel);
         });
         m_fensterliste.append(a);
     }

@@ -215,7 +215,7 @@ void frmNotePad::PicInhalt_Click()
                                     + QStringLiteral("Möchten Sie jetzt eins erstellen?"),
                                 meldung::JaNein, QStringLiteral("Hinweis"));
     if (antwort == meldung::Ja)
-        hauptfenster().Ausfuehren(Hauptbefehl::Inhaltsseite);
+        hauptfenster().ausfuehren(Hauptbefehl::Inhaltsseite);
 }
 
 void frmNotePad::PicZurueck_DblClick()

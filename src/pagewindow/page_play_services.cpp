@@ -42,7 +42,7 @@ private:
 
 const frmNotePad *aktivesSeitenfenster()
 {
-    return qobject_cast<const frmNotePad *>(hauptfenster().AktivesKind());
+    return qobject_cast<const frmNotePad *>(hauptfenster().aktivesKind());
 }
 
 } // namespace
@@ -54,12 +54,12 @@ std::unique_ptr<Spielfenster> frmNotePad::spielfenster()
 
 bool Seitenspieldienste::ToolbarEnabled(int Nummer)
 {
-    return hauptfenster().ToolbarEnabled(Nummer);
+    return hauptfenster().toolbarEnabled(Nummer);
 }
 
 void Seitenspieldienste::SetzeToolbarEnabled(int Nummer, bool Enabled)
 {
-    hauptfenster().SetzeToolbarEnabled(Nummer, Enabled);
+    hauptfenster().setzeToolbarEnabled(Nummer, Enabled);
 }
 
 std::vector<std::unique_ptr<Spielfenster>> Seitenspieldienste::Seitenfenster()
@@ -89,5 +89,5 @@ void Seitenspieldienste::GeheZuSeite(const QString &Name, int Versatz)
 
 void Seitenspieldienste::ZeigeHinweis(const QString &Text)
 {
-    hauptfenster().SetzeStatustext(Text);
+    hauptfenster().setzeStatustext(Text);
 }

@@ -22,7 +22,7 @@ namespace {
 
 qint16 schalter(int Nummer)
 {
-    return hauptfenster().ToolbarValue(Nummer) != 0 ? qint16(-1) : qint16(0);
+    return hauptfenster().toolbarValue(Nummer) != 0 ? qint16(-1) : qint16(0);
 }
 
 } // namespace
@@ -96,18 +96,18 @@ void frmNotePad::Font_Change()
     for (const qint32 nr : texte) {
         UndoVorher.merke(Seitendaten[m_tag], Elementart::Text, nr);
         SchriftFormat &s = Seitendaten[m_tag].Texte[nr].Schrift;
-        s.Name = h.Schriftname();
-        if (const std::optional<qint32> groesse = schriftgroesseAusText(h.Schriftgroesse())) {
+        s.Name = h.schriftname();
+        if (const std::optional<qint32> groesse = schriftgroesseAusText(h.schriftgroesse())) {
             s.Groesse = *groesse;
             letzteSchriftgroesse = *groesse;
         } else {
             // The text keeps its size, and the box shows it from now on.
-            h.SetzeSchriftgroesse(QString::number(s.Groesse));
+            h.setzeSchriftgroesse(QString::number(s.Groesse));
         }
         s.Fett = schalter(14);
         s.Kursiv = schalter(15);
         s.Unterstrichen = schalter(16);
-        s.Farbe = h.Schriftfarbe();
+        s.Farbe = h.schriftfarbe();
         FormatiereText(m_tag, nr);
         holeInReichweite(Seitendaten[m_tag].Texte[nr], Label1(nr));
         SeitenStatusListe[m_tag].Geaendert = -1;
@@ -120,12 +120,12 @@ void frmNotePad::Font_Change()
 void frmNotePad::HoleSchriftFormat(SchriftFormat &Format)
 {
     Hauptfensterdienste &h = hauptfenster();
-    Format.Name = h.Schriftname();
-    if (const std::optional<qint32> groesse = schriftgroesseAusText(h.Schriftgroesse()))
+    Format.Name = h.schriftname();
+    if (const std::optional<qint32> groesse = schriftgroesseAusText(h.schriftgroesse()))
         letzteSchriftgroesse = *groesse;
     Format.Groesse = letzteSchriftgroesse;
     Format.Fett = schalter(14);
     Format.Kursiv = schalter(15);
     Format.Unterstrichen = schalter(16);
-    Format.Farbe = h.Schriftfarbe();
+    Format.Farbe = h.schriftfarbe();
 }

@@ -304,7 +304,7 @@ void frmNotePad::Form_Resize()
 {
     if (!isVisible())
         return;
-    const auto *aktiv = qobject_cast<const frmNotePad *>(hauptfenster().AktivesKind());
+    const auto *aktiv = qobject_cast<const frmNotePad *>(hauptfenster().aktivesKind());
     if (!aktiv || aktiv->Tag() != m_tag)
         return;
     if (m_tag == 0)
@@ -409,13 +409,13 @@ void frmNotePad::setzeAuswahlbefehle(bool Enabled)
 {
     m_menues->setzeAuswahlbefehle(Enabled);
     for (int b : {6, 7, 9})
-        hauptfenster().SetzeToolbarEnabled(b, Enabled);
+        hauptfenster().setzeToolbarEnabled(b, Enabled);
 }
 
 void frmNotePad::ToolUndoRedo()
 {
-    hauptfenster().SetzeToolbarEnabled(11, m_undo->kannUndo());
-    hauptfenster().SetzeToolbarEnabled(12, m_undo->kannRedo());
+    hauptfenster().setzeToolbarEnabled(11, m_undo->kannUndo());
+    hauptfenster().setzeToolbarEnabled(12, m_undo->kannRedo());
 }
 
 // ---- workspace --------------------------------------------------------------------------------
@@ -479,7 +479,7 @@ void frmNotePad::ZOrder(QWidget *Steuerelement)
 
 bool frmNotePad::istAktiv() const
 {
-    return hauptfenster().AktivesKind() == static_cast<const QWidget *>(this);
+    return hauptfenster().aktivesKind() == static_cast<const QWidget *>(this);
 }
 
 void frmNotePad::ButtonInDenVordergrund()
@@ -525,7 +525,7 @@ void frmNotePad::NeuZeichnen()
         ~Malsperre()
         {
             gib();
-            hauptfenster().SetzeToolbarEnabled(1, true);
+            hauptfenster().setzeToolbarEnabled(1, true);
         }
     } sperre(this);
 
@@ -640,7 +640,7 @@ void frmNotePad::NeuZeichnen()
     // rebuild.
     ++zaehler;
     status(QStringLiteral("Playmode wird eingestellt ..."));
-    SchalteSpielmodus(h.ToolbarEnabled(22));
+    SchalteSpielmodus(h.toolbarEnabled(22));
     ++zaehler;
     status(QStringLiteral("Fertig ..."));
 
@@ -743,10 +743,10 @@ void frmNotePad::Form_Unload()
     brichSucheAb(m_tag);
     // The window's steps go with it.
     m_undo->leere();
-    hauptfenster().SetzeToolbarEnabled(11, false);
-    hauptfenster().SetzeToolbarEnabled(12, false);
+    hauptfenster().setzeToolbarEnabled(11, false);
+    hauptfenster().setzeToolbarEnabled(12, false);
     // Nothing of this page stays selected in the main window; the page activated next shows its own.
-    if (QWidget *aktiv = hauptfenster().AktivesKind(); !aktiv || aktiv == this)
+    if (QWidget *aktiv = hauptfenster().aktivesKind(); !aktiv || aktiv == this)
         m_auswahl->vergesseImHauptfenster();
     if (m_tag > 0) {
         auto &f = fenster();
@@ -857,7 +857,7 @@ QList<frmNotePad *> AlleSeitenfenster()
 }
 
 // The default services look for the active child among the page windows; it stands beside them.
-QWidget *Hauptfensterdienste::AktivesKind()
+QWidget *Hauptfensterdienste::aktivesKind()
 {
     // The page windows live in one window area: its active child, else the one last active.
     for (frmNotePad *w : AlleSeitenfenster()) {

@@ -214,7 +214,7 @@ void SelectionController::SetzAnker(const QString &Typ, qint32 bi, int Shift)
     // selection when it comes to the front.
     const bool vorne = m_fenster.istAktiv();
     if (vorne)
-        hauptfenster().SetzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
+        hauptfenster().setzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
     setzeWerkzeugknoepfe(7, 10, true);
 
     platziereAnker(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
@@ -245,12 +245,12 @@ void SelectionController::BerechneAuswahlRahmen(qint32 &Left, qint32 &Top, qint3
             const SchriftFormat s = Seitendaten[tag].Texte[e.Nr].Schrift;
             m_sperre = -1;
             Hauptfensterdienste &h = hauptfenster();
-            h.SetzeSchriftfarbe(s.Farbe);
-            h.SetzeSchriftgroesse(QString::number(s.Groesse));
-            h.SetzeSchriftname(s.Name); // a name the list lacks leaves the box as it was
-            h.SetzeToolbarValue(14, s.Fett != 0 ? 1 : 0);
-            h.SetzeToolbarValue(15, s.Kursiv != 0 ? 1 : 0);
-            h.SetzeToolbarValue(16, s.Unterstrichen != 0 ? 1 : 0);
+            h.setzeSchriftfarbe(s.Farbe);
+            h.setzeSchriftgroesse(QString::number(s.Groesse));
+            h.setzeSchriftname(s.Name); // a name the list lacks leaves the box as it was
+            h.setzeToolbarValue(14, s.Fett != 0 ? 1 : 0);
+            h.setzeToolbarValue(15, s.Kursiv != 0 ? 1 : 0);
+            h.setzeToolbarValue(16, s.Unterstrichen != 0 ? 1 : 0);
             m_sperre = 0;
         }
         if (g.x() < Left)
@@ -276,41 +276,41 @@ void SelectionController::zeigeImHauptfenster()
             text = text || m_auswahl[i].Typ == QLatin1String("Text");
         }
     }
-    const QString status = hauptfenster().Statustext();
+    const QString status = hauptfenster().statustext();
     const bool ersetzen = status.isEmpty() || zeigtAuswahl(status);
     for (int b : {14, 15, 16})
-        hauptfenster().SetzeToolbarValue(b, 0);
+        hauptfenster().setzeToolbarValue(b, 0);
     // Without a selected text the font controls show, and a new text takes, the album's text
     // format, not that of a text selected on another page; the frame below puts a selected
     // text's font in.
     if (m_fokusNr == 0 || !text) {
         m_sperre = -1;
-        hauptfenster().ZeigeSchriftformat(textformatNeuerTexte(Album));
+        hauptfenster().zeigeSchriftformat(textformatNeuerTexte(Album));
         m_sperre = 0;
     }
     if (m_fokusNr == 0 || !auswahl) {
         if (ersetzen && !status.isEmpty())
-            hauptfenster().SetzeStatustext(QString());
+            hauptfenster().setzeStatustext(QString());
         return;
     }
     BerechneAuswahlRahmen(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height);
     if (ersetzen)
-        hauptfenster().SetzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
+        hauptfenster().setzeStatustext(auswahlStatustext(m_rahmen.Left, m_rahmen.Top, m_rahmen.Width, m_rahmen.Height));
 }
 
 void SelectionController::vergesseImHauptfenster()
 {
     setzeAuswahlbefehle(false);
     for (int b : {14, 15, 16})
-        hauptfenster().SetzeToolbarValue(b, 0);
-    if (zeigtAuswahl(hauptfenster().Statustext()))
-        hauptfenster().SetzeStatustext(QString());
+        hauptfenster().setzeToolbarValue(b, 0);
+    if (zeigtAuswahl(hauptfenster().statustext()))
+        hauptfenster().setzeStatustext(QString());
 }
 
 void SelectionController::SetzAnkerAlt(qint32 aLeft, qint32 aTop, qint32 aWidth, qint32 aHeight)
 {
     setzeAuswahlbefehle(true);
-    hauptfenster().SetzeStatustext(auswahlStatustext(aLeft, aTop, aWidth, aHeight));
+    hauptfenster().setzeStatustext(auswahlStatustext(aLeft, aTop, aWidth, aHeight));
     platziereAnker(aLeft, aTop, aWidth, aHeight);
     // A gesture keeps the display mode it started with.
     const bool live = m_ziehenAktiv ? m_ziehenLive : Optionen.LiveMove != 0;
@@ -339,6 +339,6 @@ void SelectionController::klick()
     // Nothing of the page the user sees is selected any more: its size and place leave the
     // status line (a message standing there stays).
     Hauptfensterdienste &h = hauptfenster();
-    if (m_fenster.istAktiv() && zeigtAuswahl(h.Statustext()))
-        h.SetzeStatustext(QString());
+    if (m_fenster.istAktiv() && zeigtAuswahl(h.statustext()))
+        h.setzeStatustext(QString());
 }

@@ -11,7 +11,7 @@ class Seitenfensterziel : public Werkzeugziel {
 public:
     void SetzMousePointerAlle(int Zeiger) override { ::SetzMousePointerAlle(Zeiger); }
     void setzeEinfuegeModus(const QString &Art) override { EinfuegeModus = Art; }
-    QObject *aktivesSeitenfenster() override { return qobject_cast<frmNotePad *>(hauptfenster().AktivesKind()); }
+    QObject *aktivesSeitenfenster() override { return qobject_cast<frmNotePad *>(hauptfenster().aktivesKind()); }
     void zeichneSeitenNeu() override
     {
         // The pages of the album's page list that have a window; the template windows keep

@@ -32,33 +32,33 @@ QAction *knopf(int Nummer)
 
 class Mdi_Hauptfensterdienste : public Hauptfensterdienste {
 public:
-    bool ToolbarEnabled(int Nummer) override
+    bool toolbarEnabled(int Nummer) override
     {
         const QAction *b = knopf(Nummer);
         return b && b->isEnabled();
     }
-    void SetzeToolbarEnabled(int Nummer, bool Enabled) override
+    void setzeToolbarEnabled(int Nummer, bool Enabled) override
     {
         if (QAction *b = knopf(Nummer))
             b->setEnabled(Enabled);
     }
-    int ToolbarValue(int Nummer) override
+    int toolbarValue(int Nummer) override
     {
         const QAction *b = knopf(Nummer);
         return b && b->isChecked() ? 1 : 0;
     }
-    void SetzeToolbarValue(int Nummer, int Value) override
+    void setzeToolbarValue(int Nummer, int Value) override
     {
         if (QAction *b = knopf(Nummer))
             b->setChecked(Value != 0);
     }
-    void SetzeStatustext(const QString &Text) override
+    void setzeStatustext(const QString &Text) override
     {
         // A value outside the progress bar's range leaves the progress as it is.
         if (frmMDI *m = frmMDI::instanz())
             m->ZeigeStatus(Text, -1, 0);
     }
-    QString Statustext() override
+    QString statustext() override
     {
         const frmMDI *m = frmMDI::instanz();
         const auto *feld = m ? m->findChild<QLabel *>(QStringLiteral("lblStatus0")) : nullptr;
@@ -69,37 +69,37 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->ZeigeStatus(Text, Wert, Max);
     }
-    qint32 Schriftfarbe() override
+    qint32 schriftfarbe() override
     {
         const MainToolBar *t = leiste();
         return t ? t->fontColour() : 0;
     }
-    void SetzeSchriftfarbe(qint32 Farbe) override
+    void setzeSchriftfarbe(qint32 Farbe) override
     {
         if (MainToolBar *t = leiste())
             t->setFontColour(Farbe);
     }
-    QString Schriftgroesse() override
+    QString schriftgroesse() override
     {
         const MainToolBar *t = leiste();
         return t ? t->fontSize() : QString();
     }
-    void SetzeSchriftgroesse(const QString &Text) override
+    void setzeSchriftgroesse(const QString &Text) override
     {
         if (MainToolBar *t = leiste())
             t->setFontSize(Text);
     }
-    QString Schriftname() override
+    QString schriftname() override
     {
         const MainToolBar *t = leiste();
         return t ? t->fontName() : QString();
     }
-    bool SetzeSchriftname(const QString &Name) override
+    bool setzeSchriftname(const QString &Name) override
     {
         MainToolBar *t = leiste();
         return t && t->chooseFont(Name);
     }
-    void ZeigeSchriftformat(const SchriftFormat &Format) override
+    void zeigeSchriftformat(const SchriftFormat &Format) override
     {
         if (MainToolBar *t = leiste())
             t->showFormat(Format);
@@ -125,7 +125,7 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->GeheZuSeite(Name, Versatz);
     }
-    QList<QWidget *> Kindfenster() override
+    QList<QWidget *> kindfenster() override
     {
         QList<QWidget *> kinder;
         if (const frmMDI *m = frmMDI::instanz()) {
@@ -136,7 +136,7 @@ public:
         }
         return kinder;
     }
-    void AktiviereKind(QWidget *Kind) override
+    void aktiviereKind(QWidget *Kind) override
     {
         const frmMDI *m = frmMDI::instanz();
         auto *sub = Kind ? qobject_cast<QMdiSubWindow *>(Kind->parentWidget()) : nullptr;
@@ -152,17 +152,17 @@ public:
         if (frmMDI *m = frmMDI::instanz())
             m->Arrange(Art);
     }
-    bool Verfuegbar(Hauptbefehl Befehl) override
+    bool verfuegbar(Hauptbefehl Befehl) override
     {
         const frmMDI *m = frmMDI::instanz();
         if (!m)
             return false;
         return m->hatFensterFuer(Befehl);
     }
-    void Ausfuehren(Hauptbefehl Befehl) override
+    void ausfuehren(Hauptbefehl Befehl) override
     {
         frmMDI *m = frmMDI::instanz();
-        if (!m || !Verfuegbar(Befehl))
+        if (!m || !verfuegbar(Befehl))
             return;
         switch (Befehl) {
         case Hauptbefehl::Beenden:
@@ -209,7 +209,7 @@ public:
             return;
         }
     }
-    QWidget *AktivesKind() override
+    QWidget *aktivesKind() override
     {
         const frmMDI *m = frmMDI::instanz();
         return m ? m->aktivesSeitenfenster() : nullptr;

@@ -263,25 +263,25 @@ public:
     // The music dialog's answers ("" when the list is used up).
     QStringList musikwahlen;
     // The main window's page navigation and shared commands, in order: "GeheZuSeite Name
-    // Versatz", "AlbumExplorer_DblClick", "Ausfuehren <command number>".
+    // Versatz", "AlbumExplorer_DblClick", "ausfuehren <command number>".
     QStringList befehle;
 
-    bool ToolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
-    void SetzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
-    int ToolbarValue(int Nummer) override { return value.count(Nummer) ? value[Nummer] : 0; }
-    void SetzeToolbarValue(int Nummer, int Value) override { value[Nummer] = Value; }
-    void SetzeStatustext(const QString &Text) override { status << Text; }
-    QString Statustext() override { return status.isEmpty() ? QString() : status.last(); }
+    bool toolbarEnabled(int Nummer) override { return enabled.count(Nummer) && enabled[Nummer]; }
+    void setzeToolbarEnabled(int Nummer, bool Enabled) override { enabled[Nummer] = Enabled; }
+    int toolbarValue(int Nummer) override { return value.count(Nummer) ? value[Nummer] : 0; }
+    void setzeToolbarValue(int Nummer, int Value) override { value[Nummer] = Value; }
+    void setzeStatustext(const QString &Text) override { status << Text; }
+    QString statustext() override { return status.isEmpty() ? QString() : status.last(); }
     void ZeigeStatus(const QString &Text, qint32 Wert, qint32 Max) override
     {
         fortschritt << QStringLiteral("%1|%2|%3").arg(Text).arg(Wert).arg(Max);
     }
-    qint32 Schriftfarbe() override { return farbe; }
-    void SetzeSchriftfarbe(qint32 Farbe) override { farbe = Farbe; }
-    QString Schriftgroesse() override { return groesse; }
-    void SetzeSchriftgroesse(const QString &Text) override { groesse = Text; }
-    QString Schriftname() override { return name; }
-    bool SetzeSchriftname(const QString &Name) override
+    qint32 schriftfarbe() override { return farbe; }
+    void setzeSchriftfarbe(qint32 Farbe) override { farbe = Farbe; }
+    QString schriftgroesse() override { return groesse; }
+    void setzeSchriftgroesse(const QString &Text) override { groesse = Text; }
+    QString schriftname() override { return name; }
+    bool setzeSchriftname(const QString &Name) override
     {
         if (beimSchriftnamen)
             beimSchriftnamen();
@@ -301,8 +301,8 @@ public:
     {
         befehle << QStringLiteral("GeheZuSeite %1 %2").arg(Name).arg(Versatz);
     }
-    bool Verfuegbar(Hauptbefehl) override { return true; }
-    void Ausfuehren(Hauptbefehl Befehl) override { befehle << QStringLiteral("Ausfuehren %1").arg(int(Befehl)); }
+    bool verfuegbar(Hauptbefehl) override { return true; }
+    void ausfuehren(Hauptbefehl Befehl) override { befehle << QStringLiteral("ausfuehren %1").arg(int(Befehl)); }
     QStringList WaehleMediendatei() override
     {
         ++auswahlAufrufe;
@@ -312,7 +312,7 @@ public:
     {
         return musikwahlen.isEmpty() ? QString() : musikwahlen.takeFirst();
     }
-    QWidget *AktivesKind() override { return aktiv; }
+    QWidget *aktivesKind() override { return aktiv; }
 
     // A tool window with the buttons of these keys, checkable and enabled.
     void werkzeugfenster(const QStringList &Keys)

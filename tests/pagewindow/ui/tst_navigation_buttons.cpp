@@ -88,7 +88,7 @@ private Q_SLOTS:
         klicke(navigationsbild(w, "PicInhalt"));
         QVERIFY(u.dienste.befehle.isEmpty());
         klicke(navigationsbild(w, "PicInhalt"));
-        QCOMPARE(u.dienste.befehle, QStringList{QStringLiteral("Ausfuehren %1").arg(int(Hauptbefehl::Inhaltsseite))});
+        QCOMPARE(u.dienste.befehle, QStringList{QStringLiteral("ausfuehren %1").arg(int(Hauptbefehl::Inhaltsseite))});
         QCOMPARE(u.meldungen.meldungen.size(), std::size_t(2));
         const AufgezeichneteMeldung &frage = u.meldungen.meldungen[1];
         QCOMPARE(frage.text, QStringLiteral("Es wurde bisher kein Inhaltsverzeichnis erstellt\rMöchten Sie jetzt eins erstellen?"));

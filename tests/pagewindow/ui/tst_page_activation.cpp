@@ -168,7 +168,7 @@ private Q_SLOTS:
     void switchingChildWindowsActivatesOnce()
     {
         struct VomBereich : DiensteRecorder {
-            QWidget *AktivesKind() override { return Hauptfensterdienste::AktivesKind(); }
+            QWidget *aktivesKind() override { return Hauptfensterdienste::aktivesKind(); }
         } dienste;
         setzeHauptfensterdienste(&dienste);
         const int a = Seitenumgebung::neuerSlot();

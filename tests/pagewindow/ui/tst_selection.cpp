@@ -216,34 +216,34 @@ private Q_SLOTS:
         Auswahlteile hinten(false);
         const QString bild = QStringLiteral("Bild");
         gezeigt.auswahl->SetzAnker(bild, 1, 0);
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        QCOMPARE(u.dienste.statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
         // A page behind the one shown selects without touching the status line.
         hinten.auswahl->SetzAnker(bild, 2, 0);
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        QCOMPARE(u.dienste.statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
         QCOMPARE(hinten.auswahl->fokusNr(), qint16(2));
         QCOMPARE(hinten.auswahl->rahmen(), (Rechteck{200, 50, 30, 30}));
         // Nothing selected any more: the size and place go.
         gezeigt.auswahl->klick();
-        QCOMPARE(u.dienste.Statustext(), QString());
+        QCOMPARE(u.dienste.statustext(), QString());
         // A message standing in the status line stays.
         gezeigt.auswahl->SetzAnker(bild, 1, 0);
-        u.dienste.SetzeStatustext(QStringLiteral("Es wurde keine Tonausgabe gefunden."));
+        u.dienste.setzeStatustext(QStringLiteral("Es wurde keine Tonausgabe gefunden."));
         gezeigt.auswahl->klick();
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("Es wurde keine Tonausgabe gefunden."));
+        QCOMPARE(u.dienste.statustext(), QStringLiteral("Es wurde keine Tonausgabe gefunden."));
         // Deselecting a page behind leaves the shown page's selection in the line.
         gezeigt.auswahl->SetzAnker(bild, 3, 0);
         hinten.auswahl->klick();
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:11 H:7   L:50 T:300"));
+        QCOMPARE(u.dienste.statustext(), QStringLiteral("B:11 H:7   L:50 T:300"));
     }
 
     void aWindowBehindTheActiveChildIsNotThePageShown()
     {
         frmNotePad *hinten = seiteMitElementen();
         frmNotePad *w = seiteMitElementen();
-        QCOMPARE(u.dienste.AktivesKind(), static_cast<QWidget *>(w));
+        QCOMPARE(u.dienste.aktivesKind(), static_cast<QWidget *>(w));
         w->SetzAnker(QStringLiteral("Bild"), 1, 0);
         hinten->SetzAnker(QStringLiteral("Bild"), 2, 0);
-        QCOMPARE(u.dienste.Statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
+        QCOMPARE(u.dienste.statustext(), QStringLiteral("B:120 H:40   L:10 T:20"));
         QCOMPARE(hinten->fokusNr(), qint16(2));
     }
 

@@ -403,8 +403,8 @@ private Q_SLOTS:
         QPointer<frmNotePad> w = seiteVon(3);
         QVERIFY(navigationsbild(w, "PicVor")->isVisible());
         // Play mode as the play button starts it: the pages opened on the way play too.
-        hauptfenster().SetzeToolbarEnabled(21, false);
-        hauptfenster().SetzeToolbarEnabled(22, true);
+        hauptfenster().setzeToolbarEnabled(21, false);
+        hauptfenster().setzeToolbarEnabled(22, true);
         SchalteSpielmodus(true);
         // Past the last page comes the first; the pages left unchanged close in play mode.
         QTest::mouseClick(navigationsbild(w, "PicVor"), Qt::LeftButton, {}, QPoint(3, 3));

@@ -141,7 +141,7 @@ class TstPageSaving : public QObject {
         if (!SpeicherDatei(ordner + Album.Datei, 0))
             return false;
         Album.Geaendert = -1;
-        hauptfenster().AktiviereKind(seite(2));
+        hauptfenster().aktiviereKind(seite(2));
         testenv::deliverPendingEvents();
         return gezeigteSeite(m) == QLatin1String("Seite2");
     }

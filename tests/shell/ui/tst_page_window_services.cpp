@@ -58,19 +58,19 @@ private Q_SLOTS:
     {
         Hauptfensterdienste &d = hauptfenster();
         QAction *ausschneiden = m_main->mainToolBar()->Button(6);
-        d.SetzeToolbarEnabled(6, false);
+        d.setzeToolbarEnabled(6, false);
         QVERIFY(!ausschneiden->isEnabled());
-        QVERIFY(!d.ToolbarEnabled(6));
-        d.SetzeToolbarEnabled(6, true);
+        QVERIFY(!d.toolbarEnabled(6));
+        d.setzeToolbarEnabled(6, true);
         QVERIFY(ausschneiden->isEnabled());
-        d.SetzeToolbarValue(14, 1);
+        d.setzeToolbarValue(14, 1);
         QVERIFY(m_main->mainToolBar()->Button(14)->isChecked());
-        QCOMPARE(d.ToolbarValue(14), 1);
-        d.SetzeToolbarValue(14, 0);
-        QCOMPARE(d.ToolbarValue(14), 0);
+        QCOMPARE(d.toolbarValue(14), 1);
+        d.setzeToolbarValue(14, 0);
+        QCOMPARE(d.toolbarValue(14), 0);
 
         m_main->ZeigeStatus(QStringLiteral("Seite wird geladen ..."), 40, 100);
-        d.SetzeStatustext(QStringLiteral("B:120 H:40   L:10 T:20"));
+        d.setzeStatustext(QStringLiteral("B:120 H:40   L:10 T:20"));
         QCOMPARE(benannt<QLabel>(m_main, QStringLiteral("lblStatus0"))->text(), QStringLiteral("B:120 H:40   L:10 T:20"));
         // The progress stays as it was.
         QCOMPARE(benannt<QProgressBar>(m_main, QStringLiteral("ProgressBar1"))->value(), 40);
@@ -87,24 +87,24 @@ private Q_SLOTS:
         auto *namen = benannt<QFontComboBox>(m_main, QStringLiteral("CmbFonts"));
         QVERIFY(namen->count() > 0);
         const QString vorhanden = namen->itemText(namen->count() - 1);
-        QVERIFY(d.SetzeSchriftname(vorhanden));
-        QCOMPARE(d.Schriftname(), vorhanden);
+        QVERIFY(d.setzeSchriftname(vorhanden));
+        QCOMPARE(d.schriftname(), vorhanden);
         // A record's name that no installed family bears shows the family that draws it, and
         // stays the name.
         const QString arial = QFontDatabase::families().contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
                                                                                           : QStringLiteral("Liberation Sans");
-        QVERIFY(d.SetzeSchriftname(QStringLiteral("Arial")));
+        QVERIFY(d.setzeSchriftname(QStringLiteral("Arial")));
         QCOMPARE(namen->currentText(), arial);
-        QCOMPARE(d.Schriftname(), QStringLiteral("Arial"));
+        QCOMPARE(d.schriftname(), QStringLiteral("Arial"));
         // An empty name leaves the box as it was.
-        QVERIFY(!d.SetzeSchriftname(QString()));
+        QVERIFY(!d.setzeSchriftname(QString()));
         QCOMPARE(namen->currentText(), arial);
-        QCOMPARE(d.Schriftname(), QStringLiteral("Arial"));
-        d.SetzeSchriftgroesse(QStringLiteral("14"));
-        QCOMPARE(d.Schriftgroesse(), QStringLiteral("14"));
-        d.SetzeSchriftfarbe(0x0000FF);
+        QCOMPARE(d.schriftname(), QStringLiteral("Arial"));
+        d.setzeSchriftgroesse(QStringLiteral("14"));
+        QCOMPARE(d.schriftgroesse(), QStringLiteral("14"));
+        d.setzeSchriftfarbe(0x0000FF);
         QCOMPARE(m_main->mainToolBar()->fontColour(), 0x0000FF);
-        QCOMPARE(d.Schriftfarbe(), 0x0000FF);
+        QCOMPARE(d.schriftfarbe(), 0x0000FF);
     }
 
     void toolWindowButtonsByKey()
@@ -122,7 +122,7 @@ private Q_SLOTS:
         AlbumNeu();
         QVERIFY(NeueSeite(QStringLiteral("Hafen"), false) > 0);
         Hauptfensterdienste &d = hauptfenster();
-        auto *aktiv = qobject_cast<frmNotePad *>(d.AktivesKind());
+        auto *aktiv = qobject_cast<frmNotePad *>(d.aktivesKind());
         QVERIFY(aktiv);
         QCOMPARE(aktiv->windowTitle(), QStringLiteral("Hafen"));
         // The page window opens maximised; the caption is the main window's own.
@@ -142,7 +142,7 @@ private Q_SLOTS:
         AlbumNeu();
         QVERIFY(NeueSeite(QString(), false) > 0);
         QVERIFY(NeueSeite(QString(), false) > 0);
-        const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().AktivesKind()); };
+        const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().aktivesKind()); };
         const auto knopf = [this](int n) { return m_main->mainToolBar()->Button(n); };
         auto *status = benannt<QLabel>(m_main, QStringLiteral("lblStatus0"));
         // The album's text format: Arial 12, italic, black.
@@ -190,7 +190,7 @@ private Q_SLOTS:
         AlbumNeu();
         QVERIFY(NeueSeite(QString(), false) > 0);
         QVERIFY(NeueSeite(QString(), false) > 0);
-        const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().AktivesKind()); };
+        const auto aktiv = [] { return qobject_cast<frmNotePad *>(hauptfenster().aktivesKind()); };
         frmNotePad *w = aktiv();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Seite3"));
@@ -202,8 +202,8 @@ private Q_SLOTS:
         Seitendaten[w->Tag()].Texte[text].Link = QStringLiteral("<vor>");
         // Play mode as the play button starts it: the stop button enabled, so that a page
         // rebuilt on the way plays too.
-        hauptfenster().SetzeToolbarEnabled(21, false);
-        hauptfenster().SetzeToolbarEnabled(22, true);
+        hauptfenster().setzeToolbarEnabled(21, false);
+        hauptfenster().setzeToolbarEnabled(22, true);
         SchalteSpielmodus(true);
 
         QTest::mouseClick(label1(w, text), Qt::LeftButton);

@@ -117,6 +117,30 @@ class TstMainWindow : public QObject {
         return benannt<QAction>(m, QStringLiteral("Toolbar1_%1").arg(nummer));
     }
 
+    // The status bar's parts, of a main window started without its splash window.
+    struct Statusleiste {
+        QPointer<frmMDI> m;
+        QStatusBar *leiste = nullptr;
+        QLabel *feld0 = nullptr;
+        QLabel *feld1 = nullptr;
+        QProgressBar *fortschritt = nullptr;
+        QSizeGrip *ecke = nullptr;
+    };
+    static Statusleiste starteMitStatusleiste()
+    {
+        ohneStartfenster();
+        Statusleiste s;
+        s.m = starte(QString());
+        if (!s.m)
+            return s;
+        s.leiste = teil<QStatusBar>(s.m, "PicStatusbar");
+        s.feld0 = teil<QLabel>(s.m, "lblStatus0");
+        s.feld1 = teil<QLabel>(s.m, "lblStatus1");
+        s.fortschritt = teil<QProgressBar>(s.m, "ProgressBar1");
+        s.ecke = teil<QSizeGrip>(s.m, "PicStatusEcke");
+        return s;
+    }
+
     // Writes an album with one page into Ordner and returns the album file; nothing stays open.
     static QString schreibeAlbum(const QString &ordner, const QString &name)
     {
@@ -997,110 +1021,95 @@ private Q_SLOTS:
 
     // ---- status bar and gauges ------------------------------------------------------------
 
+    // The first field takes half the bar up to 220 pixels, 180 pixels beyond; the second (with
+    // the progress bar over it) runs from 2 pixels after it to the bar's end; the grip stands
+    // in the bottom right corner, hidden while the window is maximised.
     void statusBarPanelsFollowTheWidth_data()
     {
-        QTest::addColumn<int>("breite");
+        QTest::addColumn<QString>("wie"); // "Leiste": the bar alone is sized; "Fenster": the
+                                          // main window; "maximiert": as it starts
+        QTest::addColumn<int>("breite");  // the bar's width (0: as the screen gives it)
         QTest::addColumn<int>("feld");
-        QTest::addColumn<int>("links");
-        QTest::addColumn<int>("rest");
-        QTest::newRow("200") << 200 << 100 << 102 << 98;
-        QTest::newRow("800") << 800 << 180 << 182 << 618;
-        QTest::newRow("220") << 220 << 110 << 112 << 108;
-        QTest::newRow("221") << 221 << 180 << 182 << 39;
+        QTest::addColumn<bool>("ecke");
+        QTest::newRow("Leiste 200") << "Leiste" << 200 << 100 << true;
+        QTest::newRow("Leiste 800") << "Leiste" << 800 << 180 << true;
+        QTest::newRow("Leiste 220") << "Leiste" << 220 << 110 << true;
+        QTest::newRow("Leiste 221") << "Leiste" << 221 << 180 << true;
+        QTest::newRow("Fenster 800") << "Fenster" << 800 << 180 << true;
+        QTest::newRow("maximiert") << "maximiert" << 0 << 180 << false;
     }
 
     void statusBarPanelsFollowTheWidth()
     {
+        QFETCH(QString, wie);
         QFETCH(int, breite);
         QFETCH(int, feld);
-        QFETCH(int, links);
-        QFETCH(int, rest);
-        ohneStartfenster();
-        QPointer<frmMDI> m = starte(QString());
-        QVERIFY(m);
-        auto *leiste = teil<QStatusBar>(m, "PicStatusbar");
-        auto *feld0 = teil<QLabel>(m, "lblStatus0");
-        auto *feld1 = teil<QLabel>(m, "lblStatus1");
-        auto *fortschritt = teil<QProgressBar>(m, "ProgressBar1");
-        auto *ecke = teil<QSizeGrip>(m, "PicStatusEcke");
-        m->showNormal();
-        QTRY_VERIFY(!m->isMaximized());
-        leiste->resize(breite, 22);
-        QCOMPARE(leiste->height(), 22);
-        QCOMPARE(feld0->geometry(), QRect(0, 2, feld, 18));
-        QCOMPARE(feld1->geometry(), QRect(links, 2, rest, 18));
-        QCOMPARE(fortschritt->geometry(), feld1->geometry());
-        QCOMPARE(ecke->geometry(), QRect(breite - 13, 8, 13, 13));
-        QVERIFY(!ecke->isHidden());
-    }
-
-    void statusBarFollowsTheMainWindowAndHidesTheGripWhenMaximised()
-    {
-        ohneStartfenster();
-        QPointer<frmMDI> m = starte(QString());
-        QVERIFY(m);
-        auto *leiste = teil<QStatusBar>(m, "PicStatusbar");
-        auto *feld1 = teil<QLabel>(m, "lblStatus1");
-        auto *ecke = teil<QSizeGrip>(m, "PicStatusEcke");
-        QTRY_VERIFY(m->isMaximized());
-        QVERIFY(ecke->isHidden());
-        m->showNormal();
-        m->resize(800, 600);
-        QTRY_COMPARE(leiste->width(), 800);
-        QCOMPARE(feld1->geometry(), QRect(182, 2, 618, 18));
-        QCOMPARE(ecke->x(), 787);
-        QVERIFY(!ecke->isHidden());
+        QFETCH(bool, ecke);
+        const Statusleiste s = starteMitStatusleiste();
+        QVERIFY(s.m);
+        QTRY_VERIFY(s.m->isMaximized());
+        if (wie == QLatin1String("maximiert")) {
+            breite = s.leiste->width();
+            QVERIFY(breite > 221);
+        } else {
+            s.m->showNormal();
+            QTRY_VERIFY(!s.m->isMaximized());
+            if (wie == QLatin1String("Fenster"))
+                s.m->resize(breite, 600);
+            else
+                s.leiste->resize(breite, 22);
+            QTRY_COMPARE(s.leiste->width(), breite);
+        }
+        QCOMPARE(s.leiste->height(), 22);
+        QCOMPARE(s.feld0->geometry(), QRect(0, 2, feld, 18));
+        QCOMPARE(s.feld1->geometry(), QRect(feld + 2, 2, breite - feld - 2, 18));
+        QCOMPARE(s.fortschritt->geometry(), s.feld1->geometry());
+        QCOMPARE(s.ecke->isHidden(), !ecke);
+        if (ecke)
+            QCOMPARE(s.ecke->geometry(), QRect(breite - 13, 8, 13, 13));
     }
 
     void aLongMessageWidensItsFieldUntilAShortOneStandsAgain()
     {
-        ohneStartfenster();
-        QPointer<frmMDI> m = starte(QString());
-        QVERIFY(m);
-        auto *leiste = teil<QStatusBar>(m, "PicStatusbar");
-        auto *feld0 = teil<QLabel>(m, "lblStatus0");
-        auto *feld1 = teil<QLabel>(m, "lblStatus1");
-        auto *fortschritt = teil<QProgressBar>(m, "ProgressBar1");
-        m->showNormal();
-        QTRY_VERIFY(!m->isMaximized());
-        leiste->resize(800, 22);
+        const Statusleiste s = starteMitStatusleiste();
+        QVERIFY(s.m);
+        s.m->showNormal();
+        QTRY_VERIFY(!s.m->isMaximized());
+        s.leiste->resize(800, 22);
         const QString lang = QStringLiteral("Es wurde keine Tonausgabe gefunden. Die Hintergrundmusik wird nicht gespielt.");
-        m->ZeigeStatus(lang, -1, 0);
+        s.m->ZeigeStatus(lang, -1, 0);
         // The whole sentence fits inside the field's frame.
-        QVERIFY(feld0->contentsRect().width() >= feld0->fontMetrics().horizontalAdvance(lang));
-        QVERIFY(feld0->width() > 180);
-        QCOMPARE(feld1->x(), feld0->width() + 2);
-        QCOMPARE(feld1->x() + feld1->width(), 800);
-        QCOMPARE(fortschritt->geometry(), feld1->geometry());
+        QVERIFY(s.feld0->contentsRect().width() >= s.feld0->fontMetrics().horizontalAdvance(lang));
+        QVERIFY(s.feld0->width() > 180);
+        QCOMPARE(s.feld1->x(), s.feld0->width() + 2);
+        QCOMPARE(s.feld1->x() + s.feld1->width(), 800);
+        QCOMPARE(s.fortschritt->geometry(), s.feld1->geometry());
         // A short message gives the field its width back; so does the empty line.
-        m->ZeigeStatus(QStringLiteral("Fertig ..."), -1, 0);
-        QCOMPARE(feld0->geometry(), QRect(0, 2, 180, 18));
-        m->ZeigeStatus(lang, -1, 0);
-        m->ZeigeStatus(QString(), -1, 0);
-        QCOMPARE(feld0->geometry(), QRect(0, 2, 180, 18));
+        s.m->ZeigeStatus(QStringLiteral("Fertig ..."), -1, 0);
+        QCOMPARE(s.feld0->geometry(), QRect(0, 2, 180, 18));
+        s.m->ZeigeStatus(lang, -1, 0);
+        s.m->ZeigeStatus(QString(), -1, 0);
+        QCOMPARE(s.feld0->geometry(), QRect(0, 2, 180, 18));
         // On a narrow bar the progress field keeps a little room.
-        m->ZeigeStatus(lang, -1, 0);
-        leiste->resize(300, 22);
-        QVERIFY(feld1->width() >= 50);
+        s.m->ZeigeStatus(lang, -1, 0);
+        s.leiste->resize(300, 22);
+        QVERIFY(s.feld1->width() >= 50);
     }
 
     void zeigeStatusSetsTextAndProgress()
     {
-        ohneStartfenster();
-        QPointer<frmMDI> m = starte(QString());
-        QVERIFY(m);
-        auto *feld0 = teil<QLabel>(m, "lblStatus0");
-        auto *fortschritt = teil<QProgressBar>(m, "ProgressBar1");
-        m->ZeigeStatus(QStringLiteral("Seite wird gezeichnet"), 5, 10);
-        QCOMPARE(feld0->text(), QStringLiteral("Seite wird gezeichnet"));
-        QCOMPARE(fortschritt->maximum(), 10);
-        QCOMPARE(fortschritt->value(), 5);
-        m->ZeigeStatus(QStringLiteral("weiter"), 7, 0); // Max 0 keeps the maximum
-        QCOMPARE(fortschritt->maximum(), 10);
-        QCOMPARE(fortschritt->value(), 7);
-        m->ZeigeStatus(QStringLiteral("zu viel"), 11, 0); // above the maximum: the old value stays
-        QCOMPARE(fortschritt->value(), 7);
-        QCOMPARE(feld0->text(), QStringLiteral("zu viel"));
+        const Statusleiste s = starteMitStatusleiste();
+        QVERIFY(s.m);
+        s.m->ZeigeStatus(QStringLiteral("Seite wird gezeichnet"), 5, 10);
+        QCOMPARE(s.feld0->text(), QStringLiteral("Seite wird gezeichnet"));
+        QCOMPARE(s.fortschritt->maximum(), 10);
+        QCOMPARE(s.fortschritt->value(), 5);
+        s.m->ZeigeStatus(QStringLiteral("weiter"), 7, 0); // Max 0 keeps the maximum
+        QCOMPARE(s.fortschritt->maximum(), 10);
+        QCOMPARE(s.fortschritt->value(), 7);
+        s.m->ZeigeStatus(QStringLiteral("zu viel"), 11, 0); // above the maximum: the old value stays
+        QCOMPARE(s.fortschritt->value(), 7);
+        QCOMPARE(s.feld0->text(), QStringLiteral("zu viel"));
     }
 
     void gaugesShowMemoryAndResources()

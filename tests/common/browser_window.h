@@ -28,6 +28,19 @@ inline std::unique_ptr<FrmBildviewer> browserAuf(const QString &ordner, QSize gr
     return b;
 }
 
+// The browser on a folder as its activation leaves it, without waiting for the window system:
+// the folder read into the file list.
+inline std::unique_ptr<FrmBildviewer> browserAktiviertAuf(const QString &ordner)
+{
+    Optionen.BildOrdner = ordner;
+    Optionen.ExplorerModus = QStringLiteral("normal");
+    auto b = std::make_unique<FrmBildviewer>();
+    b->show();
+    b->Form_Activate();
+    b->setzeDir1Path(ordner);
+    return b;
+}
+
 // In the browser as a chooser: selects the files of those names, then clicks "Öffnen".
 inline void waehleImBrowser(FrmBildviewer *b, const QStringList &Namen)
 {

@@ -49,6 +49,13 @@ QString freshProgramFolder()
     return p + QLatin1Char('/');
 }
 
+QString freshFolder(const QString &name)
+{
+    const QString p = QDir::cleanPath(root() + name);
+    QDir(p).removeRecursively();
+    return QDir().mkpath(p) ? p : QString();
+}
+
 void deliverPendingEvents()
 {
     // Events delivered may post more (a queued call that queues the next step): a few rounds.

@@ -13,6 +13,9 @@ void setUp();
 QString root();
 // Empties the program folder (MIRVOMIRVO_HOME) and returns its path, ending with '/'.
 QString freshProgramFolder();
+// Empties the folder `name` below the root, making it when missing, and returns its path without
+// a trailing '/'; "" when it cannot be made.
+QString freshFolder(const QString &name);
 
 // Delivers what the code under test has set in motion so far: the window system's answers to
 // its requests (activations, exposes), posted and queued events, deferred deletions. A check

@@ -4,6 +4,7 @@
 #include "album/recent_albums.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/message_recorder.h"
 #include "common/test_env.h"
 #include "pagewindow/page_play_services.h"
 #include "pagewindow/page_window.h"
@@ -28,6 +29,13 @@ QString setzeProgrammZurueck()
     QSettings{QStringLiteral("MirvoMirvo"), QStringLiteral("MirvoMirvo")}.remove(QStringLiteral("Recent Files"));
     AppPfad.clear();
     return testenv::freshProgramFolder();
+}
+
+QString beginneMitOrdner(Meldungsrekorder &Meldungen, const QString &Ordner)
+{
+    AppPfad = setzeProgrammZurueck();
+    Meldungen.installiere();
+    return testenv::freshFolder(Ordner);
 }
 
 } // namespace fenstertest

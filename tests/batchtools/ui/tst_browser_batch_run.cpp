@@ -4,7 +4,6 @@
 // the job over the selection (on the browser's tool services alone).
 
 #include "base/globals.h"
-#include "base/program_options.h"
 #include "batchtools/browser_batch_run.h"
 #include "browser/picture_browser.h"
 #include "browser/picture_editing_hook.h"
@@ -33,25 +32,12 @@ class TstBrowserBatchRun : public QObject {
     Meldungsrekorder m_meldungen;
     QString m_ordner;
 
-    std::unique_ptr<FrmBildviewer> browserAufOrdner()
-    {
-        Optionen.BildOrdner = m_ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        auto b = std::make_unique<FrmBildviewer>();
-        b->show();
-        b->Form_Activate();
-        b->setzeDir1Path(m_ordner);
-        return b;
-    }
-
 private Q_SLOTS:
     void init()
     {
-        AppPfad = fenstertest::setzeProgrammZurueck();
-        m_meldungen.installiere();
-        m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("stapel"));
-        QDir(m_ordner).removeRecursively();
-        QVERIFY(QDir().mkpath(m_ordner));
+        m_ordner = fenstertest::beginneMitOrdner(m_meldungen, QStringLiteral("stapel"));
+        QVERIFY(!m_ordner.isEmpty());
+        // Six pictures large enough that the run is still at work when Esc comes.
         cDIBSection d;
         QVERIFY(d.Create(900, 700));
         PictureProgress p;
@@ -71,7 +57,7 @@ private Q_SLOTS:
 
     void escFragtEinmalUndNeinGehtWeiter()
     {
-        auto b = browserAufOrdner();
+        auto b = browserAktiviertAuf(m_ordner);
         QCOMPARE(b->dateiliste().ListCount(), 6);
         b->waehleAus(b->dateiliste().namen().mid(0, 5));
         tasteImBrowser(*b, Qt::Key_Escape); // left over from before: forgotten at the start

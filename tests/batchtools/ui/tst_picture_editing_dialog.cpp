@@ -13,6 +13,7 @@
 #include "batchtools/picture_editing_dialog.h"
 #include "browser/picture_browser.h"
 #include "elements/panorama_viewer.h"
+#include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -95,11 +96,8 @@ class TstPictureEditingDialog : public QObject {
 private Q_SLOTS:
     void init()
     {
-        AppPfad = fenstertest::setzeProgrammZurueck();
-        m_meldungen.installiere();
-        m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("bearbeiten"));
-        QDir(m_ordner).removeRecursively();
-        QVERIFY(QDir().mkpath(m_ordner));
+        m_ordner = fenstertest::beginneMitOrdner(m_meldungen, QStringLiteral("bearbeiten"));
+        QVERIFY(!m_ordner.isEmpty());
         QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/gross.png"), 400, 300));
         QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/klein.png"), 60, 40));
         setzeBearbeitungsdialoge({});
@@ -665,12 +663,7 @@ private Q_SLOTS:
     // close box run nothing.
     void okUndAbbrechenImBrowser()
     {
-        Optionen.BildOrdner = m_ordner;
-        Optionen.ExplorerModus = QStringLiteral("normal");
-        auto b = std::make_unique<FrmBildviewer>();
-        b->show();
-        b->Form_Activate();
-        b->setzeDir1Path(m_ordner);
+        auto b = browserAktiviertAuf(m_ordner);
         QCOMPARE(b->dateiliste().ListCount(), 2);
         b->waehleAus({b->dateiliste().List(0)});
         setzeBearbeitungsdialog(zeigeBearbeitungsdialog);

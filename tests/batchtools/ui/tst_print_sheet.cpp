@@ -143,11 +143,8 @@ class TstPrintSheet : public QObject {
 private Q_SLOTS:
     void init()
     {
-        AppPfad = fenstertest::setzeProgrammZurueck();
-        m_meldungen.installiere();
-        m_ordner = QDir::cleanPath(testenv::root() + QStringLiteral("druckbilder"));
-        QDir(m_ordner).removeRecursively();
-        QVERIFY(QDir().mkpath(m_ordner));
+        m_ordner = fenstertest::beginneMitOrdner(m_meldungen, QStringLiteral("druckbilder"));
+        QVERIFY(!m_ordner.isEmpty());
         m_namen = {QStringLiteral("rot.png"), QStringLiteral("gruen.png"), QStringLiteral("blau.png")};
         for (int i = 0; i < 3; ++i) {
             QImage bild(m_groessen[i], QImage::Format_RGB32);

@@ -20,7 +20,9 @@
 
 #include "base/globals.h"
 #include "base/message.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
@@ -79,6 +81,8 @@ int main(int argc, char **argv)
         return 0;
     });
     installiereSeitenHtmlSchreiber();
+    installiereSuchdateiErzeuger();
+    installiereHtmlMailSchritt();
 
     QStringList namen;
     for (int i = 1; i <= n; ++i)

@@ -24,7 +24,9 @@
 #include "base/globals.h"
 #include "base/message.h"
 #include "htmlexport/html_generator_run.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "platform/app_paths.h"
 
 #include <QDir>
@@ -145,6 +147,8 @@ int main(int argc, char **argv)
         return 0;
     });
     installiereSeitenHtmlSchreiber();
+    installiereSuchdateiErzeuger();
+    installiereHtmlMailSchritt();
 
     const QString fotos = g_tmp + QStringLiteral("/fotos/");
     QDir().mkpath(fotos);

@@ -1,7 +1,6 @@
 #include "htmlexport/html_generator_run.h"
 
 #include "album/album_documents.h"
-#include "album/album_files.h"
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -10,6 +9,7 @@
 #include "htmlexport/html_music.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
+#include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
 #include "platform/hook.h"
 #include "platform/safe_file.h"
@@ -131,7 +131,7 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     Dateiliste = QStringList{QString()};
     Geschrieben = HtmlSchreibprotokoll{};
     vergissVorbereiteteKopien();
-    beginneHtmlSammlung(m_mail, Geschrieben);
+    beginneHtmlSammlung(m_mail);
     // A piece is rendered off the window thread, which answers meanwhile; "Abbrechen" stops it.
     beginneMidiLauf(
         [this] {
@@ -274,7 +274,7 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     const QString ziel = m_ordner + HtmlSeitendatei(name);
     setzeHtmlSammlungsseite(name);
     if (Album.Seiten[i].Fensterindex != 0) {
-        if (SpeicherDatei(ziel, Album.Seiten[i].Fensterindex))
+        if (schreibeSeitenHtml(ziel, Album.Seiten[i].Fensterindex, Geschrieben))
             m_seiten << HtmlSeitendatei(name);
         setzeDateilisteneintrag(Dateiliste, i, ziel);
         return;
@@ -283,7 +283,7 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     SeiteOeffnen(i, pfad, true);
     const int slot = Album.Seiten.contains(i) ? Album.Seiten[i].Fensterindex : 0;
     // A page that could not be read at all was reported by SeiteOeffnen.
-    if (slot != 0 && SpeicherDatei(ziel, slot))
+    if (slot != 0 && schreibeSeitenHtml(ziel, slot, Geschrieben))
         m_seiten << HtmlSeitendatei(name);
     setzeDateilisteneintrag(Dateiliste, i, ziel);
     if (slot != 0) {

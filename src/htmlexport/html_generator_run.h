@@ -1,10 +1,10 @@
 #pragma once
 // The run that turns the open album into a folder of HTML files, one step at a time: steps 1 to
-// N write the album's N pages through the page HTML writer (SpeicherDatei with ".htm"), loading
-// a page that is not open into a slot of its own for the step only; step N + 1 writes the
-// frameset, the menus and the tree-menu files (album_menu_files.h); step N + 2 packs the files
-// for mail in the mail variant and does nothing otherwise. The progress window drives the steps
-// and may stop between any two.
+// N write the album's N pages through the page HTML writer (schreibeSeitenHtml, page_html.h,
+// handed the run's record), loading a page that is not open into a slot of its own for the step
+// only; step N + 1 writes the frameset, the menus and the tree-menu files (album_menu_files.h);
+// step N + 2 packs the files for mail in the mail variant and does nothing otherwise. The
+// progress window drives the steps and may stop between any two.
 //
 // The mail variant has the pages write their pictures shrunk to their shown size at the mail
 // quality, and every file they use copied into the output folder; the album's own settings come
@@ -86,8 +86,8 @@ public:
     // The file list (see setzeDateilisteneintrag): entry i for page i, then the menu step's.
     QStringList Dateiliste;
     // What the pages wrote beside them in this run, element by element, with the answers to the
-    // overwrite question that hold for the rest of the run. The pages write into it through the
-    // run's gathering (beginneHtmlSammlung).
+    // overwrite question that hold for the rest of the run. The run hands it to the page writer
+    // with each page.
     HtmlSchreibprotokoll Geschrieben;
 
 private:

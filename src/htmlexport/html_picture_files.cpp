@@ -52,7 +52,6 @@ struct Wiedergabe {
 struct Sammlung {
     bool aktiv = false;
     bool nurBekannteArten = false;
-    HtmlSchreibprotokoll *protokoll = nullptr; // the run's, which outlives the gathering
     QString seite;
     QString element; // empty: no element asks now, nothing is gathered
     HtmlDateiArt art = HtmlDateiArt::Beliebig;
@@ -597,13 +596,12 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     return notiereReferenz(ref);
 }
 
-void beginneHtmlSammlung(bool nurBekannteArten, HtmlSchreibprotokoll &Protokoll)
+void beginneHtmlSammlung(bool nurBekannteArten)
 {
     Sammlung &s = sammlung();
     s = Sammlung{};
     s.aktiv = true;
     s.nurBekannteArten = nurBekannteArten;
-    s.protokoll = &Protokoll;
 }
 
 void beendeHtmlSammlung()
@@ -614,11 +612,6 @@ void beendeHtmlSammlung()
 bool htmlSammlungAktiv()
 {
     return sammlung().aktiv;
-}
-
-HtmlSchreibprotokoll *htmlSammlungsprotokoll()
-{
-    return sammlung().aktiv ? sammlung().protokoll : nullptr;
 }
 
 void setzeHtmlSammlungsseite(const QString &Seite)

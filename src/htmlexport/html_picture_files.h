@@ -79,14 +79,12 @@ enum class HtmlDateiArt {
 //  - a file of the album itself that cannot be written (notiereSchreibfehler) is noted the same
 //    way.
 // The page writer names the element it asks for a file (HtmlElementKontext); outside any
-// element, or outside a run, nothing is gathered but failed copies.
-// The run hands in the record it owns (html_export_record.h): the page writer, which SpeicherDatei
-// calls with a page's file and slot only, writes into it while the run gathers.
-void beginneHtmlSammlung(bool nurBekannteArten, HtmlSchreibprotokoll &Protokoll);
+// element, or outside a run, nothing is gathered but failed copies. What the pages wrote goes
+// into the record the run hands to each page it writes (schreibeSeitenHtml), not into the
+// gathering.
+void beginneHtmlSammlung(bool nurBekannteArten);
 void beendeHtmlSammlung();
 bool htmlSammlungAktiv();
-// The record of the run that gathers now; nullptr outside a run.
-HtmlSchreibprotokoll *htmlSammlungsprotokoll();
 // The page whose HTML is written now (its name in the album).
 void setzeHtmlSammlungsseite(const QString &Seite);
 QString htmlSammlungsseite();

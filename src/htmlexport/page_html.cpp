@@ -1,8 +1,5 @@
 #include "htmlexport/page_html.h"
 
-#include "htmlexport/mail_archive.h"
-#include "htmlexport/search_database.h"
-
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "htmlexport/html_links.h"
@@ -690,11 +687,15 @@ void dokumentRumpf(Lauf &l, const SeiteTyp &seite, Dokument &doc)
 
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 {
-    // Outside a run the page's answers to the overwrite question hold for this page only.
+    // The page's answers to the overwrite question hold for this page only.
     HtmlSchreibprotokoll eigenes;
-    HtmlSchreibprotokoll *lauf = htmlSammlungsprotokoll();
+    return schreibeSeitenHtml(Dateiname, Seite, eigenes);
+}
+
+bool schreibeSeitenHtml(const QString &Dateiname, int Seite, HtmlSchreibprotokoll &Protokoll)
+{
     Lauf l;
-    l.protokoll = lauf ? lauf : &eigenes;
+    l.protokoll = &Protokoll;
     l.dateiname = Dateiname;
     l.pfad = mitSchraegstrichen(Dateiname);
     l.seite = Seite;
@@ -757,9 +758,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite)
 
 void installiereSeitenHtmlSchreiber()
 {
-    setzeSeitenHtmlSchreiber(&schreibeSeitenHtml);
-    installiereSuchdateiErzeuger();
-    installiereHtmlMailSchritt();
+    setzeSeitenHtmlSchreiber([](const QString &Dateiname, int Seite) { return schreibeSeitenHtml(Dateiname, Seite); });
 }
 
 QString Suchformular(qint32 Oben, qint32 Links, qint32 Breite)

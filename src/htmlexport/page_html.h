@@ -21,18 +21,25 @@
 // symbolic link: a link standing under the name of the page, a copy or a script is replaced by
 // the file, and nothing is written outside the page's folder.
 
+#include "htmlexport/html_export_record.h"
+
 #include <QString>
 
 // Writes the HTML of the page in slot Seite to Dateiname, replacing an existing file. The files
-// the page refers to are copied or prepared beside it (html_picture_files.h) and noted in the
-// record of the HTML album run that writes the page, or outside a run in a record of the page's
-// own (html_export_record.h), which also keeps the overwrite question's answers for the page
-// alone. The scripts it needs are copied from the program folder ("orbikbilder.js" only when the
-// page's folder lacks it, "mmeffekte.js" whenever the folder's copy differs from the program's).
-// Sets the album's HtmlZiel to the page's folder. True when the file was written.
+// the page refers to are copied or prepared beside it (html_picture_files.h) and noted in
+// Protokoll (html_export_record.h): the HTML album run hands in its own record, whose answers to
+// the overwrite question hold for the rest of the run. The scripts it needs are copied from the
+// program folder ("orbikbilder.js" only when the page's folder lacks it, "mmeffekte.js" whenever
+// the folder's copy differs from the program's). Sets the album's HtmlZiel to the page's folder.
+// True when the file was written.
+bool schreibeSeitenHtml(const QString &Dateiname, int Seite, HtmlSchreibprotokoll &Protokoll);
+// The same for a page written on its own: a record of the page's own takes its files, and the
+// overwrite question's answers hold for this page alone.
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite);
 
-// Makes schreibeSeitenHtml the writer behind SpeicherDatei's ".htm" and "html" branch.
+// Makes the page written on its own the writer behind SpeicherDatei's ".htm" and "html" branch.
+// (The search data and the mail step have installers of their own: installiereSuchdateiErzeuger,
+// installiereHtmlMailSchritt.)
 void installiereSeitenHtmlSchreiber();
 
 // The search form of a search box whose first row is Oben pixels high (less 30, at least 0) and

@@ -12,7 +12,9 @@
 #include "batchtools/picture_editing_dialog.h"
 #include "browser/picture_editing_hook.h"
 #include "dialogs/dialog_services.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "panorama/pano_maker_window.h"
 #include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
@@ -36,6 +38,8 @@ void installiereProgrammdienste()
     installiereMeldungsfenster();
     installiereHinweisfenster();
     installiereSeitenHtmlSchreiber();
+    installiereSuchdateiErzeuger();
+    installiereHtmlMailSchritt();
     installiereBildpfadReparatur();
     installiereSeitenfensterdienste();
     installiereOptionsdienste();

@@ -61,7 +61,7 @@ protected:
         qint32 qualitaet;
         bool operator==(const Einstellungen &) const = default;
     };
-    std::vector<Einstellungen> gesehen; // the settings the page writer saw, page by page
+    std::vector<Einstellungen> gesehen; // the settings during each page step (laufeBisZumEnde)
     QStringList mailLaeufe;
 
     void SetUp() override
@@ -69,11 +69,6 @@ protected:
         AlbumFixture::SetUp();
         LadeStandards();
         apppaths::seedProgramFolder();
-        setzeSeitenHtmlSchreiber([this](const QString &Datei, int Seite) {
-            gesehen.push_back({Album.HTMLverkleinern, Album.LinkAufVerkleinertes, Album.NurDateienOhneRelBezug,
-                               Album.HtmlJpegQualitaet});
-            return schreibeSeitenHtml(Datei, Seite);
-        });
         setzeHtmlMailSchritt([this](HtmlGeneratorLauf &Lauf) { mailLaeufe << Lauf.ordner(); });
         albumOrdner = testenv::root() + QStringLiteral("album/");
         aus = testenv::root() + QStringLiteral("aus/");
@@ -85,7 +80,6 @@ protected:
     void TearDown() override
     {
         setzeHtmlMailSchritt({});
-        setzeSeitenHtmlSchreiber({});
         AlbumFixture::TearDown();
     }
 
@@ -113,10 +107,16 @@ protected:
         return n;
     }
 
-    static void laufeBisZumEnde(HtmlGeneratorLauf &lauf)
+    // Carries the run out and ends it, noting in gesehen the album's settings that the page
+    // writer works with in each page step.
+    void laufeBisZumEnde(HtmlGeneratorLauf &lauf)
     {
-        for (int i = 0; i < 100 && !lauf.fertig(); ++i)
+        for (int i = 0; i < 100 && !lauf.fertig(); ++i) {
+            if (lauf.Schritt < Album.Seitenanzahl)
+                gesehen.push_back({Album.HTMLverkleinern, Album.LinkAufVerkleinertes, Album.NurDateienOhneRelBezug,
+                                   Album.HtmlJpegQualitaet});
             lauf.naechsterSchritt();
+        }
         lauf.beende();
     }
 };
@@ -170,6 +170,36 @@ TEST_F(HtmlRun, AnOpenChangedPageAndTwoClosedOnesBecomeTheAlbumFolder)
                                                       aus + QStringLiteral("Meer.htm"), aus + QStringLiteral("Ferien.html")}));
     EXPECT_TRUE(mailLaeufe.isEmpty());
     EXPECT_EQ(Album.Geaendert, -1); // the album folder became the proposal
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+// A page saved as HTML on its own while a run is under way (the generator runs beside the other
+// windows) has a record of its own: its files do not join what the run packs, and the run's
+// pages still note theirs, page by page.
+TEST_F(HtmlRun, APageSavedAsHtmlDuringARunKeepsItsFilesOutOfTheRunsRecord)
+{
+    album({QStringLiteral("Urlaub"), QStringLiteral("Berge")}, 1);
+    installiereSeitenHtmlSchreiber();
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    lauf.naechsterSchritt();
+    const std::vector<HtmlGeschriebeneDatei> nachErsterSeite = lauf.Geschrieben.eintraege();
+    ASSERT_FALSE(nachErsterSeite.empty()) << "the page's buttons and background";
+
+    const QString anderswo = testenv::root() + QStringLiteral("anderswo/");
+    QDir(anderswo).removeRecursively();
+    QDir().mkpath(anderswo);
+    ASSERT_TRUE(SpeicherDatei(anderswo + QStringLiteral("Urlaub.htm"), Album.Seiten[1].Fensterindex));
+    EXPECT_TRUE(QFileInfo::exists(anderswo + QStringLiteral("buttonvor.jpg")));
+    EXPECT_EQ(lauf.Geschrieben.eintraege().size(), nachErsterSeite.size());
+
+    laufeBisZumEnde(lauf);
+    setzeSeitenHtmlSchreiber({});
+    QStringList seiten;
+    for (const HtmlGeschriebeneDatei &e : lauf.Geschrieben.eintraege())
+        if (!seiten.contains(e.seite))
+            seiten << e.seite;
+    EXPECT_EQ(seiten, (QStringList{QStringLiteral("Urlaub"), QStringLiteral("Berge")}));
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
 }
 
@@ -360,6 +390,7 @@ TEST_F(HtmlRun, ChooserAnswersThatWriteNothing)
             HtmlGeneratorLauf lauf(mail);
             EXPECT_EQ(lauf.beginne(f.antwort), f.beginn) << qPrintable(f.antwort);
             lauf.naechsterSchritt();
+            EXPECT_EQ(lauf.Schritt, 0) << "a run that did not begin takes no step";
             lauf.beende();
             EXPECT_EQ(meldungen.size(), f.meldung ? 1u : 0u) << qPrintable(f.antwort);
             EXPECT_EQ(Album.HtmlZiel, QStringLiteral("/vorher/"));
@@ -367,7 +398,6 @@ TEST_F(HtmlRun, ChooserAnswersThatWriteNothing)
             EXPECT_EQ(Album.HTMLverkleinern, 0);
         }
     }
-    EXPECT_TRUE(gesehen.empty());
     EXPECT_FALSE(QFileInfo::exists(AppPfad + QStringLiteral("Urlaub.htm")));
     EXPECT_FALSE(QFileInfo::exists(AppPfad + QStringLiteral("Ferien.html")));
     EXPECT_TRUE(mailLaeufe.isEmpty());

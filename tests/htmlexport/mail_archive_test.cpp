@@ -12,6 +12,7 @@
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "generated_album.h"
 #include "platform/app_paths.h"
 #include "platform/safe_file.h"
@@ -58,6 +59,8 @@ protected:
         AlbumFixture::SetUp();
         apppaths::seedProgramFolder();
         installiereSeitenHtmlSchreiber();
+        installiereSuchdateiErzeuger();
+        installiereHtmlMailSchritt();
         setzeMailStarter([this](const QString &p, const QStringList &a) {
             starts.push_back({p, a});
             return true;

@@ -5,7 +5,9 @@
 
 #include "base/globals.h"
 #include "base/message.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "platform/app_paths.h"
 
 #include <QGuiApplication>
@@ -31,6 +33,8 @@ public:
             return 0;
         });
         installiereSeitenHtmlSchreiber();
+        installiereSuchdateiErzeuger();
+        installiereHtmlMailSchritt();
     }
 
     bool bereit() const { return app != nullptr; }

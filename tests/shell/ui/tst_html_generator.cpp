@@ -10,6 +10,7 @@
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "common/main_window_fixture.h"
 #include "pagewindow/page_play_services.h"
 #include "platform/app_paths.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
         rekorder.installiere();
         LadeStandards();
         installiereSeitenHtmlSchreiber();
+        installiereSuchdateiErzeuger();
+        installiereHtmlMailSchritt();
         aus = testenv::root() + QStringLiteral("aus/");
         leereAusgabe();
         FrmHTMLGenerator::setzeOrdnerwahl([this](const QString &) { return aus; });
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void cleanup()
     {
         FrmHTMLGenerator::setzeOrdnerwahl({});
+        setzeHtmlMailSchritt({});
+        setzeSuchdateiErzeuger({});
         setzeSeitenHtmlSchreiber({});
         Meldungsrekorder::entferne();
     }

@@ -10,7 +10,9 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
+#include "htmlexport/search_database.h"
 #include "album/recent_albums.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -207,7 +209,10 @@ private Q_SLOTS:
             return a;
         });
         setzeRessourcenQuelle({});
-        installiereSeitenHtmlSchreiber(); // as the program's start does
+        // As the program's start does.
+        installiereSeitenHtmlSchreiber();
+        installiereSuchdateiErzeuger();
+        installiereHtmlMailSchritt();
         installiereBildpfadReparatur();
 
         const QString ordner = testenv::root() + QStringLiteral("Fotos Übersee/");

@@ -315,20 +315,16 @@ TEST_F(AviVideo, OpenDmlSegmentsBeyondTheLimit)
 {
     const QString o = testfiles::folder(QStringLiteral("avi_odml"));
     const QStringList eins = frames(o + QStringLiteral("frames/"), 1, 101, 300);
-    // Thirty frames of 91 200 bytes: eleven fit into each segment of 1 MiB.
-    QStringList f;
+    QStringList liste;
     for (int i = 0; i < 30; ++i)
-        f << eins.first();
-    avimaker::setzeSegmentGrenze(1 << 20);
+        liste << eins.first();
     for (const auto k : {avimaker::Kompression::Unkomprimiert, avimaker::Kompression::MotionJpeg}) {
         const bool roh = k == avimaker::Kompression::Unkomprimiert;
         const QString video = o + (roh ? QStringLiteral("raw.avi") : QStringLiteral("mjpg.avi"));
-        QStringList liste = f;
-        if (!roh) {
-            // JPEG frames are small: more of them.
-            for (int i = 0; i < 8; ++i)
-                liste += liste;
-        }
+        // Thirty frames of 91 200 bytes: eleven fit into each segment of 1 MiB. The JPEG frames
+        // are about a fifth of that: segments of 64 KiB, the smallest there are, take three.
+        const qint64 grenze = roh ? qint64(1) << 20 : qint64(1) << 16;
+        avimaker::setzeSegmentGrenze(grenze);
         ASSERT_EQ(avimaker::schreibeVideo(video, liste, {k, 100, 25}), avimaker::Ergebnis::Fertig);
         const Gelesen g = lies(video);
         pruefeAufbau(g, int(liste.size()), 101, 300, 25, roh ? "00db" : "00dc");
@@ -338,7 +334,7 @@ TEST_F(AviVideo, OpenDmlSegmentsBeyondTheLimit)
             EXPECT_GE(g.segmente.size(), 3);
         for (const QString &s : g.segmente.mid(1))
             EXPECT_EQ(s, QStringLiteral("AVIX"));
-        EXPECT_LE(QFileInfo(video).size(), qint64(g.segmente.size()) << 20);
+        EXPECT_LE(QFileInfo(video).size(), g.segmente.size() * grenze);
         EXPECT_EQ(ffprobe(video), QStringLiteral("codec_name=%1|codec_type=video|width=101|height=300|r_frame_rate=25/1|nb_read_frames=%2")
                                       .arg(roh ? QStringLiteral("rawvideo") : QStringLiteral("mjpeg"))
                                       .arg(liste.size()));

@@ -470,14 +470,22 @@ TEST_F(MailArchive, EachRunPacksOnlyWhatItsOwnPagesWrote)
     EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("MMThumbrahmen.jpg")));
 }
 
-// An album of 200 pages that share their pictures goes out for mail: the limit of the archive
-// counts distinct files, and each prepared copy is made once for the whole run.
-TEST_F(MailArchive, AnAlbumOfTwoHundredPagesIsPacked)
+// An album whose pages share their pictures goes out for mail: its pages name the three shared
+// photographs more often than the archive takes entries, yet the limit of the archive counts
+// distinct files, and each prepared copy is made once for the whole run. Ten pages of 105
+// pictures name them as often as 200 pages of a few would; the limit's edge itself is the zip
+// writer's test (ZipWriter.TheLimitCountsDistinctFiles).
+TEST_F(MailArchive, PicturesThePagesShareCountOnceTowardsTheArchivesLimit)
 {
     QStringList seiten;
-    for (int i = 1; i <= 200; ++i)
+    for (int i = 1; i <= 10; ++i)
         seiten << QStringLiteral("Seite%1").arg(i);
-    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, albumOrdner, false, gemeinsameBilder()));
+    const QList<generiertesalbum::Bildvorgabe> drei = gemeinsameBilder();
+    QList<generiertesalbum::Bildvorgabe> bilder;
+    for (int k = 0; k < 35; ++k)
+        bilder += drei;
+    ASSERT_GT(seiten.size() * bilder.size(), kZipHoechsteNamen);
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, albumOrdner, false, bilder));
     Album.StandardMailOeffnen = -1;
     laufe();
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);

@@ -60,23 +60,26 @@ async function thumbnails(seite) {
       .sort((a, b) => a.y - b.y || a.x - b.x));
 }
 
-// The size of the picture a link opens and its colours at the middle and near the corners.
-async function oeffne(href) {
-  const voll = await browser.newPage();
-  await voll.goto(href);
-  const bild = await voll.locator('img').evaluate((img) => {
-    const c = document.createElement('canvas');
-    c.width = img.naturalWidth;
-    c.height = img.naturalHeight;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const punkt = (x, y) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
-    const w = img.naturalWidth, h = img.naturalHeight;
-    return { groesse: [w, h],
-             punkte: [punkt(3, 3), punkt(w >> 1, h >> 1), punkt(w - 4, h - 4), punkt(3, h - 4)] };
-  });
-  await voll.close();
-  return bild;
+// The pictures the links open, each as the browser reads the file: its size and its colours at
+// the middle and near the corners (null for a file that is no picture). All are read at once in
+// the page that links them, through a canvas.
+async function oeffne(seite, hrefs) {
+  return seite.evaluate((liste) => Promise.all(liste.map((href) => new Promise((fertig) => {
+    const img = new Image();
+    img.onerror = () => fertig(null);
+    img.onload = () => {
+      const c = document.createElement('canvas');
+      c.width = img.naturalWidth;
+      c.height = img.naturalHeight;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const punkt = (x, y) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
+      const w = img.naturalWidth, h = img.naturalHeight;
+      fertig({ groesse: [w, h],
+               punkte: [punkt(3, 3), punkt(w >> 1, h >> 1), punkt(w - 4, h - 4), punkt(3, h - 4)] });
+    };
+    img.src = href;
+  }))), hrefs);
 }
 
 for (const a of alben()) {
@@ -87,6 +90,7 @@ for (const a of alben()) {
     await seite.goto(indexUrl(a.ordner));
     const t = await thumbnails(seite);
     assert.equal(t.length, album.bilder.length);
+    const vollbilder = await oeffne(seite, t.map((b) => b.href).filter((href) => href));
     for (const [k, b] of t.entries()) {
       const quelle = album.bilder[k];
       assert.ok(b.geladen, b.src + ' loads');
@@ -106,7 +110,8 @@ for (const a of alben()) {
       const name = decodeURIComponent(path.basename(new URL(b.href).pathname)).toLowerCase();
       const [stamm, endung] = quelle.quelle.toLowerCase().split('.');
       assert.match(name, new RegExp('^(mmthumb)?' + stamm + '(_\\d+)?\\.' + endung + '$'));
-      const voll = await oeffne(b.href);
+      const voll = vollbilder.shift();
+      assert.ok(voll, b.href + ' is a picture');
       assert.deepEqual(voll.groesse, [120, 80]);
       for (const p of voll.punkte)
         assert.ok(p.every((w, i) => Math.abs(w - quelle.farbe[i]) <= 40),

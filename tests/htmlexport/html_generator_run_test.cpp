@@ -242,18 +242,30 @@ TEST_F(HtmlRun, TheCoverKeepsItsContentsButtonRunAfterRun)
     Seitendaten[umschlag].Navigation.ButtonInhalt = QStringLiteral("ButtonInhalt.jpg");
     MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("chromium"));
 
+    // The first run's button as a browser reads it; the later runs write the same line.
+    QByteArray ersterKnopf;
     for (const bool mail : {false, false, true}) {
         {
             HtmlGeneratorLauf lauf(mail);
             ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
             laufeBisZumEnde(lauf);
         }
-        QString fehler;
-        const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("Umschlag Vorne.htm"), &fehler, 500);
-        ASSERT_TRUE(dom) << qPrintable(fehler);
-        EXPECT_TRUE(dom->contains("<a href=\"Inhalt.htm\" target=\"_self\"><img src=\"buttoninhalt.jpg\" border=\"0\" "
-                                  "alt=\"Inhalt\"></a>"))
-            << (mail ? "mail run: " : "plain run: ") << dom->toStdString();
+        const QByteArray html = lies(aus + QStringLiteral("Umschlag Vorne.htm"));
+        const qsizetype ort = html.indexOf("buttoninhalt.jpg");
+        ASSERT_GE(ort, 0) << (mail ? "mail run: " : "plain run: ") << html.toStdString();
+        const qsizetype anfang = html.lastIndexOf('\n', ort) + 1;
+        const QByteArray knopf = html.mid(anfang, html.indexOf('\r', ort) - anfang);
+        if (ersterKnopf.isEmpty()) {
+            ersterKnopf = knopf;
+            QString fehler;
+            const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("Umschlag Vorne.htm"), &fehler, 500);
+            ASSERT_TRUE(dom) << qPrintable(fehler);
+            EXPECT_TRUE(dom->contains("<a href=\"Inhalt.htm\" target=\"_self\"><img src=\"buttoninhalt.jpg\" border=\"0\" "
+                                      "alt=\"Inhalt\"></a>"))
+                << dom->toStdString();
+        } else {
+            EXPECT_EQ(knopf.toStdString(), ersterKnopf.toStdString()) << (mail ? "mail run" : "plain run");
+        }
         EXPECT_EQ(Album.Seiten[1].Fensterindex, umschlag);
         EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
     }

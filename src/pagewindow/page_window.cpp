@@ -501,46 +501,10 @@ void frmNotePad::ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad)
     Bild->show();
 }
 
-void frmNotePad::NeuZeichnen()
+// Every element control is made anew, kind by kind; the templates, the handles and the navigation
+// buttons stay.
+std::pair<qint64, qint64> frmNotePad::zeigeElementeNeu(int &zaehler, const std::function<void(const QString &)> &status)
 {
-    Hauptfensterdienste &h = hauptfenster();
-    // The window paints nothing while its controls are made; however the rebuild ends, its
-    // updates come back and so does the main tool bar's new-page button.
-    struct Malsperre {
-        QWidget *fenster;
-        bool gesperrt = false;
-        explicit Malsperre(QWidget *f) : fenster(f) {}
-        void sperre()
-        {
-            if (fenster->updatesEnabled()) {
-                fenster->setUpdatesEnabled(false);
-                gesperrt = true;
-            }
-        }
-        void gib()
-        {
-            if (std::exchange(gesperrt, false))
-                fenster->setUpdatesEnabled(true);
-        }
-        ~Malsperre()
-        {
-            gib();
-            hauptfenster().setzeToolbarEnabled(1, true);
-        }
-    } sperre(this);
-
-    // The progress runs over every picture and panorama record, deleted ones included.
-    const auto obergrenze = [this](auto feld) {
-        return istSlot(m_tag) ? std::max(0, int((Seitendaten[m_tag].*feld).ubound())) : 0;
-    };
-    int zaehler = 1;
-    const auto status = [&h, &zaehler](const QString &Text) { h.ZeigeStatus(Text, zaehler, -1); };
-    h.ZeigeStatus(QStringLiteral("Seite wird geladen ..."), zaehler,
-                  11 + obergrenze(&SeiteTyp::Bilder) + obergrenze(&SeiteTyp::Panoramen));
-    sperre.sperre();
-
-    // Every element control is made anew; the templates, the handles and the navigation
-    // buttons stay.
     entladeAlle(Label1);
     entladeAlle(Image1);
     entladeAlle(Orbik1);
@@ -600,6 +564,59 @@ void frmNotePad::NeuZeichnen()
     status(QStringLiteral("Panoramen werden geladen ..."));
     zeigeAlle(&SeiteTyp::Panoramen, Orbik1, [this](int i) { ZeigePanorama(m_tag, i); },
               zaehle(QStringLiteral("Panorama")));
+    return {breite, hoehe};
+}
+
+namespace {
+
+// The window paints nothing while its controls are made (sperre to gib); however the rebuild
+// ends, its updates come back and so does the main tool bar's new-page button.
+class Malsperre {
+public:
+    explicit Malsperre(QWidget *f) : m_fenster(f) {}
+    ~Malsperre()
+    {
+        gib();
+        hauptfenster().setzeToolbarEnabled(1, true);
+    }
+    Malsperre(const Malsperre &) = delete;
+    Malsperre &operator=(const Malsperre &) = delete;
+    void sperre()
+    {
+        if (m_fenster->updatesEnabled()) {
+            m_fenster->setUpdatesEnabled(false);
+            m_gesperrt = true;
+        }
+    }
+    void gib()
+    {
+        if (std::exchange(m_gesperrt, false))
+            m_fenster->setUpdatesEnabled(true);
+    }
+
+private:
+    QWidget *m_fenster;
+    bool m_gesperrt = false;
+};
+
+} // namespace
+
+void frmNotePad::NeuZeichnen()
+{
+    Hauptfensterdienste &h = hauptfenster();
+    Malsperre sperre(this);
+
+    // The progress runs over every picture and panorama record, deleted ones included.
+    const auto obergrenze = [this](auto feld) {
+        return istSlot(m_tag) ? std::max(0, int((Seitendaten[m_tag].*feld).ubound())) : 0;
+    };
+    int zaehler = 1;
+    const auto status = [&h, &zaehler](const QString &Text) { h.ZeigeStatus(Text, zaehler, -1); };
+    h.ZeigeStatus(QStringLiteral("Seite wird geladen ..."), zaehler,
+                  11 + obergrenze(&SeiteTyp::Bilder) + obergrenze(&SeiteTyp::Panoramen));
+    sperre.sperre();
+
+    const auto [breite, hoehe] = zeigeElementeNeu(zaehler, status);
 
     ++zaehler;
     status(QStringLiteral("Button werden geladen ..."));

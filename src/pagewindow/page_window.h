@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -604,6 +605,10 @@ private:
     bool maleHintergrund(QPainter &p, const QRect &Bereich);
     // The navigation button's picture from Pfad; an empty path hides the button.
     static void ladeNavigationsbild(Navigationsbild *Bild, const QString &Pfad);
+    // NeuZeichnen's making of every element control anew, kind by kind, its progress counted in
+    // zaehler and told through status: the extents the elements reach, at least the options'
+    // scroll steps (width, height).
+    std::pair<qint64, qint64> zeigeElementeNeu(int &zaehler, const std::function<void(const QString &)> &status);
     bool istMinimiert() const;
     // Whether element Index of kind Art is the focus element and the page is edited: then its
     // control's mouse drives the centre handle.

@@ -10,6 +10,7 @@
 #include "album/album_files.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "htmlexport/html_generator_run.h"
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
@@ -171,6 +172,9 @@ class TstSmokeAlbum : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // The search data and the mail step, as the program's start installs them.
+        installiereSuchdateiErzeuger();
+        installiereHtmlMailSchritt();
         m_waechter.antworte = [this](QWidget *w) {
             auto *wizard = qobject_cast<frmWizzard *>(w);
             if (!wizard)
@@ -194,6 +198,8 @@ private Q_SLOTS:
         }
         setzeMeldungsHandler({});
         setzeSeitenHtmlSchreiber({});
+        setzeSuchdateiErzeuger({});
+        setzeHtmlMailSchritt({});
     }
 
     void albumFromStartToEnd()
@@ -209,10 +215,7 @@ private Q_SLOTS:
             return a;
         });
         setzeRessourcenQuelle({});
-        // As the program's start does.
-        installiereSeitenHtmlSchreiber();
-        installiereSuchdateiErzeuger();
-        installiereHtmlMailSchritt();
+        installiereSeitenHtmlSchreiber(); // as the program's start does
         installiereBildpfadReparatur();
 
         const QString ordner = testenv::root() + QStringLiteral("Fotos Übersee/");

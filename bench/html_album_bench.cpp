@@ -42,7 +42,133 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
+
+namespace {
+
+// The album of n pages the run writes, in the folder "album" of tmp: each page with one of ten
+// photographs of 1024 x 768 (written into tmp) and, without bilder, no background picture and no
+// buttons. False when it could not be made.
+bool baueAlbum(const QString &tmp, int n, bool bilder)
+{
+    QStringList namen;
+    for (int i = 1; i <= n; ++i)
+        namen << QStringLiteral("Seite %1").arg(i);
+    if (!bilder) {
+        LadeStandards();
+        Album.Seitenvorlage.Hintergrund.clear();
+        Album.Seitenvorlage.Navigation = NavigationTyp{};
+    }
+    const QString albumOrdner = tmp + QStringLiteral("/album/");
+    if (!generiertesalbum::erzeuge(QStringLiteral("Bench"), namen, albumOrdner, true))
+        return false;
+    if (!bilder) {
+        // erzeuge starts from the defaults: the pages were made from the template; strip them.
+        for (int i = 1; i <= n; ++i) {
+            QString pfad;
+            SeiteOeffnen(i, pfad, true);
+            const int s = Album.Seiten[i].Fensterindex;
+            Seitendaten[s].Hintergrund.clear();
+            Seitendaten[s].Navigation = NavigationTyp{};
+            SpeicherDatei(albumOrdner + Album.Seiten[i].Name + QStringLiteral(".apg"), s);
+            seitenfensterEntladen(s);
+            Seitendaten[s] = SeiteTyp{};
+        }
+    }
+    // Ten photographs for the pictures of the pages.
+    QStringList fotos;
+    for (int f = 0; f < 10; ++f) {
+        cDIBSection d;
+        if (!d.Create(1024, 768))
+            return false;
+        for (int y = 0; y < 768; ++y) {
+            uchar *p = d.pixel(0, y);
+            for (int x = 0; x < 1024; ++x, p += 3) {
+                p[0] = uchar((x / 4 + f * 25 + (x * y) % 7) & 0xff);
+                p[1] = uchar((y / 3 + f * 40) & 0xff);
+                p[2] = uchar(((x + y) / 8 + (x ^ y) % 5) & 0xff);
+            }
+        }
+        fotos << tmp + QStringLiteral("/foto%1.jpg").arg(f);
+        if (!SaveJpeg(d, fotos.back(), 85))
+            return false;
+    }
+    for (int i = 1; i <= n; ++i) {
+        QString pfad;
+        SeiteOeffnen(i, pfad, true);
+        const int s = Album.Seiten[i].Fensterindex;
+        const int e = std::max(1, Seitendaten[s].Bilder.ubound() + 1);
+        Seitendaten[s].Bilder.redimPreserve(e);
+        BildTyp &b = Seitendaten[s].Bilder[e];
+        b.Datei = fotos[(i - 1) % fotos.size()];
+        b.Left = 300;
+        b.Top = 120;
+        b.Width = 320;
+        b.Height = 240;
+        b.OriginalBreite = 1024;
+        b.OriginalHoehe = 768;
+        SpeicherDatei(albumOrdner + Album.Seiten[i].Name + QStringLiteral(".apg"), s);
+        seitenfensterEntladen(s);
+        Seitendaten[s] = SeiteTyp{};
+    }
+    return true;
+}
+
+// The output folder's files packed by our zip writer and by zip, five turns each, alternating
+// (the medians count): the ratio of the sizes of the two archives, none when one failed.
+std::optional<double> vergleicheArchive(const QString &aus, const QString &tmp)
+{
+    auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+    const QString ordner = aus + QLatin1Char('/');
+    QStringList dateien;
+    for (QDirIterator it(ordner, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString d = it.next();
+        if (!d.endsWith(QLatin1String(".zip")))
+            dateien << d;
+    }
+    dateien.sort();
+    const QString unser = tmp + QStringLiteral("/unser.zip");
+    const QString fremd = tmp + QStringLiteral("/zip.zip");
+    QStringList relativ;
+    for (const QString &d : dateien)
+        relativ << d.mid(ordner.size());
+    std::vector<qint64> zeitenUnser, zeitenZip;
+    ZipErgebnis e;
+    bool zipOk = true;
+    QString zipFehler;
+    for (int runde = 0; runde < 5; ++runde) {
+        QFile::remove(fremd);
+        QElapsedTimer z;
+        z.start();
+        e = ZipFiles(dateien, unser, ordner, QString(), 0);
+        zeitenUnser.push_back(z.nsecsElapsed());
+        QProcess zip;
+        zip.setWorkingDirectory(ordner);
+        z.restart();
+        zip.start(QStringLiteral("zip"), QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-r"), fremd} + relativ);
+        zipOk = zipOk && zip.waitForFinished(600000) && zip.exitCode() == 0;
+        zeitenZip.push_back(z.nsecsElapsed());
+        if (!zipOk)
+            zipFehler = QString::fromLocal8Bit(zip.readAllStandardError());
+    }
+    std::sort(zeitenUnser.begin(), zeitenUnser.end());
+    std::sort(zeitenZip.begin(), zeitenZip.end());
+    const qint64 tUnser = zeitenUnser[2];
+    const qint64 tZip = zeitenZip[2];
+    if (e.art != ZipErgebnis::Art::Geschrieben || !zipOk) {
+        std::printf("archive comparison failed: ours %s, zip %s\n", qPrintable(e.fehler), zipOk ? "ok" : qPrintable(zipFehler));
+        return std::nullopt;
+    }
+    const double gUnser = double(QFileInfo(unser).size()), gZip = double(QFileInfo(fremd).size());
+    std::printf("archive of %lld files (median of 5): ours %.1f ms, %.0f bytes; zip -9 -q -r %.1f ms, %.0f bytes; time ratio %.2f, "
+                "size ratio %.3f (goal: within 20 %%)\n",
+                static_cast<long long>(dateien.size()), ms(tUnser), gUnser, ms(tZip), gZip, double(tUnser) / double(tZip),
+                gUnser / gZip);
+    return gUnser / gZip;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -84,66 +210,8 @@ int main(int argc, char **argv)
     installiereSuchdateiErzeuger();
     installiereHtmlMailSchritt();
 
-    QStringList namen;
-    for (int i = 1; i <= n; ++i)
-        namen << QStringLiteral("Seite %1").arg(i);
-    if (!bilder) {
-        LadeStandards();
-        Album.Seitenvorlage.Hintergrund.clear();
-        Album.Seitenvorlage.Navigation = NavigationTyp{};
-    }
-    const QString albumOrdner = tmp.path() + QStringLiteral("/album/");
-    if (!generiertesalbum::erzeuge(QStringLiteral("Bench"), namen, albumOrdner, true))
+    if (!baueAlbum(tmp.path(), n, bilder))
         return 1;
-    if (!bilder) {
-        // erzeuge starts from the defaults: the pages were made from the template; strip them.
-        for (int i = 1; i <= n; ++i) {
-            QString pfad;
-            SeiteOeffnen(i, pfad, true);
-            const int s = Album.Seiten[i].Fensterindex;
-            Seitendaten[s].Hintergrund.clear();
-            Seitendaten[s].Navigation = NavigationTyp{};
-            SpeicherDatei(albumOrdner + Album.Seiten[i].Name + QStringLiteral(".apg"), s);
-            seitenfensterEntladen(s);
-            Seitendaten[s] = SeiteTyp{};
-        }
-    }
-    // Ten photographs for the pictures of the pages.
-    QStringList fotos;
-    for (int f = 0; f < 10; ++f) {
-        cDIBSection d;
-        if (!d.Create(1024, 768))
-            return 1;
-        for (int y = 0; y < 768; ++y) {
-            uchar *p = d.pixel(0, y);
-            for (int x = 0; x < 1024; ++x, p += 3) {
-                p[0] = uchar((x / 4 + f * 25 + (x * y) % 7) & 0xff);
-                p[1] = uchar((y / 3 + f * 40) & 0xff);
-                p[2] = uchar(((x + y) / 8 + (x ^ y) % 5) & 0xff);
-            }
-        }
-        fotos << tmp.path() + QStringLiteral("/foto%1.jpg").arg(f);
-        if (!SaveJpeg(d, fotos.back(), 85))
-            return 1;
-    }
-    for (int i = 1; i <= n; ++i) {
-        QString pfad;
-        SeiteOeffnen(i, pfad, true);
-        const int s = Album.Seiten[i].Fensterindex;
-        const int e = std::max(1, Seitendaten[s].Bilder.ubound() + 1);
-        Seitendaten[s].Bilder.redimPreserve(e);
-        BildTyp &b = Seitendaten[s].Bilder[e];
-        b.Datei = fotos[(i - 1) % fotos.size()];
-        b.Left = 300;
-        b.Top = 120;
-        b.Width = 320;
-        b.Height = 240;
-        b.OriginalBreite = 1024;
-        b.OriginalHoehe = 768;
-        SpeicherDatei(albumOrdner + Album.Seiten[i].Name + QStringLiteral(".apg"), s);
-        seitenfensterEntladen(s);
-        Seitendaten[s] = SeiteTyp{};
-    }
     const QString aus = tmp.path() + QStringLiteral("/aus");
     FrmHTMLGenerator::setzeOrdnerwahl([&aus](const QString &) { return aus; });
 
@@ -192,56 +260,12 @@ int main(int argc, char **argv)
     if (mail && schritte.size() == std::size_t(n) + 2)
         std::printf("mail step (archive written off the window thread): %.1f ms\n", ms(schritte.back()));
 
-    // The output folder's files packed by both writers.
-    const QString ordner = aus + QLatin1Char('/');
-    QStringList dateien;
-    for (QDirIterator it(ordner, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString d = it.next();
-        if (!d.endsWith(QLatin1String(".zip")))
-            dateien << d;
-    }
-    dateien.sort();
-    const QString unser = tmp.path() + QStringLiteral("/unser.zip");
-    const QString fremd = tmp.path() + QStringLiteral("/zip.zip");
-    QStringList relativ;
-    for (const QString &d : dateien)
-        relativ << d.mid(ordner.size());
-    // Five turns each, alternating; the medians count.
-    std::vector<qint64> zeitenUnser, zeitenZip;
-    ZipErgebnis e;
-    bool zipOk = true;
-    QString zipFehler;
-    for (int runde = 0; runde < 5; ++runde) {
-        QFile::remove(fremd);
-        QElapsedTimer z;
-        z.start();
-        e = ZipFiles(dateien, unser, ordner, QString(), 0);
-        zeitenUnser.push_back(z.nsecsElapsed());
-        QProcess zip;
-        zip.setWorkingDirectory(ordner);
-        z.restart();
-        zip.start(QStringLiteral("zip"), QStringList{QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-r"), fremd} + relativ);
-        zipOk = zipOk && zip.waitForFinished(600000) && zip.exitCode() == 0;
-        zeitenZip.push_back(z.nsecsElapsed());
-        if (!zipOk)
-            zipFehler = QString::fromLocal8Bit(zip.readAllStandardError());
-    }
-    std::sort(zeitenUnser.begin(), zeitenUnser.end());
-    std::sort(zeitenZip.begin(), zeitenZip.end());
-    const qint64 tUnser = zeitenUnser[2];
-    const qint64 tZip = zeitenZip[2];
-    if (e.art != ZipErgebnis::Art::Geschrieben || !zipOk) {
-        std::printf("archive comparison failed: ours %s, zip %s\n", qPrintable(e.fehler), zipOk ? "ok" : qPrintable(zipFehler));
+    const std::optional<double> groessen = vergleicheArchive(aus, tmp.path());
+    if (!groessen)
         return 1;
-    }
-    const double gUnser = double(QFileInfo(unser).size()), gZip = double(QFileInfo(fremd).size());
-    std::printf("archive of %lld files (median of 5): ours %.1f ms, %.0f bytes; zip -9 -q -r %.1f ms, %.0f bytes; time ratio %.2f, "
-                "size ratio %.3f (goal: within 20 %%)\n",
-                static_cast<long long>(dateien.size()), ms(tUnser), gUnser, ms(tZip), gZip, double(tUnser) / double(tZip),
-                gUnser / gZip);
     benchgoal::atMost("whole run ms", ms(gesamt), 10000, "ms");
     benchgoal::atMost("longest gap ms", ms(laengsteLuecke), 50, "ms");
-    benchgoal::atMost("archive size ours / zip", gUnser / gZip, 1.2);
+    benchgoal::atMost("archive size ours / zip", *groessen, 1.2);
     benchgoal::atLeast("run completed", ergebnis == QDialog::Accepted ? 1 : 0, 1);
     return benchgoal::goalReport();
 }

@@ -152,6 +152,61 @@ int leseSeiteOhneFenster(int Seite, QString &Fehler)
     return s;
 }
 
+namespace {
+
+// Asks for a page file from outside the album; refuses one the album holds already, by its
+// path or by its name. False: nothing chosen or refused.
+bool waehleSeitendateiVonAussen(QString &Pfad)
+{
+    Pfad = albumUi().ZeigeOeffnenDialog(Album.Verzeichnis.isEmpty() ? AppPfad : Album.Verzeichnis, 4, QString());
+    if (Pfad.isEmpty())
+        return false;
+    QString ordner, datei;
+    TeilePfad(Pfad, ordner, datei);
+    for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+        const Seiteneintrag &e = Album.Seiten[i];
+        if (Pfad == e.Verzeichnis + e.Datei) {
+            Meldung(QStringLiteral("Datei ") + QLatin1Char(' ') + Pfad + QLatin1Char(' ')
+                        + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
+            return false;
+        }
+        if (datei.toLower() == e.Datei.toLower() || datei.toLower() == (e.Name + QStringLiteral(".apg")).toLower()) {
+            Meldung(QStringLiteral("Eine Seite mit dem Namen ") + QLatin1Char(' ') + datei + QLatin1Char(' ')
+                        + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads a page file whole; names what went wrong. False: nothing read.
+bool leseSeiteMitMeldung(const QString &Pfad, SeiteTyp &gelesen)
+{
+    bool alt = false;
+    const LeseErgebnis e = leseSeitenDatei(Pfad, gelesen, alt);
+    switch (e.fehler) {
+    case LeseFehler::Keiner:
+        return true;
+    case LeseFehler::Oeffnen:
+        meldeLesefehler(QStringLiteral("Datei kann nicht geöffnet werden: "), Pfad, e);
+        return false;
+    case LeseFehler::Kopf:
+        meldeLesefehler(QStringLiteral("Fehler beim lesen der Datei: "), Pfad, e);
+        return false;
+    case LeseFehler::Format:
+        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), meldung::NurOk, QString());
+        return false;
+    case LeseFehler::Datensatz:
+        meldeLesefehler(alt ? QStringLiteral("Fehler beim lesen der Datei: ")
+                            : QStringLiteral("Datei kann nicht geöffnet werden: "),
+                        Pfad, e);
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
 void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
 {
     if (Seite < 0 || Seite > Album.Seitenanzahl)
@@ -181,26 +236,8 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         return;
     }
 
-    if (Seite == 0 && Pfad.isEmpty()) {
-        Pfad = albumUi().ZeigeOeffnenDialog(Album.Verzeichnis.isEmpty() ? AppPfad : Album.Verzeichnis, 4, QString());
-        if (Pfad.isEmpty())
-            return;
-        QString ordner, datei;
-        TeilePfad(Pfad, ordner, datei);
-        for (int i = 1; i <= Album.Seitenanzahl; ++i) {
-            const Seiteneintrag &e = Album.Seiten[i];
-            if (Pfad == e.Verzeichnis + e.Datei) {
-                Meldung(QStringLiteral("Datei ") + QLatin1Char(' ') + Pfad + QLatin1Char(' ')
-                            + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
-                return;
-            }
-            if (datei.toLower() == e.Datei.toLower() || datei.toLower() == (e.Name + QStringLiteral(".apg")).toLower()) {
-                Meldung(QStringLiteral("Eine Seite mit dem Namen ") + QLatin1Char(' ') + datei + QLatin1Char(' ')
-                            + QStringLiteral(" besteht bereits im Album!"), meldung::Ausruf, QStringLiteral("Seite laden abgelehnt"));
-                return;
-            }
-        }
-    }
+    if (Seite == 0 && Pfad.isEmpty() && !waehleSeitendateiVonAussen(Pfad))
+        return;
 
     // A page file from outside the album whose rewrite was cut short is put back first (the
     // album's own folders were cleared when it was opened).
@@ -214,26 +251,8 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
 
     // The whole file is read before a slot is taken, so a damaged file leaves no half-read page.
     SeiteTyp gelesen;
-    bool alt = false;
-    const LeseErgebnis e = leseSeitenDatei(Pfad, gelesen, alt);
-    switch (e.fehler) {
-    case LeseFehler::Keiner:
-        break;
-    case LeseFehler::Oeffnen:
-        meldeLesefehler(QStringLiteral("Datei kann nicht geöffnet werden: "), Pfad, e);
+    if (!leseSeiteMitMeldung(Pfad, gelesen))
         return;
-    case LeseFehler::Kopf:
-        meldeLesefehler(QStringLiteral("Fehler beim lesen der Datei: "), Pfad, e);
-        return;
-    case LeseFehler::Format:
-        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), meldung::NurOk, QString());
-        return;
-    case LeseFehler::Datensatz:
-        meldeLesefehler(alt ? QStringLiteral("Fehler beim lesen der Datei: ")
-                            : QStringLiteral("Datei kann nicht geöffnet werden: "),
-                        Pfad, e);
-        return;
-    }
 
     QString ordner, datei;
     TeilePfad(Pfad, ordner, datei);

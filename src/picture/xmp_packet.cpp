@@ -35,6 +35,22 @@ bool isNameChar(char c)
            c == '.' || c == ':' || uchar(c) >= 0x80;
 }
 
+// From i (after an attribute's name): past "= " to the quote that opens its value; -1 where no
+// quoted value follows.
+qsizetype attributeQuote(const QByteArray &p, qsizetype i)
+{
+    while (i < p.size() && isSpace(p[i]))
+        ++i;
+    if (i >= p.size() || p[i] != '=')
+        return -1;
+    ++i;
+    while (i < p.size() && isSpace(p[i]))
+        ++i;
+    if (i >= p.size() || (p[i] != '"' && p[i] != '\''))
+        return -1;
+    return i;
+}
+
 // The prefixes the packet binds to the namespace (xmlns:p="uri"), and the prefix the writers
 // use for it where the packet leaves that one unbound (as careless writers do).
 QByteArrayList prefixesOf(const QByteArray &p, const char *uri)
@@ -47,14 +63,8 @@ QByteArrayList prefixesOf(const QByteArray &p, const char *uri)
             ++i;
         const QByteArray prefix = p.mid(start, i - start);
         bound << prefix;
-        while (i < p.size() && isSpace(p[i]))
-            ++i;
-        if (i >= p.size() || p[i] != '=')
-            continue;
-        ++i;
-        while (i < p.size() && isSpace(p[i]))
-            ++i;
-        if (i >= p.size() || (p[i] != '"' && p[i] != '\''))
+        i = attributeQuote(p, i);
+        if (i < 0)
             continue;
         const char quote = p[i];
         const qsizetype end = p.indexOf(quote, i + 1);
@@ -136,15 +146,8 @@ std::vector<Statement> statementsOf(const QByteArray &p, const QByteArray &quali
             }
         } else if (isSpace(p[at - 1])) {
             // An attribute.
-            qsizetype i = after;
-            while (i < p.size() && isSpace(p[i]))
-                ++i;
-            if (i >= p.size() || p[i] != '=')
-                continue;
-            ++i;
-            while (i < p.size() && isSpace(p[i]))
-                ++i;
-            if (i >= p.size() || (p[i] != '"' && p[i] != '\''))
+            const qsizetype i = attributeQuote(p, after);
+            if (i < 0)
                 continue;
             const qsizetype close = p.indexOf(p[i], i + 1);
             if (close < 0)

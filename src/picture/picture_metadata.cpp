@@ -477,15 +477,10 @@ void readPng(const QByteArray &f, Metadata &m)
                     pngText(keyword, text, false, m);
                 continue;
             }
-            // iTXt: keyword, compressed flag, method, language, translated keyword, text.
-            if (z + 3 > data.size())
+            bool compressed = false;
+            const qsizetype t = zlibstream::iTxtTextStart(data, compressed);
+            if (t < 0)
                 continue;
-            const bool compressed = data[z + 1] != 0;
-            const qsizetype language = data.indexOf('\0', z + 3);
-            const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
-            if (translated < 0)
-                continue;
-            const qsizetype t = translated + 1;
             if (!compressed)
                 text = data.mid(t);
             else if (!inflate(data, t, text))

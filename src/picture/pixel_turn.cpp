@@ -161,11 +161,6 @@ bool PixelRows::allocate(int width, int height, int bitsPerPixel)
     return true;
 }
 
-bool PixelRows::turnInto(PixelRows &out, bool clockwise, PictureProgress *progress) const
-{
-    return transformInto(out, quarterTurn(clockwise), progress);
-}
-
 bool PixelRows::transformInto(PixelRows &out, Transform transform, PictureProgress *progress) const
 {
     const bool swapped = swapsAxes(transform);

@@ -80,8 +80,6 @@ public:
     uchar *row(int y) { return m_data.get() + qsizetype(y) * m_rowBytes; }
     const uchar *row(int y) const { return m_data.get() + qsizetype(y) * m_rowBytes; }
 
-    // The pixels turned a quarter into `out`. False when memory runs out.
-    bool turnInto(PixelRows &out, bool clockwise, PictureProgress *progress = nullptr) const;
     // The pixels transformed into `out`. False when memory runs out.
     bool transformInto(PixelRows &out, Transform transform, PictureProgress *progress = nullptr) const;
 

@@ -242,6 +242,17 @@ bool isVideoProperty(const QByteArray &local)
     return local.startsWith("MicroVideo") || local.startsWith("MotionPhoto");
 }
 
+// The statements that announce a video after the picture, first to last.
+std::vector<Statement> videoStatements(const QByteArray &p)
+{
+    std::vector<Statement> all = statementsIn(p, kCameraNs, isVideoProperty);
+    const std::vector<Statement> directory =
+        statementsIn(p, kContainerNs, [](const QByteArray &local) { return local == "Directory"; });
+    all.insert(all.end(), directory.begin(), directory.end());
+    std::sort(all.begin(), all.end(), [](const Statement &a, const Statement &b) { return a.start < b.start; });
+    return all;
+}
+
 } // namespace
 
 bool makeTrue(QByteArray &packet, int w, int h, bool resetOrientation)
@@ -265,15 +276,11 @@ bool makeTrue(QByteArray &packet, int w, int h, bool resetOrientation)
 bool withoutVideo(QByteArray &packet)
 {
     const qsizetype size = packet.size();
-    std::vector<Statement> gone = statementsIn(packet, kCameraNs, isVideoProperty);
-    const std::vector<Statement> directory =
-        statementsIn(packet, kContainerNs, [](const QByteArray &local) { return local == "Directory"; });
-    gone.insert(gone.end(), directory.begin(), directory.end());
+    const std::vector<Statement> gone = videoStatements(packet);
     if (gone.empty())
         return false;
     // Whole statements only, a statement inside another going with it; then from the last one
     // back, so that the places of the earlier ones stay.
-    std::sort(gone.begin(), gone.end(), [](const Statement &a, const Statement &b) { return a.start < b.start; });
     std::vector<Statement> outer;
     for (const Statement &s : gone)
         if (outer.empty() || s.start >= outer.back().end)
@@ -300,8 +307,7 @@ int orientation(const QByteArray &packet)
 
 bool announcesVideo(const QByteArray &packet)
 {
-    return !statementsIn(packet, kCameraNs, isVideoProperty).empty() ||
-           !statementsIn(packet, kContainerNs, [](const QByteArray &local) { return local == "Directory"; }).empty();
+    return !videoStatements(packet).empty();
 }
 
 bool editJpeg(QByteArray &jpeg, const Edit &edit)
@@ -325,16 +331,12 @@ bool editJpeg(QByteArray &jpeg, const Edit &edit)
 
 bool editPngText(QByteArray &data, const Edit &edit)
 {
-    // Keyword, compression flag and method, language, translated keyword, then the text.
-    constexpr qsizetype keyword = sizeof kPngKeyword;
-    if (!data.startsWith(QByteArray(kPngKeyword, keyword)) || data.size() < keyword + 2)
+    if (!data.startsWith(QByteArray(kPngKeyword, sizeof kPngKeyword)))
         return false;
-    const bool compressed = data[keyword] != 0;
-    const qsizetype language = data.indexOf('\0', keyword + 2);
-    const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
-    if (translated < 0)
+    bool compressed = false;
+    const qsizetype text = zlibstream::iTxtTextStart(data, compressed);
+    if (text < 0)
         return false;
-    const qsizetype text = translated + 1;
     QByteArray packet;
     if (!compressed)
         packet = data.mid(text);

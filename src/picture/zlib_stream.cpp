@@ -46,4 +46,15 @@ QByteArray deflated(const QByteArray &in)
     return r;
 }
 
+qsizetype iTxtTextStart(const QByteArray &data, bool &compressed)
+{
+    const qsizetype keywordEnd = data.indexOf('\0');
+    if (keywordEnd <= 0 || keywordEnd + 3 > data.size())
+        return -1;
+    compressed = data[keywordEnd + 1] != 0;
+    const qsizetype language = data.indexOf('\0', keywordEnd + 3);
+    const qsizetype translated = language < 0 ? -1 : data.indexOf('\0', language + 1);
+    return translated < 0 ? -1 : translated + 1;
+}
+
 } // namespace zlibstream

@@ -12,4 +12,9 @@ bool inflated(const char *data, qsizetype n, QByteArray &out, qsizetype cap);
 // The bytes deflated at the strongest level; empty when zlib refuses them.
 QByteArray deflated(const QByteArray &in);
 
+// Where the text of an iTXt chunk's data starts (after its keyword, compression flag and
+// method, language and translated keyword), and whether it is compressed; -1 where the chunk
+// is cut before it.
+qsizetype iTxtTextStart(const QByteArray &data, bool &compressed);
+
 } // namespace zlibstream

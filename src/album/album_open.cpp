@@ -196,7 +196,7 @@ bool albumOeffnen(const QString &DateiArgument)
     {
         QString ordner, name;
         TeilePfad(*datei, ordner, name);
-        removeStaleTemporaries(ordner.isEmpty() ? QStringLiteral("./") : ordner, &wiederhergestellt);
+        removeStaleTemporaries(ordner, &wiederhergestellt);
     }
     // The file is read whole into a record of its own before anything of the open album changes.
     AlbumTyp neu;

@@ -245,7 +245,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         QString ordner, datei;
         TeilePfad(Pfad, ordner, datei);
         QStringList wiederhergestellt;
-        removeStaleTemporaries(ordner.isEmpty() ? QStringLiteral("./") : ordner, &wiederhergestellt);
+        removeStaleTemporaries(ordner, &wiederhergestellt);
         meldeWiederhergestellt(wiederhergestellt);
     }
 

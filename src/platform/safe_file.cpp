@@ -186,6 +186,26 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
     return kept;
 }
 
+// Writes the n bytes at `data` into `fd` from `at` on. Errno on failure.
+int writeAllAt(int fd, const char *data, qsizetype n, off_t at)
+{
+    for (qsizetype done = 0; done < n;) {
+        const ssize_t w = ::pwrite(fd, data + done, size_t(n - done), at + done);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += w;
+    }
+    return 0;
+}
+
+int writeAllAt(int fd, const QByteArray &bytes, off_t at)
+{
+    return writeAllAt(fd, bytes.constData(), bytes.size(), at);
+}
+
 // Copies every byte of `from` from `fromAt` on over `to` from `toAt` on; `afterBlock` is told the
 // bytes copied so far after each block. Errno on failure.
 int copyContent(int from, off_t fromAt, int to, off_t toAt, const std::function<void(qint64)> &afterBlock = {})
@@ -200,33 +220,12 @@ int copyContent(int from, off_t fromAt, int to, off_t toAt, const std::function<
         }
         if (n == 0)
             return 0;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::pwrite(to, buffer.data() + done, size_t(n - done), toAt + copied + done);
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            done += w;
-        }
+        if (const int e = writeAllAt(to, buffer.data(), n, toAt + copied))
+            return e;
         copied += n;
         if (afterBlock)
             afterBlock(copied);
     }
-}
-
-int writeAllAt(int fd, const QByteArray &bytes, off_t at)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += w;
-    }
-    return 0;
 }
 
 // Waits until the names in the folder are on the disk. Errno on failure.
@@ -583,7 +582,10 @@ bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
 
 int removeStaleTemporaries(const QString &folder, QStringList *restored)
 {
-    const QString ordner = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    // An empty folder is the working folder (as in a path without one), never the root.
+    const QString ordner = folder.isEmpty()                      ? QStringLiteral("./")
+                           : folder.endsWith(QLatin1Char('/')) ? folder
+                                                               : folder + QLatin1Char('/');
     const QString tag = computerTag();
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden | QDir::System);

@@ -89,9 +89,10 @@ QString temporaryNameIn(const QString &folder, const QString &extension);
 inline constexpr int kLeftoverAgeSeconds = 120;
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
 
-// Removes from the folder the temporary files named by temporaryNameIn on this computer that
-// isLeftoverOfEndedProcess finds left behind. Names of another form (older runs, other
-// computers, the user's own files that look alike) and links are left alone.
+// Removes from the folder (an empty one: the working folder) the temporary files named by
+// temporaryNameIn on this computer that isLeftoverOfEndedProcess finds left behind. Names of
+// another form (older runs, other computers, the user's own files that look alike) and links
+// are left alone.
 //
 // The safety copy of a rewrite in place (extension "sicherung", see replaceKeepingOwnership) is
 // a rollback journal: it names the file it holds, and it is complete and on the disk before the

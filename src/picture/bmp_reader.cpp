@@ -58,11 +58,7 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
     if (w * h > runLengthReach(n, w))
         return refuse(QStringLiteral("The run-length data of %1 bytes cannot describe %2 x %3 pixels").arg(n).arg(w).arg(h));
     qint64 x = 0, y = 0, i = 0;
-    auto put = [&](int value) {
-        if (indices)
-            indices[y * w + x] = uchar(value);
-        ++x;
-    };
+    auto put = [&](int value) { indices[y * w + x++] = uchar(value); };
     while (y < h) {
         if (n - i < 2)
             return refuse(QStringLiteral("The run-length data end before the picture is complete"));
@@ -71,8 +67,12 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
         if (count > 0) {
             if (x + count > w)
                 return refuse(QStringLiteral("A run goes past the end of its row"));
-            for (int k = 0; k < count; ++k)
-                put(bits == 8 ? value : (k & 1) ? (value & 15) : (value >> 4));
+            // Without a target (the check before memory is taken) only the place moves on.
+            if (!indices)
+                x += count;
+            else
+                for (int k = 0; k < count; ++k)
+                    put(bits == 8 ? value : (k & 1) ? (value & 15) : (value >> 4));
             continue;
         }
         switch (value) {
@@ -100,8 +100,11 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
                 return refuse(QStringLiteral("The run-length data end before the picture is complete"));
             if (x + value > w)
                 return refuse(QStringLiteral("A run goes past the end of its row"));
-            for (int k = 0; k < value; ++k)
-                put(bits == 8 ? in[i + k] : (k & 1) ? (in[i + k / 2] & 15) : (in[i + k / 2] >> 4));
+            if (!indices)
+                x += value;
+            else
+                for (int k = 0; k < value; ++k)
+                    put(bits == 8 ? in[i + k] : (k & 1) ? (in[i + k / 2] & 15) : (in[i + k / 2] >> 4));
             i += bytes + (bytes & 1);
             break;
         }

@@ -198,9 +198,11 @@ bool SpeichereAlsStandard()
     auto neu = schreibeVorlageNeben(standard);
     if (!neu)
         return false;
-    // The old standard goes on under the first free numbered name. A file is copied there and
-    // then replaced as every save replaces a file, so that "Album.vor" keeps its owner, group,
-    // permissions, access control list and attributes; a link is moved there itself.
+    // The old standard goes on under the first free numbered name. A file is copied there, the
+    // copy taking its group, permissions, access control list and attributes (and its owner where
+    // that may be given), and then replaced as every save replaces a file, so that "Album.vor"
+    // keeps its owner, group, permissions, access control list and attributes; a link is moved
+    // there itself.
     const QFileInfo alt(standard);
     QString aufbewahrt;
     if (alt.exists() || alt.isSymLink()) {
@@ -208,7 +210,7 @@ bool SpeichereAlsStandard()
         for (int n = 1;; ++n) {
             const QString ziel = standard + QString::number(n);
             QString fehler;
-            if (link ? renameNoReplace(standard, ziel, &fehler) : dateiop::kopiere(standard, ziel, false, &fehler)) {
+            if (link ? renameNoReplace(standard, ziel, &fehler) : dateiop::kopiereMitZugang(standard, ziel, &fehler)) {
                 if (!link)
                     aufbewahrt = ziel;
                 break;

@@ -64,8 +64,9 @@ bool schreibeAlles(int fd, const char *daten, size_t laenge)
 }
 
 // Writes the bytes of `von` into a new file beside `nach`, with `dauerhaft` waiting until they
-// are on the disk; its name in *temp. Errno on failure.
-int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, bool dauerhaft)
+// are on the disk; its name in *temp. With `zugang` it takes who may use `von` as far as it can
+// (keepOwnership). Errno on failure.
+int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, bool dauerhaft, bool zugang = false)
 {
     Deskriptor quelle;
     quelle.fd = ::open(name(von).constData(), O_RDONLY | O_CLOEXEC);
@@ -108,6 +109,10 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, boo
     }
     // The copy keeps the source's permission bits and its times.
     ::fchmod(neu.fd, st.st_mode & 07777);
+    // What goes over of owner, group, access control list and attributes (a user may not give a
+    // file away).
+    if (zugang)
+        (void)keepOwnership(von, neu.fd);
     const struct timespec zeiten[2] = {st.st_atim, st.st_mtim};
     ::futimens(neu.fd, zeiten);
     if (dauerhaft && ::fsync(neu.fd) != 0)
@@ -182,6 +187,27 @@ bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fe
         return false;
     }
     if (renameNoReplace(tempName, nach, fehler))
+        return true;
+    ::unlink(temp.constData());
+    return false;
+}
+
+bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler)
+{
+    if (!gueltig(name(von)) || !gueltig(name(nach))) {
+        setzeFehler(fehler, EINVAL);
+        return false;
+    }
+    if (const int e = eingespeisterFehler(Vorgang::Kopieren, nach)) {
+        setzeFehler(fehler, e);
+        return false;
+    }
+    QByteArray temp;
+    if (const int e = schreibeKopie(von, nach, &temp, true, true)) {
+        setzeFehler(fehler, e);
+        return false;
+    }
+    if (renameNoReplace(QFile::decodeName(temp), nach, fehler))
         return true;
     ::unlink(temp.constData());
     return false;

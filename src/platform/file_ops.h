@@ -37,6 +37,11 @@ bool gleicheDatei(const QString &a, const QString &b);
 // lost) it is left to the disk's cache instead of waited for.
 bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr,
              bool dauerhaft = true);
+// Copies the file `von` to the new name `nach` (an existing name is refused), and the copy keeps
+// who may use `von` as far as the user may give it: its owner, group, permission bits, access
+// control list and attributes (keepOwnership, safe_file.h). False with the system's description
+// in *fehler, and nothing written.
+bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler = nullptr);
 // Moves the file: one rename on one file system; across file systems a copy onto the target,
 // then the source deleted. The same refusal of an existing name without `ersetzen`.
 bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr);

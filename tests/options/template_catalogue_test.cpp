@@ -238,7 +238,7 @@ TEST_F(Vorlagenkatalog, NewStandardMovesTheOldOneToTheFirstFreeNumber)
 // The standard template in a program folder that others use too keeps who may use it: its owner
 // and group (another user's and a group's, where the administrator can make them), its
 // permissions, an entry of its access control list and an attribute, whether the new file can
-// take them over or the old one is rewritten in place.
+// take them over or the old one is rewritten in place; and so does the old one kept aside.
 TEST_F(Vorlagenkatalog, ANewStandardKeepsWhoMayUseTheOldOne)
 {
     MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
@@ -263,6 +263,8 @@ TEST_F(Vorlagenkatalog, ANewStandardKeepsWhoMayUseTheOldOne)
         QFile eins(standard + QStringLiteral("1"));
         ASSERT_TRUE(eins.open(QIODevice::ReadOnly));
         EXPECT_EQ(eins.readAll(), QByteArray("alt"));
+        // The old standard kept aside keeps who may use it too.
+        EXPECT_EQ(geteilt::zugangVon(standard + QStringLiteral("1")), vorher) << anOrt;
         EXPECT_EQ(dateienIn(prog), (QStringList{QStringLiteral("Album.vor"), QStringLiteral("Album.vor1")})) << anOrt;
         EXPECT_TRUE(meldungen.empty());
     }

@@ -7,6 +7,7 @@
 #include "base/message.h"
 #include "base/program_options.h"
 #include "platform/hook.h"
+#include "platform/safety_copy.h"
 
 #include <QChar>
 #include <QRegularExpression>
@@ -196,6 +197,21 @@ LeseErgebnis leseDaten(const QByteArray &bytes, qsizetype position, R &record)
     return e;
 }
 
+// A file that cannot be read may be one whose rewrite in place another user's run cut short: its
+// reason then says whose save it was, and that that user's next open puts it back.
+LeseErgebnis mitAbgebrochenemSpeichern(const QString &Datei, LeseErgebnis e)
+{
+    if (e.ok())
+        return e;
+    const QString wer = cutSaveOfOtherUser(Datei);
+    if (!wer.isEmpty())
+        e.beschreibung += (e.beschreibung.isEmpty() ? QString() : QString(QChar(13)))
+                          + QStringLiteral("Das Speichern dieser Datei durch den Benutzer %1 wurde abgebrochen. Beim nächsten "
+                                           "Öffnen des Albums durch %1 wird sie wiederhergestellt.")
+                                .arg(wer);
+    return e;
+}
+
 LeseErgebnis beschaedigt()
 {
     LeseErgebnis e;
@@ -339,7 +355,9 @@ AlbumTyp vorlagenkopie(const AlbumTyp &album)
     return v;
 }
 
-LeseErgebnis leseAlbumDatei(const QString &Datei, AlbumTyp &album)
+namespace {
+
+LeseErgebnis leseAlbumDateiAllein(const QString &Datei, AlbumTyp &album)
 {
     QByteArray bytes;
     Dateikopf kopf;
@@ -362,6 +380,13 @@ LeseErgebnis leseAlbumDatei(const QString &Datei, AlbumTyp &album)
     return e;
 }
 
+} // namespace
+
+LeseErgebnis leseAlbumDatei(const QString &Datei, AlbumTyp &album)
+{
+    return mitAbgebrochenemSpeichern(Datei, leseAlbumDateiAllein(Datei, album));
+}
+
 SeiteTyp konvertiereAlteSeite(const SeiteAltTyp &alt)
 {
     SeiteTyp s;
@@ -381,7 +406,9 @@ SeiteTyp konvertiereAlteSeite(const SeiteAltTyp &alt)
     return s;
 }
 
-LeseErgebnis leseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
+namespace {
+
+LeseErgebnis leseSeitenDateiAllein(const QString &Datei, SeiteTyp &seite, bool &alt)
 {
     QByteArray bytes;
     Dateikopf kopf;
@@ -412,4 +439,11 @@ LeseErgebnis leseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
         return beschaedigt();
     seite = std::move(neu);
     return e;
+}
+
+} // namespace
+
+LeseErgebnis leseSeitenDatei(const QString &Datei, SeiteTyp &seite, bool &alt)
+{
+    return mitAbgebrochenemSpeichern(Datei, leseSeitenDateiAllein(Datei, seite, alt));
 }

@@ -162,9 +162,9 @@ void sucheSeitendateienUndBilder()
 
 // What a save cut short by a kill left beside the album's files goes before anything is read or
 // saved there again: in the album's folder, in every page's folder and in the folders of its HTML
-// and mail albums. A file whose rewrite in place was cut short is put back (its path appended to
-// Wiederhergestellt).
-void raeumeAbgebrocheneSicherungenWeg(QStringList &Wiederhergestellt)
+// and mail albums (but `Geraeumt`, cleared just before). A file whose rewrite in place was cut
+// short is put back (its path appended to Wiederhergestellt).
+void raeumeAbgebrocheneSicherungenWeg(SafetyCopyReport &Wiederhergestellt, const QString &Geraeumt)
 {
     QStringList ordner;
     if (!Album.Verzeichnis.isEmpty())
@@ -179,6 +179,7 @@ void raeumeAbgebrocheneSicherungenWeg(QStringList &Wiederhergestellt)
             ordner << mitSchraegstrichAmEnde(ziel);
     }
     ordner.removeDuplicates();
+    ordner.removeAll(Geraeumt);
     for (const QString &o : std::as_const(ordner))
         removeStaleTemporaries(o, &Wiederhergestellt);
 }
@@ -192,12 +193,10 @@ bool albumOeffnen(const QString &DateiArgument)
         return false;
 
     // An album file whose rewrite was cut short is put back before it is read.
-    QStringList wiederhergestellt;
-    {
-        QString ordner, name;
-        TeilePfad(*datei, ordner, name);
-        removeStaleTemporaries(ordner, &wiederhergestellt);
-    }
+    SafetyCopyReport wiederhergestellt;
+    QString albumordner, name;
+    TeilePfad(*datei, albumordner, name);
+    removeStaleTemporaries(albumordner, &wiederhergestellt);
     // The file is read whole into a record of its own before anything of the open album changes.
     AlbumTyp neu;
     if (!leseAlbumMitMeldung(*datei, neu)) {
@@ -208,7 +207,7 @@ bool albumOeffnen(const QString &DateiArgument)
 
     installiereAlbum(*datei, std::move(neu));
     // The pages' files likewise, before they are looked at; all that was put back in one message.
-    raeumeAbgebrocheneSicherungenWeg(wiederhergestellt);
+    raeumeAbgebrocheneSicherungenWeg(wiederhergestellt, mitSchraegstrichAmEnde(albumordner));
     meldeWiederhergestellt(wiederhergestellt);
     sucheSeitendateienUndBilder();
 

@@ -244,7 +244,7 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
     if (Seite == 0) {
         QString ordner, datei;
         TeilePfad(Pfad, ordner, datei);
-        QStringList wiederhergestellt;
+        SafetyCopyReport wiederhergestellt;
         removeStaleTemporaries(ordner, &wiederhergestellt);
         meldeWiederhergestellt(wiederhergestellt);
     }

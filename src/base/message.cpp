@@ -26,20 +26,36 @@ void setzeMeldungsHandler(MeldungsHandler h)
     meldungsHook.set(std::move(h));
 }
 
-void meldeWiederhergestellt(const QStringList &Dateien, const MeldungsHandler &zeige)
+void meldeWiederhergestellt(const SafetyCopyReport &Bericht, const MeldungsHandler &zeige)
 {
-    if (Dateien.isEmpty())
-        return;
-    const QString text = Dateien.size() == 1
-                             ? QStringLiteral("Die Datei ") + Dateien.first()
-                                   + QStringLiteral(" wurde nach einem abgebrochenen Speichern wiederhergestellt. Sie enthält "
-                                                  "wieder den Stand vor diesem Speichern.")
-                             : QStringLiteral("Diese Dateien wurden nach einem abgebrochenen Speichern wiederhergestellt und "
-                                                  "enthalten wieder den Stand vor diesem Speichern:")
-                                   + QChar(13) + Dateien.join(QChar(13));
-    const QString titel = QStringLiteral("Wiederhergestellt");
-    if (zeige)
-        zeige(text, meldung::Ausruf, titel);
-    else
-        Meldung(text, meldung::Ausruf, titel);
+    const auto melde = [&zeige](const QString &text, const QString &titel) {
+        if (zeige)
+            zeige(text, meldung::Ausruf, titel);
+        else
+            Meldung(text, meldung::Ausruf, titel);
+    };
+    const QStringList &Dateien = Bericht.restored;
+    if (!Dateien.isEmpty()) {
+        melde(Dateien.size() == 1 ? QStringLiteral("Die Datei ") + Dateien.first()
+                                        + QStringLiteral(" wurde nach einem abgebrochenen Speichern wiederhergestellt. Sie enthält "
+                                                         "wieder den Stand vor diesem Speichern.")
+                                  : QStringLiteral("Diese Dateien wurden nach einem abgebrochenen Speichern wiederhergestellt und "
+                                                   "enthalten wieder den Stand vor diesem Speichern:")
+                                        + QChar(13) + Dateien.join(QChar(13)),
+              QStringLiteral("Wiederhergestellt"));
+    }
+    const QList<SafetyCopyReport::Kept> &behalten = Bericht.kept;
+    if (behalten.size() == 1) {
+        const SafetyCopyReport::Kept &k = behalten.first();
+        melde(QStringLiteral("Die Datei ") + k.file + QStringLiteral(" wurde nach einem abgebrochenen Speichern nicht wiederhergestellt: ")
+                  + k.reason + QLatin1Char('.') + QChar(13) + QStringLiteral("Ihr Stand vor diesem Speichern bleibt in der Sicherungskopie ")
+                  + k.copy + QStringLiteral(" erhalten."),
+              QStringLiteral("Nicht wiederhergestellt"));
+    } else if (!behalten.isEmpty()) {
+        QString text = QStringLiteral("Diese Dateien wurden nach einem abgebrochenen Speichern nicht wiederhergestellt; ihr Stand vor "
+                                      "diesem Speichern bleibt in ihren Sicherungskopien erhalten:");
+        for (const SafetyCopyReport::Kept &k : behalten)
+            text += QChar(13) + k.file + QStringLiteral(": ") + k.reason + QStringLiteral(" (Sicherungskopie ") + k.copy + QLatin1Char(')');
+        melde(text, QStringLiteral("Nicht wiederhergestellt"));
+    }
 }

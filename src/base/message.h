@@ -2,6 +2,8 @@
 // The program's message box as seen by code without windows. The window layer installs
 // the real box at start-up; tests install a recorder.
 
+#include "platform/safety_copy.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,7 @@ using MeldungsHandler = std::function<int(const QString &text, int style, const 
 void setzeMeldungsHandler(MeldungsHandler handler);
 
 // Tells the user in one message which files were put back to their content from before a save
-// that was cut short (removeStaleTemporaries, safe_file.h); nothing for no files. `zeige` shows
-// it where the caller's messages go through something of its own; Meldung by default.
-void meldeWiederhergestellt(const QStringList &Dateien, const MeldungsHandler &zeige = {});
+// that was cut short (removeStaleTemporaries, safe_file.h), and in one more which were not, why,
+// and where their old content stays; nothing where the clean-up met none. `zeige` shows them
+// where the caller's messages go through something of its own; Meldung by default.
+void meldeWiederhergestellt(const SafetyCopyReport &Bericht, const MeldungsHandler &zeige = {});

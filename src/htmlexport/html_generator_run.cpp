@@ -116,7 +116,7 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     QDir().mkpath(m_ordner);
     // What a killed run of this program left in the folder (a half archive, a half page); a file
     // whose rewrite in place it cut short (another user's archive or page) is put back.
-    QStringList wiederhergestellt;
+    SafetyCopyReport wiederhergestellt;
     removeStaleTemporaries(m_ordner, &wiederhergestellt);
     meldeWiederhergestellt(wiederhergestellt);
     Schritt = 0;

@@ -101,12 +101,12 @@ void removeSessionTempFolder()
     QDir(programFolder() + QStringLiteral("Temp/") + name).removeRecursively();
 }
 
-QStringList removeLeftoversOfEndedRuns()
+SafetyCopyReport removeLeftoversOfEndedRuns()
 {
     const QString programm = programFolder();
     // The temporary files of the options' and the templates' saves, and what a rewrite of them
     // cut short left to put back.
-    QStringList wiederhergestellt;
+    SafetyCopyReport wiederhergestellt;
     removeStaleTemporaries(programm, &wiederhergestellt);
     removeStaleTemporaries(programm + QStringLiteral("Vorlagen/"), &wiederhergestellt);
     // The folders of killed runs below "Temp" (the undo steps of their pages): "sitzung-" with

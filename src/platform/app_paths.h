@@ -6,6 +6,8 @@
 // or the folder named by MIRVOMIRVO_HOME. On first use it is seeded from the read-only
 // data folder installed beside the executable; existing files are never overwritten.
 
+#include "platform/safety_copy.h"
+
 #include <QImage>
 #include <QString>
 
@@ -38,7 +40,7 @@ void removeSessionTempFolder();
 // folder: their folders below "Temp" and the temporary files of their saves of the options and
 // the templates (see isLeftoverOfEndedProcess in safe_file.h: the user's own, the process gone);
 // a file whose rewrite in place was cut short is put back first (removeStaleTemporaries).
-// Returns the files put back. Called at start, before the options are read.
-QStringList removeLeftoversOfEndedRuns();
+// Returns what became of the safety copies (the files put back, the copies kept). Called at start, before the options are read.
+SafetyCopyReport removeLeftoversOfEndedRuns();
 
 } // namespace apppaths

@@ -1,6 +1,8 @@
 #include "platform/safe_file.h"
 
 #include "platform/hook.h"
+#include "platform/posix_io.h"
+#include "platform/safety_copy.h"
 #include "platform/system_error.h"
 
 #include <QCoreApplication>
@@ -29,12 +31,8 @@
 
 namespace {
 
-// The folder part of a path, with its '/', or "" for a bare name.
-QString folderOf(const QString &path)
-{
-    const qsizetype k = path.lastIndexOf(QLatin1Char('/'));
-    return k < 0 ? QString() : path.left(k + 1);
-}
+using posixio::Descriptor;
+using posixio::folderOf;
 
 constexpr int kRandomLetters = 10;
 
@@ -47,9 +45,6 @@ QString randomSuffix()
     return s;
 }
 
-// The extension of a safety copy: the clean-up never removes one.
-const QLatin1String kSafetyExtension("sicherung");
-
 // Whether a test makes every file to be replaced count as one of another user.
 Hook<bool()> foreignOwnerHook{"ForeignOwner", testSeam};
 // The failures a test puts into writes: at a numbered step of the writes of one thread, or at the
@@ -57,29 +52,6 @@ Hook<bool()> foreignOwnerHook{"ForeignOwner", testSeam};
 Hook<int()> writeStepHook{"WriteStepFailure", testSeam};
 Hook<int(const QString &)> writeFailureHook{"WriteFailure", testSeam};
 std::atomic<int> g_stepsTaken{0};
-// Told how far a rewrite in place has come (the file it writes, the safety copy or the file
-// itself, and the bytes in it so far), so that a test can end the process there as a kill would.
-Hook<void(const QString &, qint64)> rewriteProbeHook{"RewriteInPlaceProbe", testSeam};
-
-// Counts one step of a write: the error number it is to fail with, 0 to go on.
-int takeWriteStep()
-{
-    return writeStepHook();
-}
-
-// Closes a descriptor when it goes.
-struct Descriptor {
-    int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int f) : fd(f) {}
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // The names of the extended attributes of `path` (not followed); empty when it has none or the
 // file system keeps none. False when they cannot be read.
@@ -186,268 +158,6 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
     return kept;
 }
 
-// Writes the n bytes at `data` into `fd` from `at` on. Errno on failure.
-int writeAllAt(int fd, const char *data, qsizetype n, off_t at)
-{
-    for (qsizetype done = 0; done < n;) {
-        const ssize_t w = ::pwrite(fd, data + done, size_t(n - done), at + done);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += w;
-    }
-    return 0;
-}
-
-int writeAllAt(int fd, const QByteArray &bytes, off_t at)
-{
-    return writeAllAt(fd, bytes.constData(), bytes.size(), at);
-}
-
-// Copies every byte of `from` from `fromAt` on over `to` from `toAt` on; `afterBlock` is told the
-// bytes copied so far after each block. Errno on failure.
-int copyContent(int from, off_t fromAt, int to, off_t toAt, const std::function<void(qint64)> &afterBlock = {})
-{
-    std::array<char, 1 << 16> buffer{};
-    for (qint64 copied = 0;;) {
-        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), fromAt + copied);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return 0;
-        if (const int e = writeAllAt(to, buffer.data(), n, toAt + copied))
-            return e;
-        copied += n;
-        if (afterBlock)
-            afterBlock(copied);
-    }
-}
-
-// Waits until the names in the folder are on the disk. Errno on failure.
-int syncFolder(const QString &folder)
-{
-    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    Descriptor d(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (d.fd < 0)
-        return errno;
-    // A file system that cannot sync a folder has nothing to wait for.
-    return ::fsync(d.fd) == 0 || errno == EINVAL ? 0 : errno;
-}
-
-// One step of a rewrite in place, counted with the steps of every write (a test makes one fail).
-int step(int result)
-{
-    if (const int injected = takeWriteStep())
-        return injected;
-    return result;
-}
-
-// The safety copy of a rewrite in place is a rollback journal: a header that names the file it
-// holds, then the file's old bytes. The header: the mark, the state (unfinished while the old
-// bytes go in; finished once they are on the disk, before the first byte of the file changes),
-// the file's device, inode, size, access and modification times, little-endian, and its name in
-// the folder (a 16-bit length, then the name's bytes).
-constexpr char kJournalMark[] = "MirvoMirvo-Sicherung\n";
-constexpr qsizetype kJournalMarkSize = sizeof kJournalMark - 1;
-constexpr char kJournalUnfinished = 'U';
-constexpr char kJournalFinished = 'F';
-constexpr qsizetype kJournalFixedSize = kJournalMarkSize + 1 + 7 * 8 + 2;
-
-struct SafetyJournal {
-    char state = 0;
-    quint64 device = 0;
-    quint64 inode = 0;
-    quint64 size = 0;
-    struct timespec times[2] = {}; // access, modification
-    QByteArray name;               // in the folder of the journal
-    qint64 dataAt = 0;             // where the old bytes begin
-};
-
-QByteArray journalHeader(const struct stat &file, const QByteArray &name)
-{
-    QByteArray h(kJournalFixedSize + name.size(), '\0');
-    char *p = h.data();
-    std::memcpy(p, kJournalMark, kJournalMarkSize);
-    p += kJournalMarkSize;
-    *p++ = kJournalUnfinished;
-    for (const quint64 v : {quint64(file.st_dev), quint64(file.st_ino), quint64(file.st_size), quint64(file.st_atim.tv_sec),
-                            quint64(file.st_atim.tv_nsec), quint64(file.st_mtim.tv_sec), quint64(file.st_mtim.tv_nsec)}) {
-        qToLittleEndian(v, p);
-        p += 8;
-    }
-    qToLittleEndian(quint16(name.size()), p);
-    p += 2;
-    std::memcpy(p, name.constData(), size_t(name.size()));
-    return h;
-}
-
-// Reads the header of the journal `fd`; false when it is none of ours (the plain copies earlier
-// versions made among them) or names no file of its folder.
-bool readJournal(int fd, SafetyJournal *j)
-{
-    QByteArray h(kJournalFixedSize + 0xFFFF, '\0');
-    qsizetype got = 0;
-    while (got < h.size()) {
-        const ssize_t n = ::pread(fd, h.data() + got, size_t(h.size() - got), got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    if (got < kJournalFixedSize || std::memcmp(h.constData(), kJournalMark, kJournalMarkSize) != 0)
-        return false;
-    const char *p = h.constData() + kJournalMarkSize;
-    j->state = *p++;
-    quint64 v[7];
-    for (quint64 &x : v) {
-        x = qFromLittleEndian<quint64>(p);
-        p += 8;
-    }
-    j->device = v[0];
-    j->inode = v[1];
-    j->size = v[2];
-    j->times[0] = {time_t(v[3]), long(v[4])};
-    j->times[1] = {time_t(v[5]), long(v[6])};
-    const quint16 length = qFromLittleEndian<quint16>(p);
-    if (got < kJournalFixedSize + length)
-        return false;
-    j->name = QByteArray(p + 2, length);
-    j->dataAt = kJournalFixedSize + length;
-    return (j->state == kJournalUnfinished || j->state == kJournalFinished) && !j->name.isEmpty() && !j->name.contains('/')
-           && !j->name.contains('\0') && j->name != "." && j->name != "..";
-}
-
-// Gives the journal `journalFd` who may read the file `file` (open as `fileFd`): its group,
-// its permission bits and its access control list; the saver who made it may always read it.
-// Where the group cannot go over, the group's bits stay off: nobody may read the copy who may
-// not read the file.
-void giveJournalTheFilesRights(int fileFd, const struct stat &file, int journalFd)
-{
-    struct stat own {};
-    if (::fstat(journalFd, &own) != 0)
-        return;
-    mode_t mode = (file.st_mode & 0777) | S_IRUSR | S_IWUSR;
-    bool groupKept = own.st_gid == file.st_gid || ::fchown(journalFd, uid_t(-1), file.st_gid) == 0;
-    static const char kAccessList[] = "system.posix_acl_access";
-    if (groupKept) {
-        std::array<char, 4096> acl{};
-        const ssize_t n = ::fgetxattr(fileFd, kAccessList, acl.data(), acl.size());
-        if (n >= 0 && ::fsetxattr(journalFd, kAccessList, acl.data(), size_t(n), 0) != 0)
-            groupKept = false;
-        else if (n < 0 && errno != ENODATA && errno != ENOTSUP)
-            groupKept = false;
-    }
-    if (!groupKept) {
-        (void)::fremovexattr(journalFd, kAccessList);
-        mode &= ~mode_t(S_IRWXG);
-    }
-    (void)::fchmod(journalFd, mode);
-}
-
-// Rewrites the regular file `target` with the bytes of `newFd` (readable) behind a journal of
-// its old bytes in the same folder (see removeStaleTemporaries for what a journal left behind
-// means). Errno on failure, when the target holds its old bytes again; when even they could not
-// be put back, the journal stays and *kept names it.
-int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept)
-{
-    const QByteArray name = QFile::encodeName(target);
-    struct stat seen {};
-    if (::lstat(name.constData(), &seen) != 0)
-        return errno;
-    // Opened without following a link, and only the very regular file that stands at the name.
-    Descriptor old(::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (old.fd < 0)
-        return errno;
-    struct stat st {};
-    if (::fstat(old.fd, &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
-        return EAGAIN;
-    struct stat neu {};
-    if (::fstat(newFd, &neu) != 0)
-        return errno;
-
-    // The journal: whole, on the disk and under its name before the first old byte changes.
-    const QString folder = folderOf(target);
-    QByteArray safetyName;
-    Descriptor safety;
-    for (int attempt = 0; attempt < 100 && safety.fd < 0; ++attempt) {
-        safetyName = QFile::encodeName(temporaryNameIn(folder, kSafetyExtension));
-        if (const int e = step(0))
-            return e;
-        safety.fd = ::open(safetyName.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (safety.fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    if (safety.fd < 0)
-        return EEXIST;
-    // Held while this process uses the journal (the system lets go when the process ends): a
-    // later run puts back only one that nobody holds.
-    (void)::flock(safety.fd, LOCK_EX | LOCK_NB);
-    const auto dropSafety = [&] { ::unlink(safetyName.constData()); };
-    giveJournalTheFilesRights(old.fd, st, safety.fd);
-    const QByteArray header = journalHeader(st, QFile::encodeName(target.mid(folder.size())));
-    int e = step(writeAllAt(safety.fd, header, 0));
-    const QString safetyPath = QFile::decodeName(safetyName);
-    if (e == 0)
-        e = step(copyContent(old.fd, 0, safety.fd, header.size(),
-                             [&safetyPath](qint64 written) { rewriteProbeHook(safetyPath, written); }));
-    if (e == 0 && durable)
-        e = step(::fsync(safety.fd) == 0 ? 0 : errno);
-    if (e == 0)
-        e = step(writeAllAt(safety.fd, QByteArray(1, kJournalFinished), kJournalMarkSize));
-    if (e == 0 && durable)
-        e = step(::fsync(safety.fd) == 0 ? 0 : errno);
-    if (e == 0 && durable)
-        e = step(syncFolder(folder));
-    if (e != 0) {
-        dropSafety();
-        return e;
-    }
-
-    // The new bytes in the place of the old ones, in the same file, and on the disk before the
-    // journal goes.
-    e = step(::ftruncate(old.fd, 0) == 0 ? 0 : errno);
-    if (e == 0)
-        e = step(copyContent(newFd, 0, old.fd, 0, [&target](qint64 written) { rewriteProbeHook(target, written); }));
-    if (e == 0 && durable)
-        e = step(::fsync(old.fd) == 0 ? 0 : errno);
-    if (e != 0) {
-        // Back to the old bytes; the journal stays when even that fails.
-        if (::ftruncate(old.fd, 0) == 0 && copyContent(safety.fd, header.size(), old.fd, 0) == 0
-            && (!durable || ::fsync(old.fd) == 0)) {
-            const struct timespec oldTimes[2] = {st.st_atim, st.st_mtim};
-            (void)::futimens(old.fd, oldTimes);
-            dropSafety();
-        } else if (kept) {
-            *kept = QFile::decodeName(safetyName);
-        }
-        return e;
-    }
-    // The file takes the new one's times, as the rename would have given them.
-    const struct timespec times[2] = {neu.st_atim, neu.st_mtim};
-    (void)::futimens(old.fd, times);
-    dropSafety();
-    return 0;
-}
-
-// The reason for a failed rewrite in place, with the journal when it stayed.
-QString rewriteReason(int error, const QString &kept)
-{
-    QString reason = systemFehlertext(error);
-    if (!kept.isEmpty())
-        reason += QChar(13) + (systemtextEnglisch() ? QStringLiteral("The old content is kept in ")
-                                                    : QStringLiteral("Der alte Inhalt ist gesichert in "))
-                  + kept;
-    return reason;
-}
-
 // Whether the new file replaces the old one by a rename (its owner, group and attributes taken
 // over, or the old one has further names, which a rename leaves as they are) or the old file is
 // rewritten in place.
@@ -455,14 +165,6 @@ bool replaceByRename(const QString &target, int newFd)
 {
     nlink_t links = 0;
     return keepOwnershipOf(QFile::encodeName(target), newFd, &links) || links != 1;
-}
-
-// The pattern of temporaryNameIn: computer, process, random part, extension.
-const QRegularExpression &temporaryPattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\.mirvomirvo-([0-9a-f]{8})-([1-9][0-9]{0,9})-[a-z0-9]{%1}\\.([A-Za-z0-9]{1,16})$").arg(kRandomLetters));
-    return pattern;
 }
 
 } // namespace
@@ -495,80 +197,38 @@ QString temporaryNameIn(const QString &folder, const QString &extension)
 
 namespace {
 
+// The pattern of temporaryNameIn: computer, process, random part, extension (a safety copy's
+// carries the name of its file: any character a name may hold).
+const QRegularExpression &temporaryPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.mirvomirvo-([0-9a-f]{8})-([1-9][0-9]{0,9})-[a-z0-9]{%1}\\.(.+)$").arg(kRandomLetters),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+// The extension of an ordinary temporary file (a safety copy's is of its own form).
+const QRegularExpression kTemporaryExtension(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+
 // Whether what has the status `st` is of the user running this program and was named by the
 // process `pid` of this computer, which has ended.
 bool ofEndedProcess(const struct stat &st, qint64 pid)
 {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid == ::getpid() || st.st_uid != ::geteuid())
-        return false;
-    // A process that still runs (or that this one may not signal) keeps what it made.
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Whether it was left untouched for a while (kLeftoverAgeSeconds).
-bool untouchedForAWhile(const struct stat &st)
-{
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - st.st_mtim.tv_sec >= kLeftoverAgeSeconds;
-}
-
-enum class JournalOutcome { Kept, Removed, Restored };
-
-// What becomes of the journal `name` in `folder` that the process `pid` named (see
-// removeStaleTemporaries); the path of the file put back in *restored.
-JournalOutcome settleJournal(const QString &folder, const QString &name, qint64 pid, QString *restored)
-{
-    const QByteArray path = QFile::encodeName(folder + name);
-    Descriptor journal(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (journal.fd < 0)
-        return JournalOutcome::Kept;
-    struct stat js {};
-    if (::fstat(journal.fd, &js) != 0 || !S_ISREG(js.st_mode) || !ofEndedProcess(js, pid))
-        return JournalOutcome::Kept;
-    // Held by a process that uses it (one this computer cannot see by its id, in another
-    // container): it stays. Where the file system keeps no locks, only an old one is taken.
-    if (::flock(journal.fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !untouchedForAWhile(js)))
-        return JournalOutcome::Kept;
-    // Still under its name: another run may have settled it meanwhile.
-    struct stat now {};
-    if (::lstat(path.constData(), &now) != 0 || now.st_dev != js.st_dev || now.st_ino != js.st_ino)
-        return JournalOutcome::Kept;
-    SafetyJournal j;
-    if (!readJournal(journal.fd, &j))
-        return JournalOutcome::Kept; // not one of ours: it may hold the only whole copy of a file
-    const auto remove = [&] {
-        return ::unlink(path.constData()) == 0 ? JournalOutcome::Removed : JournalOutcome::Kept;
-    };
-    if (j.state == kJournalUnfinished) {
-        // The file was never touched. (Young, it may still be in the hands of the process that
-        // made it and has not locked it yet.)
-        return untouchedForAWhile(js) ? remove() : JournalOutcome::Kept;
-    }
-    if (quint64(js.st_size) != quint64(j.dataAt) + j.size)
-        return JournalOutcome::Kept;
-
-    const QString target = folder + QFile::decodeName(j.name);
-    Descriptor file(::open(QFile::encodeName(target).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0)
-        return JournalOutcome::Kept; // the file removed since, or out of reach: the copy stays
-    struct stat fs {};
-    if (::fstat(file.fd, &fs) != 0)
-        return JournalOutcome::Kept;
-    // Another file stands there now (saved anew since, by a rename): the journal is out of date.
-    if (!S_ISREG(fs.st_mode) || quint64(fs.st_dev) != j.device || quint64(fs.st_ino) != j.inode)
-        return remove();
-    if (::ftruncate(file.fd, 0) != 0 || copyContent(journal.fd, j.dataAt, file.fd, 0) != 0 || ::fsync(file.fd) != 0)
-        return JournalOutcome::Kept; // tried again by the next run
-    (void)::futimens(file.fd, j.times);
-    if (remove() != JournalOutcome::Removed)
-        return JournalOutcome::Kept;
-    if (restored)
-        *restored = target;
-    return JournalOutcome::Restored;
+    return st.st_uid == ::geteuid() && posixio::processHasEnded(pid);
 }
 
 } // namespace
+
+bool parseTemporaryName(const QString &name, TemporaryName *parts)
+{
+    const QRegularExpressionMatch m = temporaryPattern().match(name);
+    if (!m.hasMatch())
+        return false;
+    parts->computer = m.captured(1);
+    parts->pid = m.captured(2).toLongLong();
+    parts->extension = m.captured(3);
+    return true;
+}
 
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
 {
@@ -577,10 +237,15 @@ bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
         return false;
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return false;
-    return untouchedForAWhile(st) && ofEndedProcess(st, pid);
+    return posixio::untouchedForAWhile(st) && ofEndedProcess(st, pid);
 }
 
-int removeStaleTemporaries(const QString &folder, QStringList *restored)
+int takeWriteStep()
+{
+    return writeStepHook();
+}
+
+int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
 {
     // An empty folder is the working folder (as in a path without one), never the root.
     const QString ordner = folder.isEmpty()                      ? QStringLiteral("./")
@@ -590,19 +255,15 @@ int removeStaleTemporaries(const QString &folder, QStringList *restored)
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : namen) {
-        const QRegularExpressionMatch m = temporaryPattern().match(name);
-        if (!m.hasMatch() || m.captured(1) != tag)
+        TemporaryName teile;
+        if (!parseTemporaryName(name, &teile))
             continue;
-        if (m.captured(3) == kSafetyExtension) {
-            QString datei;
-            const JournalOutcome e = settleJournal(ordner, name, m.captured(2).toLongLong(), &datei);
-            if (e != JournalOutcome::Kept)
+        if (safetycopy::isCopyExtension(teile.extension)) {
+            if (safetycopy::settle(ordner, name, report))
                 ++entfernt;
-            if (e == JournalOutcome::Restored && restored)
-                restored->append(datei);
             continue;
         }
-        if (isLeftoverOfEndedProcess(ordner + name, m.captured(2).toLongLong())
+        if (teile.computer == tag && kTemporaryExtension.match(teile.extension).hasMatch() && isLeftoverOfEndedProcess(ordner + name, teile.pid)
             && ::unlink(QFile::encodeName(ordner + name).constData()) == 0)
             ++entfernt;
     }
@@ -629,8 +290,8 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
         return fail(systemFehlertext(errno));
     if (!replaceByRename(target, neu.fd)) {
         QString kept;
-        if (const int e = rewriteInPlace(neu.fd, target, durable, &kept))
-            return fail(rewriteReason(e, kept));
+        if (const int e = safetycopy::rewriteInPlace(neu.fd, target, durable, &kept))
+            return fail(safetycopy::rewriteReason(e, kept));
         ::unlink(temp.constData());
         return true;
     }
@@ -646,11 +307,6 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
 void simulateForeignOwner(bool on)
 {
     foreignOwnerHook.set(on ? Hook<bool()>::Function([] { return true; }) : nullptr);
-}
-
-void watchRewritesInPlace(std::function<void(const QString &path, qint64 written)> probe)
-{
-    rewriteProbeHook.set(std::move(probe));
 }
 
 void failWriteStep(int step, int errorNumber)
@@ -817,12 +473,12 @@ bool SafeSaveFile::commit()
     }
     if (ok && !byRename) {
         QString kept;
-        const int e = rewriteInPlace(handle(), m_target, m_durable, &kept);
+        const int e = safetycopy::rewriteInPlace(handle(), m_target, m_durable, &kept);
         QFile::close();
         removeTemporary();
         if (e == 0)
             return true;
-        setErrorString(rewriteReason(e, kept));
+        setErrorString(safetycopy::rewriteReason(e, kept));
         return false;
     }
     QFile::close();

@@ -15,6 +15,8 @@
 // may go through it. The record files (albums, pages, templates) are written through this
 // class by recordfile::writeAll.
 
+#include "platform/safety_copy.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -89,21 +91,29 @@ QString temporaryNameIn(const QString &folder, const QString &extension);
 inline constexpr int kLeftoverAgeSeconds = 120;
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
 
+// The parts of a name temporaryNameIn made: the computer's tag, the process id and the
+// extension. False for a name of another form.
+struct TemporaryName {
+    QString computer;
+    qint64 pid = 0;
+    QString extension;
+};
+bool parseTemporaryName(const QString &name, TemporaryName *parts);
+
 // Removes from the folder (an empty one: the working folder) the temporary files named by
 // temporaryNameIn on this computer that isLeftoverOfEndedProcess finds left behind. Names of
 // another form (older runs, other computers, the user's own files that look alike) and links
 // are left alone.
 //
-// The safety copy of a rewrite in place (extension "sicherung", see replaceKeepingOwnership) is
-// a rollback journal: it names the file it holds, and it is complete and on the disk before the
-// first byte of that file changes. One that a process of this computer that has ended left
-// behind (the user's own, and held by no process) means that the rewrite did not finish: the
-// file is put back to the old bytes the copy holds, with its old times, its path is appended to
-// *restored (the caller tells the user), and the copy goes. A copy not yet complete goes once
-// it is old (the file was never touched), one whose file was replaced since goes too; one whose
-// file is gone, and a copy of another form, stay: it may hold the only whole copy of a file.
+// The safety copies of rewrites in place (safety_copy.h) are settled on the way: a copy of the
+// user's own that a run of this computer that has ended left behind means that the rewrite did
+// not finish, and its file is put back to the old bytes the copy holds, with its old times,
+// where that may be done; its path goes into report->restored (the caller tells the user), and
+// the copy goes. A copy not yet complete goes once it is old (the file was never touched); one
+// whose file was replaced since goes too. Every other copy stays (it may hold the only whole copy
+// of a file), logged with the reason; where it is the user's own, report->kept says why.
 // Returns how many files were removed.
-int removeStaleTemporaries(const QString &folder, QStringList *restored = nullptr);
+int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report = nullptr);
 
 // Gives the new file `toFd` (a regular file this process made to take the place of `from`)
 // what decides who may use `from`: its owner and group, its permission bits, its access control
@@ -118,16 +128,12 @@ bool keepOwnership(const QString &from, int toFd);
 // Puts the complete file `temporary` (made by this process in the folder of `target`) in the
 // place of `target`. When it can take over who may use the target (keepOwnership), it is renamed
 // over the target; a link standing there is replaced, never followed. Otherwise the target's own
-// file is rewritten: its old bytes first go into a hidden safety copy beside it (a journal that
-// names the file, with the file's group, permission bits and access control list, synced with
-// its folder before the file changes), then the new bytes replace them in the same file, which
-// keeps its owner, group and access control list; a failed rewrite puts the old bytes back, and
-// the safety copy goes once the file is whole and on the disk. A copy that a killed run left is
-// put back by the next run that clears the folder (removeStaleTemporaries). A
-// target with further names (hard links) is never rewritten: the rename parts it from them, as
-// always. The target takes the times of `temporary` either way. `temporary` is gone afterwards. False with
-// the system's reason in *reason; the target then holds its old bytes. With `durable` the bytes
-// are on the disk before this returns.
+// file is rewritten behind a safety copy (safety_copy.h), and keeps its owner, group and access
+// control list; a failed rewrite puts the old bytes back. A target with further names (hard
+// links) is never rewritten: the rename parts it from them, as always. The target takes the times
+// of `temporary` either way. `temporary` is gone afterwards. False with the system's reason in
+// *reason; the target then holds its old bytes. With `durable` the bytes are on the disk before
+// this returns.
 bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason = nullptr,
                              bool durable = true);
 
@@ -143,11 +149,9 @@ void simulateForeignOwner(bool on);
 // stepsTaken() counts the steps since the last call.
 void failWriteStep(int step, int errorNumber);
 int stepsTaken();
-// For tests: `probe` is told, in every rewrite in place, after each block of bytes it writes,
-// which file it writes (first the safety copy, then the file itself) and how many bytes of the
-// old or the new content are in it so far; a test ends the process there as a kill would. An
-// empty function switches it off.
-void watchRewritesInPlace(std::function<void(const QString &path, qint64 written)> probe);
+// One step of a write of this folder's writers (SafeSaveFile, the rewrite in place and its safety
+// copy): the error number a test makes it fail with (failWriteStep), 0 to go on.
+int takeWriteStep();
 // For tests: every file written through SafeSaveFile whose path ends with `ending` fails at its
 // opening with the error number `errorNumber`, from any thread, until an empty ending switches
 // it off.

@@ -18,6 +18,7 @@
 #include <QSettings>
 
 #include <csignal>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,36 @@ protected:
         ui.speichernAntworten.push_back(ordner + name);
         ASSERT_TRUE(AlbumSpeichern(false));
         ASSERT_TRUE(ui.speichernAntworten.empty());
+    }
+    // Saves the album "Reise" with its page "Anfang" (long texts: several blocks of a rewrite) in
+    // `ordner`, then saves the page again in place (as another user's file) in a process of its own
+    // that a kill ends inside the rewrite. The page's path; its content before in *vorher.
+    QString getoetetesSeitenspeichern(const QString &ordner, QByteArray *vorher)
+    {
+        gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang")});
+        const QString seite = ordner + QStringLiteral("Anfang.apg");
+        Seitendaten[1].Texte.redim(0, 4);
+        for (int i = 1; i <= 4; ++i)
+            Seitendaten[1].Texte[i].Text = QString(60000, QChar(u'a' + i));
+        if (!SpeicherDatei(seite, 1))
+            return {};
+        QFile f(seite);
+        *vorher = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            simulateForeignOwner(true);
+            watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
+                if (datei == seite && geschrieben > 0)
+                    ::raise(SIGKILL);
+            });
+            Seitendaten[1].Texte[2].Text = QString(60000, QLatin1Char('z'));
+            SpeicherDatei(seite, 1);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (::waitpid(kind, &status, 0) != kind || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+            return {}; // not killed on its way
+        return seite;
     }
 
     int meldungenMit(const QString &anfang) const
@@ -412,37 +443,26 @@ TEST_F(Documents, AMovedAlbumFolderFindsItsPagesAndSaysSo)
     EXPECT_SAME_RECORD(Seitendaten[1], eins);
 }
 
+namespace {
+
+QStringList sicherungenIn(const QString &ordner)
+{
+    return QDir(ordner).entryList({QStringLiteral("*.sicherung")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
 // A page of a shared folder is rewritten in place; a kill halfway through leaves it half
 // written. The album's next opening puts it back whole before reading it, and one message names
 // the file.
 TEST_F(Documents, APageWhoseRewriteAKillCutShortIsPutBackWhenItsAlbumOpens)
 {
     const QString ordner = prog + QStringLiteral("Geteilt/");
-    gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Anfang")});
-    const QString seite = ordner + QStringLiteral("Anfang.apg");
-    // Several blocks of the rewrite: long texts.
-    Seitendaten[1].Texte.redim(0, 4);
-    for (int i = 1; i <= 4; ++i)
-        Seitendaten[1].Texte[i].Text = QString(60000, QChar(u'a' + i));
-    ASSERT_TRUE(SpeicherDatei(seite, 1));
-    const QByteArray vorher = lies(seite);
+    QByteArray vorher;
+    const QString seite = getoetetesSeitenspeichern(ordner, &vorher);
+    ASSERT_FALSE(seite.isEmpty());
     ASSERT_GT(vorher.size(), 200000);
     const SeiteTyp gespeichert = Seitendaten[1];
-
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-        simulateForeignOwner(true);
-        watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
-            if (datei == seite && geschrieben > 0)
-                ::raise(SIGKILL);
-        });
-        Seitendaten[1].Texte[2].Text = QString(60000, QLatin1Char('z'));
-        SpeicherDatei(seite, 1);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the rewrite was not killed on its way";
     ASSERT_LT(lies(seite).size(), vorher.size()) << "half written";
     meldungen.clear();
 
@@ -455,7 +475,68 @@ TEST_F(Documents, APageWhoseRewriteAKillCutShortIsPutBackWhenItsAlbumOpens)
     EXPECT_TRUE(lies(seite) == vorher);
     ASSERT_EQ(Album.Seiten[1].Fensterindex, 1);
     EXPECT_SAME_RECORD(Seitendaten[1], gespeichert);
-    EXPECT_EQ(QDir(ordner).entryList({QStringLiteral("*.sicherung")}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(sicherungenIn(ordner), QStringList());
+}
+
+// The same cut page where putting it back fails (a full disk): the page stays as the kill left
+// it, and one message names the file, the reason and the copy that keeps its old content; the
+// next open puts it back.
+TEST_F(Documents, ACutPageThatCannotBePutBackIsNamedWithTheReasonAndItsCopy)
+{
+    const QString ordner = prog + QStringLiteral("Geteilt/");
+    QByteArray vorher;
+    const QString seite = getoetetesSeitenspeichern(ordner, &vorher);
+    ASSERT_FALSE(seite.isEmpty());
+    const QByteArray halb = lies(seite);
+    const QStringList kopien = sicherungenIn(ordner);
+    ASSERT_EQ(kopien.size(), 1);
+    meldungen.clear();
+
+    failWriteStep(1, ENOSPC);
+    albumOeffnen(ordner + QStringLiteral("Reise.apr"));
+    failWriteStep(0, 0);
+    ASSERT_GE(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Die Datei ") + seite
+                                     + QStringLiteral(" wurde nach einem abgebrochenen Speichern nicht wiederhergestellt: Kein "
+                                                      "Speicherplatz mehr auf dem Gerät.")
+                                     + QChar(13) + QStringLiteral("Ihr Stand vor diesem Speichern bleibt in der Sicherungskopie ")
+                                     + ordner + kopien.first() + QStringLiteral(" erhalten."));
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Nicht wiederhergestellt"));
+    EXPECT_TRUE(lies(seite) == halb);
+    EXPECT_EQ(sicherungenIn(ordner), kopien);
+
+    meldungen.clear();
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Wiederhergestellt"));
+    EXPECT_TRUE(lies(seite) == vorher);
+}
+
+// The same cut page met by another member of the group before the saver opens the album again:
+// the page cannot be read, and the message says whose save was cut short and that that user's
+// next open puts it back; the copy stays for him.
+TEST_F(Documents, ACutPageOfAnotherUsersSaveNamesThatUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can give the copy to another user";
+    const QString ordner = prog + QStringLiteral("Geteilt/");
+    QByteArray vorher;
+    const QString seite = getoetetesSeitenspeichern(ordner, &vorher);
+    ASSERT_FALSE(seite.isEmpty());
+    const QStringList kopien = sicherungenIn(ordner);
+    ASSERT_EQ(kopien.size(), 1);
+    // The saver was daemon.
+    ASSERT_EQ(::chown(QFile::encodeName(ordner + kopien.first()).constData(), ::getpwnam("daemon")->pw_uid, gid_t(-1)), 0);
+    meldungen.clear();
+
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht geöffnet werden: ") + seite)) << qPrintable(meldungen[0].text);
+    EXPECT_TRUE(meldungen[0].text.endsWith(
+        QStringLiteral("Das Speichern dieser Datei durch den Benutzer daemon wurde abgebrochen. Beim nächsten Öffnen des "
+                       "Albums durch daemon wird sie wiederhergestellt.")))
+        << qPrintable(meldungen[0].text);
+    EXPECT_EQ(sicherungenIn(ordner), kopien);
 }
 
 // An album made by another user, whose program folder had another name and place: its

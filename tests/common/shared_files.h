@@ -80,6 +80,23 @@ inline QString aclEintrag()
     return QStringLiteral("user:%1:rw-").arg(::getpwnam("daemon")->pw_uid);
 }
 
+// An access control list as getfacl lists it, with every right but reading taken from every
+// entry but the owner's (as a safety copy has the file's list).
+inline QString nurLesend(const QString &acl)
+{
+    QStringList zeilen = acl.split(QLatin1Char('\n'));
+    for (QString &z : zeilen) {
+        const qsizetype k = z.lastIndexOf(QLatin1Char(':'));
+        if (z.startsWith(QLatin1String("user::")) || k < 0 || z.startsWith(QLatin1Char('#')))
+            continue;
+        for (qsizetype i = k + 1; i < z.size() && i <= k + 3; ++i) {
+            if (z[i] == QLatin1Char('w') || z[i] == QLatin1Char('x'))
+                z[i] = QLatin1Char('-');
+        }
+    }
+    return zeilen.join(QLatin1Char('\n'));
+}
+
 // Makes the existing file at `pfad` one of a shared folder: (when the tests run as the
 // administrator) another user's and the group's ("nobody", "users"), 0664, with the entry
 // aclEintrag() in its access control list and the attribute kKommentar. "" when it worked, else

@@ -4,7 +4,6 @@
 #include "common/leftovers.h"
 #include "common/shared_files.h"
 #include "common/test_env.h"
-#include "common/write_faults.h"
 #include "platform/file_ops.h"
 
 #include <QDir>
@@ -16,10 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,47 +249,6 @@ protected:
         ASSERT_EQ(geteilt::mache(pfad), QString());
     }
 
-    // Rewrites `pfad` with `neu` in place (as another user's file) in a process of its own, which
-    // is killed once `bei` bytes are in the file whose path ends with `endung` (".sicherung": the
-    // safety copy, else the file itself). The safety copy it left; "" when it was not killed there
-    // or left none.
-    QString getoeteterUmbau(const QString &pfad, const QByteArray &neu, const QString &endung, qint64 bei) const
-    {
-        const pid_t kind = ::fork();
-        if (kind == 0) {
-            simulateForeignOwner(true);
-            watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
-                if (datei.endsWith(endung) && geschrieben >= bei)
-                    ::raise(SIGKILL);
-            });
-            writeFileSafely(pfad, neu);
-            ::_exit(0);
-        }
-        int status = 0;
-        if (::waitpid(kind, &status, 0) != kind || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
-            return QString();
-        const QStringList kopien = sicherungen();
-        return kopien.size() == 1 ? ordner + kopien.first() : QString();
-    }
-    QStringList sicherungen() const
-    {
-        return QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*.sicherung")}, QDir::Files | QDir::Hidden);
-    }
-    // Content of a few blocks of the rewrite, each byte telling where it stands.
-    static QByteArray muster(char art)
-    {
-        QByteArray b(300000, Qt::Uninitialized);
-        for (qsizetype i = 0; i < b.size(); ++i)
-            b[i] = char(art + i % 7 + (i / 65536) * 11);
-        return b;
-    }
-    static timespec geaendert(const QString &pfad)
-    {
-        struct stat st {};
-        ::lstat(QFile::encodeName(pfad).constData(), &st);
-        return st.st_mtim;
-    }
-
     std::vector<Schreiber> schreiber() const
     {
         const QString quelle = draussen + QStringLiteral("quelle.bin");
@@ -336,124 +292,6 @@ TEST_F(SharedFile, AReplacedFileKeepsWhoMayUseIt)
             QFile::remove(p);
         }
     }
-}
-
-TEST_F(SharedFile, ARewriteInPlaceCutShortPutsTheOldBytesBack)
-{
-    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
-    const QString p = ordner + QStringLiteral("daten.js");
-    macheGeteilt(p);
-    const Zugang vorher = zugangVon(p);
-    const ino_t alt = inode(p);
-    simulateForeignOwner(true);
-    // Every step fails once: creating, filling and syncing the safety copy, emptying the file,
-    // writing and syncing the new bytes.
-    const int schritte = schreibfehler::anJedemSchritt([&] { return writeFileSafely(p, QByteArray(100000, 'n')); },
-                                                       [&](int schritt) {
-                                                           EXPECT_EQ(lies(p), QByteArray("alter Inhalt")) << schritt;
-                                                           EXPECT_EQ(zugangVon(p), vorher) << schritt;
-                                                           EXPECT_EQ(inhalt(), QStringList{QStringLiteral("daten.js")}) << schritt;
-                                                       });
-    EXPECT_GE(schritte, 9);
-    EXPECT_EQ(lies(p), QByteArray(100000, 'n'));
-    EXPECT_EQ(zugangVon(p), vorher);
-    EXPECT_EQ(inode(p), alt);
-}
-
-// A rewrite in place killed halfway leaves the file half written and its safety copy: the old
-// bytes with a header naming the file, readable by whoever may read the file and nobody else. The
-// next run that clears the folder puts them back whole, with the file's times, and says which
-// file; once.
-TEST_F(SharedFile, ARewriteInPlaceKilledHalfwayIsPutBackWholeByTheNextRun)
-{
-    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
-    const QString p = ordner + QStringLiteral("mmReise.zip");
-    const QByteArray alt = muster('a'), neu = muster('n');
-    schreibe(p, alt);
-    ASSERT_EQ(geteilt::mache(p), QString());
-    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0640), 0);
-    ASSERT_TRUE(reste::altern(p, 3600));
-    const Zugang vorher = zugangVon(p);
-    const timespec zeit = geaendert(p);
-    const ino_t alt_inode = inode(p);
-
-    const QString kopie = getoeteterUmbau(p, neu, QStringLiteral("mmReise.zip"), 1);
-    ASSERT_FALSE(kopie.isEmpty()) << "not killed in the rewrite";
-    const QByteArray halb = lies(p);
-    EXPECT_TRUE(!halb.isEmpty() && halb.size() < neu.size() && neu.startsWith(halb)) << halb.size();
-    const Zugang k = zugangVon(kopie);
-    EXPECT_EQ(k.gid, vorher.gid);
-    EXPECT_EQ(k.modus, vorher.modus);
-    EXPECT_EQ(k.acl, vorher.acl);
-
-    QStringList zurueck;
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_EQ(zurueck, QStringList{p});
-    EXPECT_TRUE(lies(p) == alt);
-    EXPECT_EQ(zugangVon(p), vorher);
-    EXPECT_EQ(inode(p), alt_inode);
-    EXPECT_EQ(geaendert(p).tv_sec, zeit.tv_sec);
-    EXPECT_EQ(geaendert(p).tv_nsec, zeit.tv_nsec);
-    EXPECT_EQ(sicherungen(), QStringList());
-    zurueck.clear();
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_EQ(zurueck, QStringList());
-    EXPECT_TRUE(lies(p) == alt);
-}
-
-// A safety copy is put back only while it holds what the file last held whole and nobody uses
-// it: one killed while it was made goes once old (the file was never touched); one a process
-// holds stays until it lets go; one whose file was saved anew since goes, and the new file
-// stays; one whose file is gone stays.
-TEST_F(SharedFile, ASafetyCopyIsPutBackOnlyWhileItHoldsTheFilesLastWholeContent)
-{
-    const QString p = ordner + QStringLiteral("Seite1.apg");
-    const QByteArray alt = muster('a'), neu = muster('n');
-    QStringList zurueck;
-
-    schreibe(p, alt);
-    QString kopie = getoeteterUmbau(p, neu, QStringLiteral(".sicherung"), 70000);
-    ASSERT_FALSE(kopie.isEmpty());
-    EXPECT_TRUE(lies(p) == alt);
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_TRUE(QFileInfo::exists(kopie)) << "young: its process may not have taken it yet";
-    ASSERT_TRUE(reste::altern(kopie));
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_FALSE(QFileInfo::exists(kopie));
-    EXPECT_TRUE(lies(p) == alt);
-    EXPECT_EQ(zurueck, QStringList());
-
-    kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite1.apg"), 1);
-    ASSERT_FALSE(kopie.isEmpty());
-    {
-        QFile gehalten(kopie);
-        ASSERT_TRUE(gehalten.open(QIODevice::ReadOnly));
-        ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
-        removeStaleTemporaries(ordner, &zurueck);
-        EXPECT_TRUE(QFileInfo::exists(kopie));
-        EXPECT_EQ(zurueck, QStringList());
-    }
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_EQ(zurueck, QStringList{p});
-    EXPECT_TRUE(lies(p) == alt);
-    zurueck.clear();
-
-    kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite1.apg"), 1);
-    ASSERT_FALSE(kopie.isEmpty());
-    ASSERT_TRUE(writeFileSafely(p, "neu gespeichert"));
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_FALSE(QFileInfo::exists(kopie));
-    EXPECT_EQ(lies(p), QByteArray("neu gespeichert"));
-    EXPECT_EQ(zurueck, QStringList());
-
-    schreibe(p, alt);
-    kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite1.apg"), 1);
-    ASSERT_FALSE(kopie.isEmpty());
-    ASSERT_TRUE(QFile::remove(p));
-    removeStaleTemporaries(ordner, &zurueck);
-    EXPECT_TRUE(QFileInfo::exists(kopie));
-    EXPECT_FALSE(QFileInfo::exists(p));
-    EXPECT_EQ(zurueck, QStringList());
 }
 
 TEST_F(SharedFile, NeitherAHardLinkNorWhatTheFolderGivesNewFilesIsWrittenThrough)

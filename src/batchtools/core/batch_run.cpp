@@ -930,7 +930,7 @@ void Lauf::bereiteVor()
         ordner.insert(ordnerVon(d));
     if (!m_auftrag.optionen.verzeichnis.isEmpty())
         ordner.insert(m_auftrag.optionen.verzeichnis);
-    QStringList wiederhergestellt;
+    SafetyCopyReport wiederhergestellt;
     for (const QString &o : std::as_const(ordner))
         removeStaleTemporaries(o, &wiederhergestellt);
     meldeWiederhergestellt(wiederhergestellt, [this](const QString &text, int stil, const QString &titel) {

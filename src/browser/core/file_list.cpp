@@ -50,7 +50,7 @@ bool DateiListe::setPath(const QString &pfad)
     // A folder opened anew loses what a killed run of the program left in it; a picture whose
     // rewrite in place that run cut short is put back.
     if (!gleich) {
-        QStringList wiederhergestellt;
+        SafetyCopyReport wiederhergestellt;
         removeStaleTemporaries(m_pfad, &wiederhergestellt);
         meldeWiederhergestellt(wiederhergestellt);
     }

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers over file descriptors for the writers of this folder (the safe save, the rewrite
+// in place and its safety copy): a descriptor closed when it goes, whole reads and writes at an
+// offset, a copy from one descriptor to another, the wait for a folder's names, and whether what
+// a process left behind may be taken as left for good.
+
+#include <QString>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace posixio {
+
+// Closes a descriptor when it goes.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor();
+};
+
+// The folder part of a path, with its '/', or "" for a bare name.
+QString folderOf(const QString &path);
+
+// Writes the n bytes at `data` into `fd` from `at` on. Errno on failure.
+int writeAllAt(int fd, const char *data, qsizetype n, off_t at);
+// Reads up to n bytes from `at` on into `data`, fewer only at the end of the file; how many in
+// *got. Errno on failure.
+int readAllAt(int fd, char *data, qsizetype n, off_t at, qsizetype *got);
+// Copies every byte of `from` from `fromAt` on over `to` from `toAt` on; `afterBlock` is told the
+// bytes copied so far after each block. Errno on failure.
+int copyContent(int from, off_t fromAt, int to, off_t toAt, const std::function<void(qint64)> &afterBlock = {});
+// Waits until the names in the folder ("" the working folder) are on the disk. Errno on failure.
+int syncFolder(const QString &folder);
+
+// Whether no process of that id runs on this computer (one that runs but may not be signalled
+// by this one counts as running).
+bool processHasEnded(qint64 pid);
+// Whether the file was left untouched for a while (kLeftoverAgeSeconds of safe_file.h): a file
+// still being written is spared.
+bool untouchedForAWhile(const struct stat &st);
+
+} // namespace posixio

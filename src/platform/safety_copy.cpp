@@ -1,0 +1,660 @@
+#include "platform/safety_copy.h"
+
+#include "platform/hook.h"
+#include "platform/posix_io.h"
+#include "platform/safe_file.h"
+#include "platform/system_error.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using posixio::Descriptor;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSafetyCopy, "mirvomirvo.safetycopy", QtInfoMsg)
+
+// Told how far a rewrite in place or a putting back has come (the file it writes, the safety
+// copy or the file itself, and the bytes in it so far), so that a test can end the process there
+// as a kill would.
+Hook<void(const QString &, qint64)> rewriteProbeHook{"RewriteInPlaceProbe", testSeam};
+
+// A safety copy is named ".mirvomirvo-<computer>-<process>-<random>.<file name>.sicherung"; copies
+// of earlier versions ".mirvomirvo-<computer>-<process>-<random>.sicherung" named no file.
+const QLatin1String kExtension("sicherung");
+const QLatin1String kDotExtension(".sicherung");
+
+// The copy: a header, then the old bytes. The header: the mark, the state (unfinished while the
+// old bytes go in; finished once they are on the disk, before the first byte of the file
+// changes), the file's device, inode, old size, access and modification times and new size,
+// little-endian, its name in the folder (a 16-bit length, then the name's bytes), then a hash of
+// each piece of the new content (kHashSize bytes each; see nextBoundary).
+constexpr char kMark[] = "MirvoMirvo-Sicherung-2\n";
+constexpr char kEarlierMark[] = "MirvoMirvo-Sicherung\n";
+constexpr qsizetype kMarkSize = sizeof kMark - 1;
+constexpr char kUnfinished = 'U';
+constexpr char kFinished = 'F';
+constexpr qsizetype kFixedSize = kMarkSize + 1 + 8 * 8 + 2;
+constexpr int kHashSize = 16;
+// (The first kHashSize bytes of the hash.)
+constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;
+
+// The file is compared piece by piece: a piece ends at every multiple of kPiece and at the old
+// and the new size. A rewrite and a putting back each write whole memory pages from the start of
+// the file on, so that a kill leaves every piece whole: the old one, or the new one.
+constexpr qint64 kPiece = 4096;
+// Bytes read at once while hashing or comparing; a multiple of kPiece.
+constexpr qint64 kWindow = qint64(1) << 20;
+
+qint64 nextBoundary(qint64 at, qint64 oldSize, qint64 newSize)
+{
+    qint64 b = (at / kPiece + 1) * kPiece;
+    if (oldSize > at && oldSize < b)
+        b = oldSize;
+    if (newSize > at && newSize < b)
+        b = newSize;
+    return b;
+}
+
+// How many pieces the new content has (those before the new size).
+quint64 newPieceCount(quint64 oldSize, quint64 newSize)
+{
+    return (newSize + kPiece - 1) / kPiece + (oldSize < newSize && oldSize % kPiece != 0 ? 1 : 0);
+}
+
+// Whether a file of that length ends where a piece ends.
+bool endsAtABoundary(qint64 length, qint64 oldSize, qint64 newSize)
+{
+    return length <= std::max(oldSize, newSize) && (length % kPiece == 0 || length == oldSize || length == newSize);
+}
+
+struct Journal {
+    char state = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 oldSize = 0;
+    qint64 newSize = 0;
+    struct timespec times[2] = {}; // access, modification
+    QByteArray name;               // in the folder of the copy
+    qint64 hashesAt = 0;           // where the hashes of the new pieces begin
+    qint64 dataAt = 0;             // where the old bytes begin
+};
+
+QByteArray journalHeader(const struct stat &file, qint64 newSize, const QByteArray &name, const QByteArray &hashes)
+{
+    QByteArray h(kFixedSize + name.size(), '\0');
+    char *p = h.data();
+    std::memcpy(p, kMark, kMarkSize);
+    p += kMarkSize;
+    *p++ = kUnfinished;
+    for (const quint64 v : {quint64(file.st_dev), quint64(file.st_ino), quint64(file.st_size), quint64(file.st_atim.tv_sec),
+                            quint64(file.st_atim.tv_nsec), quint64(file.st_mtim.tv_sec), quint64(file.st_mtim.tv_nsec),
+                            quint64(newSize)}) {
+        qToLittleEndian(v, p);
+        p += 8;
+    }
+    qToLittleEndian(quint16(name.size()), p);
+    p += 2;
+    std::memcpy(p, name.constData(), size_t(name.size()));
+    return h + hashes;
+}
+
+enum class Header { Ours, Earlier, Unreadable };
+
+// Reads the header of the copy `fd` (`size` bytes in all).
+Header readJournal(int fd, qint64 size, Journal *j)
+{
+    QByteArray h(kFixedSize, '\0');
+    qsizetype got = 0;
+    if (posixio::readAllAt(fd, h.data(), h.size(), 0, &got) != 0)
+        return Header::Unreadable;
+    if (got >= qsizetype(sizeof kEarlierMark - 1) && std::memcmp(h.constData(), kEarlierMark, sizeof kEarlierMark - 1) == 0)
+        return Header::Earlier;
+    if (got < kFixedSize || std::memcmp(h.constData(), kMark, kMarkSize) != 0)
+        return Header::Unreadable;
+    const char *p = h.constData() + kMarkSize;
+    j->state = *p++;
+    quint64 v[8];
+    for (quint64 &x : v) {
+        x = qFromLittleEndian<quint64>(p);
+        p += 8;
+    }
+    // Sizes a file can have: the hashes' room is worked out from them.
+    constexpr quint64 kLargest = quint64(1) << 50;
+    if (v[2] > kLargest || v[7] > kLargest)
+        return Header::Unreadable;
+    j->device = v[0];
+    j->inode = v[1];
+    j->oldSize = qint64(v[2]);
+    j->times[0] = {time_t(v[3]), long(v[4])};
+    j->times[1] = {time_t(v[5]), long(v[6])};
+    j->newSize = qint64(v[7]);
+    const quint16 length = qFromLittleEndian<quint16>(p);
+    j->name.resize(length);
+    if (posixio::readAllAt(fd, j->name.data(), length, kFixedSize, &got) != 0 || got != length)
+        return Header::Unreadable;
+    j->hashesAt = kFixedSize + length;
+    j->dataAt = j->hashesAt + qint64(newPieceCount(quint64(j->oldSize), quint64(j->newSize))) * kHashSize;
+    if (j->dataAt > size)
+        return Header::Unreadable;
+    return (j->state == kUnfinished || j->state == kFinished) && !j->name.isEmpty() ? Header::Ours : Header::Unreadable;
+}
+
+// The hashes of the pieces of the new content (`newFd`, `newSize` bytes), one after the other.
+// Errno on failure.
+int hashNewPieces(int newFd, qint64 oldSize, qint64 newSize, QByteArray *hashes)
+{
+    hashes->clear();
+    hashes->reserve(qsizetype(newPieceCount(quint64(oldSize), quint64(newSize))) * kHashSize);
+    QByteArray window(qsizetype(std::min(kWindow, newSize)), Qt::Uninitialized);
+    QCryptographicHash h(kHash);
+    for (qint64 at = 0; at < newSize; at += kWindow) {
+        const qint64 n = std::min(kWindow, newSize - at);
+        qsizetype got = 0;
+        if (const int e = posixio::readAllAt(newFd, window.data(), n, at, &got))
+            return e;
+        if (got != n)
+            return EIO; // shorter than it said
+        for (qint64 a = at; a < at + n;) {
+            const qint64 b = nextBoundary(a, oldSize, newSize);
+            h.reset();
+            h.addData(QByteArrayView(window.constData() + (a - at), b - a));
+            hashes->append(h.resultView().first(kHashSize).toByteArray());
+            a = b;
+        }
+    }
+    return 0;
+}
+
+// Whether the file is still in a state that the cut rewrite (or a cut putting back) could have
+// left: it ends where a piece ends, and every piece is the old content's or the new one's. A
+// whole save made since by anyone is neither.
+bool stillAsTheRewriteLeftIt(int fileFd, int journalFd, const Journal &j)
+{
+    struct stat fs {};
+    if (::fstat(fileFd, &fs) != 0)
+        return false;
+    const qint64 length = fs.st_size;
+    if (!endsAtABoundary(length, j.oldSize, j.newSize))
+        return false;
+    const qsizetype hashBytes = qsizetype(newPieceCount(quint64(j.oldSize), quint64(j.newSize))) * kHashSize;
+    QByteArray hashes(hashBytes, Qt::Uninitialized);
+    qsizetype got = 0;
+    if (posixio::readAllAt(journalFd, hashes.data(), hashBytes, j.hashesAt, &got) != 0 || got != hashBytes)
+        return false;
+    QByteArray file(qsizetype(std::min(kWindow, length)), Qt::Uninitialized), old(file.size(), Qt::Uninitialized);
+    QCryptographicHash h(kHash);
+    qint64 piece = 0; // the pieces of the new content come first
+    for (qint64 at = 0; at < length; at += kWindow) {
+        const qint64 n = std::min(kWindow, length - at);
+        const qint64 oldN = std::clamp<qint64>(j.oldSize - at, 0, n);
+        qsizetype gotOld = 0;
+        if (posixio::readAllAt(fileFd, file.data(), n, at, &got) != 0 || got != n
+            || posixio::readAllAt(journalFd, old.data(), oldN, j.dataAt + at, &gotOld) != 0 || gotOld != oldN)
+            return false;
+        for (qint64 a = at; a < at + n; ++piece) {
+            const qint64 b = nextBoundary(a, j.oldSize, j.newSize);
+            const char *bytes = file.constData() + (a - at);
+            bool same = b <= j.oldSize && std::memcmp(bytes, old.constData() + (a - at), size_t(b - a)) == 0;
+            if (!same && b <= j.newSize) {
+                h.reset();
+                h.addData(QByteArrayView(bytes, b - a));
+                same = h.resultView().first(kHashSize) == QByteArrayView(hashes.constData() + piece * kHashSize, kHashSize);
+            }
+            if (!same)
+                return false;
+            a = b;
+        }
+    }
+    return true;
+}
+
+// Writes the old bytes of the copy over the file without emptying it first, then gives it its
+// old length and times, and waits for the disk (with `durable`). Errno on failure: the file is
+// never shorter meanwhile than it was, every piece stays the old or the new one, and the copy is
+// to stay.
+int putBack(int fileFd, int journalFd, const Journal &j, const QString &file, bool durable)
+{
+    // The room first where the file system sets it aside: on a full disk nothing is written.
+    if (j.oldSize > 0 && ::fallocate(fileFd, FALLOC_FL_KEEP_SIZE, 0, off_t(j.oldSize)) != 0
+        && (errno == ENOSPC || errno == EDQUOT))
+        return errno;
+    if (const int e = takeWriteStep())
+        return e;
+    if (const int e = posixio::copyContent(journalFd, j.dataAt, fileFd, 0,
+                                           [&file](qint64 written) { rewriteProbeHook(file, written); }))
+        return e;
+    if (::ftruncate(fileFd, off_t(j.oldSize)) != 0 || (durable && ::fsync(fileFd) != 0))
+        return errno;
+    (void)::futimens(fileFd, j.times);
+    return 0;
+}
+
+constexpr char kAccessList[] = "system.posix_acl_access";
+
+// The access control list of the file `fd` as the system stores it (a 4-byte version, then
+// entries of a 16-bit tag, 16-bit rights and a 32-bit id, little-endian); empty where it has
+// none. False when it cannot be read.
+bool accessList(int fd, QByteArray *acl)
+{
+    acl->resize(4096);
+    const ssize_t n = ::fgetxattr(fd, kAccessList, acl->data(), size_t(acl->size()));
+    if (n < 0) {
+        acl->clear();
+        return errno == ENODATA || errno == ENOTSUP;
+    }
+    acl->truncate(n);
+    return true;
+}
+
+constexpr quint16 kAclOwner = 0x01;
+constexpr quint16 kAclRead = 0x04;
+constexpr quint16 kAclWrite = 0x02;
+
+bool wellFormed(const QByteArray &acl)
+{
+    return acl.size() >= 4 && (acl.size() - 4) % 8 == 0;
+}
+
+// Takes every right but reading out of each entry of the list.
+void onlyReading(QByteArray *acl)
+{
+    for (qsizetype at = 4; at + 8 <= acl->size(); at += 8) {
+        char *perm = acl->data() + at + 2;
+        qToLittleEndian(quint16(qFromLittleEndian<quint16>(perm) & kAclRead), perm);
+    }
+}
+
+// Whether an entry of the list lets anyone but the owner write.
+bool othersMayWrite(const QByteArray &acl)
+{
+    if (!wellFormed(acl))
+        return true;
+    for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
+        const quint16 tag = qFromLittleEndian<quint16>(acl.constData() + at);
+        const quint16 perm = qFromLittleEndian<quint16>(acl.constData() + at + 2);
+        if (tag != kAclOwner && (perm & kAclWrite))
+            return true;
+    }
+    return false;
+}
+
+// Gives the copy `copyFd` the readers of the file `fileFd` (status `file`) and nobody else: the
+// read bits of its mode, its group and its own access control list with every right but reading
+// taken out; no list where the file has none, whatever the folder gives new files. Only its maker
+// may write it. Where the group cannot go over, the group's bits and the list stay off. Errno
+// when a list the folder gave the copy cannot be taken off.
+int giveCopyTheFilesReaders(int fileFd, const struct stat &file, int copyFd)
+{
+    struct stat own {};
+    if (::fstat(copyFd, &own) != 0)
+        return errno;
+    mode_t mode = (file.st_mode & 0444) | S_IRUSR | S_IWUSR;
+    QByteArray acl;
+    bool groupKept = (own.st_gid == file.st_gid || ::fchown(copyFd, uid_t(-1), file.st_gid) == 0) && accessList(fileFd, &acl);
+    if (groupKept && !acl.isEmpty()) {
+        onlyReading(&acl);
+        groupKept = wellFormed(acl) && ::fsetxattr(copyFd, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0;
+    }
+    if ((!groupKept || acl.isEmpty()) && ::fremovexattr(copyFd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    if (!groupKept)
+        mode &= ~mode_t(S_IRWXG);
+    // Last: the permission bits of a file with a list are its entries, which they then confirm.
+    (void)::fchmod(copyFd, mode);
+    return 0;
+}
+
+// Whether nobody but its owner could have written the copy: one name, no write bit for the group
+// or others, no entry of its access control list that lets another write.
+bool onlyItsOwnerCouldWrite(int copyFd, const struct stat &st)
+{
+    if (st.st_nlink != 1 || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return false;
+    QByteArray acl;
+    return accessList(copyFd, &acl) && (acl.isEmpty() || !othersMayWrite(acl));
+}
+
+QString userName(uid_t uid)
+{
+    struct passwd pw {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(uid);
+}
+
+// The file a copy of this form belongs to, from the copy's own name; "" for another name.
+QString fileOfCopy(const QString &extension)
+{
+    if (!extension.endsWith(kDotExtension))
+        return {};
+    const QString file = extension.chopped(kDotExtension.size());
+    return file == QLatin1String(".") || file == QLatin1String("..") ? QString() : file;
+}
+
+// Calls `visit` with the name and the parts of every safety copy of the file `fileName` in
+// `folder` (ending with '/'), until it returns false.
+void forEachCopyOf(const QString &folder, const QString &fileName,
+                   const std::function<bool(const QString &name, const TemporaryName &parts)> &visit)
+{
+    DIR *d = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
+    if (!d)
+        return;
+    const QByteArray ending = '.' + QFile::encodeName(fileName) + kDotExtension.data();
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray raw(e->d_name);
+        if (!raw.startsWith(".mirvomirvo-") || !raw.endsWith(ending))
+            continue;
+        const QString name = QFile::decodeName(raw);
+        TemporaryName parts;
+        if (parseTemporaryName(name, &parts) && fileOfCopy(parts.extension) == fileName && !visit(name, parts))
+            break;
+    }
+    ::closedir(d);
+}
+
+void dropCopy(const QByteArray &name)
+{
+    ::unlink(name.constData());
+}
+
+// The copy of a rewrite in place that this process is making or holds.
+struct OpenCopy {
+    QByteArray name;
+    Descriptor fd;
+    Journal journal;
+};
+
+// Makes the safety copy of the file `fileFd` (status `st`, at `target` in `folder`) that is to be
+// rewritten with the bytes of `newFd` (status `neu`): whole, on the disk (with `durable`) and
+// under its name before this returns. Errno on failure, and no copy stays.
+int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &neu, const QString &target,
+             const QString &folder, bool durable, OpenCopy *copy)
+{
+    const QString fileName = target.mid(folder.size());
+    QByteArray hashes;
+    if (const int e = hashNewPieces(newFd, st.st_size, neu.st_size, &hashes))
+        return e;
+    for (int attempt = 0; attempt < 100 && copy->fd.fd < 0; ++attempt) {
+        copy->name = QFile::encodeName(temporaryNameIn(folder, fileName + QLatin1Char('.') + kExtension));
+        if (const int e = takeWriteStep())
+            return e;
+        // Its maker's alone until it has the file's readers; never an existing name.
+        copy->fd.fd = ::open(copy->name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (copy->fd.fd < 0 && errno != EEXIST)
+            return errno; // a name too long for a copy among them
+    }
+    if (copy->fd.fd < 0)
+        return EEXIST;
+    // Held while this process uses the copy (the system lets go when the process ends): a later
+    // run puts back only one that nobody holds.
+    (void)::flock(copy->fd.fd, LOCK_EX | LOCK_NB);
+    const auto fail = [&](int e) {
+        dropCopy(copy->name);
+        return e;
+    };
+    if (const int e = giveCopyTheFilesReaders(fileFd, st, copy->fd.fd))
+        return fail(e);
+    const QByteArray header = journalHeader(st, neu.st_size, QFile::encodeName(fileName), hashes);
+    int e = posixio::writeAllAt(copy->fd.fd, header.constData(), header.size(), 0);
+    e = e ? e : takeWriteStep();
+    const QString copyPath = QFile::decodeName(copy->name);
+    if (e == 0)
+        e = posixio::copyContent(fileFd, 0, copy->fd.fd, header.size(),
+                                 [&copyPath](qint64 written) { rewriteProbeHook(copyPath, written); });
+    e = e ? e : takeWriteStep();
+    if (e == 0 && durable && ::fsync(copy->fd.fd) != 0)
+        e = errno;
+    e = e ? e : takeWriteStep();
+    if (e == 0)
+        e = posixio::writeAllAt(copy->fd.fd, &kFinished, 1, kMarkSize);
+    if (e == 0 && durable && ::fsync(copy->fd.fd) != 0)
+        e = errno;
+    e = e ? e : takeWriteStep();
+    if (e == 0 && durable)
+        e = posixio::syncFolder(folder);
+    e = e ? e : takeWriteStep();
+    if (e != 0)
+        return fail(e);
+    Journal &j = copy->journal;
+    j.state = kFinished;
+    j.oldSize = st.st_size;
+    j.newSize = neu.st_size;
+    j.times[0] = st.st_atim;
+    j.times[1] = st.st_mtim;
+    j.hashesAt = header.size() - hashes.size();
+    j.dataAt = header.size();
+    return 0;
+}
+
+void logPassedOver(const QString &copy, const QString &file, const QString &why)
+{
+    qCInfo(lcSafetyCopy).noquote() << "safety copy" << copy << "of" << (file.isEmpty() ? QStringLiteral("?") : file)
+                                   << "not put back:" << why;
+}
+
+} // namespace
+
+void watchRewritesInPlace(std::function<void(const QString &path, qint64 written)> probe)
+{
+    rewriteProbeHook.set(std::move(probe));
+}
+
+namespace safetycopy {
+
+int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept)
+{
+    const QByteArray name = QFile::encodeName(target);
+    struct stat seen {};
+    if (::lstat(name.constData(), &seen) != 0)
+        return errno;
+    // Opened without following a link, and only the very regular file that stands at the name.
+    Descriptor file(::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0)
+        return errno;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode) || st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
+        return EAGAIN;
+    struct stat neu {};
+    if (::fstat(newFd, &neu) != 0)
+        return errno;
+
+    const QString folder = posixio::folderOf(target);
+    OpenCopy copy;
+    if (const int e = makeCopy(file.fd, st, newFd, neu, target, folder, durable, &copy))
+        return e;
+
+    // The new bytes in the place of the old ones, in the same file, and on the disk before the
+    // copy goes. (Emptied first: what a kill leaves is the start of the new content, which no
+    // reader takes for a whole file.)
+    int e = ::ftruncate(file.fd, 0) == 0 ? 0 : errno;
+    e = e ? e : takeWriteStep();
+    if (e == 0)
+        e = posixio::copyContent(newFd, 0, file.fd, 0, [&target](qint64 written) { rewriteProbeHook(target, written); });
+    e = e ? e : takeWriteStep();
+    if (e == 0 && durable && ::fsync(file.fd) != 0)
+        e = errno;
+    e = e ? e : takeWriteStep();
+    if (e != 0) {
+        // Back to the old bytes; the copy stays when even that fails.
+        if (putBack(file.fd, copy.fd.fd, copy.journal, target, durable) == 0)
+            dropCopy(copy.name);
+        else if (kept)
+            *kept = QFile::decodeName(copy.name);
+        return e;
+    }
+    // The file takes the new one's times, as the rename would have given them.
+    const struct timespec times[2] = {neu.st_atim, neu.st_mtim};
+    (void)::futimens(file.fd, times);
+    dropCopy(copy.name);
+    voidCopiesOf(target);
+    return 0;
+}
+
+QString rewriteReason(int error, const QString &kept)
+{
+    QString reason = systemFehlertext(error);
+    if (!kept.isEmpty())
+        reason += QChar(13) + (systemtextEnglisch() ? QStringLiteral("The old content is kept in ")
+                                                    : QStringLiteral("Der alte Inhalt ist gesichert in "))
+                  + kept;
+    return reason;
+}
+
+bool isCopyExtension(const QString &extension)
+{
+    return extension == kExtension || extension.endsWith(kDotExtension);
+}
+
+bool settle(const QString &folder, const QString &name, SafetyCopyReport *report)
+{
+    TemporaryName parts;
+    if (!parseTemporaryName(name, &parts) || !isCopyExtension(parts.extension))
+        return false;
+    const QString copyPath = folder + name;
+    const QString fileName = fileOfCopy(parts.extension);
+    const QString filePath = fileName.isEmpty() ? QString() : folder + fileName;
+    const QByteArray path = QFile::encodeName(copyPath);
+    const auto passOver = [&](const QString &why) {
+        logPassedOver(copyPath, filePath, why);
+        return false;
+    };
+    // The user's own copy, left by a run that ended: the user hears why it stays.
+    const auto keepAndSay = [&](const QString &why, const QString &forTheUser) {
+        logPassedOver(copyPath, filePath, why);
+        if (report && !filePath.isEmpty())
+            report->kept.append({filePath, copyPath, forTheUser});
+        return false;
+    };
+    const auto remove = [&](const QString &why) {
+        if (::unlink(path.constData()) != 0)
+            return passOver(QStringLiteral("cannot be removed: ") + systemFehlertext(errno));
+        qCInfo(lcSafetyCopy).noquote() << "safety copy" << copyPath << "removed:" << why;
+        return true;
+    };
+
+    if (parts.computer != computerTag())
+        return passOver(QStringLiteral("made on another computer"));
+    Descriptor journal(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (journal.fd < 0)
+        return passOver(QStringLiteral("cannot be opened: ") + systemFehlertext(errno));
+    struct stat js {};
+    if (::fstat(journal.fd, &js) != 0 || !S_ISREG(js.st_mode))
+        return passOver(QStringLiteral("no regular file"));
+    if (js.st_uid != ::geteuid())
+        return passOver(QStringLiteral("another user's (%1)").arg(userName(js.st_uid)));
+    if (!posixio::processHasEnded(parts.pid))
+        return passOver(QStringLiteral("its process %1 still runs").arg(parts.pid));
+    // Held by a process that uses it (one this computer cannot see by its id, in another
+    // container): it stays. Where the file system keeps no locks, only an old one is taken.
+    if (::flock(journal.fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !posixio::untouchedForAWhile(js)))
+        return passOver(QStringLiteral("held by a process"));
+    // Still under its name: another run may have settled it meanwhile.
+    struct stat now {};
+    if (::lstat(path.constData(), &now) != 0 || now.st_dev != js.st_dev || now.st_ino != js.st_ino)
+        return passOver(QStringLiteral("settled meanwhile"));
+    if (fileName.isEmpty())
+        return passOver(QStringLiteral("a copy of an earlier version, which names no file"));
+
+    // What it says is believed only where nobody else could have written it.
+    if (!onlyItsOwnerCouldWrite(journal.fd, js))
+        return keepAndSay(QStringLiteral("others could have changed it (a group or other write right, or another name)"),
+                          QStringLiteral("ihre Sicherungskopie hätten auch andere Benutzer ändern können"));
+    Journal j;
+    switch (readJournal(journal.fd, js.st_size, &j)) {
+    case Header::Ours:
+        break;
+    case Header::Earlier:
+        return passOver(QStringLiteral("made by an earlier version"));
+    case Header::Unreadable:
+        // A kill while its header was written (the file was never touched), or not one of
+        // ours: it may hold the only whole copy of a file.
+        return passOver(QStringLiteral("its header is cut or not a safety copy's"));
+    }
+    if (j.name != QFile::encodeName(fileName))
+        return keepAndSay(QStringLiteral("its header names another file"),
+                          QStringLiteral("ihre Sicherungskopie gehört zu einer anderen Datei"));
+    if (j.state == kUnfinished) {
+        // The file was never touched. (Young, it may still be in the hands of the process that
+        // made it and has not locked it yet.)
+        return posixio::untouchedForAWhile(js) ? remove(QStringLiteral("unfinished, the file was never touched"))
+                                               : passOver(QStringLiteral("unfinished and young"));
+    }
+    if (js.st_size != j.dataAt + j.oldSize)
+        return keepAndSay(QStringLiteral("its size is not the one its header gives"),
+                          QStringLiteral("ihre Sicherungskopie ist unvollständig"));
+
+    // The file of the copy's own name, never through a link.
+    Descriptor file(::open(QFile::encodeName(filePath).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0)
+        return passOver(QStringLiteral("the file cannot be opened: ") + systemFehlertext(errno));
+    struct stat fs {};
+    if (::fstat(file.fd, &fs) != 0 || !S_ISREG(fs.st_mode))
+        return passOver(QStringLiteral("the file is no regular file"));
+    // Another file stands there now (saved anew since, by a rename): the copy is void.
+    if (quint64(fs.st_dev) != j.device || quint64(fs.st_ino) != j.inode)
+        return remove(QStringLiteral("another file stands under the name of its file"));
+    if (!stillAsTheRewriteLeftIt(file.fd, journal.fd, j))
+        return keepAndSay(QStringLiteral("the file was saved otherwise since"),
+                          QStringLiteral("sie wurde seitdem anders gespeichert"));
+    if (const int e = putBack(file.fd, journal.fd, j, filePath, true))
+        return keepAndSay(QStringLiteral("putting it back failed: ") + systemFehlertext(e), systemFehlertext(e));
+    if (!remove(QStringLiteral("put back")))
+        return false;
+    if (report)
+        report->restored.append(filePath);
+    return true;
+}
+
+void voidCopiesOf(const QString &path)
+{
+    const QString folder = posixio::folderOf(path);
+    const QString tag = computerTag();
+    forEachCopyOf(folder, path.mid(folder.size()), [&](const QString &name, const TemporaryName &parts) {
+        if (parts.computer != tag || !posixio::processHasEnded(parts.pid))
+            return true;
+        const QByteArray copy = QFile::encodeName(folder + name);
+        Descriptor fd(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {}, now {};
+        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0
+            || ::lstat(copy.constData(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)
+            return true;
+        if (::unlink(copy.constData()) == 0)
+            qCInfo(lcSafetyCopy).noquote() << "safety copy" << folder + name << "removed: its file was saved whole since";
+        else
+            logPassedOver(folder + name, path, QStringLiteral("void, but cannot be removed: ") + systemFehlertext(errno));
+        return true;
+    });
+}
+
+} // namespace safetycopy
+
+QString cutSaveOfOtherUser(const QString &path)
+{
+    const QString folder = posixio::folderOf(path);
+    QString who;
+    forEachCopyOf(folder, path.mid(folder.size()), [&](const QString &name, const TemporaryName &) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
+            who = userName(st.st_uid);
+        return who.isEmpty();
+    });
+    return who;
+}

@@ -1,0 +1,561 @@
+// Covers: src/platform/safe_file.cpp, src/platform/posix_io.cpp, src/platform/file_ops.cpp
+#include "platform/safety_copy.h"
+
+#include "common/leftovers.h"
+#include "common/shared_files.h"
+#include "common/test_env.h"
+#include "common/test_files.h"
+#include "common/write_faults.h"
+#include "platform/file_ops.h"
+#include "platform/safe_file.h"
+#include "platform/system_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using geteilt::inode;
+using geteilt::Zugang;
+using geteilt::zugangVon;
+
+// What the clean-up writes to the program's log about the safety copies it passes over.
+class Protokoll {
+public:
+    Protokoll()
+    {
+        zeilen().clear();
+        m_vorher = qInstallMessageHandler(&Protokoll::nimm);
+    }
+    ~Protokoll() { qInstallMessageHandler(m_vorher); }
+    Protokoll(const Protokoll &) = delete;
+    Protokoll &operator=(const Protokoll &) = delete;
+    static QStringList &zeilen()
+    {
+        static QStringList z;
+        return z;
+    }
+
+private:
+    static void nimm(QtMsgType, const QMessageLogContext &kontext, const QString &text)
+    {
+        if (kontext.category && qstrcmp(kontext.category, "mirvomirvo.safetycopy") == 0)
+            zeilen() << text;
+    }
+    QtMessageHandler m_vorher = nullptr;
+};
+
+class SafetyCopy : public ::testing::Test {
+protected:
+    QString ordner;
+    QString draussen;
+
+    void SetUp() override
+    {
+        ordner = testenv::root() + QStringLiteral("sicherung/");
+        draussen = testenv::root() + QStringLiteral("draussen/");
+        for (const QString &o : {ordner, draussen}) {
+            QDir(o).removeRecursively();
+            QDir().mkpath(o);
+        }
+        Protokoll::zeilen().clear();
+    }
+    void TearDown() override
+    {
+        simulateForeignOwner(false);
+        failWriteStep(0, 0);
+        watchRewritesInPlace({});
+    }
+
+    static void schreibe(const QString &path, const QByteArray &bytes) { testfiles::writeFile(path, bytes); }
+    static QByteArray lies(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+    }
+    // The names in the folder.
+    QStringList inhalt() const
+    {
+        return QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // A file as a folder shared by a group holds it (geteilt::mache).
+    void macheGeteilt(const QString &pfad)
+    {
+        schreibe(pfad, "alter Inhalt");
+        ASSERT_EQ(geteilt::mache(pfad), QString());
+    }
+
+    // Makes this process the user `name`, with the group "users" among its groups where `inUsers`.
+    // False when it cannot.
+    static bool werde(const char *name, bool inUsers = true)
+    {
+        const passwd *pw = ::getpwnam(name);
+        const gid_t users = ::getgrnam("users")->gr_gid;
+        return pw && ::setgroups(inUsers ? 1 : 0, &users) == 0 && ::setgid(pw->pw_gid) == 0 && ::setuid(pw->pw_uid) == 0;
+    }
+    // Runs `tue` in a process of its own as the user `name` (see werde); its exit status, -1 when
+    // it could not become that user or did not end by itself.
+    static int alsNutzer(const char *name, const std::function<int()> &tue, bool inUsers = true)
+    {
+        const pid_t kind = ::fork();
+        if (kind == 0)
+            ::_exit(werde(name, inUsers) ? tue() : 255);
+        int status = 0;
+        if (::waitpid(kind, &status, 0) != kind || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    // Rewrites `pfad` with `neu` in place in a process of its own, which is killed once `bei`
+    // bytes are in the file whose path ends with `endung` (".sicherung": the safety copy, else the
+    // file itself): as the user `nutzer` (see werde), or else as this user, with the file counted
+    // as another user's. The safety copy it left beside the file; "" when it was not killed there
+    // or left none.
+    QString getoeteterUmbau(const QString &pfad, const QByteArray &neu, const QString &endung, qint64 bei,
+                            const char *nutzer = nullptr) const
+    {
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            if (nutzer && !werde(nutzer))
+                ::_exit(2);
+            if (!nutzer)
+                simulateForeignOwner(true);
+            watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
+                if (datei.endsWith(endung) && geschrieben >= bei)
+                    ::raise(SIGKILL);
+            });
+            writeFileSafely(pfad, neu);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (::waitpid(kind, &status, 0) != kind || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+            return QString();
+        const QString o = QFileInfo(pfad).absolutePath() + QLatin1Char('/');
+        const QStringList kopien = sicherungen(o);
+        return kopien.size() == 1 ? o + kopien.first() : QString();
+    }
+    QStringList sicherungen(const QString &o = QString()) const
+    {
+        return QDir(o.isEmpty() ? ordner : o).entryList({QStringLiteral(".mirvomirvo-*.sicherung")}, QDir::Files | QDir::Hidden);
+    }
+    // Content of a few blocks of the rewrite, each byte telling where it stands.
+    static QByteArray muster(char art)
+    {
+        QByteArray b(300000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < b.size(); ++i)
+            b[i] = char(art + i % 7 + (i / 65536) * 11);
+        return b;
+    }
+    static timespec geaendert(const QString &pfad)
+    {
+        struct stat st {};
+        ::lstat(QFile::encodeName(pfad).constData(), &st);
+        return st.st_mtim;
+    }
+
+};
+
+} // namespace
+
+TEST_F(SafetyCopy, ARewriteInPlaceCutShortPutsTheOldBytesBack)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString p = ordner + QStringLiteral("daten.js");
+    macheGeteilt(p);
+    const Zugang vorher = zugangVon(p);
+    const ino_t alt = inode(p);
+    simulateForeignOwner(true);
+    // Every step fails once: creating, filling and syncing the safety copy, emptying the file,
+    // writing and syncing the new bytes.
+    const int schritte = schreibfehler::anJedemSchritt([&] { return writeFileSafely(p, QByteArray(100000, 'n')); },
+                                                       [&](int schritt) {
+                                                           EXPECT_EQ(lies(p), QByteArray("alter Inhalt")) << schritt;
+                                                           EXPECT_EQ(zugangVon(p), vorher) << schritt;
+                                                           EXPECT_EQ(inhalt(), QStringList{QStringLiteral("daten.js")}) << schritt;
+                                                       });
+    EXPECT_GE(schritte, 9);
+    EXPECT_EQ(lies(p), QByteArray(100000, 'n'));
+    EXPECT_EQ(zugangVon(p), vorher);
+    EXPECT_EQ(inode(p), alt);
+}
+
+// A rewrite in place killed halfway leaves the file half written and its safety copy: the old
+// bytes with a header naming the file, readable by whoever may read the file and nobody else,
+// writable by its maker alone. The next run that clears the folder puts them back whole, with the
+// file's times, and says which file; once.
+TEST_F(SafetyCopy, ARewriteInPlaceKilledHalfwayIsPutBackWholeByTheNextRun)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString p = ordner + QStringLiteral("mmReise.zip");
+    const QByteArray alt = muster('a'), neu = muster('n');
+    schreibe(p, alt);
+    ASSERT_EQ(geteilt::mache(p), QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0660), 0);
+    ASSERT_TRUE(reste::altern(p, 3600));
+    const Zugang vorher = zugangVon(p);
+    const timespec zeit = geaendert(p);
+    const ino_t alt_inode = inode(p);
+
+    const QString kopie = getoeteterUmbau(p, neu, QStringLiteral("mmReise.zip"), 1);
+    ASSERT_FALSE(kopie.isEmpty()) << "not killed in the rewrite";
+    EXPECT_TRUE(kopie.endsWith(QStringLiteral(".mmReise.zip.sicherung"))) << qPrintable(kopie);
+    const QByteArray halb = lies(p);
+    EXPECT_TRUE(!halb.isEmpty() && halb.size() < neu.size() && neu.startsWith(halb)) << halb.size();
+    // Its readers are the file's, with no right to write but its maker's.
+    const Zugang k = zugangVon(kopie);
+    EXPECT_EQ(k.uid, ::geteuid());
+    EXPECT_EQ(k.gid, vorher.gid);
+    EXPECT_EQ(k.modus, mode_t(0640));
+    EXPECT_EQ(k.acl, geteilt::nurLesend(vorher.acl));
+    EXPECT_TRUE(k.acl.contains(QStringLiteral("user:%1:r--").arg(::getpwnam("daemon")->pw_uid))) << qPrintable(k.acl);
+
+    SafetyCopyReport zurueck;
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_EQ(zurueck.restored, QStringList{p});
+    EXPECT_TRUE(zurueck.kept.isEmpty());
+    EXPECT_TRUE(lies(p) == alt);
+    EXPECT_EQ(zugangVon(p), vorher);
+    EXPECT_EQ(inode(p), alt_inode);
+    EXPECT_EQ(geaendert(p).tv_sec, zeit.tv_sec);
+    EXPECT_EQ(geaendert(p).tv_nsec, zeit.tv_nsec);
+    EXPECT_EQ(sicherungen(), QStringList());
+    zurueck = {};
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_TRUE(zurueck.isEmpty());
+    EXPECT_TRUE(lies(p) == alt);
+}
+
+// A safety copy is put back only while it holds what the file last held whole and nobody uses
+// it: one killed while it was made goes once old (the file was never touched); one a process
+// holds stays until it lets go; one whose file was saved anew since goes, and the new file
+// stays; one whose file is gone stays.
+TEST_F(SafetyCopy, ASafetyCopyIsPutBackOnlyWhileItHoldsTheFilesLastWholeContent)
+{
+    const QString p = ordner + QStringLiteral("Seite1.apg");
+    const QByteArray alt = muster('a'), neu = muster('n');
+    SafetyCopyReport zurueck;
+
+    schreibe(p, alt);
+    QString kopie = getoeteterUmbau(p, neu, QStringLiteral(".sicherung"), 70000);
+    ASSERT_FALSE(kopie.isEmpty());
+    EXPECT_TRUE(lies(p) == alt);
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_TRUE(QFileInfo::exists(kopie)) << "young: its process may not have taken it yet";
+    ASSERT_TRUE(reste::altern(kopie));
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_FALSE(QFileInfo::exists(kopie));
+    EXPECT_TRUE(lies(p) == alt);
+    EXPECT_TRUE(zurueck.isEmpty());
+
+    kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite1.apg"), 1);
+    ASSERT_FALSE(kopie.isEmpty());
+    {
+        QFile gehalten(kopie);
+        ASSERT_TRUE(gehalten.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(gehalten.handle(), LOCK_EX), 0);
+        removeStaleTemporaries(ordner, &zurueck);
+        EXPECT_TRUE(QFileInfo::exists(kopie));
+        EXPECT_TRUE(zurueck.isEmpty());
+    }
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_EQ(zurueck.restored, QStringList{p});
+    EXPECT_TRUE(lies(p) == alt);
+    zurueck = {};
+
+    kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite1.apg"), 1);
+    ASSERT_FALSE(kopie.isEmpty());
+    ASSERT_TRUE(writeFileSafely(p, "neu gespeichert"));
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_FALSE(QFileInfo::exists(kopie));
+    EXPECT_EQ(lies(p), QByteArray("neu gespeichert"));
+    EXPECT_TRUE(zurueck.isEmpty());
+
+    schreibe(p, alt);
+    kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite1.apg"), 1);
+    ASSERT_FALSE(kopie.isEmpty());
+    ASSERT_TRUE(QFile::remove(p));
+    removeStaleTemporaries(ordner, &zurueck);
+    EXPECT_TRUE(QFileInfo::exists(kopie));
+    EXPECT_FALSE(QFileInfo::exists(p));
+    EXPECT_TRUE(zurueck.isEmpty());
+}
+
+
+namespace {
+
+// What is done to a safety copy, or to its file, between the kill and the next clean-up; the
+// copy's path afterwards.
+struct Eingriff {
+    const char *name;
+    std::function<QString(const QString &kopie, const QString &datei, const QString &fremd)> tue;
+    bool zurueck;          // the file is put back
+    QString grund;         // the reason the user hears for the kept copy; "" when told nothing
+    QString protokoll;     // what the log says of the copy passed over
+    bool spaeterZurueck;   // a second clean-up puts it back
+};
+
+void ersetzeImKopf(const QString &kopie, const QByteArray &von, const QByteArray &nach)
+{
+    QFile f(kopie);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray kopf = f.read(4096);
+    const qsizetype k = kopf.indexOf(von);
+    ASSERT_GE(k, 0);
+    f.seek(k);
+    f.write(nach);
+}
+
+} // namespace
+
+// A safety copy is believed only where nobody but its maker could have written it, and put back
+// only over the file its own name names, while that file is as the cut rewrite left it. Every
+// copy passed over is logged with its file and reason; the user hears of his own, and a putting
+// back that fails (a full disk) leaves the file as it was, keeps the copy and names the reason.
+TEST_F(SafetyCopy, ACopyIsPutBackOnlyWhereNothingButTheCutRewriteCouldHaveChangedIt)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString p = ordner + QStringLiteral("Seite2.apg"), fremd = ordner + QStringLiteral("priv00.txt");
+    const QByteArray alt = muster('a'), neu = muster('n');
+    const auto nichts = [](const QString &k, const QString &, const QString &) { return k; };
+    const std::vector<Eingriff> faelle = {
+        {"nothing", nichts, true, {}, {}, false},
+        {"a group write bit",
+         [](const QString &k, const QString &, const QString &) {
+             ::chmod(QFile::encodeName(k).constData(), 0660);
+             return k;
+         },
+         false, QStringLiteral("hätten auch andere Benutzer ändern können"), QStringLiteral("others could have changed it"), false},
+        {"an entry that lets another write",
+         [](const QString &k, const QString &, const QString &) {
+             geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:rw,m::r"), k});
+             return k;
+         },
+         false, QStringLiteral("hätten auch andere Benutzer ändern können"), QStringLiteral("others could have changed it"), false},
+        {"a header naming another file",
+         [](const QString &k, const QString &, const QString &) {
+             ersetzeImKopf(k, "Seite2.apg", "priv00.txt");
+             return k;
+         },
+         false, QStringLiteral("gehört zu einer anderen Datei"), QStringLiteral("its header names another file"), false},
+        {"a name naming another file",
+         [](const QString &k, const QString &, const QString &) {
+             QString n = k;
+             n.replace(QStringLiteral(".Seite2.apg."), QStringLiteral(".priv00.txt."));
+             return QFile::rename(k, n) ? n : QString();
+         },
+         false, QStringLiteral("gehört zu einer anderen Datei"), QStringLiteral("its header names another file"), false},
+        {"a whole save since, not through the program",
+         [](const QString &k, const QString &d, const QString &) {
+             QFile f(d);
+             if (f.open(QIODevice::WriteOnly))
+                 f.write(QByteArray(65536, 'x'));
+             return k;
+         },
+         false, QStringLiteral("sie wurde seitdem anders gespeichert"), QStringLiteral("the file was saved otherwise since"), false},
+        {"a link in the file's place",
+         [](const QString &k, const QString &d, const QString &f) {
+             QFile::remove(d);
+             QFile::link(f, d);
+             return k;
+         },
+         false, {}, QStringLiteral("the file cannot be opened"), false},
+        {"a full disk",
+         [](const QString &k, const QString &, const QString &) {
+             failWriteStep(1, ENOSPC);
+             return k;
+         },
+         false, schreibfehler::keinPlatz(), QStringLiteral("putting it back failed"), true},
+    };
+    for (const Eingriff &fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        QDir(ordner).removeRecursively();
+        QDir().mkpath(ordner);
+        schreibe(p, alt);
+        schreibe(fremd, "geheim");
+        ASSERT_EQ(::chmod(QFile::encodeName(fremd).constData(), 0600), 0);
+        const QString gemacht = getoeteterUmbau(p, neu, QStringLiteral("Seite2.apg"), 2 * 65536);
+        ASSERT_FALSE(gemacht.isEmpty());
+        ASSERT_TRUE(lies(p) == neu.left(2 * 65536));
+        const QString kopie = fall.tue(gemacht, p, fremd);
+        ASSERT_FALSE(kopie.isEmpty());
+        const QByteArray vorher = lies(p);
+
+        Protokoll protokoll;
+        SafetyCopyReport bericht;
+        removeStaleTemporaries(ordner, &bericht);
+        failWriteStep(0, 0);
+
+        EXPECT_EQ(lies(fremd), QByteArray("geheim"));
+        EXPECT_TRUE(lies(p) == (fall.zurueck ? alt : vorher));
+        EXPECT_EQ(bericht.restored, fall.zurueck ? QStringList{p} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(kopie), !fall.zurueck);
+        if (fall.grund.isEmpty()) {
+            EXPECT_TRUE(bericht.kept.isEmpty());
+        } else {
+            ASSERT_EQ(bericht.kept.size(), 1);
+            EXPECT_EQ(bericht.kept[0].copy, kopie);
+            EXPECT_TRUE(bericht.kept[0].reason.contains(fall.grund)) << qPrintable(bericht.kept[0].reason);
+        }
+        if (!fall.protokoll.isEmpty()) {
+            const QStringList zeilen = Protokoll::zeilen().filter(fall.protokoll);
+            ASSERT_EQ(zeilen.size(), 1) << qPrintable(Protokoll::zeilen().join(QLatin1Char('\n')));
+            EXPECT_TRUE(zeilen[0].contains(kopie)) << qPrintable(zeilen[0]);
+            EXPECT_TRUE(zeilen[0].contains(QFileInfo(kopie).fileName().contains(QLatin1String("priv00")) ? fremd : p))
+                << qPrintable(zeilen[0]);
+        }
+        if (fall.spaeterZurueck) {
+            bericht = {};
+            removeStaleTemporaries(ordner, &bericht);
+            EXPECT_EQ(bericht.restored, QStringList{p});
+            EXPECT_TRUE(lies(p) == alt);
+            EXPECT_FALSE(QFileInfo::exists(kopie));
+        }
+    }
+}
+
+// A putting back killed on its way leaves the copy, and the next run finishes it, whether the
+// new content was longer or shorter than the old.
+TEST_F(SafetyCopy, APuttingBackKilledOnItsWayIsFinishedByTheNextRun)
+{
+    struct Fall {
+        qsizetype alt, neu, umbauBis;
+    };
+    for (const Fall &f : {Fall{300000, 300000, 3 * 65536}, Fall{100000, 300000, 3 * 65536}, Fall{300000, 70000, 65536}}) {
+        SCOPED_TRACE(testing::Message() << f.alt << " -> " << f.neu);
+        const QString p = ordner + QStringLiteral("Seite3.apg");
+        const QByteArray alt = muster('a').left(f.alt), neu = muster('n').left(f.neu);
+        schreibe(p, alt);
+        const QString kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite3.apg"), f.umbauBis);
+        ASSERT_FALSE(kopie.isEmpty());
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
+                if (datei == p && geschrieben >= 65536)
+                    ::raise(SIGKILL);
+            });
+            removeStaleTemporaries(ordner);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "not killed while putting back";
+        EXPECT_TRUE(lies(p).startsWith(alt.left(65536)));
+        EXPECT_TRUE(QFileInfo::exists(kopie));
+
+        SafetyCopyReport bericht;
+        removeStaleTemporaries(ordner, &bericht);
+        EXPECT_EQ(bericht.restored, QStringList{p});
+        EXPECT_TRUE(lies(p) == alt);
+        EXPECT_EQ(sicherungen(), QStringList());
+    }
+}
+
+// The copy's readers are the file's: a folder that gives new files an entry for another user
+// gives the copy none, and that user, who may not read the file, may not read its old bytes.
+TEST_F(SafetyCopy, TheCopyIsReadByNobodyWhoMayNotReadTheFile)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    QTemporaryDir geteilt;
+    ASSERT_TRUE(geteilt.isValid());
+    const QString g = geteilt.path() + QLatin1Char('/'), p = g + QStringLiteral("Seite4.apg");
+    ASSERT_EQ(::chmod(QFile::encodeName(geteilt.path()).constData(), 0755), 0);
+    ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:daemon:r--"), g}),
+              QStringLiteral("<Fehler>"));
+    schreibe(p, muster('a'));
+    ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-b"), p}), QStringLiteral("<Fehler>"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, ::getgrnam("users")->gr_gid), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0660), 0);
+
+    const QString kopie = getoeteterUmbau(p, muster('n'), QStringLiteral("Seite4.apg"), 65536);
+    ASSERT_FALSE(kopie.isEmpty());
+    const Zugang k = zugangVon(kopie);
+    EXPECT_EQ(k.modus, mode_t(0640));
+    EXPECT_EQ(k.gid, zugangVon(p).gid);
+    EXPECT_FALSE(k.acl.contains(QStringLiteral("user:%1:").arg(::getpwnam("daemon")->pw_uid))) << qPrintable(k.acl);
+    EXPECT_FALSE(k.acl.contains(QStringLiteral("mask::"))) << "a list the file does not have: " << qPrintable(k.acl);
+    if (::geteuid() == 0) {
+        // daemon, not a member of the file's group, reads neither.
+        const auto liestDaemon = [this](const QString &pfad) {
+            return alsNutzer("daemon", [&] { return ::open(QFile::encodeName(pfad).constData(), O_RDONLY) >= 0 ? 1 : 0; }, false);
+        };
+        schreibe(g + QStringLiteral("offen.txt"), "x");
+        ASSERT_EQ(::chmod(QFile::encodeName(g + QStringLiteral("offen.txt")).constData(), 0644), 0);
+        EXPECT_EQ(liestDaemon(g + QStringLiteral("offen.txt")), 1) << "the folder is open to daemon";
+        EXPECT_EQ(liestDaemon(p), 0);
+        EXPECT_EQ(liestDaemon(kopie), 0);
+    }
+    removeStaleTemporaries(g);
+    EXPECT_TRUE(lies(p) == muster('a'));
+}
+
+// In a folder shared by a group, a member's save cut short is the concern of its maker alone: the
+// copy is his, readable as the file is and writable by him alone; the other members are told
+// whose save it was, and a whole save by one of them since wins over the copy, also where the
+// folder lets nobody remove another's files.
+TEST_F(SafetyCopy, AnotherMembersWholeSaveWinsOverTheCopyOfACutSave)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as two members of a group";
+    const gid_t users = ::getgrnam("users")->gr_gid;
+    const QByteArray alt = muster('a'), neu = muster('n'), danach(65536, 'x');
+    for (const bool klebend : {false, true}) {
+        SCOPED_TRACE(klebend ? "sticky folder" : "group folder");
+        QTemporaryDir gruppe;
+        ASSERT_TRUE(gruppe.isValid());
+        const QString g = gruppe.path() + QLatin1Char('/'), p = g + QStringLiteral("Seite2.apg");
+        ASSERT_EQ(::chown(QFile::encodeName(gruppe.path()).constData(), 0, users), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(gruppe.path()).constData(), klebend ? 03775 : 02775), 0);
+        schreibe(p, alt);
+        ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, users), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0660), 0);
+        const ino_t datei = inode(p);
+
+        const QString kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite2.apg"), 65536, "daemon");
+        ASSERT_FALSE(kopie.isEmpty()) << "daemon's save was not killed in the rewrite";
+        const Zugang k = zugangVon(kopie);
+        EXPECT_EQ(k.uid, ::getpwnam("daemon")->pw_uid);
+        EXPECT_EQ(k.gid, users);
+        EXPECT_EQ(k.modus, mode_t(0640));
+        const QByteArray n = QFile::encodeName(kopie);
+        EXPECT_EQ(alsNutzer("nobody", [&] { return ::open(n.constData(), O_WRONLY) < 0 && errno == EACCES ? 0 : 1; }), 0)
+            << "another member may write the copy";
+        EXPECT_EQ(alsNutzer("nobody", [&] { return cutSaveOfOtherUser(p) == QLatin1String("daemon") ? 0 : 1; }), 0);
+        EXPECT_EQ(alsNutzer("nobody",
+                            [&] {
+                                SafetyCopyReport r;
+                                removeStaleTemporaries(g, &r);
+                                return r.isEmpty() && QFileInfo::exists(kopie) ? 0 : 1;
+                            }),
+                  0);
+
+        EXPECT_EQ(alsNutzer("nobody", [&] { return writeFileSafely(p, danach) ? 0 : 1; }), 0);
+        EXPECT_TRUE(lies(p) == danach);
+        EXPECT_EQ(inode(p), datei);
+        EXPECT_EQ(QFileInfo::exists(kopie), klebend) << "void, and removed where the folder lets nobody";
+
+        const int gesagt = alsNutzer("daemon", [&] {
+            SafetyCopyReport r;
+            removeStaleTemporaries(g, &r);
+            return int(r.restored.size() * 10 + r.kept.size());
+        });
+        EXPECT_EQ(gesagt, klebend ? 1 : 0) << "put back, kept and told";
+        EXPECT_TRUE(lies(p) == danach);
+    }
+}

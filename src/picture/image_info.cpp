@@ -1,7 +1,5 @@
 #include "picture/image_info.h"
 
-#include "picture/jpeg_segments.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -84,19 +82,30 @@ void CImageInfo::readFromBytes(const QByteArray &head)
     if (m_type != Unbekannt)
         return;
 
-    // JPEG: the start marker FF D8 FF, then its segments up to the first frame header, which
-    // must begin within the search.
-    const QByteArray bytes = head.left(kHeadSize);
-    const qsizetype p = bytes.left(kSearchEnd + 2).indexOf("\xFF\xD8\xFF");
-    std::vector<jpegsegments::Segment> segments;
-    qsizetype frameAt = 0;
-    if (p < 0 || !jpegsegments::headerSegments(bytes.mid(p), segments, frameAt) || p + frameAt >= kSearchEnd)
+    // JPEG: the start marker FF D8 FF within the search, then the markers walked by their lengths
+    // up to the first frame header. The walk is lenient as a probe's must be (the strict segment
+    // reader is for rewriting): fill bytes and stray bytes are stepped over, 0xC4, 0xC8 and 0xCC
+    // are no frames, and a length below 2 moves on byte by byte.
+    int start = -1;
+    for (int p = 0; p < kSearchEnd && start < 0; ++p) {
+        if (b[p] == 0xFF && b[p + 1] == 0xD8 && b[p + 2] == 0xFF)
+            start = p;
+    }
+    if (start < 0)
         return;
-    const int i = int(p + frameAt), code = b[i + 1];
-    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
-        m_type = Jpeg;
-        m_height = be16(i + 5);
-        m_width = be16(i + 7);
-        m_depth = quint8(b[i + 9] * 8);
+    for (int i = start + 2; i < kSearchEnd;) {
+        if (b[i] != 0xFF || b[i + 1] == 0xFF) {
+            ++i;
+            continue;
+        }
+        const int code = b[i + 1];
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+            m_type = Jpeg;
+            m_height = be16(i + 5);
+            m_width = be16(i + 7);
+            m_depth = quint8(b[i + 9] * 8);
+            return;
+        }
+        i += 1 + be16(i + 2);
     }
 }

@@ -69,6 +69,14 @@ TEST(ImageInfo, HeadersOfTheFourKinds)
         {"jpeg cmyk", jpeg(0xC0, 7, 9, 4), 2, 7, 9, 32},
         {"jpeg after data", jpeg(0xC0, 50, 60, 3, QByteArray(500, 'x')), 2, 50, 60, 24},
         {"jpeg huffman table is no frame", jpeg(0xC4, 50, 60, 3), 0, 0, 0, 0},
+        // A Huffman table, a 0xC8 and an arithmetic-coding table before a progressive frame.
+        {"jpeg tables before its frame",
+         testfiles::bytes({0xFF, 0xD8, 0xFF, 0xC4, 0, 5, 0, 1, 2, 0xFF, 0xC8, 0, 4, 9, 9, 0xFF, 0xCC, 0, 6, 1, 2, 3, 4,
+                           0xFF, 0xC2, 0, 11, 8, 0, 48, 0, 64, 1}),
+         2, 64, 48, 8},
+        // A segment of length 0: the walk moves on byte by byte.
+        {"jpeg segment of length 0",
+         testfiles::bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 0xFF, 0xC0, 0, 17, 8, 0, 20, 0, 10, 3}), 2, 10, 20, 24},
         {"text", QByteArray("just some text"), 0, 0, 0, 0},
     };
     for (const ProbeCase &c : cases) {

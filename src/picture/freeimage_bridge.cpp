@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/picture_probe.h"
 #include "picture/tiff_structure.h"
 #include "platform/safe_file.h"
 
@@ -465,7 +466,13 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     if (FreeImage_FIFSupportsNoPixels(format))
         headers.reset(FreeImage_OpenMultiBitmap(format, file.constData(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS));
 
+    // A TIFF page whose coded data cannot hold its picture (a cut file) is not decoded.
+    const QStringList cut = format == FIF_TIFF ? tiffPageRefusals(name, pageCount) : QStringList();
     for (int p = 0; p < pageCount && count == 0; ++p) {
+        if (!cut.value(p).isEmpty()) {
+            FreeImageFehler = cut.value(p);
+            continue;
+        }
         if (headers) {
             const LockedPage h(headers.get(), p);
             if (!h.page || !pictureSizeAllowed(FreeImage_GetWidth(h.page), FreeImage_GetHeight(h.page)))

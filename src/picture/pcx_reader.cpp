@@ -114,6 +114,9 @@ bool PcxReader::decode(const QByteArray &data)
     const uchar *pix = raw;
     qint64 pixSize = rawSize;
     if (m_header[2] == 1) {
+        // Two bytes give at most 63: data that cannot hold the picture take no memory.
+        if (rawSize / 2 * 63 + rawSize % 2 < needed)
+            return refuse("The run-length data cannot hold the picture");
         decoded = decodeRle(raw, rawSize, limit);
         pix = decoded.data();
         pixSize = qint64(decoded.size());

@@ -145,6 +145,99 @@ void probeGif(const Source &s, PictureProbe &p)
         incomplete(p, "GIF");
 }
 
+// The most bytes a coded byte can give under the TIFF compressions that have such a bound:
+// none, LZW (a 9-bit code stands for at most 4,096 bytes), Deflate, PackBits (two bytes give at
+// most 128). 0 for the others (JPEG, fax codes...), which are not judged.
+qint64 mostBytesACodedByteGives(qint64 compression)
+{
+    switch (compression) {
+    case 1: return 1;
+    case 5: return 4096;
+    case 8:
+    case 32946: return 1100;
+    case 32773: return 64;
+    default: return 0;
+    }
+}
+
+// Value i of the numbers `values` of an entry (SHORT, LONG or LONG8), in the structure's order.
+quint64 numberAt(const tiffstructure::Structure &tiff, const QByteArray &values, quint16 type, qsizetype i)
+{
+    const int size = tiffstructure::typeSize(type);
+    return tiff.order().fetchNumber(values.constData() + i * size, size);
+}
+
+} // namespace
+
+QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
+{
+    using tiffstructure::Entry;
+    tiffstructure::Directory d;
+    if (!tiff.valid() || !tiff.directory(at, d))
+        return {};
+    const auto number = [&](quint16 tag, qint64 fallback, quint64 i = 0) {
+        const Entry *e = d.withTag(tag);
+        return e ? tiff.wholeNumber(*e, std::min<quint64>(i, e->count ? e->count - 1 : 0)) : fallback;
+    };
+    const qint64 w = number(256, -1), h = number(257, -1), samples = number(277, 1);
+    const qint64 ratio = mostBytesACodedByteGives(number(259, 1));
+    if (w <= 0 || h <= 0 || samples < 1 || samples > 64 || ratio == 0)
+        return {};
+    // Subsampled colours hold fewer bytes a row than their samples say: not judged.
+    if (number(262, -1) == 6 && (number(530, 2, 0) != 1 || number(530, 2, 1) != 1))
+        return {};
+    const bool separate = number(284, 1) == 2;
+    qint64 bitsAPixel = 0;
+    for (qint64 k = 0; k < samples; ++k) {
+        const qint64 bits = number(258, 1, quint64(k));
+        if (bits < 1 || bits > 64)
+            return {};
+        bitsAPixel += bits;
+    }
+    // Each strip (or tile) holds the rows of one plane: all samples, or one of them.
+    const bool tiled = d.withTag(322) && d.withTag(323);
+    const qint64 chunkWidth = tiled ? number(322, 0) : w;
+    const qint64 chunkRows = tiled ? number(323, 0) : std::clamp<qint64>(number(278, h), 1, h);
+    if (chunkWidth <= 0 || chunkRows <= 0 || chunkWidth > (qint64(1) << 20) || chunkRows > (qint64(1) << 20))
+        return {};
+    const qint64 across = tiled ? (w + chunkWidth - 1) / chunkWidth : 1;
+    const qint64 down = (h + chunkRows - 1) / chunkRows;
+    const qint64 planes = separate ? samples : 1;
+    const qint64 expected = across * down * planes;
+    const Entry *offsets = d.withTag(tiled ? 324 : 273), *counts = d.withTag(tiled ? 325 : 279);
+    if (!offsets || !counts)
+        return {};
+    const QByteArray offsetValues = tiff.values(*offsets), countValues = tiff.values(*counts);
+    if (offsetValues.isEmpty() || countValues.isEmpty())
+        return {};
+    const qint64 named = qint64(std::min(offsets->count, counts->count));
+    if (named < expected)
+        return QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2: it is cut short or damaged")
+            .arg(expected)
+            .arg(named);
+    const qint64 size = qint64(tiff.byteSize());
+    for (qint64 k = 0; k < expected; ++k) {
+        // The bytes of a whole chunk of rows (an edge tile is as large as the others; the last
+        // strip of a plane holds the rows that are left).
+        const qint64 bits = separate ? number(258, 1, quint64(k / (across * down))) : bitsAPixel;
+        const qint64 rows = tiled ? chunkRows : std::min(chunkRows, h - (k % down) * chunkRows);
+        const qint64 decoded = (chunkWidth * bits + 7) / 8 * rows;
+        const quint64 offset = numberAt(tiff, offsetValues, offsets->type, k);
+        const quint64 count = numberAt(tiff, countValues, counts->type, k);
+        const qint64 coded = offset < quint64(size) ? qint64(std::min<quint64>(count, quint64(size) - offset)) : 0;
+        if (coded < (qint64(1) << 40) / ratio && coded * ratio < decoded)
+            return QStringLiteral("[TIFF] %1 %2 holds %3 bytes of coded data, which cannot give the %4 bytes of its "
+                                  "rows: the file is cut short or damaged")
+                .arg(tiled ? QStringLiteral("Tile") : QStringLiteral("Strip"))
+                .arg(k)
+                .arg(coded)
+                .arg(decoded);
+    }
+    return {};
+}
+
+namespace {
+
 // The first directory, read where it lies (a writer may put it after the pixels).
 void probeTiff(const Source &s, PictureProbe &p)
 {
@@ -169,6 +262,8 @@ void probeTiff(const Source &s, PictureProbe &p)
     if (w < 0 || h < 0)
         return incomplete(p, "TIFF");
     sized(p, "TIFF", w, h);
+    if (p.refusal.isEmpty())
+        p.refusal = tiffCodedDataRefusal(tiff, tiff.first());
 }
 
 void probePsd(const Source &s, PictureProbe &p)
@@ -348,13 +443,17 @@ PictureProbe probePictureData(const QByteArray &data)
     return probe(s);
 }
 
-PictureProbe probePictureFile(const QString &path)
+namespace {
+
+// Runs `use` on the file's bytes as the probe reads them: its first 64 KiB at hand, anything else
+// read where it lies. False when the file cannot be opened.
+bool withFileSource(const QString &path, const std::function<void(const Source &)> &use)
 {
     QFile f(path);
     // Unbuffered: the probe reads a few bytes here and there (the chunk headers of a PNG), not
     // the blocks around them.
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
+        return false;
     Source s;
     s.size = f.size();
     s.head = f.read(kHeadSize);
@@ -363,7 +462,28 @@ PictureProbe probePictureFile(const QString &path)
             return QByteArray();
         return f.read(length);
     };
-    return probe(s);
+    use(s);
+    return true;
+}
+
+} // namespace
+
+PictureProbe probePictureFile(const QString &path)
+{
+    PictureProbe p;
+    withFileSource(path, [&p](const Source &s) { p = probe(s); });
+    return p;
+}
+
+QStringList tiffPageRefusals(const QString &path, int most)
+{
+    QStringList refusals;
+    withFileSource(path, [&](const Source &s) {
+        const tiffstructure::Structure tiff(s.head, s.size, s.read);
+        for (const quint64 at : tiff.chain(std::size_t(std::max(most, 0))))
+            refusals << tiffCodedDataRefusal(tiff, at);
+    });
+    return refusals;
 }
 
 QString pictureKindName(PictureKind kind)

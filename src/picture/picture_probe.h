@@ -3,7 +3,8 @@
 // where its header gives one, the size it declares. The loaders hand a file to a decoder only
 // after this probe has named the format, and to a foreign decoder (the codec library, Qt's
 // GIF reader) only when the declared size is allowed and, for uncompressed data, the file is
-// long enough to hold it; a PNG or MNG only when no chunk but its picture data declares more
+// long enough to hold it; a TIFF only when its strips can hold its picture
+// (tiffCodedDataRefusal); a PNG or MNG only when no chunk but its picture data declares more
 // bytes than the file holds after it.
 //
 // Formats without a signature are recognised by their header's plausibility: PCX by its
@@ -12,6 +13,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 enum class PictureKind {
     Unknown,
@@ -57,6 +59,22 @@ inline bool isGreyAlpha16Tiff(const PictureProbe &p)
 {
     return p.kind == PictureKind::Tiff && p.samplesPerPixel == 2 && p.bitsPerSample == 16;
 }
+
+namespace tiffstructure {
+class Structure;
+}
+
+// Why the picture of the TIFF directory at `at` cannot be what its header declares: a strip or
+// tile whose coded data (as far as the file holds them) cannot give its rows under the file's
+// compression (none, LZW, Deflate, PackBits), or strips missing. Such a file is cut short or
+// hostile, and it is refused before any memory is taken for its pixels, on every path (the probe
+// below, the turn, each page of a multipage load). Empty where the data can hold the picture or
+// the compression has no bound known here.
+QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
+
+// For each directory of the TIFF file, from the first along the chain (at most `most`), the
+// refusal tiffCodedDataRefusal gives it.
+QStringList tiffPageRefusals(const QString &path, int most);
 
 // The probe of a whole file in memory.
 PictureProbe probePictureData(const QByteArray &data);

@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/picture_probe.h"
 #include "picture/tiff_structure.h"
 #include "picture/xmp_packet.h"
 
@@ -188,20 +189,6 @@ struct Layout {
     quint32 tilesDown() const { return (height + tileLength - 1) / tileLength; }
 };
 
-// How many bytes a coded byte can give at most, for the codecs that have such a bound (0: no
-// bound known).
-qint64 mostRatio(quint16 compression)
-{
-    switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return 1100;
-    case COMPRESSION_LZW: return 4096;
-    default: return 0;
-    }
-}
-
 // The codecs whose coding loses nothing and that libtiff writes as well as reads.
 bool losslessAndWritable(quint16 compression)
 {
@@ -221,8 +208,9 @@ bool losslessAndWritable(quint16 compression)
     }
 }
 
-bool readLayout(TIFF *tif, qint64 fileSize, Layout &l, QString &why)
+bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
 {
+    const qint64 fileSize = file.size();
     auto damaged = [&](const QString &text) {
         why = QStringLiteral("[TIFF] ") + text;
         return false;
@@ -257,26 +245,25 @@ bool readLayout(TIFF *tif, qint64 fileSize, Layout &l, QString &why)
         return damaged(QStringLiteral("Rows of a layout this program does not turn"));
 
     // Every strip or tile must lie in the file and, as far as the codec allows to tell, be
-    // able to hold its part of the picture.
+    // able to hold its part of the picture (the rule every reader of a TIFF keeps).
     const quint32 count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     const quint32 expected = l.tiled ? l.tilesAcross() * l.tilesDown() * quint32(l.planes())
                                      : l.stripsPerPlane() * quint32(l.planes());
     if (count != expected)
         return damaged(QStringLiteral("%1 strips or tiles where the picture needs %2").arg(count).arg(expected));
-    qint64 coded = 0;
     for (quint32 s = 0; s < count; ++s) {
         int error = 0;
         const quint64 offset = TIFFGetStrileOffsetWithErr(tif, s, &error);
         const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, s, &error);
         if (error || bytes == 0 || offset >= quint64(fileSize) || bytes > quint64(fileSize) - offset)
             return damaged(QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
-        coded += qint64(bytes);
     }
-    const qint64 decoded = l.tiled ? qint64(count) * l.tileRowBytes() * l.tileLength
-                                   : l.rowBytes() * l.height * l.planes();
-    if (const qint64 ratio = mostRatio(l.compression); ratio && decoded > ratio * coded)
-        return damaged(
-            QStringLiteral("The coded data of %1 bytes cannot hold the picture's %2").arg(coded).arg(decoded));
+    const tiffstructure::Structure structure(file);
+    const QString cut = tiffCodedDataRefusal(structure, structure.first());
+    if (!cut.isEmpty()) {
+        why = cut;
+        return false;
+    }
     return true;
 }
 
@@ -706,7 +693,7 @@ bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
 {
     ReadTiff r;
     Layout l;
-    return r.open(file, why) && readLayout(r.tiff.get(), file.size(), l, why)
+    return r.open(file, why) && readLayout(r.tiff.get(), file, l, why)
            && decodePlanes(r.tiff.get(), l, r.messages, out, why);
 }
 
@@ -715,7 +702,7 @@ bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &a
     ReadTiff r;
     Layout l;
     quint16 photometric = PHOTOMETRIC_MINISBLACK, format = SAMPLEFORMAT_UINT;
-    if (!r.open(file, why) || !readLayout(r.tiff.get(), file.size(), l, why))
+    if (!r.open(file, why) || !readLayout(r.tiff.get(), file, l, why))
         return false;
     TIFFGetFieldDefaulted(r.tiff.get(), TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetField(r.tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
@@ -939,7 +926,7 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
             return Outcome::SeveralPictures;
     }
     Layout source;
-    if (!readLayout(tif, file.size(), source, why))
+    if (!readLayout(tif, file, source, why))
         return Outcome::Damaged;
 
     Coding c;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -47,18 +48,102 @@ struct Channel {
     }
 };
 
-// Run-length data (RLE8 or RLE4) into one palette index a pixel, bottom row first. With
-// indices null the data are only checked. Runs and deltas must stay inside the picture; the
-// data end with the end-of-bitmap code (data that end without it are cut short, even where
-// they fill the last row), and a picture larger than the data can describe at all
-// (runLengthReach) is refused before any work on its pixels.
-bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *indices, const ReaderRefusal &refuse,
+// Where run-length pixels go as they are decoded: `run` puts `count` pixels of one code's value
+// at x of row y (0 = the bottom row; RLE4: the value's two halves alternating, high half first),
+// `copy` the `count` pixels that stand at `in` (packed as in the file).
+// Nowhere: the check before memory is taken, which only moves its place.
+struct CheckOnly {
+    static constexpr bool kWrites = false;
+    void run(qint64, qint64, int, int) {}
+    void copy(qint64, qint64, int, const uchar *) {}
+};
+
+// The palette index of pixel k of a run (RLE4: the halves alternate) or of stored pixels.
+inline int runIndex(int bits, int value, int k)
+{
+    return bits == 8 ? value : (k & 1) ? (value & 15) : (value >> 4);
+}
+inline int storedIndex(int bits, const uchar *in, int k)
+{
+    return bits == 8 ? in[k] : (k & 1) ? (in[k / 2] & 15) : (in[k / 2] >> 4);
+}
+
+// Palette indices into rows packed as the file packs them (8 bits, or 4 bits with the left
+// pixel in the high half).
+struct PackedRows {
+    static constexpr bool kWrites = true;
+    int bits;
+    const std::function<uchar *(qint64 y)> &rowOf;
+
+    void put(uchar *row, qint64 x, int index) const
+    {
+        if (bits == 8) {
+            row[x] = uchar(index);
+            return;
+        }
+        uchar &b = row[x / 2];
+        b = (x & 1) ? uchar((b & 0xF0) | index) : uchar((b & 0x0F) | (index << 4));
+    }
+    void run(qint64 x, qint64 y, int count, int value)
+    {
+        uchar *row = rowOf(y);
+        if (bits == 8) {
+            std::memset(row + x, value, std::size_t(count));
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            put(row, x + k, runIndex(bits, value, k));
+    }
+    void copy(qint64 x, qint64 y, int count, const uchar *in)
+    {
+        uchar *row = rowOf(y);
+        if (bits == 8) {
+            std::memcpy(row + x, in, std::size_t(count));
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+            put(row, x + k, storedIndex(bits, in, k));
+    }
+};
+
+// The palette's colours into a picture of 24 bits.
+struct Colours {
+    static constexpr bool kWrites = true;
+    int bits;
+    const std::array<std::array<uchar, 3>, 256> &palette;
+    cDIBSection &picture;
+
+    void run(qint64 x, qint64 y, int count, int value)
+    {
+        uchar *d = picture.scanLine(int(y)) + 3 * x;
+        for (int k = 0; k < count; ++k, d += 3) {
+            const auto &c = palette[std::size_t(runIndex(bits, value, k))];
+            d[0] = c[0], d[1] = c[1], d[2] = c[2];
+        }
+    }
+    void copy(qint64 x, qint64 y, int count, const uchar *in)
+    {
+        uchar *d = picture.scanLine(int(y)) + 3 * x;
+        for (int k = 0; k < count; ++k, d += 3) {
+            const auto &c = palette[std::size_t(storedIndex(bits, in, k))];
+            d[0] = c[0], d[1] = c[1], d[2] = c[2];
+        }
+    }
+};
+
+// Run-length data (RLE8 or RLE4) into `to`, bottom row first. Runs and deltas must stay inside
+// the picture; the data end with the end-of-bitmap code (data that end without it are cut
+// short, even where they fill the last row), and a picture larger than the data can describe at
+// all (runLengthReach) is refused before any work on its pixels. The pixels the data pass over
+// (the rest of a row, a move, all after the end code) are left as they are: the format's sparse
+// pictures cost no more than their pixels.
+template <class Pixels>
+bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, Pixels &&to, const ReaderRefusal &refuse,
                qint64 *used = nullptr)
 {
     if (w * h > runLengthReach(n, w))
         return refuse(QStringLiteral("The run-length data of %1 bytes cannot describe %2 x %3 pixels").arg(n).arg(w).arg(h));
     qint64 x = 0, y = 0, i = 0;
-    auto put = [&](int value) { indices[y * w + x++] = uchar(value); };
     while (y < h) {
         if (n - i < 2)
             return refuse(QStringLiteral("The run-length data end before the picture is complete"));
@@ -67,12 +152,8 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
         if (count > 0) {
             if (x + count > w)
                 return refuse(QStringLiteral("A run goes past the end of its row"));
-            // Without a target (the check before memory is taken) only the place moves on.
-            if (!indices)
-                x += count;
-            else
-                for (int k = 0; k < count; ++k)
-                    put(bits == 8 ? value : (k & 1) ? (value & 15) : (value >> 4));
+            to.run(x, y, count, value);
+            x += count;
             continue;
         }
         switch (value) {
@@ -80,7 +161,7 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
             x = 0;
             ++y;
             break;
-        case 1: // end of bitmap: the rest stays at index 0
+        case 1: // end of bitmap: the rest stays as it is
             if (used)
                 *used = i;
             return true;
@@ -100,11 +181,8 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, uchar *i
                 return refuse(QStringLiteral("The run-length data end before the picture is complete"));
             if (x + value > w)
                 return refuse(QStringLiteral("A run goes past the end of its row"));
-            if (!indices)
-                x += value;
-            else
-                for (int k = 0; k < value; ++k)
-                    put(bits == 8 ? in[i + k] : (k & 1) ? (in[i + k / 2] & 15) : (in[i + k / 2] >> 4));
+            to.copy(x, y, value, in + i);
+            x += value;
             i += bytes + (bytes & 1);
             break;
         }
@@ -240,26 +318,25 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
     return true;
 }
 
-// Run-length pixels (RLE8, RLE4): checked whole before any picture memory is taken.
+// Run-length pixels (RLE8, RLE4): checked whole before any picture memory is taken, then
+// decoded straight into the picture. The pixels the data pass over keep the table's first
+// colour; they are filled at memory speed first.
 bool decodeRunLengthPixels(const uchar *pixels, qint64 available, const DibLayout &l, const ReaderRefusal &refuse,
                            cDIBSection &out)
 {
-    if (!decodeRle(pixels, available, l.bits, l.width, l.height, nullptr, refuse))
+    if (!decodeRle(pixels, available, l.bits, l.width, l.height, CheckOnly{}, refuse))
         return false;
-    std::vector<uchar> indices(std::size_t(l.width * l.height), 0);
-    decodeRle(pixels, available, l.bits, l.width, l.height, indices.data(), refuse);
     const int w = int(l.width), h = int(l.height);
     cDIBSection picture;
     if (!picture.createForOverwrite(w, h))
         return refuse(QStringLiteral("Not enough memory for the picture"));
-    for (int r = 0; r < h; ++r) {
-        const uchar *s = indices.data() + std::ptrdiff_t(r) * w;
-        uchar *d = picture.scanLine(r);
-        for (int x = 0; x < w; ++x, d += 3) {
-            const auto &c = l.palette[s[x]];
-            d[0] = c[0], d[1] = c[1], d[2] = c[2];
-        }
-    }
+    const auto &first = l.palette[0];
+    uchar *bottom = picture.scanLine(0);
+    for (int x = 0; x < w; ++x)
+        std::memcpy(bottom + 3 * std::ptrdiff_t(x), first.data(), 3);
+    for (int r = 1; r < h; ++r)
+        std::memcpy(picture.scanLine(r), bottom, std::size_t(w) * 3);
+    decodeRle(pixels, available, l.bits, l.width, l.height, Colours{l.bits, l.palette, picture}, refuse);
     out.swap(picture);
     return true;
 }
@@ -375,14 +452,16 @@ qint64 runLengthReach(qint64 n, qint64 w)
     return (n / 4 + 1) * (255 * w + 255);
 }
 
-bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h, uchar *indices,
-                         QString &fehler, qint64 *used)
+bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h,
+                         const std::function<uchar *(qint64 y)> &rowOf, QString &fehler, qint64 *used)
 {
     const ReaderRefusal refuse("BMP", fehler);
     if (at < 0 || at > data.size())
         return refuse(QStringLiteral("The pixels are said to start after the end of the file"));
-    return decodeRle(reinterpret_cast<const uchar *>(data.constData()) + at, data.size() - at, bits, w, h, indices,
-                     refuse, used);
+    const auto *in = reinterpret_cast<const uchar *>(data.constData()) + at;
+    if (!rowOf)
+        return decodeRle(in, data.size() - at, bits, w, h, CheckOnly{}, refuse, used);
+    return decodeRle(in, data.size() - at, bits, w, h, PackedRows{bits, rowOf}, refuse, used);
 }
 
 namespace {

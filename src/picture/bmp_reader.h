@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class cDIBSection;
 
 // Decodes a whole BMP file into out (24 bits). False, out unchanged and the reason in fehler,
@@ -36,9 +38,12 @@ bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSe
 qint64 runLengthReach(qint64 n, qint64 w);
 
 // Run-length data of a w x h bitmap (RLE8 with bits 8, RLE4 with bits 4) from `at` of data into
-// one palette index a pixel: indices (w * h bytes, when not null) holds the rows bottom first;
-// pixels the data pass over stay 0. False, with the reason in fehler, when a run or a move
-// leaves the picture, the data end without their end-of-bitmap code, or the picture is larger
-// than the data can describe. `used` (when given) receives the bytes the data took.
-bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h, uchar *indices,
-                         QString &fehler, qint64 *used = nullptr);
+// rows of palette indices packed as the file packs them (8 bits, or 4 bits with the left pixel in
+// the high half): rowOf(y) gives the memory of row y (0 = the bottom row), asked once a run; the
+// pixels the data pass over are left as they are (the caller sets them to index 0). With rowOf
+// empty the data are only checked, before any memory is taken. False, with the reason in
+// fehler, when a run or a move leaves the picture, the data end without their end-of-bitmap
+// code, or the picture is larger than the data can describe. `used` (when given) receives the
+// bytes the data took.
+bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h,
+                         const std::function<uchar *(qint64 y)> &rowOf, QString &fehler, qint64 *used = nullptr);

@@ -4,7 +4,6 @@
 #include "picture/picture_limits.h"
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -123,30 +122,15 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
         stored = l.stride() * l.height;
         return true;
     }
-    // The data checked whole before the picture's memory is taken.
+    // The data checked whole before the picture's memory is taken, then decoded into the rows
+    // (top first), whose pixels the data pass over keep index 0.
     qint64 used = 0;
-    if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, nullptr, why, &used))
+    if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, {}, why, &used))
         return false;
-    std::unique_ptr<uchar[]> indices;
-    try {
-        indices.reset(new uchar[std::size_t(l.width * l.height)]());
-    } catch (const std::bad_alloc &) {
+    if (!rows.allocate(w, h, l.bpp, true))
         return refuse(why, QStringLiteral("Not enough memory for the picture"));
-    }
-    decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, indices.get(), why);
-    if (!rows.allocate(w, h, l.bpp))
-        return refuse(why, QStringLiteral("Not enough memory for the picture"));
-    for (int y = 0; y < h; ++y) {
-        const uchar *s = indices.get() + qint64(h - 1 - y) * w;
-        uchar *d = rows.row(y);
-        if (l.bpp == 8) {
-            std::memcpy(d, s, std::size_t(w));
-            continue;
-        }
-        std::memset(d, 0, std::size_t(rows.rowBytes()));
-        for (int x = 0; x < w; ++x)
-            d[x / 2] = uchar(d[x / 2] | ((s[x] & 15) << (x % 2 ? 0 : 4)));
-    }
+    decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, [&](qint64 y) { return rows.row(int(h - 1 - y)); },
+                        why);
     stored = std::min<qint64>(used, b.size() - l.pixelStart);
     return true;
 }

@@ -16,6 +16,8 @@
 //
 // A window picture is a QImage (Format_RGB32); converting to and from it is one copy.
 
+#include "picture/pixel_memory.h"
+
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -55,14 +57,7 @@ private:
     int m_value = 0;
 };
 
-namespace dibdetail {
-// Gives large pixel blocks back to a one-block store, so that loading picture after picture
-// does not map fresh memory from the system each time.
-struct PixelDeleter {
-    std::size_t capacity = 0;
-    void operator()(uchar *p) const noexcept;
-};
-} // namespace dibdetail
+
 
 class cDIBSection
 {
@@ -236,7 +231,7 @@ private:
     void stretchInto(cDIBSection &dest, int dl, int dt, int dw, int dh, int sl, int st, int sw, int sh) const;
     void resampleInto(cDIBSection &dest) const;
 
-    std::unique_ptr<uchar, dibdetail::PixelDeleter> m_bits;
+    dibdetail::PixelBlock m_bits;
     int m_width = 0;
     int m_height = 0;
     int m_stride = 0;

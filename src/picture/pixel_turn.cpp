@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -73,28 +74,54 @@ void keepAxes(int width, int height, int bitsPerPixel, const std::vector<const u
 
 // The rows of a transform that swaps the axes: destination row y holds source column
 // x = y (or width - 1 - y from the right), read from the top row down (or from the bottom up).
+// Whole-byte pixels move in squares of kSquare x kSquare, so that the source rows stay in the
+// cache while their columns are read.
 void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
               const std::vector<uchar *> &dstRows, bool fromRight, bool fromBottom, PictureProgress *progress)
 {
     int shown = -1;
     const qint64 dstBytes = (qint64(height) * bitsPerPixel + 7) / 8;
-    for (int dy = 0; dy < width; ++dy) {
-        uchar *d = dstRows[std::size_t(dy)];
-        const int sx = fromRight ? width - 1 - dy : dy;
-        if (bitsPerPixel % 8 != 0)
+    const auto sourceRow = [&](int dx) { return srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)]; };
+    if (bitsPerPixel % 8 != 0) {
+        // Pixels of 1, 2 or 4 bits: the source column lies in one byte of each row, at one shift.
+        const int perByte = 8 % bitsPerPixel == 0 ? 8 / bitsPerPixel : 0, mask = (1 << bitsPerPixel) - 1;
+        for (int dy = 0; dy < width; ++dy) {
+            uchar *d = dstRows[std::size_t(dy)];
+            const int sx = fromRight ? width - 1 - dy : dy;
             std::memset(d, 0, std::size_t(dstBytes));
-        if (bitsPerPixel % 8 == 0) {
-            const std::size_t bytes = std::size_t(bitsPerPixel / 8);
-            const std::size_t offset = std::size_t(sx) * bytes;
-            for (int dx = 0; dx < height; ++dx) {
-                const uchar *s = srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)];
-                std::memcpy(d + std::size_t(dx) * bytes, s + offset, bytes);
+            if (perByte) {
+                const std::size_t at = std::size_t(sx / perByte);
+                const int shift = 8 - bitsPerPixel * (sx % perByte + 1);
+                for (int dx = 0; dx < height; ++dx)
+                    d[dx / perByte] = uchar(d[dx / perByte]
+                                            | (((sourceRow(dx)[at] >> shift) & mask) << (8 - bitsPerPixel * (dx % perByte + 1))));
+            } else {
+                for (int dx = 0; dx < height; ++dx)
+                    copyPixel(sourceRow(dx), sx, d, dx, bitsPerPixel);
             }
-        } else {
-            for (int dx = 0; dx < height; ++dx)
-                copyPixel(srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)], sx, d, dx, bitsPerPixel);
+            showProgress(progress, dy + 1, width, shown);
         }
-        showProgress(progress, dy + 1, width, shown);
+        return;
+    }
+    constexpr int kSquare = 64;
+    const std::size_t bytes = std::size_t(bitsPerPixel / 8);
+    for (int dy0 = 0; dy0 < width; dy0 += kSquare) {
+        const int dyEnd = std::min(width, dy0 + kSquare);
+        for (int dx0 = 0; dx0 < height; dx0 += kSquare) {
+            const int dxEnd = std::min(height, dx0 + kSquare);
+            for (int dy = dy0; dy < dyEnd; ++dy) {
+                uchar *d = dstRows[std::size_t(dy)];
+                const std::size_t offset = std::size_t(fromRight ? width - 1 - dy : dy) * bytes;
+                if (bytes == 1) {
+                    for (int dx = dx0; dx < dxEnd; ++dx)
+                        d[dx] = sourceRow(dx)[offset];
+                } else {
+                    for (int dx = dx0; dx < dxEnd; ++dx)
+                        std::memcpy(d + std::size_t(dx) * bytes, sourceRow(dx) + offset, bytes);
+                }
+            }
+        }
+        showProgress(progress, dyEnd, width, shown);
     }
 }
 
@@ -141,7 +168,7 @@ void turnRows(int width, int height, int bitsPerPixel, const std::vector<const u
     transformRows(width, height, bitsPerPixel, srcRows, dstRows, quarterTurn(clockwise), progress);
 }
 
-bool PixelRows::allocate(int width, int height, int bitsPerPixel)
+bool PixelRows::allocate(int width, int height, int bitsPerPixel, bool zeroed)
 {
     m_data.reset();
     m_width = m_height = m_bits = 0;
@@ -149,11 +176,9 @@ bool PixelRows::allocate(int width, int height, int bitsPerPixel)
     if (bitsPerPixel <= 0 || bitsPerPixel > 1024 || !pictureSizeAllowed(width, height))
         return false;
     const qint64 rowBytes = (qint64(width) * bitsPerPixel + 7) / 8;
-    try {
-        m_data.reset(new uchar[std::size_t(rowBytes * height)]);
-    } catch (const std::bad_alloc &) {
+    m_data = dibdetail::allocatePixels(std::size_t(rowBytes * height), zeroed);
+    if (!m_data)
         return false;
-    }
     m_width = width;
     m_height = height;
     m_bits = bitsPerPixel;

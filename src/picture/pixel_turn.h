@@ -5,6 +5,8 @@
 // several bytes, or odd sizes such as three samples of 12 bits). The samples themselves are
 // copied unchanged (palette indices, alpha, sixteen-bit channels alike).
 
+#include "picture/pixel_memory.h"
+
 #include <QtGlobal>
 
 #include <memory>
@@ -68,9 +70,10 @@ void transformRows(int width, int height, int bitsPerPixel, const std::vector<co
 class PixelRows
 {
 public:
-    // Room for width x height pixels of bitsPerPixel bits (the bytes are not set). False, and
+    // Room for width x height pixels of bitsPerPixel bits, as the picture buffer takes it (large
+    // blocks in huge pages); the bytes are set to 0 with `zeroed`, else not set. False, and
     // nothing held, when the size is not allowed (picture_limits.h) or memory runs out.
-    bool allocate(int width, int height, int bitsPerPixel);
+    bool allocate(int width, int height, int bitsPerPixel, bool zeroed = false);
 
     bool isNull() const { return !m_data; }
     int width() const { return m_width; }
@@ -92,7 +95,7 @@ private:
     int m_height = 0;
     int m_bits = 0;
     qsizetype m_rowBytes = 0;
-    std::unique_ptr<uchar[]> m_data;
+    dibdetail::PixelBlock m_data;
 };
 
 } // namespace pixelturn

@@ -262,6 +262,29 @@ std::vector<Case> validBitmaps()
                              return paletteColour(index);
                          }});
     }
+    {
+        // Run-length 4 bits with pixels passed over: a row ended early, a move, the end of the
+        // bitmap before the top row; every pixel passed over keeps index 0.
+        Layout l;
+        l.bits = 4;
+        l.compression = 2;
+        l.colours = palette(16, 4);
+        QByteArray data;
+        data += QByteArray("\x03\x5A", 2);         // bottom row: 5, A, 5
+        data += QByteArray("\x00\x00", 2);         // end of line
+        data += QByteArray("\x00\x02\x04\x01", 4); // move 4 right, 1 up: row 2, x 4
+        data += QByteArray("\x00\x03\x9B\x30", 4); // 3 literal pixels 9, B, 3
+        data += QByteArray("\x00\x01", 2);         // end of bitmap
+        cases.push_back({"RunLength4PassingOver", bmp(l, data), [](int x, int y) {
+                             const int row = 4 - y;
+                             int index = 0;
+                             if (row == 0 && x < 3)
+                                 index = x == 1 ? 0xA : 5;
+                             if (row == 2 && x >= 4 && x < 7)
+                                 index = (x == 4) ? 9 : (x == 5) ? 0xB : 3;
+                             return paletteColour(index);
+                         }});
+    }
     return cases;
 }
 

@@ -4,14 +4,18 @@
 // the file is called.
 
 #include "loader_checks.h"
+#include "large_from_small.h"
 #include "picture_bytes.h"
 
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 
 #include "picture/jpeg_codec.h"
+#include "picture/bmp_reader.h"
 #include "picture/pcx_reader.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_turn.h"
+#include "picture/reduced_load.h"
 #include "picture/tga_reader.h"
 
 #include <QImage>
@@ -452,6 +456,104 @@ TEST_P(HostilePicture, IsRefusedByEveryLoader)
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePicture, testing::ValuesIn(hostileFiles()),
                          [](const testing::TestParamInfo<Hostile> &info) { return info.param.name; });
+
+namespace {
+
+// ---- small files declaring large pictures ---------------------------------------------------
+
+struct LargeFromSmall {
+    std::string name;
+    const char *ending;
+    std::function<QByteArray()> make;
+    int width = 0, height = 0; // the picture it gives; 0 x 0: refused
+    std::string reason = {};   // part of the reason every path gives for a refusal
+};
+
+void PrintTo(const LargeFromSmall &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LargeFromSmallFile : public testing::TestWithParam<LargeFromSmall>
+{
+};
+
+// Every pixel of the picture is the colour of table entry 0 (the pixels the data pass over).
+bool onlyFirstColour(const cDIBSection &d)
+{
+    const Bgr first{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
+    for (int y = 0; y < d.Height(); y += std::max(1, d.Height() / 97))
+        for (int x = 0; x < d.Width(); x += std::max(1, d.Width() / 89))
+            if (px(d, x, y) != first)
+                return false;
+    return px(d, d.Width() - 1, d.Height() - 1) == first;
+}
+
+} // namespace
+
+// A few bytes that declare a large picture cost what their bytes can hold: coded data that end
+// before the picture they declare are refused before any picture memory is taken, on the
+// loader's, the thumbnails' and the turn's path alike, with the same reason; a sparse picture
+// the format allows is decoded, its pixels passed over in the table's first colour, and turned.
+TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
+{
+    const LargeFromSmall &c = GetParam();
+    const QByteArray bytes = c.make();
+    const QString path = writeFile(QString::fromStdString(c.name) + QLatin1String(c.ending), bytes);
+    const QString reason = QString::fromStdString(c.reason);
+    const bool refused = c.width == 0;
+
+    cDIBSection loaded;
+    EXPECT_EQ(ladeBildInDib(loaded, path), !refused);
+    if (refused) {
+        EXPECT_FALSE(loaded.isCreated());
+        EXPECT_TRUE(letzterLadefehler().contains(reason)) << letzterLadefehler().toStdString();
+    } else {
+        EXPECT_EQ(loaded.Width(), c.width);
+        EXPECT_EQ(loaded.Height(), c.height);
+        EXPECT_TRUE(onlyFirstColour(loaded));
+    }
+    loaded = cDIBSection();
+
+    cDIBSection thumbnail;
+    QString why;
+    // The browser's thumbnail: 160 pixels wide, the picture's proportions kept.
+    const ReducedSizeChooser breite160 = [](QSize s) {
+        return QSize(160, std::max(1, int(qint64(s.height()) * 160 / std::max(1, s.width()))));
+    };
+    EXPECT_EQ(ladeBildVerkleinert(path, thumbnail, breite160, nullptr, &why), !refused);
+    if (refused) {
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+    } else {
+        EXPECT_EQ(thumbnail.Width(), 160);
+        EXPECT_TRUE(onlyFirstColour(thumbnail));
+    }
+
+    QByteArray turned;
+    why.clear();
+    const pictureturn::Result r = pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &why);
+    if (refused) {
+        EXPECT_EQ(r, pictureturn::Result::Unreadable);
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+        EXPECT_TRUE(turned.isEmpty());
+    } else {
+        ASSERT_EQ(r, pictureturn::Result::Turned) << why.toStdString();
+        cDIBSection back;
+        QString fehler;
+        ASSERT_TRUE(decodeBmp(turned, back, fehler)) << fehler.toStdString();
+        EXPECT_EQ(back.Width(), c.height);
+        EXPECT_EQ(back.Height(), c.width);
+        EXPECT_TRUE(onlyFirstColour(back));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LargeFromSmallFile,
+                         testing::Values(LargeFromSmall{"PackBitsStripsTooShort", ".tif", largefromsmall::packBitsStripsTooShort, 0, 0,
+                                                        "Strip 0 holds 10 bytes of coded data, which cannot give the "
+                                                        "9000000 bytes of its rows"},
+                                         LargeFromSmall{"Rle8EndsOfLinesOnly", ".bmp", largefromsmall::rle8EndsOfLines, 9000, 9000},
+                                         LargeFromSmall{"Rle4OfTwoMillionColumns", ".bmp", largefromsmall::rle4Wide, 2424832, 23}),
+                         [](const testing::TestParamInfo<LargeFromSmall> &info) { return info.param.name; });
 
 namespace {
 

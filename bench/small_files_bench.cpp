@@ -1,0 +1,128 @@
+// What a small file that declares a large picture costs on each path that reads it: the loader
+// (ladeBildInDib, as a page and the batch run read a picture), the browser's thumbnail
+// (ladeBildVerkleinert at 160 pixels wide) and the browser's quarter turn (turnPictureFile).
+// The files: a 296-byte TIFF of 9000 x 9000 whose PackBits strips cannot hold their rows (to be
+// refused before any picture memory is taken), and two run-length bitmaps made only of the
+// codes that pass pixels over (9000 x 9000 RLE8 of 19 KB, 2,424,832 x 23 RLE4 of 1 KB: sparse
+// pictures the format allows, decoded at the cost of their pixels).
+//
+// Each path runs in a process of its own, so that its peak of resident memory is its own; the
+// goal on each: at most 1 s of wall time and 400 MB. On a shared machine the first touch of
+// fresh memory (the kernel zeroing the pages) is most of a decode's time: run it on a quiet core.
+//
+//   mm_bench_small_files
+
+#include "../tests/picture/large_from_small.h"
+#include "bench_goal.h"
+
+#include "picture/dib_section.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_turn.h"
+#include "picture/reduced_load.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Path {
+    const char *name;
+    // Reads the file at `path` (its bytes in `bytes`); whether it gave a picture.
+    std::function<bool(const QString &path, const QByteArray &bytes)> read;
+};
+
+struct Measured {
+    double ms = -1;
+    double mb = -1;
+    int result = -1; // 1 a picture, 0 refused
+};
+
+// Runs `read` in a child process: its wall time and its peak resident memory.
+Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        const benchgoal::Stopwatch clock;
+        const bool made = p.read(path, bytes);
+        const double ms = clock.ms();
+        (void)!::write(pipeFds[1], &ms, sizeof ms);
+        ::_exit(made ? 1 : 0);
+    }
+    ::close(pipeFds[1]);
+    Measured m;
+    double ms = -1;
+    if (::read(pipeFds[0], &ms, sizeof ms) == ssize_t(sizeof ms))
+        m.ms = ms;
+    ::close(pipeFds[0]);
+    int status = 0;
+    struct rusage use {};
+    if (::wait4(child, &status, 0, &use) == child && WIFEXITED(status)) {
+        m.result = WEXITSTATUS(status);
+        m.mb = double(use.ru_maxrss) / 1024.0;
+    }
+    return m;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 2;
+    const struct {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+    } files[] = {
+        {"TIFF, strips too short", "strips.tif", largefromsmall::packBitsStripsTooShort()},
+        {"RLE8 9000 x 9000, ends of lines", "eol.bmp", largefromsmall::rle8EndsOfLines()},
+        {"RLE4 2424832 x 23", "wide.bmp", largefromsmall::rle4Wide()},
+    };
+    const Path paths[] = {
+        {"loader", [](const QString &path, const QByteArray &) {
+             cDIBSection dib;
+             return ladeBildInDib(dib, path);
+         }},
+        {"thumbnail", [](const QString &path, const QByteArray &) {
+             cDIBSection dib;
+             return ladeBildVerkleinert(path, dib, [](QSize s) {
+                 return QSize(160, std::max(1, int(qint64(s.height()) * 160 / std::max(1, s.width()))));
+             });
+         }},
+        {"turn", [](const QString &path, const QByteArray &bytes) {
+             QByteArray out;
+             return pictureturn::turnPictureFile(bytes, path, true, out) == pictureturn::Result::Turned;
+         }},
+    };
+    std::printf("%-34s %-10s %10s %10s  %s\n", "file", "path", "ms", "MB", "result");
+    for (const auto &f : files) {
+        const QString path = folder.path() + QLatin1Char('/') + QLatin1String(f.file);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size())
+            return 2;
+        out.close();
+        for (const Path &p : paths) {
+            const Measured m = inChild(p, path, f.bytes);
+            std::printf("%-34s %-10s %10.1f %10.1f  %s\n", f.name, p.name, m.ms, m.mb,
+                        m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
+            const std::string name = std::string(f.name) + ", " + p.name;
+            benchgoal::atMost(name + " (ms)", m.ms < 0 ? 1e9 : m.ms, 1000, "ms");
+            benchgoal::atMost(name + " (MB)", m.mb < 0 ? 1e9 : m.mb, 400, "MB");
+        }
+    }
+    return benchgoal::goalReport();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The memory of pictures: large blocks mapped from the system in huge pages, and the block a
+// freed picture leaves kept for the next one, so that loading picture after picture does not map
+// fresh memory each time. The picture buffer and the rows of a turn take their pixels here.
+
+#include <QtGlobal>
+
+#include <cstddef>
+#include <memory>
+
+namespace dibdetail {
+// Gives large pixel blocks back to a one-block store, so that loading picture after picture
+// does not map fresh memory from the system each time.
+struct PixelDeleter {
+    std::size_t capacity = 0;
+    void operator()(uchar *p) const noexcept;
+};
+using PixelBlock = std::unique_ptr<uchar, PixelDeleter>;
+// A block of at least `bytes` bytes of pixel memory, zeroed with `zeroed` (and wherever it is
+// fresh): a large one mapped in huge pages where the system gives them (a fresh picture costs a
+// fault every 2 MiB, not every 4 KiB) or the block a freed picture left. Null when the memory
+// cannot be had.
+PixelBlock allocatePixels(std::size_t bytes, bool zeroed);
+} // namespace dibdetail

@@ -180,7 +180,8 @@ bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, bool ersteS
 // BMP, ICO, PCX, TGA, PSD and IFF; Qt's reader for GIF; the codec library for the formats it
 // is given (PNG, TIFF, MNG, Netpbm, Sun raster), and only after the probe has named the
 // format and passed its declared size. Content the probe cannot name goes to the TGA or PCX
-// reader when the name ends so (TGA has no signature); otherwise nowhere.
+// reader when the name ends so (TGA has no signature); otherwise nowhere. With ersteSeite (a
+// multipage name) a TIFF gives its first readable page.
 bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
 {
     const PictureProbe probe = probePictureFile(pfad);
@@ -214,7 +215,8 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
         if (probe.freeImageFormat < 0)
             return fehlschlag(
                 QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
-        return bibliothekLesen(pfad, probe, ersteSeite, out);
+        // Only a TIFF has pages: a PNG or an MNG under a multipage name is one picture.
+        return bibliothekLesen(pfad, probe, ersteSeite && probe.kind == PictureKind::Tiff, out);
     }
 }
 

@@ -1,4 +1,4 @@
-// Covers: src/picture/picture_loading.cpp
+// Covers: src/picture/picture_loading.cpp, src/picture/reduced_load.cpp, src/picture/picture_turn.cpp
 // The loaders choose the decoder by what a file holds: a misnamed file reaches its own
 // format's decoder, a format no decoder here is given reaches none, and every refusal leaves
 // its reason.
@@ -10,6 +10,8 @@
 
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_turn.h"
+#include "picture/reduced_load.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -83,6 +85,35 @@ TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
     ASSERT_EQ(box.size(), QSize(14, 10));
     EXPECT_EQ(bgrOf(box, 13, 9), code(6, 4));
     EXPECT_EQ(bgrOf(box, 2, 0), code(1, 0));
+}
+
+// A PNG under a name of many pages (".tif", "tiff", ".mng") is one picture: shown by every loader
+// and the thumbnails as the turn, which rewrites it as a PNG, reads it.
+TEST(LoadingByContent, APngUnderAMultipageNameIsShownAsItIsTurned)
+{
+    const QByteArray png = libraryFile(FIF_PNG, 9, 6, "single.png");
+    for (const char *name : {"png_als.tif", "png_als.tiff", "png_als.mng"}) {
+        SCOPED_TRACE(name);
+        const QString path = writeFile(QLatin1String(name), png);
+        QImage box;
+        ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0)) << letzterLadefehler().toStdString();
+        EXPECT_EQ(box.size(), QSize(9, 6));
+        EXPECT_EQ(bgrOf(box, 8, 5), code(8, 5));
+        const QImage pic = LadePicture(path);
+        ASSERT_EQ(pic.size(), QSize(9, 6));
+        EXPECT_EQ(bgrOf(pic, 2, 3), code(2, 3));
+        cDIBSection thumbnail;
+        ASSERT_TRUE(ladeBildVerkleinert(path, thumbnail, [](QSize s) { return s; }));
+        EXPECT_EQ(px(thumbnail, 4, 1), code(4, 1));
+
+        QByteArray turned;
+        ASSERT_EQ(pictureturn::turnPictureFile(png, path, true, turned), pictureturn::Result::Turned);
+        const QString turnedPath = writeFile(QStringLiteral("turned_") + QLatin1String(name), turned);
+        const QImage after = LadePicture(turnedPath);
+        ASSERT_EQ(after.size(), QSize(6, 9));
+        // Clockwise: the bottom-left pixel goes to the top-left.
+        EXPECT_EQ(bgrOf(after, 0, 0), code(0, 5));
+    }
 }
 
 TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)

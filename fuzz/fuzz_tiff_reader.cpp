@@ -5,7 +5,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/tiff_structure.h"
-#include "picture/tiff_turn.h"
+#include "picture/tiff_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const PictureProbe probe = probePictureData(file);
     if (probe.kind != PictureKind::Tiff || !probe.usable() || probe.width * probe.height > fuzzfiles::kMaxFuzzPixels)
         return 0;
-    tiffturn::Planes planes;
+    tiffreader::Planes planes;
     QString why;
-    if (!tiffturn::decodeTiff(file, planes, why) && why.isEmpty())
+    if (!tiffreader::decodeTiff(file, planes, why) && why.isEmpty())
         __builtin_trap(); // a refusal names its reason
     cDIBSection grey, alpha;
     why.clear();
-    if (!tiffturn::decodeGreyAlpha16(file, grey, alpha, why) && why.isEmpty())
+    if (!tiffreader::decodeGreyAlpha16(file, grey, alpha, why) && why.isEmpty())
         __builtin_trap();
     return 0;
 }

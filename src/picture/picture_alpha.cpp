@@ -4,7 +4,7 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_probe.h"
-#include "picture/tiff_turn.h"
+#include "picture/tiff_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +40,7 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     } else if (probe.kind == PictureKind::Bmp) {
         ok = decodeBmp(bytes, picture, grund, coverage);
     } else if (isGreyAlpha16Tiff(probe)) {
-        ok = tiffturn::decodeGreyAlpha16(bytes, picture, coverage, grund);
+        ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, grund);
     } else if (probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff) {
         ok = freeImageDecodeWithAlpha(bytes, probe.freeImageFormat, picture, coverage);
         if (!ok)

@@ -17,7 +17,7 @@
 #include "picture/picture_probe.h"
 #include "picture/psd_reader.h"
 #include "picture/tga_reader.h"
-#include "picture/tiff_turn.h"
+#include "picture/tiff_reader.h"
 #include "platform/hook.h"
 
 #include <QFileInfo>
@@ -210,7 +210,7 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
         if (isGreyAlpha16Tiff(probe))
             return eigenLesen(pfad, "TIFF", [](const QByteArray &data, cDIBSection &out, QString &fehler) {
                 cDIBSection alpha;
-                return tiffturn::decodeGreyAlpha16(data, out, alpha, fehler);
+                return tiffreader::decodeGreyAlpha16(data, out, alpha, fehler);
             }, out);
         if (probe.freeImageFormat < 0)
             return fehlschlag(

@@ -54,7 +54,7 @@ struct PictureProbe {
 };
 
 // Whether the file is a TIFF of grey and alpha samples of 16 bits, which the codec library reads
-// as the bytes of one 8-bit pixel: tiffturn::decodeGreyAlpha16 reads it instead.
+// as the bytes of one 8-bit pixel: tiffreader::decodeGreyAlpha16 reads it instead.
 inline bool isGreyAlpha16Tiff(const PictureProbe &p)
 {
     return p.kind == PictureKind::Tiff && p.samplesPerPixel == 2 && p.bitsPerSample == 16;

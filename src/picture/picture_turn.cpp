@@ -77,7 +77,7 @@ bool readBack(const QByteArray &file, const Expected &e, QString &why)
     }
     case Expected::Kind::Tiff: {
         tiffturn::Planes back;
-        if (!tiffturn::decodeTiff(file, back, why) || back.size() != e.planes.size())
+        if (!tiffreader::decodeTiff(file, back, why) || back.size() != e.planes.size())
             return false;
         for (std::size_t p = 0; p < back.size(); ++p) {
             const pixelturn::PixelRows &b = back[p], &t = e.planes[p];

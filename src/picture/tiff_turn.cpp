@@ -4,6 +4,8 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
+#include "picture/tiff_memory.h"
+#include "picture/tiff_reader.h"
 #include "picture/tiff_structure.h"
 #include "picture/xmp_packet.h"
 
@@ -18,176 +20,15 @@
 
 namespace tiffturn {
 
+using tiffmemory::MemoryFile;
+using tiffmemory::Messages;
+using tiffmemory::ReadTiff;
+using tiffmemory::Tiff;
+using tiffreader::Layout;
+
 namespace {
 
-// ---- libtiff over bytes in memory --------------------------------------------------------
-
-struct MemoryFile {
-    QByteArray bytes;
-    qint64 pos = 0;
-    bool writable = false;
-};
-
-tmsize_t readProc(thandle_t h, void *buf, tmsize_t n)
-{
-    auto *f = static_cast<MemoryFile *>(h);
-    if (n < 0 || f->pos < 0 || f->pos >= f->bytes.size())
-        return 0;
-    const qint64 k = std::min<qint64>(n, f->bytes.size() - f->pos);
-    std::memcpy(buf, f->bytes.constData() + f->pos, std::size_t(k));
-    f->pos += k;
-    return tmsize_t(k);
-}
-
-tmsize_t writeProc(thandle_t h, void *buf, tmsize_t n)
-{
-    auto *f = static_cast<MemoryFile *>(h);
-    if (!f->writable || n < 0 || f->pos < 0)
-        return 0;
-    try {
-        if (f->pos > f->bytes.size())
-            f->bytes.append(QByteArray(qsizetype(f->pos - f->bytes.size()), '\0'));
-        if (f->pos + n > f->bytes.size())
-            f->bytes.resize(qsizetype(f->pos + n));
-    } catch (const std::bad_alloc &) {
-        return 0;
-    }
-    std::memcpy(f->bytes.data() + f->pos, buf, std::size_t(n));
-    f->pos += n;
-    return n;
-}
-
-toff_t seekProc(thandle_t h, toff_t off, int whence)
-{
-    auto *f = static_cast<MemoryFile *>(h);
-    qint64 base = 0;
-    if (whence == SEEK_CUR)
-        base = f->pos;
-    else if (whence == SEEK_END)
-        base = f->bytes.size();
-    if (off > toff_t(std::numeric_limits<qint64>::max() / 2))
-        return toff_t(-1);
-    const qint64 to = base + qint64(off);
-    if (to < 0 || (!f->writable && to > f->bytes.size()))
-        return toff_t(-1);
-    f->pos = to;
-    return toff_t(to);
-}
-
-int closeProc(thandle_t)
-{
-    return 0;
-}
-
-toff_t sizeProc(thandle_t h)
-{
-    return toff_t(static_cast<MemoryFile *>(h)->bytes.size());
-}
-
-// The bytes are never handed out as a mapping: libtiff would be free to write into them.
-int mapProc(thandle_t, void **, toff_t *)
-{
-    return 0;
-}
-
-void unmapProc(thandle_t, void *, toff_t) {}
-
-// What libtiff says about one file. Its errors always count; its warnings count while the
-// pixels are decoded (a fax line too short, data that end early), but for the one that merely
-// notes an LZW strip without its end code.
-struct Messages {
-    QString error;
-    bool decoding = false;
-
-    bool failed() const { return !error.isEmpty(); }
-};
-
-QString formatted(const char *module, const char *fmt, va_list ap)
-{
-    char text[400];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    return QStringLiteral("[TIFF] ") + (module ? QString::fromLatin1(module) + QStringLiteral(": ") : QString())
-           + QString::fromLatin1(text);
-}
-
-int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
-{
-    auto *m = static_cast<Messages *>(user);
-    if (m->error.isEmpty())
-        m->error = formatted(module, fmt, ap);
-    return 1;
-}
-
-int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
-{
-    auto *m = static_cast<Messages *>(user);
-    if (!m->decoding || !m->error.isEmpty())
-        return 1;
-    const QString text = formatted(module, fmt, ap);
-    if (!text.contains(QLatin1String("not terminated with EOI code")))
-        m->error = text;
-    return 1;
-}
-
-struct TiffCloser {
-    void operator()(TIFF *t) const noexcept { TIFFClose(t); }
-};
-using Tiff = std::unique_ptr<TIFF, TiffCloser>;
-
-// The file must outlive the handle.
-Tiff openTiff(MemoryFile &f, const char *mode, Messages &m);
-
-// A file in memory opened for reading, with what libtiff says about it (the handle goes
-// first).
-struct ReadTiff {
-    MemoryFile file;
-    Messages messages;
-    Tiff tiff;
-
-    ReadTiff() = default;
-    ReadTiff(const ReadTiff &) = delete;
-    ReadTiff &operator=(const ReadTiff &) = delete;
-
-    bool open(const QByteArray &bytes, QString &why)
-    {
-        file.bytes = bytes;
-        tiff = openTiff(file, "r", messages);
-        if (!tiff)
-            why = messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened");
-        return bool(tiff);
-    }
-};
-
-Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
-{
-    TIFFOpenOptions *o = TIFFOpenOptionsAlloc();
-    if (!o)
-        return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(o, onError, &m);
-    TIFFOpenOptionsSetWarningHandlerExtR(o, onWarning, &m);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(1) << 30);
-    Tiff t(TIFFClientOpenExt("picture", mode, &f, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
-                             unmapProc, o));
-    TIFFOpenOptionsFree(o);
-    return t;
-}
-
 // ---- the picture's layout ------------------------------------------------------------------
-
-struct Layout {
-    quint32 width = 0, height = 0;
-    quint16 samples = 1, bits = 1, planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
-    bool tiled = false;
-    quint32 tileWidth = 0, tileLength = 0, rowsPerStrip = 0;
-
-    int planes() const { return planar == PLANARCONFIG_SEPARATE ? samples : 1; }
-    int bitsPerPixel() const { return planar == PLANARCONFIG_SEPARATE ? bits : bits * samples; }
-    qint64 rowBytes() const { return (qint64(width) * bitsPerPixel() + 7) / 8; }
-    qint64 tileRowBytes() const { return (qint64(tileWidth) * bitsPerPixel() + 7) / 8; }
-    quint32 stripsPerPlane() const { return (height + rowsPerStrip - 1) / rowsPerStrip; }
-    quint32 tilesAcross() const { return (width + tileWidth - 1) / tileWidth; }
-    quint32 tilesDown() const { return (height + tileLength - 1) / tileLength; }
-};
 
 // The codecs whose coding loses nothing and that libtiff writes as well as reads.
 bool losslessAndWritable(quint16 compression)
@@ -208,122 +49,10 @@ bool losslessAndWritable(quint16 compression)
     }
 }
 
-bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
-{
-    const qint64 fileSize = file.size();
-    auto damaged = [&](const QString &text) {
-        why = QStringLiteral("[TIFF] ") + text;
-        return false;
-    };
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
-        return damaged(QStringLiteral("The picture has no size"));
-    if (!pictureSizeAllowed(l.width, l.height))
-        return damaged(QStringLiteral("The size of %1 x %2 pixels is not allowed").arg(l.width).arg(l.height));
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
-    if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
-        return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
-    // JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
-    quint16 photometric = 0;
-    if (l.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
-        && photometric == PHOTOMETRIC_YCBCR)
-        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    l.tiled = TIFFIsTiled(tif) != 0;
-    if (l.tiled) {
-        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tileLength)
-            || l.tileWidth == 0 || l.tileLength == 0 || l.tileWidth % 16 || l.tileLength % 16
-            || !pictureSizeAllowed(l.tileWidth, l.tileLength))
-            return damaged(QStringLiteral("Tiles of a size the format does not allow"));
-    } else {
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rowsPerStrip);
-        l.rowsPerStrip = std::clamp<quint32>(l.rowsPerStrip, 1, l.height);
-    }
-    const qint64 scanline = l.tiled ? qint64(TIFFTileRowSize64(tif)) : qint64(TIFFScanlineSize64(tif));
-    if (scanline != (l.tiled ? l.tileRowBytes() : l.rowBytes()))
-        return damaged(QStringLiteral("Rows of a layout this program does not turn"));
-
-    // Every strip or tile must lie in the file and, as far as the codec allows to tell, be
-    // able to hold its part of the picture (the rule every reader of a TIFF keeps).
-    const quint32 count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-    const quint32 expected = l.tiled ? l.tilesAcross() * l.tilesDown() * quint32(l.planes())
-                                     : l.stripsPerPlane() * quint32(l.planes());
-    if (count != expected)
-        return damaged(QStringLiteral("%1 strips or tiles where the picture needs %2").arg(count).arg(expected));
-    for (quint32 s = 0; s < count; ++s) {
-        int error = 0;
-        const quint64 offset = TIFFGetStrileOffsetWithErr(tif, s, &error);
-        const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, s, &error);
-        if (error || bytes == 0 || offset >= quint64(fileSize) || bytes > quint64(fileSize) - offset)
-            return damaged(QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
-    }
-    const tiffstructure::Structure structure(file);
-    const QString cut = tiffCodedDataRefusal(structure, structure.first());
-    if (!cut.isEmpty()) {
-        why = cut;
-        return false;
-    }
-    return true;
-}
-
 // Copies `bytes` bytes of one row of a tile into or out of a plane's row.
 void copyBytes(uchar *to, const uchar *from, qint64 bytes)
 {
     std::memcpy(to, from, std::size_t(bytes));
-}
-
-bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QString &why)
-{
-    Planes out(std::size_t(l.planes()));
-    for (auto &p : out)
-        if (!p.allocate(int(l.width), int(l.height), l.bitsPerPixel())) {
-            why = QStringLiteral("[TIFF] Not enough memory for the picture");
-            return false;
-        }
-    auto failed = [&](quint32 which) {
-        why = m.failed() ? m.error : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
-        return false;
-    };
-    m.decoding = true;
-    const qint64 rowBytes = l.rowBytes();
-    if (!l.tiled) {
-        const quint32 strips = l.stripsPerPlane();
-        for (int p = 0; p < l.planes(); ++p)
-            for (quint32 s = 0; s < strips; ++s) {
-                const quint32 first = s * l.rowsPerStrip;
-                const qint64 bytes = qint64(std::min(l.rowsPerStrip, l.height - first)) * rowBytes;
-                const quint32 strip = quint32(p) * strips + s;
-                if (TIFFReadEncodedStrip(tif, strip, out[std::size_t(p)].row(int(first)), tmsize_t(bytes)) != bytes
-                    || m.failed())
-                    return failed(strip);
-            }
-    } else {
-        const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
-        std::unique_ptr<uchar[]> tile;
-        try {
-            tile.reset(new uchar[std::size_t(tileBytes)]);
-        } catch (const std::bad_alloc &) {
-            why = QStringLiteral("[TIFF] Not enough memory for a tile");
-            return false;
-        }
-        for (int p = 0; p < l.planes(); ++p)
-            for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
-                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
-                    const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
-                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
-                    if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
-                        return failed(which);
-                    // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
-                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
-                    const qint64 bytes = std::min(tileRow, rowBytes - at);
-                    for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
-                        copyBytes(out[std::size_t(p)].row(int(y + r)) + at, tile.get() + qint64(r) * tileRow, bytes);
-                }
-    }
-    m.decoding = false;
-    planes = std::move(out);
-    return true;
 }
 
 // ---- coding the turned samples ---------------------------------------------------------------
@@ -689,54 +418,6 @@ bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QBy
 
 } // namespace
 
-bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
-{
-    ReadTiff r;
-    Layout l;
-    return r.open(file, why) && readLayout(r.tiff.get(), file, l, why)
-           && decodePlanes(r.tiff.get(), l, r.messages, out, why);
-}
-
-bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)
-{
-    ReadTiff r;
-    Layout l;
-    quint16 photometric = PHOTOMETRIC_MINISBLACK, format = SAMPLEFORMAT_UINT;
-    if (!r.open(file, why) || !readLayout(r.tiff.get(), file, l, why))
-        return false;
-    TIFFGetFieldDefaulted(r.tiff.get(), TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetField(r.tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
-    if (l.samples != 2 || l.bits != 16 || format != SAMPLEFORMAT_UINT
-        || (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)) {
-        why = QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample");
-        return false;
-    }
-    Planes planes;
-    cDIBSection g, a;
-    if (!decodePlanes(r.tiff.get(), l, r.messages, planes, why))
-        return false;
-    if (!g.createForOverwrite(int(l.width), int(l.height)) || !a.createForOverwrite(int(l.width), int(l.height))) {
-        why = QStringLiteral("[TIFF] Not enough memory for the picture");
-        return false;
-    }
-    // Interleaved: grey and alpha side by side in one plane; planar: a plane each.
-    const bool interleaved = planes.size() == 1;
-    for (int y = 0; y < int(l.height); ++y) {
-        const auto *greyRow = reinterpret_cast<const quint16 *>(planes[0].row(y));
-        const auto *alphaRow = interleaved ? greyRow + 1 : reinterpret_cast<const quint16 *>(planes[1].row(y));
-        const int step = interleaved ? 2 : 1;
-        uchar *dg = g.pixel(0, y), *da = a.pixel(0, y);
-        for (int x = 0; x < int(l.width); ++x, dg += 3, da += 3) {
-            const quint16 v = greyRow[x * step];
-            dg[0] = dg[1] = dg[2] = picmath::eightBitLevel(photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFF - v : v);
-            da[0] = da[1] = da[2] = picmath::eightBitLevel(alphaRow[x * step]);
-        }
-    }
-    grey.swap(g);
-    alpha.swap(a);
-    return true;
-}
-
 bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out)
 {
     Coding c;
@@ -913,10 +594,11 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
 Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, Planes &turned,
                  bool &reencoded, QString &why, PictureProgress *progress)
 {
-    ReadTiff in;
+    // The file's first picture through the reader; its coding is read from it meanwhile.
+    tiffreader::Source in;
     if (!in.open(file, why))
         return Outcome::Damaged;
-    TIFF *tif = in.tiff.get();
+    TIFF *tif = in.handle();
     if (TIFFNumberOfDirectories(tif) != 1)
         return Outcome::SeveralPictures;
     {
@@ -925,9 +607,7 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         if (TIFFGetField(tif, TIFFTAG_SUBIFD, &n, &offsets) && n > 0)
             return Outcome::SeveralPictures;
     }
-    Layout source;
-    if (!readLayout(tif, file, source, why))
-        return Outcome::Damaged;
+    const Layout source = in.layout();
 
     Coding c;
     bool jpeg = false;
@@ -936,9 +616,9 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         return o;
 
     Planes planes;
-    if (!decodePlanes(tif, source, in.messages, planes, why))
+    if (!in.decodeSamples(planes, why))
         return Outcome::Damaged;
-    in.tiff.reset();
+    in.close();
 
     Planes result(planes.size());
     for (std::size_t p = 0; p < planes.size(); ++p) {

@@ -17,6 +17,7 @@
 // subsampled colours in another compression.
 
 #include "picture/pixel_turn.h"
+#include "picture/tiff_reader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,23 +25,11 @@
 #include <vector>
 
 class PictureProgress;
-class cDIBSection;
 
 namespace tiffturn {
 
-// A TIFF picture's samples as the decoder gives them: one set of rows for interleaved samples,
-// one set per sample for planar ones; samples of 16 and more bits in the machine's byte order.
-using Planes = std::vector<pixelturn::PixelRows>;
-
-// Decodes the first picture of a TIFF file. False, with the decoder's reason, for a file that
-// is damaged, cut short or larger than allowed; a file whose strips lie beyond its end or
-// cannot hold the declared picture is refused before picture memory is taken.
-bool decodeTiff(const QByteArray &file, Planes &out, QString &why);
-
-// The first picture of a TIFF of grey and alpha samples of 16 bits (which the codec library
-// reads as the bytes of one 8-bit pixel) as an 8-bit grey picture and its alpha, each sample at
-// its nearest level. False, with the reason, for any other TIFF or a damaged one.
-bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why);
+// The samples of a picture, as the reader gives them (tiff_reader.h).
+using Planes = tiffreader::Planes;
 
 // A TIFF file of the rows: `samples` of bitsPerSample (8 or 16, machine order) each, grey (1),
 // grey and alpha (2), RGB (3) or RGB and alpha (4), the alpha unassociated; LZW with

@@ -1120,8 +1120,8 @@ std::vector<quint16> tiefeWerte(const QString &pfad)
                 werte.push_back(quint16(p.rows.row(y)[i] << 8 | p.rows.row(y)[i + 1]));
         return werte;
     }
-    tiffturn::Planes planes;
-    if (!tiffturn::decodeTiff(bytes, planes, why) || planes.size() != 1)
+    tiffreader::Planes planes;
+    if (!tiffreader::decodeTiff(bytes, planes, why) || planes.size() != 1)
         return {};
     for (int y = 0; y < planes[0].height(); ++y) {
         const auto *row = reinterpret_cast<const quint16 *>(planes[0].row(y));

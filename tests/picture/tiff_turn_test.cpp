@@ -1,4 +1,4 @@
-// Covers: src/picture/picture_turn.cpp
+// Covers: src/picture/picture_turn.cpp, src/picture/tiff_reader.cpp
 // The quarter turn of TIFF files: the samples as stored (associated alpha, grey with alpha,
 // planar, bits, palettes, tiles), every tag and the compression stay; what the turn makes
 // untrue is made true; damaged files are refused.

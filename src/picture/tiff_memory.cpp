@@ -1,0 +1,130 @@
+#include "picture/tiff_memory.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace tiffmemory {
+
+namespace {
+
+tmsize_t readProc(thandle_t h, void *buf, tmsize_t n)
+{
+    auto *f = static_cast<MemoryFile *>(h);
+    if (n < 0 || f->pos < 0 || f->pos >= f->bytes.size())
+        return 0;
+    const qint64 k = std::min<qint64>(n, f->bytes.size() - f->pos);
+    std::memcpy(buf, f->bytes.constData() + f->pos, std::size_t(k));
+    f->pos += k;
+    return tmsize_t(k);
+}
+
+tmsize_t writeProc(thandle_t h, void *buf, tmsize_t n)
+{
+    auto *f = static_cast<MemoryFile *>(h);
+    if (!f->writable || n < 0 || f->pos < 0)
+        return 0;
+    try {
+        if (f->pos > f->bytes.size())
+            f->bytes.append(QByteArray(qsizetype(f->pos - f->bytes.size()), '\0'));
+        if (f->pos + n > f->bytes.size())
+            f->bytes.resize(qsizetype(f->pos + n));
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
+    std::memcpy(f->bytes.data() + f->pos, buf, std::size_t(n));
+    f->pos += n;
+    return n;
+}
+
+toff_t seekProc(thandle_t h, toff_t off, int whence)
+{
+    auto *f = static_cast<MemoryFile *>(h);
+    qint64 base = 0;
+    if (whence == SEEK_CUR)
+        base = f->pos;
+    else if (whence == SEEK_END)
+        base = f->bytes.size();
+    if (off > toff_t(std::numeric_limits<qint64>::max() / 2))
+        return toff_t(-1);
+    const qint64 to = base + qint64(off);
+    if (to < 0 || (!f->writable && to > f->bytes.size()))
+        return toff_t(-1);
+    f->pos = to;
+    return toff_t(to);
+}
+
+int closeProc(thandle_t)
+{
+    return 0;
+}
+
+toff_t sizeProc(thandle_t h)
+{
+    return toff_t(static_cast<MemoryFile *>(h)->bytes.size());
+}
+
+// The bytes are never handed out as a mapping: libtiff would be free to write into them.
+int mapProc(thandle_t, void **, toff_t *)
+{
+    return 0;
+}
+
+void unmapProc(thandle_t, void *, toff_t) {}
+
+QString formatted(const char *module, const char *fmt, va_list ap)
+{
+    char text[400];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    return QStringLiteral("[TIFF] ") + (module ? QString::fromLatin1(module) + QStringLiteral(": ") : QString())
+           + QString::fromLatin1(text);
+}
+
+int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
+{
+    auto *m = static_cast<Messages *>(user);
+    if (m->error.isEmpty())
+        m->error = formatted(module, fmt, ap);
+    return 1;
+}
+
+int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
+{
+    auto *m = static_cast<Messages *>(user);
+    if (!m->decoding || !m->error.isEmpty())
+        return 1;
+    const QString text = formatted(module, fmt, ap);
+    if (!text.contains(QLatin1String("not terminated with EOI code")))
+        m->error = text;
+    return 1;
+}
+
+} // namespace
+
+Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
+{
+    TIFFOpenOptions *o = TIFFOpenOptionsAlloc();
+    if (!o)
+        return nullptr;
+    TIFFOpenOptionsSetErrorHandlerExtR(o, onError, &m);
+    TIFFOpenOptionsSetWarningHandlerExtR(o, onWarning, &m);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(1) << 30);
+    Tiff t(TIFFClientOpenExt("picture", mode, &f, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                             unmapProc, o));
+    TIFFOpenOptionsFree(o);
+    return t;
+}
+
+bool ReadTiff::open(const QByteArray &bytes, QString &why)
+{
+    file.bytes = bytes;
+    tiff = openTiff(file, "r", messages);
+    if (!tiff)
+        why = messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened");
+    return bool(tiff);
+}
+
+} // namespace tiffmemory

@@ -1,0 +1,55 @@
+#pragma once
+// libtiff over bytes in memory, for the TIFF reader and the turn's writer: a file held in memory,
+// opened for reading or writing, and what libtiff says about it.
+
+#include <QByteArray>
+#include <QString>
+
+#include <tiffio.h>
+
+#include <memory>
+
+namespace tiffmemory {
+
+// The bytes of a file and the place libtiff reads or writes at; only a writable one grows.
+struct MemoryFile {
+    QByteArray bytes;
+    qint64 pos = 0;
+    bool writable = false;
+};
+
+// What libtiff says about one file. Its errors always count; its warnings count while the
+// pixels are decoded (a fax line too short, data that end early), but for the one that merely
+// notes an LZW strip without its end code.
+struct Messages {
+    QString error;
+    bool decoding = false;
+
+    bool failed() const { return !error.isEmpty(); }
+};
+
+struct TiffCloser {
+    void operator()(TIFF *t) const noexcept { TIFFClose(t); }
+};
+using Tiff = std::unique_ptr<TIFF, TiffCloser>;
+
+// Opens the file (which must outlive the handle) in libtiff's mode ("r", "w", "w8"...), its
+// errors and warnings into m.
+Tiff openTiff(MemoryFile &f, const char *mode, Messages &m);
+
+// A file in memory opened for reading, with what libtiff says about it (the handle goes
+// first).
+struct ReadTiff {
+    MemoryFile file;
+    Messages messages;
+    Tiff tiff;
+
+    ReadTiff() = default;
+    ReadTiff(const ReadTiff &) = delete;
+    ReadTiff &operator=(const ReadTiff &) = delete;
+
+    // False, with libtiff's reason, when it cannot be opened.
+    bool open(const QByteArray &bytes, QString &why);
+};
+
+} // namespace tiffmemory

@@ -1,0 +1,221 @@
+#include "picture/tiff_reader.h"
+
+#include "picture/dib_section.h"
+#include "picture/picture_limits.h"
+#include "picture/picture_math.h"
+#include "picture/picture_probe.h"
+#include "picture/tiff_memory.h"
+#include "picture/tiff_structure.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace tiffreader {
+
+using tiffmemory::Messages;
+using tiffmemory::ReadTiff;
+
+namespace {
+
+// The layout of the opened file's first picture, checked.
+bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
+{
+    const qint64 fileSize = file.size();
+    auto damaged = [&](const QString &text) {
+        why = QStringLiteral("[TIFF] ") + text;
+        return false;
+    };
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
+        return damaged(QStringLiteral("The picture has no size"));
+    if (!pictureSizeAllowed(l.width, l.height))
+        return damaged(QStringLiteral("The size of %1 x %2 pixels is not allowed").arg(l.width).arg(l.height));
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
+    if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
+        return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
+    // JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
+    quint16 photometric = 0;
+    if (l.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
+        && photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    l.tiled = TIFFIsTiled(tif) != 0;
+    if (l.tiled) {
+        if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tileLength)
+            || l.tileWidth == 0 || l.tileLength == 0 || l.tileWidth % 16 || l.tileLength % 16
+            || !pictureSizeAllowed(l.tileWidth, l.tileLength))
+            return damaged(QStringLiteral("Tiles of a size the format does not allow"));
+    } else {
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rowsPerStrip);
+        l.rowsPerStrip = std::clamp<quint32>(l.rowsPerStrip, 1, l.height);
+    }
+    const qint64 scanline = l.tiled ? qint64(TIFFTileRowSize64(tif)) : qint64(TIFFScanlineSize64(tif));
+    if (scanline != (l.tiled ? l.tileRowBytes() : l.rowBytes()))
+        return damaged(QStringLiteral("Rows of a layout this program does not turn"));
+
+    // Every strip or tile must lie in the file and, as far as the codec allows to tell, be
+    // able to hold its part of the picture (the rule every reader of a TIFF keeps).
+    const quint32 count = l.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    const quint32 expected = l.tiled ? l.tilesAcross() * l.tilesDown() * quint32(l.planes())
+                                     : l.stripsPerPlane() * quint32(l.planes());
+    if (count != expected)
+        return damaged(QStringLiteral("%1 strips or tiles where the picture needs %2").arg(count).arg(expected));
+    for (quint32 s = 0; s < count; ++s) {
+        int error = 0;
+        const quint64 offset = TIFFGetStrileOffsetWithErr(tif, s, &error);
+        const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, s, &error);
+        if (error || bytes == 0 || offset >= quint64(fileSize) || bytes > quint64(fileSize) - offset)
+            return damaged(QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
+    }
+    const tiffstructure::Structure structure(file);
+    const QString cut = tiffCodedDataRefusal(structure, structure.first());
+    if (!cut.isEmpty()) {
+        why = cut;
+        return false;
+    }
+    return true;
+}
+
+// The samples of the picture of layout l, as stored.
+bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QString &why)
+{
+    Planes out(std::size_t(l.planes()));
+    for (auto &p : out)
+        if (!p.allocate(int(l.width), int(l.height), l.bitsPerPixel())) {
+            why = QStringLiteral("[TIFF] Not enough memory for the picture");
+            return false;
+        }
+    auto failed = [&](quint32 which) {
+        why = m.failed() ? m.error : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+        return false;
+    };
+    m.decoding = true;
+    const qint64 rowBytes = l.rowBytes();
+    if (!l.tiled) {
+        const quint32 strips = l.stripsPerPlane();
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 s = 0; s < strips; ++s) {
+                const quint32 first = s * l.rowsPerStrip;
+                const qint64 bytes = qint64(std::min(l.rowsPerStrip, l.height - first)) * rowBytes;
+                const quint32 strip = quint32(p) * strips + s;
+                if (TIFFReadEncodedStrip(tif, strip, out[std::size_t(p)].row(int(first)), tmsize_t(bytes)) != bytes
+                    || m.failed())
+                    return failed(strip);
+            }
+    } else {
+        const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
+        std::unique_ptr<uchar[]> tile;
+        try {
+            tile.reset(new uchar[std::size_t(tileBytes)]);
+        } catch (const std::bad_alloc &) {
+            why = QStringLiteral("[TIFF] Not enough memory for a tile");
+            return false;
+        }
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
+                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
+                    const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
+                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+                    if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
+                        return failed(which);
+                    // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
+                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+                    const qint64 bytes = std::min(tileRow, rowBytes - at);
+                    for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
+                        std::memcpy(out[std::size_t(p)].row(int(y + r)) + at, tile.get() + qint64(r) * tileRow, std::size_t(bytes));
+                }
+    }
+    m.decoding = false;
+    planes = std::move(out);
+    return true;
+}
+
+} // namespace
+
+struct Source::Open {
+    ReadTiff file;
+};
+
+Source::Source() = default;
+Source::~Source() = default;
+
+bool Source::open(const QByteArray &file, QString &why)
+{
+    m_open = std::make_unique<Open>();
+    m_layout = {};
+    if (!m_open->file.open(file, why) || !readLayout(m_open->file.tiff.get(), file, m_layout, why)) {
+        m_open.reset();
+        return false;
+    }
+    return true;
+}
+
+TIFF *Source::handle() const
+{
+    return m_open ? m_open->file.tiff.get() : nullptr;
+}
+
+bool Source::decodeSamples(Planes &out, QString &why)
+{
+    if (!m_open) {
+        why = QStringLiteral("[TIFF] The file is not open");
+        return false;
+    }
+    return decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why);
+}
+
+void Source::close()
+{
+    m_open.reset();
+}
+
+bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
+{
+    Source s;
+    return s.open(file, why) && s.decodeSamples(out, why);
+}
+
+bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)
+{
+    Source s;
+    quint16 photometric = PHOTOMETRIC_MINISBLACK, format = SAMPLEFORMAT_UINT;
+    if (!s.open(file, why))
+        return false;
+    const Layout &l = s.layout();
+    TIFFGetFieldDefaulted(s.handle(), TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetField(s.handle(), TIFFTAG_PHOTOMETRIC, &photometric);
+    if (l.samples != 2 || l.bits != 16 || format != SAMPLEFORMAT_UINT
+        || (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)) {
+        why = QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample");
+        return false;
+    }
+    Planes planes;
+    cDIBSection g, a;
+    if (!s.decodeSamples(planes, why))
+        return false;
+    if (!g.createForOverwrite(int(l.width), int(l.height)) || !a.createForOverwrite(int(l.width), int(l.height))) {
+        why = QStringLiteral("[TIFF] Not enough memory for the picture");
+        return false;
+    }
+    // Interleaved: grey and alpha side by side in one plane; planar: a plane each.
+    const bool interleaved = planes.size() == 1;
+    for (int y = 0; y < int(l.height); ++y) {
+        const auto *greyRow = reinterpret_cast<const quint16 *>(planes[0].row(y));
+        const auto *alphaRow = interleaved ? greyRow + 1 : reinterpret_cast<const quint16 *>(planes[1].row(y));
+        const int step = interleaved ? 2 : 1;
+        uchar *dg = g.pixel(0, y), *da = a.pixel(0, y);
+        for (int x = 0; x < int(l.width); ++x, dg += 3, da += 3) {
+            const quint16 v = greyRow[x * step];
+            dg[0] = dg[1] = dg[2] = picmath::eightBitLevel(photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFF - v : v);
+            da[0] = da[1] = da[2] = picmath::eightBitLevel(alphaRow[x * step]);
+        }
+    }
+    grey.swap(g);
+    alpha.swap(a);
+    return true;
+}
+
+} // namespace tiffreader

@@ -1,0 +1,80 @@
+#pragma once
+// The program's own TIFF reader, over libtiff: the first picture of a file in memory, its samples
+// as they are stored (any depth, interleaved or planar, strips or tiles, alpha associated or not,
+// palette, CMYK...), after its layout is checked: a size that is allowed, rows of a layout this
+// reader knows, every strip or tile within the file and able to hold its rows
+// (tiffCodedDataRefusal of picture_probe.h). A file that fails is refused before any memory is
+// taken for its pixels. The turn reads through it and writes with tiff_turn.h; the loaders read
+// the TIFF of grey and alpha samples of 16 bits through it, which the codec library reads wrongly.
+
+#include "picture/pixel_turn.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class cDIBSection;
+struct tiff;
+
+namespace tiffreader {
+
+// A TIFF picture's samples as the decoder gives them: one set of rows for interleaved samples,
+// one set per sample for planar ones; samples of 16 and more bits in the machine's byte order.
+using Planes = std::vector<pixelturn::PixelRows>;
+
+// How the picture lies in the file (libtiff's numbers: planar 1 contiguous, 2 apart; the
+// compression's code).
+constexpr quint16 kPlanesApart = 2;
+struct Layout {
+    quint32 width = 0, height = 0;
+    quint16 samples = 1, bits = 1, planar = 1, compression = 1; // contiguous, none
+    bool tiled = false;
+    quint32 tileWidth = 0, tileLength = 0, rowsPerStrip = 0;
+
+    int planes() const { return planar == kPlanesApart ? samples : 1; }
+    int bitsPerPixel() const { return planar == kPlanesApart ? bits : bits * samples; }
+    qint64 rowBytes() const { return (qint64(width) * bitsPerPixel() + 7) / 8; }
+    qint64 tileRowBytes() const { return (qint64(tileWidth) * bitsPerPixel() + 7) / 8; }
+    quint32 stripsPerPlane() const { return (height + rowsPerStrip - 1) / rowsPerStrip; }
+    quint32 tilesAcross() const { return (width + tileWidth - 1) / tileWidth; }
+    quint32 tilesDown() const { return (height + tileLength - 1) / tileLength; }
+};
+
+
+// The first picture of a TIFF file in memory, opened with its layout read and checked; its
+// samples are decoded on request. The turn reads the file's coding through handle() meanwhile.
+class Source
+{
+public:
+    Source();
+    ~Source();
+    Source(const Source &) = delete;
+    Source &operator=(const Source &) = delete;
+
+    // False, with the reason, for a file that is damaged, cut short or larger than allowed.
+    bool open(const QByteArray &file, QString &why);
+    struct tiff *handle() const;
+    const Layout &layout() const { return m_layout; }
+    // The samples as stored. False, with the decoder's reason, when they cannot be read whole.
+    bool decodeSamples(Planes &out, QString &why);
+    // Lets the file go (the handle with it).
+    void close();
+
+private:
+    struct Open;
+    std::unique_ptr<Open> m_open;
+    Layout m_layout;
+};
+
+// Decodes the first picture of a TIFF file. False, with the decoder's reason, for a file that
+// is damaged, cut short or larger than allowed.
+bool decodeTiff(const QByteArray &file, Planes &out, QString &why);
+
+// The first picture of a TIFF of grey and alpha samples of 16 bits as an 8-bit grey picture and
+// its alpha, each sample at its nearest level. False, with the reason, for any other TIFF or a
+// damaged one.
+bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why);
+
+} // namespace tiffreader

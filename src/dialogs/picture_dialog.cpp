@@ -22,6 +22,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
 #include "picture/picture_saving.h"
+#include "picture/picture_decoders.h"
 #include "picture/reduced_load.h"
 
 #include <QApplication>
@@ -252,7 +253,7 @@ bool FrmFrageBild::verarbeiteBild(const QString &Datei)
     // The previews need the reduced copy only, OK the natural size: a JPEG file the store does
     // not hold whole is decoded reduced, its size taken from its header.
     std::shared_ptr<const cDIBSection> bild = pictureCache().keptPicture(Datei);
-    if (!bild && m_lesart == Lesart::Verkleinert && istJpegName(Datei) && QFileInfo(Datei).isFile()) {
+    if (!bild && m_lesart == Lesart::Verkleinert && QFileInfo(Datei).isFile() && readsAsJpeg(Datei)) {
         cDIBSection klein;
         QSize natuerlich;
         if (ladeBildVerkleinert(Datei, klein, kleineGroesse, &natuerlich) && !natuerlich.isEmpty()) {

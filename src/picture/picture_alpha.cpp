@@ -3,6 +3,7 @@
 #include "picture/bmp_reader.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
+#include "picture/picture_decoders.h"
 #include "picture/picture_probe.h"
 #include "picture/tiff_reader.h"
 
@@ -35,14 +36,15 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     QString grund;
     bool ok = false;
     cDIBSection picture, coverage;
-    if (!probe.usable()) {
-        grund = probe.refusal;
-    } else if (probe.kind == PictureKind::Bmp) {
+    const DecoderChoice wahl = chooseDecoder(probe, QString());
+    if (!wahl.withAlpha) {
+        grund = wahl.refusal;
+    } else if (wahl.decoder == PictureDecoder::Bmp) {
         ok = decodeBmp(bytes, picture, grund, coverage);
-    } else if (isGreyAlpha16Tiff(probe)) {
+    } else if (wahl.decoder == PictureDecoder::TiffGreyAlpha16) {
         ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, grund);
-    } else if (probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff) {
-        ok = freeImageDecodeWithAlpha(bytes, probe.freeImageFormat, picture, coverage);
+    } else if (wahl.decoder == PictureDecoder::Library) {
+        ok = freeImageDecodeWithAlpha(bytes, wahl.libraryFormat, picture, coverage);
         if (!ok)
             grund = QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
     }

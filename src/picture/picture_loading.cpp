@@ -12,6 +12,7 @@
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
 #include "picture/pcx_reader.h"
+#include "picture/picture_decoders.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
@@ -152,18 +153,18 @@ bool gifLesen(const QString &pfad, cDIBSection &out)
 }
 
 // A format of the codec library, named by the probe: the library is told the format (its own
-// detection is not asked), the first readable page of a multipage file with ersteSeite.
-bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, bool ersteSeite, cDIBSection &out)
+// detection is not asked), the first readable page of a TIFF under a name of pages.
+bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, const DecoderChoice &wahl, cDIBSection &out)
 {
     bool ok = false;
-    if (ersteSeite) {
+    if (wahl.firstPage) {
         std::vector<cDIBSection> pages;
         int count = 0;
-        ok = FreeImage_MultiPage_Load(pfad, probe.freeImageFormat, pages, count) && count > 0;
+        ok = FreeImage_MultiPage_Load(pfad, wahl.libraryFormat, pages, count) && count > 0;
         if (ok)
             out = std::move(pages.front());
     } else {
-        FiBitmap dib = freeImageLade(pfad, probe.freeImageFormat);
+        FiBitmap dib = freeImageLade(pfad, wahl.libraryFormat);
         cDIBSection picture;
         ok = dib && FreeImage_BMP_From_DIB(dib.get(), picture);
         if (ok)
@@ -176,48 +177,33 @@ bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, bool ersteS
     return true;
 }
 
-// Decodes the file by what it holds, whatever its name: the program's own readers for JPEG,
-// BMP, ICO, PCX, TGA, PSD and IFF; Qt's reader for GIF; the codec library for the formats it
-// is given (PNG, TIFF, MNG, Netpbm, Sun raster), and only after the probe has named the
-// format and passed its declared size. Content the probe cannot name goes to the TGA or PCX
-// reader when the name ends so (TGA has no signature); otherwise nowhere. With ersteSeite (a
-// multipage name) a TIFF gives its first readable page.
-bool nachInhalt(const QString &pfad, cDIBSection &out, bool ersteSeite = false)
+// Decodes the file by what it holds, whatever its name, through the reader chooseDecoder names
+// (only what the probe has named and checked reaches a reader).
+bool nachInhalt(const QString &pfad, cDIBSection &out)
 {
     const PictureProbe probe = probePictureFile(pfad);
-    const QString e = endung(pfad);
-    if (!probe.refusal.isEmpty())
-        return fehlschlag(probe.refusal);
-    switch (probe.kind) {
-    case PictureKind::Jpeg: {
+    const DecoderChoice wahl = chooseDecoder(probe, pfad);
+    switch (wahl.decoder) {
+    case PictureDecoder::None: return fehlschlag(wahl.refusal);
+    case PictureDecoder::Jpeg: {
         QString fehler;
         return decodeJpegFile(pfad, out, &fehler) || fehlschlag(fehler);
     }
-    case PictureKind::Bmp: return eigenLesen(pfad, "BMP", decodeBmp, out);
-    case PictureKind::Ico: return eigenLesen(pfad, "ICO", decodeIco, out);
-    case PictureKind::Psd: return eigenLesen(pfad, "PSD", decodePsd, out);
-    case PictureKind::Iff: return eigenLesen(pfad, "IFF", decodeIff, out);
-    case PictureKind::Pcx: return pcxLesen(pfad, out);
-    case PictureKind::Tga: return tgaLesen(pfad, out);
-    case PictureKind::Gif: return gifLesen(pfad, out);
-    case PictureKind::Unknown:
-        if (e == QLatin1String(".tga"))
-            return tgaLesen(pfad, out);
-        if (e == QLatin1String(".pcx"))
-            return pcxLesen(pfad, out);
-        return fehlschlag(QStringLiteral("No picture format this program reads"));
-    default:
-        if (isGreyAlpha16Tiff(probe))
-            return eigenLesen(pfad, "TIFF", [](const QByteArray &data, cDIBSection &out, QString &fehler) {
-                cDIBSection alpha;
-                return tiffreader::decodeGreyAlpha16(data, out, alpha, fehler);
-            }, out);
-        if (probe.freeImageFormat < 0)
-            return fehlschlag(
-                QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
-        // Only a TIFF has pages: a PNG or an MNG under a multipage name is one picture.
-        return bibliothekLesen(pfad, probe, ersteSeite && probe.kind == PictureKind::Tiff, out);
+    case PictureDecoder::Bmp: return eigenLesen(pfad, "BMP", decodeBmp, out);
+    case PictureDecoder::Ico: return eigenLesen(pfad, "ICO", decodeIco, out);
+    case PictureDecoder::Psd: return eigenLesen(pfad, "PSD", decodePsd, out);
+    case PictureDecoder::Iff: return eigenLesen(pfad, "IFF", decodeIff, out);
+    case PictureDecoder::Pcx: return pcxLesen(pfad, out);
+    case PictureDecoder::Tga: return tgaLesen(pfad, out);
+    case PictureDecoder::Gif: return gifLesen(pfad, out);
+    case PictureDecoder::TiffGreyAlpha16:
+        return eigenLesen(pfad, "TIFF", [](const QByteArray &data, cDIBSection &out, QString &fehler) {
+            cDIBSection alpha;
+            return tiffreader::decodeGreyAlpha16(data, out, alpha, fehler);
+        }, out);
+    case PictureDecoder::Library: return bibliothekLesen(pfad, probe, wahl, out);
     }
+    return false;
 }
 
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
@@ -306,7 +292,7 @@ bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
         out = gifFuerLadePicture(pfad);
         ok = out.isCreated() || fehlschlag(QStringLiteral("Not enough memory for the picture"));
     } else {
-        ok = nachInhalt(pfad, out, istMultipageEndung(e));
+        ok = nachInhalt(pfad, out);
     }
     if (ok) {
         Dib.swap(out);
@@ -403,7 +389,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (istMultipageEndung(e) || istFreeImageEndung(e)) {
         cDIBSection buf;
-        if (!nachInhalt(pfad, buf, istMultipageEndung(e)))
+        if (!nachInhalt(pfad, buf))
             return false;
         passeAn(buf, Breite, Hoehe);
         return zeige(Ziel, buf, pfad);

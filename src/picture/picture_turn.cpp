@@ -7,6 +7,7 @@
 #include "picture/iff_reader.h"
 #include "picture/jpeg_turn.h"
 #include "picture/pcx_reader.h"
+#include "picture/picture_decoders.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_probe.h"
 #include "picture/png_turn.h"
@@ -297,8 +298,9 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
             return Result::Unreadable;
         return fromBuffer(dib, dib.Width(), dib.Height(), nullptr, out) ? Result::Turned : Result::NotWritten;
     };
-    switch (probe.kind) {
-    case PictureKind::Tga: {
+    const DecoderChoice wahl = chooseDecoder(probe, QString());
+    switch (wahl.decoder) {
+    case PictureDecoder::Tga: {
         TgaReader tga;
         tga.loadFromData(bytes);
         if (!tga.complete()) {
@@ -307,14 +309,14 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
         }
         return fromReader(tga, tga.IsTGA(), &tga.alpha());
     }
-    case PictureKind::Pcx: {
+    case PictureDecoder::Pcx: {
         PcxReader pcx;
         pcx.loadFromData(bytes);
         return fromReader(pcx, pcx.IsPCX(), nullptr);
     }
-    case PictureKind::Psd: return fromDecoder(decodePsd);
-    case PictureKind::Iff: return fromDecoder(decodeIff);
-    case PictureKind::Ico: {
+    case PictureDecoder::Psd: return fromDecoder(decodePsd);
+    case PictureDecoder::Iff: return fromDecoder(decodeIff);
+    case PictureDecoder::Ico: {
         if (bytes.size() >= 6 && (uchar(bytes[4]) | uchar(bytes[5]) << 8) > 1)
             return Result::SeveralPictures;
         // With its transparency: a format that holds none refuses it.
@@ -327,12 +329,13 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
                 alpha.push_back(coverage.pixel(x, y)[0]);
         return fromBuffer(dib, dib.Width(), dib.Height(), &alpha, out) ? Result::Turned : Result::NotWritten;
     }
-    case PictureKind::Gif: return fromGif(bytes, out, why);
-    case PictureKind::Mng: return Result::SeveralPictures;
-    default:
-        if (probe.freeImageFormat >= 0)
-            return fromLibrary(bytes, probe.freeImageFormat, out, why);
-        return Result::UnknownKind;
+    case PictureDecoder::Gif: return fromGif(bytes, out, why);
+    case PictureDecoder::Library:
+        // An MNG is a sequence of pictures.
+        if (probe.kind == PictureKind::Mng)
+            return Result::SeveralPictures;
+        return fromLibrary(bytes, wahl.libraryFormat, out, why);
+    default: return Result::UnknownKind;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_decoders.h"
 #include "picture/picture_loading.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
     QSize datei;
     QString jpegFehler;
     bool ok = false;
-    if (istJpegName(Datei)) {
+    if (readsAsJpeg(Datei)) {
         const JpegScaleChooser waehle = [&groesse](QSize s) { return reducedLoadTarget(groesse, s); };
         ok = decodeJpegFileScaled(Datei, bild, waehle, &datei, &jpegFehler);
     }
@@ -53,10 +54,4 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
         *quelle = datei;
     Dib.swap(bild);
     return true;
-}
-
-bool istJpegName(const QString &name)
-{
-    const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
 }

@@ -9,15 +9,12 @@
 
 class cDIBSection;
 
-// Whether a file name ends in "jpg" or "jpeg" (any case): the names the JPEG decoder takes.
-bool istJpegName(const QString &name);
-
 // Given the size of the picture in the file, the size it is wanted at; an empty size keeps it.
 using ReducedSizeChooser = std::function<QSize(QSize fileSize)>;
 
 // Reads the picture file Datei into Dib at the size groesse asks for the picture's own size,
 // when that is no larger than the picture in either direction (a picture smaller than that in
-// some direction comes whole, for the caller to stretch). A name ending in "jpg" or "jpeg" is
+// some direction comes whole, for the caller to stretch). A JPEG (as chooseDecoder tells it) is
 // decoded reduced by the largest of the codec's scales whose result still covers the size
 // (decodeJpegFileScaled); every picture is then shrunk by area averaging (flaechenResample), so
 // the result matches the whole picture shrunk the same way within rounding. A JPEG that cannot

@@ -9,6 +9,7 @@
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_alpha.h"
+#include "picture/picture_decoders.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_loading.h"
@@ -175,9 +176,10 @@ QString eigeneEndung(const QString &name)
     return QString();
 }
 
-// Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under its own name)
-// and what the file holds beside them. The file is read once; what the program's readers take
-// otherwise (any other content or name) goes through the usual loader, without alpha.
+// Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under a name of a type
+// that keeps one) and what the file holds beside them. The file is read once, its reader chosen
+// by what it holds; what the program's readers take otherwise goes through the usual loader,
+// without alpha.
 bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta)
 {
     A.ClearUp();
@@ -188,13 +190,14 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
     if (QFileInfo(pfad).isFile() && readPictureBytes(pfad, "Stapel", bytes, fehler)) {
         meta = picturemeta::readMetadata(bytes);
         const QString typ = eigeneEndung(nameVon(pfad));
-        if (typ == QLatin1String("jpg")) {
+        const PictureProbe probe = probePictureData(bytes);
+        const DecoderChoice wahl = chooseDecoder(probe, pfad);
+        if (wahl.decoder == PictureDecoder::Jpeg) {
             if (decodeJpegBytes(bytes, P))
                 return true;
-        } else if (!typ.isEmpty()) {
-            const PictureProbe probe = probePictureData(bytes);
-            if ((probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff || probe.kind == PictureKind::Bmp) &&
-                picturealpha::decodeWithAlpha(bytes, probe, P, A)) {
+        } else if (!typ.isEmpty() && typ != QLatin1String("jpg") && wahl.withAlpha) {
+            // Its alpha where the result's type can keep it.
+            if (picturealpha::decodeWithAlpha(bytes, probe, P, A)) {
                 // Colours multiplied by their alpha are divided again for the entries.
                 if (meta.associatedAlpha)
                     picturealpha::divide(P, A);

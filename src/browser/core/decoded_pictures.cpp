@@ -4,6 +4,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_decoders.h"
 #include "picture/reduced_load.h"
 
 #include <QDeadlineTimer>
@@ -84,7 +85,7 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box)
         Ergebnis e;
         cDIBSection dib;
         bool ok = false;
-        if (istJpegName(Pfad) && !Box.isEmpty()) {
+        if (!Box.isEmpty() && readsAsJpeg(Pfad)) {
             const JpegScaleChooser waehle = [Box](QSize s) { return fuellendeGroesse(s, Box); };
             ok = decodeJpegFileScaled(Pfad, dib, waehle, nullptr, &e.fehler);
         }

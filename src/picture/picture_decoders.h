@@ -1,0 +1,44 @@
+#pragma once
+// The one choice of a picture file's reader. Every path that reads a picture by what it holds
+// (the page and the picture dialog through the loader, the browser's thumbnails, the batch run,
+// the turn, the HTML export's copies) asks here: the header probe names the format, and the
+// format names its reader, once; only content without a signature is taken by the name's ending
+// (TGA has none). Each reader gives its picture at 8 bits a sample, deeper samples at their
+// nearest level (picmath::eightBitLevel).
+
+#include <QString>
+
+struct PictureProbe;
+
+enum class PictureDecoder {
+    None,            // no reader here; the choice's refusal says why
+    Jpeg,            // jpeg_codec.h
+    Bmp,             // bmp_reader.h
+    Ico,             // bmp_reader.h
+    Psd,             // psd_reader.h
+    Iff,             // iff_reader.h
+    Pcx,             // pcx_reader.h
+    Tga,             // tga_reader.h
+    Gif,             // Qt's GIF reader, after the probe has checked its sizes
+    TiffGreyAlpha16, // tiff_reader.h: the codec library reads these samples as the bytes of one pixel
+    Library,         // the codec library (freeimage_bridge.h), told the format
+};
+
+struct DecoderChoice {
+    PictureDecoder decoder = PictureDecoder::None;
+    // The codec library's format, for Library.
+    int libraryFormat = -1;
+    // A TIFF under a name of pages (".tif", "tiff", ".mng"): its first readable page.
+    bool firstPage = false;
+    // The reader gives the picture's transparency as well (BMP, PNG, TIFF).
+    bool withAlpha = false;
+    // Why there is no reader, for None.
+    QString refusal;
+};
+
+// The reader for the file named `name` of which `probe` tells what it holds.
+DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name);
+
+// Whether the file at `path` is read by the JPEG decoder (what it holds, not its name): such a
+// file may be decoded reduced.
+bool readsAsJpeg(const QString &path);

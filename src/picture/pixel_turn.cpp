@@ -84,7 +84,8 @@ void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const u
     const auto sourceRow = [&](int dx) { return srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)]; };
     if (bitsPerPixel % 8 != 0) {
         // Pixels of 1, 2 or 4 bits: the source column lies in one byte of each row, at one shift.
-        const int perByte = 8 % bitsPerPixel == 0 ? 8 / bitsPerPixel : 0, mask = (1 << bitsPerPixel) - 1;
+        const int perByte = 8 % bitsPerPixel == 0 ? 8 / bitsPerPixel : 0;
+        const int mask = perByte ? (1 << bitsPerPixel) - 1 : 0;
         for (int dy = 0; dy < width; ++dy) {
             uchar *d = dstRows[std::size_t(dy)];
             const int sx = fromRight ? width - 1 - dy : dy;

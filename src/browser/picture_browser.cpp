@@ -649,14 +649,16 @@ void FrmBildviewer::cmdAbbrechen_Click()
     close();
 }
 
-void FrmBildviewer::zeigeModal()
+void FrmBildviewer::zeigeModal(QWidget *sonst)
 {
     QPointer<FrmBildviewer> self(this);
     // Opened from another window (a dialog asking for a picture, the wizard, the main window),
     // the window is a dialog of that one for as long as it is shown: every window manager keeps
-    // it over its caller, also over the caller's tool windows. A chooser window falls back on
-    // the browser that it was opened beside.
-    QWidget *aufrufer = besitzerFuerDialog(parentWidget());
+    // it over its caller, also over the caller's tool windows. While no window is active (the
+    // window that asked has just closed, and the window manager has not yet given another the
+    // focus) it stands over `sonst`; a chooser window falls back on the browser that it was
+    // opened beside.
+    QWidget *aufrufer = besitzerFuerDialog(sonst ? sonst : parentWidget());
     if (aufrufer == this)
         aufrufer = nullptr;
     if (aufrufer) {

@@ -70,8 +70,9 @@ public:
     bool istAuswahlfenster() const { return m_auswahlfenster; }
 
     // Shows the window modally and returns when it has closed (been hidden). Opened from another
-    // window (the modal one on top, else the active one), it stands over that one as its dialog.
-    void zeigeModal();
+    // window (the modal one on top, else the active one, else `sonst`), it stands over that one
+    // as its dialog. A chooser window falls back on its browser when `sonst` is none.
+    void zeigeModal(QWidget *sonst = nullptr);
 
     // The hidden file list: the folder's matching files and the selection.
     const DateiListe &dateiliste() const { return File1; }

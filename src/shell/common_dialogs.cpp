@@ -79,7 +79,8 @@ QStringList WaehleMediendatei()
             // The hidden browser keeps its selection, but a chooser starts with nothing chosen:
             // a quick "Öffnen" must not take the last choice again.
             browser->waehleAus({});
-            browser->zeigeModal();
+            // Over the window that asked; while none is active, over the main window.
+            browser->zeigeModal(g_dialogHauptfenster);
         }
         ergebnis = GewaehlteDatei;
     } else {

@@ -231,7 +231,7 @@ void frmMDI::zeigeBrowser()
 {
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
-    FrmBildviewer::instanz()->zeigeModal();
+    FrmBildviewer::instanz()->zeigeModal(this);
 }
 
 void frmMDI::mnuMirvoMirvoExplorer_Click()

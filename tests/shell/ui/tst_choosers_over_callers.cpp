@@ -1,11 +1,12 @@
 // Covers: src/elements/dialog_owner.cpp, src/pagewindow/element_dialogs.cpp,
-//   src/shell/options_window_services.cpp
+//   src/shell/options_window_services.cpp, src/options/options_window.cpp
 // The picture chooser on a desktop: opened from the wizard, the panorama, picture, background
 // and navigation dialogs, from the main window's menu and as the template chooser, it is shown by
 // the window manager as a window of the window that asked (WM_TRANSIENT_FOR, read from the X
-// server), stands over that window and over the floating tool window, and is modal; opened again
-// and again it stands at one place over its caller, and the picture chooser keeps its own size
-// when the template chooser had another. Runs under a window manager.
+// server; the main window when the options window that asked has closed first), stands over
+// that window and over the floating tool window, and is modal; opened again and again it stands
+// at one place over its caller, and the picture chooser keeps its own size when the template
+// chooser had another. Runs under a window manager.
 
 #include "album/album_model.h"
 #include "base/globals.h"
@@ -19,6 +20,7 @@
 #include "elements/button_faces.h"
 #include "elements/panorama_viewer.h"
 #include "options/options_services.h"
+#include "options/options_window.h"
 #include "options/template_catalogue.h"
 #include "options/wizard_window.h"
 #include "pagewindow/element_dialogs.h"
@@ -223,31 +225,46 @@ private Q_SLOTS:
         QVERIFY(b.modal);
     }
 
-    // Opened from the main window's menu, and as the template chooser after the options window
-    // has closed: a window of the main window, over the tool window.
+    // Opened from the main window's menu, and as the template chooser (by itself and by the
+    // options window's "Vorlage laden", which closes the options window first, so that no
+    // window is active for a moment): a window of the main window, over the tool window, at
+    // every opening.
     void browserAndTemplateChooserStandOverTheToolWindow_data()
     {
-        QTest::addColumn<bool>("vorlagen");
-        QTest::newRow("browser") << false;
-        QTest::newRow("template chooser") << true;
+        QTest::addColumn<QString>("aufruf");
+        QTest::newRow("browser") << QStringLiteral("Browser");
+        QTest::newRow("template chooser") << QStringLiteral("Vorlagen");
+        QTest::newRow("template chooser from the options window") << QStringLiteral("Optionen");
     }
 
     void browserAndTemplateChooserStandOverTheToolWindow()
     {
-        QFETCH(bool, vorlagen);
-        const Befund b = pruefe(
-            [this, vorlagen] {
-                if (vorlagen)
-                    LadeAlbumvorlage(QString());
-                else
-                    m_main->mnuMirvoMirvoExplorer_Click();
-            },
-            {}, true);
-        QVERIFY(b.gezeigt);
-        QCOMPARE(b.transientFuer, b.aufrufer);
-        QVERIFY(b.ueberDemAufrufer);
-        QVERIFY(b.ueberDenWerkzeugen);
-        QVERIFY(b.modal);
+        QFETCH(QString, aufruf);
+        for (int mal = 1; mal <= 3; ++mal) {
+            const Befund b = pruefe(
+                [this, aufruf] {
+                    if (aufruf == QLatin1String("Vorlagen")) {
+                        LadeAlbumvorlage(QString());
+                    } else if (aufruf == QLatin1String("Optionen")) {
+                        // Extras, "Vorlagen...": the options window on its templates tab, then its
+                        // button once the window manager shows it.
+                        m_main->mnuVorlagen_Click();
+                        frmVorlage *optionen = offenesOptionenfenster();
+                        QVERIFY(optionen);
+                        QVERIFY(QTest::qWaitFor([&] { return xfenster::gezeigt(xfenster::von(optionen)); }, 30000));
+                        QVERIFY(QTest::qWaitForWindowActive(optionen));
+                        benannt<QAbstractButton>(optionen, QStringLiteral("cmdVorlageLaden"))->click();
+                    } else {
+                        m_main->mnuMirvoMirvoExplorer_Click();
+                    }
+                },
+                {}, true);
+            QVERIFY2(b.gezeigt, qPrintable(QString::number(mal)));
+            QCOMPARE(b.transientFuer, b.aufrufer);
+            QVERIFY(b.ueberDemAufrufer);
+            QVERIFY(b.ueberDenWerkzeugen);
+            QVERIFY(b.modal);
+        }
     }
 
     // Opened four times from the navigation dialog and closed by "Abbrechen" and by the window

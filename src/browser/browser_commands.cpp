@@ -303,9 +303,11 @@ void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<boo
         ok = schreibe(&grund);
     if (ok) {
         setzeJetzt(pfad);
-        // The file information of a turned picture shows its new size.
-        if (pfad == m_info.pfad)
+        // The file information of a turned picture shows its new size, of the file as it is now.
+        if (pfad == m_info.pfad) {
             m_info.groesse.transpose();
+            m_info.stand = dateistand(pfad);
+        }
     } else
         meldeSchreibfehler(pfad, grund);
 }

@@ -18,6 +18,7 @@
 
 #include <QDrag>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 thumbgitter::Masse FrmBildviewer::gitter() const
 {
@@ -134,6 +137,16 @@ void FrmBildviewer::ZeigeBilder()
 
 void FrmBildviewer::thumbnailFertig(const QString &Datei, const QImage &bild)
 {
+    // The described file's new thumbnail gives the size its information waited for.
+    if (m_info.groesseOffen && QFileInfo(m_info.pfad).fileName() == Datei) {
+        bool aktuell = false;
+        const QSize groesse = infoGroesse(Datei, &aktuell);
+        if (aktuell) {
+            m_info.groesse = groesse;
+            m_info.groesseOffen = false;
+            zeigeDateiInfo();
+        }
+    }
     // Results of another folder never arrive (the service drops them); a file scrolled out of
     // the rows drawn is not painted.
     const int index = File1.namen().indexOf(Datei);
@@ -173,19 +186,11 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
         const QString name = File1.List(d);
         PfadTrenner = browserlayout::pfadTrenner(File1.Path());
         const QString pfad = File1.Path() + PfadTrenner + name;
-        // Without a cache file yet the size is 0 x 0.
-        QSize groesse(0, 0);
-        int w = 0, h = 0;
-        if (istMedienDatei(name)) {
-            // The trailer of a media file says nothing of the file: a video's frame size from its
-            // own header, none for sound.
-            groesse = thumbgitter::medienBildgroesse(pfad);
-        } else if (leseThumbTrailer(m_erzeuger->cacheDatei(name), w, h)) {
-            // 0 x 0 in the trailer: the file is no picture, and has no size to tell.
-            groesse = w == 0 && h == 0 ? QSize() : QSize(w, h);
-        }
+        bool aktuell = false;
+        const QSize groesse = infoGroesse(name, &aktuell);
         if (QFileInfo::exists(pfad)) {
-            m_info = {pfad, groesse};
+            // A thumbnail still to be made gives the size once it comes.
+            m_info = {pfad, groesse, dateistand(pfad), !aktuell};
             zeigeDateiInfo();
         }
     }
@@ -358,6 +363,31 @@ void FrmBildviewer::dateienUmbenannt(const QList<QPair<QString, QString>> &namen
     }
 }
 
+std::array<qint64, 4> FrmBildviewer::dateistand(const QString &pfad)
+{
+    // A rewrite in place changes the change time; a new file renamed onto the name, the inode.
+    struct stat st {};
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+}
+
+QSize FrmBildviewer::infoGroesse(const QString &name, bool *aktuell) const
+{
+    *aktuell = true;
+    // The trailer of a media file says nothing of the file: a video's frame size from its own
+    // header, none for sound.
+    if (istMedienDatei(name))
+        return thumbgitter::medienBildgroesse(m_erzeuger->quellPfad(name));
+    *aktuell = m_erzeuger->istAktuell(name);
+    int w = 0, h = 0;
+    // Without a cache file yet the size is 0 x 0.
+    if (!leseThumbTrailer(m_erzeuger->cacheDatei(name), w, h))
+        return QSize(0, 0);
+    // 0 x 0 in the trailer: the file is no picture, and has no size to tell.
+    return w == 0 && h == 0 ? QSize() : QSize(w, h);
+}
+
 void FrmBildviewer::zeigeDateiInfo()
 {
     // The box describes a file of the folder shown, as it is now, or nothing.
@@ -367,6 +397,17 @@ void FrmBildviewer::zeigeDateiInfo()
         m_info = {};
         TxtFileinfo->clear();
         return;
+    }
+    // Written since its size was taken (a batch run, another program): the size of the file as
+    // it is now, which its thumbnail tells once it is made anew; none is shown until then.
+    if (const auto stand = dateistand(m_info.pfad); stand != m_info.stand) {
+        m_info.stand = stand;
+        bool aktuell = false;
+        const QSize groesse = infoGroesse(info.fileName(), &aktuell);
+        m_info.groesse = aktuell ? groesse : QSize();
+        m_info.groesseOffen = !aktuell;
+        if (!aktuell)
+            m_erzeuger->bestelle(info.fileName());
     }
     TxtFileinfo->setPlainText(
         thumbgitter::dateiInfoText(info.fileName(), m_info.groesse, info.size(), info.lastModified()));

@@ -1,12 +1,17 @@
+// Covers: src/browser/picture_browser_hooks.cpp
 // The batch run started from the picture browser: Esc in the browser window asks the question
 // once, the status label and progress bar show the run and the common end, the list is read
 // anew at the end; the editing command without a job does only the common end, with one it runs
-// the job over the selection (on the browser's tool services alone).
+// the job over the selection (on the browser's tool services alone); a photo the run rewrote
+// shows as it is now in the browser's file information and thumbnail.
 
 #include "base/globals.h"
 #include "batchtools/browser_batch_run.h"
 #include "browser/picture_browser.h"
+#include "browser/core/thumb_grid.h"
+#include "browser/core/thumbnail_service.h"
 #include "browser/picture_editing_hook.h"
+#include "browser/thumb_grid_widget.h"
 #include "common/browser_service_recorder.h"
 #include "common/browser_window.h"
 #include "common/message_recorder.h"
@@ -15,12 +20,16 @@
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -157,6 +166,57 @@ private Q_SLOTS:
         QCOMPARE(browser.marken, 0);
         QCOMPARE(browser.gezeigt, 0);
         QVERIFY(!browser.taktLaeuft);
+    }
+
+    // A run that turns the photo the file information describes, over the photo itself: the
+    // information and the thumbnail show the turned file at once, without the folder being
+    // entered again.
+    void einGedrehtesFotoZeigtSichGedreht()
+    {
+        const QString ordner = m_ordner + QStringLiteral("/dreh");
+        QVERIFY(QDir().mkpath(ordner));
+        const QString foto = ordner + QStringLiteral("/foto.jpg");
+        QImage bild(640, 400, QImage::Format_RGB32);
+        bild.fill(QColor(40, 200, 60));
+        cDIBSection dib;
+        dib.CreateFromPicture(bild);
+        QVERIFY(SaveJpeg(dib, foto, 95));
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(b->thumbnailErzeuger()->warteBisFertig(20000));
+        auto *gitter = benannt<GitterFlaeche>(b.get(), "Picture2");
+        QTest::mouseClick(gitter, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QCOMPARE(b->dateiliste().ausgewaehlteNamen(), QStringList{QStringLiteral("foto.jpg")});
+        const auto zeilen = [&] {
+            return benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText().split(QLatin1Char('\n'));
+        };
+        QCOMPARE(zeilen().value(2).trimmed(), QStringLiteral("Bildgröße:  640  x  400 Pixel"));
+        // The 80 x 60 thumbnail: the wide photo fills its width; turned, it leaves 21 pixels of
+        // black at either side.
+        const QPoint thumb = thumbgitter::thumbOrt(thumbgitter::zellenOrt(b->gitter(), 0));
+        const auto gruen = [&](QPoint p) { return qGreen(gitter->bild().pixel(thumb + p)) > 120; };
+        QVERIFY(gruen(QPoint(5, 30)));
+        QVERIFY(gruen(QPoint(40, 30)));
+
+        setzeBildbearbeitung(bearbeiteImBrowser);
+        setzeBearbeitungsdialog([](Browserwerkzeugdienst &) {
+            StapelAuftrag a;
+            a.eintraege = {QStringLiteral("Drehen(+90)")};
+            a.optionen.ueberschreiben = true;
+            return std::optional<StapelAuftrag>(a);
+        });
+        b->MenueGeklickt(QStringLiteral("Größe"));
+        QCOMPARE(QImage(foto).size(), QSize(400, 640));
+        QVERIFY(b->thumbnailErzeuger()->warteBisFertig(20000));
+
+        const QStringList info = zeilen();
+        QVERIFY(info.size() >= 5);
+        QCOMPARE(info[1].trimmed(), QStringLiteral("Name: foto.jpg"));
+        QCOMPARE(info[2].trimmed(), QStringLiteral("Bildgröße:  400  x  640 Pixel"));
+        QCOMPARE(info[3].trimmed(), QStringLiteral("Dateigröße:  %1 Byte").arg(QFileInfo(foto).size()));
+        QVERIFY(!gruen(QPoint(5, 30)));
+        QVERIFY(gruen(QPoint(40, 30)));
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 };
 

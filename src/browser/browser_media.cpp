@@ -100,7 +100,7 @@ void FrmBildviewer::baueMedienspieler()
     connect(m_medienTakt, &QTimer::timeout, this, &FrmBildviewer::MMControl1_StatusUpdate);
 }
 
-void FrmBildviewer::medienVorschau(const QString &Datei)
+void FrmBildviewer::medienVorschau(const QString &Datei, bool fensterZeigen)
 {
     const bool oeffnen = !Datei.isEmpty() && medienvorschau::spielbar(Datei);
     if (oeffnen && Datei == m_medienDatei && m_medien)
@@ -139,7 +139,7 @@ void FrmBildviewer::medienVorschau(const QString &Datei)
     // window at the next tick.
     if (m_medien->Abspielfehler() != Mediensteuerung::Fehler::Keiner)
         MMControl1_StatusUpdate();
-    else if (m_videoFenster)
+    else if (m_videoFenster && fensterZeigen)
         m_videoFenster->show();
 }
 

@@ -617,12 +617,12 @@ void FrmBildviewer::waehleAus(const QStringList &namen)
     checkPopup();
 }
 
-void FrmBildviewer::showAuswahl()
+void FrmBildviewer::showAuswahl(bool nachNeuzeichnen)
 {
     txtDateiname->setText(browserlayout::auswahlText(File1.ausgewaehlteNamen()));
     for (const QString &name : File1.ausgewaehlteNamen()) {
         if (dateitypen::istMediendatei(name)) {
-            medienVorschau(m_dirPfad + PfadTrenner + name);
+            medienVorschau(m_dirPfad + PfadTrenner + name, !nachNeuzeichnen);
             return;
         }
     }

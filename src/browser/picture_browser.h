@@ -128,8 +128,11 @@ public:
     void befehlBeginnt() override { ++m_befehle; }
     void befehlEndet() override { --m_befehle; }
 
-    // The selection into the file-name box, and the media preview of the first media file.
-    void showAuswahl();
+    // The selection into the file-name box, and the media preview of the first media file. A
+    // video the user selects shows its window at once; after a redraw (`nachNeuzeichnen`: the
+    // folder read again after a command, the browser shown again) the player holds the file
+    // without showing the window, which its play button shows.
+    void showAuswahl(bool nachNeuzeichnen = false);
     // The activation: mode, cell sizes, start folder, folder change.
     void Form_Activate();
     // The layout of the window for its mode.
@@ -161,8 +164,8 @@ public:
     void MenueGeklickt(const QString &Befehl);
     void Timer2_Timer();
     // Opens the media file in the player on the tool bar (an empty name, or another type, hides
-    // and closes it).
-    void medienVorschau(const QString &Datei);
+    // and closes it); a video shows its window unless `fensterZeigen` is false.
+    void medienVorschau(const QString &Datei, bool fensterZeigen = true);
     // The file open in the player (empty when none) and the player itself.
     QString medienDatei() const { return m_medienDatei; }
     Mediensteuerung *medien() const { return m_medien.get(); }

@@ -131,7 +131,8 @@ void FrmBildviewer::ZeigeBilder()
     }
     m_erzeuger->setzeSichtbar(von, bis - von, m.spalten);
     ZeigeAuswahlRahmen();
-    showAuswahl();
+    // A redraw opens no video window: only the user's own choice does.
+    showAuswahl(true);
     Timer2->start();
 }
 

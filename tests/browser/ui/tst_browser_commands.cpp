@@ -286,6 +286,36 @@ private Q_SLOTS:
         QTRY_VERIFY(!fenster);
     }
 
+    // Only the user opens a video's window. A turn of a selection that holds a film reads the
+    // folder again and keeps the selection: the player holds the film once more, but its window,
+    // which the user had closed, stays closed until the play button shows it.
+    void aTurnOpensNoVideoWindow()
+    {
+        schreibe(m_ordner + QStringLiteral("/film.avi"), "not really a film");
+        Aufnahme a;
+        auto b = medienBrowser(a);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("film.avi")});
+        QPointer<QWidget> fenster = b->videoFenster();
+        QVERIFY(fenster);
+        QTRY_VERIFY(fenster->isVisible());
+        fenster->close();
+
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QVERIFY(m_meldungen.meldungen.size() >= 2); // the question, then why neither file was turned
+        QCOMPARE(b->dateiliste().ausgewaehlteNamen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("film.avi")}));
+        QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/film.avi"));
+        QVERIFY(b->videoFenster());
+        QCoreApplication::processEvents();
+        QVERIFY(!b->videoFenster()->isVisible());
+        auto *play = benannt<QWidget>(b.get(), "MMControl1")->findChild<QToolButton *>(QStringLiteral("cmdPlay"));
+        QVERIFY(play);
+        play->click();
+        QVERIFY(b->videoFenster()->isVisible());
+        QCOMPARE(a.befehle.last(), QStringLiteral("Play"));
+    }
+
     // Music without a sound output and a video no decoder reads say so in the status line
     // (its tool tip tells why) instead of showing a time of nothing or an empty window.
     void filesThatCannotPlaySaySo()

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 void RecordWriter::putInt16(qint16 v)
@@ -171,6 +173,30 @@ QString withPath(const QString &path, const QString &reason)
     return path + QChar(13) + reason;
 }
 
+// Whether the open file is one the kernel makes up as it is read (the process and system tables
+// under /proc and /sys and their kin): no stored file, whatever its type says, and its size says
+// nothing of what it gives.
+bool madeUpByTheKernel(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxSize)
@@ -190,7 +216,7 @@ bool readAll(const QString &path, QByteArray &bytes, QString *error, qint64 maxS
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return fail(systemFehlertext(errno));
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode) || madeUpByTheKernel(fd))
         return fail(keineDatei());
     if (st.st_size > maxSize)
         return fail(QStringLiteral("Die Datei ist zu groß (%1 Bytes, höchstens %2).").arg(qint64(st.st_size)).arg(maxSize));

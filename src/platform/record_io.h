@@ -386,8 +386,9 @@ inline constexpr qint64 kMaxRecordFileSize = 64 * 1024 * 1024;
 inline constexpr qint64 kMaxOptionsFileSize = 4 * 1024 * 1024;
 
 // Reads a whole file; false with a message "path<CR>reason" when it cannot be read. Only a
-// regular file is read (a device, a FIFO or a folder is refused without waiting on it), and
-// only up to maxSize bytes: a larger file is refused before anything is read.
+// regular file is read (a device, a FIFO or a folder is refused without waiting on it, and so is
+// a file the kernel makes up as it is read, under /proc or /sys), and only up to maxSize bytes:
+// a larger file is refused before anything is read.
 bool readAll(const QString &path, QByteArray &bytes, QString *error = nullptr, qint64 maxSize = kMaxRecordFileSize);
 // Like readAll; a file missing at path is created empty and read as empty.
 bool readOrCreate(const QString &path, QByteArray &bytes, QString *error = nullptr,

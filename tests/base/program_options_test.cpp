@@ -6,10 +6,13 @@
 #include "base/message.h"
 #include "base/program_options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -242,6 +245,31 @@ TEST(ProgramOptions, AWriteFailingAtAnyStepKeepsTheOldFileAndSaysWhy)
     ProgrammOptionen back;
     EXPECT_TRUE(leseOptionen(path, back));
     EXPECT_EQ(back.BildOrdner, QStringLiteral("/neu/"));
+}
+
+// What stands under the options file's name and is no regular file of the disk (a FIFO, a link to
+// a table the kernel makes up under /proc) holds no options: it is refused with that reason and
+// the defaults stand, whatever its bytes would read as.
+TEST(ProgramOptions, WhatIsNoRegularFileIsRefusedAsSuch)
+{
+    const QString ordner = testenv::freshProgramFolder();
+    const QString fifo = ordner + QStringLiteral("rohr/optionen");
+    const QString proc = ordner + QStringLiteral("tabelle/optionen");
+    ASSERT_TRUE(QDir().mkpath(ordner + QStringLiteral("rohr")));
+    ASSERT_TRUE(QDir().mkpath(ordner + QStringLiteral("tabelle")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), proc));
+    for (const QString &p : {fifo, proc, QStringLiteral("/proc/self/status")}) {
+        ProgrammOptionen o;
+        QString fehler;
+        EXPECT_FALSE(leseOptionen(p, o, &fehler)) << qPrintable(p);
+        EXPECT_EQ(fehler, p + QChar(13) + QStringLiteral("Das ist keine gewöhnliche Datei."));
+        ProgrammOptionen vorgaben;
+        vorgaben.ToolsDockSeite = 4;
+        vorgaben.ToolsSichtbar = -1;
+        wendeStartwerteAn(vorgaben);
+        EXPECT_SAME_RECORD(o, vorgaben);
+    }
 }
 
 TEST(ProgramOptions, AFileThatNeverEndsIsRefusedWithItsReason)

@@ -369,7 +369,10 @@ TEST(RecordFile, ReadersRefuseWhatIsNoFileOfTheirsWithoutWaitingOrFillingTheMemo
     const QString fifo = dir.filePath(QStringLiteral("fifo.apr"));
     const QString sparse = dir.filePath(QStringLiteral("sparse.apr"));
     const QString folder = dir.filePath(QStringLiteral("folder.apr"));
+    // A table the kernel makes up as it is read: a regular file by its type, of no size.
+    const QString proc = dir.filePath(QStringLiteral("proc.apr"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), proc));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     {
         QFile f(sparse);
@@ -377,7 +380,7 @@ TEST(RecordFile, ReadersRefuseWhatIsNoFileOfTheirsWithoutWaitingOrFillingTheMemo
         ASSERT_TRUE(f.resize(qint64(2) * 1024 * 1024 * 1024));
     }
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString &path : {zero, fifo, sparse, folder}) {
+    for (const QString &path : {zero, fifo, sparse, folder, proc}) {
         QByteArray bytes;
         QString error;
         EXPECT_FALSE(recordfile::readAll(path, bytes, &error)) << qPrintable(path);

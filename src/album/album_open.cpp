@@ -134,9 +134,11 @@ void sucheSeitendateienUndBilder()
     QString bericht;
     for (int i = 1; i <= Album.Seitenanzahl; ++i) {
         Seiteneintrag &e = Album.Seiten[i];
-        if (e.Datei.isEmpty() || ExistFileOrFolder(mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei, true))
+        // A page file that stands there but is no regular file is no missing one: opening the page
+        // says why it cannot be read.
+        if (e.Datei.isEmpty() || stehtDateiDa(mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei))
             continue;
-        if (ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
+        if (stehtDateiDa(Album.Verzeichnis + e.Datei)) {
             bericht += QChar(13) + QStringLiteral(" Datei ") + e.Verzeichnis + e.Datei + QStringLiteral(" im Verzeichnis ")
                        + QChar(13) + Album.Verzeichnis + QStringLiteral("gefunden!");
             e.Verzeichnis = Album.Verzeichnis;

@@ -44,13 +44,14 @@ void korrigiereBildpfade(SeiteTyp &seite, const QString &seitenOrdner)
 }
 
 // Where the own file of a page entry (with a file name) lies without asking: its folder, else the
-// album's folder when the file is there. Ordner gets the folder of the returned path.
+// album's folder when the file is there. Ordner gets the folder of the returned path. A file that
+// stands there but cannot be read as a page (no regular file, no permission) is found all the
+// same: its reader says why it cannot be opened.
 QString seitendateiOhneFrage(const Seiteneintrag &e, QString &Ordner)
 {
     const QString eigene = mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei;
     Ordner = e.Verzeichnis;
-    if (!ExistFileOrFolder(eigene, true) && !Album.Verzeichnis.isEmpty()
-        && ExistFileOrFolder(Album.Verzeichnis + e.Datei, true)) {
+    if (!stehtDateiDa(eigene) && !Album.Verzeichnis.isEmpty() && stehtDateiDa(Album.Verzeichnis + e.Datei)) {
         Ordner = Album.Verzeichnis;
         return Album.Verzeichnis + e.Datei;
     }
@@ -64,7 +65,7 @@ QString findeSeitendatei(Seiteneintrag &e)
         return {};
     QString ordner;
     const QString gefunden = seitendateiOhneFrage(e, ordner);
-    if (ExistFileOrFolder(gefunden, true)) {
+    if (stehtDateiDa(gefunden)) {
         e.Verzeichnis = ordner;
         return gefunden;
     }

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,17 +60,33 @@ QString mitSchraegstrichen(const QString &Path)
     return p;
 }
 
-bool ExistFileOrFolder(const QString &Path, bool NurDatei)
+namespace {
+
+// What stands at a path tested for existence: one trailing separator ignored; none for "".
+std::optional<QFileInfo> gepruefterPfad(const QString &Path)
 {
     QString p = mitSchraegstrichen(Path);
     if (p.size() > 1 && p.endsWith(QLatin1Char('/')))
         p.chop(1);
     if (p.isEmpty())
+        return std::nullopt;
+    return QFileInfo(p);
+}
+
+} // namespace
+
+bool ExistFileOrFolder(const QString &Path, bool NurDatei)
+{
+    const std::optional<QFileInfo> fi = gepruefterPfad(Path);
+    if (!fi)
         return false;
-    const QFileInfo fi(p);
-    if (NurDatei)
-        return fi.isFile();
-    return fi.exists();
+    return NurDatei ? fi->isFile() : fi->exists();
+}
+
+bool stehtDateiDa(const QString &Path)
+{
+    const std::optional<QFileInfo> fi = gepruefterPfad(Path);
+    return fi && fi->exists() && !fi->isDir();
 }
 
 bool gleicheDatei(const QString &A, const QString &B)

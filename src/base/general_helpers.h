@@ -18,8 +18,12 @@ void Protokoll(const QString &text);
 QString mitSchraegstrichen(const QString &Path);
 
 // True when a file or folder exists at Path (one trailing separator is ignored); with NurDatei
-// only files count. Never fails: every error of the file system gives false.
+// only regular files count. Never fails: every error of the file system gives false.
 bool ExistFileOrFolder(const QString &Path, bool NurDatei);
+// True when something that is no folder stands at Path (one trailing separator is ignored): a
+// regular file, also a FIFO, a device or a socket, which a reader of documents refuses with its
+// reason, where a file that is not there is not found.
+bool stehtDateiDa(const QString &Path);
 
 // True when the two paths name one file: the same text (after separators are made '/' and
 // "." and ".." resolved), or two existing paths that lead to one file through links.

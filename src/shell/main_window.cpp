@@ -267,7 +267,9 @@ void frmMDI::Form_Load(QWidget *Fenster)
 
     status(QStringLiteral("Komando auswerten ..."));
     const QString pfad = m_befehlszeile.trimmed();
-    if (!pfad.isEmpty() && ExistFileOrFolder(pfad, true)) {
+    // A file that is there but no regular one (a FIFO) goes to its reader too, which says why it
+    // cannot be opened.
+    if (!pfad.isEmpty() && stehtDateiDa(pfad)) {
         const QString endung = pfad.right(3).toLower();
         if (endung == QStringLiteral("apr")) {
             log(QStringLiteral("MDILoad case apr Command=") + pfad);

@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -767,6 +768,35 @@ TEST_F(Documents, AddingAPageFileAsANewPage)
     EXPECT_EQ(Album.Geaendert, -1);
     EXPECT_EQ(ui.titel[n.Fensterindex], QStringLiteral("Reise.apg"));
     EXPECT_EQ(Seitendaten[n.Fensterindex].Texte[1].Text, QStringLiteral("zwei"));
+}
+
+// A page file that is there but no regular file (a FIFO) is no missing one: opening its album
+// names no page as not found, and opening the page says that it cannot be opened and why, as
+// for a file that cannot be read, without waiting on it or taking a slot.
+TEST_F(Documents, APageFileThatIsNoRegularFileCannotBeOpened)
+{
+    const QString ordner = prog + QStringLiteral("Rohr/");
+    gespeichertesAlbum(ordner, QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")});
+    const QString zwei = ordner + QStringLiteral("Zwei.apg");
+    ASSERT_TRUE(QFile::remove(zwei));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(zwei).constData(), 0600), 0);
+    meldungen.clear();
+
+    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+    EXPECT_EQ(Album.Seiten[2].Verzeichnis, ordner);
+    const int slotZahl = slotAnzahl();
+
+    QString pfad;
+    SeiteOeffnen(2, pfad, false);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Datei kann nicht geöffnet werden: ") + zwei + QChar(13)
+                                     + QStringLiteral("Das ist keine gewöhnliche Datei."));
+    EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
+    EXPECT_EQ(Album.Seiten[2].Fensterindex, 0);
+    EXPECT_EQ(Album.Seiten[2].Datei, QStringLiteral("Zwei.apg"));
+    EXPECT_EQ(slotAnzahl(), slotZahl);
 }
 
 TEST_F(Documents, ADamagedPageFileTakesNoSlot)

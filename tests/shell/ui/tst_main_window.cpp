@@ -64,6 +64,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <sys/stat.h>
+
 using namespace hauptfenstertest;
 using modalhelper::wennOffen;
 
@@ -321,6 +323,33 @@ private Q_SLOTS:
             QCOMPARE(meldungen[0].style, meldung::Kritisch);
             QCOMPARE(meldungen[0].title, QStringLiteral("Fehler"));
         }
+    }
+
+    // A page or album named on the command line that is there but no regular file (a FIFO) is
+    // no missing file: its reader says that it cannot be opened and why, without waiting on it.
+    void commandLineNamingAFileThatIsNoRegularFileSaysItCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("stil");
+        QTest::newRow("page") << QStringLiteral("rohr.apg") << int(meldung::Kritisch);
+        QTest::newRow("album") << QStringLiteral("rohr.apr") << int(meldung::NurOk);
+    }
+
+    void commandLineNamingAFileThatIsNoRegularFileSaysItCannotBeOpened()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, stil);
+        ohneStartfenster();
+        const QString rohr = testenv::root() + name;
+        QFile::remove(rohr);
+        QCOMPARE(::mkfifo(QFile::encodeName(rohr).constData(), 0600), 0);
+        QPointer<frmMDI> main = starte(rohr);
+        QVERIFY(main);
+        QCOMPARE(meldungen.size(), std::size_t(1));
+        QCOMPARE(meldungen[0].text, QStringLiteral("Datei kann nicht geöffnet werden: ") + rohr + QChar(13)
+                                        + QStringLiteral("Das ist keine gewöhnliche Datei."));
+        QCOMPARE(meldungen[0].style, stil);
+        QCOMPARE(Album.Name, QStringLiteral("Album"));
     }
 
     void explorerSwitchShowsOnlyTheBrowser()

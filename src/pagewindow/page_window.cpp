@@ -152,7 +152,7 @@ void frmNotePad::baueSteuerelemente()
     Formflaeche->setPalette(pal);
     Formflaeche->installEventFilter(this);
 
-    PicWorkspace = new Arbeitsflaeche(this, Formflaeche);
+    PicWorkspace = new Arbeitsflaeche(*this, Formflaeche);
     PicWorkspace->installEventFilter(this);
 
     // On the workspace, from the bottom up: the navigation buttons, the element controls, the

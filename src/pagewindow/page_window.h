@@ -22,6 +22,7 @@
 #include "elements/text_label.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_parts.h"
+#include "pagewindow/page_workspace.h"
 #include "pagewindow/selection_controller.h"
 #include "picture/dib_section.h"
 
@@ -53,7 +54,6 @@ class QPainter;
 class QPushButton;
 class QScrollBar;
 class QTimer;
-class frmNotePad;
 
 // The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
 // "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
@@ -73,58 +73,14 @@ extern qint32 EinfuegePunktY;
 // The panorama viewer that the panorama dialog edits; set before that dialog opens.
 extern QPointer<Orbik> AktuellesPanorama;
 
-// A rectangle of workspace pixels as the selection keeps it.
-using Rechteck = Lage;
-
-// The workspace: the page canvas. It keeps no picture of its own; the window paints the
-// background and the grid into the part to be repainted, and receives its mouse events and
-// the files dropped on it.
-class Arbeitsflaeche : public QWidget {
-    Q_OBJECT
-public:
-    Arbeitsflaeche(frmNotePad *Fenster, QWidget *parent);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    // Drops offering files (a list of URLs) are taken.
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dragMoveEvent(QDragMoveEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
-    frmNotePad *m_fenster;
-    Qt::MouseButtons m_gedrueckt;
-};
-
-// The feedback frames of the workspace (rubber band, insert rectangle, drag frame): one
-// outline, 2 pixels wide, that inverts what lies under it. It lies above every element and
-// below the handles and lets the mouse through. Drawing the frame at a new place erases the old
-// one; clearing it erases it.
-class Rahmenebene : public QWidget {
-    Q_OBJECT
-public:
-    explicit Rahmenebene(QWidget *parent);
-
-    // The outline from (Left, Top) to (Left + Width, Top + Height) in workspace pixels.
-    void ZeigeRahmen(const Rechteck &Rahmen);
-    void loescheRahmen();
-    std::optional<Rechteck> Rahmen() const { return m_rahmen; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    static QRect flaeche(const Rechteck &r);
-    std::optional<Rechteck> m_rahmen;
-};
-
 // The window gives the undo ring of its page its element controls (UndoFenster), its parts the
-// few calls they need (Teilefenster), and its insert tools what they ask of it besides
-// (Einfuegefenster).
-class frmNotePad : public QWidget, private UndoFenster, private Teilefenster, private Einfuegefenster {
+// few calls they need (Teilefenster), its insert tools what they ask of it besides
+// (Einfuegefenster), and its workspace the painting and the mouse (Arbeitsflaechenfenster).
+class frmNotePad : public QWidget,
+                   private UndoFenster,
+                   private Teilefenster,
+                   private Einfuegefenster,
+                   private Arbeitsflaechenfenster {
     Q_OBJECT
 public:
     frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent = nullptr);
@@ -229,15 +185,15 @@ public:
 
     // ---- workspace ------------------------------------------------------------------------
     // Paints the background (tiles or colour) and the grid into Bereich of the workspace.
-    void PicWorkspace_Paint(QPainter &p, const QRect &Bereich);
+    void PicWorkspace_Paint(QPainter &p, const QRect &Bereich) override;
     // A click on the free workspace: deselects (unless a rubber band has just selected). The
     // list stays as it is.
     void PicWorkspace_Click() override;
     // Press, move and release on the free workspace (buttons and keys as masks, the point in
     // workspace pixels): placing new elements and the rubber band.
-    void PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y);
-    void PicWorkspace_MouseMove(int Button, int Shift, qreal X, qreal Y);
-    void PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y);
+    void PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y) override;
+    void PicWorkspace_MouseMove(int Button, int Shift, qreal X, qreal Y) override;
+    void PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y) override;
     // The handles' events: dragging, keys and double click on the selection.
     //
     // Dragging is one gesture of a press, moves and a release, whatever handle and button took
@@ -312,7 +268,7 @@ public:
     // Files dropped on the workspace at (X, Y): the existing regular files among the local
     // files of the drop go to the batch insert, placed from the drop point (rounded, not
     // snapped). A drop without such a file does nothing.
-    void PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y);
+    void PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y) override;
     // Brings a control of the workspace in front of every element; the frames and the handles
     // stay above it.
     void ZOrder(QWidget *Steuerelement) override;

@@ -1,7 +1,6 @@
-#include "pagewindow/page_window.h"
+#include "pagewindow/page_workspace.h"
 
 #include "elements/input_codes.h"
-#include "pagewindow/insert_tool.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -11,61 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-// ---- the window's workspace events and inserts, which its insert tool runs -----------------------
-
-void frmNotePad::baueEinfuegewerkzeug()
-{
-    m_einfuegen = new InsertTool(teile(), *m_auswahl, *this);
-}
-
-void frmNotePad::leereEinfuegewerkzeug()
-{
-    m_einfuegen->leere();
-}
-
-void frmNotePad::PicWorkspace_MouseDown(int Button, int Shift, qreal X, qreal Y)
-{
-    m_einfuegen->MouseDown(Button, Shift, X, Y);
-}
-
-void frmNotePad::PicWorkspace_MouseMove(int Button, int Shift, qreal X, qreal Y)
-{
-    m_einfuegen->MouseMove(Button, Shift, X, Y);
-}
-
-void frmNotePad::PicWorkspace_MouseUp(int Button, int Shift, qreal X, qreal Y)
-{
-    m_einfuegen->MouseUp(Button, Shift, X, Y);
-}
-
-void frmNotePad::PicWorkspace_OLEDragDrop(const QMimeData *Data, qreal X, qreal Y)
-{
-    m_einfuegen->OLEDragDrop(Data, X, Y);
-}
-
-bool frmNotePad::FuegeElementEin(const QString &Werkzeug, const Rechteck &Bereich)
-{
-    return m_einfuegen->FuegeElementEin(Werkzeug, Bereich);
-}
-
-void frmNotePad::starteBilderstapel(const QStringList &Pfade, qint32 left, qint32 top)
-{
-    m_einfuegen->starteBilderstapel(Pfade, left, top);
-}
-
-void frmNotePad::tmrBilderEinfuegen_Timer()
-{
-    m_einfuegen->tmrBilderEinfuegen_Timer();
-}
-
-bool frmNotePad::batchWartet() const
-{
-    return m_einfuegen->batchWartet();
-}
-
-// ---- the workspace ---------------------------------------------------------------------------------
-
-Arbeitsflaeche::Arbeitsflaeche(frmNotePad *Fenster, QWidget *parent)
+Arbeitsflaeche::Arbeitsflaeche(Arbeitsflaechenfenster &Fenster, QWidget *parent)
     : QWidget(parent)
     , m_fenster(Fenster)
 {
@@ -78,20 +23,20 @@ Arbeitsflaeche::Arbeitsflaeche(frmNotePad *Fenster, QWidget *parent)
 void Arbeitsflaeche::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    m_fenster->PicWorkspace_Paint(p, event->rect());
+    m_fenster.PicWorkspace_Paint(p, event->rect());
 }
 
 void Arbeitsflaeche::mousePressEvent(QMouseEvent *event)
 {
     m_gedrueckt |= event->button();
     const QPointF p = event->position();
-    m_fenster->PicWorkspace_MouseDown(mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y());
+    m_fenster.PicWorkspace_MouseDown(mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y());
 }
 
 void Arbeitsflaeche::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    m_fenster->PicWorkspace_MouseMove(mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y());
+    m_fenster.PicWorkspace_MouseMove(mausTasten(event->buttons()), umschaltMaske(event->modifiers()), p.x(), p.y());
 }
 
 void Arbeitsflaeche::mouseReleaseEvent(QMouseEvent *event)
@@ -99,10 +44,10 @@ void Arbeitsflaeche::mouseReleaseEvent(QMouseEvent *event)
     const bool warGedrueckt = m_gedrueckt.testFlag(event->button());
     m_gedrueckt &= ~event->button();
     const QPointF p = event->position();
-    m_fenster->PicWorkspace_MouseUp(mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y());
+    m_fenster.PicWorkspace_MouseUp(mausTasten(event->button()), umschaltMaske(event->modifiers()), p.x(), p.y());
     // The click follows the release that ends a press on the workspace.
     if (warGedrueckt && rect().contains(p.toPoint()))
-        m_fenster->PicWorkspace_Click();
+        m_fenster.PicWorkspace_Click();
 }
 
 void Arbeitsflaeche::dragEnterEvent(QDragEnterEvent *event)
@@ -120,7 +65,7 @@ void Arbeitsflaeche::dragMoveEvent(QDragMoveEvent *event)
 void Arbeitsflaeche::dropEvent(QDropEvent *event)
 {
     const QPointF p = event->position();
-    m_fenster->PicWorkspace_OLEDragDrop(event->mimeData(), p.x(), p.y());
+    m_fenster.PicWorkspace_OLEDragDrop(event->mimeData(), p.x(), p.y());
     event->acceptProposedAction();
 }
 

@@ -8,6 +8,7 @@
 #include "pagewindow/batch_layout.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "pagewindow/page_workspace.h"
 
 #include <QAction>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-// Covers: src/pagewindow/page_workspace.cpp
+// Covers: src/pagewindow/page_inserting.cpp
 // The batch insert of many pictures: dropped or handed-over JPEG files laid out in rows through
 // the picture dialog applied without showing, captions underneath, the timer's one tick, the
 // progress dialog's Abbrechen, a window gone meanwhile and the end of the page's positions.

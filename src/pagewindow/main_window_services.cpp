@@ -1,6 +1,8 @@
 #include "pagewindow/main_window_services.h"
 #include "platform/hook.h"
 
+#include <array>
+
 namespace {
 Dienst<Hauptfensterdienste> g_hauptfenster{"Hauptfensterdienste"};
 } // namespace
@@ -118,4 +120,17 @@ Hauptfensterdienste &hauptfenster()
 void setzeHauptfensterdienste(Hauptfensterdienste *Dienste)
 {
     g_hauptfenster.set(Dienste);
+}
+
+QAction *werkzeugknopfNr(int Nummer)
+{
+    static const std::array<const char *, 21> schluessel = {
+        nullptr,        "Zeiger",          "Bild",           "Bilder",      "Text",     "Panorama",
+        "Suchmaschine", "Vordergrund",     "VordergrundEins", "HintergrundEins", "Hintergrund",
+        "ShowGrid",     "UseGrid",         "SetTop",         "SetDown",     "SetLeft",  "SetRight",
+        "setCenterHor", "setCenterVer",    "setAuftHor",     "setAuftVer"};
+    if (Nummer < 1 || Nummer > 20)
+        return nullptr;
+    // A button the tool window does not have is passed over.
+    return hauptfenster().werkzeugknopf(QString::fromLatin1(schluessel[std::size_t(Nummer)]));
 }

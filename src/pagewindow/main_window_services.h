@@ -124,3 +124,8 @@ Hauptfensterdienste &hauptfenster();
 // Installs the main window's implementation; the caller keeps ownership. nullptr restores the
 // default.
 void setzeHauptfensterdienste(Hauptfensterdienste *Dienste);
+
+// The tool window's button by its number on the tool bar (1 "Zeiger", 2 to 6 the insert tools
+// "Bild", "Bilder", "Text", "Panorama", "Suchmaschine", 7 to 20 the order, grid and alignment
+// buttons), or null when the tool window lacks it.
+QAction *werkzeugknopfNr(int Nummer);

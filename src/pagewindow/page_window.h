@@ -645,11 +645,6 @@ QList<frmNotePad *> AlleSeitenfenster();
 // stacking_controls.h), through which the stacking list orders the controls.
 void installiereEbenenFenster();
 
-// The tool window's button by its number on the tool bar (1 "Zeiger", 2 to 6 the insert tools
-// "Bild", "Bilder", "Text", "Panorama", "Suchmaschine", 7 to 20 the order, grid and alignment
-// buttons), or null when the tool window lacks it.
-QAction *werkzeugknopfNr(int Nummer);
-
 // Gives every open page window the pointer Zeiger (see frmNotePad::SetzeMousePointer). Slots
 // that are free or hold a page without a window are passed over; no window is created.
 void SetzMousePointerAlle(int Zeiger);

@@ -16,19 +16,6 @@
 
 #include <array>
 
-QAction *werkzeugknopfNr(int Nummer)
-{
-    static const std::array<const char *, 21> schluessel = {
-        nullptr,        "Zeiger",          "Bild",           "Bilder",      "Text",     "Panorama",
-        "Suchmaschine", "Vordergrund",     "VordergrundEins", "HintergrundEins", "Hintergrund",
-        "ShowGrid",     "UseGrid",         "SetTop",         "SetDown",     "SetLeft",  "SetRight",
-        "setCenterHor", "setCenterVer",    "setAuftHor",     "setAuftVer"};
-    if (Nummer < 1 || Nummer > 20)
-        return nullptr;
-    // A button the tool window does not have is passed over.
-    return hauptfenster().werkzeugknopf(QString::fromLatin1(schluessel[std::size_t(Nummer)]));
-}
-
 namespace {
 
 QString auswahlStatustext(qint32 Left, qint32 Top, qint32 Width, qint32 Height)

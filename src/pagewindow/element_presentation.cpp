@@ -4,10 +4,14 @@
 #include "base/bgr_colour.h"
 #include "base/general_helpers.h"
 #include "base/message.h"
-#include "pagewindow/page_window.h"
-#include "playmode/play_mode.h"
+#include "elements/panorama_viewer.h"
+#include "elements/picture_control.h"
+#include "elements/search_box.h"
+#include "elements/text_label.h"
+#include "pagewindow/page_view.h"
 #include "pagewindow/record_bounds.h"
 #include "picture/element_picture.h"
+#include "playmode/play_mode.h"
 
 #include <QChar>
 
@@ -27,9 +31,9 @@ T *element(int Seite, qint32 Element, DynArray<T> SeiteTyp::*Feld)
 
 void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
 {
-    frmNotePad *w = SeitenfensterVon(Seite);
+    Seitenansicht *w = seitenansichtVon(Seite);
     BildTyp *b = element(Seite, Element, &SeiteTyp::Bilder);
-    Bildelement *c = w && b ? w->steuerelement<Bildelement>(Element) : nullptr;
+    Bildelement *c = w && b ? w->teile().Image1(Element) : nullptr;
     if (!c)
         return;
     const int W = b->Width, H = b->Height;
@@ -64,16 +68,16 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
     // While pictures are being inserted the selection is left alone. The message may have let
     // the window go.
     if (EinfuegeModus != QLatin1String("Bild") && EinfuegeModus != QLatin1String("Bilder")) {
-        if (frmNotePad *fenster = SeitenfensterVon(Seite))
+        if (Seitenansicht *fenster = seitenansichtVon(Seite))
             fenster->SetzAnker(QStringLiteral("Bild"), Element, 0);
     }
 }
 
 void FormatiereText(int Seite, qint32 Element)
 {
-    frmNotePad *w = SeitenfensterVon(Seite);
+    Seitenansicht *w = seitenansichtVon(Seite);
     TextTyp *t = element(Seite, Element, &SeiteTyp::Texte);
-    Textelement *c = w && t ? w->steuerelement<Textelement>(Element) : nullptr;
+    Textelement *c = w && t ? w->teile().Label1(Element) : nullptr;
     if (!c)
         return;
     const SchriftFormat &s = t->Schrift;
@@ -101,9 +105,9 @@ void FormatiereText(int Seite, qint32 Element)
 
 void ZeigeText(int Seite, qint32 Element)
 {
-    frmNotePad *w = SeitenfensterVon(Seite);
+    Seitenansicht *w = seitenansichtVon(Seite);
     TextTyp *t = element(Seite, Element, &SeiteTyp::Texte);
-    Textelement *c = w && t ? w->steuerelement<Textelement>(Element) : nullptr;
+    Textelement *c = w && t ? w->teile().Label1(Element) : nullptr;
     if (!c)
         return;
     c->setVisible(true);
@@ -116,9 +120,9 @@ void ZeigeText(int Seite, qint32 Element)
 
 void ZeigePanorama(int Seite, qint32 Element)
 {
-    frmNotePad *w = SeitenfensterVon(Seite);
+    Seitenansicht *w = seitenansichtVon(Seite);
     const PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
-    Orbik *c = w && p ? w->steuerelement<Orbik>(Element) : nullptr;
+    Orbik *c = w && p ? w->teile().Orbik1(Element) : nullptr;
     if (!c)
         return;
     c->setAlternativerPfad(Album.Verzeichnis);
@@ -128,18 +132,18 @@ void ZeigePanorama(int Seite, qint32 Element)
 
 void LesePanorama(int Seite, qint32 Element)
 {
-    frmNotePad *w = SeitenfensterVon(Seite);
+    Seitenansicht *w = seitenansichtVon(Seite);
     PanoramaTyp *p = element(Seite, Element, &SeiteTyp::Panoramen);
-    Orbik *c = w && p ? w->steuerelement<Orbik>(Element) : nullptr;
+    Orbik *c = w && p ? w->teile().Orbik1(Element) : nullptr;
     if (c)
         lesePanoramaAus(*c, *p);
 }
 
 void ZeigeSuchmaschine(int Seite, qint32 Element)
 {
-    frmNotePad *w = SeitenfensterVon(Seite);
+    Seitenansicht *w = seitenansichtVon(Seite);
     const SuchmaschineTyp *s = element(Seite, Element, &SeiteTyp::Suchmaschinen);
-    SuchMaschine *c = w && s ? w->steuerelement<SuchMaschine>(Element) : nullptr;
+    SuchMaschine *c = w && s ? w->teile().Suchmaschine(Element) : nullptr;
     if (!c)
         return;
     c->setVisible(true);

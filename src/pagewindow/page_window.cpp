@@ -27,7 +27,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -41,15 +40,7 @@
 #include <algorithm>
 #include <utility>
 
-QString EinfuegeModus;
-
 namespace {
-
-QMap<int, QPointer<frmNotePad>> &fenster()
-{
-    static QMap<int, QPointer<frmNotePad>> f;
-    return f;
-}
 
 // The page window that became the active child last: activating it again (when the main
 // window comes back to the front) is no new activation.
@@ -132,7 +123,7 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     layout->addWidget(Formflaeche, 1);
 
     if (m_tag > 0)
-        fenster().insert(m_tag, this);
+        trageSeitenansichtEin(m_tag, *this);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &frmNotePad::aktualisiereEinfuegen);
     Form_Load();
 }
@@ -766,10 +757,7 @@ void frmNotePad::Form_Unload()
     if (QWidget *aktiv = hauptfenster().aktivesKind(); !aktiv || aktiv == this)
         m_auswahl->vergesseImHauptfenster();
     if (m_tag > 0) {
-        auto &f = fenster();
-        const auto it = f.find(m_tag);
-        if (it != f.end() && (it->isNull() || it->data() == this))
-            f.erase(it);
+        trageSeitenansichtAus(m_tag, *this);
         // Closing without a question is the album's own doing: it frees the slot itself.
         if (!m_ohneFrage)
             seitenfensterEntladen(m_tag);
@@ -856,20 +844,17 @@ void frmNotePad::showEvent(QShowEvent *event)
 
 // ---- all page windows ---------------------------------------------------------------------------
 
+// Every view entered is a page window's.
 frmNotePad *SeitenfensterVon(int Seite)
 {
-    const auto &f = fenster();
-    const auto it = f.constFind(Seite);
-    return it == f.constEnd() ? nullptr : it->data();
+    return static_cast<frmNotePad *>(seitenansichtVon(Seite));
 }
 
 QList<frmNotePad *> AlleSeitenfenster()
 {
     QList<frmNotePad *> liste;
-    for (const auto &p : fenster()) {
-        if (p)
-            liste.append(p.data());
-    }
+    for (Seitenansicht *a : alleSeitenansichten())
+        liste.append(static_cast<frmNotePad *>(a));
     return liste;
 }
 
@@ -894,17 +879,6 @@ void installiereEbenenFenster()
 {
     static Seitenebenen ebenen;
     setzeEbenenFenster(&ebenen);
-}
-
-void SetzMousePointerAlle(int Zeiger)
-{
-    const int n = slotAnzahl();
-    for (int i = 1; i <= n; ++i) {
-        if (SeitenStatusListe[i].Frei == -1)
-            continue;
-        if (frmNotePad *w = SeitenfensterVon(i))
-            w->SetzeMousePointer(Zeiger);
-    }
 }
 
 bool frmNotePad::seiteVerlassen(int Seite) const

@@ -22,6 +22,7 @@
 #include "elements/text_label.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_parts.h"
+#include "pagewindow/page_view.h"
 #include "pagewindow/page_workspace.h"
 #include "pagewindow/selection_controller.h"
 #include "picture/dib_section.h"
@@ -55,10 +56,6 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 
-// The kind of element the next click on a page inserts ("Bild", "Bilder", "Text", "Panorama",
-// "Suchmaschine", or "" for none); set by the tool window, read and cleared by the page windows.
-extern QString EinfuegeModus;
-
 // The font size last applied from the main window's size box (10 at start): a new text takes
 // it while the box holds no size that can be applied.
 extern qint32 letzteSchriftgroesse;
@@ -73,10 +70,12 @@ extern qint32 EinfuegePunktY;
 // The panorama viewer that the panorama dialog edits; set before that dialog opens.
 extern QPointer<Orbik> AktuellesPanorama;
 
-// The window gives the undo ring of its page its element controls (UndoFenster), its parts the
-// few calls they need (Teilefenster), its insert tools what they ask of it besides
-// (Einfuegefenster), and its workspace the painting and the mouse (Arbeitsflaechenfenster).
+// The window is seen by the code beneath it as its view (Seitenansicht), and gives the undo ring
+// of its page its element controls (UndoFenster), its parts the few calls they need
+// (Teilefenster), its insert tools what they ask of it besides (Einfuegefenster), and its
+// workspace the painting and the mouse (Arbeitsflaechenfenster).
 class frmNotePad : public QWidget,
+                   public Seitenansicht,
                    private UndoFenster,
                    private Teilefenster,
                    private Einfuegefenster,
@@ -144,7 +143,7 @@ public:
     // The pointer over the window, a standard pointer number: 0 the default, 1 the arrow,
     // 2 the cross-hair of the insert tools, 99 the pointing hand.
     int MousePointer() const { return m_zeiger; }
-    void SetzeMousePointer(int Zeiger);
+    void SetzeMousePointer(int Zeiger) override;
 
     // The control of element Nr of kind Typ ("Bild", "Text", "Panorama", "Suchmaschine",
     // compared exactly), or null when it is not loaded.
@@ -169,7 +168,7 @@ public:
     // leaves the list as it is and only makes the element the focus. Writes the frame's size and
     // place into the status field, enables the commands that need a selection and ends any
     // insert tool on every page window. Does nothing while the selection is locked.
-    void SetzAnker(const QString &Typ, qint32 bi, int Shift);
+    void SetzAnker(const QString &Typ, qint32 bi, int Shift) override;
     // The frame of the selection list: the union of the listed elements' controls (entries of
     // deleted elements passed over). A listed text's font goes into the main window's font
     // controls without running the font command.
@@ -515,7 +514,7 @@ private:
     // What the window hands its parts (the selection, the insert tools, play mode); set as the
     // controls are made.
     std::optional<Seitenteile> m_teile;
-    Seitenteile teile() const { return *m_teile; }
+    const Seitenteile &teile() const override { return *m_teile; }
     // What the parts ask of the window besides its public calls (Teilefenster, Einfuegefenster).
     bool istAktiv() const override;
     void NeuUndo(const QString &Aktion, const QString &Typ, qint32 Nr, const UndoVorherTyp &Vorher) override;
@@ -644,7 +643,3 @@ QList<frmNotePad *> AlleSeitenfenster();
 // Installs the page windows' way of raising an element's control (elements/core/
 // stacking_controls.h), through which the stacking list orders the controls.
 void installiereEbenenFenster();
-
-// Gives every open page window the pointer Zeiger (see frmNotePad::SetzeMousePointer). Slots
-// that are free or hold a page without a window are passed over; no window is created.
-void SetzMousePointerAlle(int Zeiger);

@@ -7,7 +7,7 @@
 #include "elements/selection_handle.h"
 #include "pagewindow/batch_layout.h"
 #include "pagewindow/main_window_services.h"
-#include "pagewindow/page_window.h"
+#include "pagewindow/page_view.h"
 #include "pagewindow/page_workspace.h"
 
 #include <QAction>

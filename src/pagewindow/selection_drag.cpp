@@ -8,10 +8,13 @@
 #include "base/text_fitting.h"
 #include "editing/element_type.h"
 #include "elements/input_codes.h"
+#include "elements/picture_control.h"
 #include "elements/selection_handle.h"
+#include "elements/text_label.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/handle_drag.h"
-#include "pagewindow/page_window.h"
+#include "pagewindow/page_view.h"
+#include "pagewindow/page_workspace.h"
 #include "pagewindow/record_bounds.h"
 #include "picture/frame_effect_strings.h"
 #include "platform/rounding.h"
@@ -279,7 +282,7 @@ void SelectionController::beendeEintrag(int i)
             if (Bildelement *bild = m_teile.Image1(e.Nr))
                 bild->SetzeTag(QString());
             ZeigeBild(slot, e.Nr, 0);
-            if (!SeitenfensterVon(slot) || !istSlot(slot))
+            if (!seitenansichtVon(slot) || !istSlot(slot))
                 return;
         }
         break;

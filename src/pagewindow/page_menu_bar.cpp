@@ -2,7 +2,6 @@
 
 #include "base/general_helpers.h"
 #include "pagewindow/menu_captions.h"
-#include "pagewindow/page_window.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -27,9 +26,10 @@ void benenneMenue(QMenu *m, const char *Name)
 
 } // namespace
 
-PageMenuBar::PageMenuBar(frmNotePad *Fenster)
+PageMenuBar::PageMenuBar(QWidget *Fenster, Menuefenster &Befehle)
     : QObject(Fenster)
     , m_fenster(Fenster)
+    , m_befehle(Befehle)
 {
     setObjectName(QStringLiteral("Seitenmenues"));
     baueDateimenue();
@@ -78,12 +78,14 @@ QMenu *PageMenuBar::popupmenue(const char *Name, const QString &Caption)
     return m;
 }
 
-QAction *PageMenuBar::eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (frmNotePad::*Befehl)())
+QAction *PageMenuBar::eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (Menuefenster::*Befehl)())
 {
     QAction *a = Menue->addAction(Caption);
     a->setObjectName(QString::fromLatin1(Name));
-    if (Befehl)
-        connect(a, &QAction::triggered, m_fenster, Befehl);
+    if (Befehl) {
+        Menuefenster *befehle = &m_befehle;
+        connect(a, &QAction::triggered, m_fenster, [befehle, Befehl] { (befehle->*Befehl)(); });
+    }
     return a;
 }
 
@@ -98,17 +100,17 @@ QAction *PageMenuBar::hauptbefehl(QMenu *Menue, const char *Name, const QString 
 void PageMenuBar::baueDateimenue()
 {
     mnuFile = menue("mnuFile", QStringLiteral("&Datei"));
-    mnuNeuAlbum = eintrag(mnuFile, "mnuNeuAlbum", QStringLiteral("Neues &Album"), &frmNotePad::mnuNeuAlbum_Click);
-    mnuOeffneAlbum = eintrag(mnuFile, "mnuOeffneAlbum", QStringLiteral("Albu&m öffnen"), &frmNotePad::mnuOeffneAlbum_Click);
+    mnuNeuAlbum = eintrag(mnuFile, "mnuNeuAlbum", QStringLiteral("Neues &Album"), &Menuefenster::mnuNeuAlbum_Click);
+    mnuOeffneAlbum = eintrag(mnuFile, "mnuOeffneAlbum", QStringLiteral("Albu&m öffnen"), &Menuefenster::mnuOeffneAlbum_Click);
     mnuSpeicherAlbum =
-        eintrag(mnuFile, "mnuSpeicherAlbum", QStringLiteral("Album &Speichern"), &frmNotePad::mnuSpeicherAlbum_Click);
+        eintrag(mnuFile, "mnuSpeicherAlbum", QStringLiteral("Album &Speichern"), &Menuefenster::mnuSpeicherAlbum_Click);
     mnuSpeichernUnterAlbum = eintrag(mnuFile, "mnuSpeichernUnterAlbum", QStringLiteral("Album Speichern &unter..."),
-                                     &frmNotePad::mnuSpeichernUnterAlbum_Click);
+                                     &Menuefenster::mnuSpeichernUnterAlbum_Click);
     mnuSeperator1 = mnuFile->addSeparator();
     mnuSeperator1->setObjectName(QStringLiteral("mnuSeperator1"));
     mnuFExit = hauptbefehl(mnuFile, "mnuFExit", QStringLiteral("&Beenden"), Hauptbefehl::Beenden);
-    frmNotePad *fenster = m_fenster;
-    m_recentFiles.build(mnuFile, [fenster](int i) { fenster->mnuRecentFile_Click(i); });
+    Menuefenster *befehle = &m_befehle;
+    m_recentFiles.build(mnuFile, [befehle](int i) { befehle->mnuRecentFile_Click(i); });
 }
 
 void PageMenuBar::baueBearbeitenmenue()
@@ -116,23 +118,23 @@ void PageMenuBar::baueBearbeitenmenue()
     // The commands that need a selection start disabled and follow it; paste follows the
     // clipboard.
     mnuEdit = menue("mnuEdit", QStringLiteral("&Bearbeiten"));
-    const auto befehl = [this](const char *name, const QString &text, const QKeySequence &taste, void (frmNotePad::*handler)()) {
+    const auto befehl = [this](const char *name, const QString &text, const QKeySequence &taste, void (Menuefenster::*handler)()) {
         QAction *a = eintrag(mnuEdit, name, text, handler);
         a->setEnabled(false);
         if (!taste.isEmpty())
             setzeMenuetaste(a, taste);
         return a;
     };
-    mnuECut = befehl("mnuECut", QStringLiteral("&Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), &frmNotePad::mnuECut_Click);
-    mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmNotePad::mnuECopy_Click);
-    mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"), QKeySequence(Qt::CTRL | Qt::Key_V), &frmNotePad::mnuEPaste_Click);
-    mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), &frmNotePad::mnuEDelete_Click);
+    mnuECut = befehl("mnuECut", QStringLiteral("&Ausschneiden"), QKeySequence(Qt::CTRL | Qt::Key_X), &Menuefenster::mnuECut_Click);
+    mnuECopy = befehl("mnuECopy", QStringLiteral("&Kopieren"), QKeySequence(Qt::CTRL | Qt::Key_C), &Menuefenster::mnuECopy_Click);
+    mnuEPaste = befehl("mnuEPaste", QStringLiteral("&Einfügen"), QKeySequence(Qt::CTRL | Qt::Key_V), &Menuefenster::mnuEPaste_Click);
+    mnuEDelete = befehl("mnuEDelete", QStringLiteral("&Löschen"), QKeySequence(Qt::Key_Delete), &Menuefenster::mnuEDelete_Click);
     mnuESep1 = mnuEdit->addSeparator();
     mnuESep1->setObjectName(QStringLiteral("mnuESep1"));
     mnuESelectAll = befehl("mnuESelectAll", QStringLiteral("Alles aus&wählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
-                           &frmNotePad::mnuESelectAll_Click);
+                           &Menuefenster::mnuESelectAll_Click);
     mnuESelectAll->setEnabled(true);
-    mnuETime = befehl("mnuETime", QStringLiteral("Uhrzeit/&Datum"), QKeySequence(), &frmNotePad::mnuETime_Click);
+    mnuETime = befehl("mnuETime", QStringLiteral("Uhrzeit/&Datum"), QKeySequence(), &Menuefenster::mnuETime_Click);
     mnuETime->setEnabled(true);
     mnuSearch = mnuEdit->addSeparator();
     mnuSearch->setObjectName(QStringLiteral("mnuSearch"));
@@ -146,21 +148,21 @@ void PageMenuBar::baueBearbeitenmenue()
 void PageMenuBar::baueAlbummenue()
 {
     mnuAlbum = menue("mnuAlbum", QStringLiteral("Album"));
-    mnuFNew = eintrag(mnuAlbum, "mnuFNew", QStringLiteral("&Neue Seite Hinzufügen"), &frmNotePad::mnuFNew_Click);
+    mnuFNew = eintrag(mnuAlbum, "mnuFNew", QStringLiteral("&Neue Seite Hinzufügen"), &Menuefenster::mnuFNew_Click);
     setzeMenuetaste(mnuFNew, QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFOpen = eintrag(mnuAlbum, "mnuFOpen", QStringLiteral("Vorh. Seite Hinzu&fügen..."), &frmNotePad::mnuFOpen_Click);
+    mnuFOpen = eintrag(mnuAlbum, "mnuFOpen", QStringLiteral("Vorh. Seite Hinzu&fügen..."), &Menuefenster::mnuFOpen_Click);
     mnuSeiteEntfernen =
-        eintrag(mnuAlbum, "mnuSeiteEntfernen", QStringLiteral("Seite &Entfernen"), &frmNotePad::mnuSeiteEntfernen_Click);
+        eintrag(mnuAlbum, "mnuSeiteEntfernen", QStringLiteral("Seite &Entfernen"), &Menuefenster::mnuSeiteEntfernen_Click);
     // A template window is no page of the album's list.
-    mnuSeiteEntfernen->setEnabled(!m_fenster->istVorlage());
-    mnuFClose = eintrag(mnuAlbum, "mnuFClose", QStringLiteral("Seite S&chließen"), &frmNotePad::mnuFClose_Click);
-    mnuFSave = eintrag(mnuAlbum, "mnuFSave", QStringLiteral("Seite S&peichern"), &frmNotePad::mnuFSave_Click);
-    mnuFSaveAs = eintrag(mnuAlbum, "mnuFSaveAs", QStringLiteral("Seite Spei&chern unter..."), &frmNotePad::mnuFSaveAs_Click);
+    mnuSeiteEntfernen->setEnabled(!m_befehle.istVorlage());
+    mnuFClose = eintrag(mnuAlbum, "mnuFClose", QStringLiteral("Seite S&chließen"), &Menuefenster::mnuFClose_Click);
+    mnuFSave = eintrag(mnuAlbum, "mnuFSave", QStringLiteral("Seite S&peichern"), &Menuefenster::mnuFSave_Click);
+    mnuFSaveAs = eintrag(mnuAlbum, "mnuFSaveAs", QStringLiteral("Seite Spei&chern unter..."), &Menuefenster::mnuFSaveAs_Click);
     mnuSeitealsvorlage = untermenue(mnuAlbum, "mnuSeitealsvorlage", QStringLiteral("Seite als Vorlage"));
     mnuZurSeitenvorlage = eintrag(mnuSeitealsvorlage, "mnuZurSeitenvorlage", QStringLiteral("zur Seitenvorlage"),
-                                  &frmNotePad::mnuZurSeitenvorlage_Click);
+                                  &Menuefenster::mnuZurSeitenvorlage_Click);
     mnuZurUmschlagvorlage = eintrag(mnuSeitealsvorlage, "mnuZurUmschlagvorlage", QStringLiteral("zur Umschlagvorlage"),
-                                    &frmNotePad::mnuZurUmschlagvorlage_Click);
+                                    &Menuefenster::mnuZurUmschlagvorlage_Click);
 }
 
 void PageMenuBar::baueAnsichtsmenue()
@@ -172,7 +174,7 @@ void PageMenuBar::baueAnsichtsmenue()
                                         Hauptbefehl::MirvoMirvoExplorer);
     sepAnsicht1 = mnuAnsicht->addSeparator();
     sepAnsicht1->setObjectName(QStringLiteral("sepAnsicht1"));
-    mnuNeuzeichnen = eintrag(mnuAnsicht, "mnuNeuzeichnen", QStringLiteral("&Neuzeichnen"), &frmNotePad::mnuNeuzeichnen_Click);
+    mnuNeuzeichnen = eintrag(mnuAnsicht, "mnuNeuzeichnen", QStringLiteral("&Neuzeichnen"), &Menuefenster::mnuNeuzeichnen_Click);
     setzeMenuetaste(mnuNeuzeichnen, QKeySequence(Qt::Key_F4));
 }
 
@@ -182,23 +184,23 @@ void PageMenuBar::baueOptionsmenue()
     mnuOptions = menue("mnuOptions", QStringLiteral("&Optionen"));
     mnuOptions->menuAction()->setVisible(false);
     mnuFont = untermenue(mnuOptions, "mnuFont", QStringLiteral("Schrift&art"));
-    mnuFontName = eintrag(mnuFont, "mnuFontName", QStringLiteral("FontName"), &frmNotePad::mnuFontName_Click);
+    mnuFontName = eintrag(mnuFont, "mnuFontName", QStringLiteral("FontName"), &Menuefenster::mnuFontName_Click);
     mnuEigenschaften =
-        eintrag(mnuOptions, "mnuEigenschaften", QStringLiteral("&Eigenschaften"), &frmNotePad::mnuEigenschaften_Click);
+        eintrag(mnuOptions, "mnuEigenschaften", QStringLiteral("&Eigenschaften"), &Menuefenster::mnuEigenschaften_Click);
 }
 
 void PageMenuBar::baueEinfuegenMenue()
 {
     mnuEinfuegen = menue("Einfuegen", QStringLiteral("&Einfügen"));
-    mnuHintergrung = eintrag(mnuEinfuegen, "mnuHintergrung", QStringLiteral("&Hintergrung ..."), &frmNotePad::mnuHintergrung_Click);
-    mnuBild = eintrag(mnuEinfuegen, "mnuBild", QStringLiteral("&Bild"), &frmNotePad::mnuBild_Click);
-    mnuVieleBilder = eintrag(mnuEinfuegen, "mnuVieleBilder", QStringLiteral("&viele Bilder"), &frmNotePad::mnuVieleBilder_Click);
-    mnuText = eintrag(mnuEinfuegen, "mnuText", QStringLiteral("&Text"), &frmNotePad::mnuText_Click);
-    mnuPanorama = eintrag(mnuEinfuegen, "mnuPanorama", QStringLiteral("&Panorama"), &frmNotePad::mnuPanorama_Click);
+    mnuHintergrung = eintrag(mnuEinfuegen, "mnuHintergrung", QStringLiteral("&Hintergrung ..."), &Menuefenster::mnuHintergrung_Click);
+    mnuBild = eintrag(mnuEinfuegen, "mnuBild", QStringLiteral("&Bild"), &Menuefenster::mnuBild_Click);
+    mnuVieleBilder = eintrag(mnuEinfuegen, "mnuVieleBilder", QStringLiteral("&viele Bilder"), &Menuefenster::mnuVieleBilder_Click);
+    mnuText = eintrag(mnuEinfuegen, "mnuText", QStringLiteral("&Text"), &Menuefenster::mnuText_Click);
+    mnuPanorama = eintrag(mnuEinfuegen, "mnuPanorama", QStringLiteral("&Panorama"), &Menuefenster::mnuPanorama_Click);
     mnuEinfNavigation = eintrag(mnuEinfuegen, "mnuEinfNavigation", QStringLiteral("&Navigations-Button"),
-                                &frmNotePad::mnuEinfNavigation_Click);
+                                &Menuefenster::mnuEinfNavigation_Click);
     mnuEinfSuchmaschine =
-        eintrag(mnuEinfuegen, "mnuEinfSuchmaschine", QStringLiteral("&Suchmaschine"), &frmNotePad::mnuEinfSuchmaschine_Click);
+        eintrag(mnuEinfuegen, "mnuEinfSuchmaschine", QStringLiteral("&Suchmaschine"), &Menuefenster::mnuEinfSuchmaschine_Click);
 }
 
 void PageMenuBar::baueExtrasmenue()
@@ -218,9 +220,9 @@ void PageMenuBar::baueExtrasmenue()
 void PageMenuBar::baueFenstermenue()
 {
     mnuWindow = menue("mnuWindow", QStringLiteral("&Fenster"));
-    mnuWCascade = eintrag(mnuWindow, "mnuWCascade", QStringLiteral("Ü&berlappend"), &frmNotePad::mnuWCascade_Click);
-    mnuWTile = eintrag(mnuWindow, "mnuWTile", QStringLiteral("&Anordnen"), &frmNotePad::mnuWTile_Click);
-    mnuWArrange = eintrag(mnuWindow, "mnuWArrange", QStringLiteral("&Symbole anordnen"), &frmNotePad::mnuWArrange_Click);
+    mnuWCascade = eintrag(mnuWindow, "mnuWCascade", QStringLiteral("Ü&berlappend"), &Menuefenster::mnuWCascade_Click);
+    mnuWTile = eintrag(mnuWindow, "mnuWTile", QStringLiteral("&Anordnen"), &Menuefenster::mnuWTile_Click);
+    mnuWArrange = eintrag(mnuWindow, "mnuWArrange", QStringLiteral("&Symbole anordnen"), &Menuefenster::mnuWArrange_Click);
     connect(mnuWindow, &QMenu::aboutToShow, this, &PageMenuBar::zeigeFensterliste);
 }
 
@@ -237,25 +239,25 @@ void PageMenuBar::baueElementmenue()
     mnuTextChapter = popupmenue("mnuTextChapter", QStringLiteral("Text"));
     mnuTextBearbeiten = untermenue(mnuTextChapter, "mnuTextBearbeiten", QStringLiteral("Anordnen"));
     mnuTextGanzVorne =
-        eintrag(mnuTextBearbeiten, "mnuTextGanzVorne", QStringLiteral("ganz vorne"), &frmNotePad::mnuTextGanzVorne_Click);
+        eintrag(mnuTextBearbeiten, "mnuTextGanzVorne", QStringLiteral("ganz vorne"), &Menuefenster::mnuTextGanzVorne_Click);
     mnuTextNachVorne =
-        eintrag(mnuTextBearbeiten, "mnuTextNachVorne", QStringLiteral("nach vorne"), &frmNotePad::mnuTextNachVorne_Click);
+        eintrag(mnuTextBearbeiten, "mnuTextNachVorne", QStringLiteral("nach vorne"), &Menuefenster::mnuTextNachVorne_Click);
     mnuTextNachHinten =
-        eintrag(mnuTextBearbeiten, "mnuTextNachHinten", QStringLiteral("nach hinten"), &frmNotePad::mnuTextNachHinten_Click);
+        eintrag(mnuTextBearbeiten, "mnuTextNachHinten", QStringLiteral("nach hinten"), &Menuefenster::mnuTextNachHinten_Click);
     mnuTextGanzHinten =
-        eintrag(mnuTextBearbeiten, "mnuTextGanzHinten", QStringLiteral("ganz hinten"), &frmNotePad::mnuTextGanzHinten_Click);
+        eintrag(mnuTextBearbeiten, "mnuTextGanzHinten", QStringLiteral("ganz hinten"), &Menuefenster::mnuTextGanzHinten_Click);
     MnuTextEigenschaften = eintrag(mnuTextChapter, "MnuTextEigenschaften", QStringLiteral("Eigenschaften"),
-                                   &frmNotePad::MnuTextEigenschaften_Click);
+                                   &Menuefenster::MnuTextEigenschaften_Click);
 }
 
 void PageMenuBar::bauePopupmenues()
 {
     mnuBildChap = popupmenue("mnuBildChap", QStringLiteral("Bild"));
     MnuBildEigenschaften =
-        eintrag(mnuBildChap, "MnuBildEigenschaften", QStringLiteral("Eigenschaften"), &frmNotePad::MnuBildEigenschaften_Click);
+        eintrag(mnuBildChap, "MnuBildEigenschaften", QStringLiteral("Eigenschaften"), &Menuefenster::MnuBildEigenschaften_Click);
     mnuOrbik = popupmenue("mnuOrbik", QStringLiteral("Orbik"));
     MnuOrbikEigenschaften =
-        eintrag(mnuOrbik, "MnuOrbikEigenschaften", QStringLiteral("Eigenschaften"), &frmNotePad::MnuOrbikEigenschaften_Click);
+        eintrag(mnuOrbik, "MnuOrbikEigenschaften", QStringLiteral("Eigenschaften"), &Menuefenster::MnuOrbikEigenschaften_Click);
 }
 
 void PageMenuBar::aktualisiereHauptbefehle()

@@ -4,7 +4,7 @@
 // picture and panorama menus, and the captions in German or English. Every menu and item is
 // named as it is called here ("mnuECut", "mnuEdit", ...; the insert menu is "Einfuegen"), so
 // that code and tests outside reach them by name. The menus are children of the window; the
-// items run the window's commands.
+// items run the window's commands (Menuefenster).
 
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/recent_albums_menu.h"
@@ -19,12 +19,71 @@
 
 class QAction;
 class QMenu;
-class frmNotePad;
+class QWidget;
+
+// What the menus ask of their window: the commands their items run, each named after its item
+// (frmNotePad says what each does), and whether the window edits a template.
+class Menuefenster {
+public:
+    // A template window is no page of the album's list: it cannot be removed from it.
+    virtual bool istVorlage() const = 0;
+    // "&Datei"
+    virtual void mnuNeuAlbum_Click() = 0;
+    virtual void mnuOeffneAlbum_Click() = 0;
+    virtual void mnuSpeicherAlbum_Click() = 0;
+    virtual void mnuSpeichernUnterAlbum_Click() = 0;
+    // Recent entry Index (1..10).
+    virtual void mnuRecentFile_Click(int Index) = 0;
+    // "&Bearbeiten"
+    virtual void mnuECut_Click() = 0;
+    virtual void mnuECopy_Click() = 0;
+    virtual void mnuEPaste_Click() = 0;
+    virtual void mnuEDelete_Click() = 0;
+    virtual void mnuESelectAll_Click() = 0;
+    virtual void mnuETime_Click() = 0;
+    // "Album"
+    virtual void mnuFNew_Click() = 0;
+    virtual void mnuFOpen_Click() = 0;
+    virtual void mnuSeiteEntfernen_Click() = 0;
+    virtual void mnuFClose_Click() = 0;
+    virtual void mnuFSave_Click() = 0;
+    virtual void mnuFSaveAs_Click() = 0;
+    virtual void mnuZurSeitenvorlage_Click() = 0;
+    virtual void mnuZurUmschlagvorlage_Click() = 0;
+    // "&Ansicht" and the hidden "&Optionen"
+    virtual void mnuNeuzeichnen_Click() = 0;
+    virtual void mnuFontName_Click() = 0;
+    virtual void mnuEigenschaften_Click() = 0;
+    // "&Einfügen"
+    virtual void mnuHintergrung_Click() = 0;
+    virtual void mnuBild_Click() = 0;
+    virtual void mnuVieleBilder_Click() = 0;
+    virtual void mnuText_Click() = 0;
+    virtual void mnuPanorama_Click() = 0;
+    virtual void mnuEinfNavigation_Click() = 0;
+    virtual void mnuEinfSuchmaschine_Click() = 0;
+    // "&Fenster"
+    virtual void mnuWCascade_Click() = 0;
+    virtual void mnuWTile_Click() = 0;
+    virtual void mnuWArrange_Click() = 0;
+    // The element menu and the hidden picture and panorama menus.
+    virtual void mnuTextGanzVorne_Click() = 0;
+    virtual void mnuTextNachVorne_Click() = 0;
+    virtual void mnuTextNachHinten_Click() = 0;
+    virtual void mnuTextGanzHinten_Click() = 0;
+    virtual void MnuTextEigenschaften_Click() = 0;
+    virtual void MnuBildEigenschaften_Click() = 0;
+    virtual void MnuOrbikEigenschaften_Click() = 0;
+
+protected:
+    ~Menuefenster() = default;
+};
 
 class PageMenuBar : public QObject {
     Q_OBJECT
 public:
-    explicit PageMenuBar(frmNotePad *Fenster);
+    // The menus of the window Fenster, whose commands Befehle are.
+    PageMenuBar(QWidget *Fenster, Menuefenster &Befehle);
 
     // The menus of the window's menu bar, in their order.
     const QList<QMenu *> &menues() const { return m_menues; }
@@ -56,7 +115,7 @@ private:
     QMenu *menue(const char *Name, const QString &Caption);
     QMenu *untermenue(QMenu *Menue, const char *Name, const QString &Caption);
     QMenu *popupmenue(const char *Name, const QString &Caption);
-    QAction *eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (frmNotePad::*Befehl)() = nullptr);
+    QAction *eintrag(QMenu *Menue, const char *Name, const QString &Caption, void (Menuefenster::*Befehl)() = nullptr);
     QAction *hauptbefehl(QMenu *Menue, const char *Name, const QString &Caption, Hauptbefehl Befehl);
     // The menus one by one, in the order of the bar.
     void baueDateimenue();
@@ -73,7 +132,8 @@ private:
     // The list of the child windows at the end of the menu "Fenster", as it is now.
     void zeigeFensterliste();
 
-    frmNotePad *m_fenster;
+    QWidget *m_fenster;
+    Menuefenster &m_befehle;
     QList<QMenu *> m_menues;
     std::vector<std::pair<QAction *, Hauptbefehl>> m_hauptbefehle;
     QList<QAction *> m_fensterliste; // the entries of the child windows in "Fenster"

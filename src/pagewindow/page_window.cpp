@@ -116,7 +116,7 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_menues = new PageMenuBar(this);
+    m_menues = new PageMenuBar(this, *this);
     connect(&m_menues->einfuegemenue(), &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
     aktualisiereEinfuegenMenue();
     baueSteuerelemente();

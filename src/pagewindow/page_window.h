@@ -21,6 +21,7 @@
 #include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/main_window_services.h"
+#include "pagewindow/page_menu_bar.h"
 #include "pagewindow/page_parts.h"
 #include "pagewindow/page_view.h"
 #include "pagewindow/page_workspace.h"
@@ -46,7 +47,6 @@
 class Anwahl;
 class Navigationsbild;
 class InsertTool;
-class PageMenuBar;
 class Spielfenster;
 class QAction;
 class QMenu;
@@ -72,14 +72,16 @@ extern QPointer<Orbik> AktuellesPanorama;
 
 // The window is seen by the code beneath it as its view (Seitenansicht), and gives the undo ring
 // of its page its element controls (UndoFenster), its parts the few calls they need
-// (Teilefenster), its insert tools what they ask of it besides (Einfuegefenster), and its
-// workspace the painting and the mouse (Arbeitsflaechenfenster).
+// (Teilefenster), its insert tools what they ask of it besides (Einfuegefenster), its workspace
+// the painting and the mouse (Arbeitsflaechenfenster), and its menus their commands
+// (Menuefenster).
 class frmNotePad : public QWidget,
                    public Seitenansicht,
                    private UndoFenster,
                    private Teilefenster,
                    private Einfuegefenster,
-                   private Arbeitsflaechenfenster {
+                   private Arbeitsflaechenfenster,
+                   private Menuefenster {
     Q_OBJECT
 public:
     frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent = nullptr);
@@ -88,7 +90,7 @@ public:
     // The page slot this window shows (its tag); 0 for none.
     int Tag() const override { return m_tag; }
     Fensterrolle Rolle() const { return m_rolle; }
-    bool istVorlage() const { return m_rolle != Fensterrolle::Seite; }
+    bool istVorlage() const override { return m_rolle != Fensterrolle::Seite; }
 
     // ---- menus ----------------------------------------------------------------------------
     // The menus of the window's menu bar, in their order. The main window's menu bar shows them
@@ -360,10 +362,10 @@ public Q_SLOTS:
     // The stacking-order commands: the selected elements move together to the very front, one
     // step forward, one step back or to the very back of the page, keeping their order among
     // themselves. No undo step; the selection stays.
-    void mnuTextGanzVorne_Click();
-    void mnuTextNachVorne_Click();
-    void mnuTextNachHinten_Click();
-    void mnuTextGanzHinten_Click();
+    void mnuTextGanzVorne_Click() override;
+    void mnuTextNachVorne_Click() override;
+    void mnuTextNachHinten_Click() override;
+    void mnuTextGanzHinten_Click() override;
     // Lines up the selected elements ("setleft", "settop", "setright", "setdown",
     // "setcenterver", "setcenterhor") or spreads them evenly across the selection frame
     // ("setaufthor", "setauftver"), in any letter case, snapped to the grid when it is used; one
@@ -387,45 +389,45 @@ public Q_SLOTS:
     // element of the clipboard onto this page, in front, each selected alone and recorded as a
     // step; select all selects every element on the page. They work on the selection as it was
     // when they started, passing over repeated entries and elements no longer on the page.
-    void mnuECopy_Click();
-    void mnuECut_Click();
-    void mnuEDelete_Click();
-    void mnuEPaste_Click();
-    void mnuESelectAll_Click();
-    void mnuETime_Click();
+    void mnuECopy_Click() override;
+    void mnuECut_Click() override;
+    void mnuEDelete_Click() override;
+    void mnuEPaste_Click() override;
+    void mnuESelectAll_Click() override;
+    void mnuETime_Click() override;
 
     // Saves the page (asking), removes it from the album's page list and closes the window.
     // The page's file stays.
-    void mnuSeiteEntfernen_Click();
+    void mnuSeiteEntfernen_Click() override;
     // The album commands of the menu "Datei".
-    void mnuNeuAlbum_Click();
-    void mnuOeffneAlbum_Click();
-    void mnuSpeicherAlbum_Click();
-    void mnuSpeichernUnterAlbum_Click();
+    void mnuNeuAlbum_Click() override;
+    void mnuOeffneAlbum_Click() override;
+    void mnuSpeicherAlbum_Click() override;
+    void mnuSpeichernUnterAlbum_Click() override;
     // A new page under a name of its own at the end of the album.
-    void mnuFNew_Click();
+    void mnuFNew_Click() override;
     // Adds an existing page file to the album.
-    void mnuFOpen_Click();
+    void mnuFOpen_Click() override;
     // Closes the window, asking about unsaved changes.
-    void mnuFClose_Click();
+    void mnuFClose_Click() override;
     // Saves the page into its file (a cancel is said); a template window gives its page to the
     // template instead.
-    void mnuFSave_Click();
+    void mnuFSave_Click() override;
     // Saves the page under a name the user chooses; a template window writes a copy and stays
     // the template's window.
-    void mnuFSaveAs_Click();
+    void mnuFSaveAs_Click() override;
     // The page becomes the album's page or cover template (also in an open template window);
     // the album is marked changed.
-    void mnuZurSeitenvorlage_Click();
-    void mnuZurUmschlagvorlage_Click();
+    void mnuZurSeitenvorlage_Click() override;
+    void mnuZurUmschlagvorlage_Click() override;
     // Rebuilds the page's controls (F4).
-    void mnuNeuzeichnen_Click();
+    void mnuNeuzeichnen_Click() override;
     // Applies the page's stacking order to its controls again.
-    void mnuFontName_Click();
+    void mnuFontName_Click() override;
     // Arranging the main window's children.
-    void mnuWCascade_Click();
-    void mnuWTile_Click();
-    void mnuWArrange_Click();
+    void mnuWCascade_Click() override;
+    void mnuWTile_Click() override;
+    void mnuWArrange_Click() override;
 
     // ---- navigation buttons -----------------------------------------------------------------
     // In play mode: the previous page, the contents page "Inhalt" (or the question whether to
@@ -440,15 +442,15 @@ public Q_SLOTS:
     void PicVor_DblClick();
     // The insert tools: the cross pointer on every page window, the tool window's button of
     // the tool pressed, and the tool chosen.
-    void mnuBild_Click();
-    void mnuVieleBilder_Click();
-    void mnuText_Click();
-    void mnuPanorama_Click();
-    void mnuEinfSuchmaschine_Click();
+    void mnuBild_Click() override;
+    void mnuVieleBilder_Click() override;
+    void mnuText_Click() override;
+    void mnuPanorama_Click() override;
+    void mnuEinfSuchmaschine_Click() override;
     // The page background and the navigation buttons dialogs, when installed. The background
     // dialog marks and redraws what it changes itself; no step is recorded.
-    void mnuHintergrung_Click();
-    void mnuEinfNavigation_Click();
+    void mnuHintergrung_Click() override;
+    void mnuEinfNavigation_Click() override;
 
     // ---- properties of the focus element (fokusTyp, fokusNr) --------------------------------
     // Each keeps the element's record for undo, opens its dialog modally, then marks page and
@@ -457,22 +459,22 @@ public Q_SLOTS:
     // no live element of the kind (none, or one deleted while its handles still showed) opens
     // and records nothing.
     // The picture dialog for the focus picture.
-    void MnuBildEigenschaften_Click();
+    void MnuBildEigenschaften_Click() override;
     // The panorama dialog on the focus panorama's viewer (AktuellesPanorama), read back into
     // the record; the selection is left as it is.
-    void MnuOrbikEigenschaften_Click();
+    void MnuOrbikEigenschaften_Click() override;
     // The dialog of the focus element by fokusTyp in any letter case: text (formatted again
     // from its record afterwards), picture, panorama; nothing for a search box.
-    void MnuTextEigenschaften_Click();
+    void MnuTextEigenschaften_Click() override;
     // By fokusTyp as it is written ("Bild", "Text", "Panorama"); nothing while fokusNr is 0.
-    void mnuEigenschaften_Click();
+    void mnuEigenschaften_Click() override;
     // Double clicks on an element's control: its properties, except in play mode. The index is
     // not read: the element is the focus element the press before made.
     void Image1_DblClick(int Index);
     void Label1_DblClick(int Index);
     void Orbik1_DblClick(int Index);
     // Opens the album behind recent entry Index (1..10).
-    void mnuRecentFile_Click(int Index);
+    void mnuRecentFile_Click(int Index) override;
     // A click on the rain or underwater effect laid over picture element Index in play mode:
     // the picture's link is followed as a click on the picture would (FolgeLink). Nothing for an
     // index outside the page's pictures or a deleted picture.

@@ -258,7 +258,7 @@ TEST_F(HtmlRun, TheCoverKeepsItsContentsButtonRunAfterRun)
         if (ersterKnopf.isEmpty()) {
             ersterKnopf = knopf;
             QString fehler;
-            const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("Umschlag Vorne.htm"), &fehler, 500);
+            const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("Umschlag Vorne.htm"), &fehler);
             ASSERT_TRUE(dom) << qPrintable(fehler);
             EXPECT_TRUE(dom->contains("<a href=\"Inhalt.htm\" target=\"_self\"><img src=\"buttoninhalt.jpg\" border=\"0\" "
                                       "alt=\"Inhalt\"></a>"))

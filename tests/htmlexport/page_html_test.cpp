@@ -125,14 +125,15 @@ protected:
     }
 
     // The document headless Chromium makes of the page Html, opened from a file in the output
-    // folder, with the script Probe put before the end of its body.
-    std::optional<QByteArray> imBrowser(QByteArray Html, const QByteArray &Probe, int VirtuelleMs = 3000)
+    // folder, with the script Probe put before the end of its body, once the page has loaded and
+    // the script expression Bereit holds.
+    std::optional<QByteArray> imBrowser(QByteArray Html, const QByteArray &Probe, const QString &Bereit = {})
     {
         Html.insert(Html.lastIndexOf("</body>"), Probe);
         const QString pruefseite = aus + QStringLiteral("pruefung.htm");
         schreibe(pruefseite, Html);
         QString fehler;
-        std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler, VirtuelleMs);
+        std::optional<QByteArray> dom = testenv::chromiumDom(pruefseite, &fehler, Bereit);
         EXPECT_TRUE(dom) << qPrintable(fehler);
         return dom;
     }
@@ -655,7 +656,7 @@ TEST_F(PageHtml, SearchBoxesStandAtTheirPlacesInABrowser)
         " var oben = document.elementFromPoint(text.left + 2, text.top + 2);"
         " b.setAttribute('data-oben', liste && liste.contains(oben) ? 'liste' : oben ? oben.textContent : 'nichts');"
         " });</script>\r\n";
-    const std::optional<QByteArray> dom = imBrowser(html, probe, 1000);
+    const std::optional<QByteArray> dom = imBrowser(html, probe);
     ASSERT_TRUE(dom);
     EXPECT_TRUE(dom->contains("data-vorher=\"40,80 520,440\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-nachher=\"40,80 520,440\"")) << dom->toStdString();
@@ -698,7 +699,7 @@ TEST_F(PageHtml, TheSearchFieldFitsItsBoxInABrowser)
         "  var d = document.forms[i].parentNode.getBoundingClientRect();"
         "  z.push(Math.round(f.width) + ':' + Math.round(f.left - d.left) + ':' + Math.round(d.right - f.right)); }"
         " document.body.setAttribute('data-felder', z.join(' ')); });</script>\r\n";
-    const std::optional<QByteArray> dom = imBrowser(html, probe, 1000);
+    const std::optional<QByteArray> dom = imBrowser(html, probe);
     ASSERT_TRUE(dom);
     const qsizetype a = dom->indexOf("data-felder=\"");
     ASSERT_GE(a, 0) << dom->toStdString();
@@ -1087,7 +1088,9 @@ TEST_F(PageHtml, ABrowserFindsFilesNamedOutsideTheCodePage)
         " var h = new Image(); h.onload = function () { document.body.setAttribute('data-hintergrund', h.naturalWidth); };"
         " h.onerror = function () { document.body.setAttribute('data-hintergrund', 'fehlt'); };"
         " h.src = document.body.background; });</script>\r\n";
-    const std::optional<QByteArray> dom = imBrowser(html, probe);
+    // Read once the background picture has loaded or failed.
+    const std::optional<QByteArray> dom =
+        imBrowser(html, probe, QStringLiteral("document.body.hasAttribute('data-hintergrund')"));
     ASSERT_TRUE(dom);
     EXPECT_TRUE(dom->contains("data-breiten=\"7,9\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-hintergrund=\"6\"")) << dom->toStdString();
@@ -1127,7 +1130,9 @@ TEST_F(PageHtml, APanoramaShowsItsFurtherPicturesInABrowser)
     if (testenv::chromium().isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh installs it)";
     QString fehler;
-    const std::optional<QByteArray> dom = testenv::chromiumDom(aus + QStringLiteral("pano.htm"), &fehler, 2000);
+    // Read once the first picture's timed jump has shown the second.
+    const std::optional<QByteArray> dom = testenv::chromiumDom(
+        aus + QStringLiteral("pano.htm"), &fehler, QStringLiteral("document.querySelector('canvas[data-gezeigt=\"1\"]')"));
     ASSERT_TRUE(dom) << qPrintable(fehler);
     EXPECT_TRUE(dom->contains("data-applet=\"orbivu.class\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains("data-gezeigt=\"1\"")) << dom->toStdString();

@@ -11,6 +11,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
+const zlib = require('node:zlib');
 const { chromium } = require('playwright-core');
 
 let ordner;
@@ -19,7 +20,10 @@ let elemente;
 let vollbildUrl;
 let vollbild;
 let browser;
-let auswertung; // a page of its own that reads the pixels of screenshots
+
+// How long a page may take to show what a test waits for: a minute, enough on two cores shared
+// with other work.
+const WARTEN = 60000;
 
 before(async () => {
   ordner = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-effekte-'));
@@ -40,7 +44,6 @@ before(async () => {
     executablePath: process.env.MM_CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu'],
   });
-  auswertung = await browser.newPage();
 });
 
 after(async () => {
@@ -48,8 +51,16 @@ after(async () => {
   if (ordner) fs.rmSync(ordner, { recursive: true, force: true });
 });
 
-async function oeffne(url = seitenUrl) {
+// A page in a browser context of its own, as large as the effect page; it and the windows it
+// opens wait at most WARTEN for what is asked of them.
+async function neueSeite() {
   const seite = await browser.newPage({ viewport: { width: 1060, height: 600 } });
+  seite.context().setDefaultTimeout(WARTEN);
+  return seite;
+}
+
+async function oeffne(url = seitenUrl) {
+  const seite = await neueSeite();
   const fehler = [];
   seite.on('pageerror', (e) => fehler.push(String(e)));
   await seite.goto(url);
@@ -57,12 +68,19 @@ async function oeffne(url = seitenUrl) {
   return { seite, fehler };
 }
 
+// Waits until the page has drawn n more frames.
+async function bilder(seite, n) {
+  await seite.evaluate((n) => new Promise((fertig) => {
+    const weiter = () => (--n <= 0 ? fertig() : requestAnimationFrame(weiter));
+    requestAnimationFrame(weiter);
+  }), n);
+}
+
 // Waits until every canvas knows whether its picture came, and for a frame after that.
 async function bilderDa(seite) {
   await seite.waitForLoadState('load');
-  await seite.waitForFunction(() => [...document.querySelectorAll('canvas')].every((c) => c.hasAttribute('data-bild')),
-                              null, { timeout: 20000 });
-  await seite.waitForTimeout(100);
+  await seite.waitForFunction(() => [...document.querySelectorAll('canvas')].every((c) => c.hasAttribute('data-bild')));
+  await bilder(seite, 2);
 }
 
 function innen(e) {
@@ -70,50 +88,89 @@ function innen(e) {
   return { x: e.left + f, y: e.top + f, w: e.width - 2 * f, h: e.height - 2 * f };
 }
 
-// For each rectangle { x, y, w, h, ohne } (ohne: an inner rectangle left out, for a frame band):
-// the mean colour in screenshot a and the number of its pixels that differ between a and b.
-async function vergleiche(a, b, rechtecke) {
-  return auswertung.evaluate(async ({ a, b, rechtecke }) => {
-    async function pixel(b64) {
-      const bild = new Image();
-      bild.src = 'data:image/png;base64,' + b64;
-      await bild.decode();
-      const c = document.createElement('canvas');
-      c.width = bild.naturalWidth;
-      c.height = bild.naturalHeight;
-      const g = c.getContext('2d');
-      g.drawImage(bild, 0, 0);
-      return g.getImageData(0, 0, c.width, c.height);
+// The pixels of a screenshot as Chromium writes it (PNG of 8 bits a sample, RGB or RGBA, not
+// interlaced): { breite, kanaele, daten } with the rows one after the other, unfiltered.
+function pixel(png) {
+  assert.equal(png.toString('latin1', 1, 4), 'PNG');
+  let breite = 0, hoehe = 0, kanaele = 0;
+  const idat = [];
+  for (let pos = 8; pos < png.length;) {
+    const laenge = png.readUInt32BE(pos);
+    const typ = png.toString('latin1', pos + 4, pos + 8);
+    const inhalt = png.subarray(pos + 8, pos + 8 + laenge);
+    if (typ === 'IHDR') {
+      breite = inhalt.readUInt32BE(0);
+      hoehe = inhalt.readUInt32BE(4);
+      assert.ok(inhalt[8] === 8 && (inhalt[9] === 2 || inhalt[9] === 6) && inhalt[12] === 0,
+                `a screenshot of depth ${inhalt[8]}, colour type ${inhalt[9]}, interlace ${inhalt[12]}`);
+      kanaele = inhalt[9] === 6 ? 4 : 3;
+    } else if (typ === 'IDAT') {
+      idat.push(inhalt);
     }
-    const pa = await pixel(a);
-    const pb = await pixel(b);
-    return rechtecke.map((r) => {
-      let n = 0, anders = 0;
-      const summe = [0, 0, 0];
-      for (let y = r.y; y < r.y + r.h; y++) {
-        for (let x = r.x; x < r.x + r.w; x++) {
-          const o = r.ohne;
-          if (o && x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h) continue;
-          const i = 4 * (y * pa.width + x);
-          for (let k = 0; k < 3; k++) summe[k] += pa.data[i + k];
-          if (pa.data[i] !== pb.data[i] || pa.data[i + 1] !== pb.data[i + 1] || pa.data[i + 2] !== pb.data[i + 2]) anders++;
-          n++;
+    pos += 12 + laenge;
+  }
+  const roh = zlib.inflateSync(Buffer.concat(idat));
+  const zeile = breite * kanaele;
+  const daten = Buffer.alloc(zeile * hoehe);
+  for (let y = 0; y < hoehe; y++) {
+    const filter = roh[y * (zeile + 1)];
+    const ein = y * (zeile + 1) + 1;
+    const aus = y * zeile;
+    for (let i = 0; i < zeile; i++) {
+      const a = i >= kanaele ? daten[aus + i - kanaele] : 0;
+      const b = y > 0 ? daten[aus - zeile + i] : 0;
+      const c = y > 0 && i >= kanaele ? daten[aus - zeile + i - kanaele] : 0;
+      let vorhersage;
+      switch (filter) {
+        case 0: vorhersage = 0; break;
+        case 1: vorhersage = a; break;
+        case 2: vorhersage = b; break;
+        case 3: vorhersage = (a + b) >> 1; break;
+        case 4: {
+          const pa = Math.abs(b - c), pb = Math.abs(a - c), pc = Math.abs(a + b - 2 * c);
+          vorhersage = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
         }
+        default: assert.fail(`PNG filter ${filter}`);
       }
-      return { mittel: summe.map((s) => s / n), anders, n };
-    });
-  }, { a: a.toString('base64'), b: b.toString('base64'), rechtecke });
+      daten[aus + i] = (roh[ein + i] + vorhersage) & 255;
+    }
+  }
+  return { breite, kanaele, daten };
 }
 
-// Screenshots taken every half second after a, until every rectangle named by sollBewegt has
-// changed since a (a busy machine draws few frames, and a scrolling strip can come back to the
-// same view) or ten seconds have passed. Per rectangle: the mean colour in a, and the most
-// pixels that differed from a in any of the screenshots.
+// For each rectangle { x, y, w, h, ohne } (ohne: an inner rectangle left out, for a frame band):
+// the mean colour in screenshot a and the number of its pixels that differ between a and b.
+function vergleiche(a, b, rechtecke) {
+  const pa = pixel(a);
+  const pb = pixel(b);
+  return rechtecke.map((r) => {
+    let n = 0, anders = 0;
+    const summe = [0, 0, 0];
+    for (let y = r.y; y < r.y + r.h; y++) {
+      for (let x = r.x; x < r.x + r.w; x++) {
+        const o = r.ohne;
+        if (o && x >= o.x && x < o.x + o.w && y >= o.y && y < o.y + o.h) continue;
+        const i = pa.kanaele * (y * pa.breite + x);
+        const j = pb.kanaele * (y * pb.breite + x);
+        for (let k = 0; k < 3; k++) summe[k] += pa.daten[i + k];
+        if (pa.daten[i] !== pb.daten[j] || pa.daten[i + 1] !== pb.daten[j + 1] || pa.daten[i + 2] !== pb.daten[j + 2]) anders++;
+        n++;
+      }
+    }
+    return { mittel: summe.map((s) => s / n), anders, n };
+  });
+}
+
+// Screenshots taken every 30 frames the page draws after a, until every rectangle named by
+// sollBewegt has changed since a (a scrolling strip can come back to the same view) or 20
+// screenshots have been taken. Per rectangle: the mean colour in a, and the most pixels that
+// differed from a in any of the screenshots.
 async function bewegungSeit(seite, a, rechtecke, sollBewegt) {
   let werte = null;
   for (let n = 0; n < 20; n++) {
-    await seite.waitForTimeout(500);
-    const neu = await vergleiche(a, await seite.screenshot(), rechtecke);
+    await bilder(seite, 30);
+    const neu = vergleiche(a, await seite.screenshot(), rechtecke);
     werte = werte ? werte.map((w, i) => ({ ...w, anders: Math.max(w.anders, neu[i].anders) })) : neu;
     if (sollBewegt.every((i) => werte[i].anders > 0)) break;
   }
@@ -198,7 +255,7 @@ test('dragging the panorama moves its picture, which wraps round', async () => {
   const vorher = await seite.screenshot();
   await ziehe(-90);
   const nachher = await seite.screenshot();
-  const [w] = await vergleiche(vorher, nachher, [innen(p)]);
+  const [w] = vergleiche(vorher, nachher, [innen(p)]);
   assert.ok(w.anders > 0, 'the panorama moved');
   // Dragged on by the picture's width at the box's height, the view is where it started: the
   // picture wraps round, in both directions.
@@ -207,7 +264,7 @@ test('dragging the panorama moves its picture, which wraps round', async () => {
   for (const richtung of [-1, 1]) {
     for (let i = 0; i < breite / 200; i++) await ziehe(200 * richtung);
     const rund = await seite.screenshot();
-    const [v] = await vergleiche(vorher, rund, [innen(p)]);
+    const [v] = vergleiche(vorher, rund, [innen(p)]);
     assert.equal(v.anders, 0, `dragged once round (${richtung})`);
   }
   assert.deepEqual(fehler, []);
@@ -262,7 +319,7 @@ test('with full pictures in a new window, links to picture files open in a new w
 });
 
 test('the effects rest while the page is hidden and go on when it shows again', async () => {
-  const seite = await browser.newPage({ viewport: { width: 1060, height: 600 } });
+  const seite = await neueSeite();
   const fehler = [];
   seite.on('pageerror', (e) => fehler.push(String(e)));
   // The page's visibility, switched by the test.
@@ -278,12 +335,14 @@ test('the effects rest while the page is hidden and go on when it shows again', 
   await bilderDa(seite);
   const flaechen = EFFEKTE.map((n) => innen(elemente[n]));
 
+  // The frame asked for before is the last the effects draw; in the 30 frames after it each
+  // running effect would have moved.
   await seite.evaluate(() => window.mmVerstecke(true));
-  await seite.waitForTimeout(100);
+  await bilder(seite, 2);
   const a = await seite.screenshot();
-  await seite.waitForTimeout(500);
+  await bilder(seite, 30);
   const b = await seite.screenshot();
-  for (const [k, w] of (await vergleiche(a, b, flaechen)).entries())
+  for (const [k, w] of vergleiche(a, b, flaechen).entries())
     assert.equal(w.anders, 0, `${EFFEKTE[k]} rests while hidden`);
 
   await seite.evaluate(() => window.mmVerstecke(false));

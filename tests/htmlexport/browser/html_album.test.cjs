@@ -22,6 +22,10 @@ let browser;
 let server;
 let port;
 
+// How long a page may take to show what a test waits for: a minute, enough on two cores shared
+// with other work.
+const WARTEN = 60000;
+
 before(async () => {
   ordner = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-album-'));
   const fixture = process.env.MM_ALBUM_FIXTURE;
@@ -60,13 +64,14 @@ after(async () => {
 // A page of the browser that records uncaught errors of any of its frames.
 async function neueSeite() {
   const seite = await browser.newPage();
+  seite.context().setDefaultTimeout(WARTEN);
   const fehler = [];
   seite.on('pageerror', (e) => fehler.push(String(e)));
   return { seite, fehler };
 }
 
 async function titelWird(frame, titel) {
-  await frame.waitForFunction((t) => document.title === t, titel, { timeout: 10000 });
+  await frame.waitForFunction((t) => document.title === t, titel);
 }
 
 function textFrame(seite) {
@@ -83,8 +88,13 @@ test('from files: page 1 in "text", the plain menu in list order, every page rea
 
   const menu = seite.frame({ name: 'menu' });
   await menu.waitForLoadState('load');
-  // The tree cannot reach the menu frame from another file: the plain list stays.
-  await seite.waitForTimeout(500);
+  // The tree cannot reach the menu frame from another file: its script, started when its own
+  // frame has loaded, gives up for good (it tries again only while the menu frame is missing
+  // or loading), and the plain list stays.
+  const code = seite.frame({ name: 'code' });
+  assert.ok(code, 'the frameset has a frame "code"');
+  await code.waitForLoadState('load');
+  assert.equal(await code.evaluate(() => MTMMenuDokument()), false);
   assert.equal(await menu.locator('#mtm-baum').count(), 0);
   const links = menu.locator('a[target="text"]');
   assert.deepEqual(await links.allTextContents(), SEITEN);
@@ -109,7 +119,7 @@ test('served over http: the tree is drawn and its items load their pages', async
   await titelWird(textFrame(seite), 'T1');
 
   const menu = seite.frame({ name: 'menu' });
-  await menu.waitForSelector('#mtm-baum', { timeout: 10000 });
+  await menu.waitForSelector('#mtm-baum');
   assert.equal(await menu.locator('#mtm-baum .mtm-root').textContent(), '\u00a0' + ALBUM);
   const items = menu.locator('#mtm-baum a.mtm-link');
   assert.deepEqual(await items.allTextContents(), SEITEN);
@@ -160,16 +170,19 @@ test('from files: the search box lists the pages found and opens them', async ()
     if (erwartet.length === 0) assert.match(inhalt, /Keine Seite gefunden\./);
   }
 
-  // The list stands inside the page, below the form; Enter in the field searches too.
+  // The list stands inside the page, below the form; Enter in the field searches too, and the
+  // form is not sent (the page stays).
   await form.locator('input[name="eingabe"]').fill('Übersicht');
   await form.locator('input[name="r"][value="und"]').check();
+  await form.evaluate((f) => f.addEventListener('submit', (e) => { window.mmGesendet = !e.defaultPrevented; }));
   await form.locator('input[name="eingabe"]').press('Enter');
-  await seite.waitForTimeout(200);
+  await seite.waitForFunction(() => 'mmGesendet' in window);
+  assert.equal(await seite.evaluate(() => window.mmGesendet), false);
   assert.equal(await seite.title(), 'T3');
   const link = seite.locator('#mm-suchergebnis a');
   assert.deepEqual(await link.allTextContents(), ['T2']);
   await link.click();
-  await seite.waitForFunction(() => document.title === 'T2', null, { timeout: 10000 });
+  await seite.waitForFunction(() => document.title === 'T2');
   assert.deepEqual(fehler, []);
   await seite.close();
 });
@@ -185,7 +198,7 @@ test('from files: the MIDI music of page 1 plays after a click', async () => {
   await seite.waitForFunction(() => {
     const a = document.getElementById('mmmusik');
     return !a.error && !a.paused && a.currentTime > 0.5;
-  }, null, { timeout: 20000 });
+  });
   assert.ok(await seite.evaluate(() => document.getElementById('mmmusik').duration) >= 1.9);
   assert.deepEqual(fehler, []);
   await seite.close();
@@ -219,7 +232,7 @@ test('the mail archive unpacked opens and reaches page 2 from the menu', async (
     await textFrame(seite).waitForFunction(() => {
       const a = document.getElementById('mmmusik');
       return a && !a.error && a.readyState >= 1 && a.duration >= 1.9;
-    }, null, { timeout: 10000 });
+    });
     const menu = seite.frame({ name: 'menu' });
     await menu.waitForLoadState('load');
     await menu.locator('a[target="text"]').nth(1).click();

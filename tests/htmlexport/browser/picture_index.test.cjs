@@ -19,6 +19,16 @@ let album;
 let browser;
 let entpackt;
 
+// How long a page may take to show what a test waits for: a minute, enough on two cores shared
+// with other work.
+const WARTEN = 60000;
+
+async function neueSeite() {
+  const seite = await browser.newPage();
+  seite.context().setDefaultTimeout(WARTEN);
+  return seite;
+}
+
 before(async () => {
   ordner = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-bildindex-'));
   const fixture = process.env.MM_INDEX_FIXTURE;
@@ -84,7 +94,7 @@ async function oeffne(seite, hrefs) {
 
 for (const a of alben()) {
   test(a.name + ': every thumbnail loads and leads to its own photograph', async () => {
-    const seite = await browser.newPage();
+    const seite = await neueSeite();
     const fehler = [];
     seite.on('pageerror', (e) => fehler.push(String(e)));
     await seite.goto(indexUrl(a.ordner));
@@ -134,7 +144,7 @@ test('the picture whose file is gone is named once at the end of each run', () =
 });
 
 test('each caption "zur Seite" leads to the page its picture is on', async () => {
-  const seite = await browser.newPage();
+  const seite = await neueSeite();
   await seite.goto(indexUrl());
   const captions = seite.locator('a', { hasText: 'zur Seite' });
   assert.equal(await captions.count(), album.bilder.length);
@@ -144,7 +154,7 @@ test('each caption "zur Seite" leads to the page its picture is on', async () =>
   for (const [k, i] of orte.entries()) {
     await seite.goto(indexUrl());
     await captions.nth(i).click();
-    await seite.waitForFunction((titel) => document.title === titel, album.bilder[k].seite, { timeout: 10000 });
+    await seite.waitForFunction((titel) => document.title === titel, album.bilder[k].seite);
   }
   await seite.close();
 });

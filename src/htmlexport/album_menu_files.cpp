@@ -33,12 +33,14 @@ bool schreibeZeilen(const QString &pfad, const QStringList &zeilen, QString &gru
     return writeFileSafely(pfad, alsDatei(zeilen), &grund);
 }
 
-// The file and the system's reason. A run names a file it could not write at its end, with the
-// others, instead.
-void meldeSchreibfehler(const QString &pfad, const QString &grund)
+// The file and the system's reason. A run (its gathering sammlung) names a file it could not
+// write at its end, with the others, instead.
+void meldeSchreibfehler(HtmlSammlung *sammlung, const QString &pfad, const QString &grund)
 {
-    if (!grund.isEmpty() && notiereSchreibfehler(pfad, grund))
+    if (!grund.isEmpty() && sammlung) {
+        sammlung->notiereSchreibfehler(pfad, grund);
         return;
+    }
     Meldung(QStringLiteral("Fehler beim speichern der Datei:") + pfad + (grund.isEmpty() ? QString() : QChar(13) + grund),
             meldung::Kritisch, QStringLiteral("Fehler"));
 }
@@ -221,7 +223,8 @@ const QStringList &menuBildnamen()
     return namen;
 }
 
-void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste, const std::function<void()> &Zwischendurch)
+void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste,
+                          const std::function<void()> &Zwischendurch, HtmlSammlung *Sammlung)
 {
     const QString O = Ordner;
     auto weiter = [&Zwischendurch] {
@@ -238,12 +241,12 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
     const QStringList rahmen = frameset(ersteSeite);
     QString fehler;
     if (!schreibeZeilen(datei.frameset, rahmen, fehler) || !ersteSeite)
-        meldeSchreibfehler(datei.frameset, fehler);
+        meldeSchreibfehler(Sammlung, datei.frameset, fehler);
     weiter();
 
     const QString menuOrdner = AppPfad + QStringLiteral("Menü/");
     if (!kopiereDateiSicher(menuOrdner + QStringLiteral("mtmcode.js"), datei.skript, fehler))
-        meldeSchreibfehler(datei.skript, fehler);
+        meldeSchreibfehler(Sammlung, datei.skript, fehler);
     weiter();
 
     const QString ordnerFehler = bereiteBilderordnerVor(O + QStringLiteral("menu-images"));
@@ -252,15 +255,16 @@ void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Datei
         // with the reason its folder could not be made where that is why; outside a run the menu
         // goes without it.
         if (!kopiereDateiSicher(menuOrdner + QStringLiteral("menu-images/") + menuBildnamen().at(i), datei.bilder.at(i),
-                                fehler))
-            notiereSchreibfehler(datei.bilder.at(i), ordnerFehler.isEmpty() ? fehler : ordnerFehler);
+                                fehler)
+            && Sammlung)
+            Sammlung->notiereSchreibfehler(datei.bilder.at(i), ordnerFehler.isEmpty() ? fehler : ordnerFehler);
         weiter();
     }
 
     if (!schreibeZeilen(datei.menue, menuHtml(), fehler))
-        meldeSchreibfehler(datei.menue, fehler);
+        meldeSchreibfehler(Sammlung, datei.menue, fehler);
     weiter();
 
     if (!schreibeZeilen(datei.code, codeHtml(), fehler))
-        meldeSchreibfehler(datei.code, fehler);
+        meldeSchreibfehler(Sammlung, datei.code, fehler);
 }

@@ -15,6 +15,8 @@
 
 #include <functional>
 
+class HtmlSammlung;
+
 // The file list of an HTML album run: entry 0 stays empty, then the full path of every file the
 // run wrote or copied in the order of its steps. Setting entry Index first cuts or lengthens the
 // list to end there.
@@ -27,10 +29,11 @@ const QStringList &menuBildnamen();
 // "menu.html" and "code.html" into Ordner (ending with '/') and enters them in Dateiliste from
 // index Schritt on, the list cut there first: the frameset, "mtmcode.js", the pictures in the
 // order of menuBildnamen, "menu.html", "menu_empty.html" (which is not written) and
-// "code.html". A file that cannot be written or copied is noted for the end of an HTML album run
-// (notiereSchreibfehler), or outside a run reported once through Meldung (the pictures aside,
-// which are then left out silently), and the step goes on; an album without pages gets
-// its frameset without the first page and the same report. Zwischendurch, when given, is called
-// after every file, so that the caller's windows stay responsive during the step.
+// "code.html". A file that cannot be written or copied is noted in the gathering Sammlung of an
+// HTML album run for its end (notiereSchreibfehler), or without one reported once through
+// Meldung (the pictures aside, which are then left out silently), and the step goes on; an album
+// without pages gets its frameset without the first page and the same report. Zwischendurch,
+// when given, is called after every file, so that the caller's windows stay responsive during
+// the step.
 void schreibeMenueSchritt(const QString &Ordner, int Schritt, QStringList &Dateiliste,
-                          const std::function<void()> &Zwischendurch = {});
+                          const std::function<void()> &Zwischendurch = {}, HtmlSammlung *Sammlung = nullptr);

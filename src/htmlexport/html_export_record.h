@@ -2,19 +2,25 @@
 // What an HTML export wrote: a run of the HTML album owns one for the whole run (its mail step
 // packs the files it names), and a page written as HTML outside a run has one of its own for
 // that page. It keeps every file the page writer handed out a reference for, with the page and
-// the element it was written for, and the answers "Ja Alle" and "Nein Alle" to the overwrite
-// question, which hold for the rest of the export.
+// the element it was written for, the copies written or named in each folder, and the answers
+// "Ja Alle" and "Nein Alle" to the overwrite question, which hold for the rest of the export.
+// A run's record also leads to the run's gathering (html_gathering.h).
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class HtmlSammlung;
+struct HtmlKopientafel;
 
 // One reference handed out: the file as a path relative to the page's folder, not
 // percent-encoded (so any legal name, ";" included, travels whole).
 struct HtmlGeschriebeneDatei {
     QString seite;   // the page's name in the album; empty outside a run
-    QString element; // the element that asked for it ("Bild 2", "Link von Text 1", "Musik" ...)
+    QString element; // the element that asked for it ("Bild 2", "Link von Text 1", "Musik" ...);
+                     // empty outside a run
     QString datei;
 };
 
@@ -27,6 +33,12 @@ enum class HtmlKopierAntwort {
 
 class HtmlSchreibprotokoll {
 public:
+    // Sammlung: the gathering of the run the record belongs to, or none.
+    explicit HtmlSchreibprotokoll(HtmlSammlung *Sammlung = nullptr);
+    ~HtmlSchreibprotokoll();
+    HtmlSchreibprotokoll(HtmlSchreibprotokoll &&) noexcept;
+    HtmlSchreibprotokoll &operator=(HtmlSchreibprotokoll &&) noexcept;
+
     void notiere(const QString &Seite, const QString &Element, const QString &Datei)
     {
         m_dateien.push_back({Seite, Element, Datei});
@@ -45,6 +57,15 @@ public:
 
     HtmlKopierAntwort kopierAntwort = HtmlKopierAntwort::Fragen;
 
+    // The gathering of the HTML album run the pages are written for; nullptr for a page written
+    // on its own and for a file asked for outside a run.
+    HtmlSammlung *sammlung = nullptr;
+
+    // The copies written or named in each folder for this record (html_picture_files.cpp): a
+    // new record names its copies afresh.
+    HtmlKopientafel &kopien();
+
 private:
     std::vector<HtmlGeschriebeneDatei> m_dateien;
+    std::unique_ptr<HtmlKopientafel> m_kopien;
 };

@@ -124,14 +124,15 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
     m_seiten.clear();
     m_menue = false;
     m_gemeldet = false;
-    beginneSuchdateiLauf([this] {
-        if (Zwischendurch)
-            Zwischendurch();
-    });
+    m_sammlung.emplace(m_mail);
+    beginneSuchdateiLauf(
+        [this] {
+            if (Zwischendurch)
+                Zwischendurch();
+        },
+        [this](const QString &Datei, const QString &Grund) { m_sammlung->notiereSchreibfehler(Datei, Grund); });
     Dateiliste = QStringList{QString()};
-    Geschrieben = HtmlSchreibprotokoll{};
-    vergissVorbereiteteKopien();
-    beginneHtmlSammlung(m_mail);
+    Geschrieben = HtmlSchreibprotokoll(&*m_sammlung);
     // A piece is rendered off the window thread, which answers meanwhile; "Abbrechen" stops it.
     beginneMidiLauf(
         [this] {
@@ -185,7 +186,7 @@ void HtmlGeneratorLauf::naechsterSchritt()
     if (Schritt <= n)
         seitenschritt(Schritt);
     else if (Schritt == n + 1) {
-        schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch);
+        schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch, &*m_sammlung);
         m_menue = true;
     } else {
         letzterSchritt();
@@ -197,15 +198,16 @@ QStringList HtmlGeneratorLauf::endabschnitte() const
     // What the run could not bring into the album, named once for the whole run in one message.
     QStringList teile;
     QStringList nichtGeschrieben;
-    for (const auto &[datei, grund] : nichtGeschriebeneHtmlDateien())
+    for (const auto &[datei, grund] : m_sammlung->nichtGeschriebeneDateien())
         nichtGeschrieben << (datei.startsWith(m_ordner) ? datei.mid(m_ordner.size()) : datei) + QStringLiteral(": ") + grund;
     abschnitt(teile,
               QStringLiteral("Diese Dateien konnten im Ordner ") + m_ordner
                   + QStringLiteral(" nicht geschrieben werden und fehlen im HTML Album:"),
               nichtGeschrieben);
-    abschnitt(teile, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:"), fehlendeHtmlBilder());
+    abschnitt(teile, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:"),
+              m_sammlung->fehlendeBilder());
     abschnitt(teile, QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:"),
-              gescheiterteHtmlKopien());
+              m_sammlung->gescheiterteKopien());
     // Their pages carry the MIDI file itself, which browsers do not play.
     abschnitt(teile,
               QStringLiteral("Diese MIDI Dateien konnten nicht für Browser umgewandelt werden und spielen im HTML "
@@ -217,7 +219,7 @@ QStringList HtmlGeneratorLauf::endabschnitte() const
         abschnitt(teile,
                   QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album "
                                  "für Mail aufgenommen:"),
-                  ausgelasseneHtmlDateien());
+                  m_sammlung->ausgelasseneDateien());
     return teile;
 }
 
@@ -225,7 +227,7 @@ void HtmlGeneratorLauf::letzterSchritt()
 {
     QStringList teile = endabschnitte();
     // An album that is not whole goes into no archive: the mail would carry it broken.
-    const bool ohneArchiv = m_mail && !nichtGeschriebeneHtmlDateien().empty();
+    const bool ohneArchiv = m_mail && !m_sammlung->nichtGeschriebeneDateien().empty();
     if (ohneArchiv)
         teile << QStringLiteral("Das Zip Archiv für die Mail wurde nicht erstellt, weil nicht alle Dateien des HTML "
                                 "Albums geschrieben werden konnten.");
@@ -272,7 +274,7 @@ void HtmlGeneratorLauf::seitenschritt(int i)
         return;
     const QString name = Album.Seiten[i].Name;
     const QString ziel = m_ordner + HtmlSeitendatei(name);
-    setzeHtmlSammlungsseite(name);
+    m_sammlung->setzeSeite(name);
     if (Album.Seiten[i].Fensterindex != 0) {
         if (schreibeSeitenHtml(ziel, Album.Seiten[i].Fensterindex, Geschrieben))
             m_seiten << HtmlSeitendatei(name);
@@ -301,7 +303,9 @@ void HtmlGeneratorLauf::beende()
         meldeAbbruch();
     m_laeuft = false;
     beendeSuchdateiLauf();
-    beendeHtmlSammlung();
+    // Nothing the run gathered outlives it; its record leads to no gathering now.
+    Geschrieben.sammlung = nullptr;
+    m_sammlung.reset();
     beendeMidiLauf();
     // The page writer sets HtmlZiel for every page; a mail run leaves the plain run's folder.
     if (m_mail) {

@@ -11,11 +11,13 @@
 // back when the run ends.
 
 #include "htmlexport/html_export_record.h"
+#include "htmlexport/html_gathering.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class HtmlGeneratorLauf;
 
@@ -47,8 +49,8 @@ public:
     // Starts the run with the chooser's answer: "cancel" and "FREI" end it; the program folder
     // and every folder inside it are refused with a message. Otherwise the answer becomes the
     // output folder (with a trailing '/') and the last output folder of this kind of run, the
-    // prepared copies of the page writer are forgotten and the run's record Geschrieben starts
-    // empty; a mail run takes its picture settings now.
+    // run's gathering and its record Geschrieben start empty (the record names its copies
+    // afresh); a mail run takes its picture settings now.
     Beginn beginne(const QString &Antwort);
 
     bool fuerMail() const { return m_mail; }
@@ -87,7 +89,7 @@ public:
     QStringList Dateiliste;
     // What the pages wrote beside them in this run, element by element, with the answers to the
     // overwrite question that hold for the rest of the run. The run hands it to the page writer
-    // with each page.
+    // with each page, leading to the run's gathering while the run lasts.
     HtmlSchreibprotokoll Geschrieben;
 
 private:
@@ -104,6 +106,8 @@ private:
 
     bool m_mail = false;
     bool m_laeuft = false;
+    // What the run gathers for its end message (html_gathering.h), from its start to its end.
+    std::optional<HtmlSammlung> m_sammlung;
     bool m_abbruch = false;
     QString m_ordner;
     QStringList m_seiten; // the pages' files written, relative to the output folder

@@ -28,17 +28,17 @@ bool istDateipfad(const QString &Text)
 // The file a link names, or "" for a link that names none:
 //  - a path (istDateipfad) as it stands;
 //  - a file URL ("file:///home/...") as its local path;
-//  - in a mail run, a relative path ("briefe/notiz.txt", "../bild.jpg") that names an existing
-//    file from the page's folder, as a browser reads it, or else from the album's folder: a mail
-//    album holds only what it packs, so such a link is taken like a path.
-QString dateiDesLinks(const QString &Text, const QString &Dateiname)
+//  - in a mail run (its gathering sammlung), a relative path ("briefe/notiz.txt", "../bild.jpg")
+//    that names an existing file from the page's folder, as a browser reads it, or else from the
+//    album's folder: a mail album holds only what it packs, so such a link is taken like a path.
+QString dateiDesLinks(const QString &Text, const QString &Dateiname, const HtmlSammlung *sammlung)
 {
     if (istDateipfad(Text))
         return Text;
     const QUrl url(Text);
     if (url.isLocalFile())
         return url.toLocalFile();
-    if (!htmlSammlungNurBekannteArten() || !url.scheme().isEmpty() || Text.startsWith(QLatin1Char('#'))
+    if (!sammlung || !sammlung->nurBekannteArten() || !url.scheme().isEmpty() || Text.startsWith(QLatin1Char('#'))
         || Text.startsWith(QLatin1Char('?')))
         return {};
     QString seitenordner, seite;
@@ -94,7 +94,7 @@ std::optional<QString> LinkZiel(const QString &Text, const QString &Dateiname, i
         if (Album.Seiten[k].Name == Text)
             return HtmlSeitenReferenz(Text);
     }
-    if (const QString datei = dateiDesLinks(Text, Dateiname); !datei.isEmpty()) {
+    if (const QString datei = dateiDesLinks(Text, Dateiname, Protokoll.sammlung); !datei.isEmpty()) {
         // The file itself, never the copy a page prepared of it (its shown size, frame and effect,
         // and one named for no page was never written): with links to shrunk pictures a JPEG
         // comes at its own size at the album's quality, as a panorama picture does.

@@ -90,7 +90,7 @@ HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner, HtmlSc
     MidiLauf &l = midiLauf();
     if (!istDateiDerArt(lesen, HtmlDateiArt::Musik)) {
         // The mail run's check of every file names it with the files left out.
-        if (htmlSammlungNurBekannteArten())
+        if (Protokoll.sammlung && Protokoll.sammlung->nurBekannteArten())
             return m;
         m.art = HtmlMidiMusik::Art::KeineMidiDatei;
         const QString grund = info.size() == 0 ? QStringLiteral("die Datei ist leer") : QStringLiteral("keine MIDI Datei");
@@ -129,7 +129,7 @@ HtmlMidiMusik htmlMidiMusik(const QString &Quelle, const QString &Ordner, HtmlSc
         w.versucht = true;
     }
     if (w.gelungen) {
-        Protokoll.notiere(htmlSammlungsseite(), QStringLiteral("Musik"), name);
+        Protokoll.notiere(Protokoll.sammlung ? Protokoll.sammlung->seite() : QString(), QStringLiteral("Musik"), name);
         m.art = HtmlMidiMusik::Art::Gerendert;
         m.ref = urlReferenz(name);
         return m;

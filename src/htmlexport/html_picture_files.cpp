@@ -28,97 +28,55 @@
 #include <map>
 #include <vector>
 
+// The copies written or named for one record, per folder.
+struct HtmlKopientafel {
+    // One rendering of a picture in a folder. A name handed out without writing the copy (a link
+    // to the picture) reserves the name for the next rendering of that picture at that size, or at
+    // any size when the size is not known.
+    struct Wiedergabe {
+        QString quelle;
+        bool geschrieben = false;   // false: reserved by a link
+        bool groesseBekannt = true; // false: a reservation for any size
+        qint32 breite = 0;
+        qint32 hoehe = 0;
+        QString rahmen;
+        QString effekt;
+        // Set once the copy was made: what it was made from, for its reuse within a run.
+        bool fertig = false;
+        qint64 quellGroesse = -1;
+        qint64 quellZeit = -1;
+        qint32 qualitaet = 0;
+    };
+
+    struct KopienImOrdner {
+        std::vector<std::pair<QString, Wiedergabe>> kopien; // in the order they were named
+        QSet<QString> namen;
+        QHash<QString, QString> einfacheKopien; // the name of a plain copy -> the file copied to it
+    };
+
+    std::map<QString, KopienImOrdner> ordner;
+};
+
+HtmlSchreibprotokoll::HtmlSchreibprotokoll(HtmlSammlung *Sammlung)
+    : sammlung(Sammlung)
+{
+}
+
+HtmlSchreibprotokoll::~HtmlSchreibprotokoll() = default;
+HtmlSchreibprotokoll::HtmlSchreibprotokoll(HtmlSchreibprotokoll &&) noexcept = default;
+HtmlSchreibprotokoll &HtmlSchreibprotokoll::operator=(HtmlSchreibprotokoll &&) noexcept = default;
+
+HtmlKopientafel &HtmlSchreibprotokoll::kopien()
+{
+    if (!m_kopien)
+        m_kopien = std::make_unique<HtmlKopientafel>();
+    return *m_kopien;
+}
+
 namespace {
 
-// One rendering of a picture in a folder. A name handed out without writing the copy (a link to
-// the picture) reserves the name for the next rendering of that picture at that size, or at any
-// size when the size is not known.
-struct Wiedergabe {
-    QString quelle;
-    bool geschrieben = false;   // false: reserved by a link
-    bool groesseBekannt = true; // false: a reservation for any size
-    qint32 breite = 0;
-    qint32 hoehe = 0;
-    QString rahmen;
-    QString effekt;
-    // Set once the copy was made in the current run: what it was made from, for its reuse.
-    bool fertig = false;
-    qint64 quellGroesse = -1;
-    qint64 quellZeit = -1;
-    qint32 qualitaet = 0;
-};
-
-// The state of an HTML album run's gathering (html_picture_files.h).
-struct Sammlung {
-    bool aktiv = false;
-    bool nurBekannteArten = false;
-    QString seite;
-    QString element; // empty: no element asks now, nothing is gathered
-    HtmlDateiArt art = HtmlDateiArt::Beliebig;
-    // Per file, in the order first met: the pages that name a missing file, and the places
-    // ("<page>: <element>") that name a file left out.
-    std::vector<std::pair<QString, QStringList>> fehlend;
-    std::vector<std::pair<QString, QStringList>> ausgelassen;
-    // Per file, in the order first met: why its copy could not be made (the first reason).
-    std::vector<std::pair<QString, QString>> gescheitert;
-    // Per file of the album itself (a page, a menu file, the search data), in the order first
-    // met: why it could not be written (the first reason).
-    std::vector<std::pair<QString, QString>> nichtGeschrieben;
-    // Files of the program folder this run has brought up to date in the pages' folders.
-    QSet<QString> aktuelleProgrammdateien;
-    // The folder of the page last asked for (its path as given): every file of a page asks again.
-    QString seitenpfad;
-    QString seitenordner;
-};
-
-Sammlung &sammlung()
-{
-    static Sammlung s;
-    return s;
-}
-
-bool sammelt()
-{
-    return sammlung().aktiv && !sammlung().element.isEmpty();
-}
-
-// Notes the place ("<page>: <element>", or with nurSeite only the page) that names a file;
-// outside a page the place is the element.
-void notiere(std::vector<std::pair<QString, QStringList>> &liste, const QString &datei, bool nurSeite = false)
-{
-    const Sammlung &s = sammlung();
-    const QString stelle = s.seite.isEmpty() ? s.element
-        : nurSeite                           ? s.seite
-                                             : s.seite + QStringLiteral(": ") + s.element;
-    for (auto &[d, stellen] : liste) {
-        if (d == datei) {
-            if (!stellen.contains(stelle))
-                stellen << stelle;
-            return;
-        }
-    }
-    liste.emplace_back(datei, QStringList{stelle});
-}
-
-QStringList zeilen(const std::vector<std::pair<QString, QStringList>> &liste)
-{
-    QStringList z;
-    for (const auto &[datei, stellen] : liste)
-        z << datei + QStringLiteral(" (") + stellen.join(QStringLiteral(", ")) + QLatin1Char(')');
-    return z;
-}
-
-struct KopienImOrdner {
-    std::vector<std::pair<QString, Wiedergabe>> kopien; // in the order they were named
-    QSet<QString> namen;
-    QHash<QString, QString> einfacheKopien; // the name of a plain copy -> the file copied to it
-};
-
-std::map<QString, KopienImOrdner> &vorbereiteteKopien()
-{
-    static std::map<QString, KopienImOrdner> k;
-    return k;
-}
+using Wiedergabe = HtmlKopientafel::Wiedergabe;
+using KopienImOrdner = HtmlKopientafel::KopienImOrdner;
 
 // "stem_k.ext" for k >= 2, the name itself for k 1.
 QString nummerierterName(const QString &basis, qint64 k)
@@ -148,10 +106,9 @@ QString vergebe(KopienImOrdner &o, const QString &basis, const Wiedergabe &w)
     return name;
 }
 
-// The name of the copy that is written now for rendering w.
-QString nameZumSchreiben(const QString &ordner, const QString &basis, const Wiedergabe &w)
+// The name of the copy that is written now for rendering w into the folder o.
+QString nameZumSchreiben(KopienImOrdner &o, const QString &basis, const Wiedergabe &w)
 {
-    KopienImOrdner &o = vorbereiteteKopien()[ordner];
     for (const auto &[name, k] : o.kopien) {
         if (k.geschrieben && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
             && k.rahmen == w.rahmen && k.effekt == w.effekt)
@@ -167,11 +124,10 @@ QString nameZumSchreiben(const QString &ordner, const QString &basis, const Wied
     return vergebe(o, basis, w);
 }
 
-// The name of a copy of quelle that a link refers to without writing it.
-QString nameOhneSchreiben(const QString &ordner, const QString &basis, const QString &quelle, bool groesseBekannt,
+// The name of a copy of quelle in the folder o that a link refers to without writing it.
+QString nameOhneSchreiben(KopienImOrdner &o, const QString &basis, const QString &quelle, bool groesseBekannt,
                           qint32 breite, qint32 hoehe)
 {
-    KopienImOrdner &o = vorbereiteteKopien()[ordner];
     for (const auto &[name, k] : o.kopien) {
         if (k.quelle != quelle)
             continue;
@@ -295,24 +251,27 @@ QString ueberschreibFrage(const QString &ziel)
 }
 
 // The name of the plain copy of the file lesen (Quelle as the caller gave it) in the folder
-// ausgabe. Tried in turn are the source's name, then "_2", "_3" ... before the extension:
-//  - a name another file was copied to in this folder (since vergissVorbereiteteKopien) is
-//    shared when it holds the same bytes and passed over otherwise; so is one taken by a folder;
+// ausgabe, whose plain copies for the record so far are kopien. Tried in turn are the source's
+// name, then "_2", "_3" ... before the extension:
+//  - a name another file was copied to in this folder for the record is shared when it holds
+//    the same bytes and passed over otherwise; so is one taken by a folder;
 //  - nothing under the name, or a symbolic link (which the copy replaces): the copy is made;
 //  - a file with the same bytes: it is the copy;
 //  - an earlier copy of this same file that has changed since, or a file of another length
 //    under the source's own name: the overwrite question decides whether it is replaced or kept
 //    (its answers "Ja Alle" and "Nein Alle" are kept in antworten);
 //  - any other file with other bytes (of the same length, or under a numbered name): passed over.
-// A missing source is reported when a file of its name lies in the folder, which is then named;
-// otherwise the copy fails. std::nullopt with the description in fehler when a copy fails.
+// A missing source is reported when a file of its name lies in the folder, which is then named
+// (unless gesammelt: the run's gathering noted it); otherwise the copy fails. std::nullopt with
+// the description in fehler when a copy fails.
 std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle, const QString &ausgabe,
-                                     const QString &name, HtmlKopierAntwort &antworten, QString &fehler)
+                                     const QString &name, QHash<QString, QString> &kopien,
+                                     HtmlKopierAntwort &antworten, bool gesammelt, QString &fehler)
 {
     if (!QFileInfo(lesen).isFile()) {
         if (istEchteDatei(ausgabe + name)) {
             // A run names it once at its end (noted by HtmlDateiPfad).
-            if (!sammelt())
+            if (!gesammelt)
                 Meldung(QStringLiteral("Datei: ") + Quelle + QStringLiteral(" wurde nicht gefunden"), meldung::Kritisch,
                     QStringLiteral("Fehler aufgetreten"));
             return name;
@@ -320,7 +279,6 @@ std::optional<QString> einfacheKopie(const QString &lesen, const QString &Quelle
         fehler = QStringLiteral("Datei nicht gefunden: ") + lesen;
         return std::nullopt;
     }
-    QHash<QString, QString> &kopien = vorbereiteteKopien()[ausgabe].einfacheKopien;
     for (qint64 k = 1;; ++k) {
         const QString kandidat = nummerierterName(name, k);
         const QString ziel = ausgabe + kandidat;
@@ -416,27 +374,24 @@ void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
 namespace {
 
 // The folder of the page written to Pfad (teileSeitenpfad); a run works it out once per page.
-QString seitenordner(const QString &Pfad)
+QString seitenordner(HtmlSammlung *sammlung, const QString &Pfad)
 {
-    Sammlung &s = sammlung();
-    if (s.aktiv && !s.seitenpfad.isNull() && s.seitenpfad == Pfad)
-        return s.seitenordner;
+    if (sammlung)
+        return sammlung->seitenordner(Pfad);
     QString ordner, datei;
     teileSeitenpfad(Pfad, ordner, datei);
-    if (s.aktiv) {
-        s.seitenpfad = Pfad;
-        s.seitenordner = ordner;
-    }
     return ordner;
 }
 
 // A copy of Quelle that could not be made: a run names it at its end (the caller gets no
 // description, so its page shows no message of its own), otherwise the caller gets Beschreibung.
-std::nullopt_t kopieGescheitert(const QString &Quelle, const QString &Beschreibung, QString *Fehler)
+std::nullopt_t kopieGescheitert(HtmlSammlung *sammlung, const QString &Quelle, const QString &Beschreibung,
+                                QString *Fehler)
 {
-    const bool notiert = notiereGescheiterteKopie(Quelle, Beschreibung);
+    if (sammlung)
+        sammlung->notiereGescheiterteKopie(Quelle, Beschreibung);
     if (Fehler)
-        *Fehler = notiert ? QString() : Beschreibung;
+        *Fehler = sammlung ? QString() : Beschreibung;
     return std::nullopt;
 }
 
@@ -445,8 +400,10 @@ std::nullopt_t kopieGescheitert(const QString &Quelle, const QString &Beschreibu
 // is, otherwise it is made now. Nothing where it could not be made, its reason noted as
 // kopieGescheitert notes it.
 std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const QString &lesen, const Quellstand &stand,
-                                         const QString &ausgabe, const QString &kopie, QString *Fehler)
+                                         const QString &ausgabe, const QString &kopie, HtmlSchreibprotokoll &Protokoll,
+                                         QString *Fehler)
 {
+    KopienImOrdner &o = Protokoll.kopien().ordner[ausgabe];
     Wiedergabe w;
     w.quelle = lesen;
     w.geschrieben = true;
@@ -458,9 +415,9 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
     w.quellZeit = stand.zeit;
     w.qualitaet = Album.HtmlJpegQualitaet;
     // The same copy made earlier in this run is taken as it is, without looking at it again
-    // (the table is new each run: a copy deleted between two runs is made again).
-    if (sammlung().aktiv) {
-        for (const auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+    // (each run has a record of its own: a copy deleted between two runs is made again).
+    if (Protokoll.sammlung) {
+        for (const auto &[n, k] : o.kopien) {
             if (k.fertig && k.quelle == w.quelle && k.breite == w.breite && k.hoehe == w.hoehe
                 && k.rahmen == w.rahmen && k.effekt == w.effekt && k.quellGroesse == w.quellGroesse
                 && k.quellZeit == w.quellZeit && k.qualitaet == w.qualitaet) {
@@ -468,8 +425,8 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
             }
         }
     }
-    const QString ref = nameZumSchreiben(ausgabe, kopie, w);
-    for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+    const QString ref = nameZumSchreiben(o, kopie, w);
+    for (auto &[n, k] : o.kopien) {
         if (n == ref)
             k.fertig = false;
     }
@@ -484,20 +441,21 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
                              Anfrage.effekt, &grund)) {
         // The copy was not made: nothing may refer to it, and a later page asking for the
         // same rendering tries again.
-        for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+        for (auto &[n, k] : o.kopien) {
             if (n == ref)
                 k.geschrieben = false;
         }
         if (!nichtLesbar.isEmpty())
-            return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, nichtLesbar), Fehler);
+            return kopieGescheitert(Protokoll.sammlung, Anfrage.quelle, lesefehler(lesen, nichtLesbar), Fehler);
         if (!QFileInfo(lesen).isFile())
-            return kopieGescheitert(Anfrage.quelle, QStringLiteral("Datei nicht gefunden: ") + lesen, Fehler);
-        return kopieGescheitert(Anfrage.quelle,
+            return kopieGescheitert(Protokoll.sammlung, Anfrage.quelle, QStringLiteral("Datei nicht gefunden: ") + lesen,
+                                    Fehler);
+        return kopieGescheitert(Protokoll.sammlung, Anfrage.quelle,
                                 QStringLiteral("Die Datei ") + ausgabe + ref
                                     + QStringLiteral(" kann nicht geschrieben werden: ") + grund,
                                 Fehler);
     }
-    for (auto &[n, k] : vorbereiteteKopien()[ausgabe].kopien) {
+    for (auto &[n, k] : o.kopien) {
         if (n == ref) {
             k.fertig = true;
             k.quellGroesse = w.quellGroesse;
@@ -514,9 +472,10 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
 {
     if (Anfrage.quelle.isEmpty())
         return QString();
+    HtmlSammlung *const sammlung = Protokoll.sammlung;
     // Every reference handed out, with the page and the element it is for.
-    auto notiereReferenz = [&Protokoll](const QString &ref) {
-        Protokoll.notiere(sammlung().seite, sammlung().element, ref);
+    auto notiereReferenz = [&Protokoll, sammlung](const QString &ref) {
+        Protokoll.notiere(sammlung ? sammlung->seite() : QString(), sammlung ? sammlung->element() : QString(), ref);
         return urlReferenz(ref);
     };
 
@@ -534,7 +493,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     }
     name = name.toLower();
 
-    const QString ausgabe = seitenordner(Anfrage.ziel.isEmpty() ? Album.Verzeichnis : Anfrage.ziel);
+    const QString ausgabe = seitenordner(sammlung, Anfrage.ziel.isEmpty() ? Album.Verzeichnis : Anfrage.ziel);
     const QString basisOrdner = Album.RelPfad.isEmpty() ? ausgabe : mitSchraegstrichen(Album.RelPfad);
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');
@@ -547,24 +506,24 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
 
     const bool vorbereitet = (verkleinern && jpeg) || HatRahmen(Anfrage.rahmen) || HatEffekt(Anfrage.effekt);
     const bool einfach = !vorbereitet && (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0);
-    if (sammelt() && !Anfrage.nurName) {
+    if (sammlung && sammlung->sammelt() && !Anfrage.nurName) {
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
         if (unzugaenglich(stand))
-            return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, systemFehlertext(stand.fehler)), Fehler);
+            return kopieGescheitert(sammlung, Anfrage.quelle, lesefehler(lesen, systemFehlertext(stand.fehler)), Fehler);
         if (!stand.datei) {
-            notiere(sammlung().fehlend, Anfrage.quelle, true);
+            sammlung->notiereFehlend(Anfrage.quelle);
             if (!einfach || !istEchteDatei(ausgabe + name)) {
                 if (Fehler)
                     Fehler->clear();
                 return std::nullopt;
             }
-        } else if (sammlung().nurBekannteArten && !istDateiDerArt(lesen, sammlung().art)) {
+        } else if (sammlung->nurBekannteArten() && !istDateiDerArt(lesen, sammlung->art())) {
             // A file the user may not read is no file of the wrong kind: its reason is named.
             const QString grund = lesegrund(lesen);
             if (!grund.isEmpty())
-                return kopieGescheitert(Anfrage.quelle, lesefehler(lesen, grund), Fehler);
-            notiere(sammlung().ausgelassen, Anfrage.quelle);
+                return kopieGescheitert(sammlung, Anfrage.quelle, lesefehler(lesen, grund), Fehler);
+            sammlung->notiereAusgelassen(Anfrage.quelle);
             if (Fehler)
                 Fehler->clear();
             return std::nullopt;
@@ -575,126 +534,29 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     if (vorbereitet) {
         const QString kopie = QStringLiteral("MMThumb") + name;
         if (!Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1) {
-            const std::optional<QString> gemacht = vorbereiteteKopie(Anfrage, lesen, stand, ausgabe, kopie, Fehler);
+            const std::optional<QString> gemacht =
+                vorbereiteteKopie(Anfrage, lesen, stand, ausgabe, kopie, Protokoll, Fehler);
             if (!gemacht)
                 return std::nullopt;
             ref = *gemacht;
         } else {
             const bool bekannt = Anfrage.breite != -1 && Anfrage.hoehe != -1;
-            ref = nameOhneSchreiben(ausgabe, kopie, lesen, bekannt, Anfrage.breite, Anfrage.hoehe);
+            ref = nameOhneSchreiben(Protokoll.kopien().ordner[ausgabe], kopie, lesen, bekannt, Anfrage.breite,
+                                    Anfrage.hoehe);
         }
     } else if (einfach) {
         QString fehler;
-        const std::optional<QString> kopie = einfacheKopie(lesen, Anfrage.quelle, ausgabe, name, Protokoll.kopierAntwort, fehler);
+        const std::optional<QString> kopie =
+            einfacheKopie(lesen, Anfrage.quelle, ausgabe, name, Protokoll.kopien().ordner[ausgabe].einfacheKopien,
+                          Protokoll.kopierAntwort, sammlung && sammlung->sammelt(), fehler);
         if (!kopie)
-            return kopieGescheitert(Anfrage.quelle, fehler, Fehler);
+            return kopieGescheitert(sammlung, Anfrage.quelle, fehler, Fehler);
         ref = *kopie;
     } else {
         ref = relativerPfad(quelle, ausgabe);
     }
 
     return notiereReferenz(ref);
-}
-
-void beginneHtmlSammlung(bool nurBekannteArten)
-{
-    Sammlung &s = sammlung();
-    s = Sammlung{};
-    s.aktiv = true;
-    s.nurBekannteArten = nurBekannteArten;
-}
-
-void beendeHtmlSammlung()
-{
-    sammlung() = Sammlung{};
-}
-
-bool htmlSammlungAktiv()
-{
-    return sammlung().aktiv;
-}
-
-void setzeHtmlSammlungsseite(const QString &Seite)
-{
-    sammlung().seite = Seite;
-}
-
-QString htmlSammlungsseite()
-{
-    return sammlung().seite;
-}
-
-QStringList fehlendeHtmlBilder()
-{
-    QStringList z;
-    for (const auto &[datei, seiten] : sammlung().fehlend)
-        z << fehlendeDateiZeile(datei, seiten);
-    return z;
-}
-
-QStringList ausgelasseneHtmlDateien()
-{
-    return zeilen(sammlung().ausgelassen);
-}
-
-namespace {
-
-// Notes Datei with its first reason in the list of a running gathering; false outside a run.
-bool notiereMitGrund(std::vector<std::pair<QString, QString>> Sammlung::*liste, const QString &Datei,
-                     const QString &Grund)
-{
-    Sammlung &s = sammlung();
-    if (!s.aktiv)
-        return false;
-    for (const auto &[d, g] : s.*liste) {
-        if (d == Datei)
-            return true;
-    }
-    (s.*liste).emplace_back(Datei, Grund);
-    return true;
-}
-
-} // namespace
-
-bool notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
-{
-    return notiereMitGrund(&Sammlung::gescheitert, Datei, Grund);
-}
-
-bool notiereSchreibfehler(const QString &Datei, const QString &Grund)
-{
-    return notiereMitGrund(&Sammlung::nichtGeschrieben, Datei, Grund);
-}
-
-std::vector<std::pair<QString, QString>> nichtGeschriebeneHtmlDateien()
-{
-    return sammlung().nichtGeschrieben;
-}
-
-bool htmlSammlungNurBekannteArten()
-{
-    return sammlung().aktiv && sammlung().nurBekannteArten;
-}
-
-QStringList gescheiterteHtmlKopien()
-{
-    QStringList z;
-    for (const auto &[datei, grund] : sammlung().gescheitert)
-        z << datei + QStringLiteral(": ") + grund;
-    return z;
-}
-
-HtmlElementKontext::HtmlElementKontext(const QString &Element, HtmlDateiArt Art)
-    : m_vorherElement(sammlung().element), m_vorherArt(sammlung().art)
-{
-    sammlung().element = Element;
-    sammlung().art = Art;
-}
-
-HtmlElementKontext::~HtmlElementKontext()
-{
-    sammlung().element = m_vorherElement;
-    sammlung().art = m_vorherArt;
 }
 
 namespace {
@@ -786,20 +648,4 @@ bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
     if (endung == QLatin1String("mp3"))
         return k.startsWith("ID3") || (k.size() >= 2 && uchar(k.at(0)) == 0xFF && (uchar(k.at(1)) & 0xE0) == 0xE0);
     return false;
-}
-
-bool programmdateiInDiesemLaufAktuell(const QString &Ziel)
-{
-    return sammlung().aktiv && sammlung().aktuelleProgrammdateien.contains(Ziel);
-}
-
-void merkeProgrammdateiAktuell(const QString &Ziel)
-{
-    if (sammlung().aktiv)
-        sammlung().aktuelleProgrammdateien.insert(Ziel);
-}
-
-void vergissVorbereiteteKopien()
-{
-    vorbereiteteKopien().clear();
 }

@@ -68,6 +68,9 @@ struct Lauf {
     int seite = 0;
     // The files the page refers to go into the record of the run, or of this page alone.
     HtmlSchreibprotokoll *protokoll = nullptr;
+    // The gathering of the run the page is written for (html_gathering.h); nullptr for a page
+    // written on its own.
+    HtmlSammlung *sammlung() const { return protokoll->sammlung; }
 
     QStringList bloecke; // the element blocks by stacking position; entry 0 is never printed
     QString tagestippScript;
@@ -99,14 +102,18 @@ struct Lauf {
     // A file of the page that could not be copied: a run names it at its end.
     void setzeKopierFehler(const QString &datei, const QString &beschreibung)
     {
-        if (!notiereGescheiterteKopie(datei, beschreibung))
+        if (sammlung())
+            sammlung()->notiereGescheiterteKopie(datei, beschreibung);
+        else
             setzeFehler(beschreibung);
     }
     // The page's own file could not be written: a run names it at its end, with the other files
     // it could not write, instead of a message for each page.
     void setzeSchreibfehler(const QString &grund)
     {
-        if (!notiereSchreibfehler(pfad, grund))
+        if (sammlung())
+            sammlung()->notiereSchreibfehler(pfad, grund);
+        else
             setzeFehler(grund);
     }
     void loescheFehler()
@@ -154,24 +161,26 @@ struct Lauf {
     {
         const QString quelle = AppPfad + name;
         const QString ziel = ordner + name;
-        if (programmdateiInDiesemLaufAktuell(ziel))
+        // Within a run the file is compared once, by the first page that needs it.
+        if (sammlung() && sammlung()->programmdateiAktuell(ziel))
             return;
         if (istEchteDatei(ziel) && gleicherInhalt(quelle, ziel)) {
-            merkeProgrammdateiAktuell(ziel);
+            if (sammlung())
+                sammlung()->merkeProgrammdateiAktuell(ziel);
             return;
         }
         QString f;
         if (!kopiereDateiSicher(quelle, ziel, f))
             setzeKopierFehler(quelle, f);
-        else
-            merkeProgrammdateiAktuell(ziel);
+        else if (sammlung())
+            sammlung()->merkeProgrammdateiAktuell(ziel);
     }
 
     // The reference of a file of the frame (background, sound, button pictures).
     std::optional<QString> rahmenRef(const QString &quelle, const QString &element, HtmlDateiArt art)
     {
         QString f;
-        const HtmlElementKontext kontext(element, art);
+        const HtmlElementKontext kontext(sammlung(), element, art);
         std::optional<QString> r = HtmlDateiPfad({.quelle = quelle, .ziel = pfad}, *protokoll, &f);
         if (!r)
             setzeDateiFehler(f);
@@ -189,7 +198,7 @@ struct Lauf {
     std::optional<QString> linkRef(const QString &element, const QString &link, int index, qint32 b, qint32 h,
                                    qint32 ob, qint32 oh, QString &f)
     {
-        const HtmlElementKontext kontext(QStringLiteral("Link von ") + element, HtmlDateiArt::Verweis);
+        const HtmlElementKontext kontext(sammlung(), QStringLiteral("Link von ") + element, HtmlDateiArt::Verweis);
         return LinkZiel(link, pfad, seite, index, b, h, ob, oh, *protokoll, &f);
     }
 
@@ -329,7 +338,7 @@ bool effektBlock(Lauf &l, int i)
     QString f;
     std::optional<QString> bild;
     {
-        const HtmlElementKontext kontext(QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
+        const HtmlElementKontext kontext(l.sammlung(), QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
         bild = HtmlDateiPfad({.quelle = b.Datei,
                               .ziel = l.pfad,
                               .verkleinern = Album.HTMLverkleinern != 0,
@@ -365,7 +374,7 @@ void bildBlock(Lauf &l, int i)
     QString f;
     std::optional<QString> ref;
     {
-        const HtmlElementKontext kontext(QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
+        const HtmlElementKontext kontext(l.sammlung(), QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
         ref = HtmlDateiPfad({.quelle = b.Datei,
                              .ziel = l.pfad,
                              .verkleinern = Album.HTMLverkleinern != 0,
@@ -468,9 +477,9 @@ void panoramaBloecke(Lauf &l)
             QString f;
             std::optional<QString> ref;
             {
-                const HtmlElementKontext kontext(QStringLiteral("Panorama ") + zahl(i) + QStringLiteral(", Bild ")
-                                                     + zahl(j + 1),
-                                                 HtmlDateiArt::Bild);
+                const HtmlElementKontext kontext(
+                    l.sammlung(), QStringLiteral("Panorama ") + zahl(i) + QStringLiteral(", Bild ") + zahl(j + 1),
+                    HtmlDateiArt::Bild);
                 ref = HtmlDateiPfad(
                     {.quelle = b.Bilddatei, .ziel = l.pfad, .verkleinern = Album.HTMLverkleinern != 0},
                     *l.protokoll, &f);

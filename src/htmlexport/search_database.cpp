@@ -40,6 +40,7 @@ struct Lauf {
     std::optional<QByteArray> text;
     QString fehler;
     std::function<void()> zwischendurch;
+    std::function<void(const QString &, const QString &)> schreibfehler;
     QSet<QString> geschrieben;
 };
 
@@ -144,8 +145,12 @@ void schreibeSuchdatei(const QString &Ordner)
     const QString ziel = Ordner + QStringLiteral("daten.js");
     QString schreibfehler;
     // A run names the file at its end, with the others it could not write.
-    if (!writeFileSafely(ziel, bytes, &schreibfehler) && !notiereSchreibfehler(ziel, schreibfehler))
-        fehler = schreibfehler;
+    if (!writeFileSafely(ziel, bytes, &schreibfehler)) {
+        if (l.aktiv && l.schreibfehler)
+            l.schreibfehler(ziel, schreibfehler);
+        else
+            fehler = schreibfehler;
+    }
     if (!fehler.isEmpty())
         Meldung(QStringLiteral("Fehler beim generieren der Suchdatei: ") + ziel + QChar(13) + fehler, meldung::Kritisch,
                 QStringLiteral("Fehler"));
@@ -156,11 +161,13 @@ void installiereSuchdateiErzeuger()
     setzeSuchdateiErzeuger(&schreibeSuchdatei);
 }
 
-void beginneSuchdateiLauf(std::function<void()> Zwischendurch)
+void beginneSuchdateiLauf(std::function<void()> Zwischendurch,
+                          std::function<void(const QString &Datei, const QString &Grund)> Schreibfehler)
 {
     lauf() = Lauf{};
     lauf().aktiv = true;
     lauf().zwischendurch = std::move(Zwischendurch);
+    lauf().schreibfehler = std::move(Schreibfehler);
 }
 
 void beendeSuchdateiLauf()

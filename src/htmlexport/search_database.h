@@ -23,8 +23,11 @@ void installiereSuchdateiErzeuger();
 
 // While an HTML export runs the page files do not change: the database is built once and each
 // folder written once, however many search boxes the pages hold. Zwischendurch, when given, is
-// called after each page file read for it (the run's window answers meanwhile).
-void beginneSuchdateiLauf(std::function<void()> Zwischendurch = {});
+// called after each page file read for it (the run's window answers meanwhile). Schreibfehler,
+// when given, takes a "daten.js" that cannot be written and the reason (the run names it at its
+// end) instead of a message.
+void beginneSuchdateiLauf(std::function<void()> Zwischendurch = {},
+                          std::function<void(const QString &Datei, const QString &Grund)> Schreibfehler = {});
 void beendeSuchdateiLauf();
 
 // ---- searching ------------------------------------------------------------------------------

@@ -175,9 +175,10 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("bild_3.gif")), QByteArray("viel laenger"));
     EXPECT_TRUE(frageUi.fragen.isEmpty());
 
-    // In a later run the copies are found by their bytes; a numbered copy of another file is
-    // never asked for.
-    vergissVorbereiteteKopien();
+    // In a later run (a record of its own) the copies are found by their bytes; a numbered copy
+    // of another file is never asked for.
+    const QStringList ersterLauf = protokoll.dateien();
+    protokoll = HtmlSchreibprotokoll{};
     schreibe(prog + QStringLiteral("e/bild.gif"), "CCCC");
     EXPECT_EQ(ref(prog + QStringLiteral("b/bild.gif")), QStringLiteral("bild_2.gif"));
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
@@ -190,8 +191,8 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
     EXPECT_EQ(ref(prog + QStringLiteral("e/bild.gif")), QStringLiteral("bild_4.gif"));
     EXPECT_EQ(frageUi.fragen.size(), 1);
     EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("bild_4.gif")), QByteArray("DDDD"));
-    EXPECT_EQ(protokoll.dateien(), (QStringList{"bild.gif", "bild_2.gif", "bild.gif", "bild_3.gif", "bild_2.gif",
-                                                "bild_2.gif", "bild_4.gif", "bild_4.gif"}));
+    EXPECT_EQ(ersterLauf + protokoll.dateien(), (QStringList{"bild.gif", "bild_2.gif", "bild.gif", "bild_3.gif",
+                                                             "bild_2.gif", "bild_2.gif", "bild_4.gif", "bild_4.gif"}));
 }
 
 TEST_F(HtmlFiles, NamesOutsideTheCodePageAreReferredToPercentEncoded)

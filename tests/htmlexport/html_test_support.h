@@ -39,7 +39,6 @@ protected:
     {
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
-        vergissVorbereiteteKopien();
         aus = prog + QStringLiteral("html/");
         QDir().mkpath(aus);
     }

@@ -53,7 +53,6 @@ protected:
         AlbumFixture::SetUp();
         setzeAlbumUi(&frageUi);
         installiereSeitenHtmlSchreiber();
-        vergissVorbereiteteKopien();
         quellen = prog + QStringLiteral("quellen/");
         aus = prog + QStringLiteral("html/");
         QDir().mkpath(quellen);

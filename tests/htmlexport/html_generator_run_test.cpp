@@ -203,6 +203,75 @@ TEST_F(HtmlRun, APageSavedAsHtmlDuringARunKeepsItsFilesOutOfTheRunsRecord)
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
 }
 
+// Each run gathers afresh: what one run noted for its end message is not named by the next,
+// once the page no longer gives cause.
+TEST_F(HtmlRun, WhatOneRunNotedIsNotNamedByTheNext)
+{
+    album({QStringLiteral("Eins")}, 1);
+    const QString notiz = albumOrdner + QStringLiteral("notiz.txt");
+    schreibe(notiz, "privat");
+    const QChar cr(13);
+    const struct {
+        bool mail;
+        QString hintergrund;
+        QString text;
+    } faelle[] = {
+        {false, QStringLiteral("/fehlt/himmel.jpg"),
+         QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + cr
+             + QStringLiteral("/fehlt/himmel.jpg (1 Seite: Eins)")},
+        {true, notiz,
+         QStringLiteral("Diese Dateien sind keine Bilder, Musik oder Videos und wurden nicht ins HTML Album für Mail "
+                        "aufgenommen:")
+             + cr + notiz + QStringLiteral(" (Eins: Hintergrund)")},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.mail ? "mail" : "plain");
+        meldungen.clear();
+        Seitendaten[Album.Seiten[1].Fensterindex].Hintergrund = f.hintergrund;
+        HtmlGeneratorLauf erster(f.mail);
+        ASSERT_EQ(erster.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        laufeBisZumEnde(erster);
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, f.text);
+
+        meldungen.clear();
+        Seitendaten[Album.Seiten[1].Fensterindex].Hintergrund.clear();
+        HtmlGeneratorLauf zweiter(f.mail);
+        ASSERT_EQ(zweiter.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        laufeBisZumEnde(zweiter);
+        EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+    }
+}
+
+// A page saved as HTML on its own while a run is under way is no page of the run: it reports
+// its missing picture itself at once, and the run's end message does not name it.
+TEST_F(HtmlRun, APageSavedAsHtmlDuringARunReportsItsOwnMissingPicture)
+{
+    album({QStringLiteral("Urlaub"), QStringLiteral("Berge")}, 2);
+    installiereSeitenHtmlSchreiber();
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    lauf.naechsterSchritt();
+    lauf.naechsterSchritt();
+
+    const QString anderswo = testenv::root() + QStringLiteral("anderswo/");
+    QDir(anderswo).removeRecursively();
+    QDir().mkpath(anderswo);
+    const int berge = Album.Seiten[2].Fensterindex;
+    Seitendaten[berge].Hintergrund = QStringLiteral("/fehlt/himmel.jpg");
+    ASSERT_TRUE(SpeicherDatei(anderswo + QStringLiteral("Berge.htm"), berge));
+    const QChar cr(13);
+    ASSERT_EQ(meldungen.size(), 1u);
+    EXPECT_EQ(meldungen[0].text, QStringLiteral("Fehler beim generieren der HTML Datei: ") + cr + anderswo
+                                     + QStringLiteral("Berge.htm") + cr
+                                     + QStringLiteral("Datei nicht gefunden: /fehlt/himmel.jpg"));
+
+    meldungen.clear();
+    laufeBisZumEnde(lauf);
+    setzeSeitenHtmlSchreiber({});
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
 // The pages of a run share the effect script beside them, compared with the program's once a run:
 // a copy changed between two runs is written anew by the next run.
 TEST_F(HtmlRun, EachRunBringsTheEffectScriptBesideThePagesUpToDate)

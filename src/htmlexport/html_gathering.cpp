@@ -1,7 +1,9 @@
 #include "htmlexport/html_gathering.h"
 
 #include "album/page_open.h"
-#include "htmlexport/html_picture_files.h"
+#include "base/general_helpers.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -102,4 +104,14 @@ HtmlElementKontext::~HtmlElementKontext()
         return;
     m_sammlung->m_element = m_vorherElement;
     m_sammlung->m_art = m_vorherArt;
+}
+
+void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
+{
+    const QString p = mitSchraegstrichen(Pfad);
+    if (!QFileInfo(p).isSymLink()) {
+        TeilePfad(p, Ordner, Datei);
+        return;
+    }
+    teileDateipfad(p, Ordner, Datei);
 }

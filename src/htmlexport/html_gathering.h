@@ -127,3 +127,8 @@ private:
     QString m_vorherElement;
     HtmlDateiArt m_vorherArt = HtmlDateiArt::Beliebig;
 };
+
+// The folder (ending with '/') and the file name of a page about to be written, as TeilePfad
+// gives them, except that a symbolic link under the page's name (even one to a folder) counts as
+// the file that the page replaces.
+void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei);

@@ -361,16 +361,6 @@ bool istEchteDatei(const QString &Pfad)
     return fi.isFile() && !fi.isSymLink();
 }
 
-void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei)
-{
-    const QString p = mitSchraegstrichen(Pfad);
-    if (!QFileInfo(p).isSymLink()) {
-        TeilePfad(p, Ordner, Datei);
-        return;
-    }
-    teileDateipfad(p, Ordner, Datei);
-}
-
 namespace {
 
 // The folder of the page written to Pfad (teileSeitenpfad); a run works it out once per page.

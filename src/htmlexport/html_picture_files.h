@@ -71,7 +71,3 @@ bool istEchteDatei(const QString &Pfad);
 // True when both files can be read and hold the same bytes.
 bool gleicherInhalt(const QString &a, const QString &b);
 
-// The folder (ending with '/') and the file name of a page about to be written, as TeilePfad
-// gives them, except that a symbolic link under the page's name (even one to a folder) counts as
-// the file that the page replaces.
-void teileSeitenpfad(const QString &Pfad, QString &Ordner, QString &Datei);

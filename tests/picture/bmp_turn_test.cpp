@@ -17,25 +17,11 @@ namespace {
 // A run-length BMP of w x h with a palette of 16 colours: `data` are its coded rows.
 QByteArray rleBmp(int w, int h, int bits, const QByteArray &data)
 {
-    using namespace picbytes;
-    QByteArray b("BM");
-    le32(b, 14 + 40 + 64 + data.size());
-    le32(b, 0);
-    le32(b, 14 + 40 + 64);
-    le32(b, 40);
-    le32(b, w);
-    le32(b, h);
-    le16(b, 1);
-    le16(b, bits);
-    le32(b, bits == 8 ? 1 : 2);
-    le32(b, data.size());
-    le32(b, 2835);
-    le32(b, 3937);
-    le32(b, 16);
-    le32(b, 0);
+    QByteArray table;
     for (int i = 0; i < 16; ++i)
-        le32(b, (i * 16) << 16 | (255 - i * 15) << 8 | (i * 7));
-    return b + data;
+        picbytes::le32(table, (i * 16) << 16 | (255 - i * 15) << 8 | (i * 7));
+    // Resolutions that differ, so that a turn that keeps them unswapped shows.
+    return picbytes::runLengthBmp(w, h, bits, table, data, 2835, 3937);
 }
 
 // The picture as the program's own reader shows it.

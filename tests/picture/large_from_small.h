@@ -62,29 +62,11 @@ inline QByteArray packBitsStripsTooShort()
 // A run-length bitmap (RLE8 at 8 bits, RLE4 at 4) of w x h with the table above and `data`.
 inline QByteArray runLengthBitmap(qint32 w, qint32 h, int bits, const QByteArray &data)
 {
-    using picbytes::le16;
-    using picbytes::le32;
     QByteArray table(reinterpret_cast<const char *>(kFirstColour.data()), 3);
     table += '\0';
     for (int i = 1; i < (1 << bits); ++i)
         table += QByteArray("\xFF\xFF\xFF\x00", 4);
-    const qint64 offset = 14 + 40 + table.size();
-    QByteArray b("BM");
-    le32(b, offset + data.size());
-    le32(b, 0);
-    le32(b, offset);
-    le32(b, 40);
-    le32(b, w);
-    le32(b, h);
-    le16(b, 1);
-    le16(b, bits);
-    le32(b, bits == 8 ? 1 : 2);
-    le32(b, data.size());
-    le32(b, 2835);
-    le32(b, 2835);
-    le32(b, 1 << bits);
-    le32(b, 0);
-    return b + table + data;
+    return picbytes::runLengthBmp(w, h, bits, table, data);
 }
 
 // A 9000 x 9000 RLE8 bitmap of 19,080 bytes made only of end-of-line codes and its end code.

@@ -1,6 +1,6 @@
 #pragma once
 // Building picture files byte by byte in the tests: integers in either byte order, PackBits
-// rows, PNG chunks, PCX headers and rows.
+// rows, PNG chunks, PCX headers and rows, run-length BMP files.
 
 #include <QByteArray>
 
@@ -118,6 +118,30 @@ inline QByteArray pcxRle(const QByteArray &raw)
         i += n;
     }
     return out;
+}
+
+// A run-length BMP file (RLE8 at 8 bits, RLE4 at 4) of w x h: its colour table (four bytes a
+// colour), its coded rows and its resolution in pixels a metre.
+inline QByteArray runLengthBmp(qint32 w, qint32 h, int bits, const QByteArray &table, const QByteArray &data,
+                               qint32 xPerMetre = 2835, qint32 yPerMetre = 2835)
+{
+    const qint64 offset = 14 + 40 + table.size();
+    QByteArray b("BM");
+    le32(b, offset + data.size());
+    le32(b, 0);
+    le32(b, offset);
+    le32(b, 40);
+    le32(b, w);
+    le32(b, h);
+    le16(b, 1);
+    le16(b, bits);
+    le32(b, bits == 8 ? 1 : 2);
+    le32(b, data.size());
+    le32(b, xPerMetre);
+    le32(b, yPerMetre);
+    le32(b, table.size() / 4);
+    le32(b, 0);
+    return b + table + data;
 }
 
 } // namespace picbytes

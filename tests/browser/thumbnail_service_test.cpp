@@ -10,11 +10,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -55,14 +60,47 @@ protected:
 
 struct Fertige {
     QStringList dateien;
+    QList<QImage> bilder;
     explicit Fertige(ThumbnailErzeuger &d)
     {
         QObject::connect(&d, &ThumbnailErzeuger::thumbnailFertig, &d,
                          [this](const QString &datei, const QImage &bild) {
                              EXPECT_FALSE(bild.isNull());
                              dateien << datei;
+                             bilder << bild;
                          });
     }
+};
+
+// Holds the worker whose build of one file has just written its thumbnail, the first time it
+// does, until frei() (or the end of the test) lets it go on.
+class Haltestelle {
+public:
+    explicit Haltestelle(const QString &datei) : m_zustand(std::make_shared<Zustand>())
+    {
+        ThumbnailErzeuger::beobachteBauten([z = m_zustand, datei](const QString &gebaut) {
+            if (gebaut == datei && z->bauten.fetch_add(1) == 0) {
+                z->angekommen.release();
+                z->weiter.acquire();
+            }
+        });
+    }
+    ~Haltestelle()
+    {
+        ThumbnailErzeuger::beobachteBauten({});
+        frei();
+    }
+    // Whether a worker stands at the build, waiting without handling events.
+    bool erreicht() { return m_zustand->angekommen.tryAcquire(1, 60000); }
+    void frei() { m_zustand->weiter.release(); }
+    int bauten() const { return m_zustand->bauten; }
+
+private:
+    struct Zustand {
+        QSemaphore angekommen, weiter;
+        std::atomic<int> bauten{0};
+    };
+    std::shared_ptr<Zustand> m_zustand;
 };
 
 } // namespace
@@ -270,4 +308,68 @@ TEST_F(ThumbnailErzeugerTest, WalkTakesCellOrdersThenVisibleCellsFirst)
     rest.removeOne(dateien.at(1));
     rest.prepend(dateien.at(1));
     EXPECT_EQ(fertig.dateien.mid(k), rest) << "taken before the order: " << k;
+}
+
+// A photo turned over its original while its thumbnail is being built (a batch run, which keeps
+// the file's times), and ordered again by its cell as the folder is read anew: the build that
+// read the old photo does not stand for that order. The photo is built again, and only its new
+// picture is handed on.
+TEST_F(ThumbnailErzeugerTest, PhotoRewrittenWhileBuiltIsBuiltAgain)
+{
+    const QString datei = QStringLiteral("foto.jpg");
+    const QString pfad = ordner + datei;
+    const Bgr gruen{60, 200, 40};
+    ASSERT_TRUE(SaveJpeg(filled(120, 60, gruen), pfad, 95));
+    struct stat alt {};
+    ASSERT_EQ(::stat(QFile::encodeName(pfad).constData(), &alt), 0);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(1);
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    Haltestelle halt(datei);
+    erzeuger.bestelle(datei);
+    ASSERT_TRUE(halt.erreicht());
+
+    const QString neu = ordner + QStringLiteral("neu.jpg");
+    ASSERT_TRUE(SaveJpeg(filled(60, 120, gruen), neu, 95));
+    const timespec zeiten[2] = {alt.st_atim, alt.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(neu).constData(), zeiten, 0), 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(neu).constData(), QFile::encodeName(pfad).constData()), 0);
+    erzeuger.bestelle(datei);
+    halt.frei();
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+
+    EXPECT_EQ(halt.bauten(), 2);
+    int w = 0, h = 0;
+    ASSERT_TRUE(leseThumbTrailer(erzeuger.cacheDatei(datei), w, h));
+    EXPECT_EQ(w, 60);
+    EXPECT_EQ(h, 120);
+    EXPECT_TRUE(erzeuger.istAktuell(datei));
+    ASSERT_EQ(fertig.dateien, QStringList{datei});
+    // Upright in the 80 x 60 cell: black at the sides, green in the middle.
+    const QImage &bild = fertig.bilder.at(0);
+    EXPECT_LT(qGreen(bild.pixel(5, 30)), 60);
+    EXPECT_GT(qGreen(bild.pixel(40, 30)), 150);
+}
+
+// The folder given again while one of its files is built (its jobs dropped, that build's result
+// no longer handed on), then the file's cell orders it: the order does not wait for the dropped
+// build, it is built and handed on.
+TEST_F(ThumbnailErzeugerTest, OrderWhileADroppedJobBuildsIsBuilt)
+{
+    fuelle(1);
+    const QString datei = dateien.at(0);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(1);
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    Haltestelle halt(datei);
+    erzeuger.bestelle(datei);
+    ASSERT_TRUE(halt.erreicht());
+    erzeuger.setzeOrdner(ordner, 1);
+    erzeuger.bestelle(datei);
+    halt.frei();
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(halt.bauten(), 2);
+    EXPECT_EQ(fertig.dateien, QStringList{datei});
 }

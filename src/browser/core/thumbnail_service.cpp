@@ -2,10 +2,13 @@
 
 #include "base/general_helpers.h"
 #include "base/globals.h"
+#include "platform/hook.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMultiHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
@@ -13,11 +16,13 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <deque>
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -64,6 +69,23 @@ void senkePrioritaet()
     }
 }
 
+// Which file a name stands for, and its state: a rewrite in place changes the change time (also
+// one that carries the old modification time over), a new file renamed onto the name the inode.
+// All zero when the file is not there.
+using Dateistand = std::array<qint64, 6>;
+
+Dateistand dateistand(const QString &pfad)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+}
+
+// Told of every build once its thumbnail is written, on the worker thread.
+Hook<void(const QString &)> bauzeugeHook{"ThumbnailBauzeuge", testSeam};
+
 } // namespace
 
 struct ThumbnailErzeuger::Auftrag {
@@ -83,6 +105,7 @@ struct ThumbnailErzeuger::Ergebnis {
     int generation = 0;
     int walk = 0;
     bool gebaut = false;
+    Dateistand stand{}; // the source as it was before the build read it
     QImage bild;
     QStringList protokoll;
 };
@@ -91,7 +114,9 @@ struct ThumbnailErzeuger::Gemeinsam {
     QMutex mutex;
     std::deque<Auftrag> schlange;
     QSet<QString> wartend;
-    QSet<QString> inArbeit;
+    // The files of the jobs running, each with its job's generation (a file can be in two jobs
+    // at once: a cell's order and the walk).
+    QMultiHash<QString, int> inArbeit;
     int generation = 1;
     int aktiv = 0;
     int maxArbeiter = 1;
@@ -141,6 +166,11 @@ int ThumbnailErzeuger::gestarteteBauten() const
 {
     QMutexLocker lock(&d->mutex);
     return d->gestartet;
+}
+
+void ThumbnailErzeuger::beobachteBauten(std::function<void(const QString &)> Zeuge)
+{
+    bauzeugeHook.set(std::move(Zeuge));
 }
 
 void ThumbnailErzeuger::neueGeneration()
@@ -212,7 +242,8 @@ void ThumbnailErzeuger::bestelle(const QString &Datei)
     if (m_ordner.isEmpty() || Datei.isEmpty())
         return;
     QMutexLocker lock(&d->mutex);
-    if (d->inArbeit.contains(Datei)) {
+    // A job of a folder or size given up since hands nothing on: the order does not wait for it.
+    if (d->inArbeit.contains(Datei, d->generation)) {
         // Built again after the running job unless that one builds it.
         m_nachbestellt.insert(Datei);
         return;
@@ -355,7 +386,7 @@ void ThumbnailErzeuger::arbeite()
             a = std::move(g->schlange.front());
             g->schlange.pop_front();
             g->wartend.remove(a.datei);
-            g->inArbeit.insert(a.datei);
+            g->inArbeit.insert(a.datei, a.generation);
             ++g->gestartet;
         }
         Ergebnis e;
@@ -365,14 +396,19 @@ void ThumbnailErzeuger::arbeite()
         // The walk builds only what is missing or stale, and nothing for a file that went away.
         const bool bauen = a.erzwingen || (QFileInfo::exists(a.quelle) && !IstThumbAktuell(a.ziel, a.quelle, a.groesse));
         if (bauen) {
+            e.stand = dateistand(a.quelle);
             ThumbnailErgebnis r = erzeugeThumbNail(a.quelle, a.ziel, a.groesse, a.wurzel);
             e.gebaut = true;
             e.bild = r.thumbnail.bild.pictureTo();
             e.protokoll = r.protokoll;
+            bauzeugeHook(a.datei);
         }
         {
             QMutexLocker lock(&g->mutex);
-            g->inArbeit.remove(a.datei);
+            // This job's entry only: another job of the same file may still be running.
+            const auto it = g->inArbeit.constFind(a.datei, a.generation);
+            if (it != g->inArbeit.cend())
+                g->inArbeit.erase(it);
         }
         QMetaObject::invokeMethod(this, [this, e] { nimmErgebnis(e); }, Qt::QueuedConnection);
     }
@@ -390,10 +426,14 @@ void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
         generation = d->generation;
     }
     if (e.generation == generation) {
-        if (e.gebaut) {
+        // A file rewritten while it was built (a batch run over the originals) may have been
+        // read as it was before: its picture is not handed on, and the file is built again.
+        const Dateistand jetzt = e.gebaut ? dateistand(quellPfad(e.datei)) : Dateistand{};
+        const bool veraltet = e.gebaut && jetzt != Dateistand{} && jetzt != e.stand;
+        if (e.gebaut && !veraltet) {
             m_nachbestellt.remove(e.datei);
             emit thumbnailFertig(e.datei, e.bild);
-        } else if (m_nachbestellt.contains(e.datei)) {
+        } else if (veraltet || m_nachbestellt.contains(e.datei)) {
             m_nachbestellt.remove(e.datei);
             bestelle(e.datei);
         }

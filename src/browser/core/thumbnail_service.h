@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,8 @@ public:
     bool ladeAktuelles(const QString &Datei, cDIBSection &Dib) const;
 
     // Orders the thumbnail of the file, ahead of the walk. An order for a file already waiting
-    // or being built is not repeated.
+    // or being built is not repeated: the build running hands on its picture, or, when it built
+    // nothing or the file changed while it was read, the file is built once more after it.
     void bestelle(const QString &Datei);
 
     // Starts the background walk over the folder's file list and watches the folder.
@@ -100,6 +102,9 @@ public:
     bool warteBisFertig(int msTimeout);
     // Jobs that started building since the service was made.
     int gestarteteBauten() const;
+    // For tests: called on the worker thread once a build has written its thumbnail, before the
+    // job counts as done (a test holds the worker there); an empty function removes it.
+    static void beobachteBauten(std::function<void(const QString &Datei)> Zeuge);
 
 signals:
     // A thumbnail of the folder shown and the current size, made for the file Datei.
@@ -136,7 +141,7 @@ private:
     int m_walkOffen = 0;  // jobs of the current walk not yet done
     int m_walk = 0;       // number of the current walk
     int m_ausstehend = 0; // jobs waiting or running whose result has not come back
-    QSet<QString> m_nachbestellt;
+    QSet<QString> m_nachbestellt; // ordered while a build of the current generation ran
     QEventLoop *m_warteLoop = nullptr;
     QFileSystemWatcher m_watcher;
     QTimer m_aenderung;

@@ -3,9 +3,11 @@
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
+#include "../picture/large_from_small.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,8 +185,74 @@ TEST(ThumbnailGeometrie, DrawnPictures)
 TEST(ThumbnailTrailer, Bytes)
 {
     EXPECT_EQ(thumbTrailer(640, 480), QByteArray("\r000640000480\r\n"));
-    EXPECT_EQ(thumbTrailer(1234567, 5), QByteArray("\r234567000005\r\n"));
-    EXPECT_EQ(thumbTrailer(0, 999999).size(), 15);
+    EXPECT_EQ(thumbTrailer(0, 999999), QByteArray("\r000000999999\r\n"));
+    // Beyond six digits the wide block comes first; the file still ends in the short trailer.
+    EXPECT_EQ(thumbTrailer(1234567, 5), QByteArray("\r00012345670000000005\r234567000005\r\n"));
+    EXPECT_EQ(thumbTrailer(23, 1000000), QByteArray("\r00000000230001000000\r000023000000\r\n"));
+}
+
+// The end of a cache file, as this and every earlier version wrote it, and as a damaged one may
+// be: what the file information then reads for the source's size.
+TEST_F(ThumbnailCache, TrailerReadsBackTheSizeWrittenAndOldFilesAsTheyAre)
+{
+    QBuffer jpegDaten;
+    ASSERT_TRUE(jpegDaten.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(encodeJpegTo(filled(80, 60, grey(90)), 50, jpegDaten));
+    const QByteArray bild = jpegDaten.data();
+    ASSERT_TRUE(bild.endsWith(QByteArray("\xFF\xD9", 2)));
+    struct Fall {
+        const char *name;
+        QByteArray ende;
+        bool lesbar;
+        QSize groesse;
+    };
+    const Fall faelle[] = {
+        {"short trailer", QByteArray("\r000640000480\r\n"), true, {640, 480}},
+        // An old file of a wide source keeps the last six digits it was written with.
+        {"old file of a wide source", QByteArray("\r424832000023\r\n"), true, {424832, 23}},
+        {"wide source", thumbTrailer(2424832, 23), true, {2424832, 23}},
+        {"high source", thumbTrailer(1, 100'000'000), true, {1, 100'000'000}},
+        {"six digits exactly", thumbTrailer(999999, 999999), true, {999999, 999999}},
+        {"stand-in", thumbTrailer(0, 0), true, {0, 0}},
+        // A wide block whose numbers do not end in the trailer's is not believed.
+        {"wide block of another size", QByteArray("\r00024248320000000023\r000001000002\r\n"), true, {1, 2}},
+        {"wide block beyond an int", QByteArray("\r99999999990000000023\r999999000023\r\n"), true, {999999, 23}},
+        {"no trailer", QByteArray(), false, {}},
+        {"letters in the trailer", QByteArray("\r000640000x80\r\n"), false, {}},
+        {"trailer without its line end", QByteArray("\r000640000480\r"), false, {}},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString z = testfiles::writeFile(quellen + QLatin1String(f.name).toString() + QStringLiteral(".jpg"),
+                                               bild + f.ende);
+        int w = -1, h = -1;
+        ASSERT_EQ(leseThumbTrailer(z, w, h), f.lesbar);
+        if (f.lesbar) {
+            EXPECT_EQ(QSize(w, h), f.groesse);
+        }
+    }
+    // A file no longer than a trailer is read as one.
+    int w = -1, h = -1;
+    EXPECT_TRUE(leseThumbTrailer(testfiles::writeFile(quellen + QStringLiteral("kurz.jpg"), thumbTrailer(7, 8)), w, h));
+    EXPECT_EQ(QSize(w, h), QSize(7, 8));
+}
+
+// A bitmap two and a half million pixels wide: its cache file tells its true size, and the
+// thumbnail is still a current JPEG of the thumbnail's size.
+TEST_F(ThumbnailCache, WidePictureKeepsItsTrueSize)
+{
+    const QString quelle = testfiles::writeFile(quellen + QStringLiteral("breit.bmp"), largefromsmall::rle4Wide());
+    const QString z = ziel(QStringLiteral("breit.bmp"));
+    const ThumbnailErgebnis e = erzeugeThumbNail(quelle, z, QSize(80, 60), wurzel);
+    ASSERT_TRUE(e.geschrieben);
+    EXPECT_EQ(e.thumbnail.art, ThumbnailBild::Bild);
+    int w = 0, h = 0;
+    ASSERT_TRUE(leseThumbTrailer(z, w, h));
+    EXPECT_EQ(QSize(w, h), QSize(2424832, 23));
+    EXPECT_TRUE(IstThumbAktuell(z, quelle, QSize(80, 60)));
+    cDIBSection gelesen;
+    ASSERT_TRUE(ladeAktuellesThumbnail(z, quelle, QSize(80, 60), gelesen));
+    EXPECT_EQ(QSize(gelesen.Width(), gelesen.Height()), QSize(80, 60));
 }
 
 TEST_F(ThumbnailCache, LargeJpegKeepsItsTrueSizeAndColour)

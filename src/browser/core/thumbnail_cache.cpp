@@ -18,6 +18,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,11 +49,27 @@ QString gekuerztMitHash(const QString &text, int maxBytes)
     return kopf + QLatin1Char('~') + QString::fromLatin1(hash);
 }
 
-QString sechsStellen(qint64 v)
+// The end of a cache file: the short trailer (carriage return, width and height in six digits,
+// carriage return, line feed) and, before it where six digits are too few, the wide block
+// (carriage return, width and height in ten digits).
+constexpr int kKurzeStellen = 6;
+constexpr int kBreiteStellen = 10;
+constexpr qint64 kKurzeGrenze = 1'000'000;
+constexpr int kTrailerBytes = 2 * kKurzeStellen + 3;
+constexpr int kBreiterBlockBytes = 2 * kBreiteStellen + 1;
+
+// v in `stellen` decimal digits, left-padded with "0"; of a longer number its last digits.
+QByteArray ziffern(qint64 v, int stellen)
 {
-    if (v < 0)
-        v = 0;
-    return QStringLiteral("%1").arg(v % 1000000, 6, 10, QLatin1Char('0'));
+    qint64 teiler = 1;
+    for (int i = 0; i < stellen; ++i)
+        teiler *= 10;
+    return QByteArray::number(std::max<qint64>(v, 0) % teiler).rightJustified(stellen, '0');
+}
+
+bool nurZiffern(const QByteArray &b)
+{
+    return std::all_of(b.begin(), b.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A drawn stand-in picture: a frame on a dark ground with a figure of its own.
@@ -125,22 +142,44 @@ QString getSpDatei(const QString &Datei, int GroessenModus)
 
 QByteArray thumbTrailer(qint64 W, qint64 H)
 {
-    return "\r" + sechsStellen(W).toLatin1() + sechsStellen(H).toLatin1() + "\r\n";
+    QByteArray ende;
+    if (W >= kKurzeGrenze || H >= kKurzeGrenze)
+        ende = "\r" + ziffern(W, kBreiteStellen) + ziffern(H, kBreiteStellen);
+    return ende + "\r" + ziffern(W, kKurzeStellen) + ziffern(H, kKurzeStellen) + "\r\n";
 }
 
 bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H)
 {
     QFile f(Thumbnail);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 15 || !f.seek(f.size() - 15))
+    if (!f.open(QIODevice::ReadOnly) || f.size() < kTrailerBytes)
         return false;
-    const QByteArray t = f.read(15);
-    if (t.size() != 15 || t[0] != '\r' || t[13] != '\r' || t[14] != '\n')
+    const qint64 n = std::min<qint64>(f.size(), kTrailerBytes + kBreiterBlockBytes);
+    if (!f.seek(f.size() - n))
         return false;
-    for (int i = 1; i < 13; ++i)
-        if (t[i] < '0' || t[i] > '9')
-            return false;
-    W = t.mid(1, 6).toInt();
-    H = t.mid(7, 6).toInt();
+    const QByteArray ende = f.read(n);
+    if (ende.size() != n)
+        return false;
+    const QByteArray t = ende.right(kTrailerBytes);
+    if (t[0] != '\r' || t[kTrailerBytes - 2] != '\r' || t[kTrailerBytes - 1] != '\n' ||
+        !nurZiffern(t.mid(1, 2 * kKurzeStellen)))
+        return false;
+    qint64 w = t.mid(1, kKurzeStellen).toLongLong();
+    qint64 h = t.mid(1 + kKurzeStellen, kKurzeStellen).toLongLong();
+    // A file without the wide block ends its JPEG right before the trailer (FF D9, no digits);
+    // one with it is taken where its numbers end as the trailer's do.
+    if (n == kTrailerBytes + kBreiterBlockBytes) {
+        const QByteArray b = ende.left(kBreiterBlockBytes);
+        if (b[0] == '\r' && nurZiffern(b.mid(1))) {
+            const qint64 bw = b.mid(1, kBreiteStellen).toLongLong();
+            const qint64 bh = b.mid(1 + kBreiteStellen, kBreiteStellen).toLongLong();
+            if (bw % kKurzeGrenze == w && bh % kKurzeGrenze == h && bw <= INT_MAX && bh <= INT_MAX) {
+                w = bw;
+                h = bh;
+            }
+        }
+    }
+    W = int(w);
+    H = int(h);
     return true;
 }
 

@@ -5,7 +5,11 @@
 // A cache file is a complete JPEG of ThumbBreite x ThumbHoehe pixels at quality 50 followed by
 // a 15-byte trailer: carriage return, the source's width and height in six decimal digits each
 // (left-padded with "0"; of a longer number its last six digits), carriage return, line feed.
-// The stand-in of a file that no decoder reads, or of a media file, has 0 x 0 there.
+// A source wider or higher than six digits hold has a wide block between the JPEG and that
+// trailer: carriage return, then its width and height in ten digits each. The 15-byte trailer
+// stays the file's last bytes, so every reader of the short form still finds it; the wide block
+// is believed only where its numbers end in the trailer's. Files without it read as they always
+// did. The stand-in of a file that no decoder reads, or of a media file, has 0 x 0 there.
 // It carries the source's modification and access times; the currency test compares them.
 //
 // Everything here runs on any thread: the builder and the writer take buffers of their own.
@@ -44,9 +48,11 @@ QString SetzeThumbnailOrdner(const QString &Ordner, const QString &wurzel = thum
 // long folder key.
 QString getSpDatei(const QString &Datei, int GroessenModus);
 
-// The trailer for a source of W x H pixels.
+// The bytes after the JPEG for a source of W x H pixels: the 15-byte trailer, with the wide
+// block before it when W or H has more than six digits.
 QByteArray thumbTrailer(qint64 W, qint64 H);
-// Reads the source size from the trailer of a cache file; false when the file ends otherwise.
+// Reads the source size from the end of a cache file (the wide block when there is one);
+// false when the file ends otherwise.
 bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H);
 
 // Margins of a source of w x h pixels (each at least 1) in a TW x TH thumbnail: centred with

@@ -5,6 +5,7 @@
 #include "elements/picture_control.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
+#include "picture/picture_loading.h"
 #include "platform/rounding.h"
 
 #include <QMouseEvent>
@@ -17,11 +18,21 @@
 namespace {
 
 // Where the viewer's pictures come from: the store of decoded pictures that the page windows
-// share.
-QImage ladeOrbikBild(const QString &Pfad)
+// share. Without a picture, Grund says why when the file is there and was refused, and is
+// empty when no file was found.
+QImage ladeOrbikBild(const QString &Pfad, QString &Grund)
 {
+    Grund.clear();
     const std::shared_ptr<const cDIBSection> dib = pictureCache().picture(Pfad);
-    return dib ? dib->pictureTo() : QImage();
+    if (!dib) {
+        if (!letzteBilddateiFehlte())
+            Grund = letzterLadefehler();
+        return {};
+    }
+    QImage bild = dib->pictureTo();
+    if (bild.isNull())
+        Grund = QStringLiteral("Not enough memory for the picture");
+    return bild;
 }
 
 // The file name of a path, '/' and '\' both taken as separators.
@@ -120,13 +131,20 @@ const QImage &Orbik::gezeigtesBild()
         return m_bild;
     m_geladen = true;
     m_geladenAus = pfad;
-    m_bild = pfad.isEmpty() ? QImage() : ladeOrbikBild(pfad);
+    m_ladefehler.clear();
+    m_bild = pfad.isEmpty() ? QImage() : ladeOrbikBild(pfad, m_ladefehler);
     if (m_bild.isNull() && !pfad.isEmpty() && !AlternativerPfad().isEmpty()) {
         QString ordner = AlternativerPfad();
         if (!ordner.endsWith(QLatin1Char('/')) && !ordner.endsWith(QLatin1Char('\\')))
             ordner += QLatin1Char('/');
-        m_bild = ladeOrbikBild(ordner + QStringLiteral("bilder/") + dateiname(pfad));
+        QString grund;
+        m_bild = ladeOrbikBild(ordner + QStringLiteral("bilder/") + dateiname(pfad), grund);
+        // The reason of the first file that is there.
+        if (m_ladefehler.isEmpty())
+            m_ladefehler = grund;
     }
+    if (!m_bild.isNull())
+        m_ladefehler.clear();
     m_ansichtGueltig = false;
     zeigeFehlendeDatei();
     return m_bild;
@@ -135,14 +153,27 @@ const QImage &Orbik::gezeigtesBild()
 void Orbik::zeigeFehlendeDatei()
 {
     const QString fehlt = FehlendeDatei();
-    setToolTip(fehlt.isEmpty() ? QString() : Bildelement::fehlttext(fehlt));
+    const QString grund = Ladefehler();
+    if (!fehlt.isEmpty())
+        setToolTip(Bildelement::fehlttext(fehlt));
+    else if (!grund.isEmpty())
+        setToolTip(Bildelement::unlesbartext(dateiname(m_geladenAus), grund));
+    else
+        setToolTip(QString());
 }
 
 QString Orbik::FehlendeDatei() const
 {
-    if (!bildGeladen() || !m_bild.isNull())
+    if (!bildGeladen() || !m_bild.isNull() || !m_ladefehler.isEmpty())
         return {};
     return dateiname(m_geladenAus);
+}
+
+QString Orbik::Ladefehler() const
+{
+    if (!bildGeladen() || !m_bild.isNull())
+        return {};
+    return m_ladefehler;
 }
 
 QImage Orbik::Picture()
@@ -158,6 +189,7 @@ void Orbik::setPicture(const QImage &Bild, const QString &Herkunft)
     m_geladen = true;
     m_geladenAus = bild(gezeigt()).PictureFromURL;
     m_bild = Bild;
+    m_ladefehler.clear();
     m_ansichtGueltig = false;
     zeigeFehlendeDatei();
     update();
@@ -216,8 +248,12 @@ void Orbik::paintEvent(QPaintEvent *)
     }
     const QImage &b = m_bild;
     if (b.isNull()) {
-        if (const QString fehlt = FehlendeDatei(); !fehlt.isEmpty() && width() > 0 && height() > 0)
+        if (width() < 1 || height() < 1)
+            return;
+        if (const QString fehlt = FehlendeDatei(); !fehlt.isEmpty())
             Bildelement::zeichneFehlend(p, rect(), fehlt);
+        else if (const QString grund = Ladefehler(); !grund.isEmpty())
+            Bildelement::zeichneUnlesbar(p, rect(), dateiname(m_geladenAus), grund);
         return;
     }
     if (!m_ansichtGueltig)

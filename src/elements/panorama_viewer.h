@@ -55,10 +55,15 @@ public:
     bool bildBereit() const { return bildGeladen() && !m_bild.isNull(); }
     // The view of the shown picture at present.
     orbik::Ansicht ansicht() const { return m_ansicht; }
-    // The file name of the shown picture when its file has been read and gives no picture ("" when
-    // it shows one, has none or has not been read yet): the viewer then draws the box of a
-    // missing picture with that name, as a picture element does, not a black box.
+    // The file name of the shown picture when its file has been looked for and is not there (""
+    // when it shows one, has none, has not been read yet or its file is there but refused): the
+    // viewer then draws the box of a missing picture with that name, as a picture element does,
+    // not a black box.
     QString FehlendeDatei() const;
+    // Why the shown picture's file, which is there, gives no picture (the loader's reason; ""
+    // when it shows one, its file is missing or it has not been read yet): the viewer then draws
+    // a box that says the file cannot be read, with its name and that reason.
+    QString Ladefehler() const;
 
     void setzeUhr(std::unique_ptr<OrbikUhr> Uhr);
 
@@ -90,7 +95,7 @@ private:
     // Reads the shown picture's file once the current event is done, and shows it.
     void planeLaden();
     void setzeAnsichtZurueck();
-    // The tool tip names the shown picture when it is missing.
+    // The tool tip names the shown picture when it is missing or cannot be read.
     void zeigeFehlendeDatei();
     // Starts the clock for the shown picture's timed jump, when it has one and the viewer
     // plays and is visible; stops it otherwise.
@@ -98,6 +103,7 @@ private:
     void beginneZiehen(QPointF Punkt);
 
     QString m_geladenAus; // the path the picture was loaded for
+    QString m_ladefehler; // why the file there gave no picture
     bool m_geladen = false;
     bool m_ladenGeplant = false;
     QImage m_bild;

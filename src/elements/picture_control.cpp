@@ -112,7 +112,10 @@ QString Bildelement::fehlttext(const QString &Name)
     return QStringLiteral("Bild fehlt:") + QLatin1Char('\n') + Name;
 }
 
-void Bildelement::zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QString &Name)
+namespace {
+
+// The grey box with a dashed frame that stands where a picture cannot be shown, and its words.
+void zeichneKasten(QPainter &Maler, const QRect &Flaeche, const QString &Text)
 {
     Maler.fillRect(Flaeche, QColor(0xe0, 0xe0, 0xe0));
     QPen rand(QColor(0x80, 0x80, 0x80));
@@ -120,7 +123,24 @@ void Bildelement::zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QS
     Maler.setPen(rand);
     Maler.drawRect(Flaeche.adjusted(0, 0, -1, -1));
     Maler.setPen(QColor(0x40, 0x40, 0x40));
-    Maler.drawText(Flaeche.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, fehlttext(Name));
+    Maler.drawText(Flaeche.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, Text);
+}
+
+} // namespace
+
+void Bildelement::zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QString &Name)
+{
+    zeichneKasten(Maler, Flaeche, fehlttext(Name));
+}
+
+QString Bildelement::unlesbartext(const QString &Name, const QString &Grund)
+{
+    return QStringLiteral("Datei kann nicht gelesen werden:") + QLatin1Char('\n') + Name + QLatin1Char('\n') + Grund;
+}
+
+void Bildelement::zeichneUnlesbar(QPainter &Maler, const QRect &Flaeche, const QString &Name, const QString &Grund)
+{
+    zeichneKasten(Maler, Flaeche, unlesbartext(Name, Grund));
 }
 
 void Bildelement::paintEvent(QPaintEvent *event)

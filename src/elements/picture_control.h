@@ -37,6 +37,10 @@ public:
     static QString fehlttext(const QString &Name);
     // Draws the box of a missing picture over Flaeche (the panorama viewer draws the same).
     static void zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QString &Name);
+    // The words of the box of a file that is there but gives no picture, and why.
+    static QString unlesbartext(const QString &Name, const QString &Grund);
+    // Draws that box over Flaeche.
+    static void zeichneUnlesbar(QPainter &Maler, const QRect &Flaeche, const QString &Name, const QString &Grund);
 
     const QString &Tag() const { return m_tag; }
     void SetzeTag(const QString &Tag) { m_tag = Tag; }

@@ -74,6 +74,8 @@ bool istJpegEndung(const QString &e)
 }
 
 thread_local QString g_ladefehler;
+// Whether the last load of this thread found no file to read.
+thread_local bool g_dateiFehlte = false;
 // Files opened by the loaders, in every thread.
 std::atomic<int> g_lesungen{0};
 
@@ -271,11 +273,16 @@ bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
 bool oeffneZumLaden(QString &Pfad, bool Suchen)
 {
     g_ladefehler.clear();
+    g_dateiFehlte = false;
     const QString datei = Pfad;
-    if (Suchen && !findeBilddatei(Pfad))
+    if (Suchen && !findeBilddatei(Pfad)) {
+        g_dateiFehlte = true;
         return fehlschlag(QStringLiteral("File not found: ") + datei);
-    if (!istDatei(Pfad))
+    }
+    if (!istDatei(Pfad)) {
+        g_dateiFehlte = !QFileInfo::exists(Pfad);
         return fehlschlag(QStringLiteral("Not a regular file: ") + Pfad);
+    }
     ++g_lesungen;
     return true;
 }
@@ -455,6 +462,11 @@ int bildDateiLesungen()
 QString letzterLadefehler()
 {
     return g_ladefehler;
+}
+
+bool letzteBilddateiFehlte()
+{
+    return g_dateiFehlte;
 }
 
 void setzeBildpfadReparatur(BildpfadReparatur r)

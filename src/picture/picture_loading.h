@@ -59,6 +59,9 @@ int bildDateiLesungen();
 // (a reader's reason, the probe's refusal, "File not found: ..."); empty after one that gave a
 // picture. The loaders themselves show no message.
 QString letzterLadefehler();
+// Whether that load gave no picture because no file was found (the path mended as far as it
+// could be), rather than a file that is there being refused; false after one that gave a picture.
+bool letzteBilddateiFehlte();
 
 // Mends a stored picture path whose file is missing: true when a file exists at Pfad afterwards,
 // which then names it. The album model installs its repair at start-up (it knows the album's

@@ -25,8 +25,13 @@
 #include "common/window_test_state.h"
 #include "picture/picture_loading.h"
 #include "common/modal_helper.h"
+#include "elements/panorama_viewer.h"
+#include "elements/pic_view.h"
+#include "elements/picture_control.h"
+#include "../../picture/large_from_small.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -443,6 +448,63 @@ private Q_SLOTS:
         QVERIFY(!b->Button(16)->isEnabled());
         b->Drucken();
         QCOMPARE(listen.last(), QStringList{m_ordner + QLatin1Char('/')});
+    }
+
+    // The full view of a file that is there but refused says that it cannot be read, and why, as
+    // the loader gives it; one whose file has gone still says the picture is missing.
+    void fullViewOfARefusedPictureGivesTheReason()
+    {
+        QFile tif(m_ordner + QStringLiteral("/gross.tif"));
+        QVERIFY(tif.open(QIODevice::WriteOnly));
+        QCOMPARE(tif.write(largefromsmall::packBitsStripsTooShort()), qint64(296));
+        tif.close();
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        // TIFF files are listed with the pattern "*.*".
+        auto *muster = benannt<QComboBox>(b.get(), "cmbPattern");
+        muster->setCurrentIndex(muster->count() - 1);
+        QCOMPARE(muster->currentText(), QStringLiteral("*.*"));
+        struct Fall {
+            QString name;
+            bool entfernt;   // the file is gone when the view opens
+            QString grund;   // a part of the reason shown; empty: the picture is missing
+        };
+        const Fall faelle[] = {
+            {QStringLiteral("gross.tif"), false,
+             QStringLiteral("Strip 0 holds 10 bytes of coded data, which cannot give the 9000000 bytes of its rows")},
+            {QStringLiteral("a.jpg"), false, QStringLiteral("No picture format this program reads")}, // empty
+            {QStringLiteral("c.jpg"), true, QString()},
+        };
+        for (const Fall &f : faelle) {
+            b->waehleAus({f.name});
+            b->checkPopup();
+            QVERIFY(b->Button(11)->isEnabled());
+            if (f.entfernt)
+                QVERIFY(QFile::remove(m_ordner + QLatin1Char('/') + f.name));
+            bool gesehen = false;
+            wennOffen<frmPicView>([&](frmPicView *v) {
+                gesehen = true;
+                Orbik *o = benannt<Orbik>(v, "Image1");
+                QVERIFY(o->Picture().isNull());
+                if (f.grund.isEmpty()) {
+                    QCOMPARE(o->FehlendeDatei(), f.name);
+                    QCOMPARE(o->Ladefehler(), QString());
+                    QCOMPARE(o->toolTip(), Bildelement::fehlttext(f.name));
+                } else {
+                    QCOMPARE(o->FehlendeDatei(), QString());
+                    QVERIFY2(o->Ladefehler().contains(f.grund), qPrintable(f.name + QStringLiteral(": ") + o->Ladefehler()));
+                    QCOMPARE(o->toolTip(), Bildelement::unlesbartext(f.name, o->Ladefehler()));
+                    QVERIFY(!o->toolTip().contains(QStringLiteral("Bild fehlt")));
+                }
+                // Either way the box stands where the picture would, not a black view.
+                const QImage gezeigt = o->grab().toImage();
+                QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
+                v->reject();
+            });
+            b->Button(11)->trigger();
+            QVERIFY2(gesehen, qPrintable(f.name));
+        }
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void clickByDescription()

@@ -4,6 +4,7 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
+#include "picture/tiff_memory.h"
 #include "picture/tiff_structure.h"
 #include "platform/safe_file.h"
 
@@ -189,6 +190,9 @@ void StarteFreeImage()
     std::call_once(started, [] {
         FreeImage_Initialise(FALSE);
         FreeImage_SetOutputMessage(FreeImageMessage);
+        // The library reads and writes TIFF files through libtiff, which would print its
+        // messages (dozens for each file written) to the standard error output.
+        tiffmemory::leiteMeldungenInsProtokoll();
     });
 }
 

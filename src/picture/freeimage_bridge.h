@@ -35,8 +35,8 @@ extern thread_local QString FreeImageFehler;
 // Stores Text as the error text; with nurWennLeer only while no text is stored.
 void SetzeFreeImageFehler(const QString &Text, bool nurWennLeer = true);
 
-// Starts the library and routes its messages into FreeImageFehler; only the first call of
-// the process does anything.
+// Starts the library and routes its messages into FreeImageFehler, and those of the libtiff
+// it uses into the log (tiff_memory.h); only the first call of the process does anything.
 void StarteFreeImage();
 
 // The library's format number of the file (-1 when it does not know the file), from its

@@ -1,15 +1,20 @@
 #include "picture/tiff_memory.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace tiffmemory {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcCodec, "mirvomirvo.codec", QtWarningMsg)
 
 tmsize_t readProc(thandle_t h, void *buf, tmsize_t n)
 {
@@ -102,7 +107,37 @@ int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list a
     return 1;
 }
 
+// libtiff's process-wide handlers: its text into the log instead of the standard error output.
+void insProtokoll(const char *art, const char *module, const char *fmt, va_list ap)
+{
+    if (!lcCodec().isInfoEnabled())
+        return;
+    char text[400];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    qCInfo(lcCodec).noquote() << "libtiff" << art << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
+                              << QString::fromLatin1(text);
+}
+
+void warnungInsProtokoll(const char *module, const char *fmt, va_list ap)
+{
+    insProtokoll("warning", module, fmt, ap);
+}
+
+void fehlerInsProtokoll(const char *module, const char *fmt, va_list ap)
+{
+    insProtokoll("error", module, fmt, ap);
+}
+
 } // namespace
+
+void leiteMeldungenInsProtokoll()
+{
+    static std::once_flag geleitet;
+    std::call_once(geleitet, [] {
+        TIFFSetWarningHandler(warnungInsProtokoll);
+        TIFFSetErrorHandler(fehlerInsProtokoll);
+    });
+}
 
 Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
 {

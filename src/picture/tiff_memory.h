@@ -33,6 +33,13 @@ struct TiffCloser {
 };
 using Tiff = std::unique_ptr<TIFF, TiffCloser>;
 
+// libtiff's messages about files it was handed without handlers of their own (the codec
+// library's reads and writes) go to the log category "mirvomirvo.codec" at the info level, off
+// unless the logging rules switch it on (QT_LOGGING_RULES="mirvomirvo.codec.info=true"), and no
+// longer to the standard error output. Nothing is decided on them: the codec library says
+// whether a file was read. Only the first call of the process does anything.
+void leiteMeldungenInsProtokoll();
+
 // Opens the file (which must outlive the handle) in libtiff's mode ("r", "w", "w8"...), its
 // errors and warnings into m.
 Tiff openTiff(MemoryFile &f, const char *mode, Messages &m);

@@ -1,0 +1,93 @@
+// Covers: src/picture/tiff_memory.cpp, src/picture/freeimage_bridge.cpp
+// What the codec library's libtiff says about the TIFF files written and read through it goes to
+// the log category "mirvomirvo.codec", never to the standard error output.
+
+#include "picture/dib_section.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_saving.h"
+
+#include "common/picture_fixtures.h"
+#include "common/test_files.h"
+
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace dibtest;
+
+namespace {
+
+QMutex g_mutex;
+QStringList g_codec; // messages of the category "mirvomirvo.codec"
+QStringList g_andere; // warnings and worse of any other category
+
+void aufzeichnen(QtMsgType typ, const QMessageLogContext &ctx, const QString &text)
+{
+    QMutexLocker lock(&g_mutex);
+    if (ctx.category && QByteArray(ctx.category) == "mirvomirvo.codec")
+        g_codec << text;
+    else if (typ != QtDebugMsg && typ != QtInfoMsg)
+        g_andere << text;
+}
+
+// The standard error output of the process into a file while this lives.
+class StderrInDatei {
+public:
+    explicit StderrInDatei(const QString &datei)
+    {
+        std::fflush(stderr);
+        m_alt = ::dup(2);
+        const int fd = ::open(QFile::encodeName(datei).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(fd, 0);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~StderrInDatei()
+    {
+        std::fflush(stderr);
+        ::dup2(m_alt, 2);
+        ::close(m_alt);
+    }
+
+private:
+    int m_alt = -1;
+};
+
+} // namespace
+
+TEST(CodecMessages, LibtiffSpeaksToTheLogNotToStandardError)
+{
+    const QString ordner = testfiles::folder(QStringLiteral("codec"));
+    const QString tif = ordner + QStringLiteral("bild.tif");
+    const QString fehlerausgabe = ordner + QStringLiteral("stderr.txt");
+    const cDIBSection bild = pattern(64, 48);
+    QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.codec.info=true"));
+    const QtMessageHandler vorher = qInstallMessageHandler(aufzeichnen);
+    cDIBSection gelesen;
+    bool geschrieben = false, zurueck = false;
+    {
+        StderrInDatei umgeleitet(fehlerausgabe);
+        // Written through the codec library as a batch run writes it, then read back.
+        geschrieben = SpeicherDib(bild, tif, 90);
+        zurueck = ladeBildInDib(gelesen, tif);
+    }
+    qInstallMessageHandler(vorher);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(geschrieben);
+    ASSERT_TRUE(zurueck) << letzterLadefehler().toStdString();
+    EXPECT_EQ(gelesen.Picture(), bild.Picture());
+    EXPECT_EQ(testfiles::readFile(fehlerausgabe), QByteArray());
+    QMutexLocker lock(&g_mutex);
+    EXPECT_TRUE(g_andere.isEmpty()) << g_andere.join(QLatin1Char('\n')).toStdString();
+    // What libtiff had to say is in the log, marked as its own.
+    for (const QString &m : g_codec)
+        EXPECT_TRUE(m.startsWith(QStringLiteral("libtiff "))) << m.toStdString();
+}

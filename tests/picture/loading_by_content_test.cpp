@@ -126,6 +126,8 @@ TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)
         const QString path = writeFile(QLatin1String(name), xpm);
         EXPECT_TRUE(LadePicture(path).isNull()) << name;
         EXPECT_EQ(letzterLadefehler(), QStringLiteral("No picture format this program reads")) << name;
+        // The file is there: refused, not missing.
+        EXPECT_FALSE(letzteBilddateiFehlte()) << name;
     }
     QImage box;
     EXPECT_FALSE(LadeBilddatei(box, writeFile(QStringLiteral("icon.ppm"), xpm), 0, 0, 0));
@@ -133,6 +135,13 @@ TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)
 
     EXPECT_TRUE(LadePicture(testenv::root() + QStringLiteral("content/none.png")).isNull());
     EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("File not found: ")));
+    EXPECT_TRUE(letzteBilddateiFehlte());
+    cDIBSection dib;
+    EXPECT_FALSE(ladeBildFuerHintergrund(dib, testenv::root() + QStringLiteral("content/none.png")));
+    EXPECT_TRUE(letzteBilddateiFehlte());
+    // A load that gives a picture forgets it.
+    EXPECT_FALSE(LadePicture(writeFile(QStringLiteral("da.png"), libraryFile(FIF_PNG, 3, 2, "da_source.png"))).isNull());
+    EXPECT_FALSE(letzteBilddateiFehlte());
 }
 
 TEST(LoadingByContent, PathsThatAreNoFilesGiveNoPicture)
@@ -149,6 +158,8 @@ TEST(LoadingByContent, PathsThatAreNoFilesGiveNoPicture)
     for (const QString &path : {pipe, folder}) {
         EXPECT_TRUE(LadePicture(path).isNull()) << path.toStdString();
         EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("Not a regular file: "))) << path.toStdString();
+        // Something is there, though no picture file.
+        EXPECT_FALSE(letzteBilddateiFehlte()) << path.toStdString();
         QImage box;
         EXPECT_FALSE(LadeBilddatei(box, path, 0, 0, 0)) << path.toStdString();
     }

@@ -22,13 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const PictureProbe probe = probePictureData(file);
     if (probe.kind != PictureKind::Tiff || !probe.usable() || probe.width * probe.height > fuzzfiles::kMaxFuzzPixels)
         return 0;
+    // The page the file shows, first: as the decoders of the program get it.
+    const QByteArray shown = tiffWithShownPageFirst(file, probe);
     tiffreader::Planes planes;
     QString why;
-    if (!tiffreader::decodeTiff(file, planes, why) && why.isEmpty())
+    if (!tiffreader::decodeTiff(shown, planes, why) && why.isEmpty())
         __builtin_trap(); // a refusal names its reason
     cDIBSection grey, alpha;
     why.clear();
-    if (!tiffreader::decodeGreyAlpha16(file, grey, alpha, why) && why.isEmpty())
+    if (!tiffreader::decodeGreyAlpha16(shown, grey, alpha, why) && why.isEmpty())
         __builtin_trap();
     return 0;
 }

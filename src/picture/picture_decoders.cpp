@@ -52,10 +52,12 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
         return none(QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
     c = is(PictureDecoder::Library, probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff);
     c.libraryFormat = probe.freeImageFormat;
-    // Only a TIFF has pages: a PNG or an MNG under a name of pages is one picture.
+    // Only a TIFF has pages: a PNG or an MNG under a name of pages is one picture. A TIFF whose
+    // first page cannot be read shows a later one under any name.
     const QString e = endungVon(name);
     c.firstPage = probe.kind == PictureKind::Tiff
-                  && (e == QLatin1String(".tif") || e == QLatin1String("tiff") || e == QLatin1String(".mng"));
+                  && (e == QLatin1String(".tif") || e == QLatin1String("tiff") || e == QLatin1String(".mng")
+                      || probe.page > 0);
     return c;
 }
 

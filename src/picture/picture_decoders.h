@@ -28,7 +28,8 @@ struct DecoderChoice {
     PictureDecoder decoder = PictureDecoder::None;
     // The codec library's format, for Library.
     int libraryFormat = -1;
-    // A TIFF under a name of pages (".tif", "tiff", ".mng"): its first readable page.
+    // A TIFF under a name of pages (".tif", "tiff", ".mng"), or one whose first page cannot be
+    // read (the probe's page is not the first): its first readable page.
     bool firstPage = false;
     // The reader gives the picture's transparency as well (BMP, PNG, TIFF).
     bool withAlpha = false;

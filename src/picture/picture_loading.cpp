@@ -198,11 +198,16 @@ bool nachInhalt(const QString &pfad, cDIBSection &out)
     case PictureDecoder::Pcx: return pcxLesen(pfad, out);
     case PictureDecoder::Tga: return tgaLesen(pfad, out);
     case PictureDecoder::Gif: return gifLesen(pfad, out);
-    case PictureDecoder::TiffGreyAlpha16:
-        return eigenLesen(pfad, "TIFF", [](const QByteArray &data, cDIBSection &out, QString &fehler) {
-            cDIBSection alpha;
-            return tiffreader::decodeGreyAlpha16(data, out, alpha, fehler);
-        }, out);
+    case PictureDecoder::TiffGreyAlpha16: {
+        // The page the probe names, which is the file's first readable one.
+        QByteArray data;
+        QString fehler;
+        cDIBSection alpha;
+        if (!readPictureBytes(pfad, "TIFF", data, fehler)
+            || !tiffreader::decodeGreyAlpha16(tiffWithShownPageFirst(data, probePictureData(data)), out, alpha, fehler))
+            return fehlschlag(fehler);
+        return true;
+    }
     case PictureDecoder::Library: return bibliothekLesen(pfad, probe, wahl, out);
     }
     return false;

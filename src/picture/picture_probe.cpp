@@ -62,32 +62,36 @@ void incomplete(PictureProbe &p, const char *what)
 // of the file: the decoder takes memory for a text or a profile as its length says before it
 // finds the file short, so that a few bytes could ask for gigabytes. Picture data cut short is
 // left to the decoder, which reads it as it comes. Chunks beyond the file's start are read by
-// their headers alone.
-void chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at)
+// their headers alone. Returns the bytes of PNG picture data (IDAT) the file holds.
+qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at)
 {
+    qint64 pictureData = 0;
     while (at + 8 <= s.size) {
         const QByteArray header = s.has(at, 8) ? s.head.mid(at, 8) : s.read(at, 8);
         if (header.size() < 8)
-            return;
+            break;
         const qint64 length = (qint64(uchar(header[0])) << 24) | (uchar(header[1]) << 16) | (uchar(header[2]) << 8)
                               | uchar(header[3]);
         const QByteArray type = header.mid(4);
         if (type == "IEND" || type == "MEND")
-            return;
+            break;
+        if (type == "IDAT")
+            pictureData += std::min(length, s.size - at - 8);
         if (length > s.size - at - 8) {
             if (type != "IDAT" && type != "JDAT")
                 p.refusal = QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
                                 .arg(QLatin1String(what), QString::fromLatin1(type))
                                 .arg(length)
                                 .arg(s.size - at - 8);
-            return;
+            break;
         }
         at += 12 + length;
     }
+    return pictureData;
 }
 
 // PNG and MNG chunks from offset 8: the size of the first IHDR or JHDR; then every chunk after it
-// within the file.
+// within the file; for a PNG, whether its picture data can hold its rows.
 void pngChunks(const Source &s, PictureProbe &p, const char *what)
 {
     for (qint64 at = 8; s.has(at, 8);) {
@@ -97,8 +101,13 @@ void pngChunks(const Source &s, PictureProbe &p, const char *what)
             if (!s.has(at + 8, 8))
                 break;
             sized(p, what, s.be32(at + 8), s.be32(at + 12));
-            if (p.refusal.isEmpty())
-                chunksFit(s, p, what, at + 12 + length);
+            if (!p.refusal.isEmpty())
+                return;
+            const qint64 pictureData = chunksFit(s, p, what, at + 12 + length);
+            // An MNG's picture data belong to the pictures it holds, each of its own header.
+            if (p.refusal.isEmpty() && p.kind == PictureKind::Png && type == "IHDR" && s.has(at + 8, 13))
+                p.refusal = pngCodedDataRefusal(p.width, p.height, s.u8(at + 16), s.u8(at + 17), s.u8(at + 20),
+                                                pictureData);
             return;
         }
         if (type == "IDAT" || type == "IEND" || length > kHeadSize)
@@ -236,15 +245,56 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
     return {};
 }
 
+QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,
+                            qint64 codedBytes)
+{
+    // Deflate codes at most 258 bytes (the longest match) in two bits (its length and distance
+    // codes), 1032 bytes a coded byte; the stream's header, its check sum and the first byte, which
+    // no match can give, are covered by the allowance of 1024.
+    constexpr qint64 kDeflateMostRatio = 1032, kAllowance = 1024;
+    int channels = 0;
+    switch (colourType) {
+    case 0:
+    case 3: channels = 1; break;
+    case 2: channels = 3; break;
+    case 4: channels = 2; break;
+    case 6: channels = 4; break;
+    default: return {};
+    }
+    const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    if (!depthKnown || (interlace != 0 && interlace != 1) || !pictureSizeAllowed(width, height) || codedBytes < 0
+        || codedBytes > (qint64(1) << 50) / kDeflateMostRatio)
+        return {};
+    const qint64 bits = qint64(bitDepth) * channels;
+    // The filtered rows of a picture of w x h: a filter byte, then the row's bytes.
+    const auto filtered = [bits](qint64 w, qint64 h) { return w > 0 && h > 0 ? h * (1 + (w * bits + 7) / 8) : 0; };
+    qint64 rows = 0;
+    if (interlace == 0) {
+        rows = filtered(width, height);
+    } else {
+        // Adam7: each pass takes every dx-th pixel from x0 of every dy-th row from y0.
+        static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto &[x0, y0, dx, dy] : passes)
+            rows += filtered((width - x0 + dx - 1) / dx, (height - y0 + dy - 1) / dy);
+    }
+    if (rows <= kDeflateMostRatio * codedBytes + kAllowance)
+        return {};
+    return QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(width).arg(height);
+}
+
 namespace {
 
-// The first directory, read where it lies (a writer may put it after the pixels).
-void probeTiff(const Source &s, PictureProbe &p)
+// The most pages of a TIFF judged to find the one it shows: each costs a pass over its strips.
+constexpr std::size_t kMostPagesJudged = 16;
+
+// The size and samples of the TIFF directory at `at` and whether its picture can be read; false
+// where the directory gives no size.
+bool probeTiffPage(const tiffstructure::Structure &tiff, quint64 at, PictureProbe &p)
 {
-    const tiffstructure::Structure tiff(s.head, s.size, s.read);
     tiffstructure::Directory d;
-    if (!tiff.valid() || !tiff.directory(tiff.first(), d))
-        return incomplete(p, "TIFF");
+    if (!tiff.directory(at, d))
+        return false;
     qint64 w = -1, h = -1;
     for (const tiffstructure::Entry &e : d.entries) {
         const bool oneNumber = e.type == tiffstructure::kShort || e.type == tiffstructure::kLong;
@@ -260,10 +310,38 @@ void probeTiff(const Source &s, PictureProbe &p)
         }
     }
     if (w < 0 || h < 0)
-        return incomplete(p, "TIFF");
+        return false;
     sized(p, "TIFF", w, h);
     if (p.refusal.isEmpty())
-        p.refusal = tiffCodedDataRefusal(tiff, tiff.first());
+        p.refusal = tiffCodedDataRefusal(tiff, at);
+    return true;
+}
+
+// The directories are read where they lie (a writer may put them after the pixels). The file
+// shows its first page that can be read. A page before it is passed over only where its size is
+// refused or its coded data cannot hold its picture, as the multipage load passes over such a
+// page; a page whose size cannot be read here ends the search. Where no page can be shown, the
+// file is refused with its first page's reason.
+void probeTiff(const Source &s, PictureProbe &p)
+{
+    const tiffstructure::Structure tiff(s.head, s.size, s.read);
+    const std::vector<quint64> pages = tiff.valid() ? tiff.chain(kMostPagesJudged) : std::vector<quint64>();
+    PictureProbe first = p;
+    incomplete(first, "TIFF");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        PictureProbe page = p;
+        if (!probeTiffPage(tiff, pages[i], page))
+            break;
+        if (page.refusal.isEmpty()) {
+            page.page = int(i);
+            page.pageDirectory = pages[i];
+            p = page;
+            return;
+        }
+        if (i == 0)
+            first = page;
+    }
+    p = first;
 }
 
 void probePsd(const Source &s, PictureProbe &p)
@@ -484,6 +562,18 @@ QStringList tiffPageRefusals(const QString &path, int most)
             refusals << tiffCodedDataRefusal(tiff, at);
     });
     return refusals;
+}
+
+QByteArray tiffWithShownPageFirst(const QByteArray &file, const PictureProbe &probe)
+{
+    if (probe.kind != PictureKind::Tiff || probe.page == 0 || probe.pageDirectory == 0)
+        return file;
+    const tiffstructure::Structure tiff(file);
+    if (!tiff.valid())
+        return file;
+    QByteArray r = file;
+    r.replace(0, tiff.headerSize(), tiffstructure::headerBytes(tiff.order().big, tiff.bigTiff(), probe.pageDirectory));
+    return r;
 }
 
 QString pictureKindName(PictureKind kind)

@@ -3,9 +3,15 @@
 // where its header gives one, the size it declares. The loaders hand a file to a decoder only
 // after this probe has named the format, and to a foreign decoder (the codec library, Qt's
 // GIF reader) only when the declared size is allowed and, for uncompressed data, the file is
-// long enough to hold it; a TIFF only when its strips can hold its picture
+// long enough to hold it; a TIFF only when the strips of the page it shows can hold its picture
 // (tiffCodedDataRefusal); a PNG or MNG only when no chunk but its picture data declares more
-// bytes than the file holds after it.
+// bytes than the file holds after it, and a PNG only when its picture data can hold its rows
+// (pngCodedDataRefusal).
+//
+// A TIFF of several pages shows its first page that can be read: one whose size is allowed and
+// whose coded data can hold its picture. A page before it whose size is refused or whose data
+// are cut short is passed over, as the multipage load passes over such a later page; every
+// decoder of the file reads the page shown.
 //
 // Formats without a signature are recognised by their header's plausibility: PCX by its
 // first three bytes, TGA by its field values (or the TGA 2.0 footer). Every signature is
@@ -42,10 +48,14 @@ struct PictureProbe {
     // and IFF, like BMP, ICO, PCX and TGA, go to the program's own readers: the library's
     // readers of them write past their memory or run forever on damaged files.
     int freeImageFormat = -1;
-    // A TIFF's samples a pixel and the bits of its first sample, as its first directory states
-    // them (0 when it does not, and for the other kinds).
+    // A TIFF's samples a pixel and the bits of its first sample, as the directory of its page
+    // states them (0 when it does not, and for the other kinds).
     int samplesPerPixel = 0;
     int bitsPerSample = 0;
+    // The page a TIFF shows (0 the first, along the chain of directories) and where its directory
+    // lies; 0 for the other kinds. The size above is that page's.
+    int page = 0;
+    quint64 pageDirectory = 0;
     // Why a file of a recognised kind may not go to its decoder (empty when it may).
     QString refusal;
 
@@ -76,9 +86,25 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
 // refusal tiffCodedDataRefusal gives it.
 QStringList tiffPageRefusals(const QString &path, int most);
 
+// The TIFF file's bytes with its header naming the directory of the probe's page first, so that
+// a decoder of a file's first picture reads the page the file shows (the bytes as they are
+// where that is the first page already, and for the other kinds). The pages after it follow it
+// as before.
+QByteArray tiffWithShownPageFirst(const QByteArray &file, const PictureProbe &probe);
+
+// Why a PNG picture of this header (size, bit depth, colour type, interlace method) cannot come
+// from `codedBytes` bytes of picture data, its IDAT chunks together: Deflate gives at most 1032
+// bytes for one coded byte, and the picture's rows, each with its filter byte (those of each
+// pass of an interlaced picture), take more than that. Such a file is cut short or hostile, and
+// it is refused before any memory is taken for its pixels, on every path (the probe, the turn).
+// Empty where the data can hold the rows, and for a header the format does not know (its
+// decoder refuses that at once).
+QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,
+                            qint64 codedBytes);
+
 // The probe of a whole file in memory.
 PictureProbe probePictureData(const QByteArray &data);
-// The probe of a file (its first 64 KiB, and for TIFF the first directory wherever it lies).
+// The probe of a file (its first 64 KiB, and for TIFF the directories wherever they lie).
 // A file that cannot be opened gives Unknown.
 PictureProbe probePictureFile(const QString &path);
 // The name of a kind for messages ("TIFF").

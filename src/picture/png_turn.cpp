@@ -2,6 +2,7 @@
 
 #include "picture/exif_block.h"
 #include "picture/picture_limits.h"
+#include "picture/picture_probe.h"
 #include "picture/xmp_packet.h"
 
 #include <QSize>
@@ -18,9 +19,6 @@ namespace pngturn {
 namespace {
 
 const char kSignature[] = "\x89PNG\r\n\x1a\n";
-
-// Deflate codes at most 1032 bytes in one; coded data that would give more cannot be whole.
-constexpr qint64 kDeflateMostRatio = 1032;
 
 quint32 be32(const QByteArray &b, qsizetype i)
 {
@@ -140,6 +138,7 @@ struct Context {
     std::size_t inAt = 0;
     QByteArray out;
     char error[200] = {};
+    QString refusal; // a reason of this program's own, which error then does not give
     std::vector<png_bytep> rowPointers;
 
     ~Context()
@@ -204,9 +203,10 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
         return false;
     }
     const qint64 rowBytes = (qint64(w) * depth * channels + 7) / 8;
-    if (codedBytes >= 0 && qint64(h) * (rowBytes + 1) > kDeflateMostRatio * codedBytes + 1024) {
-        std::snprintf(c.error, sizeof c.error, "The coded data cannot hold %u x %u pixels", w, h);
-        return false;
+    if (codedBytes >= 0) {
+        c.refusal = pngCodedDataRefusal(w, h, depth, type, interlace, codedBytes);
+        if (!c.refusal.isEmpty())
+            return false;
     }
     if (type == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
@@ -266,7 +266,7 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
     c.inSize = std::size_t(file.size());
     PngPixels pixels;
     if (!decodeIn(c, pixels, codedBytes)) {
-        why = QStringLiteral("[PNG] ") + QString::fromLatin1(c.error);
+        why = c.refusal.isEmpty() ? QStringLiteral("[PNG] ") + QString::fromLatin1(c.error) : c.refusal;
         return false;
     }
     out = std::move(pixels);

@@ -14,6 +14,7 @@
 #include "common/exiftool.h"
 #include "common/jpeg_markers.h"
 #include "common/leftovers.h"
+#include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/shared_files.h"
 #include "common/test_env.h"
@@ -29,6 +30,8 @@
 #include "picture/png_turn.h"
 #include "picture/tiff_turn.h"
 #include "platform/safe_file.h"
+
+#include "../picture/large_from_small.h"
 
 #include <FreeImage.h>
 
@@ -1268,3 +1271,39 @@ TEST(StapelNamen, NeueNamen)
 }
 
 } // namespace
+
+// Small files that declare large pictures, judged as every loader judges them: the PNG whose
+// picture data cannot hold its rows is named unreadable and left as it is; the TIFF whose first
+// page is cut is read as its good second page: over itself it stays as it is (only one of its
+// pictures would be written), as a new file it is that page turned.
+TEST_F(StapelLaufTest, KleineDateienGrosserBilderWieJederLeser)
+{
+    testfiles::writeFile(ordner + "kurz.png", largefromsmall::pngPictureDataTooShort());
+    testfiles::writeFile(ordner + "seiten.tif", largefromsmall::tiffFirstPageCut());
+    const QByteArray png = hash(ordner + "kurz.png"), tif = hash(ordner + "seiten.tif");
+    StapelAuftrag a = auftrag({"kurz.png", "seiten.tif"}, {"Drehen(+90)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_EQ(hash(ordner + "kurz.png"), png);
+    EXPECT_EQ(hash(ordner + "seiten.tif"), tif);
+    EXPECT_TRUE(e.geschrieben.isEmpty());
+    EXPECT_EQ(e.unveraendert, QStringList{ordner + "seiten.tif"});
+    EXPECT_EQ(k.texte(), (QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + "kurz.png",
+                                      "Diese Dateien blieben unverändert, weil sie mehrere Bilder enthalten, von denen "
+                                      "nur das erste geschrieben würde:" + CR + "seiten.tif"}));
+
+    a.optionen.ueberschreiben = false;
+    a.optionen.dateityp = QStringLiteral("*.bmp Windows Bitmap");
+    Rekorder k2;
+    const StapelErgebnis e2 = stapelLauf(k2, a);
+    ASSERT_EQ(e2.geschrieben, QStringList{ordner + "seiten.bmp"});
+    cDIBSection gedreht;
+    ASSERT_TRUE(ladeBildInDib(gedreht, ordner + "seiten.bmp"));
+    const dibtest::Bgr erste{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1],
+                             largefromsmall::kFirstColour[2]};
+    EXPECT_SAME_PICTURE(gedreht, dibtest::filled(200, 320, erste));
+    EXPECT_EQ(k2.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + "kurz.png"});
+    EXPECT_EQ(hash(ordner + "kurz.png"), png);
+    EXPECT_EQ(hash(ordner + "seiten.tif"), tif);
+}

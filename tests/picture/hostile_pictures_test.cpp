@@ -12,6 +12,8 @@
 
 #include "picture/jpeg_codec.h"
 #include "picture/bmp_reader.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_probe.h"
 #include "picture/pcx_reader.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
@@ -467,6 +469,9 @@ struct LargeFromSmall {
     std::function<QByteArray()> make;
     int width = 0, height = 0; // the picture it gives; 0 x 0: refused
     std::string reason = {};   // part of the reason every path gives for a refusal
+    // What the turn does with a file whose picture the loaders give: turns it, or refuses it
+    // (with `reason` in its reason where one is given).
+    pictureturn::Result turn = pictureturn::Result::Turned;
 };
 
 void PrintTo(const LargeFromSmall &c, std::ostream *os)
@@ -493,8 +498,10 @@ bool onlyFirstColour(const cDIBSection &d)
 
 // A few bytes that declare a large picture cost what their bytes can hold: coded data that end
 // before the picture they declare are refused before any picture memory is taken, on the
-// loader's, the thumbnails' and the turn's path alike, with the same reason; a sparse picture
-// the format allows is decoded, its pixels passed over in the table's first colour, and turned.
+// loader's, the thumbnails' and the turn's path alike, with the same reason; a sparse or
+// one-colour picture the format allows is decoded, its pixels in the table's first colour, and
+// turned. A TIFF whose first page is cut shows its good second page, as one whose second page
+// is cut shows its first; the turn, which would write only one page, rewrites neither.
 TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
 {
     const LargeFromSmall &c = GetParam();
@@ -502,6 +509,7 @@ TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
     const QString path = writeFile(QString::fromStdString(c.name) + QLatin1String(c.ending), bytes);
     const QString reason = QString::fromStdString(c.reason);
     const bool refused = c.width == 0;
+    ASSERT_TRUE(!refused || c.turn == pictureturn::Result::Turned) << "a refused file names no turn";
 
     cDIBSection loaded;
     EXPECT_EQ(ladeBildInDib(loaded, path), !refused);
@@ -536,14 +544,20 @@ TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
         EXPECT_EQ(r, pictureturn::Result::Unreadable);
         EXPECT_TRUE(why.contains(reason)) << why.toStdString();
         EXPECT_TRUE(turned.isEmpty());
+    } else if (c.turn != pictureturn::Result::Turned) {
+        EXPECT_EQ(r, c.turn) << why.toStdString();
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+        EXPECT_TRUE(turned.isEmpty());
     } else {
         ASSERT_EQ(r, pictureturn::Result::Turned) << why.toStdString();
-        cDIBSection back;
+        // The turned file, read by what it holds.
+        cDIBSection turnedPicture, alpha;
         QString fehler;
-        ASSERT_TRUE(decodeBmp(turned, back, fehler)) << fehler.toStdString();
-        EXPECT_EQ(back.Width(), c.height);
-        EXPECT_EQ(back.Height(), c.width);
-        EXPECT_TRUE(onlyFirstColour(back));
+        ASSERT_TRUE(picturealpha::decodeWithAlpha(turned, probePictureData(turned), turnedPicture, alpha, &fehler))
+            << fehler.toStdString();
+        EXPECT_EQ(turnedPicture.Width(), c.height);
+        EXPECT_EQ(turnedPicture.Height(), c.width);
+        EXPECT_TRUE(onlyFirstColour(turnedPicture));
     }
 }
 
@@ -552,8 +566,30 @@ INSTANTIATE_TEST_SUITE_P(Files, LargeFromSmallFile,
                                                         "Strip 0 holds 10 bytes of coded data, which cannot give the "
                                                         "9000000 bytes of its rows"},
                                          LargeFromSmall{"Rle8EndsOfLinesOnly", ".bmp", largefromsmall::rle8EndsOfLines, 9000, 9000},
-                                         LargeFromSmall{"Rle4OfTwoMillionColumns", ".bmp", largefromsmall::rle4Wide, 2424832, 23}),
+                                         LargeFromSmall{"Rle4OfTwoMillionColumns", ".bmp", largefromsmall::rle4Wide, 2424832, 23},
+                                         LargeFromSmall{"PngPictureDataTooShort", ".png", largefromsmall::pngPictureDataTooShort, 0, 0,
+                                                        "[PNG] The coded data cannot hold 9000 x 9000 pixels"},
+                                         LargeFromSmall{"PngOfOneColour", ".png", largefromsmall::pngOneColour, 9000, 9000},
+                                         LargeFromSmall{"TiffFirstPageCut", ".tif", largefromsmall::tiffFirstPageCut, 320, 200,
+                                                        "Strip 0 holds 10 bytes of coded data, which cannot give the "
+                                                        "9000000 bytes of its rows",
+                                                        pictureturn::Result::Unreadable},
+                                         LargeFromSmall{"TiffSecondPageCut", ".tif", largefromsmall::tiffSecondPageCut, 320, 200,
+                                                        "", pictureturn::Result::SeveralPictures}),
                          [](const testing::TestParamInfo<LargeFromSmall> &info) { return info.param.name; });
+
+// Under every name that reaches another decoder the judgement is the same: the PNG whose picture
+// data cannot hold its rows is refused with that reason, and the TIFF whose first page is cut
+// shows its good second page.
+TEST(LargeFromSmallFile, EveryNameGetsTheSameJudgement)
+{
+    loadercheck::expectRefusedByEveryLoader(QStringLiteral("png-data-short"), ".png",
+                                            largefromsmall::pngPictureDataTooShort(),
+                                            QStringLiteral("[PNG] The coded data cannot hold 9000 x 9000 pixels"));
+    const Bgr first{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
+    loadercheck::expectReadByEveryLoader(QStringLiteral("first-page-cut"), ".tif", largefromsmall::tiffFirstPageCut(),
+                                         filled(320, 200, first));
+}
 
 namespace {
 

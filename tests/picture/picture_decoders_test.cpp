@@ -4,6 +4,8 @@
 
 #include "picture/picture_decoders.h"
 
+#include "large_from_small.h"
+
 #include "common/test_files.h"
 #include "picture/picture_probe.h"
 
@@ -50,6 +52,8 @@ TEST(PictureDecoders, OneReaderForWhatAFileHolds)
         {"a PNG under a name of pages", png, "a.tif", PictureDecoder::Library, false, true},
         {"a TIFF under a name of pages", tiffHeader(3, 8), "a.tif", PictureDecoder::Library, true, true},
         {"a TIFF under another name", tiffHeader(3, 8), "a.png", PictureDecoder::Library, false, true},
+        {"a TIFF whose first page is cut, under another name: its first readable page",
+         largefromsmall::tiffFirstPageCut(), "a.png", PictureDecoder::Library, true, true},
         {"a TIFF of grey and alpha of 16 bits", tiffHeader(2, 16), "a.tif", PictureDecoder::TiffGreyAlpha16, false, true},
         {"a GIF", QByteArray("GIF89a\x04\0\x04\0\0\0\0", 13), "a.gif", PictureDecoder::Gif},
         {"a PSD", QByteArray("8BPS\0\x01\0\0\0\0\0\0\0\x03\0\0\0\x04\0\0\0\x04\0\x08\0\x03", 26), "a.psd",

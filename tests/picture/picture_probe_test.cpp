@@ -2,9 +2,11 @@
 // The header probe: which format a file holds, the size it declares, and the files it keeps
 // from their decoder.
 
+#include "large_from_small.h"
 #include "picture_bytes.h"
 
 #include "common/test_files.h"
+#include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_probe.h"
 
@@ -20,6 +22,12 @@
 using namespace picbytes;
 
 namespace {
+
+quint64 le32At(const QByteArray &b, qsizetype i)
+{
+    return quint64(uchar(b[i])) | quint64(uchar(b[i + 1])) << 8 | quint64(uchar(b[i + 2])) << 16
+           | quint64(uchar(b[i + 3])) << 24;
+}
 
 QString writeFile(const QString &name, const QByteArray &data)
 {
@@ -241,4 +249,84 @@ TEST(PictureProbe, TheCodecLibraryReadsWhatItIsToldFilesHold)
         ASSERT_TRUE(back) << name;
         EXPECT_EQ(FreeImage_GetWidth(back.get()), 5u) << name;
     }
+}
+
+// A PNG's picture data must be able to hold its rows: one-colour pictures coded at zlib's best,
+// which come closest to Deflate's largest ratio, pass whatever their depth and interlacing; the
+// same files with a tenth of their bytes cut off are refused, as is a header of 9000 x 9000
+// pixels over 100 bytes of picture data.
+TEST(PictureProbe, PngPictureDataMustHoldItsRows)
+{
+    StarteFreeImage();
+    const struct {
+        const char *what;
+        int w, h;
+        FREE_IMAGE_TYPE type;
+        int bits;
+        int flags;
+    } forms[] = {
+        {"RGB, 8 bits", 9000, 9000, FIT_BITMAP, 24, PNG_Z_BEST_COMPRESSION},
+        {"grey, 1 bit, interlaced", 9000, 9000, FIT_BITMAP, 1, PNG_Z_BEST_COMPRESSION | PNG_INTERLACED},
+        {"RGBA, 16 bits, interlaced", 3000, 3000, FIT_RGBA16, 64, PNG_Z_BEST_COMPRESSION | PNG_INTERLACED},
+        {"palette, 4 bits", 9000, 9000, FIT_BITMAP, 4, PNG_Z_DEFAULT_COMPRESSION},
+    };
+    for (const auto &f : forms) {
+        QByteArray png;
+        {
+            FiBitmap dib(FreeImage_AllocateT(f.type, f.w, f.h, f.bits));
+            ASSERT_TRUE(dib) << f.what;
+            FIMEMORY *memory = FreeImage_OpenMemory();
+            ASSERT_TRUE(FreeImage_SaveToMemory(FIF_PNG, dib.get(), memory, f.flags)) << f.what;
+            BYTE *data = nullptr;
+            DWORD size = 0;
+            FreeImage_AcquireMemory(memory, &data, &size);
+            png = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+            FreeImage_CloseMemory(memory);
+        }
+        ASSERT_EQ(png.at(28) != 0, (f.flags & PNG_INTERLACED) != 0) << f.what;
+        const PictureProbe whole = probePictureData(png);
+        EXPECT_TRUE(whole.usable()) << f.what << ": " << whole.refusal.toStdString();
+        EXPECT_EQ(whole.width, f.w) << f.what;
+        const PictureProbe cut = probePictureData(png.left(png.size() * 9 / 10));
+        EXPECT_EQ(cut.refusal.toStdString(),
+                  QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(f.w).arg(f.h).toStdString())
+            << f.what << " (" << png.size() << " bytes)";
+    }
+    const PictureProbe shortData = probePictureFile(writeFile(QStringLiteral("short.png"),
+                                                              largefromsmall::pngPictureDataTooShort()));
+    EXPECT_EQ(shortData.kind, PictureKind::Png);
+    EXPECT_EQ(shortData.refusal.toStdString(), "[PNG] The coded data cannot hold 9000 x 9000 pixels");
+}
+
+// A TIFF shows its first page that can be read: a cut first page is passed over, its size and
+// samples are those of the page shown, and a decoder of the first picture given the file's bytes
+// with that page first reads it; a file without a readable page keeps its first page's reason.
+TEST(PictureProbe, ATiffShowsItsFirstReadablePage)
+{
+    const QByteArray firstCut = largefromsmall::tiffFirstPageCut();
+    const PictureProbe p = probePictureFile(writeFile(QStringLiteral("first-cut.tif"), firstCut));
+    EXPECT_TRUE(p.usable()) << p.refusal.toStdString();
+    EXPECT_EQ(p.page, 1);
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.height, 200);
+    const QByteArray shown = tiffWithShownPageFirst(firstCut, p);
+    ASSERT_EQ(shown.size(), firstCut.size());
+    EXPECT_EQ(shown.mid(8), firstCut.mid(8));
+    EXPECT_EQ(le32At(shown, 4), p.pageDirectory);
+    cDIBSection picture;
+    ASSERT_TRUE(freeImageDecode(shown, FIF_TIFF, picture));
+    EXPECT_EQ(picture.Width(), 320);
+
+    const PictureProbe secondCut = probePictureData(largefromsmall::tiffSecondPageCut());
+    EXPECT_TRUE(secondCut.usable());
+    EXPECT_EQ(secondCut.page, 0);
+    EXPECT_EQ(tiffWithShownPageFirst(largefromsmall::tiffSecondPageCut(), secondCut),
+              largefromsmall::tiffSecondPageCut());
+
+    const PictureProbe allCut =
+        probePictureData(largefromsmall::tiffOfPages({largefromsmall::packBitsPageTooShort(),
+                                                      largefromsmall::packBitsPageTooShort()}));
+    EXPECT_EQ(allCut.kind, PictureKind::Tiff);
+    EXPECT_EQ(allCut.refusal, probePictureData(largefromsmall::packBitsStripsTooShort()).refusal);
+    EXPECT_TRUE(allCut.refusal.startsWith(QStringLiteral("[TIFF] Strip 0 holds 10 bytes"))) << allCut.refusal.toStdString();
 }

@@ -1,8 +1,10 @@
 // What a small file that declares a large picture costs on each path that reads it: the loader
 // (ladeBildInDib, as a page and the batch run read a picture), the browser's thumbnail
 // (ladeBildVerkleinert at 160 pixels wide) and the browser's quarter turn (turnPictureFile).
-// The files: a 296-byte TIFF of 9000 x 9000 whose PackBits strips cannot hold their rows (to be
-// refused before any picture memory is taken), and two run-length bitmaps made only of the
+// The files: a 296-byte TIFF of 9000 x 9000 whose PackBits strips cannot hold their rows and a
+// 157-byte PNG of 9000 x 9000 whose picture data cannot hold its rows (to be refused before any
+// picture memory is taken), a TIFF whose first page is that cut TIFF's and whose second a good
+// 320 x 200 page (shown; the turn refuses it), and two run-length bitmaps made only of the
 // codes that pass pixels over (9000 x 9000 RLE8 of 19 KB, 2,424,832 x 23 RLE4 of 1 KB: sparse
 // pictures the format allows, decoded at the cost of their pixels).
 //
@@ -89,6 +91,8 @@ int main(int argc, char **argv)
         QByteArray bytes;
     } files[] = {
         {"TIFF, strips too short", "strips.tif", largefromsmall::packBitsStripsTooShort()},
+        {"PNG, picture data too short", "short.png", largefromsmall::pngPictureDataTooShort()},
+        {"TIFF, first page cut", "pages.tif", largefromsmall::tiffFirstPageCut()},
         {"RLE8 9000 x 9000, ends of lines", "eol.bmp", largefromsmall::rle8EndsOfLines()},
         {"RLE4 2424832 x 23", "wide.bmp", largefromsmall::rle4Wide()},
     };

@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -274,6 +275,10 @@ void frmWizzard::baueSchritt5(QFrame *f)
     lblVerzeichnis->setFrameShape(QFrame::Box);
     lblVerzeichnis->setAutoFillBackground(true);
     faerbe(lblVerzeichnis, QPalette::Window, Qt::white);
+    // The field looks like a text box: a click takes the keyboard there, and what is typed over
+    // it goes nowhere, so that no key meant for a name presses a button.
+    lblVerzeichnis->setFocusPolicy(Qt::ClickFocus);
+    lblVerzeichnis->installEventFilter(this);
     cmdVerzeichnis = dialogKnopf(f, QStringLiteral("cmdVerzeichnis"), QStringLiteral("Ändern ..."),
                                  QRect(8, 62, 86, 29));
     connect(cmdVerzeichnis, &QAbstractButton::clicked, this, &frmWizzard::cmdVerzeichnis_Click);
@@ -404,6 +409,8 @@ void frmWizzard::Seiten()
         break;
     case 5:
         ZeigeSeitenbaum();
+        // "Weiter >" has just been disabled and would hand its focus on to "Abbrechen".
+        cmdFertig->setFocus(Qt::OtherFocusReason);
         break;
     default:
         break;
@@ -744,8 +751,26 @@ void frmWizzard::lblDiesesFensterNichtMehr_Click()
     chkDiesesFensterNichtMehr_Click();
 }
 
+void frmWizzard::keyPressEvent(QKeyEvent *event)
+{
+    // "Fertig" is the default button of the last step.
+    const int k = event->key();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && Schritt == 5 && cmdFertig->isEnabled() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        cmdFertig->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool frmWizzard::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == lblVerzeichnis && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(event)->key();
+        // Tab moves on and Esc cancels as anywhere in the window; every other key is swallowed.
+        return k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Escape;
+    }
     if (watched == lblDiesesFensterNichtMehr && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         lblDiesesFensterNichtMehr_Click();

@@ -28,6 +28,7 @@
 #include "common/modal_helper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -486,6 +487,41 @@ private Q_SLOTS:
         QCOMPARE(w.Schritt, 5);
         QVERIFY(Album.Verzeichnis.isEmpty());
         QCOMPARE(m_dienste.timerStarts, 0);
+    }
+
+    // On the last step the keyboard sits on "Fertig", and a name typed into the white folder
+    // field (a label, not a text box) presses no button: the plan survives the first space.
+    void theLastStepFocusesFinishAndTheFolderFieldEatsKeys()
+    {
+        const QString ordnerVorher = Album.Verzeichnis;
+        frmWizzard w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *fertig = benannt<GrafikButton>(&w, "cmdFertig");
+        for (int s = 1; s < 5; ++s)
+            QTest::mouseClick(benannt<GrafikButton>(&w, "cmdWeiter"), Qt::LeftButton);
+        QCOMPARE(w.Schritt, 5);
+        QCOMPARE(QApplication::focusWidget(), fertig);
+
+        auto *feld = benannt<QLabel>(&w, "lblVerzeichnis");
+        QTest::mouseClick(feld, Qt::LeftButton);
+        for (const auto taste : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A}) {
+            QTest::keyClick(QApplication::focusWidget(), taste);
+            QVERIFY(w.isVisible());
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mein Album"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(w.Schritt, 5);
+        QCOMPARE(m_dienste.timerStarts, 0);
+        QCOMPARE(Album.Verzeichnis, ordnerVorher);
+
+        // Back on the buttons, Enter takes the default button "Fertig".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != feld);
+        QTest::keyClick(&w, Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(m_dienste.timerStarts, 1);
     }
 
     void cancelHandsNothingOver()

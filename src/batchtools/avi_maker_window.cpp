@@ -85,7 +85,9 @@ avimaker::Einstellung FrmKompression::einstellung() const
 }
 
 FrmAVImaker::FrmAVImaker(const BrowserWerkzeugKontext &kontext, QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+    // A dialog of the browser that opens it: the window manager keeps it, and the dialogs it opens
+    // in turn, over the browser. Sizable, with the buttons of a window.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint)
     , m_kontext(kontext)
 {

@@ -10,8 +10,11 @@
 
 #include "album/album_model.h"
 #include "base/globals.h"
+#include "batchtools/avi_maker_window.h"
+#include "browser/browser_tools.h"
 #include "base/program_options.h"
 #include "browser/picture_browser.h"
+#include "common/file_dialog_driver.h"
 #include "common/main_window_fixture.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
@@ -26,6 +29,8 @@
 #include "pagewindow/element_dialogs.h"
 #include "pagewindow/page_window.h"
 #include "shell/main_window.h"
+#include "shell/message_box.h"
+#include "shell/program_services.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -37,6 +42,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 using namespace hauptfenstertest;
 
@@ -88,6 +94,66 @@ QRect stehendeLage(const QWidget *w, const QWidget *bezug)
     const QRect b = xfenster::lage(xfenster::von(bezug));
     return jetzt.translated(-b.topLeft());
 }
+
+// While it lives, notes each modal window that comes up over `eigener` (other than the windows
+// named in `bekannte`) as the X server shows it, then answers it: a message box with Return, a
+// file dialog with the name `datei`, any other dialog with its cancel.
+class Dialogwaechter {
+public:
+    struct Gesehen {
+        QString klasse;
+        bool gezeigt = false;
+        quint32 transientFuer = 0;
+        quint32 eignerX = 0;
+        bool ueberDemEigner = false;
+        bool ueberDemBrowser = false;
+    };
+    std::vector<Gesehen> gesehen;
+    QPointer<QWidget> eigner;   // the window the dialogs belong to
+    QPointer<QWidget> browser;  // the window the owner stands over
+    QString datei;
+
+    Dialogwaechter()
+    {
+        QObject::connect(&m_takt, &QTimer::timeout, &m_takt, [this] { pruefe(); });
+        m_takt.start(20);
+    }
+
+private:
+    void pruefe()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (m_beschaeftigt || !w || !eigner || !browser || w == eigner || w == browser || !w->isVisible() ||
+            w->property("mm_gesehen").toBool())
+            return;
+        m_beschaeftigt = true;
+        w->setProperty("mm_gesehen", true);
+        QPointer<QWidget> p(w);
+        Gesehen g;
+        g.klasse = QString::fromLatin1(w->metaObject()->className());
+        const quint32 x = xfenster::von(w);
+        g.gezeigt = QTest::qWaitFor([&] { return !p || xfenster::gezeigt(x); }, 30000) && p;
+        g.transientFuer = xfenster::transientFuer(x);
+        g.eignerX = xfenster::von(eigner);
+        g.ueberDemEigner = QTest::qWaitFor([&] { return !p || !eigner || xfenster::stehtUeber(x, xfenster::von(eigner)); }, 10000) && p;
+        g.ueberDemBrowser = QTest::qWaitFor([&] { return !p || !browser || xfenster::stehtUeber(x, xfenster::von(browser)); }, 10000) && p;
+        gesehen.push_back(g);
+        if (p) {
+            if (auto *d = qobject_cast<QFileDialog *>(p.data()))
+                modalhelper::tippeUndNimmAn(d, datei);
+            else if (qobject_cast<frmFrageJaNeinAlle *>(p.data()))
+                QTest::keyClick(p, Qt::Key_Return);
+            else if (auto *d = qobject_cast<QDialog *>(p.data()))
+                d->reject();
+            else
+                p->close();
+        }
+        m_beschaeftigt = false;
+    }
+
+    QTimer m_takt;
+    bool m_beschaeftigt = false;
+};
 
 } // namespace
 
@@ -264,6 +330,67 @@ private Q_SLOTS:
             QVERIFY(b.ueberDemAufrufer);
             QVERIFY(b.ueberDenWerkzeugen);
             QVERIFY(b.modal);
+        }
+    }
+
+    // "AVI erstellen" in the browser: the video maker is a modal window of the browser and stands
+    // over it, and its message box, its save dialog and its "Kompression" dialog stand over it in
+    // turn, so that nothing the user must answer hides under the browser.
+    void videoMakerAndItsDialogsStandOverTheBrowser()
+    {
+        installiereBrowserWerkzeuge();
+        installiereMeldungsfenster();
+        QImage bild(QSize(80, 60), QImage::Format_RGB32);
+        bild.fill(Qt::darkBlue);
+        QVERIFY(bild.save(home() + QStringLiteral("x.png"), "PNG")); // refused: one message
+        Befund maker;
+        Dialogwaechter waechter;
+        waechter.datei = home() + QStringLiteral("v.avi");
+        bool konvertiert = false;
+        sobaldOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+            QTimer::singleShot(0, b, [&, b] {
+                QPointer<FrmBildviewer> browser(b);
+                QVERIFY(QTest::qWaitFor([&] { return xfenster::gezeigt(xfenster::von(b)); }, 30000));
+                waechter.browser = b;
+                sobaldOffen<FrmAVImaker>(
+                    [&](FrmAVImaker *f) {
+                        waechter.eigner = f;
+                        const quint32 x = xfenster::von(f);
+                        maker.aufrufer = xfenster::von(b);
+                        maker.gezeigt = QTest::qWaitFor([&] { return xfenster::gezeigt(x); }, 30000);
+                        maker.transientFuer = xfenster::transientFuer(x);
+                        maker.ueberDemAufrufer =
+                            QTest::qWaitFor([&] { return xfenster::stehtUeber(x, maker.aufrufer); }, 10000);
+                        maker.modal = QApplication::activeModalWidget() == f && f->windowModality() != Qt::NonModal;
+                        konvertiert = QTest::qWaitFor([f] { return f->konvertierungFertig(); }, 30000);
+                        if (konvertiert)
+                            benannt<QPushButton>(f, QStringLiteral("cmdWriteAVI"))->click();
+                        f->close();
+                    },
+                    b);
+                b->waehleAus({QStringLiteral("bild.jpg"), QStringLiteral("x.png")});
+                QVERIFY(oeffneAviMaker(*b));
+                if (browser)
+                    browser->close();
+            });
+        });
+        m_main->mnuMirvoMirvoExplorer_Click();
+
+        QVERIFY(maker.gezeigt);
+        QCOMPARE(maker.transientFuer, maker.aufrufer);
+        QVERIFY(maker.ueberDemAufrufer);
+        QVERIFY(maker.modal);
+        QVERIFY(konvertiert);
+        QStringList klassen;
+        for (const auto &g : waechter.gesehen)
+            klassen << g.klasse;
+        QCOMPARE(klassen, (QStringList{QStringLiteral("frmFrageJaNeinAlle"), QStringLiteral("QFileDialog"),
+                                       QStringLiteral("FrmKompression")}));
+        for (const auto &g : waechter.gesehen) {
+            QVERIFY2(g.gezeigt, qPrintable(g.klasse));
+            QVERIFY2(g.transientFuer == g.eignerX, qPrintable(g.klasse));
+            QVERIFY2(g.ueberDemEigner, qPrintable(g.klasse));
+            QVERIFY2(g.ueberDemBrowser, qPrintable(g.klasse));
         }
     }
 

@@ -596,8 +596,10 @@ void FrmBildviewer::layoutStatus()
 
 void FrmBildviewer::BerechneGitter()
 {
+    const bool vorlagen = FensterModus.toLower() == QLatin1String("albumvorlagen");
     const browserlayout::Gitter g = browserlayout::berechneGitter(Picture2->size(), ZellenBreite, ZellenHoehe,
-                                                                  File1.ListCount(), ExplorerOptionen.ScrollWert);
+                                                                  File1.ListCount(), ExplorerOptionen.ScrollWert,
+                                                                  vorlagen);
     Spalten = g.spalten;
     Zeilen = g.zeilen;
     VScroll1->setValue(0);
@@ -619,12 +621,13 @@ void FrmBildviewer::waehleAus(const QStringList &namen)
 
 void FrmBildviewer::showAuswahl(bool nachNeuzeichnen)
 {
-    txtDateiname->setText(browserlayout::auswahlText(File1.ausgewaehlteNamen()));
-    for (const QString &name : File1.ausgewaehlteNamen()) {
-        if (dateitypen::istMediendatei(name)) {
-            medienVorschau(m_dirPfad + PfadTrenner + name, !nachNeuzeichnen);
-            return;
-        }
+    const QStringList namen = File1.ausgewaehlteNamen();
+    txtDateiname->setText(browserlayout::auswahlText(namen));
+    // Only a file chosen by itself is opened in the player: a selection of several files (all of
+    // the folder, a range) plays nothing and shows no video.
+    if (namen.size() == 1 && dateitypen::istMediendatei(namen.first())) {
+        medienVorschau(m_dirPfad + PfadTrenner + namen.first(), !nachNeuzeichnen);
+        return;
     }
     medienVorschau(QString());
     lblStatus->setText(QStringLiteral("OK"));

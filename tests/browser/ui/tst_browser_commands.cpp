@@ -198,7 +198,7 @@ private Q_SLOTS:
         auto b = medienBrowser(a);
         QVERIFY(b);
         QVERIFY(b->dateiliste().namen().contains(QStringLiteral("ton.wav")));
-        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("ton.wav")});
+        waehle(*b, {QStringLiteral("ton.wav")});
         QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/ton.wav"));
         QCOMPARE(a.datei, m_ordner + QStringLiteral("/ton.wav"));
         QCOMPARE(a.befehle, QStringList{QStringLiteral("Open")});
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(!b->videoFenster());
         QVERIFY(a.videoGesetzt.isEmpty());
         // A video: its window shows, named after the file, and the player draws into its picture.
-        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("film.avi")});
+        waehle(*b, {QStringLiteral("film.avi")});
         QPointer<QWidget> fenster = b->videoFenster();
         QVERIFY(fenster);
         QCOMPARE(a.datei, m_ordner + QStringLiteral("/film.avi"));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         Aufnahme a;
         auto b = medienBrowser(a);
         QVERIFY(b);
-        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("film.avi")});
+        waehle(*b, {QStringLiteral("film.avi")});
         QPointer<QWidget> fenster = b->videoFenster();
         QVERIFY(fenster);
         QTRY_VERIFY(fenster->isVisible());
@@ -303,8 +303,8 @@ private Q_SLOTS:
 
         m_meldungen.antworten = {meldung::Ja};
         b->MenueGeklickt(QStringLiteral("drehen90rechts"));
-        QVERIFY(m_meldungen.meldungen.size() >= 2); // the question, then why neither file was turned
-        QCOMPARE(b->dateiliste().ausgewaehlteNamen(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("film.avi")}));
+        QVERIFY(m_meldungen.meldungen.size() >= 2); // the question, then why the file was not turned
+        QCOMPARE(b->dateiliste().ausgewaehlteNamen(), QStringList{QStringLiteral("film.avi")});
         QCOMPARE(b->medienDatei(), m_ordner + QStringLiteral("/film.avi"));
         QVERIFY(b->videoFenster());
         QCoreApplication::processEvents();
@@ -314,6 +314,42 @@ private Q_SLOTS:
         play->click();
         QVERIFY(b->videoFenster()->isVisible());
         QCOMPARE(a.befehle.last(), QStringLiteral("Play"));
+    }
+
+    // Only a file chosen by itself opens in the player. Selecting all of a folder that holds a
+    // film and a sound (Ctrl+A), or a film with a picture, opens neither and closes a film that
+    // was open, its window included.
+    void aSelectionOfSeveralFilesOpensNoMedia()
+    {
+        schreibe(m_ordner + QStringLiteral("/film.avi"), "not really a film");
+        schreibe(m_ordner + QStringLiteral("/ton.wav"), "not really music");
+        Aufnahme a;
+        auto b = medienBrowser(a);
+        QVERIFY(b);
+        for (int mal = 0; mal < 3; ++mal) {
+            tasteImBrowser(*b, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(qsizetype(b->dateiliste().anzahlAusgewaehlt()), b->dateiliste().namen().size());
+            QVERIFY(b->medienDatei().isEmpty());
+            QVERIFY(!b->videoFenster());
+            QCOMPARE(a.lebend, 0);
+            QVERIFY(!a.befehle.contains(QStringLiteral("Open")));
+            QVERIFY(!benannt<QWidget>(b.get(), "MMControl1")->isVisible());
+        }
+        waehle(*b, {QStringLiteral("a.jpg"), QStringLiteral("film.avi")});
+        QVERIFY(!b->videoFenster());
+        QCOMPARE(a.lebend, 0);
+
+        // The film chosen by itself opens; selecting all then closes it and its window.
+        waehle(*b, {QStringLiteral("film.avi")});
+        QPointer<QWidget> fenster = b->videoFenster();
+        QVERIFY(fenster);
+        QTRY_VERIFY(fenster->isVisible());
+        QCOMPARE(a.lebend, 1);
+        tasteImBrowser(*b, Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY(!fenster);
+        QVERIFY(b->medienDatei().isEmpty());
+        QCOMPARE(a.lebend, 0);
+        QCOMPARE(benannt<QLabel>(b.get(), "lblStatus")->text(), QStringLiteral("OK"));
     }
 
     // Music without a sound output and a video no decoder reads say so in the status line

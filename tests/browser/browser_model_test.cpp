@@ -326,6 +326,39 @@ TEST(BrowserLayout, GridMetrics)
     }
 }
 
+// The template chooser's range ends with the last entry's row as the last whole row shown.
+TEST(BrowserLayout, GridMetricsEndingAtTheLastEntry)
+{
+    struct Fall {
+        QSize innen;
+        int dateien, scrollWert;
+        int spalten, zeilen, maximum, wert;
+    };
+    const Fall faelle[] = {
+        {{580, 560}, 4, 0, 1, 2, 3, 0},   // one whole row of two drawn: the fourth at the top
+        {{580, 560}, 4, 3, 1, 2, 3, 3},
+        {{580, 560}, 4, 4, 1, 2, 3, 0},   // a saved row past the last entry is not kept
+        {{580, 620}, 4, 0, 1, 3, 2, 0},   // two whole rows
+        {{580, 620}, 2, 0, 1, 3, 0, 0},   // everything in view: no range
+        {{580, 200}, 3, 0, 1, 1, 2, 0},   // lower than a cell: the last entry at the top
+        {{820, 560}, 5, 0, 2, 2, 2, 0},   // two columns, three rows
+        {{580, 560}, 0, 0, 1, 2, 0, 0},
+    };
+    for (const Fall &f : faelle) {
+        const browserlayout::Gitter g = browserlayout::berechneGitter(f.innen, 402, 300, f.dateien, f.scrollWert, true);
+        EXPECT_EQ(g.spalten, f.spalten) << f.dateien << " " << f.innen.height();
+        EXPECT_EQ(g.zeilen, f.zeilen) << f.dateien << " " << f.innen.height();
+        EXPECT_EQ(g.maximum, f.maximum) << f.dateien << " " << f.innen.height();
+        EXPECT_EQ(g.wert, f.wert) << f.dateien << " " << f.innen.height();
+        // At the end of the range the last entry's row is drawn whole.
+        if (f.dateien > 0) {
+            const int letzte = (f.dateien - 1) / g.spalten;
+            EXPECT_GE(letzte, g.maximum);
+            EXPECT_LE((letzte - g.maximum + 1) * 300, std::max(300, f.innen.height()));
+        }
+    }
+}
+
 TEST(BrowserLayout, LetterJump)
 {
     QStringList namen;

@@ -92,14 +92,21 @@ int statusLabelBreite(int statusBreite)
     return statusBreite > 170 ? 160 : statusBreite - 20;
 }
 
-Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateien, int scrollWert)
+Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateien, int scrollWert,
+                      bool bisZumLetzten)
 {
     Gitter g;
     if (zellenBreite <= 0 || zellenHoehe <= 0)
         return g;
     g.spalten = std::max(1, innen.width() / zellenBreite);
     g.zeilen = std::max(0, innen.height()) / zellenHoehe + 1;
-    g.maximum = std::max(0, rundeGerade(double(dateien) / g.spalten - g.zeilen + 2));
+    if (bisZumLetzten) {
+        const int zeilenGesamt = (std::max(0, dateien) + g.spalten - 1) / g.spalten;
+        const int ganzeZeilen = std::max(1, std::max(0, innen.height()) / zellenHoehe);
+        g.maximum = std::max(0, zeilenGesamt - ganzeZeilen);
+    } else {
+        g.maximum = std::max(0, rundeGerade(double(dateien) / g.spalten - g.zeilen + 2));
+    }
     g.wert = scrollWert >= 0 && g.maximum >= scrollWert ? scrollWert : 0;
     return g;
 }

@@ -65,8 +65,11 @@ struct Gitter {
 };
 // The grid's columns and rows drawn for a grid of the inner size, the scroll range for n files,
 // and the saved first row when it lies within the range (else 0). A grid narrower than one cell
-// still has one column.
-Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateien, int scrollWert);
+// still has one column. With `bisZumLetzten` the range ends where the last file's row is the last
+// whole row shown (the template chooser, whose few tall cells would otherwise scroll a whole view
+// past the last entry); without it, as the file browser has always scrolled.
+Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateien, int scrollWert,
+                      bool bisZumLetzten = false);
 
 // The row to show first for a key: the row of the first name beginning with the letter (without
 // regard to case), at most `maximum`; -1 when no name begins with it.

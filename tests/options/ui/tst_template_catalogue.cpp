@@ -25,6 +25,7 @@
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 class TstTemplateCatalogue : public QObject {
@@ -129,6 +130,34 @@ private Q_SLOTS:
         QVERIFY(Album.Umschlagvorlage == vorher.Umschlagvorlage);
         QVERIFY(Album.TextFormate == vorher.TextFormate);
         QCOMPARE(Album.Geaendert, vorher.Geaendert);
+        pruefeChooserwerte();
+    }
+
+    // Scrolled to its end, the chooser shows its last entry whole, and not a view of empty grey
+    // past it; one row less would not show it whole.
+    void theChoosersListEndsAtItsLastEntry()
+    {
+        setzeChooserwerte();
+        int anzahl = 0, maximum = -1, hoehe = 0, spalten = 0;
+        modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+            anzahl = int(b->dateiliste().namen().size());
+            auto *leiste = benannt<QScrollBar>(b, "VScroll1");
+            maximum = leiste->maximum();
+            hoehe = benannt<QWidget>(b, "Picture2")->height();
+            spalten = std::max(1, benannt<QWidget>(b, "Picture2")->width() / 402);
+            leiste->setValue(maximum);
+            QCOMPARE(leiste->value(), maximum);
+            benannt<QPushButton>(b, "cmdAbbrechen")->click();
+        });
+        LadeAlbumvorlage(QString());
+        QCOMPARE(anzahl, 4);
+        QVERIFY(hoehe > 0);
+        const int letzteZeile = (anzahl - 1) / spalten;
+        QVERIFY2(letzteZeile >= maximum, qPrintable(QStringLiteral("%1 %2").arg(maximum).arg(hoehe)));
+        QVERIFY2((letzteZeile - maximum + 1) * 300 <= std::max(300, hoehe),
+                 qPrintable(QStringLiteral("%1 %2").arg(maximum).arg(hoehe)));
+        if (maximum > 0)
+            QVERIFY((letzteZeile - maximum + 2) * 300 > hoehe);
         pruefeChooserwerte();
     }
 

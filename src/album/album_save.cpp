@@ -24,6 +24,13 @@ void log(const QString &zeile)
         Protokoll(zeile);
 }
 
+// A name the writer writes as the HTML of a page.
+bool istHtmlDatei(const QString &Pfad)
+{
+    const QString endung = Pfad.right(4).toLower();
+    return endung == QLatin1String(".htm") || endung == QLatin1String("html");
+}
+
 // The save dialog asks before replacing the file as typed; the file that the default extension
 // added afterwards names is asked about here. False: it is not to be replaced.
 bool darfErsetzen(const QString &Gewaehlt, const QString &Pfad)
@@ -164,7 +171,9 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
         const QString gewaehlt = albumUi().ZeigeSpeichernDialog(mitSchraegstrichAmEnde(ordner) + caption, 4);
         if (gewaehlt.isEmpty())
             return SpeichernAbgebrochen;
-        pfad = mitStandardEndung(gewaehlt, QStringLiteral(".apg"));
+        // The HTML type writes the page's HTML into the very file the dialog asked about; any
+        // other name becomes a page file.
+        pfad = istHtmlDatei(gewaehlt) ? gewaehlt : mitStandardEndung(gewaehlt, QStringLiteral(".apg"));
         if (!darfErsetzen(gewaehlt, pfad))
             return SpeichernAbgebrochen;
         // Two pages of one album never share a file: saving one would replace the other.
@@ -177,6 +186,11 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
             return SpeichernAbgebrochen;
         }
     }
+
+    // The page's HTML: written by its extension, and neither the page's entry, its name nor its
+    // changed flag follow it.
+    if (istHtmlDatei(pfad))
+        return SpeicherDatei(pfad, Seite) ? SpeichernErledigt : SpeichernFehlgeschlagen;
 
     // The path names the page file to be written: a link standing there, even one to a folder,
     // is replaced by it, and a folder refuses the write with its reason.

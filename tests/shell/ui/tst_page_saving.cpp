@@ -25,6 +25,7 @@
 #include "common/modal_helper.h"
 #include "dialogs/background_dialog.h"
 #include "elements/core/stacking_list.h"
+#include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
@@ -345,6 +346,39 @@ private Q_SLOTS:
         aktion(w, "mnuFSaveAs")->trigger();
         QCOMPARE(fragen().size(), 1);
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+    }
+
+    // "Seite speichern unter" with the HTML type writes the page's HTML into the file the dialog
+    // asked about, not a page file beside it; the page keeps its entry, name and changed flag.
+    void aPageSavedAsHtmlWritesTheFileTheDialogNamed()
+    {
+        installiereSeitenHtmlSchreiber();
+        QVERIFY(starteMitSeite());
+        frmNotePad *w = seite(1);
+        const int s = w->Tag();
+        const Seiteneintrag vorher = Album.Seiten[1];
+        for (const QString &name : {QStringLiteral("B.htm"), QStringLiteral("C.html")}) {
+            // The dialog has asked about replacing the file that is there.
+            QFile alt(ordner + name);
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("old");
+            alt.close();
+            markiereGeaendert(s);
+            ui->antworten = {ordner + name};
+            aktion(w, "mnuFSaveAs")->trigger();
+            QVERIFY2(fragen().isEmpty(), qPrintable(fragen().join(QLatin1Char('|'))));
+            QVERIFY(!QFileInfo::exists(ordner + name + QStringLiteral(".apg")));
+            QFile html(ordner + name);
+            QVERIFY(html.open(QIODevice::ReadOnly));
+            QVERIFY2(html.readAll().toLower().contains("<html"), qPrintable(name));
+            QCOMPARE(Album.Seiten[1].Name, vorher.Name);
+            QCOMPARE(Album.Seiten[1].Datei, vorher.Datei);
+            QCOMPARE(w->windowTitle(), QStringLiteral("Seite1"));
+            QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+        }
+        // No page file was written beside the HTML (the page's pictures may be).
+        QVERIFY2(QDir(ordner).entryList({QStringLiteral("*.apg")}, QDir::Files).isEmpty(),
+                 qPrintable(QDir(ordner).entryList(QDir::Files).join(QLatin1Char(' '))));
     }
 
     void picturesNamedInOtherScriptsComeBackWholeAndAMissingOneShowsItsName()

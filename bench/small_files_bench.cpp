@@ -1,5 +1,6 @@
 // What a small file that declares a large picture costs on each path that reads it: the loader
-// (ladeBildInDib, as a page and the batch run read a picture), the browser's thumbnail
+// (ladeBildInDib, as the batch run reads a picture), the window picture (LadePicture, as a page,
+// the album, the picture dialogs and the print sheet take it), the browser's thumbnail
 // (ladeBildVerkleinert at 160 pixels wide) and the browser's quarter turn (turnPictureFile).
 // The files: a 296-byte TIFF of 9000 x 9000 whose PackBits strips cannot hold their rows and a
 // 157-byte PNG of 9000 x 9000 whose picture data cannot hold its rows (to be refused before any
@@ -9,10 +10,10 @@
 // pictures the format allows, decoded at the cost of their pixels).
 //
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
-// goal on each: at most 1 s of wall time and 400 MB. On a shared machine the first touch of
+// goal on each: at most 1 s of wall time and 400 MB. Its processor time is printed beside. On a shared machine the first touch of
 // fresh memory (the kernel zeroing the pages) is most of a decode's time: run it on a quiet core.
 //
-//   mm_bench_small_files
+//   mm_bench_small_files [loader|window|thumbnail|turn]     (one path alone when named)
 
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
@@ -44,6 +45,7 @@ struct Path {
 struct Measured {
     double ms = -1;
     double mb = -1;
+    double cpuMs = -1;
     int result = -1; // 1 a picture, 0 refused
 };
 
@@ -73,6 +75,8 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
     if (::wait4(child, &status, 0, &use) == child && WIFEXITED(status)) {
         m.result = WEXITSTATUS(status);
         m.mb = double(use.ru_maxrss) / 1024.0;
+        m.cpuMs = (double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec) +
+                   double(use.ru_stime.tv_usec)) / 1000.0;
     }
     return m;
 }
@@ -82,6 +86,8 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // One path alone when named, as a comparison of two builds runs it.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir folder;
     if (!folder.isValid())
         return 2;
@@ -101,6 +107,9 @@ int main(int argc, char **argv)
              cDIBSection dib;
              return ladeBildInDib(dib, path);
          }},
+        {"window", [](const QString &path, const QByteArray &) {
+             return !LadePicture(path).isNull();
+         }},
         {"thumbnail", [](const QString &path, const QByteArray &) {
              cDIBSection dib;
              return ladeBildVerkleinert(path, dib, [](QSize s) {
@@ -112,7 +121,7 @@ int main(int argc, char **argv)
              return pictureturn::turnPictureFile(bytes, path, true, out) == pictureturn::Result::Turned;
          }},
     };
-    std::printf("%-34s %-10s %10s %10s  %s\n", "file", "path", "ms", "MB", "result");
+    std::printf("%-34s %-10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "result");
     for (const auto &f : files) {
         const QString path = folder.path() + QLatin1Char('/') + QLatin1String(f.file);
         QFile out(path);
@@ -120,8 +129,10 @@ int main(int argc, char **argv)
             return 2;
         out.close();
         for (const Path &p : paths) {
+            if (!only.isEmpty() && only != QLatin1String(p.name))
+                continue;
             const Measured m = inChild(p, path, f.bytes);
-            std::printf("%-34s %-10s %10.1f %10.1f  %s\n", f.name, p.name, m.ms, m.mb,
+            std::printf("%-34s %-10s %10.1f %10.1f %10.1f  %s\n", f.name, p.name, m.ms, m.cpuMs, m.mb,
                         m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
             const std::string name = std::string(f.name) + ", " + p.name;
             benchgoal::atMost(name + " (ms)", m.ms < 0 ? 1e9 : m.ms, 1000, "ms");

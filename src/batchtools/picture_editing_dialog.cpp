@@ -1025,7 +1025,7 @@ void FrmGroesseAendern::Einpassen()
     if (m_ausgewaehlt.isEmpty())
         return;
     cDIBSection d;
-    d.CreateFromPicture(LadePicture(m_ausgewaehlt.first()));
+    ladeBildInDib(d, m_ausgewaehlt.first());
     if (!d.isCreated()) {
         Picture1->zeige(QImage());
         return;
@@ -1041,8 +1041,8 @@ void FrmGroesseAendern::Original1zu1()
     if (m_ausgewaehlt.isEmpty())
         return;
     const QString pfad = m_ausgewaehlt.first();
-    if (!LoadJpeg(QuellDib, pfad))
-        QuellDib.CreateFromPicture(LadePicture(pfad));
+    if (!LoadJpeg(QuellDib, pfad) && !ladeBildInDib(QuellDib, pfad))
+        QuellDib = cDIBSection();
     Picture1->zeige(QuellDib.isCreated() ? alsBox(QuellDib, false) : QImage());
     Ansicht1zu1 = true;
     Picture1->setCursor(Qt::SizeAllCursor);

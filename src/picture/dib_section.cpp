@@ -113,19 +113,75 @@ void cDIBSection::ClearUp()
 
 // ---- window pictures ---------------------------------------------------------------------
 
+namespace {
+
+// From this size on a window picture lives in pixel memory (huge pages, the spare block of a
+// freed picture); smaller ones come from Qt as any picture.
+constexpr std::size_t kPictureInPixelMemory = std::size_t(4) << 20;
+// How much of a consumed buffer is converted before its memory goes back.
+constexpr std::size_t kGiveBackStep = std::size_t(4) << 20;
+
+void freePixelBlock(void *info)
+{
+    delete static_cast<dibdetail::PixelBlock *>(info);
+}
+
+// An uninitialised Format_RGB32 picture of w x h (rows of 4 * w bytes); null without memory.
+QImage newWindowPicture(int w, int h)
+{
+    const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
+    if (bytes < kPictureInPixelMemory)
+        return QImage(w, h, QImage::Format_RGB32);
+    dibdetail::PixelBlock block = dibdetail::allocatePixels(bytes, false);
+    if (!block)
+        return QImage();
+    auto *held = new dibdetail::PixelBlock(std::move(block));
+    QImage img(held->get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32, freePixelBlock, held);
+    if (img.isNull())
+        delete held; // Qt takes the cleanup only with a picture
+    return img;
+}
+
+void toWindowRow(const uchar *s, QRgb *d, int w)
+{
+    for (int x = 0; x < w; ++x, s += 3)
+        d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
+}
+
+} // namespace
+
 QImage cDIBSection::pictureTo() const
 {
     if (!isCreated())
         return QImage();
-    QImage img(m_width, m_height, QImage::Format_RGB32);
+    QImage img = newWindowPicture(m_width, m_height);
     if (img.isNull())
         return img;
-    for (int y = 0; y < m_height; ++y) {
-        const uchar *s = pixel(0, y);
-        auto *d = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < m_width; ++x, s += 3)
-            d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
+    for (int y = 0; y < m_height; ++y)
+        toWindowRow(pixel(0, y), reinterpret_cast<QRgb *>(img.scanLine(y)), m_width);
+    return img;
+}
+
+QImage cDIBSection::takePicture()
+{
+    if (!isCreated())
+        return QImage();
+    QImage img = newWindowPicture(m_width, m_height);
+    if (!img.isNull()) {
+        // Picture rows from the top are memory rows from the last down: what lies beyond the
+        // row just converted is done with.
+        std::size_t given = byteCount();
+        for (int y = 0; y < m_height; ++y) {
+            const int r = m_height - 1 - y;
+            toWindowRow(scanLine(r), reinterpret_cast<QRgb *>(img.scanLine(y)), m_width);
+            const std::size_t done = std::size_t(r) * std::size_t(m_stride);
+            if (given - done >= kGiveBackStep) {
+                dibdetail::givePixelsBack(m_bits, done);
+                given = done;
+            }
+        }
     }
+    ClearUp();
     return img;
 }
 

@@ -14,7 +14,9 @@
 // the top-left corner, y downwards), whatever the row order in memory. Rectangles are clipped
 // against both pictures: nothing is ever read or written outside a buffer's memory.
 //
-// A window picture is a QImage (Format_RGB32); converting to and from it is one copy.
+// A window picture is a QImage (Format_RGB32); converting to and from it is one copy. A large
+// one lives in pixel memory (pixel_memory.h) like the buffer, so that making it costs a fault a
+// huge page.
 
 #include "picture/pixel_memory.h"
 
@@ -116,6 +118,10 @@ public:
     // A copy of the whole buffer as a window picture (a null image while empty).
     QImage pictureTo() const;
     QImage Picture() const;
+    // The same for a buffer that is no longer needed: the buffer is empty afterwards, and its
+    // memory goes back row by row as the window picture grows, so the picture is never held
+    // twice over. A null image when the memory cannot be had.
+    QImage takePicture();
     // The same for a control that only stretches it onto the screen: the pixels keep their
     // three bytes (QImage::Format_BGR888), so the copy is one block move per row.
     QImage bildschirmkopie() const;

@@ -23,7 +23,7 @@ void kachleDibInDib(cDIBSection &Ziel, const cDIBSection &Kachel)
 void KachleBildInDib(cDIBSection &Ziel, const QString &Datei)
 {
     cDIBSection kachel;
-    kachel.CreateFromPicture(LadePicture(Datei));
+    ladeBildInDib(kachel, Datei);
     if (qint64(kachel.Width()) * kachel.Height() == 0)
         return;
     kachleDibInDib(Ziel, kachel);

@@ -135,7 +135,7 @@ PictureElementImage pictureForElement(const QString &Datei, int Breite, int Hoeh
     } else if (quelle) {
         quelle->StretchPicture(leinwand, 0, 0, W, H, 0, 0, quelle->Width(), quelle->Height());
     }
-    ergebnis.picture = leinwand.pictureTo();
+    ergebnis.picture = leinwand.takePicture();
     if (ergebnis.picture.isNull() && ergebnis.failure.isEmpty())
         ergebnis.failure = kKeinSpeicher;
     return ergebnis;

@@ -257,10 +257,11 @@ void passeAn(cDIBSection &buf, int Breite, int Hoehe)
     }
 }
 
-// A window picture into the box; false (with the message) when it cannot be made.
-bool zeige(QImage &Ziel, const cDIBSection &buf, const QString &pfad)
+// A window picture into the box, made from buf (which is used up); false (with the message)
+// when it cannot be made.
+bool zeige(QImage &Ziel, cDIBSection &&buf, const QString &pfad)
 {
-    QImage img = buf.pictureTo();
+    QImage img = buf.takePicture();
     if (img.isNull()) {
         Meldung(QStringLiteral("Fehler beim laden eines Bildes: ") + pfad + QStringLiteral("\n\nBeschreibung: ") +
                     QStringLiteral("Nicht genügend Speicher für das Bild") + QStringLiteral("\n\nQuelle: ") +
@@ -342,7 +343,7 @@ QImage LadePicture(const QString &Datei)
     cDIBSection dib;
     if (!ladeBildInDib(dib, Datei))
         return QImage();
-    return dib.pictureTo();
+    return dib.takePicture();
 }
 
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int /*Modus*/)
@@ -365,13 +366,13 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         }
         const cDIBSection &platzhalter = gifPlatzhalter();
         if (!pictureSizeAllowed(w, h))
-            return zeige(Ziel, platzhalter, pfad);
+            return zeige(Ziel, platzhalter.copy(), pfad);
         cDIBSection box;
         if (!box.Create(w, h))
             return fehlschlag(QStringLiteral("Not enough memory for the picture"));
         const int quelle = qint64(w) * h >= 50000 ? 200 : kGifPlatzhalterSeite;
         platzhalter.StretchPicture(box, 0, 0, w, h, 0, 0, quelle, quelle);
-        return zeige(Ziel, box, pfad);
+        return zeige(Ziel, std::move(box), pfad);
     }
 
     if (istJpegEndung(e)) {
@@ -381,7 +382,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         const bool jpeg = probePictureFile(pfad).kind == PictureKind::Jpeg;
         if (jpeg && decodeJpegFile(pfad, buf, &fehler)) {
             if (!angefragt)
-                return zeige(Ziel, buf, pfad);
+                return zeige(Ziel, std::move(buf), pfad);
             const int W = buf.Width(), H = buf.Height();
             if (qint64(H) > 10 * qint64(Hoehe) || qint64(W) > 10 * qint64(Breite)) {
                 // Far larger than the box: a third first, then the box.
@@ -404,7 +405,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         if (!nachInhalt(pfad, buf))
             return false;
         passeAn(buf, Breite, Hoehe);
-        return zeige(Ziel, buf, pfad);
+        return zeige(Ziel, std::move(buf), pfad);
     }
 
     if (e == QLatin1String(".bmp") || e == QLatin1String(".ico")) {

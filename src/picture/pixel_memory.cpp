@@ -137,3 +137,14 @@ dibdetail::PixelBlock dibdetail::allocatePixels(std::size_t bytes, bool zeroed)
     return PixelBlock(p, PixelDeleter{p ? capacity : 0});
 }
 
+
+void dibdetail::givePixelsBack(PixelBlock &block, std::size_t from)
+{
+    const std::size_t capacity = block.get_deleter().capacity;
+    if (!block || !kMapLarge || capacity < kKeepFrom)
+        return;
+    // Mapped blocks start at a huge page and span whole ones.
+    const std::size_t start = (from + kHugePage - 1) & ~(kHugePage - 1);
+    if (start < capacity)
+        ::madvise(block.get() + start, capacity - start, MADV_DONTNEED);
+}

@@ -21,4 +21,8 @@ using PixelBlock = std::unique_ptr<uchar, PixelDeleter>;
 // fault every 2 MiB, not every 4 KiB) or the block a freed picture left. Null when the memory
 // cannot be had.
 PixelBlock allocatePixels(std::size_t bytes, bool zeroed);
+// Gives the whole pages of `block` from byte `from` to its end back to the system, where the
+// block is mapped memory (they read as zeros afterwards); a block from the allocator stays as it
+// is. For a picture consumed from its end while its successor grows.
+void givePixelsBack(PixelBlock &block, std::size_t from);
 } // namespace dibdetail

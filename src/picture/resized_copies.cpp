@@ -133,8 +133,8 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
         return false;
 
     cDIBSection src;
-    if (!LoadJpeg(src, Quelle))
-        src.CreateFromPicture(LadePicture(Quelle));
+    if (!LoadJpeg(src, Quelle) && !ladeBildInDib(src, Quelle))
+        src = cDIBSection();
 
     int W = Breite, H = Hoehe;
     if (W == 0 || H == 0) {

@@ -123,6 +123,45 @@ TEST(DibSection, WindowPictureRoundTrip)
     EXPECT_FALSE(back.isCreated());
 }
 
+TEST(DibSection, LargeWindowPicturesAreExactAndTheirOwn)
+{
+    // Large window pictures live in pixel memory; a buffer taken into one is used up on the way.
+    // Widths with and without row padding, both above the size from which that memory is used.
+    for (int w : {1501, 1500}) {
+        SCOPED_TRACE(w);
+        const cDIBSection expected = pattern(w, 1000);
+        QImage copied = expected.pictureTo();
+        ASSERT_FALSE(copied.isNull());
+        EXPECT_EQ(copied.format(), QImage::Format_RGB32);
+        EXPECT_SAME_PICTURE(copied, expected);
+
+        cDIBSection used = pattern(w, 1000);
+        QImage taken = used.takePicture();
+        EXPECT_FALSE(used.isCreated());
+        ASSERT_FALSE(taken.isNull());
+        EXPECT_EQ(taken.format(), QImage::Format_RGB32);
+        EXPECT_EQ(taken.bytesPerLine(), qsizetype(4) * w);
+        EXPECT_SAME_PICTURE(taken, expected);
+
+        // Copies are independent, and each outlives the other.
+        const QImage shared = taken;
+        taken.setPixel(w - 1, 999, qRgb(1, 2, 3));
+        EXPECT_EQ(shared.pixel(w - 1, 999), copied.pixel(w - 1, 999));
+        taken = QImage();
+        copied = QImage();
+        EXPECT_SAME_PICTURE(shared, expected);
+    }
+    // Their memory goes back for the next buffer, which is black again.
+    cDIBSection again;
+    ASSERT_TRUE(again.Create(1501, 1000));
+    const uchar *p = again.DIBSectionBitsPtr();
+    for (std::size_t i = 0; i < again.byteCount(); ++i)
+        ASSERT_EQ(p[i], 0) << "byte " << i;
+    // An empty buffer gives a null picture.
+    cDIBSection empty;
+    EXPECT_TRUE(empty.takePicture().isNull());
+}
+
 TEST(DibSection, ScreenCopyIsTheWindowPictureInThreeBytes)
 {
     // Widths with and without row padding.

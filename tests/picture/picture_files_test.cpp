@@ -167,6 +167,26 @@ TEST(PictureFiles, EveryEndingReachesItsDecoder)
     EXPECT_SAME_PICTURE(LadePicture(other), pattern(12, 9));
 }
 
+TEST(PictureFiles, LargePicturesLoadExactlyIntoTheirWindowPicture)
+{
+    // A picture above the size from which window pictures share the picture memory: every
+    // loader that gives a window picture gives the decoded pixels exactly.
+    const cDIBSection expected = pattern(1501, 1000);
+    const QString path = dir() + "large.bmp";
+    ASSERT_TRUE(SpeicherDib(expected, path, 0));
+    cDIBSection dib;
+    ASSERT_TRUE(ladeBildInDib(dib, path));
+    EXPECT_SAME_PICTURE(dib, expected);
+    EXPECT_SAME_PICTURE(LadePicture(path), expected);
+    QImage box;
+    ASSERT_TRUE(LadeBilddatei(box, path, 0, 0, 0));
+    EXPECT_SAME_PICTURE(box, expected);
+    QImage wide;
+    ASSERT_TRUE(LadeBilddatei(wide, path, 3002, 1000, 0));
+    EXPECT_EQ(bgrOf(wide, 3001, 999), px(expected, 1500, 999));
+    EXPECT_EQ(bgrOf(wide, 0, 0), px(expected, 0, 0));
+}
+
 TEST(PictureFiles, LibraryPicturesBecome24Bits)
 {
     StarteFreeImage();

@@ -948,7 +948,7 @@ void Lauf::bereiteVor()
             // Loaded as the frame always loads it; one that cannot be read leaves the picture
             // unfilled.
             cDIBSection d;
-            d.CreateFromPicture(LadePicture(t));
+            ladeBildInDib(d, t);
             m_texturen.emplace(t, std::move(d));
         }
     }

@@ -94,7 +94,7 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box)
             ok = ladeBildFuerHintergrund(dib, Pfad, &e.fehler);
         }
         if (ok)
-            e.bild = dib.pictureTo();
+            e.bild = dib.takePicture();
         if (e.bild.isNull() && e.fehler.isEmpty())
             e.fehler = QStringLiteral("no picture");
         // The keeper waits for its workers before it goes, so `this` outlives the call.

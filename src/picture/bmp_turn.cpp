@@ -3,6 +3,7 @@
 #include "picture/bmp_reader.h"
 #include "picture/picture_limits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -109,10 +110,37 @@ bool parse(const QByteArray &b, Layout &l, QString &why)
     return true;
 }
 
-// The stored pixels, rows top first; `stored` receives how many bytes they take in the file.
-bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows, qint64 &stored, QString &why)
+// Whether run-length data the reader took whole pass over any pixel (an end of line before a
+// row is full, a move, the end code before the last pixel): whether they write fewer pixels than
+// the picture has. Positions only ever move on, so no pixel is written twice.
+bool passesOver(const uchar *in, qint64 n, int bits, qint64 w, qint64 h)
+{
+    qint64 written = 0;
+    for (qint64 i = 0; i + 1 < n;) {
+        const int count = in[i], value = in[i + 1];
+        i += 2;
+        if (count > 0) {
+            written += count;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            i += 2;
+        } else if (value > 2) {
+            const qint64 bytes = bits == 8 ? value : (value + 1) / 2;
+            written += value;
+            i += bytes + (bytes & 1);
+        }
+    }
+    return written < w * h;
+}
+
+// The stored pixels, rows top first; `stored` receives how many bytes they take in the file,
+// `sparse` whether run-length data pass over pixels.
+bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows, qint64 &stored, bool &sparse,
+                QString &why)
 {
     const int w = int(l.width), h = int(l.height);
+    sparse = false;
     if (!l.rle()) {
         if (!rows.allocate(w, h, l.bpp))
             return refuse(why, QStringLiteral("Not enough memory for the picture"));
@@ -132,55 +160,114 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
     decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, [&](qint64 y) { return rows.row(int(h - 1 - y)); },
                         why);
     stored = std::min<qint64>(used, b.size() - l.pixelStart);
+    sparse = passesOver(reinterpret_cast<const uchar *>(b.constData()) + l.pixelStart, stored, l.bpp, l.width,
+                        l.height);
     return true;
 }
 
-// Rows as run lengths (bottom row first), each row ended, the data ended at last: runs of three
-// and more equal pixels as runs, stretches of others as they are.
-QByteArray encodeRunLengths(const pixelturn::PixelRows &rows)
+// Rows as run lengths, bottom row first, each row ended and the data ended at last. Runs of up
+// to 255 pixels are coded as runs (RLE4: of one colour or of two alternating), stretches without
+// a run worth its code as they stand. With `passOver` the pixels of index 0 after a row's last
+// other pixel, and rows of nothing else, are passed over (an end of line, moves of up to 255
+// rows), as the reader leaves such pixels index 0: a sparse picture stays about as small as it
+// came. Every move stays inside the picture, and the data describe every row, so that they are
+// never too short for the picture they declare.
+QByteArray encodeRunLengths(const pixelturn::PixelRows &rows, bool passOver)
 {
-    const int w = rows.width(), bits = rows.bitsPerPixel();
+    const int w = rows.width(), h = rows.height();
+    const bool four = rows.bitsPerPixel() == 4;
+    // The shortest run that pays for a code of its own among stored pixels (RLE4 stores two
+    // pixels a byte, so its runs must be longer).
+    const int worthRun = four ? 6 : 3;
     QByteArray out;
     std::vector<uchar> values(static_cast<std::size_t>(w));
     const uchar *v = values.data();
-    auto runAt = [&](int x) { return x + 2 < w && v[x] == v[x + 1] && v[x] == v[x + 2]; };
-    // A pixel value as a run's byte (RLE4: the value in both halves).
-    auto both = [&](uchar value) { return char(bits == 8 ? value : (value << 4) | value); };
-    for (int y = rows.height() - 1; y >= 0; --y) {
+    // How many pixels from x up to end (at most `upTo`) one run codes.
+    auto runLength = [&](int x, int end, int upTo) {
+        const int limit = std::min(end - x, upTo);
+        int n = 1;
+        if (four) {
+            while (n < limit && v[x + n] == v[x + (n & 1)])
+                ++n;
+        } else {
+            while (n < limit && v[x + n] == v[x])
+                ++n;
+        }
+        return n;
+    };
+    auto code = [&out](int a, int b) { out.append(char(a)).append(char(b)); };
+    auto run = [&](int x, int n) {
+        code(n, four ? (v[x] << 4) | (n > 1 ? v[x + 1] : v[x]) : v[x]);
+    };
+    auto storedPixels = [&](int x, int n) { // n of 3 to 255 pixels
+        code(0, n);
+        const qsizetype start = out.size();
+        if (!four) {
+            out.append(reinterpret_cast<const char *>(v + x), n);
+        } else {
+            for (int k = 0; k < n; k += 2)
+                out.append(char((v[x + k] << 4) | (k + 1 < n ? v[x + k + 1] : 0)));
+        }
+        if ((out.size() - start) % 2)
+            out.append(char(0));
+    };
+    // From column 0 of one row to column 0 of the row `down` rows on.
+    auto moveOn = [&](int down) {
+        if (down == 1) {
+            code(0, 0);
+            return;
+        }
+        for (int step; down > 0; down -= step) {
+            step = std::min(down, 255);
+            code(0, 2);
+            code(0, step);
+        }
+    };
+    int passed = 0; // rows passed over since the last one written
+    for (int y = h - 1; y >= 0; --y) {
         const uchar *r = rows.row(y);
         for (int x = 0; x < w; ++x)
-            values[std::size_t(x)] = bits == 8 ? r[x] : uchar((r[x / 2] >> (x % 2 ? 0 : 4)) & 15);
-        for (int x = 0; x < w;) {
-            if (runAt(x)) {
-                int run = 1;
-                while (x + run < w && run < 255 && v[x + run] == v[x])
-                    ++run;
-                out.append(char(run)).append(both(v[x]));
-                x += run;
+            values[std::size_t(x)] = four ? uchar((r[x / 2] >> (x % 2 ? 0 : 4)) & 15) : r[x];
+        int end = w;
+        while (passOver && end > 0 && v[end - 1] == 0)
+            --end;
+        if (end == 0) {
+            ++passed;
+            continue;
+        }
+        moveOn(passed);
+        passed = 0;
+        for (int x = 0; x < end;) {
+            const int n = runLength(x, end, 255);
+            if (n >= worthRun) {
+                run(x, n);
+                x += n;
                 continue;
             }
-            int end = x;
-            while (end < w && end - x < 255 && !runAt(end))
-                ++end;
-            const int n = end - x;
-            if (n < 3) {
-                for (int k = x; k < end; ++k)
-                    out.append(char(1)).append(both(v[k]));
+            int e = x + 1;
+            while (e < end && e - x < 255 && runLength(e, end, worthRun) < worthRun)
+                ++e;
+            if (e - x >= 3) {
+                storedPixels(x, e - x);
+                x = e;
             } else {
-                out.append(char(0)).append(char(n));
-                const qsizetype start = out.size();
-                if (bits == 8) {
-                    out.append(reinterpret_cast<const char *>(v + x), n);
-                } else {
-                    for (int k = 0; k < n; k += 2)
-                        out.append(char((v[x + k] << 4) | (k + 1 < n ? v[x + k + 1] : 0)));
+                // One or two pixels: a run each (RLE4: one run of both).
+                while (x < e) {
+                    const int k = runLength(x, e, 2);
+                    run(x, k);
+                    x += k;
                 }
-                if ((out.size() - start) % 2)
-                    out.append(char(0));
             }
-            x = end;
         }
-        out.append(char(0)).append(char(y == 0 ? 1 : 0));
+        if (y > 0)
+            code(0, 0);
+        else
+            code(0, 1);
+    }
+    if (passed > 0) {
+        // The rows after the last one written: moved over up to the top row, then the end.
+        moveOn(passed - 1);
+        code(0, 1);
     }
     return out;
 }
@@ -191,7 +278,8 @@ bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, QString &why)
 {
     Layout l;
     qint64 stored = 0;
-    return parse(file, l, why) && readPixels(file, l, out, stored, why);
+    bool sparse = false;
+    return parse(file, l, why) && readPixels(file, l, out, stored, sparse, why);
 }
 
 Outcome turnBmp(const QByteArray &b, pixelturn::Transform transform, QByteArray &out, pixelturn::PixelRows &turned,
@@ -200,7 +288,8 @@ Outcome turnBmp(const QByteArray &b, pixelturn::Transform transform, QByteArray 
     Layout l;
     pixelturn::PixelRows rows, result;
     qint64 stored = 0;
-    if (!parse(b, l, why) || !readPixels(b, l, rows, stored, why))
+    bool sparse = false;
+    if (!parse(b, l, why) || !readPixels(b, l, rows, stored, sparse, why))
         return Outcome::Damaged;
     const bool axesSwapped = pixelturn::swapsAxes(transform);
     if (l.core && axesSwapped && l.width > 0xFFFF) {
@@ -218,7 +307,10 @@ Outcome turnBmp(const QByteArray &b, pixelturn::Transform transform, QByteArray 
     QByteArray data;
     try {
         if (l.rle()) {
-            data = encodeRunLengths(result);
+            // Only a file that already passes pixels over has its first colour passed over
+            // again: one that codes every pixel keeps doing so, as other readers show pixels
+            // passed over their own way (some see through them).
+            data = encodeRunLengths(result, sparse);
         } else {
             data = QByteArray(qsizetype(t.stride() * t.height), '\0');
             for (int y = 0; y < int(t.height); ++y)

@@ -4,7 +4,9 @@
 // place of a colour profile
 // after the pixels): plain pixels of 1 to 32 bits (with bit masks or without, rows upward or
 // downward) only move; run-length pixels (RLE8, RLE4) are coded again as run lengths, pixels
-// the old data passed over taking the first colour, as the program shows them.
+// the old data passed over taking the first colour, as the program shows them. Where the old
+// data passed pixels over, the new data pass over the first colour's pixels at the ends of rows
+// and whole rows of it, so that a sparse picture stays about as small as it came.
 
 #include "picture/pixel_turn.h"
 

@@ -5,6 +5,7 @@
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
 #include "picture/tiff_memory.h"
+#include "picture/tiff_reader.h"
 #include "picture/tiff_structure.h"
 #include "platform/safe_file.h"
 
@@ -47,6 +48,17 @@ void DLL_CALLCONV FreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
 bool fail(const char *text)
 {
     SetzeFreeImageFehler(QString::fromLatin1(text));
+    return false;
+}
+
+// A TIFF picture whose strips or tiles the codec cannot decode whole is not handed to the
+// library, which would show what fails as black: false, with the codec's reason as the error
+// text.
+bool decodesWhole(const QString &why)
+{
+    if (why.isEmpty())
+        return true;
+    FreeImageFehler = why;
     return false;
 }
 
@@ -223,6 +235,8 @@ FiBitmap freeImageLade(const QString &Datei, int format)
         if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return nullptr;
     }
+    if (fif == FIF_TIFF && !decodesWhole(tiffreader::fileDecodeRefusal(Datei)))
+        return nullptr;
     FiBitmap dib(FreeImage_Load(fif, name.constData(), 0));
     if (!dib || !FreeImage_HasPixels(dib.get()) ||
         !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
@@ -234,6 +248,8 @@ bool freeImageDecode(const QByteArray &data, int format, cDIBSection &out)
 {
     StarteFreeImage();
     FreeImageFehler.clear();
+    if (format == FIF_TIFF && !decodesWhole(tiffreader::decodeRefusal(data)))
+        return false;
     std::unique_ptr<FIMEMORY, MemoryDeleter> memory(
         FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(data.constData())), DWORD(data.size())));
     if (!memory)
@@ -297,6 +313,8 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
         if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return false;
     }
+    if (fif == FIF_TIFF && !decodesWhole(tiffreader::decodeRefusal(bytes)))
+        return false;
     auto memory = open();
     FiBitmap dib(memory ? FreeImage_LoadFromMemory(fif, memory.get(), 0) : nullptr);
     cDIBSection picture, coverage;
@@ -482,6 +500,9 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
             if (!h.page || !pictureSizeAllowed(FreeImage_GetWidth(h.page), FreeImage_GetHeight(h.page)))
                 continue;
         }
+        // Nor is one whose strips or tiles the codec cannot decode whole.
+        if (format == FIF_TIFF && !decodesWhole(tiffreader::fileDecodeRefusal(name, p)))
+            continue;
         cDIBSection converted;
         {
             const LockedPage page(multi.get(), p);

@@ -44,7 +44,10 @@ void StarteFreeImage();
 int freeImageDateiTyp(const QString &Datei);
 
 // Loads the file as one picture in the format the library finds (the size is read first and
-// must be allowed, see picture_limits.h). Null when the library cannot read it.
+// must be allowed, see picture_limits.h). Null when the library cannot read it. A TIFF whose
+// strips or tiles the codec cannot decode whole (tiffreader::decodeRefusal) is not handed to
+// the library, here and in every function below: null (false), the codec's reason the error
+// text.
 FiBitmap freeImageLade(const QString &Datei);
 
 // The same for a file whose format the caller has established (a format number of the

@@ -46,7 +46,9 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     } else if (wahl.decoder == PictureDecoder::Library) {
         ok = freeImageDecodeWithAlpha(tiffWithShownPageFirst(bytes, probe), wahl.libraryFormat, picture, coverage);
         if (!ok)
-            grund = QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
+            grund = QStringLiteral("[FreeImage] The %1 file cannot be read%2")
+                        .arg(pictureKindName(probe.kind),
+                             FreeImageFehler.isEmpty() ? QString() : QStringLiteral(": ") + FreeImageFehler);
     }
     if (fehler)
         *fehler = grund;

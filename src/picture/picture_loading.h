@@ -20,7 +20,9 @@
 // (psd_reader.h, iff_reader.h); PCX and TGA through the program's own readers (also content
 // the probe cannot name, when the name ends in ".tga" or ".pcx"); GIF through Qt's reader;
 // PNG, TIFF, MNG, Netpbm and Sun raster through the codec library, which is told the format
-// the probe found and gets the file only when the declared size is allowed; anything else
+// the probe found and gets the file only when the declared size is allowed (a TIFF page only
+// when the codec decodes each of its strips, tiffreader::decodeRefusal: the library would show
+// a strip it cannot decode as black, and the refusal carries the codec's reason); anything else
 // gives no picture. PCX, TGA, BMP, PSD and IFF files thus never reach a foreign decoder (the
 // library's readers of them are not safe for damaged files).
 

@@ -1,6 +1,7 @@
 #include "picture/tiff_memory.h"
 
 #include <QLoggingCategory>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdarg>
@@ -9,6 +10,9 @@
 #include <limits>
 #include <mutex>
 #include <new>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tiffmemory {
 
@@ -128,6 +132,23 @@ void fehlerInsProtokoll(const char *module, const char *fmt, va_list ap)
     insProtokoll("error", module, fmt, ap);
 }
 
+struct OptionsFreer {
+    void operator()(TIFFOpenOptions *o) const noexcept { TIFFOpenOptionsFree(o); }
+};
+using Options = std::unique_ptr<TIFFOpenOptions, OptionsFreer>;
+
+// The options every file is opened with: its messages into m, no single allocation above 1 GiB.
+Options options(Messages &m)
+{
+    Options o(TIFFOpenOptionsAlloc());
+    if (o) {
+        TIFFOpenOptionsSetErrorHandlerExtR(o.get(), onError, &m);
+        TIFFOpenOptionsSetWarningHandlerExtR(o.get(), onWarning, &m);
+        TIFFOpenOptionsSetMaxSingleMemAlloc(o.get(), tmsize_t(1) << 30);
+    }
+    return o;
+}
+
 } // namespace
 
 void leiteMeldungenInsProtokoll()
@@ -141,15 +162,25 @@ void leiteMeldungenInsProtokoll()
 
 Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
 {
-    TIFFOpenOptions *o = TIFFOpenOptionsAlloc();
+    const Options o = options(m);
     if (!o)
         return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(o, onError, &m);
-    TIFFOpenOptionsSetWarningHandlerExtR(o, onWarning, &m);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(o, tmsize_t(1) << 30);
-    Tiff t(TIFFClientOpenExt("picture", mode, &f, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
-                             unmapProc, o));
-    TIFFOpenOptionsFree(o);
+    return Tiff(TIFFClientOpenExt("picture", mode, &f, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
+                                  unmapProc, o.get()));
+}
+
+Tiff openTiffFile(const QString &path, Messages &m)
+{
+    const Options o = options(m);
+    if (!o)
+        return nullptr;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    // Named as a file in memory is, so that libtiff's messages read the same for both.
+    Tiff t(TIFFFdOpenExt(fd, "picture", "rm", o.get()));
+    if (!t)
+        ::close(fd);
     return t;
 }
 

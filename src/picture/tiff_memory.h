@@ -44,6 +44,11 @@ void leiteMeldungenInsProtokoll();
 // errors and warnings into m.
 Tiff openTiff(MemoryFile &f, const char *mode, Messages &m);
 
+// Opens the file at `path` for reading where it lies (not mapped into memory, so a file cut
+// while it is read gives an error, not a fault), its errors and warnings into m; null when it
+// cannot be opened (with libtiff's reason in m where it gave one).
+Tiff openTiffFile(const QString &path, Messages &m);
+
 // A file in memory opened for reading, with what libtiff says about it (the handle goes
 // first).
 struct ReadTiff {

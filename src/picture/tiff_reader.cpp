@@ -19,6 +19,39 @@ using tiffmemory::ReadTiff;
 
 namespace {
 
+// Strips larger than this are decoded a row at a time.
+constexpr qint64 kWholeStripBytes = qint64(32) << 20;
+// No strip, tile or row is larger than the largest allocation libtiff is allowed.
+constexpr qint64 kMostChunkBytes = qint64(1) << 30;
+
+// Whether the strips of the open picture are decoded a row at a time: strips too large to take
+// whole, so that a damaged one stops at its first row that fails, before the memory of the
+// rest is touched. PackBits strips are taken whole (a writer's runs may go on over the end of a
+// row), and so are colours subsampled in blocks of rows.
+bool rowByRow(TIFF *tif)
+{
+    quint16 compression = COMPRESSION_NONE;
+    quint32 rows = 0, height = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    rows = std::clamp<quint32>(rows, 1, std::max<quint32>(height, 1));
+    if (TIFFIsTiled(tif) || compression == COMPRESSION_PACKBITS)
+        return false;
+    const qint64 strip = qint64(TIFFStripSize64(tif));
+    return strip > kWholeStripBytes && qint64(TIFFScanlineSize64(tif)) * rows == strip;
+}
+
+// JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
+void jpegAsRgb(TIFF *tif)
+{
+    quint16 compression = COMPRESSION_NONE, photometric = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
+        && photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+}
+
 // The layout of the opened file's first picture, checked.
 bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
 {
@@ -37,11 +70,7 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
     if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
         return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
-    // JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
-    quint16 photometric = 0;
-    if (l.compression == COMPRESSION_JPEG && TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)
-        && photometric == PHOTOMETRIC_YCBCR)
-        TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    jpegAsRgb(tif);
     l.tiled = TIFFIsTiled(tif) != 0;
     if (l.tiled) {
         if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tileLength)
@@ -79,6 +108,58 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
     return true;
 }
 
+// Why the picture of the open directory cannot be decoded whole: the codec's first complaint,
+// each strip or tile (each row of a large strip) decoded in turn into memory of one of them.
+QString firstDecodingFailure(TIFF *tif, Messages &m)
+{
+    quint16 compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
+    quint32 height = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_NONE)
+        return {};
+    if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
+        return QStringLiteral("[TIFF] The picture has no size");
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    jpegAsRgb(tif);
+    const bool tiled = TIFFIsTiled(tif) != 0, byRows = rowByRow(tif);
+    const qint64 bytes = qint64(tiled ? TIFFTileSize64(tif) : byRows ? TIFFScanlineSize64(tif) : TIFFStripSize64(tif));
+    if (bytes <= 0 || bytes > kMostChunkBytes)
+        return m.failed() ? m.error : QStringLiteral("[TIFF] Strips or tiles of a size no picture has");
+    std::unique_ptr<uchar[]> buffer(new (std::nothrow) uchar[std::size_t(bytes)]);
+    if (!buffer)
+        return QStringLiteral("[TIFF] Not enough memory for a strip or tile");
+    auto failed = [&](quint32 which) {
+        return m.failed() ? m.error : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+    };
+    m.decoding = true;
+    if (byRows) {
+        const quint32 planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+        for (quint32 p = 0; p < planes; ++p)
+            for (quint32 y = 0; y < height; ++y)
+                if (TIFFReadScanline(tif, buffer.get(), y, quint16(p)) < 0 || m.failed())
+                    return failed(TIFFComputeStrip(tif, y, quint16(p)));
+    } else {
+        const quint32 count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+        for (quint32 k = 0; k < count; ++k)
+            if ((tiled ? TIFFReadEncodedTile(tif, k, buffer.get(), tmsize_t(bytes))
+                       : TIFFReadEncodedStrip(tif, k, buffer.get(), tmsize_t(bytes))) < 0
+                || m.failed())
+                return failed(k);
+    }
+    m.decoding = false;
+    return {};
+}
+
+QString decodeRefusalOf(TIFF *tif, Messages &m, int page)
+{
+    if (!tif)
+        return m.failed() ? m.error : QStringLiteral("[TIFF] The file cannot be opened");
+    if (page < 0 || (page > 0 && !TIFFSetDirectory(tif, tdir_t(page))))
+        return m.failed() ? m.error : QStringLiteral("[TIFF] The file has no picture %1").arg(page + 1);
+    return firstDecodingFailure(tif, m);
+}
+
 // The samples of the picture of layout l, as stored.
 bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QString &why)
 {
@@ -94,7 +175,12 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
     };
     m.decoding = true;
     const qint64 rowBytes = l.rowBytes();
-    if (!l.tiled) {
+    if (!l.tiled && rowByRow(tif)) {
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 y = 0; y < l.height; ++y)
+                if (TIFFReadScanline(tif, out[std::size_t(p)].row(int(y)), y, quint16(p)) < 0 || m.failed())
+                    return failed(TIFFComputeStrip(tif, y, quint16(p)));
+    } else if (!l.tiled) {
         const quint32 strips = l.stripsPerPlane();
         for (int p = 0; p < l.planes(); ++p)
             for (quint32 s = 0; s < strips; ++s) {
@@ -176,6 +262,22 @@ bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
 {
     Source s;
     return s.open(file, why) && s.decodeSamples(out, why);
+}
+
+QString decodeRefusal(const QByteArray &file, int page)
+{
+    tiffmemory::MemoryFile f;
+    f.bytes = file;
+    Messages m;
+    const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
+    return decodeRefusalOf(tif.get(), m, page);
+}
+
+QString fileDecodeRefusal(const QString &path, int page)
+{
+    Messages m;
+    const tiffmemory::Tiff tif = tiffmemory::openTiffFile(path, m);
+    return decodeRefusalOf(tif.get(), m, page);
 }
 
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)

@@ -612,8 +612,17 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     Coding c;
     bool jpeg = false;
     const bool axesSwapped = pixelturn::swapsAxes(transform);
-    if (const Outcome o = readCoding(tif, source, axesSwapped, c, jpeg, why); o != Outcome::Turned)
+    if (const Outcome o = readCoding(tif, source, axesSwapped, c, jpeg, why); o != Outcome::Turned) {
+        // A picture the codec cannot decode is damaged, as it is on every other path, whether
+        // or not this turn could write its coding back.
+        if (o == Outcome::NotTurnable) {
+            if (const QString damaged = tiffreader::decodeRefusal(file); !damaged.isEmpty()) {
+                why = damaged;
+                return Outcome::Damaged;
+            }
+        }
         return o;
+    }
 
     Planes planes;
     if (!in.decodeSamples(planes, why))

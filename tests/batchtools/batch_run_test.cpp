@@ -9,6 +9,8 @@
 #include "base/message.h"
 #include "batchtools/core/batch_run.h"
 
+#include "../picture/damaged_strips.h"
+
 #include "common/base_fixture.h"
 #include "common/deep_pictures.h"
 #include "common/exiftool.h"
@@ -335,6 +337,37 @@ TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)
     EXPECT_EQ(k.meldungen[0].style, meldung::Ausruf);
     EXPECT_EQ(k.meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_EQ(inhalt().size(), 4);
+}
+
+// A TIFF whose strip the codec cannot decode (junk, cut short, zeros; under every compression) is
+// a file the run could not read, whether its list is a turn alone (tried the exact way first)
+// or moves pixels otherwise: "Überschreiben" leaves it byte for byte as it was, writes nothing
+// from it, and the run names it.
+TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
+{
+    QStringList namen;
+    std::vector<QByteArray> vorher;
+    for (const damagedstrips::Case &c : damagedstrips::table(false)) {
+        namen << QString::fromStdString(c.name) + ".tif";
+        vorher.push_back(c.bytes());
+        ASSERT_FALSE(vorher.back().isEmpty()) << c.name;
+        schreibe(ordner + namen.back(), vorher.back());
+    }
+    for (const QStringList &eintraege : {QStringList{"Drehen(+90)"}, QStringList{"Drehen(+90)", "Emboss"}}) {
+        SCOPED_TRACE(eintraege.join(',').toStdString());
+        StapelAuftrag a = auftrag(namen, eintraege);
+        a.optionen.ueberschreiben = true;
+        Rekorder k;
+        const StapelErgebnis e = stapelLauf(k, a);
+        EXPECT_TRUE(e.geschrieben.isEmpty()) << e.geschrieben.join(' ').toStdString();
+        EXPECT_EQ(k.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + namen.join(CR)});
+        for (int i = 0; i < namen.size(); ++i) {
+            QFile f(ordner + namen[i]);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), vorher[std::size_t(i)]) << namen[i].toStdString();
+        }
+        EXPECT_EQ(inhalt().size(), namen.size());
+    }
 }
 
 TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)

@@ -3,6 +3,7 @@
 // PCX and TGA files that the program's own readers take give those readers' pixels whatever
 // the file is called.
 
+#include "damaged_strips.h"
 #include "loader_checks.h"
 #include "large_from_small.h"
 #include "picture_bytes.h"
@@ -15,6 +16,8 @@
 #include "picture/picture_alpha.h"
 #include "picture/picture_probe.h"
 #include "picture/pcx_reader.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
 #include "picture/reduced_load.h"
@@ -590,6 +593,66 @@ TEST(LargeFromSmallFile, EveryNameGetsTheSameJudgement)
     loadercheck::expectReadByEveryLoader(QStringLiteral("first-page-cut"), ".tif", largefromsmall::tiffFirstPageCut(),
                                          filled(320, 200, first));
 }
+
+namespace {
+
+// ---- strips the codec cannot decode ------------------------------------------------------
+
+class DamagedStrip : public testing::TestWithParam<damagedstrips::Case>
+{
+};
+
+} // namespace
+
+// A TIFF whose strip the codec cannot decode (junk, cut short, zeros; under every compression)
+// is refused with the codec's reason on every path: the turn, the loaders under a name of pages
+// and under another, the browser's thumbnail and the batch run's reader of pictures with alpha.
+// None of them shows it as a black picture.
+TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
+{
+    const damagedstrips::Case &c = GetParam();
+    const QByteArray bytes = c.bytes();
+    ASSERT_FALSE(bytes.isEmpty());
+
+    QByteArray turned;
+    QString reason;
+    EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("damaged.tif"), true, turned, nullptr, &reason),
+              pictureturn::Result::Unreadable);
+    EXPECT_TRUE(turned.isEmpty());
+    ASSERT_TRUE(reason.startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
+
+    auto expectReason = [&reason](const QString &given) {
+        EXPECT_TRUE(given.contains(reason)) << given.toStdString() << " / " << reason.toStdString();
+    };
+    for (const char *ending : {".tif", ".png"}) {
+        SCOPED_TRACE(ending);
+        const QString path = writeFile(QString::fromStdString(c.name) + QLatin1String(ending), bytes);
+        cDIBSection dib = pattern(3, 2);
+        EXPECT_FALSE(ladeBildInDib(dib, path));
+        EXPECT_EQ(dib.Width(), 3);
+        expectReason(letzterLadefehler());
+        EXPECT_TRUE(LadePicture(path).isNull());
+        expectReason(letzterLadefehler());
+        QImage box;
+        EXPECT_FALSE(LadeBilddatei(box, path, 9, 7, 0));
+        expectReason(letzterLadefehler());
+
+        cDIBSection thumbnail;
+        QString why;
+        EXPECT_FALSE(ladeBildVerkleinert(path, thumbnail, [](QSize) { return QSize(16, 10); }, nullptr, &why));
+        EXPECT_FALSE(thumbnail.isCreated());
+        expectReason(why);
+    }
+
+    cDIBSection rgb, alpha;
+    QString why;
+    EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
+    EXPECT_FALSE(rgb.isCreated());
+    expectReason(why);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStrip, testing::ValuesIn(damagedstrips::table()),
+                         [](const testing::TestParamInfo<damagedstrips::Case> &info) { return info.param.name; });
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Any bytes as a TIFF file: the structure reader, the rule that refuses coded data too short for
-// the picture they declare, and the program's TIFF decoders give a picture or a refusal with its
-// reason, never a read outside memory or work out of proportion to the bytes.
+// the picture they declare, the program's TIFF decoders and the check of every strip that stands
+// before the codec library give a picture or a refusal with its reason, never a read outside
+// memory or work out of proportion to the bytes.
 #include "fuzz_loader_files.h"
 
 #include "picture/dib_section.h"
@@ -32,5 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     why.clear();
     if (!tiffreader::decodeGreyAlpha16(shown, grey, alpha, why) && why.isEmpty())
         __builtin_trap();
+    // The check that stands before the codec library: each page's strips, decoded one by one.
+    for (int page = 0; page < 4; ++page)
+        (void)tiffreader::decodeRefusal(file, page);
     return 0;
 }

@@ -106,7 +106,8 @@ int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list a
     if (!m->decoding || !m->error.isEmpty())
         return 1;
     const QString text = formatted(module, fmt, ap);
-    if (!text.contains(QLatin1String("not terminated with EOI code")))
+    if (!text.contains(QLatin1String("not terminated with EOI code"))
+        && !text.contains(QLatin1String("JPEG strip size exceeds expected dimensions")))
         m->error = text;
     return 1;
 }

@@ -19,8 +19,9 @@ struct MemoryFile {
 };
 
 // What libtiff says about one file. Its errors always count; its warnings count while the
-// pixels are decoded (a fax line too short, data that end early), but for the one that merely
-// notes an LZW strip without its end code.
+// pixels are decoded (a fax line too short, data that end early), but for those that merely
+// note what it reads whole all the same: an LZW strip without its end code, a last JPEG strip
+// coded at the full strip height.
 struct Messages {
     QString error;
     bool decoding = false;

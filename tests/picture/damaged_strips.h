@@ -61,7 +61,7 @@ inline QByteArray junk(int n)
 
 namespace detail {
 
-inline void setTags(TIFF *tif, const Coding &c, int w, int h)
+inline void setTags(TIFF *tif, const Coding &c, int w, int h, int rowsPerStrip = 0)
 {
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, quint32(w));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, quint32(h));
@@ -69,15 +69,17 @@ inline void setTags(TIFF *tif, const Coding &c, int w, int h)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, quint16(c.bilevel ? 1 : 3));
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, quint16(c.bilevel ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_RGB));
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, quint32(h));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, quint32(rowsPerStrip ? rowsPerStrip : h));
     TIFFSetField(tif, TIFFTAG_COMPRESSION, c.compression);
     // Each JPEG strip a whole JPEG stream, its tables with it.
     if (c.compression == COMPRESSION_JPEG)
         TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, 0);
 }
 
-// The file of one strip whose coded bytes are `strip`.
-inline QByteArray withRawStrip(const Coding &c, int w, int h, const QByteArray &strip)
+} // namespace detail
+
+// The file of w x h whose strips of `rowsPerStrip` rows have the coded bytes `strips`.
+inline QByteArray withRawStrips(const Coding &c, int w, int h, int rowsPerStrip, const std::vector<QByteArray> &strips)
 {
     tiffmemory::MemoryFile f;
     f.writable = true;
@@ -86,9 +88,11 @@ inline QByteArray withRawStrip(const Coding &c, int w, int h, const QByteArray &
         tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
         if (!tif)
             return {};
-        setTags(tif.get(), c, w, h);
-        if (TIFFWriteRawStrip(tif.get(), 0, const_cast<char *>(strip.constData()), tmsize_t(strip.size())) < 0)
-            return {};
+        detail::setTags(tif.get(), c, w, h, rowsPerStrip);
+        for (std::size_t s = 0; s < strips.size(); ++s)
+            if (TIFFWriteRawStrip(tif.get(), quint32(s), const_cast<char *>(strips[s].constData()),
+                                  tmsize_t(strips[s].size())) < 0)
+                return {};
     }
     return f.bytes;
 }
@@ -107,7 +111,7 @@ inline QByteArray codedStrip(const Coding &c, int w, int h)
         tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
         if (!tif)
             return {};
-        setTags(tif.get(), c, w, h);
+        detail::setTags(tif.get(), c, w, h);
         if (TIFFWriteEncodedStrip(tif.get(), 0, pixels.data(), tmsize_t(pixels.size())) < 0)
             return {};
     }
@@ -122,18 +126,16 @@ inline QByteArray codedStrip(const Coding &c, int w, int h)
     return raw;
 }
 
-} // namespace detail
-
 // A w x h TIFF of one strip under coding c, the strip damaged by d: 100 bytes of junk (as many
 // as `bytes` says, when it says), the first half of the codec's own strip, or 100 zeros.
 inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int bytes = 100)
 {
     switch (d) {
-    case Damage::Junk: return detail::withRawStrip(c, w, h, junk(bytes));
-    case Damage::Zero: return detail::withRawStrip(c, w, h, QByteArray(bytes, '\0'));
+    case Damage::Junk: return withRawStrips(c, w, h, h, {junk(bytes)});
+    case Damage::Zero: return withRawStrips(c, w, h, h, {QByteArray(bytes, '\0')});
     case Damage::Cut: {
-        const QByteArray whole = detail::codedStrip(c, w, h);
-        return whole.isEmpty() ? QByteArray() : detail::withRawStrip(c, w, h, whole.left(whole.size() / 2));
+        const QByteArray whole = codedStrip(c, w, h);
+        return whole.isEmpty() ? QByteArray() : withRawStrips(c, w, h, h, {whole.left(whole.size() / 2)});
     }
     }
     return {};

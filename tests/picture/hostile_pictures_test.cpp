@@ -654,6 +654,30 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedStrip, testing::ValuesIn(damagedstrips::table()),
                          [](const testing::TestParamInfo<damagedstrips::Case> &info) { return info.param.name; });
 
+// Some writers code the last JPEG strip at the full strip height, rows beyond the picture
+// included; the codec reads its rows all the same and says so in a warning. Such a file is
+// whole: every path reads it.
+TEST(DamagedStrip, LastJpegStripAtTheFullStripHeightIsRead)
+{
+    if (!TIFFIsCODECConfigured(COMPRESSION_JPEG))
+        GTEST_SKIP();
+    const damagedstrips::Coding jpeg{"Jpeg", COMPRESSION_JPEG, false};
+    const QByteArray strip = damagedstrips::codedStrip(jpeg, 16, 16);
+    const QByteArray bytes = damagedstrips::withRawStrips(jpeg, 16, 20, 16, {strip, strip});
+    ASSERT_FALSE(strip.isEmpty());
+    ASSERT_FALSE(bytes.isEmpty());
+    QByteArray turned;
+    QString why;
+    EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("tall.tif"), true, turned, nullptr, &why),
+              pictureturn::Result::Turned)
+        << why.toStdString();
+    const QString path = writeFile(QStringLiteral("TallLastStrip.tif"), bytes);
+    cDIBSection dib;
+    ASSERT_TRUE(ladeBildInDib(dib, path)) << letzterLadefehler().toStdString();
+    EXPECT_EQ(dib.Width(), 16);
+    EXPECT_EQ(dib.Height(), 20);
+}
+
 namespace {
 
 // ---- valid TGA and PCX files --------------------------------------------------------------

@@ -83,21 +83,16 @@ std::unique_ptr<NeueVorlage> schreibeVorlageNeben(const QString &Ziel)
 {
     auto datei = std::make_unique<NeueVorlage>();
     const QString ordner = QFileInfo(Ziel).absolutePath() + QLatin1Char('/');
-    int fehler = EEXIST;
-    for (int versuch = 0; versuch < 100 && datei->pfad.isEmpty() && fehler == EEXIST; ++versuch) {
-        const QString pfad = temporaryNameIn(ordner, QStringLiteral("vor"));
-        // The permissions of any new file; a name that stands already is never opened.
-        const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        fehler = fd < 0 ? errno : 0;
-        if (fd >= 0) {
-            ::close(fd);
-            datei->pfad = pfad;
-        }
-    }
-    if (datei->pfad.isEmpty()) {
-        meldeDateiSchreibfehler(Ziel, systemFehlertext(fehler));
+    // The user's alone until it takes the template's place (and who may use it, or what a new
+    // file of the folder is given); a name that stands already is never opened.
+    QString pfad;
+    const int fd = createHiddenFile(ordner, QStringLiteral("vor"), &pfad);
+    if (fd < 0) {
+        meldeDateiSchreibfehler(Ziel, systemFehlertext(errno));
         return nullptr;
     }
+    ::close(fd);
+    datei->pfad = pfad;
     if (!speicherVorlageAls(datei->pfad, Ziel))
         return nullptr;
     return datei;

@@ -77,17 +77,14 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, boo
         return errno;
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    const QFileInfo ziel(nach);
+    const QString ordner = QFileInfo(nach).absolutePath() + QLatin1Char('/');
+    // The user's alone while the bytes go in; never an existing name, a link included.
+    QString tempName;
     Deskriptor neu;
-    for (int versuch = 0; versuch < 100 && neu.fd < 0; ++versuch) {
-        *temp = name(temporaryNameIn(ziel.absolutePath() + QLatin1Char('/'), QStringLiteral("tmp")));
-        // O_EXCL: an existing name, a link included, is never opened.
-        neu.fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (neu.fd < 0 && errno != EEXIST)
-            return errno;
-    }
+    neu.fd = createHiddenFile(ordner, QStringLiteral("tmp"), &tempName);
     if (neu.fd < 0)
-        return EEXIST;
+        return errno;
+    *temp = name(tempName);
     auto fehlschlag = [&](int nummer) {
         ::unlink(temp->constData());
         return nummer;
@@ -107,7 +104,10 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, boo
         if (!schreibeAlles(neu.fd, puffer.data(), size_t(n)))
             return fehlschlag(errno);
     }
-    // The copy keeps the source's permission bits and its times.
+    // Complete: the copy takes what a new file of its folder is given, with the source's
+    // permission bits, and its times.
+    if (const int e = giveNewFileAccess(neu.fd, ordner))
+        return fehlschlag(e);
     ::fchmod(neu.fd, st.st_mode & 07777);
     // What goes over of owner, group, access control list and attributes (a user may not give a
     // file away).
@@ -180,7 +180,7 @@ bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fe
         // takes its owner, group, permissions and attributes, or it is rewritten in place); a
         // link standing there is replaced, not followed.
         QString grund;
-        if (replaceKeepingOwnership(tempName, nach, &grund, dauerhaft))
+        if (replaceKeepingOwnership(tempName, nach, &grund, dauerhaft, false))
             return true;
         if (fehler)
             *fehler = grund;

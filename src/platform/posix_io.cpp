@@ -1,6 +1,6 @@
 #include "platform/posix_io.h"
 
-#include "platform/safe_file.h"
+#include "platform/temporary_files.h"
 
 #include <QFile>
 

@@ -39,8 +39,8 @@ int syncFolder(const QString &folder);
 // Whether no process of that id runs on this computer (one that runs but may not be signalled
 // by this one counts as running).
 bool processHasEnded(qint64 pid);
-// Whether the file was left untouched for a while (kLeftoverAgeSeconds of safe_file.h): a file
-// still being written is spared.
+// Whether the file was left untouched for a while (kLeftoverAgeSeconds of temporary_files.h):
+// a file still being written is spared.
 bool untouchedForAWhile(const struct stat &st);
 
 } // namespace posixio

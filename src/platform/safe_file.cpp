@@ -6,15 +6,11 @@
 #include "platform/system_error.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QList>
-#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QtEndian>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -26,7 +22,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,24 +29,11 @@ namespace {
 using posixio::Descriptor;
 using posixio::folderOf;
 
-constexpr int kRandomLetters = 10;
-
-QString randomSuffix()
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString s;
-    for (int i = 0; i < kRandomLetters; ++i)
-        s += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    return s;
-}
-
 // Whether a test makes every file to be replaced count as one of another user.
 Hook<bool()> foreignOwnerHook{"ForeignOwner", testSeam};
-// The failures a test puts into writes: at a numbered step of the writes of one thread, or at the
-// opening of a file by the end of its path (failWriteStep, failWritesEndingWith).
-Hook<int()> writeStepHook{"WriteStepFailure", testSeam};
+// The failures a test puts into writes at the opening of a file by the end of its path
+// (failWritesEndingWith).
 Hook<int(const QString &)> writeFailureHook{"WriteFailure", testSeam};
-std::atomic<int> g_stepsTaken{0};
 
 // The names of the extended attributes of `path` (not followed); empty when it has none or the
 // file system keeps none. False when they cannot be read.
@@ -129,8 +111,10 @@ bool copyAttributes(const QByteArray &from, int toFd)
 }
 
 // keepOwnership for an encoded path; the number of names of the old file in *links (0 when
-// there is no regular file to keep).
-bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
+// there is no regular file to keep). With `wholeOrNothing`, a new file that cannot take the old
+// one's owner and group (and so is not to take its name, unless the old file has further names)
+// takes nothing more, and stays its maker's alone.
+bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links, bool wholeOrNothing)
 {
     *links = 0;
     struct stat old {};
@@ -146,66 +130,43 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links)
     // The group on its own first: a user may give his file to a group he belongs to, though
     // not to another owner, and a file that must part from its other names by a rename keeps
     // at least its group.
-    if (neu.st_gid != old.st_gid && ::fchown(toFd, uid_t(-1), old.st_gid) != 0)
-        kept = false;
+    const bool groupKept = neu.st_gid == old.st_gid || ::fchown(toFd, uid_t(-1), old.st_gid) == 0;
+    kept = groupKept && kept;
     if (neu.st_uid != old.st_uid && ::fchown(toFd, old.st_uid, gid_t(-1)) != 0)
         kept = false;
+    if (!kept && wholeOrNothing && old.st_nlink == 1)
+        return false;
     kept = copyAttributes(from, toFd) && kept;
+    mode_t mode = old.st_mode & 07777;
+    if (!groupKept) {
+        // The old file's group rights would go to another group: nobody of a group has them.
+        (void)::fremovexattr(toFd, "system.posix_acl_access");
+        mode &= ~mode_t(S_IRWXG);
+    }
     // Last: a change of owner clears the set-id bits, and the permission bits of a file with an
     // access control list are its entries, which they then confirm. (A file system that keeps no
     // permission bits, as on a memory stick, refuses some; the owner may always set them.)
-    (void)::fchmod(toFd, old.st_mode & 07777);
+    (void)::fchmod(toFd, mode);
     return kept;
 }
 
 // Whether the new file replaces the old one by a rename (its owner, group and attributes taken
 // over, or the old one has further names, which a rename leaves as they are) or the old file is
-// rewritten in place.
-bool replaceByRename(const QString &target, int newFd)
+// rewritten in place (the new file then stays its maker's alone). Where no regular file stands
+// at the target, the new file takes a new file's access there, with `asNewFile`.
+bool replaceByRename(const QString &target, int newFd, bool asNewFile, int *error)
 {
+    *error = 0;
     nlink_t links = 0;
-    return keepOwnershipOf(QFile::encodeName(target), newFd, &links) || links != 1;
+    const bool byRename = keepOwnershipOf(QFile::encodeName(target), newFd, &links, true) || links != 1;
+    if (links == 0 && asNewFile)
+        *error = giveNewFileAccess(newFd, posixio::folderOf(target));
+    return byRename;
 }
 
 } // namespace
 
-QString computerTag()
-{
-    static const QString tag = [] {
-        QByteArray id;
-        for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-            QFile f(QString::fromLatin1(path));
-            if (f.open(QIODevice::ReadOnly)) {
-                id = f.read(256).trimmed();
-                if (!id.isEmpty())
-                    break;
-            }
-        }
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) == 0)
-            id += '\n' + QByteArray(host);
-        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).left(4).toHex());
-    }();
-    return tag;
-}
-
-QString temporaryNameIn(const QString &folder, const QString &extension)
-{
-    return folder + QStringLiteral(".mirvomirvo-") + computerTag() + QLatin1Char('-') + QString::number(::getpid())
-           + QLatin1Char('-') + randomSuffix() + QLatin1Char('.') + extension;
-}
-
 namespace {
-
-// The pattern of temporaryNameIn: computer, process, random part, extension (a safety copy's
-// carries the name of its file: any character a name may hold).
-const QRegularExpression &temporaryPattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\.mirvomirvo-([0-9a-f]{8})-([1-9][0-9]{0,9})-[a-z0-9]{%1}\\.(.+)$").arg(kRandomLetters),
-        QRegularExpression::DotMatchesEverythingOption);
-    return pattern;
-}
 
 // The extension of an ordinary temporary file (a safety copy's is of its own form).
 const QRegularExpression kTemporaryExtension(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
@@ -219,17 +180,6 @@ bool ofEndedProcess(const struct stat &st, qint64 pid)
 
 } // namespace
 
-bool parseTemporaryName(const QString &name, TemporaryName *parts)
-{
-    const QRegularExpressionMatch m = temporaryPattern().match(name);
-    if (!m.hasMatch())
-        return false;
-    parts->computer = m.captured(1);
-    parts->pid = m.captured(2).toLongLong();
-    parts->extension = m.captured(3);
-    return true;
-}
-
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
 {
     struct stat st {};
@@ -238,11 +188,6 @@ bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return false;
     return posixio::untouchedForAWhile(st) && ofEndedProcess(st, pid);
-}
-
-int takeWriteStep()
-{
-    return writeStepHook();
 }
 
 int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
@@ -273,10 +218,10 @@ int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
 bool keepOwnership(const QString &from, int toFd)
 {
     nlink_t links = 0;
-    return keepOwnershipOf(QFile::encodeName(from), toFd, &links);
+    return keepOwnershipOf(QFile::encodeName(from), toFd, &links, false);
 }
 
-bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason, bool durable)
+bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason, bool durable, bool asNewFile)
 {
     const QByteArray temp = QFile::encodeName(temporary);
     const auto fail = [&](const QString &why) {
@@ -288,13 +233,16 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
     Descriptor neu(::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (neu.fd < 0)
         return fail(systemFehlertext(errno));
-    if (!replaceByRename(target, neu.fd)) {
+    int access = 0;
+    if (!replaceByRename(target, neu.fd, asNewFile, &access)) {
         QString kept;
         if (const int e = safetycopy::rewriteInPlace(neu.fd, target, durable, &kept))
             return fail(safetycopy::rewriteReason(e, kept));
         ::unlink(temp.constData());
         return true;
     }
+    if (access != 0)
+        return fail(systemFehlertext(access));
     // Owner, group and attributes reach the disk with the name.
     if (durable && ::fsync(neu.fd) != 0 && errno != EINVAL)
         return fail(systemFehlertext(errno));
@@ -307,26 +255,6 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
 void simulateForeignOwner(bool on)
 {
     foreignOwnerHook.set(on ? Hook<bool()>::Function([] { return true; }) : nullptr);
-}
-
-void failWriteStep(int step, int errorNumber)
-{
-    g_stepsTaken = 0;
-    if (step == 0) {
-        writeStepHook.reset();
-        return;
-    }
-    const std::thread::id thread = std::this_thread::get_id();
-    writeStepHook.set([step, errorNumber, thread] {
-        if (std::this_thread::get_id() != thread)
-            return 0;
-        return ++g_stepsTaken == step ? errorNumber : 0;
-    });
-}
-
-int stepsTaken()
-{
-    return g_stepsTaken;
 }
 
 void failWritesEndingWith(const QString &ending, int errorNumber)
@@ -378,29 +306,16 @@ bool SafeSaveFile::open(OpenMode mode)
     }
     const QString folder = folderOf(m_target);
 
-    // The permissions of the file being replaced, so that the bytes are no more open to others
-    // while they are written than they were; a link's target is not looked at. Owner, group and
-    // attributes follow when the file is finished.
-    struct stat old {};
-    const bool keepMode = ::lstat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
-
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const QString name = temporaryNameIn(folder, QStringLiteral("tmp"));
-        // O_EXCL: an existing name, a link included, is never opened. Readable as well: a file
-        // rewritten in place takes its bytes from here.
-        fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0)
-            m_temporary = name;
-        else if (errno != EEXIST)
-            break;
-    }
+    // Its maker's alone while the bytes go in (readable as well: a file rewritten in place takes
+    // its bytes from here); who may use the old file, or a new file of the folder, it takes once
+    // it is complete, in commit().
+    QString name;
+    const int fd = createHiddenFile(folder, QStringLiteral("tmp"), &name);
     if (fd < 0) {
         setErrorString(systemFehlertext(errno));
         return false;
     }
-    if (keepMode)
-        (void)::fchmod(fd, old.st_mode & 07777);
+    m_temporary = name;
     m_written = 0;
     m_writtenOut = 0;
     if (!QFile::open(fd, mode, AutoCloseHandle)) {
@@ -460,7 +375,12 @@ bool SafeSaveFile::commit()
     // Who may use the old file: the new one takes it over, or else the old file is rewritten
     // in place. Before the wait for the disk, so that owner, group and attributes reach it with
     // the bytes.
-    const bool byRename = !ok || replaceByRename(m_target, handle());
+    int access = 0;
+    const bool byRename = !ok || replaceByRename(m_target, handle(), true, &access);
+    if (ok && access != 0) {
+        ok = false;
+        reason = systemFehlertext(access);
+    }
     // (A file rewritten in place waits for the disk there; this one is only read.)
     if (ok && m_durable && byRename) {
         if (const int e = takeWriteStep()) {

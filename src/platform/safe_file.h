@@ -16,6 +16,7 @@
 // class by recordfile::writeAll.
 
 #include "platform/safety_copy.h"
+#include "platform/temporary_files.h"
 
 #include <QFile>
 #include <QString>
@@ -73,32 +74,11 @@ private:
 // the failure in *error.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// A short id of this computer, the same in every run on it: 8 hexadecimal digits made from the
-// machine's id and its host name. The program's temporary names carry it, so that what a run on
-// another computer writes into a shared folder is never taken for a leftover of this one.
-QString computerTag();
-
-// A new name for a temporary file of this program in `folder` (ending with '/'):
-// ".mirvomirvo-<computer>-<process id>-<random>.<extension>", hidden, with this computer's tag,
-// the id of the process that made it and ten random letters or digits, so that what a killed run
-// left behind can be told apart from a running one's and from the user's own files.
-QString temporaryNameIn(const QString &folder, const QString &extension);
-
 // Whether what stands at `path` (not followed when a link) was left behind by the process `pid`
 // of this computer that has ended: a regular file (with `folder`, a folder) of the user running
-// this program, untouched for a while (kLeftoverAgeSeconds: a file still being written is
-// spared), and no process of that id runs here.
-inline constexpr int kLeftoverAgeSeconds = 120;
+// this program, untouched for a while (kLeftoverAgeSeconds of temporary_files.h: a file still
+// being written is spared), and no process of that id runs here.
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
-
-// The parts of a name temporaryNameIn made: the computer's tag, the process id and the
-// extension. False for a name of another form.
-struct TemporaryName {
-    QString computer;
-    qint64 pid = 0;
-    QString extension;
-};
-bool parseTemporaryName(const QString &name, TemporaryName *parts);
 
 // Removes from the folder (an empty one: the working folder) the temporary files named by
 // temporaryNameIn on this computer that isLeftoverOfEndedProcess finds left behind. Names of
@@ -109,9 +89,11 @@ bool parseTemporaryName(const QString &name, TemporaryName *parts);
 // user's own that a run of this computer that has ended left behind means that the rewrite did
 // not finish, and its file is put back to the old bytes the copy holds, with its old times,
 // where that may be done; its path goes into report->restored (the caller tells the user), and
-// the copy goes. A copy not yet complete goes once it is old (the file was never touched); one
-// whose file was replaced since goes too. Every other copy stays (it may hold the only whole copy
-// of a file), logged with the reason; where it is the user's own, report->kept says why.
+// the copy goes. A copy not yet complete (empty, its header cut, unfinished) goes once it is old
+// (the file was never touched); one whose file was replaced since, or holds the whole new or the
+// whole old content, goes too. Every other copy stays (it may hold the only whole copy of a
+// file), logged with the reason, and where it is the user's own, readable by him alone;
+// report->kept says why, once for each copy.
 // Returns how many files were removed.
 int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report = nullptr);
 
@@ -122,7 +104,8 @@ int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report = nul
 // list or a "user." attribute could not go over (only the administrator may give a file away, and
 // a user may give it only to a group he belongs to): replacing `from` by the new file would change
 // who may use it (what can go over still does: the group is set on its own, so that a file of
-// another owner keeps at least its group). A security label the system refuses is passed over.
+// another owner keeps at least its group; where the group cannot, nobody of a group gets the
+// old file's group rights). A security label the system refuses is passed over.
 bool keepOwnership(const QString &from, int toFd);
 
 // Puts the complete file `temporary` (made by this process in the folder of `target`) in the
@@ -133,25 +116,16 @@ bool keepOwnership(const QString &from, int toFd);
 // links) is never rewritten: the rename parts it from them, as always. The target takes the times
 // of `temporary` either way. `temporary` is gone afterwards. False with the system's reason in
 // *reason; the target then holds its old bytes. With `durable` the bytes are on the disk before
-// this returns.
+// this returns. Where no regular file stands at `target`, `temporary` (a hidden file of its
+// maker alone, temporary_files.h) first takes the access of a new file of that folder
+// (giveNewFileAccess), unless `asNewFile` is false: it has the access it is to keep.
 bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason = nullptr,
-                             bool durable = true);
+                             bool durable = true, bool asNewFile = true);
 
 // For tests: while set, every regular file to be replaced counts as one whose owner or group the
 // new file cannot take, as for a file of another user, so that it is rewritten in place.
 void simulateForeignOwner(bool on);
 
-// For tests: the steps of every write through SafeSaveFile (and so of the record writer,
-// recordfile::writeAll) are counted from 1 (opening, each block of bytes, the flush, the wait for
-// the disk, the rename) and the step numbered `step` fails with the error number `errorNumber` as
-// if the system had refused it; 0 switches the failure off. Only the writes of the thread that
-// calls this count (a thumbnail written meanwhile on a worker thread takes no step).
-// stepsTaken() counts the steps since the last call.
-void failWriteStep(int step, int errorNumber);
-int stepsTaken();
-// One step of a write of this folder's writers (SafeSaveFile, the rewrite in place and its safety
-// copy): the error number a test makes it fail with (failWriteStep), 0 to go on.
-int takeWriteStep();
 // For tests: every file written through SafeSaveFile whose path ends with `ending` fails at its
 // opening with the error number `errorNumber`, from any thread, until an empty ending switches
 // it off.

@@ -2,16 +2,19 @@
 
 #include "platform/hook.h"
 #include "platform/posix_io.h"
-#include "platform/safe_file.h"
+#include "platform/app_paths.h"
 #include "platform/system_error.h"
+#include "platform/temporary_files.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,6 +39,8 @@ Hook<void(const QString &, qint64)> rewriteProbeHook{"RewriteInPlaceProbe", test
 // of earlier versions ".mirvomirvo-<computer>-<process>-<random>.sicherung" named no file.
 const QLatin1String kExtension("sicherung");
 const QLatin1String kDotExtension(".sicherung");
+// Set on a copy that stays once its maker was told why (the user hears it once).
+constexpr char kToldAttribute[] = "user.mirvomirvo.gemeldet";
 
 // The copy: a header, then the old bytes. The header: the mark, the state (unfinished while the
 // old bytes go in; finished once they are on the disk, before the first byte of the file
@@ -112,7 +117,9 @@ QByteArray journalHeader(const struct stat &file, qint64 newSize, const QByteArr
     return h + hashes;
 }
 
-enum class Header { Ours, Earlier, Unreadable };
+// A header of ours, one of an earlier version, one cut while it was written (the copy empty or
+// ending inside it: the file was never touched), or none of a copy's.
+enum class Header { Ours, Earlier, Cut, Unreadable };
 
 // Reads the header of the copy `fd` (`size` bytes in all).
 Header readJournal(int fd, qint64 size, Journal *j)
@@ -123,8 +130,10 @@ Header readJournal(int fd, qint64 size, Journal *j)
         return Header::Unreadable;
     if (got >= qsizetype(sizeof kEarlierMark - 1) && std::memcmp(h.constData(), kEarlierMark, sizeof kEarlierMark - 1) == 0)
         return Header::Earlier;
-    if (got < kFixedSize || std::memcmp(h.constData(), kMark, kMarkSize) != 0)
+    if (std::memcmp(h.constData(), kMark, size_t(std::min(got, kMarkSize))) != 0)
         return Header::Unreadable;
+    if (got < kFixedSize)
+        return Header::Cut;
     const char *p = h.constData() + kMarkSize;
     j->state = *p++;
     quint64 v[8];
@@ -143,14 +152,17 @@ Header readJournal(int fd, qint64 size, Journal *j)
     j->times[1] = {time_t(v[5]), long(v[6])};
     j->newSize = qint64(v[7]);
     const quint16 length = qFromLittleEndian<quint16>(p);
+    if ((j->state != kUnfinished && j->state != kFinished) || length == 0)
+        return Header::Unreadable;
     j->name.resize(length);
-    if (posixio::readAllAt(fd, j->name.data(), length, kFixedSize, &got) != 0 || got != length)
+    if (posixio::readAllAt(fd, j->name.data(), length, kFixedSize, &got) != 0)
         return Header::Unreadable;
     j->hashesAt = kFixedSize + length;
     j->dataAt = j->hashesAt + qint64(newPieceCount(quint64(j->oldSize), quint64(j->newSize))) * kHashSize;
-    if (j->dataAt > size)
-        return Header::Unreadable;
-    return (j->state == kUnfinished || j->state == kFinished) && !j->name.isEmpty() ? Header::Ours : Header::Unreadable;
+    // (Unfinished until its header is whole: a copy cut here was never finished.)
+    if (got != length || j->dataAt > size)
+        return j->state == kUnfinished ? Header::Cut : Header::Unreadable;
+    return Header::Ours;
 }
 
 // The hashes of the pieces of the new content (`newFd`, `newSize` bytes), one after the other.
@@ -179,24 +191,28 @@ int hashNewPieces(int newFd, qint64 oldSize, qint64 newSize, QByteArray *hashes)
     return 0;
 }
 
-// Whether the file is still in a state that the cut rewrite (or a cut putting back) could have
-// left: it ends where a piece ends, and every piece is the old content's or the new one's. A
-// whole save made since by anyone is neither.
-bool stillAsTheRewriteLeftIt(int fileFd, int journalFd, const Journal &j)
+// What the file holds, measured against the copy: the whole new content, the whole old one, a
+// torn mix the cut rewrite (or a cut putting back) could have left (it ends where a piece ends,
+// and every piece is the old content's or the new one's), or something else: a whole save made
+// since by anyone of other bytes.
+enum class FileState { WholeNew, WholeOld, Torn, Other };
+
+FileState stateOf(int fileFd, int journalFd, const Journal &j)
 {
     struct stat fs {};
     if (::fstat(fileFd, &fs) != 0)
-        return false;
+        return FileState::Other;
     const qint64 length = fs.st_size;
     if (!endsAtABoundary(length, j.oldSize, j.newSize))
-        return false;
+        return FileState::Other;
     const qsizetype hashBytes = qsizetype(newPieceCount(quint64(j.oldSize), quint64(j.newSize))) * kHashSize;
     QByteArray hashes(hashBytes, Qt::Uninitialized);
     qsizetype got = 0;
     if (posixio::readAllAt(journalFd, hashes.data(), hashBytes, j.hashesAt, &got) != 0 || got != hashBytes)
-        return false;
+        return FileState::Other;
     QByteArray file(qsizetype(std::min(kWindow, length)), Qt::Uninitialized), old(file.size(), Qt::Uninitialized);
     QCryptographicHash h(kHash);
+    bool allOld = length == j.oldSize, allNew = length == j.newSize;
     qint64 piece = 0; // the pieces of the new content come first
     for (qint64 at = 0; at < length; at += kWindow) {
         const qint64 n = std::min(kWindow, length - at);
@@ -204,22 +220,25 @@ bool stillAsTheRewriteLeftIt(int fileFd, int journalFd, const Journal &j)
         qsizetype gotOld = 0;
         if (posixio::readAllAt(fileFd, file.data(), n, at, &got) != 0 || got != n
             || posixio::readAllAt(journalFd, old.data(), oldN, j.dataAt + at, &gotOld) != 0 || gotOld != oldN)
-            return false;
+            return FileState::Other;
         for (qint64 a = at; a < at + n; ++piece) {
             const qint64 b = nextBoundary(a, j.oldSize, j.newSize);
             const char *bytes = file.constData() + (a - at);
-            bool same = b <= j.oldSize && std::memcmp(bytes, old.constData() + (a - at), size_t(b - a)) == 0;
-            if (!same && b <= j.newSize) {
+            const bool isOld = b <= j.oldSize && std::memcmp(bytes, old.constData() + (a - at), size_t(b - a)) == 0;
+            bool isNew = false;
+            if (b <= j.newSize && (allNew || !isOld)) {
                 h.reset();
                 h.addData(QByteArrayView(bytes, b - a));
-                same = h.resultView().first(kHashSize) == QByteArrayView(hashes.constData() + piece * kHashSize, kHashSize);
+                isNew = h.resultView().first(kHashSize) == QByteArrayView(hashes.constData() + piece * kHashSize, kHashSize);
             }
-            if (!same)
-                return false;
+            if (!isOld && !isNew)
+                return FileState::Other;
+            allOld = allOld && isOld;
+            allNew = allNew && isNew;
             a = b;
         }
     }
-    return true;
+    return allNew ? FileState::WholeNew : allOld ? FileState::WholeOld : FileState::Torn;
 }
 
 // Writes the old bytes of the copy over the file without emptying it first, then gives it its
@@ -243,38 +262,16 @@ int putBack(int fileFd, int journalFd, const Journal &j, const QString &file, bo
     return 0;
 }
 
-constexpr char kAccessList[] = "system.posix_acl_access";
-
-// The access control list of the file `fd` as the system stores it (a 4-byte version, then
-// entries of a 16-bit tag, 16-bit rights and a 32-bit id, little-endian); empty where it has
-// none. False when it cannot be read.
-bool accessList(int fd, QByteArray *acl)
-{
-    acl->resize(4096);
-    const ssize_t n = ::fgetxattr(fd, kAccessList, acl->data(), size_t(acl->size()));
-    if (n < 0) {
-        acl->clear();
-        return errno == ENODATA || errno == ENOTSUP;
-    }
-    acl->truncate(n);
-    return true;
-}
-
-constexpr quint16 kAclOwner = 0x01;
-constexpr quint16 kAclRead = 0x04;
-constexpr quint16 kAclWrite = 0x02;
-
-bool wellFormed(const QByteArray &acl)
-{
-    return acl.size() >= 4 && (acl.size() - 4) % 8 == 0;
-}
+using acl::accessList;
+using acl::wellFormed;
+constexpr const char *kAccessList = acl::kAccessAttribute;
 
 // Takes every right but reading out of each entry of the list.
 void onlyReading(QByteArray *acl)
 {
     for (qsizetype at = 4; at + 8 <= acl->size(); at += 8) {
         char *perm = acl->data() + at + 2;
-        qToLittleEndian(quint16(qFromLittleEndian<quint16>(perm) & kAclRead), perm);
+        qToLittleEndian(quint16(qFromLittleEndian<quint16>(perm) & acl::kRead), perm);
     }
 }
 
@@ -286,36 +283,35 @@ bool othersMayWrite(const QByteArray &acl)
     for (qsizetype at = 4; at + 8 <= acl.size(); at += 8) {
         const quint16 tag = qFromLittleEndian<quint16>(acl.constData() + at);
         const quint16 perm = qFromLittleEndian<quint16>(acl.constData() + at + 2);
-        if (tag != kAclOwner && (perm & kAclWrite))
+        if (tag != acl::kUserObj && (perm & acl::kWrite))
             return true;
     }
     return false;
 }
 
-// Gives the copy `copyFd` the readers of the file `fileFd` (status `file`) and nobody else: the
-// read bits of its mode, its group and its own access control list with every right but reading
-// taken out; no list where the file has none, whatever the folder gives new files. Only its maker
-// may write it. Where the group cannot go over, the group's bits and the list stay off. Errno
-// when a list the folder gave the copy cannot be taken off.
-int giveCopyTheFilesReaders(int fileFd, const struct stat &file, int copyFd)
+// Gives the complete copy `copyFd` the readers of the file `fileFd` (status `file`) and nobody
+// else: the read bits of its mode, its group and its own access control list with every right
+// but reading taken out; no list where the file has none. Only its maker may write it. Where the
+// readers cannot go over exactly (the group is not the maker's to give, the list cannot be read
+// or set), it stays readable by its maker alone.
+void giveCopyTheFilesReaders(int fileFd, const struct stat &file, int copyFd)
 {
     struct stat own {};
-    if (::fstat(copyFd, &own) != 0)
-        return errno;
-    mode_t mode = (file.st_mode & 0444) | S_IRUSR | S_IWUSR;
     QByteArray acl;
-    bool groupKept = (own.st_gid == file.st_gid || ::fchown(copyFd, uid_t(-1), file.st_gid) == 0) && accessList(fileFd, &acl);
-    if (groupKept && !acl.isEmpty()) {
+    bool exact = ::fstat(copyFd, &own) == 0 && (own.st_gid == file.st_gid || ::fchown(copyFd, uid_t(-1), file.st_gid) == 0)
+                 && accessList(fileFd, &acl) && (acl.isEmpty() || wellFormed(acl));
+    if (exact && !acl.isEmpty()) {
         onlyReading(&acl);
-        groupKept = wellFormed(acl) && ::fsetxattr(copyFd, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0;
+        exact = ::fsetxattr(copyFd, kAccessList, acl.constData(), size_t(acl.size()), 0) == 0;
     }
-    if ((!groupKept || acl.isEmpty()) && ::fremovexattr(copyFd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP)
-        return errno;
-    if (!groupKept)
-        mode &= ~mode_t(S_IRWXG);
+    if (!exact) {
+        // (It was made without a list, and has had none since.)
+        (void)::fremovexattr(copyFd, kAccessList);
+        (void)::fchmod(copyFd, S_IRUSR | S_IWUSR);
+        return;
+    }
     // Last: the permission bits of a file with a list are its entries, which they then confirm.
-    (void)::fchmod(copyFd, mode);
-    return 0;
+    (void)::fchmod(copyFd, (file.st_mode & 0444) | S_IRUSR | S_IWUSR);
 }
 
 // Whether nobody but its owner could have written the copy: one name, no write bit for the group
@@ -338,7 +334,28 @@ QString userName(uid_t uid)
     return QString::number(uid);
 }
 
-// The file a copy of this form belongs to, from the copy's own name; "" for another name.
+// The longest file name (in bytes) a copy's name holds as it stands: the rest of the copy's name
+// (".mirvomirvo-<computer>-<process>-<random>." and ".sicherung", at most 53 bytes) fills the
+// system's 255.
+constexpr qsizetype kLongestNameInCopy = 255 - 53;
+
+// The part of a copy's name that names its file: the file's name, or for a longer one "~" and 16
+// hexadecimal digits of a hash of it (the copy's header holds the whole name).
+QString copyPartFor(const QByteArray &fileName)
+{
+    if (fileName.size() <= kLongestNameInCopy)
+        return QFile::decodeName(fileName);
+    return QLatin1Char('~')
+           + QString::fromLatin1(QCryptographicHash::hash(fileName, QCryptographicHash::Sha256).left(8).toHex());
+}
+
+// Whether a copy whose name holds `part` may be one of the file named `fileName` (in its header).
+bool partNames(const QString &part, const QByteArray &fileName)
+{
+    return part == copyPartFor(fileName);
+}
+
+// The part of a copy's name that names its file, from the copy's own name; "" for another name.
 QString fileOfCopy(const QString &extension)
 {
     if (!extension.endsWith(kDotExtension))
@@ -355,14 +372,15 @@ void forEachCopyOf(const QString &folder, const QString &fileName,
     DIR *d = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData());
     if (!d)
         return;
-    const QByteArray ending = '.' + QFile::encodeName(fileName) + kDotExtension.data();
+    const QString part = copyPartFor(QFile::encodeName(fileName));
+    const QByteArray ending = '.' + QFile::encodeName(part) + kDotExtension.data();
     while (const dirent *e = ::readdir(d)) {
         const QByteArray raw(e->d_name);
         if (!raw.startsWith(".mirvomirvo-") || !raw.endsWith(ending))
             continue;
         const QString name = QFile::decodeName(raw);
         TemporaryName parts;
-        if (parseTemporaryName(name, &parts) && fileOfCopy(parts.extension) == fileName && !visit(name, parts))
+        if (parseTemporaryName(name, &parts) && fileOfCopy(parts.extension) == part && !visit(name, parts))
             break;
     }
     ::closedir(d);
@@ -390,17 +408,15 @@ int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &ne
     QByteArray hashes;
     if (const int e = hashNewPieces(newFd, st.st_size, neu.st_size, &hashes))
         return e;
-    for (int attempt = 0; attempt < 100 && copy->fd.fd < 0; ++attempt) {
-        copy->name = QFile::encodeName(temporaryNameIn(folder, fileName + QLatin1Char('.') + kExtension));
-        if (const int e = takeWriteStep())
-            return e;
-        // Its maker's alone until it has the file's readers; never an existing name.
-        copy->fd.fd = ::open(copy->name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (copy->fd.fd < 0 && errno != EEXIST)
-            return errno; // a name too long for a copy among them
-    }
+    if (const int e = takeWriteStep())
+        return e;
+    // Its maker's alone until it is complete; never an existing name. A file name too long to
+    // stand in the copy's name is named there by its hash (copyPartFor).
+    QString name;
+    copy->fd.fd = createHiddenFile(folder, copyPartFor(QFile::encodeName(fileName)) + QLatin1Char('.') + kExtension, &name);
     if (copy->fd.fd < 0)
-        return EEXIST;
+        return errno;
+    copy->name = QFile::encodeName(name);
     // Held while this process uses the copy (the system lets go when the process ends): a later
     // run puts back only one that nobody holds.
     (void)::flock(copy->fd.fd, LOCK_EX | LOCK_NB);
@@ -408,8 +424,6 @@ int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &ne
         dropCopy(copy->name);
         return e;
     };
-    if (const int e = giveCopyTheFilesReaders(fileFd, st, copy->fd.fd))
-        return fail(e);
     const QByteArray header = journalHeader(st, neu.st_size, QFile::encodeName(fileName), hashes);
     int e = posixio::writeAllAt(copy->fd.fd, header.constData(), header.size(), 0);
     e = e ? e : takeWriteStep();
@@ -421,6 +435,9 @@ int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &ne
     if (e == 0 && durable && ::fsync(copy->fd.fd) != 0)
         e = errno;
     e = e ? e : takeWriteStep();
+    // Complete: it takes the file's readers, and then counts as finished.
+    if (e == 0)
+        giveCopyTheFilesReaders(fileFd, st, copy->fd.fd);
     if (e == 0)
         e = posixio::writeAllAt(copy->fd.fd, &kFinished, 1, kMarkSize);
     if (e == 0 && durable && ::fsync(copy->fd.fd) != 0)
@@ -442,10 +459,39 @@ int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &ne
     return 0;
 }
 
+// A line of the log of the safety copies: Qt's logging (category "mirvomirvo.safetycopy", on the
+// standard error), and the program's own log file "sicherungskopien.log" in the program folder,
+// since a start from the desktop loses the standard error. Rules that switch the category off
+// (QT_LOGGING_RULES) switch off both. Past kLogLimit bytes the file starts anew, the former one
+// kept as "sicherungskopien.1.log".
+void writeLog(const QString &line)
+{
+    if (!lcSafetyCopy().isInfoEnabled())
+        return;
+    qCInfo(lcSafetyCopy).noquote() << line;
+    constexpr off_t kLogLimit = off_t(1) << 20;
+    const QString folder = apppaths::programFolder();
+    const QByteArray log = QFile::encodeName(folder + QStringLiteral("sicherungskopien.log"));
+    struct stat st {};
+    if (::lstat(log.constData(), &st) == 0 && st.st_size > kLogLimit)
+        (void)std::rename(log.constData(), QFile::encodeName(folder + QStringLiteral("sicherungskopien.1.log")).constData());
+    Descriptor fd(::open(log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    if (fd.fd < 0)
+        return;
+    const QByteArray text = (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8();
+    for (qsizetype done = 0; done < text.size();) {
+        const ssize_t n = ::write(fd.fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
 void logPassedOver(const QString &copy, const QString &file, const QString &why)
 {
-    qCInfo(lcSafetyCopy).noquote() << "safety copy" << copy << "of" << (file.isEmpty() ? QStringLiteral("?") : file)
-                                   << "not put back:" << why;
+    writeLog(QStringLiteral("safety copy %1 of %2 not put back: %3").arg(copy, file.isEmpty() ? QStringLiteral("?") : file, why));
 }
 
 } // namespace
@@ -529,24 +575,19 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
     if (!parseTemporaryName(name, &parts) || !isCopyExtension(parts.extension))
         return false;
     const QString copyPath = folder + name;
-    const QString fileName = fileOfCopy(parts.extension);
-    const QString filePath = fileName.isEmpty() ? QString() : folder + fileName;
+    // The part of its name that names its file; a long name's hash stands for the name its header
+    // gives (copyPartFor).
+    const QString part = fileOfCopy(parts.extension);
+    QString filePath = part.isEmpty() ? QString() : folder + part;
     const QByteArray path = QFile::encodeName(copyPath);
     const auto passOver = [&](const QString &why) {
         logPassedOver(copyPath, filePath, why);
         return false;
     };
-    // The user's own copy, left by a run that ended: the user hears why it stays.
-    const auto keepAndSay = [&](const QString &why, const QString &forTheUser) {
-        logPassedOver(copyPath, filePath, why);
-        if (report && !filePath.isEmpty())
-            report->kept.append({filePath, copyPath, forTheUser});
-        return false;
-    };
     const auto remove = [&](const QString &why) {
         if (::unlink(path.constData()) != 0)
             return passOver(QStringLiteral("cannot be removed: ") + systemFehlertext(errno));
-        qCInfo(lcSafetyCopy).noquote() << "safety copy" << copyPath << "removed:" << why;
+        writeLog(QStringLiteral("safety copy %1 removed: %2").arg(copyPath, why));
         return true;
     };
 
@@ -570,52 +611,82 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
     struct stat now {};
     if (::lstat(path.constData(), &now) != 0 || now.st_dev != js.st_dev || now.st_ino != js.st_ino)
         return passOver(QStringLiteral("settled meanwhile"));
-    if (fileName.isEmpty())
-        return passOver(QStringLiteral("a copy of an earlier version, which names no file"));
+
+    // The user's own copy, left by a run that ended, that stays: readable by him alone from now
+    // on (the file's readers may have changed since), and he hears why it stays, once.
+    const auto keep = [&](const QString &why, const QString &forTheUser) {
+        (void)narrowToOwner(journal.fd);
+        logPassedOver(copyPath, filePath, why);
+        if (report && !filePath.isEmpty() && !forTheUser.isEmpty() && ::fgetxattr(journal.fd, kToldAttribute, nullptr, 0) < 0) {
+            report->kept.append({filePath, copyPath, forTheUser});
+            (void)::fsetxattr(journal.fd, kToldAttribute, "1", 1, 0);
+        }
+        return false;
+    };
+    if (part.isEmpty())
+        return keep(QStringLiteral("a copy of an earlier version, which names no file"), {});
 
     // What it says is believed only where nobody else could have written it.
     if (!onlyItsOwnerCouldWrite(journal.fd, js))
-        return keepAndSay(QStringLiteral("others could have changed it (a group or other write right, or another name)"),
-                          QStringLiteral("ihre Sicherungskopie hätten auch andere Benutzer ändern können"));
+        return keep(QStringLiteral("others could have changed it (a group or other write right, or another name)"),
+                    QStringLiteral("ihre Sicherungskopie hätten auch andere Benutzer ändern können"));
     Journal j;
     switch (readJournal(journal.fd, js.st_size, &j)) {
     case Header::Ours:
         break;
+    case Header::Cut:
+        j.state = kUnfinished;
+        break;
     case Header::Earlier:
-        return passOver(QStringLiteral("made by an earlier version"));
+        return keep(QStringLiteral("made by an earlier version"),
+                    QStringLiteral("ihre Sicherungskopie stammt von einer früheren Version des Programms"));
     case Header::Unreadable:
-        // A kill while its header was written (the file was never touched), or not one of
-        // ours: it may hold the only whole copy of a file.
-        return passOver(QStringLiteral("its header is cut or not a safety copy's"));
+        // Not one of ours: it may hold the only whole copy of a file.
+        return keep(QStringLiteral("its header is not a safety copy's"),
+                    QStringLiteral("ihre Sicherungskopie ist nicht lesbar"));
     }
-    if (j.name != QFile::encodeName(fileName))
-        return keepAndSay(QStringLiteral("its header names another file"),
-                          QStringLiteral("ihre Sicherungskopie gehört zu einer anderen Datei"));
     if (j.state == kUnfinished) {
-        // The file was never touched. (Young, it may still be in the hands of the process that
-        // made it and has not locked it yet.)
+        // Empty, its header cut, or its old bytes not all in: the file was never touched.
+        // (Young, it may still be in the hands of the process that made it and has not locked it
+        // yet.)
         return posixio::untouchedForAWhile(js) ? remove(QStringLiteral("unfinished, the file was never touched"))
                                                : passOver(QStringLiteral("unfinished and young"));
     }
+    if (!partNames(part, j.name) || j.name.contains('/') || j.name == "." || j.name == "..")
+        return keep(QStringLiteral("its header names another file"),
+                    QStringLiteral("ihre Sicherungskopie gehört zu einer anderen Datei"));
+    filePath = folder + QFile::decodeName(j.name);
     if (js.st_size != j.dataAt + j.oldSize)
-        return keepAndSay(QStringLiteral("its size is not the one its header gives"),
-                          QStringLiteral("ihre Sicherungskopie ist unvollständig"));
+        return keep(QStringLiteral("its size is not the one its header gives"),
+                    QStringLiteral("ihre Sicherungskopie ist unvollständig"));
 
     // The file of the copy's own name, never through a link.
     Descriptor file(::open(QFile::encodeName(filePath).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0)
-        return passOver(QStringLiteral("the file cannot be opened: ") + systemFehlertext(errno));
+    if (file.fd < 0) {
+        const int e = errno;
+        return keep(QStringLiteral("the file cannot be opened: ") + systemFehlertext(e),
+                    QStringLiteral("sie lässt sich nicht öffnen (%1)").arg(systemFehlertext(e)));
+    }
     struct stat fs {};
     if (::fstat(file.fd, &fs) != 0 || !S_ISREG(fs.st_mode))
-        return passOver(QStringLiteral("the file is no regular file"));
+        return keep(QStringLiteral("the file is no regular file"), QStringLiteral("sie ist keine gewöhnliche Datei"));
     // Another file stands there now (saved anew since, by a rename): the copy is void.
     if (quint64(fs.st_dev) != j.device || quint64(fs.st_ino) != j.inode)
         return remove(QStringLiteral("another file stands under the name of its file"));
-    if (!stillAsTheRewriteLeftIt(file.fd, journal.fd, j))
-        return keepAndSay(QStringLiteral("the file was saved otherwise since"),
-                          QStringLiteral("sie wurde seitdem anders gespeichert"));
+    switch (stateOf(file.fd, journal.fd, j)) {
+    case FileState::Torn:
+        break;
+    case FileState::WholeNew:
+        // The cut rewrite's last byte was in, or someone saved the same bytes since: the file
+        // stays as it is.
+        return remove(QStringLiteral("the file holds the whole new content"));
+    case FileState::WholeOld:
+        return remove(QStringLiteral("the file holds the whole old content"));
+    case FileState::Other:
+        return keep(QStringLiteral("the file was saved otherwise since"), QStringLiteral("sie wurde seitdem anders gespeichert"));
+    }
     if (const int e = putBack(file.fd, journal.fd, j, filePath, true))
-        return keepAndSay(QStringLiteral("putting it back failed: ") + systemFehlertext(e), systemFehlertext(e));
+        return keep(QStringLiteral("putting it back failed: ") + systemFehlertext(e), systemFehlertext(e));
     if (!remove(QStringLiteral("put back")))
         return false;
     if (report)
@@ -637,7 +708,7 @@ void voidCopiesOf(const QString &path)
             || ::lstat(copy.constData(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)
             return true;
         if (::unlink(copy.constData()) == 0)
-            qCInfo(lcSafetyCopy).noquote() << "safety copy" << folder + name << "removed: its file was saved whole since";
+            writeLog(QStringLiteral("safety copy %1 removed: its file was saved whole since").arg(folder + name));
         else
             logPassedOver(folder + name, path, QStringLiteral("void, but cannot be removed: ") + systemFehlertext(errno));
         return true;

@@ -7,9 +7,11 @@
 // clears the folder puts the old bytes back (removeStaleTemporaries of safe_file.h).
 //
 // The copy is believed only where nobody but its maker could have written it, and it is put back
-// only over the file its own name names, and only while that file is still in a state the cut
-// rewrite could have left: a later whole save, by anyone, wins. Its readers are the file's
-// readers and nobody else.
+// only over the file its own name names, and only while that file is torn, in a state the cut
+// rewrite could have left: a file holding the whole new or the whole old content stays, and a
+// later whole save, by anyone, wins. It is its maker's alone until it is complete; then its
+// readers are the file's readers and nobody else, or its maker alone where they cannot be
+// carried over exactly, and a copy that stays is narrowed to its maker.
 
 #include <QList>
 #include <QString>

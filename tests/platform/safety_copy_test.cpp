@@ -6,6 +6,7 @@
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/write_faults.h"
+#include "platform/app_paths.h"
 #include "platform/file_ops.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -243,7 +244,7 @@ TEST_F(SafetyCopy, ARewriteInPlaceKilledHalfwayIsPutBackWholeByTheNextRun)
 // A safety copy is put back only while it holds what the file last held whole and nobody uses
 // it: one killed while it was made goes once old (the file was never touched); one a process
 // holds stays until it lets go; one whose file was saved anew since goes, and the new file
-// stays; one whose file is gone stays.
+// stays; one whose file is gone stays, and its maker hears why.
 TEST_F(SafetyCopy, ASafetyCopyIsPutBackOnlyWhileItHoldsTheFilesLastWholeContent)
 {
     const QString p = ordner + QStringLiteral("Seite1.apg");
@@ -292,7 +293,9 @@ TEST_F(SafetyCopy, ASafetyCopyIsPutBackOnlyWhileItHoldsTheFilesLastWholeContent)
     removeStaleTemporaries(ordner, &zurueck);
     EXPECT_TRUE(QFileInfo::exists(kopie));
     EXPECT_FALSE(QFileInfo::exists(p));
-    EXPECT_TRUE(zurueck.isEmpty());
+    EXPECT_TRUE(zurueck.restored.isEmpty());
+    ASSERT_EQ(zurueck.kept.size(), 1);
+    EXPECT_TRUE(zurueck.kept[0].reason.startsWith(QStringLiteral("sie lässt sich nicht öffnen"))) << qPrintable(zurueck.kept[0].reason);
 }
 
 
@@ -373,7 +376,7 @@ TEST_F(SafetyCopy, ACopyIsPutBackOnlyWhereNothingButTheCutRewriteCouldHaveChange
              QFile::link(f, d);
              return k;
          },
-         false, {}, QStringLiteral("the file cannot be opened"), false},
+         false, QStringLiteral("sie lässt sich nicht öffnen"), QStringLiteral("the file cannot be opened"), false},
         {"a full disk",
          [](const QString &k, const QString &, const QString &) {
              failWriteStep(1, ENOSPC);
@@ -558,4 +561,270 @@ TEST_F(SafetyCopy, AnotherMembersWholeSaveWinsOverTheCopyOfACutSave)
         EXPECT_EQ(gesagt, klebend ? 1 : 0) << "put back, kept and told";
         EXPECT_TRUE(lies(p) == danach);
     }
+}
+
+namespace {
+
+// Where a save of a file that a user may not read stands: the folder, the file and who saves it.
+struct Lage {
+    const char *name;
+    mode_t ordnerModus;     // the folder's, owned by root and the group "users"
+    const char *ordnerAcl;  // an entry of the folder's default list, or nullptr
+    const char *gruppe;     // the file's group (the file is root's)
+    mode_t dateiModus;
+    const char *dateiAcl;   // entries of the file's own list, or nullptr
+    const char *speichert;  // the member who saves it; nullptr: root, its owner
+};
+
+} // namespace
+
+// Nobody may read a byte of a file's new or old content that may not read the file, at any
+// moment of a save or after a kill at any moment: every hidden file the save makes (the
+// temporary file, the safety copy) is its maker's alone until it is complete, and then has the
+// file's readers or still its maker's alone. The saver is killed before each step of its writes
+// in turn, and halfway through filling the copy and the file; nobody (in no group of the file,
+// shut out by the file's bits or by an entry) then tries every hidden file left.
+TEST_F(SafetyCopy, NobodyReadsAByteOfASaveOfAFileHeMayNotRead)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as other users";
+    const gid_t users = ::getgrnam("users")->gr_gid;
+    const std::vector<Lage> lagen = {
+        {"his own file, saved by a rename", 0755, nullptr, "root", 0640, nullptr, nullptr},
+        {"a member's save in a group folder", 02775, nullptr, "users", 0660, nullptr, "daemon"},
+        {"a folder whose default list lets nobody read", 02775, "u:nobody:r--", "users", 0660, nullptr, "daemon"},
+        {"a default list, the owner's own save", 0775, "u:nobody:r--", "root", 0640, nullptr, nullptr},
+        {"an entry shutting nobody out, a group the saver is not in", 0777, nullptr, "root", 0664,
+         "u:daemon:rw-,u:nobody:---", "daemon"},
+        {"a sticky folder", 01777, nullptr, "users", 0660, nullptr, "daemon"},
+    };
+    const QByteArray alt = muster('a'), neu = muster('n');
+    const auto liestNobody = [](const QString &pfad) {
+        return alsNutzer("nobody", [&] { return ::open(QFile::encodeName(pfad).constData(), O_RDONLY) >= 0 ? 1 : 0; }, false);
+    };
+    for (const Lage &lage : lagen) {
+        SCOPED_TRACE(lage.name);
+        // A kill before each step in turn (0: none), then halfway into the copy and the file.
+        struct Tod {
+            int schritt;
+            const char *endung;
+        };
+        std::vector<Tod> tode;
+        for (int k = 1; k <= 40; ++k)
+            tode.push_back({k, nullptr});
+        tode.push_back({0, ".sicherung"});
+        tode.push_back({0, "Seite.apg"});
+        for (const Tod &tod : tode) {
+            SCOPED_TRACE(tod.endung ? tod.endung : qPrintable(QStringLiteral("step %1").arg(tod.schritt)));
+            QTemporaryDir geteilt;
+            ASSERT_TRUE(geteilt.isValid());
+            const QString g = geteilt.path() + QLatin1Char('/'), p = g + QStringLiteral("Seite.apg");
+            const QByteArray gn = QFile::encodeName(geteilt.path()), pn = QFile::encodeName(p);
+            ASSERT_EQ(::chown(gn.constData(), 0, users), 0);
+            ASSERT_EQ(::chmod(gn.constData(), lage.ordnerModus), 0);
+            if (lage.ordnerAcl) {
+                ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                                      QString::fromLatin1(lage.ordnerAcl), g}),
+                          QStringLiteral("<Fehler>"));
+            }
+            schreibe(p, alt);
+            ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-b"), p}), QStringLiteral("<Fehler>"));
+            ASSERT_EQ(::chown(pn.constData(), 0, ::getgrnam(lage.gruppe)->gr_gid), 0);
+            ASSERT_EQ(::chmod(pn.constData(), lage.dateiModus), 0);
+            if (lage.dateiAcl) {
+                ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-m"), QString::fromLatin1(lage.dateiAcl), p}),
+                          QStringLiteral("<Fehler>"));
+            }
+            const Zugang vorher = zugangVon(p);
+            ASSERT_EQ(liestNobody(p), 0) << "nobody may read the file";
+
+            const pid_t kind = ::fork();
+            if (kind == 0) {
+                if (lage.speichert && !werde(lage.speichert))
+                    ::_exit(2);
+                if (tod.schritt > 0)
+                    watchWriteSteps([&](int schritt) {
+                        if (schritt == tod.schritt)
+                            ::raise(SIGKILL);
+                    });
+                if (tod.endung)
+                    watchRewritesInPlace([&](const QString &datei, qint64 geschrieben) {
+                        if (datei.endsWith(QLatin1String(tod.endung)) && geschrieben >= 65536)
+                            ::raise(SIGKILL);
+                    });
+                ::_exit(writeFileSafely(p, neu) ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+            const bool getoetet = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            if (!getoetet) {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
+                if (tod.endung == nullptr) {
+                    // Every step was tried: the save ran through.
+                    EXPECT_TRUE(lies(p) == neu);
+                    EXPECT_EQ(zugangVon(p), vorher);
+                    EXPECT_EQ(liestNobody(p), 0);
+                    EXPECT_EQ(QDir(g).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden), QStringList());
+                    break;
+                }
+                ADD_FAILURE() << "not killed halfway";
+                continue;
+            }
+            EXPECT_EQ(zugangVon(p), vorher);
+            EXPECT_EQ(liestNobody(p), 0);
+            for (const QString &versteckt : QDir(g).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden)) {
+                EXPECT_EQ(liestNobody(g + versteckt), 0) << qPrintable(versteckt) << ' ' << testing::PrintToString(zugangVon(g + versteckt));
+            }
+        }
+    }
+}
+
+// A safety copy that stays (its file was made readable by its owner alone and saved with other
+// bytes since) becomes readable by its maker alone, and its maker hears why it stays, once.
+TEST_F(SafetyCopy, ACopyThatStaysIsNarrowedToItsMakerAndNamedToHimOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as two members of a group";
+    const gid_t users = ::getgrnam("users")->gr_gid;
+    QTemporaryDir gruppe;
+    ASSERT_TRUE(gruppe.isValid());
+    const QString g = gruppe.path() + QLatin1Char('/'), p = g + QStringLiteral("Seite5.apg");
+    ASSERT_EQ(::chown(QFile::encodeName(gruppe.path()).constData(), 0, users), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(gruppe.path()).constData(), 02775), 0);
+    schreibe(p, muster('a'));
+    ASSERT_EQ(::chown(QFile::encodeName(p).constData(), 0, users), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0660), 0);
+    const QString kopie = getoeteterUmbau(p, muster('n'), QStringLiteral("Seite5.apg"), 65536, "daemon");
+    ASSERT_FALSE(kopie.isEmpty());
+    const auto liestNobody = [](const QString &pfad) {
+        return alsNutzer("nobody", [&] { return ::open(QFile::encodeName(pfad).constData(), O_RDONLY) >= 0 ? 1 : 0; });
+    };
+    EXPECT_EQ(liestNobody(kopie), 1) << "a member of the file's group reads the copy as he read the file";
+
+    // The owner narrows the file and saves it anew, in place.
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0600), 0);
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vom Besitzer");
+    }
+    const auto raeumtAuf = [&] {
+        return alsNutzer("daemon", [&] {
+            SafetyCopyReport r;
+            removeStaleTemporaries(g, &r);
+            return r.restored.isEmpty() && r.kept.size() == 1 && r.kept[0].copy == kopie ? 1 : r.isEmpty() ? 0 : 2;
+        });
+    };
+    EXPECT_EQ(raeumtAuf(), 1) << "told why it stays";
+    EXPECT_TRUE(QFileInfo::exists(kopie));
+    EXPECT_EQ(zugangVon(kopie).modus & 0077, mode_t(0));
+    EXPECT_EQ(liestNobody(kopie), 0);
+    EXPECT_EQ(raeumtAuf(), 0) << "told once";
+    EXPECT_EQ(lies(p), QByteArray("vom Besitzer"));
+}
+
+// A copy is put back only over a torn file: one that holds the whole new content (the kill came
+// after its last byte, or someone saved the same bytes since) or the whole old one stays as it is,
+// and the copy goes.
+TEST_F(SafetyCopy, AFileHoldingAWholeContentIsNeverRolledBack)
+{
+    const QString p = ordner + QStringLiteral("Seite6.apg");
+    const QByteArray alt = muster('a'), neu = muster('n');
+    struct Fall {
+        const char *name;
+        qint64 bei;           // the kill, once this many bytes are in the file
+        QByteArray danach;    // written over the file in place after the kill; empty: nothing
+        QByteArray erwartet;  // the file after the next clean-up
+        bool zurueck;
+    };
+    for (const Fall &f : {Fall{"torn", 65536, {}, alt, true}, Fall{"after the last byte", neu.size(), {}, neu, false},
+                          Fall{"the same bytes saved since", 65536, neu, neu, false},
+                          Fall{"the old bytes saved since", 65536, alt, alt, false}}) {
+        SCOPED_TRACE(f.name);
+        schreibe(p, alt);
+        const QString kopie = getoeteterUmbau(p, neu, QStringLiteral("Seite6.apg"), f.bei);
+        ASSERT_FALSE(kopie.isEmpty());
+        if (!f.danach.isEmpty()) {
+            QFile d(p);
+            ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+            d.write(f.danach);
+        }
+        SafetyCopyReport bericht;
+        removeStaleTemporaries(ordner, &bericht);
+        EXPECT_TRUE(lies(p) == f.erwartet);
+        EXPECT_EQ(bericht.restored, f.zurueck ? QStringList{p} : QStringList());
+        EXPECT_TRUE(bericht.kept.isEmpty());
+        EXPECT_EQ(sicherungen(), QStringList());
+    }
+}
+
+// A copy of an ended run whose file was never touched (empty, its header cut, unfinished) goes
+// at the next clean-up once it is old; one that is no copy of ours stays, readable by its maker
+// alone, and he is told, once. The reasons are in the program's own log file.
+TEST_F(SafetyCopy, ACopyWhoseFileWasNeverTouchedGoes)
+{
+    const pid_t kind = ::fork();
+    if (kind == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(kind, nullptr, 0), kind);
+    const QString p = ordner + QStringLiteral("Seite7.apg");
+    schreibe(p, "alter Inhalt");
+    const auto kopieMit = [&](const QByteArray &inhalt) {
+        const QString k = ordner + QStringLiteral(".mirvomirvo-%1-%2-abcdefghij.Seite7.apg.sicherung").arg(computerTag()).arg(kind);
+        schreibe(k, inhalt);
+        ::chmod(QFile::encodeName(k).constData(), 0644);
+        reste::altern(k);
+        return k;
+    };
+    for (const QByteArray &inhalt : {QByteArray(), QByteArray("MirvoMirvo-Sich"), QByteArray("MirvoMirvo-Sicherung-2\nU")}) {
+        SCOPED_TRACE(inhalt.constData());
+        const QString k = kopieMit(inhalt);
+        SafetyCopyReport bericht;
+        EXPECT_EQ(removeStaleTemporaries(ordner, &bericht), 1);
+        EXPECT_FALSE(QFileInfo::exists(k));
+        EXPECT_TRUE(bericht.isEmpty());
+    }
+    const QString fremd = kopieMit("keine Sicherung von uns");
+    SafetyCopyReport bericht;
+    removeStaleTemporaries(ordner, &bericht);
+    ASSERT_EQ(bericht.kept.size(), 1);
+    EXPECT_EQ(bericht.kept[0].file, p);
+    EXPECT_EQ(bericht.kept[0].reason, QStringLiteral("ihre Sicherungskopie ist nicht lesbar"));
+    EXPECT_EQ(zugangVon(fremd).modus, mode_t(0600));
+    bericht = {};
+    removeStaleTemporaries(ordner, &bericht);
+    EXPECT_TRUE(bericht.isEmpty()) << "told once";
+    EXPECT_TRUE(QFileInfo::exists(fremd));
+    EXPECT_EQ(lies(p), QByteArray("alter Inhalt"));
+
+    QFile log(apppaths::programFolder() + QStringLiteral("sicherungskopien.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString zeilen = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("safety copy %1 of %2 not put back: its header is not a safety copy's").arg(fremd, p)))
+        << qPrintable(zeilen);
+}
+
+// A file whose name leaves no room for the copy's name in full is saved like any other: its copy
+// is named by a hash of the name, and puts the file back after a kill.
+TEST_F(SafetyCopy, AFileOfALongNameIsSavedAndPutBack)
+{
+    const QString p = ordner + QString(220, QLatin1Char('l')) + QStringLiteral(".apg");
+    const QByteArray alt = muster('a'), neu = muster('n');
+    schreibe(p, alt);
+    simulateForeignOwner(true);
+    ASSERT_TRUE(writeFileSafely(p, neu));
+    simulateForeignOwner(false);
+    EXPECT_TRUE(lies(p) == neu);
+
+    schreibe(p, alt);
+    const QString kopie = getoeteterUmbau(p, neu, QStringLiteral(".apg"), 65536);
+    ASSERT_FALSE(kopie.isEmpty());
+    EXPECT_LE(QFile::encodeName(QFileInfo(kopie).fileName()).size(), 255);
+    EXPECT_FALSE(kopie.contains(QString(220, QLatin1Char('l'))));
+    SafetyCopyReport bericht;
+    removeStaleTemporaries(ordner, &bericht);
+    EXPECT_EQ(bericht.restored, QStringList{p});
+    EXPECT_TRUE(lies(p) == alt);
+    EXPECT_EQ(sicherungen(), QStringList());
 }

@@ -114,25 +114,19 @@ QString nameVon(const QString &pfad)
 }
 
 // An empty file of a new name in the folder, which the encoder then replaces; the name is
-// hidden and random, and created so that it never opens an existing file or link.
+// hidden and random, and created so that it never opens an existing file or link. It is the
+// user's alone (createHiddenFile) until it takes the place, and the access, of its picture.
 QString legeTempAn(const QString &ordner, const QString &ext, int *fehler)
 {
-    for (int versuch = 0; versuch < 100; ++versuch) {
-        // The process's id in the name lets a later run remove what a killed one left.
-        const QString pfad = temporaryNameIn(ordner, ext);
-        const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                              0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return pfad;
-        }
-        if (errno != EEXIST) {
-            *fehler = errno;
-            return QString();
-        }
+    // The process's id in the name lets a later run remove what a killed one left.
+    QString pfad;
+    const int fd = createHiddenFile(ordner, ext, &pfad);
+    if (fd < 0) {
+        *fehler = errno;
+        return QString();
     }
-    *fehler = EEXIST;
-    return QString();
+    ::close(fd);
+    return pfad;
 }
 
 // Renames von onto nach unless a file, folder or link of that name exists.
@@ -887,23 +881,27 @@ void Lauf::schreibe(int i, Ergebnis &e)
     if (e.ziel == Ziel::Ersetzen) {
         const QByteArray ziel = QFile::encodeName(e.zielPfad);
         struct stat alt {};
-        if (::stat(ziel.constData(), &alt) == 0) {
-            ::chmod(temp.constData(), alt.st_mode & 07777);
-            if (e.jpegZeiten) {
-                const struct timespec zeiten[2] = {alt.st_atim, alt.st_mtim};
-                ::utimensat(AT_FDCWD, temp.constData(), zeiten, 0);
-            }
+        if (e.jpegZeiten && ::stat(ziel.constData(), &alt) == 0) {
+            const struct timespec zeiten[2] = {alt.st_atim, alt.st_mtim};
+            ::utimensat(AT_FDCWD, temp.constData(), zeiten, 0);
         }
-        // The picture keeps its owner, group and access list (or is rewritten in place behind a
-        // safety copy where the new file cannot take them), so that others may still use it.
+        // The picture keeps its owner, group, permissions and access list (or is rewritten in
+        // place behind a safety copy where the new file cannot take them, and the new bytes stay
+        // the user's alone meanwhile), so that others may still use it.
         if (replaceKeepingOwnership(e.temp, e.zielPfad, &grund))
             geschrieben = e.zielPfad;
     } else {
         const QString ordner = ordnerVon(e.zielPfad);
         const QString name = nameVon(e.zielPfad);
+        // A new picture: complete now, it takes what a new file of its folder is given.
+        const int fd = ::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const int zugang = fd < 0 ? errno : giveNewFileAccess(fd, ordner);
+        if (fd >= 0)
+            ::close(fd);
+        fehler = zugang;
         // The counter makes the name free; a name another program takes meanwhile is refused
         // by the rename and the next one is tried.
-        for (int n = 0; n < 1000000 && geschrieben.isEmpty(); ++n) {
+        for (int n = 0; n < 1000000 && geschrieben.isEmpty() && zugang == 0; ++n) {
             const QString kandidat = ordner + (n == 0 ? name : stapel::zaehlerName(name, n));
             struct stat st {};
             if (::lstat(QFile::encodeName(kandidat).constData(), &st) == 0)

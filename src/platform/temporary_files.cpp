@@ -1,0 +1,274 @@
+#include "platform/temporary_files.h"
+
+#include "platform/hook.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRandomLetters = 10;
+
+QString randomSuffix()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < kRandomLetters; ++i)
+        s += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return s;
+}
+
+// The failures a test puts into writes at a numbered step of the writes of one thread
+// (failWriteStep).
+Hook<int()> writeStepHook{"WriteStepFailure", testSeam};
+std::atomic<int> g_stepsTaken{0};
+
+// The pattern of temporaryNameIn: computer, process, random part, extension (a safety copy's
+// carries the name of its file: any character a name may hold).
+const QRegularExpression &temporaryPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.mirvomirvo-([0-9a-f]{8})-([1-9][0-9]{0,9})-[a-z0-9]{%1}\\.(.+)$").arg(kRandomLetters),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern;
+}
+
+constexpr char kDefaultAttribute[] = "system.posix_acl_default";
+
+// The umask of this process, read without changing it (umask() would, for every thread).
+mode_t currentUmask()
+{
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint m = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return mode_t(m & 0777);
+                }
+            }
+        }
+        return mode_t(077); // unknown: the narrowest
+    }();
+    return mask;
+}
+
+quint16 tagAt(const QByteArray &list, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(list.constData() + at);
+}
+
+quint16 rightsAt(const QByteArray &list, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(list.constData() + at + 2);
+}
+
+void setRightsAt(QByteArray *list, qsizetype at, quint16 rights)
+{
+    qToLittleEndian(rights, list->data() + at + 2);
+}
+
+} // namespace
+
+QString computerTag()
+{
+    static const QString tag = [] {
+        QByteArray id;
+        for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile f(QString::fromLatin1(path));
+            if (f.open(QIODevice::ReadOnly)) {
+                id = f.read(256).trimmed();
+                if (!id.isEmpty())
+                    break;
+            }
+        }
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0)
+            id += '\n' + QByteArray(host);
+        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).left(4).toHex());
+    }();
+    return tag;
+}
+
+QString temporaryNameIn(const QString &folder, const QString &extension)
+{
+    return folder + QStringLiteral(".mirvomirvo-") + computerTag() + QLatin1Char('-') + QString::number(::getpid())
+           + QLatin1Char('-') + randomSuffix() + QLatin1Char('.') + extension;
+}
+
+bool parseTemporaryName(const QString &name, TemporaryName *parts)
+{
+    const QRegularExpressionMatch m = temporaryPattern().match(name);
+    if (!m.hasMatch())
+        return false;
+    parts->computer = m.captured(1);
+    parts->pid = m.captured(2).toLongLong();
+    parts->extension = m.captured(3);
+    return true;
+}
+
+int createHiddenFile(const QString &folder, const QString &extension, QString *path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporaryNameIn(folder, extension);
+        const QByteArray encoded = QFile::encodeName(name);
+        // O_EXCL: an existing name, a link included, is never opened.
+        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        // A folder's default list gives the new file entries of its own (which 0600 leaves
+        // without rights until its bits are changed): they go before the first byte.
+        if (::fremovexattr(fd, acl::kAccessAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
+            const int e = errno;
+            ::close(fd);
+            ::unlink(encoded.constData());
+            errno = e;
+            return -1;
+        }
+        (void)::fchmod(fd, 0600);
+        *path = name;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int giveNewFileAccess(int fd, const QString &folder)
+{
+    constexpr mode_t kCreated = 0666;
+    QByteArray list(4096, '\0');
+    const ssize_t n = ::getxattr(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                                 kDefaultAttribute, list.data(), size_t(list.size()));
+    if (n > 0) {
+        list.truncate(n);
+        if (!acl::wellFormed(list))
+            return EINVAL;
+        // As the system limits a folder's default list for a file it creates: the owner's, the
+        // mask's (or without one the group's) and the others' rights by the bits asked for.
+        bool hasMask = false;
+        for (qsizetype at = 4; at < list.size(); at += 8)
+            hasMask = hasMask || tagAt(list, at) == acl::kMask;
+        mode_t mode = 0;
+        for (qsizetype at = 4; at < list.size(); at += 8) {
+            const quint16 tag = tagAt(list, at);
+            int shift = -1;
+            if (tag == acl::kUserObj)
+                shift = 6;
+            else if (tag == acl::kMask || (tag == acl::kGroupObj && !hasMask))
+                shift = 3;
+            else if (tag == acl::kOther)
+                shift = 0;
+            if (shift < 0)
+                continue;
+            const quint16 rights = rightsAt(list, at) & ((kCreated >> shift) & 7);
+            setRightsAt(&list, at, rights);
+            mode |= mode_t(rights) << shift;
+        }
+        if (list.size() > 4 + 3 * 8 && ::fsetxattr(fd, acl::kAccessAttribute, list.constData(), size_t(list.size()), 0) != 0)
+            return errno;
+        return ::fchmod(fd, mode) == 0 ? 0 : errno;
+    }
+    if (n < 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    return ::fchmod(fd, kCreated & ~currentUmask()) == 0 ? 0 : errno;
+}
+
+int narrowToOwner(int fd)
+{
+    QByteArray list;
+    if (!acl::accessList(fd, &list))
+        return errno ? errno : EIO;
+    if (!list.isEmpty()) {
+        if (!acl::wellFormed(list))
+            return EINVAL;
+        for (qsizetype at = 4; at < list.size(); at += 8) {
+            if (tagAt(list, at) != acl::kUserObj)
+                setRightsAt(&list, at, rightsAt(list, at) & ~acl::kRead);
+        }
+        if (::fsetxattr(fd, acl::kAccessAttribute, list.constData(), size_t(list.size()), 0) != 0)
+            return errno;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    // (With a list, the group's bits are its mask, which loses its reading as well.)
+    return ::fchmod(fd, st.st_mode & 07777 & ~mode_t(S_IRGRP | S_IROTH)) == 0 ? 0 : errno;
+}
+
+void failWriteStep(int step, int errorNumber)
+{
+    g_stepsTaken = 0;
+    if (step == 0) {
+        writeStepHook.reset();
+        return;
+    }
+    const std::thread::id thread = std::this_thread::get_id();
+    writeStepHook.set([step, errorNumber, thread] {
+        if (std::this_thread::get_id() != thread)
+            return 0;
+        return ++g_stepsTaken == step ? errorNumber : 0;
+    });
+}
+
+void watchWriteSteps(std::function<void(int step)> probe)
+{
+    g_stepsTaken = 0;
+    if (!probe) {
+        writeStepHook.reset();
+        return;
+    }
+    const std::thread::id thread = std::this_thread::get_id();
+    writeStepHook.set([probe = std::move(probe), thread] {
+        if (std::this_thread::get_id() == thread)
+            probe(++g_stepsTaken);
+        return 0;
+    });
+}
+
+int stepsTaken()
+{
+    return g_stepsTaken;
+}
+
+int takeWriteStep()
+{
+    return writeStepHook();
+}
+
+namespace acl {
+
+bool accessList(int fd, QByteArray *list)
+{
+    list->resize(4096);
+    const ssize_t n = ::fgetxattr(fd, kAccessAttribute, list->data(), size_t(list->size()));
+    if (n < 0) {
+        list->clear();
+        return errno == ENODATA || errno == ENOTSUP;
+    }
+    list->truncate(n);
+    return true;
+}
+
+bool wellFormed(const QByteArray &list)
+{
+    return list.size() >= 4 && (list.size() - 4) % 8 == 0;
+}
+
+} // namespace acl

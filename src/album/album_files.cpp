@@ -204,11 +204,12 @@ LeseErgebnis mitAbgebrochenemSpeichern(const QString &Datei, LeseErgebnis e)
     if (e.ok())
         return e;
     const QString wer = cutSaveOfOtherUser(Datei);
-    if (!wer.isEmpty())
-        e.beschreibung += (e.beschreibung.isEmpty() ? QString() : QString(QChar(13)))
-                          + QStringLiteral("Das Speichern dieser Datei durch den Benutzer %1 wurde abgebrochen. Beim nächsten "
-                                           "Öffnen des Albums durch %1 wird sie wiederhergestellt.")
-                                .arg(wer);
+    if (!wer.isEmpty()) {
+        e.abgebrochen = QStringLiteral("Das Speichern dieser Datei durch den Benutzer %1 wurde abgebrochen. Beim nächsten "
+                                       "Öffnen des Albums durch %1 wird sie wiederhergestellt.")
+                            .arg(wer);
+        e.beschreibung += (e.beschreibung.isEmpty() ? QString() : QString(QChar(13))) + e.abgebrochen;
+    }
     return e;
 }
 

@@ -76,6 +76,9 @@ enum class LeseFehler {
 struct LeseErgebnis {
     LeseFehler fehler = LeseFehler::Keiner;
     QString beschreibung; // the system's (or the reader's) description of the error
+    // Where another user's save of the file was cut short: whose it was, and that his next open
+    // puts it back (also the end of beschreibung); else empty.
+    QString abgebrochen;
     bool ok() const { return fehler == LeseFehler::Keiner; }
 };
 

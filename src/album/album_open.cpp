@@ -79,8 +79,9 @@ bool leseAlbumMitMeldung(const QString &Datei, AlbumTyp &Neu)
         return false;
     case LeseFehler::Format:
         if (!endetAuf(Datei, QLatin1String("vor")))
-            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format"), meldung::NurOk,
-                    QStringLiteral("Fehler"));
+            Meldung(QStringLiteral("Datei: ") + QChar(13) + Datei + QStringLiteral(" hat ein ungültiges Format")
+                        + (gelesen.abgebrochen.isEmpty() ? QString() : QChar(13) + gelesen.abgebrochen),
+                    meldung::NurOk, QStringLiteral("Fehler"));
         return false;
     case LeseFehler::Kopf:
     case LeseFehler::Datensatz:

@@ -138,7 +138,7 @@ int leseSeiteOhneFenster(int Seite, QString &Fehler)
     bool alt = false;
     const LeseErgebnis ergebnis = leseSeitenDatei(pfad, gelesen, alt);
     if (ergebnis.fehler != LeseFehler::Keiner) {
-        Fehler = ergebnis.beschreibung.isEmpty() ? pfad : ergebnis.beschreibung;
+        Fehler = ergebnis.beschreibung.isEmpty() ? pfad : pfad + QChar(13) + ergebnis.beschreibung;
         return 0;
     }
     const int s = FindeFreienIndex();
@@ -195,7 +195,10 @@ bool leseSeiteMitMeldung(const QString &Pfad, SeiteTyp &gelesen)
         meldeLesefehler(QStringLiteral("Fehler beim lesen der Datei: "), Pfad, e);
         return false;
     case LeseFehler::Format:
-        Meldung(QStringLiteral("Datei hat ein ungültiges Format:"), meldung::NurOk, QString());
+        // Named by its path; a page another user's cut save left (most often empty) says whose.
+        Meldung(QStringLiteral("Datei hat ein ungültiges Format:") + QLatin1Char(' ') + Pfad
+                    + (e.abgebrochen.isEmpty() ? QString() : QChar(13) + e.abgebrochen),
+                meldung::NurOk, QString());
         return false;
     case LeseFehler::Datensatz:
         meldeLesefehler(alt ? QStringLiteral("Fehler beim lesen der Datei: ")

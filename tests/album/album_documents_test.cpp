@@ -514,30 +514,49 @@ TEST_F(Documents, ACutPageThatCannotBePutBackIsNamedWithTheReasonAndItsCopy)
 }
 
 // The same cut page met by another member of the group before the saver opens the album again:
-// the page cannot be read, and the message says whose save was cut short and that that user's
-// next open puts it back; the copy stays for him.
+// the page cannot be read, and the message names it, says whose save was cut short and that that
+// user's next open puts it back; the copy stays for him. So whatever the kill left: the start of
+// the new bytes, nothing at all (the rewrite empties the file first), part of the header.
 TEST_F(Documents, ACutPageOfAnotherUsersSaveNamesThatUser)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the administrator can give the copy to another user";
-    const QString ordner = prog + QStringLiteral("Geteilt/");
-    QByteArray vorher;
-    const QString seite = getoetetesSeitenspeichern(ordner, &vorher);
-    ASSERT_FALSE(seite.isEmpty());
-    const QStringList kopien = sicherungenIn(ordner);
-    ASSERT_EQ(kopien.size(), 1);
-    // The saver was daemon.
-    ASSERT_EQ(::chown(QFile::encodeName(ordner + kopien.first()).constData(), ::getpwnam("daemon")->pw_uid, gid_t(-1)), 0);
-    meldungen.clear();
+    struct Fall {
+        const char *name;
+        qint64 laenge; // the page's bytes the kill left; -1 as it left them
+        QString anfang;
+    };
+    for (const Fall &fall : {Fall{"cut inside", -1, QStringLiteral("Datei kann nicht geöffnet werden: ")},
+                             Fall{"empty", 0, QStringLiteral("Datei hat ein ungültiges Format: ")},
+                             Fall{"cut in its header", 12, QStringLiteral("Datei hat ein ungültiges Format: ")}}) {
+        SCOPED_TRACE(fall.name);
+        if (fall.laenge >= 0) {
+            // A fresh program for each case.
+            TearDown();
+            SetUp();
+        }
+        const QString ordner = prog + QStringLiteral("Geteilt/");
+        const QString seite = ordner + QStringLiteral("Anfang.apg");
+        QByteArray vorher;
+        ASSERT_EQ(getoetetesSeitenspeichern(ordner, &vorher), seite);
+        if (fall.laenge >= 0) {
+            ASSERT_TRUE(QFile::resize(seite, fall.laenge));
+        }
+        const QStringList kopien = sicherungenIn(ordner);
+        ASSERT_EQ(kopien.size(), 1);
+        // The saver was daemon.
+        ASSERT_EQ(::chown(QFile::encodeName(ordner + kopien.first()).constData(), ::getpwnam("daemon")->pw_uid, gid_t(-1)), 0);
+        meldungen.clear();
 
-    ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
-    ASSERT_EQ(meldungen.size(), 1u);
-    EXPECT_TRUE(meldungen[0].text.startsWith(QStringLiteral("Datei kann nicht geöffnet werden: ") + seite)) << qPrintable(meldungen[0].text);
-    EXPECT_TRUE(meldungen[0].text.endsWith(
-        QStringLiteral("Das Speichern dieser Datei durch den Benutzer daemon wurde abgebrochen. Beim nächsten Öffnen des "
-                       "Albums durch daemon wird sie wiederhergestellt.")))
-        << qPrintable(meldungen[0].text);
-    EXPECT_EQ(sicherungenIn(ordner), kopien);
+        ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_TRUE(meldungen[0].text.startsWith(fall.anfang + seite)) << qPrintable(meldungen[0].text);
+        EXPECT_TRUE(meldungen[0].text.endsWith(
+            QStringLiteral("Das Speichern dieser Datei durch den Benutzer daemon wurde abgebrochen. Beim nächsten Öffnen des "
+                           "Albums durch daemon wird sie wiederhergestellt.")))
+            << qPrintable(meldungen[0].text);
+        EXPECT_EQ(sicherungenIn(ordner), kopien);
+    }
 }
 
 // An album made by another user, whose program folder had another name and place: its
@@ -821,7 +840,7 @@ TEST_F(Documents, ADamagedPageFileTakesNoSlot)
 
     schreibe(datei, QByteArray("\x03\x00" "abc", 5));
     SeiteOeffnen(1, pfad, false);
-    EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei hat ein ungültiges Format:"));
+    EXPECT_EQ(meldungen.back().text, QStringLiteral("Datei hat ein ungültiges Format: ") + datei);
     EXPECT_EQ(meldungen.back().style, meldung::NurOk);
     EXPECT_FALSE(SindSeitenOffen());
 

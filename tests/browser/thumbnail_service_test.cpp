@@ -72,14 +72,21 @@ struct Fertige {
     }
 };
 
-// Holds the worker whose build of one file has just written its thumbnail, the first time it
-// does, until frei() (or the end of the test) lets it go on.
+// Holds the worker whose job of one file has come to a step (by default: its build has just
+// written the thumbnail), the first time it does, until frei() (or the end of the test) lets it
+// go on.
 class Haltestelle {
 public:
-    explicit Haltestelle(const QString &datei) : m_zustand(std::make_shared<Zustand>())
+    using Schritt = ThumbnailErzeuger::Bauschritt;
+    explicit Haltestelle(const QString &datei, Schritt halt = Schritt::Geschrieben)
+        : m_zustand(std::make_shared<Zustand>())
     {
-        ThumbnailErzeuger::beobachteBauten([z = m_zustand, datei](const QString &gebaut) {
-            if (gebaut == datei && z->bauten.fetch_add(1) == 0) {
+        ThumbnailErzeuger::beobachteBauten([z = m_zustand, datei, halt](const QString &job, Schritt schritt) {
+            if (job != datei)
+                return;
+            if (schritt == Schritt::Geschrieben)
+                ++z->bauten;
+            if (schritt == halt && !z->gehalten.exchange(true)) {
                 z->angekommen.release();
                 z->weiter.acquire();
             }
@@ -99,6 +106,7 @@ private:
     struct Zustand {
         QSemaphore angekommen, weiter;
         std::atomic<int> bauten{0};
+        std::atomic<bool> gehalten{false};
     };
     std::shared_ptr<Zustand> m_zustand;
 };
@@ -372,4 +380,24 @@ TEST_F(ThumbnailErzeugerTest, OrderWhileADroppedJobBuildsIsBuilt)
     ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_EQ(halt.bauten(), 2);
     EXPECT_EQ(fertig.dateien, QStringList{datei});
+}
+
+// The last result comes back and, in the same pass of events, something orders another
+// thumbnail (the folder's walk, started by its change timer after a batch run): the wait goes
+// on until that one is done too, instead of ending with a job running.
+TEST_F(ThumbnailErzeugerTest, WaitCoversAnOrderMadeInThePassOfTheLastResult)
+{
+    fuelle(2);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeThreadAnzahl(1);
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    Haltestelle halt(dateien.at(0), Haltestelle::Schritt::Gemeldet);
+    erzeuger.bestelle(dateien.at(0));
+    // The result is posted; an order is posted behind it before any event is handled.
+    ASSERT_TRUE(halt.erreicht());
+    QMetaObject::invokeMethod(&erzeuger, [&] { erzeuger.bestelle(dateien.at(1)); }, Qt::QueuedConnection);
+    halt.frei();
+    EXPECT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(fertig.dateien, dateien);
 }

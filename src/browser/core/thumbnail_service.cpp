@@ -4,6 +4,7 @@
 #include "base/globals.h"
 #include "platform/hook.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -83,8 +84,8 @@ Dateistand dateistand(const QString &pfad)
             qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
 }
 
-// Told of every build once its thumbnail is written, on the worker thread.
-Hook<void(const QString &)> bauzeugeHook{"ThumbnailBauzeuge", testSeam};
+// Told how far every job has come, on the worker thread.
+Hook<void(const QString &, ThumbnailErzeuger::Bauschritt)> bauzeugeHook{"ThumbnailBauzeuge", testSeam};
 
 } // namespace
 
@@ -168,7 +169,7 @@ int ThumbnailErzeuger::gestarteteBauten() const
     return d->gestartet;
 }
 
-void ThumbnailErzeuger::beobachteBauten(std::function<void(const QString &)> Zeuge)
+void ThumbnailErzeuger::beobachteBauten(std::function<void(const QString &, Bauschritt)> Zeuge)
 {
     bauzeugeHook.set(std::move(Zeuge));
 }
@@ -401,7 +402,7 @@ void ThumbnailErzeuger::arbeite()
             e.gebaut = true;
             e.bild = r.thumbnail.bild.pictureTo();
             e.protokoll = r.protokoll;
-            bauzeugeHook(a.datei);
+            bauzeugeHook(a.datei, Bauschritt::Geschrieben);
         }
         {
             QMutexLocker lock(&g->mutex);
@@ -411,6 +412,7 @@ void ThumbnailErzeuger::arbeite()
                 g->inArbeit.erase(it);
         }
         QMetaObject::invokeMethod(this, [this, e] { nimmErgebnis(e); }, Qt::QueuedConnection);
+        bauzeugeHook(a.datei, Bauschritt::Gemeldet);
     }
 }
 
@@ -446,12 +448,15 @@ void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
 
 bool ThumbnailErzeuger::warteBisFertig(int msTimeout)
 {
-    if (m_ausstehend == 0)
-        return true;
-    QEventLoop loop;
-    m_warteLoop = &loop;
-    QTimer::singleShot(msTimeout, &loop, &QEventLoop::quit);
-    loop.exec();
-    m_warteLoop = nullptr;
+    // The loop ends only after the pass of events that brought the last result: a handler later
+    // in that pass may have ordered more, and then the wait goes on.
+    const QDeadlineTimer frist(msTimeout);
+    while (m_ausstehend != 0 && !frist.hasExpired()) {
+        QEventLoop loop;
+        m_warteLoop = &loop;
+        QTimer::singleShot(int(std::max<qint64>(frist.remainingTime(), 0)), &loop, &QEventLoop::quit);
+        loop.exec();
+        m_warteLoop = nullptr;
+    }
     return m_ausstehend == 0;
 }

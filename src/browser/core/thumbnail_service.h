@@ -98,13 +98,19 @@ public:
     int threadAnzahl() const;
 
     // For measurements and tests: waits (handling events) until no job waits or runs and every
-    // result has been handed on, at most msTimeout milliseconds; false on timeout.
+    // result has been handed on, at most msTimeout milliseconds; false on timeout. A job ordered
+    // by an event handled in the same pass as the last result (the folder's walk starting) is
+    // waited for too.
     bool warteBisFertig(int msTimeout);
     // Jobs that started building since the service was made.
     int gestarteteBauten() const;
-    // For tests: called on the worker thread once a build has written its thumbnail, before the
-    // job counts as done (a test holds the worker there); an empty function removes it.
-    static void beobachteBauten(std::function<void(const QString &Datei)> Zeuge);
+    // For tests: told on the worker thread how far a job of the file Datei has come (a test
+    // holds the worker there); an empty function removes it.
+    enum class Bauschritt {
+        Geschrieben, // the build has written the thumbnail; the job still counts as running
+        Gemeldet,    // the result is on its way to the window thread
+    };
+    static void beobachteBauten(std::function<void(const QString &Datei, Bauschritt)> Zeuge);
 
 signals:
     // A thumbnail of the folder shown and the current size, made for the file Datei.

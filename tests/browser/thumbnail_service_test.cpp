@@ -5,11 +5,14 @@
 #include "common/test_files.h"
 #include "picture/jpeg_codec.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QSet>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -400,4 +403,91 @@ TEST_F(ThumbnailErzeugerTest, WaitCoversAnOrderMadeInThePassOfTheLastResult)
     halt.frei();
     EXPECT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_EQ(fertig.dateien, dateien);
+}
+
+namespace {
+
+// A bitmap of one colour: every colour gives a file of the same size.
+QByteArray bitmapIn(QRgb farbe)
+{
+    QByteArray bytes;
+    QBuffer puffer(&bytes);
+    puffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(uniformImage(64, 48, farbe).save(&puffer, "BMP"));
+    return bytes;
+}
+
+// Writes the bytes over the file as `cat neu > datei` does: the same inode, truncated and written.
+void schreibeAnOrt(const QString &pfad, const QByteArray &bytes)
+{
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The file's times set back a day, so that a write now is told from the picture built before.
+void machAlt(const QString &pfad)
+{
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(pfad).constData(), &st), 0);
+    timespec zeiten[2] = {st.st_atim, st.st_mtim};
+    zeiten[0].tv_sec -= 86400;
+    zeiten[1].tv_sec -= 86400;
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pfad).constData(), zeiten, 0), 0);
+}
+
+} // namespace
+
+// Files of the folder shown are written in place, under their names and at their sizes, which
+// the folder's names do not show: a few are each built again as a cell's order, more than the
+// bound by a walk over the list. Either way each hands on its new picture, and only the files
+// written are built.
+TEST_F(ThumbnailErzeugerTest, FilesWrittenInPlaceAreBuiltAgain)
+{
+    const QByteArray rot = bitmapIn(qRgb(220, 30, 30)), blau = bitmapIn(qRgb(30, 30, 220));
+    ASSERT_EQ(rot.size(), blau.size());
+    for (const int geschrieben : {1, ThumbnailErzeuger::kSchreibSchranke + 6}) {
+        SCOPED_TRACE(geschrieben);
+        const QString o = testfiles::folder(QStringLiteral("an_ort_%1").arg(geschrieben));
+        QStringList namen;
+        for (int i = 0; i < geschrieben + 2; ++i) {
+            namen << QStringLiteral("b%1.bmp").arg(i, 3, 10, QLatin1Char('0'));
+            testfiles::writeFile(o + namen.last(), rot);
+            machAlt(o + namen.last());
+        }
+        ThumbnailErzeuger erzeuger;
+        erzeuger.setzeOrdner(o, 1);
+        erzeuger.starteHintergrund(namen);
+        ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+
+        // A pause of the writes in the middle of one (a busy machine) may build a file twice:
+        // what counts is the picture it hands on last.
+        const QStringList beschrieben = namen.mid(1, geschrieben);
+        QHash<QString, QImage> letzte;
+        QSet<QString> offen(beschrieben.begin(), beschrieben.end());
+        QEventLoop warten;
+        QObject::connect(&erzeuger, &ThumbnailErzeuger::thumbnailFertig, &warten,
+                         [&](const QString &datei, const QImage &bild) {
+                             letzte.insert(datei, bild);
+                             if (qBlue(bild.pixel(40, 30)) > 180)
+                                 offen.remove(datei);
+                             if (offen.isEmpty())
+                                 warten.quit();
+                         });
+        for (const QString &name : beschrieben)
+            schreibeAnOrt(o + name, blau);
+        QTimer::singleShot(60000, &warten, &QEventLoop::quit);
+        warten.exec();
+        ASSERT_TRUE(offen.isEmpty()) << offen.size() << " not built again";
+        ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+        QStringList gebaut = letzte.keys();
+        gebaut.sort();
+        EXPECT_EQ(gebaut, beschrieben);
+        for (const QImage &bild : std::as_const(letzte)) {
+            EXPECT_GT(qBlue(bild.pixel(40, 30)), 180);
+            EXPECT_LT(qRed(bild.pixel(40, 30)), 60);
+        }
+        for (const QString &name : namen)
+            EXPECT_TRUE(erzeuger.istAktuell(name)) << qPrintable(name);
+    }
 }

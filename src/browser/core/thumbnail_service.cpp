@@ -20,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <utility>
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -136,6 +137,10 @@ ThumbnailErzeuger::ThumbnailErzeuger(QObject *parent)
         emit ordnerGeaendert();
         walkBeginnen();
     });
+    m_schreibpause.setSingleShot(true);
+    m_schreibpause.setInterval(300);
+    connect(&m_schreibwache, &Schreibwache::geschrieben, this, &ThumbnailErzeuger::dateiGeschrieben);
+    connect(&m_schreibpause, &QTimer::timeout, this, &ThumbnailErzeuger::geschriebeneBauen);
 }
 
 ThumbnailErzeuger::~ThumbnailErzeuger()
@@ -198,6 +203,10 @@ void ThumbnailErzeuger::setzeOrdner(const QString &Ordner, int GroessenModus, QS
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
     m_aenderung.stop();
+    m_schreibwache.beobachte(QString());
+    m_schreibpause.stop();
+    m_geschrieben.clear();
+    m_vieleGeschrieben = false;
     m_dateien.clear();
     m_ordner = Ordner;
     m_modus = GroessenModus == 2 ? 2 : 1;
@@ -277,7 +286,33 @@ void ThumbnailErzeuger::starteHintergrund(const QStringList &Dateien)
     m_dateien = Dateien;
     if (!m_ordner.isEmpty() && !m_watcher.directories().contains(m_ordner))
         m_watcher.addPath(m_ordner);
+    if (!m_ordner.isEmpty() && m_schreibwache.ordner() != m_ordner)
+        m_schreibwache.beobachte(m_ordner);
     walkBeginnen();
+}
+
+void ThumbnailErzeuger::dateiGeschrieben(const QString &Datei)
+{
+    // A write of many blocks reports its file again and again: the build waits for a pause.
+    if (!m_vieleGeschrieben) {
+        m_geschrieben.insert(Datei);
+        m_vieleGeschrieben = m_geschrieben.size() > kSchreibSchranke;
+    }
+    m_schreibpause.start();
+}
+
+void ThumbnailErzeuger::geschriebeneBauen()
+{
+    const QSet<QString> namen = std::exchange(m_geschrieben, {});
+    if (std::exchange(m_vieleGeschrieben, false)) {
+        walkBeginnen();
+        return;
+    }
+    // Files the list does not show (a save's hidden temporary file) and files whose thumbnail
+    // already shows what was written are passed over.
+    for (const QString &datei : m_dateien)
+        if (namen.contains(datei) && !istAktuell(datei))
+            bestelle(datei);
 }
 
 void ThumbnailErzeuger::aktualisiere()

@@ -14,6 +14,9 @@
 //    thumbnail is missing or stale. Built pictures are handed over as well. When the walk has
 //    been through the list it rests (hintergrundFertig()) until the folder, the size or the
 //    folder's contents change, or aktualisiere() (F5) starts it again.
+//  - a file of the list written in place (its bytes changed under its name, which the folder's
+//    names do not show): built anew once the writes have paused, as a cell's order; more files
+//    than kSchreibSchranke written at once start the walk instead.
 //
 // The window's use:
 //  - on a folder change or the zoom button: setzeOrdner(folder, size mode), then
@@ -26,6 +29,7 @@
 //  - F5: aktualisiere(); F6: loescheOrdnerCache() and redraw when it deleted anything.
 
 #include "browser/core/thumbnail_cache.h"
+#include "platform/folder_write_watch.h"
 
 #include <QFileSystemWatcher>
 #include <QImage>
@@ -77,7 +81,12 @@ public:
     // nothing or the file changed while it was read, the file is built once more after it.
     void bestelle(const QString &Datei);
 
-    // Starts the background walk over the folder's file list and watches the folder.
+    // Files written in place within one pause of the writes that are built one by one; more
+    // start the walk over the whole list.
+    static constexpr int kSchreibSchranke = 64;
+
+    // Starts the background walk over the folder's file list and watches the folder: its names
+    // and the writes into its files.
     void starteHintergrund(const QStringList &Dateien);
     // The cells the grid shows: the walk takes them first, then the row below.
     void setzeSichtbar(int ersteSichtbare, int sichtbare, int spalten);
@@ -133,6 +142,8 @@ private:
     void nimmErgebnis(const Ergebnis &e);
     void ordneWalk();
     void walkBeginnen();
+    void dateiGeschrieben(const QString &Datei);
+    void geschriebeneBauen();
 
     std::shared_ptr<Gemeinsam> d;
     QString m_ordner;
@@ -151,4 +162,8 @@ private:
     QEventLoop *m_warteLoop = nullptr;
     QFileSystemWatcher m_watcher;
     QTimer m_aenderung;
+    Schreibwache m_schreibwache;
+    QTimer m_schreibpause;         // the writes into files have paused
+    QSet<QString> m_geschrieben;   // names written into since the last pause
+    bool m_vieleGeschrieben = false; // more than kSchreibSchranke of them
 };

@@ -27,6 +27,7 @@
 #include "picture/picture_cache.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +41,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 class TstThumbGrid : public QObject {
     Q_OBJECT
@@ -164,6 +168,64 @@ private Q_SLOTS:
         QVERIFY(thumbnailsFertig(*b));
         QVERIFY(aehnlich(px(*b, 30, 30), gruen));
         QVERIFY(aehnlich(px(*b, 130, 30), gruen));
+    }
+
+    // `cat neu.bmp > b1.bmp` while the folder is shown: the same name, inode and size, only the
+    // bytes change. The cell shows the new picture once its thumbnail is built again.
+    void photoRewrittenInPlaceShowsItsNewPicture()
+    {
+        const QString ordner = m_wurzel + QStringLiteral("anort");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+        const auto bitmap = [](QColor farbe) {
+            QImage bild(64, 48, QImage::Format_RGB32);
+            bild.fill(farbe);
+            QByteArray bytes;
+            QBuffer puffer(&bytes);
+            puffer.open(QIODevice::WriteOnly);
+            bild.save(&puffer, "BMP");
+            return bytes;
+        };
+        const QColor rot(220, 30, 30), blau(30, 30, 220);
+        const QByteArray alt = bitmap(rot), neu = bitmap(blau);
+        QCOMPARE(neu.size(), alt.size());
+        for (const char *name : {"/b0.bmp", "/b1.bmp"}) {
+            const QByteArray pfad = QFile::encodeName(ordner + QLatin1String(name));
+            QFile f(QString::fromUtf8(pfad));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(alt), alt.size());
+            f.close();
+            // A day old: a write now gives the file a time of its own.
+            struct stat st {};
+            QCOMPARE(::stat(pfad.constData(), &st), 0);
+            timespec zeiten[2] = {st.st_atim, st.st_mtim};
+            zeiten[0].tv_sec -= 86400;
+            zeiten[1].tv_sec -= 86400;
+            QCOMPARE(::utimensat(AT_FDCWD, pfad.constData(), zeiten, 0), 0);
+        }
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        b->ZeigeBilder();
+        const QPoint mitte = zelle(*b, 1) + QPoint(10 + b->gitter().thumbBreite / 2, 15 + b->gitter().thumbHoehe / 2);
+        QVERIFY(aehnlich(px(*b, mitte.x(), mitte.y()), rot));
+
+        QEventLoop warten;
+        connect(b->thumbnailErzeuger(), &ThumbnailErzeuger::thumbnailFertig, &warten,
+                [&](const QString &datei, const QImage &bild) {
+                    if (datei == QLatin1String("b1.bmp") && aehnlich(bild.pixel(bild.width() / 2, bild.height() / 2), blau))
+                        warten.quit();
+                });
+        QTimer::singleShot(60000, &warten, &QEventLoop::quit);
+        QFile f(ordner + QStringLiteral("/b1.bmp"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(neu), neu.size());
+        f.close();
+        warten.exec();
+        QVERIFY(aehnlich(px(*b, mitte.x(), mitte.y()), blau));
+        // The other cell keeps its picture.
+        const QPoint links = zelle(*b, 0) + QPoint(10 + b->gitter().thumbBreite / 2, 15 + b->gitter().thumbHoehe / 2);
+        QVERIFY(aehnlich(px(*b, links.x(), links.y()), rot));
     }
 
     void scrollWhileBuildingPaintsTheNewRows()

@@ -348,6 +348,11 @@ bool FrmFrageBild::kopieBereit(void (FrmFrageBild::*Bau)())
     return false;
 }
 
+bool FrmFrageBild::vorschauUngesehen() const
+{
+    return isVisible() && SSTab1->currentWidget() != m_animation;
+}
+
 void FrmFrageBild::showEvent(QShowEvent *Ereignis)
 {
     QDialog::showEvent(Ereignis);
@@ -389,7 +394,7 @@ void FrmFrageBild::machVorschau(Effektart Art)
 
 void FrmFrageBild::machLake()
 {
-    if (Laedt || !kopieBereit(&FrmFrageBild::machLake))
+    if (Laedt || vorschauUngesehen() || !kopieBereit(&FrmFrageBild::machLake))
         return;
     Beschaeftigt sanduhr(this);
     m_lakeBild = m_animation->baueLake([this](int w, int h) { return vorschauBild(w, h); });
@@ -398,7 +403,7 @@ void FrmFrageBild::machLake()
 
 void FrmFrageBild::machRainSnow()
 {
-    if (Laedt || !kopieBereit(&FrmFrageBild::machRainSnow))
+    if (Laedt || vorschauUngesehen() || !kopieBereit(&FrmFrageBild::machRainSnow))
         return;
     Beschaeftigt sanduhr(this);
     m_animation->baueRainSnow([this](int w, int h) { return vorschauBild(w, h); });
@@ -407,7 +412,7 @@ void FrmFrageBild::machRainSnow()
 
 void FrmFrageBild::machUnderwater()
 {
-    if (Laedt || !kopieBereit(&FrmFrageBild::machUnderwater))
+    if (Laedt || vorschauUngesehen() || !kopieBereit(&FrmFrageBild::machUnderwater))
         return;
     Beschaeftigt sanduhr(this);
     m_animation->baueUnderwater([this](int w, int h) { return vorschauBild(w, h); });
@@ -416,7 +421,7 @@ void FrmFrageBild::machUnderwater()
 
 void FrmFrageBild::machPano()
 {
-    if (Laedt || !kopieBereit(&FrmFrageBild::machPano))
+    if (Laedt || vorschauUngesehen() || !kopieBereit(&FrmFrageBild::machPano))
         return;
     Beschaeftigt sanduhr(this);
     m_animation->bauePano([this](int w, int h) { return vorschauBild(w, h); });

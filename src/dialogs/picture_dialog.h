@@ -122,6 +122,10 @@ private:
     // True when the reduced copy is there; otherwise Bau follows once it is (busy till then),
     // or never when no picture is loaded.
     bool kopieBereit(Vorschaubau Bau);
+    // True while the dialog is on screen with another tab than "Animation" open: a preview built
+    // now would show to nobody (the lake's rebuild after the load, a preview that waited for the
+    // reduced copy). Opening the tab builds the chosen effect's preview.
+    bool vorschauUngesehen() const;
 
     void baueSteuerelemente();
     void verbinde();

@@ -533,7 +533,10 @@ private Q_SLOTS:
         QFETCH(QSize, kasten);
         neu(1, breit).Effektstring() = effekt;
         zeige(1, [&](FrmFrageBild &d) {
-            // Nothing is built before the tab is opened.
+            // Nothing is built before the tab is opened, not even by the lake's rebuild that a
+            // stored border of its own asks for.
+            QTRY_VERIFY(!ding<QTimer>(&d, "tmrMAchLake")->isActive());
+            QTRY_VERIFY(!d.beschaeftigt());
             QCOMPARE(d.vorschauBauten(), 0);
             ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             QTRY_COMPARE(d.vorschauBauten(), 1);
@@ -727,6 +730,27 @@ private Q_SLOTS:
         });
     }
 
+    void aPreviewAskedForIsNotBuiltOnceItsTabIsLeft()
+    {
+        neu(1, breit);
+        zeige(1, [](FrmFrageBild &d) {
+            QTRY_VERIFY(d.kopieDa());
+            // The lake waits for the reduced copy of a picture chosen anew; the tab is left
+            // before the copy comes.
+            QVERIFY(d.verarbeiteBild(d.bildDatei()));
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
+            ding<QRadioButton>(&d, "optLake")->setChecked(true);
+            QVERIFY(d.beschaeftigt());
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(0);
+            QTRY_VERIFY(d.kopieDa());
+            QVERIFY(!d.beschaeftigt());
+            QCOMPARE(d.vorschauBauten(), 0);
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
+            QCOMPARE(d.vorschauBauten(), 1);
+            QCOMPARE(d.lakeBild().size(), QSize(150, 100));
+        });
+    }
+
     void aCancelledColourChangesNothing_data()
     {
         QTest::addColumn<bool>("abgebrochen");
@@ -908,6 +932,7 @@ private Q_SLOTS:
         zeige(1, [this](FrmFrageBild &d) {
             QTRY_VERIFY(d.kopieDa());
             QVERIFY(d.verarbeiteBild(flach));
+            ding<QTabWidget>(&d, "SSTab1")->setCurrentIndex(3);
             ding<QRadioButton>(&d, "optRain")->setChecked(true);
             QVERIFY(d.beschaeftigt());
             QTest::mouseClick(ding<QAbstractButton>(&d, "OK"), Qt::LeftButton);

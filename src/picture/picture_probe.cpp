@@ -1,6 +1,8 @@
 #include "picture/picture_probe.h"
 
+#include "picture/jpeg_codec.h"
 #include "picture/picture_limits.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tiff_structure.h"
 
 #include <QFile>
@@ -156,7 +158,7 @@ void probeGif(const Source &s, PictureProbe &p)
 
 // The most bytes a coded byte can give under the TIFF compressions that have such a bound:
 // none, LZW (a 9-bit code stands for at most 4,096 bytes), Deflate, PackBits (two bytes give at
-// most 128). 0 for the others (JPEG, fax codes...), which are not judged.
+// most 128). 0 for the others (JPEG, fax codes...), whose rows are not judged by their bytes.
 qint64 mostBytesACodedByteGives(qint64 compression)
 {
     switch (compression) {
@@ -169,11 +171,205 @@ qint64 mostBytesACodedByteGives(qint64 compression)
     }
 }
 
+// The TIFF compressions whose coded data declare the size of the picture they give: old-style and
+// new-style JPEG (a frame header), JBIG (its header), WebP (its header). The codec takes memory
+// and time for what the data declare, whatever the strip or tile they fill.
+constexpr qint64 kOldJpeg = 6, kJpeg = 7, kJbig = 34661, kWebP = 50001;
+
 // Value i of the numbers `values` of an entry (SHORT, LONG or LONG8), in the structure's order.
 quint64 numberAt(const tiffstructure::Structure &tiff, const QByteArray &values, quint16 type, qsizetype i)
 {
     const int size = tiffstructure::typeSize(type);
     return tiff.order().fetchNumber(values.constData() + i * size, size);
+}
+
+// The coded data of one strip or tile, or of a stream the directory names, as far as the file
+// holds them: read a few bytes at a time where they are asked for, never past their end.
+class CodedBytes
+{
+public:
+    CodedBytes(const tiffstructure::Structure &tiff, quint64 offset, quint64 count, bool bitsReversed = false)
+        : m_tiff(tiff), m_offset(offset), m_bitsReversed(bitsReversed)
+    {
+        m_size = offset < tiff.byteSize() ? std::min(count, tiff.byteSize() - offset) : 0;
+    }
+
+    quint64 size() const { return m_size; }
+    // The n bytes at `at`; empty where they run past the data's end.
+    QByteArray bytes(quint64 at, quint64 n) const
+    {
+        if (at > m_size || n > m_size - at)
+            return {};
+        QByteArray b = m_tiff.bytesAt(m_offset + at, n);
+        if (m_bitsReversed) {
+            b.detach();
+            for (char &c : b)
+                c = char(reversed(uchar(c)));
+        }
+        return b;
+    }
+    // The byte at `at`; -1 past the end.
+    int u8(quint64 at) const
+    {
+        if (at >= m_size)
+            return -1;
+        if (at < m_blockAt || at - m_blockAt >= quint64(m_block.size())) {
+            m_blockAt = at;
+            m_block = m_tiff.bytesAt(m_offset + at, std::min<quint64>(kBlock, m_size - at));
+            if (m_block.isEmpty())
+                return -1;
+        }
+        const uchar b = uchar(m_block[qsizetype(at - m_blockAt)]);
+        return m_bitsReversed ? reversed(b) : b;
+    }
+    quint64 be32(quint64 at) const
+    {
+        quint64 v = 0;
+        for (quint64 i = 0; i < 4; ++i)
+            v = (v << 8) | quint64(std::max(u8(at + i), 0));
+        return v;
+    }
+
+private:
+    static constexpr quint64 kBlock = 65536;
+    static uchar reversed(uchar b)
+    {
+        b = uchar((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+        b = uchar((b & 0xCC) >> 2 | (b & 0x33) << 2);
+        return uchar((b & 0xAA) >> 1 | (b & 0x55) << 1);
+    }
+
+    const tiffstructure::Structure &m_tiff;
+    quint64 m_offset = 0, m_size = 0;
+    bool m_bitsReversed = false;
+    mutable QByteArray m_block;
+    mutable quint64 m_blockAt = 0;
+};
+
+// A picture size coded data declare; unknown where they declare none that can be read here (the
+// codec refuses such data at once).
+struct DeclaredSize {
+    qint64 width = -1, height = -1;
+    int planes = 1;
+    bool arithmetic = false; // a JPEG frame of arithmetic coding
+
+    bool known() const { return width >= 0; }
+};
+
+int be16Of(const QByteArray &b, qsizetype i)
+{
+    return (uchar(b[i]) << 8) | uchar(b[i + 1]);
+}
+
+qint64 le24Of(const QByteArray &b, qsizetype i)
+{
+    return qint64(uchar(b[i])) | (qint64(uchar(b[i + 1])) << 8) | (qint64(uchar(b[i + 2])) << 16);
+}
+
+// A JPEG stream's frame header: its markers from the start of the image to the first frame
+// header, before any scan.
+DeclaredSize jpegFrameSize(const CodedBytes &data)
+{
+    if (data.bytes(0, 2) != QByteArray("\xFF\xD8", 2))
+        return {};
+    quint64 at = 2;
+    for (int markers = 0; markers < 512; ++markers) {
+        const QByteArray m = data.bytes(at, 2);
+        if (m.size() < 2 || uchar(m[0]) != 0xFF)
+            return {};
+        const int marker = uchar(m[1]);
+        if (marker == 0xFF) { // a fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const QByteArray length = data.bytes(at + 2, 2);
+        if (marker == 0xDA || marker == 0xD9 || length.size() < 2)
+            return {};
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            // Its length, the sample precision, then the lines and the samples a line.
+            const QByteArray f = data.bytes(at + 5, 4);
+            if (f.size() < 4)
+                return {};
+            DeclaredSize d{be16Of(f, 2), be16Of(f, 0)};
+            d.arithmetic = marker >= 0xC9;
+            return d;
+        }
+        at += 2 + quint64(be16Of(length, 0));
+    }
+    return {};
+}
+
+// A WebP picture's header: in its RIFF container or bare, lossy or lossless, or the canvas of
+// the extended format.
+DeclaredSize webpSize(const CodedBytes &data)
+{
+    const QByteArray h = data.bytes(0, std::min<quint64>(data.size(), 30));
+    const bool riff = h.startsWith("RIFF") && h.mid(8, 4) == "WEBP";
+    const qsizetype c = riff ? 12 : 0;
+    const QByteArray chunk = h.mid(c, 4);
+    const auto lossless = [&h](qsizetype bits) -> DeclaredSize {
+        if (h.size() < bits + 4 || uchar(h[bits - 1]) != 0x2F)
+            return {};
+        const quint32 v = quint32(uchar(h[bits])) | quint32(uchar(h[bits + 1])) << 8 | quint32(uchar(h[bits + 2])) << 16
+                          | quint32(uchar(h[bits + 3])) << 24;
+        return {qint64(v & 0x3FFF) + 1, qint64((v >> 14) & 0x3FFF) + 1};
+    };
+    const auto lossy = [&h](qsizetype frame) -> DeclaredSize {
+        if (h.size() < frame + 10 || h.mid(frame + 3, 3) != QByteArray("\x9D\x01\x2A", 3))
+            return {};
+        return {qint64((uchar(h[frame + 6]) | uchar(h[frame + 7]) << 8) & 0x3FFF),
+                qint64((uchar(h[frame + 8]) | uchar(h[frame + 9]) << 8) & 0x3FFF)};
+    };
+    if (chunk == "VP8X")
+        return h.size() < c + 18 ? DeclaredSize() : DeclaredSize{le24Of(h, c + 12) + 1, le24Of(h, c + 15) + 1};
+    if (chunk == "VP8L")
+        return lossless(c + 9);
+    if (chunk == "VP8 ")
+        return lossy(c + 8);
+    if (riff)
+        return {};
+    const DeclaredSize bare = lossless(1);
+    return bare.known() ? bare : lossy(0);
+}
+
+// A JBIG picture's header: its size and planes, the number of lines as a later marker gives it
+// where one does (the codec takes that one). Its markers are found as the codec finds them: the
+// coded data step over, a stuffed byte within them, each marker's parameters after it.
+DeclaredSize jbigSize(const CodedBytes &data)
+{
+    if (data.size() < 20)
+        return {};
+    const quint64 width = data.be32(4);
+    quint64 lines = data.be32(8);
+    const int options = data.u8(19);
+    // A private table of deterministic prediction (1,728 bytes) follows the header.
+    quint64 at = (options & 0x07) == 0x06 ? 20 + 1728 : 20;
+    while (at < data.size()) {
+        if (data.u8(at) != 0xFF) {
+            ++at;
+            continue;
+        }
+        const int marker = data.u8(at + 1);
+        if (marker == 0x00 || marker == 0x02 || marker == 0x03) { // a stuffed byte, a stripe's end
+            at += 2;
+        } else if (marker == 0x06) { // the adaptive template moves, with their line and place
+            at += 8;
+        } else if (marker == 0x07) { // a comment of the length that follows
+            at += 6 + data.be32(at + 2);
+        } else {
+            // Only a number of lines that is not larger than the header's is taken.
+            if (marker == 0x05 && at + 5 < data.size() && data.be32(at + 2) <= lines)
+                lines = data.be32(at + 2);
+            break;
+        }
+    }
+    DeclaredSize d{qint64(width), qint64(lines)};
+    d.planes = data.u8(2);
+    return d;
 }
 
 } // namespace
@@ -188,21 +384,13 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
         const Entry *e = d.withTag(tag);
         return e ? tiff.wholeNumber(*e, std::min<quint64>(i, e->count ? e->count - 1 : 0)) : fallback;
     };
-    const qint64 w = number(256, -1), h = number(257, -1), samples = number(277, 1);
-    const qint64 ratio = mostBytesACodedByteGives(number(259, 1));
-    if (w <= 0 || h <= 0 || samples < 1 || samples > 64 || ratio == 0)
-        return {};
-    // Subsampled colours hold fewer bytes a row than their samples say: not judged.
-    if (number(262, -1) == 6 && (number(530, 2, 0) != 1 || number(530, 2, 1) != 1))
+    const qint64 w = number(256, -1), h = number(257, -1), samples = number(277, 1), compression = number(259, 1);
+    const qint64 ratio = mostBytesACodedByteGives(compression);
+    const bool declaring = compression == kOldJpeg || compression == kJpeg || compression == kJbig
+                           || compression == kWebP;
+    if (w <= 0 || h <= 0 || samples < 1 || samples > 64 || (ratio == 0 && !declaring))
         return {};
     const bool separate = number(284, 1) == 2;
-    qint64 bitsAPixel = 0;
-    for (qint64 k = 0; k < samples; ++k) {
-        const qint64 bits = number(258, 1, quint64(k));
-        if (bits < 1 || bits > 64)
-            return {};
-        bitsAPixel += bits;
-    }
     // Each strip (or tile) holds the rows of one plane: all samples, or one of them.
     const bool tiled = d.withTag(322) && d.withTag(323);
     const qint64 chunkWidth = tiled ? number(322, 0) : w;
@@ -221,26 +409,120 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
         return {};
     const qint64 named = qint64(std::min(offsets->count, counts->count));
     if (named < expected)
-        return QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2: it is cut short or damaged")
-            .arg(expected)
-            .arg(named);
+        return refusal::cutShort(QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2")
+                                     .arg(expected)
+                                     .arg(named));
+    const QString chunkName = tiled ? QStringLiteral("tile") : QStringLiteral("strip");
+
+    // Old-style JPEG data are one stream for the whole picture, its header where the directory
+    // names it (else at the first strip's start): its frame must be as wide as the picture and
+    // at least as tall. Its tiles are not judged.
+    if (compression == kOldJpeg) {
+        if (tiled)
+            return {};
+        const Entry *stream = d.withTag(513);
+        const CodedBytes header = stream ? CodedBytes(tiff, quint64(std::max<qint64>(number(513, 0), 0)),
+                                                      quint64(std::max<qint64>(number(514, 0), 0)))
+                                         : CodedBytes(tiff, numberAt(tiff, offsetValues, offsets->type, 0),
+                                                      numberAt(tiff, countValues, counts->type, 0));
+        const DeclaredSize frame = jpegFrameSize(header);
+        if (frame.known() && (frame.width != w || frame.height < h))
+            return refusal::damaged(QStringLiteral("[TIFF] The old-style JPEG data declare %1 x %2 pixels, but the "
+                                                   "picture has %3 x %4")
+                                        .arg(frame.width)
+                                        .arg(frame.height)
+                                        .arg(w)
+                                        .arg(h));
+        return {};
+    }
+
+    // The rows are judged by their bytes where the compression bounds what a byte gives, and the
+    // samples are not subsampled colours (which hold fewer bytes a row than their samples say).
+    const bool subsampled = number(262, -1) == 6 && (number(530, 2, 0) != 1 || number(530, 2, 1) != 1);
+    bool judgeRows = ratio > 0 && !subsampled;
+    qint64 bitsAPixel = 0;
+    for (qint64 k = 0; k < samples && judgeRows; ++k) {
+        const qint64 bits = number(258, 1, quint64(k));
+        judgeRows = bits >= 1 && bits <= 64;
+        bitsAPixel += bits;
+    }
+    // Chroma planes of JPEG-coded colours apart are coded at their subsampled size.
+    const qint64 chromaAcross = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 0), 1) : 1;
+    const qint64 chromaDown = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 1), 1) : 1;
+    const bool fillOrderReversed = number(266, 1) == 1;
     const qint64 size = qint64(tiff.byteSize());
     for (qint64 k = 0; k < expected; ++k) {
-        // The bytes of a whole chunk of rows (an edge tile is as large as the others; the last
-        // strip of a plane holds the rows that are left).
-        const qint64 bits = separate ? number(258, 1, quint64(k / (across * down))) : bitsAPixel;
+        const qint64 plane = k / (across * down);
+        const bool lastOfPlane = k % down == down - 1;
         const qint64 rows = tiled ? chunkRows : std::min(chunkRows, h - (k % down) * chunkRows);
-        const qint64 decoded = (chunkWidth * bits + 7) / 8 * rows;
         const quint64 offset = numberAt(tiff, offsetValues, offsets->type, k);
         const quint64 count = numberAt(tiff, countValues, counts->type, k);
-        const qint64 coded = offset < quint64(size) ? qint64(std::min<quint64>(count, quint64(size) - offset)) : 0;
-        if (coded < (qint64(1) << 40) / ratio && coded * ratio < decoded)
-            return QStringLiteral("[TIFF] %1 %2 holds %3 bytes of coded data, which cannot give the %4 bytes of its "
-                                  "rows: the file is cut short or damaged")
-                .arg(tiled ? QStringLiteral("Tile") : QStringLiteral("Strip"))
-                .arg(k)
-                .arg(coded)
-                .arg(decoded);
+        if (judgeRows) {
+            // The bytes of a whole chunk of rows (an edge tile is as large as the others; the
+            // last strip of a plane holds the rows that are left).
+            const qint64 bits = separate ? number(258, 1, quint64(plane)) : bitsAPixel;
+            const qint64 decoded = (chunkWidth * bits + 7) / 8 * rows;
+            const qint64 coded = offset < quint64(size) ? qint64(std::min<quint64>(count, quint64(size) - offset)) : 0;
+            if (coded < (qint64(1) << 40) / ratio && coded * ratio < decoded)
+                return refusal::cutShort(QStringLiteral("[TIFF] %1 %2 holds %3 bytes of coded data, which cannot give "
+                                                        "the %4 bytes of its rows")
+                                             .arg(tiled ? QStringLiteral("Tile") : QStringLiteral("Strip"))
+                                             .arg(k)
+                                             .arg(coded)
+                                             .arg(decoded));
+        }
+        if (!declaring)
+            continue;
+        // What the codec's data declare must be the strip or tile they fill.
+        const CodedBytes data(tiff, offset, count, compression == kJbig && fillOrderReversed);
+        qint64 width = chunkWidth, height = rows, fullHeight = chunkRows;
+        DeclaredSize declared;
+        const char *codec = "";
+        if (compression == kJpeg) {
+            codec = "JPEG";
+            if (separate && plane > 0) {
+                width = (width + chromaAcross - 1) / chromaAcross;
+                height = (height + chromaDown - 1) / chromaDown;
+                fullHeight = (fullHeight + chromaDown - 1) / chromaDown;
+            }
+            declared = jpegFrameSize(data);
+            // Some writers code the last strip at the full strip height; the codec gives its
+            // rows all the same.
+            if (!tiled && lastOfPlane && declared.width == width && declared.height == fullHeight)
+                declared.height = height;
+        } else if (compression == kJbig) {
+            codec = "JBIG";
+            declared = jbigSize(data);
+        } else {
+            codec = "WebP";
+            declared = webpSize(data);
+        }
+        if (!declared.known())
+            continue;
+        if (declared.planes != 1)
+            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 %3 declare %4 planes, but the %2 holds one")
+                                        .arg(QLatin1String(codec), chunkName)
+                                        .arg(k)
+                                        .arg(declared.planes));
+        if (declared.width != width || declared.height != height)
+            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 %3 declare %4 x %5 pixels, but the %2 "
+                                                   "holds %6 x %7")
+                                        .arg(QLatin1String(codec), chunkName)
+                                        .arg(k)
+                                        .arg(declared.width)
+                                        .arg(declared.height)
+                                        .arg(width)
+                                        .arg(height));
+        // Huffman-coded JPEG data hold no more pixels than the JPEG decoder allows a file.
+        if (compression == kJpeg && !declared.arithmetic
+            && declared.width * declared.height > kJpegPixelsPerByte * qint64(data.size()))
+            return refusal::tooLargeForItsBytes(QStringLiteral("[TIFF] The JPEG data of %1 %2 declare %3 x %4 pixels, "
+                                                               "more than %5 bytes can hold")
+                                                    .arg(chunkName)
+                                                    .arg(k)
+                                                    .arg(declared.width)
+                                                    .arg(declared.height)
+                                                    .arg(data.size()));
     }
     return {};
 }

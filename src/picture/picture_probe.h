@@ -76,10 +76,12 @@ class Structure;
 
 // Why the picture of the TIFF directory at `at` cannot be what its header declares: a strip or
 // tile whose coded data (as far as the file holds them) cannot give its rows under the file's
-// compression (none, LZW, Deflate, PackBits), or strips missing. Such a file is cut short or
-// hostile, and it is refused before any memory is taken for its pixels, on every path (the probe
-// below, the turn, each page of a multipage load). Empty where the data can hold the picture or
-// the compression has no bound known here.
+// compression (none, LZW, Deflate, PackBits), or strips missing; or coded data that declare a
+// picture other than the strip or tile they fill (a JPEG frame, a WebP or JBIG header, the frame
+// of the one old-style JPEG stream), for whose size the codec would take memory and time. Such a
+// file is cut short, damaged or hostile, and it is refused from its bytes before any codec sees
+// it, on every path (the probe below, the turn, each page of a multipage load). Empty where the
+// data can hold the picture or the compression has no bound known here.
 QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
 
 // For each directory of the TIFF file, from the first along the chain (at most `most`), the

@@ -158,10 +158,11 @@ public:
     // link to a directory that cannot be read, or that was read before, ends the chain.
     std::vector<quint64> chain(std::size_t most) const;
 
-private:
-    // The n bytes at `at`: a view of bytes in memory, or read; empty where they do not lie
-    // within the structure.
+    // The n bytes at `at`: a view of bytes in memory (valid while the structure lives), or
+    // read; empty where they do not lie within the structure.
     QByteArray bytesAt(quint64 at, quint64 n) const;
+
+private:
     void readHeader();
 
     QByteArray m_bytes;           // the bytes in memory, or the file's head (shared, not copied)

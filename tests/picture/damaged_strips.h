@@ -1,21 +1,30 @@
 #pragma once
 // TIFF files of one strip whose coded data the codec cannot decode, under each compression the
 // TIFF library here decodes: the strip replaced by junk, cut to half of what the codec wrote, or
-// replaced by zeros. The codec library shows such a strip as black; every path is to refuse it
-// with the codec's reason instead, and a batch run is to leave it as it is.
+// replaced by zeros; and, under the compressions whose data declare their own picture's size
+// (JPEG, WebP, JBIG), the codec's strip with that size made far larger than the strip (the codec
+// would take the memory and time of the size it reads). The codec library shows such a strip as
+// black; every path is to refuse it with the reason instead, and a batch run is to leave it as it
+// is.
 
+#include "picture_bytes.h"
+
+#include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
 #include "picture/tiff_memory.h"
 
 #include <QByteArray>
+#include <QBuffer>
 #include <QString>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace damagedstrips {
 
-enum class Damage { Junk, Cut, Zero };
+enum class Damage { Junk, Cut, Zero, DeclaresMore };
 
 struct Coding {
     const char *name;
@@ -42,7 +51,19 @@ inline std::vector<Coding> codings()
 
 inline const char *damageName(Damage d)
 {
-    return d == Damage::Junk ? "Junk" : d == Damage::Cut ? "Cut" : "Zero";
+    switch (d) {
+    case Damage::Junk: return "Junk";
+    case Damage::Cut: return "Cut";
+    case Damage::Zero: return "Zero";
+    case Damage::DeclaresMore: return "DeclaresMore";
+    }
+    return "";
+}
+
+// Whether the coding's data declare the size of their own picture.
+inline bool declaresItsSize(const Coding &c)
+{
+    return c.compression == COMPRESSION_JPEG || c.compression == COMPRESSION_WEBP || c.compression == COMPRESSION_JBIG;
 }
 
 // `n` bytes that no codec takes for its data (the same bytes every time).
@@ -97,13 +118,23 @@ inline QByteArray withRawStrips(const Coding &c, int w, int h, int rowsPerStrip,
     return f.bytes;
 }
 
-// The coded strip the codec writes for a picture of a pattern of w x h.
-inline QByteArray codedStrip(const Coding &c, int w, int h)
+// The rows of a pattern of w x h: red, green and blue bytes a pixel, or a bit a pixel.
+inline QByteArray patternRows(int w, int h, bool bilevel)
 {
-    const int rowBytes = c.bilevel ? (w + 7) / 8 : 3 * w;
+    const int rowBytes = bilevel ? (w + 7) / 8 : 3 * w;
     QByteArray pixels(qsizetype(rowBytes) * h, '\0');
     for (int i = 0; i < pixels.size(); ++i)
-        pixels[i] = char(c.bilevel ? ((i / rowBytes) % 3 == 0 ? 0x0F : 0xC3) : (i * 7 + i / rowBytes * 13) & 255);
+        pixels[i] = char(bilevel ? ((i / rowBytes) % 3 == 0 ? 0x0F : 0xC3) : (i * 7 + i / rowBytes * 13) & 255);
+    return pixels;
+}
+
+// The coded strip the codec writes for a picture of a pattern of w x h (of one colour where
+// `blank`).
+inline QByteArray codedStrip(const Coding &c, int w, int h, bool blank = false)
+{
+    QByteArray pixels = patternRows(w, h, c.bilevel);
+    if (blank)
+        pixels.fill('\0');
     tiffmemory::MemoryFile f;
     f.writable = true;
     tiffmemory::Messages m;
@@ -126,8 +157,65 @@ inline QByteArray codedStrip(const Coding &c, int w, int h)
     return raw;
 }
 
+// Numbers of 32 bits, most significant byte first, into b from `at`; their bits in the other
+// order within each byte where `reversed`.
+inline void putBe32(QByteArray &b, qsizetype at, std::initializer_list<quint32> values, bool reversed = false)
+{
+    for (const quint32 v : values)
+        for (int k = 3; k >= 0; --k, ++at) {
+            uchar byte = uchar(v >> (8 * k));
+            if (reversed) {
+                uchar r = 0;
+                for (int bit = 0; bit < 8; ++bit)
+                    r = uchar(r | (((byte >> bit) & 1) << (7 - bit)));
+                byte = r;
+            }
+            b[at] = char(byte);
+        }
+}
+
+// The codec's own strip of a picture of one colour whose data declare a far larger picture:
+// JBIG's header 65504 x 120000 pixels in a stripe of 120,000 lines (the codec gives them all from
+// the few bytes there are: about 1 GB in half a minute), a JPEG frame of 9000 x 9000, a WebP
+// picture of 16383 x 16383. Empty for another coding.
+inline QByteArray declaringMore(const Coding &c, int w, int h)
+{
+    QByteArray s = codedStrip(c, w, h, true);
+    if (s.isEmpty())
+        return {};
+    if (c.compression == COMPRESSION_JBIG) {
+        // Width, lines and lines a stripe after the first four bytes; the codec library writes
+        // the bits of each byte in reverse (the file's fill order).
+        putBe32(s, 4, {65504, 120000, 120000}, true);
+        return s;
+    }
+    if (c.compression == COMPRESSION_JPEG) {
+        const qsizetype frame = s.indexOf(QByteArray("\xFF\xC0", 2));
+        if (frame < 0)
+            return {};
+        for (const qsizetype at : {frame + 5, frame + 7}) {
+            s[at] = char(9000 >> 8);
+            s[at + 1] = char(9000 & 255);
+        }
+        return s;
+    }
+    if (c.compression == COMPRESSION_WEBP) {
+        // The lossy picture's frame: its start code, then width and height of 14 bits.
+        const qsizetype frame = s.indexOf(QByteArray("\x9D\x01\x2A", 3));
+        if (frame < 0)
+            return {};
+        for (const qsizetype at : {frame + 3, frame + 5}) {
+            s[at] = char(0xFF);
+            s[at + 1] = char(0x3F);
+        }
+        return s;
+    }
+    return {};
+}
+
 // A w x h TIFF of one strip under coding c, the strip damaged by d: 100 bytes of junk (as many
-// as `bytes` says, when it says), the first half of the codec's own strip, or 100 zeros.
+// as `bytes` says, when it says), the first half of the codec's own strip, 100 zeros, or the
+// codec's strip declaring a far larger picture.
 inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int bytes = 100)
 {
     switch (d) {
@@ -137,8 +225,73 @@ inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int by
         const QByteArray whole = codedStrip(c, w, h);
         return whole.isEmpty() ? QByteArray() : withRawStrips(c, w, h, h, {whole.left(whole.size() / 2)});
     }
+    case Damage::DeclaresMore: {
+        const QByteArray more = declaringMore(c, w, h);
+        return more.isEmpty() ? QByteArray() : withRawStrips(c, w, h, h, {more});
+    }
     }
     return {};
+}
+
+// ---- old-style JPEG ---------------------------------------------------------------------------
+
+// A JPEG stream of the pattern of w x h as the program's JPEG writer codes it, with `extra` bytes
+// (none a marker's) before its end marker.
+inline QByteArray jpegStream(int w, int h, const QByteArray &extra = {})
+{
+    const QByteArray rgb = patternRows(w, h, false);
+    cDIBSection picture;
+    if (!picture.Create(w, h))
+        return {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const char *c = rgb.constData() + 3 * (qsizetype(y) * w + x);
+            uchar *p = picture.pixel(x, y);
+            p[0] = uchar(c[2]);
+            p[1] = uchar(c[1]);
+            p[2] = uchar(c[0]);
+        }
+    QBuffer out;
+    if (!out.open(QIODevice::WriteOnly) || !encodeJpegTo(picture, 90, out))
+        return {};
+    const QByteArray b = out.data();
+    return b.left(b.size() - 2) + extra + b.right(2);
+}
+
+// A TIFF of old-style JPEG compression as such writers made them: one strip that is the whole
+// JPEG stream, which the directory names as the picture's interchange stream as well.
+inline QByteArray oldStyleJpegTiff(const QByteArray &jpeg, int w, int h)
+{
+    using picbytes::le16;
+    using picbytes::le32;
+    constexpr int kEntries = 13;
+    const qint64 bitsAt = 8 + 2 + 12 * kEntries + 4, streamAt = bitsAt + 6;
+    QByteArray b("II*\0", 4);
+    le32(b, 8);
+    le16(b, kEntries);
+    const auto entry = [&b](int tag, int type, qint64 count, qint64 value) {
+        le16(b, tag);
+        le16(b, type);
+        le32(b, count);
+        le32(b, value);
+    };
+    entry(256, 4, 1, w);
+    entry(257, 4, 1, h);
+    entry(258, 3, 3, bitsAt);
+    entry(259, 3, 1, 6);  // old-style JPEG
+    entry(262, 3, 1, 6);  // YCbCr
+    entry(273, 4, 1, streamAt);
+    entry(277, 3, 1, 3);
+    entry(278, 4, 1, h);
+    entry(279, 4, 1, jpeg.size());
+    entry(284, 3, 1, 1);
+    entry(513, 4, 1, streamAt); // the interchange stream
+    entry(514, 4, 1, jpeg.size());
+    entry(530, 3, 2, 2 | 2 << 16); // chroma halved both ways
+    le32(b, 0);
+    for (int k = 0; k < 3; ++k)
+        le16(b, 8);
+    return b + jpeg;
 }
 
 // One file of the table.
@@ -158,14 +311,16 @@ inline void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-// Every coding with every damage at 37 x 23 pixels; and 9000 x 9000 pictures of 240 bytes of
-// junk under the codings the coded-data rule does not judge (`large`).
+// Every coding with every damage at 37 x 23 pixels (a larger size declared only where the coding
+// declares one); and 9000 x 9000 pictures of 240 bytes of junk under the codings the coded-data
+// rule does not judge (`large`).
 inline std::vector<Case> table(bool large = true)
 {
     std::vector<Case> r;
     for (const Coding &c : codings())
-        for (const Damage d : {Damage::Junk, Damage::Cut, Damage::Zero})
-            r.push_back({std::string(c.name) + damageName(d), c, d});
+        for (const Damage d : {Damage::Junk, Damage::Cut, Damage::Zero, Damage::DeclaresMore})
+            if (d != Damage::DeclaresMore || declaresItsSize(c))
+                r.push_back({std::string(c.name) + damageName(d), c, d});
     if (large)
         for (const Coding &c : codings())
             if (c.compression != COMPRESSION_LZW && c.compression != COMPRESSION_ADOBE_DEFLATE

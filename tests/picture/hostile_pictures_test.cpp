@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -676,6 +677,82 @@ TEST(DamagedStrip, LastJpegStripAtTheFullStripHeightIsRead)
     ASSERT_TRUE(ladeBildInDib(dib, path)) << letzterLadefehler().toStdString();
     EXPECT_EQ(dib.Width(), 16);
     EXPECT_EQ(dib.Height(), 20);
+}
+
+// Coded data that declare a picture other than their strip are refused by the header probe,
+// from the strip's first bytes, before any codec takes memory or time for what they declare (the
+// JBIG file, of 166 bytes, would cost the codec half a minute and a gigabyte).
+TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
+{
+    const std::map<quint16, const char *> declared = {{COMPRESSION_JBIG, "declare 65504 x 120000 pixels"},
+                                                      {COMPRESSION_JPEG, "declare 9000 x 9000 pixels"},
+                                                      {COMPRESSION_WEBP, "declare 16383 x 16383 pixels"}};
+    for (const damagedstrips::Coding &c : damagedstrips::codings()) {
+        if (!damagedstrips::declaresItsSize(c))
+            continue;
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = damagedstrips::tiff(c, damagedstrips::Damage::DeclaresMore);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString refusal = probePictureData(bytes).refusal;
+        EXPECT_TRUE(refusal.contains(QLatin1String(declared.at(c.compression)))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QLatin1String("but the strip holds 37 x 23"))) << refusal.toStdString();
+    }
+    // A JPEG strip of Huffman codes holds at most 512 pixels a byte, as a JPEG file does (in
+    // progressive scans such a strip would have the codec take half a gigabyte for coefficients).
+    QByteArray dense = damagedstrips::jpegStream(16, 16);
+    const qsizetype frame = dense.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    for (const qsizetype at : {frame + 5, frame + 7}) { // lines, then samples a line
+        dense[at] = char(9000 >> 8);
+        dense[at + 1] = char(9000 & 255);
+    }
+    const damagedstrips::Coding jpeg{"Jpeg", COMPRESSION_JPEG, false};
+    const QString tooDense = probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {dense})).refusal;
+    EXPECT_TRUE(
+        tooDense.contains(QStringLiteral("declare 9000 x 9000 pixels, more than %1 bytes can hold").arg(dense.size())))
+        << tooDense.toStdString();
+
+    // Old-style JPEG data are one stream for the picture: its frame is held to the picture.
+    QByteArray wider = damagedstrips::jpegStream(37, 23);
+    const qsizetype widerFrame = wider.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(widerFrame, 0);
+    wider[widerFrame + 8] = char(60); // the samples a line: 37 made 60
+    const QString refusal = probePictureData(damagedstrips::oldStyleJpegTiff(wider, 37, 23)).refusal;
+    EXPECT_TRUE(refusal.contains(QLatin1String("The old-style JPEG data declare 60 x 23 pixels, but the picture has "
+                                               "37 x 23")))
+        << refusal.toStdString();
+}
+
+// JBIG data may give their number of lines in a marker after the stripes, which the codec takes
+// in place of its header's (a fax written as it was received); a marker that stands inside a
+// comment is none. The first file is read, the second refused for the lines its header declares.
+TEST(DamagedStrip, JbigLinesGivenLaterCountAsTheCodecCountsThem)
+{
+    if (!TIFFIsCODECConfigured(COMPRESSION_JBIG))
+        GTEST_SKIP();
+    const damagedstrips::Coding jbig{"Jbig", COMPRESSION_JBIG, true};
+    QByteArray strip = damagedstrips::codedStrip(jbig, 37, 23);
+    ASSERT_GE(strip.size(), 20);
+    // In the file the bits of each byte stand in reverse (its fill order): 100 lines in the header,
+    // the option of a later number (0x20) set.
+    damagedstrips::putBe32(strip, 8, {100}, true);
+    strip[19] = char(uchar(strip[19]) | 0x04);
+    QByteArray lines("\xFF\xA0\0\0\0\0", 6); // the marker (0xFF 0x05) and 23
+    damagedstrips::putBe32(lines, 2, {23}, true);
+    QByteArray comment("\xFF\xE0\0\0\0\0", 6); // the marker (0xFF 0x07) and its length
+    damagedstrips::putBe32(comment, 2, {quint32(lines.size())}, true);
+
+    const QByteArray later = damagedstrips::withRawStrips(jbig, 37, 23, 23, {strip + lines});
+    EXPECT_TRUE(probePictureData(later).refusal.isEmpty()) << probePictureData(later).refusal.toStdString();
+    cDIBSection dib;
+    ASSERT_TRUE(ladeBildInDib(dib, writeFile(QStringLiteral("JbigLinesLater.tif"), later)))
+        << letzterLadefehler().toStdString();
+    EXPECT_EQ(dib.Width(), 37);
+    EXPECT_EQ(dib.Height(), 23);
+
+    const QByteArray inComment = damagedstrips::withRawStrips(jbig, 37, 23, 23, {strip + comment + lines});
+    EXPECT_TRUE(probePictureData(inComment).refusal.contains(QLatin1String("declare 37 x 100 pixels")))
+        << probePictureData(inComment).refusal.toStdString();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -43,10 +44,47 @@ struct JpegError {
 // Warnings that say nothing about missing picture data: stray bytes between two markers
 // (common in camera files, the scan before them is whole), unknown version or colour
 // transform numbers, a damaged colour profile, scan parameters a few encoders set wrongly.
+constexpr int kHarmlessWarnings[] = {JWRN_EXTRANEOUS_DATA, JWRN_JFIF_MAJOR,     JWRN_ADOBE_XFORM,
+                                     JWRN_BOGUS_ICC,       JWRN_NOT_SEQUENTIAL, JWRN_TOO_MUCH_DATA};
+
 bool harmlessWarning(int code)
 {
-    return code == JWRN_EXTRANEOUS_DATA || code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM ||
-           code == JWRN_BOGUS_ICC || code == JWRN_NOT_SEQUENTIAL || code == JWRN_TOO_MUCH_DATA;
+    return std::find(std::begin(kHarmlessWarnings), std::end(kHarmlessWarnings), code) != std::end(kHarmlessWarnings);
+}
+
+// Whether `text` is the message `format` gives: its words between the values, in order.
+bool saysMessage(const QByteArray &text, const char *format)
+{
+    qsizetype from = 0;
+    QByteArray words;
+    const auto found = [&] {
+        const qsizetype at = words.isEmpty() ? from : text.indexOf(words, from);
+        if (at < 0)
+            return false;
+        from = at + words.size();
+        words.clear();
+        return true;
+    };
+    for (const char *f = format; *f; ++f) {
+        if (*f != '%') {
+            words += *f;
+            continue;
+        }
+        if (f[1] == '%') {
+            words += *++f;
+            continue;
+        }
+        if (!found())
+            return false;
+        // The value's flags, width, precision and length, up to its conversion.
+        while (f[1] && !std::isalpha(uchar(f[1])))
+            ++f;
+        while (f[1] == 'l' || f[1] == 'h' || f[1] == 'z')
+            ++f;
+        if (f[1])
+            ++f;
+    }
+    return found();
 }
 
 void emitMessage(j_common_ptr cinfo, int level)
@@ -721,4 +759,15 @@ bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel)
     auto dest = std::make_unique<DeviceDest>();
     dest->device = &ziel;
     return encodeSamplesTo(s, Qualitaet, *dest);
+}
+
+bool jpegWarningIsHarmless(const QString &text)
+{
+    jpeg_error_mgr err;
+    jpeg_std_error(&err);
+    const QByteArray said = text.toLatin1();
+    for (const int code : kHarmlessWarnings)
+        if (code <= err.last_jpeg_message && saysMessage(said, err.jpeg_message_table[code]))
+            return true;
+    return false;
 }

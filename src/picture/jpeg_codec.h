@@ -22,6 +22,10 @@ class QIODevice;
 // is taken.
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
 
+// Whether a warning of the JPEG codec, in its own words (as the TIFF library passes them on), is
+// one of those the decoder reads past: none of them says that picture data are damaged or missing.
+bool jpegWarningIsHarmless(const QString &text);
+
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
 

@@ -1,5 +1,7 @@
 #include "picture/tiff_memory.h"
 
+#include "picture/jpeg_codec.h"
+
 #include <QLoggingCategory>
 #include <QFile>
 
@@ -84,43 +86,65 @@ int mapProc(thandle_t, void **, toff_t *)
 
 void unmapProc(thandle_t, void *, toff_t) {}
 
-QString formatted(const char *module, const char *fmt, va_list ap)
+// libtiff's message as its text.
+QString said(const char *fmt, va_list ap)
 {
     char text[400];
     std::vsnprintf(text, sizeof text, fmt, ap);
-    return QStringLiteral("[TIFF] ") + (module ? QString::fromLatin1(module) + QStringLiteral(": ") : QString())
-           + QString::fromLatin1(text);
+    return QString::fromLatin1(text);
+}
+
+// libtiff's message into the log.
+void insProtokoll(const char *art, const char *module, const QString &text)
+{
+    qCInfo(lcCodec).noquote() << "libtiff" << art << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
+                              << text;
+}
+
+QString asReason(const char *module, const QString &text)
+{
+    return QStringLiteral("[TIFF] ") + (module ? QString::fromLatin1(module) + QStringLiteral(": ") : QString()) + text;
 }
 
 int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
 {
     auto *m = static_cast<Messages *>(user);
+    const QString text = said(fmt, ap);
+    insProtokoll("error", module, text);
     if (m->error.isEmpty())
-        m->error = formatted(module, fmt, ap);
+        m->error = asReason(module, text);
     return 1;
+}
+
+// Whether a warning says that picture data are damaged or missing, as an error would: one of the
+// JPEG codec's own (which libtiff passes on under these modules, for new-style and old-style
+// JPEG) but those its decoder reads past, and a fax codec's of data that end before the picture
+// (the codec leaves the rest of the strip unwritten and reports no error).
+bool reportsDamage(const char *module, const QString &text)
+{
+    if (!module)
+        return false;
+    if (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0)
+        return !jpegWarningIsHarmless(text);
+    return std::strncmp(module, "Fax", 3) == 0 && text.startsWith(QLatin1String("Premature EOF"));
 }
 
 int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
 {
     auto *m = static_cast<Messages *>(user);
-    if (!m->decoding || !m->error.isEmpty())
-        return 1;
-    const QString text = formatted(module, fmt, ap);
-    if (!text.contains(QLatin1String("not terminated with EOI code"))
-        && !text.contains(QLatin1String("JPEG strip size exceeds expected dimensions")))
-        m->error = text;
+    const QString text = said(fmt, ap);
+    insProtokoll("warning", module, text);
+    QString &kept = reportsDamage(module, text) ? m->error : m->warning;
+    if (kept.isEmpty())
+        kept = asReason(module, text);
     return 1;
 }
 
 // libtiff's process-wide handlers: its text into the log instead of the standard error output.
 void insProtokoll(const char *art, const char *module, const char *fmt, va_list ap)
 {
-    if (!lcCodec().isInfoEnabled())
-        return;
-    char text[400];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    qCInfo(lcCodec).noquote() << "libtiff" << art << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
-                              << QString::fromLatin1(text);
+    if (lcCodec().isInfoEnabled())
+        insProtokoll(art, module, said(fmt, ap));
 }
 
 void warnungInsProtokoll(const char *module, const char *fmt, va_list ap)

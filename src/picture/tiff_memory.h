@@ -18,15 +18,20 @@ struct MemoryFile {
     bool writable = false;
 };
 
-// What libtiff says about one file. Its errors always count; its warnings count while the
-// pixels are decoded (a fax line too short, data that end early), but for those that merely
-// note what it reads whole all the same: an LZW strip without its end code, a last JPEG strip
-// coded at the full strip height.
+// What libtiff says about one file. An error refuses the file. A warning goes to the log
+// (category "mirvomirvo.codec") and refuses nothing: libtiff reads what it warns of (codes of
+// old-style LZW, old-style JPEG, an LZW strip without its end code, a last JPEG strip coded at
+// the full strip height...). But the warnings that report damaged or missing picture data are
+// errors in all but name, and count as errors here: the JPEG codec's own, as the program's JPEG
+// decoder takes them (jpegWarningIsHarmless), and a fax codec's of data that end before the
+// picture. A read that fails after warnings alone names the first of them.
 struct Messages {
     QString error;
-    bool decoding = false;
+    QString warning;
 
     bool failed() const { return !error.isEmpty(); }
+    // Why a read failed: the error, else the first warning (empty when neither was said).
+    QString reason() const { return failed() ? error : warning; }
 };
 
 struct TiffCloser {
@@ -34,11 +39,12 @@ struct TiffCloser {
 };
 using Tiff = std::unique_ptr<TIFF, TiffCloser>;
 
-// libtiff's messages about files it was handed without handlers of their own (the codec
-// library's reads and writes) go to the log category "mirvomirvo.codec" at the info level, off
-// unless the logging rules switch it on (QT_LOGGING_RULES="mirvomirvo.codec.info=true"), and no
-// longer to the standard error output. Nothing is decided on them: the codec library says
-// whether a file was read. Only the first call of the process does anything.
+// libtiff's messages go to the log category "mirvomirvo.codec" at the info level, off unless the
+// logging rules switch it on (QT_LOGGING_RULES="mirvomirvo.codec.info=true"), and no longer to the
+// standard error output: those about files opened here (with their own handlers, Messages), and
+// those about files it was handed without (the codec library's reads and writes), on which
+// nothing is decided (the codec library says whether a file was read). Only the first call of the
+// process does anything.
 void leiteMeldungenInsProtokoll();
 
 // Opens the file (which must outlive the handle) in libtiff's mode ("r", "w", "w8"...), its

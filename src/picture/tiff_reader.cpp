@@ -52,8 +52,9 @@ void jpegAsRgb(TIFF *tif)
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 }
 
-// The layout of the opened file's first picture, checked.
-bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
+// The layout of the opened file's first picture, checked; `unknown` tells a layout of rows this
+// reader does not know.
+bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool &unknown)
 {
     const qint64 fileSize = file.size();
     auto damaged = [&](const QString &text) {
@@ -82,8 +83,10 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why)
         l.rowsPerStrip = std::clamp<quint32>(l.rowsPerStrip, 1, l.height);
     }
     const qint64 scanline = l.tiled ? qint64(TIFFTileRowSize64(tif)) : qint64(TIFFScanlineSize64(tif));
-    if (scanline != (l.tiled ? l.tileRowBytes() : l.rowBytes()))
+    if (scanline != (l.tiled ? l.tileRowBytes() : l.rowBytes())) {
+        unknown = true;
         return damaged(QStringLiteral("Rows of a layout this program does not turn"));
+    }
 
     // Every strip or tile must lie in the file and, as far as the codec allows to tell, be
     // able to hold its part of the picture (the rule every reader of a TIFF keeps).
@@ -130,9 +133,9 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
     if (!buffer)
         return QStringLiteral("[TIFF] Not enough memory for a strip or tile");
     auto failed = [&](quint32 which) {
-        return m.failed() ? m.error : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+        const QString said = m.reason();
+        return !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
     };
-    m.decoding = true;
     if (byRows) {
         const quint32 planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
         for (quint32 p = 0; p < planes; ++p)
@@ -147,7 +150,6 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
                 || m.failed())
                 return failed(k);
     }
-    m.decoding = false;
     return {};
 }
 
@@ -170,10 +172,10 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
             return false;
         }
     auto failed = [&](quint32 which) {
-        why = m.failed() ? m.error : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+        const QString said = m.reason();
+        why = !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
         return false;
     };
-    m.decoding = true;
     const qint64 rowBytes = l.rowBytes();
     if (!l.tiled && rowByRow(tif)) {
         for (int p = 0; p < l.planes(); ++p)
@@ -214,7 +216,6 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
                         std::memcpy(out[std::size_t(p)].row(int(y + r)) + at, tile.get() + qint64(r) * tileRow, std::size_t(bytes));
                 }
     }
-    m.decoding = false;
     planes = std::move(out);
     return true;
 }
@@ -232,7 +233,8 @@ bool Source::open(const QByteArray &file, QString &why)
 {
     m_open = std::make_unique<Open>();
     m_layout = {};
-    if (!m_open->file.open(file, why) || !readLayout(m_open->file.tiff.get(), file, m_layout, why)) {
+    m_layoutUnknown = false;
+    if (!m_open->file.open(file, why) || !readLayout(m_open->file.tiff.get(), file, m_layout, why, m_layoutUnknown)) {
         m_open.reset();
         return false;
     }

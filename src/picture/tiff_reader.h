@@ -53,8 +53,12 @@ public:
     Source(const Source &) = delete;
     Source &operator=(const Source &) = delete;
 
-    // False, with the reason, for a file that is damaged, cut short or larger than allowed.
+    // False, with the reason, for a file that is damaged, cut short or larger than allowed, or
+    // whose rows lie in a layout this reader does not know (layoutUnknown()).
     bool open(const QByteArray &file, QString &why);
+    // Whether the last open failed on rows of a layout this reader does not know (the subsampled
+    // colours of old-style JPEG...): the file need not be damaged.
+    bool layoutUnknown() const { return m_layoutUnknown; }
     struct tiff *handle() const;
     const Layout &layout() const { return m_layout; }
     // The samples as stored. False, with the decoder's reason, when they cannot be read whole.
@@ -66,6 +70,7 @@ private:
     struct Open;
     std::unique_ptr<Open> m_open;
     Layout m_layout;
+    bool m_layoutUnknown = false;
 };
 
 // Decodes the first picture of a TIFF file. False, with the decoder's reason, for a file that

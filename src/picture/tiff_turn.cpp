@@ -596,8 +596,17 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
 {
     // The file's first picture through the reader; its coding is read from it meanwhile.
     tiffreader::Source in;
-    if (!in.open(file, why))
+    if (!in.open(file, why)) {
+        // Rows of a layout this turn does not know, in a file the codec decodes whole, are not
+        // damage: the file is left as it is, as every other path reads it.
+        if (in.layoutUnknown()) {
+            if (const QString damaged = tiffreader::decodeRefusal(file); !damaged.isEmpty())
+                why = damaged;
+            else
+                return Outcome::NotTurnable;
+        }
         return Outcome::Damaged;
+    }
     TIFF *tif = in.handle();
     if (TIFFNumberOfDirectories(tif) != 1)
         return Outcome::SeveralPictures;

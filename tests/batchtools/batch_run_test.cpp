@@ -370,6 +370,31 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
     }
 }
 
+// A legal TIFF the codec library warns about (codes of old-style LZW, old-style JPEG, a JPEG strip
+// with bytes before its end) is a file the run reads like any other: turned and embossed over
+// itself, none named as unreadable.
+TEST_F(StapelLaufTest, GewarnteDateienWerdenGelesen)
+{
+    QStringList namen, pfade;
+    for (const damagedstrips::Legal &l : damagedstrips::legalWarned()) {
+        namen << QString::fromStdString(l.name) + ".tif";
+        pfade << ordner + namen.back();
+        schreibe(pfade.back(), l.bytes);
+    }
+    StapelAuftrag a = auftrag(namen, {"Drehen(+90)", "Emboss"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_TRUE(k.texte().isEmpty()) << k.texte().join('|').toStdString();
+    EXPECT_EQ(e.geschrieben, pfade);
+    for (const QString &p : pfade) {
+        cDIBSection gedreht;
+        ASSERT_TRUE(ladeBildInDib(gedreht, p)) << p.toStdString() << ": " << letzterLadefehler().toStdString();
+        EXPECT_EQ(gedreht.Width(), 23);
+        EXPECT_EQ(gedreht.Height(), 37);
+    }
+}
+
 TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)
 {
     // A picture large enough that its write stops half-way at the file size limit.

@@ -1,6 +1,9 @@
 // Covers: src/picture/tiff_memory.cpp, src/picture/freeimage_bridge.cpp
 // What the codec library's libtiff says about the TIFF files written and read through it goes to
-// the log category "mirvomirvo.codec", never to the standard error output.
+// the log category "mirvomirvo.codec", never to the standard error output; a warning refuses
+// nothing.
+
+#include "damaged_strips.h"
 
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -90,4 +94,28 @@ TEST(CodecMessages, LibtiffSpeaksToTheLogNotToStandardError)
     // What libtiff had to say is in the log, marked as its own.
     for (const QString &m : g_codec)
         EXPECT_TRUE(m.startsWith(QStringLiteral("libtiff "))) << m.toStdString();
+}
+
+// libtiff's warning about a file it reads whole (codes of old-style LZW) goes to the log, and the
+// file is read.
+TEST(CodecMessages, AWarningGoesToTheLogAndRefusesNothing)
+{
+    const std::vector<damagedstrips::Legal> legal = damagedstrips::legalWarned();
+    const auto lzw = std::find_if(legal.begin(), legal.end(), [](const auto &l) { return l.name == "OldStyleLzw"; });
+    ASSERT_NE(lzw, legal.end());
+    const QString tif = testfiles::writeFile(testfiles::folder(QStringLiteral("codec")) + QStringLiteral("alt.tif"),
+                                             lzw->bytes);
+    QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.codec.info=true"));
+    {
+        QMutexLocker lock(&g_mutex);
+        g_codec.clear();
+    }
+    const QtMessageHandler vorher = qInstallMessageHandler(aufzeichnen);
+    cDIBSection gelesen;
+    const bool gelesenOk = ladeBildInDib(gelesen, tif);
+    qInstallMessageHandler(vorher);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(gelesenOk) << letzterLadefehler().toStdString();
+    QMutexLocker lock(&g_mutex);
+    EXPECT_TRUE(g_codec.filter(QStringLiteral("Old-style LZW codes")).size() > 0) << g_codec.join('\n').toStdString();
 }

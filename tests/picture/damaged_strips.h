@@ -5,7 +5,8 @@
 // (JPEG, WebP, JBIG), the codec's strip with that size made far larger than the strip (the codec
 // would take the memory and time of the size it reads). The codec library shows such a strip as
 // black; every path is to refuse it with the reason instead, and a batch run is to leave it as it
-// is.
+// is. Beside them, legal files the codec library warns about and reads whole, which every path
+// is to read.
 
 #include "picture_bytes.h"
 
@@ -18,8 +19,10 @@
 #include <QString>
 
 #include <initializer_list>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace damagedstrips {
@@ -292,6 +295,95 @@ inline QByteArray oldStyleJpegTiff(const QByteArray &jpeg, int w, int h)
     for (int k = 0; k < 3; ++k)
         le16(b, 8);
     return b + jpeg;
+}
+
+// ---- files the codec library warns about, and reads whole -------------------------------------
+
+// Bytes as LZW codes of the old style, as TIFF writers of the 1980s wrote them: the bits of each
+// code least significant first, and the codes one bit wider only once the table has outgrown
+// their width. The codec library reads them exactly, with a warning.
+inline QByteArray oldStyleLzw(const QByteArray &bytes)
+{
+    constexpr int kClear = 256, kEnd = 257, kFirst = 258, kMost = 4093;
+    QByteArray out;
+    quint32 bits = 0;
+    int held = 0;
+    // The reader's table: where its next entry goes and how wide a code is.
+    int readerNext = kFirst, width = 9;
+    bool afterClear = true;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << held;
+        for (held += width; held >= 8; held -= 8, bits >>= 8)
+            out.append(char(bits & 0xFF));
+        if (code == kClear) {
+            readerNext = kFirst;
+            width = 9;
+            afterClear = true;
+        } else if (!std::exchange(afterClear, false) && ++readerNext > (1 << width) - 1) {
+            ++width;
+        }
+    };
+    std::map<std::pair<int, uchar>, int> table;
+    int next = kFirst;
+    put(kClear);
+    int w = bytes.isEmpty() ? -1 : uchar(bytes[0]);
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        const uchar c = uchar(bytes[i]);
+        const auto found = table.find({w, c});
+        if (found != table.end()) {
+            w = found->second;
+            continue;
+        }
+        put(w);
+        table[{w, c}] = next++;
+        w = c;
+        if (next == kMost) {
+            put(kClear);
+            table.clear();
+            next = kFirst;
+        }
+    }
+    if (w >= 0)
+        put(w);
+    put(kEnd);
+    if (held > 0)
+        out.append(char(bits & 0xFF));
+    return out;
+}
+
+// A legal file of 37 x 23 pixels that the codec library warns about and reads whole all the same.
+struct Legal {
+    std::string name;
+    QByteArray bytes;
+    // A file of the same picture the library reads without a word: every path gives its pixels.
+    // Where there is none, the JPEG stream whose picture every path gives up to the rounding of
+    // another decoder.
+    QByteArray twin;
+    QByteArray jpeg;
+    // The turn writes the picture back in the file's coding (not so old-style JPEG, which no
+    // writer writes).
+    bool turned = true;
+};
+
+inline void PrintTo(const Legal &l, std::ostream *os)
+{
+    *os << l.name;
+}
+
+// The pattern coded as LZW codes of the old style; its strip coded as JPEG with a few bytes
+// before its end marker; the pattern as old-style JPEG.
+inline std::vector<Legal> legalWarned()
+{
+    const Coding lzw{"Lzw", COMPRESSION_LZW, false}, jpeg{"Jpeg", COMPRESSION_JPEG, false};
+    const QByteArray strip = codedStrip(jpeg, 37, 23);
+    return {
+        {"OldStyleLzw", withRawStrips(lzw, 37, 23, 23, {oldStyleLzw(patternRows(37, 23, false))}),
+         withRawStrips(lzw, 37, 23, 23, {codedStrip(lzw, 37, 23)}), {}},
+        {"JpegBytesBeforeItsEnd",
+         withRawStrips(jpeg, 37, 23, 23, {strip.left(strip.size() - 2) + QByteArray("\x11\x22\x33", 3) + strip.right(2)}),
+         withRawStrips(jpeg, 37, 23, 23, {strip}), {}},
+        {"OldStyleJpeg", oldStyleJpegTiff(jpegStream(37, 23), 37, 23), QByteArray(), jpegStream(37, 23), false},
+    };
 }
 
 // One file of the table.

@@ -757,6 +757,71 @@ TEST(DamagedStrip, JbigLinesGivenLaterCountAsTheCodecCountsThem)
 
 namespace {
 
+class WarnedStrip : public testing::TestWithParam<damagedstrips::Legal>
+{
+};
+
+} // namespace
+
+// A legal TIFF the codec library warns about (codes of old-style LZW, old-style JPEG, a JPEG strip
+// with bytes before its end) is read on every path, the same picture on each: the turn, the
+// loaders under every name, the browser's thumbnail and the batch run's reader. The warning goes
+// to the log and refuses nothing.
+TEST_P(WarnedStrip, IsReadOnEveryPath)
+{
+    const damagedstrips::Legal &c = GetParam();
+    ASSERT_FALSE(c.bytes.isEmpty());
+    const QString stem = QString::fromStdString(c.name);
+
+    QByteArray turned;
+    QString why;
+    EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("warned.tif"), true, turned, nullptr, &why),
+              c.turned ? pictureturn::Result::Turned : pictureturn::Result::NotTurnable)
+        << why.toStdString();
+
+    cDIBSection picture;
+    ASSERT_TRUE(ladeBildInDib(picture, writeFile(stem + QLatin1String(".tif"), c.bytes)))
+        << letzterLadefehler().toStdString();
+    ASSERT_EQ(picture.Width(), 37);
+    ASSERT_EQ(picture.Height(), 23);
+    if (!c.twin.isEmpty()) {
+        cDIBSection twin;
+        ASSERT_TRUE(ladeBildInDib(twin, writeFile(stem + QLatin1String("Twin.tif"), c.twin)));
+        EXPECT_SAME_PICTURE(picture, twin);
+    } else {
+        // Old-style JPEG comes out of the codec library's own colour conversion: a few levels
+        // from the JPEG decoder's on average.
+        cDIBSection decoded;
+        ASSERT_TRUE(decodeJpegBytes(c.jpeg, decoded));
+        qint64 difference = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 37 * 3; ++x)
+                difference += std::abs(picture.pixel(0, y)[x] - decoded.pixel(0, y)[x]);
+        EXPECT_LE(difference, 6 * 37 * 23 * 3);
+    }
+    loadercheck::expectReadByEveryLoader(stem, ".tif", c.bytes, picture);
+
+    for (const char *ending : {".tif", ".png"}) {
+        SCOPED_TRACE(ending);
+        cDIBSection thumbnail;
+        why.clear();
+        EXPECT_TRUE(ladeBildVerkleinert(writeFile(stem + QLatin1String(ending), c.bytes), thumbnail,
+                                        [](QSize) { return QSize(16, 10); }, nullptr, &why))
+            << why.toStdString();
+        EXPECT_EQ(thumbnail.Width(), 16);
+    }
+    cDIBSection rgb, alpha;
+    why.clear();
+    EXPECT_TRUE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &why))
+        << why.toStdString();
+    EXPECT_SAME_PICTURE(rgb, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WarnedStrip, testing::ValuesIn(damagedstrips::legalWarned()),
+                         [](const testing::TestParamInfo<damagedstrips::Legal> &info) { return info.param.name; });
+
+namespace {
+
 // ---- valid TGA and PCX files --------------------------------------------------------------
 
 struct Valid {

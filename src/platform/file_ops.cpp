@@ -4,6 +4,7 @@
 #include "platform/hook.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
+#include "platform/temporary_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace dateiop {
 
@@ -63,10 +65,28 @@ bool schreibeAlles(int fd, const char *daten, size_t laenge)
     return true;
 }
 
-// Writes the bytes of `von` into a new file beside `nach`, with `dauerhaft` waiting until they
-// are on the disk; its name in *temp. With `zugang` it takes who may use `von` as far as it can
-// (keepOwnership). Errno on failure.
-int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, bool dauerhaft, bool zugang = false)
+// A copy of a file beside its target, not yet under the target's name.
+struct Kopie {
+    Deskriptor datei;
+    QByteArray name;     // the hidden file's
+    mode_t quellModus{}; // the permission bits of the source
+    ~Kopie()
+    {
+        if (datei.fd >= 0)
+            ::unlink(name.constData());
+    }
+    // Hands the file on: it is closed and no longer removed when the copy goes. Errno on failure.
+    int uebergib()
+    {
+        const int fd = std::exchange(datei.fd, -1);
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+};
+
+// Writes the bytes of `von` into a new hidden file beside `nach`, its maker's alone until the
+// caller gives it its access (temporary_files.h), with the times of `von`. Errno on failure, and
+// nothing left once the copy goes.
+int schreibeKopie(const QString &von, const QString &nach, Kopie *kopie)
 {
     Deskriptor quelle;
     quelle.fd = ::open(name(von).constData(), O_RDONLY | O_CLOEXEC);
@@ -77,51 +97,54 @@ int schreibeKopie(const QString &von, const QString &nach, QByteArray *temp, boo
         return errno;
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    const QString ordner = QFileInfo(nach).absolutePath() + QLatin1Char('/');
-    // The user's alone while the bytes go in; never an existing name, a link included.
+    kopie->quellModus = st.st_mode & 0777;
+    if (const int e = takeWriteStep())
+        return e;
+    // Never an existing name, a link included.
     QString tempName;
-    Deskriptor neu;
-    neu.fd = createHiddenFile(ordner, QStringLiteral("tmp"), &tempName);
-    if (neu.fd < 0)
+    kopie->datei.fd = createHiddenFile(QFileInfo(nach).absolutePath() + QLatin1Char('/'), QStringLiteral("tmp"), &tempName);
+    if (kopie->datei.fd < 0)
         return errno;
-    *temp = name(tempName);
-    auto fehlschlag = [&](int nummer) {
-        ::unlink(temp->constData());
-        return nummer;
-    };
+    kopie->name = name(tempName);
     if (const int e = eingespeisterFehler(Vorgang::Schreiben, nach))
-        return fehlschlag(e);
+        return e;
     std::array<char, 1 << 16> puffer{};
     for (;;) {
         const ssize_t n = ::read(quelle.fd, puffer.data(), puffer.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return fehlschlag(errno);
+            return errno;
         }
         if (n == 0)
             break;
-        if (!schreibeAlles(neu.fd, puffer.data(), size_t(n)))
-            return fehlschlag(errno);
+        if (const int e = takeWriteStep())
+            return e;
+        if (!schreibeAlles(kopie->datei.fd, puffer.data(), size_t(n)))
+            return errno;
     }
-    // Complete: the copy takes what a new file of its folder is given, with the source's
-    // permission bits, and its times.
-    if (const int e = giveNewFileAccess(neu.fd, ordner))
-        return fehlschlag(e);
-    ::fchmod(neu.fd, st.st_mode & 07777);
-    // What goes over of owner, group, access control list and attributes (a user may not give a
-    // file away).
-    if (zugang)
-        (void)keepOwnership(von, neu.fd);
     const struct timespec zeiten[2] = {st.st_atim, st.st_mtim};
-    ::futimens(neu.fd, zeiten);
-    if (dauerhaft && ::fsync(neu.fd) != 0)
-        return fehlschlag(errno);
-    const int fd = neu.fd;
-    neu.fd = -1;
-    if (::close(fd) != 0)
-        return fehlschlag(errno);
-    return 0;
+    ::futimens(kopie->datei.fd, zeiten);
+    return takeWriteStep();
+}
+
+// Puts the complete copy, which has its access, under the new name `nach`, which it refuses to
+// take where something stands; with `dauerhaft` it is on the disk first. False with the reason in
+// *fehler; the copy is gone then.
+bool nimmNeuenNamen(Kopie &kopie, const QString &nach, bool dauerhaft, QString *fehler)
+{
+    if (const int e = dauerhaft && ::fsync(kopie.datei.fd) != 0 ? errno : takeWriteStep()) {
+        setzeFehler(fehler, e);
+        return false;
+    }
+    const QString tempName = QFile::decodeName(kopie.name);
+    const int e = kopie.uebergib();
+    if (e == 0 && renameNoReplace(tempName, nach, fehler))
+        return true;
+    if (e != 0)
+        setzeFehler(fehler, e);
+    ::unlink(kopie.name.constData());
+    return false;
 }
 
 } // namespace
@@ -169,27 +192,36 @@ bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fe
         setzeFehler(fehler, EEXIST);
         return false;
     }
-    QByteArray temp;
-    if (const int e = schreibeKopie(von, nach, &temp, dauerhaft)) {
+    Kopie kopie;
+    if (const int e = schreibeKopie(von, nach, &kopie)) {
         setzeFehler(fehler, e);
         return false;
     }
-    const QString tempName = QFile::decodeName(temp);
     if (ersetzen) {
-        // The file replaced keeps who may use it, as a copy onto it in place would (the copy
-        // takes its owner, group, permissions and attributes, or it is rewritten in place); a
-        // link standing there is replaced, not followed.
+        // The file replaced keeps who may use it: the copy takes its owner, group, permissions,
+        // access control list and attributes, or it is rewritten in place from the copy, which
+        // stays its maker's alone; a link standing there is replaced, not followed. Where nothing
+        // stands, the copy is made a new file of the folder with the source's permission bits.
+        const QString tempName = QFile::decodeName(kopie.name);
+        const mode_t modus = kopie.quellModus;
+        if (const int e = kopie.uebergib()) {
+            ::unlink(kopie.name.constData());
+            setzeFehler(fehler, e);
+            return false;
+        }
         QString grund;
-        if (replaceKeepingOwnership(tempName, nach, &grund, dauerhaft, false))
+        if (replaceKeepingOwnership(tempName, nach, &grund, dauerhaft, modus))
             return true;
         if (fehler)
             *fehler = grund;
         return false;
     }
-    if (renameNoReplace(tempName, nach, fehler))
-        return true;
-    ::unlink(temp.constData());
-    return false;
+    // A new file of its folder, made with the source's permission bits, as cp makes one.
+    if (const int e = giveNewFileAccess(kopie.datei.fd, QFileInfo(nach).absolutePath() + QLatin1Char('/'), kopie.quellModus)) {
+        setzeFehler(fehler, e);
+        return false;
+    }
+    return nimmNeuenNamen(kopie, nach, dauerhaft, fehler);
 }
 
 bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler)
@@ -202,15 +234,14 @@ bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler)
         setzeFehler(fehler, e);
         return false;
     }
-    QByteArray temp;
-    if (const int e = schreibeKopie(von, nach, &temp, true, true)) {
+    Kopie kopie;
+    if (const int e = schreibeKopie(von, nach, &kopie)) {
         setzeFehler(fehler, e);
         return false;
     }
-    if (renameNoReplace(QFile::decodeName(temp), nach, fehler))
-        return true;
-    ::unlink(temp.constData());
-    return false;
+    // Complete: from its maker's alone straight to who may use `von`, as far as it can go over.
+    (void)keepOwnership(von, kopie.datei.fd);
+    return nimmNeuenNamen(kopie, nach, true, fehler);
 }
 
 bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString *fehler)

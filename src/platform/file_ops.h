@@ -1,8 +1,11 @@
 #pragma once
 // The file operations of the browser's commands (copy, move, delete) over the system calls.
-// A copy is written to a new temporary file in the target's folder and renamed onto the target
+// A copy is written to a new hidden file in the target's folder and renamed onto the target
 // only once it is complete, so an existing target is never deleted first and a failed copy
 // leaves it as it was; a link planted at the target's name is replaced, never written through.
+// The hidden file is its maker's alone (temporary_files.h) until it is complete and takes the
+// access it is to have, just before it takes the target's name: a kill at any moment leaves
+// nothing another user can read. Its steps count among the write steps tests make fail.
 // Tests make the operations fail through an injection hook (a cross-device rename, a write
 // that runs out of space, a missing permission).
 
@@ -30,11 +33,13 @@ bool gleicheDatei(const QString &a, const QString &b);
 
 // Copies the file `von` to `nach`. With `ersetzen` an existing file at `nach` is replaced once
 // the copy is complete and keeps who may use it (owner, group, permissions, access control list:
-// replaceKeepingOwnership, safe_file.h); without it the copy refuses an existing name and the
-// new file takes the permission bits of `von`. False with the system's
-// description in *fehler; the target and the source are then unchanged. The copy is on the disk
-// before its name stands; without `dauerhaft` (a work file the program makes again when it is
-// lost) it is left to the disk's cache instead of waited for.
+// replaceKeepingOwnership, safe_file.h), never taking those of `von` or of the folder; without
+// it the copy refuses an existing name. A copy to a new name gets what the folder gives a file
+// made with the permission bits of `von` (less the umask, or limited by the folder's default
+// access control list), as cp gives it. False with the system's description in *fehler; the
+// target and the source are then unchanged. The copy is on the disk before its name stands;
+// without `dauerhaft` (a work file the program makes again when it is lost) it is left to the
+// disk's cache instead of waited for.
 bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr,
              bool dauerhaft = true);
 // Copies the file `von` to the new name `nach` (an existing name is refused), and the copy keeps
@@ -42,8 +47,9 @@ bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fe
 // control list and attributes (keepOwnership, safe_file.h). False with the system's description
 // in *fehler, and nothing written.
 bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler = nullptr);
-// Moves the file: one rename on one file system; across file systems a copy onto the target,
-// then the source deleted. The same refusal of an existing name without `ersetzen`.
+// Moves the file: one rename on one file system; across file systems a copy onto the target as
+// kopiere makes it, then the source deleted. The same refusal of an existing name without
+// `ersetzen`.
 bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString *fehler = nullptr);
 // Deletes the file (a link itself, not what it points to). Permanent.
 bool loesche(const QString &pfad, QString *fehler = nullptr);

@@ -88,23 +88,28 @@ bool attributeMatters(const QByteArray &name)
     return name.startsWith("user.") || name.startsWith("system.");
 }
 
-// Copies the extended attributes of `from` onto the new file; an access control list the new
-// file took over from its folder, which the old file did not have, goes. False when one that
-// matters could not be copied.
-bool copyAttributes(const QByteArray &from, int toFd)
+// Copies the extended attributes of `from` onto the new file, its access control list only with
+// `accessList`; a list the new file has that it is not to take goes. Whether `from` has a list in
+// *hadList (true where its attributes cannot be read). False when one that matters could not be
+// copied.
+bool copyAttributes(const QByteArray &from, int toFd, bool accessList, bool *hadList)
 {
     QList<QByteArray> names;
+    *hadList = true; // unknown: as if it had one
     if (!attributeNames(from, &names))
         return false;
-    static const QByteArray kAccessList("system.posix_acl_access");
+    static const QByteArray kAccessList(acl::kAccessAttribute);
+    *hadList = names.contains(kAccessList);
     for (const QByteArray &name : std::as_const(names)) {
+        if (!accessList && name == kAccessList)
+            continue;
         QByteArray value;
         if (!attributeValue(from, name, &value) || ::fsetxattr(toFd, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
             if (attributeMatters(name))
                 return false;
         }
     }
-    if (!names.contains(kAccessList) && ::fgetxattr(toFd, kAccessList.constData(), nullptr, 0) >= 0
+    if ((!*hadList || !accessList) && ::fgetxattr(toFd, kAccessList.constData(), nullptr, 0) >= 0
         && ::fremovexattr(toFd, kAccessList.constData()) != 0)
         return false;
     return true;
@@ -136,12 +141,21 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links, bool whol
         kept = false;
     if (!kept && wholeOrNothing && old.st_nlink == 1)
         return false;
-    kept = copyAttributes(from, toFd) && kept;
+    // Where the group cannot go over, the old file's group rights and its access control list
+    // would go to another group: nobody of a group has them, and the list is not set even for a
+    // moment.
+    bool hadList = false;
+    kept = copyAttributes(from, toFd, groupKept, &hadList) && kept;
     mode_t mode = old.st_mode & 07777;
     if (!groupKept) {
-        // The old file's group rights would go to another group: nobody of a group has them.
-        (void)::fremovexattr(toFd, "system.posix_acl_access");
+        // The others' rights stay only where they let nobody in whom the old file kept out: it
+        // had no list (whose entries may shut a user out), and neither its group nor its owner
+        // had less than the others.
+        const mode_t others = mode & S_IRWXO;
+        const bool widens = hadList || (others & ~((mode >> 3) & 7)) != 0 || (others & ~((mode >> 6) & 7)) != 0;
         mode &= ~mode_t(S_IRWXG);
+        if (widens)
+            mode &= ~mode_t(S_IRWXO);
     }
     // Last: a change of owner clears the set-id bits, and the permission bits of a file with an
     // access control list are its entries, which they then confirm. (A file system that keeps no
@@ -153,14 +167,15 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links, bool whol
 // Whether the new file replaces the old one by a rename (its owner, group and attributes taken
 // over, or the old one has further names, which a rename leaves as they are) or the old file is
 // rewritten in place (the new file then stays its maker's alone). Where no regular file stands
-// at the target, the new file takes a new file's access there, with `asNewFile`.
-bool replaceByRename(const QString &target, int newFd, bool asNewFile, int *error)
+// at the target, the new file takes the access a new file made there with the permission bits
+// `newFileMode` gets.
+bool replaceByRename(const QString &target, int newFd, mode_t newFileMode, int *error)
 {
     *error = 0;
     nlink_t links = 0;
     const bool byRename = keepOwnershipOf(QFile::encodeName(target), newFd, &links, true) || links != 1;
-    if (links == 0 && asNewFile)
-        *error = giveNewFileAccess(newFd, posixio::folderOf(target));
+    if (links == 0)
+        *error = giveNewFileAccess(newFd, posixio::folderOf(target), newFileMode);
     return byRename;
 }
 
@@ -221,7 +236,7 @@ bool keepOwnership(const QString &from, int toFd)
     return keepOwnershipOf(QFile::encodeName(from), toFd, &links, false);
 }
 
-bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason, bool durable, bool asNewFile)
+bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason, bool durable, mode_t newFileMode)
 {
     const QByteArray temp = QFile::encodeName(temporary);
     const auto fail = [&](const QString &why) {
@@ -234,7 +249,7 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
     if (neu.fd < 0)
         return fail(systemFehlertext(errno));
     int access = 0;
-    if (!replaceByRename(target, neu.fd, asNewFile, &access)) {
+    if (!replaceByRename(target, neu.fd, newFileMode, &access)) {
         QString kept;
         if (const int e = safetycopy::rewriteInPlace(neu.fd, target, durable, &kept))
             return fail(safetycopy::rewriteReason(e, kept));
@@ -246,6 +261,8 @@ bool replaceKeepingOwnership(const QString &temporary, const QString &target, QS
     // Owner, group and attributes reach the disk with the name.
     if (durable && ::fsync(neu.fd) != 0 && errno != EINVAL)
         return fail(systemFehlertext(errno));
+    if (const int e = takeWriteStep())
+        return fail(systemFehlertext(e));
     // rename() replaces the name itself: a link standing there is not followed.
     if (std::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
         return fail(systemFehlertext(errno));
@@ -376,7 +393,7 @@ bool SafeSaveFile::commit()
     // in place. Before the wait for the disk, so that owner, group and attributes reach it with
     // the bytes.
     int access = 0;
-    const bool byRename = !ok || replaceByRename(m_target, handle(), true, &access);
+    const bool byRename = !ok || replaceByRename(m_target, handle(), 0666, &access);
     if (ok && access != 0) {
         ok = false;
         reason = systemFehlertext(access);

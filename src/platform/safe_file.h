@@ -117,10 +117,10 @@ bool keepOwnership(const QString &from, int toFd);
 // of `temporary` either way. `temporary` is gone afterwards. False with the system's reason in
 // *reason; the target then holds its old bytes. With `durable` the bytes are on the disk before
 // this returns. Where no regular file stands at `target`, `temporary` (a hidden file of its
-// maker alone, temporary_files.h) first takes the access of a new file of that folder
-// (giveNewFileAccess), unless `asNewFile` is false: it has the access it is to keep.
+// maker alone, temporary_files.h) first takes the access of a new file of that folder made with
+// the permission bits `newFileMode` (giveNewFileAccess); until then it stays its maker's alone.
 bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason = nullptr,
-                             bool durable = true, bool asNewFile = true);
+                             bool durable = true, mode_t newFileMode = 0666);
 
 // For tests: while set, every regular file to be replaced counts as one whose owner or group the
 // new file cannot take, as for a file of another user, so that it is rewritten in place.

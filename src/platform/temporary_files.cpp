@@ -150,9 +150,9 @@ int createHiddenFile(const QString &folder, const QString &extension, QString *p
     return -1;
 }
 
-int giveNewFileAccess(int fd, const QString &folder)
+int giveNewFileAccess(int fd, const QString &folder, mode_t requested)
 {
-    constexpr mode_t kCreated = 0666;
+    const mode_t created = requested & 0777;
     QByteArray list(4096, '\0');
     const ssize_t n = ::getxattr(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
                                  kDefaultAttribute, list.data(), size_t(list.size()));
@@ -177,7 +177,7 @@ int giveNewFileAccess(int fd, const QString &folder)
                 shift = 0;
             if (shift < 0)
                 continue;
-            const quint16 rights = rightsAt(list, at) & ((kCreated >> shift) & 7);
+            const quint16 rights = rightsAt(list, at) & ((created >> shift) & 7);
             setRightsAt(&list, at, rights);
             mode |= mode_t(rights) << shift;
         }
@@ -187,7 +187,7 @@ int giveNewFileAccess(int fd, const QString &folder)
     }
     if (n < 0 && errno != ENODATA && errno != ENOTSUP)
         return errno;
-    return ::fchmod(fd, kCreated & ~currentUmask()) == 0 ? 0 : errno;
+    return ::fchmod(fd, created & ~currentUmask()) == 0 ? 0 : errno;
 }
 
 int narrowToOwner(int fd)

@@ -44,10 +44,11 @@ inline constexpr int kLeftoverAgeSeconds = 120;
 // path in *path. A descriptor, or -1 with errno set.
 int createHiddenFile(const QString &folder, const QString &extension, QString *path);
 
-// Gives the finished hidden file `fd` the access a new file made in `folder` gets: the
-// permission bits 0666 less the umask, or the folder's default access control list limited by
-// 0666, as the system gives them to a file it creates. Errno on failure.
-int giveNewFileAccess(int fd, const QString &folder);
+// Gives the finished hidden file `fd` the access a new file made in `folder` with the permission
+// bits `requested` gets: those bits less the umask, or the folder's default access control list
+// limited by them, as the system gives them to a file it creates (a copy asks for its source's
+// bits, as cp does). Errno on failure.
+int giveNewFileAccess(int fd, const QString &folder, mode_t requested = 0666);
 
 // Takes every read right but the owner's off the file `fd` (its permission bits and the entries
 // of its access control list); its write rights stay as they are. Errno on failure.

@@ -361,14 +361,25 @@ TEST_F(Vorlagenkatalog, TemplatesThatFailAtAnyStepOfTheWriteKeepTheOldFilesAndSa
         EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
         meldungen.clear();
     };
+    // A step of keeping the old standard aside that fails says so, and names it.
+    const QString nichtAufbewahrt = QStringLiteral("Die bisherige Standardvorlage kann nicht aufbewahrt werden: ") + standard
+                                    + QChar(13) + schreibfehler::keinPlatz();
+    int aufbewahrung = 0;
     int schritte = schreibfehler::anJedemSchritt([] { return SpeichereAlsStandard(); }, [&](int schritt) {
-        gemeldet(schritt, standard);
+        if (meldungen.size() == 1 && meldungen[0].text == nichtAufbewahrt) {
+            EXPECT_EQ(meldungen[0].style, meldung::Kritisch);
+            ++aufbewahrung;
+            meldungen.clear();
+        } else {
+            gemeldet(schritt, standard);
+        }
         EXPECT_EQ(dateienIn(prog).filter(QStringLiteral(".vor")), QStringList{QStringLiteral("Album.vor")}) << schritt;
         QFile alt(standard);
         ASSERT_TRUE(alt.open(QIODevice::ReadOnly));
         EXPECT_EQ(alt.readAll(), QByteArray("alt"));
     });
     EXPECT_GE(schritte, 5);
+    EXPECT_GE(aufbewahrung, 2) << "the copy's opening and its bytes";
     AlbumTyp gelesen;
     ASSERT_TRUE(leseAlbumDatei(standard, gelesen).ok());
     EXPECT_EQ(gelesen.Seitenvorlage.Titel, QStringLiteral("neu"));

@@ -1,6 +1,9 @@
+// Covers: src/platform/temporary_files.cpp
 #include "platform/file_ops.h"
 
+#include "common/shared_files.h"
 #include "common/test_env.h"
+#include "common/write_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +100,59 @@ TEST_F(FileOps, AFailedWriteKeepsTheOldTargetAndLeavesNoTemporaryFile)
     EXPECT_FALSE(dateiop::verschiebe(a + "x.jpg", b + "x.jpg", true));
     EXPECT_EQ(lies(a + "x.jpg"), "neu");
     EXPECT_EQ(lies(b + "x.jpg"), "alt");
+}
+
+// A copy to a new name is what the system makes of a file its maker creates there with the
+// source's permission bits: limited by the umask or by the folder's default access control list,
+// as cp makes it; the source's set-id bits stay behind.
+TEST_F(FileOps, ACopyToANewNameGetsWhatTheFolderGivesAFileOfTheSourcesBits)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString mitListe = testenv::root() + QStringLiteral("ops_liste/");
+    QDir(mitListe).removeRecursively();
+    QDir().mkpath(mitListe);
+    ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:daemon:rw-"), mitListe}),
+              QStringLiteral("<Fehler>"));
+    int n = 0;
+    for (const QString &ordner : {b, mitListe}) {
+        for (const mode_t modus : {mode_t(0600), mode_t(0640), mode_t(0666), mode_t(0755), mode_t(04755)}) {
+            SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2").arg(ordner).arg(modus, 0, 8)));
+            const QString quelle = a + QStringLiteral("q%1.jpg").arg(++n);
+            schreibe(quelle, "Bild");
+            ASSERT_EQ(::chmod(QFile::encodeName(quelle).constData(), modus), 0);
+            const QString vergleich = ordner + QStringLiteral("v%1.jpg").arg(n);
+            const int fd = ::open(QFile::encodeName(vergleich).constData(), O_CREAT | O_EXCL | O_WRONLY, modus & 0777);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            const QString kopie = ordner + QStringLiteral("k%1.jpg").arg(n);
+            ASSERT_TRUE(dateiop::kopiere(quelle, kopie, false));
+            EXPECT_EQ(lies(kopie), "Bild");
+            EXPECT_EQ(geteilt::zugangVon(kopie), geteilt::zugangVon(vergleich));
+        }
+    }
+}
+
+// A copy that fails at any step, onto a new name or over a file, leaves the target as it was and
+// no hidden file.
+TEST_F(FileOps, ACopyFailingAtAnyStepLeavesTheTargetAsItWas)
+{
+    const QByteArray neu(200000, 'n');
+    schreibe(a + "x.jpg", neu);
+    for (const bool ersetzen : {false, true}) {
+        SCOPED_TRACE(ersetzen ? "over a file" : "to a new name");
+        if (ersetzen)
+            schreibe(b + "x.jpg", "alt");
+        const int schritte = schreibfehler::anJedemSchritt([&] { return dateiop::kopiere(a + "x.jpg", b + "x.jpg", ersetzen); },
+                                                           [&](int schritt) {
+                                                               EXPECT_EQ(lies(b + "x.jpg"), ersetzen ? "alt" : "<missing>") << schritt;
+                                                               EXPECT_EQ(eintraege(b), ersetzen ? QStringList{"x.jpg"} : QStringList())
+                                                                   << schritt;
+                                                           });
+        EXPECT_GE(schritte, 5) << "the opening, the bytes, their end and the name each failed once";
+        EXPECT_EQ(lies(b + "x.jpg"), neu);
+        EXPECT_EQ(eintraege(b), QStringList{"x.jpg"});
+        QFile::remove(b + "x.jpg");
+    }
 }
 
 TEST_F(FileOps, AMoveAcrossFileSystemsCopiesOverTheTargetThenDeletesTheSource)

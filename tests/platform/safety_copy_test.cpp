@@ -61,6 +61,44 @@ private:
     QtMessageHandler m_vorher = nullptr;
 };
 
+// Where a save of a file that a user may not read stands: the folder, the file and who saves it.
+struct Lage {
+    const char *name;
+    mode_t ordnerModus;     // the folder's, owned by root and the group "users"
+    const char *ordnerAcl;  // an entry of the folder's default list, or nullptr
+    const char *gruppe;     // the file's group (the file is root's)
+    mode_t dateiModus;
+    const char *dateiAcl;   // entries of the file's own list, or nullptr
+    const char *speichert;  // the member who saves it; nullptr: root, its owner
+};
+
+const std::vector<Lage> &lagen()
+{
+    static const std::vector<Lage> l = {
+        {"his own file, saved by a rename", 0755, nullptr, "root", 0640, nullptr, nullptr},
+        {"a member's save in a group folder", 02775, nullptr, "users", 0660, nullptr, "daemon"},
+        {"a folder whose default list lets nobody read", 02775, "u:nobody:r--", "users", 0660, nullptr, "daemon"},
+        {"a default list, the owner's own save", 0775, "u:nobody:r--", "root", 0640, nullptr, nullptr},
+        {"an entry shutting nobody out, a group the saver is not in", 0777, nullptr, "root", 0664,
+         "u:daemon:rw-,u:nobody:---", "daemon"},
+        {"a sticky folder", 01777, nullptr, "users", 0660, nullptr, "daemon"},
+    };
+    return l;
+}
+
+// How the user who saves puts bytes at the file "Seite.apg" or beside it, in a process of his
+// own: from `quelle`, a file of his own (0644) in a folder of his alone that holds the new bytes.
+struct Weg {
+    const char *name;
+    std::function<bool(const QString &datei, const QString &quelle)> tue;
+    // The name the bytes end under beside the file; nullptr: the file's own.
+    const char *neuerName = nullptr;
+    // They are the file's old bytes, kept aside; else the new ones.
+    bool alteBytes = false;
+    // The source goes once its bytes stand.
+    bool verschiebt = false;
+};
+
 class SafetyCopy : public ::testing::Test {
 protected:
     QString ordner;
@@ -168,6 +206,10 @@ protected:
         ::lstat(QFile::encodeName(pfad).constData(), &st);
         return st.st_mtim;
     }
+
+    // Puts new bytes at a file of each Lage in the Weg given, killed at every moment in turn, and
+    // has nobody try every hidden file left (below).
+    void niemandLiest(const Weg &weg) const;
 
 };
 
@@ -563,63 +605,57 @@ TEST_F(SafetyCopy, AnotherMembersWholeSaveWinsOverTheCopyOfACutSave)
     }
 }
 
-namespace {
-
-// Where a save of a file that a user may not read stands: the folder, the file and who saves it.
-struct Lage {
-    const char *name;
-    mode_t ordnerModus;     // the folder's, owned by root and the group "users"
-    const char *ordnerAcl;  // an entry of the folder's default list, or nullptr
-    const char *gruppe;     // the file's group (the file is root's)
-    mode_t dateiModus;
-    const char *dateiAcl;   // entries of the file's own list, or nullptr
-    const char *speichert;  // the member who saves it; nullptr: root, its owner
-};
-
-} // namespace
 
 // Nobody may read a byte of a file's new or old content that may not read the file, at any
 // moment of a save or after a kill at any moment: every hidden file the save makes (the
 // temporary file, the safety copy) is its maker's alone until it is complete, and then has the
-// file's readers or still its maker's alone. The saver is killed before each step of its writes
-// in turn, and halfway through filling the copy and the file; nobody (in no group of the file,
-// shut out by the file's bits or by an entry) then tries every hidden file left.
-TEST_F(SafetyCopy, NobodyReadsAByteOfASaveOfAFileHeMayNotRead)
+// file's readers or still its maker's alone. The saver is killed halfway through filling the
+// safety copy and the file where he rewrites it in place, and before each step of his writes in
+// turn; nobody (in no group of the file, shut out by the file's bits or by an entry) then tries
+// every hidden file left. Bytes that go to a new name end with what the system gives a file their
+// maker creates there with the source's permission bits, and take it only once they are whole;
+// the file's old bytes kept aside end with its readers.
+void SafetyCopy::niemandLiest(const Weg &weg) const
 {
-    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the administrator can act as other users";
     const gid_t users = ::getgrnam("users")->gr_gid;
-    const std::vector<Lage> lagen = {
-        {"his own file, saved by a rename", 0755, nullptr, "root", 0640, nullptr, nullptr},
-        {"a member's save in a group folder", 02775, nullptr, "users", 0660, nullptr, "daemon"},
-        {"a folder whose default list lets nobody read", 02775, "u:nobody:r--", "users", 0660, nullptr, "daemon"},
-        {"a default list, the owner's own save", 0775, "u:nobody:r--", "root", 0640, nullptr, nullptr},
-        {"an entry shutting nobody out, a group the saver is not in", 0777, nullptr, "root", 0664,
-         "u:daemon:rw-,u:nobody:---", "daemon"},
-        {"a sticky folder", 01777, nullptr, "users", 0660, nullptr, "daemon"},
+    // Two blocks of a copy, and more than one of a rewrite in place.
+    const QByteArray alt = muster('a').left(100000), neu = muster('n').left(100000);
+    // Which of the files nobody may open for reading, one bit each.
+    const auto liestNobody = [](const QStringList &pfade) {
+        EXPECT_LE(pfade.size(), 7);
+        return alsNutzer(
+            "nobody",
+            [&] {
+                int lesbar = 0;
+                for (qsizetype i = 0; i < pfade.size(); ++i)
+                    lesbar |= ::open(QFile::encodeName(pfade[i]).constData(), O_RDONLY) >= 0 ? 1 << i : 0;
+                return lesbar;
+            },
+            false);
     };
-    const QByteArray alt = muster('a'), neu = muster('n');
-    const auto liestNobody = [](const QString &pfad) {
-        return alsNutzer("nobody", [&] { return ::open(QFile::encodeName(pfad).constData(), O_RDONLY) >= 0 ? 1 : 0; }, false);
-    };
-    for (const Lage &lage : lagen) {
+    for (const Lage &lage : lagen()) {
         SCOPED_TRACE(lage.name);
-        // A kill before each step in turn (0: none), then halfway into the copy and the file.
+        const passwd *pw = ::getpwnam(lage.speichert ? lage.speichert : "root");
+        const uid_t speichertUid = pw->pw_uid;
+        const gid_t speichertGid = pw->pw_gid;
+        // Halfway into the copy and the file, where another member's file is rewritten in place;
+        // then before each step in turn, until the save runs through.
         struct Tod {
             int schritt;
             const char *endung;
         };
         std::vector<Tod> tode;
+        if (lage.speichert && !weg.neuerName)
+            tode = {{0, ".sicherung"}, {0, "Seite.apg"}};
         for (int k = 1; k <= 40; ++k)
             tode.push_back({k, nullptr});
-        tode.push_back({0, ".sicherung"});
-        tode.push_back({0, "Seite.apg"});
         for (const Tod &tod : tode) {
             SCOPED_TRACE(tod.endung ? tod.endung : qPrintable(QStringLiteral("step %1").arg(tod.schritt)));
-            QTemporaryDir geteilt;
-            ASSERT_TRUE(geteilt.isValid());
+            QTemporaryDir geteilt, eigen;
+            ASSERT_TRUE(geteilt.isValid() && eigen.isValid());
             const QString g = geteilt.path() + QLatin1Char('/'), p = g + QStringLiteral("Seite.apg");
+            const QString ergebnis = weg.neuerName ? g + QLatin1String(weg.neuerName) : p;
+            const QString quelle = eigen.path() + QStringLiteral("/Foto.apg");
             const QByteArray gn = QFile::encodeName(geteilt.path()), pn = QFile::encodeName(p);
             ASSERT_EQ(::chown(gn.constData(), 0, users), 0);
             ASSERT_EQ(::chmod(gn.constData(), lage.ordnerModus), 0);
@@ -629,7 +665,9 @@ TEST_F(SafetyCopy, NobodyReadsAByteOfASaveOfAFileHeMayNotRead)
                           QStringLiteral("<Fehler>"));
             }
             schreibe(p, alt);
-            ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-b"), p}), QStringLiteral("<Fehler>"));
+            if (lage.ordnerAcl) {
+                ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-b"), p}), QStringLiteral("<Fehler>"));
+            }
             ASSERT_EQ(::chown(pn.constData(), 0, ::getgrnam(lage.gruppe)->gr_gid), 0);
             ASSERT_EQ(::chmod(pn.constData(), lage.dateiModus), 0);
             if (lage.dateiAcl) {
@@ -637,7 +675,24 @@ TEST_F(SafetyCopy, NobodyReadsAByteOfASaveOfAFileHeMayNotRead)
                           QStringLiteral("<Fehler>"));
             }
             const Zugang vorher = zugangVon(p);
-            ASSERT_EQ(liestNobody(p), 0) << "nobody may read the file";
+            // The new bytes in a file anyone may read, in a folder of the saver's alone.
+            schreibe(quelle, neu);
+            for (const QString &q : {eigen.path(), quelle})
+                ASSERT_EQ(::chown(QFile::encodeName(q).constData(), speichertUid, speichertGid), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(quelle).constData(), 0644), 0);
+            // A file the saver creates at a new name there with the source's bits, as the system makes it.
+            QString vergleich;
+            const auto machVergleich = [&] {
+                if (vergleich.isEmpty()) {
+                    vergleich = g + QStringLiteral("Vergleich.apg");
+                    EXPECT_EQ(alsNutzer(lage.speichert ? lage.speichert : "root",
+                                        [&] {
+                                            return ::open(QFile::encodeName(vergleich).constData(), O_CREAT | O_EXCL | O_WRONLY, 0644) >= 0 ? 0 : 1;
+                                        }),
+                              0);
+                }
+                return vergleich;
+            };
 
             const pid_t kind = ::fork();
             if (kind == 0) {
@@ -653,30 +708,115 @@ TEST_F(SafetyCopy, NobodyReadsAByteOfASaveOfAFileHeMayNotRead)
                         if (datei.endsWith(QLatin1String(tod.endung)) && geschrieben >= 65536)
                             ::raise(SIGKILL);
                     });
-                ::_exit(writeFileSafely(p, neu) ? 0 : 1);
+                ::_exit(weg.tue(p, quelle) ? 0 : 1);
             }
             int status = 0;
             ASSERT_EQ(::waitpid(kind, &status, 0), kind);
             const bool getoetet = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
             if (!getoetet) {
                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed";
-                if (tod.endung == nullptr) {
-                    // Every step was tried: the save ran through.
-                    EXPECT_TRUE(lies(p) == neu);
-                    EXPECT_EQ(zugangVon(p), vorher);
-                    EXPECT_EQ(liestNobody(p), 0);
-                    EXPECT_EQ(QDir(g).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden), QStringList());
-                    break;
+                if (tod.endung) {
+                    ADD_FAILURE() << "not killed halfway";
+                    continue;
                 }
-                ADD_FAILURE() << "not killed halfway";
-                continue;
+                // Every step was tried: the save ran through.
+                EXPECT_TRUE(lies(ergebnis) == (weg.alteBytes ? alt : neu));
+                EXPECT_EQ(QFileInfo::exists(quelle), !weg.verschiebt);
+                EXPECT_EQ(QDir(g).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden), QStringList());
+                if (weg.neuerName == nullptr) {
+                    EXPECT_EQ(zugangVon(p), vorher);
+                    EXPECT_EQ(liestNobody({p}), 0);
+                } else if (weg.alteBytes) {
+                    EXPECT_TRUE(lies(p) == alt);
+                    EXPECT_EQ(liestNobody({p, ergebnis}), 0) << testing::PrintToString(zugangVon(ergebnis));
+                } else {
+                    EXPECT_EQ(zugangVon(ergebnis), zugangVon(machVergleich()));
+                    EXPECT_EQ(liestNobody({ergebnis}), liestNobody({vergleich}));
+                }
+                break;
             }
             EXPECT_EQ(zugangVon(p), vorher);
-            EXPECT_EQ(liestNobody(p), 0);
-            for (const QString &versteckt : QDir(g).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden)) {
-                EXPECT_EQ(liestNobody(g + versteckt), 0) << qPrintable(versteckt) << ' ' << testing::PrintToString(zugangVon(g + versteckt));
+            EXPECT_TRUE(lies(quelle) == neu) << "the source stays until its bytes stand";
+            if (weg.neuerName) {
+                EXPECT_FALSE(QFileInfo::exists(ergebnis));
+            }
+            QStringList pfade{p};
+            for (const QString &versteckt : QDir(g).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden))
+                pfade << g + versteckt;
+            const int lesbar = liestNobody(pfade);
+            EXPECT_EQ(lesbar & 1, 0) << "nobody reads the file";
+            for (qsizetype i = 1; i < pfade.size(); ++i) {
+                if ((lesbar & (1 << i)) == 0)
+                    continue;
+                // Only bytes bound for a new name that nobody may read there, whole and with the
+                // access they take with the name.
+                const bool neuGanz = weg.neuerName && !weg.alteBytes && lies(pfade[i]) == neu
+                                     && liestNobody({machVergleich()}) == 1 && zugangVon(pfade[i]) == zugangVon(vergleich);
+                EXPECT_TRUE(neuGanz) << "nobody reads " << qPrintable(pfade[i]) << ' ' << testing::PrintToString(zugangVon(pfade[i]));
             }
         }
+    }
+}
+
+// Saves through the safe save, of the user's own file or another member's.
+TEST_F(SafetyCopy, NobodyReadsAByteOfASaveOfAFileHeMayNotRead)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as other users";
+    niemandLiest({"a save", [](const QString &datei, const QString &quelle) { return writeFileSafely(datei, lies(quelle)); }});
+}
+
+namespace {
+
+// Suites of their own, and so test entries of their own that run beside the others.
+class SafetyCopyOfPastes : public SafetyCopy {};
+class SafetyCopyOfMoves : public SafetyCopy {};
+class SafetyCopyOfNewNames : public SafetyCopy {};
+
+} // namespace
+
+// The same for a copy pasted over the file.
+TEST_F(SafetyCopyOfPastes, NobodyReadsAByteOfACopyOverAFileHeMayNotRead)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as other users";
+    niemandLiest({"a paste over it", [](const QString &datei, const QString &quelle) { return dateiop::kopiere(quelle, datei, true); }});
+}
+
+// The same for a move over the file from another file system: the source stays until the file
+// holds its bytes.
+TEST_F(SafetyCopyOfMoves, NobodyReadsAByteOfAMoveOverAFileHeMayNotRead)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as other users";
+    niemandLiest({"a move over it from another file system",
+                  [](const QString &datei, const QString &quelle) {
+                      dateiop::setzeFehlereinspeisung(
+                          [](dateiop::Vorgang v, const QString &) { return v == dateiop::Vorgang::Umbenennen ? EXDEV : 0; });
+                      return dateiop::verschiebe(quelle, datei, true);
+                  },
+                  nullptr, false, true});
+}
+
+// The same for a copy to a new name beside the file, and for the file kept aside under a new name.
+TEST_F(SafetyCopyOfNewNames, NobodyReadsAByteOfACopyBesideAFileHeMayNotRead)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as other users";
+    const std::vector<Weg> wege = {
+        {"a paste to a new name",
+         [](const QString &datei, const QString &quelle) { return dateiop::kopiere(quelle, datei + QStringLiteral(".neu"), false); },
+         "Seite.apg.neu"},
+        {"the file kept aside", [](const QString &datei, const QString &) { return dateiop::kopiereMitZugang(datei, datei + QStringLiteral("1")); },
+         "Seite.apg1", true},
+    };
+    for (const Weg &weg : wege) {
+        SCOPED_TRACE(weg.name);
+        niemandLiest(weg);
     }
 }
 

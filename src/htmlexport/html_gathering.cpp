@@ -60,6 +60,20 @@ QStringList HtmlSammlung::ausgelasseneDateien() const
     return z;
 }
 
+void HtmlSammlung::notiereUnlesbar(const QString &Datei, const QString &Grund)
+{
+    notiereStelle(m_unlesbar, Datei, true);
+    m_unlesbarGrund.insert(Datei, m_unlesbarGrund.value(Datei, Grund));
+}
+
+QStringList HtmlSammlung::unlesbareBilder() const
+{
+    QStringList z;
+    for (const auto &[datei, seiten] : m_unlesbar)
+        z << fehlendeDateiZeile(datei, seiten) + QStringLiteral(": ") + m_unlesbarGrund.value(datei);
+    return z;
+}
+
 void HtmlSammlung::notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
 {
     notiereMitGrund(m_gescheitert, Datei, Grund);

@@ -13,6 +13,9 @@
 //    place asks for, by its ending and its bytes alike (istDateiDerArt); anything else (a
 //    private file a link names, a text that begins like a picture) is left out and noted for one
 //    message before the mail is prepared;
+//  - a picture that is there but cannot be read (the loaders refuse it: damaged, cut short) is
+//    noted with its page and the loader's reason, for the same message, as a missing one is: it
+//    goes into the album neither copied nor prepared, nor referred to;
 //  - a file whose copy cannot be made (a full disk, a folder standing in the copy's place, a
 //    source the user may not read) is noted once with the first reason, for the same message,
 //    instead of a message for each page or element;
@@ -24,6 +27,7 @@
 // own, a file asked for outside a run) nothing is gathered: the caller reports what fails. What
 // the pages wrote goes into the run's record, not into the gathering.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -67,6 +71,13 @@ public:
     // The files of the wrong kind noted so far: "<file> (<page>: <element>, ...)".
     QStringList ausgelasseneDateien() const;
 
+    // Notes that the current page names the picture Datei, which cannot be read for the reason
+    // Grund (the first reason a file is noted with is kept).
+    void notiereUnlesbar(const QString &Datei, const QString &Grund);
+    // The pictures noted so far that cannot be read, one line each: fehlendeDateiZeile followed
+    // by ": " and the reason.
+    QStringList unlesbareBilder() const;
+
     // Notes that the copy of Datei could not be made and why (once per file, the first reason).
     void notiereGescheiterteKopie(const QString &Datei, const QString &Grund);
     // The failed copies noted so far: "<file>: <reason>".
@@ -101,6 +112,9 @@ private:
     // name a file left out.
     Stellen m_fehlend;
     Stellen m_ausgelassen;
+    // The pages that name a picture that cannot be read, and its first reason.
+    Stellen m_unlesbar;
+    QHash<QString, QString> m_unlesbarGrund;
     // Per file, in the order first met: why its copy could not be made (the first reason).
     std::vector<std::pair<QString, QString>> m_gescheitert;
     // Per file of the album itself, in the order first met: why it could not be written.

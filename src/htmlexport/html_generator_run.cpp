@@ -206,6 +206,8 @@ QStringList HtmlGeneratorLauf::endabschnitte() const
               nichtGeschrieben);
     abschnitt(teile, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:"),
               m_sammlung->fehlendeBilder());
+    abschnitt(teile, QStringLiteral("Diese Bilder konnten nicht gelesen werden und fehlen im HTML Album:"),
+              m_sammlung->unlesbareBilder());
     abschnitt(teile, QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:"),
               m_sammlung->gescheiterteKopien());
     // Their pages carry the MIDI file itself, which browsers do not play.

@@ -95,9 +95,9 @@ public:
 private:
     void seitenschritt(int i);
     // Step N + 2: one message naming what the run could not bring into the album (files of the
-    // album it could not write, pictures not found, copies that failed, MIDI files not rendered,
-    // for mail the files left out), then, for mail, the mail step; an album that could not be
-    // written whole is not packed.
+    // album it could not write, pictures not found or that cannot be read, copies that failed,
+    // MIDI files not rendered, for mail the files left out), then, for mail, the mail step; an
+    // album that could not be written whole is not packed.
     void letzterSchritt();
     // The parts of that message, each a heading and one line per file.
     QStringList endabschnitte() const;

@@ -5,7 +5,9 @@
 #include "album/album_ui.h"
 #include "htmlexport/html_values.h"
 #include "picture/frame_effect_strings.h"
+#include "picture/dib_section.h"
 #include "picture/picture_probe.h"
+#include "picture/reduced_load.h"
 #include "picture/resized_copies.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -55,6 +57,16 @@ struct HtmlKopientafel {
     };
 
     std::map<QString, KopienImOrdner> ordner;
+
+    // What the loaders said of a picture file as it was (its size and time of change): why it
+    // cannot be read, empty when it gives a picture. A file is read once per record while it
+    // stays as it was.
+    struct Urteil {
+        qint64 groesse = -1;
+        qint64 zeit = -1;
+        QString grund;
+    };
+    QHash<QString, Urteil> urteile;
 };
 
 HtmlSchreibprotokoll::HtmlSchreibprotokoll(HtmlSammlung *Sammlung)
@@ -222,6 +234,55 @@ bool unzugaenglich(const Quellstand &stand)
     return !stand.vorhanden && stand.fehler != 0 && stand.fehler != ENOENT && stand.fehler != ENOTDIR;
 }
 
+// The endings of the picture files a page may show (the kinds the picture probe names).
+bool hatBildendung(const QString &Endung)
+{
+    static const QSet<QString> endungen = {
+        QStringLiteral("jpg"),    QStringLiteral("jpeg"),   QStringLiteral("jpe"),    QStringLiteral("jfif"),
+        QStringLiteral("png"),    QStringLiteral("gif"),    QStringLiteral("bmp"),    QStringLiteral("dib"),
+        QStringLiteral("ico"),    QStringLiteral("pcx"),    QStringLiteral("tga"),    QStringLiteral("tif"),
+        QStringLiteral("tiff"),   QStringLiteral("mng"),    QStringLiteral("pbm"),    QStringLiteral("pgm"),
+        QStringLiteral("ppm"),    QStringLiteral("pnm"),    QStringLiteral("pbmraw"), QStringLiteral("pgmraw"),
+        QStringLiteral("ppmraw"), QStringLiteral("psd"),    QStringLiteral("ras"),    QStringLiteral("iff"),
+        QStringLiteral("lbm"),
+    };
+    return endungen.contains(Endung);
+}
+
+// The judgement on the picture file lesen as stand saw it, when one was made in this record.
+const HtmlKopientafel::Urteil *frueheresUrteil(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand)
+{
+    const auto it = Tafel.urteile.constFind(lesen);
+    if (it == Tafel.urteile.constEnd() || it->groesse != stand.groesse || it->zeit != stand.zeit)
+        return nullptr;
+    return &*it;
+}
+
+void merkeUrteil(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand, const QString &Grund)
+{
+    Tafel.urteile.insert(lesen, {stand.groesse, stand.zeit, Grund});
+}
+
+// Why the picture file lesen (a regular file, as stand saw it) gives no picture: the loaders'
+// reason, empty when it gives one (or the user may not open it). A JPEG is decoded reduced, which reads all of its coded data
+// as a whole decode does.
+QString bildLesefehler(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand)
+{
+    if (const HtmlKopientafel::Urteil *u = frueheresUrteil(Tafel, lesen, stand))
+        return u->grund;
+    // A file the user may not open is not judged: its copy says why it cannot be made.
+    if (!lesegrund(lesen).isEmpty())
+        return {};
+    cDIBSection bild;
+    QString grund;
+    if (ladeBildVerkleinert(lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &grund))
+        grund.clear();
+    else if (grund.isEmpty())
+        grund = QStringLiteral("Das Bild kann nicht gelesen werden.");
+    merkeUrteil(Tafel, lesen, stand, grund);
+    return grund;
+}
+
 } // namespace
 
 bool gleicherInhalt(const QString &a, const QString &b)
@@ -385,6 +446,20 @@ std::nullopt_t kopieGescheitert(HtmlSammlung *sammlung, const QString &Quelle, c
     return std::nullopt;
 }
 
+// A picture Quelle (read from lesen) that gives no picture for the reason Grund: an element of a
+// run notes it with its page for the run's end message, as a missing picture; elsewhere it is a
+// copy that could not be made (kopieGescheitert).
+std::nullopt_t bildUnlesbar(HtmlSammlung *sammlung, const QString &Quelle, const QString &lesen, const QString &Grund,
+                            QString *Fehler)
+{
+    if (!sammlung || !sammlung->sammelt())
+        return kopieGescheitert(sammlung, Quelle, lesefehler(lesen, Grund), Fehler);
+    sammlung->notiereUnlesbar(Quelle, Grund);
+    if (Fehler)
+        Fehler->clear();
+    return std::nullopt;
+}
+
 // The prepared copy (at its shown size, framed, with its effect) of the requested picture in the
 // page's folder ausgabe, named after kopie: the same copy made earlier in this run is taken as it
 // is, otherwise it is made now. Nothing where it could not be made, its reason noted as
@@ -421,14 +496,16 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
             k.fertig = false;
     }
     // A source the user may not read would give a copy without its picture (the frame
-    // alone): it is named for that instead.
+    // alone): it is named for that instead. So is one the loaders refused earlier in the record.
     const QString nichtLesbar = unzugaenglich(stand) ? systemFehlertext(stand.fehler)
         : stand.datei                                ? lesegrund(lesen)
                                                      : QString();
-    QString grund;
-    if (!nichtLesbar.isEmpty()
+    const HtmlKopientafel::Urteil *urteil = stand.datei ? frueheresUrteil(Protokoll.kopien(), lesen, stand) : nullptr;
+    QString grund = urteil ? urteil->grund : QString();
+    bool unlesbar = !grund.isEmpty();
+    if (!nichtLesbar.isEmpty() || unlesbar
         || !ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0, Anfrage.rahmen,
-                             Anfrage.effekt, &grund)) {
+                             Anfrage.effekt, &grund, &unlesbar)) {
         // The copy was not made: nothing may refer to it, and a later page asking for the
         // same rendering tries again.
         for (auto &[n, k] : o.kopien) {
@@ -437,6 +514,10 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
         }
         if (!nichtLesbar.isEmpty())
             return kopieGescheitert(Protokoll.sammlung, Anfrage.quelle, lesefehler(lesen, nichtLesbar), Fehler);
+        if (unlesbar && stand.datei) {
+            merkeUrteil(Protokoll.kopien(), lesen, stand, grund);
+            return bildUnlesbar(Protokoll.sammlung, Anfrage.quelle, lesen, grund, Fehler);
+        }
         if (!QFileInfo(lesen).isFile())
             return kopieGescheitert(Protokoll.sammlung, Anfrage.quelle, QStringLiteral("Datei nicht gefunden: ") + lesen,
                                     Fehler);
@@ -445,6 +526,8 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
                                     + QStringLiteral(" kann nicht geschrieben werden: ") + grund,
                                 Fehler);
     }
+    if (stand.datei)
+        merkeUrteil(Protokoll.kopien(), lesen, stand, QString());
     for (auto &[n, k] : o.kopien) {
         if (n == ref) {
             k.fertig = true;
@@ -520,6 +603,15 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
         }
     }
 
+    // A picture the loaders refuse goes into the album in no form, nor does a link lead to it: a
+    // prepared copy finds that out as it reads the picture, every other use reads it here.
+    const bool schreibtKopie = vorbereitet && !Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1;
+    if (stand.datei && !schreibtKopie && hatBildendung(QFileInfo(lesen).suffix().toLower())) {
+        const QString grund = bildLesefehler(Protokoll.kopien(), lesen, stand);
+        if (!grund.isEmpty())
+            return bildUnlesbar(sammlung, Anfrage.quelle, lesen, grund, Fehler);
+    }
+
     QString ref;
     if (vorbereitet) {
         const QString kopie = QStringLiteral("MMThumb") + name;
@@ -560,21 +652,6 @@ bool dateikopf(const QString &Pfad, QByteArray &Kopf, QString &Endung)
     Kopf = f.read(12);
     Endung = QFileInfo(Pfad).suffix().toLower();
     return true;
-}
-
-// The endings of the picture files a page may show (the kinds the picture probe names).
-bool hatBildendung(const QString &Endung)
-{
-    static const QSet<QString> endungen = {
-        QStringLiteral("jpg"),    QStringLiteral("jpeg"),   QStringLiteral("jpe"),    QStringLiteral("jfif"),
-        QStringLiteral("png"),    QStringLiteral("gif"),    QStringLiteral("bmp"),    QStringLiteral("dib"),
-        QStringLiteral("ico"),    QStringLiteral("pcx"),    QStringLiteral("tga"),    QStringLiteral("tif"),
-        QStringLiteral("tiff"),   QStringLiteral("mng"),    QStringLiteral("pbm"),    QStringLiteral("pgm"),
-        QStringLiteral("ppm"),    QStringLiteral("pnm"),    QStringLiteral("pbmraw"), QStringLiteral("pgmraw"),
-        QStringLiteral("ppmraw"), QStringLiteral("psd"),    QStringLiteral("ras"),    QStringLiteral("iff"),
-        QStringLiteral("lbm"),
-    };
-    return endungen.contains(Endung);
 }
 
 // A page this program wrote: ".htm" or ".html", beginning with the page writer's first line.

@@ -44,10 +44,13 @@ struct HtmlDateiAnfrage {
 // The reference for the file the request names. Every reference handed out goes into Protokoll
 // with the page and the element of its gathering (Protokoll.sammlung, html_gathering.h), and the
 // overwrite question's answers "Ja Alle" and "Nein Alle" are kept there for the rest of the
-// export. "" for an empty quelle (nothing else happens). std::nullopt when a file cannot be
-// copied; Fehler then holds the description and nothing is listed. std::nullopt with an empty
-// Fehler: the file is missing, of the wrong kind or could not be copied, and was noted by the
-// gathering.
+// export. "" for an empty quelle (nothing else happens). A picture file (by its ending) that
+// the loaders refuse (damaged, cut short) is neither copied nor prepared nor referred to: the
+// loaders read it first, once per record while it stays as it was (a prepared copy reads it as
+// it is made). std::nullopt when a file cannot be copied or such a picture cannot be read;
+// Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
+// the file is missing, of the wrong kind, cannot be read or could not be copied, and was noted by
+// the gathering.
 std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll,
                                      QString *Fehler = nullptr);
 

@@ -115,8 +115,10 @@ bool drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &eff
 
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
                       qint32 &Qualitaet, qint32 /*sechstes*/, const QString &Rahmen, const QString &Effekt,
-                      QString *Fehler)
+                      QString *Fehler, bool *QuelleUnlesbar)
 {
+    if (QuelleUnlesbar)
+        *QuelleUnlesbar = false;
     const auto scheitern = [&](const QString &Grund) {
         if (Fehler)
             *Fehler = Grund;
@@ -132,14 +134,24 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
     if (!ExistFileOrFolder(Quelle, false))
         return false;
 
+    // A picture that cannot be read gives no copy: drawn, it would be the frame around black.
     cDIBSection src;
-    if (!LoadJpeg(src, Quelle) && !ladeBildInDib(src, Quelle))
-        src = cDIBSection();
+    if (!LoadJpeg(src, Quelle) && !ladeBildInDib(src, Quelle)) {
+        const QString grund = letzterLadefehler();
+        if (QuelleUnlesbar)
+            *QuelleUnlesbar = true;
+        if (Fehler)
+            *Fehler = grund;
+        else
+            Meldung(QStringLiteral("Das Bild ") + Quelle + QStringLiteral(" kann nicht gelesen werden.") + QChar(13) + grund,
+                    meldung::Kritisch, QStringLiteral("Fehler"));
+        return false;
+    }
 
     int W = Breite, H = Hoehe;
     if (W == 0 || H == 0) {
-        W = src.isCreated() ? src.Width() : 0;
-        H = src.isCreated() ? src.Height() : 0;
+        W = src.Width();
+        H = src.Height();
     }
 
     // A size from a page record may ask for any number of pixels: a copy beyond the limit every

@@ -9,13 +9,16 @@
 // quality Qualitaet (0 means 90 and is set to 90). Rahmen and Effekt are the element's frame and
 // effect strings (picture/frame_effect_strings.h). The sixth argument is not used.
 //
-// A missing source writes nothing. A source that cannot be decoded gives the background (and
-// frame) alone. A copy that cannot be written is reported through Meldung with the reason, or,
-// when Fehler is given, not shown and its reason (German) put into Fehler. Returns true when the
-// copy was written.
+// A missing source writes nothing and says nothing. A source that is there but gives no picture
+// (the loaders refuse it: damaged, cut short) writes nothing either, and Ziel stays as it was: a
+// copy of it would show the background (and frame) alone, as if that were the picture. It is
+// reported through Meldung with the loader's reason (letzterLadefehler), or, when Fehler is
+// given, not shown and that reason put into Fehler, with QuelleUnlesbar (when given) set. A copy
+// that cannot be written is reported the same way with the reason (German). Returns true when
+// the copy was written.
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
                       qint32 &Qualitaet, qint32 sechstes, const QString &Rahmen, const QString &Effekt,
-                      QString *Fehler = nullptr);
+                      QString *Fehler = nullptr, bool *QuelleUnlesbar = nullptr);
 
 // The whole picture of the file Quelle stretched to exactly Breite x Hoehe pixels (its own size
 // when either is 0 or less), without frame or effect, written to Ziel as a JPEG file at the quality

@@ -3,6 +3,9 @@
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "htmlexport/html_picture_files.h"
+#include "picture/dib_section.h"
+#include "picture/picture_loading.h"
+#include "../picture/damaged_pictures.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -109,13 +112,13 @@ TEST_F(HtmlFiles, FilesInTheBaseFolderAreReferredToRelatively)
 
 TEST_F(HtmlFiles, BareNamesComeFromTheProgramFolderAndAnEmptyTargetMeansTheAlbumFolder)
 {
-    schreibe(prog + QStringLiteral("Standard-Papier.jpg"), "papier");
+    const QString papier = bild(QStringLiteral("Standard-Papier.jpg"), 8, 6, "JPG");
     Album.Verzeichnis = prog + QStringLiteral("album/");
     QDir().mkpath(Album.Verzeichnis);
     const std::optional<QString> r = HtmlDateiPfad({.quelle = QStringLiteral("Standard-Papier.jpg")}, protokoll);
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, QStringLiteral("standard-papier.jpg"));
-    EXPECT_EQ(testfiles::readFile(Album.Verzeichnis + QStringLiteral("standard-papier.jpg")), QByteArray("papier"));
+    EXPECT_EQ(testfiles::readFile(Album.Verzeichnis + QStringLiteral("standard-papier.jpg")), testfiles::readFile(papier));
 }
 
 TEST_F(HtmlFiles, ExistingCopiesOfAnotherLengthAreAskedFor)
@@ -197,9 +200,9 @@ TEST_F(HtmlFiles, TwoFilesOfOneNameKeepTheirOwnCopies)
 
 TEST_F(HtmlFiles, NamesOutsideTheCodePageAreReferredToPercentEncoded)
 {
-    schreibe(prog + QStringLiteral("q/照片.PNG"), "png");
+    const QString foto = bild(QStringLiteral("q/照片.PNG"), 8, 6, "PNG");
     EXPECT_EQ(ref(prog + QStringLiteral("q/照片.PNG")), QStringLiteral("%E7%85%A7%E7%89%87.png"));
-    EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("照片.png")), QByteArray("png"));
+    EXPECT_EQ(testfiles::readFile(aus + QStringLiteral("照片.png")), testfiles::readFile(foto));
     EXPECT_EQ(ref(prog + QStringLiteral("q/照片.PNG"), true, 10, 10, 0, 0, true, QStringLiteral("2,50,50,0,None,1,")),
               QStringLiteral("MMThumb%E7%85%A7%E7%89%87.png"));
     // The list of written files holds the files' paths.
@@ -241,6 +244,45 @@ TEST_F(HtmlFiles, AFailedPreparedCopyGivesNoReference)
     EXPECT_EQ(ref(prog + QStringLiteral("weg.jpg"), true, 20, 15, 80, 60),
               QStringLiteral("<Fehler: Datei nicht gefunden: ") + prog + QStringLiteral("weg.jpg>"));
     EXPECT_EQ(protokoll.dateien(), (QStringList{"MMThumbfoto.jpg"}));
+}
+
+// A picture that is there but cannot be read gives no reference, however it is asked for:
+// copied, prepared with a frame, named for a link, referred to where it lies. Nothing is written
+// or listed, and the page writer gets the loader's reason to report. The loaders' word on a file
+// holds while the file stays as it was: one that is damaged since is refused.
+TEST_F(HtmlFiles, APictureThatCannotBeReadGivesNoReference)
+{
+    const damagedpictures::Picture junk = damagedpictures::all().front();
+    const QString datei = prog + QStringLiteral("bilder/") + QString::fromStdString(junk.name);
+    schreibe(datei, junk.bytes);
+    cDIBSection nichts;
+    ASSERT_FALSE(ladeBildInDib(nichts, datei));
+    const QString fehler = QStringLiteral("<Fehler: Die Datei ") + datei + QStringLiteral(" kann nicht gelesen werden: ")
+        + letzterLadefehler() + QLatin1Char('>');
+    const QString rahmen = QStringLiteral("2,50,50,0,None,1,");
+    EXPECT_EQ(ref(datei), fehler);
+    EXPECT_EQ(ref(datei, false, 20, 15, 37, 23, false, rahmen), fehler);
+    EXPECT_EQ(ref(datei, false, 20, 15, 37, 23, true, rahmen), fehler);
+    Album.NurDateienOhneRelBezug = -1;
+    Album.RelPfad = prog;
+    EXPECT_EQ(ref(datei), fehler);
+    EXPECT_TRUE(QDir(aus).isEmpty());
+    EXPECT_TRUE(protokoll.eintraege().empty());
+    EXPECT_TRUE(meldungen.empty());
+
+    Album.NurDateienOhneRelBezug = 0;
+    const QString gut = bild(QStringLiteral("bilder/gut.png"), 40, 30, "PNG");
+    EXPECT_EQ(ref(gut), QStringLiteral("gut.png"));
+    EXPECT_EQ(ref(gut, false, 20, 15, 40, 30, false, rahmen), QStringLiteral("MMThumbgut.png"));
+    schreibe(gut, damagedpictures::cutPng());
+    ASSERT_FALSE(ladeBildInDib(nichts, gut));
+    const QString grund = letzterLadefehler();
+    EXPECT_EQ(ref(gut), QStringLiteral("<Fehler: Die Datei ") + gut + QStringLiteral(" kann nicht gelesen werden: ") + grund
+                            + QLatin1Char('>'));
+    EXPECT_EQ(ref(gut, false, 20, 15, 40, 30, false, rahmen),
+              QStringLiteral("<Fehler: Die Datei ") + gut + QStringLiteral(" kann nicht gelesen werden: ") + grund
+                  + QLatin1Char('>'));
+    EXPECT_EQ(protokoll.dateien(), (QStringList{"gut.png", "MMThumbgut.png"}));
 }
 
 TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)

@@ -5,6 +5,7 @@
 #include "common/test_files.h"
 #include "common/picture_fixtures.h"
 #include "common/read_only_folder.h"
+#include "../picture/damaged_pictures.h"
 
 #include "album/album_files.h"
 #include "common/test_env.h"
@@ -14,6 +15,8 @@
 #include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
 #include "generated_album.h"
+#include "picture/dib_section.h"
+#include "picture/picture_loading.h"
 #include "platform/app_paths.h"
 #include "platform/safe_file.h"
 #include "htmlexport/html_values.h"
@@ -26,6 +29,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
@@ -87,11 +91,11 @@ protected:
         Album.StandardMailOeffnen = mailOeffnen ? -1 : 0;
     }
 
-    // Runs the mail export into the output folder; Zwischendurch, when given, runs while the
-    // archive is written.
-    void laufe(std::function<void(HtmlGeneratorLauf &)> zwischendurch = {}, QString ordner = {})
+    // Runs the mail export (with mail false the plain one) into the output folder; Zwischendurch,
+    // when given, runs while the archive is written.
+    void laufe(std::function<void(HtmlGeneratorLauf &)> zwischendurch = {}, QString ordner = {}, bool mail = true)
     {
-        HtmlGeneratorLauf lauf(true);
+        HtmlGeneratorLauf lauf(mail);
         ASSERT_EQ(lauf.beginne(ordner.isEmpty() ? aus : ordner), HtmlGeneratorLauf::Beginn::Laeuft);
         if (zwischendurch)
             lauf.Zwischendurch = [&lauf, zwischendurch] { zwischendurch(lauf); };
@@ -634,15 +638,7 @@ TEST_F(MailArchive, FailedCopiesAreNamedOnceWithTheirReason)
         QDir(aus).removeRecursively();
         QDir().mkpath(aus);
         failWritesEndingWith(QLatin1Char('/') + f.kopie, ENOSPC);
-        if (f.mail) {
-            laufe();
-        } else {
-            HtmlGeneratorLauf lauf(false);
-            ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
-            while (!lauf.fertig())
-                lauf.naechsterSchritt();
-            lauf.beende();
-        }
+        laufe({}, {}, f.mail);
         failWritesEndingWith(QString(), 0);
         ASSERT_EQ(meldungen.size(), 1u) << qPrintable(meldungen[0].text);
         EXPECT_EQ(meldungen[0].text,
@@ -844,6 +840,95 @@ TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
     }
     QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(privat, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A picture that is there but cannot be read (a TIFF whose strip is junk or zeros, or one strip of
+// twelve junk, a PNG cut in half, a JPEG of random data) goes into the album in no form, however
+// a page uses it: framed or with a lake (no copy of its frame around black), plain (no copy made
+// unread), referred to where it lies, or named by a link. The one message at the end names it
+// with its pages and the loaders' reason, as a missing picture is named; the mail archive holds
+// nothing of it, and the pages refer to none of it.
+TEST_F(MailArchive, APictureThatCannotBeReadIsNamedAndGoesIntoTheAlbumInNoForm)
+{
+    MM_GTEST_NEEDS_PROGRAMS(QStringLiteral("unzip"));
+    const QString fotos = prog + QStringLiteral("fotos/");
+    const QString gut = dibtest::savedPicture(fotos + QStringLiteral("gut.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    const std::vector<damagedpictures::Picture> kaputt = damagedpictures::all();
+    const QChar cr(13);
+    enum class Art { Gerahmt, See, Einfach, AmOrt, Link };
+    const struct {
+        const char *name;
+        Art art;
+        bool mail;
+    } faelle[] = {
+        {"framed", Art::Gerahmt, false}, {"lake", Art::See, false},     {"plain", Art::Einfach, false},
+        {"in place", Art::AmOrt, false}, {"link", Art::Link, false},    {"framed, mail", Art::Gerahmt, true},
+        {"lake, mail", Art::See, true},  {"plain, mail", Art::Einfach, true}, {"link, mail", Art::Link, true},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+        // Where the page refers to a picture in place, it lies below the output folder.
+        const QString ordner = f.art == Art::AmOrt ? aus + QStringLiteral("bilder/") : fotos;
+        QList<generiertesalbum::Bildvorgabe> bilder{{gut, {}, {}}};
+        QStringList zeilen;
+        for (const damagedpictures::Picture &p : kaputt) {
+            ASSERT_FALSE(p.bytes.isEmpty()) << p.name;
+            const QString datei = ordner + QString::fromStdString(p.name);
+            QDir().mkpath(ordner);
+            schreibe(datei, p.bytes);
+            cDIBSection nichts;
+            ASSERT_FALSE(ladeBildInDib(nichts, datei)) << p.name;
+            zeilen << datei + QStringLiteral(" (2 Seiten): ") + letzterLadefehler();
+            // A link is one of a good picture's.
+            if (f.art == Art::Link)
+                bilder.push_back({gut, {}, {}});
+            else
+                bilder.push_back({datei, f.art == Art::Gerahmt ? QStringLiteral("6,50,50,0,None,1,") : QString(),
+                                  f.art == Art::See ? QStringLiteral("Lake, 60, 50,") : QString()});
+        }
+        ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                              albumOrdner, false, bilder));
+        if (f.art == Art::Link) {
+            for (int i = 1; i <= 2; ++i)
+                aendereSeite(i, [&](SeiteTyp &p) {
+                    for (std::size_t k = 0; k < kaputt.size(); ++k)
+                        p.Bilder[qint32(k + 2)].Link = ordner + QString::fromStdString(kaputt[k].name);
+                });
+        }
+        Album.HTMLverkleinern = 0;
+        Album.NurDateienOhneRelBezug = f.art == Art::AmOrt ? -1 : 0;
+        Album.RelPfad.clear();
+        Album.StandardMailOeffnen = 0;
+        meldungen.clear();
+        laufe({}, {}, f.mail);
+        ASSERT_EQ(meldungen.size(), 1u);
+        const QString erwartet =
+            QStringLiteral("Diese Bilder konnten nicht gelesen werden und fehlen im HTML Album:") + cr + zeilen.join(cr);
+        EXPECT_EQ(meldungen[0].text, erwartet) << qPrintable(QString(meldungen[0].text).replace(cr, QLatin1Char('\n')));
+
+        // The good picture is there; nothing was made of a damaged one, and no page names one.
+        const QStringList da = ordnerListe();
+        EXPECT_TRUE(da.contains(QStringLiteral("gut.jpg")) || da.contains(QStringLiteral("MMThumbgut.jpg")))
+            << qPrintable(da.join(QLatin1Char(' ')));
+        for (const damagedpictures::Picture &p : kaputt) {
+            const QString name = QString::fromStdString(p.name);
+            const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
+            // Its copy under its own name, a prepared one, or either numbered.
+            const QRegularExpression kopie(QStringLiteral("(^|/)(MMThumb)?") + QRegularExpression::escape(name.left(punkt))
+                                           + QStringLiteral("(_[0-9]+)?") + QRegularExpression::escape(name.mid(punkt))
+                                           + QLatin1Char('$'));
+            EXPECT_EQ(da.filter(kopie), f.art == Art::AmOrt ? QStringList{QStringLiteral("bilder/") + name} : QStringList{})
+                << p.name;
+            for (const char *seite : {"Eins.htm", "Zwei.htm"})
+                EXPECT_FALSE(testfiles::readFile(aus + QLatin1String(seite)).contains(name.toUtf8()))
+                    << seite << " " << p.name;
+        }
+        if (f.mail) {
+            EXPECT_EQ(unzipListe(archiv()), da) << qPrintable(unzipListe(archiv()).join(QLatin1Char(' ')));
+        }
+    }
 }
 
 } // namespace

@@ -516,7 +516,7 @@ TEST_F(PageHtml, EffectNamesChooseTheAppletAfterTrimmingAndLowerCasing)
         b.Width = 50;
         b.Height = 40;
         b.Datei = quellen + QStringLiteral("a.png");
-        schreibe(b.Datei, "png");
+        dibtest::savedPicture(b.Datei, dibtest::noisyImage(8, 6), "PNG");
         b.Effektstring() = QString::fromLatin1(f.effekt);
         b.Rahmenstring() = QString::fromLatin1(f.rahmen);
         b.Link = QStringLiteral("x.htm");
@@ -748,7 +748,7 @@ TEST_F(PageHtml, PanoramasListSixtyFiveValuesPerPicture)
     p.BildAnzahl = 1;
     PanoramaBildTyp &a = p.Bilder[0];
     a.Bilddatei = aus + QStringLiteral("pano1.png");
-    schreibe(a.Bilddatei, "png");
+    dibtest::savedPicture(a.Bilddatei, dibtest::noisyImage(8, 6), "PNG");
     a.X360 = -1;
     a.Zoomstart = QStringLiteral("Full");
     a.KoordinateA[0] = 10;
@@ -759,7 +759,7 @@ TEST_F(PageHtml, PanoramasListSixtyFiveValuesPerPicture)
     a.KoordinateA[10] = 99; // element 10 is never written
     PanoramaBildTyp &b = p.Bilder[1];
     b.Bilddatei = aus + QStringLiteral("unter/pano2.png");
-    schreibe(b.Bilddatei, "png");
+    dibtest::savedPicture(b.Bilddatei, dibtest::noisyImage(8, 6), "PNG");
     b.AltBild = QStringLiteral("alt2.gif");
     b.ReserveZahl = 3;
     b.Zoomstart = QStringLiteral("200");
@@ -1031,7 +1031,7 @@ TEST_F(PageHtml, TheSearchScriptTakesTheBodyTagAsAScriptString)
     const int s = seite(QStringLiteral("Seite1"));
     SeiteTyp &p = Seitendaten[s];
     p.Hintergrund = quellen + QStringLiteral("O'ne Bild.jpg");
-    schreibe(p.Hintergrund, "jpg");
+    dibtest::savedPicture(p.Hintergrund, dibtest::noisyImage(8, 6), "JPEG");
     p.Suchmaschinen.redim(0, 1);
     p.Suchmaschinen[1].Ebene = 1;
     stapel(s, {{QStringLiteral("suchmaschine"), 1}});

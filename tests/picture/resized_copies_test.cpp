@@ -1,6 +1,8 @@
 #include "common/test_env.h"
+#include "damaged_pictures.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/picture_loading.h"
 #include "picture/resized_copies.h"
 #include "platform/safe_file.h"
 
@@ -91,6 +93,19 @@ protected:
     return ::testing::AssertionFailure() << "colour (" << qRed(actual) << ", " << qGreen(actual) << ", "
                                          << qBlue(actual) << ") instead of (" << qRed(expected) << ", "
                                          << qGreen(expected) << ", " << qBlue(expected) << ")";
+}
+
+void schreibe(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray lies(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QRgb leftRedRightBlue(int x, int w)
@@ -256,27 +271,58 @@ TEST_F(ResizedCopies, FailuresAreReportedNotIgnored)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ResizedCopies, UndecodableSourceGivesBackgroundAndFrame)
+// A picture that is there but cannot be read gives no copy, whatever its frame, effect or size:
+// drawn, the copy would be the frame around black as if that were the picture. The copy already
+// at the target stays as it was, and the loader's reason is said, or handed to the caller.
+TEST_F(ResizedCopies, APictureThatCannotBeReadGivesNoCopy)
 {
-    QFile bad(dir + QStringLiteral("broken.jpg"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("\xff\xd8\xff\xe0 this is no picture");
-    bad.close();
-    const QString src = bad.fileName();
+    std::vector<damagedpictures::Picture> pictures = damagedpictures::all();
+    pictures.push_back({"header-only.jpg", QByteArray("\xff\xd8\xff\xe0 this is no picture")});
+    const QString frame = QStringLiteral("10,50,50,16711680,None,1,");
+    const struct {
+        QString rahmen, effekt;
+        int hoehe, breite;
+    } uses[] = {
+        {frame, QString(), 100, 120},
+        {frame, QStringLiteral("Lake,3,60,"), 100, 120},
+        {QString(), QStringLiteral("Pano,50,2,"), 100, 120},
+        {QString(), QString(), 0, 0},
+    };
+    for (const damagedpictures::Picture &p : pictures) {
+        SCOPED_TRACE(p.name);
+        ASSERT_FALSE(p.bytes.isEmpty());
+        const QString src = dir + QString::fromStdString(p.name);
+        schreibe(src, p.bytes);
+        cDIBSection probe;
+        ASSERT_FALSE(ladeBildInDib(probe, src));
+        const QString reason = letzterLadefehler();
+        ASSERT_FALSE(reason.isEmpty());
 
-    QImage out = copy(src, 100, 120, QStringLiteral("10,50,50,16711680,None,1,"), QString());
-    ASSERT_EQ(out.size(), QSize(120, 100));
-    EXPECT_TRUE(near(out.pixel(60, 50), blue));
-    // With the panorama effect too: no division by a width of 0.
-    out = copy(src, 100, 120, QStringLiteral("10,50,50,16711680,None,1,"), QStringLiteral("Pano,50,2,"));
-    EXPECT_EQ(out.size(), QSize(120, 100));
-    out = copy(src, 100, 120, QString(), QStringLiteral("Pano,50,2,"));
-    ASSERT_EQ(out.size(), QSize(120, 100));
-    EXPECT_TRUE(near(out.pixel(60, 50), black));
-    EXPECT_TRUE(messages.empty());
-    // Its own size is no size: nothing to write, and that is said.
-    copy(src, 0, 0, QString(), QString(), false);
-    EXPECT_EQ(messages.size(), 1u);
+        const QString ziel = dir + QStringLiteral("copy.jpg");
+        for (const auto &u : uses) {
+            SCOPED_TRACE(u.rahmen.toStdString() + " " + u.effekt.toStdString());
+            schreibe(ziel, "the copy of an earlier run");
+            qint32 q = 80;
+            QString grund;
+            bool unlesbar = false;
+            EXPECT_FALSE(ErzeugeBilddatei(src, ziel, u.hoehe, u.breite, q, 0, u.rahmen, u.effekt, &grund, &unlesbar));
+            EXPECT_TRUE(unlesbar);
+            EXPECT_EQ(grund, reason);
+            EXPECT_EQ(lies(ziel), QByteArray("the copy of an earlier run"));
+            EXPECT_TRUE(messages.empty());
+        }
+        // Unasked, it is said.
+        QDir(dir).remove(QStringLiteral("copy.jpg"));
+        qint32 q = 80;
+        EXPECT_FALSE(ErzeugeBilddatei(src, ziel, 100, 120, q, 0, frame, QString()));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, QStringLiteral("Das Bild ") + src + QStringLiteral(" kann nicht gelesen werden.")
+                                        + QChar(13) + reason);
+        EXPECT_EQ(messages[0].style, meldung::Kritisch);
+        EXPECT_EQ(messages[0].title, QStringLiteral("Fehler"));
+        EXPECT_FALSE(QFile::exists(ziel));
+        messages.clear();
+    }
 }
 
 TEST_F(ResizedCopies, HostileFrameAndSizes)

@@ -12,6 +12,7 @@
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "elements/pic_view.h"
+#include "elements/picture_control.h"
 #include "elements/record_text_filter.h"
 #include "picture/area_resample.h"
 #include "picture/dib_tiling.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,12 +136,31 @@ Vorschaubox::Vorschaubox(QWidget *parent) : QWidget(parent)
 void Vorschaubox::zeige(const QImage &b)
 {
     bild = b;
+    m_ohneBildName.clear();
+    m_ohneBildGrund.clear();
+    setToolTip(QString());
+    update();
+}
+
+void Vorschaubox::zeigeOhneBild(const QString &Name, bool Fehlt, const QString &Grund)
+{
+    bild = QImage();
+    m_ohneBildName = Name;
+    m_ohneBildGrund = Fehlt ? QString() : Grund;
+    setToolTip(Fehlt ? Bildelement::fehlttext(Name) : Bildelement::unlesbartext(Name, Grund));
     update();
 }
 
 void Vorschaubox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    if (bild.isNull() && !m_ohneBildName.isEmpty()) {
+        if (m_ohneBildGrund.isEmpty())
+            Bildelement::zeichneFehlend(p, rect(), m_ohneBildName);
+        else
+            Bildelement::zeichneUnlesbar(p, rect(), m_ohneBildName, m_ohneBildGrund);
+        return;
+    }
     p.fillRect(rect(), Qt::black);
     if (!bild.isNull())
         p.drawImage(0, 0, bild);
@@ -1025,13 +1046,19 @@ void FrmGroesseAendern::Einpassen()
     if (m_ausgewaehlt.isEmpty())
         return;
     cDIBSection d;
-    ladeBildInDib(d, m_ausgewaehlt.first());
-    if (!d.isCreated()) {
-        Picture1->zeige(QImage());
+    if (!ladeBildInDib(d, m_ausgewaehlt.first()) || !d.isCreated()) {
+        zeigeOhneBild(m_ausgewaehlt.first());
         return;
     }
+    m_ohneBild.clear();
     d.effectVerkleinern(kBoxB, kBoxH, 0, 0);
     Picture1->zeige(alsBox(d, true));
+}
+
+void FrmGroesseAendern::zeigeOhneBild(const QString &Pfad)
+{
+    m_ohneBild = Pfad;
+    Picture1->zeigeOhneBild(QFileInfo(Pfad).fileName(), letzteBilddateiFehlte(), letzterLadefehler());
 }
 
 void FrmGroesseAendern::Original1zu1()
@@ -1041,9 +1068,13 @@ void FrmGroesseAendern::Original1zu1()
     if (m_ausgewaehlt.isEmpty())
         return;
     const QString pfad = m_ausgewaehlt.first();
-    if (!LoadJpeg(QuellDib, pfad) && !ladeBildInDib(QuellDib, pfad))
+    if (!LoadJpeg(QuellDib, pfad) && !ladeBildInDib(QuellDib, pfad)) {
         QuellDib = cDIBSection();
-    Picture1->zeige(QuellDib.isCreated() ? alsBox(QuellDib, false) : QImage());
+        zeigeOhneBild(pfad);
+    } else {
+        m_ohneBild.clear();
+        Picture1->zeige(alsBox(QuellDib, false));
+    }
     Ansicht1zu1 = true;
     Picture1->setCursor(Qt::SizeAllCursor);
 }
@@ -1074,8 +1105,10 @@ void FrmGroesseAendern::pannen(QPoint p)
 
 void FrmGroesseAendern::Uebernehmen()
 {
-    if (!Picture2->bild.isNull())
+    if (!Picture2->bild.isNull()) {
+        m_ohneBild.clear();
         Picture1->zeige(Picture2->bild);
+    }
     Ansicht1zu1 = false;
     Picture1->unsetCursor();
 }
@@ -1087,7 +1120,11 @@ void FrmGroesseAendern::Vollbild()
     VollbildDatei.clear();
     frmPicView v(this);
     VollbildDatei = vorher;
-    v.SetzeBild(Picture2->bild.isNull() ? schwarzeBox() : Picture2->bild, QString());
+    // Without a result of a picture that cannot be read, the view says why, as the browser's does.
+    if (Picture2->bild.isNull() && !m_ohneBild.isEmpty())
+        v.SetzeBildpfad(m_ohneBild);
+    else
+        v.SetzeBild(Picture2->bild.isNull() ? schwarzeBox() : Picture2->bild, QString());
     v.setWindowState(Qt::WindowMaximized);
     v.exec();
 }

@@ -43,8 +43,11 @@ class Vorschaubox : public QWidget
     Q_OBJECT
 public:
     explicit Vorschaubox(QWidget *parent = nullptr);
-    QImage bild; // null while the box holds no picture (then it shows black)
+    QImage bild; // null while the box holds no picture (then it shows black, or why it has none)
     void zeige(const QImage &b);
+    // No picture, because the file Name is missing (Fehlt) or is there and gives none for the
+    // reason Grund: the box shows a picture element's box for that, its tool tip the same words.
+    void zeigeOhneBild(const QString &Name, bool Fehlt, const QString &Grund);
     std::function<void(QPoint)> gedrueckt, bewegt, losgelassen;
 
 protected:
@@ -52,6 +55,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // Why the box holds no picture: the file's name, and the reason it gives none (empty when it
+    // is missing); no name while the box is plain black.
+    QString m_ohneBildName;
+    QString m_ohneBildGrund;
 };
 
 // The common dialogs the picture editing window uses; the program installs its own. Unset:
@@ -273,6 +282,10 @@ private:
     cDIBSection m_wellenDib;
     PictureProgress m_fortschritt;
     PictureRandom m_zufall;
+    // The first selected file, while the source box shows why it gives no picture.
+    QString m_ohneBild;
+    // Shows in the source box why the file Pfad gave no picture (the loader's last word).
+    void zeigeOhneBild(const QString &Pfad);
     bool m_pruefung = false;
 };
 

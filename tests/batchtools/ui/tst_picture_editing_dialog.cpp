@@ -21,7 +21,9 @@
 #include "common/window_test_state.h"
 #include "elements/button_faces.h"
 #include "elements/pic_view.h"
+#include "elements/picture_control.h"
 #include "picture/dib_section.h"
+#include "picture/picture_loading.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
 
@@ -45,6 +47,7 @@
 #include <QTimer>
 
 #include "common/modal_helper.h"
+#include "../../picture/damaged_pictures.h"
 
 namespace {
 
@@ -534,6 +537,62 @@ private Q_SLOTS:
         auto k = dialog(QStringLiteral("kaputt.jpg"));
         benannt<GrafikButton>(k.get(), "cmdOriginal1zu1")->click();
         benannt<GrafikButton>(k.get(), "cmdTestRahmen")->click();
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    // A selected picture that is there but cannot be read (damaged strips, cut short, random
+    // data) is not shown as black: the source box says that it cannot be read, and why, fitted
+    // and 1:1, and so does "Vollbild" while there is no result; one that has gone says it is
+    // missing. Tests draw nothing from it, and nothing asks the user.
+    void unlesbaresBildSagtWarum()
+    {
+        struct Fall {
+            QString name;
+            QByteArray bytes; // empty: the file is missing
+        };
+        QList<Fall> faelle;
+        for (const damagedpictures::Picture &p : damagedpictures::all())
+            faelle.push_back({QString::fromStdString(p.name), p.bytes});
+        faelle.push_back({QStringLiteral("weg.jpg"), {}});
+        for (const Fall &f : faelle) {
+            const QString pfad = m_ordner + QLatin1Char('/') + f.name;
+            QString grund;
+            if (!f.bytes.isEmpty()) {
+                QFile datei(pfad);
+                QVERIFY(datei.open(QIODevice::WriteOnly));
+                datei.write(f.bytes);
+                datei.close();
+                cDIBSection nichts;
+                QVERIFY2(!ladeBildInDib(nichts, pfad), qPrintable(f.name));
+                grund = letzterLadefehler();
+                QVERIFY(!grund.isEmpty());
+            }
+            const QString text = grund.isEmpty() ? Bildelement::fehlttext(f.name) : Bildelement::unlesbartext(f.name, grund);
+            auto d = dialog(f.name);
+            Vorschaubox *quelle = benannt<Vorschaubox>(d.get(), "Picture1");
+            for (const char *knopf : {"cmdOriginalEinpassen", "cmdOriginal1zu1"}) {
+                benannt<GrafikButton>(d.get(), knopf)->click();
+                QVERIFY(quelle->bild.isNull());
+                QCOMPARE(quelle->toolTip(), text);
+                // The grey box of a picture element that cannot show its picture, not black.
+                const QImage gezeigt = quelle->grab().toImage();
+                QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
+            }
+            benannt<GrafikButton>(d.get(), "cmdSWWeiss")->click();
+            QVERIFY(benannt<Vorschaubox>(d.get(), "Picture2")->bild.isNull());
+
+            bool gesehen = false;
+            modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+                gesehen = true;
+                Orbik *o = benannt<Orbik>(v, "Image1");
+                QVERIFY(o->Picture().isNull());
+                QCOMPARE(o->Ladefehler(), grund);
+                QCOMPARE(o->FehlendeDatei(), grund.isEmpty() ? f.name : QString());
+                v->close();
+            });
+            benannt<GrafikButton>(d.get(), "cmdZoom")->click();
+            QVERIFY2(gesehen, qPrintable(f.name));
+        }
         QVERIFY(m_meldungen.meldungen.empty());
     }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace posixio {
@@ -85,6 +86,16 @@ int syncFolder(const QString &folder)
         return errno;
     // A file system that cannot sync a folder has nothing to wait for.
     return ::fsync(d.fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+QString userName(uid_t uid)
+{
+    struct passwd pw {};
+    struct passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(uid);
 }
 
 bool processHasEnded(qint64 pid)

@@ -36,6 +36,9 @@ int copyContent(int from, off_t fromAt, int to, off_t toAt, const std::function<
 // Waits until the names in the folder ("" the working folder) are on the disk. Errno on failure.
 int syncFolder(const QString &folder);
 
+// The name of the user `uid`, or the number where the system knows none.
+QString userName(uid_t uid);
+
 // Whether no process of that id runs on this computer (one that runs but may not be signalled
 // by this one counts as running).
 bool processHasEnded(qint64 pid);

@@ -2,12 +2,10 @@
 
 #include "platform/hook.h"
 #include "platform/posix_io.h"
-#include "platform/app_paths.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QtEndian>
@@ -18,13 +16,13 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 using posixio::Descriptor;
+using posixio::userName;
 
 namespace {
 
@@ -324,16 +322,6 @@ bool onlyItsOwnerCouldWrite(int copyFd, const struct stat &st)
     return accessList(copyFd, &acl) && (acl.isEmpty() || !othersMayWrite(acl));
 }
 
-QString userName(uid_t uid)
-{
-    struct passwd pw {};
-    struct passwd *found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return QFile::decodeName(found->pw_name);
-    return QString::number(uid);
-}
-
 // The longest file name (in bytes) a copy's name holds as it stands: the rest of the copy's name
 // (".mirvomirvo-<computer>-<process>-<random>." and ".sicherung", at most 53 bytes) fills the
 // system's 255.
@@ -459,34 +447,11 @@ int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &ne
     return 0;
 }
 
-// A line of the log of the safety copies: Qt's logging (category "mirvomirvo.safetycopy", on the
-// standard error), and the program's own log file "sicherungskopien.log" in the program folder,
-// since a start from the desktop loses the standard error. Rules that switch the category off
-// (QT_LOGGING_RULES) switch off both. Past kLogLimit bytes the file starts anew, the former one
-// kept as "sicherungskopien.1.log".
+// A line of the log of the safety copies: the category "mirvomirvo.safetycopy", which the
+// program's log (program_log.h) writes to its file and the standard error.
 void writeLog(const QString &line)
 {
-    if (!lcSafetyCopy().isInfoEnabled())
-        return;
     qCInfo(lcSafetyCopy).noquote() << line;
-    constexpr off_t kLogLimit = off_t(1) << 20;
-    const QString folder = apppaths::programFolder();
-    const QByteArray log = QFile::encodeName(folder + QStringLiteral("sicherungskopien.log"));
-    struct stat st {};
-    if (::lstat(log.constData(), &st) == 0 && st.st_size > kLogLimit)
-        (void)std::rename(log.constData(), QFile::encodeName(folder + QStringLiteral("sicherungskopien.1.log")).constData());
-    Descriptor fd(::open(log.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-    if (fd.fd < 0)
-        return;
-    const QByteArray text = (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line + QLatin1Char('\n')).toUtf8();
-    for (qsizetype done = 0; done < text.size();) {
-        const ssize_t n = ::write(fd.fd, text.constData() + done, size_t(text.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += n;
-    }
 }
 
 void logPassedOver(const QString &copy, const QString &file, const QString &why)

@@ -19,6 +19,8 @@
 #include "pagewindow/page_window.h"
 #include "pagewindow/tool_window_target.h"
 #include "picture/picture_beep.h"
+#include "platform/app_paths.h"
+#include "platform/program_log.h"
 #include "shell/common_dialogs.h"
 #include "shell/file_properties.h"
 #include "shell/file_dialog.h"
@@ -33,6 +35,9 @@
 
 void installiereProgrammdienste()
 {
+    // The program's log categories into the log file of the program folder, before anything
+    // (the clean-up of a killed run) has anything to say.
+    programlog::install(apppaths::programFolder());
     // Qt's dialogs speak German until the options name another language.
     setzeQtSprache(QStringLiteral("deutsch"));
     installiereMeldungsfenster();

@@ -4,6 +4,11 @@
 
 #include <limits>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class GeneralHelpers : public BaseFixture {};
@@ -43,6 +48,47 @@ TEST_F(GeneralHelpers, ExistFolderLogsAMissingPathInTestMode)
     const QByteArray zeile = log.readAll();
     EXPECT_TRUE(zeile.startsWith("ModAllthe Best - Existfolder -  j = GetAttr(Path) "));
     EXPECT_TRUE(zeile.endsWith((" Pfad:" + prog + "nirgendsErgebnis: 0\r\n").toUtf8()));
+}
+
+// The test-mode log is appended to only while it is the user's own regular file: a FIFO another
+// member made in a shared program folder (read here without waiting) or his file there gets no
+// line; the lines go into the user's own file beside it.
+TEST_F(GeneralHelpers, TheTestModeLogWritesOnlyIntoTheUsersOwnFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can give a file to another user";
+    const QString log = prog + QStringLiteral("Mirvot.txt");
+    const QString neben = prog + QStringLiteral("Mirvot-%1.txt").arg(QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    const QByteArray name = QFile::encodeName(log);
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "another user's file");
+        QFile::remove(log);
+        QFile::remove(neben);
+        int leser = -1;
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+            leser = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(leser, 0);
+        } else {
+            schreibe(log, "von daemon\r\n");
+            ASSERT_EQ(::chown(name.constData(), ::getpwnam("daemon")->pw_uid, gid_t(-1)), 0);
+            ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+        }
+        Protokoll(QStringLiteral("Module 1 - Zeile - Größe"));
+        Protokoll(QStringLiteral("Module 1 - Zeile - Ende"));
+        if (fifo) {
+            char puffer[64];
+            EXPECT_LE(::read(leser, puffer, sizeof puffer), 0);
+            ::close(leser);
+        } else {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("von daemon\r\n"));
+        }
+        QFile f(neben);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("Module 1 - Zeile - Gr\xf6\xdf" "e\r\nModule 1 - Zeile - Ende\r\n"));
+    }
 }
 
 TEST_F(GeneralHelpers, TeilePfadSplitsAtEitherSeparator)

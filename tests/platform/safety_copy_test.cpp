@@ -6,7 +6,6 @@
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/write_faults.h"
-#include "platform/app_paths.h"
 #include "platform/file_ops.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -901,9 +900,10 @@ TEST_F(SafetyCopy, AFileHoldingAWholeContentIsNeverRolledBack)
 
 // A copy of an ended run whose file was never touched (empty, its header cut, unfinished) goes
 // at the next clean-up once it is old; one that is no copy of ours stays, readable by its maker
-// alone, and he is told, once. The reasons are in the program's own log file.
+// alone, and he is told, once. The reasons go to the program's log.
 TEST_F(SafetyCopy, ACopyWhoseFileWasNeverTouchedGoes)
 {
+    Protokoll protokoll;
     const pid_t kind = ::fork();
     if (kind == 0)
         ::_exit(0);
@@ -938,9 +938,7 @@ TEST_F(SafetyCopy, ACopyWhoseFileWasNeverTouchedGoes)
     EXPECT_TRUE(QFileInfo::exists(fremd));
     EXPECT_EQ(lies(p), QByteArray("alter Inhalt"));
 
-    QFile log(apppaths::programFolder() + QStringLiteral("sicherungskopien.log"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString zeilen = QString::fromUtf8(log.readAll());
+    const QString zeilen = Protokoll::zeilen().join(QLatin1Char('\n'));
     EXPECT_TRUE(zeilen.contains(QStringLiteral("safety copy %1 of %2 not put back: its header is not a safety copy's").arg(fremd, p)))
         << qPrintable(zeilen);
 }

@@ -1,4 +1,4 @@
-// Covers: src/elements/core/stacking_controls.cpp, src/playmode/play_services.cpp
+// Covers: src/elements/core/stacking_controls.cpp, src/playmode/play_services.cpp, src/platform/app_paths.cpp
 // The program's start-up installs every service that the lower layers call: a hook left empty
 // would silently switch off a command (a menu item disabled, a dialog that never shows).
 
@@ -11,11 +11,14 @@
 #include "elements/core/stacking_controls.h"
 #include "options/options_services.h"
 #include "pagewindow/main_window_services.h"
+#include "platform/app_paths.h"
 #include "platform/hook.h"
+#include "platform/temporary_files.h"
 #include "playmode/play_services.h"
 #include "shell/main_window.h"
 #include "shell/program_services.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
@@ -88,6 +91,26 @@ private Q_SLOTS:
         QVERIFY(typeid(werkzeugziel()) != typeid(Werkzeugziel));
         QVERIFY(typeid(albumUi()) != typeid(AlbumUi));
         QVERIFY(ebenenFenster());
+    }
+
+    // Start-up installs the program's log too: what the clean-up at the start says of a safety
+    // copy it passes over is in the log file of the program folder.
+    void theCleanUpAtTheStartIsLoggedInTheProgramFolder()
+    {
+        installiereProgrammdienste();
+        QString andererRechner = computerTag();
+        andererRechner[3] = andererRechner[3] == QLatin1Char('f') ? QLatin1Char('e') : QLatin1Char('f');
+        const QString kopie = AppPfad + QStringLiteral(".mirvomirvo-%1-4711-abcdefghij.optionen.sicherung").arg(andererRechner);
+        QFile f(kopie);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        apppaths::removeLeftoversOfEndedRuns();
+        QFile log(AppPfad + QStringLiteral("mirvomirvo.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString zeilen = QString::fromUtf8(log.readAll());
+        QVERIFY2(zeilen.contains(QStringLiteral("mirvomirvo.safetycopy: safety copy %1 of %2optionen not put back: made on another computer")
+                                     .arg(kopie, AppPfad)),
+                 qPrintable(zeilen));
     }
 };
 

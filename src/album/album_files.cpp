@@ -198,16 +198,16 @@ LeseErgebnis leseDaten(const QByteArray &bytes, qsizetype position, R &record)
 }
 
 // A file that cannot be read may be one whose rewrite in place another user's run cut short: its
-// reason then says whose save it was, and that that user's next open puts it back.
+// reason then says whose save it was, and, where that user's next open puts it back, that it will.
 LeseErgebnis mitAbgebrochenemSpeichern(const QString &Datei, LeseErgebnis e)
 {
     if (e.ok())
         return e;
-    const QString wer = cutSaveOfOtherUser(Datei);
-    if (!wer.isEmpty()) {
-        e.abgebrochen = QStringLiteral("Das Speichern dieser Datei durch den Benutzer %1 wurde abgebrochen. Beim nächsten "
-                                       "Öffnen des Albums durch %1 wird sie wiederhergestellt.")
-                            .arg(wer);
+    const CutSave cut = cutSaveOfOtherUser(Datei);
+    if (!cut.user.isEmpty()) {
+        e.abgebrochen = QStringLiteral("Das Speichern dieser Datei durch den Benutzer %1 wurde abgebrochen.").arg(cut.user);
+        if (cut.putBack)
+            e.abgebrochen += QStringLiteral(" Beim nächsten Öffnen des Albums durch %1 wird sie wiederhergestellt.").arg(cut.user);
         e.beschreibung += (e.beschreibung.isEmpty() ? QString() : QString(QChar(13))) + e.abgebrochen;
     }
     return e;

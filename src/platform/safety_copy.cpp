@@ -459,6 +459,91 @@ void logPassedOver(const QString &copy, const QString &file, const QString &why)
     writeLog(QStringLiteral("safety copy %1 of %2 not put back: %3").arg(copy, file.isEmpty() ? QStringLiteral("?") : file, why));
 }
 
+// What the clean-up of its maker does with a copy of an ended run: puts its file back, removes it
+// as void, keeps it (the user told why, in his words, where forTheUser says it), or passes over it
+// for now.
+enum class Verdict { PutBack, Remove, Keep, Wait };
+struct Judgement {
+    Verdict verdict;
+    QString why;
+    QString forTheUser;
+    static Judgement keep(const QString &why, const QString &forTheUser) { return {Verdict::Keep, why, forTheUser}; }
+    static Judgement remove(const QString &why) { return {Verdict::Remove, why, {}}; }
+};
+
+// Judges the copy `journalFd` (status `js`) in `folder`, whose name names the file `part`, from
+// what it holds and what its file holds, as its maker's clean-up does. The file, opened with
+// `fileAccess` and never through a link, in *file; the header in *j; the file's path in *filePath
+// once the header gives it.
+Judgement judge(int journalFd, const struct stat &js, const QString &folder, const QString &part, int fileAccess,
+                Descriptor *file, Journal *j, QString *filePath)
+{
+    if (part.isEmpty())
+        return Judgement::keep(QStringLiteral("a copy of an earlier version, which names no file"), {});
+
+    // What it says is believed only where nobody else could have written it.
+    if (!onlyItsOwnerCouldWrite(journalFd, js))
+        return Judgement::keep(QStringLiteral("others could have changed it (a group or other write right, or another name)"),
+                               QStringLiteral("ihre Sicherungskopie hätten auch andere Benutzer ändern können"));
+    switch (readJournal(journalFd, js.st_size, j)) {
+    case Header::Ours:
+        break;
+    case Header::Cut:
+        j->state = kUnfinished;
+        break;
+    case Header::Earlier:
+        return Judgement::keep(QStringLiteral("made by an earlier version"),
+                               QStringLiteral("ihre Sicherungskopie stammt von einer früheren Version des Programms"));
+    case Header::Unreadable:
+        // Not one of ours: it may hold the only whole copy of a file.
+        return Judgement::keep(QStringLiteral("its header is not a safety copy's"),
+                               QStringLiteral("ihre Sicherungskopie ist nicht lesbar"));
+    }
+    if (j->state == kUnfinished) {
+        // Empty, its header cut, or its old bytes not all in: the file was never touched.
+        // (Young, it may still be in the hands of the process that made it and has not locked it
+        // yet.)
+        return posixio::untouchedForAWhile(js) ? Judgement::remove(QStringLiteral("unfinished, the file was never touched"))
+                                               : Judgement{Verdict::Wait, QStringLiteral("unfinished and young"), {}};
+    }
+    if (!partNames(part, j->name) || j->name.contains('/') || j->name == "." || j->name == "..")
+        return Judgement::keep(QStringLiteral("its header names another file"),
+                               QStringLiteral("ihre Sicherungskopie gehört zu einer anderen Datei"));
+    *filePath = folder + QFile::decodeName(j->name);
+    if (js.st_size != j->dataAt + j->oldSize)
+        return Judgement::keep(QStringLiteral("its size is not the one its header gives"),
+                               QStringLiteral("ihre Sicherungskopie ist unvollständig"));
+
+    // The file of the copy's own name, never through a link.
+    file->fd = ::open(QFile::encodeName(*filePath).constData(), fileAccess | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file->fd < 0) {
+        const int e = errno;
+        return Judgement::keep(QStringLiteral("the file cannot be opened: ") + systemFehlertext(e),
+                               QStringLiteral("sie lässt sich nicht öffnen (%1)").arg(systemFehlertext(e)));
+    }
+    struct stat fs {};
+    if (::fstat(file->fd, &fs) != 0 || !S_ISREG(fs.st_mode))
+        return Judgement::keep(QStringLiteral("the file is no regular file"),
+                               QStringLiteral("sie ist keine gewöhnliche Datei"));
+    // Another file stands there now (saved anew since, by a rename): the copy is void.
+    if (quint64(fs.st_dev) != j->device || quint64(fs.st_ino) != j->inode)
+        return Judgement::remove(QStringLiteral("another file stands under the name of its file"));
+    switch (stateOf(file->fd, journalFd, *j)) {
+    case FileState::Torn:
+        break;
+    case FileState::WholeNew:
+        // The cut rewrite's last byte was in, or someone saved the same bytes since: the file
+        // stays as it is.
+        return Judgement::remove(QStringLiteral("the file holds the whole new content"));
+    case FileState::WholeOld:
+        return Judgement::remove(QStringLiteral("the file holds the whole old content"));
+    case FileState::Other:
+        return Judgement::keep(QStringLiteral("the file was saved otherwise since"),
+                               QStringLiteral("sie wurde seitdem anders gespeichert"));
+    }
+    return {Verdict::PutBack, {}, {}};
+}
+
 } // namespace
 
 void watchRewritesInPlace(std::function<void(const QString &path, qint64 written)> probe)
@@ -588,67 +673,18 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
         }
         return false;
     };
-    if (part.isEmpty())
-        return keep(QStringLiteral("a copy of an earlier version, which names no file"), {});
-
-    // What it says is believed only where nobody else could have written it.
-    if (!onlyItsOwnerCouldWrite(journal.fd, js))
-        return keep(QStringLiteral("others could have changed it (a group or other write right, or another name)"),
-                    QStringLiteral("ihre Sicherungskopie hätten auch andere Benutzer ändern können"));
+    Descriptor file;
     Journal j;
-    switch (readJournal(journal.fd, js.st_size, &j)) {
-    case Header::Ours:
+    const Judgement judgement = judge(journal.fd, js, folder, part, O_RDWR, &file, &j, &filePath);
+    switch (judgement.verdict) {
+    case Verdict::Keep:
+        return keep(judgement.why, judgement.forTheUser);
+    case Verdict::Remove:
+        return remove(judgement.why);
+    case Verdict::Wait:
+        return passOver(judgement.why);
+    case Verdict::PutBack:
         break;
-    case Header::Cut:
-        j.state = kUnfinished;
-        break;
-    case Header::Earlier:
-        return keep(QStringLiteral("made by an earlier version"),
-                    QStringLiteral("ihre Sicherungskopie stammt von einer früheren Version des Programms"));
-    case Header::Unreadable:
-        // Not one of ours: it may hold the only whole copy of a file.
-        return keep(QStringLiteral("its header is not a safety copy's"),
-                    QStringLiteral("ihre Sicherungskopie ist nicht lesbar"));
-    }
-    if (j.state == kUnfinished) {
-        // Empty, its header cut, or its old bytes not all in: the file was never touched.
-        // (Young, it may still be in the hands of the process that made it and has not locked it
-        // yet.)
-        return posixio::untouchedForAWhile(js) ? remove(QStringLiteral("unfinished, the file was never touched"))
-                                               : passOver(QStringLiteral("unfinished and young"));
-    }
-    if (!partNames(part, j.name) || j.name.contains('/') || j.name == "." || j.name == "..")
-        return keep(QStringLiteral("its header names another file"),
-                    QStringLiteral("ihre Sicherungskopie gehört zu einer anderen Datei"));
-    filePath = folder + QFile::decodeName(j.name);
-    if (js.st_size != j.dataAt + j.oldSize)
-        return keep(QStringLiteral("its size is not the one its header gives"),
-                    QStringLiteral("ihre Sicherungskopie ist unvollständig"));
-
-    // The file of the copy's own name, never through a link.
-    Descriptor file(::open(QFile::encodeName(filePath).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0) {
-        const int e = errno;
-        return keep(QStringLiteral("the file cannot be opened: ") + systemFehlertext(e),
-                    QStringLiteral("sie lässt sich nicht öffnen (%1)").arg(systemFehlertext(e)));
-    }
-    struct stat fs {};
-    if (::fstat(file.fd, &fs) != 0 || !S_ISREG(fs.st_mode))
-        return keep(QStringLiteral("the file is no regular file"), QStringLiteral("sie ist keine gewöhnliche Datei"));
-    // Another file stands there now (saved anew since, by a rename): the copy is void.
-    if (quint64(fs.st_dev) != j.device || quint64(fs.st_ino) != j.inode)
-        return remove(QStringLiteral("another file stands under the name of its file"));
-    switch (stateOf(file.fd, journal.fd, j)) {
-    case FileState::Torn:
-        break;
-    case FileState::WholeNew:
-        // The cut rewrite's last byte was in, or someone saved the same bytes since: the file
-        // stays as it is.
-        return remove(QStringLiteral("the file holds the whole new content"));
-    case FileState::WholeOld:
-        return remove(QStringLiteral("the file holds the whole old content"));
-    case FileState::Other:
-        return keep(QStringLiteral("the file was saved otherwise since"), QStringLiteral("sie wurde seitdem anders gespeichert"));
     }
     if (const int e = putBack(file.fd, journal.fd, j, filePath, true))
         return keep(QStringLiteral("putting it back failed: ") + systemFehlertext(e), systemFehlertext(e));
@@ -682,15 +718,31 @@ void voidCopiesOf(const QString &path)
 
 } // namespace safetycopy
 
-QString cutSaveOfOtherUser(const QString &path)
+CutSave cutSaveOfOtherUser(const QString &path)
 {
     const QString folder = posixio::folderOf(path);
-    QString who;
-    forEachCopyOf(folder, path.mid(folder.size()), [&](const QString &name, const TemporaryName &) {
+    CutSave cut;
+    forEachCopyOf(folder, path.mid(folder.size()), [&](const QString &name, const TemporaryName &parts) {
+        const QByteArray copy = QFile::encodeName(folder + name);
         struct stat st {};
-        if (::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid != ::geteuid())
-            who = userName(st.st_uid);
-        return who.isEmpty();
+        if (::lstat(copy.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid == ::geteuid())
+            return true;
+        if (cut.user.isEmpty())
+            cut.user = userName(st.st_uid);
+        // His next open puts the file back only from a copy it believes, and only while the file
+        // is torn: judged here as it will judge it, where this user may read the copy.
+        Descriptor journal(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat js {};
+        if (journal.fd < 0 || ::fstat(journal.fd, &js) != 0 || js.st_dev != st.st_dev || js.st_ino != st.st_ino)
+            return true;
+        const QString part = fileOfCopy(parts.extension);
+        Descriptor file;
+        Journal j;
+        QString filePath = folder + part;
+        if (judge(journal.fd, js, folder, part, O_RDONLY, &file, &j, &filePath).verdict != Verdict::PutBack)
+            return true;
+        cut = {userName(st.st_uid), true};
+        return false;
     });
-    return who;
+    return cut;
 }

@@ -33,10 +33,16 @@ struct SafetyCopyReport {
     bool isEmpty() const { return restored.isEmpty() && kept.isEmpty(); }
 };
 
-// The user whose save of the file at `path` was cut short: the owner of another user's safety
-// copy of that file beside it (a name, or the number where the system knows none); "" when there
-// is none. A file that cannot be read may be such a cut file: its owner's next open puts it back.
-QString cutSaveOfOtherUser(const QString &path);
+// A file that cannot be read may be another user's cut save: the user whose save of the file at
+// `path` was cut short, the owner of another user's safety copy of that file beside it (a name, or
+// the number where the system knows none; "" when there is none), and whether his next open puts
+// the file back, judged from the copy as that open will judge it (false where this user cannot
+// read the copy).
+struct CutSave {
+    QString user;
+    bool putBack = false;
+};
+CutSave cutSaveOfOtherUser(const QString &path);
 
 namespace safetycopy {
 

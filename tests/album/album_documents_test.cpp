@@ -514,9 +514,10 @@ TEST_F(Documents, ACutPageThatCannotBePutBackIsNamedWithTheReasonAndItsCopy)
 }
 
 // The same cut page met by another member of the group before the saver opens the album again:
-// the page cannot be read, and the message names it, says whose save was cut short and that that
-// user's next open puts it back; the copy stays for him. So whatever the kill left: the start of
-// the new bytes, nothing at all (the rewrite empties the file first), part of the header.
+// the page cannot be read, and the message names it and says whose save was cut short; that that
+// user's next open puts it back it says only where that open will. So whatever the kill left: the
+// start of the new bytes, nothing at all (the rewrite empties the file first); a page cut since to
+// a length the rewrite cannot have left stays as it is at the saver's open, and is promised nothing.
 TEST_F(Documents, ACutPageOfAnotherUsersSaveNamesThatUser)
 {
     if (::geteuid() != 0)
@@ -525,10 +526,13 @@ TEST_F(Documents, ACutPageOfAnotherUsersSaveNamesThatUser)
         const char *name;
         qint64 laenge; // the page's bytes the kill left; -1 as it left them
         QString anfang;
+        bool zurueck; // the saver's next open puts it back
     };
-    for (const Fall &fall : {Fall{"cut inside", -1, QStringLiteral("Datei kann nicht geöffnet werden: ")},
-                             Fall{"empty", 0, QStringLiteral("Datei hat ein ungültiges Format: ")},
-                             Fall{"cut in its header", 12, QStringLiteral("Datei hat ein ungültiges Format: ")}}) {
+    const QString abgebrochen = QStringLiteral("Das Speichern dieser Datei durch den Benutzer daemon wurde abgebrochen.");
+    const QString zusage = QStringLiteral(" Beim nächsten Öffnen des Albums durch daemon wird sie wiederhergestellt.");
+    for (const Fall &fall : {Fall{"cut inside", -1, QStringLiteral("Datei kann nicht geöffnet werden: "), true},
+                             Fall{"empty", 0, QStringLiteral("Datei hat ein ungültiges Format: "), true},
+                             Fall{"cut in its header", 12, QStringLiteral("Datei hat ein ungültiges Format: "), false}}) {
         SCOPED_TRACE(fall.name);
         if (fall.laenge >= 0) {
             // A fresh program for each case.
@@ -542,20 +546,25 @@ TEST_F(Documents, ACutPageOfAnotherUsersSaveNamesThatUser)
         if (fall.laenge >= 0) {
             ASSERT_TRUE(QFile::resize(seite, fall.laenge));
         }
+        const QByteArray geschnitten = lies(seite);
         const QStringList kopien = sicherungenIn(ordner);
         ASSERT_EQ(kopien.size(), 1);
         // The saver was daemon.
-        ASSERT_EQ(::chown(QFile::encodeName(ordner + kopien.first()).constData(), ::getpwnam("daemon")->pw_uid, gid_t(-1)), 0);
+        const QByteArray kopie = QFile::encodeName(ordner + kopien.first());
+        ASSERT_EQ(::chown(kopie.constData(), ::getpwnam("daemon")->pw_uid, gid_t(-1)), 0);
         meldungen.clear();
 
         ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
         ASSERT_EQ(meldungen.size(), 1u);
         EXPECT_TRUE(meldungen[0].text.startsWith(fall.anfang + seite)) << qPrintable(meldungen[0].text);
-        EXPECT_TRUE(meldungen[0].text.endsWith(
-            QStringLiteral("Das Speichern dieser Datei durch den Benutzer daemon wurde abgebrochen. Beim nächsten Öffnen des "
-                           "Albums durch daemon wird sie wiederhergestellt.")))
+        EXPECT_TRUE(meldungen[0].text.endsWith(QChar(13) + abgebrochen + (fall.zurueck ? zusage : QString())))
             << qPrintable(meldungen[0].text);
         EXPECT_EQ(sicherungenIn(ordner), kopien);
+
+        // The saver's open does what was said.
+        ASSERT_EQ(::chown(kopie.constData(), ::geteuid(), gid_t(-1)), 0);
+        albumOeffnen(ordner + QStringLiteral("Reise.apr"));
+        EXPECT_TRUE(lies(seite) == (fall.zurueck ? vorher : geschnitten));
     }
 }
 

@@ -580,7 +580,13 @@ TEST_F(SafetyCopy, AnotherMembersWholeSaveWinsOverTheCopyOfACutSave)
         const QByteArray n = QFile::encodeName(kopie);
         EXPECT_EQ(alsNutzer("nobody", [&] { return ::open(n.constData(), O_WRONLY) < 0 && errno == EACCES ? 0 : 1; }), 0)
             << "another member may write the copy";
-        EXPECT_EQ(alsNutzer("nobody", [&] { return cutSaveOfOtherUser(p) == QLatin1String("daemon") ? 0 : 1; }), 0);
+        // ... and that daemon's next open puts the torn file back, judged from the copy the group reads.
+        EXPECT_EQ(alsNutzer("nobody",
+                            [&] {
+                                const CutSave cut = cutSaveOfOtherUser(p);
+                                return cut.user == QLatin1String("daemon") && cut.putBack ? 0 : 1;
+                            }),
+                  0);
         EXPECT_EQ(alsNutzer("nobody",
                             [&] {
                                 SafetyCopyReport r;

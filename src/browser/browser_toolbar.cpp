@@ -13,6 +13,8 @@
 #include "browser/core/browser_layout.h"
 #include "browser/core/toolbar_rules.h"
 #include "elements/pic_view.h"
+#include "picture/picture_cache.h"
+#include "picture/pixel_memory.h"
 #include "platform/app_paths.h"
 
 #include <QAction>
@@ -310,10 +312,19 @@ void FrmBildviewer::ZeigeVollbild()
     }
     if (erster < 0)
         return;
-    VollbildDatei = File1.Path() + browserlayout::pfadTrenner(File1.Path()) + File1.List(erster);
-    frmPicView v(this);
-    v.setWindowState(Qt::WindowMaximized);
-    v.exec();
+    const QString pfad = File1.Path() + browserlayout::pfadTrenner(File1.Path()) + File1.List(erster);
+    VollbildDatei = pfad;
+    // The view reads its picture through the store the album's pages share: what it read for
+    // itself alone is given back with the view, what the pages hold stays.
+    const bool gehalten = pictureCache().keptPicture(pfad) != nullptr;
+    {
+        frmPicView v(this);
+        v.setWindowState(Qt::WindowMaximized);
+        v.exec();
+    }
+    if (!gehalten)
+        pictureCache().forget(pfad);
+    dibdetail::releaseSpare();
     AktivierungUeberspringen = true;
 }
 

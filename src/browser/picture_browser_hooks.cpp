@@ -16,6 +16,8 @@
 #include "browser/thumb_grid_widget.h"
 #include "picture/dib_section.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDrag>
 #include <QDir>
 #include <QFile>
@@ -211,8 +213,10 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
         return;
     }
     if (taste == Qt::LeftButton) {
-        // This press may begin a double click: the view's picture is decoded meanwhile.
-        m_vorrat->bereite(dateiPfad(d), vollbildBox());
+        // This press may begin a double click: the view's picture is decoded meanwhile. A large
+        // one is given back once the double click can no longer come (twice its time, for the
+        // events of a busy machine).
+        m_vorrat->bereite(dateiPfad(d), vollbildBox(), QDeadlineTimer(2 * QApplication::doubleClickInterval()));
         thumbgitter::waehleMitLinks(File1, d, umschalt,
                                     FensterModus.toLower() == QLatin1String("albumvorlagen"));
         ZeigeAuswahlRahmen();
@@ -271,32 +275,37 @@ void FrmBildviewer::Picture2_DblClick()
         meldeUnlesbar(pfad, e->fehler);
         return;
     }
-    frmPicView v(this);
-    bool gezeigt = false, unlesbar = false;
+    bool unlesbar = false;
     QString fehler;
-    const auto zeige = [&] {
-        const auto e = m_vorrat->ergebnis(pfad);
-        if (!e || gezeigt)
-            return;
-        gezeigt = true;
-        if (e->bild.isNull()) {
-            unlesbar = true;
-            fehler = e->fehler;
-            v.reject();
-            return;
-        }
-        v.SetzeBild(e->bild, pfad);
-        // The next file of the list, ready for the next opening.
-        if (!naechste.isEmpty())
-            m_vorrat->bereite(naechste, vollbildBox());
-    };
-    connect(m_vorrat, &Bildvorrat::fertig, &v, [&](const QString &p) {
-        if (p == pfad)
-            zeige();
-    });
-    zeige();
-    v.setWindowState(Qt::WindowMaximized);
-    v.exec();
+    {
+        frmPicView v(this);
+        bool gezeigt = false;
+        const auto zeige = [&] {
+            const auto e = m_vorrat->ergebnis(pfad);
+            if (!e || gezeigt)
+                return;
+            gezeigt = true;
+            if (e->bild.isNull()) {
+                unlesbar = true;
+                fehler = e->fehler;
+                v.reject();
+                return;
+            }
+            v.SetzeBild(e->bild, pfad);
+            // The next file of the list, ready for the next opening.
+            if (!naechste.isEmpty())
+                m_vorrat->bereite(naechste, vollbildBox());
+        };
+        connect(m_vorrat, &Bildvorrat::fertig, &v, [&](const QString &p) {
+            if (p == pfad)
+                zeige();
+        });
+        zeige();
+        v.setWindowState(Qt::WindowMaximized);
+        v.exec();
+    }
+    // The view is gone with its picture: a large one is given back, and so is a large next file.
+    m_vorrat->gibGrosseFrei();
     if (unlesbar)
         meldeUnlesbar(pfad, fehler);
     AktivierungUeberspringen = true;

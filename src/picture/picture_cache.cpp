@@ -182,6 +182,22 @@ void PictureCache::prefetch(const QStringList &paths)
     });
 }
 
+void PictureCache::forget(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    // The picture goes outside the lock.
+    std::shared_ptr<const cDIBSection> gone;
+    QMutexLocker lock(&d->mutex);
+    const auto found = d->byPath.constFind(key);
+    if (found == d->byPath.constEnd())
+        return;
+    gone = (*found)->picture;
+    d->remove(*found);
+    lock.unlock();
+}
+
 void PictureCache::clear()
 {
     QMutexLocker lock(&d->mutex);

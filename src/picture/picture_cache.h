@@ -47,6 +47,9 @@ public:
     // new files once the pictures read would fill the bound.
     void prefetch(const QStringList &paths);
 
+    // Drops the file's picture when it is kept (a view that read a file for itself alone gives
+    // back what it read).
+    void forget(const QString &path);
     // Drops every kept picture.
     void clear();
     // A new bound; pictures beyond it are dropped at once.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -147,4 +148,24 @@ void dibdetail::givePixelsBack(PixelBlock &block, std::size_t from)
     const std::size_t start = (from + kHugePage - 1) & ~(kHugePage - 1);
     if (start < capacity)
         ::madvise(block.get() + start, capacity - start, MADV_DONTNEED);
+}
+
+void dibdetail::releaseSpare()
+{
+    uchar *gone = nullptr;
+    std::size_t goneCapacity = 0;
+    {
+        SpareBlock &s = spare();
+        std::lock_guard<std::mutex> guard(s.lock);
+        gone = std::exchange(s.block, nullptr);
+        goneCapacity = std::exchange(s.capacity, 0);
+    }
+    releaseBlock(gone, goneCapacity);
+}
+
+std::size_t dibdetail::spareCapacity()
+{
+    SpareBlock &s = spare();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.capacity;
 }

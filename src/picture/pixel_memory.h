@@ -25,4 +25,10 @@ PixelBlock allocatePixels(std::size_t bytes, bool zeroed);
 // block is mapped memory (they read as zeros afterwards); a block from the allocator stays as it
 // is. For a picture consumed from its end while its successor grows.
 void givePixelsBack(PixelBlock &block, std::size_t from);
+// Gives the block a freed picture left for the next one back to the system: for when no next
+// picture is near (a view closed on a large picture), so that its memory does not stay with the
+// program.
+void releaseSpare();
+// The bytes of the block kept for the next picture (0 when none is kept).
+std::size_t spareCapacity();
 } // namespace dibdetail

@@ -1,13 +1,18 @@
+// Covers: src/picture/pixel_memory.cpp
 #include "browser/core/decoded_pictures.h"
 
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "picture/jpeg_codec.h"
+#include "picture/pixel_memory.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -162,4 +167,76 @@ TEST_F(BildvorratTest, LargeJpegDecodedReducedButStillCoveringTheBox)
     ASSERT_TRUE(v.warteAuf(a, 10000));
     EXPECT_EQ(v.ergebnis(a)->bild.size(), QSize(1600, 1200));
     EXPECT_EQ(v.gestarteteDekodierungen(), 2);
+}
+
+// A picture over the keeper's bound is kept only while it is wanted, and given back with its
+// pixel memory; one under the bound stays. Given back are: a picture whose wait ran out before its
+// decode ended, one whose wait runs out later, one that makes room for another file, and, once no
+// view shows them, every large one (also one still being decoded, which then is never announced
+// as ready).
+TEST_F(BildvorratTest, LargePictureGivenBackOnceNoLongerWanted)
+{
+    // 1200 x 1000 takes 4.8 MB: pixel memory, whose freed block the program would keep.
+    const QString gross = jpeg(QStringLiteral("gross.jpg"), 1200, 1000, Bgr{200, 40, 40});
+    const QString klein = jpeg(QStringLiteral("klein.jpg"), 40, 30, Bgr{40, 200, 40});
+    const QString dritte = jpeg(QStringLiteral("dritte.jpg"), 40, 30, Bgr{40, 40, 200});
+    enum class Weg { FristVorbei, FristLaeuftAb, Verdraengt, KeineAnsichtMehr, KeineAnsichtWaehrendDekodiert };
+    for (const Weg weg : {Weg::FristVorbei, Weg::FristLaeuftAb, Weg::Verdraengt, Weg::KeineAnsichtMehr,
+                          Weg::KeineAnsichtWaehrendDekodiert}) {
+        SCOPED_TRACE(int(weg));
+        Bildvorrat v;
+        v.setzeGrenze(qint64(1) << 20);
+        QStringList fertig, freigegeben;
+        QObject::connect(&v, &Bildvorrat::fertig, [&](const QString &p) { fertig << p; });
+        QObject::connect(&v, &Bildvorrat::freigegeben, [&](const QString &p) { freigegeben << p; });
+        v.bereite(klein);
+        ASSERT_TRUE(v.warteAuf(klein, 10000));
+        switch (weg) {
+        case Weg::FristVorbei:
+            v.bereite(gross, QSize(), QDeadlineTimer(0));
+            break;
+        case Weg::FristLaeuftAb:
+            v.bereite(gross);
+            ASSERT_TRUE(v.warteAuf(gross, 10000));
+            ASSERT_EQ(v.gehalteneBilder(), 2);
+            // Asked again with a short wait: given back once it has passed, not decoded again.
+            v.bereite(gross, QSize(), QDeadlineTimer(20));
+            break;
+        case Weg::Verdraengt:
+            v.bereite(gross);
+            ASSERT_TRUE(v.warteAuf(gross, 10000));
+            // The small picture used last: the large one is the one used least recently.
+            v.bereite(klein);
+            v.bereite(dritte);
+            EXPECT_EQ(freigegeben, QStringList{gross}) << "at once";
+            break;
+        case Weg::KeineAnsichtMehr:
+            v.bereite(gross);
+            ASSERT_TRUE(v.warteAuf(gross, 10000));
+            v.gibGrosseFrei();
+            EXPECT_EQ(freigegeben, QStringList{gross}) << "at once";
+            break;
+        case Weg::KeineAnsichtWaehrendDekodiert:
+            v.bereite(gross);
+            // Its result can only come in through the event loop.
+            v.gibGrosseFrei();
+            break;
+        }
+        QEventLoop warten;
+        QObject::connect(&v, &Bildvorrat::freigegeben, &warten, &QEventLoop::quit);
+        QTimer::singleShot(30000, &warten, &QEventLoop::quit);
+        if (freigegeben.isEmpty())
+            warten.exec();
+        EXPECT_EQ(freigegeben, QStringList{gross});
+        EXPECT_FALSE(v.haelt(gross));
+        EXPECT_EQ(dibdetail::spareCapacity(), 0u);
+        EXPECT_EQ(v.gestarteteDekodierungen(), weg == Weg::Verdraengt ? 3 : 2);
+        if (weg == Weg::FristVorbei || weg == Weg::KeineAnsichtWaehrendDekodiert)
+            EXPECT_EQ(fertig, QStringList{klein});
+        // The small picture stays for the next opening.
+        ASSERT_TRUE(v.haelt(klein));
+        EXPECT_TRUE(nahe(v.ergebnis(klein)->bild.pixel(20, 15), 40, 200, 40));
+        v.gibGrosseFrei();
+        EXPECT_TRUE(v.haelt(klein));
+    }
 }

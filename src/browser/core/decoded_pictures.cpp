@@ -2,6 +2,7 @@
 
 #include "browser/core/thumbnail_cache.h"
 #include "picture/dib_section.h"
+#include "picture/pixel_memory.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_decoders.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 QSize fuellendeGroesse(QSize Bild, QSize Box)
 {
@@ -30,6 +32,9 @@ Bildvorrat::Bildvorrat(QObject *parent) : QObject(parent)
 {
     // One decode for the file opened, one for the file ahead.
     m_pool.setMaxThreadCount(kPlaetze);
+    m_fristTakt.setSingleShot(true);
+    m_fristTakt.setTimerType(Qt::CoarseTimer);
+    connect(&m_fristTakt, &QTimer::timeout, this, &Bildvorrat::raeumeAuf);
 }
 
 Bildvorrat::~Bildvorrat()
@@ -54,29 +59,79 @@ int Bildvorrat::gehalteneBilder() const
                              [](const Platz &p) { return p.fertig && !p.ergebnis.bild.isNull(); }));
 }
 
-void Bildvorrat::bereite(const QString &Pfad, QSize Box)
+bool Bildvorrat::gross(const Platz &p) const
+{
+    return p.fertig && p.ergebnis.bild.sizeInBytes() > m_grenze;
+}
+
+void Bildvorrat::raeumeAuf()
+{
+    QStringList gegeben;
+    std::optional<qint64> naechste;
+    for (auto it = m_plaetze.begin(); it != m_plaetze.end();) {
+        if (!gross(*it)) {
+            ++it;
+        } else if (it->frist.hasExpired()) {
+            gegeben << it->pfad;
+            it = m_plaetze.erase(it);
+        } else {
+            if (!it->frist.isForever())
+                naechste = std::min(naechste.value_or(it->frist.remainingTime()), it->frist.remainingTime());
+            ++it;
+        }
+    }
+    if (naechste)
+        m_fristTakt.start(int(std::clamp<qint64>(*naechste, 0, std::numeric_limits<int>::max())));
+    else
+        m_fristTakt.stop();
+    if (gegeben.isEmpty())
+        return;
+    // The freed block of pixel memory stays with the program for the next picture otherwise.
+    dibdetail::releaseSpare();
+    for (const QString &pfad : std::as_const(gegeben))
+        emit freigegeben(pfad);
+}
+
+void Bildvorrat::gibGrosseFrei()
+{
+    for (Platz &p : m_plaetze)
+        p.frist = QDeadlineTimer(0);
+    raeumeAuf();
+}
+
+void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
 {
     if (Pfad.isEmpty())
         return;
     const QFileInfo info(Pfad);
     const qint64 groesse = info.exists() ? info.size() : -1;
     const QDateTime geaendert = info.exists() ? info.lastModified() : QDateTime();
+    // Large pictures that make room: a file's picture as it was, the file used least recently.
+    QStringList verdraengt;
     auto it = finde(Pfad);
     if (it != m_plaetze.end()) {
         Platz p = std::move(*it);
         m_plaetze.erase(it);
         if (p.groesse == groesse && p.geaendert == geaendert && p.box == Box) {
+            p.frist = Frist;
             m_plaetze.push_back(std::move(p));
+            raeumeAuf();
             return;
         }
+        if (gross(p))
+            verdraengt << p.pfad;
     }
-    while (int(m_plaetze.size()) >= kPlaetze)
+    while (int(m_plaetze.size()) >= kPlaetze) {
+        if (gross(m_plaetze.front()))
+            verdraengt << m_plaetze.front().pfad;
         m_plaetze.pop_front();
+    }
     Platz p;
     p.pfad = Pfad;
     p.groesse = groesse;
     p.geaendert = geaendert;
     p.box = Box;
+    p.frist = Frist;
     p.nummer = m_naechste++;
     const quint64 nummer = p.nummer;
     m_plaetze.push_back(std::move(p));
@@ -101,16 +156,34 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box)
         QMetaObject::invokeMethod(this, [this, nummer, e = std::move(e)]() mutable { nimm(nummer, std::move(e)); },
                                   Qt::QueuedConnection);
     });
+    if (!verdraengt.isEmpty()) {
+        dibdetail::releaseSpare();
+        for (const QString &pfad : std::as_const(verdraengt))
+            emit freigegeben(pfad);
+    }
 }
 
 void Bildvorrat::nimm(quint64 Nummer, Ergebnis e)
 {
     auto it = std::find_if(m_plaetze.begin(), m_plaetze.end(), [&](const Platz &p) { return p.nummer == Nummer; });
-    if (it == m_plaetze.end())
-        return; // dropped meanwhile
+    if (it == m_plaetze.end()) {
+        // Dropped meanwhile: a large picture goes back to the system with its memory.
+        if (e.bild.sizeInBytes() > m_grenze) {
+            e = Ergebnis();
+            dibdetail::releaseSpare();
+        }
+        return;
+    }
     it->fertig = true;
     it->ergebnis = std::move(e);
-    emit fertig(it->pfad);
+    if (gross(*it) && it->frist.hasExpired()) {
+        // Nobody waits for it any longer.
+        raeumeAuf();
+        return;
+    }
+    const QString pfad = it->pfad;
+    raeumeAuf();
+    emit fertig(pfad);
 }
 
 std::optional<Bildvorrat::Ergebnis> Bildvorrat::ergebnis(const QString &Pfad)

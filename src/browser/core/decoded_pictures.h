@@ -11,13 +11,21 @@
 // At most two files are kept, decoded or being decoded; asking for a third drops the one used
 // least recently (a decode still running for it finishes unseen). A kept file is decoded anew
 // when its size or modification time changed meanwhile.
+//
+// A picture larger than the keeper's bound (a sparse bitmap of 9000 x 9000 takes 324 MB) is kept
+// only while it is wanted: until the time its asker gave has passed (a press: as long as a double
+// click may follow it), or until gibGrosseFrei() says that no view shows it any longer. Then it is
+// given back (freigegeben()), and with it the memory that held it. Smaller pictures (a photo
+// decoded reduced to the screen) stay for the next opening.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <deque>
 #include <optional>
@@ -30,6 +38,8 @@ class Bildvorrat : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPlaetze = 2;
+    // Pictures of more bytes than this are kept only while they are wanted.
+    static constexpr qint64 kGrenzeBytes = qint64(64) << 20;
 
     struct Ergebnis {
         QImage bild;     // null when the file gave no picture
@@ -42,7 +52,16 @@ public:
 
     // Starts decoding the file off the window thread unless it is kept already for the same
     // box; marks it the file used last. An empty box decodes every picture at its full size.
-    void bereite(const QString &Pfad, QSize Box = QSize());
+    // The file is wanted until Frist (the one given last counts); after that a picture larger
+    // than the bound is given back.
+    void bereite(const QString &Pfad, QSize Box = QSize(),
+                 QDeadlineTimer Frist = QDeadlineTimer(QDeadlineTimer::Forever));
+    // No kept file is wanted any longer (the view that showed them has closed): every picture
+    // larger than the bound is given back at once, one still being decoded once it is ready.
+    void gibGrosseFrei();
+    // The bound (kGrenzeBytes unless set).
+    void setzeGrenze(qint64 Bytes) { m_grenze = Bytes; }
+    qint64 grenze() const { return m_grenze; }
     // The decoded picture of a kept file, once it is ready (marks it used last).
     std::optional<Ergebnis> ergebnis(const QString &Pfad);
     // Whether the file is kept (ready or being decoded).
@@ -60,6 +79,8 @@ public:
 signals:
     // The picture of a kept file is ready (also when it gave none).
     void fertig(const QString &Pfad);
+    // A picture larger than the bound was given back (its file is no longer kept).
+    void freigegeben(const QString &Pfad);
 
 private:
     struct Platz {
@@ -70,13 +91,19 @@ private:
         quint64 nummer = 0;
         bool fertig = false;
         Ergebnis ergebnis;
+        QDeadlineTimer frist;
     };
 
     std::deque<Platz>::iterator finde(const QString &Pfad);
     void nimm(quint64 Nummer, Ergebnis e);
+    bool gross(const Platz &p) const;
+    // Gives back the large pictures no longer wanted and sets the clock for the next one.
+    void raeumeAuf();
 
     std::deque<Platz> m_plaetze; // least recently used first
     QThreadPool m_pool;
     quint64 m_naechste = 1;
     int m_gestartet = 0;
+    qint64 m_grenze = kGrenzeBytes;
+    QTimer m_fristTakt;
 };

@@ -2,6 +2,7 @@
 
 #include "base/general_helpers.h"
 #include "base/globals.h"
+#include "picture/pixel_memory.h"
 #include "platform/hook.h"
 
 #include <QDeadlineTimer>
@@ -477,8 +478,13 @@ void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
         if (e.walk == m_walk && e.walk != 0 && m_walkOffen > 0 && --m_walkOffen == 0)
             emit hintergrundFertig();
     }
-    if (m_ausstehend == 0 && m_warteLoop)
-        m_warteLoop->quit();
+    if (m_ausstehend == 0) {
+        // The builds are done: the block of pixel memory their last large picture left for the
+        // next goes back to the system.
+        dibdetail::releaseSpare();
+        if (m_warteLoop)
+            m_warteLoop->quit();
+    }
 }
 
 bool ThumbnailErzeuger::warteBisFertig(int msTimeout)

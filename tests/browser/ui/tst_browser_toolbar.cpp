@@ -1,6 +1,7 @@
 // Covers: src/browser/browser_popup_menu.cpp, src/browser/browser_scanner_import.cpp,
 //   src/browser/browser_tools.cpp, src/browser/picture_editing_hook.cpp,
-//   src/browser/print_hook.cpp, src/browser/thumb_grid_widget.cpp
+//   src/browser/print_hook.cpp, src/browser/thumb_grid_widget.cpp,
+//   src/picture/picture_cache.cpp, src/picture/pixel_memory.cpp
 // The browser's tool bar and popup menu: the enabling rule over buttons and items, the click by
 // description, history, parent and new folder, zoom, the print hand-over, the send-to entries,
 // the popup opened by the grid and its words, and the picture import from SANE's test device.
@@ -23,7 +24,9 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
+#include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
+#include "picture/pixel_memory.h"
 #include "common/modal_helper.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
@@ -34,7 +37,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLibrary>
 #include <QListWidget>
@@ -448,6 +453,43 @@ private Q_SLOTS:
         QVERIFY(!b->Button(16)->isEnabled());
         b->Drucken();
         QCOMPARE(listen.last(), QStringList{m_ordner + QLatin1Char('/')});
+    }
+
+    // The tool bar's full view reads its picture through the store the album's pages share: what
+    // it read for itself alone goes with the view, with the pixel memory its copy took; a picture
+    // the store held before stays.
+    void fullViewGivesBackWhatItAloneRead()
+    {
+        const QString ordner = m_wurzel + QStringLiteral("vollbildspeicher");
+        QDir(ordner).removeRecursively();
+        QVERIFY(QDir().mkpath(ordner));
+        // 1200 x 1000: the view's copy takes pixel memory, whose freed block the program would keep.
+        QImage bild(1200, 1000, QImage::Format_RGB32);
+        bild.fill(QColor(30, 160, 90));
+        const QString eigen = ordner + QStringLiteral("/eigen.jpg"), seite = ordner + QStringLiteral("/seite.jpg");
+        QVERIFY(bild.save(eigen, "JPG"));
+        QVERIFY(bild.save(seite, "JPG"));
+        pictureCache().clear();
+        QVERIFY(pictureCache().picture(seite));
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        for (const QString &pfad : {eigen, seite}) {
+            b->waehleAus({QFileInfo(pfad).fileName()});
+            b->checkPopup();
+            bool gesehen = false;
+            wennOffen<frmPicView>([&](frmPicView *v) {
+                gesehen = true;
+                QCOMPARE(benannt<Orbik>(v, "Image1")->Picture().size(), QSize(1200, 1000));
+                QVERIFY(pictureCache().keptPicture(pfad));
+                v->reject();
+            });
+            b->Button(11)->trigger();
+            QVERIFY2(gesehen, qPrintable(pfad));
+            QCOMPARE(dibdetail::spareCapacity(), std::size_t(0));
+        }
+        QVERIFY(!pictureCache().keptPicture(eigen));
+        QVERIFY(pictureCache().keptPicture(seite));
+        pictureCache().clear();
     }
 
     // The full view of a file that is there but refused says that it cannot be read, and why, as

@@ -561,6 +561,48 @@ private Q_SLOTS:
         QVERIFY(!b->aktivierungWirdUebersprungen());
     }
 
+    // Every picture counted large: the press's picture goes once no double click can follow it,
+    // the view's and the next file's once the view has closed.
+    void largePicturesAreGivenBackWhenNoViewShowsThem()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("zurueck"), 3, [](int i) { return QColor(40 + 80 * i, 90, 160); },
+                                         QSize(320, 240));
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        Bildvorrat &vorrat = *b->bildvorrat();
+        vorrat.setzeGrenze(0);
+        const QString datei1 = ordner + QStringLiteral("/bild01.jpg"), datei2 = ordner + QStringLiteral("/bild02.jpg");
+        QStringList freigegeben;
+        connect(&vorrat, &Bildvorrat::freigegeben, b.get(), [&](const QString &p) { freigegeben << p; });
+
+        QEventLoop warten;
+        connect(&vorrat, &Bildvorrat::freigegeben, &warten, &QEventLoop::quit);
+        QTimer::singleShot(30000, &warten, &QEventLoop::quit);
+        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QVERIFY(vorrat.haelt(datei1));
+        warten.exec();
+        QCOMPARE(freigegeben, QStringList{datei1});
+        QVERIFY(!vorrat.haelt(datei1));
+
+        bool gesehen = false;
+        modalhelper::wennOffen<frmPicView>([&](frmPicView *v) {
+            gesehen = true;
+            // Wanted while the view shows it, however long that is.
+            QVERIFY(vorrat.warteAuf(datei1, 10000));
+            QVERIFY(!benannt<Orbik>(v, "Image1")->Picture().isNull());
+            QVERIFY(vorrat.warteAuf(datei2, 10000));
+            QCOMPARE(freigegeben, QStringList{datei1});
+            QTest::keyClick(v, Qt::Key_Escape);
+        });
+        QTest::mouseDClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
+        QVERIFY(gesehen);
+        QVERIFY(!vorrat.haelt(datei1));
+        QVERIFY(!vorrat.haelt(datei2));
+        QCOMPARE(vorrat.gehalteneBilder(), 0);
+        QCOMPARE(freigegeben.size(), 3);
+    }
+
     void damagedPictureGivesAMessageNotAView()
     {
         const QString ordner = ordnerMit(QStringLiteral("kaputt"), 1, [](int) { return QColor(Qt::gray); }, QSize(640, 480));

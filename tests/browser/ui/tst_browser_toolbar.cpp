@@ -473,6 +473,8 @@ private Q_SLOTS:
         QVERIFY(pictureCache().picture(seite));
         auto b = browserAuf(ordner);
         QVERIFY(b);
+        // The thumbnails' builds are done: none of them leaves pixel memory behind the view.
+        QVERIFY(b->thumbnailErzeuger()->warteBisFertig(20000));
         for (const QString &pfad : {eigen, seite}) {
             b->waehleAus({QFileInfo(pfad).fileName()});
             b->checkPopup();

@@ -31,11 +31,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -322,10 +322,12 @@ TEST_F(MailArchive, TheMailProgramGetsItsArgumentsAsAList)
     setzeMailStarter({});
     const QString bin = prog + QStringLiteral("bin/");
     QDir().mkpath(bin);
-    const QString protokoll = prog + QStringLiteral("aufruf.txt");
+    // A pipe: reading it waits until the started program has written its arguments and ended.
+    const QString protokoll = prog + QStringLiteral("aufruf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(protokoll).constData(), 0600), 0);
     QFile s(bin + QStringLiteral("xdg-email"));
     ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-    s.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$MM_PROTOKOLL.tmp\"\nmv \"$MM_PROTOKOLL.tmp\" \"$MM_PROTOKOLL\"\n");
+    s.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$MM_PROTOKOLL\"\n");
     s.close();
     s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
@@ -333,12 +335,10 @@ TEST_F(MailArchive, TheMailProgramGetsItsArgumentsAsAList)
     qputenv("MM_PROTOKOLL", QFile::encodeName(protokoll));
     const QString anhang = aus + QStringLiteral("mm Reise; $(touch x) \"1\".zip");
     oeffneMail(anhang);
-    for (int i = 0; i < 200 && !QFileInfo::exists(protokoll); ++i)
-        QThread::msleep(20);
+    ASSERT_TRUE(meldungen.empty()); // started, so the pipe gets its writer
     QFile p(protokoll);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(p.readAll()), QStringLiteral("--subject\nHallo\n--attach\n") + anhang + QLatin1Char('\n'));
-    EXPECT_TRUE(meldungen.empty());
 
     // No mail program at all: the user is told where the archive lies.
     qputenv("PATH", QFile::encodeName(prog + QStringLiteral("leer")));

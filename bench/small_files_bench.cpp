@@ -9,12 +9,21 @@
 // codes that pass pixels over (9000 x 9000 RLE8 of 19 KB, 2,424,832 x 23 RLE4 of 1 KB: sparse
 // pictures the format allows, decoded at the cost of their pixels).
 //
-// Each path runs in a process of its own, so that its peak of resident memory is its own; the
-// goal on each: at most 1 s of wall time and 400 MB. Its processor time is printed beside. On a shared machine the first touch of
-// fresh memory (the kernel zeroing the pages) is most of a decode's time: run it on a quiet core.
+// Beside them: a TIFF of 37 x 23 whose JBIG strip's header declares 65504 x 120000 pixels (the
+// codec would decode a gigabyte from its 178 bytes), and TIFFs of 1,000 and of 5,000 pages of junk
+// strips before a good last page (each decoder looks at the first pages only, as the header probe
+// does: refused with the first page's reason).
 //
-//   mm_bench_small_files [loader|window|thumbnail|turn]     (one path alone when named)
+// Each path runs in a process of its own, so that its peak of resident memory is its own; the
+// goal on each: at most 1 s of wall time and 400 MB. Its processor time is printed beside. On a
+// shared machine the first touch of fresh memory (the kernel zeroing the pages) is most of a
+// decode's time: run it on a quiet core.
+//
+//   mm_bench_small_files [loader|window|thumbnail|turn|all] [file...]
+//
+// One path alone when named; the files named (any picture files) in place of the built-in ones.
 
+#include "../tests/picture/damaged_strips.h"
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
 
@@ -25,11 +34,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,21 +98,38 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     // One path alone when named, as a comparison of two builds runs it.
-    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString named = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString only = named == QLatin1String("all") ? QString() : named;
     QTemporaryDir folder;
     if (!folder.isValid())
         return 2;
-    const struct {
-        const char *name;
-        const char *file;
+    struct File {
+        std::string name;
+        std::string file;
         QByteArray bytes;
-    } files[] = {
-        {"TIFF, strips too short", "strips.tif", largefromsmall::packBitsStripsTooShort()},
-        {"PNG, picture data too short", "short.png", largefromsmall::pngPictureDataTooShort()},
-        {"TIFF, first page cut", "pages.tif", largefromsmall::tiffFirstPageCut()},
-        {"RLE8 9000 x 9000, ends of lines", "eol.bmp", largefromsmall::rle8EndsOfLines()},
-        {"RLE4 2424832 x 23", "wide.bmp", largefromsmall::rle4Wide()},
     };
+    std::vector<File> files;
+    for (int i = 2; i < argc; ++i) {
+        QFile given(QString::fromLocal8Bit(argv[i]));
+        if (!given.open(QIODevice::ReadOnly))
+            return 2;
+        const std::string name = QFileInfo(given).fileName().toStdString();
+        files.push_back({name, name, given.readAll()});
+    }
+    if (files.empty()) {
+        const damagedstrips::Coding jbig{"Jbig", COMPRESSION_JBIG, true};
+        files = {
+            {"TIFF, strips too short", "strips.tif", largefromsmall::packBitsStripsTooShort()},
+            {"PNG, picture data too short", "short.png", largefromsmall::pngPictureDataTooShort()},
+            {"TIFF, first page cut", "pages.tif", largefromsmall::tiffFirstPageCut()},
+            {"RLE8 9000 x 9000, ends of lines", "eol.bmp", largefromsmall::rle8EndsOfLines()},
+            {"RLE4 2424832 x 23", "wide.bmp", largefromsmall::rle4Wide()},
+            {"TIFF, JBIG declaring 65504 x 120000", "jbig.tif",
+             damagedstrips::tiff(jbig, damagedstrips::Damage::DeclaresMore)},
+            {"TIFF, 1000 junk pages, good last", "junk1000.tif", largefromsmall::tiffJunkPagesFirst(1000)},
+            {"TIFF, 5000 junk pages, good last", "junk5000.tif", largefromsmall::tiffJunkPagesFirst(5000)},
+        };
+    }
     const Path paths[] = {
         {"loader", [](const QString &path, const QByteArray &) {
              cDIBSection dib;
@@ -122,8 +150,8 @@ int main(int argc, char **argv)
          }},
     };
     std::printf("%-34s %-10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "result");
-    for (const auto &f : files) {
-        const QString path = folder.path() + QLatin1Char('/') + QLatin1String(f.file);
+    for (const File &f : files) {
+        const QString path = folder.path() + QLatin1Char('/') + QString::fromStdString(f.file);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size())
             return 2;
@@ -132,7 +160,7 @@ int main(int argc, char **argv)
             if (!only.isEmpty() && only != QLatin1String(p.name))
                 continue;
             const Measured m = inChild(p, path, f.bytes);
-            std::printf("%-34s %-10s %10.1f %10.1f %10.1f  %s\n", f.name, p.name, m.ms, m.cpuMs, m.mb,
+            std::printf("%-34s %-10s %10.1f %10.1f %10.1f  %s\n", f.name.c_str(), p.name, m.ms, m.cpuMs, m.mb,
                         m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
             const std::string name = std::string(f.name) + ", " + p.name;
             benchgoal::atMost(name + " (ms)", m.ms < 0 ? 1e9 : m.ms, 1000, "ms");

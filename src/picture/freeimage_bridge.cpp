@@ -1,6 +1,7 @@
 #include "picture/freeimage_bridge.h"
 
 #include "picture/dib_section.h"
+#include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
@@ -62,6 +63,46 @@ bool decodesWhole(const QString &why)
     return false;
 }
 
+struct MemoryDeleter {
+    void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
+};
+using Memory = std::unique_ptr<FIMEMORY, MemoryDeleter>;
+
+// The bytes, which must outlive it, as the library's memory.
+Memory memoryOf(const QByteArray &bytes)
+{
+    return Memory(FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData())),
+                                       DWORD(bytes.size())));
+}
+
+// The page of the TIFF file at `path` that every decoder shows (tiffreader::fileShownPage),
+// through the library: the file where it lies when that is its first page, else its bytes with
+// that page named first. Null, with the reason, where no page can be shown.
+FiBitmap shownTiffPage(const QString &path)
+{
+    const tiffreader::ShownPage shown = tiffreader::fileShownPage(path);
+    if (!decodesWhole(shown.refusal))
+        return nullptr;
+    FiBitmap dib;
+    if (shown.page == 0) {
+        dib.reset(FreeImage_Load(FIF_TIFF, QFile::encodeName(path).constData(), 0));
+    } else {
+        QByteArray bytes;
+        QString why;
+        if (!readPictureBytes(path, "TIFF", bytes, why)) {
+            FreeImageFehler = why;
+            return nullptr;
+        }
+        const QByteArray first = tiffWithPageFirst(bytes, shown.directory);
+        const Memory memory = memoryOf(first);
+        dib.reset(memory ? FreeImage_LoadFromMemory(FIF_TIFF, memory.get(), 0) : nullptr);
+    }
+    if (!dib || !FreeImage_HasPixels(dib.get()) ||
+        !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
+        return nullptr;
+    return dib;
+}
+
 // A page of a multipage file, locked while this lives and unlocked unchanged after.
 struct LockedPage {
     LockedPage(FIMULTIBITMAP *multi, int index) : multi(multi), page(FreeImage_LockPage(multi, index)) {}
@@ -75,10 +116,6 @@ struct LockedPage {
 
     FIMULTIBITMAP *multi;
     FIBITMAP *page;
-};
-
-struct MemoryDeleter {
-    void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
 };
 
 using picmath::eightBitLevel;
@@ -230,13 +267,13 @@ FiBitmap freeImageLade(const QString &Datei, int format)
     StarteFreeImage();
     const QByteArray name = QFile::encodeName(Datei);
     const auto fif = FREE_IMAGE_FORMAT(format);
+    if (fif == FIF_TIFF)
+        return shownTiffPage(Datei);
     if (FreeImage_FIFSupportsNoPixels(fif)) {
         FiBitmap header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
         if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return nullptr;
     }
-    if (fif == FIF_TIFF && !decodesWhole(tiffreader::fileDecodeRefusal(Datei)))
-        return nullptr;
     FiBitmap dib(FreeImage_Load(fif, name.constData(), 0));
     if (!dib || !FreeImage_HasPixels(dib.get()) ||
         !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
@@ -244,14 +281,26 @@ FiBitmap freeImageLade(const QString &Datei, int format)
     return dib;
 }
 
-bool freeImageDecode(const QByteArray &data, int format, cDIBSection &out)
+namespace {
+
+// The bytes of a TIFF file with the page every decoder shows first (tiffreader::shownPage);
+// empty, with the reason, where no page can be shown.
+QByteArray shownTiffPageFirst(const QByteArray &tiff)
+{
+    const tiffreader::ShownPage shown = tiffreader::shownPage(tiff);
+    return decodesWhole(shown.refusal) ? tiffWithPageFirst(tiff, shown.directory) : QByteArray();
+}
+
+} // namespace
+
+bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
 {
     StarteFreeImage();
     FreeImageFehler.clear();
-    if (format == FIF_TIFF && !decodesWhole(tiffreader::decodeRefusal(data)))
+    const QByteArray data = format == FIF_TIFF ? shownTiffPageFirst(bytes) : bytes;
+    if (data.isEmpty())
         return false;
-    std::unique_ptr<FIMEMORY, MemoryDeleter> memory(
-        FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(data.constData())), DWORD(data.size())));
+    const Memory memory = memoryOf(data);
     if (!memory)
         return false;
     FiBitmap dib(FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(format), memory.get(), 0));
@@ -302,20 +351,20 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     StarteFreeImage();
     FreeImageFehler.clear();
     const auto fif = FREE_IMAGE_FORMAT(format);
-    const QByteArray data = fif == FIF_TIFF ? tiffFuerBibliothek(bytes) : bytes;
-    auto open = [&data] {
-        return std::unique_ptr<FIMEMORY, MemoryDeleter>(
-            FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(data.constData())), DWORD(data.size())));
-    };
+    QByteArray data = bytes;
+    if (fif == FIF_TIFF) {
+        data = shownTiffPageFirst(bytes);
+        if (data.isEmpty())
+            return false;
+        data = tiffFuerBibliothek(data);
+    }
     if (FreeImage_FIFSupportsNoPixels(fif)) {
-        auto memory = open();
+        const Memory memory = memoryOf(data);
         FiBitmap header(memory ? FreeImage_LoadFromMemory(fif, memory.get(), FIF_LOAD_NOPIXELS) : nullptr);
         if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return false;
     }
-    if (fif == FIF_TIFF && !decodesWhole(tiffreader::decodeRefusal(bytes)))
-        return false;
-    auto memory = open();
+    const Memory memory = memoryOf(data);
     FiBitmap dib(memory ? FreeImage_LoadFromMemory(fif, memory.get(), 0) : nullptr);
     cDIBSection picture, coverage;
     if (!dib || !FreeImage_BMP_From_DIB(dib.get(), picture))
@@ -475,6 +524,16 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     FreeImageFehler.clear();
     StarteFreeImage();
     const auto format = FREE_IMAGE_FORMAT(fif);
+    // A TIFF shows the page every decoder of it shows, found in one pass over its first pages.
+    if (format == FIF_TIFF) {
+        const FiBitmap shown = shownTiffPage(name);
+        cDIBSection converted;
+        if (!shown || !FreeImage_BMP_From_DIB(shown.get(), converted))
+            return false;
+        pages.push_back(std::move(converted));
+        count = 1;
+        return true;
+    }
     const QByteArray file = QFile::encodeName(name);
     FiMultiBitmap multi(FreeImage_OpenMultiBitmap(format, file.constData(), FALSE, TRUE, FALSE, 0));
     if (!multi)
@@ -488,21 +547,12 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     if (FreeImage_FIFSupportsNoPixels(format))
         headers.reset(FreeImage_OpenMultiBitmap(format, file.constData(), FALSE, TRUE, FALSE, FIF_LOAD_NOPIXELS));
 
-    // A TIFF page whose coded data cannot hold its picture (a cut file) is not decoded.
-    const QStringList cut = format == FIF_TIFF ? tiffPageRefusals(name, pageCount) : QStringList();
     for (int p = 0; p < pageCount && count == 0; ++p) {
-        if (!cut.value(p).isEmpty()) {
-            FreeImageFehler = cut.value(p);
-            continue;
-        }
         if (headers) {
             const LockedPage h(headers.get(), p);
             if (!h.page || !pictureSizeAllowed(FreeImage_GetWidth(h.page), FreeImage_GetHeight(h.page)))
                 continue;
         }
-        // Nor is one whose strips or tiles the codec cannot decode whole.
-        if (format == FIF_TIFF && !decodesWhole(tiffreader::fileDecodeRefusal(name, p)))
-            continue;
         cDIBSection converted;
         {
             const LockedPage page(multi.get(), p);

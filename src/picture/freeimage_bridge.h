@@ -44,10 +44,10 @@ void StarteFreeImage();
 int freeImageDateiTyp(const QString &Datei);
 
 // Loads the file as one picture in the format the library finds (the size is read first and
-// must be allowed, see picture_limits.h). Null when the library cannot read it. A TIFF whose
-// strips or tiles the codec cannot decode whole (tiffreader::decodeRefusal) is not handed to
-// the library, here and in every function below: null (false), the codec's reason the error
-// text.
+// must be allowed, see picture_limits.h). Null when the library cannot read it. Of a TIFF, here
+// and in every function below, the library is handed the page every decoder shows, the first
+// whose every strip or tile the codec decodes (tiffreader::shownPage); where there is none,
+// nothing: null (false), the reason the error text.
 FiBitmap freeImageLade(const QString &Datei);
 
 // The same for a file whose format the caller has established (a format number of the
@@ -89,7 +89,7 @@ bool FreeImage_RenderBitmap(const cDIBSection &bitmap, cDIBSection &hdc, int x, 
 // Reads the first page of a multipage file (TIFF and the other formats the library opens as
 // multipage) that can be read into `pages` (one element then); `count` is the number of
 // elements. True when a page was read. Only the first readable page is decoded: it is the
-// only one any caller shows.
+// only one any caller shows (of a TIFF the one every decoder shows, as above).
 bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> &pages, int &count);
 // The same for a file whose format the caller has established.
 bool FreeImage_MultiPage_Load(const QString &FileName, int format, std::vector<cDIBSection> &pages, int &count);

@@ -42,9 +42,9 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     } else if (wahl.decoder == PictureDecoder::Bmp) {
         ok = decodeBmp(bytes, picture, grund, coverage);
     } else if (wahl.decoder == PictureDecoder::TiffGreyAlpha16) {
-        ok = tiffreader::decodeGreyAlpha16(tiffWithShownPageFirst(bytes, probe), picture, coverage, grund);
+        ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, grund);
     } else if (wahl.decoder == PictureDecoder::Library) {
-        ok = freeImageDecodeWithAlpha(tiffWithShownPageFirst(bytes, probe), wahl.libraryFormat, picture, coverage);
+        ok = freeImageDecodeWithAlpha(bytes, wahl.libraryFormat, picture, coverage);
         if (!ok)
             grund = QStringLiteral("[FreeImage] The %1 file cannot be read%2")
                         .arg(pictureKindName(probe.kind),

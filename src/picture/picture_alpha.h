@@ -14,8 +14,9 @@ struct PictureProbe;
 namespace picturealpha {
 
 // Decodes the file in memory of the kind the probe names, with its alpha, where its reader gives
-// one (chooseDecoder's withAlpha: PNG, TIFF (the page the probe names), BMP). `alpha` is left empty
-// for a picture without transparency; the other kinds are not decoded here (false). The colours are as the file stores them (multiplied by the alpha in a TIFF of
+// one (chooseDecoder's withAlpha: PNG, TIFF (the page it shows, tiffreader::shownPage), BMP).
+// `alpha` is left empty for a picture without transparency; the other kinds are not decoded here
+// (false). The colours are as the file stores them (multiplied by the alpha in a TIFF of
 // associated alpha). False, both unchanged, when the file cannot be decoded.
 bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
                      QString *fehler = nullptr);

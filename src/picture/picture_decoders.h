@@ -29,7 +29,8 @@ struct DecoderChoice {
     // The codec library's format, for Library.
     int libraryFormat = -1;
     // A TIFF under a name of pages (".tif", "tiff", ".mng"), or one whose first page cannot be
-    // read (the probe's page is not the first): its first readable page.
+    // read (the probe's page is not the first): read as a file of pages. Either way a TIFF shows
+    // the page every decoder of it shows (tiffreader::shownPage).
     bool firstPage = false;
     // The reader gives the picture's transparency as well (BMP, PNG, TIFF).
     bool withAlpha = false;

@@ -155,7 +155,7 @@ bool gifLesen(const QString &pfad, cDIBSection &out)
 }
 
 // A format of the codec library, named by the probe: the library is told the format (its own
-// detection is not asked), the first readable page of a TIFF under a name of pages.
+// detection is not asked); of a TIFF, under any name, the page every decoder shows.
 bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, const DecoderChoice &wahl, cDIBSection &out)
 {
     bool ok = false;
@@ -199,12 +199,11 @@ bool nachInhalt(const QString &pfad, cDIBSection &out)
     case PictureDecoder::Tga: return tgaLesen(pfad, out);
     case PictureDecoder::Gif: return gifLesen(pfad, out);
     case PictureDecoder::TiffGreyAlpha16: {
-        // The page the probe names, which is the file's first readable one.
+        // The page every decoder of the file shows.
         QByteArray data;
         QString fehler;
         cDIBSection alpha;
-        if (!readPictureBytes(pfad, "TIFF", data, fehler)
-            || !tiffreader::decodeGreyAlpha16(tiffWithShownPageFirst(data, probePictureData(data)), out, alpha, fehler))
+        if (!readPictureBytes(pfad, "TIFF", data, fehler) || !tiffreader::decodeGreyAlpha16(data, out, alpha, fehler))
             return fehlschlag(fehler);
         return true;
     }

@@ -567,9 +567,6 @@ QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colou
 
 namespace {
 
-// The most pages of a TIFF judged to find the one it shows: each costs a pass over its strips.
-constexpr std::size_t kMostPagesJudged = 16;
-
 // The size and samples of the TIFF directory at `at` and whether its picture can be read; false
 // where the directory gives no size.
 bool probeTiffPage(const tiffstructure::Structure &tiff, quint64 at, PictureProbe &p)
@@ -599,31 +596,46 @@ bool probeTiffPage(const tiffstructure::Structure &tiff, quint64 at, PictureProb
     return true;
 }
 
+} // namespace
+
+void forEachTiffPage(const tiffstructure::Structure &tiff, const TiffPageVisit &visit)
+{
+    if (!tiff.valid())
+        return;
+    int index = 0;
+    for (const quint64 at : tiff.chain(std::size_t(kMostTiffPagesLookedAt))) {
+        PictureProbe page;
+        page.kind = PictureKind::Tiff;
+        page.freeImageFormat = FIF_TIFF;
+        if (!probeTiffPage(tiff, at, page) || visit(index++, at, page))
+            return;
+    }
+}
+
+namespace {
+
 // The directories are read where they lie (a writer may put them after the pixels). The file
 // shows its first page that can be read. A page before it is passed over only where its size is
-// refused or its coded data cannot hold its picture, as the multipage load passes over such a
-// page; a page whose size cannot be read here ends the search. Where no page can be shown, the
-// file is refused with its first page's reason.
+// refused or its coded data cannot hold its picture; a page whose size cannot be read here ends
+// the search. Where no page can be shown, the file is refused with its first page's reason.
 void probeTiff(const Source &s, PictureProbe &p)
 {
     const tiffstructure::Structure tiff(s.head, s.size, s.read);
-    const std::vector<quint64> pages = tiff.valid() ? tiff.chain(kMostPagesJudged) : std::vector<quint64>();
     PictureProbe first = p;
     incomplete(first, "TIFF");
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        PictureProbe page = p;
-        if (!probeTiffPage(tiff, pages[i], page))
-            break;
-        if (page.refusal.isEmpty()) {
-            page.page = int(i);
-            page.pageDirectory = pages[i];
-            p = page;
-            return;
-        }
-        if (i == 0)
+    bool shown = false;
+    forEachTiffPage(tiff, [&](int index, quint64 at, const PictureProbe &page) {
+        if (index == 0)
             first = page;
-    }
-    p = first;
+        if (!page.refusal.isEmpty())
+            return false;
+        p = page;
+        p.page = index;
+        p.pageDirectory = at;
+        return shown = true;
+    });
+    if (!shown)
+        p = first;
 }
 
 void probePsd(const Source &s, PictureProbe &p)
@@ -835,26 +847,20 @@ PictureProbe probePictureFile(const QString &path)
     return p;
 }
 
-QStringList tiffPageRefusals(const QString &path, int most)
+bool forEachTiffPageOfFile(const QString &path, const TiffPageVisit &visit)
 {
-    QStringList refusals;
-    withFileSource(path, [&](const Source &s) {
-        const tiffstructure::Structure tiff(s.head, s.size, s.read);
-        for (const quint64 at : tiff.chain(std::size_t(std::max(most, 0))))
-            refusals << tiffCodedDataRefusal(tiff, at);
+    return withFileSource(path, [&visit](const Source &s) {
+        forEachTiffPage(tiffstructure::Structure(s.head, s.size, s.read), visit);
     });
-    return refusals;
 }
 
-QByteArray tiffWithShownPageFirst(const QByteArray &file, const PictureProbe &probe)
+QByteArray tiffWithPageFirst(const QByteArray &file, quint64 directory)
 {
-    if (probe.kind != PictureKind::Tiff || probe.page == 0 || probe.pageDirectory == 0)
-        return file;
     const tiffstructure::Structure tiff(file);
-    if (!tiff.valid())
+    if (!tiff.valid() || directory == 0 || directory == tiff.first())
         return file;
     QByteArray r = file;
-    r.replace(0, tiff.headerSize(), tiffstructure::headerBytes(tiff.order().big, tiff.bigTiff(), probe.pageDirectory));
+    r.replace(0, tiff.headerSize(), tiffstructure::headerBytes(tiff.order().big, tiff.bigTiff(), directory));
     return r;
 }
 

@@ -8,10 +8,10 @@
 // bytes than the file holds after it, and a PNG only when its picture data can hold its rows
 // (pngCodedDataRefusal).
 //
-// A TIFF of several pages shows its first page that can be read: one whose size is allowed and
-// whose coded data can hold its picture. A page before it whose size is refused or whose data
-// are cut short is passed over, as the multipage load passes over such a later page; every
-// decoder of the file reads the page shown.
+// A TIFF of several pages shows its first page that can be read: here one whose size is allowed
+// and whose coded data can hold its picture, and for its decoders one whose every strip or tile
+// the codec decodes as well (tiffreader::shownPage). A page before it is passed over, on every
+// path and under every name; only the first kMostTiffPagesLookedAt pages are looked at.
 //
 // Formats without a signature are recognised by their header's plausibility: PCX by its
 // first three bytes, TGA by its field values (or the TGA 2.0 footer). Every signature is
@@ -19,7 +19,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+#include <functional>
 
 enum class PictureKind {
     Unknown,
@@ -52,8 +53,10 @@ struct PictureProbe {
     // states them (0 when it does not, and for the other kinds).
     int samplesPerPixel = 0;
     int bitsPerSample = 0;
-    // The page a TIFF shows (0 the first, along the chain of directories) and where its directory
-    // lies; 0 for the other kinds. The size above is that page's.
+    // The first page of a TIFF the probe finds readable (0 the first, along the chain of
+    // directories) and where its directory lies; 0 for the other kinds. The size above is that
+    // page's. Its decoders pass it over as well where the codec cannot decode it
+    // (tiffreader::shownPage).
     int page = 0;
     quint64 pageDirectory = 0;
     // Why a file of a recognised kind may not go to its decoder (empty when it may).
@@ -84,15 +87,25 @@ class Structure;
 // data can hold the picture or the compression has no bound known here.
 QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
 
-// For each directory of the TIFF file, from the first along the chain (at most `most`), the
-// refusal tiffCodedDataRefusal gives it.
-QStringList tiffPageRefusals(const QString &path, int most);
+// The most pages of a TIFF looked at to find the page it shows, by the probe and by every decoder
+// of the file: each costs a pass over its strips, a decoder's a decode of them. A file whose
+// first pages are all damaged costs what these do, however many pages follow.
+constexpr int kMostTiffPagesLookedAt = 16;
 
-// The TIFF file's bytes with its header naming the directory of the probe's page first, so that
-// a decoder of a file's first picture reads the page the file shows (the bytes as they are
-// where that is the first page already, and for the other kinds). The pages after it follow it
-// as before.
-QByteArray tiffWithShownPageFirst(const QByteArray &file, const PictureProbe &probe);
+// Calls `visit` with each page of the TIFF from the first along the chain of directories, at
+// most kMostTiffPagesLookedAt, as the probe judges it: its index (0 the first), where its
+// directory lies, and a probe of it alone (its size and samples, and its refusal, empty where it
+// may go to its decoder). Stops when `visit` returns true, and before a page whose size cannot be
+// read (the pages end there).
+using TiffPageVisit = std::function<bool(int index, quint64 directory, const PictureProbe &page)>;
+void forEachTiffPage(const tiffstructure::Structure &tiff, const TiffPageVisit &visit);
+// The same for the TIFF file at `path`, read where it lies; false when it cannot be opened.
+bool forEachTiffPageOfFile(const QString &path, const TiffPageVisit &visit);
+
+// The TIFF file's bytes with its header naming the directory at `directory` first, so that a
+// decoder of a file's first picture reads that page (the bytes as they are where it is the first
+// page already). The pages after it follow it as before.
+QByteArray tiffWithPageFirst(const QByteArray &file, quint64 directory);
 
 // Why a PNG picture of this header (size, bit depth, colour type, interlace method) cannot come
 // from `codedBytes` bytes of picture data, its IDAT chunks together: Deflate gives at most 1032

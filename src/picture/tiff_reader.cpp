@@ -153,13 +153,42 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
     return {};
 }
 
-QString decodeRefusalOf(TIFF *tif, Messages &m, int page)
+// Why the file could not be opened.
+QString notOpened(const Messages &m)
+{
+    return m.failed() ? m.error : QStringLiteral("[TIFF] The file cannot be opened");
+}
+
+// The page shown of the open file, its pages as `walk` goes through them (forEachTiffPage): the
+// libtiff handle steps along the same chain of directories, one directory a page.
+template <class Walk>
+ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
 {
     if (!tif)
-        return m.failed() ? m.error : QStringLiteral("[TIFF] The file cannot be opened");
-    if (page < 0 || (page > 0 && !TIFFSetDirectory(tif, tdir_t(page))))
-        return m.failed() ? m.error : QStringLiteral("[TIFF] The file has no picture %1").arg(page + 1);
-    return firstDecodingFailure(tif, m);
+        return {-1, 0, notOpened(m)};
+    ShownPage shown;
+    QString first;
+    walk([&](int index, quint64 at, const PictureProbe &page) {
+        if (index > 0) {
+            m = Messages();
+            if (!TIFFReadDirectory(tif))
+                return true;
+        }
+        // Where libtiff and the probe part ways, no further page is shown.
+        if (TIFFCurrentDirOffset(tif) != at)
+            return true;
+        const QString why = page.refusal.isEmpty() ? firstDecodingFailure(tif, m) : page.refusal;
+        if (why.isEmpty()) {
+            shown = {index, at, {}};
+            return true;
+        }
+        if (index == 0)
+            first = why;
+        return false;
+    });
+    if (shown.page < 0)
+        shown.refusal = first.isEmpty() ? QStringLiteral("[TIFF] The file holds no page that can be read") : first;
+    return shown;
 }
 
 // The samples of the picture of layout l, as stored.
@@ -266,27 +295,42 @@ bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
     return s.open(file, why) && s.decodeSamples(out, why);
 }
 
-QString decodeRefusal(const QByteArray &file, int page)
+QString decodeRefusal(const QByteArray &file)
 {
     tiffmemory::MemoryFile f;
     f.bytes = file;
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
-    return decodeRefusalOf(tif.get(), m, page);
+    return tif ? firstDecodingFailure(tif.get(), m) : notOpened(m);
 }
 
-QString fileDecodeRefusal(const QString &path, int page)
+ShownPage shownPage(const QByteArray &file)
+{
+    tiffmemory::MemoryFile f;
+    f.bytes = file;
+    Messages m;
+    const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
+    const tiffstructure::Structure structure(file);
+    return judgePages(tif.get(), m, [&structure](const TiffPageVisit &visit) { forEachTiffPage(structure, visit); });
+}
+
+ShownPage fileShownPage(const QString &path)
 {
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiffFile(path, m);
-    return decodeRefusalOf(tif.get(), m, page);
+    return judgePages(tif.get(), m, [&path](const TiffPageVisit &visit) { forEachTiffPageOfFile(path, visit); });
 }
 
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)
 {
+    const ShownPage shown = shownPage(file);
+    if (!shown.refusal.isEmpty()) {
+        why = shown.refusal;
+        return false;
+    }
     Source s;
     quint16 photometric = PHOTOMETRIC_MINISBLACK, format = SAMPLEFORMAT_UINT;
-    if (!s.open(file, why))
+    if (!s.open(tiffWithPageFirst(file, shown.directory), why))
         return false;
     const Layout &l = s.layout();
     TIFFGetFieldDefaulted(s.handle(), TIFFTAG_SAMPLEFORMAT, &format);

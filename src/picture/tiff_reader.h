@@ -77,20 +77,35 @@ private:
 // is damaged, cut short or larger than allowed.
 bool decodeTiff(const QByteArray &file, Planes &out, QString &why);
 
-// Why picture `page` (0 the first) of a TIFF file cannot be decoded whole: the codec's first
-// complaint about a strip or tile, the text the turn gives for it. The strips or tiles are
-// decoded one at a time into the memory of one of them (of one row, where a strip is large), and
-// the decoding stops at the first that fails: a damaged file costs what its first damaged strip
-// does, never the memory of its whole picture. Empty when every strip or tile decodes, and for
-// uncompressed data (whose length the header probe judges). The codec library shows a damaged
-// strip as black and goes on: a TIFF goes to it only when this is empty.
-QString decodeRefusal(const QByteArray &file, int page = 0);
-// The same for the file at `path`, read where it lies.
-QString fileDecodeRefusal(const QString &path, int page = 0);
+// Why the first picture of a TIFF file cannot be decoded whole: the codec's first complaint
+// about a strip or tile, the text the turn gives for it. The strips or tiles are decoded one at a
+// time into the memory of one of them (of one row, where a strip is large), and the decoding
+// stops at the first that fails: a damaged file costs what its first damaged strip does, never
+// the memory of its whole picture. Empty when every strip or tile decodes, and for uncompressed
+// data (whose length the header probe judges). The codec library shows a damaged strip as black
+// and goes on: a TIFF goes to it only when this is empty.
+QString decodeRefusal(const QByteArray &file);
 
-// The first picture of a TIFF of grey and alpha samples of 16 bits as an 8-bit grey picture and
-// its alpha, each sample at its nearest level. False, with the reason, for any other TIFF or a
-// damaged one.
+// The page of a TIFF file that every decoder shows (0 the first, along the chain of directories)
+// and where its directory lies; or why the file cannot be shown.
+struct ShownPage {
+    int page = -1;
+    quint64 directory = 0;
+    QString refusal;
+};
+
+// The first page of the file whose size is allowed, whose coded data can hold it (the header
+// probe's rules, forEachTiffPage) and whose every strip or tile the codec decodes (as
+// decodeRefusal), judged in one pass over the directories that stops at that page. Only the pages
+// the probe looks at are looked at (kMostTiffPagesLookedAt): a file of thousands of damaged pages
+// costs what those do. Where no page can be shown, the refusal is the first page's.
+ShownPage shownPage(const QByteArray &file);
+// The same for the file at `path`, read where it lies.
+ShownPage fileShownPage(const QString &path);
+
+// The page a TIFF of grey and alpha samples of 16 bits shows (shownPage) as an 8-bit grey picture
+// and its alpha, each sample at its nearest level. False, with the reason, for any other TIFF or
+// a damaged one.
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why);
 
 } // namespace tiffreader

@@ -608,8 +608,12 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         return Outcome::Damaged;
     }
     TIFF *tif = in.handle();
-    if (TIFFNumberOfDirectories(tif) != 1)
-        return Outcome::SeveralPictures;
+    // Only the first page would be written; one the codec cannot decode is damaged, as it is
+    // where it is the only page.
+    if (TIFFNumberOfDirectories(tif) != 1) {
+        why = tiffreader::decodeRefusal(file);
+        return why.isEmpty() ? Outcome::SeveralPictures : Outcome::Damaged;
+    }
     {
         quint16 n = 0;
         void *offsets = nullptr;

@@ -22,6 +22,7 @@
 #include "picture/picture_turn.h"
 #include "picture/reduced_load.h"
 #include "picture/tga_reader.h"
+#include "picture/tiff_reader.h"
 
 #include <QImage>
 
@@ -593,6 +594,48 @@ TEST(LargeFromSmallFile, EveryNameGetsTheSameJudgement)
     const Bgr first{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
     loadercheck::expectReadByEveryLoader(QStringLiteral("first-page-cut"), ".tif", largefromsmall::tiffFirstPageCut(),
                                          filled(320, 200, first));
+}
+
+// A TIFF shows its first page whose strips the codec decodes, under every name and on every path
+// alike: pages of junk (not cut) before it are passed over as cut ones are, the turn alone refusing
+// with the first page's reason, as it refuses a file whose first page is cut. Only the pages the
+// header probe looks at are looked at: behind as many junk pages a good one is not shown, and the
+// file is refused with its first page's reason everywhere.
+TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLooks)
+{
+    const Bgr colour{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
+    // The codec's reason for the junk page alone.
+    const QString junkReason = tiffreader::decodeRefusal(largefromsmall::tiffOfPages({largefromsmall::junkPage()}));
+    ASSERT_TRUE(junkReason.startsWith(QLatin1String("[TIFF] "))) << junkReason.toStdString();
+    const ReducedSizeChooser small = [](QSize) { return QSize(32, 20); };
+    for (const int junk : {1, kMostTiffPagesLookedAt - 1, kMostTiffPagesLookedAt}) {
+        SCOPED_TRACE(junk);
+        const bool shown = junk < kMostTiffPagesLookedAt;
+        const QByteArray bytes = largefromsmall::tiffJunkPagesFirst(junk);
+        const QString stem = QStringLiteral("junk-pages-%1").arg(junk);
+        if (shown)
+            loadercheck::expectReadByEveryLoader(stem, ".tif", bytes, filled(320, 200, colour));
+        else
+            loadercheck::expectRefusedByEveryLoader(stem, ".tif", bytes, junkReason);
+        for (const char *ending : {".tif", ".png", ".jpg"}) {
+            cDIBSection thumbnail;
+            QString why;
+            EXPECT_EQ(ladeBildVerkleinert(writeFile(stem + QLatin1String(ending), bytes), thumbnail, small, nullptr, &why),
+                      shown)
+                << ending << ": " << why.toStdString();
+            EXPECT_TRUE(shown ? thumbnail.Width() == 32 : why.contains(junkReason)) << ending << ": " << why.toStdString();
+        }
+        cDIBSection rgb, alpha;
+        QString why;
+        EXPECT_EQ(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why), shown)
+            << why.toStdString();
+        EXPECT_TRUE(shown ? rgb.Width() == 320 : why.contains(junkReason)) << why.toStdString();
+        QByteArray turned;
+        why.clear();
+        EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
+                  pictureturn::Result::Unreadable);
+        EXPECT_EQ(why, junkReason);
+    }
 }
 
 namespace {

@@ -2,14 +2,16 @@
 // Small files that declare large pictures, for the tests and the benchmark of what such a file
 // may cost: a TIFF whose coded strips cannot hold its rows and a PNG whose picture data cannot
 // hold its rows (cut or hostile files, to be refused before any picture memory is taken), a
-// TIFF whose first page is such a page (passed over for the good page after it), and run-length
-// bitmaps made only of the codes that pass pixels over and a one-colour PNG at Deflate's best
-// (pictures the format allows, to be decoded at the cost of their pixels).
+// TIFF whose first page is such a page (passed over for the good page after it), TIFFs of many
+// pages the codec cannot decode before a good one (a decoder looks at the first few only), and
+// run-length bitmaps made only of the codes that pass pixels over and a one-colour PNG at
+// Deflate's best (pictures the format allows, to be decoded at the cost of their pixels).
 
 #include "picture_bytes.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -135,6 +137,28 @@ inline QByteArray tiffFirstPageCut()
 inline QByteArray tiffSecondPageCut()
 {
     return tiffOfPages({onePalettePage(), packBitsPageTooShort()});
+}
+
+// A 37 x 23 grey page whose one LZW strip is 100 bytes the codec cannot decode: junk, not cut
+// (100 bytes of LZW codes could give its 851 bytes).
+inline TiffPage junkPage()
+{
+    TiffPage p;
+    p.width = 37;
+    p.height = 23;
+    p.compression = 5;
+    p.rowsPerStrip = 23;
+    p.strips = {QByteArray(100, '\xFF')};
+    return p;
+}
+
+// A TIFF of `junk` such junk pages and a good 320 x 200 page after them: a file of a thousand
+// pages whose first pages a decoder would try in turn.
+inline QByteArray tiffJunkPagesFirst(int junk)
+{
+    std::vector<TiffPage> pages(std::size_t(std::max(junk, 0)), junkPage());
+    pages.push_back(onePalettePage());
+    return tiffOfPages(pages);
 }
 
 // A 9000 x 9000 RGB PNG of 157 bytes whose picture data are the first 100 bytes of coded rows.

@@ -309,7 +309,7 @@ TEST(PictureProbe, ATiffShowsItsFirstReadablePage)
     EXPECT_EQ(p.page, 1);
     EXPECT_EQ(p.width, 320);
     EXPECT_EQ(p.height, 200);
-    const QByteArray shown = tiffWithShownPageFirst(firstCut, p);
+    const QByteArray shown = tiffWithPageFirst(firstCut, p.pageDirectory);
     ASSERT_EQ(shown.size(), firstCut.size());
     EXPECT_EQ(shown.mid(8), firstCut.mid(8));
     EXPECT_EQ(le32At(shown, 4), p.pageDirectory);
@@ -320,7 +320,7 @@ TEST(PictureProbe, ATiffShowsItsFirstReadablePage)
     const PictureProbe secondCut = probePictureData(largefromsmall::tiffSecondPageCut());
     EXPECT_TRUE(secondCut.usable());
     EXPECT_EQ(secondCut.page, 0);
-    EXPECT_EQ(tiffWithShownPageFirst(largefromsmall::tiffSecondPageCut(), secondCut),
+    EXPECT_EQ(tiffWithPageFirst(largefromsmall::tiffSecondPageCut(), secondCut.pageDirectory),
               largefromsmall::tiffSecondPageCut());
 
     const PictureProbe allCut =

@@ -388,7 +388,7 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
     const qint64 ratio = mostBytesACodedByteGives(compression);
     const bool declaring = compression == kOldJpeg || compression == kJpeg || compression == kJbig
                            || compression == kWebP;
-    if (w <= 0 || h <= 0 || samples < 1 || samples > 64 || (ratio == 0 && !declaring))
+    if (w <= 0 || h <= 0 || samples < 1 || samples > 64)
         return {};
     const bool separate = number(284, 1) == 2;
     // Each strip (or tile) holds the rows of one plane: all samples, or one of them.
@@ -407,8 +407,10 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
     const QByteArray offsetValues = tiff.values(*offsets), countValues = tiff.values(*counts);
     if (offsetValues.isEmpty() || countValues.isEmpty())
         return {};
+    // Strips missing are judged where the compression is judged (no bound is known for the others,
+    // whose strips are only held to the file).
     const qint64 named = qint64(std::min(offsets->count, counts->count));
-    if (named < expected)
+    if (named < expected && (ratio > 0 || declaring))
         return refusal::cutShort(QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2")
                                      .arg(expected)
                                      .arg(named));
@@ -451,7 +453,7 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
     const qint64 chromaDown = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 1), 1) : 1;
     const bool fillOrderReversed = number(266, 1) == 1;
     const qint64 size = qint64(tiff.byteSize());
-    for (qint64 k = 0; k < expected; ++k) {
+    for (qint64 k = 0; k < std::min(expected, named); ++k) {
         const qint64 plane = k / (across * down);
         const bool lastOfPlane = k % down == down - 1;
         const qint64 rows = tiled ? chunkRows : std::min(chunkRows, h - (k % down) * chunkRows);
@@ -471,6 +473,13 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
                                              .arg(coded)
                                              .arg(decoded));
         }
+        // Data that run past the end of the file are cut, whatever their rows need: the codec
+        // library would read some of them and refuse others, by the way it reads the file.
+        if (count > 0 && (offset >= quint64(size) || count > quint64(size) - offset))
+            return refusal::cutShort(QStringLiteral("[TIFF] %1 %2 runs %3 bytes past the end of the file")
+                                         .arg(tiled ? QStringLiteral("Tile") : QStringLiteral("Strip"))
+                                         .arg(k)
+                                         .arg(offset >= quint64(size) ? count : count - (quint64(size) - offset)));
         if (!declaring)
             continue;
         // What the codec's data declare must be the strip or tile they fill.

@@ -79,7 +79,8 @@ class Structure;
 
 // Why the picture of the TIFF directory at `at` cannot be what its header declares: a strip or
 // tile whose coded data (as far as the file holds them) cannot give its rows under the file's
-// compression (none, LZW, Deflate, PackBits), or strips missing; or coded data that declare a
+// compression (none, LZW, Deflate, PackBits), or strips missing, or a strip or tile that runs past
+// the end of the file (under any compression); or coded data that declare a
 // picture other than the strip or tile they fill (a JPEG frame, a WebP or JBIG header, the frame
 // of the one old-style JPEG stream), for whose size the codec would take memory and time. Such a
 // file is cut short, damaged or hostile, and it is refused from its bytes before any codec sees

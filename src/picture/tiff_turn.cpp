@@ -608,10 +608,10 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         return Outcome::Damaged;
     }
     TIFF *tif = in.handle();
-    // Only the first page would be written; one the codec cannot decode is damaged, as it is
-    // where it is the only page.
+    // A file of pages is not turned; where it shows none (as every decoder of it judges), it is
+    // damaged, with the reason every other path gives.
     if (TIFFNumberOfDirectories(tif) != 1) {
-        why = tiffreader::decodeRefusal(file);
+        why = tiffreader::shownPage(file).refusal;
         return why.isEmpty() ? Outcome::SeveralPictures : Outcome::Damaged;
     }
     {

@@ -597,10 +597,10 @@ TEST(LargeFromSmallFile, EveryNameGetsTheSameJudgement)
 }
 
 // A TIFF shows its first page whose strips the codec decodes, under every name and on every path
-// alike: pages of junk (not cut) before it are passed over as cut ones are, the turn alone refusing
-// with the first page's reason, as it refuses a file whose first page is cut. Only the pages the
-// header probe looks at are looked at: behind as many junk pages a good one is not shown, and the
-// file is refused with its first page's reason everywhere.
+// alike: pages of junk (not cut) before it are passed over as cut ones are, and the turn leaves the
+// file of pages as it is. Only the pages the header probe looks at are looked at: behind as many
+// junk pages a good one is not shown, and the file is refused with its first page's reason
+// everywhere, the turn included.
 TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLooks)
 {
     const Bgr colour{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
@@ -633,8 +633,53 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
         QByteArray turned;
         why.clear();
         EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
+                  shown ? pictureturn::Result::SeveralPictures : pictureturn::Result::Unreadable);
+        EXPECT_EQ(why, shown ? QString() : junkReason);
+    }
+}
+
+// A TIFF whose last strip runs past the end of the file is cut, though every row is in it, and
+// refused as such on every path and under every name, uncompressed or PackBits alike: the codec
+// library would read the one where it reads a file and not where it maps it, and not the other.
+TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
+{
+    const ReducedSizeChooser small = [](QSize) { return QSize(16, 10); };
+    for (const bool packBits : {false, true}) {
+        SCOPED_TRACE(packBits ? "PackBits" : "uncompressed");
+        const QByteArray bytes = largefromsmall::tiffLastStripPastTheEnd(packBits);
+        const QString reason = probePictureData(bytes).refusal;
+        EXPECT_TRUE(reason.startsWith(QLatin1String("[TIFF] Strip 2 runs 40 bytes past the end of the file")))
+            << reason.toStdString();
+        const QString stem = packBits ? QStringLiteral("past-end-packbits") : QStringLiteral("past-end");
+        loadercheck::expectRefusedByEveryLoader(stem, ".tif", bytes, reason);
+        for (const char *ending : {".tif", ".png", ".jpg"}) {
+            cDIBSection thumbnail;
+            QString why;
+            EXPECT_FALSE(ladeBildVerkleinert(writeFile(stem + QLatin1String(ending), bytes), thumbnail, small, nullptr, &why))
+                << ending;
+            EXPECT_TRUE(why.contains(reason)) << ending << ": " << why.toStdString();
+        }
+        cDIBSection rgb, alpha;
+        QString why;
+        EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+        QByteArray turned;
+        why.clear();
+        EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
                   pictureturn::Result::Unreadable);
-        EXPECT_EQ(why, junkReason);
+        EXPECT_EQ(why, reason);
+        EXPECT_TRUE(turned.isEmpty());
+
+        // The same rows with the count the file holds are read on every path.
+        QByteArray whole = bytes;
+        whole.append(40, '\0');
+        EXPECT_TRUE(probePictureData(whole).refusal.isEmpty()) << probePictureData(whole).refusal.toStdString();
+        cDIBSection dib;
+        EXPECT_TRUE(ladeBildInDib(dib, writeFile(stem + QLatin1String("-whole.png"), whole)))
+            << letzterLadefehler().toStdString();
+        EXPECT_EQ(dib.Width(), 37);
+        EXPECT_EQ(pictureturn::turnPictureFile(whole, stem + QLatin1String("-whole.tif"), true, turned),
+                  pictureturn::Result::Turned);
     }
 }
 

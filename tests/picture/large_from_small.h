@@ -161,6 +161,35 @@ inline QByteArray tiffJunkPagesFirst(int junk)
     return tiffOfPages(pages);
 }
 
+// A 37 x 23 grey TIFF of three strips of 8 rows, uncompressed or (`packBits`) PackBits, with every
+// row in the file, whose last strip's byte count runs 40 bytes past the end of the file: a file
+// cut after its rows.
+inline QByteArray tiffLastStripPastTheEnd(bool packBits)
+{
+    TiffPage p;
+    p.width = 37;
+    p.height = 23;
+    p.compression = packBits ? 32773 : 1;
+    p.rowsPerStrip = 8;
+    for (int first = 0; first < 23; first += 8) {
+        QByteArray strip;
+        for (int y = first; y < std::min(first + 8, 23); ++y) {
+            QByteArray row;
+            for (int x = 0; x < 37; ++x)
+                row += char((x * 7 + y * 11) & 0xFF);
+            strip += packBits ? picbytes::packBits(row) : row;
+        }
+        p.strips.push_back(strip);
+    }
+    QByteArray b = tiffOfPages({p});
+    // The directory at 8 of ten entries, its offsets after it, then its counts.
+    const qsizetype lastCount = 8 + 2 + 10 * 12 + 4 + 3 * 4 + 2 * 4;
+    QByteArray count;
+    picbytes::le32(count, p.strips.back().size() + 40);
+    b.replace(lastCount, 4, count);
+    return b;
+}
+
 // A 9000 x 9000 RGB PNG of 157 bytes whose picture data are the first 100 bytes of coded rows.
 inline QByteArray pngPictureDataTooShort()
 {

@@ -402,14 +402,22 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
     const qint64 planes = separate ? samples : 1;
     const qint64 expected = across * down * planes;
     const Entry *offsets = d.withTag(tiled ? 324 : 273), *counts = d.withTag(tiled ? 325 : 279);
-    if (!offsets || !counts)
+    if (!offsets)
         return {};
-    const QByteArray offsetValues = tiff.values(*offsets), countValues = tiff.values(*counts);
-    if (offsetValues.isEmpty() || countValues.isEmpty())
+    const QByteArray offsetValues = tiff.values(*offsets), countValues = counts ? tiff.values(*counts) : QByteArray();
+    if (offsetValues.isEmpty() || (counts && countValues.isEmpty()))
         return {};
+    const qint64 size = qint64(tiff.byteSize());
+    // The bytes of chunk k at `offset`: without byte counts the codec library reads a chunk up to
+    // the end of the file at most.
+    const auto countAt = [&](qint64 k, quint64 offset) -> quint64 {
+        if (counts)
+            return numberAt(tiff, countValues, counts->type, k);
+        return offset < quint64(size) ? quint64(size) - offset : 0;
+    };
     // Strips missing are judged where the compression is judged (no bound is known for the others,
     // whose strips are only held to the file).
-    const qint64 named = qint64(std::min(offsets->count, counts->count));
+    const qint64 named = qint64(counts ? std::min(offsets->count, counts->count) : offsets->count);
     if (named < expected && (ratio > 0 || declaring))
         return refusal::cutShort(QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2")
                                      .arg(expected)
@@ -426,7 +434,7 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
         const CodedBytes header = stream ? CodedBytes(tiff, quint64(std::max<qint64>(number(513, 0), 0)),
                                                       quint64(std::max<qint64>(number(514, 0), 0)))
                                          : CodedBytes(tiff, numberAt(tiff, offsetValues, offsets->type, 0),
-                                                      numberAt(tiff, countValues, counts->type, 0));
+                                                      countAt(0, numberAt(tiff, offsetValues, offsets->type, 0)));
         const DeclaredSize frame = jpegFrameSize(header);
         if (frame.known() && (frame.width != w || frame.height < h))
             return refusal::damaged(QStringLiteral("[TIFF] The old-style JPEG data declare %1 x %2 pixels, but the "
@@ -452,13 +460,12 @@ QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
     const qint64 chromaAcross = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 0), 1) : 1;
     const qint64 chromaDown = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 1), 1) : 1;
     const bool fillOrderReversed = number(266, 1) == 1;
-    const qint64 size = qint64(tiff.byteSize());
     for (qint64 k = 0; k < std::min(expected, named); ++k) {
         const qint64 plane = k / (across * down);
         const bool lastOfPlane = k % down == down - 1;
         const qint64 rows = tiled ? chunkRows : std::min(chunkRows, h - (k % down) * chunkRows);
         const quint64 offset = numberAt(tiff, offsetValues, offsets->type, k);
-        const quint64 count = numberAt(tiff, countValues, counts->type, k);
+        const quint64 count = countAt(k, offset);
         if (judgeRows) {
             // The bytes of a whole chunk of rows (an edge tile is as large as the others; the
             // last strip of a plane holds the rows that are left).

@@ -78,7 +78,8 @@ class Structure;
 }
 
 // Why the picture of the TIFF directory at `at` cannot be what its header declares: a strip or
-// tile whose coded data (as far as the file holds them) cannot give its rows under the file's
+// tile whose coded data (as far as the file holds them; up to its end where the directory gives
+// no byte counts, as the codec library reads them) cannot give its rows under the file's
 // compression (none, LZW, Deflate, PackBits), or strips missing, or a strip or tile that runs past
 // the end of the file (under any compression); or coded data that declare a
 // picture other than the strip or tile they fill (a JPEG frame, a WebP or JBIG header, the frame

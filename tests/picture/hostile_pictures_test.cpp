@@ -25,6 +25,7 @@
 #include "picture/tiff_reader.h"
 
 #include <QImage>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -784,6 +785,29 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
         const QString refusal = probePictureData(bytes).refusal;
         EXPECT_TRUE(refusal.contains(QLatin1String(declared.at(c.compression)))) << refusal.toStdString();
         EXPECT_TRUE(refusal.contains(QLatin1String("but the strip holds 37 x 23"))) << refusal.toStdString();
+
+        // Without its byte counts the codec library reads the strip up to the end of the file:
+        // what its data declare is held to the strip all the same, on every path.
+        QByteArray noCounts = bytes;
+        ASSERT_TRUE(noCounts.startsWith("II"));
+        const quint32 directory = qFromLittleEndian<quint32>(noCounts.constData() + 4);
+        const quint16 entries = qFromLittleEndian<quint16>(noCounts.constData() + directory);
+        bool found = false;
+        for (quint32 k = 0; k < entries && !found; ++k) {
+            char *tag = noCounts.data() + directory + 2 + 12 * k;
+            if ((found = qFromLittleEndian<quint16>(tag) == 279))
+                qToLittleEndian<quint16>(65000, tag);
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(probePictureData(noCounts).refusal, refusal);
+        cDIBSection dib;
+        EXPECT_FALSE(ladeBildInDib(dib, writeFile(QLatin1String(c.name) + QLatin1String("WithoutCounts.png"), noCounts)));
+        EXPECT_TRUE(letzterLadefehler().contains(refusal)) << letzterLadefehler().toStdString();
+        QByteArray turned;
+        QString why;
+        EXPECT_EQ(pictureturn::turnPictureFile(noCounts, QStringLiteral("no-counts.tif"), true, turned, nullptr, &why),
+                  pictureturn::Result::Unreadable);
+        EXPECT_EQ(why, refusal);
     }
     // A JPEG strip of Huffman codes holds at most 512 pixels a byte, as a JPEG file does (in
     // progressive scans such a strip would have the codec take half a gigabyte for coefficients).

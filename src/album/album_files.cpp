@@ -282,11 +282,17 @@ void setzeSuchdateiErzeuger(SuchdateiErzeuger erzeuger)
     suchdateiHook.set(std::move(erzeuger));
 }
 
+bool istHtmlName(const QString &Dateiname)
+{
+    return Dateiname.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+        || Dateiname.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+}
+
 bool SpeicherDatei(const QString &Dateiname, int Seite)
 {
-    const QString endung = Dateiname.right(4).toLower();
-    if (endung == QLatin1String(".htm") || endung == QLatin1String("html"))
+    if (istHtmlName(Dateiname))
         return seitenHtmlHook(Dateiname, Seite);
+    const QString endung = Dateiname.right(4).toLower();
     if (endung == QLatin1String(".apg"))
         return speicherSeite(Dateiname, Seite);
     if (endung == QLatin1String(".apr"))

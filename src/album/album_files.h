@@ -19,20 +19,25 @@ QString kennungProjektAlt();  // the former product's album line, same layout
 // The contact line written into every header.
 QString kontaktZeile();
 
-// Writes the file Dateiname by its last four characters in lower case:
+// Writes the file Dateiname by its ending, in any letter case:
 //  ".apg"          the page record of slot Seite; the page entry holding the slot then names the
 //                  file and the slot counts as unchanged;
 //  ".apr"          the album (only while it is marked changed; LetztesAlbum names the file in
 //                  every case); afterwards its folder, file and name are the file's and it
 //                  counts as unchanged;
 //  ".vor"          a template: the album without its pages and without its own paths;
-//  ".htm", "html"  the HTML of the page in slot Seite, through the installed page HTML writer.
+//  ".htm", ".html" the HTML of the page in slot Seite, through the installed page HTML writer
+//                  (a name ending in "html" without the dot is no HTML file).
 // Returns true when the file was written (or, for an unchanged album, had not to be). A failed
 // write is reported through Meldung and changes no flag; another extension writes nothing and
 // reports nothing, and returns false. Before a record file is written with texts that
 // Windows-1252 cannot hold, the user is told which field of which page loses which characters;
 // declining writes nothing, changes no flag and returns false.
 bool SpeicherDatei(const QString &Dateiname, int Seite);
+
+// True when Dateiname ends in ".htm" or ".html" (in any letter case): SpeicherDatei writes the
+// page's HTML there.
+bool istHtmlName(const QString &Dateiname);
 
 // The message of a failed write of an album, page or template file: the file and the system's
 // reason (when there is one).
@@ -43,7 +48,7 @@ void meldeDateiSchreibfehler(const QString &Dateiname, const QString &beschreibu
 // about lost characters and the message of a failed write name Name, never Datei.
 bool speicherVorlageAls(const QString &Datei, const QString &Name);
 
-// The page HTML writer behind SpeicherDatei's ".htm" branch (the HTML export installs it).
+// The page HTML writer behind SpeicherDatei's HTML branch (the HTML export installs it).
 // Without one the branch writes nothing and returns false.
 using SeitenHtmlSchreiber = std::function<bool(const QString &Dateiname, int Seite)>;
 void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber);

@@ -5,6 +5,7 @@
 #include "album/album_ui.h"
 #include "album/document_helpers.h"
 #include "album/recent_albums.h"
+#include "base/dialog_filter.h"
 #include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -22,13 +23,6 @@ void log(const QString &zeile)
 {
     if (DebugLog)
         Protokoll(zeile);
-}
-
-// A name the writer writes as the HTML of a page.
-bool istHtmlDatei(const QString &Pfad)
-{
-    const QString endung = Pfad.right(4).toLower();
-    return endung == QLatin1String(".htm") || endung == QLatin1String("html");
 }
 
 // The save dialog asks before replacing the file as typed; the file that the default extension
@@ -168,12 +162,19 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
         // program folder.
         if (ordner.isEmpty())
             ordner = HoleSpezialOrdner(spezialordner::Bilder);
-        const QString gewaehlt = albumUi().ZeigeSpeichernDialog(mitSchraegstrichAmEnde(ordner) + caption, 4);
+        int typ = 4;
+        const QString gewaehlt = albumUi().ZeigeSpeichernDialog(mitSchraegstrichAmEnde(ordner) + caption, typ);
         if (gewaehlt.isEmpty())
             return SpeichernAbgebrochen;
-        // The HTML type writes the page's HTML into the very file the dialog asked about; any
+        // A name ending in ".htm" or ".html" is written as the page's HTML into the very file the
+        // dialog asked about, and so is any name saved with the HTML type (".htm" added); any
         // other name becomes a page file.
-        pfad = istHtmlDatei(gewaehlt) ? gewaehlt : mitStandardEndung(gewaehlt, QStringLiteral(".apg"));
+        if (istHtmlName(gewaehlt))
+            pfad = gewaehlt;
+        else if (typ == dialogfilter::kAlbumListHtml)
+            pfad = gewaehlt + QStringLiteral(".htm");
+        else
+            pfad = mitStandardEndung(gewaehlt, QStringLiteral(".apg"));
         if (!darfErsetzen(gewaehlt, pfad))
             return SpeichernAbgebrochen;
         // Two pages of one album never share a file: saving one would replace the other.
@@ -189,7 +190,7 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
 
     // The page's HTML: written by its extension, and neither the page's entry, its name nor its
     // changed flag follow it.
-    if (istHtmlDatei(pfad))
+    if (istHtmlName(pfad))
         return SpeicherDatei(pfad, Seite) ? SpeichernErledigt : SpeichernFehlgeschlagen;
 
     // The path names the page file to be written: a link standing there, even one to a folder,
@@ -262,7 +263,8 @@ bool AlbumSpeichern(bool SpeichernUnter)
                 vorschlag = mitSchraegstrichAmEnde(HoleSpezialOrdner(spezialordner::Bilder)) + Album.Name;
             if (SpeichernUnter)
                 Album.Geaendert = -1;
-            const QString gewaehlt = albumUi().ZeigeSpeichernDialog(vorschlag, 5);
+            int typ = 5;
+            const QString gewaehlt = albumUi().ZeigeSpeichernDialog(vorschlag, typ);
             const QString pfad = mitStandardEndung(gewaehlt, QStringLiteral(".apr"));
             if (pfad.isEmpty() || !darfErsetzen(gewaehlt, pfad)) {
                 Meldung(QStringLiteral("Sie haben das Speichern des noch nicht gespeicherten Albums abgebrochen"), meldung::NurOk,

@@ -37,7 +37,7 @@ QString AlbumUi::ZeigeOeffnenDialog(const QString &, int, const QString &)
 {
     return {};
 }
-QString AlbumUi::ZeigeSpeichernDialog(const QString &, int)
+QString AlbumUi::ZeigeSpeichernDialog(const QString &, int &)
 {
     return {};
 }

@@ -55,8 +55,9 @@ public:
     // "Album Seite (*.apg)" = 4, "Album Projekt (*.apr)" = 5, ...). The chosen path or "".
     virtual QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei);
     // The save dialog proposing Pfad (folder and name) with the filter entry FilterIndex.
-    // The chosen path as typed, or "".
-    virtual QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex);
+    // The chosen path as typed, or "". After a choice FilterIndex is the entry the user left
+    // chosen (the type the file is to be written as).
+    virtual QString ZeigeSpeichernDialog(const QString &Pfad, int &FilterIndex);
     // The unsaved-changes question: 6 save, 7 discard, 2 cancel; Vorgabe when closed without
     // an answer.
     virtual int FrmUngespFiles(int Vorgabe);

@@ -42,6 +42,8 @@ int filterIndexOfQtFilter(const QList<DialogFilterEntry> &entries, const QString
 namespace dialogfilter {
 // 1 all files, 2 HTML, 3 text, 4 album page, 5 album, 6 ".apb".
 QString albumList();
+// The album list's entry "HTML Datei (*.htm;*.html)".
+inline constexpr int kAlbumListHtml = 2;
 // 1 all files, 2 JPEG, 3 bitmap.
 QString pictureList();
 // One entry, with a trailing separator.

@@ -37,7 +37,7 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite, HtmlSchreibprotokol
 // overwrite question's answers hold for this page alone.
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite);
 
-// Makes the page written on its own the writer behind SpeicherDatei's ".htm" and "html" branch.
+// Makes the page written on its own the writer behind SpeicherDatei's ".htm" and ".html" branch.
 // (The search data and the mail step have installers of their own: installiereSuchdateiErzeuger,
 // installiereHtmlMailSchritt.)
 void installiereSeitenHtmlSchreiber();

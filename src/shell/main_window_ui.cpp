@@ -146,9 +146,12 @@ QString HauptfensterUi::ZeigeOeffnenDialog(const QString &Startordner, int Filte
     return ::ZeigeOeffnenDialog(Startordner, qint16(FilterIndex), Datei);
 }
 
-QString HauptfensterUi::ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex)
+QString HauptfensterUi::ZeigeSpeichernDialog(const QString &Pfad, int &FilterIndex)
 {
-    return ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
+    const QString gewaehlt = ::ZeigeSpeichernDialog(Pfad, qint16(FilterIndex));
+    if (!gewaehlt.isEmpty())
+        FilterIndex = CMDialog1.FilterIndex;
+    return gewaehlt;
 }
 
 int HauptfensterUi::FrmUngespFiles(int)

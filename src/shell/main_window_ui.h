@@ -32,7 +32,7 @@ public:
     void versteckeStartfenster() override;
     void setzeWartecursor(bool An) override;
     QString ZeigeOeffnenDialog(const QString &Startordner, int FilterIndex, const QString &Datei) override;
-    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override;
+    QString ZeigeSpeichernDialog(const QString &Pfad, int &FilterIndex) override;
     // The question's answer; closing it means cancel (2).
     int FrmUngespFiles(int Vorgabe) override;
 

@@ -65,6 +65,9 @@ TEST_F(AlbumFiles, TheWriterIsChosenByTheExtensionInAnyCase)
     });
     EXPECT_TRUE(SpeicherDatei(prog + QStringLiteral("x.html"), s));
     EXPECT_TRUE(SpeicherDatei(prog + QStringLiteral("y.HTM"), s));
+    // A name ending in "html" without the dot is no HTML file: nothing is written.
+    EXPECT_FALSE(SpeicherDatei(prog + QStringLiteral("Seitehtml"), s));
+    EXPECT_FALSE(QFileInfo::exists(prog + QStringLiteral("Seitehtml")));
     EXPECT_EQ(html, (QStringList{prog + QStringLiteral("x.html 1"), prog + QStringLiteral("y.HTM 1")}));
 }
 

@@ -84,7 +84,7 @@ public:
         oeffnenAntworten.pop_front();
         return a;
     }
-    QString ZeigeSpeichernDialog(const QString &Pfad, int FilterIndex) override
+    QString ZeigeSpeichernDialog(const QString &Pfad, int &FilterIndex) override
     {
         calls << QStringLiteral("Speichern %1|%2").arg(Pfad).arg(FilterIndex);
         if (speichernAntworten.empty())

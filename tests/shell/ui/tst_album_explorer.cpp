@@ -329,7 +329,7 @@ private Q_SLOTS:
 
         // The next save of the page never writes over the other file (its own is gone: it asks).
         struct OhneDialog : AlbumUi {
-            QString ZeigeSpeichernDialog(const QString &, int) override { return {}; }
+            QString ZeigeSpeichernDialog(const QString &, int &) override { return {}; }
         } ui;
         AlbumUi *vorher = &albumUi();
         setzeAlbumUi(&ui);

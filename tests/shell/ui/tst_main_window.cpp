@@ -449,7 +449,7 @@ private Q_SLOTS:
         AlbumUi *vorher = &albumUi();
         struct OhneDialog : AlbumUi {
             AlbumUi *echt = nullptr;
-            QString ZeigeSpeichernDialog(const QString &, int) override { return {}; }
+            QString ZeigeSpeichernDialog(const QString &, int &) override { return {}; }
             QString hauptfenstertitel() override { return echt->hauptfenstertitel(); }
         } ui;
         ui.echt = vorher;
@@ -499,7 +499,7 @@ private Q_SLOTS:
         AlbumUi *vorher = &albumUi();
         struct Dateiwahl : AlbumUi {
             QString ordner;
-            QString ZeigeSpeichernDialog(const QString &Pfad, int) override
+            QString ZeigeSpeichernDialog(const QString &Pfad, int &) override
             {
                 return ordner + QFileInfo(Pfad).fileName();
             }

@@ -11,6 +11,7 @@
 #include "elements/panorama_viewer.h"
 #include "platform/record_io.h"
 #include "platform/safe_file.h"
+#include "base/dialog_filter.h"
 #include "base/globals.h"
 #include "base/message.h"
 #include "common/message_recorder.h"
@@ -379,6 +380,65 @@ private Q_SLOTS:
         // No page file was written beside the HTML (the page's pictures may be).
         QVERIFY2(QDir(ordner).entryList({QStringLiteral("*.apg")}, QDir::Files).isEmpty(),
                  qPrintable(QDir(ordner).entryList(QDir::Files).join(QLatin1Char(' '))));
+    }
+
+    // HTML is written for a name ending in ".htm" or ".html", or when the HTML type is chosen; a
+    // name that ends in "html" or "htm" without the dot is a page file like any other.
+    void onlyADottedEndingOrTheHtmlTypeWritesHtml()
+    {
+        installiereSeitenHtmlSchreiber();
+        QVERIFY(starteMitSeite());
+        frmNotePad *w = seite(1);
+        const int s = w->Tag();
+        const struct {
+            QString getippt;
+            int typ; // the type left chosen in the dialog
+            QString datei;
+            bool html;
+        } faelle[] = {
+            {QStringLiteral("Seitehtml"), 4, QStringLiteral("Seitehtml.apg"), false},
+            {QStringLiteral("Bhtm"), 1, QStringLiteral("Bhtm.apg"), false},
+            {QStringLiteral("Neu"), dialogfilter::kAlbumListHtml, QStringLiteral("Neu.htm"), true},
+            {QStringLiteral("Neu.apg"), dialogfilter::kAlbumListHtml, QStringLiteral("Neu.apg.htm"), true},
+            {QStringLiteral("Gross.HTML"), 4, QStringLiteral("Gross.HTML"), true},
+            {QStringLiteral("Alle.htm"), 1, QStringLiteral("Alle.htm"), true},
+        };
+        for (const auto &f : faelle) {
+            const Seiteneintrag vorher = Album.Seiten[1];
+            markiereGeaendert(s);
+            ui->antworten = {ordner + f.getippt};
+            ui->typen = {f.typ};
+            aktion(w, "mnuFSaveAs")->trigger();
+            QVERIFY2(fragen().isEmpty(), qPrintable(fragen().join(QLatin1Char('|'))));
+            QVERIFY2(QFileInfo(ordner + f.datei).isFile(), qPrintable(f.datei));
+            QFile datei(ordner + f.datei);
+            QVERIFY(datei.open(QIODevice::ReadOnly));
+            const QByteArray inhalt = datei.readAll();
+            QCOMPARE(inhalt.toLower().contains("<html"), f.html);
+            if (f.html) {
+                // The page keeps its file, name and changed flag.
+                QCOMPARE(Album.Seiten[1].Datei, vorher.Datei);
+                QCOMPARE(Album.Seiten[1].Name, vorher.Name);
+                QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(-1));
+            } else {
+                SeiteTyp gelesen;
+                bool alt = false;
+                QVERIFY(leseSeitenDatei(ordner + f.datei, gelesen, alt).ok());
+                QCOMPARE(Album.Seiten[1].Datei, f.datei);
+                QCOMPARE(w->windowTitle(), f.getippt);
+                QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+            }
+        }
+        // Nothing but these files (and the pages' pictures and scripts) was written.
+        QStringList geschrieben = QDir(ordner).entryList({QStringLiteral("*.apg"), QStringLiteral("*.htm*"),
+                                                          QStringLiteral("*.HTM*"), QStringLiteral("*html")},
+                                                         QDir::Files);
+        geschrieben.sort();
+        QStringList erwartet;
+        for (const auto &f : faelle)
+            erwartet << f.datei;
+        erwartet.sort();
+        QCOMPARE(geschrieben, erwartet);
     }
 
     void picturesNamedInOtherScriptsComeBackWholeAndAMissingOneShowsItsName()

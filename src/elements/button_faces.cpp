@@ -2,6 +2,7 @@
 
 #include "elements/dialog_look.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -62,6 +63,28 @@ GrafikButton::GrafikButton(const QString &caption, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void GrafikButton::setStandardknopf(bool an)
+{
+    if (an == m_standard)
+        return;
+    m_standard = an;
+    QObject::disconnect(m_fokusWechsel);
+    // Where the focus goes decides whether the frame shows.
+    if (an)
+        m_fokusWechsel = connect(qApp, &QApplication::focusChanged, this, [this] { update(); });
+    update();
+}
+
+bool GrafikButton::zeigtFokus() const
+{
+    if (hasFocus())
+        return true;
+    if (!m_standard || !isEnabled() || !isActiveWindow())
+        return false;
+    const QWidget *fokus = QApplication::focusWidget();
+    return fokus && fokus->window() == window() && !qobject_cast<const QAbstractButton *>(fokus);
+}
+
 void GrafikButton::setPicture(const QPixmap &p)
 {
     m_picture = p;
@@ -107,6 +130,8 @@ void GrafikButton::paintEvent(QPaintEvent *)
             opt.state |= QStyle::State_Sunken;
         else
             opt.state |= QStyle::State_Raised;
+        if (m_standard && zeigtFokus())
+            opt.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         style()->drawControl(QStyle::CE_PushButton, &opt, &p, this);
         return;
     }
@@ -125,10 +150,13 @@ void GrafikButton::paintEvent(QPaintEvent *)
     } else {
         p.drawPixmap(pos, bild);
     }
-    if (hasFocus()) {
+    if (zeigtFokus()) {
         QStyleOptionFocusRect fr;
         fr.initFrom(this);
         fr.rect = rect().adjusted(5, 5, -5, -5);
+        // A default button shows its frame also when the focus came by a click or by the program.
+        if (m_standard)
+            fr.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fr, &p, this);
     }
 }

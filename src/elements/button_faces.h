@@ -32,15 +32,28 @@ public:
     // An option button: checkable and exclusive within its parent.
     bool istOptionsknopf() const { return isCheckable() && autoExclusive(); }
 
+    // The button that Return presses while the keyboard is on no button of its window (the
+    // default button of a dialog or of one of its steps). It is drawn with the focus frame while
+    // it holds the focus, however the focus came to it, and while the focus is on another
+    // control of its window that is no button; any other button shows the frame as the style
+    // decides (after the keyboard moved the focus).
+    void setStandardknopf(bool an);
+    bool istStandardknopf() const { return m_standard; }
+
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Whether the focus frame is drawn now.
+    bool zeigtFokus() const;
+
     QPixmap m_picture;
     QPixmap m_disabled;
     QPixmap m_down;
+    bool m_standard = false;
+    QMetaObject::Connection m_fokusWechsel;
 };
 
 // The program's button pointer.

@@ -276,7 +276,8 @@ void frmWizzard::baueSchritt5(QFrame *f)
     lblVerzeichnis->setAutoFillBackground(true);
     faerbe(lblVerzeichnis, QPalette::Window, Qt::white);
     // The field looks like a text box: a click takes the keyboard there, and what is typed over
-    // it goes nowhere, so that no key meant for a name presses a button.
+    // it goes nowhere, so that no key meant for a name presses a button; Tab, Esc and Return act
+    // as anywhere in the window (Return presses "Fertig").
     lblVerzeichnis->setFocusPolicy(Qt::ClickFocus);
     lblVerzeichnis->installEventFilter(this);
     cmdVerzeichnis = dialogKnopf(f, QStringLiteral("cmdVerzeichnis"), QStringLiteral("Ändern ..."),
@@ -386,6 +387,8 @@ void frmWizzard::Seiten()
     cmdZurueck->setEnabled(Schritt > 1);
     cmdWeiter->setEnabled(Schritt < 5);
     cmdFertig->setEnabled(Schritt > 1);
+    // On the last step Return presses "Fertig" (keyPressEvent), which shows it by its frame.
+    cmdFertig->setStandardknopf(Schritt == 5);
     switch (Schritt) {
     case 2:
         cmdAlbumVor->setEnabled(!File1.isEmpty() && Designposition < File1.size() - 1);
@@ -768,8 +771,10 @@ bool frmWizzard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblVerzeichnis && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent *>(event)->key();
-        // Tab moves on and Esc cancels as anywhere in the window; every other key is swallowed.
-        return k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Escape;
+        // Tab moves on, Esc cancels and Return presses "Fertig" as anywhere in the window; every
+        // other key is swallowed.
+        return k != Qt::Key_Tab && k != Qt::Key_Backtab && k != Qt::Key_Escape && k != Qt::Key_Return
+            && k != Qt::Key_Enter;
     }
     if (watched == lblDiesesFensterNichtMehr && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {

@@ -119,6 +119,17 @@ class TstWizardWindow : public QObject {
         return benannt<QFrame>(&w, QStringLiteral("Frame2%1").arg(i));
     }
 
+    // Shows the wizard and clicks on to its last step, where the keyboard sits on "Fertig".
+    void zumLetztenSchritt(frmWizzard &w)
+    {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int s = 1; s < 5; ++s)
+            QTest::mouseClick(benannt<GrafikButton>(&w, "cmdWeiter"), Qt::LeftButton);
+        QCOMPARE(w.Schritt, 5);
+        QCOMPARE(QApplication::focusWidget(), benannt<GrafikButton>(&w, "cmdFertig"));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -495,17 +506,11 @@ private Q_SLOTS:
     {
         const QString ordnerVorher = Album.Verzeichnis;
         frmWizzard w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        auto *fertig = benannt<GrafikButton>(&w, "cmdFertig");
-        for (int s = 1; s < 5; ++s)
-            QTest::mouseClick(benannt<GrafikButton>(&w, "cmdWeiter"), Qt::LeftButton);
-        QCOMPARE(w.Schritt, 5);
-        QCOMPARE(QApplication::focusWidget(), fertig);
+        MM_SCHRITT(zumLetztenSchritt(w));
 
         auto *feld = benannt<QLabel>(&w, "lblVerzeichnis");
         QTest::mouseClick(feld, Qt::LeftButton);
-        for (const auto taste : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_A}) {
+        for (const auto taste : {Qt::Key_Space, Qt::Key_A}) {
             QTest::keyClick(QApplication::focusWidget(), taste);
             QVERIFY(w.isVisible());
         }
@@ -522,6 +527,38 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_Return);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(m_dienste.timerStarts, 1);
+    }
+
+    // After a click into the folder field, Return and Enter press "Fertig" as everywhere on the
+    // last step. "Fertig" shows by its focus frame that it is the button they press: while it
+    // holds the focus the step gave it, and while the field holds it; not once another button
+    // holds it.
+    void returnOverTheFolderFieldPressesFinishWhichShowsItsFrame()
+    {
+        for (const auto taste : {Qt::Key_Return, Qt::Key_Enter}) {
+            m_dienste.timerStarts = 0;
+            frmWizzard w;
+            MM_SCHRITT(zumLetztenSchritt(w));
+            auto *fertig = benannt<GrafikButton>(&w, "cmdFertig");
+            const QImage mitFokus = fertig->grab().toImage();
+
+            auto *feld = benannt<QLabel>(&w, "lblVerzeichnis");
+            QTest::mouseClick(feld, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), feld);
+            const QImage beimFeld = fertig->grab().toImage();
+            QCOMPARE(beimFeld, mitFokus);
+
+            // Another button with the focus: "Fertig" looks as any button without it.
+            auto *aendern = benannt<GrafikButton>(&w, "cmdVerzeichnis");
+            aendern->setFocus(Qt::OtherFocusReason);
+            const QImage ohneFokus = fertig->grab().toImage();
+            QVERIFY(ohneFokus != mitFokus);
+
+            QTest::mouseClick(feld, Qt::LeftButton);
+            QTest::keyClick(feld, taste);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+            QCOMPARE(m_dienste.timerStarts, 1);
+        }
     }
 
     void cancelHandsNothingOver()

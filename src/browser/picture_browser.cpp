@@ -602,6 +602,7 @@ void FrmBildviewer::BerechneGitter()
                                                                   vorlagen);
     Spalten = g.spalten;
     Zeilen = g.zeilen;
+    m_versatzAmEnde = g.versatzAmEnde;
     VScroll1->setValue(0);
     VScroll1->setRange(0, g.maximum);
     VScroll1->setSingleStep(1);

@@ -236,6 +236,12 @@ private:
     int ThumbBreite = 0, ThumbHoehe = 0;
     int GroessenModus = 0;
     int Spalten = 1, Zeilen = 1, ErsteZeile = 0;
+    // How far below the grid's top the first row drawn starts, and how far at the end of the
+    // scroll range (browserlayout::Gitter::versatzAmEnde).
+    int m_versatz = 0;
+    int m_versatzAmEnde = 0;
+    // The first row and the offset drawn, as the scroll bar stands.
+    void folgeScrollleiste();
     QString ThumbOrdner;
     int MausX = 0, MausY = 0; // the last press on the grid
     Ordnerverlauf Historie;

@@ -42,7 +42,14 @@ thumbgitter::Masse FrmBildviewer::gitter() const
     m.spalten = std::max(1, Spalten);
     m.zeilen = Zeilen;
     m.ersteZeile = ErsteZeile;
+    m.versatz = m_versatz;
     return m;
+}
+
+void FrmBildviewer::folgeScrollleiste()
+{
+    ErsteZeile = VScroll1->value();
+    m_versatz = VScroll1->maximum() > 0 && ErsteZeile == VScroll1->maximum() ? m_versatzAmEnde : 0;
 }
 
 namespace {
@@ -98,7 +105,7 @@ void FrmBildviewer::malZelle(int index, bool nurRahmen)
 void FrmBildviewer::ZeigeBilder()
 {
     Timer2->stop();
-    ErsteZeile = VScroll1->value();
+    folgeScrollleiste();
     Picture2->leere();
     const thumbgitter::Masse m = gitter();
     const int anzahl = File1.ListCount();
@@ -164,7 +171,7 @@ void FrmBildviewer::thumbnailFertig(const QString &Datei, const QImage &bild)
 
 void FrmBildviewer::ZeigeAuswahlRahmen()
 {
-    ErsteZeile = VScroll1->value();
+    folgeScrollleiste();
     int von = 0, bis = 0;
     thumbgitter::sichtbarerBereich(gitter(), File1.ListCount(), Zeilen, von, bis);
     for (int i = von; i < bis; ++i)

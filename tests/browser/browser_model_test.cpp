@@ -1,5 +1,5 @@
 // Covers: src/browser/core/browser_file_types.cpp, src/browser/core/browser_layout.cpp,
-//   src/browser/core/file_list.cpp, src/platform/places.cpp
+//   src/browser/core/file_list.cpp, src/browser/core/thumb_grid.cpp, src/platform/places.cpp
 // The browser's file types, its file list, its folder history, the places and the window's
 // arithmetic.
 
@@ -7,6 +7,7 @@
 #include "browser/core/browser_layout.h"
 #include "browser/core/file_list.h"
 #include "browser/core/folder_history.h"
+#include "browser/core/thumb_grid.h"
 #include "common/leftovers.h"
 #include "common/test_env.h"
 #include "platform/places.h"
@@ -326,23 +327,25 @@ TEST(BrowserLayout, GridMetrics)
     }
 }
 
-// The template chooser's range ends with the last entry's row as the last whole row shown.
+// The template chooser's range ends with the last entry's row as the last whole row shown, and
+// there that row stands at the bottom of the grid.
 TEST(BrowserLayout, GridMetricsEndingAtTheLastEntry)
 {
     struct Fall {
         QSize innen;
         int dateien, scrollWert;
-        int spalten, zeilen, maximum, wert;
+        int spalten, zeilen, maximum, wert, versatzAmEnde;
     };
     const Fall faelle[] = {
-        {{580, 560}, 4, 0, 1, 2, 3, 0},   // one whole row of two drawn: the fourth at the top
-        {{580, 560}, 4, 3, 1, 2, 3, 3},
-        {{580, 560}, 4, 4, 1, 2, 3, 0},   // a saved row past the last entry is not kept
-        {{580, 620}, 4, 0, 1, 3, 2, 0},   // two whole rows
-        {{580, 620}, 2, 0, 1, 3, 0, 0},   // everything in view: no range
-        {{580, 200}, 3, 0, 1, 1, 2, 0},   // lower than a cell: the last entry at the top
-        {{820, 560}, 5, 0, 2, 2, 2, 0},   // two columns, three rows
-        {{580, 560}, 0, 0, 1, 2, 0, 0},
+        {{580, 560}, 4, 0, 1, 2, 3, 0, 260}, // one whole row of two drawn: the third above the fourth
+        {{580, 560}, 4, 3, 1, 2, 3, 3, 260},
+        {{580, 560}, 4, 4, 1, 2, 3, 0, 260}, // a saved row past the last entry is not kept
+        {{580, 620}, 4, 0, 1, 3, 2, 0, 20},  // two whole rows
+        {{580, 600}, 4, 0, 1, 3, 2, 0, 0},   // exactly two rows: nothing to move
+        {{580, 620}, 2, 0, 1, 3, 0, 0, 0},   // everything in view: no range
+        {{580, 200}, 3, 0, 1, 1, 2, 0, -100}, // lower than a cell: the last entry's bottom shown
+        {{820, 560}, 5, 0, 2, 2, 2, 0, 260},  // two columns, three rows
+        {{580, 560}, 0, 0, 1, 2, 0, 0, 0},
     };
     for (const Fall &f : faelle) {
         const browserlayout::Gitter g = browserlayout::berechneGitter(f.innen, 402, 300, f.dateien, f.scrollWert, true);
@@ -350,11 +353,21 @@ TEST(BrowserLayout, GridMetricsEndingAtTheLastEntry)
         EXPECT_EQ(g.zeilen, f.zeilen) << f.dateien << " " << f.innen.height();
         EXPECT_EQ(g.maximum, f.maximum) << f.dateien << " " << f.innen.height();
         EXPECT_EQ(g.wert, f.wert) << f.dateien << " " << f.innen.height();
+        EXPECT_EQ(g.versatzAmEnde, f.versatzAmEnde) << f.dateien << " " << f.innen.height();
         // At the end of the range the last entry's row is drawn whole.
         if (f.dateien > 0) {
             const int letzte = (f.dateien - 1) / g.spalten;
             EXPECT_GE(letzte, g.maximum);
             EXPECT_LE((letzte - g.maximum + 1) * 300, std::max(300, f.innen.height()));
+        }
+        // Drawn there, it ends at the grid's bottom, and every row drawn above it is a file's.
+        if (g.maximum > 0) {
+            thumbgitter::Masse m{402, 300, 382, 258, g.spalten, g.zeilen, g.maximum, g.versatzAmEnde};
+            EXPECT_EQ(thumbgitter::zellenOrt(m, f.dateien - 1).y() + 300, f.innen.height()) << f.dateien;
+            int von = 0, bis = 0;
+            thumbgitter::sichtbarerBereich(m, f.dateien, g.zeilen, von, bis);
+            EXPECT_LE(thumbgitter::zellenOrt(m, von).y(), 0) << f.dateien;
+            EXPECT_EQ(bis, f.dateien);
         }
     }
 }

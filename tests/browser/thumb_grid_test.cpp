@@ -46,6 +46,33 @@ TEST(ThumbGrid, LastFileAtTheEndOfTheScrollRange)
     EXPECT_EQ(bis, 25);
 }
 
+// Rows moved down by an offset: the row above the first shows in the space, and a press there
+// hits its file.
+TEST(ThumbGrid, RowsMovedDownShowTheRowAbove)
+{
+    Masse m{402, 300, 382, 258, 1, 2, 3, 260};
+    EXPECT_EQ(zellenOrt(m, 3), QPoint(0, 260));
+    EXPECT_EQ(zellenOrt(m, 2), QPoint(0, -40));
+    int von = 0, bis = 0;
+    sichtbarerBereich(m, 4, m.zeilen, von, bis);
+    EXPECT_EQ(von, 2);
+    EXPECT_EQ(bis, 4);
+    EXPECT_TRUE(istSichtbar(m, 2, 4, m.zeilen));
+    EXPECT_FALSE(istSichtbar(m, 1, 4, m.zeilen));
+    EXPECT_EQ(trefferTest(m, 10, 10, 3, 4), 2);
+    EXPECT_EQ(trefferTest(m, 10, 259, 3, 4), 2);
+    EXPECT_EQ(trefferTest(m, 10, 260, 3, 4), 3);
+    EXPECT_EQ(trefferTest(m, 10, 559, 3, 4), 3);
+    // Moved up instead (a grid lower than a cell): the bottom of the first row shows.
+    m.versatz = -100;
+    m.zeilen = 1;
+    EXPECT_EQ(zellenOrt(m, 3), QPoint(0, -100));
+    EXPECT_EQ(trefferTest(m, 10, 10, 3, 4), 3);
+    sichtbarerBereich(m, 4, m.zeilen, von, bis);
+    EXPECT_EQ(von, 3);
+    EXPECT_EQ(bis, 4);
+}
+
 TEST(ThumbGrid, CellParts)
 {
     Masse m{402, 300, 382, 258, 3, 2, 1};

@@ -104,6 +104,8 @@ Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateie
         const int zeilenGesamt = (std::max(0, dateien) + g.spalten - 1) / g.spalten;
         const int ganzeZeilen = std::max(1, std::max(0, innen.height()) / zellenHoehe);
         g.maximum = std::max(0, zeilenGesamt - ganzeZeilen);
+        if (g.maximum > 0)
+            g.versatzAmEnde = std::max(0, innen.height()) - ganzeZeilen * zellenHoehe;
     } else {
         g.maximum = std::max(0, rundeGerade(double(dateien) / g.spalten - g.zeilen + 2));
     }

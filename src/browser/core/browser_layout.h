@@ -62,12 +62,18 @@ struct Gitter {
     int zeilen = 1;
     int maximum = 0; // the scroll bar's maximum
     int wert = 0;    // the scroll bar's value
+    // With the scroll bar at its maximum (above 0): how far below the grid's top the row
+    // `maximum` starts (thumbgitter::Masse::versatz), so that the last file's row ends at the
+    // grid's bottom; 0 where the rows simply start at the top.
+    int versatzAmEnde = 0;
 };
 // The grid's columns and rows drawn for a grid of the inner size, the scroll range for n files,
 // and the saved first row when it lies within the range (else 0). A grid narrower than one cell
 // still has one column. With `bisZumLetzten` the range ends where the last file's row is the last
-// whole row shown (the template chooser, whose few tall cells would otherwise scroll a whole view
-// past the last entry); without it, as the file browser has always scrolled.
+// whole row shown, and at its end that row stands at the grid's bottom, the rows above it filling
+// the space (the template chooser, whose few tall cells would otherwise scroll a whole view past
+// the last entry, or leave empty space below it); without it, as the file browser has always
+// scrolled.
 Gitter berechneGitter(QSize innen, int zellenBreite, int zellenHoehe, int dateien, int scrollWert,
                       bool bisZumLetzten = false);
 

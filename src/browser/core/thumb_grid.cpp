@@ -13,6 +13,12 @@ namespace thumbgitter {
 
 namespace {
 int spaltenVon(const Masse &m) { return std::max(1, m.spalten); }
+
+// a / b rounded down, for b > 0.
+qint64 abgerundet(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 } // namespace
 
 QPoint zellenOrt(const Masse &m, int index)
@@ -20,14 +26,19 @@ QPoint zellenOrt(const Masse &m, int index)
     const int s = spaltenVon(m);
     const int zeile = index / s;
     const int spalte = index % s;
-    return {spalte * m.zellenBreite, (zeile - m.ersteZeile) * m.zellenHoehe};
+    return {spalte * m.zellenBreite, (zeile - m.ersteZeile) * m.zellenHoehe + m.versatz};
 }
 
 void sichtbarerBereich(const Masse &m, int anzahl, int zeilen, int &von, int &bis)
 {
-    const int s = spaltenVon(m);
-    von = std::clamp(m.ersteZeile * s, 0, std::max(0, anzahl));
-    bis = std::clamp((m.ersteZeile + std::max(0, zeilen)) * s, von, std::max(0, anzahl));
+    const qint64 s = spaltenVon(m);
+    const qint64 h = std::max(1, m.zellenHoehe);
+    // The rows whose cells reach into the height from the top down.
+    const qint64 erste = m.ersteZeile + abgerundet(-qint64(m.versatz), h);
+    const qint64 hinterLetzter = m.ersteZeile + abgerundet(qint64(std::max(0, zeilen)) * h - m.versatz + h - 1, h);
+    const qint64 n = std::max(0, anzahl);
+    von = int(std::clamp<qint64>(erste * s, 0, n));
+    bis = int(std::clamp<qint64>(hinterLetzter * s, von, n));
 }
 
 bool istSichtbar(const Masse &m, int index, int anzahl, int zeilen)
@@ -87,7 +98,7 @@ int trefferTest(const Masse &m, int px, int py, int scrollWert, int anzahl)
     if (m.zellenBreite <= 0 || m.zellenHoehe <= 0 || px < 0 || py < 0)
         return -1;
     const int spalte = px / m.zellenBreite;
-    const int zeile = py / m.zellenHoehe;
+    const qint64 zeile = abgerundet(qint64(py) - m.versatz, m.zellenHoehe);
     const int s = spaltenVon(m);
     if (spalte >= s)
         return -1;

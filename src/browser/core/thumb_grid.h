@@ -23,6 +23,9 @@ struct Masse {
     int spalten = 1;
     int zeilen = 1;
     int ersteZeile = 0;
+    // How far below the grid's top the row ersteZeile starts, in pixels; the rows above it fill
+    // the space (the template chooser at the end of its range, its last entry at the bottom).
+    int versatz = 0;
 };
 
 inline constexpr int ThumbOffsetX = 10;
@@ -30,9 +33,10 @@ inline constexpr int ThumbOffsetY = 15;
 
 // The top left corner of cell i's drawing place (may lie outside the visible rows).
 QPoint zellenOrt(const Masse &m, int index);
-// Whether cell i lies in the `zeilen` rows drawn from `ersteZeile` on.
+// Whether cell i lies in the `zeilen` rows' height drawn from `ersteZeile` (moved by `versatz`) on.
 bool istSichtbar(const Masse &m, int index, int anzahl, int zeilen);
-// The first and one past the last file of `zeilen` rows drawn from `ersteZeile`, within the list.
+// The first and one past the last file of the rows that show in `zeilen` rows' height from the
+// grid's top, `ersteZeile` starting `versatz` pixels below it, within the list.
 void sichtbarerBereich(const Masse &m, int anzahl, int zeilen, int &von, int &bis);
 
 // The cell's parts, as rectangles from their top left to their bottom right pixel inclusive
@@ -48,7 +52,8 @@ QRect namensKappe(const Masse &m, QPoint zelle);
 // The name printed under a cell: 20 characters in size mode 0 or 1, 80 in mode 2, none otherwise.
 QString gekuerzterName(const QString &name, int groessenModus);
 
-// The file a point of the grid hits with the scroll bar at `scrollWert`; -1 for none.
+// The file a point of the grid hits with the scroll bar at `scrollWert` (the row starting
+// `versatz` pixels below the top); -1 for none.
 int trefferTest(const Masse &m, int px, int py, int scrollWert, int anzahl);
 
 // Keyboard state as the platform reports it.

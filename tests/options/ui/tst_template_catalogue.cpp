@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QPushButton>
@@ -158,6 +159,43 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 %2").arg(maximum).arg(hoehe)));
         if (maximum > 0)
             QVERIFY((letzteZeile - maximum + 2) * 300 > hoehe);
+        pruefeChooserwerte();
+    }
+
+    // At the end of its range the chooser's last entry stands at the bottom of the list: its
+    // cell's raised frame ends just above the list's lower edge, where no empty grey shows; the
+    // entry before it fills the space above, and a press there chooses that one.
+    void theChoosersLastEntryEndsAtTheBottomOfTheList()
+    {
+        setzeChooserwerte();
+        QImage gezeigt;
+        QStringList namen;
+        QString unten, oben;
+        modalhelper::wennOffen<FrmBildviewer>([&](FrmBildviewer *b) {
+            namen = b->dateiliste().namen();
+            auto *leiste = benannt<QScrollBar>(b, "VScroll1");
+            leiste->setValue(leiste->maximum());
+            auto *liste = benannt<QWidget>(b, "Picture2");
+            gezeigt = liste->grab().toImage();
+            QTest::mouseClick(liste, Qt::LeftButton, {}, QPoint(100, liste->height() - 20));
+            unten = b->gewaehlteDateien().value(0);
+            QTest::mouseClick(liste, Qt::LeftButton, {}, QPoint(100, 10));
+            oben = b->gewaehlteDateien().value(0);
+            benannt<QPushButton>(b, "cmdAbbrechen")->click();
+        });
+        LadeAlbumvorlage(QString());
+        QCOMPARE(namen.size(), 4);
+        const int h = gezeigt.height();
+        const int spalten = std::max(1, gezeigt.width() / 402);
+        const int zeilen = (4 + spalten - 1) / spalten;
+        // A list that has a range at all.
+        QVERIFY2(h < zeilen * 300, qPrintable(QStringLiteral("%1 x %2").arg(gezeigt.width()).arg(h)));
+        // The bottom line of the last row's raised frame lies 5 pixels above the cell's end.
+        QCOMPARE(gezeigt.pixelColor(100, h - 5), QColor(Qt::black));
+        QVERIFY2(unten.endsWith(QLatin1Char('/') + namen.at((zeilen - 1) * spalten)), qPrintable(unten));
+        // The row at the top is the one reaching down to the last row's top edge.
+        const int obereZeile = zeilen - (h + 299) / 300;
+        QVERIFY2(oben.endsWith(QLatin1Char('/') + namen.at(obereZeile * spalten)), qPrintable(oben));
         pruefeChooserwerte();
     }
 

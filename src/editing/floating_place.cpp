@@ -3,7 +3,7 @@
 #include <algorithm>
 
 QPoint freierOrt(const QRect &Fenster, int Titelhoehe, const QList<QRect> &Bildschirme, const QRect &Sperrband,
-                 QPoint Ersatz)
+                 QPoint Ersatz, const QRect &Freihalten)
 {
     const QRect titel(Fenster.topLeft(), QSize(Fenster.width(), std::max(1, Titelhoehe)));
     const int breite = std::min(20, titel.width());
@@ -17,5 +17,20 @@ QPoint freierOrt(const QRect &Fenster, int Titelhoehe, const QList<QRect> &Bilds
         ort.moveTopLeft(Ersatz);
     if (!Sperrband.isEmpty() && ort.intersects(Sperrband))
         ort.moveTop(Sperrband.bottom() + 1);
+    if (!Freihalten.isEmpty() && ort.intersects(Freihalten)) {
+        const auto schirm = std::find_if(Bildschirme.begin(), Bildschirme.end(),
+                                         [&](const QRect &b) { return b.contains(Freihalten.center()); });
+        if (schirm != Bildschirme.end()) {
+            const auto passt = [&](const QRect &r) { return r.left() >= schirm->left() && r.right() <= schirm->right(); };
+            QRect rechts = ort;
+            rechts.moveLeft(Freihalten.right() + 1);
+            QRect links = ort;
+            links.moveRight(Freihalten.left() - 1);
+            if (passt(rechts))
+                ort = rechts;
+            else if (passt(links))
+                ort = links;
+        }
+    }
     return ort.topLeft();
 }

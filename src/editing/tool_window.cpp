@@ -412,9 +412,11 @@ mdiTools::mdiTools(QWidget *Besitzer)
 
     nimmToolbarZurueck();
 
-    // Loading the window: it counts as shown and stands where it was left.
-    Optionen.ToolsSichtbar = -1;
-    move(twipsZuPixel(Optionen.ToolsLinks), twipsZuPixel(Optionen.ToolsOben));
+    // The window stands where it was left. Made without being shown (the main window's load sets
+    // its grid buttons), it does not count as shown: only a window the user left shown comes
+    // back at the next start (showEvent).
+    m_wunschOrt = QPoint(twipsZuPixel(Optionen.ToolsLinks), twipsZuPixel(Optionen.ToolsOben));
+    move(m_wunschOrt);
 }
 
 mdiTools::~mdiTools()
@@ -445,6 +447,11 @@ int mdiTools::buttonGroesse() const
 void mdiTools::setzeHalter(DockHalter *picDocked)
 {
     m_halter = picDocked;
+}
+
+void mdiTools::setzeFreizuhalten(QWidget *Bereich)
+{
+    m_freihalten = Bereich;
 }
 
 void mdiTools::nimmToolbarZurueck()
@@ -660,12 +667,24 @@ void mdiTools::sucheFreienOrt()
     } else if (const QScreen *s = QGuiApplication::primaryScreen()) {
         ersatz = s->availableGeometry().topLeft();
     }
-    move(freierOrt(frameGeometry(), lblDocked->y() + lblDocked->height(), schirme, band, ersatz));
+    QRect freihalten;
+    if (m_freihalten && m_freihalten->isVisibleTo(m_freihalten->window()))
+        freihalten = QRect(m_freihalten->mapToGlobal(QPoint(0, 0)), m_freihalten->size());
+    // From the place the user gave it, not from where an earlier look moved it while the owner
+    // was still settling its bars.
+    const QRect gewuenscht(m_wunschOrt, frameGeometry().size());
+    m_platziere = true;
+    move(freierOrt(gewuenscht, lblDocked->y() + lblDocked->height(), schirme, band, ersatz, freihalten));
+    m_platziere = false;
 }
 
 void mdiTools::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    // Moved by the user (dragged, floated out at the cursor) or by the program, not by the search
+    // for a free place nor by the window system: that is where the user wants it.
+    if (!m_platziere && !event->spontaneous())
+        m_wunschOrt = pos();
     if (isVisible())
         merkeOrt();
 }

@@ -148,6 +148,9 @@ public:
 
     // The main window's holder, into which a double click on the title docks the tool bar.
     void setzeHalter(DockHalter *picDocked);
+    // The owner's pane that the floating window is not shown over where the screen has room
+    // beside it (the album explorer), or null.
+    void setzeFreizuhalten(QWidget *Bereich);
 
     // Puts the tool bar back into this window, two buttons to a row, and lays the window out.
     void nimmToolbarZurueck();
@@ -161,8 +164,8 @@ public:
     void tbrToolBar_ButtonClick(QAction *Button);
     // Docks the tool bar at the side it was last docked to (the right one when never).
     void lblDocked_DblClick();
-    // Closes the tool window: hidden, ToolsSichtbar and ToolsDockSeite 0. The menu item
-    // "Werkzeug" shows it again.
+    // Closes the tool window: hidden, ToolsSichtbar and ToolsDockSeite 0, so that the next start
+    // leaves it closed. The menu item "Werkzeug" shows it again.
     void imgDockedXButton_Click();
 
 Q_SIGNALS:
@@ -191,6 +194,11 @@ private:
 
     QActionGroup *m_werkzeuge = nullptr; // buttons 1 to 6
     QPointer<DockHalter> m_halter;
+    QPointer<QWidget> m_freihalten;
+    // Where the user left the window (its stored place, or where he dragged or floated it); the
+    // search for a free place starts from there each time.
+    QPoint m_wunschOrt;
+    bool m_platziere = false; // the search for a free place moves the window
     QPoint m_ziehAbstand;
     bool m_ziehen = false;
 };

@@ -142,7 +142,7 @@ frmMDI::frmMDI(const QString &Befehlszeile, QWidget *parent)
     connect(m_explorer, &AlbumExplorerPane::nodeActivated, this, &frmMDI::AlbumExplorer_DblClick);
     connect(m_explorer, &AlbumExplorerPane::preferredWidthChanged, this, &frmMDI::legeFlaechenAus);
 
-    m_docking = new ToolDocking(m_flaeche, m_mdi, this);
+    m_docking = new ToolDocking(m_flaeche, m_explorer, m_mdi, this);
     connect(m_docking, &ToolDocking::enableAllRequested, this, &frmMDI::enableAll);
     connect(m_docking, &ToolDocking::layoutChanged, this, &frmMDI::legeFlaechenAus);
 

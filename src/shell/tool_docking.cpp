@@ -27,9 +27,10 @@ QCursor zonenzeiger(int zone)
 
 } // namespace
 
-ToolDocking::ToolDocking(QWidget *Flaeche, QWidget *Seiten, QObject *parent)
+ToolDocking::ToolDocking(QWidget *Flaeche, QWidget *Explorer, QWidget *Seiten, QObject *parent)
     : QObject(parent)
     , m_halter(new DockHalter(Flaeche))
+    , m_explorer(Explorer)
     , m_seiten(Seiten)
 {
     connect(m_halter, &DockHalter::ausrichtungGeaendert, this, &ToolDocking::layoutChanged);
@@ -59,6 +60,7 @@ mdiTools *ToolDocking::toolWindow()
         // Owned by the main window: it stays above it and leaves it the keyboard.
         m_tools = new mdiTools(m_seiten->window());
         m_tools->setzeHalter(m_halter);
+        m_tools->setzeFreizuhalten(m_explorer);
     }
     return m_tools;
 }
@@ -225,4 +227,6 @@ void ToolDocking::closeClicked()
     Optionen.ToolsDockSeite = 0;
     tools->setzeDockPosition(m_halter, Optionen.ToolsDockSeite, AndockRand, true, 0, 0);
     tools->hide();
+    // Closed by the user: the next start leaves it closed.
+    Optionen.ToolsSichtbar = 0;
 }

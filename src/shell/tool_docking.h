@@ -15,9 +15,10 @@ class mdiTools;
 class ToolDocking : public QObject {
     Q_OBJECT
 public:
-    // The holder goes into Flaeche, the area it shares with the explorer pane and the page area;
-    // drops are taken over Seiten, the page area.
-    ToolDocking(QWidget *Flaeche, QWidget *Seiten, QObject *parent = nullptr);
+    // The holder goes into Flaeche, the area it shares with the explorer pane Explorer and the
+    // page area; drops are taken over Seiten, the page area. The floating tool window keeps clear
+    // of the explorer pane where the screen has room beside it.
+    ToolDocking(QWidget *Flaeche, QWidget *Explorer, QWidget *Seiten, QObject *parent = nullptr);
     ~ToolDocking() override;
 
     DockHalter *holder() const;
@@ -27,8 +28,9 @@ public:
     // The tool window if it has been created, else null.
     mdiTools *toolWindowIfCreated() const;
 
-    // At the main window's first resize: shows the tool window (once the main window is shown)
-    // and docks it where the options say.
+    // At the main window's first resize: docks the tool bar where the options say, or shows the
+    // floating tool window (once the main window is shown) when the user left it shown; a tool
+    // window never opened or closed by the user stays closed.
     void dockAsTheOptionsSay();
 
     // The dock side a drop at Punkt (pixels of the page area) chooses: 1 top, 2 bottom, 3 left,
@@ -56,6 +58,7 @@ protected:
 
 private:
     QPointer<DockHalter> m_halter;
+    QPointer<QWidget> m_explorer;
     QWidget *m_seiten;
     QPointer<mdiTools> m_tools;
     bool m_ziehen = false; // the docked tool bar is being dragged

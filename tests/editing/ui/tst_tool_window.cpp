@@ -272,11 +272,14 @@ private Q_SLOTS:
         QCOMPARE(farbe(0, H / 2), 0xC0C0C0u);
     }
 
-    void loadingCountsAsShownAndTheCloseImageUnloads()
+    // Made without being shown, the window does not count as shown; shown, it does, until the
+    // close image closes it.
+    void showingCountsAsShownAndTheCloseImageUnloads()
     {
-        QCOMPARE(Optionen.ToolsSichtbar, qint16(-1));
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(0));
         Optionen.ToolsDockSeite = 3;
         m_tools->show();
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(-1));
         QTest::mouseClick(benannt<QLabel>(m_tools.get(), QStringLiteral("imgDockedXButton")), Qt::LeftButton);
         QVERIFY(!m_tools->isVisible());
         QCOMPARE(Optionen.ToolsSichtbar, qint16(0));

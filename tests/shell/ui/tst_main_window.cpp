@@ -207,7 +207,10 @@ private Q_SLOTS:
         QCOMPARE(AlleSeitenfenster().size(), 1);
         QVERIFY(QFileInfo(home() + QStringLiteral("Temp")).isDir());
         QCOMPARE(Optionen.Sprache, QStringLiteral("deutsch"));
-        QCOMPARE(Optionen.ToolsSichtbar, qint16(-1)); // the load created the tool window
+        // The load made the tool window for its grid buttons without showing it: it does not
+        // count as open.
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(0));
+        QVERIFY(!main->werkzeugfenster()->isVisible());
 
         main->close();
         QTRY_VERIFY(!main);
@@ -219,7 +222,7 @@ private Q_SLOTS:
         RecordReader r(bytes);
         QVERIFY(r.read(back));
         QCOMPARE(back.Sprache, QStringLiteral("deutsch"));
-        QCOMPARE(back.ToolsSichtbar, qint16(-1));
+        QCOMPARE(back.ToolsSichtbar, qint16(0));
         QCOMPARE(back.Schritte.SchrittH, 200);
         QCOMPARE(back.Schritte.SchrittV, 600);
     }
@@ -243,9 +246,71 @@ private Q_SLOTS:
         QVERIFY(leseOptionen(home() + QStringLiteral("optionen"), back));
         QCOMPARE(back.ToolsDockSeite, 4);
         QCOMPARE(back.ToolsFrei, qint16(0));
-        QCOMPARE(back.ToolsSichtbar, qint16(-1));
+        QCOMPARE(back.ToolsSichtbar, qint16(0)); // docked, the floating window never shown
         QCOMPARE(back.RasterBenutzen, qint16(-1));
         QCOMPARE(back.StartfensterAus, qint16(-1));
+    }
+
+    // The tool window comes back at the next start as the user left it: closed or never opened
+    // it stays closed, left floating it comes back at its place, left docked it docks again.
+    void theToolWindowComesBackOnlyAsTheUserLeftIt_data()
+    {
+        QTest::addColumn<int>("seite");     // the side docked at the start, 0 none
+        QTest::addColumn<QString>("tun");   // what the user does in the first run
+        QTest::addColumn<bool>("schwebend"); // the floating window shown at the second start
+        QTest::addColumn<bool>("angedockt"); // the holder shown at the second start
+        QTest::newRow("never opened") << 0 << "" << false << false;
+        QTest::newRow("opened and closed") << 0 << "open close" << false << false;
+        QTest::newRow("docked and closed") << 4 << "close docked" << false << false;
+        QTest::newRow("opened and left") << 0 << "open" << true << false;
+        QTest::newRow("docked and left") << 3 << "" << false << true;
+    }
+
+    void theToolWindowComesBackOnlyAsTheUserLeftIt()
+    {
+        QFETCH(int, seite);
+        QFETCH(QString, tun);
+        QFETCH(bool, schwebend);
+        QFETCH(bool, angedockt);
+        ProgrammOptionen o;
+        o.ToolsDockSeite = seite;
+        o.ToolsFrei = seite != 0 ? 0 : -1;
+        ohneStartfenster(o);
+        QPointer<frmMDI> main = starte(QString());
+        QVERIFY(main);
+        testenv::deliverPendingEvents(); // the tool window's show after the main window's
+        mdiTools *tools = main->werkzeugfenster();
+        auto *halter = benannt<DockHalter>(main, QStringLiteral("picDocked"));
+        QVERIFY(!tools->isVisible());
+        QCOMPARE(halter->isVisible(), seite != 0);
+        QPoint ort;
+        if (tun.contains(QStringLiteral("open"))) {
+            main->mnuWerkzeug_Click();
+            testenv::deliverPendingEvents(); // placed again once the bars have settled
+            QVERIFY(tools->isVisible());
+            ort = tools->pos();
+        }
+        if (tun == QStringLiteral("open close"))
+            QTest::mouseClick(benannt<QLabel>(tools, QStringLiteral("imgDockedXButton")), Qt::LeftButton);
+        if (tun == QStringLiteral("close docked"))
+            QTest::mouseClick(benannt<QLabel>(halter, QStringLiteral("imgDockedXButton")), Qt::LeftButton);
+        QVERIFY(!tools->isVisible() || tun == QStringLiteral("open"));
+        schliesse();
+
+        main = starte(QString());
+        QVERIFY(main);
+        testenv::deliverPendingEvents();
+        tools = main->werkzeugfenster();
+        halter = benannt<DockHalter>(main, QStringLiteral("picDocked"));
+        QCOMPARE(tools->isVisible(), schwebend);
+        QCOMPARE(halter->isVisible(), angedockt);
+        if (schwebend) {
+            QCOMPARE(tools->pos(), ort);
+            // Beside the album explorer, which the screen has room for.
+            const auto *explorer = benannt<QWidget>(main, QStringLiteral("Picture1"));
+            QVERIFY(!QRect(explorer->mapToGlobal(QPoint(0, 0)), explorer->size()).intersects(tools->frameGeometry()));
+        }
+        schliesse();
     }
 
     void commandLineWithBlanksOpensThatAlbum()

@@ -242,8 +242,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("seite");
         QTest::addColumn<bool>("fensterSichtbar");
         QTest::newRow("floating") << -1 << -1 << 3 << true;
-        QTest::newRow("closed") << -1 << -1 << 0 << true;
+        QTest::newRow("floating, never docked") << -1 << -1 << 0 << true;
         QTest::newRow("never loaded") << 0 << 0 << 0 << false;
+        QTest::newRow("closed") << 0 << -1 << 0 << false;
     }
 
     void startFloatingOrHidden()
@@ -384,7 +385,7 @@ private Q_SLOTS:
         QTest::mouseClick(benannt<QLabel>(halter(), QStringLiteral("imgDockedXButton")), Qt::LeftButton);
         QCOMPARE(Optionen.ToolsDockSeite, 0);
         QCOMPARE(Optionen.ToolsFrei, qint16(-1));
-        QCOMPARE(Optionen.ToolsSichtbar, qint16(-1)); // still loaded
+        QCOMPARE(Optionen.ToolsSichtbar, qint16(0)); // closed: the next start leaves it closed
         QVERIFY(!halter()->isVisible());
         QVERIFY(!tools()->isVisible());
         QCOMPARE(werkzeugleiste()->parentWidget(), static_cast<QWidget *>(tools()));
@@ -592,8 +593,8 @@ private Q_SLOTS:
         Optionen.ToolsSichtbar = -1;
         Optionen.ToolsFrei = -1;
         Optionen.ToolsDockSeite = 4;
-        // Over the menu bar.
-        Optionen.ToolsLinks = 40 * 15;
+        // Over the menu bar, right of the album explorer below it.
+        Optionen.ToolsLinks = 300 * 15;
         Optionen.ToolsOben = 40 * 15;
         m_main = new frmMDI(QString());
         m_main->setGeometry(20, 30, 700, 500);
@@ -601,7 +602,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
         const QPoint mitte = m_main->centralWidget()->mapToGlobal(QPoint(0, 0));
         QVERIFY(tools()->isVisible());
-        QCOMPARE(tools()->pos(), QPoint(40, mitte.y()));
+        QCOMPARE(tools()->pos(), QPoint(300, mitte.y()));
         QCOMPARE(Optionen.ToolsOben, mitte.y() * 15);
         delete m_main;
 
@@ -617,6 +618,34 @@ private Q_SLOTS:
         const QPoint ecke = inhalt->mapToGlobal(QPoint(inhalt->width(), 0));
         QCOMPARE(tools()->pos(), QPoint(ecke.x() - tools()->width(), ecke.y()));
         QVERIFY(tools()->screen()->availableGeometry().contains(tools()->geometry()));
+    }
+
+    // A place over the album explorer, where the screen has room beside it: the window comes
+    // to the explorer's right at the same height, and is kept there.
+    void aStoredPlaceOverTheExplorerGoesBesideIt()
+    {
+        for (const int ueber : {0, 1}) { // at the explorer's left edge, or across its right one
+            Optionen.ToolsSichtbar = 0;
+            Optionen.ToolsFrei = -1;
+            Optionen.ToolsDockSeite = 0;
+            m_main = new frmMDI(QString());
+            m_main->setGeometry(20, 30, 700, 500);
+            m_main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_main));
+            testenv::deliverPendingEvents();
+            QVERIFY(!m_main->toolDocking()->toolWindowIfCreated());
+            const auto *explorer = benannt<QWidget>(m_main, QStringLiteral("Picture1"));
+            const QRect e(explorer->mapToGlobal(QPoint(0, 0)), explorer->size());
+            const int oben = e.top() + 40;
+            Optionen.ToolsLinks = (ueber ? e.right() - 10 : e.left()) * 15;
+            Optionen.ToolsOben = oben * 15;
+            m_main->mnuWerkzeug_Click();
+            testenv::deliverPendingEvents();
+            QVERIFY(tools()->isVisible());
+            QCOMPARE(tools()->pos(), QPoint(e.right() + 1, oben));
+            QCOMPARE(Optionen.ToolsLinks, (e.right() + 1) * 15);
+            delete m_main;
+        }
     }
 
     // With MM_SCREENSHOT naming a folder, saves the screen with the tool window floating, docked

@@ -377,8 +377,9 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ") + warum,
                 meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
     };
-    auto unlesbar = [&] {
-        Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist."),
+    auto unlesbar = [&](const QString &grund = QString()) {
+        Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.")
+                    + (grund.isEmpty() ? QString() : CR + grund),
                 meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
     };
     // A file the user may not write, or one in a folder he may not write into, stays as it is.
@@ -398,12 +399,13 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     // The file's content decides how it is turned: what it holds (markers, the bytes after a
     // JPEG's end, alpha, palette, sampling) stays.
     QByteArray gedreht;
-    switch (pictureturn::turnPictureFile(alt, pfad, rechts, gedreht, &fortschritt)) {
+    QString grund;
+    switch (pictureturn::turnPictureFile(alt, pfad, rechts, gedreht, &fortschritt, &grund)) {
     case pictureturn::Result::Turned:
         schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); });
         return;
     case pictureturn::Result::Unreadable:
-        unlesbar();
+        unlesbar(grund);
         return;
     case pictureturn::Result::AlphaNotWritable:
         nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));

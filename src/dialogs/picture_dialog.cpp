@@ -75,10 +75,12 @@ QImage verkleinert(const cDIBSection &Bild)
     return klein.pictureTo();
 }
 
-QString ladefehlertext(const QString &Datei)
+// The message for a file that gives no picture, with the reason it was refused (none for a file
+// that is not there: the path says enough).
+QString ladefehlertext(const QString &Datei, const QString &Grund)
 {
     return QStringLiteral("Fehler beim laden des Bildes: ") + QChar(13) + Datei + QChar(13)
-        + QStringLiteral("Bitte laden Sie ein neues Bild!");
+        + (Grund.isEmpty() ? QString() : Grund + QChar(13)) + QStringLiteral("Bitte laden Sie ein neues Bild!");
 }
 
 bool belegt(const QString &Pfad)
@@ -231,9 +233,10 @@ void FrmFrageBild::Form_Load()
         try {
             geladen = verarbeiteBild(BildDatei);
         } catch (const std::exception &) {
+            m_ladefehler.clear();
         }
         if (!geladen && m_lesart != Lesart::Ganz)
-            Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
+            Meldung(ladefehlertext(BildDatei, m_ladefehler), meldung::Information, QStringLiteral("Warnung"));
     } else {
         m_hyperlink->vollbildWennLeer();
         sanduhr.reset();
@@ -270,8 +273,10 @@ bool FrmFrageBild::verarbeiteBild(const QString &Datei)
     }
     if (!bild)
         bild = pictureCache().picture(Datei);
-    if (!bild || !bild->isCreated() || bild->Width() <= 0 || bild->Height() <= 0)
+    if (!bild || !bild->isCreated() || bild->Width() <= 0 || bild->Height() <= 0) {
+        m_ladefehler = bild || letzteBilddateiFehlte() ? QString() : letzterLadefehler();
         return false;
+    }
     m_natuerlich = QSize(bild->Width(), bild->Height());
     m_klein = QImage();
     m_voll = bild;
@@ -557,7 +562,7 @@ void FrmFrageBild::CmdSuchen_Click()
     }
     if (!verarbeiteBild(BildDatei)) {
         // A file that gives no picture is not taken.
-        Meldung(ladefehlertext(BildDatei), meldung::Information, QStringLiteral("Warnung"));
+        Meldung(ladefehlertext(BildDatei, m_ladefehler), meldung::Information, QStringLiteral("Warnung"));
         BildDatei = vorher;
         OK->setEnabled(!BildDatei.isEmpty());
     }

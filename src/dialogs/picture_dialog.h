@@ -158,6 +158,8 @@ private:
     bool Laedt = false;
     int m_beschaeftigt = 0;
     QSize m_natuerlich;
+    // Why the last picture verarbeiteBild was given was refused; empty when it was not found.
+    QString m_ladefehler;
     QImage m_klein; // the reduced copy
     std::shared_ptr<const cDIBSection> m_voll; // till the reduced copy is made
     int m_kopieNr = 0;

@@ -6,6 +6,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "platform/rounding.h"
 
 #include <QMouseEvent>
@@ -31,7 +32,7 @@ QImage ladeOrbikBild(const QString &Pfad, QString &Grund)
     }
     QImage bild = dib->pictureTo();
     if (bild.isNull())
-        Grund = QStringLiteral("Not enough memory for the picture");
+        Grund = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
     return bild;
 }
 

@@ -2,6 +2,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
+#include "picture/refusal_reasons.h"
 #include "platform/safe_file.h"
 
 #include <QDateTime>
@@ -544,23 +545,32 @@ bool hasJpegEnding(const QString &name)
 
 namespace {
 
-// The refusal's text for decodeJpegFile's callers.
+// The reason decodeJpegFile's callers are given for a text of the decoder's own.
+QString refused(const QString &text)
+{
+    return refusal::isWorded(text) ? text : refusal::ofCodec(QStringLiteral("[LoadJpeg] ") + text);
+}
+
+// The refusal's reason for decodeJpegFile's callers.
 QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint64 size)
 {
+    const QString from = QStringLiteral("[LoadJpeg] ");
     switch (why) {
     case Refusal::Size:
-        return QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes").arg(w).arg(h);
+        return refusal::tooLarge(
+            from + QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes").arg(w).arg(h));
     case Refusal::Density:
-        return QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
-            .arg(w)
-            .arg(h)
-            .arg(size);
+        return refusal::tooLargeForItsBytes(
+            from + QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
+                       .arg(w)
+                       .arg(h)
+                       .arg(size));
     case Refusal::Incomplete:
-        return QStringLiteral("The scans end before the picture is complete");
+        return refusal::cutShort(from + QStringLiteral("The scans end before the picture is complete"));
     case Refusal::Memory:
-        return QStringLiteral("Not enough memory for the picture");
+        return refusal::notEnoughMemory(from + QStringLiteral("Not enough memory for the picture"));
     default:
-        return QString::fromLocal8Bit(err.message);
+        return refusal::ofCodec(from + QString::fromLocal8Bit(err.message));
     }
 }
 
@@ -571,7 +581,7 @@ bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
 {
     if (bytes.isEmpty()) {
         if (fehler)
-            *fehler = QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads");
+            *fehler = refusal::notAPicture(QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads"));
         return false;
     }
     auto err = std::make_unique<JpegError>();
@@ -582,7 +592,7 @@ bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
     src.size = bytes.size();
     if (!decode(src, *err, why, w, h)) {
         if (fehler)
-            *fehler = QStringLiteral("[LoadJpeg] ") + refusalText(why, *err, w, h, bytes.size());
+            *fehler = refusalText(why, *err, w, h, bytes.size());
         return false;
     }
     return true;
@@ -595,7 +605,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
 {
     auto refuse = [&](const QString &text) {
         if (fehler)
-            *fehler = QStringLiteral("[LoadJpeg] ") + text;
+            *fehler = refused(text);
         return false;
     };
     if (quelle)
@@ -606,7 +616,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
         return refuse(QStringLiteral("Cannot open the file"));
     const qint64 size = file.size();
     if (size <= 0)
-        return refuse(QStringLiteral("Not a JPEG file of a size this program reads"));
+        return refuse(refusal::notAPicture(QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads")));
     JpegSource src;
     src.size = size;
     src.fd = file.handle();

@@ -5,6 +5,7 @@
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_decoders.h"
 #include "picture/picture_probe.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tiff_reader.h"
 
 #include <algorithm>
@@ -46,12 +47,12 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     } else if (wahl.decoder == PictureDecoder::Library) {
         ok = freeImageDecodeWithAlpha(bytes, wahl.libraryFormat, picture, coverage);
         if (!ok)
-            grund = QStringLiteral("[FreeImage] The %1 file cannot be read%2")
-                        .arg(pictureKindName(probe.kind),
-                             FreeImageFehler.isEmpty() ? QString() : QStringLiteral(": ") + FreeImageFehler);
+            grund = !FreeImageFehler.isEmpty()
+                        ? FreeImageFehler
+                        : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
     }
     if (fehler)
-        *fehler = grund;
+        *fehler = ok ? grund : refusal::ofCodec(grund);
     if (!ok)
         return false;
     rgb.swap(picture);

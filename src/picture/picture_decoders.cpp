@@ -1,6 +1,7 @@
 #include "picture/picture_decoders.h"
 
 #include "picture/picture_probe.h"
+#include "picture/refusal_reasons.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
             return is(PictureDecoder::Tga);
         if (e == QLatin1String(".pcx"))
             return is(PictureDecoder::Pcx);
-        return none(QStringLiteral("No picture format this program reads"));
+        return none(refusal::notAPicture(QStringLiteral("No picture format this program reads")));
     }
     default:
         break;
@@ -49,7 +50,7 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
     if (isGreyAlpha16Tiff(probe))
         return is(PictureDecoder::TiffGreyAlpha16, true);
     if (probe.freeImageFormat < 0)
-        return none(QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind)));
+        return none(refusal::notAPicture(QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind))));
     c = is(PictureDecoder::Library, probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff);
     c.libraryFormat = probe.freeImageFormat;
     // Only a TIFF has pages: a PNG or an MNG under a name of pages is one picture. A TIFF whose

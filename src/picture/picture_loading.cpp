@@ -17,6 +17,7 @@
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
 #include "picture/psd_reader.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "picture/tiff_reader.h"
 #include "platform/hook.h"
@@ -86,10 +87,17 @@ bool fehlschlag(const QString &text)
     return false;
 }
 
+// Keeps the reason a file that is there was refused with, worded as the kind of fault its
+// reader or codec found; returns false.
+bool verweigert(const QString &text)
+{
+    return fehlschlag(refusal::ofCodec(text));
+}
+
 // Why a reader gave no picture: its own reason, or that the header is not one it takes.
 bool leserFehler(const PictureFileReader &reader, const char *name)
 {
-    return fehlschlag(reader.Fehler().isEmpty()
+    return verweigert(reader.Fehler().isEmpty()
                           ? QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] Not a header the reader takes")
                           : reader.Fehler());
 }
@@ -102,7 +110,7 @@ bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cD
         return leserFehler(reader, name);
     cDIBSection picture;
     if (!picture.Create(reader.pixelWidth(), reader.pixelHeight()))
-        return fehlschlag(QStringLiteral("Not enough memory for the picture"));
+        return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
     reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
     out.swap(picture);
     return true;
@@ -130,9 +138,9 @@ bool eigenLesen(const QString &pfad, const char *name, Dekoder dekoder, cDIBSect
     QByteArray data;
     QString fehler;
     if (!readPictureBytes(pfad, name, data, fehler))
-        return fehlschlag(fehler);
+        return verweigert(fehler);
     if (!dekoder(data, out, fehler))
-        return fehlschlag(fehler);
+        return verweigert(fehler);
     return true;
 }
 
@@ -143,13 +151,13 @@ bool gifLesen(const QString &pfad, cDIBSection &out)
     reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
     const QImage img = reader.read();
     if (img.isNull())
-        return fehlschlag(QStringLiteral("[GIF] ") + reader.errorString());
+        return verweigert(QStringLiteral("[GIF] ") + reader.errorString());
     if (!pictureSizeAllowed(img.width(), img.height()))
-        return fehlschlag(QStringLiteral("[GIF] The picture is too large"));
+        return fehlschlag(refusal::tooLarge(QStringLiteral("[GIF] The picture is too large")));
     cDIBSection picture;
     picture.CreateFromPicture(img);
     if (!picture.isCreated())
-        return fehlschlag(QStringLiteral("[GIF] Not enough memory for the picture"));
+        return fehlschlag(refusal::notEnoughMemory(QStringLiteral("[GIF] Not enough memory for the picture")));
     out.swap(picture);
     return true;
 }
@@ -173,9 +181,9 @@ bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, const Decod
             out.swap(picture);
     }
     if (!ok)
-        return fehlschlag(QStringLiteral("[FreeImage] The %1 file cannot be read%2")
-                              .arg(pictureKindName(probe.kind),
-                                   FreeImageFehler.isEmpty() ? QString() : QStringLiteral(": ") + FreeImageFehler));
+        return verweigert(!FreeImageFehler.isEmpty()
+                              ? FreeImageFehler
+                              : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind)));
     return true;
 }
 
@@ -186,10 +194,10 @@ bool nachInhalt(const QString &pfad, cDIBSection &out)
     const PictureProbe probe = probePictureFile(pfad);
     const DecoderChoice wahl = chooseDecoder(probe, pfad);
     switch (wahl.decoder) {
-    case PictureDecoder::None: return fehlschlag(wahl.refusal);
+    case PictureDecoder::None: return verweigert(wahl.refusal);
     case PictureDecoder::Jpeg: {
         QString fehler;
-        return decodeJpegFile(pfad, out, &fehler) || fehlschlag(fehler);
+        return decodeJpegFile(pfad, out, &fehler) || verweigert(fehler);
     }
     case PictureDecoder::Bmp: return eigenLesen(pfad, "BMP", decodeBmp, out);
     case PictureDecoder::Ico: return eigenLesen(pfad, "ICO", decodeIco, out);
@@ -204,7 +212,7 @@ bool nachInhalt(const QString &pfad, cDIBSection &out)
         QString fehler;
         cDIBSection alpha;
         if (!readPictureBytes(pfad, "TIFF", data, fehler) || !tiffreader::decodeGreyAlpha16(data, out, alpha, fehler))
-            return fehlschlag(fehler);
+            return verweigert(fehler);
         return true;
     }
     case PictureDecoder::Library: return bibliothekLesen(pfad, probe, wahl, out);
@@ -266,7 +274,7 @@ bool zeige(QImage &Ziel, cDIBSection &&buf, const QString &pfad)
                     QStringLiteral("Nicht genügend Speicher für das Bild") + QStringLiteral("\n\nQuelle: ") +
                     QStringLiteral("LadeBilddatei"),
                 meldung::NurOk, QString());
-        return fehlschlag(QStringLiteral("Not enough memory for the picture"));
+        return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
     }
     Ziel = std::move(img);
     return true;
@@ -282,11 +290,12 @@ bool oeffneZumLaden(QString &Pfad, bool Suchen)
     const QString datei = Pfad;
     if (Suchen && !findeBilddatei(Pfad)) {
         g_dateiFehlte = true;
-        return fehlschlag(QStringLiteral("File not found: ") + datei);
+        return fehlschlag(refusal::missing(QStringLiteral("File not found: ") + datei));
     }
     if (!istDatei(Pfad)) {
         g_dateiFehlte = !QFileInfo::exists(Pfad);
-        return fehlschlag(QStringLiteral("Not a regular file: ") + Pfad);
+        return fehlschlag(g_dateiFehlte ? refusal::missing(QStringLiteral("File not found: ") + Pfad)
+                                        : refusal::notAFile(QStringLiteral("Not a regular file: ") + Pfad));
     }
     ++g_lesungen;
     return true;
@@ -302,7 +311,7 @@ bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
     bool ok = false;
     if (e == QLatin1String(".gif")) {
         out = gifFuerLadePicture(pfad);
-        ok = out.isCreated() || fehlschlag(QStringLiteral("Not enough memory for the picture"));
+        ok = out.isCreated() || fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
     } else {
         ok = nachInhalt(pfad, out);
     }
@@ -368,7 +377,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
             return zeige(Ziel, platzhalter.copy(), pfad);
         cDIBSection box;
         if (!box.Create(w, h))
-            return fehlschlag(QStringLiteral("Not enough memory for the picture"));
+            return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
         const int quelle = qint64(w) * h >= 50000 ? 200 : kGifPlatzhalterSeite;
         platzhalter.StretchPicture(box, 0, 0, w, h, 0, 0, quelle, quelle);
         return zeige(Ziel, std::move(box), pfad);
@@ -393,7 +402,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         }
         // Not a JPEG after all: the file is read by what it holds.
         if (jpeg)
-            return fehlschlag(fehler);
+            return verweigert(fehler);
         if (!nachInhalt(pfad, buf))
             return false;
         return zeige(Ziel, angefragt ? gestreckt(buf, Breite, Hoehe) : std::move(buf), pfad);
@@ -436,7 +445,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         QImage box(tga.pixelWidth(), tga.pixelHeight(), QImage::Format_RGB32);
         tga.DrawTGA(box);
         if (box.isNull())
-            return fehlschlag(QStringLiteral("Not enough memory for the picture"));
+            return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
         Ziel = std::move(box);
         return true;
     }
@@ -451,7 +460,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         QImage box(pcx.pixelWidth(), pcx.pixelHeight(), QImage::Format_RGB32);
         pcx.DrawPCX(box);
         if (box.isNull())
-            return fehlschlag(QStringLiteral("Not enough memory for the picture"));
+            return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
         Ziel = std::move(box);
         return true;
     }

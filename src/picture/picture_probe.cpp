@@ -44,20 +44,21 @@ void sized(PictureProbe &p, const char *what, qint64 w, qint64 h)
     p.width = w;
     p.height = h;
     if (!pictureSizeAllowed(w, h))
-        p.refusal = declares(what, w, h) + QStringLiteral("outside the allowed picture sizes");
+        p.refusal = refusal::tooLarge(declares(what, w, h) + QStringLiteral("outside the allowed picture sizes"));
 }
 
 // Refuses uncompressed data that the file is too short to hold.
 void needs(PictureProbe &p, const char *what, qint64 bytes, qint64 available)
 {
     if (p.refusal.isEmpty() && bytes > available)
-        p.refusal = declares(what, p.width, p.height) +
-                    QStringLiteral("%1 bytes of pixels, but the file holds %2").arg(bytes).arg(std::max<qint64>(available, 0));
+        p.refusal = refusal::cutShort(
+            declares(what, p.width, p.height)
+            + QStringLiteral("%1 bytes of pixels, but the file holds %2").arg(bytes).arg(std::max<qint64>(available, 0)));
 }
 
 void incomplete(PictureProbe &p, const char *what)
 {
-    p.refusal = QStringLiteral("[%1] The header is incomplete").arg(QLatin1String(what));
+    p.refusal = refusal::cutShort(QStringLiteral("[%1] The header is incomplete").arg(QLatin1String(what)));
 }
 
 // Refuses a chunk from `at` on, other than picture data, whose declared length runs past the end
@@ -81,10 +82,10 @@ qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at)
             pictureData += std::min(length, s.size - at - 8);
         if (length > s.size - at - 8) {
             if (type != "IDAT" && type != "JDAT")
-                p.refusal = QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
-                                .arg(QLatin1String(what), QString::fromLatin1(type))
-                                .arg(length)
-                                .arg(s.size - at - 8);
+                p.refusal = refusal::cutShort(QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
+                                                  .arg(QLatin1String(what), QString::fromLatin1(type))
+                                                  .arg(length)
+                                                  .arg(s.size - at - 8));
             break;
         }
         at += 12 + length;
@@ -142,7 +143,7 @@ void probeGif(const Source &s, PictureProbe &p)
             if (sw == 0 && sh == 0)
                 sized(p, "GIF", fw, fh);
             else if (!pictureSizeAllowed(fw, fh))
-                p.refusal = declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes");
+                p.refusal = refusal::tooLarge(declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes"));
             return;
         }
         if (block != 0x21)
@@ -578,7 +579,7 @@ QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colou
     }
     if (rows <= kDeflateMostRatio * codedBytes + kAllowance)
         return {};
-    return QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(width).arg(height);
+    return refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(width).arg(height));
 }
 
 namespace {
@@ -673,7 +674,7 @@ void probeRas(const Source &s, PictureProbe &p)
     if (!p.refusal.isEmpty())
         return;
     if (depth != 1 && depth != 8 && depth != 24 && depth != 32) {
-        p.refusal = QStringLiteral("[Sun raster] Unsupported %1 bits a pixel").arg(depth);
+        p.refusal = refusal::compressionNotRead(QStringLiteral("[Sun raster] Unsupported %1 bits a pixel").arg(depth));
         return;
     }
     if (type != 2) // the others are uncompressed, rows padded to 16 bits
@@ -731,7 +732,7 @@ void probePnm(const Source &s, PictureProbe &p)
     if (!p.refusal.isEmpty())
         return;
     if (maxValue < 1 || maxValue > 65535) {
-        p.refusal = QStringLiteral("[Netpbm] Largest value %1 outside 1 to 65,535").arg(maxValue);
+        p.refusal = refusal::damaged(QStringLiteral("[Netpbm] Largest value %1 outside 1 to 65,535").arg(maxValue));
         return;
     }
     const qint64 rest = s.size - at - 1; // one white-space byte ends the header

@@ -12,6 +12,7 @@
 #include "picture/picture_probe.h"
 #include "picture/png_turn.h"
 #include "picture/psd_reader.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "picture/tiff_turn.h"
 #include "platform/hook.h"
@@ -486,6 +487,8 @@ Result transformPictureFile(const QByteArray &bytes, const QString &name, Transf
                 result = Result::ReadBackFailed;
         }
     }
+    if (result == Result::Unreadable)
+        reason = refusal::ofCodec(reason);
     if (why)
         *why = result == Result::Turned ? QString() : reason;
     return result;

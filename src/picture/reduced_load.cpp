@@ -5,6 +5,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/picture_decoders.h"
 #include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
         cDIBSection klein;
         if (!flaechenResample(bild, klein, ziel.width(), ziel.height())) {
             if (fehler)
-                *fehler = QStringLiteral("Not enough memory for the picture");
+                *fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
             return false;
         }
         bild.swap(klein);

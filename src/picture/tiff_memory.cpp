@@ -1,6 +1,7 @@
 #include "picture/tiff_memory.h"
 
 #include "picture/jpeg_codec.h"
+#include "picture/refusal_reasons.h"
 
 #include <QLoggingCategory>
 #include <QFile>
@@ -214,7 +215,7 @@ bool ReadTiff::open(const QByteArray &bytes, QString &why)
     file.bytes = bytes;
     tiff = openTiff(file, "r", messages);
     if (!tiff)
-        why = messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened");
+        why = refusal::damaged(messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened"));
     return bool(tiff);
 }
 

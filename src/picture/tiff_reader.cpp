@@ -4,6 +4,7 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tiff_memory.h"
 #include "picture/tiff_structure.h"
 
@@ -165,7 +166,7 @@ template <class Walk>
 ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
 {
     if (!tif)
-        return {-1, 0, notOpened(m)};
+        return {-1, 0, refusal::damaged(notOpened(m))};
     ShownPage shown;
     QString first;
     walk([&](int index, quint64 at, const PictureProbe &page) {
@@ -177,7 +178,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
         // Where libtiff and the probe part ways, no further page is shown.
         if (TIFFCurrentDirOffset(tif) != at)
             return true;
-        const QString why = page.refusal.isEmpty() ? firstDecodingFailure(tif, m) : page.refusal;
+        const QString why = page.refusal.isEmpty() ? refusal::ofCodec(firstDecodingFailure(tif, m)) : page.refusal;
         if (why.isEmpty()) {
             shown = {index, at, {}};
             return true;
@@ -187,7 +188,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
         return false;
     });
     if (shown.page < 0)
-        shown.refusal = first.isEmpty() ? QStringLiteral("[TIFF] The file holds no page that can be read") : first;
+        shown.refusal = first.isEmpty() ? refusal::damaged(QStringLiteral("[TIFF] The file holds no page that can be read")) : first;
     return shown;
 }
 
@@ -264,6 +265,7 @@ bool Source::open(const QByteArray &file, QString &why)
     m_layout = {};
     m_layoutUnknown = false;
     if (!m_open->file.open(file, why) || !readLayout(m_open->file.tiff.get(), file, m_layout, why, m_layoutUnknown)) {
+        why = refusal::ofCodec(why);
         m_open.reset();
         return false;
     }
@@ -281,7 +283,10 @@ bool Source::decodeSamples(Planes &out, QString &why)
         why = QStringLiteral("[TIFF] The file is not open");
         return false;
     }
-    return decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why);
+    if (decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why))
+        return true;
+    why = refusal::ofCodec(why);
+    return false;
 }
 
 void Source::close()
@@ -301,7 +306,7 @@ QString decodeRefusal(const QByteArray &file)
     f.bytes = file;
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
-    return tif ? firstDecodingFailure(tif.get(), m) : notOpened(m);
+    return tif ? refusal::ofCodec(firstDecodingFailure(tif.get(), m)) : refusal::damaged(notOpened(m));
 }
 
 ShownPage shownPage(const QByteArray &file)

@@ -1,5 +1,6 @@
 // Covers: src/picture/picture_random.cpp, src/picture/picture_saving.cpp, src/picture/picture_alpha.cpp,
-//   src/picture/picture_probe.cpp, src/picture/png_turn.cpp, src/picture/tiff_turn.cpp
+//   src/picture/picture_probe.cpp, src/picture/png_turn.cpp, src/picture/tiff_turn.cpp,
+//   src/picture/refusal_reasons.cpp
 // The batch run over temporary folders: both ways of saving, the counter, the size filter, the
 // question after Esc, failures that must leave every picture as it was, the parallel run
 // writing what a one-at-a-time run writes, and what a result keeps of its file: the blocks
@@ -29,6 +30,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
+#include "picture/refusal_reasons.h"
 #include "picture/png_turn.h"
 #include "picture/tiff_turn.h"
 #include "platform/safe_file.h"
@@ -98,6 +100,15 @@ struct Rekorder : StapelKontext {
 };
 
 const QString CR(QChar(13));
+
+// Why the loader refuses the file at pfad (empty when it reads it).
+QString ladegrund(const QString &pfad)
+{
+    cDIBSection bild;
+    QString grund;
+    ladeBildFuerHintergrund(bild, pfad, &grund);
+    return grund;
+}
 
 class StapelLaufTest : public BaseFixture {
 protected:
@@ -333,7 +344,13 @@ TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)
     EXPECT_EQ(hash(ordner + "d.png"), d);
     EXPECT_EQ(e.geschrieben, (QStringList{ordner + "a.jpg", ordner + "c.png"}));
     ASSERT_EQ(k.meldungen.size(), 1u);
-    EXPECT_EQ(k.meldungen[0].text, "Diese Dateien konnten nicht gelesen werden:" + CR + "b.jpg" + CR + "d.png");
+    // Each file with the reason every loader gives for it: the cut JPEG as cut, the PNG that
+    // declares 2147483647 x 2147483647 pixels as larger than the program reads.
+    const QString grundB = ladegrund(ordner + "b.jpg"), grundD = ladegrund(ordner + "d.png");
+    EXPECT_TRUE(grundB.startsWith(refusal::cutShort(QString()) + " (Details: [LoadJpeg] ")) << grundB.toStdString();
+    EXPECT_TRUE(grundD.startsWith(refusal::tooLarge(QString()) + " (Details: [PNG] ")) << grundD.toStdString();
+    EXPECT_EQ(k.meldungen[0].text,
+              "Diese Dateien konnten nicht gelesen werden:" + CR + "b.jpg: " + grundB + CR + "d.png: " + grundD);
     EXPECT_EQ(k.meldungen[0].style, meldung::Ausruf);
     EXPECT_EQ(k.meldungen[0].title, QStringLiteral("Warnung"));
     EXPECT_EQ(inhalt().size(), 4);
@@ -347,11 +364,15 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
 {
     QStringList namen;
     std::vector<QByteArray> vorher;
+    QStringList mitGruenden; // each name with the reason every loader gives for its file
     for (const damagedstrips::Case &c : damagedstrips::table(false)) {
         namen << QString::fromStdString(c.name) + ".tif";
         vorher.push_back(c.bytes());
         ASSERT_FALSE(vorher.back().isEmpty()) << c.name;
         schreibe(ordner + namen.back(), vorher.back());
+        const QString grund = ladegrund(ordner + namen.back());
+        EXPECT_TRUE(refusal::detailOf(grund).startsWith("[TIFF] ")) << c.name << ": " << grund.toStdString();
+        mitGruenden << namen.back() + ": " + grund;
     }
     for (const QStringList &eintraege : {QStringList{"Drehen(+90)"}, QStringList{"Drehen(+90)", "Emboss"}}) {
         SCOPED_TRACE(eintraege.join(',').toStdString());
@@ -360,7 +381,7 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
         Rekorder k;
         const StapelErgebnis e = stapelLauf(k, a);
         EXPECT_TRUE(e.geschrieben.isEmpty()) << e.geschrieben.join(' ').toStdString();
-        EXPECT_EQ(k.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + namen.join(CR)});
+        EXPECT_EQ(k.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + mitGruenden.join(CR)});
         for (int i = 0; i < namen.size(); ++i) {
             QFile f(ordner + namen[i]);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -1347,7 +1368,9 @@ TEST_F(StapelLaufTest, KleineDateienGrosserBilderWieJederLeser)
     EXPECT_EQ(hash(ordner + "seiten.tif"), tif);
     EXPECT_TRUE(e.geschrieben.isEmpty());
     EXPECT_EQ(e.unveraendert, QStringList{ordner + "seiten.tif"});
-    EXPECT_EQ(k.texte(), (QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + "kurz.png",
+    const QString kurz = "kurz.png: "
+                         + refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold 9000 x 9000 pixels"));
+    EXPECT_EQ(k.texte(), (QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + kurz,
                                       "Diese Dateien blieben unverändert, weil sie mehrere Bilder enthalten, von denen "
                                       "nur das erste geschrieben würde:" + CR + "seiten.tif"}));
 
@@ -1361,7 +1384,7 @@ TEST_F(StapelLaufTest, KleineDateienGrosserBilderWieJederLeser)
     const dibtest::Bgr erste{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1],
                              largefromsmall::kFirstColour[2]};
     EXPECT_SAME_PICTURE(gedreht, dibtest::filled(200, 320, erste));
-    EXPECT_EQ(k2.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + "kurz.png"});
+    EXPECT_EQ(k2.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + kurz});
     EXPECT_EQ(hash(ordner + "kurz.png"), png);
     EXPECT_EQ(hash(ordner + "seiten.tif"), tif);
 }

@@ -21,6 +21,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "picture/tiff_reader.h"
 
@@ -607,7 +608,8 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
     const Bgr colour{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
     // The codec's reason for the junk page alone.
     const QString junkReason = tiffreader::decodeRefusal(largefromsmall::tiffOfPages({largefromsmall::junkPage()}));
-    ASSERT_TRUE(junkReason.startsWith(QLatin1String("[TIFF] "))) << junkReason.toStdString();
+    ASSERT_TRUE(junkReason.startsWith(refusal::damaged(QString()))) << junkReason.toStdString();
+    ASSERT_TRUE(refusal::detailOf(junkReason).startsWith(QLatin1String("[TIFF] "))) << junkReason.toStdString();
     const ReducedSizeChooser small = [](QSize) { return QSize(32, 20); };
     for (const int junk : {1, kMostTiffPagesLookedAt - 1, kMostTiffPagesLookedAt}) {
         SCOPED_TRACE(junk);
@@ -649,7 +651,8 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
         SCOPED_TRACE(packBits ? "PackBits" : "uncompressed");
         const QByteArray bytes = largefromsmall::tiffLastStripPastTheEnd(packBits);
         const QString reason = probePictureData(bytes).refusal;
-        EXPECT_TRUE(reason.startsWith(QLatin1String("[TIFF] Strip 2 runs 40 bytes past the end of the file")))
+        EXPECT_TRUE(reason.startsWith(refusal::cutShort(QString()))) << reason.toStdString();
+        EXPECT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] Strip 2 runs 40 bytes past the end of the file")))
             << reason.toStdString();
         const QString stem = packBits ? QStringLiteral("past-end-packbits") : QStringLiteral("past-end");
         loadercheck::expectRefusedByEveryLoader(stem, ".tif", bytes, reason);
@@ -709,7 +712,8 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
     EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("damaged.tif"), true, turned, nullptr, &reason),
               pictureturn::Result::Unreadable);
     EXPECT_TRUE(turned.isEmpty());
-    ASSERT_TRUE(reason.startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
+    ASSERT_TRUE(refusal::isWorded(reason)) << reason.toStdString();
+    ASSERT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
 
     auto expectReason = [&reason](const QString &given) {
         EXPECT_TRUE(given.contains(reason)) << given.toStdString() << " / " << reason.toStdString();

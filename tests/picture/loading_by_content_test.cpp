@@ -1,4 +1,5 @@
-// Covers: src/picture/picture_loading.cpp, src/picture/reduced_load.cpp, src/picture/picture_turn.cpp
+// Covers: src/picture/picture_loading.cpp, src/picture/reduced_load.cpp, src/picture/picture_turn.cpp,
+//   src/picture/refusal_reasons.cpp
 // The loaders choose the decoder by what a file holds: a misnamed file reaches its own
 // format's decoder, a format no decoder here is given reaches none, and every refusal leaves
 // its reason.
@@ -12,6 +13,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -68,7 +70,8 @@ TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
     EXPECT_TRUE(letzterLadefehler().isEmpty());
     QImage box;
     EXPECT_FALSE(LadeBilddatei(box, png, 0, 0, 0));
-    EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("[LoadTGA] ")));
+    EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+    EXPECT_TRUE(refusal::detailOf(letzterLadefehler()).startsWith(QStringLiteral("[LoadTGA] ")));
 
     // A TIFF named like a PNG, a GIF named like a JPEG (Qt's GIF reader).
     const QString tif = writeFile(QStringLiteral("pages.png"), libraryFile(FIF_TIFF, 9, 6, "source.tif"));
@@ -125,7 +128,7 @@ TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)
     for (const char *name : {"icon.xpm", "icon.png", "icon.xyz"}) {
         const QString path = writeFile(QLatin1String(name), xpm);
         EXPECT_TRUE(LadePicture(path).isNull()) << name;
-        EXPECT_EQ(letzterLadefehler(), QStringLiteral("No picture format this program reads")) << name;
+        EXPECT_EQ(letzterLadefehler(), refusal::notAPicture(QStringLiteral("No picture format this program reads"))) << name;
         // The file is there: refused, not missing.
         EXPECT_FALSE(letzteBilddateiFehlte()) << name;
     }
@@ -134,7 +137,8 @@ TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)
     EXPECT_FALSE(letzterLadefehler().isEmpty());
 
     EXPECT_TRUE(LadePicture(testenv::root() + QStringLiteral("content/none.png")).isNull());
-    EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("File not found: ")));
+    EXPECT_TRUE(letzterLadefehler().startsWith(refusal::missing(QString()))) << letzterLadefehler().toStdString();
+    EXPECT_TRUE(refusal::detailOf(letzterLadefehler()).startsWith(QStringLiteral("File not found: ")));
     EXPECT_TRUE(letzteBilddateiFehlte());
     cDIBSection dib;
     EXPECT_FALSE(ladeBildFuerHintergrund(dib, testenv::root() + QStringLiteral("content/none.png")));
@@ -157,7 +161,9 @@ TEST(LoadingByContent, PathsThatAreNoFilesGiveNoPicture)
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const QString &path : {pipe, folder}) {
         EXPECT_TRUE(LadePicture(path).isNull()) << path.toStdString();
-        EXPECT_TRUE(letzterLadefehler().startsWith(QStringLiteral("Not a regular file: "))) << path.toStdString();
+        EXPECT_TRUE(letzterLadefehler().startsWith(refusal::notAFile(QString()))) << path.toStdString();
+        EXPECT_TRUE(refusal::detailOf(letzterLadefehler()).startsWith(QStringLiteral("Not a regular file: ")))
+            << path.toStdString();
         // Something is there, though no picture file.
         EXPECT_FALSE(letzteBilddateiFehlte()) << path.toStdString();
         QImage box;

@@ -1,4 +1,4 @@
-// Covers: src/picture/freeimage_bridge.cpp
+// Covers: src/picture/freeimage_bridge.cpp, src/picture/refusal_reasons.cpp
 // The header probe: which format a file holds, the size it declares, and the files it keeps
 // from their decoder.
 
@@ -9,6 +9,7 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_probe.h"
+#include "picture/refusal_reasons.h"
 
 #include <QFile>
 
@@ -216,7 +217,8 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
             EXPECT_EQ(p.height, e.h) << e.what;
         }
         if (!e.usable && e.kind != PictureKind::Unknown) {
-            EXPECT_TRUE(p.refusal.startsWith(QLatin1Char('['))) << e.what;
+            EXPECT_TRUE(refusal::isWorded(p.refusal)) << e.what << ": " << p.refusal.toStdString();
+            EXPECT_TRUE(refusal::detailOf(p.refusal).startsWith(QLatin1Char('['))) << e.what;
         }
         // The file probe reads the same, also where it has to seek (TIFF).
         const PictureProbe f = probePictureFile(writeFile(QStringLiteral("probe.bin"), e.data));
@@ -289,13 +291,15 @@ TEST(PictureProbe, PngPictureDataMustHoldItsRows)
         EXPECT_EQ(whole.width, f.w) << f.what;
         const PictureProbe cut = probePictureData(png.left(png.size() * 9 / 10));
         EXPECT_EQ(cut.refusal.toStdString(),
-                  QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(f.w).arg(f.h).toStdString())
+                  refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(f.w).arg(f.h))
+                      .toStdString())
             << f.what << " (" << png.size() << " bytes)";
     }
     const PictureProbe shortData = probePictureFile(writeFile(QStringLiteral("short.png"),
                                                               largefromsmall::pngPictureDataTooShort()));
     EXPECT_EQ(shortData.kind, PictureKind::Png);
-    EXPECT_EQ(shortData.refusal.toStdString(), "[PNG] The coded data cannot hold 9000 x 9000 pixels");
+    EXPECT_EQ(shortData.refusal,
+              refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold 9000 x 9000 pixels")));
 }
 
 // A TIFF shows its first page that can be read: a cut first page is passed over, its size and
@@ -328,5 +332,7 @@ TEST(PictureProbe, ATiffShowsItsFirstReadablePage)
                                                       largefromsmall::packBitsPageTooShort()}));
     EXPECT_EQ(allCut.kind, PictureKind::Tiff);
     EXPECT_EQ(allCut.refusal, probePictureData(largefromsmall::packBitsStripsTooShort()).refusal);
-    EXPECT_TRUE(allCut.refusal.startsWith(QStringLiteral("[TIFF] Strip 0 holds 10 bytes"))) << allCut.refusal.toStdString();
+    EXPECT_TRUE(allCut.refusal.startsWith(refusal::cutShort(QString()))) << allCut.refusal.toStdString();
+    EXPECT_TRUE(refusal::detailOf(allCut.refusal).startsWith(QStringLiteral("[TIFF] Strip 0 holds 10 bytes")))
+        << allCut.refusal.toStdString();
 }

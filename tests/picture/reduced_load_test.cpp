@@ -1,9 +1,11 @@
+// Covers: src/picture/refusal_reasons.cpp
 #include "common/picture_fixtures.h"
 
 #include "common/test_files.h"
 #include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include <QImage>
 
@@ -104,7 +106,8 @@ TEST(ReducedLoad, UnreadableFileLeavesThePictureAndSaysWhy)
     QString fehler;
     QSize quelle(1, 1);
     EXPECT_FALSE(ladeBildVerkleinert(kaputt, d, [](QSize) { return QSize(2, 2); }, &quelle, &fehler));
-    EXPECT_TRUE(fehler.startsWith(QLatin1String("[LoadJpeg]"))) << qPrintable(fehler);
+    EXPECT_TRUE(refusal::isWorded(fehler)) << qPrintable(fehler);
+    EXPECT_TRUE(refusal::detailOf(fehler).startsWith(QLatin1String("[LoadJpeg]"))) << qPrintable(fehler);
     EXPECT_EQ(d.pictureTo(), pattern(7, 5).pictureTo());
     EXPECT_FALSE(ladeBildVerkleinert(reducedLoadDir() + QStringLiteral("fehlt.png"), d, {}, nullptr, &fehler));
     EXPECT_FALSE(fehler.isEmpty());

@@ -1,4 +1,4 @@
-// Covers: src/picture/tiff_turn.cpp, src/picture/tiff_memory.cpp
+// Covers: src/picture/tiff_turn.cpp, src/picture/tiff_memory.cpp, src/picture/refusal_reasons.cpp
 // The program's own TIFF reader: the samples as stored, whatever their number and depth; the
 // grey and alpha samples of 16 bits at their nearest 8-bit levels; a file whose strips cannot
 // hold the picture, or that is cut, refused with the reason before its pixels.
@@ -8,6 +8,7 @@
 #include "common/picture_fixtures.h"
 #include "picture/dib_section.h"
 #include "picture/picture_math.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tiff_turn.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(TiffReader, RefusesWhatItsBytesCannotHold)
     struct Case {
         const char *name;
         QByteArray file;
-        const char *reason;
+        QString reason;
     };
     // A width its strips cannot hold (the same data for a wider picture); the file cut in its
     // strips, its directory (after them) gone; no TIFF at all.
@@ -104,15 +105,16 @@ TEST(TiffReader, RefusesWhatItsBytesCannotHold)
         return b;
     };
     const Case cases[] = {
-        {"wider than its strips", withWidth(0xFFFF), "the file is cut short or damaged"},
-        {"cut", whole.left(whole.size() / 3), "[TIFF]"},
-        {"no TIFF", QByteArray("II*\0nothing", 11), "[TIFF]"},
+        {"wider than its strips", withWidth(0xFFFF), refusal::cutShort(QString())},
+        {"cut", whole.left(whole.size() / 3), QStringLiteral("[TIFF]")},
+        {"no TIFF", QByteArray("II*\0nothing", 11), QStringLiteral("[TIFF]")},
     };
     for (const Case &c : cases) {
         tiffreader::Planes planes;
         QString why;
         EXPECT_FALSE(tiffreader::decodeTiff(c.file, planes, why)) << c.name;
         EXPECT_TRUE(planes.empty()) << c.name;
-        EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(why.contains(c.reason)) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(refusal::isWorded(why)) << c.name << ": " << why.toStdString();
     }
 }

@@ -173,8 +173,8 @@ QString eigeneEndung(const QString &name)
 // Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under a name of a type
 // that keeps one) and what the file holds beside them. The file is read once, its reader chosen
 // by what it holds; what the program's readers take otherwise goes through the usual loader,
-// without alpha.
-bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta)
+// without alpha. grund receives why a file gives no picture.
+bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta, QString &grund)
 {
     A.ClearUp();
     meta = {};
@@ -199,7 +199,7 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
             }
         }
     }
-    return ladeBildFuerHintergrund(P, pfad);
+    return ladeBildFuerHintergrund(P, pfad, &grund);
 }
 
 // An alpha without a pixel below full cover is none.
@@ -325,6 +325,7 @@ enum class Ziel {
 struct Ergebnis {
     Ziel ziel = Ziel::Nichts;
     bool unlesbar = false;
+    QString unlesbarGrund; // why no loader read it
     QString unveraendert;  // why "Überschreiben" left the picture as it was
     QString temp;          // the complete file, ready to be renamed
     QString zielPfad;      // Ersetzen: the picture; Neu: the first name tried
@@ -454,6 +455,7 @@ private:
     std::deque<Nachricht> m_nachrichten;
     StapelErgebnis m_ergebnis;
     std::vector<std::pair<QString, QString>> m_unveraendert; // why, which file; in file order
+    QStringList m_unlesbarGruende; // why each file of m_ergebnis.unlesbar was refused
     // The frame textures, loaded on the calling thread before the files start.
     std::map<QString, cDIBSection> m_texturen;
 };
@@ -553,7 +555,7 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
         return e;
     cDIBSection A; // the picture's alpha, when it has one
     picturemeta::Metadata meta;
-    if (!ladeQuelle(pfad, P, A, meta)) {
+    if (!ladeQuelle(pfad, P, A, meta, e.unlesbarGrund)) {
         e.unlesbar = true;
         return e;
     }
@@ -865,6 +867,7 @@ void Lauf::schreibe(int i, Ergebnis &e)
     if (e.unlesbar) {
         std::lock_guard lk(m_mutex);
         m_ergebnis.unlesbar.append(m_auftrag.dateien.at(i));
+        m_unlesbarGruende.append(e.unlesbarGrund);
         return;
     }
     if (!e.unveraendert.isEmpty()) {
@@ -988,9 +991,12 @@ void Lauf::frageNachAbbruch(StapelKontext &k)
 void Lauf::meldeEnde(StapelKontext &k)
 {
     if (!m_ergebnis.unlesbar.isEmpty()) {
+        // Each file with the reason it was refused.
         QStringList namen;
-        for (const QString &p : m_ergebnis.unlesbar)
-            namen << nameVon(p);
+        for (qsizetype i = 0; i < m_ergebnis.unlesbar.size(); ++i) {
+            const QString grund = m_unlesbarGruende.value(i);
+            namen << nameVon(m_ergebnis.unlesbar.at(i)) + (grund.isEmpty() ? QString() : QStringLiteral(": ") + grund);
+        }
         k.meldung(QStringLiteral("Diese Dateien konnten nicht gelesen werden:") + CR + namen.join(CR),
                   meldung::Ausruf, QStringLiteral("Warnung"));
     }

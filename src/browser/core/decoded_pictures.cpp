@@ -7,6 +7,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_decoders.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -151,7 +152,7 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
         if (ok)
             e.bild = dib.takePicture();
         if (e.bild.isNull() && e.fehler.isEmpty())
-            e.fehler = QStringLiteral("no picture");
+            e.fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
         // The keeper waits for its workers before it goes, so `this` outlives the call.
         QMetaObject::invokeMethod(this, [this, nummer, e = std::move(e)]() mutable { nimm(nummer, std::move(e)); },
                                   Qt::QueuedConnection);

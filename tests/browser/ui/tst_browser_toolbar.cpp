@@ -1,7 +1,7 @@
 // Covers: src/browser/browser_popup_menu.cpp, src/browser/browser_scanner_import.cpp,
 //   src/browser/browser_tools.cpp, src/browser/picture_editing_hook.cpp,
 //   src/browser/print_hook.cpp, src/browser/thumb_grid_widget.cpp,
-//   src/picture/picture_cache.cpp, src/picture/pixel_memory.cpp
+//   src/picture/picture_cache.cpp, src/picture/pixel_memory.cpp, src/picture/refusal_reasons.cpp
 // The browser's tool bar and popup menu: the enabling rule over buttons and items, the click by
 // description, history, parent and new folder, zoom, the print hand-over, the send-to entries,
 // the popup opened by the grid and its words, and the picture import from SANE's test device.
@@ -27,6 +27,7 @@
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
 #include "picture/pixel_memory.h"
+#include "picture/refusal_reasons.h"
 #include "common/modal_helper.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
@@ -512,12 +513,15 @@ private Q_SLOTS:
             QString name;
             bool entfernt;   // the file is gone when the view opens
             QString grund;   // a part of the reason shown; empty: the picture is missing
+            QString art;     // the sentence of its kind the reason starts with
         };
         const Fall faelle[] = {
             {QStringLiteral("gross.tif"), false,
-             QStringLiteral("Strip 0 holds 10 bytes of coded data, which cannot give the 9000000 bytes of its rows")},
-            {QStringLiteral("a.jpg"), false, QStringLiteral("No picture format this program reads")}, // empty
-            {QStringLiteral("c.jpg"), true, QString()},
+             QStringLiteral("Strip 0 holds 10 bytes of coded data, which cannot give the 9000000 bytes of its rows"),
+             refusal::cutShort(QString())},
+            {QStringLiteral("a.jpg"), false, QStringLiteral("No picture format this program reads"),
+             refusal::notAPicture(QString())}, // empty
+            {QStringLiteral("c.jpg"), true, QString(), QString()},
         };
         for (const Fall &f : faelle) {
             b->waehleAus({f.name});
@@ -537,6 +541,8 @@ private Q_SLOTS:
                 } else {
                     QCOMPARE(o->FehlendeDatei(), QString());
                     QVERIFY2(o->Ladefehler().contains(f.grund), qPrintable(f.name + QStringLiteral(": ") + o->Ladefehler()));
+                    QVERIFY2(o->Ladefehler().startsWith(f.art + QStringLiteral(" (Details: ")),
+                             qPrintable(f.name + QStringLiteral(": ") + o->Ladefehler()));
                     QCOMPARE(o->toolTip(), Bildelement::unlesbartext(f.name, o->Ladefehler()));
                     QVERIFY(!o->toolTip().contains(QStringLiteral("Bild fehlt")));
                 }

@@ -1,7 +1,7 @@
 // Covers: src/dialogs/animation_tab.cpp, src/dialogs/dialog_services.cpp,
 //   src/dialogs/frame_tab.cpp, src/dialogs/hyperlink_tab.cpp, src/dialogs/picture_tab.cpp,
 //   src/playmode/effect_lake.cpp, src/playmode/effect_panorama_run.cpp,
-//   src/playmode/effect_rain.cpp, src/playmode/effect_underwater.cpp
+//   src/playmode/effect_rain.cpp, src/playmode/effect_underwater.cpp, src/picture/refusal_reasons.cpp
 // The picture dialog: what it loads from a picture record (frame, effect, texture), the picture
 // chooser with the JPEG conversion, the preview's fit, the effect previews and their rebuilds,
 // the number boxes, the busy guard, the colour dialog's cancel and what OK writes.
@@ -27,6 +27,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "playmode/play_mode.h"
 #include "playmode/effect_panorama_run.h"
 #include "playmode/effect_rain.h"
@@ -389,7 +390,11 @@ private Q_SLOTS:
         QCOMPARE(d->bildDatei(), breit);
         QCOMPARE(d->natuerlicheGroesse(), QSize(300, 200));
         QCOMPARE(int(meldungen.meldungen.size()), 1);
-        QVERIFY(meldungen.meldungen[0].text.startsWith(QStringLiteral("Fehler beim laden des Bildes: \r") + text));
+        // The file, then why it gives no picture, before the request for another.
+        QCOMPARE(meldungen.meldungen[0].text,
+                 QStringLiteral("Fehler beim laden des Bildes: \r") + text + QChar(13)
+                     + refusal::notAPicture(QStringLiteral("No picture format this program reads")) + QChar(13)
+                     + QStringLiteral("Bitte laden Sie ein neues Bild!"));
     }
 
     // The previews need only the reduced copy: a JPEG file the store does not hold is decoded

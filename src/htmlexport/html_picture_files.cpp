@@ -101,18 +101,26 @@ QString nummerierterName(const QString &basis, qint64 k)
     return stamm + QLatin1Char('_') + QString::number(k) + endung;
 }
 
-// The first name of "basis", "stem_2.ext", "stem_3.ext" ... that the folder does not use yet.
-QString freierName(KopienImOrdner &o, const QString &basis)
+// Whether anything stands under the name in the folder (a link is not followed).
+bool stehtDa(const QString &Pfad)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(Pfad).constData(), &st) == 0;
+}
+
+// The first name of "basis", "stem_2.ext", "stem_3.ext" ... that the record does not use yet in
+// the folder, and, when ausgabe names the folder, under which nothing stands there either.
+QString freierName(KopienImOrdner &o, const QString &basis, const QString &ausgabe)
 {
     QString name = basis;
-    for (qint64 k = 2; o.namen.contains(name); ++k)
+    for (qint64 k = 2; o.namen.contains(name) || (!ausgabe.isEmpty() && stehtDa(ausgabe + name)); ++k)
         name = nummerierterName(basis, k);
     return name;
 }
 
-QString vergebe(KopienImOrdner &o, const QString &basis, const Wiedergabe &w)
+QString vergebe(KopienImOrdner &o, const QString &basis, const Wiedergabe &w, const QString &ausgabe = {})
 {
-    const QString name = freierName(o, basis);
+    const QString name = freierName(o, basis, ausgabe);
     o.kopien.emplace_back(name, w);
     o.namen.insert(name);
     return name;
@@ -136,9 +144,11 @@ QString nameZumSchreiben(KopienImOrdner &o, const QString &basis, const Wiederga
     return vergebe(o, basis, w);
 }
 
-// The name of a copy of quelle in the folder o that a link refers to without writing it.
+// The name of a copy of quelle in the folder o that a link refers to without writing it. A page
+// written on its own (frei: its folder) takes a name under which the folder holds nothing: the
+// copy written under it later replaces no file it did not make.
 QString nameOhneSchreiben(KopienImOrdner &o, const QString &basis, const QString &quelle, bool groesseBekannt,
-                          qint32 breite, qint32 hoehe)
+                          qint32 breite, qint32 hoehe, const QString &frei)
 {
     for (const auto &[name, k] : o.kopien) {
         if (k.quelle != quelle)
@@ -152,7 +162,7 @@ QString nameOhneSchreiben(KopienImOrdner &o, const QString &basis, const QString
     r.groesseBekannt = groesseBekannt;
     r.breite = breite;
     r.hoehe = hoehe;
-    return vergebe(o, basis, r);
+    return vergebe(o, basis, r, frei);
 }
 
 QStringList ordnerTeile(const QString &ordner)
@@ -460,6 +470,54 @@ std::nullopt_t bildUnlesbar(HtmlSammlung *sammlung, const QString &Quelle, const
     return std::nullopt;
 }
 
+// True when the file holds exactly the bytes Daten.
+bool hatInhalt(const QString &Pfad, const QByteArray &Daten)
+{
+    QFile f(Pfad);
+    if (QFileInfo(Pfad).size() != Daten.size() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.readAll() == Daten && f.error() == QFileDevice::NoError;
+}
+
+// The prepared copy of a page written on its own where a file it did not make stands under the
+// copy's name ref (an album's export, another page's save, the user's own file): that file stays.
+// The copy takes the first of ref, "stem_2.ext", "stem_3.ext" ... (none the record uses for
+// another rendering) under which either the same bytes stand, and are then taken as the copy, or
+// no file, where it is written; ref and the record's entry follow the name taken. So saving the
+// page again finds its copy, and a copy that another page of the folder shows is never replaced.
+// False with the reason in grund (nothing for a missing source); a source the loaders refuse
+// sets unlesbar, and then no file is looked at or written.
+bool kopieNebenFremden(const HtmlDateiAnfrage &Anfrage, const QString &lesen, const QString &ausgabe,
+                       const QString &kopie, KopienImOrdner &o, QString &ref, QString &grund, bool &unlesbar)
+{
+    QByteArray daten;
+    if (!erzeugeBilddaten(lesen, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, Anfrage.rahmen, Anfrage.effekt,
+                          daten, grund, &unlesbar))
+        return false;
+    QString name = ref;
+    qint64 k = 1;
+    bool gleich = false;
+    while (istEchteDatei(ausgabe + name)) {
+        if (hatInhalt(ausgabe + name, daten)) {
+            gleich = true;
+            break;
+        }
+        do
+            name = nummerierterName(kopie, ++k);
+        while (o.namen.contains(name));
+    }
+    if (name != ref) {
+        for (auto &[n, w] : o.kopien) {
+            if (n == ref)
+                n = name;
+        }
+        o.namen.remove(ref);
+        o.namen.insert(name);
+        ref = name;
+    }
+    return gleich || writeFileSafely(ausgabe + ref, daten, &grund);
+}
+
 // The prepared copy (at its shown size, framed, with its effect) of the requested picture in the
 // page's folder ausgabe, named after kopie: the same copy made earlier in this run is taken as it
 // is, otherwise it is made now. Nothing where it could not be made, its reason noted as
@@ -490,10 +548,15 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
             }
         }
     }
-    const QString ref = nameZumSchreiben(o, kopie, w);
+    QString ref = nameZumSchreiben(o, kopie, w);
+    // A run writes its copies again whatever stands under their names; a page written on its own
+    // replaces only a copy it made itself in this save.
+    bool eigene = Protokoll.sammlung != nullptr;
     for (auto &[n, k] : o.kopien) {
-        if (n == ref)
+        if (n == ref) {
+            eigene = eigene || k.fertig;
             k.fertig = false;
+        }
     }
     // A source the user may not read would give a copy without its picture (the frame
     // alone): it is named for that instead. So is one the loaders refused earlier in the record.
@@ -503,9 +566,14 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
     const HtmlKopientafel::Urteil *urteil = stand.datei ? frueheresUrteil(Protokoll.kopien(), lesen, stand) : nullptr;
     QString grund = urteil ? urteil->grund : QString();
     bool unlesbar = !grund.isEmpty();
-    if (!nichtLesbar.isEmpty() || unlesbar
-        || !ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0, Anfrage.rahmen,
-                             Anfrage.effekt, &grund, &unlesbar)) {
+    bool gemacht = false;
+    if (nichtLesbar.isEmpty() && !unlesbar) {
+        gemacht = !eigene && istEchteDatei(ausgabe + ref)
+            ? kopieNebenFremden(Anfrage, lesen, ausgabe, kopie, o, ref, grund, unlesbar)
+            : ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0,
+                               Anfrage.rahmen, Anfrage.effekt, &grund, &unlesbar);
+    }
+    if (!gemacht) {
         // The copy was not made: nothing may refer to it, and a later page asking for the
         // same rendering tries again.
         for (auto &[n, k] : o.kopien) {
@@ -624,7 +692,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
         } else {
             const bool bekannt = Anfrage.breite != -1 && Anfrage.hoehe != -1;
             ref = nameOhneSchreiben(Protokoll.kopien().ordner[ausgabe], kopie, lesen, bekannt, Anfrage.breite,
-                                    Anfrage.hoehe);
+                                    Anfrage.hoehe, sammlung ? QString() : ausgabe);
         }
     } else if (einfach) {
         QString fehler;

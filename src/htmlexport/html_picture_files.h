@@ -7,7 +7,10 @@
 //    page's folder as "MMThumb" followed by its name in lower case. Every different rendering of
 //    a picture (another size, frame or effect, or another source of the same name) written into
 //    one folder for one record gets a copy of its own: the first keeps that name, the others get
-//    "_2", "_3" ... before the extension;
+//    "_2", "_3" ... before the extension. An HTML album run writes its copies again whatever
+//    stands under their names. A page written on its own replaces no file it did not make in that
+//    save (another page's copy, the user's own file): its copy is the first of those names that
+//    holds the same bytes, or else the first under which no file stands;
 //  - copied next to the page under its own name in lower case; a file of that name is taken as
 //    the copy only when it holds the same bytes, a file of another length is replaced or kept as
 //    the overwrite question decides, and otherwise the copy gets the next name ending in "_2",

@@ -14,6 +14,7 @@
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 
+#include <QBuffer>
 #include <QChar>
 #include <QSize>
 
@@ -113,6 +114,56 @@ bool drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &eff
 
 } // namespace
 
+namespace {
+
+// What zeichneKopie made of a copy.
+enum class Zeichnung {
+    Fehlt,    // the source is not there (no reason)
+    Unlesbar, // the loaders refuse the source (their reason)
+    ZuGross,  // the copy would be beyond the picture limit
+    Fertig,   // arbeit holds the copy
+};
+
+// The working picture of a copy that ErzeugeBilddatei writes: the source at Breite x Hoehe with
+// its frame and effect drawn. A source that gives no picture draws nothing: drawn, it would be
+// the frame around black; Grund then holds the loader's reason.
+Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const QString &Rahmen, const QString &Effekt,
+                       cDIBSection &arbeit, QString &Grund)
+{
+    const FrameFields rahmen = parseFrameString(Rahmen);
+    const EffectFields effekt = parseEffectString(Effekt);
+    if (!ExistFileOrFolder(Quelle, false))
+        return Zeichnung::Fehlt;
+
+    cDIBSection src;
+    if (!LoadJpeg(src, Quelle) && !ladeBildInDib(src, Quelle)) {
+        Grund = letzterLadefehler();
+        return Zeichnung::Unlesbar;
+    }
+
+    int W = Breite, H = Hoehe;
+    if (W == 0 || H == 0) {
+        W = src.Width();
+        H = src.Height();
+    }
+
+    // A size from a page record may ask for any number of pixels: a copy beyond the limit every
+    // picture is held to is not made.
+    bool zuGross = W > 0 && H > 0 && !pictureSizeAllowed(W, H);
+    if (!zuGross && arbeit.Create(W, H)) {
+        if (rahmen.Rahmen) {
+            // A texture that cannot be read leaves the background black.
+            drawFrameBackground(arbeit, rahmen, rahmen.Textur);
+            zuGross = !drawFramed(src, arbeit, effekt, rahmen.Breite);
+        } else {
+            zuGross = !drawUnframed(src, arbeit, effekt);
+        }
+    }
+    return zuGross ? Zeichnung::ZuGross : Zeichnung::Fertig;
+}
+
+} // namespace
+
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
                       qint32 &Qualitaet, qint32 /*sechstes*/, const QString &Rahmen, const QString &Effekt,
                       QString *Fehler, bool *QuelleUnlesbar)
@@ -127,17 +178,14 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
                     meldung::Kritisch, QStringLiteral("Fehler"));
         return false;
     };
-    const FrameFields rahmen = parseFrameString(Rahmen);
-    const EffectFields effekt = parseEffectString(Effekt);
     if (Qualitaet == 0)
         Qualitaet = 90;
-    if (!ExistFileOrFolder(Quelle, false))
+    cDIBSection arbeit;
+    QString grund;
+    switch (zeichneKopie(Quelle, Hoehe, Breite, Rahmen, Effekt, arbeit, grund)) {
+    case Zeichnung::Fehlt:
         return false;
-
-    // A picture that cannot be read gives no copy: drawn, it would be the frame around black.
-    cDIBSection src;
-    if (!LoadJpeg(src, Quelle) && !ladeBildInDib(src, Quelle)) {
-        const QString grund = letzterLadefehler();
+    case Zeichnung::Unlesbar:
         if (QuelleUnlesbar)
             *QuelleUnlesbar = true;
         if (Fehler)
@@ -146,35 +194,46 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
             Meldung(QStringLiteral("Das Bild ") + Quelle + QStringLiteral(" kann nicht gelesen werden.") + QChar(13) + grund,
                     meldung::Kritisch, QStringLiteral("Fehler"));
         return false;
-    }
-
-    int W = Breite, H = Hoehe;
-    if (W == 0 || H == 0) {
-        W = src.Width();
-        H = src.Height();
-    }
-
-    // A size from a page record may ask for any number of pixels: a copy beyond the limit every
-    // picture is held to is not made.
-    bool zuGross = W > 0 && H > 0 && !pictureSizeAllowed(W, H);
-
-    // The working picture of this copy.
-    cDIBSection arbeit;
-    if (!zuGross && arbeit.Create(W, H)) {
-        if (rahmen.Rahmen) {
-            // A texture that cannot be read leaves the background black.
-            drawFrameBackground(arbeit, rahmen, rahmen.Textur);
-            zuGross = !drawFramed(src, arbeit, effekt, rahmen.Breite);
-        } else {
-            zuGross = !drawUnframed(src, arbeit, effekt);
-        }
-    }
-    if (zuGross)
+    case Zeichnung::ZuGross:
         return scheitern(QStringLiteral("Das Bild ist zu groß."));
+    case Zeichnung::Fertig:
+        break;
+    }
 
-    QString grund;
     if (!SaveJpeg(arbeit, Ziel, Qualitaet, &grund))
         return scheitern(grund.isEmpty() ? QStringLiteral("Das Bild kann nicht geschrieben werden.") : grund);
+    return true;
+}
+
+bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32 &Qualitaet, const QString &Rahmen,
+                      const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar)
+{
+    Fehler.clear();
+    Daten.clear();
+    if (QuelleUnlesbar)
+        *QuelleUnlesbar = false;
+    if (Qualitaet == 0)
+        Qualitaet = 90;
+    cDIBSection arbeit;
+    switch (zeichneKopie(Quelle, Hoehe, Breite, Rahmen, Effekt, arbeit, Fehler)) {
+    case Zeichnung::Fehlt:
+        return false;
+    case Zeichnung::Unlesbar:
+        if (QuelleUnlesbar)
+            *QuelleUnlesbar = true;
+        return false;
+    case Zeichnung::ZuGross:
+        Fehler = QStringLiteral("Das Bild ist zu groß.");
+        return false;
+    case Zeichnung::Fertig:
+        break;
+    }
+    QBuffer puffer(&Daten);
+    if (!puffer.open(QIODevice::WriteOnly) || !encodeJpegTo(arbeit, Qualitaet, puffer)) {
+        Daten.clear();
+        Fehler = QStringLiteral("Das Bild kann nicht geschrieben werden.");
+        return false;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Resized JPEG copies of picture files for HTML albums: the picture at a given size, with the
 // picture element's frame drawn around it and a still picture of its lake or panorama effect.
 
+#include <QByteArray>
 #include <QString>
 
 // Writes a JPEG copy of the picture file Quelle to Ziel (an existing file is replaced), Breite x
@@ -19,6 +20,13 @@
 bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, qint32 Breite,
                       qint32 &Qualitaet, qint32 sechstes, const QString &Rahmen, const QString &Effekt,
                       QString *Fehler = nullptr, bool *QuelleUnlesbar = nullptr);
+
+// The bytes ErzeugeBilddatei writes for the same arguments, into Daten instead of a file (for a
+// copy that is to be compared with a file before it takes that file's place). False when it would
+// write none: Fehler then holds the reason, or nothing for a missing source. A source the
+// loaders refuse gives its loader's reason, with QuelleUnlesbar (when given) set, as there.
+bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32 &Qualitaet, const QString &Rahmen,
+                      const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar = nullptr);
 
 // The whole picture of the file Quelle stretched to exactly Breite x Hoehe pixels (its own size
 // when either is 0 or less), without frame or effect, written to Ziel as a JPEG file at the quality

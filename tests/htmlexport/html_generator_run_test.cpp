@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
 #include <QTimer>
 
 #include <cerrno>
@@ -269,6 +270,59 @@ TEST_F(HtmlRun, APageSavedAsHtmlDuringARunReportsItsOwnMissingPicture)
     meldungen.clear();
     laufeBisZumEnde(lauf);
     setzeSeitenHtmlSchreiber({});
+    EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
+}
+
+// An album exported as HTML, then one of its pages saved as HTML on its own into that folder:
+// the other page's lake copy of the same picture stays as the run made it, and the page finds
+// its own copy again by its bytes, or gets a name of its own once it shows another size.
+TEST_F(HtmlRun, APageSavedAloneBesideTheAlbumLeavesTheOtherPagesCopies)
+{
+    album({QStringLiteral("A"), QStringLiteral("B")}, 2);
+    const QString see = dibtest::savedPicture(albumOrdner + QStringLiteral("see.jpg"), dibtest::noisyImage(640, 400), "JPEG");
+    const auto zeigeSee = [&](int p, qint32 breite, qint32 hoehe) {
+        SeiteTyp &seite = Seitendaten[Album.Seiten[p].Fensterindex];
+        seite.Bilder.redim(0, 1);
+        BildTyp &b = seite.Bilder[1];
+        b.Datei = see;
+        b.Effektstring() = QStringLiteral("Lake,40,50,");
+        b.Width = breite;
+        b.Height = hoehe;
+        b.OriginalBreite = 640;
+        b.OriginalHoehe = 400;
+        b.Ebene = 1;
+        seite.Ebenen.redim(0, 1);
+        seite.Ebenen[1].Art = QStringLiteral("bild");
+        seite.Ebenen[1].Index = 1;
+    };
+    zeigeSee(1, 320, 200);
+    zeigeSee(2, 160, 100);
+    HtmlGeneratorLauf lauf(false);
+    ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+    laufeBisZumEnde(lauf);
+    const QString kopieA = aus + QStringLiteral("MMThumbsee.jpg");
+    const QString kopieB = aus + QStringLiteral("MMThumbsee_2.jpg");
+    ASSERT_EQ(QImage(kopieA).size(), QSize(320, 200));
+    ASSERT_EQ(QImage(kopieB).size(), QSize(160, 100));
+    const QByteArray vonA = lies(kopieA);
+    const QStringList nachDemLauf = dateienIn(aus);
+
+    installiereSeitenHtmlSchreiber();
+    const int b = Album.Seiten[2].Fensterindex;
+    ASSERT_TRUE(SpeicherDatei(aus + QStringLiteral("B.htm"), b));
+    EXPECT_EQ(lies(kopieA), vonA);
+    EXPECT_TRUE(lies(aus + QStringLiteral("B.htm")).contains("<PARAM NAME=picture VALUE=\"MMThumbsee_2.jpg\">"));
+    EXPECT_EQ(dateienIn(aus), nachDemLauf);
+
+    // Shown at another size, the page's copy takes a name of its own; no other copy changes.
+    const QByteArray vonB = lies(kopieB);
+    zeigeSee(2, 200, 125);
+    ASSERT_TRUE(SpeicherDatei(aus + QStringLiteral("B.htm"), b));
+    setzeSeitenHtmlSchreiber({});
+    EXPECT_EQ(lies(kopieA), vonA);
+    EXPECT_EQ(lies(kopieB), vonB);
+    EXPECT_TRUE(lies(aus + QStringLiteral("B.htm")).contains("<PARAM NAME=picture VALUE=\"MMThumbsee_3.jpg\">"));
+    EXPECT_EQ(QImage(aus + QStringLiteral("MMThumbsee_3.jpg")).size(), QSize(200, 125));
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);
 }
 

@@ -1,3 +1,4 @@
+// Covers: src/picture/resized_copies.cpp
 #include "html_test_support.h"
 #include "base/message.h"
 #include "common/picture_fixtures.h"
@@ -5,6 +6,7 @@
 #include "htmlexport/html_picture_files.h"
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
+#include "picture/resized_copies.h"
 #include "../picture/damaged_pictures.h"
 
 #include <QFileInfo>
@@ -90,6 +92,57 @@ TEST_F(HtmlFiles, NameOnlyOrNoSizeWritesNoCopy)
     // The copy written later for that size takes the name handed out.
     EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QStringLiteral("MMThumbfoto.jpg"));
     EXPECT_TRUE(QFileInfo::exists(aus + QStringLiteral("MMThumbfoto.jpg")));
+}
+
+// A page written on its own (a record without a run) replaces no file under a copy's name that
+// it did not make in that save: it takes the name that holds its bytes, or the first free one.
+TEST_F(HtmlFiles, APageWrittenOnItsOwnReplacesNoFileItDidNotMake)
+{
+    const QString jpg = bild(QStringLiteral("Foto.jpg"), 80, 60, "JPG");
+    Album.HtmlJpegQualitaet = 90;
+    // The copy of Foto.jpg at 20 x 15, as the page writes it.
+    QByteArray eigene;
+    {
+        qint32 q = Album.HtmlJpegQualitaet;
+        QString grund;
+        ASSERT_TRUE(erzeugeBilddaten(jpg, 15, 20, q, QString(), QString(), eigene, grund)) << qPrintable(grund);
+    }
+    const QByteArray fremd = "fremde Datei";
+    struct Fall {
+        const char *name;
+        std::vector<std::pair<const char *, bool>> da; // files in the folder: name, holds the page's copy
+        bool erstNurName;                              // a link hands out the copy's name first
+        const char *erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"empty folder", {}, false, "MMThumbfoto.jpg"},
+        {"its copy from an earlier save", {{"MMThumbfoto.jpg", true}}, false, "MMThumbfoto.jpg"},
+        {"another page's copy", {{"MMThumbfoto.jpg", false}}, false, "MMThumbfoto_2.jpg"},
+        {"another page's copy and its own", {{"MMThumbfoto.jpg", false}, {"MMThumbfoto_2.jpg", true}}, false,
+         "MMThumbfoto_2.jpg"},
+        {"two other copies", {{"MMThumbfoto.jpg", false}, {"MMThumbfoto_2.jpg", false}}, false, "MMThumbfoto_3.jpg"},
+        {"a link names the copy first", {{"MMThumbfoto.jpg", false}}, true, "MMThumbfoto_2.jpg"},
+        {"a link, its copy standing", {{"MMThumbfoto.jpg", true}}, true, "MMThumbfoto_2.jpg"},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const QString &n : QDir(aus).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::remove(aus + n));
+        protokoll = HtmlSchreibprotokoll{};
+        for (const auto &[name, seine] : f.da)
+            schreibe(aus + QLatin1String(name), seine ? eigene : fremd);
+
+        if (f.erstNurName) {
+            EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60, true), QLatin1String(f.erwartet));
+        }
+        EXPECT_EQ(ref(jpg, true, 20, 15, 80, 60), QLatin1String(f.erwartet));
+        EXPECT_EQ(testfiles::readFile(aus + QLatin1String(f.erwartet)), eigene);
+        for (const auto &[name, seine] : f.da) {
+            EXPECT_EQ(testfiles::readFile(aus + QLatin1String(name)), seine ? eigene : fremd) << name;
+        }
+        EXPECT_TRUE(frageUi.fragen.isEmpty());
+        EXPECT_TRUE(meldungen.empty());
+    }
 }
 
 TEST_F(HtmlFiles, FilesInTheBaseFolderAreReferredToRelatively)
@@ -283,6 +336,30 @@ TEST_F(HtmlFiles, APictureThatCannotBeReadGivesNoReference)
               QStringLiteral("<Fehler: Die Datei ") + gut + QStringLiteral(" kann nicht gelesen werden: ") + grund
                   + QLatin1Char('>'));
     EXPECT_EQ(protokoll.dateien(), (QStringList{"gut.png", "MMThumbgut.png"}));
+}
+
+// A page written on its own whose picture cannot be read, where a file it did not make stands
+// under its copy's name: that file stays as it is, no copy is written under another name, and the
+// page writer gets the loader's reason.
+TEST_F(HtmlFiles, APageWrittenOnItsOwnLeavesAFileBesideItsUnreadablePictureAlone)
+{
+    const QString datei = prog + QStringLiteral("bilder/see.png");
+    schreibe(datei, damagedpictures::cutPng());
+    cDIBSection nichts;
+    ASSERT_FALSE(ladeBildInDib(nichts, datei));
+    const QString grund = letzterLadefehler();
+    const QByteArray fremd = testfiles::readFile(bild(QStringLiteral("andere.png"), 40, 30, "PNG"));
+    const QString kopie = aus + QStringLiteral("MMThumbsee.png");
+    schreibe(kopie, fremd);
+    const QStringList vorher = QDir(aus).entryList(QDir::Files);
+
+    EXPECT_EQ(ref(datei, false, 20, 15, 40, 30, false, QString(), QStringLiteral("Lake,40,50,")),
+              QStringLiteral("<Fehler: Die Datei ") + datei + QStringLiteral(" kann nicht gelesen werden: ") + grund
+                  + QLatin1Char('>'));
+    EXPECT_EQ(testfiles::readFile(kopie), fremd);
+    EXPECT_EQ(QDir(aus).entryList(QDir::Files), vorher);
+    EXPECT_TRUE(protokoll.dateien().isEmpty());
+    EXPECT_TRUE(frageUi.fragen.isEmpty());
 }
 
 TEST_F(HtmlFiles, WithoutAWindowLayerTheQuestionGoesToTheMessageBox)

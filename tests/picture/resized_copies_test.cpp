@@ -273,7 +273,8 @@ TEST_F(ResizedCopies, FailuresAreReportedNotIgnored)
 
 // A picture that is there but cannot be read gives no copy, whatever its frame, effect or size:
 // drawn, the copy would be the frame around black as if that were the picture. The copy already
-// at the target stays as it was, and the loader's reason is said, or handed to the caller.
+// at the target stays as it was, and the loader's reason is said, or handed to the caller. Drawn
+// into memory for a comparison, it gives no bytes and the same reason.
 TEST_F(ResizedCopies, APictureThatCannotBeReadGivesNoCopy)
 {
     std::vector<damagedpictures::Picture> pictures = damagedpictures::all();
@@ -309,6 +310,13 @@ TEST_F(ResizedCopies, APictureThatCannotBeReadGivesNoCopy)
             EXPECT_TRUE(unlesbar);
             EXPECT_EQ(grund, reason);
             EXPECT_EQ(lies(ziel), QByteArray("the copy of an earlier run"));
+            // Drawn into memory, it gives no bytes and the same reason.
+            QByteArray daten("left over");
+            unlesbar = false;
+            EXPECT_FALSE(erzeugeBilddaten(src, u.hoehe, u.breite, q, u.rahmen, u.effekt, daten, grund, &unlesbar));
+            EXPECT_TRUE(unlesbar);
+            EXPECT_EQ(grund, reason);
+            EXPECT_TRUE(daten.isEmpty());
             EXPECT_TRUE(messages.empty());
         }
         // Unasked, it is said.

@@ -18,6 +18,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "full_view_probe.h"
 #include "photo_folder.h"
 
 #include "base/globals.h"
@@ -45,6 +46,8 @@
 
 #include <cstdio>
 #include <memory>
+
+using fullview::maus;
 
 namespace {
 
@@ -185,37 +188,6 @@ void scroll(benchmark::State &state)
 }
 BENCHMARK(scroll)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Notes the end of the view's first frame that paints the picture, then closes the view.
-class ErstesBild : public QObject {
-public:
-    QElapsedTimer *uhr = nullptr;
-    double ms = -1;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::Paint || ms >= 0 || o->objectName() != QLatin1String("Image1"))
-            return false;
-        auto *viewer = qobject_cast<Orbik *>(o);
-        auto *view = viewer ? qobject_cast<frmPicView *>(viewer->parentWidget()) : nullptr;
-        if (!view || !viewer->bildBereit())
-            return false;
-        // The frame painted here, then timed.
-        o->event(e);
-        ms = double(uhr->nsecsElapsed()) / 1e6;
-        QTimer::singleShot(0, view, &QDialog::reject);
-        return true;
-    }
-};
-
-void maus(QWidget *w, QEvent::Type art, QPoint ort)
-{
-    const QPointF p(ort);
-    QMouseEvent e(art, p, w->mapToGlobal(p), Qt::LeftButton,
-                  art == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 void openView(benchmark::State &state)
 {
     programmOrdner();
@@ -233,9 +205,9 @@ void openView(benchmark::State &state)
         QWidget *gitter = b->findChild<GitterFlaeche *>(QStringLiteral("Picture2"));
         state.ResumeTiming();
         benchclock::Herzschlag herz;
-        ErstesBild erstes;
         QElapsedTimer uhr;
-        erstes.uhr = &uhr;
+        double gemaltMs = -1;
+        fullview::ErstesBild erstes([&] { gemaltMs = double(uhr.nsecsElapsed()) / 1e6; });
         qApp->installEventFilter(&erstes);
         herz.start();
         const QPoint ort(50, 50);
@@ -251,7 +223,7 @@ void openView(benchmark::State &state)
         maus(gitter, QEvent::MouseButtonRelease, ort);
         herz.stop();
         qApp->removeEventFilter(&erstes);
-        ms = erstes.ms;
+        ms = gemaltMs;
         luecke = herz.lueckeMs();
         summe += ms;
         groessteLuecke = std::max(groessteLuecke, luecke);

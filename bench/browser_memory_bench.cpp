@@ -16,6 +16,7 @@
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
 #include "bench_memory.h"
+#include "full_view_probe.h"
 
 #include "base/globals.h"
 #include "base/program_options.h"
@@ -44,40 +45,12 @@
 namespace {
 
 using benchmemory::statusKiB;
+using fullview::maus;
 
 double mib(long kib)
 {
     return double(kib) / 1024.0;
 }
-
-void maus(QWidget *w, QEvent::Type art, QPoint ort)
-{
-    const QPointF p(ort);
-    QMouseEvent e(art, p, w->mapToGlobal(p), Qt::LeftButton,
-                  art == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Reads the resident memory once the full view has painted its picture, then closes the view.
-class ImBild : public QObject {
-public:
-    long rssKiB = -1;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::Paint || rssKiB >= 0 || o->objectName() != QLatin1String("Image1"))
-            return false;
-        auto *viewer = qobject_cast<Orbik *>(o);
-        auto *view = viewer ? qobject_cast<frmPicView *>(viewer->parentWidget()) : nullptr;
-        if (!view || !viewer->bildBereit())
-            return false;
-        o->event(e);
-        rssKiB = statusKiB("VmRSS");
-        QTimer::singleShot(0, view, &QDialog::reject);
-        return true;
-    }
-};
 
 struct Schritt {
     const char *name;
@@ -165,23 +138,24 @@ int main(int argc, char **argv)
     lies(schritte[2]);
 
     // The double click: the view runs modally until its first frame with the picture closes it.
-    ImBild imBild;
+    long rssKiB = -1;
+    fullview::ErstesBild imBild([&] { rssKiB = statusKiB("VmRSS"); });
     app.installEventFilter(&imBild);
     maus(gitter, QEvent::MouseButtonPress, ort);
     maus(gitter, QEvent::MouseButtonRelease, ort);
     maus(gitter, QEvent::MouseButtonPress, ort);
     maus(gitter, QEvent::MouseButtonDblClick, ort);
     maus(gitter, QEvent::MouseButtonRelease, ort);
-    schritte[3].rss = imBild.rssKiB;
+    schritte[3].rss = imBild.gemalt ? rssKiB : -1;
     schritte[3].hoechst = statusKiB("VmHWM");
     benchmemory::setzeHochwasserZurueck();
     lies(schritte[4]);
 
     // The tool bar's full view of the selection.
-    imBild.rssKiB = -1;
+    imBild.gemalt = false;
     b.waehleAus({QStringLiteral("gross.bmp")});
     b.ZeigeVollbild();
-    schritte[5].rss = imBild.rssKiB;
+    schritte[5].rss = imBild.gemalt ? rssKiB : -1;
     schritte[5].hoechst = statusKiB("VmHWM");
     benchmemory::setzeHochwasserZurueck();
     lies(schritte[6]);

@@ -2,11 +2,14 @@
 
 #include "picture/dib_section.h"
 
+#include <QFontMetrics>
 #include <QPaintEvent>
-#include <QPen>
 #include <QPainter>
+#include <QPen>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -114,7 +117,30 @@ QString Bildelement::fehlttext(const QString &Name)
 
 namespace {
 
-// The grey box with a dashed frame that stands where a picture cannot be shown, and its words.
+// The margin between the box's frame and its words.
+constexpr int kKastenRand = 4;
+
+// The words of the box laid out at the width Breite: one layout per line of Text, each broken
+// between words, and inside a word only where the word alone is wider than a line.
+std::vector<std::unique_ptr<QTextLayout>> kastenLayout(const QString &Text, const QFont &Schrift, int Breite)
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<std::unique_ptr<QTextLayout>> absaetze;
+    for (const QString &absatz : Text.split(QLatin1Char('\n'))) {
+        auto layout = std::make_unique<QTextLayout>(absatz, Schrift);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine zeile = layout->createLine(); zeile.isValid(); zeile = layout->createLine())
+            zeile.setLineWidth(std::max(1, Breite));
+        layout->endLayout();
+        absaetze.push_back(std::move(layout));
+    }
+    return absaetze;
+}
+
+// The grey box with a dashed frame that stands where a picture cannot be shown, and its words:
+// centred, or from the top where they are higher than the box (the file's name stays in sight).
 void zeichneKasten(QPainter &Maler, const QRect &Flaeche, const QString &Text)
 {
     Maler.fillRect(Flaeche, QColor(0xe0, 0xe0, 0xe0));
@@ -123,10 +149,39 @@ void zeichneKasten(QPainter &Maler, const QRect &Flaeche, const QString &Text)
     Maler.setPen(rand);
     Maler.drawRect(Flaeche.adjusted(0, 0, -1, -1));
     Maler.setPen(QColor(0x40, 0x40, 0x40));
-    Maler.drawText(Flaeche.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWrapAnywhere, Text);
+    const QRect innen = Flaeche.adjusted(kKastenRand, kKastenRand, -kKastenRand, -kKastenRand);
+    const auto absaetze = kastenLayout(Text, Maler.font(), innen.width());
+    const int zeilenhoehe = QFontMetrics(Maler.font()).lineSpacing();
+    int hoehe = 0;
+    for (const auto &layout : absaetze)
+        hoehe += layout->lineCount() * zeilenhoehe;
+    int y = innen.top() + std::max(0, (innen.height() - hoehe) / 2);
+    Maler.save();
+    Maler.setClipRect(innen, Qt::IntersectClip);
+    for (const auto &layout : absaetze) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine zeile = layout->lineAt(i);
+            zeile.setPosition(QPointF(0, i * zeilenhoehe));
+        }
+        layout->draw(&Maler, QPointF(innen.left(), y));
+        y += layout->lineCount() * zeilenhoehe;
+    }
+    Maler.restore();
 }
 
 } // namespace
+
+QStringList Bildelement::kastenZeilen(const QString &Text, const QFont &Schrift, int Breite)
+{
+    QStringList zeilen;
+    for (const auto &layout : kastenLayout(Text, Schrift, Breite - 2 * kKastenRand)) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine z = layout->lineAt(i);
+            zeilen << layout->text().mid(z.textStart(), z.textLength());
+        }
+    }
+    return zeilen;
+}
 
 void Bildelement::zeichneFehlend(QPainter &Maler, const QRect &Flaeche, const QString &Name)
 {

@@ -11,10 +11,12 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class cDIBSection;
+class QFont;
 class QPainter;
 class QRect;
 
@@ -41,6 +43,9 @@ public:
     static QString unlesbartext(const QString &Name, const QString &Grund);
     // Draws that box over Flaeche.
     static void zeichneUnlesbar(QPainter &Maler, const QRect &Flaeche, const QString &Name, const QString &Grund);
+    // The lines in which such a box Breite pixels wide shows Text in the font Schrift: each line
+    // of Text broken between words (a word wider than the box alone is broken where a line ends).
+    static QStringList kastenZeilen(const QString &Text, const QFont &Schrift, int Breite);
 
     const QString &Tag() const { return m_tag; }
     void SetzeTag(const QString &Tag) { m_tag = Tag; }

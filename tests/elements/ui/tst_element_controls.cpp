@@ -1,7 +1,8 @@
 // Covers: src/elements/element_control.cpp, src/elements/picture_control.cpp,
 //   src/elements/text_label.cpp
-// The picture and text controls of page elements: stretching once per size, a transparent label
-// sized by the program's text measuring, and mouse events reported with the control's index.
+// The picture and text controls of page elements: stretching once per size, the words of the box
+// that stands for a picture it cannot show, a transparent label sized by the program's text
+// measuring, and mouse events reported with the control's index.
 
 #include "base/text_fitting.h"
 #include "common/qtest_registry.h"
@@ -10,9 +11,12 @@
 #include "elements/text_label.h"
 #include "picture/dib_section.h"
 
+#include <algorithm>
 #include <memory>
 
+#include <QFontMetrics>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 #include <QWindow>
@@ -123,6 +127,48 @@ private Q_SLOTS:
         b->SetzePicture(QImage());
         bild = seite.grab().toImage();
         QCOMPARE(bild.pixel(20, 20), seitenfarbe);
+    }
+
+    void theBoxOfAnUnreadablePictureBreaksItsWordsBetweenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("breite");
+        const QString grund = QStringLiteral("Die Datei ist beschädigt oder abgeschnitten und kann nicht gelesen "
+                                             "werden. (Details: Premature end of JPEG file, 4711 bytes missing)");
+        // The preview boxes of the picture editing window are 181 pixels wide.
+        QTest::newRow("preview box") << Bildelement::unlesbartext(QStringLiteral("kaputt.jpg"), grund) << 181;
+        QTest::newRow("narrow") << Bildelement::unlesbartext(QStringLiteral("kaputt.jpg"), grund) << 90;
+        QTest::newRow("full view") << Bildelement::unlesbartext(QStringLiteral("kaputt.jpg"), grund) << 800;
+        QTest::newRow("name wider than the box")
+            << Bildelement::unlesbartext(QStringLiteral("urlaub_am_meer_mit_der_ganzen_familie_2024_bild_0815.jpg"), grund)
+            << 181;
+        QTest::newRow("missing") << Bildelement::fehlttext(QStringLiteral("Ferien im Süden.jpg")) << 181;
+    }
+    void theBoxOfAnUnreadablePictureBreaksItsWordsBetweenWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, breite);
+        const QFont schrift = QWidget().font();
+        const QFontMetrics fm(schrift);
+        const int zeilenbreite = breite - 8; // within the box's margin
+        const QStringList zeilen = Bildelement::kastenZeilen(text, schrift, breite);
+        QVERIFY(zeilen.size() >= text.count(QLatin1Char('\n')) + 1);
+        // Nothing is lost or doubled: the lines are the text without its line ends.
+        QCOMPARE(zeilen.join(QString()), QString(text).remove(QLatin1Char('\n')));
+        const QRegularExpression luecken(QStringLiteral("\\s+"));
+        const QStringList woerter = text.split(luecken, Qt::SkipEmptyParts);
+        for (const QString &zeile : zeilen) {
+            QVERIFY2(fm.horizontalAdvance(zeile.trimmed()) <= zeilenbreite, qPrintable(zeile));
+            // Each line holds whole words; only a word wider than a line is broken.
+            for (const QString &wort : zeile.split(luecken, Qt::SkipEmptyParts)) {
+                if (woerter.contains(wort))
+                    continue;
+                const bool zuBreit = std::any_of(woerter.begin(), woerter.end(), [&](const QString &w) {
+                    return w.contains(wort) && fm.horizontalAdvance(w) > zeilenbreite;
+                });
+                QVERIFY2(zuBreit, qPrintable(QStringLiteral("\"%1\" in %2").arg(wort, zeilen.join(QStringLiteral(" | ")))));
+            }
+        }
     }
 
     void aTextLabelTakesTheMeasuredSizeOfItsCaption()

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -460,6 +462,62 @@ void suchmaschinenBloecke(Lauf &l)
 
 // ---- panoramas ---------------------------------------------------------------------------------
 
+// The list of a panorama's pictures as its page plays it, where some of them are left out (their
+// file is missing, cannot be read or could not be copied): those present keep their order, and
+// a jump to a picture left out goes where that picture would have gone on, so the show plays on
+// past it.
+class PanoramaListe {
+public:
+    // da[k]: picture k of the record is present.
+    PanoramaListe(const PanoramaTyp &p, std::vector<bool> da) : m_p(p), m_da(std::move(da))
+    {
+        qint32 n = 0;
+        for (const bool d : m_da)
+            m_neu.push_back(d ? n++ : -1);
+    }
+
+    bool da(qint32 k) const { return m_da[std::size_t(k)]; }
+    // Its index in the list written.
+    qint32 neu(qint32 k) const { return m_neu[std::size_t(k)]; }
+
+    // The index in the list written of the jump from picture von to picture ziel of the record.
+    // A target outside the record's pictures stays as it was (it leads nowhere either way). One
+    // left out leads on by its own timed jump, or else to the next picture present after it in
+    // the list; -1 where that leads nowhere or back to von itself.
+    qint32 ziel(qint32 von, qint32 ziel) const
+    {
+        const qint32 n = qint32(m_da.size());
+        if (ziel < 0 || ziel >= n)
+            return ziel;
+        if (da(ziel))
+            return neu(ziel);
+        std::vector<bool> gesehen(m_da.size(), false);
+        qint32 t = ziel;
+        while (!da(t) && !gesehen[std::size_t(t)]) {
+            gesehen[std::size_t(t)] = true;
+            const PanoramaBildTyp &b = m_p.Bilder[std::size_t(t)];
+            const qint32 weiter = panoramafeld::Next_URLName(b);
+            if (panoramafeld::Next_Time(b) <= 0 || weiter < 0 || weiter >= n)
+                break;
+            t = weiter;
+        }
+        if (!da(t)) {
+            const qint32 start = t;
+            t = -1;
+            for (qint32 k = start + 1; k < n && t < 0; ++k) {
+                if (da(k))
+                    t = k;
+            }
+        }
+        return t < 0 || t == von ? -1 : neu(t);
+    }
+
+private:
+    const PanoramaTyp &m_p;
+    std::vector<bool> m_da;
+    std::vector<qint32> m_neu;
+};
+
 void panoramaBloecke(Lauf &l)
 {
     SeiteTyp &seite = l.page();
@@ -469,11 +527,13 @@ void panoramaBloecke(Lauf &l)
         PanoramaTyp &p = seite.Panoramen[i];
         if (p.Frei)
             continue;
-        QString params;
         const qint32 letztes = std::min<qint32>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
+        // Every picture's file first: one that does not come into the album is left out of the
+        // list (its reason named as for any picture).
+        std::vector<QString> refs;
+        std::vector<bool> da;
         for (qint32 j = 0; j <= letztes; ++j) {
             PanoramaBildTyp &b = p.Bilder[std::size_t(j)];
-            const QString alt = b.AltBild.isEmpty() ? QStringLiteral("alt.gif") : b.AltBild;
             QString f;
             std::optional<QString> ref;
             {
@@ -486,18 +546,31 @@ void panoramaBloecke(Lauf &l)
             }
             if (!ref)
                 l.setzeDateiFehler(f);
-            params += CRLF + QStringLiteral("<PARAM NAME=URL") + zahl(j) + QStringLiteral(" VALUE=") + Q
-                + htmlAttributwert(ref.value_or(QString())) + QLatin1Char(',') + htmlAttributwert(alt) + QLatin1Char(',')
-                + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
             if (b.Zoomstart != QLatin1String("Full") && b.Zoomstart != QLatin1String("Min"))
                 b.Zoomstart = zahlMitVorzeichenstelle(zahlAmAnfang(b.Zoomstart));
+            refs.push_back(ref.value_or(QString()));
+            da.push_back(ref.has_value());
+        }
+        const PanoramaListe liste(p, std::move(da));
+        QString params;
+        for (qint32 j = 0; j <= letztes; ++j) {
+            if (!liste.da(j))
+                continue;
+            PanoramaBildTyp &b = p.Bilder[std::size_t(j)];
+            const QString alt = b.AltBild.isEmpty() ? QStringLiteral("alt.gif") : b.AltBild;
+            params += CRLF + QStringLiteral("<PARAM NAME=URL") + zahl(liste.neu(j)) + QStringLiteral(" VALUE=") + Q
+                + htmlAttributwert(refs[std::size_t(j)]) + QLatin1Char(',') + htmlAttributwert(alt) + QLatin1Char(',')
+                + zahl(b.X360) + QLatin1Char(',') + zahl(-qint32(b.ReserveZahl)) + QLatin1Char(',');
             // The values in record order, as the album's panorama script reads them.
             using namespace panoramafeld;
             QStringList werte;
             werte << htmlAttributwert(b.Zoomstart) << zahl(X_Startwert(b)) << zahl(Y_Startwert(b))
-                  << zahl(Next_Time(b)) << zahl(Next_URLName(b)) << QStringLiteral("0");
-            for (int N = 1; N <= 10; ++N)
-                werte << zahl(X1(b, N)) << zahl(X2(b, N)) << zahl(Y1(b, N)) << zahl(Y2(b, N)) << zahl(URLName(b, N));
+                  << zahl(Next_Time(b)) << zahl(liste.ziel(j, Next_URLName(b))) << QStringLiteral("0");
+            for (int N = 1; N <= 10; ++N) {
+                // The tenth group belongs to no hotspot: written as it stands.
+                const qint32 hotspotZiel = N <= 9 ? liste.ziel(j, URLName(b, N)) : URLName(b, N);
+                werte << zahl(X1(b, N)) << zahl(X2(b, N)) << zahl(Y1(b, N)) << zahl(Y2(b, N)) << zahl(hotspotZiel);
+            }
             for (int k = 0; k < 5; ++k)
                 werte << QStringLiteral("0");
             params += werte.join(QLatin1Char(',')) + Q + QLatin1Char('>');

@@ -4,6 +4,9 @@
 // around one block per element of the page, printed in stacking order so that later elements
 // lie above earlier ones. Texts become positioned paragraphs, pictures positioned images or
 // applets for their live effects, search boxes the search form, panoramas the panorama applet.
+// A panorama lists only its pictures that come into the album, in their order: one left out (its
+// file missing, unreadable or not copied) is skipped, and a jump to it goes where it would have
+// gone on, so that the panorama starts with its first picture there and plays on past the gap.
 // No browser of today runs applets and no class files ship: a page holding an applet ends its
 // body with the line that loads our effect script "mmeffekte.js" (data/), which plays every
 // applet of the page on a canvas from the applet's PARAMs. Pages without one do not change.

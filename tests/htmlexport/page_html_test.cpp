@@ -6,6 +6,7 @@
 #include "common/midi_fixtures.h"
 #include "common/test_env.h"
 #include "common/picture_fixtures.h"
+#include "../picture/damaged_pictures.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
 #include "platform/app_paths.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -1095,6 +1097,104 @@ TEST_F(PageHtml, ABrowserFindsFilesNamedOutsideTheCodePage)
     EXPECT_TRUE(dom->contains("data-hintergrund=\"6\"")) << dom->toStdString();
     EXPECT_TRUE(dom->contains(QStringLiteral("<title>Ω – 照片</title>").toUtf8())) << dom->toStdString();
     EXPECT_TRUE(dom->contains(QStringLiteral("Grüße&nbsp;→&nbsp;照片").toUtf8())) << dom->toStdString();
+}
+
+// A panorama whose pictures are partly left out (a file gone, a damaged one) lists only those
+// present, in their order, numbered from 0, so that it starts with the first present. A jump to
+// a picture left out goes where that one would have gone on: by its own timed jump, or else to the
+// next picture present after it; where that leads nowhere, or back to the picture itself, there is
+// no jump. Timed jumps and hotspots alike.
+TEST_F(PageHtml, APanoramaSkipsThePicturesLeftOut)
+{
+    enum Art { Gut, Kaputt, Weg };
+    struct Bild {
+        Art art;
+        qint32 sprung;  // the timed jump's target (-1 none)
+        qint16 hotspot; // the first hotspot's target
+    };
+    struct Eintrag {
+        int bild; // the record's picture
+        int sprung;
+        int hotspot;
+        bool operator==(const Eintrag &) const = default;
+    };
+    const struct {
+        const char *name;
+        std::vector<Bild> bilder;
+        std::vector<Eintrag> liste;
+    } faelle[] = {
+        {"one in the middle, its jump leads on",
+         {{Gut, 1, 1}, {Kaputt, 2, -1}, {Gut, 0, -1}},
+         {{0, 1, 1}, {2, 0, -1}}},
+        {"the first gone",
+         {{Weg, 1, -1}, {Gut, 2, 0}, {Gut, 0, -1}},
+         {{1, 1, -1}, {2, 0, -1}}},
+        {"one without a jump: the next present after it",
+         {{Gut, 1, -1}, {Kaputt, -1, -1}, {Gut, 3, -1}, {Gut, -1, 1}},
+         {{0, 1, -1}, {2, 2, -1}, {3, -1, 1}}},
+        {"the last without a jump: the jump ends",
+         {{Gut, 1, 2}, {Gut, 2, -1}, {Weg, -1, -1}},
+         {{0, 1, -1}, {1, -1, -1}}},
+        {"back to the picture itself: no jump",
+         {{Gut, 1, 1}, {Kaputt, 0, -1}},
+         {{0, -1, -1}}},
+        {"a ring among those left out",
+         {{Gut, 1, -1}, {Kaputt, 2, -1}, {Weg, 1, -1}, {Gut, -1, -1}},
+         {{0, 1, -1}, {3, -1, -1}}},
+        {"targets beyond the list stay as they are",
+         {{Gut, 7, 9}, {Kaputt, -1, -1}, {Gut, -1, -1}},
+         {{0, 7, 9}, {2, -1, -1}}},
+        {"all left out",
+         {{Kaputt, 1, -1}, {Weg, 0, -1}},
+         {}},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        // No copy of an earlier case stands in for a file gone.
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+        const int s = seite(QStringLiteral("Seite1"));
+        SeiteTyp &seite = Seitendaten[s];
+        seite.Panoramen.redim(0, 1);
+        PanoramaTyp &p = seite.Panoramen[1];
+        p.Width = 200;
+        p.Height = 100;
+        p.Ebene = 1;
+        p.BildAnzahl = qint32(f.bilder.size()) - 1;
+        for (std::size_t j = 0; j < f.bilder.size(); ++j) {
+            const Bild &b = f.bilder[j];
+            PanoramaBildTyp &block = p.Bilder[j];
+            block.Bilddatei = quellen + QStringLiteral("pano%1.png").arg(j);
+            QFile::remove(block.Bilddatei);
+            if (b.art == Gut)
+                bild(block.Bilddatei, 40, 10, "PNG");
+            else if (b.art == Kaputt)
+                schreibe(block.Bilddatei, damagedpictures::cutPng());
+            block.Zoomstart = QStringLiteral("Full");
+            block.HotspotZiel.fill(-1);
+            block.HotspotZiel[0] = b.hotspot;
+            block.Viewerwert3 = b.sprung >= 0 ? 1000 : 0;
+            block.Viewerwert4 = b.sprung;
+        }
+        stapel(s, {{QStringLiteral("panorama"), 1}});
+        const QByteArray html = seiteSchreiben(s);
+
+        // The list as written: URL0, URL1 ... in turn, each with its file, its timed jump's target
+        // and its first hotspot's target.
+        std::vector<Eintrag> liste;
+        const QRegularExpression param(QStringLiteral("<PARAM NAME=URL([0-9]+) VALUE=\"([^\"]*)\">"));
+        for (auto it = param.globalMatch(QString::fromLatin1(html)); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_EQ(m.captured(1).toInt(), int(liste.size()));
+            const QStringList werte = m.captured(2).split(QLatin1Char(','));
+            ASSERT_EQ(werte.size(), 65);
+            const QString datei = werte[0];
+            ASSERT_TRUE(datei.startsWith(QLatin1String("pano")) && datei.endsWith(QLatin1String(".png"))) << qPrintable(datei);
+            liste.push_back({datei.mid(4, datei.size() - 8).toInt(), werte[8].toInt(), werte[14].toInt()});
+        }
+        EXPECT_EQ(liste, f.liste) << zeige(html);
+        EXPECT_TRUE(html.contains("<applet CODE=\"orbivu.class\" width=200 height=100>"));
+    }
 }
 
 // A panorama of three pictures plays its list in a browser as the program's viewer does: the

@@ -1,7 +1,7 @@
 #pragma once
 // What the exporters of the browser tests share: a fresh program folder of their own, seeded as
-// on a first start, the page HTML writer installed, and every message counted and printed to
-// stderr instead of shown.
+// on a first start, the page HTML writer installed, and every message counted, kept and printed
+// to stderr instead of shown.
 
 #include "base/globals.h"
 #include "base/message.h"
@@ -11,6 +11,7 @@
 #include "platform/app_paths.h"
 
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -30,6 +31,7 @@ public:
         setzeMeldungsHandler([this](const QString &text, int, const QString &) {
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
             ++meldungen;
+            texte << text;
             return 0;
         });
         installiereSeitenHtmlSchreiber();
@@ -41,6 +43,7 @@ public:
     QString pfad() const { return ordner.path(); }
 
     int meldungen = 0;
+    QStringList texte; // every message's text, in turn
 
 private:
     QTemporaryDir ordner;

@@ -244,3 +244,46 @@ test('the mail archive unpacked opens and reaches page 2 from the menu', async (
     fs.rmSync(entpackt, { recursive: true, force: true });
   }
 });
+
+// A panorama of the second page whose first picture is damaged and whose third was deleted
+// before the export: the run names both in its one message, the page lists the two pictures
+// present, and the viewer starts with the first of them and plays on past the one deleted to
+// the last.
+test('from files: a panorama plays on past the pictures the run left out', async () => {
+  const fixture = process.env.MM_ALBUM_FIXTURE;
+  const panoOrdner = fs.mkdtempSync(path.join(os.tmpdir(), 'mm-pano-'));
+  try {
+    const zeilen = execFileSync(fixture, [panoOrdner, '--panorama'], { encoding: 'utf8' }).trim().split('\n');
+    assert.equal(zeilen[0], ALBUM + '.html');
+    const meldungen = zeilen.filter((z) => z.startsWith('message:')).map((z) => JSON.parse(z.slice(8))[0]);
+    assert.equal(meldungen.length, 1, zeilen.join('\n'));
+    assert.match(meldungen[0],
+      /Diese Bilder wurden nicht gefunden und fehlen im HTML Album:\r[^\r]*\/weg\.png \(1 Seite: Übersicht\)/);
+    assert.match(meldungen[0],
+      /Diese Bilder konnten nicht gelesen werden und fehlen im HTML Album:\r[^\r]*\/kaputt\.png \(1 Seite: Übersicht\): \S/);
+
+    const datei = path.join(panoOrdner, SEITEN[1] + '.htm');
+    const html = fs.readFileSync(datei, 'latin1');
+    const liste = [...html.matchAll(/<PARAM NAME=URL(\d+) VALUE="([^",]*),/g)].map((m) => [m[1], m[2]]);
+    assert.deepEqual(liste, [['0', 'rot.png'], ['1', 'blau.png']]);
+    assert.ok(!fs.existsSync(path.join(panoOrdner, 'kaputt.png')));
+
+    const { seite, fehler } = await neueSeite();
+    // Every picture the viewer shows, in turn, however fast the jumps come.
+    await seite.addInitScript(() => {
+      window.mmGezeigt = [];
+      new MutationObserver((aenderungen) => {
+        for (const a of aenderungen) window.mmGezeigt.push(a.target.getAttribute('data-gezeigt'));
+      }).observe(document, { attributes: true, subtree: true, attributeFilter: ['data-gezeigt'] });
+    });
+    await seite.goto(pathToFileURL(datei).href);
+    // The timed jump of the first picture shown leads past the one deleted.
+    await seite.waitForFunction(() => window.mmGezeigt.includes('1'));
+    assert.deepEqual(await seite.evaluate(() => window.mmGezeigt), ['0', '1']);
+    assert.equal(await seite.locator('canvas[data-applet="orbivu.class"]').getAttribute('data-bild'), 'geladen');
+    assert.deepEqual(fehler, []);
+    await seite.close();
+  } finally {
+    fs.rmSync(panoOrdner, { recursive: true, force: true });
+  }
+});

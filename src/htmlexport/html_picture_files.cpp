@@ -259,6 +259,16 @@ bool hatBildendung(const QString &Endung)
     return endungen.contains(Endung);
 }
 
+// Whether the file lesen is read as a picture before it goes into the album: where its place
+// in a run asks for a picture, where its ending names one, and where its bytes are one under
+// any ending (a browser shows it by its bytes as well).
+bool alsBildZuLesen(const QString &lesen, const HtmlSammlung *sammlung)
+{
+    if (sammlung && sammlung->sammelt() && sammlung->art() == HtmlDateiArt::Bild)
+        return true;
+    return hatBildendung(QFileInfo(lesen).suffix().toLower()) || probePictureFile(lesen).kind != PictureKind::Unknown;
+}
+
 // The judgement on the picture file lesen as stand saw it, when one was made in this record.
 const HtmlKopientafel::Urteil *frueheresUrteil(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand)
 {
@@ -674,7 +684,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     // A picture the loaders refuse goes into the album in no form, nor does a link lead to it: a
     // prepared copy finds that out as it reads the picture, every other use reads it here.
     const bool schreibtKopie = vorbereitet && !Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1;
-    if (stand.datei && !schreibtKopie && hatBildendung(QFileInfo(lesen).suffix().toLower())) {
+    if (stand.datei && !schreibtKopie && alsBildZuLesen(lesen, sammlung)) {
         const QString grund = bildLesefehler(Protokoll.kopien(), lesen, stand);
         if (!grund.isEmpty())
             return bildUnlesbar(sammlung, Anfrage.quelle, lesen, grund, Fehler);

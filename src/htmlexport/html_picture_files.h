@@ -47,7 +47,8 @@ struct HtmlDateiAnfrage {
 // The reference for the file the request names. Every reference handed out goes into Protokoll
 // with the page and the element of its gathering (Protokoll.sammlung, html_gathering.h), and the
 // overwrite question's answers "Ja Alle" and "Nein Alle" are kept there for the rest of the
-// export. "" for an empty quelle (nothing else happens). A picture file (by its ending) that
+// export. "" for an empty quelle (nothing else happens). A picture file (by its ending, by its
+// bytes under any ending, or by its place in a run: an element's picture, a background) that
 // the loaders refuse (damaged, cut short) is neither copied nor prepared nor referred to: the
 // loaders read it first, once per record while it stays as it was (a prepared copy reads it as
 // it is made). std::nullopt when a file cannot be copied or such a picture cannot be read;

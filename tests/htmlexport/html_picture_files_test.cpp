@@ -319,6 +319,12 @@ TEST_F(HtmlFiles, APictureThatCannotBeReadGivesNoReference)
     Album.NurDateienOhneRelBezug = -1;
     Album.RelPfad = prog;
     EXPECT_EQ(ref(datei), fehler);
+    // The same bytes under an ending that names no picture: a picture all the same.
+    const QString getarnt = prog + QStringLiteral("bilder/junk.dat");
+    schreibe(getarnt, junk.bytes);
+    ASSERT_FALSE(ladeBildInDib(nichts, getarnt));
+    EXPECT_EQ(ref(getarnt), QStringLiteral("<Fehler: Die Datei ") + getarnt + QStringLiteral(" kann nicht gelesen werden: ")
+                                + letzterLadefehler() + QLatin1Char('>'));
     EXPECT_TRUE(QDir(aus).isEmpty());
     EXPECT_TRUE(protokoll.eintraege().empty());
     EXPECT_TRUE(meldungen.empty());

@@ -797,6 +797,58 @@ TEST_F(MailArchive, TextsThatBeginLikeAPictureAndFileLinksStayOutAndAreNamed)
     }
 }
 
+// A picture under an ending that names no picture is judged as any picture is before the plain
+// run copies it: a damaged one, used on a page or named by a link, and bytes that are no picture
+// where a picture stands, go into the album in no form and are named with the loaders' reason in
+// the one message at the end. A good picture under such an ending is copied, and so is a file
+// that is no picture named by a link.
+TEST_F(MailArchive, APictureUnderAnyEndingIsJudgedBeforeThePlainRunCopiesIt)
+{
+    const QString fotos = prog + QStringLiteral("fotos/");
+    const QString gut = dibtest::savedPicture(fotos + QStringLiteral("gut.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    const QString junk = fotos + QStringLiteral("junk.dat");
+    schreibe(junk, damagedpictures::cutPng());
+    const QString zufall = fotos + QStringLiteral("zufall.dat");
+    schreibe(zufall, "Messwerte 1 2 3, kein Bild\n");
+    const QString foto = fotos + QStringLiteral("foto.dat");
+    schreibe(foto, testfiles::readFile(gut));
+    const QString notiz = fotos + QStringLiteral("notiz.dat");
+    schreibe(notiz, "Messwerte 4 5 6\n");
+    QStringList zeilen;
+    for (const QString &datei : {junk, zufall}) {
+        cDIBSection nichts;
+        ASSERT_FALSE(ladeBildInDib(nichts, datei)) << qPrintable(datei);
+        zeilen << datei + QStringLiteral(" (2 Seiten): ") + letzterLadefehler();
+    }
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                          albumOrdner, false, {{gut, {}, {}}, {junk, {}, {}}, {zufall, {}, {}}}));
+    aendereSeite(1, [&](SeiteTyp &p) { p.Bilder[1].Link = junk; });
+    aendereSeite(2, [&](SeiteTyp &p) {
+        p.Bilder[1].Link = foto;
+        p.Texte[1].Link = notiz;
+    });
+    Album.HTMLverkleinern = 0;
+    laufe({}, {}, false);
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QChar cr(13);
+    EXPECT_EQ(meldungen[0].text,
+              QStringLiteral("Diese Bilder konnten nicht gelesen werden und fehlen im HTML Album:") + cr + zeilen.join(cr))
+        << qPrintable(QString(meldungen[0].text).replace(cr, QLatin1Char('\n')));
+    const QStringList ordner = ordnerListe();
+    EXPECT_FALSE(ordner.contains(QStringLiteral("junk.dat"))) << qPrintable(ordner.join(u' '));
+    EXPECT_FALSE(ordner.contains(QStringLiteral("zufall.dat"))) << qPrintable(ordner.join(u' '));
+    EXPECT_TRUE(ordner.contains(QStringLiteral("foto.dat"))) << qPrintable(ordner.join(u' '));
+    EXPECT_TRUE(ordner.contains(QStringLiteral("notiz.dat"))) << qPrintable(ordner.join(u' '));
+    const QByteArray eins = testfiles::readFile(aus + QStringLiteral("Eins.htm"));
+    const QByteArray zwei = testfiles::readFile(aus + QStringLiteral("Zwei.htm"));
+    for (const char *weg : {"junk", "zufall"}) {
+        EXPECT_FALSE(eins.contains(weg)) << weg;
+        EXPECT_FALSE(zwei.contains(weg)) << weg;
+    }
+    EXPECT_TRUE(zwei.contains("<a href=\"foto.dat\"")) << zwei.toStdString();
+    EXPECT_TRUE(zwei.contains("<a href=\"notiz.dat\"")) << zwei.toStdString();
+}
+
 // A picture the user may not read, or one in a folder the user may not open, is named with that
 // reason in the one message at the end: copied or shrunk in the plain run, and in the mail run.
 TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)

@@ -260,9 +260,12 @@ void FrmBildviewer::baueSteuerelemente()
     for (QPushButton *b : {cmdOeffnen, cmdAbbrechen})
         b->setAutoDefault(false);
     connect(cmdOeffnen, &QPushButton::clicked, this, &FrmBildviewer::cmdOeffnen_Click);
-    // In a chooser, Return in the name box opens what it names, as in a file dialog. The
-    // browser shown for browsing is not closed by it.
+    // Return in the name box opens what it names, as in a file dialog: a folder typed there in
+    // the chooser and in the browser alike, a file only in a chooser (the browser shown for
+    // browsing is not closed by it).
     connect(txtDateiname, &QLineEdit::returnPressed, this, [this] {
+        if (oeffneGetipptenOrdner())
+            return;
         if (m_modal && cmdOeffnen->isVisibleTo(this) && cmdOeffnen->isEnabled())
             cmdOeffnen_Click();
     });
@@ -635,8 +638,28 @@ void FrmBildviewer::showAuswahl(bool nachNeuzeichnen)
     ProgressBar1->setValue(0);
 }
 
+bool FrmBildviewer::oeffneGetipptenOrdner()
+{
+    const QString ordner = browserlayout::getippterOrdner(m_dirPfad, txtDateiname->text(), File1.ausgewaehlteNamen());
+    if (ordner.isEmpty())
+        return false;
+    if (!setzeDir1Path(ordner)) {
+        // The box keeps the name, and the folder shown stays.
+        Meldung(QStringLiteral("Der Ordner ") + ordner + QStringLiteral(" kann nicht geöffnet werden: ")
+                    + ordnerFehler(ordner),
+                meldung::Ausruf, QStringLiteral("Öffnen"));
+        return true;
+    }
+    // The folder shown already: the box is emptied as by any change of the folder.
+    txtDateiname->clear();
+    return true;
+}
+
 void FrmBildviewer::cmdOeffnen_Click()
 {
+    // A folder named in the box is opened, and the chooser stays.
+    if (oeffneGetipptenOrdner())
+        return;
     // Nothing chosen is no choice: the callers keep what they had, as after "Abbrechen".
     GewaehlteDatei = browserlayout::auswahlErgebnis(m_dirPfad, txtDateiname->text(), File1.ausgewaehlteNamen());
     close();

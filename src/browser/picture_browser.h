@@ -144,6 +144,9 @@ public:
     void cmbPattern_Click();
 
     void cmdOeffnen_Click();
+    // Opens the folder the file-name box names (browserlayout::getippterOrdner), or says why it
+    // cannot; false when the box names no folder.
+    bool oeffneGetipptenOrdner();
     void cmdAbbrechen_Click();
     // The full paths the file-name box names: the selected files while it shows the selection,
     // else what was typed into it (see browserlayout::gewaehlteDateien).

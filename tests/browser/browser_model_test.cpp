@@ -431,6 +431,31 @@ TEST(BrowserLayout, ChooserResult)
     };
     for (const Fall &f : antworten)
         EXPECT_EQ(browserlayout::auswahlErgebnis(f.ordner, f.feld, f.auswahl), f.ergebnis) << qPrintable(f.feld);
+    // A folder typed into the box is the folder to open, relative to the folder shown or whole;
+    // anything else opens no folder.
+    ASSERT_TRUE(QDir(o).mkpath(QStringLiteral("Ordner/Urlaub 2024")));
+    struct Ordnerfall {
+        QString ordner, feld;
+        QStringList auswahl;
+        QString ergebnis;
+    };
+    const Ordnerfall ordner[] = {
+        {o, "Ordner", {}, o + "/Ordner"},
+        {o, "Ordner/", {"a.jpg"}, o + "/Ordner"},
+        {o, "Ordner/Urlaub 2024", {}, o + "/Ordner/Urlaub 2024"},
+        {o + "/Ordner", "..", {}, o},
+        {o + "/Ordner", "../Ordner/./Urlaub 2024/", {}, o + "/Ordner/Urlaub 2024"},
+        {"/root", o + "/Ordner", {}, o + "/Ordner"},
+        {"/", o.mid(1), {}, o},
+        {o, "", {}, ""},
+        {o, "  ", {}, ""},
+        {o, "Holz;Maserung.jpg", {}, ""},
+        {o, "Ordner;Holz;Maserung.jpg", {}, ""},
+        {o, "Fehlt", {}, ""},
+        {o, o + "/Köln; Dom.jpg", {}, ""},
+    };
+    for (const Ordnerfall &f : ordner)
+        EXPECT_EQ(browserlayout::getippterOrdner(f.ordner, f.feld, f.auswahl), f.ergebnis) << qPrintable(f.feld);
     EXPECT_EQ(browserlayout::pfadTrenner(QStringLiteral("/")), QString());
     EXPECT_EQ(browserlayout::pfadTrenner(QStringLiteral("/x")), QStringLiteral("/"));
     EXPECT_EQ(browserlayout::auswahlText({QStringLiteral("a.jpg"), QStringLiteral("b c.jpg")}),

@@ -2,6 +2,7 @@
 
 #include "platform/rounding.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -167,6 +168,16 @@ QStringList auswahlErgebnis(const QString &ordner, const QString &feld, const QS
     QStringList dateien = gewaehlteDateien(ordner, feld, auswahl);
     dateien.removeIf([](const QString &pfad) { return pfad.endsWith(QLatin1Char('/')) || QFileInfo(pfad).isDir(); });
     return dateien;
+}
+
+QString getippterOrdner(const QString &ordner, const QString &feld, const QStringList &auswahl)
+{
+    if (feld.trimmed().isEmpty() || feld == auswahlText(auswahl))
+        return {};
+    const QStringList pfade = gewaehlteDateien(ordner, feld, auswahl);
+    if (pfade.size() != 1 || !QFileInfo(pfade.first()).isDir())
+        return {};
+    return QDir::cleanPath(pfade.first());
 }
 
 } // namespace browserlayout

@@ -96,5 +96,10 @@ QStringList gewaehlteDateien(const QString &ordner, const QString &feld, const Q
 // them (the folder alone when nothing was chosen, a folder's name typed into the box). A chooser
 // answers with files or with nothing.
 QStringList auswahlErgebnis(const QString &ordner, const QString &feld, const QStringList &auswahl);
+// The folder a text typed into the file-name box names, as a full path ('/'-separated, no final
+// '/'): a folder's name in the folder shown, a path from there ("../Urlaub") or a whole path. ""
+// when the box names no folder (an empty box, the selection, a file, names joined by ";"). "Öffnen"
+// then opens that folder, as a file dialog does.
+QString getippterOrdner(const QString &ordner, const QString &feld, const QStringList &auswahl);
 
 } // namespace browserlayout

@@ -113,12 +113,34 @@ private Q_SLOTS:
              {m_ordner + QStringLiteral("/c.jpg")}},
             // A chooser hands back files or nothing, never a folder.
             {"nothing selected", [](FrmBildviewer *b) { benannt<QPushButton>(b, "cmdOeffnen")->click(); }, {}},
-            {"a folder typed",
-             [](FrmBildviewer *b) {
-                 benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("unter"));
+            // A folder typed is opened, as a file dialog opens it; the chooser stays for a file
+            // of that folder.
+            {"a folder typed and Return",
+             [this](FrmBildviewer *b) {
+                 leereDatei(m_ordner + QStringLiteral("/unter/d.jpg"));
+                 QLineEdit *name = benannt<QLineEdit>(b, "txtDateiname");
+                 name->setText(QStringLiteral("unter"));
+                 QTest::keyClick(name, Qt::Key_Return);
+                 QVERIFY(b->isVisible());
+                 QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+                 QCOMPARE(b->dateiliste().namen(), QStringList{QStringLiteral("d.jpg")});
+                 QCOMPARE(name->text(), QString());
+                 name->setText(QStringLiteral("d.jpg"));
+                 QTest::keyClick(name, Qt::Key_Return);
+             },
+             {m_ordner + QStringLiteral("/unter/d.jpg")}},
+            {"a whole path of a folder and Öffnen, then a file",
+             [this](FrmBildviewer *b) {
+                 QLineEdit *name = benannt<QLineEdit>(b, "txtDateiname");
+                 QVERIFY(b->setzeDir1Path(m_ordner + QStringLiteral("/unter")));
+                 name->setText(m_ordner + QStringLiteral("/"));
+                 benannt<QPushButton>(b, "cmdOeffnen")->click();
+                 QVERIFY(b->isVisible());
+                 QCOMPARE(b->Dir1Path(), m_ordner);
+                 b->waehleAus({QStringLiteral("x.png")});
                  benannt<QPushButton>(b, "cmdOeffnen")->click();
              },
-             {}},
+             {m_ordner + QStringLiteral("/x.png")}},
             {"a file and a folder typed",
              [](FrmBildviewer *b) {
                  benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("unter;a.jpg"));
@@ -157,7 +179,8 @@ private Q_SLOTS:
 
     void returnInTheNameBoxClosesOnlyAChooser()
     {
-        // Shown for browsing, Return in the name box chooses nothing and leaves the window open.
+        // Shown for browsing, Return in the name box chooses nothing and leaves the window open;
+        // a folder typed there is opened.
         auto b = neuerBrowser();
         b->show();
         QLineEdit *name = benannt<QLineEdit>(b.get(), "txtDateiname");
@@ -165,6 +188,12 @@ private Q_SLOTS:
         QTest::keyClick(name, Qt::Key_Return);
         QVERIFY(b->isVisible());
         QVERIFY(GewaehlteDatei.isEmpty());
+        name->setText(QStringLiteral("unter"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(b->isVisible());
+        QCOMPARE(b->Dir1Path(), m_ordner + QStringLiteral("/unter"));
+        QVERIFY(GewaehlteDatei.isEmpty());
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void hiddenWindowKeepsFolderAndSelectionForTheNextShow()

@@ -176,7 +176,21 @@ private Q_SLOTS:
         for (const QString &n : besondere)
             datei(n);
         const QString ohneSchraegstrich = QDir::cleanPath(m_dir);
+        // A folder typed into the name box is opened, and the chooser stays for its files.
+        QVERIFY(QDir(m_dir).mkdir(QStringLiteral("Ferien")));
+        datei(QStringLiteral("Ferien/d.jpg"));
+        const auto ordnerGetippt = [this](FrmBildviewer *b) {
+            QLineEdit *name = benannt<QLineEdit>(b, "txtDateiname");
+            name->setText(QStringLiteral("Ferien"));
+            QTest::keyClick(name, Qt::Key_Return);
+            QVERIFY(b->isVisible());
+            QCOMPARE(b->Dir1Path(), m_dir + QStringLiteral("Ferien"));
+            QCOMPARE(name->text(), QString());
+            name->setText(QStringLiteral("d.jpg"));
+            QTest::keyClick(name, Qt::Key_Return);
+        };
         const Fall faelle[] = {
+            {m_dir, ordnerGetippt, {m_dir + QStringLiteral("Ferien/d.jpg")}, m_dir + QStringLiteral("Ferien/")},
             {ohneSchraegstrich,
              [](FrmBildviewer *b) {
                  benannt<QLineEdit>(b, "txtDateiname")->setText(QStringLiteral("a.jpg;b.jpg"));

@@ -120,14 +120,17 @@ namespace {
 // The margin between the box's frame and its words.
 constexpr int kKastenRand = 4;
 
-// The words of the box laid out at the width Breite: one layout per line of Text, each broken
-// between words, and inside a word only where the word alone is wider than a line.
+// The words of the box laid out at the width Breite: one layout per line of Text (its lines end
+// in LF, CR or both, as the program's messages do), each broken between words, and inside a word
+// only where the word alone is wider than a line.
 std::vector<std::unique_ptr<QTextLayout>> kastenLayout(const QString &Text, const QFont &Schrift, int Breite)
 {
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString zeilen = Text;
+    zeilen.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     std::vector<std::unique_ptr<QTextLayout>> absaetze;
-    for (const QString &absatz : Text.split(QLatin1Char('\n'))) {
+    for (const QString &absatz : zeilen.split(QLatin1Char('\n'))) {
         auto layout = std::make_unique<QTextLayout>(absatz, Schrift);
         layout->setTextOption(option);
         layout->beginLayout();

@@ -44,7 +44,8 @@ public:
     // Draws that box over Flaeche.
     static void zeichneUnlesbar(QPainter &Maler, const QRect &Flaeche, const QString &Name, const QString &Grund);
     // The lines in which such a box Breite pixels wide shows Text in the font Schrift: each line
-    // of Text broken between words (a word wider than the box alone is broken where a line ends).
+    // of Text (ended by LF, CR or both) broken between words (a word wider than the box alone is
+    // broken where a line ends).
     static QStringList kastenZeilen(const QString &Text, const QFont &Schrift, int Breite);
 
     const QString &Tag() const { return m_tag; }

@@ -143,6 +143,11 @@ private Q_SLOTS:
             << Bildelement::unlesbartext(QStringLiteral("urlaub_am_meer_mit_der_ganzen_familie_2024_bild_0815.jpg"), grund)
             << 181;
         QTest::newRow("missing") << Bildelement::fehlttext(QStringLiteral("Ferien im Süden.jpg")) << 181;
+        // A reason in lines of the program's messages, ended by CR.
+        QTest::newRow("lines ended by CR")
+            << Bildelement::unlesbartext(QStringLiteral("kaputt.jpg"),
+                                         QStringLiteral("Erste Zeile des Grundes\rzweite Zeile\r\ndritte"))
+            << 181;
     }
     void theBoxOfAnUnreadablePictureBreaksItsWordsBetweenWords()
     {
@@ -152,9 +157,17 @@ private Q_SLOTS:
         const QFontMetrics fm(schrift);
         const int zeilenbreite = breite - 8; // within the box's margin
         const QStringList zeilen = Bildelement::kastenZeilen(text, schrift, breite);
-        QVERIFY(zeilen.size() >= text.count(QLatin1Char('\n')) + 1);
-        // Nothing is lost or doubled: the lines are the text without its line ends.
-        QCOMPARE(zeilen.join(QString()), QString(text).remove(QLatin1Char('\n')));
+        // Nothing is lost or doubled: the lines are the text without its line ends, and each line
+        // of the text begins a line of the box.
+        const QStringList absaetze =
+            QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression(QStringLiteral("[\r\n]")));
+        QCOMPARE(zeilen.join(QString()), absaetze.join(QString()));
+        QVERIFY(zeilen.size() >= absaetze.size());
+        for (const QString &absatz : absaetze)
+            QVERIFY2(zeilen.contains(absatz) || std::any_of(zeilen.begin(), zeilen.end(), [&](const QString &z) {
+                         return !z.isEmpty() && absatz.startsWith(z);
+                     }),
+                     qPrintable(absatz));
         const QRegularExpression luecken(QStringLiteral("\\s+"));
         const QStringList woerter = text.split(luecken, Qt::SkipEmptyParts);
         for (const QString &zeile : zeilen) {

@@ -105,6 +105,21 @@ bool cDIBSection::allocate(int lWidth, int lHeight, bool zeroed)
     return true;
 }
 
+bool cDIBSection::takeOverPixels(dibdetail::PixelBlock bits, int lWidth, int lHeight)
+{
+    ClearUp();
+    m_width = lWidth;
+    m_height = lHeight;
+    if (!bits || lWidth <= 0 || lHeight <= 0 || lWidth > (INT_MAX - 3) / 3)
+        return false;
+    const qint64 stride = bytesPerScanLine(lWidth);
+    if (stride > kMaxDibBytes / lHeight || bits.get_deleter().capacity < std::size_t(stride) * std::size_t(lHeight))
+        return false;
+    m_bits = std::move(bits);
+    m_stride = int(stride);
+    return true;
+}
+
 void cDIBSection::ClearUp()
 {
     m_bits.reset();

@@ -239,23 +239,24 @@ bool decodeHere(const QByteArray &bytes, const DecodeJob &job, DecodeResult &r)
     return false;
 }
 
-// A file's bytes mapped for reading, as a byte array over them.
-class MappedFile
+// The file of a job, read through its descriptor: its start read at once, its bytes mapped
+// whole only when a reader needs them so (a JPEG is read in pieces, as the program always read it).
+class JobFile
 {
 public:
-    MappedFile() = default;
-    MappedFile(const MappedFile &) = delete;
-    MappedFile &operator=(const MappedFile &) = delete;
-    ~MappedFile()
+    explicit JobFile(int fd) : m_fd(fd) {}
+    JobFile(const JobFile &) = delete;
+    JobFile &operator=(const JobFile &) = delete;
+    ~JobFile()
     {
         if (m_data)
             ::munmap(m_data, size_t(m_size));
     }
-    // False with the reason for a file that is not regular or cannot be mapped.
-    bool map(int fd, QString &reason)
+    // False with the reason for a file that is not regular or larger than any picture file.
+    bool check(QString &reason)
     {
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             reason = refusal::notAFile(QStringLiteral("Not a regular file"));
             return false;
         }
@@ -264,24 +265,82 @@ public:
             return false;
         }
         m_size = st.st_size;
-        if (m_size == 0)
+        return true;
+    }
+    int fd() const { return m_fd; }
+    qint64 size() const { return m_size; }
+    // The file's first bytes (up to 256 KiB: a JPEG's header with its metadata before the frame).
+    const QByteArray &head()
+    {
+        if (m_head.isNull()) {
+            m_head.resize(std::min<qint64>(m_size, qint64(256) << 10));
+            qsizetype got = 0;
+            while (got < m_head.size()) {
+                const ssize_t n = ::pread(m_fd, m_head.data() + got, size_t(m_head.size() - got), off_t(got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += n;
+            }
+            m_head.resize(got);
+        }
+        return m_head;
+    }
+    // The whole file mapped for reading; false with the reason when it cannot be.
+    bool map(QString &reason)
+    {
+        if (m_data || m_size == 0)
             return true;
-        void *p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        void *p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
         if (p == MAP_FAILED) {
             reason = refusal::cannotOpen(QStringLiteral("Cannot read the file: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            m_size = 0;
             return false;
         }
         m_data = static_cast<char *>(p);
         return true;
     }
     QByteArray bytes() const { return m_data ? QByteArray::fromRawData(m_data, m_size) : QByteArray(); }
-    qint64 size() const { return m_size; }
 
 private:
-    char *m_data = nullptr;
+    int m_fd;
     qint64 m_size = 0;
+    QByteArray m_head;
+    char *m_data = nullptr;
 };
+
+// Decodes the job's file; `limits` is told the pixels the file declares before any codec sees it.
+bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r, const std::function<void(qint64)> &limits)
+{
+    if (!file.check(r.reason))
+        return false;
+    // What the file holds, told from its start as the loaders always told it.
+    const QByteArray &head = file.head();
+    const PictureProbe start = probePictureData(head.left(64 * 1024));
+    const bool jpeg = job.reader == Reader::Jpeg
+                      || (job.reader == Reader::Content && !job.withAlpha && start.kind == PictureKind::Jpeg);
+    if (jpeg) {
+        limits(declaredPixels(head, start, Reader::Jpeg, job.name));
+        if (job.reader == Reader::Content && !start.refusal.isEmpty()) {
+            r.reason = refusal::ofCodec(start.refusal);
+            return false;
+        }
+        QString fehler;
+        try {
+            if (decodeJpegDescriptor(file.fd(), r.rgb, job.scale, &r.declared, &fehler))
+                return true;
+        } catch (const std::bad_alloc &) {
+            fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+        }
+        r.reason = refusal::ofCodec(fehler);
+        return false;
+    }
+    if (!file.map(r.reason))
+        return false;
+    const QByteArray bytes = file.bytes();
+    limits(declaredPixels(bytes, probePictureData(bytes), job.reader, job.name));
+    return decodeHere(bytes, job, r);
+}
 
 // Opens a picture file for reading where it lies; the reason when it cannot be.
 OwnedFd openPicture(const QString &path, QString &reason)
@@ -341,7 +400,7 @@ public:
         std::lock_guard<std::mutex> guard(m_slotLock);
         if (!m_lending || m_lent || !m_block.fd())
             return nullptr;
-        if (m_block.size() < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes))) : !m_block.map())
+        if (m_block.size() < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes)), true) : !m_block.map(true))
             return nullptr;
         m_lent = m_block.data();
         capacity = std::size_t(m_block.mappedSize());
@@ -358,7 +417,7 @@ public:
 
 private:
     void runJob(Message &m);
-    void decodeJob(QDataStream &in, const QByteArray &bytes, qint64 fileBytes);
+    void decodeJob(QDataStream &in, JobFile &file);
     void turnJob(Job kind, QDataStream &in, const QByteArray &bytes);
     void testJob(QDataStream &in);
     void budget(qint64 pixels, qint64 fileBytes);
@@ -369,7 +428,10 @@ private:
     QSize askTarget(QSize header);
 
     int m_socket;
+    // The block of the jobs, kept mapped from one job to the next while the caller keeps it.
     SharedBlock m_block;
+    // Whether the caller takes the block's memory over for the job's picture.
+    bool m_handedOver = false;
     qint64 m_inUse = 0;
     std::mutex m_slotLock;
     bool m_lending = false;
@@ -437,8 +499,10 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         end = bytesAt + bytes.size();
     if (rgbInBlock && end > m_block.mappedSize())
         return false; // (only plain decodes lend the block, and they carry nothing more)
-    if (!rgbInBlock && end > 0 && (m_block.size() < end ? !m_block.resize(end) : !m_block.map()))
+    if (!rgbInBlock && end > 0 && (m_block.size() < end ? !m_block.resize(end, true) : !m_block.map(true)))
         return false;
+    // A large picture in the block becomes the caller's: the block goes with it.
+    m_handedOver = rgbInBlock && qint64(rgb.byteCount()) >= kTakeOverFrom;
     for (const Piece &p : pieces)
         if (!(rgbInBlock && p.at == 0))
             std::memcpy(m_block.data() + p.at, p.from, size_t(p.length));
@@ -451,7 +515,7 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     return true;
 }
 
-void Serving::decodeJob(QDataStream &in, const QByteArray &bytes, qint64 fileBytes)
+void Serving::decodeJob(QDataStream &in, JobFile &file)
 {
     quint8 reader = 0;
     bool withAlpha = false, scaled = false;
@@ -461,14 +525,13 @@ void Serving::decodeJob(QDataStream &in, const QByteArray &bytes, qint64 fileByt
     job.withAlpha = withAlpha;
     if (scaled)
         job.scale = [this](QSize header) { return askTarget(header); };
-    budget(declaredPixels(bytes, probePictureData(bytes), job.reader, job.name), fileBytes);
 
     DecodeResult r;
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
         m_lending = !withAlpha;
     }
-    const bool ok = decodeHere(bytes, job, r);
+    const bool ok = decodeJobFile(file, job, r, [&](qint64 pixels) { budget(pixels, file.size()); });
     QByteArray result = note(Note::Result);
     QDataStream out(&result, QIODevice::Append);
     streamOn(out);
@@ -601,9 +664,12 @@ void Serving::runJob(Message &m)
             s << false << QStringLiteral("[Dekoder] Auftrag ohne Datei") << QSize() << qint32(0) << QString() << qint32(0)
               << qint64(0) << qint64(0);
         }));
-    m_block = SharedBlock(std::move(m.fds[1]));
+    // The caller's block: the one mapped still, or a new one.
+    if (!m_block.isBlock(m.fds[1].get()))
+        m_block = SharedBlock(std::move(m.fds[1]));
+    m_handedOver = false;
     m_inUse = helperprocess::addressSpaceInUse();
-    MappedFile file;
+    JobFile file(m.fds[0].get());
     QString reason;
     QDataStream in(m.bytes);
     streamOn(in);
@@ -611,20 +677,21 @@ void Serving::runJob(Message &m)
     in >> kind >> m_available;
     if (Job(kind) == Job::Test) {
         testJob(in);
-    } else if (!file.map(m.fds[0].get(), reason)) {
+    } else if (Job(kind) == Job::Decode) {
+        decodeJob(in, file);
+    } else if (!file.check(reason) || !file.map(reason)) {
         send(note(Note::Result, [&](QDataStream &s) {
             s << false << reason << QSize() << qint32(0) << QString() << qint32(0) << qint64(0) << qint64(0);
         }));
-    } else if (Job(kind) == Job::Decode) {
-        decodeJob(in, file.bytes(), file.size());
     } else {
         turnJob(Job(kind), in, file.bytes());
     }
-    // The job's limits go; its block and file with them (the caller may have taken the block's
-    // memory over).
+    // The job's limits go, and its file; a block whose memory the caller took over goes too, so
+    // that its pages are the caller's alone. A kept block stays mapped for the next job.
     helperprocess::limitProcessorTime(0);
     helperprocess::limitAddressSpace(0);
-    m_block = SharedBlock();
+    if (m_handedOver)
+        m_block = SharedBlock();
     dibdetail::releaseSpare();
 }
 
@@ -656,6 +723,8 @@ void prepareDecoders()
 // The helpers of the calling thread's priority: those started by a thread of lowered priority
 // (the thumbnail workers) keep it.
 struct Pools {
+    // The zygote is made first, so that it ends after the pools' helpers.
+    Pools() { helperprocess::prepareHelpers(kMode); }
     std::mutex lock;
     std::map<int, std::unique_ptr<helperprocess::Pool>> byPriority;
 };
@@ -675,7 +744,7 @@ helperprocess::Pool &poolOfThisThread()
     std::lock_guard<std::mutex> guard(all.lock);
     std::unique_ptr<helperprocess::Pool> &p = all.byPriority[errno == 0 ? nice : 0];
     if (!p)
-        p = std::make_unique<helperprocess::Pool>(kMode, std::max(2, QThread::idealThreadCount()));
+        p = std::make_unique<helperprocess::Pool>(kMode, errno == 0 ? nice : 0, std::max(2, QThread::idealThreadCount()));
     return *p;
 }
 
@@ -949,17 +1018,19 @@ bool turnInHelper(const QByteArray &request, const QByteArray &bytes, PicturePro
 
 void startDecodingHelpersOrServe()
 {
-    const int socket = helperprocess::startedAsHelper(kMode);
+    const int socket = helperprocess::startedAsHelper(kMode, [] {
+        // In the zygote: a core file of a helper that a hostile file made crash helps no one; the
+        // decoders' libraries are started once for every helper.
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        prepareDecoders();
+    });
     if (socket < 0) {
         g_usesHelpers = true;
-        // The first helper readies itself while the program starts.
-        poolOfThisThread().startOne();
+        // The zygote readies itself while the program starts.
+        pools();
         return;
     }
-    // A core file of a helper that a hostile file made crash helps no one.
-    rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-    prepareDecoders();
     QString why;
     if (!helperprocess::enterSandbox(socket, why))
         std::fprintf(stderr, "mirvomirvo: the decoding helper runs without its seccomp filter (%s)\n", qPrintable(why));
@@ -1005,10 +1076,17 @@ bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcom
         return false;
     if (usesHelpers())
         return decodeInHelper(file.get(), job, outcome);
-    MappedFile mapped;
-    if (!mapped.map(file.get(), outcome.reason))
+    JobFile here(file.get());
+    DecodeResult r;
+    const bool ok = decodeJobFile(here, job, r, [](qint64) {});
+    outcome.declared = r.declared;
+    outcome.reason = ok ? QString() : r.reason;
+    if (!ok)
         return false;
-    return decodeInProcess(mapped.bytes(), job, outcome);
+    outcome.picture->swap(r.rgb);
+    if (outcome.alpha)
+        outcome.alpha->swap(r.alpha);
+    return true;
 }
 
 bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome)
@@ -1077,6 +1155,7 @@ void endHelpers()
         ending.swap(all.byPriority);
     }
     ending.clear();
+    helperprocess::endZygote(kMode);
 }
 
 int helpersStarted()

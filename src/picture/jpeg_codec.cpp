@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // clang-format off
@@ -622,6 +623,37 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     if (!ok && fehler)
         *fehler = refused(outcome.reason);
     return ok;
+}
+
+bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle, QString *fehler)
+{
+    auto refuse = [&](const QString &text) {
+        if (fehler)
+            *fehler = refused(text);
+        return false;
+    };
+    if (quelle)
+        *quelle = QSize(0, 0);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return refuse(refusal::notAPicture(QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads")));
+    // Read from its start in pieces through one buffer (pieceSource), whatever the file's size.
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return refuse(refusal::cannotOpen(QStringLiteral("[LoadJpeg] Cannot read the file")));
+    JpegSource src;
+    src.size = st.st_size;
+    src.fd = fd;
+    cDIBSection decoded;
+    auto err = std::make_unique<JpegError>();
+    Refusal why = Refusal::None;
+    qint64 w = 0, h = 0;
+    const bool ok = decodeInto(src, decoded, *err, why, w, h, waehle);
+    if (quelle)
+        *quelle = QSize(int(w), int(h));
+    if (!ok)
+        return refuse(refusalText(why, *err, w, h, st.st_size));
+    Dib.swap(decoded);
+    return true;
 }
 
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)

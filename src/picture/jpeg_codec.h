@@ -44,6 +44,11 @@ using JpegScaleChooser = std::function<QSize(QSize headerSize)>;
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle,
                           QSize *quelle = nullptr, QString *fehler = nullptr);
 
+// The same for the JPEG file open at `fd`, read from its start in pieces through one buffer, as
+// a decoding helper reads the file it is handed (decoding_helper.h).
+bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle = nullptr,
+                          QString *fehler = nullptr);
+
 // The same for a JPEG file held in memory; quelle, when given, receives the size its header
 // declares (0 x 0 when no header was read).
 bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle,

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <linux/sched.h>
 #include <poll.h>
 #include <seccomp.h>
@@ -135,7 +137,7 @@ qint64 SharedBlock::size() const
     return st.st_size;
 }
 
-uchar *SharedBlock::map()
+uchar *SharedBlock::map(bool forWriting)
 {
     const qint64 now = size();
     if (now < 0) {
@@ -147,15 +149,20 @@ uchar *SharedBlock::map()
     unmap();
     if (now == 0)
         return nullptr;
-    void *p = ::mmap(nullptr, size_t(now), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_fd.get(), 0);
+    void *p = ::mmap(nullptr, size_t(now), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd.get(), 0);
     if (p == MAP_FAILED)
         return nullptr;
     m_data = static_cast<uchar *>(p);
     m_mapped = now;
+    // The pages are mapped in one call instead of a fault each (a shared mapping is mapped for
+    // reading only by MAP_POPULATE, which would leave a fault on each page's first write).
+    if (::madvise(m_data, size_t(now), forWriting ? MADV_POPULATE_WRITE : MADV_POPULATE_READ) != 0 && !forWriting)
+        for (qint64 at = 0; at < now; at += 4096)
+            (void)*static_cast<volatile uchar *>(m_data + at);
     return m_data;
 }
 
-bool SharedBlock::resize(qint64 bytes)
+bool SharedBlock::resize(qint64 bytes, bool forWriting)
 {
     if (!m_fd.valid() || bytes < 0)
         return false;
@@ -164,7 +171,14 @@ bool SharedBlock::resize(qint64 bytes)
         if (::ftruncate(m_fd.get(), off_t(bytes)) != 0)
             return false;
     }
-    return bytes == 0 || map() != nullptr;
+    return bytes == 0 || map(forWriting) != nullptr;
+}
+
+bool SharedBlock::isBlock(int fd) const
+{
+    struct stat mine {}, other {};
+    return m_fd.valid() && ::fstat(m_fd.get(), &mine) == 0 && ::fstat(fd, &other) == 0 && mine.st_dev == other.st_dev
+           && mine.st_ino == other.st_ino;
 }
 
 void SharedBlock::unmap()
@@ -247,27 +261,22 @@ Received receiveMessage(int socket, Message &out)
 
 // ---- the helper as its caller sees it ---------------------------------------------------------
 
-std::unique_ptr<Helper> Helper::start(const QByteArray &mode, QString &why)
-{
-    std::optional<SharedBlock> block = SharedBlock::create(why);
-    if (!block)
-        return nullptr;
-    int pair[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
-        why = systemReason(errno);
-        return nullptr;
-    }
-    OwnedFd mine(pair[0]), theirs(pair[1]);
-    // The helper's end must not lie at the descriptor it is moved to: dup2 onto itself would
-    // leave it closed on exec.
-    if (theirs.get() == kSocketFd) {
-        theirs.reset(::fcntl(kSocketFd, F_DUPFD_CLOEXEC, kSocketFd + 1));
-        if (!theirs.valid()) {
-            why = systemReason(errno);
-            return nullptr;
-        }
-    }
+namespace {
 
+// Starts this executable in `mode` with `socket` at kSocketFd; its pid, or -1 with the reason.
+pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
+{
+    // The socket must not lie at the descriptor it is moved to: dup2 onto itself would leave it
+    // closed on exec.
+    OwnedFd moved;
+    if (socket == kSocketFd) {
+        moved.reset(::fcntl(kSocketFd, F_DUPFD_CLOEXEC, kSocketFd + 1));
+        if (!moved.valid()) {
+            why = systemReason(errno);
+            return -1;
+        }
+        socket = moved.get();
+    }
     std::vector<QByteArray> environment;
     for (char **e = environ; e && *e; ++e)
         if (std::strncmp(*e, kModeVariable, sizeof(kModeVariable) - 1) != 0)
@@ -286,17 +295,226 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, QString &why)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs.get(), kSocketFd);
+    posix_spawn_file_actions_adddup2(&actions, socket, kSocketFd);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, self.constData(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         why = systemReason(rc);
+        return -1;
+    }
+    return pid;
+}
+
+// Waits for process `pid`, a child of this process, to end; kills it when it has not ended within
+// `ms`. How it ended as waitpid tells it, -1 when that cannot be told.
+int waitForEnd(pid_t pid, int ms)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        int n;
+        do
+            n = ::poll(&p, 1, ms);
+        while (n < 0 && errno == EINTR);
+        ::close(pidfd);
+        if (n == 0)
+            ::kill(pid, SIGKILL);
+    } else if (ms > 0) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    pid_t r;
+    do
+        r = ::waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    return r == pid ? status : -1;
+}
+
+// What the zygote is asked.
+enum class ZygoteAsk : qint32 { Fork = 1, Reap = 2 };
+struct ZygoteRequest {
+    ZygoteAsk ask = ZygoteAsk::Fork;
+    qint32 nice = 0;     // Fork: the new helper's priority
+    qint32 pid = 0;      // Reap: the helper waited for
+    qint32 graceMs = 0;  // Reap: how long it may take to end before it is killed
+};
+
+} // namespace
+
+// The process helpers are made from: the executable started once in the helpers' mode, its
+// libraries loaded and its decoders prepared, asked over a socket of its own for each new helper,
+// which it forks. A helper so costs the fork of a small process instead of the start of a large
+// one, and this process (with its windows and threads) stays out of it. The helpers are the
+// zygote's children: it waits for them, on request and, when this process goes, for all of them
+// before it ends itself; this process waits for the zygote. Their time and memory are this
+// process's so.
+class Zygote
+{
+public:
+    explicit Zygote(QByteArray mode) : m_mode(std::move(mode)) {}
+    ~Zygote()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        end();
+    }
+
+    // Starts it where it is not running.
+    bool prepare(QString &why)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return ready(why);
+    }
+
+    // A new helper serving on `socket` at the priority `nice`: its pid, or -1 with the reason.
+    pid_t fork(int socket, int nice, QString &why)
+    {
+        ZygoteRequest r;
+        r.ask = ZygoteAsk::Fork;
+        r.nice = nice;
+        qint32 pid = -1;
+        if (!ask(r, socket, pid, why))
+            return -1;
+        if (pid <= 0)
+            why = QStringLiteral("fork: ") + systemReason(-pid);
+        return pid > 0 ? pid : -1;
+    }
+
+    // Waits for helper `pid` to end (killing it after graceMs); how it ended, -1 when unknown.
+    int reap(pid_t pid, int graceMs)
+    {
+        ZygoteRequest r;
+        r.ask = ZygoteAsk::Reap;
+        r.pid = pid;
+        r.graceMs = graceMs;
+        qint32 status = -1;
+        QString why;
+        if (!ask(r, -1, status, why))
+            return -1;
+        return status;
+    }
+
+private:
+    bool ready(QString &why)
+    {
+        if (m_pid > 0)
+            return true;
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+            why = systemReason(errno);
+            return false;
+        }
+        OwnedFd mine(pair[0]), theirs(pair[1]);
+        const pid_t pid = spawnSelf(m_mode, theirs.get(), why);
+        if (pid < 0)
+            return false;
+        m_pid = pid;
+        m_socket = std::move(mine);
+        return true;
+    }
+
+    bool ask(const ZygoteRequest &r, int fd, qint32 &answer, QString &why)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        // A zygote that went is waited for and started anew, once: a fork asked of it again.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!ready(why))
+                return false;
+            Message back;
+            const QByteArray asked(reinterpret_cast<const char *>(&r), sizeof r);
+            if (sendMessage(m_socket.get(), asked, fd >= 0 ? std::vector<int>{fd} : std::vector<int>{})
+                && receiveMessage(m_socket.get(), back) == Received::Message && back.bytes.size() == sizeof answer) {
+                std::memcpy(&answer, back.bytes.constData(), sizeof answer);
+                return true;
+            }
+            end();
+            why = QStringLiteral("Der Prozess, der die Dekoder startet, ist beendet.");
+            if (r.ask == ZygoteAsk::Reap)
+                return false; // its children went with it
+        }
+        return false;
+    }
+
+    void end()
+    {
+        if (m_pid <= 0)
+            return;
+        m_socket.reset();
+        // It waits for its helpers first, which end as their sockets close.
+        waitForEnd(m_pid, 10'000);
+        m_pid = -1;
+    }
+
+    QByteArray m_mode;
+    std::mutex m_lock;
+    pid_t m_pid = -1;
+    OwnedFd m_socket;
+};
+
+namespace {
+
+struct Zygotes {
+    std::mutex lock;
+    std::map<QByteArray, std::unique_ptr<Zygote>> byMode;
+};
+
+Zygotes &zygotes()
+{
+    static Zygotes z;
+    return z;
+}
+
+Zygote &zygoteOf(const QByteArray &mode)
+{
+    Zygotes &all = zygotes();
+    std::lock_guard<std::mutex> guard(all.lock);
+    std::unique_ptr<Zygote> &z = all.byMode[mode];
+    if (!z)
+        z = std::make_unique<Zygote>(mode);
+    return *z;
+}
+
+} // namespace
+
+void endZygote(const QByteArray &mode)
+{
+    Zygotes &all = zygotes();
+    std::unique_ptr<Zygote> gone;
+    {
+        std::lock_guard<std::mutex> guard(all.lock);
+        const auto it = all.byMode.find(mode);
+        if (it == all.byMode.end())
+            return;
+        gone = std::move(it->second);
+        all.byMode.erase(it);
+    }
+}
+
+void prepareHelpers(const QByteArray &mode)
+{
+    QString why;
+    zygoteOf(mode).prepare(why);
+}
+
+std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why)
+{
+    std::optional<SharedBlock> block = SharedBlock::create(why);
+    if (!block)
+        return nullptr;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        why = systemReason(errno);
         return nullptr;
     }
+    OwnedFd mine(pair[0]), theirs(pair[1]);
+    Zygote &zygote = zygoteOf(mode);
+    const pid_t pid = zygote.fork(theirs.get(), nice, why);
+    if (pid < 0)
+        return nullptr;
     std::unique_ptr<Helper> h(new Helper);
     h->m_pid = pid;
+    h->m_zygote = &zygote;
     h->m_socket = std::move(mine);
     h->m_block = std::move(*block);
     h->lastUsed = std::chrono::steady_clock::now();
@@ -310,20 +528,8 @@ Helper::~Helper()
     // Its end of the socket closed, an idle helper ends by itself; one that does not within a
     // moment is killed.
     m_socket.reset();
-    const int pidfd = int(::syscall(SYS_pidfd_open, m_pid, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        int n;
-        do
-            n = ::poll(&p, 1, 2000);
-        while (n < 0 && errno == EINTR);
-        ::close(pidfd);
-        if (n == 0)
-            ::kill(m_pid, SIGKILL);
-    } else {
-        ::kill(m_pid, SIGKILL);
-    }
-    reap();
+    m_zygote->reap(m_pid, 2000);
+    m_reaped = true;
 }
 
 bool Helper::send(const QByteArray &bytes, const std::vector<int> &fds)
@@ -369,14 +575,10 @@ QString Helper::reap()
 {
     if (m_pid <= 0 || m_reaped)
         return QString();
-    int status = 0;
-    pid_t r;
-    do
-        r = ::waitpid(m_pid, &status, 0);
-    while (r < 0 && errno == EINTR);
-    m_reaped = true;
     m_socket.reset();
-    if (r != m_pid)
+    const int status = m_zygote->reap(m_pid, 2000);
+    m_reaped = true;
+    if (status < 0)
         return QString();
     if (WIFSIGNALED(status))
         m_signal = WTERMSIG(status);
@@ -398,7 +600,8 @@ bool Helper::renewBlock(QString &why)
 
 // ---- the pool ---------------------------------------------------------------------------------
 
-Pool::Pool(QByteArray mode, int most, std::chrono::seconds idle) : m_mode(std::move(mode)), m_most(std::max(1, most)), m_idle(idle)
+Pool::Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle)
+    : m_mode(std::move(mode)), m_nice(nice), m_most(std::max(1, most)), m_idle(idle)
 {
 }
 
@@ -441,33 +644,13 @@ std::unique_ptr<Helper> Pool::take(QString &why)
     ++m_started;
     guard.unlock();
     stale.clear();
-    std::unique_ptr<Helper> h = Helper::start(m_mode, why);
+    std::unique_ptr<Helper> h = Helper::start(m_mode, m_nice, why);
     if (!h) {
         std::lock_guard<std::mutex> again(m_lock);
         --m_atWork;
         m_changed.notify_all();
     }
     return h;
-}
-
-void Pool::startOne()
-{
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (m_shutDown || m_atWork + int(m_idleHelpers.size()) > 0)
-            return;
-        ++m_atWork;
-        ++m_started;
-    }
-    QString why;
-    std::unique_ptr<Helper> h = Helper::start(m_mode, why);
-    if (h) {
-        giveBack(std::move(h));
-    } else {
-        std::lock_guard<std::mutex> guard(m_lock);
-        --m_atWork;
-        m_changed.notify_all();
-    }
 }
 
 void Pool::giveBack(std::unique_ptr<Helper> helper)
@@ -529,7 +712,7 @@ qint64 g_ceiling = 0;
 
 } // namespace
 
-int startedAsHelper(const QByteArray &mode)
+int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare)
 {
     const char *value = std::getenv(kModeVariable);
     if (!value || mode != value)
@@ -542,7 +725,38 @@ int startedAsHelper(const QByteArray &mode)
     }
     ::unsetenv(kModeVariable);
     ::fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
-    return kSocketFd;
+    // The zygote: what its helpers need is made ready once, then each is forked on request.
+    if (prepare)
+        prepare();
+    for (;;) {
+        Message m;
+        ZygoteRequest r;
+        if (receiveMessage(kSocketFd, m) != Received::Message || m.bytes.size() != sizeof r)
+            break;
+        std::memcpy(&r, m.bytes.constData(), sizeof r);
+        qint32 answer = -1;
+        if (r.ask == ZygoteAsk::Fork && m.fds.size() == 1) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // The new helper, on the socket it was asked for.
+                ::close(kSocketFd);
+                if (r.nice > 0)
+                    ::setpriority(PRIO_PROCESS, 0, r.nice);
+                return m.fds[0].release();
+            }
+            answer = pid > 0 ? pid : -errno;
+        } else if (r.ask == ZygoteAsk::Reap && r.pid > 0) {
+            answer = waitForEnd(r.pid, r.graceMs);
+        }
+        m.fds.clear();
+        sendMessage(kSocketFd, QByteArray(reinterpret_cast<const char *>(&answer), sizeof answer));
+    }
+    // The program went: its helpers end as their sockets close, and are waited for.
+    int status;
+    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    std::fflush(stderr);
+    ::_exit(0);
 }
 
 bool enterSandbox(int keep, QString &why)

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,11 +71,14 @@ public:
     int fd() const { return m_fd.get(); }
     // The block's size as the system has it now; -1 when it cannot be told.
     qint64 size() const;
-    // The whole block mapped for reading and writing, its pages mapped at once; mapped anew where
-    // its size changed since. Null (and nothing mapped) when it cannot be.
-    uchar *map();
+    // The whole block mapped for reading and writing, its pages mapped at once (for writing, when
+    // `forWriting`: a first write then costs no fault); mapped anew where its size changed since.
+    // Null (and nothing mapped) when it cannot be.
+    uchar *map(bool forWriting = false);
     // Sets the block's size and maps it whole; false when either fails.
-    bool resize(qint64 bytes);
+    bool resize(qint64 bytes, bool forWriting = false);
+    // Whether the block is the same as the one behind `fd`.
+    bool isBlock(int fd) const;
     uchar *data() const { return m_data; }
     qint64 mappedSize() const { return m_mapped; }
     // Lets the mapping go (the block stays).
@@ -112,6 +116,8 @@ struct Watch {
     qint64 residentLimit = 0;
 };
 
+class Zygote;
+
 // One running helper, as its caller sees it.
 class Helper
 {
@@ -128,16 +134,17 @@ public:
     Helper(const Helper &) = delete;
     Helper &operator=(const Helper &) = delete;
 
-    // Starts this executable as a helper of `mode` (a name of letters); null with the reason.
-    static std::unique_ptr<Helper> start(const QByteArray &mode, QString &why);
+    // A new helper of `mode` (a name of letters) at the priority `nice`, forked by the zygote of
+    // that mode (started when it is not running); null with the reason.
+    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, QString &why);
 
     pid_t pid() const { return m_pid; }
     bool send(const QByteArray &bytes, const std::vector<int> &fds = {});
     Wait wait(Message &out, const Watch &watch);
     // Kills the helper and waits for it.
     void kill();
-    // Waits for a helper that has ended (or is ending) and tells how, in German: "beendet mit
-    // Status 1", "durch Signal 6 (Aborted) beendet"; "" for a status of 0.
+    // Waits for a helper that has ended (or is ending, killed after a moment) and tells how, in
+    // German: "beendet mit Status 1", "durch Signal 6 (Aborted) beendet"; "" for a status of 0.
     QString reap();
     // The signal that ended the helper (after reap), 0 when none did.
     int endedBySignal() const { return m_signal; }
@@ -152,6 +159,7 @@ public:
 private:
     Helper() = default;
     pid_t m_pid = -1;
+    Zygote *m_zygote = nullptr;
     OwnedFd m_socket;
     SharedBlock m_block;
     bool m_reaped = false;
@@ -162,8 +170,9 @@ private:
 class Pool
 {
 public:
-    // At most `most` helpers at once; one idle for longer than `idle` is ended at the next take.
-    Pool(QByteArray mode, int most, std::chrono::seconds idle = std::chrono::seconds(60));
+    // Helpers at the priority `nice`, at most `most` at once; one idle for longer than `idle` is
+    // ended at the next take.
+    Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle = std::chrono::seconds(60));
     ~Pool();
     Pool(const Pool &) = delete;
     Pool &operator=(const Pool &) = delete;
@@ -171,9 +180,6 @@ public:
     // An idle helper (the one used last) or a new one; waits while `most` are at work. Null with
     // the reason when none can be started, and after shutDown.
     std::unique_ptr<Helper> take(QString &why);
-    // Starts one helper ahead of its first job (it readies itself while the caller goes on);
-    // nothing when one is running already.
-    void startOne();
     // A helper back after a job that ended as it should; a helper that failed is let go instead
     // (its destructor ends it).
     void giveBack(std::unique_ptr<Helper> helper);
@@ -188,6 +194,7 @@ public:
 
 private:
     QByteArray m_mode;
+    int m_nice;
     int m_most;
     std::chrono::seconds m_idle;
     mutable std::mutex m_lock;
@@ -200,9 +207,16 @@ private:
 
 // ---- in the helper ----------------------------------------------------------------------------
 
-// The socket a helper serves on, when this process was started as a helper of `mode`; -1
-// otherwise.
-int startedAsHelper(const QByteArray &mode);
+// Starts the zygote of `mode` ahead of the first helper, so that it readies itself while the
+// caller goes on. (A pool of helpers of `mode` is made after this, so that it ends before it.)
+void prepareHelpers(const QByteArray &mode);
+// Ends the zygote of `mode` and waits for it, after every helper of the mode has ended.
+void endZygote(const QByteArray &mode);
+
+// When this process was started as the zygote of `mode`: runs `prepare`, then forks a helper on
+// each request and returns, in each helper, the socket it serves on; the zygote itself ends when
+// its caller goes, and never returns. -1 at once in a process started otherwise.
+int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare);
 
 // Closes every descriptor but the standard ones and `keep`, forbids the process new privileges
 // and loads the seccomp filter described above. False, with the reason, where the system has no

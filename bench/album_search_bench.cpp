@@ -23,6 +23,7 @@
 #include "base/message.h"
 #include "htmlexport/search_database.h"
 #include "htmlexport/search_request.h"
+#include "picture/decoding_helper.h"
 #include "shell/search_results_window.h"
 
 #include <QApplication>
@@ -95,6 +96,8 @@ struct Fall {
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QTemporaryDir tmp;
     if (!tmp.isValid())
         return 1;

@@ -20,6 +20,7 @@
 #include "base/program_options.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "picture/decoding_helper.h"
 #include "picture/picture_cache.h"
 
 #include <QApplication>
@@ -128,6 +129,8 @@ BENCHMARK(batchInsert)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     // Drawn at the screen's own scale, without the album's window side.
     benchfenster::Umgebung umgebung(argc, argv, {.skalaEins = false, .albumUi = false});
 

@@ -19,6 +19,7 @@
 #include "bench_clock.h"
 #include "bench_goal.h"
 #include "photo_folder.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
@@ -115,6 +116,8 @@ int run(const QString &ordner, const QString &aus, int gleichzeitig, bool ueber)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("make"))

@@ -27,6 +27,7 @@
 #include "browser/thumb_grid_widget.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
+#include "picture/decoding_helper.h"
 #include "platform/app_paths.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ struct Schritt {
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir arbeit;

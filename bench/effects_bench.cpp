@@ -9,6 +9,7 @@
 #include "bench_goal.h"
 #include "bench_pictures.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/filter_module.h"
 #include "picture/jpeg_codec.h"
@@ -228,6 +229,8 @@ BENCHMARK(BM_VipsResizeNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     if (argc == 4 && std::strcmp(argv[1], "copy") == 0) {
         // One resized copy, as the process the benchmark times beside its peers.
         QCoreApplication app(argc, argv);

@@ -23,6 +23,7 @@
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
@@ -172,6 +173,8 @@ std::optional<double> vergleicheArchive(const QString &aus, const QString &tmp)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     bool bilder = false;
     bool mail = false;
     int n = 200;

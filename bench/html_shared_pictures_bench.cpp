@@ -27,6 +27,7 @@
 #include "htmlexport/mail_archive.h"
 #include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
+#include "picture/decoding_helper.h"
 #include "platform/app_paths.h"
 
 #include <QDir>
@@ -131,6 +132,8 @@ bool dekodiere(Zeit &zeit)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QTemporaryDir tmp;
     if (!tmp.isValid())
         return 1;

@@ -22,6 +22,7 @@
 #include "elements/selection_handle.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "picture/decoding_helper.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
 
@@ -221,6 +222,8 @@ BENCHMARK(textResizeStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     // Painting follows an update at once, not after the platform's usual 5 ms.
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");

@@ -16,6 +16,7 @@
 
 #include "album/album_files.h"
 #include "base/globals.h"
+#include "picture/decoding_helper.h"
 #include "platform/app_paths.h"
 #include "platform/record_io.h"
 
@@ -69,6 +70,8 @@ double mikrosekundenJe(int n, Lies lies)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     if (!tmp.isValid())

@@ -26,6 +26,7 @@
 #include "base/program_options.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 
@@ -273,6 +274,8 @@ BENCHMARK(repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     benchfenster::Umgebung umgebung(argc, argv);
     Optionen.RasterZeigen = -1;
     Optionen.RasterBreite = 20;

@@ -19,6 +19,7 @@
 #include "panorama/pano_seam_editor.h"
 #include "panorama/pano_strip.h"
 #include "pano_scene.h"
+#include "picture/decoding_helper.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
 
@@ -64,6 +65,8 @@ void maus(QWidget *w, QEvent::Type typ, QPoint p, Qt::MouseButtons knoepfe)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     int zeigen = 0;
     QString bild;
     for (int i = 1; i < argc; ++i) {

@@ -28,6 +28,7 @@
 #include "panorama/core/pano_composition.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
+#include "picture/decoding_helper.h"
 #include "picture/jpeg_codec.h"
 #include "platform/app_paths.h"
 
@@ -268,6 +269,8 @@ int psnr(const QString &datei)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("make"))

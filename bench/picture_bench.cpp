@@ -4,7 +4,9 @@
 // still held, as in a fresh process), and into memory used before (a picture replacing one of
 // its size: the picture buffer keeps one freed large block for the next; libjpeg-turbo decodes
 // into the same buffer again). Goals: LoadJpeg in both pairs and SaveJpeg each at most 1.1
-// times libjpeg-turbo's time.
+// times libjpeg-turbo's time. The codec runs in this process here (no decoding helper is
+// started): the program's own paths through its helpers are measured by the page, picture dialog
+// and batch benchmarks.
 
 #include "bench_goal.h"
 #include "bench_pictures.h"

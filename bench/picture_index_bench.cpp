@@ -15,6 +15,7 @@
 #include "base/globals.h"
 #include "base/message.h"
 #include "htmlexport/picture_index.h"
+#include "picture/decoding_helper.h"
 #include "picture/picture_parallel.h"
 #include "platform/app_paths.h"
 
@@ -26,6 +27,8 @@
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList a = app.arguments();

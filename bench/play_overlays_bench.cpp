@@ -19,6 +19,7 @@
 #include "base/program_options.h"
 #include "common/page_window_controls.h"
 #include "pagewindow/page_play_services.h"
+#include "picture/decoding_helper.h"
 #include "playmode/effect_control.h"
 #include "playmode/effect_overlays.h"
 
@@ -82,6 +83,8 @@ double quantile(std::vector<double> v, double q)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     Umgebung umgebung(argc, argv);
     Seitenspieldienste spiel;
     setzeSpieldienste(&spiel);

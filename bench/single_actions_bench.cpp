@@ -25,6 +25,7 @@
 #include "dialogs/picture_dialog.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/page_window.h"
+#include "picture/decoding_helper.h"
 #include "picture/picture_cache.h"
 
 #include <QApplication>
@@ -132,6 +133,8 @@ void berichte(const Figur &f)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     benchfenster::Umgebung umgebung(argc, argv);
 
     QTemporaryDir ordner;

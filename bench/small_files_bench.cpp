@@ -15,7 +15,10 @@
 // does: refused with the first page's reason).
 //
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
-// goal on each: at most 1 s of wall time and 400 MB. Its processor time is printed beside. On a
+// goal on each: at most 1 s of wall time and 400 MB. The decoding helpers it starts count: their
+// processor time is the path's, and its memory is the path process's peak plus the largest peak
+// of its helpers (a bound from above: pages the two share count twice). Its processor time is
+// printed beside. On a
 // shared machine the first touch of fresh memory (the kernel zeroing the pages) is most of a
 // decode's time: run it on a quiet core.
 //
@@ -27,6 +30,7 @@
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
@@ -56,8 +60,16 @@ struct Path {
 struct Measured {
     double ms = -1;
     double mb = -1;
+    double helperMb = 0;
     double cpuMs = -1;
     int result = -1; // 1 a picture, 0 refused
+};
+
+// What the path's process tells of itself when its work is done.
+struct Told {
+    double ms = -1;
+    double ownMb = 0;
+    double helperMb = 0;
 };
 
 // Runs `read` in a child process: its wall time and its peak resident memory.
@@ -71,21 +83,31 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
         ::close(pipeFds[0]);
         const benchgoal::Stopwatch clock;
         const bool made = p.read(path, bytes);
-        const double ms = clock.ms();
-        (void)!::write(pipeFds[1], &ms, sizeof ms);
+        Told told;
+        told.ms = clock.ms();
+        // The helpers end and are waited for, so that their time and memory are the path's.
+        decodinghelper::endHelpers();
+        struct rusage own {}, helpers {};
+        ::getrusage(RUSAGE_SELF, &own);
+        ::getrusage(RUSAGE_CHILDREN, &helpers);
+        told.ownMb = double(own.ru_maxrss) / 1024.0;
+        told.helperMb = double(helpers.ru_maxrss) / 1024.0;
+        (void)!::write(pipeFds[1], &told, sizeof told);
         ::_exit(made ? 1 : 0);
     }
     ::close(pipeFds[1]);
     Measured m;
-    double ms = -1;
-    if (::read(pipeFds[0], &ms, sizeof ms) == ssize_t(sizeof ms))
-        m.ms = ms;
+    Told told;
+    const bool heard = ::read(pipeFds[0], &told, sizeof told) == ssize_t(sizeof told);
+    if (heard)
+        m.ms = told.ms;
     ::close(pipeFds[0]);
     int status = 0;
     struct rusage use {};
     if (::wait4(child, &status, 0, &use) == child && WIFEXITED(status)) {
         m.result = WEXITSTATUS(status);
-        m.mb = double(use.ru_maxrss) / 1024.0;
+        m.mb = heard ? told.ownMb + told.helperMb : double(use.ru_maxrss) / 1024.0;
+        m.helperMb = told.helperMb;
         m.cpuMs = (double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec) +
                    double(use.ru_stime.tv_usec)) / 1000.0;
     }
@@ -96,6 +118,8 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     // One path alone when named, as a comparison of two builds runs it.
     const QString named = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -149,7 +173,7 @@ int main(int argc, char **argv)
              return pictureturn::turnPictureFile(bytes, path, true, out) == pictureturn::Result::Turned;
          }},
     };
-    std::printf("%-34s %-10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "result");
+    std::printf("%-34s %-10s %10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "helper MB", "result");
     for (const File &f : files) {
         const QString path = folder.path() + QLatin1Char('/') + QString::fromStdString(f.file);
         QFile out(path);
@@ -160,8 +184,8 @@ int main(int argc, char **argv)
             if (!only.isEmpty() && only != QLatin1String(p.name))
                 continue;
             const Measured m = inChild(p, path, f.bytes);
-            std::printf("%-34s %-10s %10.1f %10.1f %10.1f  %s\n", f.name.c_str(), p.name, m.ms, m.cpuMs, m.mb,
-                        m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
+            std::printf("%-34s %-10s %10.1f %10.1f %10.1f %10.1f  %s\n", f.name.c_str(), p.name, m.ms, m.cpuMs, m.mb,
+                        m.helperMb, m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
             const std::string name = std::string(f.name) + ", " + p.name;
             benchgoal::atMost(name + " (ms)", m.ms < 0 ? 1e9 : m.ms, 1000, "ms");
             benchgoal::atMost(name + " (MB)", m.mb < 0 ? 1e9 : m.mb, 400, "MB");

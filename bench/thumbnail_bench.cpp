@@ -16,6 +16,7 @@
 
 #include "browser/core/thumbnail_service.h"
 #include "photo_folder.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "base/globals.h"
@@ -76,6 +77,8 @@ int check(const QString &ordner, int modus)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
     AppPfad = apppaths::programFolder();

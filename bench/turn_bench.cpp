@@ -18,6 +18,7 @@
 #include "batchtools/core/batch_run.h"
 #include "common/jpeg_markers.h"
 #include "photo_folder.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
@@ -156,6 +157,8 @@ int check(const QString &ordner, const QString &quellen, int anzahl)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("make"))

@@ -3,6 +3,7 @@
 // status is the program's.
 
 #include "bench_goal.h"
+#include "picture/decoding_helper.h"
 #include "widgets_benchmark_main.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ void benchmain::beforeApplicationEnds(std::function<void()> fn)
 
 int main(int argc, char **argv)
 {
+    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    decodinghelper::startDecodingHelpersOrServe();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

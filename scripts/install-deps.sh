@@ -15,6 +15,8 @@ PACKAGES=(
   # libvorbis encodes the MIDI music of HTML albums, rendered by FluidSynth, as Ogg Vorbis.
   libvorbis-dev libogg-dev
   libfreeimage-dev libjpeg62-turbo-dev libzip-dev
+  # The decoding helper processes run under a seccomp filter: they open nothing themselves.
+  libseccomp-dev
   # TurboJPEG's lossless transform turns JPEG files without re-encoding them.
   libturbojpeg0-dev
   # Quarter turns of PNG and TIFF files at their own depth: libpng re-encodes only the pixel

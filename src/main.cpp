@@ -1,3 +1,4 @@
+#include "picture/decoding_helper.h"
 #include "shell/program_services.h"
 #include "shell/splash_window.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Started as a decoding helper, the program serves there and ends.
+    decodinghelper::startDecodingHelpersOrServe();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MirvoMirvo"));
     QApplication::setApplicationName(QStringLiteral("MirvoMirvo"));

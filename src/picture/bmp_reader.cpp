@@ -1,4 +1,5 @@
 #include "picture/bmp_reader.h"
+#include "picture/decoding_helper.h"
 
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
@@ -266,7 +267,7 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
         height /= 2;
     l.topDown = height < 0;
     l.height = height < 0 ? -height : height;
-    if (!pictureSizeAllowed(l.width, l.height))
+    if (!pictureSizeReadable(l.width, l.height))
         return refuse(
             QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(l.width).arg(l.height));
     if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32)
@@ -468,6 +469,7 @@ namespace {
 
 bool decodeBmpFile(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection *alpha)
 {
+    decodinghelper::codecRunsHere("BMP");
     const ReaderRefusal refuse("BMP", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();
@@ -496,6 +498,7 @@ namespace {
 
 bool decodeIcoFile(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection *alpha)
 {
+    decodinghelper::codecRunsHere("ICO");
     const ReaderRefusal refuse("ICO", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();

@@ -97,7 +97,7 @@ bool parse(const QByteArray &b, Layout &l, QString &why)
         return refuse(why, QStringLiteral("Unsupported %1 bits a pixel").arg(l.bpp));
     l.downward = h < 0;
     l.height = l.downward ? -h : h;
-    if (l.width <= 0 || l.height <= 0 || !pictureSizeAllowed(l.width, l.height))
+    if (l.width <= 0 || l.height <= 0 || !pictureSizeReadable(l.width, l.height))
         return refuse(why, QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes")
                                .arg(l.width)
                                .arg(l.height));

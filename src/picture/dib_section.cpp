@@ -105,6 +105,21 @@ bool cDIBSection::allocate(int lWidth, int lHeight, bool zeroed)
     return true;
 }
 
+bool cDIBSection::takeOverPixels(dibdetail::PixelBlock bits, int lWidth, int lHeight)
+{
+    ClearUp();
+    m_width = lWidth;
+    m_height = lHeight;
+    if (!bits || lWidth <= 0 || lHeight <= 0 || lWidth > (INT_MAX - 3) / 3)
+        return false;
+    const qint64 stride = bytesPerScanLine(lWidth);
+    if (stride > kMaxDibBytes / lHeight || bits.get_deleter().capacity < std::size_t(stride) * std::size_t(lHeight))
+        return false;
+    m_bits = std::move(bits);
+    m_stride = int(stride);
+    return true;
+}
+
 void cDIBSection::ClearUp()
 {
     m_bits.reset();
@@ -126,13 +141,23 @@ void freePixelBlock(void *info)
     delete static_cast<dibdetail::PixelBlock *>(info);
 }
 
-// An uninitialised Format_RGB32 picture of w x h (rows of 4 * w bytes); null without memory.
-QImage newWindowPicture(int w, int h)
+void toWindowRow(const uchar *s, QRgb *d, int w)
+{
+    for (int x = 0; x < w; ++x, s += 3)
+        d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
+}
+
+} // namespace
+
+QImage newWindowPicture(int w, int h, bool alwaysInPixelMemory)
 {
     const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
-    if (bytes < kPictureInPixelMemory)
+    if (w <= 0 || h <= 0)
+        return QImage();
+    if (bytes < kPictureInPixelMemory && !alwaysInPixelMemory)
         return QImage(w, h, QImage::Format_RGB32);
-    dibdetail::PixelBlock block = dibdetail::allocatePixels(bytes, false);
+    // A block of at least the size that lies in huge pages.
+    dibdetail::PixelBlock block = dibdetail::allocatePixels(std::max(bytes, kPictureInPixelMemory), false);
     if (!block)
         return QImage();
     auto *held = new dibdetail::PixelBlock(std::move(block));
@@ -141,14 +166,6 @@ QImage newWindowPicture(int w, int h)
         delete held; // Qt takes the cleanup only with a picture
     return img;
 }
-
-void toWindowRow(const uchar *s, QRgb *d, int w)
-{
-    for (int x = 0; x < w; ++x, s += 3)
-        d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
-}
-
-} // namespace
 
 QImage cDIBSection::pictureTo() const
 {

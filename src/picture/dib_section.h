@@ -61,6 +61,12 @@ private:
 
 
 
+// An uninitialised window picture (Format_RGB32, rows of 4 * w bytes) of w x h; a large one in
+// pixel memory, as the buffer's own, and with `alwaysInPixelMemory` any (a picture a window draws
+// into as it is shown: its first touch costs a fault a huge page, not one each 4 KiB). Null
+// without memory.
+QImage newWindowPicture(int w, int h, bool alwaysInPixelMemory = false);
+
 class cDIBSection
 {
 public:
@@ -83,6 +89,10 @@ public:
     // As Create, for code that writes every pixel at once (decoders, turns, resampling): the
     // pixel bytes are left undefined, the fill bytes are 0. Saves clearing the memory.
     bool createForOverwrite(int lWidth, int lHeight);
+    // Makes the buffer a lWidth x lHeight picture whose pixels already lie in `bits`, in the
+    // layout above (a picture handed over from a decoding helper): false, and the block let go,
+    // when the block is empty or the size is not one a buffer takes.
+    bool takeOverPixels(dibdetail::PixelBlock bits, int lWidth, int lHeight);
     // Releases the pixels; Width() and Height() keep their values.
     void ClearUp();
     // Keeps the left lWidth columns (0 < lWidth < Width()), narrowing the rows in place; other

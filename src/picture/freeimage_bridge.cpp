@@ -1,5 +1,6 @@
 #include "picture/freeimage_bridge.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
@@ -98,7 +99,7 @@ FiBitmap shownTiffPage(const QString &path)
         dib.reset(memory ? FreeImage_LoadFromMemory(FIF_TIFF, memory.get(), 0) : nullptr);
     }
     if (!dib || !FreeImage_HasPixels(dib.get()) ||
-        !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
+        !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
         return nullptr;
     return dib;
 }
@@ -264,6 +265,7 @@ FiBitmap freeImageLade(const QString &Datei)
 
 FiBitmap freeImageLade(const QString &Datei, int format)
 {
+    decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
     const QByteArray name = QFile::encodeName(Datei);
     const auto fif = FREE_IMAGE_FORMAT(format);
@@ -271,12 +273,12 @@ FiBitmap freeImageLade(const QString &Datei, int format)
         return shownTiffPage(Datei);
     if (FreeImage_FIFSupportsNoPixels(fif)) {
         FiBitmap header(FreeImage_Load(fif, name.constData(), FIF_LOAD_NOPIXELS));
-        if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
+        if (!header || !pictureSizeReadable(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return nullptr;
     }
     FiBitmap dib(FreeImage_Load(fif, name.constData(), 0));
     if (!dib || !FreeImage_HasPixels(dib.get()) ||
-        !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
+        !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
         return nullptr;
     return dib;
 }
@@ -292,24 +294,6 @@ QByteArray shownTiffPageFirst(const QByteArray &tiff)
 }
 
 } // namespace
-
-bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
-{
-    StarteFreeImage();
-    FreeImageFehler.clear();
-    const QByteArray data = format == FIF_TIFF ? shownTiffPageFirst(bytes) : bytes;
-    if (data.isEmpty())
-        return false;
-    const Memory memory = memoryOf(data);
-    if (!memory)
-        return false;
-    FiBitmap dib(FreeImage_LoadFromMemory(FREE_IMAGE_FORMAT(format), memory.get(), 0));
-    cDIBSection picture;
-    if (!dib || !FreeImage_BMP_From_DIB(dib.get(), picture))
-        return false;
-    out.swap(picture);
-    return true;
-}
 
 namespace {
 
@@ -346,8 +330,39 @@ QByteArray tiffFuerBibliothek(const QByteArray &tiff)
 
 } // namespace
 
+bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
+{
+    decodinghelper::codecRunsHere("FreeImage");
+    StarteFreeImage();
+    FreeImageFehler.clear();
+    const auto fif = FREE_IMAGE_FORMAT(format);
+    QByteArray data = bytes;
+    if (fif == FIF_TIFF) {
+        data = shownTiffPageFirst(bytes);
+        if (data.isEmpty())
+            return false;
+        data = tiffFuerBibliothek(data);
+    } else if (FreeImage_FIFSupportsNoPixels(fif)) {
+        // The size is read first and must be allowed.
+        const Memory header = memoryOf(data);
+        FiBitmap sized(header ? FreeImage_LoadFromMemory(fif, header.get(), FIF_LOAD_NOPIXELS) : nullptr);
+        if (!sized || !pictureSizeReadable(FreeImage_GetWidth(sized.get()), FreeImage_GetHeight(sized.get())))
+            return false;
+    }
+    const Memory memory = memoryOf(data);
+    if (!memory)
+        return false;
+    FiBitmap dib(FreeImage_LoadFromMemory(fif, memory.get(), 0));
+    cDIBSection picture;
+    if (!dib || !FreeImage_HasPixels(dib.get()) || !FreeImage_BMP_From_DIB(dib.get(), picture))
+        return false;
+    out.swap(picture);
+    return true;
+}
+
 bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &out, cDIBSection &alpha)
 {
+    decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
     FreeImageFehler.clear();
     const auto fif = FREE_IMAGE_FORMAT(format);
@@ -361,7 +376,7 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     if (FreeImage_FIFSupportsNoPixels(fif)) {
         const Memory memory = memoryOf(data);
         FiBitmap header(memory ? FreeImage_LoadFromMemory(fif, memory.get(), FIF_LOAD_NOPIXELS) : nullptr);
-        if (!header || !pictureSizeAllowed(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
+        if (!header || !pictureSizeReadable(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return false;
     }
     const Memory memory = memoryOf(data);
@@ -417,7 +432,7 @@ bool FreeImage_BMP_From_DIB(FIBITMAP *dib, cDIBSection &target)
     const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
     if (!FreeImage_HasPixels(dib))
         return fail("[FreeImage_BMP_From_DIB] FreeImage_GetBits failed to get the DIB's bits");
-    if (!pictureSizeAllowed(w, h) || !target.createForOverwrite(int(w), int(h)))
+    if (!pictureSizeReadable(w, h) || !target.createForOverwrite(int(w), int(h)))
         return fail("[FreeImage_BMP_From_DIB] CreateDIBitmap failed to create the BITMAP from the DIB");
     if (!FreeImage_RenderDIB(dib, target, 0, 0, -1, -1)) {
         target.ClearUp();
@@ -519,6 +534,7 @@ bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> 
 
 bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSection> &pages, int &count)
 {
+    decodinghelper::codecRunsHere("FreeImage");
     pages.clear();
     count = 0;
     FreeImageFehler.clear();
@@ -550,7 +566,7 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     for (int p = 0; p < pageCount && count == 0; ++p) {
         if (headers) {
             const LockedPage h(headers.get(), p);
-            if (!h.page || !pictureSizeAllowed(FreeImage_GetWidth(h.page), FreeImage_GetHeight(h.page)))
+            if (!h.page || !pictureSizeReadable(FreeImage_GetWidth(h.page), FreeImage_GetHeight(h.page)))
                 continue;
         }
         cDIBSection converted;

@@ -1,4 +1,5 @@
 #include "picture/iff_reader.h"
+#include "picture/decoding_helper.h"
 
 #include "picture/dib_section.h"
 #include "picture/picture_file_reader.h"
@@ -108,7 +109,7 @@ bool readIffLayout(const uchar *data, const IffForm &form, const ReaderRefusal &
     const bool chunky = form.chunky;
     const int w = be16(h), height = be16(h + 2);
     const int planes = h[8], masking = h[9], compression = h[10];
-    if (!pictureSizeAllowed(w, height))
+    if (!pictureSizeReadable(w, height))
         return refuse(
             QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(w).arg(height));
     if (chunky ? planes != 8 : !((planes >= 1 && planes <= 8) || planes == 24 || planes == 32))
@@ -199,6 +200,7 @@ void putIffPlanarRow(const IffLayout &lay, const IffPalette &palette, qint64 pla
 
 bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
 {
+    decodinghelper::codecRunsHere("IFF");
     const ReaderRefusal refuse("IFF", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();

@@ -1,6 +1,8 @@
 #include "picture/jpeg_codec.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
+#include "picture/jpeg_segments.h"
 #include "picture/picture_limits.h"
 #include "picture/refusal_reasons.h"
 #include "platform/safe_file.h"
@@ -17,6 +19,7 @@
 #include <memory>
 #include <new>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // clang-format off
@@ -132,7 +135,7 @@ enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
 bool sizeAcceptable(const jpeg_decompress_struct &cinfo, qint64 size, Refusal &why)
 {
     const qint64 w = cinfo.image_width, h = cinfo.image_height;
-    const bool tooLarge = !pictureSizeAllowed(w, h);
+    const bool tooLarge = !pictureSizeReadable(w, h);
     const bool tooDense = !cinfo.arith_code && w * h > kJpegPixelsPerByte * size;
     if (tooLarge || tooDense) {
         why = tooLarge ? Refusal::Size : Refusal::Density;
@@ -284,6 +287,7 @@ bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    decodinghelper::codecRunsHere("libjpeg");
     jpeg_create_decompress(&cinfo);
     if (src.mem)
         jpeg_mem_src(&cinfo, src.mem, static_cast<unsigned long>(src.size));
@@ -359,6 +363,7 @@ bool decodeSamplesInto(const uchar *mem, qint64 size, JpegSamples &out, JpegErro
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
+    decodinghelper::codecRunsHere("libjpeg");
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, mem, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
@@ -603,6 +608,25 @@ bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
                           QString *fehler)
 {
+    if (quelle)
+        *quelle = QSize(0, 0);
+    // The file is opened here and read in a decoding helper (or here, where none is used).
+    decodinghelper::DecodeJob job;
+    job.reader = decodinghelper::Reader::Jpeg;
+    job.name = Datei;
+    job.scale = waehle;
+    decodinghelper::DecodeOutcome outcome;
+    outcome.picture = &Dib;
+    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
+    if (quelle)
+        *quelle = outcome.declared;
+    if (!ok && fehler)
+        *fehler = refused(outcome.reason);
+    return ok;
+}
+
+bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle, QString *fehler)
+{
     auto refuse = [&](const QString &text) {
         if (fehler)
             *fehler = refused(text);
@@ -610,16 +634,15 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     };
     if (quelle)
         *quelle = QSize(0, 0);
-    // Read in pieces through one buffer (pieceSource), whatever the file's size.
-    QFile file(Datei);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return refuse(QStringLiteral("Cannot open the file"));
-    const qint64 size = file.size();
-    if (size <= 0)
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
         return refuse(refusal::notAPicture(QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads")));
+    // Read from its start in pieces through one buffer (pieceSource), whatever the file's size.
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return refuse(refusal::cannotOpen(QStringLiteral("[LoadJpeg] Cannot read the file")));
     JpegSource src;
-    src.size = size;
-    src.fd = file.handle();
+    src.size = st.st_size;
+    src.fd = fd;
     cDIBSection decoded;
     auto err = std::make_unique<JpegError>();
     Refusal why = Refusal::None;
@@ -628,7 +651,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     if (quelle)
         *quelle = QSize(int(w), int(h));
     if (!ok)
-        return refuse(refusalText(why, *err, w, h, size));
+        return refuse(refusalText(why, *err, w, h, st.st_size));
     Dib.swap(decoded);
     return true;
 }
@@ -638,15 +661,42 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
     return decodeJpegFileScaled(Datei, Dib, {}, nullptr, fehler);
 }
 
-bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
+bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                           QString *fehler)
 {
+    if (quelle)
+        *quelle = QSize(0, 0);
+    if (decodinghelper::usesHelpers()) {
+        decodinghelper::DecodeJob job;
+        job.reader = decodinghelper::Reader::Jpeg;
+        job.scale = waehle;
+        decodinghelper::DecodeOutcome outcome;
+        outcome.picture = &Dib;
+        const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
+        if (quelle)
+            *quelle = outcome.declared;
+        if (!ok && fehler)
+            *fehler = refused(outcome.reason);
+        return ok;
+    }
     cDIBSection decoded;
-    const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
-        return decodeInto(src, decoded, err, why, w, h, {});
+    qint64 w = 0, h = 0;
+    const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w64, qint64 &h64) {
+        const bool done = decodeInto(src, decoded, err, why, w64, h64, waehle);
+        w = w64;
+        h = h64;
+        return done;
     });
+    if (quelle)
+        *quelle = QSize(int(w), int(h));
     if (ok)
         Dib.swap(decoded);
     return ok;
+}
+
+bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
+{
+    return decodeJpegBytesScaled(bytes, Dib, {}, nullptr, fehler);
 }
 
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei)
@@ -676,27 +726,66 @@ bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel, const 
 
 bool readJpegSampling(const QByteArray &bytes, JpegSampling &out)
 {
-    if (bytes.isEmpty())
+    // Read from the markers as the codec reads them (no codec runs on a file here): the frame's
+    // components and their factors, the colour space by the codec's rules (JFIF and Adobe markers,
+    // then the components' ids).
+    std::vector<jpegsegments::Segment> segments;
+    qsizetype at = 0;
+    if (!jpegsegments::headerSegments(bytes, segments, at))
         return false;
-    auto err = std::make_unique<JpegError>();
-    jpeg_decompress_struct cinfo;
-    initError(*err);
-    cinfo.err = &err->pub;
-    if (setjmp(err->jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
+    bool jfif = false, adobe = false;
+    int transform = -1;
+    for (const jpegsegments::Segment &s : segments) {
+        if (s.marker == 0xE0 && s.startsWith(bytes, "JFIF\0", 5))
+            jfif = true;
+        if (s.marker == 0xEE && s.startsWith(bytes, "Adobe", 5) && s.dataStart() + 11 < s.end) {
+            adobe = true;
+            transform = uchar(bytes[s.dataStart() + 11]);
+        }
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const uchar *>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
+    const auto u8 = [&bytes](qsizetype i) { return int(uchar(bytes[i])); };
+    // Tables and other segments up to the frame.
+    for (;;) {
+        while (at + 1 < bytes.size() && (u8(at) != 0xFF || u8(at + 1) == 0xFF))
+            ++at;
+        if (at + 4 > bytes.size())
+            return false;
+        const int marker = u8(at + 1);
+        const qsizetype length = (u8(at + 2) << 8) | u8(at + 3);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            break;
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            return false;
+        at += 2 + length;
+    }
+    const qsizetype length = (u8(at + 2) << 8) | u8(at + 3);
+    if (at + 2 + length > bytes.size() || length < 8)
+        return false;
     JpegSampling s;
-    s.components = cinfo.num_components;
-    s.fileSpace = cinfo.jpeg_color_space;
-    for (int c = 0; c < 4 && c < cinfo.num_components; ++c) {
-        s.hSampling[c] = cinfo.comp_info[c].h_samp_factor;
-        s.vSampling[c] = cinfo.comp_info[c].v_samp_factor;
+    s.components = u8(at + 9);
+    if (s.components < 1 || length < 8 + 3 * s.components)
+        return false;
+    int ids[4] = {};
+    for (int c = 0; c < s.components && c < 4; ++c) {
+        ids[c] = u8(at + 10 + 3 * c);
+        s.hSampling[c] = u8(at + 11 + 3 * c) >> 4;
+        s.vSampling[c] = u8(at + 11 + 3 * c) & 15;
     }
-    jpeg_destroy_decompress(&cinfo);
+    switch (s.components) {
+    case 1: s.fileSpace = JCS_GRAYSCALE; break;
+    case 3:
+        if (jfif)
+            s.fileSpace = JCS_YCbCr;
+        else if (adobe)
+            s.fileSpace = transform == 0 ? JCS_RGB : JCS_YCbCr;
+        else if (ids[0] == 'R' && ids[1] == 'G' && ids[2] == 'B')
+            s.fileSpace = JCS_RGB;
+        else
+            s.fileSpace = JCS_YCbCr;
+        break;
+    case 4: s.fileSpace = adobe && transform == 2 ? JCS_YCCK : JCS_CMYK; break;
+    default: s.fileSpace = JCS_UNKNOWN; break;
+    }
     out = s;
     return true;
 }

@@ -44,6 +44,16 @@ using JpegScaleChooser = std::function<QSize(QSize headerSize)>;
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle,
                           QSize *quelle = nullptr, QString *fehler = nullptr);
 
+// The same for the JPEG file open at `fd`, read from its start in pieces through one buffer, as
+// a decoding helper reads the file it is handed (decoding_helper.h).
+bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle = nullptr,
+                          QString *fehler = nullptr);
+
+// The same for a JPEG file held in memory; quelle, when given, receives the size its header
+// declares (0 x 0 when no header was read).
+bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle,
+                           QSize *quelle = nullptr, QString *fehler = nullptr);
+
 // The most pixels a Huffman-coded JPEG file can hold per byte. Every 8 x 8 block of the
 // full-resolution component costs at least one bit in some scan (a DC code of one bit at the
 // least; a sequential scan adds an end-of-block code), so a whole picture of P pixels needs

@@ -1,5 +1,6 @@
 #include "picture/jpeg_turn.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/exif_block.h"
 #include "picture/jpeg_codec.h"
@@ -165,6 +166,7 @@ void makeMetadataTrue(QByteArray &made, const QByteArray &from, Transform transf
 // colour profile). The markers are copied, the EXIF block is left as it was.
 bool movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out)
 {
+    decodinghelper::codecRunsHere("TurboJPEG");
     std::unique_ptr<void, TjDeleter> handle(tjInitTransform());
     if (!handle || jpeg.isEmpty())
         return false;
@@ -176,7 +178,7 @@ bool movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out)
     if (headerWarned && (tjGetErrorCode(handle.get()) != TJERR_WARNING || w <= 0 || h <= 0))
         return false;
     // The transform holds every coefficient in memory: the limits of the decoder come first.
-    if (!pictureSizeAllowed(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
+    if (!pictureSizeReadable(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
         return false;
     tjtransform t{};
     t.op = operationOf(transform);
@@ -264,6 +266,9 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
                      int quality)
 {
+    // Run where decodes run: in a decoding helper.
+    if (decodinghelper::usesHelpers())
+        return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, nullptr);
     const qsizetype end = jpegsegments::codedEnd(jpeg);
     // The further pictures of the file's index are moved first, each block by block: a file
     // whose index cannot be kept true is refused before the work on its first picture.

@@ -97,7 +97,7 @@ bool PcxReader::decode(const QByteArray &data)
         return refuse("Bytes per line shorter than a row of the picture");
     const int packedRow = ((w + 1) / 2 + 1) / 2 * 2; // 4-bit rows: (w + 1) \ 2 raised to even
     const int w4 = (w + 3) / 4 * 4;
-    if (!pictureSizeAllowed(kind == Planes16 ? w4 : w, h))
+    if (!pictureSizeReadable(kind == Planes16 ? w4 : w, h))
         return refuse("The picture is too large");
     // Decoded bytes of one scan line; packed 16-colour lines are taken to be exactly the
     // packed row length long. Run-length output stops at planes x bytes-per-line x height.

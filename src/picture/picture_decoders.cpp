@@ -1,13 +1,77 @@
 #include "picture/picture_decoders.h"
 
+#include "picture/bmp_reader.h"
+#include "picture/decoding_helper.h"
+#include "picture/dib_section.h"
+#include "picture/freeimage_bridge.h"
+#include "picture/iff_reader.h"
+#include "picture/jpeg_codec.h"
+#include "picture/pcx_reader.h"
+#include "picture/picture_limits.h"
 #include "picture/picture_probe.h"
+#include "picture/psd_reader.h"
 #include "picture/refusal_reasons.h"
+#include "picture/tga_reader.h"
+#include "picture/tiff_reader.h"
+
+#include <QBuffer>
+#include <QImageReader>
 
 namespace {
 
 QString endungVon(const QString &name)
 {
     return name.right(4).toLower();
+}
+
+// Keeps a reader's or codec's reason, worded as the kind of fault it tells of; returns false.
+bool verweigert(QString &reason, const QString &text)
+{
+    reason = refusal::ofCodec(text);
+    return false;
+}
+
+// A reader object's picture (PCX, TGA) at the size its header gives (a four-plane PCX bitmap may
+// be wider), when its header is one it takes.
+bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out, QString &reason)
+{
+    if (!kopfOk || !reader.hasPicture())
+        return verweigert(reason, reader.Fehler().isEmpty()
+                                      ? QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] Not a header the reader takes")
+                                      : reader.Fehler());
+    cDIBSection picture;
+    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight())) {
+        reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+        return false;
+    }
+    reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
+    out.swap(picture);
+    return true;
+}
+
+// A GIF: Qt's GIF reader, after the probe has checked its sizes.
+bool gifLesen(const QByteArray &bytes, cDIBSection &out, QString &reason)
+{
+    decodinghelper::codecRunsHere("Qt's GIF reader");
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "gif");
+    reader.setAllocationLimit(int(kMaxReadPixels * 4 / (1024 * 1024)) + 64);
+    const QImage img = reader.read();
+    if (img.isNull())
+        return verweigert(reason, QStringLiteral("[GIF] ") + reader.errorString());
+    if (!pictureSizeReadable(img.width(), img.height())) {
+        reason = refusal::tooLarge(QStringLiteral("[GIF] The picture is too large"));
+        return false;
+    }
+    cDIBSection picture;
+    picture.CreateFromPicture(img);
+    if (!picture.isCreated()) {
+        reason = refusal::notEnoughMemory(QStringLiteral("[GIF] Not enough memory for the picture"));
+        return false;
+    }
+    out.swap(picture);
+    return true;
 }
 
 } // namespace
@@ -60,6 +124,44 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
                   && (e == QLatin1String(".tif") || e == QLatin1String("tiff") || e == QLatin1String(".mng")
                       || probe.page > 0);
     return c;
+}
+
+bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, QString &reason)
+{
+    const PictureProbe probe = probePictureData(bytes);
+    const DecoderChoice wahl = chooseDecoder(probe, name);
+    QString fehler;
+    switch (wahl.decoder) {
+    case PictureDecoder::None: return verweigert(reason, wahl.refusal);
+    case PictureDecoder::Jpeg: return decodeJpegBytes(bytes, out, &fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Bmp: return decodeBmp(bytes, out, fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Ico: return decodeIco(bytes, out, fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Psd: return decodePsd(bytes, out, fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Iff: return decodeIff(bytes, out, fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Pcx: {
+        PcxReader pcx;
+        pcx.loadFromData(bytes);
+        return ausLeser(pcx, pcx.IsPCX(), "LoadPCX", out, reason);
+    }
+    case PictureDecoder::Tga: {
+        TgaReader tga;
+        tga.loadFromData(bytes);
+        return ausLeser(tga, tga.IsTGA(), "LoadTGA", out, reason);
+    }
+    case PictureDecoder::Gif: return gifLesen(bytes, out, reason);
+    case PictureDecoder::TiffGreyAlpha16: {
+        // The page every decoder of the file shows.
+        cDIBSection alpha;
+        return tiffreader::decodeGreyAlpha16(bytes, out, alpha, fehler) || verweigert(reason, fehler);
+    }
+    case PictureDecoder::Library:
+        if (freeImageDecode(bytes, wahl.libraryFormat, out))
+            return true;
+        return verweigert(reason, !FreeImageFehler.isEmpty()
+                                      ? FreeImageFehler
+                                      : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind)));
+    }
+    return false;
 }
 
 bool readsAsJpeg(const QString &path)

@@ -6,8 +6,10 @@
 // (TGA has none). Each reader gives its picture at 8 bits a sample, deeper samples at their
 // nearest level (picmath::eightBitLevel).
 
+#include <QByteArray>
 #include <QString>
 
+class cDIBSection;
 struct PictureProbe;
 
 enum class PictureDecoder {
@@ -40,6 +42,12 @@ struct DecoderChoice {
 
 // The reader for the file named `name` of which `probe` tells what it holds.
 DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name);
+
+// Decodes the file held in `bytes`, named `name`, by what it holds through the reader
+// chooseDecoder names for it, into `out` (24 bits; a TIFF's page every decoder shows). False,
+// `out` unchanged, with the reason worded as the kind of fault the reader or codec found. This is
+// the decode itself: the loaders run it in a decoding helper (decoding_helper.h).
+bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, QString &reason);
 
 // Whether the file at `path` is read by the JPEG decoder (what it holds, not its name): such a
 // file may be decoded reduced.

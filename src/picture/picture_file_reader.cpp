@@ -1,5 +1,6 @@
 #include "picture/picture_file_reader.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/window_picture.h"
 #include "platform/system_error.h"
 
@@ -10,8 +11,7 @@
 
 namespace {
 
-// The largest decoded picture data a reader accepts, and a file holding it with some room.
-constexpr qint64 kMaxFile = (qint64(1) << 30) + 1024 * 1024;
+constexpr qint64 kMaxFile = kMostPictureFileBytes;
 
 } // namespace
 
@@ -92,6 +92,7 @@ bool PictureFileReader::ladeDatei(const QString &FileName)
 
 bool PictureFileReader::ladeDaten(const QByteArray &data)
 {
+    decodinghelper::codecRunsHere(m_ladename.toLatin1().constData());
     try {
         return decode(data);
     } catch (const std::bad_alloc &) {

@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QString>
 
+// The largest picture file read: the largest picture's data (1 GiB) and some room.
+inline constexpr qint64 kMostPictureFileBytes = (qint64(1) << 30) + 1024 * 1024;
+
 // Reads a picture file whole into data, refusing files beyond the largest picture's data (a
 // little over 1 GiB). False with the reason in fehler (prefixed "[name] ") otherwise.
 bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler);

@@ -4,26 +4,19 @@
 #include "base/globals.h"
 #include "base/hint.h"
 #include "base/message.h"
-#include "picture/bmp_reader.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
-#include "picture/freeimage_bridge.h"
 #include "picture/gif_placeholder.h"
-#include "picture/iff_reader.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
-#include "picture/pcx_reader.h"
 #include "picture/picture_decoders.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
-#include "picture/psd_reader.h"
 #include "picture/refusal_reasons.h"
-#include "picture/tga_reader.h"
-#include "picture/tiff_reader.h"
 #include "platform/hook.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <atomic>
@@ -94,130 +87,19 @@ bool verweigert(const QString &text)
     return fehlschlag(refusal::ofCodec(text));
 }
 
-// Why a reader gave no picture: its own reason, or that the header is not one it takes.
-bool leserFehler(const PictureFileReader &reader, const char *name)
+// Decodes the file by what it holds, whatever its name, in a decoding helper through the reader
+// chooseDecoder names (only what the probe has named and checked reaches a reader); or, for
+// `leser`, through that reader whatever the file holds.
+bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader leser = decodinghelper::Reader::Content)
 {
-    return verweigert(reader.Fehler().isEmpty()
-                          ? QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] Not a header the reader takes")
-                          : reader.Fehler());
-}
-
-// A reader's picture at the size its header gives (a four-plane PCX bitmap may be wider), when
-// its header is one it takes (kopfOk).
-bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out)
-{
-    if (!kopfOk || !reader.hasPicture())
-        return leserFehler(reader, name);
-    cDIBSection picture;
-    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight()))
-        return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
-    reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
-    out.swap(picture);
-    return true;
-}
-
-bool tgaLesen(const QString &pfad, cDIBSection &out)
-{
-    TgaReader tga;
-    tga.LoadTGA(pfad);
-    return ausLeser(tga, tga.IsTGA(), "LoadTGA", out);
-}
-
-bool pcxLesen(const QString &pfad, cDIBSection &out)
-{
-    PcxReader pcx;
-    pcx.LoadPCX(pfad);
-    return ausLeser(pcx, pcx.IsPCX(), "LoadPCX", out);
-}
-
-// A file through one of the program's own whole-file decoders (bitmap, icon, PSD, IFF); name
-// stands in the reasons.
-using Dekoder = bool (*)(const QByteArray &, cDIBSection &, QString &);
-bool eigenLesen(const QString &pfad, const char *name, Dekoder dekoder, cDIBSection &out)
-{
-    QByteArray data;
-    QString fehler;
-    if (!readPictureBytes(pfad, name, data, fehler))
-        return verweigert(fehler);
-    if (!dekoder(data, out, fehler))
-        return verweigert(fehler);
-    return true;
-}
-
-// A GIF under another name: Qt's GIF reader, after the probe has checked its sizes.
-bool gifLesen(const QString &pfad, cDIBSection &out)
-{
-    QImageReader reader(pfad, "gif");
-    reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
-    const QImage img = reader.read();
-    if (img.isNull())
-        return verweigert(QStringLiteral("[GIF] ") + reader.errorString());
-    if (!pictureSizeAllowed(img.width(), img.height()))
-        return fehlschlag(refusal::tooLarge(QStringLiteral("[GIF] The picture is too large")));
-    cDIBSection picture;
-    picture.CreateFromPicture(img);
-    if (!picture.isCreated())
-        return fehlschlag(refusal::notEnoughMemory(QStringLiteral("[GIF] Not enough memory for the picture")));
-    out.swap(picture);
-    return true;
-}
-
-// A format of the codec library, named by the probe: the library is told the format (its own
-// detection is not asked); of a TIFF, under any name, the page every decoder shows.
-bool bibliothekLesen(const QString &pfad, const PictureProbe &probe, const DecoderChoice &wahl, cDIBSection &out)
-{
-    bool ok = false;
-    if (wahl.firstPage) {
-        std::vector<cDIBSection> pages;
-        int count = 0;
-        ok = FreeImage_MultiPage_Load(pfad, wahl.libraryFormat, pages, count) && count > 0;
-        if (ok)
-            out = std::move(pages.front());
-    } else {
-        FiBitmap dib = freeImageLade(pfad, wahl.libraryFormat);
-        cDIBSection picture;
-        ok = dib && FreeImage_BMP_From_DIB(dib.get(), picture);
-        if (ok)
-            out.swap(picture);
-    }
-    if (!ok)
-        return verweigert(!FreeImageFehler.isEmpty()
-                              ? FreeImageFehler
-                              : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind)));
-    return true;
-}
-
-// Decodes the file by what it holds, whatever its name, through the reader chooseDecoder names
-// (only what the probe has named and checked reaches a reader).
-bool nachInhalt(const QString &pfad, cDIBSection &out)
-{
-    const PictureProbe probe = probePictureFile(pfad);
-    const DecoderChoice wahl = chooseDecoder(probe, pfad);
-    switch (wahl.decoder) {
-    case PictureDecoder::None: return verweigert(wahl.refusal);
-    case PictureDecoder::Jpeg: {
-        QString fehler;
-        return decodeJpegFile(pfad, out, &fehler) || verweigert(fehler);
-    }
-    case PictureDecoder::Bmp: return eigenLesen(pfad, "BMP", decodeBmp, out);
-    case PictureDecoder::Ico: return eigenLesen(pfad, "ICO", decodeIco, out);
-    case PictureDecoder::Psd: return eigenLesen(pfad, "PSD", decodePsd, out);
-    case PictureDecoder::Iff: return eigenLesen(pfad, "IFF", decodeIff, out);
-    case PictureDecoder::Pcx: return pcxLesen(pfad, out);
-    case PictureDecoder::Tga: return tgaLesen(pfad, out);
-    case PictureDecoder::Gif: return gifLesen(pfad, out);
-    case PictureDecoder::TiffGreyAlpha16: {
-        // The page every decoder of the file shows.
-        QByteArray data;
-        QString fehler;
-        cDIBSection alpha;
-        if (!readPictureBytes(pfad, "TIFF", data, fehler) || !tiffreader::decodeGreyAlpha16(data, out, alpha, fehler))
-            return verweigert(fehler);
+    decodinghelper::DecodeJob job;
+    job.reader = leser;
+    job.name = pfad;
+    decodinghelper::DecodeOutcome outcome;
+    outcome.picture = &out;
+    if (decodinghelper::decodeFile(pfad, job, outcome))
         return true;
-    }
-    case PictureDecoder::Library: return bibliothekLesen(pfad, probe, wahl, out);
-    }
-    return false;
+    return verweigert(outcome.reason);
 }
 
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
@@ -434,35 +316,21 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     }
 
     if (e == QLatin1String(".tga")) {
-        TgaReader tga;
-        tga.setAutoscale(false);
-        tga.LoadTGA(pfad);
-        if (!tga.IsTGA() || !tga.hasPicture())
-            return leserFehler(tga, "LoadTGA");
         // A requested size is not applied to TGA pictures: nothing is shown then.
+        cDIBSection buf;
+        if (!nachInhalt(pfad, buf, decodinghelper::Reader::Tga))
+            return false;
         if (angefragt)
             return fehlschlag(QStringLiteral("A TGA picture is shown at its own size only"));
-        QImage box(tga.pixelWidth(), tga.pixelHeight(), QImage::Format_RGB32);
-        tga.DrawTGA(box);
-        if (box.isNull())
-            return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
-        Ziel = std::move(box);
-        return true;
+        return zeige(Ziel, std::move(buf), pfad);
     }
 
     if (e == QLatin1String(".pcx")) {
-        PcxReader pcx;
-        pcx.setAutoscale(false);
-        pcx.LoadPCX(pfad);
         // Always shown at its own size.
-        if (!pcx.IsPCX() || !pcx.hasPicture())
-            return leserFehler(pcx, "LoadPCX");
-        QImage box(pcx.pixelWidth(), pcx.pixelHeight(), QImage::Format_RGB32);
-        pcx.DrawPCX(box);
-        if (box.isNull())
-            return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
-        Ziel = std::move(box);
-        return true;
+        cDIBSection buf;
+        if (!nachInhalt(pfad, buf, decodinghelper::Reader::Pcx))
+            return false;
+        return zeige(Ziel, std::move(buf), pfad);
     }
 
     return fehlschlag(QStringLiteral("No decoder for the ending ") + e);

@@ -43,7 +43,7 @@ void sized(PictureProbe &p, const char *what, qint64 w, qint64 h)
 {
     p.width = w;
     p.height = h;
-    if (!pictureSizeAllowed(w, h))
+    if (!pictureSizeReadable(w, h))
         p.refusal = refusal::tooLarge(declares(what, w, h) + QStringLiteral("outside the allowed picture sizes"));
 }
 
@@ -142,7 +142,7 @@ void probeGif(const Source &s, PictureProbe &p)
             const qint64 fw = s.le16(at + 5), fh = s.le16(at + 7);
             if (sw == 0 && sh == 0)
                 sized(p, "GIF", fw, fh);
-            else if (!pictureSizeAllowed(fw, fh))
+            else if (!pictureSizeReadable(fw, fh))
                 p.refusal = refusal::tooLarge(declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes"));
             return;
         }
@@ -561,7 +561,7 @@ QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colou
     default: return {};
     }
     const bool depthKnown = bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-    if (!depthKnown || (interlace != 0 && interlace != 1) || !pictureSizeAllowed(width, height) || codedBytes < 0
+    if (!depthKnown || (interlace != 0 && interlace != 1) || !pictureSizeReadable(width, height) || codedBytes < 0
         || codedBytes > (qint64(1) << 50) / kDeflateMostRatio)
         return {};
     const qint64 bits = qint64(bitDepth) * channels;

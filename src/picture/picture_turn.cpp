@@ -2,6 +2,7 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/bmp_turn.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/iff_reader.h"
@@ -179,11 +180,11 @@ Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "gif");
-    reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024)) + 64);
+    reader.setAllocationLimit(int(kMaxReadPixels * 4 / (1024 * 1024)) + 64);
     if (reader.imageCount() > 1)
         return Result::SeveralPictures;
     const QImage img = reader.read();
-    if (img.isNull() || !pictureSizeAllowed(img.width(), img.height())) {
+    if (img.isNull() || !pictureSizeReadable(img.width(), img.height())) {
         why = QStringLiteral("[GIF] ") + reader.errorString();
         return Result::Unreadable;
     }
@@ -225,7 +226,7 @@ Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out,
     if (memory)
         FreeImage_CloseMemory(memory);
     if (!dib || !FreeImage_HasPixels(dib.get())
-        || !pictureSizeAllowed(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()))) {
+        || !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()))) {
         why = QStringLiteral("[FreeImage] ") + FreeImageFehler;
         return Result::Unreadable;
     }
@@ -461,6 +462,9 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
 Result transformPictureFile(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out,
                             PictureProgress *progress, QString *why)
 {
+    // Run where decodes run: in a decoding helper.
+    if (decodinghelper::usesHelpers())
+        return decodinghelper::transformPicture(bytes, name, t, out, progress, why);
     QString reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {

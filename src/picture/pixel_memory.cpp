@@ -1,6 +1,7 @@
 #include "picture/pixel_memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +23,8 @@ struct SpareBlock {
     uchar *block = nullptr;
     std::size_t capacity = 0;
 };
+
+std::atomic<dibdetail::SharedSlot *> g_slot{nullptr};
 
 SpareBlock &spare()
 {
@@ -104,6 +108,15 @@ uchar *takeSpare(std::size_t bytes, std::size_t &capacity)
 
 void dibdetail::PixelDeleter::operator()(uchar *p) const noexcept
 {
+    if (p && source == Source::Shared) {
+        ::munmap(p, capacity);
+        return;
+    }
+    if (p && source == Source::Slot) {
+        if (SharedSlot *slot = g_slot.load())
+            slot->returned(p);
+        return;
+    }
     // The block kept is the larger of this one and the one kept so far; the other goes back
     // (outside the lock).
     uchar *gone = p;
@@ -124,6 +137,14 @@ void dibdetail::PixelDeleter::operator()(uchar *p) const noexcept
 dibdetail::PixelBlock dibdetail::allocatePixels(std::size_t bytes, bool zeroed)
 {
     std::size_t capacity = bytes;
+    if (SharedSlot *slot = g_slot.load(); slot && bytes >= kKeepFrom) {
+        if (uchar *lent = slot->lend(bytes, capacity)) {
+            if (zeroed)
+                std::memset(lent, 0, bytes);
+            return PixelBlock(lent, PixelDeleter{capacity, PixelDeleter::Source::Slot});
+        }
+        capacity = bytes;
+    }
     uchar *p = takeSpare(bytes, capacity);
     if (p) {
         if (zeroed)
@@ -142,7 +163,15 @@ dibdetail::PixelBlock dibdetail::allocatePixels(std::size_t bytes, bool zeroed)
 void dibdetail::givePixelsBack(PixelBlock &block, std::size_t from)
 {
     const std::size_t capacity = block.get_deleter().capacity;
-    if (!block || !kMapLarge || capacity < kKeepFrom)
+    if (block && block.get_deleter().source == PixelDeleter::Source::Shared) {
+        // Shared memory goes back by its pages being taken out of it.
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t start = (from + page - 1) & ~(page - 1);
+        if (start < capacity)
+            ::madvise(block.get() + start, capacity - start, MADV_REMOVE);
+        return;
+    }
+    if (!block || !kMapLarge || capacity < kKeepFrom || block.get_deleter().source != PixelDeleter::Source::Own)
         return;
     // Mapped blocks start at a huge page and span whole ones.
     const std::size_t start = (from + kHugePage - 1) & ~(kHugePage - 1);
@@ -161,6 +190,16 @@ void dibdetail::releaseSpare()
         goneCapacity = std::exchange(s.capacity, 0);
     }
     releaseBlock(gone, goneCapacity);
+}
+
+dibdetail::PixelBlock dibdetail::adoptShared(uchar *p, std::size_t length)
+{
+    return PixelBlock(p, PixelDeleter{p ? length : 0, PixelDeleter::Source::Shared});
+}
+
+void dibdetail::setSharedSlot(SharedSlot *slot)
+{
+    g_slot.store(slot);
 }
 
 std::size_t dibdetail::spareCapacity()

@@ -174,7 +174,7 @@ bool PixelRows::allocate(int width, int height, int bitsPerPixel, bool zeroed)
     m_data.reset();
     m_width = m_height = m_bits = 0;
     m_rowBytes = 0;
-    if (bitsPerPixel <= 0 || bitsPerPixel > 1024 || !pictureSizeAllowed(width, height))
+    if (bitsPerPixel <= 0 || bitsPerPixel > 1024 || !pictureSizeReadable(width, height))
         return false;
     const qint64 rowBytes = (qint64(width) * bitsPerPixel + 7) / 8;
     m_data = dibdetail::allocatePixels(std::size_t(rowBytes * height), zeroed);

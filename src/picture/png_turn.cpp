@@ -1,5 +1,7 @@
 #include "picture/png_turn.h"
 
+#include "picture/decoding_helper.h"
+
 #include "picture/exif_block.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_probe.h"
@@ -198,7 +200,7 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
     int depth = 0, type = 0, interlace = 0;
     png_get_IHDR(c.png, c.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
     const int channels = png_get_channels(c.png, c.info);
-    if (!pictureSizeAllowed(w, h)) {
+    if (!pictureSizeReadable(w, h)) {
         std::snprintf(c.error, sizeof c.error, "The picture's size of %u x %u pixels is not allowed", w, h);
         return false;
     }
@@ -256,6 +258,7 @@ bool encodeIn(Context &c, const PngPixels &p)
 bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 codedBytes)
 {
     Context c;
+    decodinghelper::codecRunsHere("libpng");
     c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
     c.info = c.png ? png_create_info_struct(c.png) : nullptr;
     if (!c.info) {

@@ -1,4 +1,5 @@
 #include "picture/psd_reader.h"
+#include "picture/decoding_helper.h"
 
 #include "picture/dib_section.h"
 #include "picture/picture_file_reader.h"
@@ -54,7 +55,7 @@ bool readHeader(const uchar *data, qint64 size, const ReaderRefusal &refuse, Hea
     const qint64 height = be32(data + 14), width = be32(data + 18);
     const int depth = be16(data + 22), mode = be16(data + 24);
 
-    if (!pictureSizeAllowed(width, height))
+    if (!pictureSizeReadable(width, height))
         return refuse(
             QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(width).arg(height));
     if (channels < 1 || channels > kMaxChannels)
@@ -225,6 +226,7 @@ void putRow(const Header &head, const uchar *table, int c, int w, const uchar *s
 
 bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
 {
+    decodinghelper::codecRunsHere("PSD");
     const ReaderRefusal refuse("PSD", fehler);
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();

@@ -66,7 +66,7 @@ template <class PixelFn>
 bool CBitmap::make(int depth, std::span<const uchar> bits, int width, int height, int topDown, PixelFn pixelFn)
 {
     m_current.ClearUp();
-    if (!pictureSizeAllowed(width, height))
+    if (!pictureSizeReadable(width, height))
         return false;
     const qint64 row = rowLength(depth, width);
     if (row <= 0 || qint64(bits.size()) / row < height)

@@ -16,6 +16,9 @@ const QString kMissing = QStringLiteral("Die Datei wurde nicht gefunden.");
 const QString kNotAFile = QStringLiteral("Der Pfad nennt keine gewöhnliche Datei.");
 const QString kCannotOpen = QStringLiteral("Die Datei lässt sich nicht öffnen.");
 const QString kNotAPicture = QStringLiteral("Die Datei enthält kein Bild, das das Programm lesen kann.");
+const QString kDecoderEnded = QStringLiteral("Beim Lesen der Bilddaten ist der Dekoder abgestürzt.");
+const QString kTookTooLong = QStringLiteral("Das Lesen des Bildes hat zu lange gedauert und wurde abgebrochen.");
+const QString kDecoderNotStarted = QStringLiteral("Der Dekoder des Programms lässt sich nicht starten.");
 
 QString worded(const QString &sentence, const QString &found)
 {
@@ -46,6 +49,9 @@ QString missing(const QString &found) { return worded(kMissing, found); }
 QString notAFile(const QString &found) { return worded(kNotAFile, found); }
 QString cannotOpen(const QString &found) { return worded(kCannotOpen, found); }
 QString notAPicture(const QString &found) { return worded(kNotAPicture, found); }
+QString decoderEnded(const QString &found) { return worded(kDecoderEnded, found); }
+QString tookTooLong(const QString &found) { return worded(kTookTooLong, found); }
+QString decoderNotStarted(const QString &found) { return worded(kDecoderNotStarted, found); }
 
 QString ofCodec(const QString &found)
 {
@@ -78,7 +84,8 @@ namespace {
 QString sentenceOf(const QString &reason)
 {
     static const std::array sentences{kDamaged, kCutShort, kTooLargeForItsBytes, kCompressionNotRead,
-                                      kTooLarge, kNotEnoughMemory, kMissing, kNotAFile, kCannotOpen, kNotAPicture};
+                                      kTooLarge, kNotEnoughMemory, kMissing, kNotAFile, kCannotOpen, kNotAPicture,
+                                      kDecoderEnded, kTookTooLong, kDecoderNotStarted};
     for (const QString &s : sentences)
         if (reason.startsWith(s))
             return s;

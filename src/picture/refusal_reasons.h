@@ -33,6 +33,12 @@ QString notAFile(const QString &found);
 QString cannotOpen(const QString &found);
 // A file that holds no picture of a format the program reads.
 QString notAPicture(const QString &found);
+// A decoder that crashed or aborted on the file (in the helper process that reads it).
+QString decoderEnded(const QString &found);
+// A decode that took longer than its file may cost.
+QString tookTooLong(const QString &found);
+// A file that could not be read because no helper process could be started to read it.
+QString decoderNotStarted(const QString &found);
 
 // A codec library's or reader's own words, worded as the kind of fault they tell of (damaged
 // when they tell none); a reason already worded stays as it is, and no words give no reason.

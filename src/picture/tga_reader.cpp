@@ -174,7 +174,7 @@ bool TgaReader::decode(const QByteArray &data)
 
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
         return refuse("Width or height outside 1 to 32,767");
-    if (!pictureSizeAllowed(w, h))
+    if (!pictureSizeReadable(w, h))
         return refuse("The picture is too large");
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
         return refuse("Unsupported pixel depth");

@@ -1,5 +1,7 @@
 #include "picture/tiff_memory.h"
 
+#include "picture/decoding_helper.h"
+
 #include "picture/jpeg_codec.h"
 #include "picture/refusal_reasons.h"
 
@@ -188,6 +190,8 @@ void leiteMeldungenInsProtokoll()
 
 Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
 {
+    if (mode[0] == 'r')
+        decodinghelper::codecRunsHere("libtiff");
     const Options o = options(m);
     if (!o)
         return nullptr;
@@ -197,6 +201,7 @@ Tiff openTiff(MemoryFile &f, const char *mode, Messages &m)
 
 Tiff openTiffFile(const QString &path, Messages &m)
 {
+    decodinghelper::codecRunsHere("libtiff");
     const Options o = options(m);
     if (!o)
         return nullptr;

@@ -64,7 +64,7 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
     };
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
         return damaged(QStringLiteral("The picture has no size"));
-    if (!pictureSizeAllowed(l.width, l.height))
+    if (!pictureSizeReadable(l.width, l.height))
         return damaged(QStringLiteral("The size of %1 x %2 pixels is not allowed").arg(l.width).arg(l.height));
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
@@ -77,7 +77,7 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
     if (l.tiled) {
         if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &l.tileWidth) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &l.tileLength)
             || l.tileWidth == 0 || l.tileLength == 0 || l.tileWidth % 16 || l.tileLength % 16
-            || !pictureSizeAllowed(l.tileWidth, l.tileLength))
+            || !pictureSizeReadable(l.tileWidth, l.tileLength))
             return damaged(QStringLiteral("Tiles of a size the format does not allow"));
     } else {
         TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &l.rowsPerStrip);

@@ -1,4 +1,5 @@
 #include "common/test_env.h"
+#include "picture/decoding_helper.h"
 
 #include <QGuiApplication>
 
@@ -6,6 +7,8 @@
 
 int main(int argc, char **argv)
 {
+    // Started as a decoding helper, a test program serves there and ends.
+    decodinghelper::startDecodingHelpersOrServe();
     testenv::setUp();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("MirvoMirvo"));

@@ -1,5 +1,6 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
+#include "picture/decoding_helper.h"
 
 #include <QApplication>
 #include <QMetaMethod>
@@ -19,6 +20,8 @@ std::map<std::string, Factory> &registry()
 
 int main(int argc, char **argv)
 {
+    // Started as a decoding helper, a test program serves there and ends.
+    decodinghelper::startDecodingHelpersOrServe();
     testenv::setUp();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MirvoMirvo"));

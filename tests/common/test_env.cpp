@@ -33,6 +33,8 @@ void setUp()
     qputenv("MIRVOMIRVO_HOME", (r + QStringLiteral("program")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A decode the program would run outside its decoding helpers ends the test program.
+    qputenv("MIRVOMIRVO_DECODING_CHECKED", "1");
     std::atexit([] { dir().reset(); });
 }
 

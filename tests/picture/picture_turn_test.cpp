@@ -7,6 +7,7 @@
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "picture/bmp_reader.h"
+#include "picture/decoding_helper.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_alpha.h"
@@ -670,6 +671,8 @@ TEST(PictureTurn, DamagedPicturesAreRefusedBeforeTheyTakeMemory)
 
 TEST(PictureTurn, AResultThatDoesNotReadBackIsNotHandedOut)
 {
+    // The fault is put into the turn itself, which runs in this process for it.
+    decodinghelper::DecodingHereForTests hier;
     QImage opaque(12, 7, QImage::Format_RGB32);
     opaque.fill(qRgb(10, 200, 30));
     const struct {

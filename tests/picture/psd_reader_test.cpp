@@ -376,9 +376,9 @@ std::vector<Hostile> hostileFiles()
                     "The pixel data end before the last row (44 of 45 bytes)"});
     list.push_back({"AlphaChannelMissing", with([](Psd &p) { p.declaredChannels = 4; }),
                     "The pixel data end before the last row (45 of 60 bytes)"});
-    list.push_back({"AboveThePixelLimit", with([](Psd &p) { p.width = p.height = 30000; }),
-                    "Width and height of 30000 x 30000 pixels outside the allowed sizes",
-                    "outside the allowed picture sizes"});
+    // The largest size the format has: its data, not a size limit, refuse it.
+    list.push_back({"TheLargestSizeWithoutItsData", with([](Psd &p) { p.width = p.height = 30000; }),
+                    "The pixel data end before the last row (45 of 2700000000 bytes)"});
     list.push_back({"Declaring10000x10000RunLength",
                     [] {
                         QByteArray size;

@@ -130,6 +130,10 @@ struct ThumbnailErzeuger::Gemeinsam {
 ThumbnailErzeuger::ThumbnailErzeuger(QObject *parent)
     : QObject(parent), d(std::make_shared<Gemeinsam>())
 {
+    // The stand-in pictures are drawn here, on the window thread, while the painting system
+    // surely stands: a worker may need one while the program ends.
+    medienSymbol();
+    fehlerBild();
     setzeThreadAnzahl(0);
     m_aenderung.setSingleShot(true);
     m_aenderung.setInterval(300);

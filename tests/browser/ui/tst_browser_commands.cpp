@@ -17,6 +17,7 @@
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
+#include "picture/decoding_helper.h"
 #include "picture/mpf_index.h"
 #include "picture/picture_turn.h"
 #include "platform/file_ops.h"
@@ -899,6 +900,8 @@ private Q_SLOTS:
         const QString png = m_ordner + QStringLiteral("/m.png");
         QVERIFY(muster().save(png));
         const QByteArray vorher = lies(png);
+        // The fault is put into the turn itself, which runs in this process for it.
+        decodinghelper::DecodingHereForTests hier;
         pictureturn::setWrittenResultSeam([](QByteArray &geschrieben) { geschrieben.chop(geschrieben.size() / 2); });
         auto b = browserAuf(m_ordner);
         QVERIFY(b);

@@ -1,0 +1,126 @@
+#pragma once
+// The decoding helper: where the pixels of picture files come out of the codec libraries
+// (FreeImage, libtiff with libjbig, libjpeg-turbo, libpng, Qt's GIF reader) and out of the
+// program's own readers. A file from anywhere can make a codec crash, abort, loop or take
+// gigabytes; in a helper process (platform/helper_process.h) that costs a refusal, not the
+// program.
+//
+// The program (and each test and benchmark program) calls startDecodingHelpersOrServe() first in
+// its main: a process started as a helper serves its jobs there and ends; any other goes on, and
+// from then on every decode of a file's pixels, every quarter turn and mirror of a file and every
+// read-back of one runs in a helper. Where it is not called (the fuzz targets, the tools of the
+// build) the same code runs in the process itself.
+//
+// Each job runs under limits drawn from what the file declares before a codec sees it (its
+// probe, its header): an address space of 128 MiB beyond what the helper has mapped, plus the
+// file, plus 16 bytes for each pixel the picture declares, never beyond three quarters of the
+// machine's memory (where no size can be read, that ceiling); processor time of 10 s plus one
+// for each 4 million pixels (four times that under the sanitizers); and twice that as wall-clock
+// time, plus 5 s. A job that reaches one is refused with the reason; so is a helper that crashes
+// or aborts.
+//
+// The helper hands a picture back in a block of shared memory; a large one becomes the caller's
+// picture without a copy.
+
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_turn.h"
+#include "picture/picture_turn.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+class cDIBSection;
+class PictureProgress;
+
+namespace decodinghelper {
+
+// When this process was started as a decoding helper, serves its caller until it goes and ends
+// the process; otherwise makes the process hand its decodes to helpers and returns.
+void startDecodingHelpersOrServe();
+
+// Whether decodes go to helper processes in this process.
+bool usesHelpers();
+
+// Called where a codec or reader starts on a file's bytes: in a process whose decodes go to
+// helpers, a decode here is a path that was missed (or a test's own use of a codec). It is
+// logged, with where it was called from when the environment variable MIRVOMIRVO_DECODING_CHECKED
+// is set (the tests set it).
+void codecRunsHere(const char *codec);
+
+// For tests: decodes run in this process while one of these lives (a test that puts a fault into
+// the decoding code itself, which a helper would not see).
+class DecodingHereForTests
+{
+public:
+    DecodingHereForTests();
+    ~DecodingHereForTests();
+    DecodingHereForTests(const DecodingHereForTests &) = delete;
+    DecodingHereForTests &operator=(const DecodingHereForTests &) = delete;
+
+private:
+    bool m_before;
+};
+
+// Which reader a decode asks for.
+enum class Reader : quint8 {
+    Content, // the reader that what the file holds names (chooseDecoder)
+    Jpeg,    // the JPEG decoder, whatever the file holds
+    Tga,     // the TGA reader, whatever the file holds
+    Pcx,     // the PCX reader, whatever the file holds
+};
+
+struct DecodeJob {
+    Reader reader = Reader::Content;
+    // The file's name: its ending chooses among readers where the content does not.
+    QString name;
+    // With the picture's alpha (picturealpha::decodeWithAlpha) where its reader gives one.
+    bool withAlpha = false;
+    // For Reader::Jpeg: the size to decode at, as decodeJpegFileScaled chooses it.
+    JpegScaleChooser scale;
+};
+
+struct DecodeOutcome {
+    cDIBSection *picture = nullptr; // where the picture goes (left as it was on failure)
+    cDIBSection *alpha = nullptr;   // where its alpha goes, for withAlpha (emptied where it has none)
+    // The size the file declares (JPEG), 0 x 0 where none was read.
+    QSize declared{0, 0};
+    // Why there is no picture.
+    QString reason;
+};
+
+// Decodes the file at `path` (opened here, read there). False with the reason.
+bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcome);
+// Decodes the bytes of a file held in memory.
+bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome);
+
+// The quarter turns and mirrors of a file held in memory, run where decodes run; `progress`
+// follows them. As pictureturn::transformPictureFile and jpegturn::transformJpeg.
+pictureturn::Result transformPicture(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
+                                     QByteArray &out, PictureProgress *progress, QString *why);
+jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform transform, QByteArray &out,
+                               PictureProgress *progress, int quality, QString *refusal);
+
+// Ends every helper and waits for it. The program's helpers end so when it ends; a process that
+// ends without its static destructors (a forked child's _exit) calls this first. Later decodes
+// start new helpers.
+void endHelpers();
+
+// For tests and measurements: helper processes of the calling thread's priority started since
+// the program started, and running now.
+int helpersStarted();
+int helpersRunning();
+
+// For tests of the helpers themselves: a job that does what it is told in a helper, under the
+// limits given (0: the helper's own), instead of decoding. Answer and OpenFile give what the
+// helper saw (OpenFile: the system's answer to opening `path`); the others end the helper.
+enum class TestJob : quint8 { Answer, Abort, Crash, EndlessLoop, MemoryFlood, Sleep, OpenFile, StartProgram };
+struct TestLimits {
+    qint64 addressSpace = 0;
+    int processorSeconds = 0;
+    int wallSeconds = 0;
+};
+// True with the helper's answer; false with the reason the caller is given for how the job ended.
+bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer);
+
+} // namespace decodinghelper

@@ -1,0 +1,889 @@
+#include "platform/helper_process.h"
+
+#include "platform/system_memory.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <linux/sched.h>
+#include <poll.h>
+#include <seccomp.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace helperprocess {
+
+namespace {
+
+// The environment variable that names a helper's mode, and the descriptor its socket lies at.
+constexpr char kModeVariable[] = "MIRVOMIRVO_HELPER";
+constexpr int kSocketFd = 3;
+// The argument a helper is started with besides its name: a program that does not serve as a
+// helper refuses it instead of doing its own work.
+constexpr char kHelperArgument[] = "--mirvomirvo-helper";
+// The most descriptors one message carries.
+constexpr int kMostFds = 8;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+qint64 residentBytes(pid_t pid)
+{
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!statm.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return 0;
+    const QList<QByteArray> fields = statm.read(256).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+namespace {
+
+QString signalName(int sig)
+{
+    const char *name = ::sigdescr_np(sig);
+    return name ? QString::fromLatin1(name) : QString::number(sig);
+}
+
+} // namespace
+
+// ---- descriptors and blocks -------------------------------------------------------------------
+
+OwnedFd &OwnedFd::operator=(OwnedFd &&other) noexcept
+{
+    if (this != &other)
+        reset(other.release());
+    return *this;
+}
+
+int OwnedFd::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void OwnedFd::reset(int fd)
+{
+    if (m_fd >= 0 && m_fd != fd)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+SharedBlock::SharedBlock(SharedBlock &&other) noexcept
+    : m_fd(std::move(other.m_fd)), m_data(std::exchange(other.m_data, nullptr)), m_mapped(std::exchange(other.m_mapped, 0))
+{
+}
+
+SharedBlock &SharedBlock::operator=(SharedBlock &&other) noexcept
+{
+    if (this != &other) {
+        unmap();
+        m_fd = std::move(other.m_fd);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_mapped = std::exchange(other.m_mapped, 0);
+    }
+    return *this;
+}
+
+std::optional<SharedBlock> SharedBlock::create(QString &why)
+{
+    const int fd = ::memfd_create("mirvomirvo-pixels", MFD_CLOEXEC);
+    if (fd < 0) {
+        why = systemReason(errno);
+        return std::nullopt;
+    }
+    return SharedBlock(OwnedFd(fd));
+}
+
+qint64 SharedBlock::size() const
+{
+    struct stat st {};
+    if (!m_fd.valid() || ::fstat(m_fd.get(), &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+uchar *SharedBlock::map(bool forWriting)
+{
+    const qint64 now = size();
+    if (now < 0) {
+        unmap();
+        return nullptr;
+    }
+    if (m_data && now == m_mapped)
+        return m_data;
+    unmap();
+    if (now == 0)
+        return nullptr;
+    void *p = ::mmap(nullptr, size_t(now), PROT_READ | PROT_WRITE, MAP_SHARED, m_fd.get(), 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    m_data = static_cast<uchar *>(p);
+    m_mapped = now;
+    // The pages are mapped in one call instead of a fault each (a shared mapping is mapped for
+    // reading only by MAP_POPULATE, which would leave a fault on each page's first write).
+    if (::madvise(m_data, size_t(now), forWriting ? MADV_POPULATE_WRITE : MADV_POPULATE_READ) != 0 && !forWriting)
+        for (qint64 at = 0; at < now; at += 4096)
+            (void)*static_cast<volatile uchar *>(m_data + at);
+    return m_data;
+}
+
+bool SharedBlock::resize(qint64 bytes, bool forWriting)
+{
+    if (!m_fd.valid() || bytes < 0)
+        return false;
+    if (size() != bytes) {
+        unmap();
+        if (::ftruncate(m_fd.get(), off_t(bytes)) != 0)
+            return false;
+    }
+    return bytes == 0 || map(forWriting) != nullptr;
+}
+
+bool SharedBlock::isBlock(int fd) const
+{
+    struct stat mine {}, other {};
+    return m_fd.valid() && ::fstat(m_fd.get(), &mine) == 0 && ::fstat(fd, &other) == 0 && mine.st_dev == other.st_dev
+           && mine.st_ino == other.st_ino;
+}
+
+void SharedBlock::unmap()
+{
+    if (m_data)
+        ::munmap(m_data, size_t(m_mapped));
+    m_data = nullptr;
+    m_mapped = 0;
+}
+
+uchar *SharedBlock::releaseMapping()
+{
+    m_mapped = 0;
+    return std::exchange(m_data, nullptr);
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fds)
+{
+    if (bytes.size() > kMostMessageBytes || int(fds.size()) > kMostFds)
+        return false;
+    iovec iov{const_cast<char *>(bytes.constData()), size_t(bytes.size())};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * kMostFds)> control{};
+    if (!fds.empty()) {
+        msg.msg_control = control.data();
+        msg.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
+        cmsghdr *c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
+    }
+    for (;;) {
+        const ssize_t n = ::sendmsg(socket, &msg, MSG_NOSIGNAL);
+        if (n >= 0)
+            return n == bytes.size();
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+Received receiveMessage(int socket, Message &out)
+{
+    out.bytes.resize(kMostMessageBytes);
+    out.fds.clear();
+    iovec iov{out.bytes.data(), size_t(out.bytes.size())};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int) * kMostFds)> control{};
+    msg.msg_control = control.data();
+    msg.msg_controllen = control.size();
+    ssize_t n;
+    do
+        n = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC);
+    while (n < 0 && errno == EINTR);
+    // Descriptors that came along are taken first, so that none is left open on a failure.
+    for (cmsghdr *c = CMSG_FIRSTHDR(&msg); n >= 0 && c; c = CMSG_NXTHDR(&msg, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+            const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int fd = -1;
+                std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+                out.fds.emplace_back(fd);
+            }
+        }
+    if (n < 0)
+        return Received::Failed;
+    if (n == 0)
+        return Received::Closed;
+    if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC))
+        return Received::Failed;
+    out.bytes.resize(n);
+    return Received::Message;
+}
+
+// ---- the helper as its caller sees it ---------------------------------------------------------
+
+namespace {
+
+// Starts this executable in `mode` with `socket` at kSocketFd; its pid, or -1 with the reason.
+pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
+{
+    // The socket must not lie at the descriptor it is moved to: dup2 onto itself would leave it
+    // closed on exec.
+    OwnedFd moved;
+    if (socket == kSocketFd) {
+        moved.reset(::fcntl(kSocketFd, F_DUPFD_CLOEXEC, kSocketFd + 1));
+        if (!moved.valid()) {
+            why = systemReason(errno);
+            return -1;
+        }
+        socket = moved.get();
+    }
+    std::vector<QByteArray> environment;
+    for (char **e = environ; e && *e; ++e)
+        if (std::strncmp(*e, kModeVariable, sizeof(kModeVariable) - 1) != 0)
+            environment.emplace_back(*e);
+    environment.push_back(QByteArray(kModeVariable) + '=' + mode);
+    std::vector<char *> envp;
+    for (QByteArray &e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    // Started from the program's own executable, named in the process list by its path.
+    QByteArray self("/proc/self/exe"), argument(kHelperArgument);
+    QByteArray name(4096, '\0');
+    const ssize_t n = ::readlink(self.constData(), name.data(), size_t(name.size() - 1));
+    name = n > 0 ? name.left(n) : self;
+    char *argv[] = {name.data(), argument.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, socket, kSocketFd);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, self.constData(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        why = systemReason(rc);
+        return -1;
+    }
+    return pid;
+}
+
+// Waits for process `pid`, a child of this process, to end; kills it when it has not ended within
+// `ms`. How it ended as waitpid tells it, -1 when that cannot be told.
+int waitForEnd(pid_t pid, int ms)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        int n;
+        do
+            n = ::poll(&p, 1, ms);
+        while (n < 0 && errno == EINTR);
+        ::close(pidfd);
+        if (n == 0)
+            ::kill(pid, SIGKILL);
+    } else if (ms > 0) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    pid_t r;
+    do
+        r = ::waitpid(pid, &status, 0);
+    while (r < 0 && errno == EINTR);
+    return r == pid ? status : -1;
+}
+
+// What the zygote is asked.
+enum class ZygoteAsk : qint32 { Fork = 1, Reap = 2 };
+struct ZygoteRequest {
+    ZygoteAsk ask = ZygoteAsk::Fork;
+    qint32 nice = 0;     // Fork: the new helper's priority
+    qint32 pid = 0;      // Reap: the helper waited for
+    qint32 graceMs = 0;  // Reap: how long it may take to end before it is killed
+};
+
+} // namespace
+
+// The process helpers are made from: the executable started once in the helpers' mode, its
+// libraries loaded and its decoders prepared, asked over a socket of its own for each new helper,
+// which it forks. A helper so costs the fork of a small process instead of the start of a large
+// one, and this process (with its windows and threads) stays out of it. The helpers are the
+// zygote's children: it waits for them, on request and, when this process goes, for all of them
+// before it ends itself; this process waits for the zygote. Their time and memory are this
+// process's so.
+class Zygote
+{
+public:
+    explicit Zygote(QByteArray mode) : m_mode(std::move(mode)) {}
+    ~Zygote()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        end();
+    }
+
+    // Starts it where it is not running.
+    bool prepare(QString &why)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return ready(why);
+    }
+
+    // A new helper serving on `socket` at the priority `nice`: its pid, or -1 with the reason.
+    pid_t fork(int socket, int nice, QString &why)
+    {
+        ZygoteRequest r;
+        r.ask = ZygoteAsk::Fork;
+        r.nice = nice;
+        qint32 pid = -1;
+        if (!ask(r, socket, pid, why))
+            return -1;
+        if (pid <= 0)
+            why = QStringLiteral("fork: ") + systemReason(-pid);
+        return pid > 0 ? pid : -1;
+    }
+
+    // Waits for helper `pid` to end (killing it after graceMs); how it ended, -1 when unknown.
+    int reap(pid_t pid, int graceMs)
+    {
+        ZygoteRequest r;
+        r.ask = ZygoteAsk::Reap;
+        r.pid = pid;
+        r.graceMs = graceMs;
+        qint32 status = -1;
+        QString why;
+        if (!ask(r, -1, status, why))
+            return -1;
+        return status;
+    }
+
+private:
+    bool ready(QString &why)
+    {
+        if (m_pid > 0)
+            return true;
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+            why = systemReason(errno);
+            return false;
+        }
+        OwnedFd mine(pair[0]), theirs(pair[1]);
+        const pid_t pid = spawnSelf(m_mode, theirs.get(), why);
+        if (pid < 0)
+            return false;
+        m_pid = pid;
+        m_socket = std::move(mine);
+        return true;
+    }
+
+    bool ask(const ZygoteRequest &r, int fd, qint32 &answer, QString &why)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        // A zygote that went is waited for and started anew, once: a fork asked of it again.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!ready(why))
+                return false;
+            Message back;
+            const QByteArray asked(reinterpret_cast<const char *>(&r), sizeof r);
+            if (sendMessage(m_socket.get(), asked, fd >= 0 ? std::vector<int>{fd} : std::vector<int>{})
+                && receiveMessage(m_socket.get(), back) == Received::Message && back.bytes.size() == sizeof answer) {
+                std::memcpy(&answer, back.bytes.constData(), sizeof answer);
+                return true;
+            }
+            end();
+            why = QStringLiteral("Der Prozess, der die Dekoder startet, ist beendet.");
+            if (r.ask == ZygoteAsk::Reap)
+                return false; // its children went with it
+        }
+        return false;
+    }
+
+    void end()
+    {
+        if (m_pid <= 0)
+            return;
+        m_socket.reset();
+        // It waits for its helpers first, which end as their sockets close.
+        waitForEnd(m_pid, 10'000);
+        m_pid = -1;
+    }
+
+    QByteArray m_mode;
+    std::mutex m_lock;
+    pid_t m_pid = -1;
+    OwnedFd m_socket;
+};
+
+namespace {
+
+struct Zygotes {
+    std::mutex lock;
+    std::map<QByteArray, std::unique_ptr<Zygote>> byMode;
+};
+
+Zygotes &zygotes()
+{
+    static Zygotes z;
+    return z;
+}
+
+Zygote &zygoteOf(const QByteArray &mode)
+{
+    Zygotes &all = zygotes();
+    std::lock_guard<std::mutex> guard(all.lock);
+    std::unique_ptr<Zygote> &z = all.byMode[mode];
+    if (!z)
+        z = std::make_unique<Zygote>(mode);
+    return *z;
+}
+
+} // namespace
+
+void endZygote(const QByteArray &mode)
+{
+    Zygotes &all = zygotes();
+    std::unique_ptr<Zygote> gone;
+    {
+        std::lock_guard<std::mutex> guard(all.lock);
+        const auto it = all.byMode.find(mode);
+        if (it == all.byMode.end())
+            return;
+        gone = std::move(it->second);
+        all.byMode.erase(it);
+    }
+}
+
+void prepareHelpers(const QByteArray &mode)
+{
+    QString why;
+    zygoteOf(mode).prepare(why);
+}
+
+std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why)
+{
+    std::optional<SharedBlock> block = SharedBlock::create(why);
+    if (!block)
+        return nullptr;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        why = systemReason(errno);
+        return nullptr;
+    }
+    OwnedFd mine(pair[0]), theirs(pair[1]);
+    Zygote &zygote = zygoteOf(mode);
+    const pid_t pid = zygote.fork(theirs.get(), nice, why);
+    if (pid < 0)
+        return nullptr;
+    std::unique_ptr<Helper> h(new Helper);
+    h->m_pid = pid;
+    h->m_zygote = &zygote;
+    h->m_socket = std::move(mine);
+    h->m_block = std::move(*block);
+    h->lastUsed = std::chrono::steady_clock::now();
+    return h;
+}
+
+Helper::~Helper()
+{
+    if (m_pid <= 0 || m_reaped)
+        return;
+    // Its end of the socket closed, an idle helper ends by itself; one that does not within a
+    // moment is killed.
+    m_socket.reset();
+    m_zygote->reap(m_pid, 2000);
+    m_reaped = true;
+}
+
+bool Helper::send(const QByteArray &bytes, const std::vector<int> &fds)
+{
+    return sendMessage(m_socket.get(), bytes, fds);
+}
+
+Helper::Wait Helper::wait(Message &out, const Watch &watch)
+{
+    using namespace std::chrono;
+    for (;;) {
+        const auto now = steady_clock::now();
+        if (now >= watch.deadline)
+            return Wait::TimedOut;
+        qint64 left = duration_cast<milliseconds>(watch.deadline - now).count() + 1;
+        // While the memory is watched, it is looked at every 10 ms.
+        if (watch.residentLimit > 0)
+            left = std::min<qint64>(left, 10);
+        pollfd p{m_socket.get(), POLLIN, 0};
+        const int n = ::poll(&p, 1, int(std::min<qint64>(left, 60'000)));
+        if (n < 0 && errno != EINTR)
+            return Wait::Ended;
+        if (n > 0) {
+            switch (receiveMessage(m_socket.get(), out)) {
+            case Received::Message: return Wait::Message;
+            case Received::Closed:
+            case Received::Failed: return Wait::Ended;
+            }
+        }
+        if (watch.residentLimit > 0 && residentBytes(m_pid) > watch.residentLimit)
+            return Wait::OverMemory;
+    }
+}
+
+void Helper::kill()
+{
+    if (m_pid > 0 && !m_reaped)
+        ::kill(m_pid, SIGKILL);
+    reap();
+}
+
+QString Helper::reap()
+{
+    if (m_pid <= 0 || m_reaped)
+        return QString();
+    m_socket.reset();
+    const int status = m_zygote->reap(m_pid, 2000);
+    m_reaped = true;
+    if (status < 0)
+        return QString();
+    if (WIFSIGNALED(status))
+        m_signal = WTERMSIG(status);
+    if (WIFSIGNALED(status))
+        return QStringLiteral("durch Signal %1 (%2) beendet").arg(WTERMSIG(status)).arg(signalName(WTERMSIG(status)));
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return QStringLiteral("beendet mit Status %1").arg(WEXITSTATUS(status));
+    return QString();
+}
+
+bool Helper::renewBlock(QString &why)
+{
+    std::optional<SharedBlock> block = SharedBlock::create(why);
+    if (!block)
+        return false;
+    m_block = std::move(*block);
+    return true;
+}
+
+// ---- the pool ---------------------------------------------------------------------------------
+
+Pool::Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle)
+    : m_mode(std::move(mode)), m_nice(nice), m_most(std::max(1, most)), m_idle(idle)
+{
+}
+
+Pool::~Pool()
+{
+    shutDown();
+}
+
+std::unique_ptr<Helper> Pool::take(QString &why)
+{
+    std::vector<std::unique_ptr<Helper>> stale;
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        if (m_shutDown) {
+            why = QStringLiteral("Das Programm endet.");
+            return nullptr;
+        }
+        // Helpers idle too long go (outside the lock, as their end is waited for).
+        const auto now = std::chrono::steady_clock::now();
+        for (auto it = m_idleHelpers.begin(); it != m_idleHelpers.end();)
+            if (now - (*it)->lastUsed > m_idle && m_idleHelpers.size() > 1) {
+                stale.push_back(std::move(*it));
+                it = m_idleHelpers.erase(it);
+            } else {
+                ++it;
+            }
+        if (!m_idleHelpers.empty()) {
+            std::unique_ptr<Helper> h = std::move(m_idleHelpers.back());
+            m_idleHelpers.pop_back();
+            ++m_atWork;
+            guard.unlock();
+            stale.clear();
+            return h;
+        }
+        if (m_atWork + int(m_idleHelpers.size()) < m_most)
+            break;
+        m_changed.wait(guard);
+    }
+    ++m_atWork;
+    ++m_started;
+    guard.unlock();
+    stale.clear();
+    std::unique_ptr<Helper> h = Helper::start(m_mode, m_nice, why);
+    if (!h) {
+        std::lock_guard<std::mutex> again(m_lock);
+        --m_atWork;
+        m_changed.notify_all();
+    }
+    return h;
+}
+
+void Pool::giveBack(std::unique_ptr<Helper> helper)
+{
+    if (!helper)
+        return;
+    helper->lastUsed = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> guard(m_lock);
+    --m_atWork;
+    if (!m_shutDown)
+        m_idleHelpers.push_back(std::move(helper));
+    m_changed.notify_all();
+    guard.unlock();
+    // After shutDown the helper ends here.
+}
+
+void Pool::letGo(std::unique_ptr<Helper> helper)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        --m_atWork;
+        m_changed.notify_all();
+    }
+    helper.reset();
+}
+
+void Pool::shutDown()
+{
+    std::vector<std::unique_ptr<Helper>> idle;
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_shutDown = true;
+    idle.swap(m_idleHelpers);
+    m_changed.notify_all();
+    m_changed.wait(guard, [this] { return m_atWork == 0; });
+    guard.unlock();
+    idle.clear();
+}
+
+int Pool::running() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_atWork + int(m_idleHelpers.size());
+}
+
+int Pool::started() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_started;
+}
+
+// ---- in the helper ----------------------------------------------------------------------------
+
+namespace {
+
+// /proc/self/statm, opened before the sandbox closes the way to it.
+int g_statm = -1;
+// The address space the helper started with as its ceiling (the hard limit).
+qint64 g_ceiling = 0;
+
+} // namespace
+
+int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare)
+{
+    const char *value = std::getenv(kModeVariable);
+    if (!value || mode != value)
+        return -1;
+    struct stat st {};
+    if (::fstat(kSocketFd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
+        // Started as a helper without its socket: nobody to serve.
+        std::fprintf(stderr, "mirvomirvo: started as a %s helper without its socket\n", value);
+        ::_exit(2);
+    }
+    ::unsetenv(kModeVariable);
+    ::fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
+    // The zygote: what its helpers need is made ready once, then each is forked on request.
+    if (prepare)
+        prepare();
+    for (;;) {
+        Message m;
+        ZygoteRequest r;
+        if (receiveMessage(kSocketFd, m) != Received::Message || m.bytes.size() != sizeof r)
+            break;
+        std::memcpy(&r, m.bytes.constData(), sizeof r);
+        qint32 answer = -1;
+        if (r.ask == ZygoteAsk::Fork && m.fds.size() == 1) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // The new helper, on the socket it was asked for.
+                ::close(kSocketFd);
+                if (r.nice > 0)
+                    ::setpriority(PRIO_PROCESS, 0, r.nice);
+                return m.fds[0].release();
+            }
+            answer = pid > 0 ? pid : -errno;
+        } else if (r.ask == ZygoteAsk::Reap && r.pid > 0) {
+            answer = waitForEnd(r.pid, r.graceMs);
+        }
+        m.fds.clear();
+        sendMessage(kSocketFd, QByteArray(reinterpret_cast<const char *>(&answer), sizeof answer));
+    }
+    // The program went: its helpers end as their sockets close, and are waited for.
+    int status;
+    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    std::fflush(stderr);
+    ::_exit(0);
+}
+
+bool enterSandbox(int keep, QString &why)
+{
+    g_statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    // Every descriptor but the standard ones, the socket and the memory figures goes.
+    for (int fd = 3; fd < 4096; ++fd)
+        if (fd != keep && fd != g_statm)
+            ::close(fd);
+    g_ceiling = addressSpaceCeiling();
+    if (addressSpaceCanBeLimited()) {
+        rlimit r{};
+        ::getrlimit(RLIMIT_AS, &r);
+        if (r.rlim_max == RLIM_INFINITY || qint64(r.rlim_max) > g_ceiling) {
+            r.rlim_cur = r.rlim_max = rlim_t(g_ceiling);
+            ::setrlimit(RLIMIT_AS, &r);
+        }
+    }
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        why = systemReason(errno);
+        return false;
+    }
+    // Calls not named below fail with EPERM: a library that tries to open a file gets an error
+    // it can handle, nothing more.
+    scmp_filter_ctx ctx = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
+    if (!ctx) {
+        why = QStringLiteral("seccomp_init");
+        return false;
+    }
+    static const char *const allowed[] = {
+        "read", "write", "readv", "writev", "pread64", "preadv", "lseek", "close", "fstat", "newfstatat",
+        "statx", "fcntl", "dup", "ftruncate", "fallocate", "mmap", "munmap", "mremap", "mprotect",
+        "madvise", "brk", "mincore", "recvmsg", "sendmsg", "recvfrom", "sendto", "poll", "ppoll",
+        "futex", "set_robust_list", "get_robust_list", "rseq", "sched_yield", "sched_getaffinity",
+        "getrandom", "clock_gettime", "clock_getres", "gettimeofday", "time", "nanosleep",
+        "clock_nanosleep", "getpid", "gettid", "getppid", "getuid", "geteuid", "getgid", "getegid",
+        "rt_sigaction", "rt_sigprocmask", "rt_sigreturn", "sigaltstack", "exit", "exit_group",
+        "restart_syscall", "getrusage", "uname", "sysinfo", "set_tid_address", "membarrier"};
+    bool ok = true;
+    for (const char *name : allowed) {
+        const int nr = ::seccomp_syscall_resolve_name(name);
+        if (nr != __NR_SCMP_ERROR)
+            ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 0) == 0 && ok;
+    }
+    // The sanitizers test memory for being readable through a pipe and read the executable's name
+    // for their reports: in a build with them, those calls are allowed too.
+    if (kUnderAddressSanitizer)
+        for (const char *name : {"pipe", "pipe2", "readlink", "readlinkat"}) {
+            const int nr = ::seccomp_syscall_resolve_name(name);
+            if (nr != __NR_SCMP_ERROR)
+                ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 0) == 0 && ok;
+        }
+    const auto self = scmp_datum_t(::getpid());
+    // Limits on itself only; signals to itself only (an abort); threads, never processes.
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0 && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0 && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0 && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
+                            SCMP_A0(SCMP_CMP_MASKED_EQ, scmp_datum_t(CLONE_THREAD), scmp_datum_t(CLONE_THREAD))) == 0 && ok;
+    // clone3 passes its flags in memory, where a filter cannot look: the C library falls back to
+    // clone when told it is missing.
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0) == 0 && ok;
+    // Starting a program is never wanted: the helper is killed at once.
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_KILL_PROCESS, SCMP_SYS(execve), 0) == 0 && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_KILL_PROCESS, SCMP_SYS(execveat), 0) == 0 && ok;
+    if (!ok || ::seccomp_load(ctx) != 0) {
+        ::seccomp_release(ctx);
+        why = QStringLiteral("seccomp_load");
+        return false;
+    }
+    ::seccomp_release(ctx);
+    return true;
+}
+
+bool addressSpaceCanBeLimited()
+{
+    return !kUnderAddressSanitizer;
+}
+
+qint64 addressSpaceInUse()
+{
+    if (g_statm < 0)
+        return 0;
+    char text[128];
+    const ssize_t n = ::pread(g_statm, text, sizeof text - 1, 0);
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    return std::strtoll(text, nullptr, 10) * ::sysconf(_SC_PAGESIZE);
+}
+
+void limitAddressSpace(qint64 bytes)
+{
+    if (!addressSpaceCanBeLimited())
+        return;
+    rlimit r{};
+    if (::getrlimit(RLIMIT_AS, &r) != 0)
+        return;
+    r.rlim_cur = bytes <= 0 || (r.rlim_max != RLIM_INFINITY && rlim_t(bytes) > r.rlim_max) ? r.rlim_max : rlim_t(bytes);
+    ::setrlimit(RLIMIT_AS, &r);
+}
+
+qint64 addressSpaceCeiling()
+{
+    static const qint64 ceiling = [] {
+        const qint64 total = readSystemMemory().totalBytes;
+        return total > 0 ? total / 4 * 3 : qint64(4) << 30;
+    }();
+    return ceiling;
+}
+
+void limitProcessorTime(int seconds)
+{
+    rlimit r{};
+    if (::getrlimit(RLIMIT_CPU, &r) != 0)
+        return;
+    if (seconds <= 0) {
+        r.rlim_cur = r.rlim_max;
+    } else {
+        rusage u{};
+        ::getrusage(RUSAGE_SELF, &u);
+        const rlim_t used = rlim_t(u.ru_utime.tv_sec + u.ru_stime.tv_sec);
+        r.rlim_cur = used + rlim_t(seconds) + 1;
+        if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
+            r.rlim_cur = r.rlim_max;
+    }
+    ::setrlimit(RLIMIT_CPU, &r);
+}
+
+} // namespace helperprocess

@@ -1,0 +1,242 @@
+#pragma once
+// Helper processes: the program's own executable started once more in a mode of its own, for
+// work that must not take the program down with it (decoding picture files from anywhere).
+//
+// A helper serves one job at a time over a socket of its own (messages keep their bounds and can
+// carry descriptors). It is handed what it is to read as open descriptors, and a block of shared
+// memory (a memfd) to hand large results back in. Before its first job it closes every other
+// descriptor and takes a seccomp filter that leaves it no call to open a file, start a program,
+// make a socket or signal another process. Each job runs under limits: the helper lowers its own
+// address space and processor time for it (the soft limits; the ceiling it started with stays),
+// and the caller waits no longer than a wall-clock deadline and, where the address space cannot be
+// limited (under the address sanitizer, which reserves terabytes), watches the helper's resident
+// memory. A helper that crashes, aborts, reaches a limit or runs out of time is killed and waited
+// for, and the job ends with the reason; the next job gets a new helper.
+//
+// A pool keeps a few helpers of a mode running between jobs and hands each job an idle one, or
+// starts one while fewer than its most are running; a helper idle for a while is ended. The pool
+// waits for every helper it started before it goes, so that their time and memory are the
+// program's.
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sys/types.h>
+#include <vector>
+
+namespace helperprocess {
+
+// An open descriptor, closed when it goes.
+class OwnedFd
+{
+public:
+    OwnedFd() = default;
+    explicit OwnedFd(int fd) : m_fd(fd) {}
+    OwnedFd(OwnedFd &&other) noexcept : m_fd(other.release()) {}
+    OwnedFd &operator=(OwnedFd &&other) noexcept;
+    OwnedFd(const OwnedFd &) = delete;
+    OwnedFd &operator=(const OwnedFd &) = delete;
+    ~OwnedFd() { reset(); }
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    int release();
+    void reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
+
+// A block of shared memory (memfd) and its mapping into this process.
+class SharedBlock
+{
+public:
+    SharedBlock() = default;
+    explicit SharedBlock(OwnedFd fd) : m_fd(std::move(fd)) {}
+    SharedBlock(SharedBlock &&other) noexcept;
+    SharedBlock &operator=(SharedBlock &&other) noexcept;
+    SharedBlock(const SharedBlock &) = delete;
+    SharedBlock &operator=(const SharedBlock &) = delete;
+    ~SharedBlock() { unmap(); }
+
+    // A new empty block; false with the system's reason.
+    static std::optional<SharedBlock> create(QString &why);
+
+    int fd() const { return m_fd.get(); }
+    // The block's size as the system has it now; -1 when it cannot be told.
+    qint64 size() const;
+    // The whole block mapped for reading and writing, its pages mapped at once (for writing, when
+    // `forWriting`: a first write then costs no fault); mapped anew where its size changed since.
+    // Null (and nothing mapped) when it cannot be.
+    uchar *map(bool forWriting = false);
+    // Sets the block's size and maps it whole; false when either fails.
+    bool resize(qint64 bytes, bool forWriting = false);
+    // Whether the block is the same as the one behind `fd`.
+    bool isBlock(int fd) const;
+    uchar *data() const { return m_data; }
+    qint64 mappedSize() const { return m_mapped; }
+    // Lets the mapping go (the block stays).
+    void unmap();
+    // Hands the mapping over to the caller, who unmaps it (munmap) when done; the block keeps no
+    // mapping afterwards.
+    uchar *releaseMapping();
+
+private:
+    OwnedFd m_fd;
+    uchar *m_data = nullptr;
+    qint64 m_mapped = 0;
+};
+
+// One message: its bytes and the descriptors it carries.
+struct Message {
+    QByteArray bytes;
+    std::vector<OwnedFd> fds;
+};
+
+// The largest message's bytes (descriptors aside).
+inline constexpr int kMostMessageBytes = 60 * 1024;
+
+// Sends a message with the descriptors given; false when the other end is gone or the message
+// is too large.
+bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fds = {});
+enum class Received { Message, Closed, Failed };
+// Waits for the next message (blocking).
+Received receiveMessage(int socket, Message &out);
+
+// What a job may cost as its caller watches it.
+struct Watch {
+    std::chrono::steady_clock::time_point deadline;
+    // Resident memory the helper may reach (bytes); 0 watches nothing.
+    qint64 residentLimit = 0;
+};
+
+class Zygote;
+
+// One running helper, as its caller sees it.
+class Helper
+{
+public:
+    enum class Wait {
+        Message,    // a message arrived
+        Ended,      // the helper ended (its end of the socket is closed)
+        TimedOut,   // the deadline passed
+        OverMemory, // its resident memory passed the limit
+    };
+
+    // Ends the helper: closes its socket and waits for it (killing it when it does not go).
+    ~Helper();
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
+
+    // A new helper of `mode` (a name of letters) at the priority `nice`, forked by the zygote of
+    // that mode (started when it is not running); null with the reason.
+    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, QString &why);
+
+    pid_t pid() const { return m_pid; }
+    bool send(const QByteArray &bytes, const std::vector<int> &fds = {});
+    Wait wait(Message &out, const Watch &watch);
+    // Kills the helper and waits for it.
+    void kill();
+    // Waits for a helper that has ended (or is ending, killed after a moment) and tells how, in
+    // German: "beendet mit Status 1", "durch Signal 6 (Aborted) beendet"; "" for a status of 0.
+    QString reap();
+    // The signal that ended the helper (after reap), 0 when none did.
+    int endedBySignal() const { return m_signal; }
+
+    // The block the helper hands its results back in (sent with each job).
+    SharedBlock &block() { return m_block; }
+    // Replaces the block by a new empty one (after the caller took the old one's memory over).
+    bool renewBlock(QString &why);
+
+    std::chrono::steady_clock::time_point lastUsed;
+
+private:
+    Helper() = default;
+    pid_t m_pid = -1;
+    Zygote *m_zygote = nullptr;
+    OwnedFd m_socket;
+    SharedBlock m_block;
+    bool m_reaped = false;
+    int m_signal = 0;
+};
+
+// Helpers of one mode, kept running between jobs.
+class Pool
+{
+public:
+    // Helpers at the priority `nice`, at most `most` at once; one idle for longer than `idle` is
+    // ended at the next take.
+    Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle = std::chrono::seconds(60));
+    ~Pool();
+    Pool(const Pool &) = delete;
+    Pool &operator=(const Pool &) = delete;
+
+    // An idle helper (the one used last) or a new one; waits while `most` are at work. Null with
+    // the reason when none can be started, and after shutDown.
+    std::unique_ptr<Helper> take(QString &why);
+    // A helper back after a job that ended as it should; a helper that failed is let go instead
+    // (its destructor ends it).
+    void giveBack(std::unique_ptr<Helper> helper);
+    // One helper fewer at work (one that failed and was let go).
+    void letGo(std::unique_ptr<Helper> helper);
+    // Ends every idle helper and waits for those at work to come back and ends them too.
+    void shutDown();
+    // Helpers running now, idle or at work.
+    int running() const;
+    // Helpers started since the pool was made.
+    int started() const;
+
+private:
+    QByteArray m_mode;
+    int m_nice;
+    int m_most;
+    std::chrono::seconds m_idle;
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<Helper>> m_idleHelpers;
+    int m_atWork = 0;
+    int m_started = 0;
+    bool m_shutDown = false;
+};
+
+// ---- in the helper ----------------------------------------------------------------------------
+
+// Starts the zygote of `mode` ahead of the first helper, so that it readies itself while the
+// caller goes on. (A pool of helpers of `mode` is made after this, so that it ends before it.)
+void prepareHelpers(const QByteArray &mode);
+// Ends the zygote of `mode` and waits for it, after every helper of the mode has ended.
+void endZygote(const QByteArray &mode);
+
+// When this process was started as the zygote of `mode`: runs `prepare`, then forks a helper on
+// each request and returns, in each helper, the socket it serves on; the zygote itself ends when
+// its caller goes, and never returns. -1 at once in a process started otherwise.
+int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare);
+
+// Closes every descriptor but the standard ones and `keep`, forbids the process new privileges
+// and loads the seccomp filter described above. False, with the reason, where the system has no
+// seccomp: the helper goes on without the filter.
+bool enterSandbox(int keep, QString &why);
+
+// The resident memory of process `pid` in bytes (0 when it cannot be read).
+qint64 residentBytes(pid_t pid);
+
+// Whether the address space can be limited in this build (not under the address sanitizer).
+bool addressSpaceCanBeLimited();
+// The address space the process has mapped now (bytes); 0 when it cannot be told. Reads a
+// descriptor opened before the sandbox.
+qint64 addressSpaceInUse();
+// Lets the process map no more than `bytes` (0: back to the ceiling it started with), where the
+// address space can be limited.
+void limitAddressSpace(qint64 bytes);
+// The ceiling of the address space a job may have: three quarters of the machine's memory.
+qint64 addressSpaceCeiling();
+// Ends the process (SIGXCPU) once it has used `seconds` more of processor time (0: no limit).
+void limitProcessorTime(int seconds);
+
+} // namespace helperprocess

@@ -1,0 +1,219 @@
+// Covers: src/platform/helper_process.cpp, src/picture/jpeg_codec.cpp, src/picture/picture_alpha.cpp
+#include "common/picture_fixtures.h"
+
+#include "common/test_files.h"
+#include "large_from_small.h"
+#include "picture/decoding_helper.h"
+#include "picture/jpeg_codec.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_limits.h"
+#include "picture/picture_loading.h"
+#include "picture/picture_probe.h"
+#include "picture/refusal_reasons.h"
+#include "platform/helper_process.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace dibtest;
+using decodinghelper::TestJob;
+
+namespace {
+
+QString helperDir()
+{
+    return testfiles::folder(QStringLiteral("decoding_helper"));
+}
+
+QByteArray jpegOf(const cDIBSection &d, int quality = 95)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(encodeJpegTo(d, quality, buffer));
+    return bytes;
+}
+
+cDIBSection gradient(int w, int h)
+{
+    return pictureOf(w, h, [](int x, int y) { return Bgr{uchar(x * 3 + y), uchar(y * 5), uchar((x ^ y) & 0xFF)}; });
+}
+
+bool sameBuffers(const cDIBSection &a, const cDIBSection &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.byteCount() != b.byteCount())
+        return false;
+    return std::memcmp(a.DIBSectionBitsPtr(), b.DIBSectionBitsPtr(), a.byteCount()) == 0;
+}
+
+struct HelperEnding {
+    const char *name;
+    TestJob job;
+    decodinghelper::TestLimits limits;
+    // The sentence the caller's reason starts with.
+    QString (*kind)(const QString &);
+    const char *detail;
+};
+
+} // namespace
+
+TEST(DecodingHelper, DecodesInAHelperProcess)
+{
+    ASSERT_TRUE(decodinghelper::usesHelpers());
+    QString answer;
+    ASSERT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), answer)) << qPrintable(answer);
+    EXPECT_EQ(answer, QStringLiteral("bereit"));
+    EXPECT_GE(decodinghelper::helpersRunning(), 1);
+}
+
+// However a helper ends, the job gets its reason and the next job a new helper.
+TEST(DecodingHelper, AHelperThatFailsCostsARefusalNotTheProgram)
+{
+    const HelperEnding endings[] = {
+        {"abort", TestJob::Abort, {}, refusal::decoderEnded, "Signal 6"},
+        // (The address sanitizer ends a process that crashes with a status of its own.)
+        {"crash", TestJob::Crash, {}, refusal::decoderEnded, helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
+        {"processor time", TestJob::EndlessLoop, {0, 1, 120}, refusal::tookTooLong, "Rechenzeit"},
+        {"wall clock", TestJob::Sleep, {0, 0, 1}, refusal::tookTooLong, "länger als 1 s"},
+        {"starting a program", TestJob::StartProgram, {}, refusal::decoderEnded, "Signal 31"},
+    };
+    for (const HelperEnding &e : endings) {
+        SCOPED_TRACE(e.name);
+        const int before = decodinghelper::helpersStarted();
+        QString reason;
+        EXPECT_FALSE(decodinghelper::runTestJob(e.job, e.limits, QString(), reason));
+        EXPECT_TRUE(reason.startsWith(e.kind(QString()))) << qPrintable(reason);
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(e.detail))) << qPrintable(reason);
+        QString answer;
+        EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), answer)) << qPrintable(answer);
+        EXPECT_GT(decodinghelper::helpersStarted(), before);
+    }
+}
+
+// A job's memory is held to its limit: the codec gets no more (or, where the address space cannot
+// be limited, the helper is ended when it takes more).
+TEST(DecodingHelper, AJobGetsNoMoreMemoryThanItsLimit)
+{
+    decodinghelper::TestLimits limits;
+    limits.addressSpace = qint64(256) << 20;
+    QString answer;
+    const bool ok = decodinghelper::runTestJob(TestJob::MemoryFlood, limits, QString(), answer);
+    if (helperprocess::addressSpaceCanBeLimited()) {
+        ASSERT_TRUE(ok) << qPrintable(answer);
+        const int megabytes = answer.section(QLatin1Char(' '), 0, 0).toInt();
+        EXPECT_GT(megabytes, 0) << qPrintable(answer);
+        EXPECT_LE(megabytes, 256) << qPrintable(answer);
+    } else {
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(answer.startsWith(refusal::notEnoughMemory(QString()))) << qPrintable(answer);
+    }
+}
+
+// The helper opens nothing: the file it is to read comes as a descriptor.
+TEST(DecodingHelper, AHelperOpensNoFile)
+{
+    const QString path = testfiles::writeFile(helperDir() + QStringLiteral("geheim.txt"), "geheim");
+    QString answer;
+    ASSERT_TRUE(decodinghelper::runTestJob(TestJob::OpenFile, {}, path, answer)) << qPrintable(answer);
+    EXPECT_EQ(answer, QString::fromLocal8Bit(std::strerror(EPERM)));
+}
+
+// A picture from a helper is the picture decoded here, small ones copied, large ones handed over.
+TEST(DecodingHelper, PicturesComeBackAsDecoded)
+{
+    for (const QSize size : {QSize(300, 200), QSize(6000, 4000)}) {
+        SCOPED_TRACE(size.width());
+        const QString path = testfiles::writeFile(helperDir() + QStringLiteral("bild%1.jpg").arg(size.width()),
+                                                  jpegOf(gradient(size.width(), size.height())));
+        cDIBSection here, there;
+        {
+            decodinghelper::DecodingHereForTests inThisProcess;
+            ASSERT_TRUE(decodeJpegFile(path, here));
+        }
+        QString why;
+        ASSERT_TRUE(decodeJpegFile(path, there, &why)) << qPrintable(why);
+        EXPECT_TRUE(sameBuffers(here, there));
+        // The window picture of a large one is made from the memory handed over.
+        const QImage window = LadePicture(path);
+        ASSERT_FALSE(window.isNull()) << qPrintable(letzterLadefehler());
+        EXPECT_EQ(bgrOf(window, size.width() - 1, size.height() - 1), px(here, size.width() - 1, size.height() - 1));
+    }
+}
+
+// A reduced decode asks the caller for its size once the helper has read the header.
+TEST(DecodingHelper, AReducedJpegAsksItsSizeOfTheCaller)
+{
+    const QString path = testfiles::writeFile(helperDir() + QStringLiteral("klein.jpg"), jpegOf(gradient(800, 600)));
+    QSize asked, declared;
+    cDIBSection d;
+    ASSERT_TRUE(decodeJpegFileScaled(
+        path, d,
+        [&asked](QSize header) {
+            asked = header;
+            return QSize(100, 75);
+        },
+        &declared));
+    EXPECT_EQ(asked, QSize(800, 600));
+    EXPECT_EQ(declared, QSize(800, 600));
+    EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(100, 75));
+}
+
+// Bytes in memory go to the helper as a file of their own, with their alpha where they have one.
+TEST(DecodingHelper, BytesWithAlphaComeBackWithIt)
+{
+    QImage img(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixel(x, y, qRgba(x * 6, y * 8, 77, (x + y) * 3));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buffer, "PNG"));
+    cDIBSection rgb, alpha;
+    QString why;
+    ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgb, alpha, &why)) << qPrintable(why);
+    ASSERT_TRUE(alpha.isCreated());
+    EXPECT_EQ(px(alpha, 10, 5), grey(45));
+    EXPECT_EQ(px(rgb, 10, 5), (Bgr{77, 40, 60}));
+}
+
+// A file that is not there, or not a file, is told apart before any helper sees it.
+TEST(DecodingHelper, WhatIsNoFileIsToldApart)
+{
+    cDIBSection d;
+    QString why;
+    EXPECT_FALSE(decodeJpegFile(helperDir() + QStringLiteral("fehlt.jpg"), d, &why));
+    EXPECT_TRUE(why.startsWith(refusal::missing(QString()))) << qPrintable(why);
+    EXPECT_FALSE(decodeJpegFile(helperDir(), d, &why));
+    EXPECT_TRUE(why.startsWith(refusal::notAFile(QString()))) << qPrintable(why);
+}
+
+// No size of its own holds a picture back: 12000 x 9000 (a phone camera's 108 megapixels) is read
+// where its helper's memory holds it; only what no picture buffer can take is refused for its size.
+TEST(DecodingHelper, APictureIsReadWhereItsMemoryHoldsIt)
+{
+    QByteArray data;
+    for (int y = 0; y < 9000; ++y)
+        data += QByteArray("\x00\x00", 2);
+    data += QByteArray("\x00\x01", 2);
+    const QString gross = testfiles::writeFile(helperDir() + QStringLiteral("gross.bmp"),
+                                               largefromsmall::runLengthBitmap(12000, 9000, 8, data));
+    cDIBSection d;
+    ASSERT_TRUE(ladeBildInDib(d, gross)) << qPrintable(letzterLadefehler());
+    EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(12000, 9000));
+    EXPECT_EQ(px(d, 11999, 8999), (Bgr{30, 80, 200}));
+
+    // 40000 x 40000 (1.6 gigapixels) is more than a window picture's 4 GiB.
+    ASSERT_FALSE(pictureSizeReadable(40000, 40000));
+    QByteArray jpeg = jpegOf(gradient(16, 16));
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    jpeg[sof + 5] = char(40000 >> 8), jpeg[sof + 6] = char(40000 & 255); // height
+    jpeg[sof + 7] = char(40000 >> 8), jpeg[sof + 8] = char(40000 & 255); // width
+    const QString riesig = testfiles::writeFile(helperDir() + QStringLiteral("riesig.jpg"), jpeg);
+    EXPECT_FALSE(ladeBildInDib(d, riesig));
+    EXPECT_TRUE(letzterLadefehler().startsWith(refusal::tooLarge(QString()))) << qPrintable(letzterLadefehler());
+    EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(12000, 9000)); // unchanged
+}

@@ -133,7 +133,7 @@ bool sizeAcceptable(const jpeg_decompress_struct &cinfo, qint64 size, Refusal &w
 {
     const qint64 w = cinfo.image_width, h = cinfo.image_height;
     const bool tooLarge = !pictureSizeAllowed(w, h);
-    const bool tooDense = !cinfo.arith_code && w * h > kJpegPixelsPerByte * size;
+    const bool tooDense = !jpegDensityAllowed(w * h, size, cinfo.arith_code, cinfo.progressive_mode);
     if (tooLarge || tooDense) {
         why = tooLarge ? Refusal::Size : Refusal::Density;
         return false;
@@ -769,6 +769,11 @@ bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel)
     auto dest = std::make_unique<DeviceDest>();
     dest->device = &ziel;
     return encodeSamplesTo(s, Qualitaet, *dest);
+}
+
+bool jpegDensityAllowed(qint64 pixels, qint64 bytes, bool arithmetic, bool progressive)
+{
+    return (arithmetic && !progressive) || pixels <= kJpegPixelsPerByte * bytes;
 }
 
 bool jpegWarningIsHarmless(const QString &text)

@@ -26,6 +26,14 @@ bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
 // one of those the decoder reads past: none of them says that picture data are damaged or missing.
 bool jpegWarningIsHarmless(const QString &text);
 
+// Why JPEG data as a strip or tile of a TIFF holds them cannot be decoded whole, by the rules of
+// the program's JPEG decoder: `tables` the abbreviated stream of their tables the directory gives
+// (or none), `stream` the data. The decoder hears every warning, where the TIFF library's codec
+// passes on only the first of each stream (libjpeg's standard error handling): after a warning it
+// reads past, damage would go unheard. Empty where the data decode whole; the reason's detail
+// begins with `from`.
+QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from);
+
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
 

@@ -50,6 +50,7 @@ enum class Damage {
     ManySamplesNoCounts,
     LinesAfterItsHeader,
     StrayBytesBeforeItsFrame,
+    CutAfterStrayBytes,
 };
 
 struct Coding {
@@ -89,6 +90,7 @@ inline const char *damageName(Damage d)
     case Damage::ManySamplesNoCounts: return "ManySamplesNoCounts";
     case Damage::LinesAfterItsHeader: return "LinesAfterItsHeader";
     case Damage::StrayBytesBeforeItsFrame: return "StrayBytesBeforeItsFrame";
+    case Damage::CutAfterStrayBytes: return "CutAfterStrayBytes";
     }
     return "";
 }
@@ -439,7 +441,9 @@ inline qint64 entryValue(const QByteArray &b, quint16 tag)
 // picture, with a byte count 40 bytes past the end of the file, with 65 samples a pixel (a JBIG
 // strip whose header declares 2,000,000,000 lines) or with 2561 and no byte counts (the strip
 // declaring a far larger picture); the JBIG strip of lines given straight after its header, the
-// JPEG strip of a 9000 x 9000 frame after stray bytes (in a 9000 x 9000 TIFF, whatever w and h).
+// JPEG strip of a 9000 x 9000 frame after stray bytes (in a 9000 x 9000 TIFF, whatever w and h);
+// the first half of the JPEG codec's strip with two stray bytes after its start marker (the codec
+// warns of those first, and libjpeg then passes on no warning of the missing half).
 inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int bytes = 100)
 {
     const auto own = [&] { return withRawStrips(c, w, h, h, {codedStrip(c, w, h)}); };
@@ -473,6 +477,10 @@ inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int by
     }
     case Damage::LinesAfterItsHeader: return withRawStrips(c, w, h, h, {jbigLinesStraightAfterItsHeader()});
     case Damage::StrayBytesBeforeItsFrame: return withRawStrips(c, 9000, 9000, 9000, {jpegStrayBytesBeforeItsFrame()});
+    case Damage::CutAfterStrayBytes: {
+        const QByteArray whole = codedStrip(c, w, h);
+        return withRawStrips(c, w, h, h, {whole.left(whole.size() / 2).insert(2, QByteArray("\x12\x34", 2))});
+    }
     }
     return {};
 }
@@ -622,11 +630,41 @@ inline void PrintTo(const Legal &l, std::ostream *os)
     *os << l.name;
 }
 
+// The pattern coded as a Deflate strip in a directory the codec library warns about: a tag no
+// reader knows, and an ASCII value (the picture's description) without its terminating zero.
+inline QByteArray withWarnedTags()
+{
+    const Coding deflate{"Deflate", COMPRESSION_ADOBE_DEFLATE, false};
+    const QByteArray strip = codedStrip(deflate, 37, 23);
+    tiffmemory::MemoryFile f;
+    f.writable = true;
+    tiffmemory::Messages m;
+    {
+        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
+        if (!tif)
+            return {};
+        detail::setTags(tif.get(), deflate, 37, 23);
+        TIFFSetField(tif.get(), TIFFTAG_IMAGEDESCRIPTION, "abc");
+        TIFFSetField(tif.get(), TIFFTAG_SOFTWARE, "x");
+        if (TIFFWriteRawStrip(tif.get(), 0, const_cast<char *>(strip.constData()), tmsize_t(strip.size())) < 0)
+            return {};
+    }
+    QByteArray b = f.bytes;
+    const qsizetype description = detail::entryAt(b, TIFFTAG_IMAGEDESCRIPTION);
+    if (description < 0)
+        return {};
+    qToLittleEndian<quint32>(3, b.data() + description + 4); // "abc" without its zero
+    return withoutEntry(b, TIFFTAG_SOFTWARE);
+}
+
 // The pattern coded as LZW codes of the old style; its strip coded as JPEG with a few bytes
-// before its end marker; the pattern as old-style JPEG.
+// before its end marker, and with two after its start marker (the codec warns of them and reads
+// the strip whole); the pattern as old-style JPEG; the pattern in a directory whose tags the codec
+// library warns about.
 inline std::vector<Legal> legalWarned()
 {
-    const Coding lzw{"Lzw", COMPRESSION_LZW, false}, jpeg{"Jpeg", COMPRESSION_JPEG, false};
+    const Coding lzw{"Lzw", COMPRESSION_LZW, false}, jpeg{"Jpeg", COMPRESSION_JPEG, false},
+        deflate{"Deflate", COMPRESSION_ADOBE_DEFLATE, false};
     const QByteArray strip = codedStrip(jpeg, 37, 23);
     return {
         {"OldStyleLzw", withRawStrips(lzw, 37, 23, 23, {oldStyleLzw(patternRows(37, 23, false))}),
@@ -634,7 +672,10 @@ inline std::vector<Legal> legalWarned()
         {"JpegBytesBeforeItsEnd",
          withRawStrips(jpeg, 37, 23, 23, {strip.left(strip.size() - 2) + QByteArray("\x11\x22\x33", 3) + strip.right(2)}),
          withRawStrips(jpeg, 37, 23, 23, {strip}), {}},
+        {"JpegBytesAfterItsStart", withRawStrips(jpeg, 37, 23, 23, {QByteArray(strip).insert(2, QByteArray("\x12\x34", 2))}),
+         withRawStrips(jpeg, 37, 23, 23, {strip}), {}},
         {"OldStyleJpeg", oldStyleJpegTiff(jpegStream(37, 23), 37, 23), QByteArray(), jpegStream(37, 23), false},
+        {"TagsWarnedAbout", withWarnedTags(), withRawStrips(deflate, 37, 23, 23, {codedStrip(deflate, 37, 23)}), {}},
     };
 }
 
@@ -671,6 +712,7 @@ inline std::vector<std::pair<Damage, const char *>> damagesOf(const Coding &c)
         {Damage::Junk, nullptr},
         {Damage::Cut, nullptr},
         {Damage::Zero, nullptr},
+        {Damage::LongJunk, nullptr},
         {Damage::Missing, "The picture needs 2 strips or tiles, but the file names 1"},
         {Damage::PastTheEnd, "Strip 0 runs 40 bytes past the end of the file"},
     };
@@ -682,12 +724,15 @@ inline std::vector<std::pair<Damage, const char *>> damagesOf(const Coding &c)
         r.push_back({Damage::ManySamplesNoCounts, "2561 samples a pixel, more than the 64 the program reads"});
         r.push_back({Damage::LinesAfterItsHeader, "The JBIG data of strip 0 declare 37 x 2000000000 pixels"});
     }
-    if (jpeg)
+    if (jpeg) {
         r.push_back({Damage::StrayBytesBeforeItsFrame, "declare 9000 x 9000 pixels, more than"});
+        r.push_back({Damage::CutAfterStrayBytes, nullptr});
+    }
     return r;
 }
 
-// Every coding with every damage it can have at 37 x 23 pixels in one strip; and 9000 x 9000
+// Every coding with every damage it can have at 37 x 23 pixels in one strip; junk, cut and zeros
+// in the second of two tiles under every coding that the codec writes in tiles; and 9000 x 9000
 // pictures of 240 bytes of junk under the codings the coded-data rules do not judge by their
 // bytes (`large`).
 inline std::vector<Case> table(bool large = true)
@@ -696,6 +741,10 @@ inline std::vector<Case> table(bool large = true)
     for (const Coding &c : codings())
         for (const auto &[d, says] : damagesOf(c))
             r.push_back({std::string(c.name) + damageName(d), c, d, 0, false, says});
+    for (const Coding &c : codings())
+        if (!codedTile(c).isEmpty())
+            for (const Damage d : {Damage::Junk, Damage::Cut, Damage::Zero})
+                r.push_back({std::string(c.name) + damageName(d) + "Tiles", c, d, 0, true});
     if (large)
         for (const Coding &c : codings())
             if (c.compression != COMPRESSION_LZW && c.compression != COMPRESSION_ADOBE_DEFLATE

@@ -907,9 +907,9 @@ class WarnedStrip : public testing::TestWithParam<damagedstrips::Legal>
 } // namespace
 
 // A legal TIFF the codec library warns about (codes of old-style LZW, old-style JPEG, a JPEG strip
-// with bytes before its end) is read on every path, the same picture on each: the turn, the
-// loaders under every name, the browser's thumbnail and the batch run's reader. The warning goes
-// to the log and refuses nothing.
+// with stray bytes before a marker, tags it does not know) is read on every path, the same picture
+// on each: the turn, the loaders under every name, the browser's thumbnail and the batch run's
+// reader. The warning goes to the log and refuses nothing.
 TEST_P(WarnedStrip, IsReadOnEveryPath)
 {
     const damagedstrips::Legal &c = GetParam();

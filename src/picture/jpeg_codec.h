@@ -59,14 +59,15 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
 // belongs to a damaged or hostile file and is refused before decoding.
 inline constexpr qint64 kJpegPixelsPerByte = 512;
 
-// Whether JPEG data of `bytes` bytes may declare `pixels` pixels (in a file, or in a strip of a
-// TIFF): Huffman-coded data by kJpegPixelsPerByte. Arithmetic coding has no such bound: a flat
-// picture costs a fraction of a bit a block, and the data may end long before the picture (the
-// decoder takes zeros from there on, as the format wants), so that the codec's own coder writes a
-// flat 9000 x 9000 picture in 133 bytes. Such a picture is legal and is decoded at the cost of its
-// pixels, once, a row at a time, in sequential scans. In progressive scans the decoder keeps every
-// coefficient of the whole picture while the scans come (twice its samples' bytes beside them):
-// those are held to the Huffman bound, as no sparse picture needs them.
+// Whether a JPEG file of `bytes` bytes may declare `pixels` pixels: Huffman-coded data by
+// kJpegPixelsPerByte. Arithmetic coding has no such bound: a flat picture costs a fraction of a
+// bit a block, and the data may end long before the picture (the decoder takes zeros from there
+// on, as the format wants), so that the codec's own coder writes a flat 9000 x 9000 picture in 133
+// bytes. Such a picture is legal and, in sequential scans, decoded at the cost of its pixels, once:
+// the decoder writes each row into the one picture. In progressive scans the decoder keeps every
+// coefficient of the whole picture while the scans come (twice its samples' bytes beside it): those
+// are held to the Huffman bound. (A TIFF's JPEG strips are held to it whatever their coding:
+// tiffCodedDataRefusal.)
 bool jpegDensityAllowed(qint64 pixels, qint64 bytes, bool arithmetic, bool progressive);
 
 // The longest side a JPEG file can hold.

@@ -645,8 +645,8 @@ QString pastTheEnd(const Chunks &c)
 // the size of their own picture (JPEG, JBIG, WebP): the codec takes memory and time for the size,
 // planes and lines they declare, whatever they fill. Data whose header cannot be found as the codec
 // finds it cannot be judged and are refused too (the codec refuses them as well, or reads a header
-// the check did not see). Huffman-coded JPEG data hold no more pixels than the JPEG decoder
-// allows a file (jpegDensityAllowed).
+// the check did not see). JPEG data hold no more pixels than Huffman codes can in their bytes
+// (kJpegPixelsPerByte), whatever their coding: see below.
 QString declaresMore(const Chunks &c)
 {
     if (c.compression != kJpeg && c.compression != kJbig && c.compression != kWebP)
@@ -692,15 +692,31 @@ QString declaresMore(const Chunks &c)
                                         .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip"))
                                         .arg(width)
                                         .arg(height));
-        if (c.compression == kJpeg
-            && !jpegDensityAllowed(declared.width * declared.height, qint64(data.size()), declared.arithmetic,
-                                   declared.progressive))
+        // Arithmetic coding has no bound of its own (the codec's coder writes a flat 9000 x 9000
+        // picture in 133 bytes), and a JPEG file so coded is read at the cost of its pixels
+        // (jpegDensityAllowed). In a TIFF it is held to the bound of Huffman codes all the same:
+        // the TIFF library's JPEG codec writes Huffman codes only, and so do the writers of TIFF
+        // files that use it; and the decoders of a TIFF take a picture's memory more than once (the
+        // codec library a whole strip's beside its own picture, the turn the turned picture's
+        // beside the file's, its read-back another), so that a flat picture of a few bytes would
+        // cost several times its pixels, hundreds of megabytes, instead of once.
+        if (c.compression == kJpeg && declared.width * declared.height > kJpegPixelsPerByte * qint64(data.size())) {
+            if (declared.arithmetic)
+                return refusal::tooLarge(QStringLiteral("[TIFF] The arithmetic-coded JPEG data of %1 declare %2 x %3 "
+                                                        "pixels in %4 bytes; a TIFF is read with no more than %5 "
+                                                        "pixels a byte of its JPEG data")
+                                             .arg(c.name(k))
+                                             .arg(declared.width)
+                                             .arg(declared.height)
+                                             .arg(data.size())
+                                             .arg(kJpegPixelsPerByte));
             return refusal::tooLargeForItsBytes(QStringLiteral("[TIFF] The JPEG data of %1 declare %2 x %3 pixels, "
                                                                "more than %4 bytes can hold")
                                                     .arg(c.name(k))
                                                     .arg(declared.width)
                                                     .arg(declared.height)
                                                     .arg(data.size()));
+        }
     }
     return {};
 }

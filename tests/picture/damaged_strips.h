@@ -6,13 +6,14 @@
 // coded-data rules refuse from their bytes before a codec sees them, one a rule (tiffCodedDataRefusal
 // names its rules after these damages): strips missing from the directory, a strip past the end of
 // the file, the codec's strip with the size it declares made far larger than the strip (JPEG,
-// WebP, JBIG: the codec would take the memory and time of the size it reads), and more samples a
-// pixel than the checks judge; and the shapes of that last rule found by fuzzing: a JBIG header
-// whose number of lines stands straight after it (where the codec does not look for it), a JPEG
-// frame after stray bytes. The codec library shows a damaged strip as black, or as far as it goes;
-// every path is to refuse each with the reason instead, and a batch run is to leave it as it is.
-// Beside them, legal files the codec library warns about and reads whole, which every path is to
-// read.
+// WebP, JBIG: the codec would take the memory and time of the size it reads), more samples a pixel
+// than the checks judge. Among them the small files found to cost far more than their bytes: a
+// JBIG header whose number of lines stands straight after it (where the codec does not look for
+// it), a JPEG frame after stray bytes, a flat picture of 9000 x 9000 in a few hundred bytes of
+// arithmetic coding, JBIG strips in 65 and in 2561 samples a pixel. The codec library shows a
+// damaged strip as black, or as far as it goes; every path is to refuse each with the reason
+// instead, and a batch run is to leave it as it is. Beside them, legal files the codec library
+// warns about and reads whole, which every path is to read.
 
 #include "picture_bytes.h"
 
@@ -51,6 +52,7 @@ enum class Damage {
     LinesAfterItsHeader,
     StrayBytesBeforeItsFrame,
     CutAfterStrayBytes,
+    Arithmetic9000,
 };
 
 struct Coding {
@@ -91,6 +93,7 @@ inline const char *damageName(Damage d)
     case Damage::LinesAfterItsHeader: return "LinesAfterItsHeader";
     case Damage::StrayBytesBeforeItsFrame: return "StrayBytesBeforeItsFrame";
     case Damage::CutAfterStrayBytes: return "CutAfterStrayBytes";
+    case Damage::Arithmetic9000: return "Arithmetic9000";
     }
     return "";
 }
@@ -443,7 +446,8 @@ inline qint64 entryValue(const QByteArray &b, quint16 tag)
 // declaring a far larger picture); the JBIG strip of lines given straight after its header, the
 // JPEG strip of a 9000 x 9000 frame after stray bytes (in a 9000 x 9000 TIFF, whatever w and h);
 // the first half of the JPEG codec's strip with two stray bytes after its start marker (the codec
-// warns of those first, and libjpeg then passes on no warning of the missing half).
+// warns of those first, and libjpeg then passes on no warning of the missing half); a flat picture
+// arithmetic-coded in a few hundred bytes whose frame declares 9000 x 9000 pixels (9000 x 9000).
 inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int bytes = 100)
 {
     const auto own = [&] { return withRawStrips(c, w, h, h, {codedStrip(c, w, h)}); };
@@ -477,6 +481,7 @@ inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int by
     }
     case Damage::LinesAfterItsHeader: return withRawStrips(c, w, h, h, {jbigLinesStraightAfterItsHeader()});
     case Damage::StrayBytesBeforeItsFrame: return withRawStrips(c, 9000, 9000, 9000, {jpegStrayBytesBeforeItsFrame()});
+    case Damage::Arithmetic9000: return withRawStrips(c, 9000, 9000, 9000, {arithmeticJpeg(16, 16, 9000, 9000)});
     case Damage::CutAfterStrayBytes: {
         const QByteArray whole = codedStrip(c, w, h);
         return withRawStrips(c, w, h, h, {whole.left(whole.size() / 2).insert(2, QByteArray("\x12\x34", 2))});
@@ -727,6 +732,7 @@ inline std::vector<std::pair<Damage, const char *>> damagesOf(const Coding &c)
     if (jpeg) {
         r.push_back({Damage::StrayBytesBeforeItsFrame, "declare 9000 x 9000 pixels, more than"});
         r.push_back({Damage::CutAfterStrayBytes, nullptr});
+        r.push_back({Damage::Arithmetic9000, "The arithmetic-coded JPEG data of strip 0 declare 9000 x 9000 pixels"});
     }
     return r;
 }

@@ -400,8 +400,8 @@ std::vector<Hostile> hostileFiles()
                     // refused from the header, before any picture memory is taken
                     "declares 10000 x 10000 pixels, more than a file of"});
     // A flat picture in progressive arithmetic coding whose header declares 9000 x 9000 pixels: its
-    // coefficients would take twice the picture's memory beside it. (In sequential scans it would
-    // be read, a row at a time.)
+    // coefficients would take twice the picture's memory beside it. (In sequential scans it is read,
+    // a row at a time into the picture.)
     list.push_back({"JpegProgressiveArithmeticDeclaring9000x9000", ".jpg",
                     [] { return damagedstrips::arithmeticJpeg(16, 16, 9000, 9000, true); },
                     "declares 9000 x 9000 pixels, more than a file of"});
@@ -841,19 +841,24 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
         tooDense.contains(QStringLiteral("declare 9000 x 9000 pixels, more than %1 bytes can hold").arg(dense.size())))
         << tooDense.toStdString();
     // Arithmetic coding has no such bound (the codec's own coder writes a flat 9000 x 9000 picture
-    // in 133 bytes): in sequential scans such a strip goes to the codec, which gives it a row at a
-    // time; in progressive scans, whose decoder keeps every coefficient of the picture, it is held
-    // to the bound of Huffman codes.
-    const QByteArray sequential = damagedstrips::arithmeticJpeg(16, 16, 9000, 9000);
-    const QByteArray progressive = damagedstrips::arithmeticJpeg(16, 16, 9000, 9000, true);
-    ASSERT_FALSE(sequential.isEmpty());
-    ASSERT_FALSE(progressive.isEmpty());
-    EXPECT_EQ(probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {sequential})).refusal, QString());
-    const QString denseProgressive =
-        probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {progressive})).refusal;
-    EXPECT_TRUE(denseProgressive.contains(
-        QStringLiteral("declare 9000 x 9000 pixels, more than %1 bytes can hold").arg(progressive.size())))
-        << denseProgressive.toStdString();
+    // in 133 bytes): in a TIFF strip, which no TIFF writer codes so, it is held to the bound of
+    // Huffman codes all the same, as a picture larger than the program reads from so few bytes. A
+    // strip whose bytes Huffman codes could hold is read.
+    for (const bool progressive : {false, true}) {
+        const QByteArray flat = damagedstrips::arithmeticJpeg(16, 16, 9000, 9000, progressive);
+        ASSERT_FALSE(flat.isEmpty());
+        const QString sparse = probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {flat})).refusal;
+        EXPECT_TRUE(sparse.startsWith(refusal::tooLarge(QString()))) << sparse.toStdString();
+        EXPECT_TRUE(sparse.contains(QStringLiteral("The arithmetic-coded JPEG data of strip 0 declare 9000 x 9000 pixels "
+                                                   "in %1 bytes")
+                                        .arg(flat.size())))
+            << sparse.toStdString();
+    }
+    const QByteArray arithmetic = damagedstrips::withRawStrips(jpeg, 16, 16, 16, {damagedstrips::arithmeticJpeg(16, 16, 16, 16)});
+    cDIBSection dib;
+    ASSERT_TRUE(ladeBildInDib(dib, writeFile(QStringLiteral("ArithmeticStrip.tif"), arithmetic)))
+        << letzterLadefehler().toStdString();
+    EXPECT_EQ(dib.Width(), 16);
 
     // Old-style JPEG data are one stream for the picture: its frame is held to the picture.
     QByteArray wider = damagedstrips::jpegStream(37, 23);
